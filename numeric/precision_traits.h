@@ -1,0 +1,28 @@
+// Everything in which the two builds differ beyond the width of TSample, in one table.
+// Tests take their tolerances from here too.
+#pragma once
+
+#include "numeric/types.h"
+
+struct TPrecisionTraits {
+#ifdef WAVEMIRE_SINGLE
+    static constexpr bool Single = true;
+    static constexpr const char* Name = "single";
+    // Elements per preallocated pool block and objects per pool cache: the recorder
+    // creates every temporary on request.
+    static constexpr int PoolElementCount = 0;
+    static constexpr int PoolObjectCount = 0;
+    // Relative tolerance of results checked against a double-precision oracle.
+    static constexpr double Tolerance = 1e-5;
+    static constexpr double FftTolerance = 1e-5;
+#else
+    static constexpr bool Single = false;
+    static constexpr const char* Name = "double";
+    static constexpr int PoolElementCount = 4196;
+    static constexpr int PoolObjectCount = 60;
+    static constexpr double Tolerance = 1e-13;
+    static constexpr double FftTolerance = 1e-12;
+#endif
+    // Smallest positive difference between 1 and the next sample value.
+    static constexpr double Epsilon = std::numeric_limits<TSample>::epsilon();
+};
