@@ -23,6 +23,9 @@ struct TPrecisionTraits {
     static constexpr double Tolerance = 1e-13;
     static constexpr double FftTolerance = 1e-12;
 #endif
+    // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
+    // layer computes in double precision in both builds.
+    static constexpr double LapackTolerance = 1e-12;
     // Smallest positive difference between 1 and the next sample value.
     static constexpr double Epsilon = std::numeric_limits<TSample>::epsilon();
 };
