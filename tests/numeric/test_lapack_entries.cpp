@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -122,6 +123,74 @@ TEST(LapackErrorHandler, IllegalArgumentsRaiseTheReportOfTheRoutine) {
          "On entry to DGER   parameter number 1 had an illegal value."},
     };
     for (const auto& c : cases) EXPECT_EQ(RaisedMessage(c.call), c.message) << c.what;
+}
+
+TEST(LapackErrorHandler, EveryRealEntryHandsItsArgumentsOverInOrder) {
+    // Each entry gets legal arguments except one late in its list; LAPACK must name that
+    // position, which it can only do when every argument before it arrived in its place.
+    ASSERT_TRUE(OurHandlerIsBound());
+    std::vector<double> a(64, 0.0), b(64, 0.0), c(64, 0.0), x(64, 0.0), w(64, 0.0), s(8, 0.0);
+    std::vector<int> ip(8, 1), iw(64, 0);
+    int info = 0, i1 = 0, i2 = 0;
+    double r = 0;
+    double *A = a.data(), *B = b.data(), *C = c.data(), *X = x.data(), *W = w.data(), *S = s.data();
+    int *P = ip.data(), *I = iw.data();
+    struct Case {
+        const char* routine;
+        int position;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"DGELSD", 5, [&] { kernels::dgelsd(2, 2, 1, A, 1, B, 2, S, -1.0, i1, W, 64, I, info); }},
+        {"DGESDD", 8, [&] { kernels::dgesdd('A', 2, 2, A, 2, S, B, 1, C, 2, W, 64, I, info); }},
+        {"DPOTRF", 4, [&] { kernels::dpotrf('U', 2, A, 1, info); }},
+        {"DSYTRF", 7, [&] { kernels::dsytrf('U', 2, A, 2, P, W, 0, info); }},
+        {"DPOTRS", 7, [&] { kernels::dpotrs('U', 2, 1, A, 2, B, 1, info); }},
+        {"DSYTRS", 8, [&] { kernels::dsytrs('U', 2, 1, A, 2, P, B, 1, info); }},
+        {"DPOCON", 5, [&] { kernels::dpocon('U', 2, A, 2, -1.0, r, W, I, info); }},
+        {"DSYCON", 6, [&] { kernels::dsycon('U', 2, A, 2, P, -1.0, r, W, I, info); }},
+        {"DPORFS", 11, [&] { kernels::dporfs('U', 2, 1, A, 2, C, 2, B, 2, X, 1, S, S, W, I, info); }},
+        {"DSYRFS", 12, [&] { kernels::dsyrfs('U', 2, 1, A, 2, C, 2, P, B, 2, X, 1, S, S, W, I, info); }},
+        {"DPOTRI", 4, [&] { kernels::dpotri('U', 2, A, 1, info); }},
+        {"DSYTRI", 4, [&] { kernels::dsytri('U', 2, A, 1, P, W, info); }},
+        {"DGEQRF", 7, [&] { kernels::dgeqrf(2, 2, A, 2, S, W, 0, info); }},
+        {"DORGQR", 8, [&] { kernels::dorgqr(2, 2, 2, A, 2, S, W, 0, info); }},
+        {"DGELQF", 7, [&] { kernels::dgelqf(2, 2, A, 2, S, W, 0, info); }},
+        {"DORGLQ", 8, [&] { kernels::dorglq(2, 2, 2, A, 2, S, W, 0, info); }},
+        {"DGEQP3", 8, [&] { kernels::dgeqp3(2, 2, A, 2, P, S, W, 0, info); }},
+        {"DGELS", 10, [&] { kernels::dgels('N', 2, 2, 1, A, 2, B, 2, W, 0, info); }},
+        {"DSYTRD", 9, [&] { kernels::dsytrd('U', 2, A, 2, S, C, X, W, 0, info); }},
+        {"DORGTR", 7, [&] { kernels::dorgtr('U', 2, A, 2, S, W, 0, info); }},
+        {"DSTEQR", 6, [&] { kernels::dsteqr('V', 2, S, C, A, 1, W, info); }},
+        {"DPTEQR", 6, [&] { kernels::dpteqr('V', 2, S, C, A, 1, W, info); }},
+        {"DSTERF", 1, [&] { kernels::dsterf(-1, S, C, info); }},
+        {"DGEHRD", 5, [&] { kernels::dgehrd(2, 1, 2, A, 1, S, W, 64, info); }},
+        {"DORGHR", 8, [&] { kernels::dorghr(2, 1, 2, A, 2, S, W, 0, info); }},
+        {"DGEBAL", 4, [&] { kernels::dgebal('B', 2, A, 1, i1, i2, S, info); }},
+        {"DGEBAK", 9, [&] { kernels::dgebak('B', 'R', 2, 1, 2, S, 1, A, 1, info); }},
+        {"DHSEQR", 13, [&] { kernels::dhseqr('E', 'N', 2, 1, 2, A, 2, S, C, X, 1, W, 0, info); }},
+        {"DTRSYL", 11, [&] { kernels::dtrsyl('N', 'N', 1, 2, 2, A, 2, B, 2, C, 1, r, info); }},
+        {"DTRTRS", 9, [&] { kernels::dtrtrs('U', 'N', 'N', 2, 1, A, 2, B, 1, info); }},
+        {"DTRCON", 6, [&] { kernels::dtrcon('1', 'U', 'N', 2, A, 1, r, W, I, info); }},
+        {"DTRRFS", 11, [&] { kernels::dtrrfs('U', 'N', 'N', 2, 1, A, 2, B, 2, X, 1, S, S, W, I, info); }},
+        {"DTRTRI", 5, [&] { kernels::dtrtri('U', 'N', 2, A, 1, info); }},
+        {"DGETRS", 8, [&] { kernels::dgetrs('N', 2, 1, A, 2, P, B, 1, info); }},
+        {"DGECON", 5, [&] { kernels::dgecon('1', 2, A, 2, -1.0, r, W, I, info); }},
+        {"DGERFS", 12, [&] { kernels::dgerfs('N', 2, 1, A, 2, C, 2, P, B, 2, X, 1, S, S, W, I, info); }},
+        {"DGETRI", 6, [&] { kernels::dgetri(2, A, 2, P, W, 0, info); }},
+        {"DPBTRF", 5, [&] { kernels::dpbtrf('U', 2, 1, A, 1, info); }},
+        {"DPBTRS", 8, [&] { kernels::dpbtrs('U', 2, 1, 1, A, 2, B, 1, info); }},
+        {"DPBCON", 6, [&] { kernels::dpbcon('U', 2, 1, A, 2, -1.0, r, W, I, info); }},
+        {"DPBRFS", 12, [&] { kernels::dpbrfs('U', 2, 1, 1, A, 2, C, 2, B, 2, X, 1, S, S, W, I, info); }},
+        {"DGBTRF", 6, [&] { kernels::dgbtrf(2, 2, 1, 1, A, 3, P, info); }},
+        {"DGBTRS", 10, [&] { kernels::dgbtrs('N', 2, 1, 1, 1, A, 4, P, B, 1, info); }},
+        {"DGBRFS", 14, [&] { kernels::dgbrfs('N', 2, 1, 1, 1, A, 3, C, 4, P, B, 2, X, 1, S, S, W, I, info); }},
+        {"DGBCON", 8, [&] { kernels::dgbcon('1', 2, 1, 1, A, 4, P, -1.0, r, W, I, info); }},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = kernels::IllegalValueMessage(c.routine, std::strlen(c.routine), c.position);
+        EXPECT_EQ(RaisedMessage(c.call), expected) << c.routine;
+    }
 }
 
 TEST(LapackErrorHandler, MessageNamePaddedToSixCharacters) {
@@ -408,6 +477,48 @@ TEST(LapackEntries, BandGeneralFactorSolveAndConditionEstimate) {
                     iwork.data(), info);
     ASSERT_EQ(info, 0);
     EXPECT_NEAR(rcond, BandRcond[0], Tol);
+}
+
+TEST(BlasBindings, DirectCallsHandTheirArgumentsOverInOrder) {
+    // As for the entries: one illegal argument late in the list, which the routine names.
+    ASSERT_TRUE(OurHandlerIsBound());
+    std::vector<double> a(64, 0.0), b(64, 0.0), c(64, 0.0), w(64, 0.0);
+    std::vector<std::complex<double>> za(64), zb(64), zc(64), zw(64);
+    std::vector<int> ip(8, 1);
+    int info = 0, rank = 0;
+    const int zero = 0, one = 1, two = 2;
+    const double done = 1, dzero = 0, rcond = 0.1;
+    const std::complex<double> zone(1, 0);
+    const char N = 'N', L = 'L', U = 'U';
+    double *A = a.data(), *B = b.data(), *C = c.data(), *W = w.data();
+    std::complex<double>*ZA = za.data(), *ZB = zb.data(), *ZC = zc.data();
+    struct Case {
+        const char* routine;
+        int position;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"DGEEV", 13, [&] { dgeev_(&N, &N, &two, A, &two, B, C, W, &one, W, &one, W, &one, &info); }},
+        {"DGELSY", 12, [&] { dgelsy_(&two, &two, &one, A, &two, B, &two, ip.data(), &rcond, &rank, W, &zero, &info); }},
+        {"DSYMM", 12, [&] { dsymm_(&L, &U, &two, &two, &done, A, &two, B, &two, &dzero, C, &one); }},
+        {"DTRMM", 11, [&] { dtrmm_(&L, &U, &N, &N, &two, &two, &done, A, &two, B, &one); }},
+        {"DGEMV", 11, [&] { dgemv_(&N, &two, &two, &done, A, &two, B, &one, &dzero, C, &zero); }},
+        {"DSYMV", 10, [&] { dsymv_(&U, &two, &done, A, &two, B, &one, &dzero, C, &zero); }},
+        {"DTRMV", 8, [&] { dtrmv_(&U, &N, &N, &two, A, &two, B, &zero); }},
+        {"DGER", 9, [&] { dger_(&two, &two, &done, A, &one, B, &one, C, &one); }},
+        {"ZGEMM", 13, [&] { zgemm_(&N, &N, &two, &two, &two, &zone, ZA, &two, ZB, &two, &zone, ZC, &one); }},
+        {"ZHEMM", 12, [&] { zhemm_(&L, &U, &two, &two, &zone, ZA, &two, ZB, &two, &zone, ZC, &one); }},
+        {"ZTRMM", 11, [&] { ztrmm_(&L, &U, &N, &N, &two, &two, &zone, ZA, &two, ZB, &one); }},
+        {"ZGEMV", 11, [&] { zgemv_(&N, &two, &two, &zone, ZA, &two, ZB, &one, &zone, ZC, &zero); }},
+        {"ZHEMV", 10, [&] { zhemv_(&U, &two, &zone, ZA, &two, ZB, &one, &zone, ZC, &zero); }},
+        {"ZTRMV", 8, [&] { ztrmv_(&U, &N, &N, &two, ZA, &two, ZB, &zero); }},
+        {"ZGERU", 9, [&] { zgeru_(&two, &two, &zone, ZA, &one, ZB, &one, ZC, &one); }},
+        {"ZGERC", 9, [&] { zgerc_(&two, &two, &zone, ZA, &one, ZB, &one, ZC, &one); }},
+    };
+    for (const auto& c : cases) {
+        const std::string expected = kernels::IllegalValueMessage(c.routine, std::strlen(c.routine), c.position);
+        EXPECT_EQ(RaisedMessage(c.call), expected) << c.routine;
+    }
 }
 
 TEST(BlasBindings, ProductAxpyAndConjugatedDot) {
