@@ -64,6 +64,7 @@ double Norm1(const double* a, int n) {
 // in and exports it, so the global lookup that LAPACK and BLAS use finds the definition in
 // this executable and not the libraries' own. Tests that make illegal calls check this
 // first: the libraries' own handler would end the program with exit status 0.
+namespace {
 ::testing::AssertionResult OurHandlerIsBound() {
     void* global = dlsym(RTLD_DEFAULT, "xerbla_");
     Dl_info found{}, self{};
@@ -73,6 +74,7 @@ double Norm1(const double* a, int n) {
         return ::testing::AssertionFailure() << "xerbla_ bound in " << found.dli_fname;
     return ::testing::AssertionSuccess();
 }
+}  // namespace
 
 TEST(LapackErrorHandler, OursIsTheOneTheLibrariesBindTo) { EXPECT_TRUE(OurHandlerIsBound()); }
 
