@@ -89,6 +89,7 @@ inline std::vector<std::complex<double>> Exact(const std::string& name) {
 inline std::complex<double> AsComplex(double x) { return {x, 0}; }
 inline std::complex<double> AsComplex(float x) { return {x, 0}; }
 inline std::complex<double> AsComplex(const TCplx& z) { return {z.Re, z.Im}; }
+inline std::complex<double> AsComplex(const std::complex<double>& z) { return z; }
 
 // Every element of got within tol·max(1, max |want|) of want.
 template <class T>
