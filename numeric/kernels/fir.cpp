@@ -51,7 +51,19 @@ void SingleRateBlock(const T* rtaps, int tapsLen, const T* work, T* dst, int n) 
         const int c = std::min(Chunk, n - i0);
         const T* w = work + i0;
         for (int i = 0; i < c; ++i) acc[i] = detail::Times(rtaps[0], w[i]);
-        for (int j = 1; j < tapsLen; ++j) {
+        int j = 1;
+        // Four taps per pass over the chunk, still added one after the other.
+        for (; j + 4 <= tapsLen; j += 4) {
+            const T h0 = rtaps[j], h1 = rtaps[j + 1], h2 = rtaps[j + 2], h3 = rtaps[j + 3];
+            const T* wj = w + j;
+            for (int i = 0; i < c; ++i) {
+                T a = detail::MulAdd(acc[i], h0, wj[i]);
+                a = detail::MulAdd(a, h1, wj[i + 1]);
+                a = detail::MulAdd(a, h2, wj[i + 2]);
+                acc[i] = detail::MulAdd(a, h3, wj[i + 3]);
+            }
+        }
+        for (; j < tapsLen; ++j) {
             const T h = rtaps[j];
             const T* wj = w + j;
             for (int i = 0; i < c; ++i) acc[i] = detail::MulAdd(acc[i], h, wj[i]);

@@ -78,6 +78,31 @@ inline T BiquadStep(const T* c, T* d, const T& x) {
     return y;
 }
 
+// G consecutive sections over a block, their states held in locals.
+template <Element T, int G>
+void BiquadGroup(const T* coeffs, T* delay, const T* in, T* out, int len) {
+    T c[G][5], d0[G], d1[G];
+    for (int g = 0; g < G; ++g) {
+        for (int j = 0; j < 5; ++j) c[g][j] = coeffs[5 * g + j];
+        d0[g] = delay[2 * g];
+        d1[g] = delay[2 * g + 1];
+    }
+    for (int i = 0; i < len; ++i) {
+        T x = in[i];
+        for (int g = 0; g < G; ++g) {
+            const T y = detail::MulAdd(d0[g], c[g][0], x);
+            d0[g] = detail::Minus(detail::MulAdd(d1[g], c[g][1], x), detail::Times(c[g][3], y));
+            d1[g] = detail::Minus(detail::Times(c[g][2], x), detail::Times(c[g][4], y));
+            x = y;
+        }
+        out[i] = x;
+    }
+    for (int g = 0; g < G; ++g) {
+        delay[2 * g] = d0[g];
+        delay[2 * g + 1] = d1[g];
+    }
+}
+
 template <Element T>
 inline T DirectStep(const T* b, const T* a, T* d, int order, const T& x) {
     const T y = order > 0 ? detail::MulAdd(d[0], b[0], x) : detail::Times(b[0], x);
@@ -145,25 +170,14 @@ Status Iir(const T* src, T* dst, int len, IirState<T>* state) {
     if (len == 0) return StsNoErr;
     IirState<T>& s = *state;
     if (s.Biquad) {
-        // Section by section over the whole block: the first section reads src, the
-        // others work in place on dst.
+        // Up to four sections at a time over the whole block: the first group reads
+        // src, the others work in place on dst. Within a group every sample passes
+        // the sections in order, and the sections' recursions overlap in the pipeline.
         const T* in = src;
-        for (int k = 0; k < s.Count; ++k) {
-            const T* c = s.Coeffs + 5 * k;
-            T* d = s.Delay + 2 * k;
-            T d0 = d[0], d1 = d[1];
-            const T b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-            for (int i = 0; i < len; ++i) {
-                const T x = in[i];
-                const T y = detail::MulAdd(d0, b0, x);
-                d0 = detail::Minus(detail::MulAdd(d1, b1, x), detail::Times(a1, y));
-                d1 = detail::Minus(detail::Times(b2, x), detail::Times(a2, y));
-                dst[i] = y;
-            }
-            d[0] = d0;
-            d[1] = d1;
-            in = dst;
-        }
+        int k = 0;
+        for (; k + 4 <= s.Count; k += 4, in = dst) BiquadGroup<T, 4>(s.Coeffs + 5 * k, s.Delay + 2 * k, in, dst, len);
+        for (; k + 2 <= s.Count; k += 2, in = dst) BiquadGroup<T, 2>(s.Coeffs + 5 * k, s.Delay + 2 * k, in, dst, len);
+        for (; k < s.Count; ++k, in = dst) BiquadGroup<T, 1>(s.Coeffs + 5 * k, s.Delay + 2 * k, in, dst, len);
     } else {
         const T* b = s.Coeffs;
         const T* a = s.Coeffs + s.Count + 1;
