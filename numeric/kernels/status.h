@@ -20,6 +20,19 @@ enum Status : int {
     StsScaleRangeErr = -13,
     StsHugeWinErr = -39,
     StsContextMatchErr = -17,
+    StsIirOrderErr = -25,
+    StsFirLenErr = -26,
+    StsFirMRPhaseErr = -27,
+    StsFirMRFactorErr = -28,
+    StsRelFreqErr = -31,
+    StsMaskSizeErr = -33,
+    StsAnchorErr = -34,
+    StsToneFreqErr = -45,
+    StsTonePhaseErr = -46,
+    StsTrnglFreqErr = -48,
+    StsTrnglPhaseErr = -49,
+    StsTrnglAsymErr = -50,
+    StsEvenMedianMaskSize = 37,  // warning: an even median mask was reduced by one
 };
 
 // The text of a status code, for the messages that callers build around it.
