@@ -436,10 +436,11 @@ TCplx Gamma(const TCplx& Z) {
 // Rounding. Ceil and Floor keep values that are already whole (beyond the 64-bit
 // range included) and NaN as they are.
 
-TCplx Trunc(const TCplx& Z) { return {std::trunc(Z.Re), std::trunc(Z.Im)}; }
-TCplx Round(const TCplx& Z) { return {std::nearbyint(Z.Re), std::nearbyint(Z.Im)}; }
-TCplx Ceil(const TCplx& Z) { return {std::ceil(Z.Re), std::ceil(Z.Im)}; }
-TCplx Floor(const TCplx& Z) { return {std::floor(Z.Re), std::floor(Z.Im)}; }
+// Adding 0 turns a negative zero into +0, as a round trip through an integer does.
+TCplx Trunc(const TCplx& Z) { return {std::trunc(Z.Re) + TSample(0), std::trunc(Z.Im) + TSample(0)}; }
+TCplx Round(const TCplx& Z) { return {std::nearbyint(Z.Re) + TSample(0), std::nearbyint(Z.Im) + TSample(0)}; }
+TCplx Ceil(const TCplx& Z) { return {std::ceil(Z.Re) + TSample(0), std::ceil(Z.Im) + TSample(0)}; }
+TCplx Floor(const TCplx& Z) { return {std::floor(Z.Re) + TSample(0), std::floor(Z.Im) + TSample(0)}; }
 
 // ---------------------------------------------------------------------------
 // Special values and equality

@@ -301,7 +301,7 @@ std::string FormatWithString(const std::string& format, double v) {
     if (!std::isfinite(v)) return SpecialText(v);
     std::vector<std::string> sections = SplitSections(format);
     if (sections.size() > 3) sections.resize(3);
-    if (sections[0].empty()) return FormatGeneral(v, 15, 0);
+    if (sections[0].empty()) return FormatGeneral(v, DefaultPrecision, 0);
 
     const bool hasNegative = sections.size() >= 2 && !sections[1].empty();
     const bool hasZero = sections.size() >= 3 && !sections[2].empty();

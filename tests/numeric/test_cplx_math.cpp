@@ -225,6 +225,8 @@ TEST(CplxRounding, BothPartsAndValuesBeyondInt64) {
         EXPECT_TRUE(SameParts(Ceil(c.z), c.ceil)) << c.z.Re << ", " << c.z.Im;
         EXPECT_TRUE(SameParts(Floor(c.z), c.floor)) << c.z.Re << ", " << c.z.Im;
     }
+    EXPECT_FALSE(std::signbit(Ceil(C(-0.3, 0)).Re));  // whole results carry no negative zero
+    EXPECT_FALSE(std::signbit(Trunc(C(-0.3, 0)).Re));
     EXPECT_TRUE(std::isnan(Ceil(C(NaN, 0)).Re));
     EXPECT_EQ(Floor(C(-INF, 0)).Re, -INF);
 }
