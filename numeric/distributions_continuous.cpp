@@ -61,7 +61,7 @@ struct QuantumGas {
             return s == 1 ? 1 / norm : DInf;
         }
         const double denominator = sign < 0 ? std::expm1(x - mu) : std::exp(x - mu) + 1;
-        return std::pow(x, s) / denominator / norm;
+        return Power(x, s) / denominator / norm;
     }
 
     // ∫0^x t^s·e^(−k·t) dt = Gamma(s+1)·P(s+1, k·x)/k^(s+1); the series of these over k,
@@ -234,7 +234,7 @@ double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
 double FPDF(double x, int Nu1, int Nu2) {
     if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
     const double r = double(Nu1) / Nu2;
-    return std::pow(r, Nu1 / 2.0) * std::pow(x, (Nu1 - 2) / 2.0) * std::pow(1 + r * x, -(Nu1 + double(Nu2)) / 2) /
+    return Power(r, Nu1 / 2.0) * Power(x, (Nu1 - 2) / 2.0) * Power(1 + r * x, -(Nu1 + double(Nu2)) / 2) /
            special::Beta(Nu1 / 2.0, Nu2 / 2.0);
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 using Complex = std::complex<double>;
 constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double Pi = std::numbers::pi;
+constexpr double PiD = std::numbers::pi;
 
 Complex ToComplex(const TCplx& z) { return {z.Re, z.Im}; }
 TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())}; }
@@ -20,8 +20,28 @@ TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TS
 // base^e for a positive real base.
 Complex RealPower(double base, Complex e) { return std::exp(e * std::log(base)); }
 
-// The numeric core's complex gamma function.
-Complex ComplexGamma(Complex z) { return ToComplex(Gamma(ToCplx(z))); }
+// ln Gamma(z) of a complex z in double precision: Stirling's series from Re z >= 9,
+// the recurrence ln Gamma(z) = ln Gamma(z + 1) − ln z below; conjugate symmetry for
+// Im z < 0. Poles give an infinite value.
+Complex ComplexLnGamma(Complex z) {
+    if (z.imag() == 0 && z.real() <= 0 && std::trunc(z.real()) == z.real())
+        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    if (z.imag() < 0) return std::conj(ComplexLnGamma(std::conj(z)));
+    Complex shift = 0;
+    while (z.real() < 9) {
+        shift += std::log(z);
+        z += 1.0;
+    }
+    static constexpr double c[] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188,
+                                   -691.0 / 360360, 1.0 / 156, -3617.0 / 122400};
+    const Complex r = 1.0 / z, r2 = r * r;
+    Complex series = 0;
+    for (int k = 7; k >= 0; --k) series = series * r2 + c[k];
+    series *= r;
+    return (z - 0.5) * std::log(z) - z + 0.5 * std::log(2 * PiD) + series - shift;
+}
+
+Complex ComplexGamma(Complex z) { return std::exp(ComplexLnGamma(z)); }
 
 // Borwein's weight d[k] of an n-term series, produced in order by Next().
 struct BorweinWeights {
@@ -90,8 +110,8 @@ Complex Eta(Complex z, int n) {
     if (z == Complex(1)) return std::numbers::ln2;
     if (z.real() >= 0.5) return EtaSeries(z, n);
     const Complex e = EtaSeries(1.0 - z, n);
-    return (1.0 - RealPower(2, 1.0 - z)) / (Pi * (1.0 - RealPower(2, z))) * RealPower(2 * Pi, z) *
-           std::sin(Pi * z / 2.0) * ComplexGamma(1.0 - z) * e;
+    return (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z))) * RealPower(2 * PiD, z) *
+           std::sin(PiD * z / 2.0) * ComplexGamma(1.0 - z) * e;
 }
 
 }  // namespace
@@ -108,7 +128,7 @@ double Lerch(double z, double s, double a) {
     for (int k = 0; k < LerchMaxTerms; ++k) {
         const double ak = a + k;
         if (ak != 0) {
-            const double term = zk / std::pow(ak, s);
+            const double term = zk / Power(ak, s);
             sum += term;
             if (std::isnan(sum) || std::isinf(sum)) return DNaN;
             if (term == 0) return sum;
@@ -157,14 +177,14 @@ TCplx DirichletBeta(const TCplx& zc) {
     Complex sum = 0;
     for (int j = 64; j >= 0; --j) sum += BetaWeights[j] * RealPower(2.0 * j + 1, -w);
     if (z.real() >= 0.5) return ToCplx(sum);
-    return ToCplx(RealPower(2 / Pi, w) * std::sin(Pi * w / 2.0) * ComplexGamma(w) * sum);
+    return ToCplx(RealPower(2 / PiD, w) * std::sin(PiD * w / 2.0) * ComplexGamma(w) * sum);
 }
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }
 
 TSample GenHarmonic(int n, TSample m) {
     long double sum = 0;
-    for (int k = n; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -static_cast<long double>(m));
+    for (int k = n; k >= 1; --k) sum += Power(k, -static_cast<double>(m));
     return static_cast<TSample>(sum);
 }
 
