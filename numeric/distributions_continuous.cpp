@@ -105,31 +105,41 @@ struct QuantumGas {
 
 // ---- Beta ----
 
-double BetaPDF(double x, double a, double b) {
+namespace {
+
+// The density and distribution function with lnNorm = ln Gamma(a + b) − ln Gamma(a) −
+// ln Gamma(b) supplied (the Newton inverse evaluates them many times for one a and b).
+double BetaPDFWith(double x, double a, double b, double lnNorm) {
     if (!(a > 0) || !(b > 0) || !(x >= 0) || x > 1) return DNaN;
     if (x == 0 && a < 1) return DInf;
     if (x == 1 && b < 1) return DInf;
     // 0·ln 0 counts as 0: a = 1 at x = 0 and b = 1 at x = 1 give the finite limits.
     const double left = a == 1 ? 0 : (a - 1) * std::log(x);
     const double right = b == 1 ? 0 : (b - 1) * std::log1p(-x);
-    return std::exp(left + right + LnGamma(a + b) - LnGamma(a) - LnGamma(b));
+    return std::exp(left + right + lnNorm);
 }
 
-double BetaCDF(double x, double a, double b) {
+double BetaCDFWith(double x, double a, double b, double lnNorm) {
     if (!(a > 0) || !(b > 0) || IsNaN(x)) return DNaN;
     if (x >= 1) return 1;
     if (x <= 0) return 0;
-    return std::min(special::BetaIncomplete(x, a, b), 1.0);
+    return std::min(special::BetaIncomplete(x, a, b, lnNorm), 1.0);
 }
+
+}  // namespace
+
+double BetaPDF(double x, double a, double b) { return BetaPDFWith(x, a, b, special::LnBetaNorm(a, b)); }
+double BetaCDF(double x, double a, double b) { return BetaCDFWith(x, a, b, special::LnBetaNorm(a, b)); }
 
 double BetaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 0 || p == 1) return p;
+    const double lnNorm = special::LnBetaNorm(a, b);
     double x = a / (a + b);
     if (x == 0) x = SqrtEps;
     if (x == 1) x = 1 - SqrtEps;
     return NewtonInverse(x, SqrtEps, SqrtEps, [&](double& t) {
-        const double r = (BetaCDF(t, a, b) - p) / BetaPDF(t, a, b);
+        const double r = (BetaCDFWith(t, a, b, lnNorm) - p) / BetaPDFWith(t, a, b, lnNorm);
         double next = t - r;
         if (next < 0) next = t * 0.1;
         if (next > 1) next = 1 - (1 - t) * 0.1;
@@ -256,30 +266,42 @@ double FCDFInv(double p, int Nu1, int Nu2) {
 
 // ---- Gamma ----
 
-double GammaPDF(double x, double a, double b) {
+namespace {
+
+// The density and distribution function with lga = ln Gamma(a) supplied.
+double GammaPDFWith(double x, double a, double b, double lga) {
     if (x == 0 && a < 1) return DInf;
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return a == 1 ? 1 / b : 0;
-    return std::exp((a - 1) * std::log(x) - x / b - LnGamma(a) - a * std::log(b));
+    return std::exp((a - 1) * std::log(x) - x / b - lga - a * std::log(b));
 }
 
+double GammaCDFWith(double x, double a, double b, double lga) {
+    if (a <= 0 || b <= 0 || x <= 0) return DNaN;
+    return std::min(special::IGamma(a, x / b, lga), 1.0);
+}
+
+}  // namespace
+
+double GammaPDF(double x, double a, double b) { return GammaPDFWith(x, a, b, LnGamma(a)); }
 double GammaCDF(double x, double a, double b) {
     if (a <= 0 || b <= 0 || x <= 0) return DNaN;
-    return std::min(special::IGamma(a, x / b), 1.0);
+    return GammaCDFWith(x, a, b, LnGamma(a));
 }
 
 double GammaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
+    const double lga = LnGamma(a);
     // Start from the log-normal of the same mean and variance (its variance is passed
     // where the spread is expected; only the start depends on it).
     const double m = a * b, v = a * b * b;
     const double L = std::log(m * m + v);
     const double x = std::exp(NormalCDFInv(p, 2 * std::log(m) - L / 2, L - 2 * std::log(m)));
     return NewtonInverse(x, 0x1p-44, SqrtEpsLiteral, [&](double& t) {
-        const double r = (GammaCDF(t, a, b) - p) / GammaPDF(t, a, b);
+        const double r = (GammaCDFWith(t, a, b, lga) - p) / GammaPDFWith(t, a, b, lga);
         if (t - r >= 0) {
             t -= r;
             return r;

@@ -17,11 +17,17 @@ const std::complex<double> ComplexNaN{DNaN, DNaN};
 
 bool IsNaN(std::complex<double> z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
 
-// The prefactor x^a·e^(−x)/Gamma(a) of both incomplete gamma forms.
-double GammaPrefactor(double a, double x) { return std::exp(a * std::log(x) - x - LnGamma(a)); }
+// ln Gamma(a), with the value for the error functions' a = 1/2 kept at hand.
+double LnGammaOf(double a) {
+    static const double half = LnGamma(0.5);
+    return a == 0.5 ? half : LnGamma(a);
+}
+
+// The prefactor x^a·e^(−x)/Gamma(a) of both incomplete gamma forms; lga = ln Gamma(a).
+double GammaPrefactor(double a, double x, double lga) { return std::exp(a * std::log(x) - x - lga); }
 
 std::complex<double> GammaPrefactor(double a, std::complex<double> z) {
-    return std::exp(a * std::log(z) - z - LnGamma(a));
+    return std::exp(a * std::log(z) - z - LnGammaOf(a));
 }
 
 // Continued fraction of the incomplete beta function (modified Lentz); NaN when it
@@ -58,15 +64,14 @@ double BetaFraction(double a, double b, double x) {
 }
 
 // I_x(a, b) (complement false) or 1 − I_x(a, b) (complement true) for 0 < x < 1,
-// y = 1 − x, and positive a and b.
-double BetaIncompleteCore(double x, double y, double a, double b, bool complement) {
+// y = 1 − x, and positive a and b; lnNorm = ln Gamma(a + b) − ln Gamma(a) − ln Gamma(b).
+double BetaIncompleteCore(double x, double y, double a, double b, bool complement, double lnNorm) {
     if (std::isinf(a) || std::isinf(b)) {
         if (std::isinf(a) && std::isinf(b)) return DNaN;
         const double lower = std::isinf(a) ? 0.0 : 1.0;  // the mass runs to x = 1 or to x = 0
         return complement ? 1 - lower : lower;
     }
-    const double bt =
-        std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(y));
+    const double bt = std::exp(lnNorm + a * std::log(x) + b * std::log(y));
     if (x < (a + 1) / (a + b + 2)) {
         const double v = bt * BetaFraction(a, b, x) / a;
         return complement ? 1 - v : v;
@@ -130,7 +135,9 @@ double Beta(double x, double y) {
     return s * std::exp(lx + ly - lxy);
 }
 
-double GammaSer(double a, double x) {
+namespace {
+
+double GammaSerCore(double a, double x, double lga) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
     if (std::isinf(x) || std::isinf(a)) {
         if (x == DInf && a > 0 && !std::isinf(a)) return 1;
@@ -142,13 +149,13 @@ double GammaSer(double a, double x) {
         ap += 1;
         del *= x / ap;
         sum += del;
-        if (std::fabs(del) < std::fabs(sum) * EPS) return sum * GammaPrefactor(a, x);
+        if (std::fabs(del) < std::fabs(sum) * EPS) return sum * GammaPrefactor(a, x, lga);
         if (!std::isfinite(sum)) return DNaN;
     }
     return DNaN;
 }
 
-double GammaFrac(double a, double x) {
+double GammaFracCore(double a, double x, double lga) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
     if (std::isinf(x) || std::isinf(a)) {
         if (x == DInf && !std::isinf(a)) return 0;
@@ -166,24 +173,32 @@ double GammaFrac(double a, double x) {
         d = 1 / d;
         const double del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x) * h;
+        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x, lga) * h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
 }
 
-double IGamma(double a, double x) {
+}  // namespace
+
+double GammaSer(double a, double x) { return GammaSerCore(a, x, LnGammaOf(a)); }
+double GammaFrac(double a, double x) { return GammaFracCore(a, x, LnGammaOf(a)); }
+
+double IGamma(double a, double x, double lnGammaA) {
     if (a <= 0 || x <= 0) return 0;
-    if (x < a + 1) return GammaSer(a, x);
-    return 1 - GammaFrac(a, x);
+    if (x < a + 1) return GammaSerCore(a, x, lnGammaA);
+    return 1 - GammaFracCore(a, x, lnGammaA);
 }
 
-double JGamma(double a, double x) {
+double JGamma(double a, double x, double lnGammaA) {
     if (a <= 0 || x < 0) return 0;
     if (x == 0) return 1;
-    if (x < a + 1) return 1 - GammaSer(a, x);
-    return GammaFrac(a, x);
+    if (x < a + 1) return 1 - GammaSerCore(a, x, lnGammaA);
+    return GammaFracCore(a, x, lnGammaA);
 }
+
+double IGamma(double a, double x) { return a <= 0 || x <= 0 ? 0 : IGamma(a, x, LnGammaOf(a)); }
+double JGamma(double a, double x) { return a <= 0 || x <= 0 ? JGamma(a, x, 0) : JGamma(a, x, LnGammaOf(a)); }
 
 std::complex<double> GammaSer(double a, std::complex<double> z) {
     if (std::isnan(a) || IsNaN(z)) return ComplexNaN;
@@ -231,11 +246,19 @@ std::complex<double> JGamma(double a, std::complex<double> z) {
     return 1.0 - GammaSer(a, z);
 }
 
-double BetaIncomplete(double x, double a, double b) {
+double LnBetaNorm(double a, double b) { return LnGamma(a + b) - LnGamma(a) - LnGamma(b); }
+
+double BetaIncomplete(double x, double a, double b, double lnNorm) {
     if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return DNaN;
     if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
     if (x == 0 || x == 1) return x;
-    return BetaIncompleteCore(x, 1 - x, a, b, false);
+    return BetaIncompleteCore(x, 1 - x, a, b, false, lnNorm);
+}
+
+double BetaIncomplete(double x, double a, double b) {
+    if (std::isnan(x) || std::isnan(a) || std::isnan(b) || a <= 0 || b <= 0 || !(x > 0 && x < 1))
+        return BetaIncomplete(x, a, b, 0);
+    return BetaIncomplete(x, a, b, LnBetaNorm(a, b));
 }
 
 double BetaIncompleteComplement(double x, double y, double a, double b) {
@@ -243,7 +266,7 @@ double BetaIncompleteComplement(double x, double y, double a, double b) {
     if (a <= 0 || b <= 0) return DNaN;
     if (x <= 0) return 1;
     if (y <= 0) return 0;
-    return BetaIncompleteCore(x, y, a, b, true);
+    return BetaIncompleteCore(x, y, a, b, true, LnBetaNorm(a, b));
 }
 
 double Erf(double x) {

@@ -53,12 +53,18 @@ double GammaSer(double a, double x);
 double GammaFrac(double a, double x);
 double IGamma(double a, double x);
 double JGamma(double a, double x);
+// The same with ln Gamma(a) supplied, for callers that evaluate many points of one a.
+double IGamma(double a, double x, double lnGammaA);
+double JGamma(double a, double x, double lnGammaA);
 std::complex<double> GammaSer(double a, std::complex<double> z);
 std::complex<double> GammaFrac(double a, std::complex<double> z);
 std::complex<double> IGamma(double a, std::complex<double> z);
 std::complex<double> JGamma(double a, std::complex<double> z);
 
 double BetaIncomplete(double x, double a, double b);
+// ln Gamma(a + b) − ln Gamma(a) − ln Gamma(b), and BetaIncomplete with it supplied.
+double LnBetaNorm(double a, double b);
+double BetaIncomplete(double x, double a, double b, double lnNorm);
 // 1 − I_x(a, b) without the cancellation of the subtraction; y must be 1 − x (given
 // separately so that callers holding an exact 1 − x lose nothing).
 double BetaIncompleteComplement(double x, double y, double a, double b);
