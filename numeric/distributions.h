@@ -8,6 +8,7 @@
 // function names); the only exception is "Failed to converge!" from a Newton inverse.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,15 +33,17 @@ inline constexpr const char* FailedToConverge = "Failed to converge!";
 
 // Newton iteration of an inverse distribution function. Step(x) moves x in place and
 // returns the step it measures convergence by; the loop ends when that step is at most
-// relTol·|x| or absTol. After MaxNewtonSteps steps it raises "Failed to converge!",
-// also when the last step met the tolerance, and so does an iterate that left the
-// finite numbers.
+// relTol·|x|, or absTol·min(1, |x|): below 1 the absolute limit shrinks with x, so that
+// a root far below it is still found to the digits (a plain absolute limit stops the
+// search as soon as the iterate falls under it). After MaxNewtonSteps steps it raises
+// "Failed to converge!", also when the last step met the tolerance, and so does an
+// iterate that left the finite numbers.
 template <class Step>
 double NewtonInverse(double x, double relTol, double absTol, Step step) {
     double c = 1;
     for (int steps = 0;; ++steps) {
         if (steps == MaxNewtonSteps || !std::isfinite(x)) RaiseKorvaneError(FailedToConverge);
-        if (std::fabs(c) <= relTol * std::fabs(x) || std::fabs(c) <= absTol) return x;
+        if (std::fabs(c) <= relTol * std::fabs(x) || std::fabs(c) <= absTol * std::min(1.0, std::fabs(x))) return x;
         c = step(x);
     }
 }
