@@ -70,14 +70,14 @@ struct QuantumGas {
         if (IsNaN(x) || IsNaN(series)) return DNaN;
         if (x <= 0) return 0;
         if (x == DInf) return 1;
-        const double a = s + 1;
+        const double a = s + 1, lga = LnGamma(a);
         if (std::fabs(z) < 1) {
             // Terms fall at least like |z|^k/k^a (P ≤ 1).
             double lower = 0, zk = 1;
             for (int k = 1; k <= special::LerchMaxTerms; ++k) {
                 zk *= z;
                 const double scale = zk / std::pow(k, a);
-                lower += scale * special::IGamma(a, k * x);
+                lower += scale * special::IGamma(a, k * x, lga);
                 const double q = std::fabs(z);
                 if (IsNaN(lower)) return DNaN;
                 if (std::fabs(scale) * q / (1 - q) <= 1e-16 * std::fabs(lower) || scale == 0)
@@ -89,12 +89,15 @@ struct QuantumGas {
         double upper = 0, zk = 1, previous = DInf;
         for (int k = 1; k <= special::LerchMaxTerms; ++k) {
             zk *= z;
-            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x);
+            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x, lga);
             upper += term;
             if (IsNaN(upper)) return DNaN;
             const double ratio = std::fabs(term) / previous;
             previous = std::fabs(term);
-            if (term == 0 || (k > 1 && k * x > a && ratio < 1 && std::fabs(term) * ratio / (1 - ratio) <= 1e-16 * std::fabs(upper)))
+            // Past its peak (k·x > a) the term falls by at least the last ratio per step.
+            const bool settled = k > 1 && k * x > a && ratio < 1 &&
+                                 std::fabs(term) * ratio / (1 - ratio) <= 1e-16 * std::fabs(upper);
+            if (term == 0 || settled)
                 return std::clamp(1 - upper / series, 0.0, 1.0);
         }
         return DNaN;
