@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/float_int.h"
@@ -28,6 +29,8 @@ struct TCplx {
     constexpr TCplx(TSample re, TSample im) : Re(re), Im(im) {}
     // Explicit conversion from a real value: (x, 0).
     explicit constexpr TCplx(TSample x) : Re(x), Im(0) {}
+    // Implicit conversion from text: StrToCplx (numeric/number_text.h).
+    TCplx(const std::string& Text);
 
     // True when the imaginary part is not zero; a NaN imaginary part gives false.
     bool Complex() const { return Im != 0 && !std::isnan(Im); }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "numeric/precision_traits.h"
 #include "numeric/scalar_math.h"
+#include "platform/exceptions.h"
 
 namespace {
 
@@ -97,4 +102,271 @@ TEST(GammaFamily, FactorialTableAndRange) {
     EXPECT_EQ(Factorial(171), DInf);
     EXPECT_TRUE(std::isnan(Factorial(-1)));
     for (int k = 1; k <= 30; ++k) EXPECT_EQ(FactorialTable[k], static_cast<double>(static_cast<long double>(FactorialTable[k - 1]) * k));
+}
+
+// ---------------------------------------------------------------------------
+// Reference table (tools/scalar_reference.py): mpmath values, cross-checked there
+// against numpy / scipy.special. Arguments are float32 values, so both builds see the
+// same arguments; results are checked to a few units in the last place of TSample.
+
+namespace {
+
+struct RealCase { const char* Name; double X; double Expected; };
+struct Real2Case { const char* Name; double A; double B; double Expected; };
+struct CplxCase { const char* Name; double X, Y, Re, Im; };
+struct Cplx2Case { const char* Name; double AX, AY, BX, BY, Re, Im; };
+
+#include "tests/data/scalar_reference.inc"
+
+constexpr double SampleTol = 16 * TPrecisionTraits::Epsilon;
+
+using Real1Fn = TSample (*)(TSample);
+using Real2Fn = TSample (*)(TSample, TSample);
+
+Real1Fn FindReal1(const std::string& name) {
+    static const std::pair<const char*, Real1Fn> fns[] = {
+        {"Sin", Sin}, {"Cos", Cos}, {"Tan", Tan}, {"Cot", Cot}, {"Sec", Sec}, {"Csc", Csc},
+        {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcTan", ArcTan}, {"ArcCot", ArcCot},
+        {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc}, {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh},
+        {"Coth", Coth}, {"Sech", Sech}, {"Csch", Csch}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
+        {"ArcTanh", ArcTanh}, {"ArcCoth", ArcCoth}, {"ArcSech", ArcSech}, {"ArcCsch", ArcCsch},
+        {"Exp", Exp}, {"Exp2", Exp2}, {"Exp10", Exp10}, {"Ln", Ln}, {"Log2", Log2}, {"Log10", Log10},
+        {"DegToRad", DegToRad}, {"RadToDeg", RadToDeg},
+    };
+    for (const auto& [n, f] : fns)
+        if (name == n) return f;
+    return nullptr;
+}
+
+Real2Fn FindReal2(const std::string& name) {
+    static const std::pair<const char*, Real2Fn> fns[] = {
+        {"ArcTan2", ArcTan2}, {"Pythag", Pythag}, {"LogN", LogN}, {"Rem", Rem}};
+    for (const auto& [n, f] : fns)
+        if (name == n) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ScalarReference, RealFunctionsOfTheSampleType) {
+    for (const auto& c : RealReference) {
+        const Real1Fn f = FindReal1(c.Name);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_TRUE(RelClose(f(static_cast<TSample>(c.X)), static_cast<TSample>(c.Expected), SampleTol))
+            << c.Name << "(" << c.X << ")";
+    }
+    for (const auto& c : Real2Reference) {
+        const Real2Fn f = FindReal2(c.Name);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_TRUE(RelClose(f(static_cast<TSample>(c.A), static_cast<TSample>(c.B)),
+                             static_cast<TSample>(c.Expected), SampleTol))
+            << c.Name << "(" << c.A << ", " << c.B << ")";
+    }
+}
+
+TEST(ScalarReference, GammaAndPowersInDouble) {
+    for (const auto& c : DoubleReference) {
+        const double v = std::string(c.Name) == "Gamma" ? Gamma(c.X) : LnGamma(c.X);
+        EXPECT_TRUE(RelClose(v, c.Expected, DoubleTol)) << c.Name << "(" << c.X << ")";
+    }
+    for (const auto& c : Double2Reference) {
+        const double v = std::string(c.Name) == "Power" ? Power(c.A, c.B) : IntPower(c.A, static_cast<int>(c.B));
+        EXPECT_TRUE(RelClose(v, c.Expected, DoubleTol)) << c.Name << "(" << c.A << ", " << c.B << ")";
+    }
+}
+
+TEST(HyperbolicFunctions, LargeArgumentsGiveLimitsNotNaN) {
+    struct Case { TSample (*f)(TSample); const char* name; TSample x; TSample expected; };
+    const TSample big = static_cast<TSample>(6000), medium = static_cast<TSample>(3000);
+    const Case cases[] = {
+        {Tanh, "Tanh", big, 1},     {Tanh, "Tanh", -big, -1},   {Coth, "Coth", big, 1},
+        {Coth, "Coth", -big, -1},   {Sech, "Sech", big, 0},     {Sech, "Sech", -big, 0},
+        {Csch, "Csch", big, 0},     {Csch, "Csch", -big, 0},    {Tanh, "Tanh", medium, 1},
+        {Tanh, "Tanh", -medium, -1}, {Coth, "Coth", -medium, -1}, {Sech, "Sech", -medium, 0},
+        {Csch, "Csch", -medium, 0}, {Tanh, "Tanh", INF, 1},     {Tanh, "Tanh", -INF, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.f(c.x), c.expected) << c.name << "(" << c.x << ")";
+    // ArcSinh and ArcCsch are odd: a large negative argument does not cancel to ln 0.
+    EXPECT_EQ(ArcSinh(static_cast<TSample>(-1e30)), -ArcSinh(static_cast<TSample>(1e30)));
+    EXPECT_TRUE(std::isfinite(ArcSinh(-std::numeric_limits<TSample>::max())));
+    EXPECT_EQ(ArcCsch(static_cast<TSample>(-1e-30)), -ArcCsch(static_cast<TSample>(1e-30)));
+    EXPECT_EQ(Coth(0), INF);
+    EXPECT_EQ(Csch(0), INF);
+}
+
+TEST(ElementaryFunctions, DomainEdges) {
+    EXPECT_TRUE(std::isnan(ArcSin(static_cast<TSample>(1.5))));
+    EXPECT_TRUE(std::isnan(ArcCos(static_cast<TSample>(-1.5))));
+    EXPECT_TRUE(std::isnan(ArcSec(static_cast<TSample>(0.5))));
+    EXPECT_TRUE(std::isnan(ArcSec(0)));
+    EXPECT_TRUE(std::isnan(ArcCosh(static_cast<TSample>(0.5))));
+    EXPECT_TRUE(std::isnan(Ln(-1)));
+    EXPECT_EQ(Ln(0), -INF);
+    EXPECT_EQ(ArcTanh(1), INF);
+    EXPECT_EQ(ArcCoth(-1), -INF);
+    EXPECT_EQ(ArcSin(1), HalfPi);
+    EXPECT_EQ(ArcCot(0), HalfPi);
+    EXPECT_GT(ArcCot(-INF), 3);  // in (0, pi): the far left end is pi
+    EXPECT_EQ(ArcTan2(0, -1), Pi);
+    EXPECT_EQ(Exp(-INF), 0);
+    EXPECT_EQ(Exp(1000), INF);
+}
+
+TEST(Powers, SpecialCases) {
+    struct Case { double base, exponent, expected; };
+    const Case power[] = {
+        {0, 0, 1}, {0, -2, DInf}, {0, 3, 0}, {-8, 0, 1}, {DNaN, 0, 1}, {2, 10, 1024}, {4, 0.5, 2},
+    };
+    for (const auto& c : power) EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
+    EXPECT_TRUE(std::isnan(Power(-8, 1.0 / 3)));
+    EXPECT_TRUE(std::isnan(Power(-2, 2)));  // a negative base always goes through its logarithm
+    EXPECT_EQ(IntPower(2, -3), 0.125);
+    EXPECT_EQ(IntPower(0, 0), 1);
+    EXPECT_EQ(IntPower(-2, 5), -32);
+    EXPECT_EQ(IntPower(0, -1), DInf);
+    EXPECT_EQ(IntPower(2, std::numeric_limits<int>::lowest()), 0);
+    EXPECT_EQ(IntPower(1, std::numeric_limits<int>::lowest()), 1);
+
+    EXPECT_EQ(Pythag(3, 4), 5);
+    EXPECT_EQ(Pythag(0, 0), 0);
+    EXPECT_EQ(Pythag(-5, 0), 5);
+    const TSample big = std::numeric_limits<TSample>::max() / 2;
+    EXPECT_TRUE(std::isfinite(Pythag(big, big)));
+}
+
+TEST(Rounding, CeilFloorTruncAndFrac) {
+    struct Case { TSample x; int64_t ceil, floor; };
+    const int64_t indefinite = std::numeric_limits<int64_t>::lowest();
+    const Case cases[] = {
+        {static_cast<TSample>(2.1), 3, 2},   {static_cast<TSample>(-2.1), -2, -3}, {2, 2, 2},
+        {static_cast<TSample>(-0.5), 0, -1}, {0, 0, 0}, {NaN, indefinite, indefinite},
+        {INF, indefinite, indefinite},       {-INF, indefinite, indefinite},
+        {static_cast<TSample>(1e30), indefinite, indefinite},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ceil(c.x), c.ceil) << "Ceil(" << c.x << ")";
+        EXPECT_EQ(Floor(c.x), c.floor) << "Floor(" << c.x << ")";
+    }
+    double frac = 0;
+    EXPECT_EQ(TruncAndFrac(static_cast<TSample>(-2.75), frac), -2);
+    EXPECT_EQ(frac, -0.75);
+    EXPECT_EQ(TruncAndFrac(static_cast<TSample>(7.5), frac), 7);
+    EXPECT_EQ(frac, 0.5);
+    EXPECT_EQ(TruncAndFrac(NaN, frac), indefinite);
+    EXPECT_TRUE(std::isnan(frac));
+}
+
+TEST(Rounding, RemainderAngleSignAndLimit) {
+    EXPECT_EQ(Rem(-7, 3), -1);
+    EXPECT_EQ(Rem(7, -3), 1);
+    EXPECT_EQ(Rem(static_cast<TSample>(7.5), 2), static_cast<TSample>(1.5));
+    EXPECT_TRUE(std::isnan(Rem(1, 0)));
+
+    if (!TPrecisionTraits::Single) {
+        // The double pi lies just below the true pi, so +-pi stay as they are.
+        EXPECT_EQ(FixAngle(Pi), Pi);
+        EXPECT_EQ(FixAngle(-Pi), -Pi);
+    } else {
+        // The single pi lies just above it and wraps to the other end.
+        EXPECT_NEAR(std::fabs(FixAngle(Pi)), M_PI, 4 * TPrecisionTraits::Epsilon);
+    }
+    EXPECT_EQ(FixAngle(static_cast<TSample>(0.5)), static_cast<TSample>(0.5));
+    EXPECT_NEAR(FixAngle(4), 4 - 2 * M_PI, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(FixAngle(7), 7 - 2 * M_PI, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(FixAngle(-100), -100 + 32 * M_PI, 128 * TPrecisionTraits::Epsilon);
+
+    EXPECT_EQ(CopySign(3, static_cast<TSample>(-0.0)), 3);
+    EXPECT_EQ(CopySign(-3, 2), 3);
+    EXPECT_EQ(CopySign(3, -2), -3);
+
+    TSample x = 5;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 3);
+    x = -1;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 0);
+    x = 2;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 2);
+}
+
+TEST(IntegerFunctions, GcdLcmPowersOfTwoAndSigns) {
+    EXPECT_EQ(Gcd(-12, 18), 6);
+    EXPECT_EQ(Gcd(5, 0), 5);
+    EXPECT_EQ(Gcd(0, 0), 0);
+    EXPECT_EQ(Gcd(0, -7), 7);
+    EXPECT_EQ(Lcm(4, 6), 12);
+    EXPECT_EQ(Lcm(7, 5), 35);
+
+    struct Case { int n, ceil, floor; };
+    const Case cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 2}, {3, 4, 2}, {1024, 1024, 1024}, {1025, 2048, 1024},
+                          {-5, 2, 1}, {1 << 30, 1 << 30, 1 << 30}, {std::numeric_limits<int>::max(), 0, 1 << 30}};
+    for (const auto& c : cases) {
+        if (c.n <= (1 << 30)) {
+            EXPECT_EQ(CeilPowerOfTwo(c.n), c.ceil) << c.n;
+        }
+        EXPECT_EQ(FloorPowerOfTwo(c.n), c.floor) << c.n;
+    }
+    EXPECT_THROW(CeilPowerOfTwo((1 << 30) + 1), EIntOverflow);
+
+    EXPECT_EQ(Sgn(-3), -1);
+    EXPECT_EQ(Sgn(0), 0);
+    EXPECT_EQ(Sgn(2.5), 1);
+    EXPECT_EQ(Sgn(-0.0), 0);
+    EXPECT_EQ(Min(3, -2), -2);
+    EXPECT_EQ(Max(3, -2), 3);
+    int a = 1, b = 2;
+    Swap(a, b);
+    EXPECT_EQ(a, 2);
+    TSample s = 1, t = 2;
+    Swap(s, t);
+    EXPECT_EQ(s, 2);
+}
+
+TEST(SpecialValues, BitTestsAndEquality) {
+    EXPECT_TRUE(IsNan(DNaN));
+    EXPECT_FALSE(IsNan(DInf));
+    EXPECT_TRUE(IsInfinite(DInf));
+    EXPECT_TRUE(IsInfinite(-DInf));
+    EXPECT_FALSE(IsInfinite(DNaN));
+    EXPECT_TRUE(IsNanOrInf(DNaN));
+    EXPECT_TRUE(IsNanOrInf(-DInf));
+    EXPECT_FALSE(IsNanOrInf(std::numeric_limits<double>::max()));
+    EXPECT_TRUE(IsNan(NaN));  // the sample NaN, widened
+
+    struct Case { TSample x, y, tol; bool equal; };
+    const Case cases[] = {
+        {INF, -INF, 0, true}, {NaN, NaN, 0, true},   {1, NaN, 1, false},   {NaN, 1, 1, false},
+        {1, static_cast<TSample>(1.05), static_cast<TSample>(0.1), true},
+        {1, INF, std::numeric_limits<TSample>::max(), false}, {INF, 1, 1, false}, {INF, NaN, 1, false},
+        {1, 2, static_cast<TSample>(0.5), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsEqual(c.x, c.y, c.tol), c.equal) << c.x << " vs " << c.y;
+    EXPECT_TRUE(IsEqual(INF, -INF));
+    EXPECT_TRUE(IsEqual(NaN, NaN));
+    EXPECT_FALSE(IsEqual(1, NaN));
+    EXPECT_TRUE(IsEqual(static_cast<TSample>(0.0), static_cast<TSample>(-0.0)));
+    EXPECT_FALSE(IsEqual(1, static_cast<TSample>(1.0001)));
+
+    volatile double zero = 0;
+    volatile double q = 1 / zero;
+    (void)q;
+    ClearFPUExceptions();
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+TEST(Tables, PrimeTable) {
+    const TIntegerArray& primes = PrimeTable();
+    ASSERT_EQ(primes.size(), 1000u);
+    EXPECT_EQ(primes.front(), 2);
+    EXPECT_EQ(primes[1], 3);
+    EXPECT_EQ(primes[999], 7919);
+    EXPECT_EQ(primes[998], 7907);
+    // The sum and the 100th and 500th primes are known values.
+    int64_t sum = 0;
+    for (int p : primes) sum += p;
+    EXPECT_EQ(sum, 3682913);
+    EXPECT_EQ(primes[99], 541);
+    EXPECT_EQ(primes[499], 3571);
+    EXPECT_TRUE(std::is_sorted(primes.begin(), primes.end()));
 }
