@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "numeric/cplx_math.h"
 #include "numeric/scalar_math.h"
 
 namespace {
@@ -20,28 +21,8 @@ TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TS
 // base^e for a positive real base.
 Complex RealPower(double base, Complex e) { return std::exp(e * std::log(base)); }
 
-// ln Gamma(z) of a complex z in double precision: Stirling's series from Re z >= 9,
-// the recurrence ln Gamma(z) = ln Gamma(z + 1) − ln z below; conjugate symmetry for
-// Im z < 0. Poles give an infinite value.
-Complex ComplexLnGamma(Complex z) {
-    if (z.imag() == 0 && z.real() <= 0 && std::trunc(z.real()) == z.real())
-        return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    if (z.imag() < 0) return std::conj(ComplexLnGamma(std::conj(z)));
-    Complex shift = 0;
-    while (z.real() < 9) {
-        shift += std::log(z);
-        z += 1.0;
-    }
-    static constexpr double c[] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188,
-                                   -691.0 / 360360, 1.0 / 156, -3617.0 / 122400};
-    const Complex r = 1.0 / z, r2 = r * r;
-    Complex series = 0;
-    for (int k = 7; k >= 0; --k) series = series * r2 + c[k];
-    series *= r;
-    return (z - 0.5) * std::log(z) - z + 0.5 * std::log(2 * PiD) + series - shift;
-}
-
-Complex ComplexGamma(Complex z) { return std::exp(ComplexLnGamma(z)); }
+// The numeric core's complex gamma function (sample precision).
+Complex ComplexGamma(Complex z) { return ToComplex(Gamma(ToCplx(z))); }
 
 // Borwein's weight d[k] of an n-term series, produced in order by Next().
 struct BorweinWeights {
