@@ -15,6 +15,10 @@ struct TPrecisionTraits {
     // Relative tolerance of results checked against a double-precision oracle.
     static constexpr double Tolerance = 1e-5;
     static constexpr double FftTolerance = 1e-5;
+    // Special functions and distributions work in double precision in both builds;
+    // here only the final rounding to a sample is left.
+    static constexpr double SpecialTolerance = 1e-6;
+    static constexpr double DistributionTolerance = 1e-6;
 #else
     static constexpr bool Single = false;
     static constexpr const char* Name = "double";
@@ -22,6 +26,8 @@ struct TPrecisionTraits {
     static constexpr int PoolObjectCount = 60;
     static constexpr double Tolerance = 1e-13;
     static constexpr double FftTolerance = 1e-12;
+    static constexpr double SpecialTolerance = 1e-12;
+    static constexpr double DistributionTolerance = 1e-10;
 #endif
     // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
     // layer computes in double precision in both builds.

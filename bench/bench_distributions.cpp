@@ -1,0 +1,59 @@
+// Cost per value of the normal distribution function and the normal, gamma and beta
+// inverses, over the same 1000 points the baseline script uses.
+//
+// Baseline: scipy.special on the same values (tools/time_scipy_distributions.py, run
+// once on the development machine, vectorised calls, best of 5):
+//   NormalCDF     ndtr                 16.6 ns/value
+//   NormalCDFInv  ndtri                14.2 ns/value
+//   GammaCDFInv   b*gammaincinv(a, p) 549.5 ns/value   (a = 2.5, b = 1.5)
+//   BetaCDFInv    betaincinv(a, b, p) 576.2 ns/value   (a = 2, b = 5)
+// In the same run, BM_LibmNormalCDF gives the C library's erfc on the same points as a
+// baseline that moves with the machine.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/distributions_continuous.h"
+
+namespace {
+
+constexpr int N = 1000;
+constexpr double GammaA = 2.5, GammaB = 1.5, BetaA = 2, BetaB = 5;
+
+std::vector<double> Points(double lo, double hi) {
+    std::vector<double> v(N);
+    for (int i = 0; i < N; ++i) v[i] = lo + (hi - lo) * (i + 0.5) / N;
+    return v;
+}
+
+const std::vector<double> X = Points(-6, 6);
+const std::vector<double> P = Points(0, 1);
+
+template <class F>
+void Run(benchmark::State& state, const std::vector<double>& args, F f) {
+    for (auto _ : state) {
+        double sum = 0;
+        for (double a : args) sum += f(a);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+    state.counters["ns/value"] = benchmark::Counter(double(N) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_NormalCDF(benchmark::State& s) { Run(s, X, [](double x) { return NormalCDF(x, 0, 1); }); }
+void BM_LibmNormalCDF(benchmark::State& s) {
+    Run(s, X, [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); });
+}
+void BM_NormalCDFInv(benchmark::State& s) { Run(s, P, [](double p) { return NormalCDFInv(p, 0, 1); }); }
+void BM_GammaCDFInv(benchmark::State& s) { Run(s, P, [](double p) { return GammaCDFInv(p, GammaA, GammaB); }); }
+void BM_BetaCDFInv(benchmark::State& s) { Run(s, P, [](double p) { return BetaCDFInv(p, BetaA, BetaB); }); }
+
+}  // namespace
+
+BENCHMARK(BM_NormalCDF);
+BENCHMARK(BM_LibmNormalCDF);
+BENCHMARK(BM_NormalCDFInv);
+BENCHMARK(BM_GammaCDFInv);
+BENCHMARK(BM_BetaCDFInv);
