@@ -84,8 +84,12 @@ void EncodeThroughSingle(const TSample* Src, int64_t Count, bool Swap, uint8_t* 
 
 template <class Stored>
 void EncodeInteger(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, TIntRounding Mode) {
-    EncodeThroughSingle<Stored>(Src, Count, Swap, Dst,
-                                [Mode](const float* s, Stored* d, int n) { kernels::Convert(s, d, n, Mode); });
+    EncodeChunks<Stored>(Src, Count, Swap, Dst, [Mode](const auto* s, Stored* d, int n) {
+        if constexpr (SingleBuild)
+            kernels::Convert(s, d, n, Mode);
+        else
+            kernels::ConvertViaSingle(s, d, n, Mode);  // truncation sees the single-precision value
+    });
 }
 
 // Stores Count samples (TSample values) at Dst in the given format. Precision is known.

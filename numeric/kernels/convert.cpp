@@ -1,11 +1,16 @@
 #include "numeric/kernels/convert.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kernels {
 
@@ -90,32 +95,148 @@ inline int32_t LoadInt24(const Int24& s) {
     return static_cast<int32_t>(u << 8) >> 8;
 }
 
+// Four 24-bit values fill three 32-bit words; whole groups go that way, the rest byte
+// by byte. The values are already within 24 bits (or their low 24 bits are wanted).
+void PackInt24(const int32_t* src, Int24* dst, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const auto a = static_cast<uint32_t>(src[i]), b = static_cast<uint32_t>(src[i + 1]);
+        const auto c = static_cast<uint32_t>(src[i + 2]), d = static_cast<uint32_t>(src[i + 3]);
+        // Stored as one 8-byte and one 4-byte word, straight from registers.
+        const uint64_t first = ((a & 0xFFFFFF) | b << 24) | uint64_t{(b >> 8 & 0xFFFF) | c << 16} << 32;
+        const uint32_t last = (c >> 16 & 0xFF) | d << 8;
+        auto* out = reinterpret_cast<unsigned char*>(dst + i);
+        std::memcpy(out, &first, sizeof first);
+        std::memcpy(out + sizeof first, &last, sizeof last);
+    }
+    for (; i < n; ++i) StoreInt24(dst[i], src[i]);
+}
+
+void UnpackInt24(const Int24* src, int32_t* dst, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const auto* in = reinterpret_cast<const unsigned char*>(src + i);
+        uint64_t first;
+        uint32_t w[3];
+        std::memcpy(&first, in, sizeof first);
+        std::memcpy(&w[2], in + sizeof first, sizeof w[2]);
+        w[0] = static_cast<uint32_t>(first);
+        w[1] = static_cast<uint32_t>(first >> 32);
+        dst[i] = static_cast<int32_t>(w[0] << 8) >> 8;
+        dst[i + 1] = static_cast<int32_t>((w[0] >> 24 | w[1] << 8) << 8) >> 8;
+        dst[i + 2] = static_cast<int32_t>((w[1] >> 16 | w[2] << 16) << 8) >> 8;
+        dst[i + 3] = static_cast<int32_t>(w[2]) >> 8;
+    }
+    for (; i < n; ++i) dst[i] = LoadInt24(src[i]);
+}
+
+// 24-bit data goes through a small buffer of 32-bit values, so the arithmetic vectorises.
+constexpr int Int24Block = 256;
+
 template <TIntRounding Mode, class F, class Int>
 void SaturateLoop(const F* src, Int* dst, int n) {
-    for (int i = 0; i < n; ++i) {
-        const auto v = SaturateOne<Mode, F, Int>(src[i]);
-        if constexpr (std::is_same_v<Int, Int24>)
-            StoreInt24(dst[i], v);
-        else
-            dst[i] = static_cast<Int>(v);
+    if constexpr (std::is_same_v<Int, Int24>) {
+        int32_t wide[Int24Block];
+        for (int done = 0; done < n; done += Int24Block) {
+            const int m = std::min(Int24Block, n - done);
+            for (int i = 0; i < m; ++i) wide[i] = SaturateOne<Mode, F, Int24>(src[done + i]);
+            PackInt24(wide, dst + done, m);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<Int>(SaturateOne<Mode, F, Int>(src[i]));
     }
 }
 
+#ifdef __SSE2__
+// Single precision to 16 bits, the busiest conversion of the sample formats. Compilers do
+// not find the saturating pack for it, so it is spelt out: NaN masked to 0, clamped above
+// (the conversion gives the lowest 32-bit integer beyond its range), converted (to
+// nearest with halves to even in the default environment, or toward zero), and packed
+// with signed saturation, which also takes care of the lower bound. Load4 gives four
+// single-precision values from an element index. Returns how many elements it did; the
+// plain loop does the rest.
+template <TIntRounding Mode, class Load4>
+int SaturateSingleToInt16Vector(Load4 load4, int16_t* dst, int n) {
+    const __m128 hi = _mm_set1_ps(32767.0f);
+    auto convert = [&](__m128 x) {
+        x = _mm_and_ps(x, _mm_cmpord_ps(x, x));
+        x = _mm_min_ps(x, hi);
+        return Mode == TIntRounding::Round ? _mm_cvtps_epi32(x) : _mm_cvttps_epi32(x);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = convert(load4(i));
+        const __m128i b = convert(load4(i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packs_epi32(a, b));
+    }
+    return i;
+}
+
+template <TIntRounding Mode>
+int SaturateVector(const float* src, int16_t* dst, int n) {
+    return SaturateSingleToInt16Vector<Mode>([src](int i) { return _mm_loadu_ps(src + i); }, dst, n);
+}
+
+// Double precision narrowed to single first.
+template <TIntRounding Mode>
+int SaturateViaSingleVector(const double* src, int16_t* dst, int n) {
+    return SaturateSingleToInt16Vector<Mode>(
+        [src](int i) { return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(src + i)), _mm_cvtpd_ps(_mm_loadu_pd(src + i + 2))); },
+        dst, n);
+}
+#endif
+
 template <class F, class Int>
 void SaturateRun(const F* src, Int* dst, int n, TIntRounding mode) {
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<F, float> && std::is_same_v<Int, int16_t>) {
+        const int done = mode == TIntRounding::Trunc ? SaturateVector<TIntRounding::Trunc>(src, dst, n)
+                                                     : SaturateVector<TIntRounding::Round>(src, dst, n);
+        src += done;
+        dst += done;
+        n -= done;
+    }
+#endif
     if (mode == TIntRounding::Trunc)
         SaturateLoop<TIntRounding::Trunc>(src, dst, n);
     else
         SaturateLoop<TIntRounding::Round>(src, dst, n);
 }
 
+template <TIntRounding Mode, class Int>
+void ViaSingleLoop(const double* src, Int* dst, int n) {
+    for (int i = 0; i < n; ++i)
+        dst[i] = static_cast<Int>(SaturateOne<Mode, float, Int>(static_cast<float>(src[i])));
+}
+
+template <class Int>
+void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<Int, int16_t>) {
+        const int done = mode == TIntRounding::Trunc ? SaturateViaSingleVector<TIntRounding::Trunc>(src, dst, n)
+                                                     : SaturateViaSingleVector<TIntRounding::Round>(src, dst, n);
+        src += done;
+        dst += done;
+        n -= done;
+    }
+#endif
+    if (mode == TIntRounding::Trunc)
+        ViaSingleLoop<TIntRounding::Trunc>(src, dst, n);
+    else
+        ViaSingleLoop<TIntRounding::Round>(src, dst, n);
+}
+
 template <class S, class D>
 void WidenLoop(const S* src, D* dst, int n) {
-    for (int i = 0; i < n; ++i) {
-        if constexpr (std::is_same_v<S, Int24>)
-            dst[i] = static_cast<D>(LoadInt24(src[i]));
-        else
-            dst[i] = static_cast<D>(src[i]);
+    if constexpr (std::is_same_v<S, Int24>) {
+        int32_t wide[Int24Block];
+        for (int done = 0; done < n; done += Int24Block) {
+            const int m = std::min(Int24Block, n - done);
+            UnpackInt24(src + done, wide, m);
+            for (int i = 0; i < m; ++i) dst[done + i] = static_cast<D>(wide[i]);
+        }
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = static_cast<D>(src[i]);
     }
 }
 
@@ -234,12 +355,20 @@ void Convert(const float* Src, int8_t* Dst, int n, TIntRounding Mode) { Saturate
 void Convert(const float* Src, uint8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
 void Convert(const float* Src, Int24* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
 
+void ConvertViaSingle(const double* Src, int16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+void ConvertViaSingle(const double* Src, uint16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+void ConvertViaSingle(const double* Src, int8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+void ConvertViaSingle(const double* Src, uint8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+
 void Convert(const int32_t* Src, Int24* Dst, int n) {
-    for (int i = 0; i < n; ++i) {
-        int32_t v = Src[i];
-        v = v < Int24Min ? Int24Min : v;
-        v = v > Int24Max ? Int24Max : v;
-        StoreInt24(Dst[i], v);
+    int32_t wide[Int24Block];
+    for (int done = 0; done < n; done += Int24Block) {
+        const int m = std::min(Int24Block, n - done);
+        for (int i = 0; i < m; ++i) {
+            const int32_t v = Src[done + i];
+            wide[i] = v < Int24Min ? Int24Min : v > Int24Max ? Int24Max : v;
+        }
+        PackInt24(wide, Dst + done, m);
     }
 }
 

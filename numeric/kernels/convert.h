@@ -41,6 +41,13 @@ void Convert(const float* Src, int8_t* Dst, int n, TIntRounding Mode);
 void Convert(const float* Src, uint8_t* Dst, int n, TIntRounding Mode);
 void Convert(const float* Src, Int24* Dst, int n, TIntRounding Mode);
 
+// Double precision first narrowed to single precision (nearest), then converted as above:
+// the same results as the two conversions in turn, in one pass.
+void ConvertViaSingle(const double* Src, int16_t* Dst, int n, TIntRounding Mode);
+void ConvertViaSingle(const double* Src, uint16_t* Dst, int n, TIntRounding Mode);
+void ConvertViaSingle(const double* Src, int8_t* Dst, int n, TIntRounding Mode);
+void ConvertViaSingle(const double* Src, uint8_t* Dst, int n, TIntRounding Mode);
+
 // 32-bit to 24-bit integer, saturating.
 void Convert(const int32_t* Src, Int24* Dst, int n);
 
