@@ -66,8 +66,7 @@ void EncodeChunks(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, St
     }
 }
 
-// The short integer and companded formats go through single precision first, so
-// truncation applies to the single-precision value.
+// The companded formats encode single-precision values.
 template <class Stored, class Final>
 void EncodeThroughSingle(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, Final final) {
     // Generic lambdas, so that the branch of the other build is discarded.
@@ -82,13 +81,15 @@ void EncodeThroughSingle(const TSample* Src, int64_t Count, bool Swap, uint8_t* 
     });
 }
 
+// The 16- and 8-bit formats convert from the single-precision value of the sample, so
+// truncation applies to that value.
 template <class Stored>
 void EncodeInteger(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, TIntRounding Mode) {
     EncodeChunks<Stored>(Src, Count, Swap, Dst, [Mode](const auto* s, Stored* d, int n) {
         if constexpr (SingleBuild)
             kernels::Convert(s, d, n, Mode);
         else
-            kernels::ConvertViaSingle(s, d, n, Mode);  // truncation sees the single-precision value
+            kernels::ConvertViaSingle(s, d, n, Mode);
     });
 }
 

@@ -96,6 +96,35 @@ TEST(ConvertKernels, SaturatingConversionsMatchTheOneHelper) {
     CheckSaturatingKernel<float, Int24>("f32->i24");
 }
 
+// Narrowing to single precision first, then converting: one pass, the same results as
+// the two kernels in turn.
+template <class Int>
+void CheckViaSingle(const char* name) {
+    const std::vector<double> src = EdgeValues<double>();
+    const int n = static_cast<int>(src.size());
+    std::vector<float> single(src.size());
+    kernels::Convert(src.data(), single.data(), n);
+    for (TIntRounding mode : {TIntRounding::Trunc, TIntRounding::Round}) {
+        std::vector<Int> fused(src.size()), twoSteps(src.size());
+        kernels::ConvertViaSingle(src.data(), fused.data(), n, mode);
+        kernels::Convert(single.data(), twoSteps.data(), n, mode);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(fused[i], twoSteps[i]) << name << " x=" << src[i] << " mode=" << int(mode);
+    }
+}
+
+TEST(ConvertKernels, ConversionThroughSinglePrecision) {
+    CheckViaSingle<int16_t>("i16");
+    CheckViaSingle<uint16_t>("u16");
+    CheckViaSingle<int8_t>("i8");
+    CheckViaSingle<uint8_t>("u8");
+    // The single-precision value is what gets truncated: just below 1 in double
+    // precision is 1 in single precision.
+    const double belowOne = std::nextafter(1.0, 0.0);
+    int16_t r;
+    kernels::ConvertViaSingle(&belowOne, &r, 1, TIntRounding::Trunc);
+    EXPECT_EQ(r, 1);
+}
+
 TEST(ConvertKernels, Int24StorageAndWidening) {
     const int32_t values[] = {0, 1, -1, 0x123456, kernels::Int24Max, kernels::Int24Min, 9000000, -9000000};
     std::vector<Int24> packed(std::size(values));
