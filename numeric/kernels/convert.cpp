@@ -20,8 +20,8 @@ namespace {
 //
 // The element rule is FloatToIntSaturate's: round by the mode, clamp to the bounds of the
 // destination, NaN to the destination's NaN value. The bounds are integers held exactly
-// in the work type, and after the clamp every cast is in range. The test suite checks the kernels against
-// FloatToIntSaturate over the edge values of every type.
+// in the work type, and after the clamp every cast is in range. The test suite checks
+// the kernels against FloatToIntSaturate over the edge values of every type.
 
 template <class Int>
 struct TargetLimits {
