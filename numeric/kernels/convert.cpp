@@ -11,6 +11,15 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define WAVEMIRE_HAVE_AVX2_PATHS 1
+// Plain loops are compiled twice, for the baseline and for AVX2, and the loader picks the
+// one the processor runs.
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define WIDE_VECTOR_CLONES
+#endif
 
 namespace kernels {
 
@@ -180,23 +189,75 @@ int SaturateVector(const float* src, int16_t* dst, int n) {
 // Double precision narrowed to single first.
 template <TIntRounding Mode>
 int SaturateViaSingleVector(const double* src, int16_t* dst, int n) {
-    return SaturateSingleToInt16Vector<Mode>(
-        [src](int i) { return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(src + i)), _mm_cvtpd_ps(_mm_loadu_pd(src + i + 2))); },
-        dst, n);
+    auto narrowFour = [src](int i) {
+        return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(src + i)), _mm_cvtpd_ps(_mm_loadu_pd(src + i + 2)));
+    };
+    return SaturateSingleToInt16Vector<Mode>(narrowFour, dst, n);
+}
+#endif
+
+#ifdef WAVEMIRE_HAVE_AVX2_PATHS
+// The same steps eight lanes wide. The 256-bit pack works within 128-bit halves, so the
+// quarters are put back in order afterwards.
+bool CpuHasAvx2() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+
+template <TIntRounding Mode>
+__attribute__((target("avx2"))) inline __m256i SaturateToInt32Avx2(__m256 x) {
+    x = _mm256_and_ps(x, _mm256_cmp_ps(x, x, _CMP_ORD_Q));
+    x = _mm256_min_ps(x, _mm256_set1_ps(32767.0f));
+    return Mode == TIntRounding::Round ? _mm256_cvtps_epi32(x) : _mm256_cvttps_epi32(x);
+}
+
+__attribute__((target("avx2"))) inline void StorePackedInt16Avx2(int16_t* dst, __m256i a, __m256i b) {
+    const __m256i packed = _mm256_packs_epi32(a, b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_permute4x64_epi64(packed, 0xD8));
+}
+
+template <TIntRounding Mode>
+__attribute__((target("avx2"))) int SaturateVectorAvx2(const float* src, int16_t* dst, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        StorePackedInt16Avx2(dst + i, SaturateToInt32Avx2<Mode>(_mm256_loadu_ps(src + i)),
+                             SaturateToInt32Avx2<Mode>(_mm256_loadu_ps(src + i + 8)));
+    return i;
+}
+
+__attribute__((target("avx2"))) inline __m256 NarrowEightAvx2(const double* src) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(_mm256_loadu_pd(src))),
+                                _mm256_cvtpd_ps(_mm256_loadu_pd(src + 4)), 1);
+}
+
+template <TIntRounding Mode>
+__attribute__((target("avx2"))) int SaturateViaSingleVectorAvx2(const double* src, int16_t* dst, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        StorePackedInt16Avx2(dst + i, SaturateToInt32Avx2<Mode>(NarrowEightAvx2(src + i)),
+                             SaturateToInt32Avx2<Mode>(NarrowEightAvx2(src + i + 8)));
+    return i;
 }
 #endif
 
 template <class F, class Int>
 void SaturateRun(const F* src, Int* dst, int n, TIntRounding mode) {
-#ifdef __SSE2__
     if constexpr (std::is_same_v<F, float> && std::is_same_v<Int, int16_t>) {
-        const int done = mode == TIntRounding::Trunc ? SaturateVector<TIntRounding::Trunc>(src, dst, n)
-                                                     : SaturateVector<TIntRounding::Round>(src, dst, n);
+        const bool trunc = mode == TIntRounding::Trunc;
+        int done = 0;
+#ifdef WAVEMIRE_HAVE_AVX2_PATHS
+        if (CpuHasAvx2())
+            done = trunc ? SaturateVectorAvx2<TIntRounding::Trunc>(src, dst, n)
+                         : SaturateVectorAvx2<TIntRounding::Round>(src, dst, n);
+#endif
+#ifdef __SSE2__
+        done += trunc ? SaturateVector<TIntRounding::Trunc>(src + done, dst + done, n - done)
+                      : SaturateVector<TIntRounding::Round>(src + done, dst + done, n - done);
+#endif
         src += done;
         dst += done;
         n -= done;
     }
-#endif
     if (mode == TIntRounding::Trunc)
         SaturateLoop<TIntRounding::Trunc>(src, dst, n);
     else
@@ -211,15 +272,22 @@ void ViaSingleLoop(const double* src, Int* dst, int n) {
 
 template <class Int>
 void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
-#ifdef __SSE2__
     if constexpr (std::is_same_v<Int, int16_t>) {
-        const int done = mode == TIntRounding::Trunc ? SaturateViaSingleVector<TIntRounding::Trunc>(src, dst, n)
-                                                     : SaturateViaSingleVector<TIntRounding::Round>(src, dst, n);
+        const bool trunc = mode == TIntRounding::Trunc;
+        int done = 0;
+#ifdef WAVEMIRE_HAVE_AVX2_PATHS
+        if (CpuHasAvx2())
+            done = trunc ? SaturateViaSingleVectorAvx2<TIntRounding::Trunc>(src, dst, n)
+                         : SaturateViaSingleVectorAvx2<TIntRounding::Round>(src, dst, n);
+#endif
+#ifdef __SSE2__
+        done += trunc ? SaturateViaSingleVector<TIntRounding::Trunc>(src + done, dst + done, n - done)
+                      : SaturateViaSingleVector<TIntRounding::Round>(src + done, dst + done, n - done);
+#endif
         src += done;
         dst += done;
         n -= done;
     }
-#endif
     if (mode == TIntRounding::Trunc)
         ViaSingleLoop<TIntRounding::Trunc>(src, dst, n);
     else
@@ -340,24 +408,42 @@ void DecodeLoop(const uint8_t* src, D* dst, int n, const std::array<int16_t, 256
 
 // ---- Floating point to integer --------------------------------------------------------
 
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, int32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, uint32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, int16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, uint16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, int8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, uint8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, Int24* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, int32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, uint32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, int16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, uint16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, int8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, uint8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, Int24* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
 
+WIDE_VECTOR_CLONES
 void ConvertViaSingle(const double* Src, int16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void ConvertViaSingle(const double* Src, uint16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void ConvertViaSingle(const double* Src, int8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
+WIDE_VECTOR_CLONES
 void ConvertViaSingle(const double* Src, uint8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
 
 void Convert(const int32_t* Src, Int24* Dst, int n) {
@@ -374,27 +460,46 @@ void Convert(const int32_t* Src, Int24* Dst, int n) {
 
 // ---- Between floating-point widths ----------------------------------------------------
 
+WIDE_VECTOR_CLONES
 void Convert(const double* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const float* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
 
 // ---- Widening integers --------------------------------------------------------------
 
+WIDE_VECTOR_CLONES
 void Convert(const int32_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint32_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int16_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint16_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int8_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint8_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const Int24* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int32_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint32_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int16_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint16_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int8_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const uint8_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const Int24* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int8_t* Src, int16_t* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const int16_t* Src, int32_t* Dst, int n) { WidenLoop(Src, Dst, n); }
+WIDE_VECTOR_CLONES
 void Convert(const Int24* Src, int32_t* Dst, int n) { WidenLoop(Src, Dst, n); }
 
 // ---- Byte order -----------------------------------------------------------------------

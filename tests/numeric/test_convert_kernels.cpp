@@ -17,7 +17,8 @@ using kernels::Int24;
 namespace {
 
 // Values around every bound of every target type, the halves, the specials, and a
-// random spread; the run length is not a multiple of any vector width.
+// random spread. The run length leaves 13 after the last multiple of 16, so the wide,
+// the narrow and the element-wise paths of a kernel all take part.
 template <class F>
 std::vector<F> EdgeValues() {
     std::vector<F> v;
@@ -42,7 +43,7 @@ std::vector<F> EdgeValues() {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> spread(-5e9, 5e9), small(-300, 300);
     for (int i = 0; i < 500; ++i) v.push_back(static_cast<F>(i % 2 ? spread(rng) : small(rng)));
-    if (v.size() % 16 == 0) v.push_back(F(3));
+    while (v.size() % 16 != 13) v.push_back(static_cast<F>(v.size() % 7) - F(3.5));
     return v;
 }
 
@@ -108,7 +109,8 @@ void CheckViaSingle(const char* name) {
         std::vector<Int> fused(src.size()), twoSteps(src.size());
         kernels::ConvertViaSingle(src.data(), fused.data(), n, mode);
         kernels::Convert(single.data(), twoSteps.data(), n, mode);
-        for (int i = 0; i < n; ++i) ASSERT_EQ(fused[i], twoSteps[i]) << name << " x=" << src[i] << " mode=" << int(mode);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(fused[i], twoSteps[i]) << name << " x=" << src[i] << " mode=" << int(mode);
     }
 }
 
