@@ -1,5 +1,6 @@
 #include "numeric/kernels/dct.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -14,9 +15,11 @@ namespace kernels {
 // computes x[n] = X[0] + 2 sum_{k>0} X[k] cos(pi (2n + 1) k / (2N)). The orthonormal
 // forward scales Y[0] by 1/(2 sqrt N) and the other bins by 1/sqrt(2N); the
 // orthonormal inverse scales X[0] by 1/sqrt N and the others by 1/sqrt(2N) before
-// REDFT01. The forward needs plans in and out of place, the inverse scales into the
-// destination and transforms it in place. Each placement has a plan for the
-// alignment it was made with and an FFTW_UNALIGNED one for any other address.
+// REDFT01, into the destination, and transforms that in place.
+//
+// The transforms create a spec for each call, so a spec makes only the plan a call
+// needs, on first need: by placement (out of place, in place), one for arrays with
+// the alignment of FFTW's own allocations and an FFTW_UNALIGNED one for any other.
 template <typename T>
 class DctSpec {
     using A = fftw::Api<T>;
@@ -27,53 +30,33 @@ public:
         const double n = Length;
         FScaleFirst = static_cast<T>(Direction == DctDirection::Forward ? 1.0 / (2.0 * std::sqrt(n)) : 1.0 / std::sqrt(n));
         FScaleRest = static_cast<T>(1.0 / std::sqrt(2.0 * n));
+        T* probe = static_cast<T*>(A::Malloc(sizeof(T)));
+        FAlignedClass = probe ? A::AlignmentOf(probe) : 0;
+        A::Free(probe);
     }
     ~DctSpec() {
         std::lock_guard<std::mutex> lock(FftPlannerLock());
         for (auto& byAlignment : FPlans)
-            for (Plan& p : byAlignment)
-                if (p) A::Destroy(p);
+            for (auto& p : byAlignment)
+                if (Plan plan = p.load(std::memory_order_acquire)) A::Destroy(plan);
     }
     DctSpec(const DctSpec&) = delete;
     DctSpec& operator=(const DctSpec&) = delete;
-
-    int Create() {
-        T* a = static_cast<T*>(A::Malloc(sizeof(T) * size_t(FLength)));
-        T* b = static_cast<T*>(A::Malloc(sizeof(T) * size_t(FLength)));
-        int status = a && b ? StsNoErr : StsMemAllocErr;
-        if (status == StsNoErr) {
-            const auto kind = FDirection == DctDirection::Forward ? FFTW_REDFT10 : FFTW_REDFT01;
-            std::lock_guard<std::mutex> lock(FftPlannerLock());
-            for (int placement = 0; placement < 2 && status == StsNoErr; ++placement) {
-                if (placement == OutOfPlace && FDirection == DctDirection::Inverse) continue;
-                T* out = placement == InPlace ? a : b;
-                for (int unaligned = 0; unaligned < 2; ++unaligned) {
-                    Plan p = A::R2R(FLength, a, out, kind, FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u));
-                    if (!p) {
-                        status = StsMemAllocErr;
-                        break;
-                    }
-                    FPlans[placement][unaligned] = p;
-                }
-                FAlignment[placement][0] = A::AlignmentOf(a);
-                FAlignment[placement][1] = A::AlignmentOf(out);
-            }
-        }
-        A::Free(a);
-        A::Free(b);
-        return status;
-    }
 
     int Run(DctDirection Direction, const T* Src, T* Dst) const {
         if (!Src || !Dst) return StsNullPtrErr;
         if (Direction != FDirection) return StsContextMatchErr;
         if (FDirection == DctDirection::Forward) {
             const int placement = Src == Dst ? InPlace : OutOfPlace;
-            A::ExecR2R(PlanFor(placement, Src, Dst), const_cast<T*>(Src), Dst);
+            const Plan p = PlanFor(placement, Src, Dst);
+            if (!p) return StsMemAllocErr;
+            A::ExecR2R(p, const_cast<T*>(Src), Dst);
             Scale(Dst, Dst);
         } else {
+            const Plan p = PlanFor(InPlace, Dst, Dst);
+            if (!p) return StsMemAllocErr;
             Scale(Src, Dst);
-            A::ExecR2R(PlanFor(InPlace, Dst, Dst), Dst, Dst);
+            A::ExecR2R(p, Dst, Dst);
         }
         return StsNoErr;
     }
@@ -82,9 +65,26 @@ private:
     static constexpr int OutOfPlace = 0, InPlace = 1;
 
     Plan PlanFor(int placement, const T* in, const T* out) const {
-        const bool aligned =
-            A::AlignmentOf(in) == FAlignment[placement][0] && A::AlignmentOf(out) == FAlignment[placement][1];
-        return FPlans[placement][aligned ? 0 : 1];
+        const int unaligned = A::AlignmentOf(in) == FAlignedClass && A::AlignmentOf(out) == FAlignedClass ? 0 : 1;
+        std::atomic<Plan>& slot = FPlans[placement][unaligned];
+        Plan p = slot.load(std::memory_order_acquire);
+        if (p) return p;
+        std::lock_guard<std::mutex> once(FMakeLock);
+        p = slot.load(std::memory_order_relaxed);
+        if (p) return p;
+        // FFTW_ESTIMATE leaves the planning arrays untouched; only their alignment
+        // and whether they coincide matter.
+        T* a = static_cast<T*>(A::Malloc(sizeof(T) * size_t(FLength)));
+        T* b = placement == InPlace ? a : static_cast<T*>(A::Malloc(sizeof(T) * size_t(FLength)));
+        if (a && b) {
+            const auto kind = FDirection == DctDirection::Forward ? FFTW_REDFT10 : FFTW_REDFT01;
+            std::lock_guard<std::mutex> lock(FftPlannerLock());
+            p = A::R2R(FLength, a, b, kind, FFTW_ESTIMATE | (unaligned ? FFTW_UNALIGNED : 0u));
+        }
+        if (b != a) A::Free(b);
+        A::Free(a);
+        if (p) slot.store(p, std::memory_order_release);
+        return p;
     }
 
     void Scale(const T* src, T* dst) const {
@@ -95,8 +95,9 @@ private:
     int FLength;
     DctDirection FDirection;
     T FScaleFirst, FScaleRest;
-    Plan FPlans[2][2] = {};      // [out of place, in place][aligned, unaligned]
-    int FAlignment[2][2] = {};  // alignment classes the aligned plans were made for
+    int FAlignedClass = 0;                            // FFTW's alignment class of its own allocations
+    mutable std::atomic<Plan> FPlans[2][2] = {};      // [out of place, in place][aligned, unaligned]
+    mutable std::mutex FMakeLock;
 };
 
 namespace {
@@ -106,15 +107,8 @@ int Create(DctSpec<T>*& Spec, int Length, DctDirection Direction) {
     Spec = nullptr;
     if (Length < 1) return StsSizeErr;
     if (Direction != DctDirection::Forward && Direction != DctDirection::Inverse) return StsBadArgErr;
-    auto* s = new (std::nothrow) DctSpec<T>(Length, Direction);
-    if (!s) return StsMemAllocErr;
-    const int status = s->Create();
-    if (status != StsNoErr) {
-        delete s;
-        return status;
-    }
-    Spec = s;
-    return StsNoErr;
+    Spec = new (std::nothrow) DctSpec<T>(Length, Direction);
+    return Spec ? StsNoErr : StsMemAllocErr;
 }
 
 template <typename T>

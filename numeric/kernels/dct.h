@@ -7,7 +7,9 @@
 // The inverse undoes the forward exactly (both are orthonormal).
 //
 // A spec is created for one length and one direction, used for any number of calls
-// (on any thread, also at once) and freed. Calls return kernel statuses
+// (on any thread, also at once) and freed. It makes its FFTW plan (FFTW_ESTIMATE) on
+// the first call that needs it, so creating and freeing a spec around each call
+// plans only once per call. Calls return kernel statuses
 // (numeric/kernels/status.h): StsNoErr, StsSizeErr (length < 1), StsNullPtrErr,
 // StsContextMatchErr (a forward spec passed to DctInverse or the reverse),
 // StsMemAllocErr.

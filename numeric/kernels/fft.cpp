@@ -1,6 +1,7 @@
 #include "numeric/kernels/fft.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -314,24 +315,24 @@ class PlanSet final : public PlanSetBase {
 public:
     ~PlanSet() override {
         std::lock_guard<std::mutex> lock(FftPlannerLock());
-        for (auto& byAlignment : FPlans)
-            for (Plan& p : byAlignment)
-                if (p) A::Destroy(p);
+        for (int which = 0; which < 3; ++which) {
+            if (FPlans[which]) A::Destroy(FPlans[which]);
+            if (Plan p = FUnaligned[which].load(std::memory_order_acquire)) A::Destroy(p);
+        }
     }
 
+    // Makes the plans for arrays with the alignment of FFTW's own allocations; the
+    // FFTW_UNALIGNED plans follow on first use.
     int Create(const Geometry& g) {
         G = g;
-        for (int dir = 0; dir < 2; ++dir) {
-            for (int unaligned = 0; unaligned < 2; ++unaligned) {
-                const int status = MakePlan(dir, unaligned != 0);
-                if (status != FftNoError) return status;
-            }
-        }
-        if (G.K == Kind::Complex && G.Scrambled && !G.InPlace) {
-            for (int unaligned = 0; unaligned < 2; ++unaligned) {
-                const int status = MakePlan(ScrambledBackward, unaligned != 0);
-                if (status != FftNoError) return status;
-            }
+        const bool scrambledCopy = G.K == Kind::Complex && G.Scrambled && !G.InPlace;
+        for (int which = 0; which < (scrambledCopy ? 3 : 2); ++which) {
+            const Made made = MakePlan(which, false);
+            if (made.Status != FftNoError) return made.Status;
+            FPlans[which] = made.P;
+            FCopyInput[which] = made.CopyInput;
+            FAlignment[which][0] = made.AlignmentIn;
+            FAlignment[which][1] = made.AlignmentOut;
         }
         if (G.Scrambled) {
             FReversal[0] = ReversalTable(G.N0);
@@ -380,9 +381,17 @@ private:
     int64_t HalfRow() const { return G.N0 / 2 + 1; }  // complex bins of one row
     int64_t ScratchValues() const { return 2 * HalfRow() * G.N1 * G.Count; }
 
-    // Creates one plan. dir 0/1: forward/backward of the descriptor's placement;
+    struct Made {
+        int Status = FftNoError;
+        Plan P = nullptr;
+        bool CopyInput = false;  // the plan may overwrite its input
+        int AlignmentIn = 0, AlignmentOut = 0;
+    };
+
+    // Creates one plan. which 0/1: forward/backward of the descriptor's placement;
     // ScrambledBackward: backward in place on the backward output layout.
-    int MakePlan(int which, bool unaligned) {
+    Made MakePlan(int which, bool unaligned) const {
+        Made made;
         const int dir = which == ScrambledBackward ? 1 : which;
         const unsigned flags = PlanFlags | (unaligned ? FFTW_UNALIGNED : 0u);
         const Layout& li = which == ScrambledBackward ? G.Out[1] : G.In[dir];
@@ -400,7 +409,10 @@ private:
         Buffer<T> user(userExtent);
         Buffer<T> second(inPlace || repack ? 0 : outExtent);
         Buffer<T> scratch(repack ? ScratchValues() : 0);
-        if (!user.Get() || (!inPlace && !repack && !second.Get()) || (repack && !scratch.Get())) return FftMemoryError;
+        if (!user.Get() || (!inPlace && !repack && !second.Get()) || (repack && !scratch.Get())) {
+            made.Status = FftMemoryError;
+            return made;
+        }
 
         Plan plan = nullptr;
         T* a = nullptr;  // the plan's input, as FFTW sees it
@@ -429,7 +441,7 @@ private:
                         if (!inPlace)
                             plan = A::SplitC2R(d.Rank, d.Dim, d.BatchRank, d.Batch, a, a + li.Stride[0], b,
                                                flags | FFTW_PRESERVE_INPUT);
-                        FCopyInput[unaligned] = !inPlace && !plan;
+                        made.CopyInput = !inPlace && !plan;
                         if (!plan)
                             plan = A::SplitC2R(d.Rank, d.Dim, d.BatchRank, d.Batch, a, a + li.Stride[0], b, flags);
                     }
@@ -456,18 +468,40 @@ private:
                 }
             }
         }
-        if (!plan) return FftInconsistentConfiguration;
-        FPlans[which][unaligned] = plan;
-        FAlignment[which][0] = A::AlignmentOf(a);
-        FAlignment[which][1] = A::AlignmentOf(b);
-        return FftNoError;
+        if (!plan) {
+            made.Status = FftInconsistentConfiguration;
+            return made;
+        }
+        made.P = plan;
+        made.AlignmentIn = A::AlignmentOf(a);
+        made.AlignmentOut = A::AlignmentOf(b);
+        return made;
     }
 
-    // 0: the plan made for these arrays' alignment; 1: the unaligned one.
-    int PlanIndex(int which, const T* a, const T* b) const {
-        return A::AlignmentOf(a) == FAlignment[which][0] && A::AlignmentOf(b) == FAlignment[which][1] ? 0 : 1;
+    // The plan for arrays a (input) and b (output): the one made at commit when
+    // their alignment matches it, else the unaligned one, made on first need.
+    struct Chosen {
+        Plan P = nullptr;
+        bool CopyInput = false;
+        int Status = FftNoError;
+    };
+    Chosen Choose(int which, const T* a, const T* b) const {
+        if (A::AlignmentOf(a) == FAlignment[which][0] && A::AlignmentOf(b) == FAlignment[which][1])
+            return {FPlans[which], FCopyInput[which], FftNoError};
+        Plan p = FUnaligned[which].load(std::memory_order_acquire);
+        if (!p) {
+            std::lock_guard<std::mutex> lock(FUnalignedLock);
+            p = FUnaligned[which].load(std::memory_order_relaxed);
+            if (!p) {
+                const Made made = MakePlan(which, true);
+                if (made.Status != FftNoError) return {nullptr, false, made.Status};
+                FCopyUnaligned[which] = made.CopyInput;
+                p = made.P;
+                FUnaligned[which].store(p, std::memory_order_release);
+            }
+        }
+        return {p, FCopyUnaligned[which], FftNoError};
     }
-    Plan PlanFor(int which, const T* a, const T* b) const { return FPlans[which][PlanIndex(which, a, b)]; }
 
     int ExecuteComplex(int dir, T* in, T* out) const {
         const Layout& li = G.In[dir];
@@ -475,19 +509,25 @@ private:
         if (dir == 0) {
             T* a = in + 2 * li.Offset;
             T* b = out + 2 * lo.Offset;
-            A::ExecDft(PlanFor(0, a, b), a, a + 1, b, b + 1);
+            const Chosen c = Choose(0, a, b);
+            if (!c.P) return c.Status;
+            A::ExecDft(c.P, a, a + 1, b, b + 1);
             if (G.Scrambled) Permute(out, lo);
             return FftNoError;
         }
         if (G.Scrambled && !G.InPlace) {
-            PermutedCopy(in, li, out, lo);
             T* b = out + 2 * lo.Offset;
-            A::ExecDft(PlanFor(ScrambledBackward, b, b), b + 1, b, b + 1, b);
+            const Chosen c = Choose(ScrambledBackward, b, b);
+            if (!c.P) return c.Status;
+            PermutedCopy(in, li, out, lo);
+            A::ExecDft(c.P, b + 1, b, b + 1, b);
         } else {
-            if (G.Scrambled) Permute(in, li);
             T* a = in + 2 * li.Offset;
             T* b = out + 2 * lo.Offset;
-            A::ExecDft(PlanFor(1, a, b), a + 1, a, b + 1, b);
+            const Chosen c = Choose(1, a, b);
+            if (!c.P) return c.Status;
+            if (G.Scrambled) Permute(in, li);
+            A::ExecDft(c.P, a + 1, a, b + 1, b);
         }
         ScaleOutput(out, lo, 2);
         return FftNoError;
@@ -499,21 +539,24 @@ private:
         if (dir == 0) {
             T* a = in + li.Offset;
             T* b = out + lo.Offset;
-            A::ExecR2C(PlanFor(0, a, b), a, b, b + lo.Stride[0]);
+            const Chosen c = Choose(0, a, b);
+            if (!c.P) return c.Status;
+            A::ExecR2C(c.P, a, b, b + lo.Stride[0]);
             return FftNoError;
         }
         T* a = in + li.Offset;
         T* b = out + lo.Offset;
-        int index = PlanIndex(1, a, b);
-        if (FCopyInput[index]) {
+        Chosen c = Choose(1, a, b);
+        if (c.P && c.CopyInput) {
             // This plan may overwrite its input: run it on a copy.
             T* copy = fftw::ScratchOfThisThread<T>(0, size_t(G.InExtent[1]));
             if (!copy) return FftMemoryError;
             std::memcpy(copy, in, size_t(G.InExtent[1]) * sizeof(T));
             a = copy + li.Offset;
-            index = PlanIndex(1, a, b);
+            c = Choose(1, a, b);
         }
-        A::ExecC2R(FPlans[1][index], a, a + li.Stride[0], b);
+        if (!c.P) return c.Status;
+        A::ExecC2R(c.P, a, a + li.Stride[0], b);
         ScaleOutput(out, lo, 1);
         return FftNoError;
     }
@@ -526,7 +569,9 @@ private:
         const int64_t row = HalfRow();
         if (dir == 0) {
             T* a = in + li.Offset;
-            A::ExecR2C(PlanFor(0, a, hc), a, hc, hc + 1);
+            const Chosen c = Choose(0, a, hc);
+            if (!c.P) return c.Status;
+            A::ExecR2C(c.P, a, hc, hc + 1);
             if (G.K == Kind::RealRepack2D) {
                 Write2D(G.Format, G.N1, G.N0, hc, out, lo);
             } else {
@@ -542,7 +587,9 @@ private:
                 ReadFormat(G.Format, G.N0, in + li.Offset + t * li.Distance, li.Stride[0], hc + 2 * row * t, 1);
         }
         T* b = out + lo.Offset;
-        A::ExecC2R(PlanFor(1, hc, b), hc, hc + 1, b);
+        const Chosen c = Choose(1, hc, b);
+        if (!c.P) return c.Status;
+        A::ExecC2R(c.P, hc, hc + 1, b);
         ScaleOutput(out, lo, 1);
         return FftNoError;
     }
@@ -625,9 +672,13 @@ private:
         }
     }
 
-    Plan FPlans[3][2] = {};      // [forward, backward, scrambled backward][aligned, unaligned]
-    int FAlignment[3][2] = {};  // FFTW alignment classes of the aligned plans' input and output
-    bool FCopyInput[2] = {};    // backward real plan could not promise to keep its input
+    // By plan: forward, backward, scrambled backward (in place on the output).
+    Plan FPlans[3] = {};        // made at commit for FFTW's alignment
+    int FAlignment[3][2] = {};  // FFTW alignment classes of their input and output
+    bool FCopyInput[3] = {};    // the plan could not promise to keep its input
+    mutable std::atomic<Plan> FUnaligned[3] = {};  // FFTW_UNALIGNED plans, made on first need
+    mutable bool FCopyUnaligned[3] = {};           // written before the plan is published
+    mutable std::mutex FUnalignedLock;
     std::vector<int64_t> FReversal[2];
 };
 

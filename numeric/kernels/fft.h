@@ -39,12 +39,13 @@
 // Plans. Committing creates the FFTW plans under FftPlannerLock(), with
 // FFTW_ESTIMATE: planning then takes microseconds to milliseconds instead of the
 // seconds FFTW_MEASURE spends on large lengths under the cache's lock, and the plan
-// matches what a caller gets from FFTW with the same flag. Each direction gets one
-// plan for arrays with FFTW's preferred alignment (16-byte aligned, which every
-// object's storage is) and one FFTW_UNALIGNED plan used for any other address, so
-// sub-ranges at odd offsets run too. Transforms execute through FFTW's new-array
-// interface, so a committed descriptor is read-only and may compute on several
-// threads at once. Out-of-place transforms leave their input unchanged.
+// matches what a caller gets from FFTW with the same flag. Each direction gets a
+// plan for arrays with the alignment of FFTW's own allocations (16-byte aligned,
+// which every object's storage is); arrays at any other address (sub-ranges at odd
+// offsets) run on an FFTW_UNALIGNED plan that the descriptor makes on first need.
+// Transforms execute through FFTW's new-array interface, so a committed descriptor
+// may compute on several threads at once. Out-of-place transforms leave their input
+// unchanged.
 #pragma once
 
 #include <complex>
