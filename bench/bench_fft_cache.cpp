@@ -68,6 +68,8 @@ using Clock = std::chrono::steady_clock;
 template <typename Ours, typename Bare>
 void Interleave(benchmark::State& state, int n, Ours ours, Bare bare) {
     const int reps = n >= 65536 ? 1 : 65536 / n;
+    ours();  // the first request builds the descriptor: keep that out of the timing
+    bare();
     double oursNs = 0, bareNs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();

@@ -377,8 +377,8 @@ void TDFTIDescriptorCache::SetFastCache(bool Value) {
 
 namespace {
 std::mutex& AccessorLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* const lock = new std::mutex;  // never destroyed, like the cache it guards
+    return *lock;
 }
 std::atomic<TDFTIDescriptorCache*> TheCache{nullptr};
 }  // namespace

@@ -12,8 +12,9 @@
 namespace kernels {
 
 std::mutex& FftPlannerLock() {
-    static std::mutex lock;
-    return lock;
+    // Never destroyed: descriptors freed during static destruction still lock it.
+    static std::mutex* const lock = new std::mutex;
+    return *lock;
 }
 
 std::string FftStatusString(int Status) {

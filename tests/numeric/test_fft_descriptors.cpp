@@ -436,8 +436,9 @@ TEST(FftDescriptors, StatusesOfMisuse) {
     EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end()) << "status texts are distinct";
 }
 
-// A committed descriptor is read-only: several threads may compute on it at once,
-// also through the paths that use work buffers.
+// Several threads may compute on one committed descriptor at once, also through
+// the paths that use work buffers, and at unaligned addresses (whose plan the
+// descriptor makes on first need).
 TEST(FftDescriptors, ConcurrentComputeOnOneDescriptor) {
     const RefCase* c = nullptr;
     for (const auto& r : Reference())
@@ -449,12 +450,13 @@ TEST(FftDescriptors, ConcurrentComputeOnOneDescriptor) {
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            std::vector<T> a(s.In.Extent()), b(s.Out.Extent());
-            Place(c->In, s.In, a.data());
+        threads.emplace_back([&, t] {
+            const int misalign = t % 2;
+            std::vector<T> a(s.In.Extent() + 1), b(s.Out.Extent() + 1);
+            Place(c->In, s.In, a.data() + misalign);
             for (int i = 0; i < 200; ++i) {
-                if (FftComputeForward(d.D, a.data(), b.data()) != FftNoError) ++failures;
-                const auto got = Extract(s.Out, b.data());
+                if (FftComputeForward(d.D, a.data() + misalign, b.data() + misalign) != FftNoError) ++failures;
+                const auto got = Extract(s.Out, b.data() + misalign);
                 for (size_t k = 0; k < got.size(); ++k)
                     if (std::fabs(got[k] - c->Out.at("pack")[k]) > 1e-4) ++failures;
             }

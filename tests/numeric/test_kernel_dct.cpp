@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "numeric/kernels/dct.h"
@@ -125,4 +127,28 @@ TEST(KernelDct, StatusesOfMisuse) {
     EXPECT_EQ(DctForward(spec, nullptr, data), StsNullPtrErr);
     EXPECT_EQ(DctFree(spec), StsNoErr);
     EXPECT_EQ(DctFree(spec), StsNoErr) << "freeing null is fine";
+}
+
+// One spec serves several threads at once; each makes the plan its arrays need.
+TEST(KernelDct, ConcurrentUseOfOneSpec) {
+    const auto cases = LoadDct();
+    const DctCase& c = cases.back();
+    DctSpec<T>* spec = nullptr;
+    ASSERT_EQ(DctCreate(spec, c.N, DctDirection::Forward), StsNoErr);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const int misalign = t % 2;
+            std::vector<T> src(size_t(c.N) + 1), dst(size_t(c.N) + 1);
+            std::copy(c.In.begin(), c.In.end(), src.begin() + misalign);
+            for (int i = 0; i < 100; ++i) {
+                if (DctForward(spec, src.data() + misalign, dst.data() + misalign) != StsNoErr) ++failures;
+                for (int k = 0; k < c.N; ++k)
+                    if (std::fabs(dst[size_t(k + misalign)] - c.Dct[size_t(k)]) > 1e-4) ++failures;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures.load(), 0);
+    DctFree(spec);
 }
