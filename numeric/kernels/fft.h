@@ -29,6 +29,9 @@
 // and m + 1 of those columns are zero. Pack and Perm take m rows of n values.
 //
 // Defaults: one transform; dense rows; not in place; backward scale 1; CCS; ordered.
+// Committing checks that offsets and distances are at least 0, strides at least 1
+// and the distances of a batch at least 1 (FftInvalidConfiguration otherwise); a
+// two-dimensional descriptor computes one transform (FftUnimplemented for more).
 //
 // Backward-scrambled ordering: a forward transform leaves its bins permuted and the
 // backward transform takes them permuted; the permutation is the bit reversal of
