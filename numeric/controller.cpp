@@ -11,12 +11,28 @@
 // ---------------------------------------------------------------------------------
 // Pool group
 
+namespace {
+
+// Changes whenever a group changes hands; a thread's remembered group stays valid
+// while it is unchanged.
+std::atomic<uint32_t> OwnershipEpoch{1};
+
+struct TRememberedGroup {
+    const TKorvaneController* Controller = nullptr;
+    uint32_t Epoch = 0;
+    int Index = 0;
+};
+thread_local TRememberedGroup RememberedGroup;
+
+}  // namespace
+
 TKorvanePoolItem::TKorvanePoolItem() : Vec(std::make_unique<TVecCache>()), Rix(std::make_unique<TRixCache>()) {}
 
 TKorvanePoolItem::~TKorvanePoolItem() = default;
 
 void TKorvanePoolItem::SetThreadID(uint32_t Value) {
     fThreadID.store(Value, std::memory_order_relaxed);
+    OwnershipEpoch.fetch_add(1, std::memory_order_acq_rel);
     Vec->SetThreadId(Value);
     Rix->SetThreadId(Value);
     if (VecInt) VecInt->SetThreadId(Value);
@@ -145,11 +161,19 @@ void TKorvaneController::SetSuperConductive(bool Value) {
 }
 
 int TKorvaneController::GetPoolIndex() const {
+    TRememberedGroup& remembered = RememberedGroup;
+    const uint32_t epoch = OwnershipEpoch.load(std::memory_order_acquire);
+    if (remembered.Controller == this && remembered.Epoch == epoch) return remembered.Index;
+    int index = 0;
     const uint32_t id = GetThreadId();
-    if (id == FMainThreadID) return 0;
-    for (int i = 1; i < fThreadDimension; ++i)
-        if (FPool[i]->ThreadID() == id) return i;
-    return 0;
+    if (id != FMainThreadID)
+        for (int i = 1; i < fThreadDimension; ++i)
+            if (FPool[i]->ThreadID() == id) {
+                index = i;
+                break;
+            }
+    remembered = {this, epoch, index};
+    return index;
 }
 
 bool TKorvaneController::MarkThread() {
@@ -194,7 +218,7 @@ int TKorvaneController::UnusedThreadDimension() {
 
 namespace {
 
-TAbstractKorvaneCache& CacheOf(TKorvanePoolItem& Group, TKorvaneType Kind) {
+inline TAbstractKorvaneCache& CacheOf(TKorvanePoolItem& Group, TKorvaneType Kind) {
     TAbstractKorvaneCache* cache = Group.Cache(Kind);
     if (!cache) RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
     return *cache;
@@ -326,12 +350,16 @@ struct ControllerUnit {
     ControllerUnit() : Instance(std::make_unique<TKorvaneController>()) {
         Instance->SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         Instance->SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+        korvane_detail::TheController.store(Instance.get(), std::memory_order_release);
     }
+    ~ControllerUnit() { korvane_detail::TheController.store(nullptr, std::memory_order_release); }
 };
 
 }  // namespace
 
-TKorvaneController& Controller() {
+std::atomic<TKorvaneController*> korvane_detail::TheController{nullptr};
+
+TKorvaneController& korvane_detail::StartController() {
     static ControllerUnit unit;
     return *unit.Instance;
 }

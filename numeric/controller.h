@@ -153,7 +153,14 @@ private:
 // The one controller, created at start-up with the pool sizes of TPrecisionTraits
 // (60 vectors and 60 matrices of 4196 values per group in the double build, none in
 // the single build) and freed at shut-down.
-TKorvaneController& Controller();
+namespace korvane_detail {
+extern std::atomic<TKorvaneController*> TheController;
+TKorvaneController& StartController();
+}  // namespace korvane_detail
+inline TKorvaneController& Controller() {
+    if (TKorvaneController* c = korvane_detail::TheController.load(std::memory_order_acquire)) return *c;
+    return korvane_detail::StartController();
+}
 
 // ---------------------------------------------------------------------------------
 // CreateIt / FreeIt: one to four objects of the pooled classes.

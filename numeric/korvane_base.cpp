@@ -232,13 +232,6 @@ void TKorvaneBase::BlockNext() {
     }
 }
 
-void TKorvaneBase::EndBlockIteration() {
-    BlockI = 0;
-    BlockLevel = 0;
-    BlockSrc = nullptr;
-    FBlockEnd = true;
-}
-
 // ---------------------------------------------------------------------------------
 // Plain arrays
 

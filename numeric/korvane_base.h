@@ -174,7 +174,12 @@ protected:
     // Length doubled for complex data: the number of stored values of the range.
     size_t StoredValueCount() const;
     // Ends a block iteration that was left running (used when a pool takes an object back).
-    void EndBlockIteration();
+    void EndBlockIteration() {
+        BlockI = 0;
+        BlockLevel = 0;
+        BlockSrc = nullptr;
+        FBlockEnd = true;
+    }
     void DoSetSize() {
         if (FOnSetSize) FOnSetSize(this);
     }
@@ -219,7 +224,8 @@ private:
     friend class TKorvaneController;
     // The pool that created the object (pooled objects only).
     TAbstractKorvaneCache* FPoolCache = nullptr;
-    // Set while a pool has handed the object out; guards against returning it twice.
+    // Set while a pool has handed the object out; guards against returning it twice
+    // (the holder's own thread reads and clears it, so no read-modify-write is needed).
     std::atomic<bool> FHandedOut{false};
     // Link of a pool's list of objects returned from another thread.
     TKorvaneBase* FNextReturned = nullptr;

@@ -21,7 +21,7 @@ inline void CpuRelax() noexcept {
 }
 
 // Spins before the waiter starts yielding the processor to the holder.
-constexpr int SpinsBeforeYield = 64;
+constexpr int SpinsBeforeYield = 8;
 
 }  // namespace
 
@@ -176,8 +176,8 @@ void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
 }
 
 void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
-    if (!IsHandedOut(a) || !a->FHandedOut.exchange(false, std::memory_order_acq_rel))
-        throw EInvalidPointer(platform_messages::InvalidPointer);
+    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
+    a->FHandedOut.store(false, std::memory_order_relaxed);
     const std::exception_ptr fault = ResetForReuse(a);
     TakeBackReturnedObjects();
     ReleaseSlot(a);
@@ -185,8 +185,8 @@ void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
 }
 
 void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
-    if (!IsHandedOut(a) || !a->FHandedOut.exchange(false, std::memory_order_acq_rel))
-        throw EInvalidPointer(platform_messages::InvalidPointer);
+    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
+    a->FHandedOut.store(false, std::memory_order_relaxed);
     const std::exception_ptr fault = ResetForReuse(a);
     {
         TSpinLockHold hold(csLock);
@@ -196,8 +196,8 @@ void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
 }
 
 std::exception_ptr TAbstractKorvaneCache::ReturnFromOtherThread(TKorvaneBase* a) noexcept {
-    if (!IsHandedOut(a) || !a->FHandedOut.exchange(false, std::memory_order_acq_rel))
-        return std::make_exception_ptr(EInvalidPointer(platform_messages::InvalidPointer));
+    if (!IsHandedOut(a)) return std::make_exception_ptr(EInvalidPointer(platform_messages::InvalidPointer));
+    a->FHandedOut.store(false, std::memory_order_relaxed);
     std::exception_ptr fault = ResetForReuse(a);
     a->FNextReturned = FReturned.load(std::memory_order_relaxed);
     while (!FReturned.compare_exchange_weak(a->FNextReturned, a, std::memory_order_release,
@@ -206,8 +206,7 @@ std::exception_ptr TAbstractKorvaneCache::ReturnFromOtherThread(TKorvaneBase* a)
     return fault;
 }
 
-void TAbstractKorvaneCache::TakeBackReturnedObjects() {
-    if (!FReturned.load(std::memory_order_relaxed)) return;
+void TAbstractKorvaneCache::TakeBackReturnedList() {
     TKorvaneBase* p = FReturned.exchange(nullptr, std::memory_order_acquire);
     while (p) {
         TKorvaneBase* next = p->FNextReturned;

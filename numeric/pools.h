@@ -116,7 +116,9 @@ public:
     void SetThreadId(uint32_t Value) { FThreadId.store(Value, std::memory_order_relaxed); }
     // Objects returned from other threads wait here until the owner takes them back.
     bool HasReturnedObjects() const { return FReturned.load(std::memory_order_relaxed) != nullptr; }
-    void TakeBackReturnedObjects();
+    void TakeBackReturnedObjects() {
+        if (FReturned.load(std::memory_order_relaxed)) TakeBackReturnedList();
+    }
 
 protected:
     virtual void ReleaseItemStorage() {}
@@ -134,6 +136,7 @@ private:
     bool IsHandedOut(const TKorvaneBase* a) const;
     void ReleaseSlot(TKorvaneBase* a);
     void Compact();
+    void TakeBackReturnedList();
 
     TCacheItem Cache;
     TCacheItem Cache1;

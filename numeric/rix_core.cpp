@@ -168,7 +168,8 @@ void TRix::Reset() {
     FTriangleUnit = false;
     FComplex = false;
     fLength = FRows = FCols = FLeadingCols = 0;
-    const int poolElements = Controller().RixCacheElements();
+    // All matrix caches hold blocks of one size; a pooled matrix asks its own.
+    const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().RixCacheElements();
     if (fActualSize > poolElements) SetActualSize(poolElements);
     FQuadratic = true;
     DoSetSize();

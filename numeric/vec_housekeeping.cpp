@@ -5,7 +5,8 @@ void TVec::Reset() {
     SetFullRange();
     fLength = 0;
     FComplex = false;
-    const int poolElements = Controller().VecCacheElements();
+    // All vector caches hold blocks of one size; a pooled vector asks its own.
+    const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().VecCacheElements();
     if (fActualSize > poolElements) SetActualSize(poolElements);
     DoSetSize();
     if (BlockLevel > 0) RaiseKorvaneError("TVec.BlockLevel > 0");

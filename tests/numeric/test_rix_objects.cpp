@@ -8,6 +8,7 @@
 #include "numeric/controller.h"
 #include "numeric/precision_traits.h"
 #include "numeric/rix.h"
+#include "numeric/storage_views.h"
 #include "numeric/vec.h"
 
 namespace {
@@ -206,4 +207,30 @@ TEST(RixHousekeeping, ResetReturnsToAFreshMatrix) {
     EXPECT_EQ(m.ActualSize(), TPrecisionTraits::PoolElementCount);  // cut to the pools' element count
     m.Size(2, 2);
     EXPECT_EQ(m.Length(), 4);
+}
+
+TEST(RixViews, DataAndRowViews) {
+    TRix m;
+    m.Size(3, 2, true);
+    Fill(m);
+    TCplx** rows = nullptr;
+    GetRowsView(m, rows);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE((rows[2][1] == TCplx(10, 11)));
+    FreeRowsView(rows);
+    EXPECT_EQ(rows, nullptr);
+
+    TVec v;
+    TSample* pv = reinterpret_cast<TSample*>(1);
+    TSample* pm = nullptr;
+    GetDataView(v, m, pv, pm);
+    EXPECT_EQ(pv, nullptr);  // empty
+    EXPECT_EQ(pm, m.Values());
+    ClearView(pv, pm);
+    EXPECT_EQ(pm, nullptr);
+
+    TRix empty;
+    TSample** none = nullptr;
+    GetRowsView(empty, none);
+    EXPECT_EQ(none, nullptr);
 }
