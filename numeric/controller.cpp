@@ -1,7 +1,8 @@
 #include "numeric/controller.h"
 
+#include "numeric/fft_descriptor_cache.h"
+
 #include <algorithm>
-#include <thread>
 
 #include "numeric/precision_traits.h"
 #include "numeric/rix.h"
@@ -69,11 +70,6 @@ TAbstractKorvaneCache* TKorvanePoolItem::Cache(TKorvaneType Kind) const {
 
 namespace {
 
-int ProcessorCores() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
-}
-
 // A group's vector or matrix cache holds objects in use (returns from other threads
 // taken back first).
 bool VecOrRixInUse(TKorvanePoolItem& Group) {
@@ -88,10 +84,14 @@ TKorvaneController::TKorvaneController() {
     FThreadingMode = ttThroughput;
     fSuperConductive.store(true, std::memory_order_relaxed);
     FMainThreadID = GetThreadId();
-    SetThreadDimension(ProcessorCores() + 2);
+    SetThreadDimension(CpuCores() + 2);
+    FFTDescriptorCache();
 }
 
-TKorvaneController::~TKorvaneController() { FreeGroups(); }
+TKorvaneController::~TKorvaneController() {
+    FreeGroups();
+    ReleaseFFTDescriptorCache();
+}
 
 void TKorvaneController::FreeGroups() noexcept { FPool.clear(); }
 

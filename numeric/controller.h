@@ -69,9 +69,11 @@ private:
 
 class TKorvaneController : public TPersistent {
 public:
-    // Creates the groups (CpuCores + 2) with empty caches, SuperConductive on.
+    // Creates the groups (CpuCores + 2) with empty caches, SuperConductive on, and the
+    // FFT descriptor cache.
     TKorvaneController();
-    // Frees every group; objects still in use are reported and leave their pools.
+    // Frees every group (objects still in use are reported and leave their pools) and
+    // the FFT descriptor cache.
     ~TKorvaneController() override;
     std::string ClassName() const override { return "TKorvaneController"; }
 
@@ -131,8 +133,39 @@ public:
     // Windows Platform!".
     void SetThreadingMode(TThreadingMode Value);
     int ThreadWaitBeforeSleep() const { return FThreadWaitBeforeSleep; }
-    // Stored, clamped to 0 .. 1000.
+    // Stored, clamped to 0 .. 1000; nothing in the library reads it.
     void SetThreadWaitBeforeSleep(int Value);
+
+    // ===== Kernel library settings (controller_kernels.cpp) =====
+    // Statuses of the thread-count and processor queries are ignored.
+    bool DenormalsAreZero() const { return FDenormalsAreZero; }
+    // On change: stores the value and sets denormals-are-zero in the kernels (for the
+    // calling thread); a refusal raises "TKorvaneController.SetDenormalsAreZero: "
+    // and the status text.
+    void SetDenormalsAreZero(bool Value);
+    // Reads 1; writing sets the element kernels' and every domain's thread count.
+    int ThreadCount() const { return 1; }
+    void SetThreadCount(int Value);
+    int IppThreadCount() const;
+    void SetIppThreadCount(int Value);
+    int FftThreadCount() const;
+    void SetFftThreadCount(int Value);
+    // Read 1; writing does nothing.
+    int LapackThreadCount() const { return 1; }
+    void SetLapackThreadCount(int Value) { (void)Value; }
+    int VmlThreadCount() const { return 1; }
+    void SetVmlThreadCount(int Value) { (void)Value; }
+    // Processor facts.
+    int CpuCores() const;
+    int CpuFrequencyInMhz() const;
+    int CpuCacheSizeInBytes() const;
+    // Queries the processor's features and reads 0.
+    int CpuType() const;
+    // The settings of the FFT descriptor cache.
+    int FFTDescriptorCacheSize() const;
+    void SetFFTDescriptorCacheSize(int Value);
+    bool FastFFTCache() const;
+    void SetFastFFTCache(bool Value);
 
 private:
     // Frees every group, reporting objects still in use.

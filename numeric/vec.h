@@ -78,6 +78,12 @@ public:
     // Self := the matrix's values in row order.
     TVec& CopyRix(const TRix& Rix);
 
+    // ===== Transforms (vec_dct.cpp) =====
+    // In place orthonormal discrete cosine transform (DCT-II) of a real Self.
+    TVec& DCT();
+    // Self := the transform of real Vec (Self sized to Vec.Length, real).
+    TVec& DCT(const TVec& Vec);
+
     // ===== Housekeeping (vec_housekeeping.cpp) =====
     void Reset() override;
     void Clear() override;

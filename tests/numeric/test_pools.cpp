@@ -58,7 +58,7 @@ private:
 
 TEST(PoolStartup, StartUpSizesComeFromThePrecisionTable) {
     TKorvaneController& c = Controller();
-    EXPECT_EQ(c.ThreadDimension(), static_cast<int>(std::thread::hardware_concurrency()) + 2);
+    EXPECT_EQ(c.ThreadDimension(), c.CpuCores() + 2);
     for (int g = 0; g < c.ThreadDimension(); ++g) {
         EXPECT_EQ(c.Pool(g).Vec->CacheSize(), TPrecisionTraits::PoolObjectCount);
         EXPECT_EQ(c.Pool(g).Vec->CacheElements(), TPrecisionTraits::PoolElementCount);
@@ -446,4 +446,42 @@ TEST_F(Pools, EightThreadsTakeAndReturn) {
         EXPECT_TRUE(VecPool(g).DebugReport().empty()) << g;
     }
     EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
+    TKorvaneController& c = Controller();
+    const int ipp = c.IppThreadCount();
+    const int fft = c.FftThreadCount();
+    c.SetThreadCount(4);
+    EXPECT_EQ(c.ThreadCount(), 1);
+    EXPECT_EQ(c.IppThreadCount(), 4);
+    EXPECT_EQ(c.FftThreadCount(), 4);
+    c.SetFftThreadCount(2);
+    EXPECT_EQ(c.FftThreadCount(), 2);
+    c.SetLapackThreadCount(8);
+    EXPECT_EQ(c.LapackThreadCount(), 1);
+    EXPECT_EQ(c.VmlThreadCount(), 1);
+    c.SetIppThreadCount(ipp);
+    c.SetFftThreadCount(fft);
+    EXPECT_GE(c.CpuCores(), 1);
+    EXPECT_EQ(c.CpuType(), 0);
+    EXPECT_GE(c.CpuCacheSizeInBytes(), 0);
+
+    EXPECT_EQ(c.FFTDescriptorCacheSize(), 64);
+    c.SetFFTDescriptorCacheSize(8);
+    EXPECT_EQ(c.FFTDescriptorCacheSize(), 8);
+    ExpectRaises<Exception>([&] { c.SetFFTDescriptorCacheSize(7); },
+                            "TDFTIDescriptorCache.SetMaxCacheSize: Minimum cache size allowed = 8");
+    c.SetFFTDescriptorCacheSize(64);
+    c.SetFastFFTCache(true);
+    EXPECT_TRUE(c.FastFFTCache());
+    c.SetFastFFTCache(false);
+
+    // Denormals are zero: a product below the smallest normal number reads 0.
+    volatile TSample tiny = std::numeric_limits<TSample>::min();
+    c.SetDenormalsAreZero(true);
+    EXPECT_TRUE(c.DenormalsAreZero());
+    EXPECT_EQ(tiny * TSample(0.25), 0);
+    c.SetDenormalsAreZero(false);
+    EXPECT_GT(tiny * TSample(0.25), 0);
 }
