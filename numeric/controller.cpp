@@ -109,30 +109,28 @@ int TKorvaneController::RixCacheElements() const { return FPool.empty() ? 0 : FP
 
 void TKorvaneController::SetThreadDimension(int Value) {
     if (Value == fThreadDimension) return;
+    // The sizes of group 0's caches, kind by kind (every group is sized alike).
+    constexpr TKorvaneType kinds[] = {mvTVec, mvTRix, mvTVecInt};
     struct Sizes {
         int Objects = 0, Elements = 0;
-    } vec, rix;
-    if (!FPool.empty()) {
-        vec = {FPool[0]->Vec->CacheSize(), FPool[0]->Vec->CacheElements()};
-        rix = {FPool[0]->Rix->CacheSize(), FPool[0]->Rix->CacheElements()};
-    }
+    } sizes[3];
+    if (!FPool.empty())
+        for (int k = 0; k < 3; ++k)
+            if (const TAbstractKorvaneCache* cache = FPool[0]->Cache(kinds[k]))
+                sizes[k] = {cache->CacheSize(), cache->CacheElements()};
     // Refused before anything changes while an object is out.
     for (auto& group : FPool)
-        for (TAbstractKorvaneCache* cache : {static_cast<TAbstractKorvaneCache*>(group->Vec.get()),
-                                             static_cast<TAbstractKorvaneCache*>(group->Rix.get())})
-            if (const int used = cache->FirstUsedSlot(); used >= 0)
-                RaiseKorvaneError("Cache[" + std::to_string(used) + "] = Used");
-    for (auto& group : FPool) {
-        group->Vec->SetCacheSize(0, 0);
-        group->Rix->SetCacheSize(0, 0);
-    }
+        for (TKorvaneType kind : kinds)
+            if (TAbstractKorvaneCache* cache = group->Cache(kind))
+                if (const int used = cache->FirstUsedSlot(); used >= 0)
+                    RaiseKorvaneError("Cache[" + std::to_string(used) + "] = Used");
+    for (auto& group : FPool)
+        for (TKorvaneType kind : kinds)
+            if (TAbstractKorvaneCache* cache = group->Cache(kind)) cache->SetCacheSize(0, 0);
     fThreadDimension = Value <= 0 ? 1 : Value;
-    if (FPool.empty()) {
-        FPool.resize(fThreadDimension);
-    } else {
+    if (!FPool.empty())
         for (size_t i = 1; i < FPool.size(); ++i) FPool[i].reset();
-        FPool.resize(fThreadDimension);
-    }
+    FPool.resize(fThreadDimension);
     for (int i = 0; i < fThreadDimension; ++i) {
         if (FPool[i]) continue;
         FPool[i] = std::make_unique<TKorvanePoolItem>();
@@ -140,10 +138,10 @@ void TKorvaneController::SetThreadDimension(int Value) {
         if (!SuperConductive()) FPool[i]->SetThreadID(FMainThreadID);
     }
     FPool[0]->SetThreadID(FMainThreadID);
-    for (auto& group : FPool) {
-        group->Vec->SetCacheSize(vec.Objects, vec.Elements);
-        group->Rix->SetCacheSize(rix.Objects, rix.Elements);
-    }
+    for (auto& group : FPool)
+        for (int k = 0; k < 3; ++k)
+            if (TAbstractKorvaneCache* cache = group->Cache(kinds[k]))
+                cache->SetCacheSize(sizes[k].Objects, sizes[k].Elements);
 }
 
 void TKorvaneController::SetSuperConductive(bool Value) {

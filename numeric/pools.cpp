@@ -147,16 +147,18 @@ std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcep
         fault = std::current_exception();
     }
     // An object goes back ready for its next user: no block iteration left running
-    // (the vector reset refuses one only after it emptied the vector), and no size
-    // handler of its last user.
+    // (the vector reset refuses one only after it emptied the vector), sub-ranges
+    // allowed, and no size handler of its last user. A reset that raised is run again
+    // to its end.
     a->EndBlockIteration();
+    a->FOnSetSize = nullptr;
     if (fault) {
         try {
             a->Reset();
         } catch (...) {
         }
     }
-    a->FOnSetSize = nullptr;
+    a->fAllowSubrange = true;
     return fault;
 }
 

@@ -75,10 +75,12 @@ public:
     TKorvaneBase* CreateItx();
     // The same, under the spin lock when the cache belongs to pool group 0.
     TKorvaneBase* LockedCreateItx();
-    // Takes an object back: its Reset runs, then its slot is freed. A Reset that raises
-    // (a vector inside a block iteration) is completed, the slot is freed all the same,
-    // and the exception is raised afterwards. An object that is not out of this cache
-    // raises EInvalidPointer and nothing changes.
+    // Takes an object back: its Reset runs, then its slot is freed. The object goes
+    // back ready for its next user: no block iteration running, sub-ranges allowed, no
+    // size handler. A Reset that raises (a vector inside a block iteration) is
+    // completed, the slot is freed all the same, and the exception is raised
+    // afterwards. An object that is not out of this cache raises EInvalidPointer and
+    // nothing changes.
     void FreeItx(TKorvaneBase* a);
     // The same with the slot update under the spin lock (Reset runs outside it).
     void LockedFreeItx(TKorvaneBase* a);

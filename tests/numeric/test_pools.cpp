@@ -250,6 +250,8 @@ TEST_F(Pools, ReturnInsideABlockIterationCompletesAndThenRaises) {
     v->Size(2500 > Elements ? Elements : 2500);
     v->BlockInit(10);
     TVec* held = v;
+    int events = 0;
+    v->SetOnSetSize([&](TObject*) { ++events; });
     ExpectRaises<EKorvaneException>([&] { FreeIt(v); }, "TVec.BlockLevel > 0");
     EXPECT_EQ(v, nullptr);
     EXPECT_EQ(VecPool(0).CacheUsed(), 0);
@@ -258,8 +260,10 @@ TEST_F(Pools, ReturnInsideABlockIterationCompletesAndThenRaises) {
     EXPECT_EQ(next, held);
     EXPECT_TRUE(next->BlockEnd());
     EXPECT_TRUE(next->ConditionCheck());
+    events = 0;
     next->Size(30);
-    next->BlockInit(10);  // a fresh iteration starts
+    EXPECT_EQ(events, 0);  // the last user's size handler went with the return
+    next->BlockInit(10);   // a fresh iteration starts
     EXPECT_EQ(next->Length(), 10);
 
     TReleaseErrorCapture errors;
@@ -269,6 +273,17 @@ TEST_F(Pools, ReturnInsideABlockIterationCompletesAndThenRaises) {
     EXPECT_EQ(errors.Take(), (std::vector<std::string>{"TVec.BlockLevel > 0"}));
     EXPECT_EQ(next, nullptr);
     EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+
+    // Sub-ranges blocked by the last user are allowed again for the next one.
+    CreateIt(v);
+    v->Size(4);
+    v->DisableSubrange();
+    FreeIt(v);
+    CreateIt(v);
+    v->Size(4);
+    v->SetSubRange(1, 2);
+    EXPECT_EQ(v->Length(), 2);
+    FreeIt(v);
 }
 
 TEST_F(Pools, GuardReturnsOnExceptionsAndDoubleReturnsAreRefused) {
