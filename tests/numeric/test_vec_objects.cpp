@@ -162,19 +162,24 @@ TEST(VecSizing, ResizeKeepsLeadingValues) {
 }
 
 TEST(VecSizing, ResizeInsidePoolBlockNeedsNoTemporary) {
-    if (TPrecisionTraits::PoolObjectCount == 0) GTEST_SKIP() << "this build keeps no pooled objects";
-    TVecCache& cache = *Controller().Pool(0).Vec;
-    TVec* v = nullptr;
-    CreateIt(v);
-    TFreeItGuard guard(v);
-    cache.ResetMaxCount();
-    v->Size(10);
-    v->Resize(100, true);
-    EXPECT_EQ(cache.MaxCount(), 0);  // no temporary was taken
-    TVec own;
-    own.Size(10);
-    own.Resize(20);
-    EXPECT_EQ(cache.MaxCount(), 2);  // one temporary beside v
+    // Small vector pools in both builds for this test.
+    TKorvaneController& c = Controller();
+    c.SetVecCacheSize(4, 128);
+    {
+        TVecCache& cache = *c.Pool(0).Vec;
+        TVec* v = nullptr;
+        CreateIt(v);
+        TFreeItGuard guard(v);
+        cache.ResetMaxCount();
+        v->Size(10);
+        v->Resize(100, true);
+        EXPECT_EQ(cache.MaxCount(), 0);  // no temporary was taken
+        TVec own;
+        own.Size(10);
+        own.Resize(20);
+        EXPECT_EQ(cache.MaxCount(), 2);  // one temporary beside v
+    }
+    c.SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
 }
 
 TEST(VecWindows, OwnStorageWindowsCountFromTheFullVector) {
