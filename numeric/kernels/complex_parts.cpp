@@ -3,6 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The memory-bound loops are compiled for the baseline and for AVX2; the loader picks
+// the one the processor runs.
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTOR_CLONES
+#endif
+
 namespace kernels {
 
 // The loops below address complex elements as pairs of samples so that the compiler
@@ -14,17 +22,17 @@ TSample* Samples(TCplx* p) { return reinterpret_cast<TSample*>(p); }
 
 }  // namespace
 
-void RealPart(const TCplx* src, TSample* __restrict dst, int n) {
+WIDE_VECTOR_CLONES void RealPart(const TCplx* src, TSample* __restrict dst, int n) {
     const TSample* __restrict s = Samples(src);
     for (int i = 0; i < n; ++i) dst[i] = s[2 * i];
 }
 
-void ImagPart(const TCplx* src, TSample* __restrict dst, int n) {
+WIDE_VECTOR_CLONES void ImagPart(const TCplx* src, TSample* __restrict dst, int n) {
     const TSample* __restrict s = Samples(src);
     for (int i = 0; i < n; ++i) dst[i] = s[2 * i + 1];
 }
 
-void PowerSpectrum(const TCplx* src, TSample* __restrict dst, int n) {
+WIDE_VECTOR_CLONES void PowerSpectrum(const TCplx* src, TSample* __restrict dst, int n) {
     const TSample* __restrict s = Samples(src);
     for (int i = 0; i < n; ++i) {
         const TSample re = s[2 * i], im = s[2 * i + 1];
@@ -36,7 +44,7 @@ void Phase(const TCplx* src, TSample* dst, int n) {
     for (int i = 0; i < n; ++i) dst[i] = std::atan2(src[i].Im, src[i].Re);
 }
 
-void CplxToReal(const TCplx* src, TSample* __restrict re, TSample* __restrict im, int n) {
+WIDE_VECTOR_CLONES void CplxToReal(const TCplx* src, TSample* __restrict re, TSample* __restrict im, int n) {
     const TSample* __restrict s = Samples(src);
     for (int i = 0; i < n; ++i) {
         re[i] = s[2 * i];
@@ -44,7 +52,7 @@ void CplxToReal(const TCplx* src, TSample* __restrict re, TSample* __restrict im
     }
 }
 
-void RealToComplex(const TSample* __restrict src, TCplx* dst, int n) {
+WIDE_VECTOR_CLONES void RealToComplex(const TSample* __restrict src, TCplx* dst, int n) {
     TSample* __restrict d = Samples(dst);
     for (int i = 0; i < n; ++i) {
         d[2 * i] = src[i];
@@ -52,7 +60,7 @@ void RealToComplex(const TSample* __restrict src, TCplx* dst, int n) {
     }
 }
 
-void RealToComplex(const TSample* re, const TSample* im, TCplx* dst, int n) {
+WIDE_VECTOR_CLONES void RealToComplex(const TSample* re, const TSample* im, TCplx* dst, int n) {
     TSample* __restrict d = Samples(dst);
     for (int i = 0; i < n; ++i) {
         d[2 * i] = re[i];
