@@ -23,6 +23,7 @@
 
 class TVec;
 class TRix;
+class TVecInt;
 
 // The ConditionCheck that new and reset vectors and matrices take. The controller's
 // SetVecConditionCheck / SetRixConditionCheck change them.
@@ -98,6 +99,17 @@ public:
     // not resized, but a real Self is turned complex first when Vec is complex, and a
     // real Vec gives (x, 0) in a complex Self.
     TKorvane& Copy(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Self := Src converted to floating point; Self becomes real with Src's length.
+    TKorvane& Copy(const TVecInt& Src);
+    // Self[Index+k] := Src[SrcIndex+k] converted; Self is not resized. A complex Self
+    // takes 2·Len integers of Src from SrcIndex as (re, im) pairs.
+    TKorvane& Copy(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    // Dst := Self converted to 32-bit integers by Rounding and Dst's ScaleFactor; Dst is
+    // sized to Length (2·Length for complex data: re, im in turn).
+    void CopyTo(TVecInt& Dst, TRounding Rounding) const;
+    // Dst[DstIndex+k] := Self[Index+k] converted in Dst's width; Dst is not resized. For
+    // complex data Dst receives 2·Len integers.
+    void CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index, int Len) const;
     // Every element := Value; complex data get (Value, 0).
     TKorvane& SetVal(TSample Value);
     TKorvane& SetVal(TSample Value, int Index, int Len);

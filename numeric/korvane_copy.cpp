@@ -7,6 +7,7 @@
 #include "numeric/kernels/copy_fill.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/korvane.h"
+#include "numeric/vecint.h"
 
 namespace {
 
@@ -50,6 +51,44 @@ TKorvane& TKorvane::Copy(const TKorvane& Vec, int VecIndex, int Index, int Len) 
         kernels::Move(Vec.PValues1D(VecIndex), PValues1D(Index), Len);
     }
     return *this;
+}
+
+// ---------------------------------------------------------------------------------
+// Copies from and to integer vectors
+
+TKorvane& TKorvane::Copy(const TVecInt& Src) {
+    Size(Src, false);
+    if (fLength > 0) Src.CopyToMemory(PValues1D(0), 0, fLength);
+    return *this;
+}
+
+TKorvane& TKorvane::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
+    ValidateParams(Src, SrcIndex, Index, Len);
+    // A complex Self reads two integers per element: Src must hold all of them.
+    if (fConditionCheck && FComplex && int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
+        RaiseXRangeError(SrcIndex, 2 * Len, Src.Length());
+    if (Len <= 0) return *this;
+    if (FComplex)
+        Src.CopyToMemory(reinterpret_cast<TSample*>(PCValues1D(Index)), SrcIndex, 2 * Len);
+    else
+        Src.CopyToMemory(PValues1D(Index), SrcIndex, Len);
+    return *this;
+}
+
+void TKorvane::CopyTo(TVecInt& Dst, TRounding Rounding) const {
+    Dst.Size(FComplex ? 2 * fLength : fLength, prInt32);
+    CopyTo(Dst, Rounding, 0, 0, fLength);
+}
+
+void TKorvane::CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index, int Len) const {
+    ValidateParams(Index, Len);
+    // Complex data go out as 2·Len values (re, im in turn) from value 2·Index.
+    const TSample* src = FComplex ? reinterpret_cast<const TSample*>(PCValues1D(Index)) : PValues1D(Index);
+    const int count = FComplex ? 2 * Len : Len;
+    if (Dst.ConditionCheck() && (DstIndex < 0 || count < 0 || int64_t(DstIndex) + count > Dst.Length()))
+        RaiseSelfRangeError(DstIndex, count, Dst.Length());
+    if (count <= 0) return;
+    Dst.CopyFromMemory(src, Rounding, DstIndex, count);
 }
 
 // ---------------------------------------------------------------------------------

@@ -3,13 +3,16 @@
 // numpy slicing (tools/copies_reference.py).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "korvane_test_support.h"
 #include "numeric/rix.h"
 #include "numeric/vec.h"
+#include "numeric/vecint.h"
 #include "oracle_table.h"
 #include "vec_values.h"
 
@@ -404,4 +407,134 @@ TEST(KorvaneResample, UpSampleWithoutChecksStopsAtTheEndOfSelf) {
         EXPECT_EQ(complex ? base.CValues()[7].Re : base[7], 0);
         EXPECT_EQ(complex ? base.CValues()[8].Re : base[8], 7.5);
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Copies from and to integer vectors
+
+namespace {
+
+std::vector<int32_t> IntValues(const TVecInt& v) {
+    std::vector<int32_t> out;
+    for (int i = 0; i < v.Length(); ++i) out.push_back(v[i]);
+    return out;
+}
+
+}  // namespace
+
+TEST(KorvaneCopyInt, FromIntegerVectorsOfEveryWidth) {
+    struct {
+        TIntPrecision precision;
+        std::vector<int32_t> set;
+        Values expected;
+    } const cases[] = {
+        {prInt32, {-5, 300, 70000}, {-5, 300, 70000}},
+        {prInt16, {-5, 300, 32767}, {-5, 300, 32767}},
+        {prInt8, {0, 200, 255}, {0, 200, 255}},
+    };
+    for (const auto& c : cases) {
+        TVecInt src;
+        src.Size(0, c.precision);
+        src.SetIt(std::span<const int32_t>(c.set));
+        TVec self;
+        SetVector(self, {1, 2}, true);
+        self.Copy(src);
+        EXPECT_FALSE(self.Complex());
+        EXPECT_EQ(StoredValues(self), c.expected);
+        // Range form: two elements from 1 into Self from 2, the rest untouched.
+        TVec part;
+        SetVector(part, {9, 9, 9, 9});
+        part.Copy(src, 1, 2, -1);
+        EXPECT_EQ(StoredValues(part), (Values{9, 9, c.expected[1], c.expected[2]}));
+    }
+    // A complex Self takes integers in (re, im) pairs.
+    TVecInt pairs;
+    pairs.SetIt({1, 2, 3, 4, 5});
+    TVec z;
+    SetVector(z, {0, 0, 0, 0, 0, 0}, true);
+    z.Copy(pairs, 1, 1, 2);
+    EXPECT_EQ(StoredValues(z), (Values{0, 0, 2, 3, 4, 5}));
+}
+
+TEST(KorvaneCopyInt, FromIntegerVectorChecks) {
+    TVecInt src;
+    src.SetIt({1, 2, 3});
+    TVec real, z;
+    SetVector(real, {0, 0});
+    SetVector(z, {0, 0, 0, 0}, true);
+    ExpectRefusedUnchanged<EKorvaneRangeError>(real, [&] { real.Copy(src, 2, 0, 2); },
+                                               "X params out of range: xIndex: 2, Len: 2,X.Length: 3");
+    ExpectRefusedUnchanged<EKorvaneRangeError>(real, [&] { real.Copy(src, -1, 0, 1); },
+                                               "X params out of range: xIndex: -1, Len: 1,X.Length: 3");
+    ExpectRefusedUnchanged<EKorvaneRangeError>(real, [&] { real.Copy(src, 0, 1, 2); },
+                                               "Self params out of range: Index: 1, Len: 2,Length: 2");
+    // Two complex elements need four integers; Src has three.
+    ExpectRefusedUnchanged<EKorvaneRangeError>(z, [&] { z.Copy(src, 0, 0, 2); },
+                                               "X params out of range: xIndex: 0, Len: 4,X.Length: 3");
+}
+
+TEST(KorvaneCopyInt, ToIntegerVectorsWithRoundingWidthAndScale) {
+    TVec v;
+    SetVector(v, {2.5, -2.5, 2.7, -2.7, 3.5, 1e10});
+    TVecInt dst;
+    v.CopyTo(dst, rnTrunc);
+    EXPECT_EQ(dst.IntPrecision(), prInt32);
+    EXPECT_EQ(IntValues(dst), (std::vector<int32_t>{2, -2, 2, -2, 3, 2147483647}));
+    v.CopyTo(dst, rnRound);  // halves to even
+    EXPECT_EQ(IntValues(dst), (std::vector<int32_t>{2, -2, 3, -3, 4, 2147483647}));
+    // Complex data give re, im in turn.
+    TVec z;
+    SetVector(z, {1.25, -2, 3, 4, -5.75, 6}, true);
+    z.CopyTo(dst, rnRound);
+    EXPECT_EQ(IntValues(dst), (std::vector<int32_t>{1, -2, 3, 4, -6, 6}));
+    // Range forms keep Dst's width and apply its scale factor (values times 2^-ScaleFactor).
+    struct {
+        TIntPrecision precision;
+        int scale;
+        TRounding rounding;
+        std::vector<int32_t> expected;  // from element 1 of Dst
+    } const cases[] = {
+        {prInt16, 0, rnRound, {-2, 32767, -32768}},
+        {prInt8, 0, rnRound, {0, 255, 0}},
+        {prInt32, 1, rnRound, {-1, 20000, -20000}},
+        {prInt32, -2, rnTrunc, {-9, 160000, -160000}},
+    };
+    TVec w;
+    SetVector(w, {7, -2.25, 40000, -40000});
+    for (const auto& c : cases) {
+        TVecInt out;
+        out.Size(5, c.precision);
+        out.SetScaleFactor(c.scale);
+        for (int i = 0; i < 5; ++i) out.SetDefaultArray(i, 1);
+        w.CopyTo(out, c.rounding, 1, 1, -1);
+        EXPECT_EQ(IntValues(out), (std::vector<int32_t>{1, c.expected[0], c.expected[1], c.expected[2], 1}))
+            << c.precision << " " << c.scale;
+    }
+    // Complex range: element 1 as two integers from DstIndex 0.
+    TVecInt pair;
+    pair.Size(2, prInt32);
+    z.CopyTo(pair, rnTrunc, 0, 1, 1);
+    EXPECT_EQ(IntValues(pair), (std::vector<int32_t>{3, 4}));
+}
+
+TEST(KorvaneCopyInt, ToIntegerVectorChecks) {
+    TVec v, z;
+    SetVector(v, {1, 2, 3});
+    SetVector(z, {1, 2, 3, 4}, true);
+    TVecInt dst;
+    dst.Size(4, prInt32);
+    dst.SetIt({7, 7, 7, 7});
+    const auto before = IntValues(dst);
+    ExpectRaises<EKorvaneRangeError>([&] { v.CopyTo(dst, rnRound, 0, 2, 2); },
+                                     "Self params out of range: Index: 2, Len: 2,Length: 3");
+    ExpectRaises<EKorvaneRangeError>([&] { v.CopyTo(dst, rnRound, 2, 0, 3); },
+                                     "Self params out of range: Index: 2, Len: 3,Length: 4");
+    ExpectRaises<EKorvaneRangeError>([&] { v.CopyTo(dst, rnRound, -1, 0, 1); },
+                                     "Self params out of range: Index: -1, Len: 1,Length: 4");
+    // Two complex elements are four integers: from DstIndex 1 they do not fit.
+    ExpectRaises<EKorvaneRangeError>([&] { z.CopyTo(dst, rnRound, 1, 0, 2); },
+                                     "Self params out of range: Index: 1, Len: 4,Length: 4");
+    EXPECT_EQ(IntValues(dst), before);
+    EXPECT_TRUE(z.Complex());
+    EXPECT_EQ(z.Length(), 2);
 }
