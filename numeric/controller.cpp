@@ -8,6 +8,7 @@
 #include "numeric/rix.h"
 #include "numeric/utils.h"
 #include "numeric/vec.h"
+#include "numeric/vecint.h"
 
 // ---------------------------------------------------------------------------------
 // Pool group
@@ -27,7 +28,8 @@ thread_local TRememberedGroup RememberedGroup;
 
 }  // namespace
 
-TKorvanePoolItem::TKorvanePoolItem() : Vec(std::make_unique<TVecCache>()), Rix(std::make_unique<TRixCache>()) {}
+TKorvanePoolItem::TKorvanePoolItem()
+    : Vec(std::make_unique<TVecCache>()), Rix(std::make_unique<TRixCache>()), VecInt(std::make_unique<TVecIntCache>()) {}
 
 TKorvanePoolItem::~TKorvanePoolItem() = default;
 
@@ -36,20 +38,20 @@ void TKorvanePoolItem::SetThreadID(uint32_t Value) {
     OwnershipEpoch.fetch_add(1, std::memory_order_acq_rel);
     Vec->SetThreadId(Value);
     Rix->SetThreadId(Value);
-    if (VecInt) VecInt->SetThreadId(Value);
+    VecInt->SetThreadId(Value);
 }
 
 void TKorvanePoolItem::SetPoolIndex(int Value) {
     fPoolIndex = Value;
     Vec->SetPoolIndex(Value);
     Rix->SetPoolIndex(Value);
-    if (VecInt) VecInt->SetPoolIndex(Value);
+    VecInt->SetPoolIndex(Value);
 }
 
 bool TKorvanePoolItem::CacheUsed() const {
     for (TAbstractKorvaneCache* cache : {static_cast<TAbstractKorvaneCache*>(Vec.get()),
-                                         static_cast<TAbstractKorvaneCache*>(Rix.get()), VecInt.get()}) {
-        if (!cache) continue;
+                                         static_cast<TAbstractKorvaneCache*>(Rix.get()),
+                                         static_cast<TAbstractKorvaneCache*>(VecInt.get())}) {
         cache->TakeBackReturnedObjects();
         if (cache->CacheUsed() > 0) return true;
     }
@@ -70,13 +72,10 @@ TAbstractKorvaneCache* TKorvanePoolItem::Cache(TKorvaneType Kind) const {
 
 namespace {
 
-// A group's vector or matrix cache holds objects in use (returns from other threads
-// taken back first).
-bool VecOrRixInUse(TKorvanePoolItem& Group) {
-    Group.Vec->TakeBackReturnedObjects();
-    Group.Rix->TakeBackReturnedObjects();
-    return Group.Vec->CacheUsed() > 0 || Group.Rix->CacheUsed() > 0;
-}
+// A cache of the group holds objects in use (returns from other threads taken back
+// first). Integer vectors count as well: a group given up while one of them is out
+// would pass to another thread, and the holder could no longer return it.
+bool GroupInUse(TKorvanePoolItem& Group) { return Group.CacheUsed(); }
 
 }  // namespace
 
@@ -106,6 +105,14 @@ void TKorvaneController::SetRixCacheSize(int Matrices, int Elements) {
 int TKorvaneController::VecCacheElements() const { return FPool.empty() ? 0 : FPool[0]->Vec->CacheElements(); }
 
 int TKorvaneController::RixCacheElements() const { return FPool.empty() ? 0 : FPool[0]->Rix->CacheElements(); }
+
+void TKorvaneController::SetVecIntCacheSize(int Vectors, int Elements) {
+    for (auto& group : FPool) group->VecInt->SetCacheSize(Vectors, Elements);
+}
+
+int TKorvaneController::VecIntCacheElements() const {
+    return FPool.empty() ? 0 : FPool[0]->VecInt->CacheElements();
+}
 
 void TKorvaneController::SetThreadDimension(int Value) {
     if (Value == fThreadDimension) return;
@@ -147,7 +154,7 @@ void TKorvaneController::SetThreadDimension(int Value) {
 void TKorvaneController::SetSuperConductive(bool Value) {
     if (Value == SuperConductive()) return;
     for (int i = 1; i < fThreadDimension; ++i)
-        if (VecOrRixInUse(*FPool[i]))
+        if (GroupInUse(*FPool[i]))
             RaiseKorvaneError("Controller.SuperConductive: Memory pool with Index " + std::to_string(i) +
                               " is still being used. Free back all objects before changing this flag!");
     fSuperConductive.store(Value, std::memory_order_relaxed);
@@ -155,6 +162,7 @@ void TKorvaneController::SetSuperConductive(bool Value) {
         FPool[i]->SetThreadID(Value ? 0 : FMainThreadID);
         FPool[i]->Vec->ResetMaxCount();
         FPool[i]->Rix->ResetMaxCount();
+        FPool[i]->VecInt->ResetMaxCount();
     }
 }
 
@@ -194,7 +202,7 @@ void TKorvaneController::UnMarkThread() {
     TSpinLockHold hold(csLock);
     for (int i = 1; i < fThreadDimension; ++i) {
         if (FPool[i]->ThreadID() != id) continue;
-        if (VecOrRixInUse(*FPool[i]))
+        if (GroupInUse(*FPool[i]))
             RaiseKorvaneError(
                 "TKorvaneController.UnMarkThread: Attempt to release super conductive thread without releasing "
                 "object cache items allocated by that thread!");
@@ -348,6 +356,7 @@ struct ControllerUnit {
     ControllerUnit() : Instance(std::make_unique<TKorvaneController>()) {
         Instance->SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         Instance->SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+        Instance->SetVecIntCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         korvane_detail::TheController.store(Instance.get(), std::memory_order_release);
     }
     ~ControllerUnit() { korvane_detail::TheController.store(nullptr, std::memory_order_release); }

@@ -1,6 +1,6 @@
 // The controller of the numeric core's object layer: one pool group per processor core
-// plus two, each with a vector and a matrix cache, and the choice of the group for
-// every take and return.
+// plus two, each with a vector, a matrix and an integer-vector cache, and the choice of
+// the group for every take and return.
 //
 // Taking and returning temporaries (the convention of every caller):
 //
@@ -37,6 +37,8 @@
 
 #include "numeric/pools.h"
 
+class TVecIntCache;
+
 // One pool group.
 class TKorvanePoolItem {
 public:
@@ -58,9 +60,8 @@ public:
 
     std::unique_ptr<TVecCache> Vec;
     std::unique_ptr<TRixCache> Rix;
-    // The integer-vector cache joins here, created in the constructor, once the
-    // integer vector class exists; until then the group has no such cache.
-    std::unique_ptr<TAbstractKorvaneCache> VecInt;
+    // The integer-vector cache (numeric/vecint.h).
+    std::unique_ptr<TVecIntCache> VecInt;
 
 private:
     std::atomic<uint32_t> fThreadID{0};
@@ -81,9 +82,12 @@ public:
     // SetCacheSize of that cache in every group ("Cache[i] = Used" while one is out).
     void SetVecCacheSize(int Vectors, int Elements);
     void SetRixCacheSize(int Matrices, int Elements);
-    // Values per block of the vector / matrix caches (group 0's; all are sized alike).
+    void SetVecIntCacheSize(int Vectors, int Elements);
+    // Values per block of the vector / matrix / integer-vector caches (group 0's; all
+    // are sized alike).
     int VecCacheElements() const;
     int RixCacheElements() const;
+    int VecIntCacheElements() const;
 
     // ===== Pool groups and threads =====
     int ThreadDimension() const { return fThreadDimension; }
@@ -184,8 +188,8 @@ private:
 };
 
 // The one controller, created at start-up with the pool sizes of TPrecisionTraits
-// (60 vectors and 60 matrices of 4196 values per group in the double build, none in
-// the single build) and freed at shut-down.
+// (60 vectors, 60 matrices and 60 integer vectors of 4196 values per group in the
+// double build, none in the single build) and freed at shut-down.
 namespace korvane_detail {
 extern std::atomic<TKorvaneController*> TheController;
 TKorvaneController& StartController();

@@ -11,6 +11,11 @@ void RaiseXRangeError(int xIndex, int Len, int XLength) {
                              std::to_string(Len) + ",X.Length: " + std::to_string(XLength));
 }
 
+void RaiseXRangeError2(int xIndex, int Len, int XLength) {
+    throw EKorvaneRangeError("X params out of range: XIndex: " + std::to_string(xIndex) + ", Len: " +
+                             std::to_string(Len) + ",Length: " + std::to_string(XLength));
+}
+
 void RaiseX1RangeError(int Index, int Len, int Length) {
     throw EKorvaneRangeError("X1 params out of range: Index: " + std::to_string(Index) + ", Len: " +
                              std::to_string(Len) + ",Length: " + std::to_string(Length));

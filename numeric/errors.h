@@ -16,6 +16,9 @@ WAVEMIRE_EXCEPTION(EKorvaneInvalidArgument, EKorvaneException);
 [[noreturn]] void RaiseInvalidX();                                   // "Invalid params: X is equal to Self"
 [[noreturn]] void RaiseInvalidX1X2();                                // "Invalid params: X1 or X2 is equal to Self"
 [[noreturn]] void RaiseXRangeError(int xIndex, int Len, int XLength);
+// The source range message of ValidateParams2 and the integer-vector checks:
+// "X params out of range: XIndex: " xIndex ", Len: " Len ",Length: " XLength.
+[[noreturn]] void RaiseXRangeError2(int xIndex, int Len, int XLength);
 [[noreturn]] void RaiseX1RangeError(int Index, int Len, int Length);
 [[noreturn]] void RaiseX2RangeError(int Index, int Len, int Length);
 [[noreturn]] void RaiseSelfRangeError(int Index, int Len, int Length);

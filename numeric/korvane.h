@@ -23,6 +23,7 @@
 
 class TVec;
 class TRix;
+class TVecInt;
 
 // The ConditionCheck that new and reset vectors and matrices take. The controller's
 // SetVecConditionCheck / SetRixConditionCheck change them.
@@ -91,6 +92,75 @@ public:
     // ===== Housekeeping (korvane.cpp) =====
     void Reset() override;
 
+    // ===== Copy and fill (korvane_copy.cpp) =====
+    // Self := Vec, sized like Vec (shape and Complex). "TKorvane.Copy: Vec = Self".
+    TKorvane& Copy(const TKorvane& Vec);
+    // Self[Index+k] := Vec[VecIndex+k], k < Len (Len = -1: to the end of Self); Self is
+    // not resized, but a real Self is turned complex first when Vec is complex, and a
+    // real Vec gives (x, 0) in a complex Self.
+    TKorvane& Copy(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Self := Src converted to floating point; Self becomes real with Src's length.
+    TKorvane& Copy(const TVecInt& Src);
+    // Self[Index+k] := Src[SrcIndex+k] converted; Self is not resized. A complex Self
+    // takes 2·Len integers of Src from SrcIndex as (re, im) pairs.
+    TKorvane& Copy(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    // Dst := Self converted to 32-bit integers by Rounding and Dst's ScaleFactor; Dst is
+    // sized to Length (2·Length for complex data: re, im in turn).
+    void CopyTo(TVecInt& Dst, TRounding Rounding) const;
+    // Dst[DstIndex+k] := Self[Index+k] converted in Dst's width; Dst is not resized. For
+    // complex data Dst receives 2·Len integers.
+    void CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index, int Len) const;
+    // Every element := Value; complex data get (Value, 0).
+    TKorvane& SetVal(TSample Value);
+    TKorvane& SetVal(TSample Value, int Index, int Len);
+    // Self becomes complex (length kept) and every element := Value.
+    TKorvane& SetVal(const TCplx& Value);
+    // A real Self is turned complex as a whole (zero imaginary parts), then the range
+    // := Value.
+    TKorvane& SetVal(const TCplx& Value, int Index, int Len);
+    TKorvane& SetZero();
+    TKorvane& SetZero(int Index, int Len);
+
+    // ===== Real and complex conversions (korvane_convert.cpp) =====
+    // Self (real, sized like Vec) := the real parts of Vec; a real Vec is copied.
+    TKorvane& RealPart(const TKorvane& Vec);
+    TKorvane& RealPart(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Self (real) := the imaginary parts of complex Vec.
+    TKorvane& ImagPart(const TKorvane& Vec);
+    TKorvane& ImagPart(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Self (real) := Re² + Im² of complex Vec.
+    TKorvane& PowerSpectrum(const TKorvane& Vec);
+    TKorvane& PowerSpectrum(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Self (real) := ArcTan2(Im, Re) of complex Vec, in radians.
+    TKorvane& PhaseSpectrum(const TKorvane& Vec);
+    TKorvane& PhaseSpectrum(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Splits complex Self: ReVec := the real parts, ImVec := the imaginary parts. The
+    // whole form sizes both like Self (real).
+    void CplxToReal(TKorvane& ReVec, TKorvane& ImVec) const;
+    void CplxToReal(TKorvane& ReVec, TKorvane& ImVec, int ReIndex, int ImIndex, int Index, int Len) const;
+    // Self (complex) := (ReVec, ImVec). The whole form sizes Self like ReVec when that is
+    // a matrix, otherwise like ImVec.
+    TKorvane& RealToCplx(const TKorvane& ReVec, const TKorvane& ImVec);
+    TKorvane& RealToCplx(const TKorvane& ReVec, const TKorvane& ImVec, int ReIndex, int ImIndex, int Index,
+                         int Len);
+    // Real data become complex: (x, 0) with Zeros, (x, x) without. Complex data are left
+    // alone (in place) or copied (from Src).
+    TKorvane& ExtendToComplex(bool Zeros);
+    TKorvane& ExtendToComplex(const TKorvane& Src, bool Zeros);
+    TKorvane& ExtendToComplex(const TKorvane& Src, bool Zeros, int SrcIndex, int DstIndex, int Len);
+    // Self (complex) := (cos w, sin w) of real w: of Self's own values, or of Omega.
+    TKorvane& Expj();
+    TKorvane& Expj(const TKorvane& Omega);
+    TKorvane& Expj(const TKorvane& Omega, int OmegaIndex, int Index, int Len);
+    // Polar form of complex Self: AmpltVec := |Self|, PhaseVec := ArcTan2(Im, Re). The
+    // whole form sizes both like Self (real); neither may be Self.
+    void CartToPolar(TKorvane& AmpltVec, TKorvane& PhaseVec) const;
+    void CartToPolar(TKorvane& AmpltVec, TKorvane& PhaseVec, int AmpltIndex, int PhaseIndex, int Index,
+                     int Len) const;
+    // Self[Index+k] := AmpltVec[AIndex+k] · (cos, sin) PhaseVec[PIndex+k]; Self complex.
+    TKorvane& PolarToCart(const TKorvane& AmpltVec, const TKorvane& PhaseVec, int AIndex, int PIndex, int Index,
+                          int Len);
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;
@@ -148,6 +218,15 @@ public:
 
     // ===== Housekeeping (korvane.cpp) =====
     void Reset() override;
+
+    // ===== Resampling copies (korvane_copy.cpp) =====
+    // Self[Index+i] := Src[SrcIndex + Phase + i·Factor], i < Len div Factor. Self is not
+    // resized; Len must be a multiple of Factor.
+    TDenseKorvane& DownSample(const TKorvane& Src, int Factor, int SrcIndex, int Index, int Len, int Phase);
+    // Self[Index .. Index + Len·Factor - 1] := Src[SrcIndex .. SrcIndex + Len - 1] spread
+    // Factor apart, each at offset Phase of its block of Factor, zeros elsewhere. Len = -1:
+    // as many source elements as it takes to cover the rest of Self.
+    TDenseKorvane& UpSample(const TKorvane& Src, int Factor, int SrcIndex, int Index, int Len, int Phase);
 
 protected:
     TFFTStorageFormat fFFTStorageFormat = fsfCCS;

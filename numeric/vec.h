@@ -94,6 +94,10 @@ public:
     // Returns Self to its pool, or frees it. A release path: faults are reported.
     void FreeToCache() override;
 
+    // ===== Real and complex conversions (korvane_convert.cpp) =====
+    // Self[i] := Re² + Im² of complex Vec (PowerSpectrum).
+    TVec& Norm(const TKorvane& Vec);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;

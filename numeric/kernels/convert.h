@@ -104,4 +104,33 @@ void ALawToLin(const uint8_t* Src, float* Dst, int n);
 // Copies n bytes; the two ranges may overlap.
 void Copy(const uint8_t* Src, uint8_t* Dst, int n);
 
+// ---- Between integer widths (convert_integer.cpp) -------------------------------------
+// Widening: exact; unsigned sources are zero-extended.
+void Convert(const uint8_t* Src, int16_t* Dst, int n);
+void Convert(const uint8_t* Src, uint16_t* Dst, int n);
+void Convert(const uint8_t* Src, int32_t* Dst, int n);
+void Convert(const uint16_t* Src, int32_t* Dst, int n);
+// Narrowing with saturation: values beyond the destination clamp to its bounds, so
+// negative values into an unsigned destination give 0.
+void Convert(const int32_t* Src, int16_t* Dst, int n);
+void Convert(const int32_t* Src, uint16_t* Dst, int n);
+void Convert(const int32_t* Src, uint8_t* Dst, int n);
+void Convert(const int16_t* Src, uint16_t* Dst, int n);
+void Convert(const int16_t* Src, uint8_t* Dst, int n);
+void Convert(const uint16_t* Src, int16_t* Dst, int n);
+void Convert(const uint16_t* Src, uint8_t* Dst, int n);
+// Narrowing to the low 8 bits (the value modulo 256), with no saturation.
+void ConvertLowBits(const int32_t* Src, uint8_t* Dst, int n);
+
+// ---- Floating point to integer with a scale factor (convert_integer.cpp) --------------
+// Each value is multiplied by 2^-ScaleFactor (exactly, as a power of two), then rounded
+// by Mode and saturated as the plain conversions above do (NaN gives 0). ScaleFactor 0
+// gives the plain conversion. The ViaSingle forms narrow to single precision first.
+void Convert(const double* Src, int32_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+void Convert(const float* Src, int32_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+void Convert(const float* Src, int16_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+void Convert(const float* Src, uint8_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+void ConvertViaSingle(const double* Src, int16_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+void ConvertViaSingle(const double* Src, uint8_t* Dst, int n, TIntRounding Mode, int ScaleFactor);
+
 }  // namespace kernels
