@@ -203,8 +203,8 @@ double HypGeometricCDF(int x, int M, int K, int N) {
     // changes the sum ends it (the later ones are smaller still).
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
     double sum = 0;
-    for (int i = static_cast<int>(std::max<int64_t>(0, int64_t(N) + K - M)); i <= x; ++i) {
-        const double next = sum + HypGeometricMass(i, M, K, N);
+    for (int64_t i = std::max<int64_t>(0, int64_t(N) + K - M); i <= x; ++i) {
+        const double next = sum + HypGeometricMass(double(i), M, K, N);
         if (next == sum && i > mode) break;
         sum = next;
     }
@@ -229,8 +229,8 @@ double LogarithmicCDF(int x, double p) {
     if (!(p > 0 && p < 1)) return DNaN;
     // The terms p^i/i fall: once one no longer changes the sum, none does.
     double sum = 0;
-    for (int i = 1; i <= x; ++i) {
-        const double next = sum + IntPower(p, i) / i;
+    for (int64_t i = 1; i <= x; ++i) {
+        const double next = sum + IntPower(p, static_cast<int>(i)) / double(i);
         if (next == sum) break;
         sum = next;
     }
