@@ -5,6 +5,7 @@ namespace kernels {
 std::string StatusString(int Status) {
     switch (Status) {
         case StsNoErr: return "No errors";
+        case StsNotSupportedErr: return "Not supported on this processor or system";
         case StsDivByZero: return "Warning: division by zero";
         case StsBadArgErr: return "Bad argument";
         case StsSizeErr: return "Wrong value of the data size";

@@ -8,6 +8,7 @@ namespace kernels {
 
 enum Status : int {
     StsNoErr = 0,
+    StsNotSupportedErr = -9999,  // the processor or system does not offer what was asked
     StsDivByZero = 6,           // warning: a division by zero happened, the result holds infinities
     StsBadArgErr = -5,
     StsSizeErr = -6,

@@ -1,0 +1,163 @@
+// The FFT descriptor cache and descriptors beside bare FFTW.
+//
+// Lookup/<mode>/threads:n  descriptor requests and releases per second at the
+//                           remembered slot, from 1 and 8 threads sharing one cache;
+// BarePlanCreate            what a look-up saves: creating and destroying an FFTW
+//                           plan (FFTW_ESTIMATE, length 1024) per transform;
+// ComplexForward/N, RealForward/N
+//                           request + transform + release through the cache,
+//                           interleaved with fftw_execute of a bare FFTW plan of the
+//                           same transform (FFTW_ESTIMATE, aligned arrays). The
+//                           counters give both times per transform and the
+//                           overhead in percent (goal: at most 10 for N >= 1024).
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <chrono>
+#include <mutex>
+
+#include "numeric/fft_descriptor_cache.h"
+#include "numeric/kernels/fft.h"
+
+namespace {
+
+TDFTIDescriptorCache& CacheInMode(bool fast) {
+    static TDFTIDescriptorCache* locked = new TDFTIDescriptorCache;
+    static TDFTIDescriptorCache* quick = [] {
+        auto* c = new TDFTIDescriptorCache;
+        c->SetFastCache(true);
+        return c;
+    }();
+    return fast ? *quick : *locked;
+}
+
+void Lookup(benchmark::State& state, bool fast) {
+    TDFTIDescriptorCache& cache = CacheInMode(fast);
+    int index = 0;
+    for (auto _ : state) {
+        kernels::FftDescriptor* d = cache.GetDesc(1024, {cefUseScale}, index);
+        benchmark::DoNotOptimize(d);
+        cache.ReleaseDscr(index);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_LookupLocked(benchmark::State& state) { Lookup(state, false); }
+void BM_LookupFast(benchmark::State& state) { Lookup(state, true); }
+BENCHMARK(BM_LookupLocked)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_LookupFast)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_BarePlanCreate(benchmark::State& state) {
+    fftw_complex* in = fftw_alloc_complex(1024);
+    fftw_complex* out = fftw_alloc_complex(1024);
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
+        fftw_plan p = fftw_plan_dft_1d(1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+        benchmark::DoNotOptimize(p);
+        fftw_destroy_plan(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+    fftw_free(in);
+    fftw_free(out);
+}
+BENCHMARK(BM_BarePlanCreate);
+
+using Clock = std::chrono::steady_clock;
+
+// Runs ours and bare alternately and reports both.
+template <typename Ours, typename Bare>
+void Interleave(benchmark::State& state, int n, Ours ours, Bare bare) {
+    const int reps = n >= 65536 ? 1 : 65536 / n;
+    ours();  // the first request builds the descriptor: keep that out of the timing
+    bare();
+    double oursNs = 0, bareNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int r = 0; r < reps; ++r) ours();
+        const auto t1 = Clock::now();
+        for (int r = 0; r < reps; ++r) bare();
+        const auto t2 = Clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double count = double(state.iterations()) * reps;
+    state.counters["descriptor_ns"] = oursNs / count;
+    state.counters["bare_fftw_ns"] = bareNs / count;
+    state.counters["overhead_pct"] = (oursNs / bareNs - 1) * 100;
+}
+
+void BM_ComplexForward(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    fftw_complex* in = fftw_alloc_complex(size_t(n));
+    fftw_complex* out = fftw_alloc_complex(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        in[i][0] = (i % 17) * 0.25;
+        in[i][1] = (i % 5) * -0.5;
+    }
+    fftw_plan plan;
+    {
+        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
+        plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    TDFTIDescriptorCache& cache = CacheInMode(false);
+    int index = 0;
+    Interleave(
+        state, n,
+        [&] {
+            kernels::FftDescriptor* d = cache.GetDesc(n, {cefUseScale}, index);
+            kernels::FftComputeForward(d, &in[0][0], &out[0][0]);
+            cache.ReleaseDscr(index);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftw_execute(plan);
+            benchmark::ClobberMemory();
+        });
+    {
+        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
+        fftw_destroy_plan(plan);
+    }
+    fftw_free(in);
+    fftw_free(out);
+}
+
+void BM_RealForward(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double* in = fftw_alloc_real(size_t(n));
+    fftw_complex* out = fftw_alloc_complex(size_t(n / 2 + 1));
+    for (int i = 0; i < n; ++i) in[i] = (i % 13) * 0.125 - 0.5;
+    fftw_plan plan;
+    {
+        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
+        plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+    }
+    TDFTIDescriptorCache& cache = CacheInMode(false);
+    int index = 0;
+    Interleave(
+        state, n,
+        [&] {
+            kernels::FftDescriptor* d = cache.GetDesc(n, {cefReal, cefUseScale}, index);
+            kernels::FftComputeForward(d, in, &out[0][0]);
+            cache.ReleaseDscr(index);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            fftw_execute(plan);
+            benchmark::ClobberMemory();
+        });
+    {
+        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
+        fftw_destroy_plan(plan);
+    }
+    fftw_free(in);
+    fftw_free(out);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int n = 256; n <= (1 << 20); n *= 2) b->Arg(n);
+    b->Arg(1000)->Arg(44100);
+}
+BENCHMARK(BM_ComplexForward)->Apply(Sizes);
+BENCHMARK(BM_RealForward)->Apply(Sizes);
+
+}  // namespace

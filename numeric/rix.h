@@ -1,0 +1,138 @@
+// TRix: the dense matrix, rows and columns laid over the storage of TDenseKorvane row
+// after row. Length = Rows * Cols; element (r, c) is element r * LeadingCols + c of the
+// current range; a complex matrix has Rows * Cols complex elements.
+//
+// Sizing: Size(ARows, ACols, AComplex). A pooled matrix keeps its pool block while the
+// values fit in it; a matrix outside the pools gets an own block of the needed
+// capacity. The values survive only when the capacity does not change.
+//
+// Windows: SetSubRange(Index, Len) makes the matrix a 1 x Len window on its own
+// storage; SetFullRange gives the rows and columns back. A window's capacity cannot be
+// changed (the sizing that would need it raises "IsSubRange = True!").
+//
+// The class is declared in topic sections; each topic's operations live in their own
+// rix_<topic>.cpp. Add a new topic as a new section with its own file.
+#pragma once
+
+#include "numeric/korvane.h"
+
+class TRix : public TDenseKorvane {
+public:
+    // ===== Construction, kind and pools (rix_core.cpp) =====
+    static constexpr TKorvaneType PoolKind = mvTRix;
+    TRix();
+    ~TRix() override;
+    std::string ClassName() const override { return "TRix"; }
+    // Matrix-cache element count of the owning pool; 0 outside the pools.
+    int PoolElementCount() const override;
+
+    // ===== Shape (rix_core.cpp) =====
+    // Always real.
+    TRix& Size(int ARows, int ACols) { return Size(ARows, ACols, false); }
+    // Sets the shape; nothing (no event) when rows, columns and kind are unchanged.
+    TRix& Size(int ARows, int ACols, bool AComplex);
+    TRix& Size(const TKorvaneBase& Src) { return Size(Src, Src.IsComplex()); }
+    // Like a matrix Src; from any other container only when its length equals Length
+    // (rows and columns kept, AComplex applied).
+    TRix& Size(const TKorvaneBase& Src, bool AComplex) override;
+    int Rows() const { return FRows; }
+    void SetRows(int Value) { Size(Value, FCols, FComplex); }
+    int Cols() const { return FCols; }
+    void SetCols(int Value) { Size(FRows, Value, FComplex); }
+    int LeadingCols() const { return FCols; }
+    void SetLeadingCols(int Value) { SetCols(Value); }
+    bool Quadratic() const { return FQuadratic; }
+    // Refuses any value but Length: "TRix: Length can not be set. Use Size!".
+    void SetLength(int Value) override;
+    void SetActualSize(int Value) override;
+    // Row * Cols + Col, no checks.
+    int IndexOf(int Row, int Col) const { return Row * FCols + Col; }
+
+    // ===== Element addressing (rix_core.cpp) =====
+    using TKorvaneSample::CDataIndex;
+    using TKorvaneSample::SDataIndex;
+    using TKorvane::CValues;
+    using TKorvane::Values;
+    int SDataIndex(int Row, int Col) const { return FDataOffset + Row * FLeadingCols + Col; }
+    int CDataIndex(int Row, int Col) const { return FCDataOffset + Row * FLeadingCols + Col; }
+    TSample* PValues(int Row, int Col) const { return SData + SDataIndex(Row, Col); }
+    TCplx* PCValues(int Row, int Col) const { return CData + CDataIndex(Row, Col); }
+    // Element (Row, Col) of the current range, no checks.
+    TSample& Values(int Row, int Col) const { return Values1D()[Row * FLeadingCols + Col]; }
+    TCplx& CValues(int Row, int Col) const { return CValues1D()[Row * FLeadingCols + Col]; }
+    TSample& operator()(int Row, int Col) const { return Values(Row, Col); }
+
+    // ===== Settings and results of the solvers (rix_core.cpp) =====
+    const std::string& RixError() const { return FRixError; }
+    int Info() const { return finfo; }
+    bool RefineSolution() const { return FRefineSolution; }
+    // Also sets BackError and ForwError to 0.
+    void SetRefineSolution(bool Value);
+    TSample BackError() const { return FBackError; }
+    TSample ForwError() const { return FForwError; }
+    TConditionNumber ConditionNumber() const { return FConditionNumber; }
+    void SetConditionNumber(TConditionNumber Value) { FConditionNumber = Value; }
+    TSample ConditionNr() const { return FConditionNr; }
+    TTriangleForm TriangleForm() const { return FTriangleForm; }
+    void SetTriangleForm(TTriangleForm Value) { FTriangleForm = Value; }
+    bool TriangleUnit() const { return FTriangleUnit; }
+    void SetTriangleUnit(bool Value) { FTriangleUnit = Value; }
+    TBalanceType Balance() const { return FBalance; }
+    void SetBalance(TBalanceType Value) { FBalance = Value; }
+    bool AutoRixType() const { return FAutoRixType; }
+    void SetAutoRixType(bool Value) { FAutoRixType = Value; }
+    int SuperDiag() const { return FSuperDiag; }
+    void SetSuperDiag(int Value) { FSuperDiag = Value; }
+    int SubDiag() const { return FSubDiag; }
+    void SetSubDiag(int Value) { FSubDiag = Value; }
+
+    // ===== Windows (rix_core.cpp) =====
+    using TKorvaneBase::SetSubRange;
+    // A 1 x Len window on the matrix's own storage ("Subrange is blocked!" after
+    // DisableSubrange; Len = -1 always means Length - Index).
+    void SetSubRange(int Index, int Len) override;
+    // Back to full range: rows, columns and the complex flag restored.
+    void SetFullRange() override;
+
+    // ===== Copies and assignment (rix_core.cpp) =====
+    // "TRix.Assign: Src = Self"; the shared fields, and from a TRix its shape, values
+    // and solver settings.
+    void Assign(const TPersistent& Src) override;
+
+    // ===== Housekeeping (rix_core.cpp) =====
+    // Back to a fresh pooled matrix: ends a window, 0 x 0 real, solver defaults,
+    // capacity cut to the pools' matrix element count. Raises nothing.
+    void Reset() override;
+    void Clear() override { Size(0, 0, false); }
+    // Returns Self to its pool, or frees it. A release path: faults are reported.
+    void FreeToCache() override;
+
+protected:
+    // ===== Pool hooks and kind change (rix_core.cpp) =====
+    TSample* PoolRealBlock() const override;
+    TCplx* PoolComplexBlock() const override;
+    int32_t* PoolIntegerBlock() const override;
+    // Becoming complex halves Cols, becoming real doubles it; the storage is kept.
+    void ComplexChanged() override;
+
+    // ---- fields ----
+    std::string FRixError;
+    bool FQuadratic = false;
+    int finfo = 0;
+    int FRows = 0;
+    int FCols = 0;
+    bool FRefineSolution = false;
+    TSample FBackError = 0;
+    TSample FForwError = 0;
+    TConditionNumber FConditionNumber = cnNone;
+    TSample FConditionNr = 0;
+    TTriangleForm FTriangleForm = tfUpper;
+    bool FTriangleUnit = false;
+    TBalanceType FBalance = btFull;
+    bool FAutoRixType = false;
+    int FSuperDiag = 0;
+    int FSubDiag = 0;
+    int SRows = 0;
+    int SCols = 0;
+    int FLeadingCols = 0;
+};

@@ -1,0 +1,106 @@
+// TVec: the vector, real or complex, that every subsystem passes around.
+//
+// Sizing: Size(ALength, AComplex) is the resize every producing operation calls. The
+// values survive it only when neither the length nor the kind changes; Resize keeps
+// them. A pooled vector keeps its pool block for every size up to the pool's element
+// count; a vector outside the pools gets an own block of exactly the needed capacity.
+//
+// Windows: SetSubRange makes Self a window on a stretch of its own storage or of
+// another object's storage (no copy); SetFullRange returns to the saved full state.
+// A window holds no reference to its source: the source must outlive it unchanged.
+//
+// Temporaries: take with CreateIt and return with FreeIt on the same thread, guarded
+// against exceptions (numeric/controller.h: TFreeItGuard).
+//
+// The class is declared in topic sections; each topic's operations live in their own
+// vec_<topic>.cpp. Add a new topic as a new section with its own file.
+#pragma once
+
+#include <initializer_list>
+
+#include "numeric/korvane.h"
+
+class TRix;
+
+class TVec : public TDenseKorvane {
+public:
+    // ===== Construction, kind and pools (vec_core.cpp) =====
+    static constexpr TKorvaneType PoolKind = mvTVec;
+    TVec();
+    ~TVec() override;
+    std::string ClassName() const override { return "TVec"; }
+    // Vector-cache element count of the owning pool; 0 outside the pools.
+    int PoolElementCount() const override;
+    // Lowered by one when the vector becomes complex, raised when it becomes real.
+    int PowerOfTwo = 0;
+
+    // ===== Sizing and adoption (vec_size.cpp) =====
+    // Raises "TVec.Length can not be smaller than zero!" for a negative length and the
+    // sub-range message when a window would have to change.
+    TVec& Size(int ALength, bool AComplex);
+    TVec& Size(int ALength) { return Size(ALength, false); }
+    TVec& Size(const TKorvaneBase& Src) { return Size(Src, Src.IsComplex()); }
+    TVec& Size(const TKorvaneBase& Src, bool AComplex) override;
+    void SetLength(int Value) override;
+    void SetActualSize(int Value) override;
+    // Sizes Self to the array's length (complex for TCplxArray); copies nothing.
+    TVec& SizeFromArray(const TCplxArray& Src);
+    TVec& SizeFromArray(const TDoubleArray& Src);
+    TVec& SizeFromArray(const TSingleArray& Src);
+    TVec& SizeFromArray(const TIntegerArray& Src);
+    TVec& SizeFromArray(const TSmallintArray& Src);
+    TVec& SizeFromArray(const TByteArray& Src);
+    // Changes Length keeping the first min(Length, Len) values; ZeroIt zeroes the tail.
+    TVec& Resize(int Len, bool ZeroIt = false);
+    // Makes Self a view of foreign memory (kept by the caller) until Disown or a return
+    // to full range, which leaves Self empty.
+    void Adopt(void* AArray, int ALength, bool IsComplex);
+    // Hands the storage out and leaves Self empty and real; nothing is freed.
+    void Disown(void*& AArray, int& ALength, bool& IsComplex);
+
+    // ===== Windows (vec_subrange.cpp) =====
+    using TKorvaneBase::SetSubRange;
+    using TKorvaneBase::SetSubIndex;
+    // Window on Self's own storage: "TVec.SetSubRange: Subrange is blocked!" after
+    // DisableSubrange; a second window replaces the first, counted from the full storage.
+    void SetSubRange(int Index, int Len) override;
+    // Window on Src[Index .. Index+Len-1] (Len = -1: to the end of Src).
+    void SetSubRange(TKorvaneBase& Src, int Index, int Len) override;
+    void SetSubRange(TKorvane& Src) { SetSubRange(Src, 0, Src.Length()); }
+    void SetSubIndex(TKorvane& Src, int BeginIndex, int EndIndex) {
+        SetSubRange(Src, BeginIndex, EndIndex - BeginIndex + 1);
+    }
+    void SetFullRange() override;
+
+    // ===== Copies and assignment (vec_core.cpp) =====
+    // "TVec.Assign: Src = Self"; copies the shared fields and, from a TVec, its values.
+    void Assign(const TPersistent& Src) override;
+    // Self := the matrix's values in row order.
+    TVec& CopyRix(const TRix& Rix);
+
+    // ===== Transforms (vec_dct.cpp) =====
+    // In place orthonormal discrete cosine transform (DCT-II) of a real Self.
+    TVec& DCT();
+    // Self := the transform of real Vec (Self sized to Vec.Length, real).
+    TVec& DCT(const TVec& Vec);
+
+    // ===== Housekeeping (vec_housekeeping.cpp) =====
+    void Reset() override;
+    void Clear() override;
+    // Forgets the storage without releasing it (the companion of Adopt).
+    void Disown();
+    // A vector from the calling thread's pool (CreateIt); return it with FreeIt.
+    static TVec* CreateFromCache();
+    // Returns Self to its pool, or frees it. A release path: faults are reported.
+    void FreeToCache() override;
+
+protected:
+    // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
+    TSample* PoolRealBlock() const override;
+    TCplx* PoolComplexBlock() const override;
+    int32_t* PoolIntegerBlock() const override;
+    void ComplexChanged() override;
+};
+
+// TVec::Size(ALength, AComplex) on every vector of the list.
+void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors);
