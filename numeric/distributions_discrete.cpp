@@ -314,17 +314,19 @@ namespace {
 
 bool ZipfValid(int x, double s, int N) { return s > 0 && N > 0 && x >= 0 && x <= N; }
 
-// Σ_{k=1..n} k^(−s).
-double ZipfNorm(int n, double s) {
-    return s == 1 ? Harmonic(n) : GenHarmonic(n, static_cast<TSample>(s));
-}
-
 double ZipfMass(double x, double s, double norm) {
     if (x < 1) return 0;
     return s == 1 ? 1 / (x * norm) : 1 / (Power(x, s) * norm);
 }
 
 }  // namespace
+
+double ZipfNorm(int N, double s) { return s == 1 ? Harmonic(N) : GenHarmonic(N, static_cast<TSample>(s)); }
+
+double ZipfPDF(int x, double s, int N, double norm) {
+    if (!ZipfValid(x, s, N)) return DNaN;
+    return ZipfMass(x, s, norm);
+}
 
 double ZipfPDF(int x, double s, int N) {
     if (!ZipfValid(x, s, N)) return DNaN;

@@ -79,5 +79,9 @@ double UniformDCDFInv(double p, int N);
 double ZipfPDF(int x, double s, int N);
 double ZipfCDF(int x, double s, int N);
 double ZipfCDFInv(double p, double s, int N);
+// The normaliser Σ_{k=1..N} k^(−s) of the Zipf distribution, and its mass with the
+// normaliser supplied (for callers that evaluate many points of one distribution).
+double ZipfNorm(int N, double s);
+double ZipfPDF(int x, double s, int N, double norm);
 
 }  // namespace distributions
