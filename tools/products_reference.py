@@ -317,6 +317,36 @@ inv("mtTriangle", "tfLower", "nonunit", "full", 4, 4)
 inv("mtTriangle", "tfUpper", "unit", "full", 4, 5)
 inv("mtTriangle", "tfLower", "unit", "full", 4, 5)
 
+# Failures: the info LAPACK reports for the stored matrix, which it reads as the
+# transpose (column by column), with the triangle character the inversion passes.
+from scipy.linalg import lapack  # noqa: E402
+
+
+def invfail(t, form, a):
+    a = np.array(a, dtype=float)
+    seen = np.asfortranarray(a.T)
+    uplo = "U" if form == "tfUpper" else "L"
+    if t == "mtGeneral":
+        info = lapack.dgetrf(seen)[-1]
+    elif t == "mtSymmPosDef":
+        info = lapack.dpotrf(seen, lower=uplo == "L")[-1]
+    elif t == "mtSymmetric":
+        info = lapack.dsytrf(seen, lower=uplo == "L")[-1]
+    else:
+        # The stored triangle TriangleForm names is LAPACK's opposite one.
+        info = lapack.dtrtri(seen, lower=form == "tfUpper")[-1]
+    assert info > 0
+    numbers = [len(a)] + [float(v) for v in a.flatten()] + [int(info)]
+    lines.append(" ".join(["invfail", t, form] + [fmt(n) if isinstance(n, float) else str(n) for n in numbers]))
+
+
+invfail("mtGeneral", "tfUpper", [[1, 2, 3], [2, 4, 6], [1, 0, 1]])
+invfail("mtSymmPosDef", "tfUpper", [[4, 2, 0], [2, 1, 0], [0, 0, 1]])
+invfail("mtSymmPosDef", "tfLower", [[1, 0, 0], [0, 2, 3], [0, 3, 1]])
+invfail("mtSymmetric", "tfUpper", [[0, 0, 1], [0, 0, 2], [1, 2, 3]])
+invfail("mtTriangle", "tfUpper", [[1, 2, 3], [0, 0, 4], [0, 0, 5]])
+invfail("mtTriangle", "tfLower", [[1, 0, 0], [2, 3, 0], [4, 5, 0]])
+
 for form in ("tfUpper", "tfLower"):
     a = make("spd", 4, 4, 3, False)
     # tfUpper: L in the stored lower triangle; tfLower: U in the stored upper one. The
