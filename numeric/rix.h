@@ -110,9 +110,10 @@ public:
     // ===== Matrix products (rix_products.cpp) =====
     // Self := Alfa · op1(Rix1) · op2(Rix2) + Beta · Self, then Alfa := 1 and Beta := 0
     // (real products use the real parts). The declared types choose the BLAS product: a
-    // symmetric (real) or Hermitian (complex) operand is read from one triangle and the
-    // operations are not applied; a triangular operand is read from its triangle (with
-    // TriangleUnit), its own operation applied and the other operand's not. AutoRixType
+    // symmetric (real) or Hermitian (complex) operand is read from one triangle (the one
+    // TriangleForm names; a Hermitian one from the opposite triangle) and the operations
+    // are not applied; a triangular operand is read from the triangle TriangleForm names
+    // (with TriangleUnit), its own operation applied and the other operand's not. AutoRixType
     // on an operand replaces its declared type by the detected one, unless that would
     // leave a requested operation unapplied. An empty operand gives a 0 x 0 Self.
     TRix& Mul(const TRix& Rix1, const TRix& Rix2);

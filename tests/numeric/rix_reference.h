@@ -54,7 +54,8 @@ inline void MakeVector(TVec& v, int n, int seed, bool complex) {
     v.Size(n, complex);
     for (int j = 0; j < n; ++j) {
         if (complex)
-            v.CValues()[j] = TCplx(static_cast<TSample>(FormulaRe(0, j, seed)), static_cast<TSample>(FormulaIm(0, j, seed)));
+            v.CValues()[j] =
+                TCplx(static_cast<TSample>(FormulaRe(0, j, seed)), static_cast<TSample>(FormulaIm(0, j, seed)));
         else
             v.Values()[j] = static_cast<TSample>(FormulaRe(0, j, seed));
     }
@@ -87,8 +88,9 @@ inline ::testing::AssertionResult MatchesResult(const TKorvane& Got, int GotRows
     const int cols = static_cast<int>(Row.at(At + 1));
     const bool complex = Row.at(At + 2) != 0;
     if (GotRows != rows || GotCols != cols || Got.Complex() != complex)
-        return ::testing::AssertionFailure() << "shape " << GotRows << "x" << GotCols << (Got.Complex() ? " complex" : " real")
-                                             << ", expected " << rows << "x" << cols << (complex ? " complex" : " real");
+        return ::testing::AssertionFailure()
+               << "shape " << GotRows << "x" << GotCols << (Got.Complex() ? " complex" : " real") << ", expected "
+               << rows << "x" << cols << (complex ? " complex" : " real");
     size_t k = At + 3;
     for (int i = 0; i < rows * cols; ++i) {
         const TCplx got = ElementOf(Got, i);
@@ -100,8 +102,8 @@ inline ::testing::AssertionResult MatchesResult(const TKorvane& Got, int GotRows
             return std::fabs(g - e) <= Tolerance * std::max(1.0, std::fabs(e));
         };
         if (!close(got.Re, re) || !close(got.Im, im))
-            return ::testing::AssertionFailure() << "element " << i << ": (" << got.Re << ", " << got.Im << "), expected ("
-                                                 << re << ", " << im << ")";
+            return ::testing::AssertionFailure() << "element " << i << ": (" << got.Re << ", " << got.Im
+                                                 << "), expected (" << re << ", " << im << ")";
     }
     return ::testing::AssertionSuccess();
 }

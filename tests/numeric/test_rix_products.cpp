@@ -203,7 +203,8 @@ TEST(RixProducts, VectorProductMessages) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.AddTensorProd(m23, x2, mtGeneral, opTran); }, "Length <> Rix.Cols");
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(m23, x2, mtGeneral, opNone); }, "Length <> Rix.Cols");
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(m23, x3, mtGeneral, opTran); }, "Length <> Rix.Rows");
-    ExpectRaises<EKorvaneException>([&] { y.TensorProd(m23, x3, mtGeneral, opHerm); }, "TensorProd: opHerm not supported");
+    ExpectRaises<EKorvaneException>([&] { y.TensorProd(m23, x3, mtGeneral, opHerm); },
+                                    "TensorProd: opHerm not supported");
     ExpectRaises<EKorvaneException>([&] { x3.TensorProd(x3, m33, mtGeneral, opNone); }, "Vec = Self");
     ExpectRaises<EKorvaneException>([&] { x3.TensorProd(m33, x3, mtGeneral, opNone); }, "Vec = Self");
     ExpectRaises<EKorvaneInvalidArgument>([&] { y.TensorProd(x3, m33, mtHermitian, opNone); }, "RixType not supported");
