@@ -107,6 +107,46 @@ public:
     // Returns Self to its pool, or frees it. A release path: faults are reported.
     void FreeToCache() override;
 
+    // ===== Matrix products (rix_products.cpp) =====
+    // Self := Alfa · op1(Rix1) · op2(Rix2) + Beta · Self, then Alfa := 1 and Beta := 0
+    // (real products use the real parts). The declared types choose the BLAS product: a
+    // symmetric (real) or Hermitian (complex) operand is read from one triangle (the one
+    // TriangleForm names; a Hermitian one from the opposite triangle) and the operations
+    // are not applied; a triangular operand is read from the triangle TriangleForm names
+    // (with TriangleUnit), its own operation applied and the other operand's not. AutoRixType
+    // on an operand replaces its declared type by the detected one, unless that would
+    // leave a requested operation unapplied. An empty operand gives a 0 x 0 Self.
+    TRix& Mul(const TRix& Rix1, const TRix& Rix2);
+    TRix& Mul(const TRix& Rix1, const TRix& Rix2, TRixOperation Operation1, TRixOperation Operation2);
+    TRix& Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType Rix2Type,
+              TRixOperation Operation1 = opNone, TRixOperation Operation2 = opNone);
+    // Self(i, j) := Vec1[i] · Vec2[j]; Alfa and Beta are neither used nor reset.
+    TRix& TensorProd(const TVec& Vec1, const TVec& Vec2);
+    // Self(i, j) += Alfa · Vec1[i] · Vec2[j], or Alfa · conj(Vec1[i]) · Vec2[j] for complex
+    // data with ConjVec2; Self keeps its size (it becomes complex for complex vectors).
+    TRix& AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2);
+    // Self := Rix1 · Rix2 element by element, shaped like Rix1.
+    TRix& MulElem(const TRix& Rix1, const TRix& Rix2);
+    // Self[i] := Base[i] ^ Exponent[i], shaped like Base; complex when either is, and then
+    // a zero exponent gives exactly 1.
+    TRix& PowerRix(const TRix& Base, const TRix& Exponent);
+
+    // ===== Type detection (rix_type_detection.cpp) =====
+    // mtGeneral for a matrix that is not square (nothing else changes). Otherwise the
+    // triangle test sets TriangleForm (tfLower when nothing lies above the diagonal, else
+    // tfUpper), then the exact symmetry (and, complex, Hermitian) tests decide; with
+    // CheckPosDef a symmetric matrix is factorised to test positive definiteness.
+    TRixType DetectRixType(bool CheckPosDef);
+
+    // ===== Inversion and Cholesky factor (rix_inverse.cpp) =====
+    // Inverts Self in place by its type (Inv() is Inv(mtGeneral)). Numerical failures do
+    // not raise: they leave Info and RixError, and Self holds the partial factors.
+    TRix& Inv();
+    TRix& Inv(TRixType RixType);
+    // A = L·L^T into the stored lower triangle (tfUpper) or A = U^T·U into the stored
+    // upper one (tfLower); True when the factorisation succeeded.
+    bool Cholesky();
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

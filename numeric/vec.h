@@ -98,6 +98,16 @@ public:
     // Self[i] := Re² + Im² of complex Vec (PowerSpectrum).
     TVec& Norm(const TKorvane& Vec);
 
+    // ===== Matrix products (vec_products.cpp) =====
+    // Row vector times matrix: Self[j] := Alfa · Σ_i Vec[i] · op(Rix)(i, j) + Beta · Self[j],
+    // then Alfa := 1 and Beta := 0. Symmetric real types ignore Operation; the
+    // triangular type reads Rix's triangle with its TriangleUnit.
+    TVec& TensorProd(const TVec& Vec, const TRix& Rix, TRixType RixType, TRixOperation Operation);
+    // Matrix times column vector: Self := Alfa · op(Rix) · Vec + Beta · Self (opHerm refused).
+    TVec& TensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
+    // Self := Self + Alfa · (the row vector Vec times op(Rix)).
+    TVec& AddTensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
