@@ -107,6 +107,10 @@ public:
     // Returns Self to its pool, or frees it. A release path: faults are reported.
     void FreeToCache() override;
 
+    // ===== Element-wise arithmetic (rix_arith.cpp) =====
+    // Self[i] := Self[i] · Rix[i] (the in-place Mul(Vec) of TKorvane).
+    TRix& MulElem(const TRix& Rix);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;
