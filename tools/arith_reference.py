@@ -61,17 +61,26 @@ def emit(name, kind, values):
     rows.append(f"{name} {kind} {len(values)} " + " ".join(repr(float(x)) for x in nums))
 
 
+def cplx(re, im):
+    """Complex numbers from their parts, without arithmetic (which would turn an infinite
+    part into NaN)."""
+    out = np.empty(np.broadcast(re, im).shape, dtype=complex)
+    out.real = re
+    out.imag = im
+    return out
+
+
 def c_ln(z):
-    return np.log(np.hypot(z.real, z.imag)) + 1j * np.arctan2(z.imag, z.real)
+    return cplx(np.log(np.hypot(z.real, z.imag)), np.arctan2(z.imag, z.real))
 
 
 def c_exp(z):
     e = np.exp(z.real)
-    return e * np.cos(z.imag) + 1j * (e * np.sin(z.imag))
+    return cplx(e * np.cos(z.imag), e * np.sin(z.imag))
 
 
 def c_scale(z, f):
-    return z.real * f + 1j * (z.imag * f)
+    return cplx(z.real * f, z.imag * f)
 
 
 def c_inv(z):
