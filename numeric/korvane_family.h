@@ -36,6 +36,12 @@
 // WAVEMIRE_DEFINE_ELEMENTWISE_CHECKED(Fn, Checks, Step), or calls the four form
 // templates below directly. Members that depart further from the pattern (Abs, Mag)
 // use the templates for the parts they share.
+//
+// Steps that need temporaries take them as TTempVec (pooled, returned on every path);
+// a range form that must write complex results into a real Self turns it complex first
+// with MakeComplex. Note that inside member functions of TKorvane and its descendants
+// the member names (Sqrt, Exp, Ln, Abs, Inv, ...) hide the scalar functions of
+// numeric/scalar_math.h and numeric/cplx_math.h: call those as ::Sqrt(x) there.
 #pragma once
 
 #include "numeric/controller.h"

@@ -137,10 +137,12 @@ constexpr auto Minus = [](auto x, auto y) { return x - y; };
 constexpr auto Times = [](auto x, auto y) { return x * y; };
 constexpr auto Over = [](auto x, auto y) { return x / y; };
 
-inline void CTimes(R ar, R ai, R br, R bi, R& re, R& im) {
+// A lambda, not a function: passed as a function pointer it would not be inlined into
+// the loop, which then would not vectorise.
+constexpr auto CTimes = [](R ar, R ai, R br, R bi, R& re, R& im) {
     re = ar * br - ai * bi;
     im = ar * bi + ai * br;
-}
+};
 
 }  // namespace
 

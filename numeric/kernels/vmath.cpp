@@ -198,16 +198,18 @@ Status Magnitude(const TCplx* src, R* dst, int len) {
             if (!std::isfinite(dst[i])) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
     } else {
         // A vector pass, and a second pass only where the squares overflowed or lost bits.
+        constexpr R lo = std::numeric_limits<R>::min() / std::numeric_limits<R>::epsilon();
+        constexpr R hi = std::numeric_limits<R>::max();
         bool unsafe = false;
         wide::RunWide([&] {
-            bool any = false;
+            int bad = 0;  // counted without branches, so that the loop vectorises
             for (int i = 0; i < len; ++i) {
                 const R x = s[2 * i], y = s[2 * i + 1];
                 const R q = x * x + y * y;
-                any |= !PlainMagnitudeSafe(q);
+                bad |= static_cast<int>(q < lo) | static_cast<int>(!(q <= hi));
                 dst[i] = std::sqrt(q);
             }
-            unsafe = any;
+            unsafe = bad != 0;
         });
         if (unsafe)
             for (int i = 0; i < len; ++i) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
