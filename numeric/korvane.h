@@ -161,6 +161,156 @@ public:
     TKorvane& PolarToCart(const TKorvane& AmpltVec, const TKorvane& PhaseVec, int AIndex, int PIndex, int Index,
                           int Len);
 
+    // ===== Arithmetic (korvane_arith.cpp, korvane_divide.cpp) =====
+    // Element-wise arithmetic on the Length elements in storage order (a matrix counts as
+    // its elements). Forms, in the order each family lists them:
+    //   Op(Vec)                       Self[i] := Self[i] op Vec[i]
+    //   Op(Vec1, Vec2)                Self := Vec1 op Vec2; Self sized like Vec1 when that
+    //                                 is a matrix, otherwise like Vec2
+    //   Op(Vec, VecIndex, Index, Len) over ranges; Self is not sized
+    //   Op(Vec1, Vec2, Vec1Index, Vec2Index, Index, Len)
+    //   Op(Value), Op(Value, Index, Len), Op(Vec, Value), Op(Vec, Value, VecIndex, Index, Len)
+    // Len = -1 means to the end of Self. The result is complex when an operand (array or
+    // value) is complex: whole forms size Self complex, range forms first turn a real Self
+    // complex as a whole (each x becomes (x, 0)), and a complex Self stores a real result
+    // as (x, 0). A real value acts on complex data as (v, 0), except that adding it changes
+    // only the real parts. Checks (aliasing, lengths, ranges) run only while ConditionCheck
+    // is on, except Sign's complex test, and raise before anything changes.
+    // Self + operand. Offset(Value...) is Add(Value...).
+    TKorvane& Add(const TKorvane& Vec);
+    TKorvane& Add(const TKorvane& Vec1, const TKorvane& Vec2);
+    TKorvane& Add(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& Add(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index, int Len);
+    TKorvane& Add(TSample Value);
+    TKorvane& Add(const TCplx& Value);
+    TKorvane& Add(TSample Value, int Index, int Len);
+    TKorvane& Add(const TCplx& Value, int Index, int Len);
+    TKorvane& Add(const TKorvane& Vec, TSample Value);
+    TKorvane& Add(const TKorvane& Vec, const TCplx& Value);
+    TKorvane& Add(const TKorvane& Vec, TSample Value, int VecIndex, int Index, int Len);
+    TKorvane& Add(const TKorvane& Vec, const TCplx& Value, int VecIndex, int Index, int Len);
+    TKorvane& Offset(TSample Value) { return Add(Value); }
+    TKorvane& Offset(const TCplx& Value) { return Add(Value); }
+    TKorvane& Offset(TSample Value, int Index, int Len) { return Add(Value, Index, Len); }
+    TKorvane& Offset(const TCplx& Value, int Index, int Len) { return Add(Value, Index, Len); }
+    // Self − operand (Vec1 − Vec2 in the two-operand forms). The value forms are Add with
+    // the negated value, and report aliasing with Add's message.
+    TKorvane& Sub(const TKorvane& Vec);
+    TKorvane& Sub(const TKorvane& Vec1, const TKorvane& Vec2);
+    TKorvane& Sub(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& Sub(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index, int Len);
+    TKorvane& Sub(TSample Value) { return Add(-Value); }
+    TKorvane& Sub(const TCplx& Value) { return Add(-Value); }
+    TKorvane& Sub(TSample Value, int Index, int Len) { return Add(-Value, Index, Len); }
+    TKorvane& Sub(const TCplx& Value, int Index, int Len) { return Add(-Value, Index, Len); }
+    TKorvane& Sub(const TKorvane& Src, TSample Value) { return Add(Src, -Value); }
+    TKorvane& Sub(const TKorvane& Src, const TCplx& Value) { return Add(Src, -Value); }
+    TKorvane& Sub(const TKorvane& Src, TSample Value, int SrcIndex, int Index, int Len) {
+        return Add(Src, -Value, SrcIndex, Index, Len);
+    }
+    TKorvane& Sub(const TKorvane& Src, const TCplx& Value, int SrcIndex, int Index, int Len) {
+        return Add(Src, -Value, SrcIndex, Index, Len);
+    }
+    // Value − element.
+    TKorvane& SubFrom(TSample Value);
+    TKorvane& SubFrom(const TCplx& Value);
+    TKorvane& SubFrom(TSample Value, int Index, int Len);
+    TKorvane& SubFrom(const TCplx& Value, int Index, int Len);
+    TKorvane& SubFrom(TSample Value, const TKorvane& Vec);
+    TKorvane& SubFrom(const TCplx& Value, const TKorvane& Vec);
+    TKorvane& SubFrom(TSample Value, const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& SubFrom(const TCplx& Value, const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Element-wise product. Scale(Factor...) is Mul(Factor...).
+    TKorvane& Mul(const TKorvane& Vec);
+    TKorvane& Mul(const TKorvane& Vec1, const TKorvane& Vec2);
+    TKorvane& Mul(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& Mul(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index, int Len);
+    TKorvane& Mul(TSample Value);
+    TKorvane& Mul(const TCplx& Value);
+    TKorvane& Mul(TSample Value, int Index, int Len);
+    TKorvane& Mul(const TCplx& Value, int Index, int Len);
+    TKorvane& Mul(const TKorvane& Vec, TSample Value);
+    TKorvane& Mul(const TKorvane& Vec, const TCplx& Value);
+    TKorvane& Mul(const TKorvane& Vec, TSample Value, int VecIndex, int Index, int Len);
+    TKorvane& Mul(const TKorvane& Vec, const TCplx& Value, int VecIndex, int Index, int Len);
+    TKorvane& Scale(TSample Factor) { return Mul(Factor); }
+    TKorvane& Scale(const TCplx& Factor) { return Mul(Factor); }
+    TKorvane& Scale(TSample Factor, int Index, int Len) { return Mul(Factor, Index, Len); }
+    TKorvane& Scale(const TCplx& Factor, int Index, int Len) { return Mul(Factor, Index, Len); }
+    // Negation: Mul by -1. Sign(X, XIndex, Index, Len) first requires X and Self to agree
+    // in Complex, tested always: "Sign: Self.Complex <> X.Complex".
+    TKorvane& Sign() { return Mul(TSample(-1)); }
+    TKorvane& Sign(int Index, int Len) { return Mul(TSample(-1), Index, Len); }
+    TKorvane& Sign(const TKorvane& X) { return Mul(X, TSample(-1)); }
+    TKorvane& Sign(const TKorvane& X, int XIndex, int Index, int Len);
+    // Quotient: Self / Vec, Num / Den. The Threshold forms first raise every divisor whose
+    // magnitude is below Threshold to magnitude Threshold (keeping its sign or phase), so
+    // a zero divisor gives Self[i] / Threshold. DivideVec is Divide.
+    TKorvane& Divide(const TKorvane& Vec);
+    TKorvane& Divide(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& Divide(const TKorvane& Num, const TKorvane& Den);
+    TKorvane& Divide(const TKorvane& Num, const TKorvane& Den, int NumIndex, int DenIndex, int Index, int Len);
+    TKorvane& Divide(const TKorvane& Vec, TSample Threshold);
+    TKorvane& Divide(const TKorvane& Vec1, const TKorvane& Vec2, TSample Threshold);
+    TKorvane& Divide(const TKorvane& Vec, TSample Threshold, int VecIndex, int Index, int Len);
+    TKorvane& Divide(const TKorvane& Vec1, const TKorvane& Vec2, TSample Threshold, int Vec1Index, int Vec2Index,
+                     int Index, int Len);
+    TKorvane& DivideVec(const TKorvane& Num, const TKorvane& Den) { return Divide(Num, Den); }
+    TKorvane& DivideVec(const TKorvane& Vec) { return Divide(Vec); }
+    TKorvane& DivideVec(const TKorvane& Vec, int VecIndex, int Index, int Len) {
+        return Divide(Vec, VecIndex, Index, Len);
+    }
+    // Value / element.
+    TKorvane& DivideBy(TSample Value);
+    TKorvane& DivideBy(const TCplx& Value);
+    TKorvane& DivideBy(TSample Value, int Index, int Len);
+    TKorvane& DivideBy(const TCplx& Value, int Index, int Len);
+    TKorvane& DivideBy(TSample Value, const TKorvane& Vec);
+    TKorvane& DivideBy(const TCplx& Value, const TKorvane& Vec);
+    TKorvane& DivideBy(TSample Value, const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& DivideBy(const TCplx& Value, const TKorvane& Vec, int VecIndex, int Index, int Len);
+
+    // ===== Element-wise mathematics (korvane_elementwise_math.cpp) =====
+    // The four forms of an element-wise member Fn (numeric/korvane_family.h builds them):
+    //   Fn()                         in place on every element
+    //   Fn(Index, Len)               in place on a range
+    //   Fn(X)                        Self sized like X, Self[i] := fn(X[i])
+    //   Fn(X, XIndex, Index, Len)    Self[Index+k] := fn(X[XIndex+k]); Self keeps its size
+    // With ConditionCheck on: "Fn: X = Self" in Fn(X); the range checks, then
+    // "Fn: Self.Complex <> X.Complex" in the last form. Values outside the domain give NaN,
+    // poles infinities; real data never turns complex (ln(-1) of a real element is NaN).
+#define WAVEMIRE_ELEMENTWISE_FORMS(Name) \
+    TKorvane& Name();                    \
+    TKorvane& Name(int Index, int Len);  \
+    TKorvane& Name(const TKorvane& X);   \
+    TKorvane& Name(const TKorvane& X, int XIndex, int Index, int Len)
+    WAVEMIRE_ELEMENTWISE_FORMS(Sqr);      // x²
+    WAVEMIRE_ELEMENTWISE_FORMS(Sqrt);     // principal square root
+    WAVEMIRE_ELEMENTWISE_FORMS(Cbrt);     // real cube root; complex: exp(ln(z)/3)
+    WAVEMIRE_ELEMENTWISE_FORMS(Ln);       // complex: ln|z| + i·atan2(y, x)
+    WAVEMIRE_ELEMENTWISE_FORMS(Log10);
+    WAVEMIRE_ELEMENTWISE_FORMS(Log2);     // ln(x)·log2(e)
+    WAVEMIRE_ELEMENTWISE_FORMS(Exp);      // complex: e^x·cos y + i·e^x·sin y
+    WAVEMIRE_ELEMENTWISE_FORMS(Exp2);     // e^(x·ln 2)
+    WAVEMIRE_ELEMENTWISE_FORMS(Exp10);    // e^(x·ln 10)
+    WAVEMIRE_ELEMENTWISE_FORMS(Inv);      // 1/x
+    WAVEMIRE_ELEMENTWISE_FORMS(InvSqrt);  // 1/√x
+    WAVEMIRE_ELEMENTWISE_FORMS(InvCbrt);  // real 1/∛x; complex: exp(-ln(z)/3)
+    // 1/x after raising every element whose magnitude is below Threshold to magnitude
+    // Threshold (sign or phase kept). The range form also refuses differing Complex flags
+    // ("Inv: Self.Complex <> X.Complex", with ConditionCheck on).
+    TKorvane& Inv(TSample Threshold);
+    TKorvane& Inv(TSample Threshold, int Index, int Len);
+    TKorvane& Inv(const TKorvane& X, TSample Threshold);
+    TKorvane& Inv(const TKorvane& X, TSample Threshold, int XIndex, int Index, int Len);
+    // |x|; complex data give their (real) magnitudes: Abs() and Abs(X) leave Self real,
+    // and the range forms refuse a complex Self, always: "Abs (Mag) function is not
+    // allowed on complex subrange". Mag is the same with its own name in messages.
+    WAVEMIRE_ELEMENTWISE_FORMS(Abs);
+    WAVEMIRE_ELEMENTWISE_FORMS(Mag);
+    // Self (complex, sized like AmpltVec) := Amplt·(cos Phase + i·sin Phase).
+    TKorvane& PolarToCart(const TKorvane& AmpltVec, const TKorvane& PhaseVec);
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;

@@ -6,6 +6,7 @@
 // first, then the checks of their form.
 #include "numeric/controller.h"
 #include "numeric/kernels/complex_parts.h"
+#include "numeric/kernels/vmath.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/korvane.h"
 #include "numeric/vec.h"

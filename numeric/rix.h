@@ -147,6 +147,13 @@ public:
     // upper one (tfLower); True when the factorisation succeeded.
     bool Cholesky();
 
+    // ===== Element-wise arithmetic (rix_arith.cpp) =====
+    // The element-wise forms of TKorvane stay visible beside the matrix product and inverse.
+    using TKorvane::Mul;
+    using TKorvane::Inv;
+    // Self[i] := Self[i] · Rix[i] (the in-place Mul(Vec) of TKorvane).
+    TRix& MulElem(const TRix& Rix);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

@@ -15,6 +15,7 @@
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/lapack_data.h"
+#include "numeric/korvane_family.h"
 #include "numeric/rix.h"
 #include "numeric/rix_blas.h"
 #include "numeric/rix_type_detection.h"
@@ -204,16 +205,6 @@ void TakeResult(TRix& Self, const TRix& Src) {
 }
 
 // A real Self becomes complex with its values as real parts.
-void ExtendSelfToComplex(TRix& Self) {
-    const int n = Self.Length();
-    TVec* saved = nullptr;
-    CreateIt(saved);
-    TFreeItGuard guard(saved);
-    saved->Size(n);
-    kernels::Copy(Self.Values(), saved->Values(), n);
-    Self.Size(Self.Rows(), Self.Cols(), true);
-    kernels::RealToCplx(saved->Values(), nullptr, Self.CValues(), n);
-}
 
 inline TCplx ElementAsComplex(const TKorvane& X, int i) {
     return X.Complex() ? X.CValues()[i] : TCplx(X.Values()[i], 0);
@@ -306,7 +297,7 @@ TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
     // The lengths guard the memory the routine reads: checked always.
     if (Vec1.Length() != FRows) RaiseKorvaneError("Vec1.Length <> FRows");
     if (Vec2.Length() != FCols) RaiseKorvaneError("Vec2.Length <> FCols");
-    if (!FComplex && (Vec1.Complex() || Vec2.Complex())) ExtendSelfToComplex(*this);
+    if (!FComplex && (Vec1.Complex() || Vec2.Complex())) korvane_family::MakeComplex(*this);
     if (fLength > 0) {
         // Self^T(j, i) += Alfa · Vec2[j] · Vec1[i]: x is Vec2, y is Vec1.
         const int m = FCols;
@@ -336,23 +327,7 @@ TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
 // Element-wise product and power
 
 TRix& TRix::MulElem(const TRix& Rix1, const TRix& Rix2) {
-    if (Rix1.Length() != Rix2.Length()) RaiseKorvaneError("Vec1.Length <> Vec2.Length");
-    if (&Rix1 == this || &Rix2 == this) RaiseKorvaneError("(Self = Vec1) or (Self = Vec2)");
-    const bool complex = Rix1.Complex() || Rix2.Complex();
-    Size(Rix1.Rows(), Rix1.Cols(), complex);
-    const int n = fLength;
-    if (n == 0) return *this;
-    if (!complex) {
-        kernels::Copy(Rix1.Values(), Values(), n);
-        kernels::Mul(Rix2.Values(), Values(), n);
-    } else if (Rix1.Complex() && Rix2.Complex()) {
-        kernels::Copy(Rix1.CValues(), CValues(), n);
-        kernels::Mul(Rix2.CValues(), CValues(), n);
-    } else {
-        const TKorvane& z = Rix1.Complex() ? Rix1 : Rix2;
-        const TKorvane& x = Rix1.Complex() ? Rix2 : Rix1;
-        for (int i = 0; i < n; ++i) CValues()[i] = z.CValues()[i] * x.Values()[i];
-    }
+    TKorvane::Mul(Rix1, Rix2);
     return *this;
 }
 
@@ -380,7 +355,7 @@ TRix& TRix::PowerRix(const TRix& Base, const TRix& Exponent) {
     for (int i = 0; i < n; ++i) {
         const TCplx e = ElementAsComplex(Exponent, i);
         // exp(e · ln(b)); a zero exponent gives exactly 1, also for a zero base.
-        dst[i] = e == CZero ? COne : Exp(e * Ln(ElementAsComplex(Base, i)));
+        dst[i] = e == CZero ? COne : ::Exp(e * ::Ln(ElementAsComplex(Base, i)));
     }
     return *this;
 }

@@ -68,33 +68,6 @@ WIDE_VECTOR_CLONES void RealToComplex(const TSample* re, const TSample* im, TCpl
     }
 }
 
-void CartToPolar(const TCplx* src, TSample* __restrict ampl, TSample* __restrict phase, int n) {
-    const TSample* __restrict s = Samples(src);
-    for (int i = 0; i < n; ++i) {
-        const TSample re = s[2 * i], im = s[2 * i + 1];
-        ampl[i] = std::sqrt(re * re + im * im);
-    }
-    // Where a square overflowed or fell among the subnormals, or a part is not finite,
-    // the magnitude is taken again without squaring. Above Low the smaller square can
-    // only be subnormal where it no longer counts.
-    static const TSample Low =
-        std::sqrt(std::numeric_limits<TSample>::min() / std::numeric_limits<TSample>::epsilon());
-    constexpr TSample High = std::numeric_limits<TSample>::max();
-    for (int i = 0; i < n; ++i) {
-        const TSample a = ampl[i];
-        if (!(a >= Low && a <= High) && (s[2 * i] != 0 || s[2 * i + 1] != 0))
-            ampl[i] = std::hypot(s[2 * i], s[2 * i + 1]);
-    }
-    for (int i = 0; i < n; ++i) phase[i] = std::atan2(s[2 * i + 1], s[2 * i]);
-}
-
-void PolarToCart(const TSample* ampl, const TSample* phase, TCplx* dst, int n) {
-    for (int i = 0; i < n; ++i) {
-        const TSample a = ampl[i], p = phase[i];
-        dst[i] = TCplx(a * std::cos(p), a * std::sin(p));
-    }
-}
-
 void Expj(const TSample* omega, TCplx* dst, int n) {
     for (int i = 0; i < n; ++i) {
         const TSample w = omega[i];

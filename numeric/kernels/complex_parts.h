@@ -23,11 +23,6 @@ void CplxToReal(const TCplx* src, TSample* re, TSample* im, int n);
 void RealToComplex(const TSample* src, TCplx* dst, int n);
 // dst[i] := (re[i], im[i]); re and im may be the same array.
 void RealToComplex(const TSample* re, const TSample* im, TCplx* dst, int n);
-// ampl[i] := |src[i]| (without overflow or underflow of the squares),
-// phase[i] := atan2(Im, Re)
-void CartToPolar(const TCplx* src, TSample* ampl, TSample* phase, int n);
-// dst[i] := ampl[i] · (cos phase[i], sin phase[i])
-void PolarToCart(const TSample* ampl, const TSample* phase, TCplx* dst, int n);
 // dst[i] := (cos omega[i], sin omega[i])
 void Expj(const TSample* omega, TCplx* dst, int n);
 

@@ -237,8 +237,8 @@ TEST(RixProducts, RankOneUpdateAndElementWiseMessages) {
     self.SetConditionCheck(true);
 
     MakeMatrix(other, "full", 3, 3, 1, false);
-    ExpectRaises<EKorvaneException>([&] { self.MulElem(self, other); }, "Vec1.Length <> Vec2.Length");
-    ExpectRaises<EKorvaneException>([&] { self.MulElem(self, self); }, "(Self = Vec1) or (Self = Vec2)");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { self.MulElem(self, other); }, "Vec1.Length <> Vec2.Length");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { self.MulElem(self, self); }, "(Self = Vec1) or (Self = Vec2)");
     ExpectRaises<EKorvaneException>([&] { self.PowerRix(self, other); }, "Base.Length <> Exponent.Length");
 }
 

@@ -1,0 +1,133 @@
+// Element-wise arithmetic of vectors and of a vector with a value.
+//
+// Conventions (those of the whole kernel layer):
+// - Every length is an element count (a complex element counts once). A negative length
+//   gives StsSizeErr, a null pointer StsNullPtrErr; a length of 0 does nothing.
+// - The destination may be the very same array as a source (in-place use); it must not
+//   overlap a source in any other way.
+// - Operand order of subtraction and division: the FIRST source is subtracted from, or
+//   divides, the SECOND: Sub(a, b, dst) gives b − a and Div(a, b, dst) gives b / a. The
+//   "reversed" value forms SubCRev and DivCRev give value − x and value / x.
+// - Real and complex operands mix: a real operand x stands for (x, 0), except where a
+//   line says otherwise; the result is complex when an operand is complex.
+// - Complex products are (ar·br − ai·bi, ar·bi + ai·br); complex quotients use Smith's
+//   scaling (no overflow for large divisors) and a zero divisor gives (x/0, y/0) parts,
+//   i.e. infinities or NaN. Real arithmetic is plain IEEE arithmetic.
+#pragma once
+
+#include "numeric/kernels/status.h"
+#include "numeric/types.h"
+
+namespace kernels {
+
+// ---- Vector with vector -----------------------------------------------------------
+
+// dst[i] := a[i] + b[i]
+Status Add(const double* a, const double* b, double* dst, int len);
+Status Add(const float* a, const float* b, float* dst, int len);
+Status Add(const TCplx* a, const TCplx* b, TCplx* dst, int len);
+// Complex plus real: dst[i] := (a[i].Re + b[i], a[i].Im).
+Status Add(const TCplx* a, const TSample* b, TCplx* dst, int len);
+
+// dst[i] := b[i] − a[i]  (the first source is subtracted from the second)
+Status Sub(const double* a, const double* b, double* dst, int len);
+Status Sub(const float* a, const float* b, float* dst, int len);
+Status Sub(const TCplx* a, const TCplx* b, TCplx* dst, int len);
+// Complex minus real: dst[i] := (b[i].Re − a[i], b[i].Im).
+Status Sub(const TSample* a, const TCplx* b, TCplx* dst, int len);
+// Real minus complex: dst[i] := (b[i] − a[i].Re, −a[i].Im).
+Status Sub(const TCplx* a, const TSample* b, TCplx* dst, int len);
+
+// dst[i] := a[i] · b[i]
+Status Mul(const double* a, const double* b, double* dst, int len);
+Status Mul(const float* a, const float* b, float* dst, int len);
+Status Mul(const TCplx* a, const TCplx* b, TCplx* dst, int len);
+// Complex times real, each part scaled: dst[i] := (a[i].Re · b[i], a[i].Im · b[i]).
+Status Mul(const TCplx* a, const TSample* b, TCplx* dst, int len);
+
+// dst[i] := b[i] / a[i]  (the first source divides the second)
+Status Div(const double* a, const double* b, double* dst, int len);
+Status Div(const float* a, const float* b, float* dst, int len);
+Status Div(const TCplx* a, const TCplx* b, TCplx* dst, int len);
+// Complex by real, each part divided: dst[i] := (b[i].Re / a[i], b[i].Im / a[i]).
+Status Div(const TSample* a, const TCplx* b, TCplx* dst, int len);
+// Real by complex: dst[i] := (b[i], 0) / a[i].
+Status Div(const TCplx* a, const TSample* b, TCplx* dst, int len);
+
+// ---- Vector with value -------------------------------------------------------------
+
+// dst[i] := src[i] + value
+Status AddC(const double* src, double value, double* dst, int len);
+Status AddC(const float* src, float value, float* dst, int len);
+Status AddC(const TCplx* src, TCplx value, TCplx* dst, int len);
+// Complex data, real value: only the real parts change.
+Status AddC(const TCplx* src, TSample value, TCplx* dst, int len);
+// Real data, complex value: dst[i] := (src[i] + value.Re, value.Im).
+Status AddC(const TSample* src, TCplx value, TCplx* dst, int len);
+
+// dst[i] := value − src[i]
+Status SubCRev(const double* src, double value, double* dst, int len);
+Status SubCRev(const float* src, float value, float* dst, int len);
+Status SubCRev(const TCplx* src, TCplx value, TCplx* dst, int len);
+// Complex data, real value: (value − src.Re, −src.Im).
+Status SubCRev(const TCplx* src, TSample value, TCplx* dst, int len);
+// Real data, complex value: (value.Re − src, value.Im).
+Status SubCRev(const TSample* src, TCplx value, TCplx* dst, int len);
+
+// dst[i] := src[i] · value
+Status MulC(const double* src, double value, double* dst, int len);
+Status MulC(const float* src, float value, float* dst, int len);
+Status MulC(const TCplx* src, TCplx value, TCplx* dst, int len);
+// Complex data, real value: both parts scaled.
+Status MulC(const TCplx* src, TSample value, TCplx* dst, int len);
+// Real data, complex value: (src · value.Re, src · value.Im).
+Status MulC(const TSample* src, TCplx value, TCplx* dst, int len);
+
+// dst[i] := value / src[i]
+Status DivCRev(const double* src, double value, double* dst, int len);
+Status DivCRev(const float* src, float value, float* dst, int len);
+Status DivCRev(const TCplx* src, TCplx value, TCplx* dst, int len);
+// Complex data, real value: (value, 0) / src.
+Status DivCRev(const TCplx* src, TSample value, TCplx* dst, int len);
+// Real data, complex value: (value.Re / src, value.Im / src).
+Status DivCRev(const TSample* src, TCplx value, TCplx* dst, int len);
+
+// ---- Reciprocals with a floor on the magnitude --------------------------------------
+
+// dst[i] := 1 / src[i] after an element whose magnitude is below level has been raised
+// to magnitude level: a real element keeps its sign (0 counts as positive), a complex
+// element its phase (0 becomes (level, 0)). A level of 0 or below gives the plain
+// reciprocals: 1/±0 = ±INF, and 1/(0, 0) = (INF, NaN).
+Status ThresholdLTInv(const double* src, double* dst, int len, double level);
+Status ThresholdLTInv(const float* src, float* dst, int len, float level);
+Status ThresholdLTInv(const TCplx* src, TCplx* dst, int len, TSample level);
+
+// ---- Element rules shared with other kernels ----------------------------------------
+
+namespace detail {
+
+// The complex quotient n / d with Smith's scaling.
+template <class R>
+inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
+    const R ar = dr < 0 ? -dr : dr;
+    const R ai = di < 0 ? -di : di;
+    if (ar >= ai) {
+        if (ar == 0 && ai == 0) {
+            qr = nr / ar;
+            qi = ni / ai;
+            return;
+        }
+        const R rat = di / dr;
+        const R scl = R(1) / (dr + di * rat);
+        qr = (nr + ni * rat) * scl;
+        qi = (ni - nr * rat) * scl;
+    } else {
+        const R rat = dr / di;
+        const R scl = R(1) / (di + dr * rat);
+        qr = (nr * rat + ni) * scl;
+        qi = (ni * rat - nr) * scl;
+    }
+}
+
+}  // namespace detail
+}  // namespace kernels

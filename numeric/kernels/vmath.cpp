@@ -1,0 +1,240 @@
+#include "numeric/kernels/vmath.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/wide_loops.h"
+
+namespace kernels {
+namespace {
+
+using R = TSample;
+
+template <class... P>
+bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+inline const R* Reals(const TCplx* p) { return reinterpret_cast<const R*>(p); }
+inline R* Reals(TCplx* p) { return reinterpret_cast<R*>(p); }
+
+// dst[i] := f(src[i]), compiled for the widest vector unit.
+template <class T, class F>
+Status Map(const T* src, T* dst, int len, F f) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0) return StsNoErr;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
+    });
+    return StsNoErr;
+}
+
+// ---- Magnitude of complex elements ----------------------------------------------------
+
+// sqrt(x² + y²) is exact to an ulp when x² + y² is finite and not below the limit where
+// the larger square may have lost bits; otherwise hypot.
+template <class T>
+inline bool PlainMagnitudeSafe(T s) {
+    constexpr T lo = std::numeric_limits<T>::min() / std::numeric_limits<T>::epsilon();
+    constexpr T hi = std::numeric_limits<T>::max();
+    return s >= lo && s <= hi;
+}
+
+inline double MagnitudeOf(double x, double y) {
+    const double s = x * x + y * y;
+    return PlainMagnitudeSafe(s) ? std::sqrt(s) : std::hypot(x, y);
+}
+// Single precision: the squares in double never overflow nor lose bits.
+inline float MagnitudeOf(float x, float y) {
+    const double s = double(x) * x + double(y) * y;
+    return s > 0 && s <= std::numeric_limits<double>::max() ? static_cast<float>(std::sqrt(s))
+                                                              : std::hypot(x, y);
+}
+
+}  // namespace
+
+// ---- Squares and roots ----------------------------------------------------------------
+
+Status Sqr(const double* src, double* dst, int len) { return Map(src, dst, len, [](double x) { return x * x; }); }
+Status Sqr(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return x * x; }); }
+Status Sqr(const TCplx* src, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    const R* s = Reals(src);
+    R* d = Reals(dst);
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) {
+            const R x = s[2 * i], y = s[2 * i + 1];
+            d[2 * i] = x * x - y * y;
+            d[2 * i + 1] = x * y + y * x;
+        }
+    });
+    return StsNoErr;
+}
+
+// The square root instruction is exact: a vector loop (the kernels are built without
+// errno, so the compiler emits it inline).
+Status Sqrt(const double* src, double* dst, int len) {
+    return Map(src, dst, len, [](double x) { return std::sqrt(x); });
+}
+Status Sqrt(const float* src, float* dst, int len) {
+    return Map(src, dst, len, [](float x) { return std::sqrt(x); });
+}
+Status Sqrt(const TCplx* src, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        const std::complex<R> r = std::sqrt(std::complex<R>(src[i].Re, src[i].Im));
+        dst[i] = TCplx(r.real(), r.imag());
+    }
+    return StsNoErr;
+}
+
+// A vectorised C library function, or the plain loop where it is not available.
+template <class T, class F>
+static Status MapLibrary(const T* src, T* dst, int len, bool (*wide)(const T*, T*, int), F f) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || wide(src, dst, len)) return StsNoErr;
+    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
+    return StsNoErr;
+}
+
+Status Cbrt(const double* src, double* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Cbrt, [](double x) { return std::cbrt(x); });
+}
+Status Cbrt(const float* src, float* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Cbrt, [](float x) { return std::cbrt(x); });
+}
+
+// ---- Logarithms and exponentials --------------------------------------------------------
+
+Status Ln(const double* src, double* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Log, [](double x) { return std::log(x); });
+}
+Status Ln(const float* src, float* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Log, [](float x) { return std::log(x); });
+}
+Status Ln(const TCplx* src, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        const R x = src[i].Re, y = src[i].Im;
+        dst[i] = TCplx(std::log(MagnitudeOf(x, y)), std::atan2(y, x));
+    }
+    return StsNoErr;
+}
+
+Status Log10(const double* src, double* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Log10, [](double x) { return std::log10(x); });
+}
+Status Log10(const float* src, float* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Log10, [](float x) { return std::log10(x); });
+}
+
+// Exp of doubles is the vector exponential of vector_math.cpp (within one ulp).
+Status Exp(const float* src, float* dst, int len) {
+    return MapLibrary(src, dst, len, wide_math::Exp, [](float x) { return std::exp(x); });
+}
+Status Exp(const TCplx* src, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (wide_math::CplxExp(Reals(src), Reals(dst), len)) return StsNoErr;
+    for (int i = 0; i < len; ++i) {
+        const R x = src[i].Re, y = src[i].Im;
+        const R e = std::exp(x);
+        dst[i] = TCplx(e * std::cos(y), e * std::sin(y));
+    }
+    return StsNoErr;
+}
+
+// ---- Reciprocals --------------------------------------------------------------------------
+
+Status Inv(const double* src, double* dst, int len) { return Map(src, dst, len, [](double x) { return 1.0 / x; }); }
+Status Inv(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return 1.0f / x; }); }
+
+Status InvSqrt(const double* src, double* dst, int len) {
+    return Map(src, dst, len, [](double x) { return 1.0 / std::sqrt(x); });
+}
+Status InvSqrt(const float* src, float* dst, int len) {
+    return Map(src, dst, len, [](float x) { return 1.0f / std::sqrt(x); });
+}
+
+Status InvCbrt(const double* src, double* dst, int len) {
+    const Status s = Cbrt(src, dst, len);
+    return s == StsNoErr ? Inv(dst, dst, len) : s;
+}
+Status InvCbrt(const float* src, float* dst, int len) {
+    const Status s = Cbrt(src, dst, len);
+    return s == StsNoErr ? Inv(dst, dst, len) : s;
+}
+
+// ---- Magnitudes -----------------------------------------------------------------------------
+
+Status Abs(const double* src, double* dst, int len) { return Map(src, dst, len, [](double x) { return std::fabs(x); }); }
+Status Abs(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return std::fabs(x); }); }
+
+Status Magnitude(const TCplx* src, R* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0) return StsNoErr;
+    const R* s = Reals(src);
+    if constexpr (sizeof(R) == sizeof(float)) {
+        wide::RunWide([&] {
+            for (int i = 0; i < len; ++i) {
+                const double x = s[2 * i], y = s[2 * i + 1];
+                dst[i] = static_cast<R>(std::sqrt(x * x + y * y));
+            }
+        });
+        // Only zero and non-finite parts need the careful rule (the squares are exact).
+        for (int i = 0; i < len; ++i)
+            if (!std::isfinite(dst[i])) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
+    } else {
+        // A vector pass, and a second pass only where the squares overflowed or lost bits.
+        constexpr R lo = std::numeric_limits<R>::min() / std::numeric_limits<R>::epsilon();
+        constexpr R hi = std::numeric_limits<R>::max();
+        bool unsafe = false;
+        wide::RunWide([&] {
+            int bad = 0;  // counted without branches, so that the loop vectorises
+            for (int i = 0; i < len; ++i) {
+                const R x = s[2 * i], y = s[2 * i + 1];
+                const R q = x * x + y * y;
+                bad |= static_cast<int>(q < lo) | static_cast<int>(!(q <= hi));
+                dst[i] = std::sqrt(q);
+            }
+            unsafe = bad != 0;
+        });
+        if (unsafe)
+            for (int i = 0; i < len; ++i) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
+    }
+    return StsNoErr;
+}
+
+Status CartToPolar(const TCplx* src, R* magnitude, R* phase, int len) {
+    if (AnyNull(src, magnitude, phase)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        const R x = src[i].Re, y = src[i].Im;
+        const R m = MagnitudeOf(x, y);
+        phase[i] = std::atan2(y, x);
+        magnitude[i] = m;
+    }
+    return StsNoErr;
+}
+
+Status PolarToCart(const R* amplitude, const R* phase, TCplx* dst, int len) {
+    if (AnyNull(amplitude, phase, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        const R a = amplitude[i], p = phase[i];
+        dst[i] = TCplx(a * std::cos(p), a * std::sin(p));
+    }
+    return StsNoErr;
+}
+
+}  // namespace kernels
