@@ -288,11 +288,20 @@ TEST(Transforms, RangeFormsAtOddOffsets) {
         ExpectSentinels(signal.Values(), 3, "before");
         ExpectSentinels(signal.Values() + 3 + n, 1, "after");
 
-        // A window at an odd real offset of a larger vector.
+        // Windows at odd offsets of larger vectors, read and transformed in place.
         TVec window, y;
         window.SetSubRange(real, 1, n);
         y.FFTFromReal(window);
         ExpectComplexEntries(y.CValues(), c.Out("rfft"), "FFTFromReal(window)");
+        window.SetFFTStorageFormat(fsfPack);
+        window.FFTFromReal();
+        ExpectRealEntries(real.Values() + 1, c.Out("pack"), "FFTFromReal() on a window");
+        ExpectSentinels(real.Values() + 1 + n, 2, "after the window");
+        TVec cwindow;
+        cwindow.SetSubRange(src, 1, n);
+        cwindow.FFT(false);
+        ExpectComplexEntries(src.CValues() + 1, c.Out("fft"), "FFT() on a window");
+        ExpectSentinels(src.Values() + 2 * (n + 1), 2, "after the window");
     }
 }
 
