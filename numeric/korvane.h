@@ -143,12 +143,6 @@ public:
     bool FFTOddLength() const { return fFFTOddLength; }
     void SetFFTOddLength(bool Value) { fFFTOddLength = Value; }
 
-    // ===== Copies and assignment (korvane.cpp) =====
-    void Assign(const TPersistent& Src) override;
-
-    // ===== Housekeeping (korvane.cpp) =====
-    void Reset() override;
-
     // ===== Fourier and cosine transforms of ranges (korvane_fft.cpp) =====
     // Self is never resized and must already hold the result. Len = -1 means from
     // Index to the end of Self in FFT, IFFT, DCT and IDCT; in FFTFromReal and
@@ -168,6 +162,12 @@ public:
     // Orthonormal DCT-II of Len real values of Vec, and its inverse (DCT-III).
     TDenseKorvane& DCT(const TKorvane& Vec, int VecIndex, int Index, int Len);
     TDenseKorvane& IDCT(const TKorvane& Vec, int VecIndex, int Index, int Len);
+
+    // ===== Copies and assignment (korvane.cpp) =====
+    void Assign(const TPersistent& Src) override;
+
+    // ===== Housekeeping (korvane.cpp) =====
+    void Reset() override;
 
 protected:
     TFFTStorageFormat fFFTStorageFormat = fsfCCS;
