@@ -363,6 +363,26 @@ public:
     bool FFTOddLength() const { return fFFTOddLength; }
     void SetFFTOddLength(bool Value) { fFFTOddLength = Value; }
 
+    // ===== Fourier and cosine transforms of ranges (korvane_fft.cpp) =====
+    // Self is never resized and must already hold the result. Len = -1 means from
+    // Index to the end of Self in FFT, IFFT, DCT and IDCT; in FFTFromReal and
+    // IFFTToReal Len is the transform length. Real spectra follow FFTStorageFormat
+    // (CCS: complex, indexed by complex element; Pack and Perm: real).
+    // Forward transform of Len values of Vec. A complex Vec gives Len complex bins;
+    // a real Vec gives its conjugate-extended spectrum of Len bins with
+    // ConjugateExtend, else FFTFromReal. Self must be complex.
+    TDenseKorvane& FFT(const TKorvane& Vec, bool ConjugateExtend, int VecIndex, int Index, int Len);
+    // Inverse of Len complex values (scaled by 1/Len unless NoScale).
+    TDenseKorvane& IFFT(const TKorvane& Vec, int VecIndex, int Index, int Len, bool NoScale);
+    // Spectrum of Len real values of Vec: Len/2 + 1 complex bins in CCS, Len reals in
+    // Pack or Perm.
+    TDenseKorvane& FFTFromReal(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Real signal of Len values from its spectrum in Vec.
+    TDenseKorvane& IFFTToReal(const TKorvane& Vec, int VecIndex, int Index, int Len, bool NoScale);
+    // Orthonormal DCT-II of Len real values of Vec, and its inverse (DCT-III).
+    TDenseKorvane& DCT(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TDenseKorvane& IDCT(const TKorvane& Vec, int VecIndex, int Index, int Len);
+
     // ===== Copies and assignment (korvane.cpp) =====
     void Assign(const TPersistent& Src) override;
 

@@ -154,6 +154,34 @@ public:
     // Self[i] := Self[i] · Rix[i] (the in-place Mul(Vec) of TKorvane).
     TRix& MulElem(const TRix& Rix);
 
+    // ===== Fourier transforms of rows and planes (rix_fft.cpp) =====
+    // 1D: every row (length Cols) transformed, as a batch of Rows transforms; 2D: the
+    // two-dimensional transform of Rows x Cols. Spectra of real matrices follow
+    // FFTStorageFormat. In CCS a row spectrum takes Cols/2 + 1 complex values, and a
+    // 2-D spectrum of m x n values takes (m + 2) x (n/2 + 1) complex values (the
+    // columns of row frequency 0 and n/2 stored down the column in CCS). Inverses
+    // scale by 1/N (N = Cols for rows, Rows * Cols for planes) unless NoScale.
+    // A real Self or Rix gives conjugate-extended row spectra.
+    TRix& FFT1D();
+    TRix& FFT1D(const TRix& Rix);
+    TRix& FFT1DFromReal();
+    TRix& FFT1DFromReal(const TRix& Rix);
+    // A real Self or Rix is taken with zero imaginary parts.
+    TRix& FFT2D();
+    TRix& FFT2D(const TRix& Rix);
+    // In place in CCS: the signal is the top-left (Rows - 2) x (Cols - 2) block
+    // (Cols - 1 columns with FFTOddLength); every other value is zeroed first.
+    TRix& FFT2DFromReal();
+    TRix& FFT2DFromReal(const TRix& Rix);
+    TRix& IFFT1D(bool NoScale);
+    TRix& IFFT1D(const TRix& Rix, bool NoScale);
+    TRix& IFFT2D(bool NoScale);
+    TRix& IFFT2D(const TRix& Rix, bool NoScale);
+    TRix& IFFT1DToReal(bool NoScale);
+    TRix& IFFT1DToReal(const TRix& Rix, bool NoScale);
+    TRix& IFFT2DToReal(bool NoScale);
+    TRix& IFFT2DToReal(const TRix& Rix, bool NoScale);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

@@ -84,6 +84,43 @@ public:
     // Self := the transform of real Vec (Self sized to Vec.Length, real).
     TVec& DCT(const TVec& Vec);
 
+    // ===== Fourier and cosine transforms (vec_fft.cpp) =====
+    // Spectra of real signals follow FFTStorageFormat: CCS gives Length/2 + 1 complex
+    // bins (FFTOddLength records an odd signal length), Pack and Perm keep Self real.
+    // Forward transforms are unscaled; inverses scale by 1/N unless NoScale.
+    using TDenseKorvane::DCT;
+    using TDenseKorvane::FFT;
+    using TDenseKorvane::FFTFromReal;
+    using TDenseKorvane::IDCT;
+    using TDenseKorvane::IFFT;
+    using TDenseKorvane::IFFTToReal;
+    // In place: a complex Self is transformed; a real Self becomes its conjugate-
+    // extended complex spectrum with ConjugateExtend, else FFTFromReal().
+    TVec& FFT(bool ConjugateExtend);
+    // Self := the transform of Vec (a real Vec as above).
+    TVec& FFT(const TVec& Vec, bool ConjugateExtend);
+    // In place spectrum of a real Self. In CCS the vector holds the signal followed by
+    // room for the spectrum: Length - 2 values (Length - 1 with FFTOddLength).
+    TVec& FFTFromReal();
+    // Self := the spectrum of real Vec; in CCS FFTOddLength := Vec's length is odd.
+    TVec& FFTFromReal(const TVec& Vec);
+    // In place inverse; a real Self is taken as a complex signal with zero imaginary parts.
+    TVec& IFFT(bool NoScale);
+    TVec& IFFT(const TVec& Vec, bool NoScale);
+    // In place real signal from the spectrum in Self; in CCS Self keeps 2M values
+    // (M = its complex length): the signal followed by one or two leftover values.
+    TVec& IFFTToReal(bool NoScale);
+    // Self := the real signal of the spectrum Vec (takes Vec's FFTOddLength and FFTScrambled).
+    TVec& IFFTToReal(const TVec& Vec, bool NoScale);
+    // Inverse of DCT: in place, and Self := the inverse transform of real Vec.
+    TVec& IDCT();
+    TVec& IDCT(const TVec& Vec);
+    // Real Src packed pairwise into complex Self (Length/2 + 1 elements; a complex Src
+    // is copied). The range form moves Len reals of Src from SrcIndex into complex
+    // Self's storage from element Index, without resizing.
+    TVec& CopyToComplex(const TVec& Src);
+    TVec& CopyToComplex(const TVec& Src, int SrcIndex, int Index, int Len);
+
     // ===== Housekeeping (vec_housekeeping.cpp) =====
     void Reset() override;
     void Clear() override;

@@ -89,44 +89,47 @@ def fmt_values(values):
     return " ".join(repr(float(v)) for v in np.asarray(values).ravel())
 
 
-lines = []
+def main():
+    lines = []
+
+    def case(kind, n0, n1, count, x, outs):
+        lines.append(f"case {kind} {n0} {n1} {count}")
+        lines.append("in " + fmt_values(interleave(x) if np.iscomplexobj(x) else x))
+        for name, values in outs:
+            lines.append(f"out {name} " + fmt_values(values))
+
+    for n in [1, 2, 3, 4, 5, 7, 8, 12, 16, 17, 31, 64, 97, 128]:
+        x = signal(n, True)
+        case("complex1d", n, 1, 1, x, [("dft", interleave(np.fft.fft(x)))])
+        x = signal(n, False)
+        z = np.fft.rfft(x)
+        case("real1d", n, 1, 1, x, [("ccs", ccs1d(z, n)), ("pack", pack1d(z, n)), ("perm", perm1d(z, n))])
+
+    for m, n in [(4, 6), (3, 5), (8, 4), (1, 7)]:
+        x = signal((m, n), True)
+        case("complex2d", n, m, 1, x, [("dft", interleave(np.fft.fft2(x)))])
+
+    for m, n in [(4, 6), (5, 6), (3, 7), (4, 5), (8, 8), (2, 2), (1, 4), (3, 1), (5, 9)]:
+        x = signal((m, n), False)
+        z = np.fft.rfft2(x)
+        case("real2d", n, m, 1, x, [(f, layout2d(z, m, n, f)) for f in ("ccs", "pack", "perm")])
+
+    for rows, n in [(3, 8), (4, 7), (2, 1)]:
+        x = signal((rows, n), True)
+        case("complexbatch", n, 1, rows, x, [("dft", interleave(np.fft.fft(x, axis=1)))])
+        x = signal((rows, n), False)
+        z = np.fft.rfft(x, axis=1)
+        outs = []
+        for name, f in (("ccs", ccs1d), ("pack", pack1d), ("perm", perm1d)):
+            outs.append((name, np.concatenate([f(z[r], n) for r in range(rows)])))
+        case("realbatch", n, 1, rows, x, outs)
+
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "fft_reference.txt")
+    with open(path, "w") as f:
+        f.write("# numpy " + np.__version__ + "; written by tools/fft_reference.py\n")
+        f.write("\n".join(lines) + "\n")
+    print("wrote", os.path.normpath(path))
 
 
-def case(kind, n0, n1, count, x, outs):
-    lines.append(f"case {kind} {n0} {n1} {count}")
-    lines.append("in " + fmt_values(interleave(x) if np.iscomplexobj(x) else x))
-    for name, values in outs:
-        lines.append(f"out {name} " + fmt_values(values))
-
-
-for n in [1, 2, 3, 4, 5, 7, 8, 12, 16, 17, 31, 64, 97, 128]:
-    x = signal(n, True)
-    case("complex1d", n, 1, 1, x, [("dft", interleave(np.fft.fft(x)))])
-    x = signal(n, False)
-    z = np.fft.rfft(x)
-    case("real1d", n, 1, 1, x, [("ccs", ccs1d(z, n)), ("pack", pack1d(z, n)), ("perm", perm1d(z, n))])
-
-for m, n in [(4, 6), (3, 5), (8, 4), (1, 7)]:
-    x = signal((m, n), True)
-    case("complex2d", n, m, 1, x, [("dft", interleave(np.fft.fft2(x)))])
-
-for m, n in [(4, 6), (5, 6), (3, 7), (4, 5), (8, 8), (2, 2), (1, 4), (3, 1), (5, 9)]:
-    x = signal((m, n), False)
-    z = np.fft.rfft2(x)
-    case("real2d", n, m, 1, x, [(f, layout2d(z, m, n, f)) for f in ("ccs", "pack", "perm")])
-
-for rows, n in [(3, 8), (4, 7), (2, 1)]:
-    x = signal((rows, n), True)
-    case("complexbatch", n, 1, rows, x, [("dft", interleave(np.fft.fft(x, axis=1)))])
-    x = signal((rows, n), False)
-    z = np.fft.rfft(x, axis=1)
-    outs = []
-    for name, f in (("ccs", ccs1d), ("pack", pack1d), ("perm", perm1d)):
-        outs.append((name, np.concatenate([f(z[r], n) for r in range(rows)])))
-    case("realbatch", n, 1, rows, x, outs)
-
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "fft_reference.txt")
-with open(path, "w") as f:
-    f.write("# numpy " + np.__version__ + "; written by tools/fft_reference.py\n")
-    f.write("\n".join(lines) + "\n")
-print("wrote", os.path.normpath(path))
+if __name__ == "__main__":
+    main()

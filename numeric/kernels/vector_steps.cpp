@@ -158,6 +158,13 @@ Status Conj(TCplx* srcDst, int len) {
     return StsNoErr;
 }
 
+Status ConjFlip(const TCplx* src, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) dst[i] = TCplx(src[len - 1 - i].Re, -src[len - 1 - i].Im);
+    return StsNoErr;
+}
+
 Status RealToCplx(const TSample* re, const TSample* im, TCplx* dst, int len) {
     if (AnyNull(dst) || (re == nullptr && im == nullptr)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;

@@ -56,6 +56,10 @@ Status DotProd(const TSample* a, const TCplx* b, int len, TCplx* dp);
 // srcDst[i] := conjugate of srcDst[i]
 Status Conj(TCplx* srcDst, int len);
 
+// dst[i] := conjugate of src[len - 1 - i] (reversed conjugates); the two ranges must
+// not overlap.
+Status ConjFlip(const TCplx* src, TCplx* dst, int len);
+
 // dst[i] := (re[i], im[i]); a null re or im gives zero parts.
 Status RealToCplx(const TSample* re, const TSample* im, TCplx* dst, int len);
 

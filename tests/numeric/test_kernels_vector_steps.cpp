@@ -42,6 +42,10 @@ TEST(KernelVectorSteps, InPlaceArithmetic) {
     EXPECT_TRUE(Same(z, C{{1, 2}, {4, -8}}));
     ASSERT_EQ(Conj(z.data(), 2), StsNoErr);
     EXPECT_TRUE(Same(z, C{{1, -2}, {4, 8}}));
+    C flipped(3, TCplx(9, 9));
+    ASSERT_EQ(ConjFlip(C{{1, 2}, {3, -4}}.data(), flipped.data(), 2), StsNoErr);
+    EXPECT_TRUE(Same(flipped, C{{3, 4}, {1, -2}, {9, 9}}));
+    EXPECT_EQ(ConjFlip(z.data(), flipped.data(), -1), StsSizeErr);
 }
 
 TEST(KernelVectorSteps, FillAndCopy) {
