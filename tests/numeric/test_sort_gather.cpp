@@ -16,41 +16,9 @@
 #include "numeric/cplx_math.h"
 #include "numeric/quick_sort.h"
 #include "sort_mask_support.h"
+#include "sorting_reference.h"
 
 namespace {
-
-struct RealSortCase {
-    const char* Name;
-    int Index;
-    int Len;
-    std::vector<double> Data, Ascend, Descend;
-    std::vector<int> AscendIdx, DescendIdx;
-};
-
-struct CplxSortCase {
-    const char* Name;
-    int Index;
-    int Len;
-    std::vector<TCplx> Data, Ascend;
-    std::vector<int> AscendIdx;
-};
-
-struct RealMaskCase {
-    const char* Op;
-    double B;
-    std::vector<int> Mask;
-};
-struct RealPairCase {
-    const char* Op;
-    std::vector<int> Indexes;
-};
-struct CplxMaskCase {
-    const char* Op;
-    TCplx B;
-    std::vector<int> Mask;
-};
-
-#include "../data/sorting_reference.inc"
 
 // Self[k] = the value the position IndexVec[k] held before, and IndexVec is a
 // permutation of Index .. Index + Len - 1.
