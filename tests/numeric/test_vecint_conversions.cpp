@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvane_test_support.h"
+#include "numeric/kernels/convert.h"
 #include "numeric/precision_traits.h"
 #include "numeric/rix.h"
 #include "numeric/vec.h"
@@ -417,4 +418,25 @@ TEST(VecIntConversions, FloatingContainersExchangeWithIntegerVectors) {
     wide.SetScaleFactor(-2);
     r.CopyTo(wide, rnTrunc, 0, 1, 2);
     EXPECT_EQ(ValuesOf(wide, 0, 2), (std::vector<int32_t>{-28, 1200}));
+}
+
+TEST(VecIntConversions, ScaledKernelsAtExtremeScaleFactors) {
+    // The scaled conversions agree with the exact scaling (ldexp) followed by the plain
+    // saturating conversion, also where 2^-ScaleFactor is no double.
+    const std::vector<double> values = {0.0,     -0.0,   1.0,     -1.5,   3.0e-300, 1.0e300,
+                                        -1.0e300, 4.9e-324, 65535.0, NaN,    INF,      -INF};
+    for (int scale : {-3000, -1100, -1023, -40, -1, 1, 17, 1023, 1100, 3000}) {
+        SCOPED_TRACE(scale);
+        std::vector<int32_t> got(values.size());
+        kernels::Convert(values.data(), got.data(), static_cast<int>(values.size()), TIntRounding::Round, scale);
+        std::vector<int16_t> narrow(values.size());
+        kernels::ConvertViaSingle(values.data(), narrow.data(), static_cast<int>(values.size()), TIntRounding::Trunc,
+                                  scale);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const long double exact = std::ldexp(static_cast<long double>(values[i]), -scale);
+            EXPECT_EQ(got[i], FloatToIntSaturate<int32_t>(exact, TIntRounding::Round)) << values[i];
+            const long double single = std::ldexp(static_cast<long double>(static_cast<float>(values[i])), -scale);
+            EXPECT_EQ(narrow[i], FloatToIntSaturate<int16_t>(single, TIntRounding::Trunc)) << values[i];
+        }
+    }
 }
