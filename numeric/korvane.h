@@ -23,7 +23,6 @@
 
 class TVec;
 class TRix;
-class TVecInt;
 
 // The ConditionCheck that new and reset vectors and matrices take. The controller's
 // SetVecConditionCheck / SetRixConditionCheck change them.
@@ -91,23 +90,6 @@ public:
 
     // ===== Housekeeping (korvane.cpp) =====
     void Reset() override;
-
-    // ===== Integer vector exchange (korvane_vecint.cpp) =====
-    // Self := Src converted to floating point (the nearest value; exact but for 32-bit
-    // integers in the single build): real, Src's length (Size(Src, false)).
-    TKorvane& Copy(const TVecInt& Src);
-    // Self[Index+k] := Src[SrcIndex+k] converted, k < Len; Self is not sized. A complex
-    // Self takes 2 x Len integers from SrcIndex as (Re, Im) pairs. With checks on, the
-    // source range ("X params out of range", counting the integers read) and Self's
-    // range are tested.
-    TKorvane& Copy(const TVecInt& Src, int SrcIndex, int Index, int Len);
-    // Dst := Self as 32-bit integers (complex: Re, Im in turn), rounded by Rounding and
-    // scaled by Dst's ScaleFactor; Dst sized to Length (complex: 2 x Length), prInt32.
-    void CopyTo(TVecInt& Dst, TRounding Rounding);
-    // Dst[DstIndex+k] := Self[Index+k] in Dst's width (saturated; 16- and 8-bit through
-    // single precision), k < Len (complex: 2 x Len integers). Self's range is tested with
-    // Self's checks, Dst's range with Dst's. Dst is not sized.
-    void CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index, int Len);
 
 protected:
     // ===== Storage protocol (korvane.cpp) =====

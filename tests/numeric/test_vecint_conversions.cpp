@@ -6,14 +6,10 @@
 
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "korvane_test_support.h"
 #include "numeric/kernels/convert.h"
-#include "numeric/precision_traits.h"
-#include "numeric/rix.h"
-#include "numeric/vec.h"
 #include "numeric/vecint.h"
 #include "oracle_table.h"
 
@@ -49,8 +45,6 @@ void Load(TVecInt& v, TIntPrecision Width, const std::vector<int32_t>& Values) {
 
 constexpr int32_t Sentinel = 7;
 
-// The table's name of the build's sample type.
-const std::string SampleTypeName = std::is_same_v<TSample, float> ? "Single" : "Double";
 
 // CopyFromArray of one array type: the whole form into an empty vector, and the range
 // form from array position 1 into vector position 2 of a longer vector.
@@ -135,30 +129,6 @@ TEST(VecIntConversions, EveryRuleAgainstTheReferenceTable) {
             if (type == "Single") scaled(As<float>(in));
             if (type == "Double") scaled(in);
             if (type == "Cplx") scaled(Pairs(in));
-            // A vector of samples converts out by the same rule (the rows of the build's
-            // sample type): real and complex, whole and range form.
-            if (type == SampleTypeName || type == "Cplx") {
-                TVec samples;
-                if (type == "Cplx") {
-                    const TCplxArray pairs = Pairs(in);
-                    samples.Size(n, true);
-                    std::copy(pairs.begin(), pairs.end(), samples.CValues());
-                } else {
-                    samples.Size(n);
-                    for (int i = 0; i < n; ++i) samples.Values()[i] = static_cast<TSample>(in[i]);
-                }
-                TVecInt whole;
-                whole.SetScaleFactor(scale);
-                samples.CopyTo(whole, rounding);
-                if (width == prInt32) {
-                    EXPECT_EQ(ValuesOf(whole), expected);
-                }
-                TVecInt range;
-                Load(range, width, std::vector<int32_t>(expected.size() + 1, Sentinel));
-                range.SetScaleFactor(scale);
-                samples.CopyTo(range, rounding, 1, 0, n);
-                EXPECT_EQ(ValuesOf(range, 1), expected);
-            }
         } else if (op == "setit") {
             const std::vector<int32_t> values = Ints(in);
             TVecInt whole;
@@ -180,19 +150,6 @@ TEST(VecIntConversions, EveryRuleAgainstTheReferenceTable) {
             if (type == "Single") CheckTo<TSingleArray>(v, n, As<float>(out));
             if (type == "Double") CheckTo<TDoubleArray>(v, n, out);
             if (type == "Cplx") CheckTo<TCplxArray>(v, n / 2, Pairs(out), 1);
-            if (type == SampleTypeName) {
-                TVec samples;
-                samples.Size(3, true);
-                samples.Copy(v);
-                EXPECT_FALSE(samples.Complex());
-                ASSERT_EQ(samples.Length(), n);
-                for (int i = 0; i < n; ++i) EXPECT_EQ(samples.Values()[i], static_cast<TSample>(out[i]));
-                samples.Size(n + 1);
-                samples.Values()[0] = Sentinel;
-                samples.Copy(v, 0, 1, n);
-                EXPECT_EQ(samples.Values()[0], Sentinel);
-                EXPECT_EQ(samples.Values()[n], static_cast<TSample>(out[n - 1]));
-            }
             // The base class's entry points reach the same conversions.
             TKorvaneBase& base = v;
             TSingleArray single;
@@ -345,79 +302,6 @@ TEST(VecIntConversions, ComplexArraysAndSizing) {
     window.SetSubRange(storage, 2, 3);
     window.CopyFromArray(TSmallintArray{-1, -2, -3});
     EXPECT_EQ(ValuesOf(storage, 2, 3), (std::vector<int32_t>{-1, -2, -3}));
-}
-
-TEST(VecIntConversions, FloatingContainersExchangeWithIntegerVectors) {
-    // Copy from an integer vector: always real, Src's length.
-    TVecInt ints;
-    ints.SetIt({3, -4, 5, -6, 16777217});
-    TVec v;
-    v.Size(2, true);
-    v.Copy(ints);
-    EXPECT_FALSE(v.Complex());
-    ASSERT_EQ(v.Length(), 5);
-    EXPECT_EQ(v.Values()[4], static_cast<TSample>(16777217));  // nearest float in the single build
-
-    // A complex range takes (Re, Im) pairs; the source must hold all the integers read.
-    TVec c;
-    c.Size(3, true);
-    c.Copy(ints, 1, 1, 2);
-    EXPECT_TRUE((c.CValues()[1] == TCplx(-4, 5)));
-    EXPECT_TRUE((c.CValues()[2] == TCplx(-6, static_cast<TSample>(16777217))));
-    ExpectRaises<EKorvaneRangeError>([&] { c.Copy(ints, 2, 0, 2); },
-                                     "X params out of range: xIndex: 2, Len: 4,X.Length: 5");
-    ExpectRaises<EKorvaneRangeError>([&] { c.Copy(ints, 0, 2, 2); },
-                                     "Self params out of range: Index: 2, Len: 2,Length: 3");
-    c.Copy(ints, 0, 0, 0);  // nothing to do
-
-    // A matrix keeps its shape when the lengths agree.
-    TRix m;
-    m.Size(1, 5);
-    m.Copy(ints);
-    EXPECT_EQ(m.Rows(), 1);
-    EXPECT_EQ(m.Values()[1], -4);
-    TRix other;
-    other.Size(2, 2);
-    ExpectRaises<EKorvaneInvalidArgument>([&] { other.Copy(ints); },
-                                          "TKorvane.Size: Initializing matrix with vector having different length!");
-
-    // CopyTo: prInt32, complex data as Re, Im in turn.
-    TVec z;
-    z.Size(3, true);
-    z.CValues()[0] = TCplx(1.5, -1.5);
-    z.CValues()[1] = TCplx(2.5, 3.5);
-    z.CValues()[2] = TCplx(-0.4, 1e10);
-    TVecInt dst;
-    dst.Size(1, prInt8);
-    z.CopyTo(dst, rnRound);
-    EXPECT_EQ(dst.IntPrecision(), prInt32);
-    EXPECT_EQ(ValuesOf(dst), (std::vector<int32_t>{2, -2, 2, 4, 0, 2147483647}));
-    EXPECT_TRUE(z.Complex());
-    EXPECT_EQ(z.Length(), 3);
-
-    // The range form checks Dst's range with Dst's checks and writes Dst's width.
-    TVec r;
-    r.Size(3);
-    r.Values()[0] = TSample(3.4999999999);
-    r.Values()[1] = -7;
-    r.Values()[2] = 300;
-    TVecInt narrow;
-    narrow.Size(4, prInt8);
-    ExpectRaises<EKorvaneRangeError>([&] { r.CopyTo(narrow, rnRound, 2, 0, 3); },
-                                     "Self params out of range: Index: 2, Len: 3,Length: 4");
-    ExpectRaises<EKorvaneRangeError>([&] { r.CopyTo(narrow, rnRound, 0, 1, 3); },
-                                     "Self params out of range: Index: 1, Len: 3,Length: 3");
-    r.CopyTo(narrow, rnRound, 1, 0, -1);
-    // 3.4999999999 reaches the 8-bit width through single precision: 3.5, rounded to 4.
-    EXPECT_EQ(ValuesOf(narrow, 1), (std::vector<int32_t>{4, 0, 255}));
-    TVecInt wide;
-    wide.Size(3, prInt32);
-    r.CopyTo(wide, rnRound, 0, 0, 1);
-    EXPECT_EQ(wide.First(), TPrecisionTraits::Single ? 4 : 3);
-    // Dst's scale factor applies.
-    wide.SetScaleFactor(-2);
-    r.CopyTo(wide, rnTrunc, 0, 1, 2);
-    EXPECT_EQ(ValuesOf(wide, 0, 2), (std::vector<int32_t>{-28, 1200}));
 }
 
 TEST(VecIntConversions, ScaledKernelsAtExtremeScaleFactors) {
