@@ -11,7 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+// Not under ThreadSanitizer: the loader runs the clones' resolvers before its runtime
+// is ready, and the program stops at load.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
 #include <immintrin.h>
 #define WAVEMIRE_HAVE_AVX2_PATHS 1
 // Plain loops are compiled twice, for the baseline and for AVX2, and the loader picks the
