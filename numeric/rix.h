@@ -233,6 +233,44 @@ public:
     int LQRSolve(const TVec& B, TVec& X, double rcond, TRix* R, TRixOperation Op);
     int LQRSolve(const TRix& B, TRix& X, double rcond, TRix* R, TRixOperation Op);
 
+    // ===== Band storage (rix_band.cpp) =====
+    // The band layout. A band matrix of order n with ku = SuperDiag diagonals above and
+    // kl = SubDiag diagonals below the main diagonal is stored as a (ku + kl + 1) x n
+    // matrix: the dense element (r, c) lies at band element (ku + r - c, c). Row 0 holds
+    // the outermost super-diagonal, row ku the main diagonal and row ku + kl the outermost
+    // sub-diagonal; positions that belong to no element (the top-left corner of the
+    // super-diagonal rows, the bottom-right corner of the sub-diagonal rows) hold 0.
+    //
+    // This is the array ab of scipy.linalg.solve_banded((kl, ku), ab, b), where
+    // ab[ku + i - j, j] == a[i, j]. The positive definite band types (mtBandSymmPosDef,
+    // mtBandHermPosDef) keep the same layout and read one triangle of it:
+    // - the upper form (TriangleForm = tfUpper, kd = SuperDiag) reads band rows 0 .. ku,
+    //   the main diagonal last: scipy's solveh_banded(ab[0 : ku + 1], b, lower=False);
+    // - the lower form (tfLower, kd = SubDiag) reads band rows ku .. ku + kl, the main
+    //   diagonal first: solveh_banded(ab[ku : ku + kl + 1], b, lower=True).
+    // So a matrix packed with one triangle only (kl = 0, or ku = 0) is already in the
+    // form that solveh_banded expects.
+    //
+    // For LAPACK: the transpose of the band matrix is LAPACK's column-major band array
+    // with leading dimension Rows; band row k is LAPACK's band row k + 1 (1-based).
+    // Unlike the dense types, a band matrix keeps the meaning of its triangles under this
+    // view: tfUpper is uplo 'U' and tfLower is uplo 'L'. DPBTRF/DPBTRS/DPBCON/DPBRFS
+    // with uplo 'U' read the array from its start; with uplo 'L' they must be given the
+    // array from band row ku on (element offset SuperDiag in every column, ldab = Rows),
+    // because LAPACK's lower form starts with the main diagonal. DGBTRF/DGBTRS take the
+    // band rows below kl extra rows of fill-in space (ldab = 2·kl + ku + 1).
+    //
+    // Packs Self into Dst: ku and kl are the largest c - r and r - c over the non-zero
+    // elements (at least 0); Dst.SuperDiag := ku, Dst.SubDiag := kl, Dst is sized
+    // (ku + kl + 1) x Self.Cols with Self's complexity. A rectangular Self is packed with
+    // its own column count. Raises "(SuperDiag+SubDiag)*Cols > MaxElemCount" (the main
+    // diagonal's row is not counted) before anything changes. Dst may be Self.
+    void DenseToBanded(TRix& Dst, int MaxElemCount) const;
+    // Self := the real n x n matrix of the band matrix Src (n = Src.Cols), read with
+    // Src's SuperDiag and SubDiag. Raises "A.Complex = True" for complex Src and
+    // "SubDiag+SuperDiag+1 <> Rows" when Src does not hold that many rows. Src may be Self.
+    void BandedToDense(const TRix& Src);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

@@ -452,3 +452,38 @@ TEST(RixLUSolve, ComplexData) {
     ExpectRaises<EKorvaneException>([&] { c.LUSolve(b, x, mtSymmPosDef, opNone, rix, orig, piv); },
                                     "Complex symmetric positive definite matrix type not supported. Use general!");
 }
+
+// A dense band matrix packed by DenseToBanded solves like the dense matrix it came from.
+TEST(RixLUSolve, PackedBandSolvesLikeDense) {
+    const int n = 9;
+    TRix dense, band;
+    TVec b, xDense, xBand;
+    MakeVector(b, n, 3, false);
+    for (const auto& [kl, ku] : {std::pair{1, 2}, std::pair{3, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "kl " << kl << " ku " << ku);
+        MakeMatrix(dense, "full", n, n, 2, false);
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                if (c - r > ku || r - c > kl) dense.Values(r, c) = 0;
+                else if (r == c) dense.Values(r, c) += 8;
+        dense.DenseToBanded(band, n * n);
+        ASSERT_EQ(band.SubDiag(), kl);
+        ASSERT_EQ(band.SuperDiag(), ku);
+        dense.LUSolve(b, xDense, mtGeneral, opTran);
+        band.LUSolve(b, xBand, mtBandGeneral, opTran);
+        ASSERT_EQ(xBand.Length(), n);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
+    }
+    // Symmetric positive definite: the full band layout serves both triangle forms.
+    MakeMatrix(dense, "spd", n, n, 4, false);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            if (std::abs(r - c) > 2) dense.Values(r, c) = 0;
+    dense.DenseToBanded(band, n * n);
+    dense.LUSolve(b, xDense, mtSymmPosDef, opNone);
+    for (TTriangleForm form : {tfUpper, tfLower}) {
+        band.SetTriangleForm(form);
+        band.LUSolve(b, xBand, mtBandSymmPosDef, opNone);
+        for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
+    }
+}
