@@ -98,7 +98,10 @@ double DenseNorm(const TRix& A, bool One) {
         for (int c = 0; c < cols; ++c) sums[size_t(One ? c : r)] += std::fabs(double(row[c]));
     }
     double norm = 0;
-    for (double s : sums) norm = std::max(norm, s);
+    for (double s : sums) {
+        if (std::isnan(s)) return s;  // as LAPACK's own norms: NaN wins
+        norm = std::max(norm, s);
+    }
     return norm;
 }
 
@@ -128,7 +131,10 @@ double BandNorm(const TRix& A, TRixType Type, bool One) {
             }
         }
     double norm = 0;
-    for (double s : sums) norm = std::max(norm, s);
+    for (double s : sums) {
+        if (std::isnan(s)) return s;  // as LAPACK's own norms: NaN wins
+        norm = std::max(norm, s);
+    }
     return norm;
 }
 
