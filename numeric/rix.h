@@ -182,6 +182,95 @@ public:
     TRix& IFFT2DToReal(bool NoScale);
     TRix& IFFT2DToReal(const TRix& Rix, bool NoScale);
 
+    // ===== LU factorisation and linear solving (rix_lu.cpp) =====
+    // Triangular factors of a square Self by type into Dst (row layout): mtGeneral gives
+    // the unit lower L below the diagonal and U on and above it (P: LAPACK's pivots,
+    // counted from 1); the positive definite types the Cholesky factor in the triangle
+    // TriangleForm names (the other triangle keeps Self's values); mtSymmetric the
+    // Bunch-Kaufman factors and pivots; mtTriangle a copy of Self (P zeros). P may be null.
+    // A failed factorisation leaves Info and RixError.
+    TRix& LU(TRix& Dst, TVecInt* P, TRixType RixType);
+    // Factor step: Rix receives the factors in LAPACK's column layout (for mtBandGeneral
+    // the band array of Cols rows and 2·SubDiag + SuperDiag + 1 columns), OrigRix a copy of
+    // the unfactorised Rix when RefineSolution, pipiv the pivots. Band types read Self in
+    // band storage: Cols is the order, Rows = SuperDiag + SubDiag + 1 stored diagonals.
+    // Numerical failures only set Info and RixError.
+    TRix& LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv);
+    // Solve step: op(Self)·X = B from the products of the factor step (X may be B). With
+    // RefineSolution the solution is refined (ForwError, BackError of the first
+    // right-hand side); with ConditionNumber the reciprocal condition estimate goes to
+    // ConditionNr. A numerical failure raises "LUSolve: " + RixError.
+    TRix& LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
+                  const TRix& OrigRix, const TVecInt& pipiv);
+    TRix& LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
+                  const TRix& OrigRix, const TVecInt& pipiv);
+    // Both steps with pooled factors; a failed factorisation leaves X untouched and only
+    // sets Info and RixError.
+    TRix& LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation);
+    TRix& LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation);
+
+    // ===== QR and LQ decompositions and least squares (rix_qr.cpp) =====
+    // m x n Self. m >= n: Self·P = Q·R (QR; with P column pivoting, else none); m < n:
+    // Self = L·Q (LQ). Minimized gives the economy-size factors (Q m x n and R n x n, or
+    // L m x m and Q m x n), otherwise the full ones (Q m x m and R m x n, or L m x n and
+    // Q n x n). The factor not used by the case is emptied. Any of L, Q, R, P may be null;
+    // P's entries on entry steer the pivoting (a nonzero entry moves that column to the
+    // front; zeros leave the choice free) and on return hold 0-based column indices:
+    // column j of Q·R is column P[j] of Self.
+    TRix& LQR(TRix* L, TRix* Q, TRix* R, bool Minimized);
+    TRix& LQR(TRix* L, TRix* Q, TRix* R, TVecInt* P, bool Minimized);
+    // Economy-size QR (m >= n: Q, R) or LQ (m < n: L, Q) without pivoting; the factor
+    // the case does not produce is left as it is.
+    TRix& LMinQR(TRix* L, TRix* Q, TRix* R);
+    // Least squares (m >= n) or minimum norm (m < n) solution of op(Self)·X = B. X keeps
+    // n solution rows for opNone, m otherwise; R (may be null) receives the triangular
+    // factor of the factorised copy. A rank-deficient system leaves Info > 0.
+    TRix& LQRSolve(const TVec& B, TVec& X, TRix* R, TRixOperation Op);
+    TRix& LQRSolve(const TRix& B, TRix& X, TRix* R, TRixOperation Op);
+    // The rank-revealing form: columns whose condition estimate exceeds 1/rcond count as
+    // dependent. Returns the effective rank; R receives the upper triangle of the complete
+    // orthogonal factorisation.
+    int LQRSolve(const TVec& B, TVec& X, double rcond, TRix* R, TRixOperation Op);
+    int LQRSolve(const TRix& B, TRix& X, double rcond, TRix* R, TRixOperation Op);
+
+    // ===== Band storage (rix_band.cpp) =====
+    // The band layout. A band matrix of order n with ku = SuperDiag diagonals above and
+    // kl = SubDiag diagonals below the main diagonal is stored as a (ku + kl + 1) x n
+    // matrix: the dense element (r, c) lies at band element (ku + r - c, c). Row 0 holds
+    // the outermost super-diagonal, row ku the main diagonal and row ku + kl the outermost
+    // sub-diagonal; positions that belong to no element (the top-left corner of the
+    // super-diagonal rows, the bottom-right corner of the sub-diagonal rows) hold 0.
+    //
+    // This is the array ab of scipy.linalg.solve_banded((kl, ku), ab, b), where
+    // ab[ku + i - j, j] == a[i, j]. The positive definite band types (mtBandSymmPosDef,
+    // mtBandHermPosDef) keep the same layout and read one triangle of it:
+    // - the upper form (TriangleForm = tfUpper, kd = SuperDiag) reads band rows 0 .. ku,
+    //   the main diagonal last: scipy's solveh_banded(ab[0 : ku + 1], b, lower=False);
+    // - the lower form (tfLower, kd = SubDiag) reads band rows ku .. ku + kl, the main
+    //   diagonal first: solveh_banded(ab[ku : ku + kl + 1], b, lower=True).
+    // So a matrix packed with one triangle only (kl = 0, or ku = 0) is already in the
+    // form that solveh_banded expects.
+    //
+    // For LAPACK: the transpose of the band matrix is LAPACK's column-major band array
+    // with leading dimension Rows; band row k is LAPACK's band row k + 1 (1-based).
+    // Unlike the dense types, a band matrix keeps the meaning of its triangles under this
+    // view: tfUpper is uplo 'U' and tfLower is uplo 'L'. DPBTRF/DPBTRS/DPBCON/DPBRFS
+    // with uplo 'U' read the array from its start; with uplo 'L' they must be given the
+    // array from band row ku on (element offset SuperDiag in every column, ldab = Rows),
+    // because LAPACK's lower form starts with the main diagonal. DGBTRF/DGBTRS take the
+    // band rows below kl extra rows of fill-in space (ldab = 2·kl + ku + 1).
+    //
+    // Packs Self into Dst: ku and kl are the largest c - r and r - c over the non-zero
+    // elements (at least 0); Dst.SuperDiag := ku, Dst.SubDiag := kl, Dst is sized
+    // (ku + kl + 1) x Self.Cols with Self's complexity. A rectangular Self is packed with
+    // its own column count. Raises "(SuperDiag+SubDiag)*Cols > MaxElemCount" (the main
+    // diagonal's row is not counted) before anything changes. Dst may be Self.
+    void DenseToBanded(TRix& Dst, int MaxElemCount) const;
+    // Self := the real n x n matrix of the band matrix Src (n = Src.Cols), read with
+    // Src's SuperDiag and SubDiag. Raises "A.Complex = True" for complex Src and
+    // "SubDiag+SuperDiag+1 <> Rows" when Src does not hold that many rows. Src may be Self.
+    void BandedToDense(const TRix& Src);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;
