@@ -63,46 +63,45 @@ struct C2 {
 inline C2 In(const TCplx& z) { return {z.Re, z.Im}; }
 inline TCplx Out(const C2& z) { return TCplx(static_cast<R>(z.re), static_cast<R>(z.im)); }
 
-// a·cosh t (Sinh = false) or a·sinh t (Sinh = true), finite wherever the product is.
+// The circular functions of one part a and the hyperbolic functions of the other part b
+// of an element (a = x, b = y for the circular members; a = y, b = x for the hyperbolic
+// ones).
+struct TParts {
+    double a, b;
+    double s, c;    // sin a, cos a
+    double sh, ch;  // sinh b, cosh b (infinite beyond HyperbolicFinite)
+};
+
+// f·cosh b (Sinh = false) or f·sinh b (Sinh = true), finite wherever the product is.
 template <bool Sinh>
-inline double TimesHyperbolic(double a, double t) {
-    const double at = std::fabs(t);
-    if (!(at > HyperbolicFinite)) return a * (Sinh ? std::sinh(t) : std::cosh(t));
-    const bool negate = Sinh && t < 0;
-    if (a == 0) return negate ? -a : a;
+inline double TimesHyperbolic(double f, const TParts& p) {
+    const double at = std::fabs(p.b);
+    if (!(at > HyperbolicFinite)) return f * (Sinh ? p.sh : p.ch);
+    const bool negate = Sinh && p.b < 0;
+    if (f == 0) return negate ? -f : f;
     const double h = std::exp(0.5 * at);
-    const double v = a * (0.5 * h) * h;
+    const double v = f * (0.5 * h) * h;
     return negate ? -v : v;
 }
 
-inline C2 SinC(C2 z) {
-    return {TimesHyperbolic<false>(std::sin(z.re), z.im), TimesHyperbolic<true>(std::cos(z.re), z.im)};
-}
-inline C2 CosC(C2 z) {
-    return {TimesHyperbolic<false>(std::cos(z.re), z.im), TimesHyperbolic<true>(-std::sin(z.re), z.im)};
-}
-inline C2 SinhC(C2 z) {
-    return {TimesHyperbolic<true>(std::cos(z.im), z.re), TimesHyperbolic<false>(std::sin(z.im), z.re)};
-}
-inline C2 CoshC(C2 z) {
-    return {TimesHyperbolic<false>(std::cos(z.im), z.re), TimesHyperbolic<true>(std::sin(z.im), z.re)};
-}
+inline C2 SinC(const TParts& p) { return {TimesHyperbolic<false>(p.s, p), TimesHyperbolic<true>(p.c, p)}; }
+inline C2 CosC(const TParts& p) { return {TimesHyperbolic<false>(p.c, p), TimesHyperbolic<true>(-p.s, p)}; }
+inline C2 SinhC(const TParts& p) { return {TimesHyperbolic<true>(p.c, p), TimesHyperbolic<false>(p.s, p)}; }
+inline C2 CoshC(const TParts& p) { return {TimesHyperbolic<false>(p.c, p), TimesHyperbolic<true>(p.s, p)}; }
 
 // (sin a·cos a / d, sinh b·cosh b / d), d = cos² a + sinh² b: the tangent of a + ib
 // with (re, im), the hyperbolic tangent of b + ia with the parts exchanged.
-inline C2 TangentQuotient(double a, double b) {
-    const double s = std::sin(a), c = std::cos(a);
-    if (std::fabs(b) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(b));
-        return {s * c * e * e, b > 0 ? 1.0 : -1.0};
+inline C2 TangentQuotient(const TParts& p) {
+    if (std::fabs(p.b) > QuotientLimit) {
+        const double e = 2 * std::exp(-std::fabs(p.b));
+        return {p.s * p.c * e * e, p.b > 0 ? 1.0 : -1.0};
     }
-    const double sh = std::sinh(b), ch = std::cosh(b);
-    const double d = c * c + sh * sh;
-    return {s * c / d, sh * ch / d};
+    const double d = p.c * p.c + p.sh * p.sh;
+    return {p.s * p.c / d, p.sh * p.ch / d};
 }
-inline C2 TanC(C2 z) { return TangentQuotient(z.re, z.im); }
-inline C2 TanhC(C2 z) {
-    const C2 q = TangentQuotient(z.im, z.re);
+inline C2 TanC(const TParts& p) { return TangentQuotient(p); }
+inline C2 TanhC(const TParts& p) {
+    const C2 q = TangentQuotient(p);
     return {q.im, q.re};
 }
 
@@ -114,38 +113,62 @@ inline TCplx Reciprocal(const TCplx& z) {
 }
 
 // The reciprocals of Cos, Sin, Cosh and Sinh: the quotient of the rounded function where
-// that is finite, 2e^(−|t|) times the unit factor beyond QuotientLimit.
-inline TCplx SecC(const TCplx& z) {
-    const double x = z.Re, y = z.Im;
-    if (std::fabs(y) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(y));
-        return Out({std::cos(x) * e, (y > 0 ? e : -e) * std::sin(x)});
-    }
-    return Reciprocal(Out(CosC({x, y})));
+// that is finite, 2e^(−|b|) times the unit factor beyond QuotientLimit.
+inline bool Guarded(const TParts& p, double& e) {
+    if (!(std::fabs(p.b) > QuotientLimit)) return false;
+    e = 2 * std::exp(-std::fabs(p.b));
+    return true;
 }
-inline TCplx CscC(const TCplx& z) {
-    const double x = z.Re, y = z.Im;
-    if (std::fabs(y) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(y));
-        return Out({std::sin(x) * e, (y > 0 ? -e : e) * std::cos(x)});
-    }
-    return Reciprocal(Out(SinC({x, y})));
+inline TCplx SecC(const TParts& p) {
+    double e;
+    if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? e : -e) * p.s});
+    return Reciprocal(Out(CosC(p)));
 }
-inline TCplx SechC(const TCplx& z) {
-    const double x = z.Re, y = z.Im;
-    if (std::fabs(x) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(x));
-        return Out({std::cos(y) * e, (x > 0 ? -e : e) * std::sin(y)});
-    }
-    return Reciprocal(Out(CoshC({x, y})));
+inline TCplx CscC(const TParts& p) {
+    double e;
+    if (Guarded(p, e)) return Out({p.s * e, (p.b > 0 ? -e : e) * p.c});
+    return Reciprocal(Out(SinC(p)));
 }
-inline TCplx CschC(const TCplx& z) {
-    const double x = z.Re, y = z.Im;
-    if (std::fabs(x) > QuotientLimit) {
-        const double e = 2 * std::exp(-std::fabs(x));
-        return Out({(x > 0 ? e : -e) * std::cos(y), -e * std::sin(y)});
+inline TCplx SechC(const TParts& p) {
+    double e;
+    if (Guarded(p, e)) return Out({p.c * e, (p.b > 0 ? -e : e) * p.s});
+    return Reciprocal(Out(CoshC(p)));
+}
+inline TCplx CschC(const TParts& p) {
+    double e;
+    if (Guarded(p, e)) return Out({(p.b > 0 ? e : -e) * p.c, -e * p.s});
+    return Reciprocal(Out(SinhC(p)));
+}
+
+// Elements per block of the complex forward functions (stack temporaries).
+constexpr int TrigBlock = 128;
+
+// dst[i] := f(parts of src[i]): the circular functions of one part and the hyperbolic
+// functions of the other, a block at a time through the vector library where it runs.
+// Hyperbolic = true takes a = y, b = x.
+template <class F>
+Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F f) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    alignas(64) double a[TrigBlock], b[TrigBlock], sa[TrigBlock], ca[TrigBlock], shb[TrigBlock], chb[TrigBlock];
+    for (int start = 0; start < len; start += TrigBlock) {
+        const int n = len - start < TrigBlock ? len - start : TrigBlock;
+        for (int k = 0; k < n; ++k) {
+            const double x = src[start + k].Re, y = src[start + k].Im;
+            a[k] = Hyperbolic ? y : x;
+            b[k] = Hyperbolic ? x : y;
+        }
+        if (!(wide_math::Sin(a, sa, n) && wide_math::Cos(a, ca, n) && wide_math::Sinh(b, shb, n) &&
+              wide_math::Cosh(b, chb, n))) {
+            for (int k = 0; k < n; ++k) {
+                sa[k] = std::sin(a[k]);
+                ca[k] = std::cos(a[k]);
+                shb[k] = std::sinh(b[k]);
+                chb[k] = std::cosh(b[k]);
+            }
+        }
+        for (int k = 0; k < n; ++k) dst[start + k] = f(TParts{a[k], b[k], sa[k], ca[k], shb[k], chb[k]});
     }
-    return Reciprocal(Out(SinhC({x, y})));
+    return StsNoErr;
 }
 
 // ---- Inverse functions --------------------------------------------------------------
@@ -293,33 +316,33 @@ WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCsch, ArcSinh)
 
 // Complex data.
 Status Sin(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(SinC(In(z))); });
+    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(SinC(p)); });
 }
 Status Cos(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(CosC(In(z))); });
+    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(CosC(p)); });
 }
 Status Tan(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(TanC(In(z))); });
+    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Out(TanC(p)); });
 }
 Status Cot(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Reciprocal(Out(TanC(In(z)))); });
+    return MapComplexParts(src, dst, len, false, [](const TParts& p) { return Reciprocal(Out(TanC(p))); });
 }
-Status Sec(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, SecC); }
-Status Csc(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, CscC); }
+Status Sec(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, SecC); }
+Status Csc(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, false, CscC); }
 Status Sinh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(SinhC(In(z))); });
+    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(SinhC(p)); });
 }
 Status Cosh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(CoshC(In(z))); });
+    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(CoshC(p)); });
 }
 Status Tanh(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Out(TanhC(In(z))); });
+    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Out(TanhC(p)); });
 }
 Status Coth(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return Reciprocal(Out(TanhC(In(z)))); });
+    return MapComplexParts(src, dst, len, true, [](const TParts& p) { return Reciprocal(Out(TanhC(p))); });
 }
-Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, SechC); }
-Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, CschC); }
+Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, SechC); }
+Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, CschC); }
 
 Status ArcSin(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSinE); }
 Status ArcCos(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCosE); }
