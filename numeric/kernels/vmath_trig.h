@@ -34,7 +34,9 @@
 //   ArcCos z = (π/2 − Re ArcSin z, 0 − Im ArcSin z)
 //   ArcTan z = 0.5·atan2(2x, 1 − x² − y²) + i·0.25·ln((x² + (y + 1)²)/(x² + (y − 1)²))
 //   ArcSinh z = −i·ArcSin(i·z), ArcCosh z = i·ArcCos z, ArcTanh z = −i·ArcTan(i·z), with
-//            i·(a, b) = (−b, a) and −i·(a, b) = (b, −a) (zero signs included)
+//            i·(a, b) = (−b, a) and −i·(a, b) = (b, −a) (zero signs included). ArcCosh is
+//            thus the principal value in the upper half-plane and its negative in the
+//            lower one (and on the real axis beyond 1, where ArcSin's sign rule applies).
 //   ArcCot, ArcSec, ArcCsc, ArcCoth, ArcSech, ArcCsch: ArcTan, ArcCos, ArcSin, ArcTanh,
 //            ArcCosh, ArcSinh of the complex reciprocal 1/z.
 // These orders of operations fix the branch taken on every cut. The formulas are
