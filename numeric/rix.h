@@ -271,6 +271,69 @@ public:
     // "SubDiag+SuperDiag+1 <> Rows" when Src does not hold that many rows. Src may be Self.
     void BandedToDense(const TRix& Src);
 
+    // ===== Special matrices (rix_special.cpp) =====
+    // Every form but Diag sizes Self itself.
+    // ARows x ACols zeros with 1 (1 + 0i) on the first min(ARows, ACols) diagonal places.
+    TRix& Eye(int ARows, int ACols, bool AComplex);
+    // Writes Vec into diagonal k of the existing Self (k > 0 above, k < 0 below the main
+    // diagonal); nothing else changes. With ConditionCheck on, in this order: "Vec.Length
+    // = 0", "(((n + k) > fCols) or (n > fRows))" (k >= 0), "(((n - k) > fRows) or (n >
+    // fCols))" (k < 0), "Vec.Complex <> Complex" (EKorvaneException).
+    TRix& Diag(const TVec& Vec, int k);
+    // The real (n + 1) x (n + 1) Kac matrix: Self(i + 1, i) = i + 1, Self(i, i + 1) = n - i.
+    TRix& Kac(int n);
+    // Self(i, j) := Vec1[i] · Vec2[j]; complex when either vector is.
+    TRix& Kron(const TVec& Vec1, const TVec& Vec2);
+    // (FirstCol.Length + 1) x FirstRow.Length: Self(r, c) := FirstRow[c - r] on and above
+    // the diagonal, FirstCol[r - c - 1] below it (FirstCol holds the first column under
+    // element (0, 0)). "FirstRow.Complex <> FirstCol.Complex" (EKorvaneException).
+    TRix& Toeplitz(const TVec& FirstRow, const TVec& FirstCol);
+    // n x n, Self(r, c) := FirstRow[|r - c|] (complex values are not conjugated).
+    TRix& Toeplitz(const TVec& FirstRow);
+    // n x n, Self(r, c) := FirstColumn[r + c] for r + c < n, 0 below the anti-diagonal.
+    TRix& Hankel(const TVec& FirstColumn);
+    // Order x Order, Self(i, j) := the binomial coefficient (i + j over i), real.
+    TRix& Pascl(int Order);
+
+    // ===== Element ranges, permutations and adopted storage (rix_elements.cpp) =====
+    using TKorvane::SetVal;
+    using TKorvane::SetZero;
+    // The rectangle Row..ToRow x Col..ToCol (inclusive) := 0 or Value; a complex Value
+    // first makes a real Self complex (zero imaginary parts). With ConditionCheck on the
+    // rectangle must lie inside Self (EKorvaneRangeError, in this order: "(Row < 0) or
+    // (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows", "ToCols >= Cols").
+    TRix& SetZero(int Row, int Col, int ToRow, int ToCol);
+    TRix& SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol);
+    TRix& SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol);
+    // Swap two rows / columns. Indexes are checked always (EKorvaneRangeError): "i < 0",
+    // "j < 0", then "i >= FRows" / "j >= FRows" ("i >= fCols" / "j >= fCols"). An empty
+    // matrix or i = j changes nothing.
+    TRix& RowExchange(int i, int j);
+    TRix& ColExchange(int i, int j);
+    // Self sized like Src, then Self[PermuteIdx[k], :] := Src[k, :] (RowPermute) or
+    // Self[:, PermuteIdx[k]] := Src[:, k] (ColPermute). EKorvaneRangeError:
+    // "PermuteIdx.Length <> Src.Rows" / "PermuteIdx.Length <> Src.Cols" before any copy,
+    // "rowIdx >= Src.Rows", "rowIdx < 0" / "colIdx >= Src.Cols", "colIdx < 0" per entry
+    // (entries before a bad one stay written). Src may be Self.
+    TRix& RowPermute(const TRix& Src, const TVecInt& PermuteIdx);
+    TRix& ColPermute(const TRix& Src, const TVecInt& PermuteIdx);
+    // In place rotation by 90 degrees clockwise: Self becomes Cols x Rows with
+    // B(r, c) = A(Rows - 1 - c, r).
+    TRix& Rotate90();
+    // Self becomes an ARows x ACols view (complex when IsComplex) of the caller's array
+    // AArray, which holds ACapacity samples (a complex element takes two); Self's own
+    // storage is released first. The array stays the caller's: Self neither resizes nor
+    // frees it (IsSubRange is True). Refused before anything changes
+    // (EKorvaneInvalidArgument): "TRix.Adopt: (ARows < 0) or (ACols < 0)", "TRix.Adopt:
+    // ACapacity too small", "TRix.Adopt: AArray = nil" (a null array with elements).
+    void Adopt(void* AArray, int ACapacity, int ARows, int ACols, bool IsComplex);
+    // Forgets the storage without freeing it: Self is left empty and real.
+    void Disown();
+    // Hands out the adopted array with its shape and complexity, then as Disown(). A
+    // matrix that holds no adopted array keeps its storage and raises EKorvaneException
+    // "TRix.Disown: no adopted storage".
+    void Disown(void*& AArray, int& ARows, int& ACols, bool& IsComplex);
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;
