@@ -311,6 +311,23 @@ public:
     // Self (complex, sized like AmpltVec) := Amplt·(cos Phase + i·sin Phase).
     TKorvane& PolarToCart(const TKorvane& AmpltVec, const TKorvane& PhaseVec);
 
+    // ===== Scattering (korvane_scatter.cpp) =====
+    // Self keeps its length (see ScatterByMask). Src's elements go to the positions
+    // picked by IndexType: indIncrement -> ScatterByIncr(Src, Increment, Offset),
+    // indVector -> ScatterByIndexes(Src, *Indexes), indMask -> ScatterByMask(Src,
+    // *Indexes, true). Every position and the mask's selection are tested against Self
+    // and Src before anything is written.
+    TKorvane& Scatter(const TKorvane& Src, const TVecInt* Indexes, TIndexType IndexType, int Increment, int Offset);
+    // Self[Offset + Increment*i] := Src[i].
+    TKorvane& ScatterByIncr(const TKorvane& Src, int Increment, int Offset);
+    // Self[Indexes[i]] := Src[i], i < Indexes.Length.
+    TKorvane& ScatterByIndexes(const TKorvane& Src, const TVecInt& Indexes);
+    // Consecutive values of Src into the positions whose mask entry is greater than 0;
+    // the others keep their values. With allow_resizing a vector is sized to the mask
+    // and a matrix with as many values takes Src's complex flag (both zeroed first when
+    // that changes them).
+    TKorvane& ScatterByMask(const TKorvane& Src, const TVecInt& Mask, bool allow_resizing);
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;

@@ -17,10 +17,12 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 
 #include "numeric/korvane.h"
 
 class TRix;
+class TVecInt;
 
 class TVec : public TDenseKorvane {
 public:
@@ -144,6 +146,59 @@ public:
     TVec& TensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
     // Self := Self + Alfa · (the row vector Vec times op(Rix)).
     TVec& AddTensorProd(const TRix& Rix, const TVec& Vec, TRixType RixType, TRixOperation Operation);
+
+    // ===== Sorting (vec_sort.cpp) =====
+    // In place, ascending or descending; Len = -1: to the end (range tested when
+    // ConditionCheck is on). Real data in their numeric order with NaNs after all
+    // numbers (ascending) or before them (descending); complex data by squared
+    // magnitude, then phase (numeric/quick_sort.h).
+    TVec& SortAscend();
+    TVec& SortDescend();
+    TVec& SortAscend(int Index, int Len);
+    TVec& SortDescend(int Index, int Len);
+    // The same, and IndexVec (32-bit, Len entries) receives the position, counted from
+    // element 0, that each sorted element had before. Not stable: equal values end in
+    // no particular order. A null IndexVec raises "IndexVec = nil".
+    TVec& SortAscend(TVecInt* IndexVec);
+    TVec& SortDescend(TVecInt* IndexVec);
+    TVec& SortAscend(int Index, int Len, TVecInt* IndexVec);
+    TVec& SortDescend(int Index, int Len, TVecInt* IndexVec);
+
+    // ===== Gathering (vec_gather.cpp) =====
+    // Self := values of X picked by IndexType: indIncrement -> GatherByIncr(X,
+    // Increment, Offset), indVector -> GatherByIndex(X, *Indexes), indMask ->
+    // GatherByMask(X, Indexes). Index lists and masks are 32-bit integer vectors; every
+    // index and the mask's length are tested against X before anything is written.
+    TVec& Gather(const TKorvane& X, const TVecInt* Indexes, TIndexType IndexType, int Increment, int Offset);
+    // X[Offset], X[Offset + Increment], ... to the end of X (empty when Offset >= X.Length).
+    TVec& GatherByIncr(const TKorvane& X, int Increment, int Offset);
+    // Self[i] := X[Indexes[i]].
+    TVec& GatherByIndex(const TKorvane& X, const TVecInt& Indexes);
+    // The values of X whose mask entry is greater than 0, in order.
+    TVec& GatherByMask(const TKorvane& X, const TVecInt* Mask);
+    // The k-th diagonal of Rix (k > 0 above the main diagonal, k < 0 below it).
+    TVec& Diag(const TRix* Rix, int k);
+    // Len values of column Col from row Row / of row Row from column Col.
+    TVec& GetCol(const TRix& Rix, int Row, int Col, int Len);
+    TVec& GetRow(const TRix& Rix, int Row, int Col, int Len);
+    // The same row values written into Self from Index; Self is not resized.
+    TVec& GetRow(const TRix& Rix, int Row, int Col, int Index, int Len);
+    // Len consecutive values of Rix's storage from (Row, Col), row after row, into Self
+    // from Index; Self is not resized, but turns complex when Rix is.
+    TVec& CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len);
+    // Self := Vec1 followed by Vec2 (complex when either is).
+    TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
+
+    // ===== Masks (vec_masks.cpp) =====
+    // Self := the elements of a where a[i] op b holds (op: "<", "<=", "=<", ">=", "=>",
+    // ">", "=", "==", "<>"; see numeric/vec_masks.h for the rules), Indexes (may be
+    // null) := their positions.
+    TVec& FindAndGather(const TKorvane& a, const std::string& op, const TKorvane& b, TVecInt* Indexes);
+    TVec& FindAndGather(const TKorvane& a, const std::string& op, TSample b, TVecInt* Indexes);
+    TVec& FindAndGather(const TKorvane& a, const std::string& op, const TCplx& b, TVecInt* Indexes);
+    // Self := MaskVec and NotMaskVec merged by Mask: position i takes the next element
+    // of MaskVec where Mask[i] >= 1, else the next element of NotMaskVec.
+    TVec& GatherSplit(const TKorvane& MaskVec, const TKorvane& NotMaskVec, const TVecInt& Mask);
 
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====

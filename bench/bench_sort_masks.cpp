@@ -1,0 +1,200 @@
+// Sorting, mask searches and windows beside their plain baselines (double precision).
+//
+// Sort/SortAscend, Sort/StdSort
+//     TVec::SortAscend of 1e6 random doubles beside std::sort of the same values (the
+//     data are restored outside the timing before every run).
+// Sort/SortAscendIndexes, Sort/StdSortIndexes
+//     the sort that also returns the positions beside std::sort of a position list by
+//     the values (the usual argsort).
+// Masks/FindMask, Masks/PlainMaskLoop
+//     FindMask(Dst, a, "<", 0) over 1e6 doubles beside a loop writing a[i] < 0 as 0/1.
+// Masks/FindIndexes, Masks/PlainIndexLoop
+//     FindIndexes over the same data (Dst sized to 1e6, cut to the count, as every call
+//     does) beside a loop appending the positions to a buffer allocated once.
+// Windows/OwnStorage, Windows/OtherObject, Windows/PointerPair
+//     SetSubRange(Index, Len) + SetFullRange, and SetSubRange(Src, Index, Len) +
+//     SetFullRange, beside storing a pointer and a length (goal: tens of ns per pair);
+//     the counter "allocated" is the change of the vector's own allocation (0).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "numeric/vec.h"
+#include "numeric/vec_masks.h"
+#include "numeric/vecint.h"
+
+namespace {
+
+constexpr int N = 1000000;
+
+const std::vector<double>& RandomData() {
+    static const std::vector<double> data = [] {
+        std::mt19937_64 gen(42);
+        std::normal_distribution<double> dist(0.0, 1000.0);
+        std::vector<double> d(N);
+        for (double& x : d) x = dist(gen);
+        return d;
+    }();
+    return data;
+}
+
+void Sort_SortAscend(benchmark::State& state) {
+    TVec v;
+    v.Size(N);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(v.Values(), RandomData().data(), N * sizeof(double));
+        state.ResumeTiming();
+        v.SortAscend();
+        benchmark::DoNotOptimize(v.Values());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Sort_StdSort(benchmark::State& state) {
+    std::vector<double> v(N);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(RandomData().begin(), RandomData().end(), v.begin());
+        state.ResumeTiming();
+        std::sort(v.begin(), v.end());
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Sort_SortAscendIndexes(benchmark::State& state) {
+    TVec v;
+    v.Size(N);
+    TVecInt idx;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(v.Values(), RandomData().data(), N * sizeof(double));
+        state.ResumeTiming();
+        v.SortAscend(&idx);
+        benchmark::DoNotOptimize(idx.IValues());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Sort_StdSortIndexes(benchmark::State& state) {
+    std::vector<double> v(N);
+    std::vector<int> idx(N);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(RandomData().begin(), RandomData().end(), v.begin());
+        state.ResumeTiming();
+        std::iota(idx.begin(), idx.end(), 0);
+        std::sort(idx.begin(), idx.end(), [&](int a, int b) { return v[a] < v[b]; });
+        for (int i = 0; i < N; ++i) benchmark::DoNotOptimize(v[idx[i]]);
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Masks_FindMask(benchmark::State& state) {
+    TVec a;
+    a.Size(N);
+    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    TVecInt mask;
+    for (auto _ : state) {
+        FindMask(mask, a, "<", 0.0);
+        benchmark::DoNotOptimize(mask.IValues());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Masks_PlainMaskLoop(benchmark::State& state) {
+    const std::vector<double>& a = RandomData();
+    std::vector<int32_t> mask(N);
+    for (auto _ : state) {
+        for (int i = 0; i < N; ++i) mask[i] = a[i] < 0.0 ? 1 : 0;
+        benchmark::DoNotOptimize(mask.data());
+    }
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Masks_FindIndexes(benchmark::State& state) {
+    TVec a;
+    a.Size(N);
+    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    TVecInt indexes;
+    for (auto _ : state) {
+        FindIndexes(indexes, a, "<", 0.0);
+        benchmark::DoNotOptimize(indexes.IValues());
+    }
+    state.counters["found"] = indexes.Length();
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Masks_PlainIndexLoop(benchmark::State& state) {
+    const std::vector<double>& a = RandomData();
+    std::vector<int32_t> indexes(N);
+    int k = 0;
+    for (auto _ : state) {
+        k = 0;
+        for (int i = 0; i < N; ++i)
+            if (a[i] < 0.0) indexes[k++] = i;
+        benchmark::DoNotOptimize(indexes.data());
+    }
+    state.counters["found"] = k;
+    state.SetItemsProcessed(state.iterations() * N);
+}
+
+void Windows_OwnStorage(benchmark::State& state) {
+    TVec v;
+    v.Size(1000);
+    const size_t before = v.AllocatedBytes();
+    for (auto _ : state) {
+        v.SetSubRange(10, 100);
+        benchmark::DoNotOptimize(v.Values());
+        v.SetFullRange();
+    }
+    state.counters["allocated"] = double(v.AllocatedBytes()) - double(before);
+}
+
+void Windows_OtherObject(benchmark::State& state) {
+    TVec src, w;
+    src.Size(1000);
+    w.Size(10);
+    const size_t before = w.AllocatedBytes();
+    for (auto _ : state) {
+        w.SetSubRange(src, 10, 100);
+        benchmark::DoNotOptimize(w.Values());
+        w.SetFullRange();
+    }
+    state.counters["allocated"] = double(w.AllocatedBytes()) - double(before);
+}
+
+void Windows_PointerPair(benchmark::State& state) {
+    std::vector<double> storage(1000);
+    double* p = storage.data();
+    int len = 1000;
+    for (auto _ : state) {
+        double* saved = p;
+        const int savedLen = len;
+        p += 10;
+        len = 100;
+        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(len);
+        p = saved;
+        len = savedLen;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(Sort_SortAscend)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSort)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Masks_FindMask)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainMaskLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_FindIndexes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainIndexLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Windows_OwnStorage);
+BENCHMARK(Windows_OtherObject);
+BENCHMARK(Windows_PointerPair);
