@@ -186,7 +186,9 @@ public:
     // Len consecutive values of Rix's storage from (Row, Col), row after row, into Self
     // from Index; Self is not resized, but turns complex when Rix is.
     TVec& CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len);
-    // Self := Vec1 followed by Vec2 (complex when either is).
+    // Self := Vec1 followed by Vec2 (complex when either is). The copies of TKorvane stay
+    // visible beside it.
+    using TKorvane::Copy;
     TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
 
     // ===== Masks (vec_masks.cpp) =====
