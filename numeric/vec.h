@@ -202,6 +202,13 @@ public:
     // of MaskVec where Mask[i] >= 1, else the next element of NotMaskVec.
     TVec& GatherSplit(const TKorvane& MaskVec, const TKorvane& NotMaskVec, const TVecInt& Mask);
 
+    // ===== Statistics (vec_stats.cpp) =====
+    // Self := (x - mean) / standard deviation of real data (sample deviation, divisor
+    // n - 1), in place or from Src (sized like Src). Complex data raise
+    // "TVec.ZScore: Self.Complex = true", respectively "TVec.ZScore: Src.Complex = true".
+    TVec& ZScore();
+    TVec& ZScore(const TVec& Src);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
@@ -212,3 +219,6 @@ protected:
 
 // TVec::Size(ALength, AComplex) on every vector of the list.
 void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors);
+
+// Vec.RMS().
+TSample VecRMS(const TVec& Vec);
