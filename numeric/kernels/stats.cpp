@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -109,30 +110,62 @@ inline double LaneMax(int n, const F& f) {
 
 // ---- Extremes ---------------------------------------------------------------------
 
-// The extreme of src[b .. e) (e > b) in lanes; NaN when the stretch holds a NaN. Max
-// chooses the larger value, otherwise the smaller.
-template <bool Max, class T>
-inline T StretchExtreme(const T* src, int b, int e) {
-    T m[Lanes];
-    for (int k = 0; k < Lanes; ++k) m[k] = src[b];
+// 32-byte vectors of T (GCC's vector extension): one AVX register in the wide copy of a
+// loop, two SSE registers in the baseline copy. The compiler does not vectorise
+// comparisons-and-selects as reductions by itself without relaxed maths.
+template <class T>
+struct Simd {
+    typedef T V __attribute__((vector_size(32)));
+    static constexpr int W = static_cast<int>(32 / sizeof(T));
+};
+
+// lo, hi := the smallest and the largest of src[b .. e) (e > b); both NaN when the
+// stretch holds a NaN. A check lane adds up x - x, which stays 0 unless a NaN or an
+// infinity passed; only then the stretch is searched for a NaN.
+template <class T>
+inline void StretchRange(const T* src, int b, int e, T& lo, T& hi) {
+    using V = typename Simd<T>::V;
+    constexpr int W = Simd<T>::W;
+    T l = src[b], h = src[b], check = 0;
     int i = b;
-    for (; i + Lanes <= e; i += Lanes)
-        for (int k = 0; k < Lanes; ++k) {
-            const T x = src[i + k];
-            const bool better = Max ? x > m[k] : x < m[k];
-            m[k] = (better || x != x) ? x : m[k];
+    if (e - b >= 2 * W) {
+        V l0 = {}, c0 = {}, c1 = {};
+        for (int k = 0; k < W; ++k) l0[k] = src[b];
+        V h0 = l0, l1 = l0, h1 = l0;
+        for (; i + 2 * W <= e; i += 2 * W) {
+            V x0, x1;
+            std::memcpy(&x0, src + i, sizeof(V));
+            std::memcpy(&x1, src + i + W, sizeof(V));
+            l0 = x0 < l0 ? x0 : l0;
+            h0 = x0 > h0 ? x0 : h0;
+            c0 += x0 - x0;
+            l1 = x1 < l1 ? x1 : l1;
+            h1 = x1 > h1 ? x1 : h1;
+            c1 += x1 - x1;
         }
-    for (int k = 0; i < e; ++i, ++k) {
+        for (int k = 0; k < W; ++k) {
+            l = l0[k] < l ? l0[k] : l;
+            l = l1[k] < l ? l1[k] : l;
+            h = h0[k] > h ? h0[k] : h;
+            h = h1[k] > h ? h1[k] : h;
+            check += c0[k] + c1[k];
+        }
+    }
+    for (; i < e; ++i) {
         const T x = src[i];
-        const bool better = Max ? x > m[k] : x < m[k];
-        m[k] = (better || x != x) ? x : m[k];
+        l = x < l ? x : l;
+        h = x > h ? x : h;
+        check += x - x;
     }
-    T r = m[0];
-    for (int k = 1; k < Lanes; ++k) {
-        const bool better = Max ? m[k] > r : m[k] < r;
-        r = (better || m[k] != m[k]) ? m[k] : r;
+    if (check != check) {
+        for (int j = b; j < e; ++j)
+            if (src[j] != src[j]) {
+                lo = hi = src[j];
+                return;
+            }
     }
-    return r;
+    lo = l;
+    hi = h;
 }
 
 // The first position in [b, e) that holds v (a NaN v: the first NaN).
@@ -148,24 +181,29 @@ inline int FirstOf(const T* src, int b, int e, T v) {
     return b;
 }
 
-// The extreme and its first position, one block at a time: a block is searched only
-// when its extreme improves on the best so far, so the data are read once.
-template <bool Max, class T>
-void ExtremeIndex(const T* src, int len, T& best, int& index) {
-    constexpr int Stretch = 1024;
-    best = src[0];
-    index = 0;
+// Both extremes and their first positions, one block at a time: a block is searched
+// only when it improves on the best so far, so the data are read from memory once.
+template <class T>
+void RangeIndexes(const T* src, int len, T& lo, int& loIndex, T& hi, int& hiIndex) {
+    constexpr int Stretch = 2048;
+    lo = hi = src[0];
+    loIndex = hiIndex = 0;
     for (int b = 0; b < len; b += Stretch) {
         const int e = std::min(len, b + Stretch);
-        const T m = StretchExtreme<Max>(src, b, e);
-        if (m != m) {
-            index = FirstOf(src, b, e, m);
-            best = src[index];
+        T l, h;
+        StretchRange(src, b, e, l, h);
+        if (l != l) {
+            loIndex = hiIndex = FirstOf(src, b, e, l);
+            lo = hi = l;
             return;
         }
-        if (Max ? m > best : m < best) {
-            index = FirstOf(src, b, e, m);
-            best = src[index];
+        if (l < lo) {
+            loIndex = FirstOf(src, b, e, l);
+            lo = src[loIndex];
+        }
+        if (h > hi) {
+            hiIndex = FirstOf(src, b, e, h);
+            hi = src[hiIndex];
         }
     }
 }
@@ -287,7 +325,10 @@ template <RealElement T>
 Status Min(const T* src, int len, T* min) {
     if (AnyNull(src, min)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
-    wide::RunWide([&] { *min = StretchExtreme<false>(src, 0, len); });
+    wide::RunWide([&] {
+        T hi;
+        StretchRange(src, 0, len, *min, hi);
+    });
     return StsNoErr;
 }
 
@@ -295,7 +336,11 @@ template <RealElement T>
 Status MaxIndx(const T* src, int len, T* max, int* index) {
     if (AnyNull(src, max, index)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
-    wide::RunWide([&] { ExtremeIndex<true>(src, len, *max, *index); });
+    wide::RunWide([&] {
+        T lo;
+        int loIndex;
+        RangeIndexes(src, len, lo, loIndex, *max, *index);
+    });
     return StsNoErr;
 }
 
@@ -303,7 +348,11 @@ template <RealElement T>
 Status MinIndx(const T* src, int len, T* min, int* index) {
     if (AnyNull(src, min, index)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
-    wide::RunWide([&] { ExtremeIndex<false>(src, len, *min, *index); });
+    wide::RunWide([&] {
+        T hi;
+        int hiIndex;
+        RangeIndexes(src, len, *min, *index, hi, hiIndex);
+    });
     return StsNoErr;
 }
 
@@ -311,20 +360,7 @@ template <RealElement T>
 Status MinMax(const T* src, int len, T* min, T* max) {
     if (AnyNull(src, min, max)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
-    wide::RunWide([&] {
-        // One pass over memory: both extremes of each block while it is in the cache.
-        constexpr int Stretch = 4096;
-        T lo = src[0], hi = src[0];
-        for (int b = 0; b < len; b += Stretch) {
-            const int e = std::min(len, b + Stretch);
-            const T l = StretchExtreme<false>(src, b, e);
-            const T h = StretchExtreme<true>(src, b, e);
-            lo = (l < lo || l != l) ? l : lo;
-            hi = (h > hi || h != h) ? h : hi;
-        }
-        *min = lo;
-        *max = hi;
-    });
+    wide::RunWide([&] { StretchRange(src, 0, len, *min, *max); });
     return StsNoErr;
 }
 
@@ -332,30 +368,7 @@ template <RealElement T>
 Status MinMaxIndx(const T* src, int len, T* min, int* minIndex, T* max, int* maxIndex) {
     if (AnyNull(src, min, minIndex, max, maxIndex)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
-    wide::RunWide([&] {
-        constexpr int Stretch = 4096;
-        T lo = src[0], hi = src[0];
-        int il = 0, ih = 0;
-        for (int b = 0; b < len; b += Stretch) {
-            const int e = std::min(len, b + Stretch);
-            T l;
-            int j;
-            ExtremeIndex<false>(src + b, e - b, l, j);
-            if (lo == lo && (l < lo || l != l)) {
-                lo = l;
-                il = b + j;
-            }
-            ExtremeIndex<true>(src + b, e - b, l, j);
-            if (hi == hi && (l > hi || l != l)) {
-                hi = l;
-                ih = b + j;
-            }
-        }
-        *min = lo;
-        *minIndex = il;
-        *max = hi;
-        *maxIndex = ih;
-    });
+    wide::RunWide([&] { RangeIndexes(src, len, *min, *minIndex, *max, *maxIndex); });
     return StsNoErr;
 }
 
@@ -371,7 +384,9 @@ Status NormInf(const T* src, int len, RealOf<T>* norm) {
             *norm = static_cast<TSample>(MaxMagnitude<WideValues<T>>(
                 len, [&](int i) { return double(src[i].Re); }, [&](int i) { return double(src[i].Im); }));
         } else {
-            *norm = static_cast<T>(LaneMax(len, [&](int i) { return std::fabs(double(src[i])); }));
+            T lo, hi;
+            StretchRange(src, 0, len, lo, hi);
+            *norm = std::fabs(lo) > hi ? std::fabs(lo) : hi;
         }
     });
     return StsNoErr;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -393,6 +394,48 @@ TEST_F(Stats, ExtremesWithNaNAndTies) {
     EXPECT_EQ(il, 17);
     A.Max(v, i, 3002, -1);
     EXPECT_EQ(i, 4500);
+}
+
+TEST_F(Stats, ExtremesOfLongDataWithInfinitiesAndNaN) {
+    A.Size(5000, false);
+    for (int k = 0; k < 5000; ++k) A.Values()[k] = TSample(LongValue(k, 1));
+    A.Values()[1234] = INF;
+    A.Values()[2345] = -INF;
+    TSample hi, lo;
+    int ih, il;
+    A.MaxMin(hi, ih, lo, il);
+    EXPECT_EQ(hi, INF);
+    EXPECT_EQ(ih, 1234);
+    EXPECT_EQ(lo, -INF);
+    EXPECT_EQ(il, 2345);
+    EXPECT_EQ(A.NormC(), INF);
+    A.Values()[3000] = NaN;
+    A.Values()[4000] = NaN;
+    A.MaxMin(hi, ih, lo, il);
+    EXPECT_TRUE(std::isnan(hi) && std::isnan(lo));
+    EXPECT_EQ(ih, 3000);
+    EXPECT_EQ(il, 3000);
+    A.MaxMin(hi, lo, 0, 2999);
+    EXPECT_EQ(hi, INF);
+    EXPECT_EQ(lo, -INF);
+    EXPECT_TRUE(std::isnan(A.Min(0, -1)) && std::isnan(A.NormC(10, 4000)));
+}
+
+// Norms of values whose squares leave the sample range.
+TEST_F(Stats, NormsBeyondTheRangeOfTheSquares) {
+    for (const TSample unit : {std::sqrt(std::numeric_limits<TSample>::max()) * 4,
+                               std::sqrt(std::numeric_limits<TSample>::min()) / 8}) {
+        SCOPED_TRACE(unit);
+        SetReal(A, {3 * unit, -4 * unit});
+        ExpectScalar(A.NormL2(), 5 * unit, "NormL2");
+        ExpectScalar(A.RMS(), 5 * unit / std::sqrt(2.0), "RMS");
+        SetReal(B, {0, 0});
+        ExpectScalar(A.NormL2(B, false), 5 * unit, "NormL2 of the difference");
+        SetCplx(A, {TCplx(3 * unit, 4 * unit), TCplx(0, unit)});
+        ExpectScalar(A.NormC(), 5 * unit, "complex NormC");
+        ExpectScalar(A.NormL1(), 6 * unit, "complex NormL1");
+        ExpectScalar(A.NormL2(), std::sqrt(26.0) * unit, "complex NormL2");
+    }
 }
 
 TEST_F(Stats, ComplexExtremesFollowMagnitudeThenPhase) {
