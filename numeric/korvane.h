@@ -550,6 +550,148 @@ public:
     TKorvane& Rem(const TKorvane& X, TSample Y);
     TKorvane& Rem(const TKorvane& X, TSample Y, int XIndex, int Index, int Len);
 
+    // ===== Statistics (korvane_stats.cpp) =====
+    // Reductions over the Length elements in storage order (a matrix counts as its
+    // elements) or over the range (Index, Len), Len = -1 meaning to the end. A range form
+    // resolves Len, tests the range (ConditionCheck on), then the data form; the form
+    // tests run whatever ConditionCheck is, unless a line says otherwise. Empty input
+    // gives the empty value and reaches no kernel: products 1 (or (1, 0)), sums and means
+    // 0, extremes and norms NaN, indexes -1.
+    // Product: the real forms refuse complex data ("Complex = True"), the range form
+    // before its range test; the complex forms give (product, 0) of real data.
+    TSample Product() const;
+    TSample Product(int Index, int Len) const;
+    void Product(TSample& X) const;
+    void Product(TSample& X, int Index, int Len) const;
+    void Product(TCplx& X) const;
+    void Product(TCplx& X, int Index, int Len) const;
+    TCplx Productc() const;
+    TCplx Productc(int Index, int Len) const;
+    // Sum of real data ("Complex = True" for complex data). Sum() adds blocks of 2000
+    // elements, and the block sums in the same way.
+    TSample Sum() const;
+    TSample Sum(int Index, int Len) const;
+    void Sum(TSample& ASum, int Index, int Len) const;
+    // Complex sums; with ConditionCheck on, real data raise "TKorvane.Sum: Self is not
+    // complex".
+    void Sum(TCplx& ASum) const;
+    void Sum(TCplx& ASum, int Index, int Len) const;
+    TCplx Sumc() const;
+    TCplx Sumc(int Index, int Len) const;
+    // Arithmetic mean: the real forms refuse complex data ("Complex = True"), the complex
+    // forms real data ("Complex = False").
+    TSample Mean() const;
+    TSample Mean(int Index, int Len) const;
+    void Mean(TSample& AMean, int Index, int Len) const;
+    void Mean(TCplx& AMean) const;
+    void Mean(TCplx& AMean, int Index, int Len) const;
+    TCplx Meanc() const;
+    TCplx Meanc(int Index, int Len) const;
+    void Meanc(TCplx& AMean) const;
+    void Meanc(TCplx& AMean, int Index, int Len) const;
+    // Largest and smallest real element ("Complex = True" for complex data); indexes count
+    // from element 0 of Self and name the first of equal extremes. Data with a NaN give
+    // NaN and the index of the first NaN. The TCplx forms are Maxc and Minc.
+    TSample Max() const;
+    TSample Max(int Index, int Len) const;
+    void Max(TSample& AMax, int Index, int Len) const;
+    void Max(TSample& AMax, int& AIndex) const;
+    void Max(TSample& AMax, int& AIndex, int Index, int Len) const;
+    int Max(TCplx& AMax, int Index, int Len) const;
+    TSample Min() const;
+    TSample Min(int Index, int Len) const;
+    void Min(TSample& AMin, int Index, int Len) const;
+    void Min(TSample& AMin, int& AIndex) const;
+    void Min(TSample& AMin, int& AIndex, int Index, int Len) const;
+    int Min(TCplx& AMin, int Index, int Len) const;
+    // Complex element of largest (smallest) squared magnitude; of equal magnitudes the one
+    // latest (earliest) in phase, else the first. Real data: "Complex = False". The int
+    // result is the element's index.
+    TCplx Maxc() const;
+    TCplx Maxc(int Index, int Len) const;
+    int Maxc(TCplx& AMax, int Index, int Len) const;
+    TCplx Minc() const;
+    TCplx Minc(int Index, int Len) const;
+    int Minc(TCplx& AMin, int Index, int Len) const;
+    // Both extremes ("Complex = true" for complex data).
+    void MaxMin(TSample& AMax, TSample& AMin) const;
+    void MaxMin(TSample& AMax, TSample& AMin, int Index, int Len) const;
+    void MaxMin(TSample& AMax, int& MaxIdx, TSample& AMin, int& MinIdx) const;
+    void MaxMin(TSample& AMax, int& MaxIdx, TSample& AMin, int& MinIdx, int Index, int Len) const;
+    // Norms: NormC the largest magnitude, NormL1 the sum of magnitudes, NormL2 the
+    // Euclidean norm (magnitudes of complex elements). The Vec forms give the norm of
+    // Self - Vec over min(Length, Vec.Length) elements (or over the ranges), divided by
+    // the same norm of Self's elements when RelativeError; their aliasing and Complex
+    // tests run only with ConditionCheck on.
+    TSample NormC() const;
+    TSample NormC(int Index, int Len) const;
+    TSample NormC(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormC(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    TSample NormL1() const;
+    TSample NormL1(int Index, int Len) const;
+    TSample NormL1(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormL1(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    TSample NormL2() const;
+    TSample NormL2(int Index, int Len) const;
+    TSample NormL2(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormL2(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    // Root mean square (magnitude), NaN when empty.
+    TSample RMS() const;
+    TSample RMS(int Index, int Len) const;
+    // Index of the first element equal to X, -1 when none: a NaN X finds the first NaN,
+    // an infinite X the first infinite element of either sign (for complex data: the
+    // first element with a NaN, respectively infinite, part). Find(TCplx) needs complex
+    // data ("not Complex"); Find(TSample) of complex data looks for (X, 0).
+    int Find(TSample X) const;
+    int Find(const TCplx& X) const;
+    // First and last element; First and Last give the real part of complex data, Firstc
+    // and Lastc (x, 0) of real data. An empty object raises EKorvaneRangeError.
+    TSample First() const;
+    TSample Last() const;
+    TCplx Firstc() const;
+    TCplx Lastc() const;
+    // Running sums: element k of the range := the sum of the range's elements 0 .. k, in
+    // place or from Vec's range (same Complex, tested with ConditionCheck on: "Complex <>
+    // Vec.Complex"). Self is not resized.
+    TKorvane& CumSum(int Index, int Len);
+    TKorvane& CumSum(const TKorvane& Vec, int VecIndex, int Index, int Len);
+
+    // ===== Normalization (korvane_scaled_sums.cpp) =====
+    // Self := (Self - SubOffset) / DivFactor, in place, over a range, from Vec (sized like
+    // Vec) or from Vec's range into Self's. (Double, Double) needs real data in place
+    // ("Complex = True"); (TCplx, TCplx) complex data ("not Complex"); (TCplx, Double)
+    // complex data ("Self.Complex = false"; the range form "not Complex"). From Vec:
+    // (Double, Double) keeps Vec's kind (the range form requires equal kinds: "Vec.Complex
+    // <> Complex"); the TCplx forms make Self complex, refuse Vec = Self ("Self = Vec"),
+    // and their range forms need a complex Self ("not Complex").
+    TKorvane& Normalize(TSample SubOffset, TSample DivFactor);
+    TKorvane& Normalize(TSample SubOffset, TSample DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TCplx& SubOffset, const TCplx& DivFactor);
+    TKorvane& Normalize(const TCplx& SubOffset, const TCplx& DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TCplx& SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TCplx& SubOffset, TSample DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TKorvane& Vec, TSample SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, TSample SubOffset, TSample DivFactor, int VecIndex, int Index,
+                        int Len);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, const TCplx& DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, const TCplx& DivFactor, int VecIndex,
+                        int Index, int Len);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, TSample DivFactor, int VecIndex, int Index,
+                        int Len);
+
+    // ===== Standard deviation (korvane_dot_stddev.cpp) =====
+    // Sample standard deviation (divisor n - 1) of real data, NaN for fewer than two
+    // values; complex data raise "Complex = True". Without a mean, about the mean of the
+    // data; with AMean, about AMean: √(Σ (x - AMean)² / (n - 1)). The TCplx form gives
+    // the deviations of the real and of the imaginary parts about AMean's parts.
+    TSample StdDev() const;
+    TSample StdDev(int Index, int Len) const;
+    TSample StdDev(TSample AMean) const;
+    TSample StdDev(TSample AMean, int Index, int Len) const;
+    TCplx StdDev(const TCplx& AMean) const;
+    TCplx StdDev(const TCplx& AMean, int Index, int Len) const;
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;
@@ -647,6 +789,43 @@ public:
     TDenseKorvane& ConjMul(const TKorvane& Vec1, const TKorvane& Vec2);
     TDenseKorvane& ConjMul(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index,
                            int Len);
+
+    // ===== Scaled sums and accumulated products (korvane_scaled_sums.cpp) =====
+    // Self := Self + AScale · Vec. With ConditionCheck on: "TKorvane.Add: Self = Vec",
+    // then "TKorvane.Add: Vec.Length <> Length" (range forms: the two-object range
+    // checks). A scale of 1 is Add; a zero scale changes no value (NaN and infinities of
+    // Vec included). A complex operand makes Self complex, and a complex AScale always
+    // does; (RScale, IScale) keeps real operands real and ignores IScale for them.
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample AScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, const TCplx& AScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample RScale, TSample IScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample AScale, int VecIndex, int Index, int Len);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, const TCplx& AScale, int VecIndex, int Index, int Len);
+    // Self := Self + Vec1 · Vec2 element by element; all three of one kind (Self is never
+    // turned complex). The whole form tests (ConditionCheck on) the lengths, the kinds
+    // and aliasing; the range form tests the ranges (ConditionCheck on), then always the
+    // kinds and aliasing.
+    TDenseKorvane& AddProduct(const TKorvane& Vec1, const TKorvane& Vec2);
+    TDenseKorvane& AddProduct(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index,
+                              int Len);
+
+    // ===== Dot products and median (korvane_dot_stddev.cpp) =====
+    // Σ Self[i] · Vec[i] of real data (NaN when empty). Always tested: equal lengths
+    // (whole form: "DotProd: Vec.Length <> Self.Length"), real operands ("Vec.Complex or
+    // Self.Complex"); the range form tests the ranges with ConditionCheck on.
+    TSample DotProd(const TKorvane& Vec) const;
+    TSample DotProd(const TKorvane& Vec, int VecIndex, int Index, int Len) const;
+    // Σ Self[i] · Vec[i] with at least one complex operand, or with ConjVec (both complex)
+    // Σ conj(Vec[i]) · Self[i]; CNAN when empty.
+    TCplx DotProdc(const TKorvane& Vec) const;
+    TCplx DotProdc(const TKorvane& Vec, bool ConjVec) const;
+    TCplx DotProdc(const TKorvane& Vec, int VecIndex, int Index, int Len) const;
+    TCplx DotProdc(const TKorvane& Vec, bool ConjVec, int VecIndex, int Index, int Len) const;
+    // Median of real data ("Complex = True" for complex data), NaN when empty: the middle
+    // of the ascending order (NaNs last), the mean of the two middle values for an even
+    // count. Self is not changed.
+    TSample Median() const;
+    TSample Median(int Index, int Len) const;
 
 protected:
     TFFTStorageFormat fFFTStorageFormat = fsfCCS;

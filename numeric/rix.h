@@ -334,6 +334,16 @@ public:
     // "TRix.Disown: no adopted storage".
     void Disown(void*& AArray, int& ARows, int& ACols, bool& IsComplex);
 
+    // ===== Statistics (rix_stats.cpp) =====
+    // Self := Src with every column turned into its z-scores (x - column mean) · (1 /
+    // column standard deviation); complex Src: "TRix.ZScore: Src.Complex = true".
+    TRix& ZScore(const TRix& Src);
+    // Result := the sample standard deviation of every column (Cols values) or of every
+    // row (Rows values), NaN where fewer than two values; complex data are refused
+    // ("TRix.StdDevCols: Complex = true", "TRix.StdRows: Complex = true").
+    void StdDevCols(TVec& Result) const;
+    void StdDevRows(TVec& Result) const;
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

@@ -186,7 +186,9 @@ public:
     // Len consecutive values of Rix's storage from (Row, Col), row after row, into Self
     // from Index; Self is not resized, but turns complex when Rix is.
     TVec& CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len);
-    // Self := Vec1 followed by Vec2 (complex when either is).
+    // Self := Vec1 followed by Vec2 (complex when either is). The copies of TKorvane stay
+    // visible beside it.
+    using TKorvane::Copy;
     TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
     using TKorvane::Copy;
 
@@ -201,6 +203,14 @@ public:
     // of MaskVec where Mask[i] >= 1, else the next element of NotMaskVec.
     TVec& GatherSplit(const TKorvane& MaskVec, const TKorvane& NotMaskVec, const TVecInt& Mask);
 
+
+    // ===== Statistics (vec_stats.cpp) =====
+    // Self := (x - mean) / standard deviation of real data (sample deviation, divisor
+    // n - 1), in place or from Src (sized like Src). Complex data raise
+    // "TVec.ZScore: Self.Complex = true", respectively "TVec.ZScore: Src.Complex = true".
+    TVec& ZScore();
+    TVec& ZScore(const TVec& Src);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
@@ -211,3 +221,6 @@ protected:
 
 // TVec::Size(ALength, AComplex) on every vector of the list.
 void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors);
+
+// Vec.RMS().
+TSample VecRMS(const TVec& Vec);
