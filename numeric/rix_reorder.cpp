@@ -114,13 +114,6 @@ TRix& TRix::Transp(const TRix& Rix) {
     return *this;
 }
 
-namespace {
-
-// The shape change of a row or column vector: its storage already is its transpose.
-void ExchangeVectorShape(int& Rows, int& Cols) { std::swap(Rows, Cols); }
-
-}  // namespace
-
 TRix& TRix::Transp() {
     if (fLength == 0) return *this;
     if (FRows == FCols) {
@@ -131,7 +124,8 @@ TRix& TRix::Transp() {
         return *this;
     }
     if (FRows == 1 || FCols == 1) {
-        ExchangeVectorShape(FRows, FCols);
+        // The storage of a row or column vector already is its transpose.
+        std::swap(FRows, FCols);
         FLeadingCols = FCols;
         FQuadratic = FRows == FCols;
         DoSetSize();
@@ -166,7 +160,7 @@ TRix& TRix::Adjung() {
         return *this;
     }
     if (FRows == 1 || FCols == 1) {
-        ExchangeVectorShape(FRows, FCols);
+        std::swap(FRows, FCols);
         FLeadingCols = FCols;
         FQuadratic = FRows == FCols;
         if (FComplex) kernels::Conj(CValues1D(), fLength);
