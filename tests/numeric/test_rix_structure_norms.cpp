@@ -56,7 +56,7 @@ TEST(RixNorms, SmallCasesEmptyAndNaN) {
     EXPECT_TRUE(std::isnan(m.NormFro()));
 }
 
-// Rows: tril|triu real|complex diag|nodiag | rows cols seed | result with the other part 0.
+// Rows: tril|triu real|complex diag|nodiag | rows cols seed | result, zeros elsewhere.
 TEST(RixNorms, TrianglesLikeTrilAndTriu) {
     for (const std::string kind : {"tril", "triu"}) {
         for (const OracleRow& row : StructureRows(kind)) {
