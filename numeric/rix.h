@@ -14,6 +14,9 @@
 // rix_<topic>.cpp. Add a new topic as a new section with its own file.
 #pragma once
 
+#include <initializer_list>
+#include <span>
+
 #include "numeric/korvane.h"
 
 class TRix : public TDenseKorvane {
@@ -233,6 +236,34 @@ public:
     int LQRSolve(const TVec& B, TVec& X, double rcond, TRix* R, TRixOperation Op);
     int LQRSolve(const TRix& B, TRix& X, double rcond, TRix* R, TRixOperation Op);
 
+    // ===== Reordering and transposition (rix_reorder.cpp) =====
+    // Self := SrcRix with its rows in reverse order / with every row reversed;
+    // "Self = SrcRix" when SrcRix is Self. Without arguments: the same in place.
+    TRix& FlipVer(const TRix& SrcRix);
+    TRix& FlipVer();
+    TRix& FlipHor(const TRix& SrcRix);
+    TRix& FlipHor();
+    // Self := the square Rix turned 90 degrees clockwise: Self(r, c) = Rix(n - 1 - c, r).
+    // "Rix = Self"; a Rix that is not square is refused with "Rix.Rows <> Rix.Cols".
+    TRix& Rotate90(const TRix& Rix);
+    // In place. A row or column vector only changes its shape (the storage stays as it
+    // is); a square matrix is transposed where it stands; other shapes go through a
+    // pooled copy.
+    TRix& Transp();
+    // Self := Rix transposed (Rix.Cols x Rix.Rows); EKorvaneInvalidArgument "Rix = Self".
+    TRix& Transp(const TRix& Rix);
+    // Conjugate transposition in place (a real matrix is transposed).
+    TRix& Adjung();
+    // Self := X conjugate-transposed; "X = Self". Self takes X's Quadratic flag.
+    TRix& Adjung(const TRix& X);
+    // Reorders the rows so that column Col ascends / descends. Complex columns are
+    // ordered by |Re| + |Im|, equal keys by phase (from -pi upward; the descending order
+    // is the reverse). NaN keys go after all numbers (ascending) or before them
+    // (descending). Rows with equal keys keep their order. A Col outside 0 .. Cols - 1
+    // raises EKorvaneRangeError "TRix.SortAscend: Col out of range" (SortDescend alike).
+    TRix& SortAscend(int Col);
+    TRix& SortDescend(int Col);
+
     // ===== Band storage (rix_band.cpp) =====
     // The band layout. A band matrix of order n with ku = SuperDiag diagonals above and
     // kl = SubDiag diagonals below the main diagonal is stored as a (ku + kl + 1) x n
@@ -343,6 +374,123 @@ public:
     // ("TRix.StdDevCols: Complex = true", "TRix.StdRows: Complex = true").
     void StdDevCols(TVec& Result) const;
     void StdDevRows(TVec& Result) const;
+
+    // ===== Norms, trace, triangles and comparison (rix_norms.cpp) =====
+    // The largest column / row sum of magnitudes; NaN for an empty matrix, and NaN when
+    // a sum is NaN.
+    double Norm1() const;
+    double NormInf() const;
+    // The square root of the sum of squared magnitudes; NaN for an empty matrix.
+    double NormFro() const;
+    // The sum of the elements (i, i), i < min(Rows, Cols); 0 for an empty matrix.
+    TCplx Trace() const;
+    // Self (sized like Rix) := the lower (upper) triangle of Rix, the diagonal with it when
+    // Diagonal. ZeroUpper (ZeroLower) zeroes the rest of Self: the elements above (below)
+    // the diagonal, and the diagonal when it was not copied; otherwise they keep what
+    // Self held after sizing. With ConditionCheck: EKorvaneInvalidArgument
+    // "TRix.LowerTriangle: Rix = Self" ("TRix.UpperTriangle: ...").
+    TRix& LowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal);
+    TRix& UpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal);
+    // The same without sizing Self: only the block that Self and Rix share is copied
+    // (the zeroing covers all of Self). Rix must have Self's complexity:
+    // "TRix.LowerTriangle: Rix.Complex <> Complex" ("TRix.UpperTriangle: ...").
+    TRix& CopyLowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal);
+    TRix& CopyUpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal);
+    // False when Rows, Cols or Complex differ; otherwise every pair of values (real and
+    // imaginary parts apart) must agree: NaN with NaN, an infinity with an infinity of
+    // either sign; cmpAbsolute: |x - y| <= Tolerance (exactly equal for Tolerance <= 0);
+    // cmpRelative: |x - y| <= Tolerance · max(|x|, |y|), each magnitude below Self's
+    // ZeroTolerance taken as 0 and the maximum as 1 when both are. With ConditionCheck,
+    // Rix = Self raises "Invalid params: X is equal to Self".
+    bool Equal(const TRix& Rix, double Tolerance) const { return Equal(Rix, Tolerance, cmpAbsolute); }
+    bool Equal(const TRix& Rix, double Tolerance, TCompare Compare) const;
+
+    // ===== Assembly, blocks and sizes (rix_assembly.cpp) =====
+    // A list of matrices is a span (or a braced list) of pointers; the matrices may
+    // include Self, which is then read as it was before the call.
+    using TRixList = std::span<const TRix* const>;
+    using TRixTargets = std::span<TRix* const>;
+    // Self := the matrices one below the other (all of Src[0]'s complexity and column
+    // count: "Src[0].Complex <> Src[i].Complex", "Src[0].Cols <> Src[i].Cols") / side by
+    // side ("Src[0].Complex <> Src[i].Complex", "Src[0].Rows <> Src[i].Rows"). An empty
+    // list gives an empty real Self.
+    TRix& ConcatVert(TRixList Src);
+    TRix& ConcatVert(std::initializer_list<const TRix*> Src) { return ConcatVert(TRixList(Src.begin(), Src.size())); }
+    TRix& ConcatHorz(TRixList Src);
+    TRix& ConcatHorz(std::initializer_list<const TRix*> Src) { return ConcatHorz(TRixList(Src.begin(), Src.size())); }
+    // The same into the existing Self from (DestRow, DestCol), without resizing:
+    // "Complex <> Src[i].Complex", "DestCol + Src[i].Cols > Cols" and "Too many rows!"
+    // (ConcatHorz: "DestRow + Src[i].Rows > Rows", "Too many columns!"); a negative
+    // position raises "(DestRow < 0) or (DestCol < 0)". Nothing is written before the
+    // checks pass.
+    TRix& ConcatVert(int DestRow, int DestCol, TRixList Src);
+    TRix& ConcatVert(int DestRow, int DestCol, std::initializer_list<const TRix*> Src) {
+        return ConcatVert(DestRow, DestCol, TRixList(Src.begin(), Src.size()));
+    }
+    TRix& ConcatHorz(int DestRow, int DestCol, TRixList Src);
+    TRix& ConcatHorz(int DestRow, int DestCol, std::initializer_list<const TRix*> Src) {
+        return ConcatHorz(DestRow, DestCol, TRixList(Src.begin(), Src.size()));
+    }
+    // Self := the block matrix of ARows x ACols blocks given row by row. Every block
+    // must have the row count of the blocks in its block row and the column count of the
+    // blocks in its block column, and all of Src[0]'s complexity; the refusals raise
+    // EKorvaneInvalidArgument with "TRix.Concat: ..." texts, whatever ConditionCheck.
+    // Concat(0, 0, {}) clears Self.
+    TRix& Concat(int ARows, int ACols, TRixList Src);
+    TRix& Concat(int ARows, int ACols, std::initializer_list<const TRix*> Src) {
+        return Concat(ARows, ACols, TRixList(Src.begin(), Src.size()));
+    }
+    // Copies consecutive blocks of Self into the ARows x ACols matrices of Dst, given row
+    // by row; each keeps its size and takes Self's complexity. A block row starts below
+    // the previous one by the height of that row's last block; every block row starts
+    // again at column 0. "(ARows*ACols) <> (High(Dst)+1)"; a block that does not fit
+    // raises "Size mismatch: a.Rows+RowOffset > fRows" or "Size mismatch:
+    // a.Cols+ColOffset > fCols" (the blocks before it are already filled).
+    void Split(int ARows, int ACols, TRixTargets Dst) const;
+    void Split(int ARows, int ACols, std::initializer_list<TRix*> Dst) const {
+        Split(ARows, ACols, TRixTargets(Dst.begin(), Dst.size()));
+    }
+    // Resizing keeps the top-left overlap; every other element becomes 0.
+    // With ConditionCheck: EKorvaneRangeError "Rix.Resize: Row <= 0" / "Rix.Resize: Col <= 0"
+    // (0 x 0 is allowed).
+    TRix& Resize(int NewRows, int NewCols);
+    // Self := Src resized. With ConditionCheck: EKorvaneInvalidArgument "TRix.Resize: Src =
+    // Self", EKorvaneRangeError "TRix.Resize: NewRows <= 0" / "TRix.Resize: NewCols <= 0".
+    TRix& Resize(const TRix& Src, int NewRows, int NewCols);
+    // Self (NewCols x NewRows) := the transpose of Src resized to NewRows x NewCols;
+    // messages as Resize with "TRix.ResizeAndTranspose: ".
+    TRix& ResizeAndTranspose(const TRix& Src, int NewRows, int NewCols);
+    // Len elements of Vec from VecIndex into Self's storage from (Row, Col), row after
+    // row. Refused, whatever ConditionCheck: "Vec.Complex <> Complex", a range outside
+    // Vec (the X range error), a start outside Self (the Self range error) and "(StartPos
+    // +VecIndex + Len) > Rix.Cols*Rix.Rows"; with ConditionCheck also "Vec.Length = 0".
+    TRix& CopyVec(const TVec& Vec, int VecIndex, int Len, int Row, int Col);
+    // Self := Vec folded into NrRows rows (empty Vec: 0 x 0). "NrRows <= 0",
+    // "Vec.Length mod NrRows <> 0".
+    TRix& CopyVec(const TVec& Vec, int NrRows);
+    // Two-dimensional arrays: Rows rows of Cols elements (a complex matrix gives 2·Cols
+    // samples per row of a T2DSampleArray, real and imaginary parts in turn).
+    using TKorvaneBase::CopyToArray;
+    using TKorvaneBase::SizeToArray;
+    void SizeToArray(T2DSampleArray& Dst) const;
+    void SizeToArray(T2DCplxArray& Dst) const;
+    // A real matrix cannot fill a T2DCplxArray: "ValidateCplxArrayIndexes: Self must be
+    // Complex" (unless it has no rows).
+    void CopyToArray(T2DSampleArray& Dst) const;
+    void CopyToArray(T2DCplxArray& Dst) const;
+    // Length(Src) x Length(Src[0]), real / complex.
+    void SizeFromArray(const T2DSampleArray& Src);
+    void SizeFromArray(const T2DCplxArray& Src);
+    // Sized from the array, then filled; rows of differing length are refused before
+    // Self changes: "Length(Src[0]) <> Length(Src[i])".
+    void CopyFromArray(const T2DSampleArray& Src);
+    void CopyFromArray(const T2DCplxArray& Src);
+    // A matrix from the calling thread's pool; give it back with FreeToCache.
+    static TRix* CreateFromCache();
+    // EKorvaneRangeError unless Row .. ToRow x Col .. ToCol lies inside the matrix:
+    // "(Row < 0) or (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows",
+    // "ToCols >= Cols", tested in this order.
+    void CheckRegion(int Row, int Col, int ToRow, int ToCol) const;
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
