@@ -190,7 +190,6 @@ public:
     // visible beside it.
     using TKorvane::Copy;
     TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
-    using TKorvane::Copy;
 
     // ===== Masks (vec_masks.cpp) =====
     // Self := the elements of a where a[i] op b holds (op: "<", "<=", "=<", ">=", "=>",
