@@ -250,8 +250,6 @@ public:
     // is); a square matrix is transposed where it stands; other shapes go through a
     // pooled copy.
     TRix& Transp();
-    // Self := Rix transposed (Rix.Cols x Rix.Rows); EKorvaneInvalidArgument "Rix = Self".
-    TRix& Transp(const TRix& Rix);
     // Conjugate transposition in place (a real matrix is transposed).
     TRix& Adjung();
     // Self := X conjugate-transposed; "X = Self". Self takes X's Quadratic flag.
@@ -491,6 +489,53 @@ public:
     // "(Row < 0) or (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows",
     // "ToCols >= Cols", tested in this order.
     void CheckRegion(int Row, int Col, int ToRow, int ToCol) const;
+
+    // ===== Block copies, transposition and filling (rix_windows.cpp) =====
+    using TKorvane::Copy;
+    // Copies the NrRows x NrCols block of Rix at (RixRow, RixCol) to Self at (Row, Col);
+    // with Transpose the block lands transposed (NrCols x NrRows, Self(Row + j, Col + i)
+    // := Rix(RixRow + i, RixCol + j)). Self is not resized. With ConditionCheck on, in
+    // this order: "Rix.Complex <> Complex", negative indexes ("(RixRow < 0) or (RixCol <
+    // 0)", "(Row < 0) or (Col < 0)"), the block against Rix ("RixRow + NrRows >
+    // Rix.Rows", "RixCol + NrCols > Rix.Cols") and against Self ("Row + NrRows > Rows",
+    // "Col + NrCols > Cols", the same texts with Transpose), "Rix = Self".
+    TRix& Copy(const TRix& Rix, int RixRow, int RixCol, int Row, int Col, int NrRows, int NrCols, bool Transpose);
+    // Self := the transpose of Rix (Rix = Self always raises "Rix = Self").
+    TRix& Transp(const TRix& Rix);
+    // Self := ARows x ACols (complex: Re, Im pairs) from A in row order. The array's
+    // length is always tested ("Matrix size does not match array length!"), negative
+    // dimensions with ConditionCheck on ("(ARows < 0) or (ACols < 0)").
+    TRix& SetIt(int ARows, int ACols, bool AComplex, std::span<const double> A);
+    TRix& SetIt(int ARows, int ACols, bool AComplex, std::initializer_list<double> A) {
+        return SetIt(ARows, ACols, AComplex, std::span<const double>(A.begin(), A.size()));
+    }
+
+    // ===== Rows and columns (rix_rowcol.cpp) =====
+    // Column Col, rows Row .. Row+Len-1 := Vec[VecIndex .. VecIndex+Len-1]. Len = 0 or an
+    // empty Self does nothing, before any test. With ConditionCheck on: "Vec = nil",
+    // "Complex <> Vec.Complex", "(VecIndex < 0) or (Row < 0) or (Col < 0)", "(Row+Len) >
+    // Rows", "Col > (Cols-1)", "VecIndex+ Len > Vec.Length".
+    TRix& SetCol(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len);
+    // Column Col := Vec (Vec.Length values from row 0). With ConditionCheck on:
+    // "Complex <> Vec.Complex", "Vec.Length <> Vec.Rows", "Col < 0", "Col >= Cols".
+    TRix& SetCol(const TDenseKorvane& Vec, int Col);
+    // Row Row, columns Col .. Col+Len-1 := Vec[VecIndex ..]. Len = 0 or an empty Self
+    // does nothing. With ConditionCheck on: "Vec = nil", "Complex <> Vec.Complex",
+    // "(VecIndex < 0) or (Row < 0) or (Col < 0)", "Row > Rows-1", "(Col + Len) > Cols",
+    // "VecIndex + Len > Vec.Length".
+    TRix& SetRow(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len);
+    // Row Row := Vec (Vec.Length values from column 0). With ConditionCheck on:
+    // "Complex <> Vec.Complex", "Row < 0", "Row > Rows-1", "Vec.Length <> Cols".
+    TRix& SetRow(const TDenseKorvane& Vec, int Row);
+    // Dst := the sum of every column (Cols values; zeros for a matrix without rows).
+    void SumCols(TVec& Dst) const;
+    // Result := the mean of every column (NaN for a matrix without rows).
+    void MeanCols(TVec& Result) const;
+    // Sorts every row in place, in the order of TVec::SortAscend / SortDescend.
+    TRix& SortAscend();
+    TRix& SortDescend();
+    // Self := Vec.Length x ACols, complex like Vec; column j := Vec^(ACols - 1 - j).
+    TRix& VanderMonde(int ACols, const TVec& Vec);
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====

@@ -103,17 +103,6 @@ TRix& TRix::Rotate90(const TRix& Rix) {
 // ---------------------------------------------------------------------------------
 // Transposition
 
-TRix& TRix::Transp(const TRix& Rix) {
-    if (&Rix == this) throw EKorvaneInvalidArgument("Rix = Self");
-    Size(Rix.Cols(), Rix.Rows(), Rix.Complex());
-    if (fLength == 0) return *this;
-    if (FComplex)
-        kernels::TransposeMatrix(Rix.CValues1D(), Rix.Cols(), CValues1D(), FCols, Rix.Rows(), Rix.Cols());
-    else
-        kernels::TransposeMatrix(Rix.Values1D(), Rix.Cols(), Values1D(), FCols, Rix.Rows(), Rix.Cols());
-    return *this;
-}
-
 TRix& TRix::Transp() {
     if (fLength == 0) return *this;
     if (FRows == FCols) {
