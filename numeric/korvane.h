@@ -692,6 +692,22 @@ public:
     TCplx StdDev(const TCplx& AMean) const;
     TCplx StdDev(const TCplx& AMean, int Index, int Len) const;
 
+    // ===== Random values (vec_shift_random.cpp) =====
+    // Fills every element with seeded random values (the generator is described in
+    // numeric/kernels/random.h); complex elements get independent real and imaginary
+    // parts from the same distribution. The Gaussian fills use GISeed, the uniform fills
+    // RISeed: the Seed forms refuse a Seed of 0 (EKorvaneException "Seed = 0") and start
+    // from Seed, the other forms from a fresh automatic seed; the fill leaves the field
+    // advanced past its values. An empty object is left alone, and no seed is tested.
+    // Gaussian values of mean AMean and standard deviation AStdDev; () is (0, 1).
+    TKorvane& RandGauss(double AMean, double AStdDev);
+    TKorvane& RandGauss(uint32_t Seed, double AMean, double AStdDev);
+    TKorvane& RandGauss();
+    // Uniform values between aLow and aHigh; () is (-1, 1).
+    TKorvane& RandUniform(double aLow, double aHigh);
+    TKorvane& RandUniform(uint32_t Seed, double aLow, double aHigh);
+    TKorvane& RandUniform();
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;
@@ -826,6 +842,54 @@ public:
     // count. Self is not changed.
     TSample Median() const;
     TSample Median(int Index, int Len) const;
+
+    // ===== Differences (vec_convolve.cpp) =====
+    // Self[Index + k] := Vec[VecIndex + Lag + k] - Vec[VecIndex + k], k < Len - Lag
+    // (nothing when Len <= Lag); Len = -1 means Self.Length - Index. With ConditionCheck
+    // on: the two-object checks (Vec = Self, the Vec range, the Self range). Always:
+    // "Complex <> Vec.Complex", and a negative Lag ("Lag < 0"). Self is not resized.
+    TDenseKorvane& Difference(const TKorvane& Vec, int VecIndex, int Index, int Len, int Lag);
+
+    // ===== Skewness and kurtosis (korvane_moments.cpp) =====
+    // Sample skewness and excess kurtosis of the elements (or of Len elements from
+    // Index; Len = -1: to the end) about the caller's mean and standard deviation:
+    // with S the sum of z^3 (z^4), z = (x - AMean)/AStdDev, and n the count,
+    //   skewness = S·n / ((n - 1)(n - 2)),
+    //   kurtosis = (S·n(n + 1)/(n - 1) - 3(n - 1)^2) / ((n - 2)(n - 3)).
+    // With the sample standard deviation these are the bias-corrected estimates. NaN
+    // for n <= 2 (skewness) or n <= 3 (kurtosis); +INF when AStdDev is 0. Complex data
+    // raise "TKorvane.Skewness: Complex vector is not allowed" (".Kurtosis" likewise),
+    // always; the range forms check the range with ConditionCheck on.
+    TSample Skewness(TSample AMean, TSample AStdDev) const;
+    TSample Skewness(TSample AMean, TSample AStdDev, int Index, int Len) const;
+    TSample Kurtosis(TSample AMean, TSample AStdDev) const;
+    TSample Kurtosis(TSample AMean, TSample AStdDev, int Index, int Len) const;
+
+    // ===== Reversal, rotation and shifting of ranges (vec_shift_random.cpp) =====
+    // Len = -1 means from Index to the end of Self; Self is never resized. The checks
+    // marked "guarded" run only with ConditionCheck on: the Self range check, and for
+    // the forms with Vec the two-object checks (Vec = Self, the Vec range, the Self
+    // range). A real Vec written into a complex Self gives zero imaginary parts.
+    // Self[Index + i] := Vec[VecIndex + Len - 1 - i]. Always: a real Self with a complex
+    // Vec raises "not Complex and Vec.Complex".
+    TDenseKorvane& Reverse(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Reverses the range in place.
+    TDenseKorvane& Reverse(int Index, int Len);
+    // Circular rotation of the range by Offset positions toward higher indices: the
+    // value at Index + i moves to Index + (i + Offset) mod Len.
+    TDenseKorvane& Rotate(int Offset, int Index, int Len);
+    // Self's range := Vec's range rotated by Offset. Always (after the guarded checks,
+    // for Len > 0): "TDenseKorvane.Rotate: Vec is Complex, but Self is not complex".
+    TDenseKorvane& Rotate(const TKorvane& Vec, int Offset, int VecIndex, int Index, int Len);
+    // Moves the range's values Offset positions up (Offset > 0: the first Len - Offset
+    // values go to Index + Offset) or down (Offset < 0: the last Len + Offset values go
+    // to Index); the positions left behind keep their values.
+    TDenseKorvane& Shift(int Offset, int Index, int Len);
+    // Writes Vec's range shifted by Offset into Self's range: Offset >= 0 fills
+    // Self[Index + Offset ..] from Vec[VecIndex ..], Offset < 0 fills Self[Index ..] from
+    // Vec[VecIndex - Offset ..]; the rest of Self's range keeps its values. Always:
+    // "TDenseKorvane.Shift: Vec is Complex, but Self is not complex".
+    TDenseKorvane& Shift(const TKorvane& Vec, int Offset, int VecIndex, int Index, int Len);
 
 protected:
     TFFTStorageFormat fFFTStorageFormat = fsfCCS;

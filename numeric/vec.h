@@ -295,6 +295,59 @@ public:
     // Self[i·m + j] := Vec1[i]·Vec2[j], m = Vec2.Length; complex when either is.
     TVec& Kron(const TVec& Vec1, const TVec& Vec2);
 
+    // ===== Convolution, correlation and the Hilbert transform (vec_convolve.cpp) =====
+    // Buffer: scratch memory for the real convolution and for the correlations. A
+    // caller's Buffer is sized to the larger of its length and the bytes the operation
+    // needs, with 8-bit storage, and keeps that size, so that it can be passed again
+    // without new allocations; a null Buffer takes one from the thread's pool.
+    // Self := the linear convolution X * H (X.Length + H.Length - 1 values, complex when
+    // either is): by the direct sums, or through transforms of a power-of-two length
+    // when X.Length·H.Length >= 5·L·log2(L), L the result length.
+    // "TVec.Convolve: (Self = X) or (Self = H)", "TVec.Convolve: H.Length = 0".
+    TVec& Convolve(const TVec& X, const TVec& H, TVecInt* Buffer = nullptr);
+    // Self[k] := Σ_i conj(Vec[i])·Vec[i + k], k < Lags (complex like Vec), divided by
+    // Vec.Length (Biased), by Vec.Length - k (UnBiased) or not at all (Normal).
+    // "TVec.AutoCorrBiased: Lags > Vec.Length", "TVec.AutoCorrBiased: Self = Vec" (and
+    // the twins' names).
+    TVec& AutoCorrBiased(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    TVec& AutoCorrNormal(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    TVec& AutoCorrUnBiased(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    // Self[k] := the correlation at lag m = LoLag + k, k <= HiLag - LoLag:
+    // Σ_i conj(Vec1[i])·Vec2[i + m] over the i where both exist (0 where none do),
+    // divided by Vec1.Length (cnBiased), by the number of those terms (cnUnbiased) or not
+    // at all (cnDefault). Empty when Vec1 or Vec2 is. Complex when either is.
+    // "TVec.CrossCorr: (Self = Vec1) or (Self = Vec2)", "TVec.CrossCorr: LoLag <
+    // -Vec1.Length", "TVec.CrossCorr: HiLag < LoLag".
+    TVec& CrossCorr(const TVec& Vec1, const TVec& Vec2, int HiLag, int LoLag, TCorrNorm CorrelationNorm,
+                    TVecInt* Buffer = nullptr);
+    // Self (complex) := Vec + i·H(Vec), where H(Vec) has the spectrum of Vec with bin 0
+    // and, for an even length, the bin at Length/2 set to 0, and every other bin k
+    // multiplied by i (k < Length/2) or -i (k > Length/2): a cosine gives minus the sine.
+    // "Vec.Complex = True", "Self = Vec".
+    TVec& Hilbert(const TVec& Vec);
+
+    // ===== Reversal, rotation, shifting and resampling (vec_shift_random.cpp) =====
+    using TDenseKorvane::DownSample;
+    using TDenseKorvane::Reverse;
+    using TDenseKorvane::Rotate;
+    using TDenseKorvane::UpSample;
+    // In place.
+    TVec& Reverse();
+    // Self := Vec reversed (sized like Vec). "Self = Vec", always.
+    TVec& Reverse(const TKorvane& Vec);
+    // In place rotation by Offset toward higher indices (negative: toward lower).
+    TVec& Rotate(int Offset);
+    // Self := Src rotated by Offset (sized like Src). Guarded: "Rotate: Self = Src".
+    TVec& Rotate(const TKorvane& Src, int Offset);
+    // Self[i] := Src[Phase + i·Factor], (Src.Length + Factor - Phase - 1) div Factor
+    // values, complex like Src. Always, in this order: "Phase >= Factor", "Self = Src",
+    // "Factor < 1", "Phase < 0".
+    TVec& DownSample(const TKorvane& Src, int Factor, int Phase);
+    // Self := Factor·Src.Length values, Self[Phase + i·Factor] := Src[i] and zeros
+    // elsewhere. Guarded, in this order: "Self = Src", "Phase >= Factor", "Factor < 1",
+    // "Phase < 0".
+    TVec& UpSample(const TKorvane& Src, int Factor, int Phase);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
