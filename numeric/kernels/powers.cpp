@@ -14,17 +14,6 @@ namespace {
 
 using R = TSample;
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
-Status Checked(const void* a, const void* b, int len) {
-    if (a == nullptr || b == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return StsNoErr;
-}
-
 // ---- Complex powers, element by element in double precision --------------------------
 
 struct C2 {

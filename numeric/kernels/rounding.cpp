@@ -8,11 +8,6 @@
 namespace kernels {
 namespace {
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
 // dst[i] := f(src[i]), compiled for the widest vector unit.
 template <class T, class F>
 Status MapWide(const T* src, T* dst, int len, F f) {

@@ -10,11 +10,6 @@
 namespace kernels {
 namespace {
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
 // The interleaved values of complex data.
 inline TSample* Reals(TCplx* p) { return reinterpret_cast<TSample*>(p); }
 inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }

@@ -9,17 +9,6 @@ namespace {
 
 using R = TSample;
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
-Status Checked(const void* a, const void* b, int len) {
-    if (a == nullptr || b == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return StsNoErr;
-}
-
 inline R SignOf(R x) { return x > 0 ? R(1) : (x < 0 ? R(-1) : (x == 0 ? R(0) : x)); }
 inline R SignOf(const TCplx& z) { return z.Re == 0 ? SignOf(z.Im) : SignOf(z.Re); }
 

@@ -15,11 +15,6 @@
 namespace kernels {
 namespace {
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
 // Interleaved accumulators per block, and the elements per block: the lanes let the
 // compiler keep one vector register per group of lanes; the blocks bound the length of
 // every running sum.

@@ -36,6 +36,19 @@ enum Status : int {
     StsEvenMedianMaskSize = 37,  // warning: an even median mask was reduced by one
 };
 
+// True when any of the pointers is null: the first check of most kernels.
+template <class... P>
+inline bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+// The check of a kernel with one source and one destination of len elements.
+inline Status Checked(const void* src, const void* dst, int len) {
+    if (src == nullptr || dst == nullptr) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return StsNoErr;
+}
+
 // The text of a status code, for the messages that callers build around it.
 std::string StatusString(int Status);
 

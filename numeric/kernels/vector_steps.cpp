@@ -9,11 +9,6 @@
 namespace kernels {
 namespace {
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
 
 }  // namespace
 

@@ -12,11 +12,6 @@ namespace {
 
 using R = TSample;
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
 inline const R* Reals(const TCplx* p) { return reinterpret_cast<const R*>(p); }
 inline R* Reals(TCplx* p) { return reinterpret_cast<R*>(p); }
 

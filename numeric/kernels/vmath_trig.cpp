@@ -12,17 +12,6 @@ namespace {
 
 using R = TSample;
 
-template <class... P>
-bool AnyNull(const P*... p) {
-    return ((p == nullptr) || ...);
-}
-
-Status Checked(const void* a, const void* b, int len) {
-    if (a == nullptr || b == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return StsNoErr;
-}
-
 // ---- Real data --------------------------------------------------------------------------
 
 // The vector library's function where it runs, else the C library's, element by element.
