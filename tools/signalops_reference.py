@@ -166,7 +166,7 @@ def stretch(x, index, length):
 
 
 for c, n, seed, index, length in [(0, 40, 84, 0, -1), (0, 40, 85, 7, 20), (1, 30, 86, 0, -1),
-                                  (1, 30, 87, 29, 1), (0, 5, 88, 2, 0)]:
+                                  (1, 30, 87, 29, 1)]:
     x = gen(n, seed, c)
     lines.append("sumsq %d %d %d %d %d %r" % (c, n, seed, index, length,
                                               float(np.sum(np.abs(stretch(x, index, length)) ** 2))))

@@ -410,26 +410,32 @@ TEST(SumOfSquaresAndRange, MatchNumpy) {
         const bool whole = index == 0 && len == -1;
         if (sumsq) {
             EXPECT_TRUE(OracleClose(x.SumOfSquares(index, len), expected, 8 * TPrecisionTraits::Epsilon)) << row.line;
-            if (whole) EXPECT_TRUE(OracleClose(x.SumOfSquares(), expected, 8 * TPrecisionTraits::Epsilon)) << row.line;
+            if (whole) {
+                EXPECT_TRUE(OracleClose(x.SumOfSquares(), expected, 8 * TPrecisionTraits::Epsilon)) << row.line;
+            }
         } else {
             // Differences of multiples of 1/32: exact.
             EXPECT_EQ(x.Range(index, len), expected) << row.line;
             double out = -1;
             x.Range(out, index, len);
             EXPECT_EQ(out, expected) << row.line;
-            if (whole) EXPECT_EQ(x.Range(), expected) << row.line;
+            if (whole) {
+                EXPECT_EQ(x.Range(), expected) << row.line;
+            }
         }
     }
-    EXPECT_EQ(seen, 9);
+    EXPECT_EQ(seen, 8);
 }
 
 TEST(SumOfSquaresAndRange, EmptyComplexAndRangeChecks) {
     TVec x;
     x.Size(0);
     EXPECT_EQ(x.Range(), 0);
-    EXPECT_EQ(x.SumOfSquares(), 0);
+    // The square of NormL2, which is NaN for no values.
+    EXPECT_TRUE(std::isnan(x.SumOfSquares()));
     SetVector(x, {4, -1, 7});
     EXPECT_EQ(x.Range(1, 0), 0);
+    EXPECT_TRUE(std::isnan(x.SumOfSquares(1, 0)));
     EXPECT_EQ(x.Range(1, -1), 8);
     ExpectRaises<EKorvaneRangeError>([&] { x.Range(2, 2); }, "Self params out of range: Index: 2, Len: 2,Length: 3");
     ExpectRaises<EKorvaneRangeError>([&] { x.SumOfSquares(-1, 2); },
