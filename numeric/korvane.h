@@ -843,12 +843,21 @@ public:
     TSample Median() const;
     TSample Median(int Index, int Len) const;
 
-    // ===== Differences (vec_convolve.cpp) =====
+    // ===== Differences, sums of squares and ranges (vec_convolve.cpp) =====
     // Self[Index + k] := Vec[VecIndex + Lag + k] - Vec[VecIndex + k], k < Len - Lag
     // (nothing when Len <= Lag); Len = -1 means Self.Length - Index. With ConditionCheck
     // on: the two-object checks (Vec = Self, the Vec range, the Self range). Always:
     // "Complex <> Vec.Complex", and a negative Lag ("Lag < 0"). Self is not resized.
     TDenseKorvane& Difference(const TKorvane& Vec, int VecIndex, int Index, int Len, int Lag);
+    // The square of NormL2 of the whole object or of Len elements from Index.
+    double SumOfSquares() const;
+    double SumOfSquares(int Index, int Len) const;
+    // Max - Min of real data, 0 when empty (or for Len = 0). Complex data raise
+    // "Complex = True" whatever ConditionCheck says; the range forms (Len = -1: to the
+    // end) check the range with ConditionCheck on. The out form delivers the same value.
+    double Range() const;
+    double Range(int Index, int Len) const;
+    void Range(double& ARange, int Index, int Len) const;
 
     // ===== Skewness and kurtosis (korvane_moments.cpp) =====
     // Sample skewness and excess kurtosis of the elements (or of Len elements from

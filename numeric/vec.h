@@ -295,7 +295,7 @@ public:
     // Self[i·m + j] := Vec1[i]·Vec2[j], m = Vec2.Length; complex when either is.
     TVec& Kron(const TVec& Vec1, const TVec& Vec2);
 
-    // ===== Convolution, correlation and the Hilbert transform (vec_convolve.cpp) =====
+    // ===== Convolution, correlation, Hilbert transform, running sums (vec_convolve.cpp) =====
     // Buffer: scratch memory for the real convolution and for the correlations. A
     // caller's Buffer is sized to the larger of its length and the bytes the operation
     // needs, with 8-bit storage, and keeps that size, so that it can be passed again
@@ -325,6 +325,12 @@ public:
     // multiplied by i (k < Length/2) or -i (k > Length/2): a cosine gives minus the sine.
     // "Vec.Complex = True", "Self = Vec".
     TVec& Hilbert(const TVec& Vec);
+    // Running sums: Self[k] := Self[0] + ... + Self[k] in place (nothing for Length <= 1),
+    // or Self := the running sum of Vec (sized like Vec). The range forms of TKorvane
+    // stay visible beside them.
+    using TKorvane::CumSum;
+    TVec& CumSum();
+    TVec& CumSum(const TVec& Vec);
 
     // ===== Reversal, rotation, shifting and resampling (vec_shift_random.cpp) =====
     using TDenseKorvane::DownSample;

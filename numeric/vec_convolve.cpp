@@ -1,4 +1,5 @@
-// Convolution, correlation, the Hilbert transform and lagged differences.
+// Convolution, correlation, the Hilbert transform, running sums, lagged differences,
+// sums of squares and ranges.
 //
 // The convolution and the correlations share one engine: the direct sums of
 // numeric/kernels/convolve.h, or, when those would take at least 5·L·log2(L)
@@ -381,6 +382,20 @@ TVec& TVec::Hilbert(const TVec& Vec) {
 }
 
 // ---------------------------------------------------------------------------------
+// Running sums
+
+TVec& TVec::CumSum() {
+    if (fLength > 1) TKorvane::CumSum(0, fLength);
+    return *this;
+}
+
+TVec& TVec::CumSum(const TVec& Vec) {
+    Size(Vec);
+    TKorvane::CumSum(Vec, 0, 0, Vec.Length());
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------
 // Differences
 
 TDenseKorvane& TDenseKorvane::Difference(const TKorvane& Vec, int VecIndex, int Index, int Len, int Lag) {
@@ -409,4 +424,35 @@ TDenseKorvane& TDenseKorvane::Difference(const TKorvane& Vec, int VecIndex, int 
         kernels::Sub(src, src + Lag, PValues1D(Index), n);
     }
     return *this;
+}
+
+// ---------------------------------------------------------------------------------
+// Sums of squares and ranges
+
+double TDenseKorvane::SumOfSquares() const {
+    const double norm = NormL2();
+    return norm * norm;
+}
+
+double TDenseKorvane::SumOfSquares(int Index, int Len) const {
+    const double norm = NormL2(Index, Len);
+    return norm * norm;
+}
+
+double TDenseKorvane::Range() const {
+    if (FComplex) throw EKorvaneInvalidArgument("Complex = True");
+    if (fLength == 0) return 0;
+    return double(Max()) - double(Min());
+}
+
+double TDenseKorvane::Range(int Index, int Len) const {
+    double range = 0;
+    Range(range, Index, Len);
+    return range;
+}
+
+void TDenseKorvane::Range(double& ARange, int Index, int Len) const {
+    ValidateParams(Index, Len);
+    if (FComplex) throw EKorvaneInvalidArgument("Complex = True");
+    ARange = Len == 0 ? 0.0 : double(Max(Index, Len)) - double(Min(Index, Len));
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes tests/data/signalops_reference.txt: reference values of the convolution,
-the correlations, the Hilbert transform, skewness and kurtosis (numpy, scipy), and the
+the correlations, the Hilbert transform, skewness and kurtosis, running sums, sums of
+squares and ranges (numpy, scipy), and the
 first values of the seeded random generator as its documentation describes it.
 
 Run with Debian's interpreter: /usr/bin/python3 tools/signalops_reference.py
@@ -23,6 +24,10 @@ result values, and "scale" is the largest magnitude of the whole result.
   hilbert <n> <seed>, then "at" with every value    numpy.conj(scipy.signal.hilbert(x))
   moments <n> <seed> <mean> <std> <skew> <kurt>   numpy.mean, numpy.std(ddof=1),
                                                   scipy.stats.skew/kurtosis(bias=False)
+  cumsum <c> <n> <seed>                           numpy.cumsum(x)
+  sumsq <c> <n> <seed> <index> <len> <value>      numpy.sum(abs(x[index:index+len])**2)
+                                                  (len -1: to the end)
+  range <n> <seed> <index> <len> <value>          numpy.ptp(x[index:index+len])
   uniform <seed> <low> <high> <values...>         the generator's first values
   gauss <seed> <mean> <std> <values...>
 """
@@ -149,6 +154,26 @@ for n, seed in [(4, 70), (5, 71), (10, 72), (57, 73), (400, 74)]:
     lines.append("moments %d %d %r %r %r %r" % (
         n, seed, float(np.mean(x)), float(np.std(x, ddof=1)),
         float(scipy.stats.skew(x, bias=False)), float(scipy.stats.kurtosis(x, bias=False))))
+
+for c, n, seed in [(0, 1, 80), (0, 50, 81), (1, 2, 82), (1, 45, 83)]:
+    x = gen(n, seed, c)
+    lines.append(f"cumsum {c} {n} {seed}")
+    at(np.cumsum(x), range(n))
+
+
+def stretch(x, index, length):
+    return x[index:] if length == -1 else x[index:index + length]
+
+
+for c, n, seed, index, length in [(0, 40, 84, 0, -1), (0, 40, 85, 7, 20), (1, 30, 86, 0, -1),
+                                  (1, 30, 87, 29, 1)]:
+    x = gen(n, seed, c)
+    lines.append("sumsq %d %d %d %d %d %r" % (c, n, seed, index, length,
+                                              float(np.sum(np.abs(stretch(x, index, length)) ** 2))))
+
+for n, seed, index, length in [(40, 89, 0, -1), (40, 90, 11, 9), (40, 91, 35, -1), (1, 92, 0, -1)]:
+    x = gen(n, seed, 0)
+    lines.append("range %d %d %d %d %r" % (n, seed, index, length, float(np.ptp(stretch(x, index, length)))))
 
 
 # The generator, written from its documentation.

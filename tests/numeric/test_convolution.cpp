@@ -1,6 +1,7 @@
-// Convolution, auto- and cross-correlation, the Hilbert transform, lagged differences,
-// skewness and kurtosis: against numpy/scipy (tools/signalops_reference.py), with the
-// argument checks and the scratch-buffer protocol.
+// Convolution, auto- and cross-correlation, the Hilbert transform, running sums, lagged
+// differences, sums of squares, ranges, skewness and kurtosis: against numpy/scipy
+// (tools/signalops_reference.py), with the argument checks and the scratch-buffer
+// protocol.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -365,6 +366,88 @@ TEST(Difference, Refusals) {
     vec.SetConditionCheck(false);
     vec.Difference(vec, 0, 1, 3, 1);
     EXPECT_EQ(Stored(vec), (Values{1, 3, 5, 16}));
+}
+
+// ---------------------------------------------------------------------------------
+// Running sums, sums of squares and ranges
+
+TEST(CumSum, MatchesNumpyInPlaceAndFromAVector) {
+    for (const Case& c : Cases("cumsum")) {
+        const bool complex = c.head[0] != 0;
+        TVec x, y;
+        Generate(x, int(c.head[1]), int(c.head[2]), complex);
+        SetVector(y, {9, 9, 9});
+        EXPECT_EQ(&y.CumSum(x), &y);
+        EXPECT_EQ(y.Length(), x.Length()) << c.line;
+        EXPECT_EQ(y.Complex(), complex) << c.line;
+        ExpectAt(y, c, 0);  // multiples of 1/32: exact
+        EXPECT_EQ(&x.CumSum(), &x);
+        ExpectAt(x, c, 0);
+    }
+    TVec x;
+    SetVector(x, {1, 2, 3});
+    ExpectRaises<EKorvaneInvalidArgument>([&] { x.CumSum(x); }, "Invalid params: X is equal to Self");
+    EXPECT_EQ(Stored(x), (Values{1, 2, 3}));
+    x.Size(0, true);
+    x.CumSum();
+    EXPECT_EQ(x.Length(), 0);
+}
+
+TEST(SumOfSquaresAndRange, MatchNumpy) {
+    const auto rows = ReadOracleTable("signalops_reference.txt");
+    int seen = 0;
+    for (const auto& row : rows) {
+        if (row.words.size() != 1 || (row.words[0] != "sumsq" && row.words[0] != "range")) continue;
+        ++seen;
+        const Values& v = row.values;
+        const bool sumsq = row.words[0] == "sumsq";
+        const bool complex = sumsq && v[0] != 0;
+        const int n = int(v[sumsq ? 1 : 0]), seed = int(v[sumsq ? 2 : 1]);
+        const int index = int(v[sumsq ? 3 : 2]), len = int(v[sumsq ? 4 : 3]);
+        const double expected = v.back();
+        TVec x;
+        Generate(x, n, seed, complex);
+        const bool whole = index == 0 && len == -1;
+        if (sumsq) {
+            EXPECT_TRUE(OracleClose(x.SumOfSquares(index, len), expected, 8 * TPrecisionTraits::Epsilon)) << row.line;
+            if (whole) {
+                EXPECT_TRUE(OracleClose(x.SumOfSquares(), expected, 8 * TPrecisionTraits::Epsilon)) << row.line;
+            }
+        } else {
+            // Differences of multiples of 1/32: exact.
+            EXPECT_EQ(x.Range(index, len), expected) << row.line;
+            double out = -1;
+            x.Range(out, index, len);
+            EXPECT_EQ(out, expected) << row.line;
+            if (whole) {
+                EXPECT_EQ(x.Range(), expected) << row.line;
+            }
+        }
+    }
+    EXPECT_EQ(seen, 8);
+}
+
+TEST(SumOfSquaresAndRange, EmptyComplexAndRangeChecks) {
+    TVec x;
+    x.Size(0);
+    EXPECT_EQ(x.Range(), 0);
+    // The square of NormL2, which is NaN for no values.
+    EXPECT_TRUE(std::isnan(x.SumOfSquares()));
+    SetVector(x, {4, -1, 7});
+    EXPECT_EQ(x.Range(1, 0), 0);
+    EXPECT_TRUE(std::isnan(x.SumOfSquares(1, 0)));
+    EXPECT_EQ(x.Range(1, -1), 8);
+    ExpectRaises<EKorvaneRangeError>([&] { x.Range(2, 2); }, "Self params out of range: Index: 2, Len: 2,Length: 3");
+    ExpectRaises<EKorvaneRangeError>([&] { x.SumOfSquares(-1, 2); },
+                                     "Self params out of range: Index: -1, Len: 2,Length: 3");
+    // Complex data are refused whatever ConditionCheck says, also when empty.
+    x.Size(0, true);
+    x.SetConditionCheck(false);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { x.Range(); }, "Complex = True");
+    double out = 0;
+    ExpectRaises<EKorvaneInvalidArgument>([&] { x.Range(out, 0, 0); }, "Complex = True");
+    SetVector(x, {3, 4}, true);
+    EXPECT_EQ(x.SumOfSquares(), 25);
 }
 
 // ---------------------------------------------------------------------------------
