@@ -2,10 +2,10 @@
 // destination of the caller's size (PixelResample), or the whole matrix shrunk to a
 // number of pixels on its larger side (PixelDownSample).
 //
-// Source lines are read one at a time. A real matrix in a plain mode is read where it
-// stands; the magnitudes (magnitude modes) or the real parts (a complex matrix in a
-// plain mode) of one line at a time go through a pooled line buffer, so every mode is
-// one pass over the data.
+// Source lines are read one at a time. A real matrix is read where it stands (the
+// magnitude modes take magnitudes as they combine); the magnitudes (magnitude modes) or
+// the real parts (plain modes) of a complex matrix go through a pooled line buffer, one
+// line at a time, so every mode is one pass over the data.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,6 +14,7 @@
 
 #include "numeric/controller.h"
 #include "numeric/kernels/complex_parts.h"
+#include "numeric/kernels/stats.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/rix.h"
@@ -26,12 +27,14 @@ bool MagnitudeMode(TPixelDownSample Mode) { return Mode == pdsAverageMagnitude |
 bool AverageMode(TPixelDownSample Mode) { return Mode == pdsAverage || Mode == pdsAverageMagnitude; }
 bool PeakMode(TPixelDownSample Mode) { return Mode == pdsPeak || Mode == pdsPeakMagnitude; }
 
-// The values of source lines as a mode reads them.
+// The values of source lines as a mode reads them. A real matrix is read where it
+// stands (Absolute() tells the combining rules to take magnitudes as they go); the
+// magnitudes or real parts of a complex matrix go through the line buffer.
 class TLineReader {
 public:
     TLineReader(const TRix& Src, TPixelDownSample Mode, int Width)
         : FSrc(Src), FMagnitude(MagnitudeMode(Mode)), FGuard(FLine) {
-        if (Src.Complex() || FMagnitude) {
+        if (Src.Complex()) {
             CreateIt(FLine);
             FLine->Size(Width);
         }
@@ -39,13 +42,13 @@ public:
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
 
+    bool Absolute() const { return FMagnitude && !FSrc.Complex(); }
+
     // Width values of row Row from column Col.
     const TSample* Line(int Row, int Col, int Width) const {
         if (!FLine) return FSrc.PValues(Row, Col);
         TSample* line = FLine->Values();
-        if (!FSrc.Complex())
-            kernels::Abs(FSrc.PValues(Row, Col), line, Width);
-        else if (FMagnitude)
+        if (FMagnitude)
             kernels::Magnitude(FSrc.PCValues(Row, Col), line, Width);
         else
             kernels::RealPart(FSrc.PCValues(Row, Col), line, Width);
@@ -68,8 +71,9 @@ TIntegerArray PositionMap(int Count, double Scale, int Last) {
     return map;
 }
 
-// One value into a pixel by the mode's rule.
-inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode) {
+// One value (its magnitude when Absolute) into a pixel by the mode's rule.
+inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode, bool Absolute) {
+    if (Absolute) Value = std::fabs(Value);
     if (Mode == pdsPattern) {
         if (Value != 0) Pixel = 1;
     } else if (AverageMode(Mode)) {
@@ -79,38 +83,65 @@ inline void Combine(TSample& Pixel, TSample Value, TPixelDownSample Mode) {
     }
 }
 
+// The larger of Start and the largest of Count values (magnitudes when Absolute), NaN
+// values passed over: the rule "x > m ? x : m" in four lanes, which the compiler turns
+// into vector maxima.
+template <bool Absolute>
+TSample LanePeak(const TSample* Run, int Count, TSample Start) {
+    TSample m[4] = {Start, Start, Start, Start};
+    int k = 0;
+    for (; k + 4 <= Count; k += 4)
+        for (int l = 0; l < 4; ++l) {
+            const TSample x = Absolute ? std::fabs(Run[k + l]) : Run[k + l];
+            m[l] = x > m[l] ? x : m[l];
+        }
+    for (; k < Count; ++k) {
+        const TSample x = Absolute ? std::fabs(Run[k]) : Run[k];
+        m[0] = x > m[0] ? x : m[0];
+    }
+    const TSample a = m[1] > m[0] ? m[1] : m[0], b = m[3] > m[2] ? m[3] : m[2];
+    return b > a ? b : a;
+}
+
 // A run of Count values into a pixel, with the result of combining them one by one
 // (sums are added as one partial sum).
-void CombineRun(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode) {
+void CombineRun(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode, bool Absolute) {
     if (Mode == pdsPattern) {
-        bool nonZero = false;
-        for (int k = 0; k < Count; ++k) nonZero |= (Run[k] != 0);
-        if (nonZero) Pixel = 1;
+        if (Pixel == 1) return;
+        for (int k = 0; k < Count; ++k)
+            if (Run[k] != 0) {
+                Pixel = 1;
+                return;
+            }
     } else if (AverageMode(Mode)) {
         TSample sum = 0;
-        kernels::Sum(Run, Count, &sum);
+        if (Absolute)
+            kernels::NormL1(Run, Count, &sum);
+        else
+            kernels::Sum(Run, Count, &sum);
         Pixel += sum;
+    } else if (Absolute) {
+        Pixel = LanePeak<true>(Run, Count, Pixel);
     } else {
-        TSample peak = 0;
-        kernels::Max(Run, Count, &peak);
-        if (std::isnan(peak)) {
-            // The maximum of the numbers among them.
-            for (int k = 0; k < Count; ++k) Combine(Pixel, Run[k], Mode);
-        } else if (peak > Pixel) {
-            Pixel = peak;
-        }
+        Pixel = LanePeak<false>(Run, Count, Pixel);
     }
 }
 
 // A run reduced at once: its sum for the pattern and average modes (the pattern is set
 // where the sum is non-zero), its maximum (NaN when it holds one) for the peak modes.
-void CombineRunAtOnce(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode) {
+void CombineRunAtOnce(TSample& Pixel, const TSample* Run, int Count, TPixelDownSample Mode, bool Absolute) {
     TSample value = 0;
-    if (PeakMode(Mode))
-        kernels::Max(Run, Count, &value);
-    else
+    if (PeakMode(Mode)) {
+        if (Absolute)
+            kernels::NormInf(Run, Count, &value);
+        else
+            kernels::Max(Run, Count, &value);
+    } else if (Absolute) {
+        kernels::NormL1(Run, Count, &value);
+    } else {
         kernels::Sum(Run, Count, &value);
-    Combine(Pixel, value, Mode);
+    }
+    Combine(Pixel, value, Mode, false);
 }
 
 }  // namespace
@@ -159,6 +190,7 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
 
     Dst.SetVal(PeakMode(Mode) ? -std::numeric_limits<TSample>::infinity() : TSample(0));
     const TLineReader reader(*this, Mode, W);
+    const bool absolute = reader.Absolute();
     const auto copyRow = [&Dst, dstCols](int From, int To) { kernels::Copy(Dst.PValues(From, 0), Dst.PValues(To, 0), dstCols); };
 
     int previous = -1;
@@ -170,16 +202,16 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
         TSample* pixels = Dst.PValues(a, 0);
         if (sx <= 0.01) {
             for (int c = 0; c < dstCols; ++c)
-                CombineRunAtOnce(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode);
+                CombineRunAtOnce(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode, absolute);
         } else if (sx < 1) {
             for (int c = 0; c < dstCols; ++c)
-                CombineRun(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode);
+                CombineRun(pixels[c], line + (colStarts[c] - left), colCounts[c], Mode, absolute);
         } else {
             for (int j = 0; j < W; ++j) {
                 const int c = colMap[j];
                 if (j > 0)
                     for (int d = colMap[j - 1] + 1; d < c; ++d) pixels[d] = pixels[colMap[j - 1]];
-                Combine(pixels[c], line[j], Mode);
+                Combine(pixels[c], line[j], Mode, absolute);
             }
             for (int d = colMap[W - 1] + 1; d < dstCols; ++d) pixels[d] = pixels[colMap[W - 1]];
         }
@@ -222,6 +254,7 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     const TIntegerArray colMap = PositionMap(FCols, factor, dstCols - 1);
     const TSample share = TSample(factor * factor);
     const TLineReader reader(*this, Mode, FCols);
+    const bool absolute = reader.Absolute();
     for (int r = 0; r < FRows; ++r) {
         const TSample* line = reader.Line(r, 0, FCols);
         TSample* pixels = Dst.PValues(rowMap[r], 0);
@@ -229,7 +262,7 @@ void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
             for (int c = 0; c < FCols; ++c)
                 if (line[c] != 0) pixels[colMap[c]] += share;
         } else {
-            for (int c = 0; c < FCols; ++c) Combine(pixels[colMap[c]], line[c], Mode);
+            for (int c = 0; c < FCols; ++c) Combine(pixels[colMap[c]], line[c], Mode, absolute);
         }
     }
 }
