@@ -60,9 +60,6 @@ void PixelResample(benchmark::State& state) {
     }
     Bytes(state);
 }
-BENCHMARK(PixelResample)
-    ->ArgName("mode")
-    ->DenseRange(pdsPattern, pdsPeakMagnitude)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PixelResample)->ArgName("mode")->DenseRange(pdsPattern, pdsPeakMagnitude)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -68,10 +68,10 @@ TRix& TRix::Filter2D(const TRix& Src, const TRix& Kernel, const TRect& SrcRect, 
     const TScratch scratch(Buffer, bytes);
 
     const int stride = static_cast<int>(sizeof(TSample));
-    const kernels::Status status = kernels::Filter2D(
-        Src.PValues(SrcRect.Top, SrcRect.Left), Src.LeadingCols() * stride, PValues(DstRect.Top, DstRect.Left),
-        LeadingCols() * stride, roiSize, Kernel.PValues(0, 0), kernelSize, {KernelAnchor.X, KernelAnchor.Y},
-        scratch.Bytes());
+    const kernels::Status status =
+        kernels::Filter2D(Src.PValues(SrcRect.Top, SrcRect.Left), Src.LeadingCols() * stride,
+                          PValues(DstRect.Top, DstRect.Left), LeadingCols() * stride, roiSize, Kernel.PValues(0, 0),
+                          kernelSize, {KernelAnchor.X, KernelAnchor.Y}, scratch.Bytes());
     if (status < 0) RaiseFilterStatus("ippiFilterd_C1R: ", status);
     return *this;
 }

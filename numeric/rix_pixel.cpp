@@ -191,7 +191,9 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
     Dst.SetVal(PeakMode(Mode) ? -std::numeric_limits<TSample>::infinity() : TSample(0));
     const TLineReader reader(*this, Mode, W);
     const bool absolute = reader.Absolute();
-    const auto copyRow = [&Dst, dstCols](int From, int To) { kernels::Copy(Dst.PValues(From, 0), Dst.PValues(To, 0), dstCols); };
+    const auto copyRow = [&Dst, dstCols](int From, int To) {
+        kernels::Copy(Dst.PValues(From, 0), Dst.PValues(To, 0), dstCols);
+    };
 
     int previous = -1;
     for (int i = 0; i < H; ++i) {

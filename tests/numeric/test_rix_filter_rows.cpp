@@ -12,8 +12,8 @@
 #include "korvane_test_support.h"
 #include "numeric/controller.h"
 #include "numeric/precision_traits.h"
-#include "numeric/sample_conversions.h"
 #include "numeric/rix.h"
+#include "numeric/sample_conversions.h"
 #include "numeric/vec.h"
 #include "numeric/vecint.h"
 #include "oracle_table.h"
@@ -35,7 +35,8 @@ void Formula(TRix& m, int rows, int cols, int seed, bool complex) {
 }
 
 // The samples of a real or complex container against the oracle's values (complex: re, im).
-void ExpectSamples(const TDenseKorvane& got, const std::vector<double>& expected, size_t first, const std::string& what) {
+void ExpectSamples(const TDenseKorvane& got, const std::vector<double>& expected, size_t first,
+                   const std::string& what) {
     const int n = got.Length() * (got.Complex() ? 2 : 1);
     ASSERT_EQ(expected.size() - first, size_t(n)) << what;
     const TSample* v = got.Complex() ? reinterpret_cast<const TSample*>(got.CValues1D()) : got.Values1D();
@@ -156,10 +157,13 @@ TEST(RixFilter2D, RefusesBadArgumentsBeforeWriting) {
     self.Size(5, 6);
     self.SetVal(TSample(7));
     const std::vector<Case> full = {
-        {"(DstRect.Width > Dst.Cols)", [&] { self.Filter2D(src, kernel, TRect{2, 2, 9, 3}, TRect{0, 0, 7, 1}, center); }},
-        {"(DstRect.Height > Dst.Rows)", [&] { self.Filter2D(src, kernel, TRect{2, 1, 3, 7}, TRect{0, 0, 1, 6}, center); }},
+        {"(DstRect.Width > Dst.Cols)",
+         [&] { self.Filter2D(src, kernel, TRect{2, 2, 9, 3}, TRect{0, 0, 7, 1}, center); }},
+        {"(DstRect.Height > Dst.Rows)",
+         [&] { self.Filter2D(src, kernel, TRect{2, 1, 3, 7}, TRect{0, 0, 1, 6}, center); }},
         {"Kernel.Complex = true", [&] { self.Filter2D(src, TRix().Size(3, 3, true), ok, TRect{0, 0, 4, 3}, center); }},
-        {"(DstRect.Left < 0) or (DstRect.Top < 0)", [&] { self.Filter2D(src, kernel, ok, TRect{-1, 0, 3, 3}, center); }},
+        {"(DstRect.Left < 0) or (DstRect.Top < 0)",
+         [&] { self.Filter2D(src, kernel, ok, TRect{-1, 0, 3, 3}, center); }},
         {"(DstRect.Right > Dst.Cols)", [&] { self.Filter2D(src, kernel, ok, TRect{3, 0, 7, 3}, center); }},
         {"(DstRect.Bottom > Dst.Rows)", [&] { self.Filter2D(src, kernel, ok, TRect{0, 3, 4, 6}, center); }},
         {"Src = Self", [&] { self.Filter2D(self, kernel, ok, TRect{0, 0, 4, 3}, center); }},
