@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <span>
 
 #include "numeric/korvane_base.h"
 
@@ -707,6 +708,22 @@ public:
     TKorvane& RandUniform(double aLow, double aHigh);
     TKorvane& RandUniform(uint32_t Seed, double aLow, double aHigh);
     TKorvane& RandUniform();
+
+    // ===== Run tables of resampling (korvane_resample_runs.cpp) =====
+    // Positions holds the non-decreasing destination indexes of n consecutive source
+    // elements, the first of which is source element Offset. Counts and Starts are sized
+    // by the caller to the destination length; entries past them are never written.
+    // - Positions[n-1] < n (several source elements per destination element): one entry
+    //   per run of equal positions, in order: Starts = Offset + the index of the run's
+    //   first element, Counts = the run's length. Entries after the last run keep their
+    //   values.
+    // - otherwise (each source element covers one destination element or more): every
+    //   entry gets Counts = 1; Starts holds the destination position of the source element
+    //   the entry belongs to (Positions[k] for its Positions[k+1] - Positions[k] entries,
+    //   Positions[n-1] for the entries after the last source element).
+    // n = 0 does nothing.
+    static void ResampleRuns(std::span<const int32_t> Positions, int Offset, TIntegerArray& Counts,
+                             TIntegerArray& Starts);
 
 protected:
     // ===== Storage protocol (korvane.cpp) =====

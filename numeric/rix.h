@@ -18,6 +18,7 @@
 #include <span>
 
 #include "numeric/korvane.h"
+#include "platform/geometry.h"
 
 class TRix : public TDenseKorvane {
 public:
@@ -536,6 +537,79 @@ public:
     TRix& SortDescend();
     // Self := Vec.Length x ACols, complex like Vec; column j := Vec^(ACols - 1 - j).
     TRix& VanderMonde(int ACols, const TVec& Vec);
+
+    // ===== Element-wise forms and row reductions (rix_row_reductions.cpp) =====
+    using TKorvane::CumSum;
+    // Self[i] := 1 / Self[i]; with Threshold, elements smaller in magnitude than Threshold
+    // count as Threshold (sign or phase kept); from SrcRix Self is sized like SrcRix.
+    TRix& InvElem();
+    TRix& InvElem(TSample Threshold);
+    TRix& InvElem(const TRix& SrcRix, TSample Threshold);
+    // Element-wise square and principal square root, in place or from Rix (sized like
+    // Rix; Rix = Self raises "Sqr: X = Self" / "Sqrt: X = Self" with ConditionCheck on).
+    TRix& SqrElem();
+    TRix& SqrElem(const TRix& Rix);
+    TRix& SqrtElem();
+    TRix& SqrtElem(const TRix& Rix);
+    // Dst (Rows values, complex like Self) := the sum of every row; zeros for a matrix
+    // without columns, empty for one without rows.
+    void SumRows(TVec& Dst) const;
+    // Result := the mean of every row (NaN for a matrix without columns).
+    void MeanRows(TVec& Result) const;
+    // Element (r, c) := the sum of the elements (0, c) .. (r, c), in place or from Rix
+    // (Self sized like Rix; Rix = Self raises EKorvaneInvalidArgument "Rix = Self").
+    TRix& CumSum();
+    TRix& CumSum(const TRix& Rix);
+
+    // ===== Two-dimensional filter (rix_filter2d.cpp) =====
+    // Filters the SrcRect region of the real Src with the real Kernel into the DstRect
+    // region of Self (Right and Bottom exclusive); the rest of Self keeps its values.
+    // Orientation: the kernel is applied flipped, as a convolution, and KernelAnchor names
+    // the element of the flipped kernel over the output position. With kh x kw the
+    // kernel's size and (ax, ay) the anchor, for 0 <= y < SrcRect.Height and
+    // 0 <= x < SrcRect.Width:
+    //   Self(DstRect.Top + y, DstRect.Left + x) = sum over i < kh, j < kw of
+    //     Kernel(kh-1-i, kw-1-j) * Src(SrcRect.Top + y + i - ay, SrcRect.Left + x + j - ax)
+    // (with anchor (0, 0) and SrcRect at (0, 0) this is the "valid" part of the full 2-D
+    // convolution; a symmetric kernel reads the same either way). Buffer (may be null:
+    // a pooled one is used) is the filter's byte work area and only grows.
+    // With Src's ConditionCheck on, EKorvaneInvalidArgument "TRix.Filter2D: ..." for a
+    // complex Src, Kernel or Self, rectangles of different or non-positive sizes, a region
+    // wider or taller than Src minus the kernel, a SrcRect corner outside Src, an empty
+    // Kernel, an anchor outside the Kernel, a DstRect larger than Self; and then for
+    // every rectangle that would read outside Src (the region with the kernel's reach
+    // around it) or write outside Self. Src = Self and Kernel = Self are refused always.
+    // A negative status of the filter raises "TRix.Filter2D: ippiFilterd_C1R: " + its text.
+    TRix& Filter2D(const TRix& Src, const TRix& Kernel, const TRect& SrcRect, const TRect& DstRect,
+                   const TPoint& KernelAnchor, TVecInt* Buffer = nullptr);
+    // Self := the SrcRect.Height x SrcRect.Width result (real), DstRect at (0, 0).
+    TRix& Filter2D(const TRix& Src, const TRix& Kernel, const TRect& SrcRect, const TPoint& KernelAnchor,
+                   TVecInt* Buffer = nullptr);
+    // The interior: anchor (X, Y) = (Kernel.Cols div 2, Kernel.Rows div 2) and a border of
+    // X + 1 columns and Y + 1 rows left out on every side of Src.
+    TRix& Filter2D(const TRix& Src, const TRix& Kernel, TVecInt* Buffer = nullptr);
+
+    // ===== Display resampling (rix_pixel.cpp) =====
+    // Dst (used at its own size, made real) := the zoom rectangle of Self, inclusive on
+    // all four sides (a rectangle given with Right < Left or Bottom < Top covers the
+    // same elements), resampled to Dst's grid. Source row i of the rectangle goes to
+    // destination row trunc(i * Dst.Rows / H), source column j to trunc(j * Dst.Cols / W).
+    // Pixels that several elements fall into combine them by Mode: pdsPattern 1 where
+    // one is non-zero (where the run's sum is non-zero with more than 100 columns per
+    // pixel), else 0; the average modes their mean; the peak modes their maximum (NaN
+    // elements are passed over). Enlarged rows and columns repeat their pixels. The
+    // magnitude modes work on |Self|; the others on the real parts of a complex Self.
+    // An empty Dst does nothing. EKorvaneException "ZoomRect.Left out of range!",
+    // "ZoomRect.Right out of range!", "ZoomRect.Top out of range!", "ZoomRect.Bottom out
+    // of range!" for a side outside the matrix. Dst may be Self.
+    void PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode) const;
+    // Factor = Pixels / max(Rows, Cols); Dst := ceil(Rows * Factor) x ceil(Cols * Factor)
+    // zeros (real), element (r, c) combined into pixel (trunc(r * Factor), trunc(c *
+    // Factor)): pdsPattern adds Factor^2 per non-zero element, the average modes add the
+    // value (a sum, not a mean), the peak modes keep the largest value (pixels start at
+    // 0). EKorvaneInvalidArgument "TRix.PixelDownSample: Pixels <= 0" and
+    // "TRix.PixelDownSample: Length = 0" (an empty Self). Dst may be Self.
+    void PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const;
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====

@@ -24,6 +24,7 @@
 #include "numeric/kernels/reverse.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/sample_conversions.h"
+#include "numeric/scratch_buffer.h"
 #include "numeric/transform_frame.h"
 #include "numeric/vec.h"
 #include "numeric/vecint.h"
@@ -127,32 +128,6 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
     }
     if (status != 0) throw EKorvaneInvalidArgument(Prefix + kernels::FftStatusString(status));
 }
-
-// The scratch memory of an operation: the caller's Buffer, or one from the thread's
-// pool when the operation needs any. The buffer is sized to the larger of its length
-// and Bytes, with 8-bit storage.
-class TScratch {
-public:
-    TScratch(TVecInt* Buffer, int64_t Bytes) : FGuard(FOwn) {
-        TVecInt* buffer = Buffer;
-        if (buffer == nullptr && Bytes > 0) {
-            CreateIt(FOwn);
-            buffer = FOwn;
-        }
-        if (buffer != nullptr) {
-            buffer->Size(static_cast<int>(std::max<int64_t>(buffer->Length(), Bytes)), prInt8);
-            FBytes = buffer->BValues();
-        }
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-    uint8_t* Bytes() const { return FBytes; }
-
-private:
-    TVecInt* FOwn = nullptr;
-    TFreeItGuard<TVecInt> FGuard;
-    uint8_t* FBytes = nullptr;
-};
 
 // The messages of one correlation or convolution: the size request and the kernel call.
 struct TMessages {
