@@ -118,6 +118,10 @@ B = {
     "int16": [-1, 1, 2, -2, 2, 2, 3, 5, -3, 4, 0, 182, 182, -8],
     "int8": [0, 1, 2, 2, 3, 2, 255, 3, 2, 4, 16, 200, 0, 15],
 }
+# the extreme sums and differences
+for w, (dtype, lo, hi) in WIDTHS.items():
+    A[w] += [hi, lo, lo]
+    B[w] += [lo, hi, lo]
 for w, (dtype, lo, hi) in WIDTHS.items():
     A[w] += [int(x) for x in rng.integers(lo, hi, 6, endpoint=True)]
     B[w] += [int(x) for x in rng.integers(lo, hi, 6, endpoint=True)]
@@ -148,6 +152,11 @@ def arith_rows():
                         rows.append(("divc", w, s, v, a, zeros, [trunc_div(x, e) for x in a]))
                 else:
                     rows.append(("divc", w, s, v, a, zeros, clip([quotient(x, e, s, w) for x in a], w)))
+        # the bounds of the 32-bit lane paths of sums and differences
+        for s in [2, 31, 32, 40]:
+            rows.append(("add", w, s, 0, a, b, clip([scaled(x + y, s) for x, y in zip(a, b)], w)))
+            rows.append(("sub", w, s, 0, a, b, clip([scaled(x - y, s) for x, y in zip(a, b)], w)))
+            rows.append(("mul", w, s, 0, a, b, clip([scaled(x * y, s) for x, y in zip(a, b)], w)))
         # Value div element: no zero divisors and no lowest-by-minus-one in these rows.
         divisors = [x if x != 0 else 1 for x in a]
         for v in {"int32": [100, -2**31 + 1], "int16": [100, -40000], "int8": [100, 1000]}[w]:

@@ -43,6 +43,15 @@ inline W RoundShift(W v, int s) {
     return (v + half + ((v >> s) & 1)) >> s;
 }
 
+// The same for 64-bit values with |v| <= 2^62 and 1 <= s <= 61, through unsigned
+// (logical) shifts of v + 2^62, which vector units have where they lack the 64-bit
+// arithmetic shift. The offset adds the even number 2^(62-s) to the quotient.
+inline int64_t RoundShiftOffset(int64_t v, int s) {
+    const uint64_t u = uint64_t(v) + (uint64_t(1) << 62);
+    const uint64_t half = (uint64_t(1) << (s - 1)) - 1;
+    return int64_t((u + half + ((u >> s) & 1)) >> s) - (int64_t(1) << (62 - s));
+}
+
 Status CheckArgs(const void* a, const void* b, const void* dst, int len) {
     if (a == nullptr || b == nullptr || dst == nullptr) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
@@ -50,32 +59,53 @@ Status CheckArgs(const void* a, const void* b, const void* dst, int len) {
 }
 
 // dst[i] := the scaled, saturated value of exact(i), the wide result of element i.
+// The loops read their bounds and pointers from locals: a closure member could alias
+// the destination, which keeps a compiler from counting the iterations.
 template <class T, class Exact>
 void ScaledMap(T* dst, int len, int scale, const Exact& exact) {
     using W = Wide<T>;
     if (scale == 0) {
-        wide::RunWide([&] {
+        wide::RunWide([=] {
+            T* const d = dst;
+            const int n = len;
+            const Exact f = exact;
 #pragma GCC ivdep
-            for (int i = 0; i < len; ++i) dst[i] = Saturate<T>(exact(i));
+            for (int i = 0; i < n; ++i) d[i] = Saturate<T>(f(i));
         });
     } else if (scale > 0) {
         if (scale > MaxRightShift<T>) {
             std::fill(dst, dst + len, T(0));
             return;
         }
-        wide::RunWide([&] {
+        if constexpr (std::is_same_v<W, int64_t>) {
+            if (scale <= 61) {
+                wide::RunWide([=] {
+                    T* const d = dst;
+                    const int n = len, s = scale;
+                    const Exact f = exact;
 #pragma GCC ivdep
-            for (int i = 0; i < len; ++i) dst[i] = Saturate<T>(RoundShift<W>(exact(i), scale));
+                    for (int i = 0; i < n; ++i) d[i] = Saturate<T>(RoundShiftOffset(f(i), s));
+                });
+                return;
+            }
+        }
+        wide::RunWide([=] {
+            T* const d = dst;
+            const int n = len, s = scale;
+            const Exact f = exact;
+#pragma GCC ivdep
+            for (int i = 0; i < n; ++i) d[i] = Saturate<T>(RoundShift<W>(f(i), s));
         });
     } else {
         // Saturate first: a value beyond the type stays beyond it when multiplied.
         const int k = scale < -MaxLeftShift<T> ? MaxLeftShift<T> : -scale;
-        wide::RunWide([&] {
+        wide::RunWide([=] {
+            T* const d = dst;
+            const int n = len;
+            const Exact f = exact;
+            const W factor = W(1) << k;
 #pragma GCC ivdep
-            for (int i = 0; i < len; ++i) {
-                const W v = Saturate<T>(exact(i));
-                dst[i] = Saturate<T>(static_cast<W>(v * (W(1) << k)));
-            }
+            for (int i = 0; i < n; ++i) d[i] = Saturate<T>(static_cast<W>(Saturate<T>(f(i)) * factor));
         });
     }
 }
@@ -104,6 +134,76 @@ T ScaledQuotient(int64_t num, int64_t den, int scale) {
     return static_cast<T>(q);
 }
 
+// a + b (Difference false) or b - a (true) of 32-bit elements for 1 <= scale <= 31, in
+// 32-bit lanes: the 33-bit exact result is never formed. It is 2h + r with
+// h = floor(result / 2) and r its low bit, and h + r/2 is divided by 2^(scale-1) and
+// rounded to nearest, halves to even. The comparisons are turned into masks by
+// negation, which keeps the loop vectorisable.
+template <bool Difference>
+void RoundedHalves32(const int32_t* a, const int32_t* b, int32_t* dst, int len, int scale) {
+    wide::RunWide([=] {
+        const int32_t* const pa = a;
+        const int32_t* const pb = b;
+        int32_t* const d = dst;
+        const int n = len, t = scale - 1;
+        const int32_t mask = (int32_t(1) << t) - 1, half = int32_t(1) << t;
+#pragma GCC ivdep
+        for (int i = 0; i < n; ++i) {
+            const int32_t x = pa[i], y = pb[i];
+            // The wrapped result u and the sign of the exact one (u's sign, flipped on
+            // overflow) give h = floor(result / 2) = that sign above the top 31 bits of u.
+            const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+            uint32_t u, over;
+            if constexpr (Difference) {
+                u = uy - ux;
+                over = (uy ^ ux) & (uy ^ u);
+            } else {
+                u = uy + ux;
+                over = (ux ^ u) & (uy ^ u);
+            }
+            const int32_t h = int32_t((u >> 1) | ((u ^ over) & 0x80000000u));
+            const int32_t r = int32_t(u & 1u);
+            const int32_t q = h >> t;
+            const int32_t rem2 = ((h & mask) << 1) | r;
+            const int32_t up = -int32_t(rem2 > half) | (-int32_t(rem2 == half) & q);
+            d[i] = q + (up & 1 & -int32_t(q != INT32_MAX));
+        }
+    });
+}
+
+// a + b or b - a of 32-bit elements for 0 <= scale <= 31 in 32-bit lanes. Scale 0
+// saturates through the overflow test of the wrapped result.
+void SumOrDifference32(const int32_t* a, const int32_t* b, int32_t* dst, int len, int scale, bool difference) {
+    if (scale == 0) {
+        wide::RunWide([=] {
+            const int32_t* const pa = a;
+            const int32_t* const pb = b;
+            int32_t* const d = dst;
+            const int n = len;
+            if (!difference) {
+#pragma GCC ivdep
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t x = uint32_t(pa[i]), y = uint32_t(pb[i]), s = x + y;
+                    const bool overflow = int32_t((x ^ s) & (y ^ s)) < 0;
+                    d[i] = overflow ? (pa[i] >> 31) ^ INT32_MAX : int32_t(s);
+                }
+            } else {
+#pragma GCC ivdep
+                for (int i = 0; i < n; ++i) {
+                    const uint32_t x = uint32_t(pa[i]), y = uint32_t(pb[i]), s = y - x;
+                    const bool overflow = int32_t((y ^ x) & (y ^ s)) < 0;
+                    d[i] = overflow ? (pb[i] >> 31) ^ INT32_MAX : int32_t(s);
+                }
+            }
+        });
+        return;
+    }
+    if (difference)
+        RoundedHalves32<true>(a, b, dst, len, scale);
+    else
+        RoundedHalves32<false>(a, b, dst, len, scale);
+}
+
 }  // namespace
 
 // ---- Scaled arithmetic ---------------------------------------------------------------
@@ -111,21 +211,33 @@ T ScaledQuotient(int64_t num, int64_t den, int scale) {
 template <IntElement T>
 Status Add(const T* a, const T* b, T* dst, int len, int scale) {
     if (Status s = CheckArgs(a, b, dst, len)) return s;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(a[i]) + Wide<T>(b[i]); });
+    if constexpr (std::is_same_v<T, int32_t>) {
+        if (scale >= 0 && scale <= 31) {
+            SumOrDifference32(a, b, dst, len, scale, false);
+            return StsNoErr;
+        }
+    }
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(a[i]) + Wide<T>(b[i]); });
     return StsNoErr;
 }
 
 template <IntElement T>
 Status Sub(const T* a, const T* b, T* dst, int len, int scale) {
     if (Status s = CheckArgs(a, b, dst, len)) return s;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(b[i]) - Wide<T>(a[i]); });
+    if constexpr (std::is_same_v<T, int32_t>) {
+        if (scale >= 0 && scale <= 31) {
+            SumOrDifference32(a, b, dst, len, scale, true);
+            return StsNoErr;
+        }
+    }
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(b[i]) - Wide<T>(a[i]); });
     return StsNoErr;
 }
 
 template <IntElement T>
 Status Mul(const T* a, const T* b, T* dst, int len, int scale) {
     if (Status s = CheckArgs(a, b, dst, len)) return s;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(a[i]) * Wide<T>(b[i]); });
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(a[i]) * Wide<T>(b[i]); });
     return StsNoErr;
 }
 
@@ -144,7 +256,7 @@ template <IntElement T>
 Status AddC(const T* src, T value, T* dst, int len, int scale) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
     const Wide<T> v = value;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(src[i]) + v; });
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(src[i]) + v; });
     return StsNoErr;
 }
 
@@ -152,7 +264,7 @@ template <IntElement T>
 Status SubC(const T* src, T value, T* dst, int len, int scale) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
     const Wide<T> v = value;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(src[i]) - v; });
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(src[i]) - v; });
     return StsNoErr;
 }
 
@@ -160,7 +272,7 @@ template <IntElement T>
 Status SubCRev(const T* src, T value, T* dst, int len, int scale) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
     const Wide<T> v = value;
-    ScaledMap(dst, len, scale, [&](int i) { return v - Wide<T>(src[i]); });
+    ScaledMap(dst, len, scale, [=](int i) { return v - Wide<T>(src[i]); });
     return StsNoErr;
 }
 
@@ -168,7 +280,7 @@ template <IntElement T>
 Status MulC(const T* src, T value, T* dst, int len, int scale) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
     const Wide<T> v = value;
-    ScaledMap(dst, len, scale, [&](int i) { return Wide<T>(src[i]) * v; });
+    ScaledMap(dst, len, scale, [=](int i) { return Wide<T>(src[i]) * v; });
     return StsNoErr;
 }
 
@@ -214,11 +326,14 @@ Status Abs(const T* src, T* dst, int len) {
     if constexpr (std::is_same_v<T, uint8_t>) {
         if (src != dst && len > 0) std::memcpy(dst, src, size_t(len));
     } else {
-        wide::RunWide([&] {
+        wide::RunWide([=] {
+            const T* const p = src;
+            T* const d = dst;
+            const int n = len;
 #pragma GCC ivdep
-            for (int i = 0; i < len; ++i) {
-                const Wide<T> v = src[i];
-                dst[i] = Saturate<T>(v < 0 ? -v : v);
+            for (int i = 0; i < n; ++i) {
+                const Wide<T> v = p[i];
+                d[i] = Saturate<T>(v < 0 ? -v : v);
             }
         });
     }
@@ -232,9 +347,14 @@ namespace {
 template <class T, class Op>
 Status BitwiseMap(const T* a, const T* b, T* dst, int len, const Op& op) {
     if (Status s = CheckArgs(a, b, dst, len)) return s;
-    wide::RunWide([&] {
+    wide::RunWide([=] {
+        const T* const pa = a;
+        const T* const pb = b;
+        T* const d = dst;
+        const int n = len;
+        const Op f = op;
 #pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(op(a[i], b[i]));
+        for (int i = 0; i < n; ++i) d[i] = static_cast<T>(f(pa[i], pb[i]));
     });
     return StsNoErr;
 }
@@ -242,9 +362,13 @@ Status BitwiseMap(const T* a, const T* b, T* dst, int len, const Op& op) {
 template <class T, class Op>
 Status BitwiseMapC(const T* src, T* dst, int len, const Op& op) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
-    wide::RunWide([&] {
+    wide::RunWide([=] {
+        const T* const p = src;
+        T* const d = dst;
+        const int n = len;
+        const Op f = op;
 #pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(op(src[i]));
+        for (int i = 0; i < n; ++i) d[i] = static_cast<T>(f(p[i]));
     });
     return StsNoErr;
 }
@@ -343,9 +467,13 @@ namespace {
 template <class T, class Rule>
 Status ThresholdMap(const T* src, T* dst, int len, const Rule& rule) {
     if (Status s = CheckArgs(src, src, dst, len)) return s;
-    wide::RunWide([&] {
+    wide::RunWide([=] {
+        const T* const p = src;
+        T* const d = dst;
+        const int n = len;
+        const Rule f = rule;
 #pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(rule(int64_t(src[i])));
+        for (int i = 0; i < n; ++i) d[i] = static_cast<T>(f(int64_t(p[i])));
     });
     return StsNoErr;
 }

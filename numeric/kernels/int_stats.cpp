@@ -40,7 +40,11 @@ Status Max(const T* src, int len, T* max) {
     if (max == nullptr) return StsNullPtrErr;
     T m = src[0];
     wide::RunWide([&] {
-        for (int i = 1; i < len; ++i) m = std::max(m, src[i]);
+        T x = m;
+        const T* p = src;
+        const int n = len;
+        for (int i = 1; i < n; ++i) x = std::max(x, p[i]);
+        m = x;
     });
     *max = m;
     return StsNoErr;
@@ -52,7 +56,11 @@ Status Min(const T* src, int len, T* min) {
     if (min == nullptr) return StsNullPtrErr;
     T m = src[0];
     wide::RunWide([&] {
-        for (int i = 1; i < len; ++i) m = std::min(m, src[i]);
+        T x = m;
+        const T* p = src;
+        const int n = len;
+        for (int i = 1; i < n; ++i) x = std::min(x, p[i]);
+        m = x;
     });
     *min = m;
     return StsNoErr;
@@ -93,7 +101,11 @@ Status Sum(const int32_t* src, int len, int32_t* sum, int scale) {
     if (len < 0) return StsSizeErr;
     int64_t s = 0;
     wide::RunWide([&] {
-        for (int i = 0; i < len; ++i) s += src[i];
+        auto x = s;
+        const auto* p = src;
+        const int n = len;
+        for (int i = 0; i < n; ++i) x += p[i];
+        s = x;
     });
     *sum = ScaleSum(s, scale);
     return StsNoErr;
@@ -104,7 +116,11 @@ Status Sum(const int16_t* src, int len, int32_t* sum, int scale) {
     if (len < 0) return StsSizeErr;
     int64_t s = 0;
     wide::RunWide([&] {
-        for (int i = 0; i < len; ++i) s += src[i];
+        auto x = s;
+        const auto* p = src;
+        const int n = len;
+        for (int i = 0; i < n; ++i) x += p[i];
+        s = x;
     });
     *sum = ScaleSum(s, scale);
     return StsNoErr;
@@ -115,7 +131,11 @@ Status Sum(const uint8_t* src, int len, int32_t* sum) {
     if (len < 0) return StsSizeErr;
     uint32_t s = 0;
     wide::RunWide([&] {
-        for (int i = 0; i < len; ++i) s += src[i];
+        auto x = s;
+        const auto* p = src;
+        const int n = len;
+        for (int i = 0; i < n; ++i) x += p[i];
+        s = x;
     });
     *sum = static_cast<int32_t>(s);
     return StsNoErr;
