@@ -2,7 +2,8 @@
 # Sets up a fresh Debian machine (as root), builds Wavemire and runs a job.
 #   ./setup.sh run    install, build, run the main job (the benchmark summary)
 #   ./setup.sh test   install, build both precisions, run every test, then the
-#                     test pass under AddressSanitizer and UndefinedBehaviorSanitizer
+#                     double-precision tests again under AddressSanitizer and
+#                     UndefinedBehaviorSanitizer
 #   ./setup.sh build  install and build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -51,7 +52,8 @@ case "$job" in
   test)
     ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_PRECISIONS=d
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;

@@ -1,6 +1,6 @@
 # Every library that depends on the sample type is built twice from one source:
 # <name>_d with TSample = double, <name>_s with TSample = float.
-set(WAVEMIRE_PRECISIONS d s)
+set(WAVEMIRE_PRECISIONS d s CACHE STRING "Precisions to build: d (double), s (single)")
 
 function(wavemire_precision_definitions target precision)
   if(precision STREQUAL "s")

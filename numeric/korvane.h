@@ -24,6 +24,7 @@
 class TVec;
 class TRix;
 class TVecInt;
+class TDenseKorvane;
 
 // The ConditionCheck that new and reset vectors and matrices take. The controller's
 // SetVecConditionCheck / SetRixConditionCheck change them.
@@ -328,6 +329,385 @@ public:
     // that changes them).
     TKorvane& ScatterByMask(const TKorvane& Src, const TVecInt& Mask, bool allow_resizing);
 
+    // ===== Powers, signs, replacement and clipping (korvane_powers.cpp) =====
+    // Powers. Real data follow the C library's pow (a negative base with a non-integer
+    // exponent gives NaN). Complex results are exp(e·ln b) with the principal logarithm,
+    // then: an exponent of exactly 0 gives (1, 0); a zero base gives (NaN, NaN) for an
+    // exponent with an imaginary part, (0, 0) for a positive, (INF, 0) for a negative
+    // exponent; a negative real base with a complex exponent gives the principal complex
+    // power of (base, 0). The forms reading Base or Exponent refuse them as Self, always:
+    // "Self = Base", "Self = Exponent".
+    // Self[i] := Self[i]^Exponent (in place; Exponent 0 sets every element to 1).
+    TKorvane& Power(TSample Exponent);
+    // In place, Self made complex. A real Exponent goes through Power(Exponent.Re); else a
+    // real Self takes the real logarithm, so negative and zero elements give (NaN, NaN).
+    TKorvane& Power(const TCplx& Exponent);
+    // Self := Base^Exponent, sized like Base (complex for a complex exponent).
+    TKorvane& Power(const TKorvane& Base, TSample Exponent);
+    TKorvane& Power(const TKorvane& Base, const TCplx& Exponent);
+    // Self := Base^Exponent[i], sized like Exponent (complex for a complex base or
+    // exponent).
+    TKorvane& Power(TSample Base, const TKorvane& Exponent);
+    TKorvane& Power(const TCplx& Base, const TKorvane& Exponent);
+    // Self[i] := Base[i]^Exponent[i]; Self sized like Base when Base is a matrix, else like
+    // Exponent; complex when either is. Also refuses "Base.Length <> Exponent.Length",
+    // always. Power(Base, Exponent) is PowerVec.
+    TKorvane& PowerVec(const TKorvane& Base, const TKorvane& Exponent);
+    TKorvane& Power(const TKorvane& Base, const TKorvane& Exponent) { return PowerVec(Base, Exponent); }
+    // Integer powers by repeated squaring (1/x^|n| for a negative Exponent, 1 for 0);
+    // complex data with |Exponent| >= 5, and every complex Base, in polar form.
+    TKorvane& IntPower(int Exponent);
+    TKorvane& IntPower(const TKorvane& Base, int Exponent);
+    // Logarithm to base N: ln x · (1 / ln N), real or complex. N = 0 raises "N = 0"
+    // (always) in the in-place forms, "TVec.LogN: N = 0" in LogN(N, X), which also refuses
+    // "TVec.LogN: X = Self" (always); the range form tests, with ConditionCheck on, the
+    // ranges, "TKorvane.LogN: X.Complex <> Self.Complex" and "TKorvane.LogN: N = 0".
+    TKorvane& LogN(TSample N);
+    TKorvane& LogN(TSample N, int Index, int Len);
+    TKorvane& LogN(TSample N, const TKorvane& X);
+    TKorvane& LogN(TSample N, const TKorvane& X, int XIndex, int Index, int Len);
+    // Signum: −1, 0 or +1 (NaN kept); of complex data the sign of the real part, or of the
+    // imaginary part when the real part is 0, stored as (s, 0) in complex data. Sgn(Src)
+    // leaves Self real ("TKorvane.Sgn: Self = Src" with ConditionCheck on); the range form
+    // keeps Self's size and Complex flag.
+    TKorvane& Sgn();
+    TKorvane& Sgn(int Index, int Len);
+    TKorvane& Sgn(const TKorvane& Src);
+    TKorvane& Sgn(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    // Self[i] := Self[i] · signum(Src[i]). With ConditionCheck on: "TKorvane.SgnMul: Self =
+    // Src", "TKorvane.SgnMul: Self.Length <> Src.Length".
+    TKorvane& SgnMul(const TKorvane& Src);
+    // Replaces matching elements: a NaN SearchValue matches NaN elements (a NaN part), an
+    // infinite one infinite elements of either sign (an infinite part), a finite one the
+    // elements within Tol (complex data: real part within Tol, imaginary part exactly 0).
+    // A complex SearchValue needs complex data ("Not complex.", always) and matches both
+    // parts within Tol. The range forms test the range with ConditionCheck on.
+    TKorvane& Replace(TSample SearchValue, TSample ReplaceValue, TSample Tol);
+    TKorvane& Replace(TSample SearchValue, TSample ReplaceValue, int Index, int Len, TSample Tol);
+    TKorvane& Replace(const TCplx& SearchValue, const TCplx& ReplaceValue, TSample Tol);
+    TKorvane& Replace(const TCplx& SearchValue, const TCplx& ReplaceValue, int Index, int Len, TSample Tol);
+    // Clipping: ThreshBottom raises elements below Value to Value (complex: magnitudes
+    // below Value to Value, phase kept), ThreshTop lowers elements above Value, and, for
+    // real data only, ThreshAbsGT / ThreshAbsLT set elements with |x| > Value / |x| < Value
+    // to ±Value with the sign of x. Complex data need Value >= 0. Forms: (Value) in place,
+    // (Value, Index, Len), (Src, Value) sizing Self like Src, (Vec, Value, VecIndex, Index,
+    // Len) from Vec's range into Self's range.
+#define WAVEMIRE_CLIP_FORMS(Name)                                        \
+    TKorvane& Name(TSample Value);                                       \
+    TKorvane& Name(TSample Value, int Index, int Len);                   \
+    TKorvane& Name(const TKorvane& Src, TSample Value);                  \
+    TKorvane& Name(const TKorvane& Vec, TSample Value, int VecIndex, int Index, int Len)
+    WAVEMIRE_CLIP_FORMS(ThreshBottom);
+    WAVEMIRE_CLIP_FORMS(ThreshTop);
+    WAVEMIRE_CLIP_FORMS(ThreshAbsGT);
+    WAVEMIRE_CLIP_FORMS(ThreshAbsLT);
+#undef WAVEMIRE_CLIP_FORMS
+
+    // ===== Conjugation and multiplication by i (korvane_conj.cpp) =====
+    // Conj: (a, b) -> (a, −b), real data unchanged; MulI: -> (−b, a), a real x -> (0, x);
+    // Flip: -> (b, a), x -> (0, x); FlipConj: -> (b, −a), x -> (0, −x). Forms: () and
+    // (Index, Len) in place, (X) sizing Self like X, (X, XIndex, Index, Len) into Self's
+    // range. MulI, Flip and FlipConj make Self complex (a range form turns a real Self
+    // complex as a whole). Messages: "TVec.Conj: Self = Vec" (always), "MulI: X = Self"
+    // (ConditionCheck on), "TKorvane.Flip: X = Self" and "X = Self" for FlipConj (always),
+    // and in the range forms of Flip and FlipConj, always, "TKorvane.Flip: X.Complex <>
+    // Self.Complex" / "TKorvane.FlipConj: X.Complex <> Self.Complex".
+    TKorvane& Conj();
+    TKorvane& Conj(int Index, int Len);
+    TKorvane& Conj(const TKorvane& Vec);
+    TKorvane& Conj(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TKorvane& MulI();
+    TKorvane& MulI(int Index, int Len);
+    TKorvane& MulI(const TKorvane& X);
+    TKorvane& MulI(const TKorvane& X, int XIndex, int Index, int Len);
+    TKorvane& Flip();
+    TKorvane& Flip(int Index, int Len);
+    TKorvane& Flip(const TKorvane& X);
+    TKorvane& Flip(const TKorvane& X, int XIndex, int Index, int Len);
+    TKorvane& FlipConj();
+    TKorvane& FlipConj(int Index, int Len);
+    TKorvane& FlipConj(const TKorvane& X);
+    TKorvane& FlipConj(const TKorvane& X, int XIndex, int Index, int Len);
+
+    // ===== Trigonometric and hyperbolic functions (korvane_trig.cpp) =====
+    // The four element-wise forms (see Element-wise mathematics), with the messages
+    // "Fn: X = Self" and "Fn: Self.Complex <> X.Complex". Real data stay real (NaN outside
+    // the domain, ±INF at poles); complex data follow the formulas of
+    // numeric/kernels/vmath_trig.h, which fix the branch cuts. The reciprocal members are
+    // 1/f; ArcCot x = ArcTan(1/x) and likewise ArcSec, ArcCsc, ArcCoth, ArcSech, ArcCsch.
+    WAVEMIRE_ELEMENTWISE_FORMS(Sin);
+    WAVEMIRE_ELEMENTWISE_FORMS(Cos);
+    WAVEMIRE_ELEMENTWISE_FORMS(Tan);
+    WAVEMIRE_ELEMENTWISE_FORMS(Cot);
+    WAVEMIRE_ELEMENTWISE_FORMS(Sec);
+    WAVEMIRE_ELEMENTWISE_FORMS(Csc);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcSin);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCos);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcTan);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCot);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcSec);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCsc);
+    WAVEMIRE_ELEMENTWISE_FORMS(Sinh);
+    WAVEMIRE_ELEMENTWISE_FORMS(Cosh);
+    WAVEMIRE_ELEMENTWISE_FORMS(Tanh);
+    WAVEMIRE_ELEMENTWISE_FORMS(Coth);
+    WAVEMIRE_ELEMENTWISE_FORMS(Sech);
+    WAVEMIRE_ELEMENTWISE_FORMS(Csch);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcSinh);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCosh);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcTanh);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCoth);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcSech);
+    WAVEMIRE_ELEMENTWISE_FORMS(ArcCsch);
+    // Self := atan2(Y, X) element by element (real only). With ConditionCheck on, in this
+    // order: "TKorvane.ArcTan2: X.Complex or Y.Complex", "TKorvane.ArcTan2: X.Length <>
+    // Y.Length", "TKorvane.ArcTan2: Y = Self", "TKorvane.ArcTan2: X = Self". Self is sized
+    // like Y when Y is a matrix, else like X.
+    TKorvane& ArcTan2(const TKorvane& Y, const TKorvane& X);
+    // Self[Index+k] := atan2(Y[YIndex+k], X[XIndex+k]); with ConditionCheck on the
+    // three-object checks (X first) and "TVec.ArcTan2: X.Complex or Y.Complex or
+    // Self.Complex".
+    TKorvane& ArcTan2(const TKorvane& Y, const TKorvane& X, int YIndex, int XIndex, int Index, int Len);
+    // SinX := sin Self and CosX := cos Self (real only), both sized like Self; the range
+    // form writes Len values from Index into SinX[SinXIndex..] and CosX[CosXIndex..].
+    void SinCos(TKorvane& SinX, TKorvane& CosX);
+    void SinCos(TKorvane& SinX, TKorvane& CosX, int SinXIndex, int CosXIndex, int Index, int Len);
+    // SinhX := sinh Self and CoshX := cosh Self (real only), likewise.
+    void SinhCosh(TKorvane& SinhX, TKorvane& CoshX);
+    void SinhCosh(TKorvane& SinhX, TKorvane& CoshX, int SinhIndex, int CoshIndex, int Index, int Len);
+
+    // ===== Rounding, splitting and special functions (korvane_rounding.cpp) =====
+    // Rounding of every part (complex data as twice as many reals): Round to nearest
+    // (halves to even), Trunc toward zero, Ceil, Floor. Forms as the element-wise members;
+    // Round(Src)/Trunc(Src) refuse "TKorvane.Round: Self = Src" / "TKorvane.Trunc: Self =
+    // Src" always and their range forms "TKorvane.Round: Complex <> Src.Complex" /
+    // "TKorvane.Trunc: ..." always; Ceil and Floor test "TKorvane.Ceil: Src = Self",
+    // "TKorvane.Ceil: Src.Complex <> Self.Complex" (and Floor's) with ConditionCheck on.
+    TKorvane& Round();
+    TKorvane& Round(int Index, int Len);
+    TKorvane& Round(const TKorvane& Src);
+    TKorvane& Round(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    TKorvane& Trunc();
+    TKorvane& Trunc(int Index, int Len);
+    TKorvane& Trunc(const TKorvane& Src);
+    TKorvane& Trunc(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    TKorvane& Ceil();
+    TKorvane& Ceil(int Index, int Len);
+    TKorvane& Ceil(const TKorvane& Src);
+    TKorvane& Ceil(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    TKorvane& Floor();
+    TKorvane& Floor(int Index, int Len);
+    TKorvane& Floor(const TKorvane& Src);
+    TKorvane& Floor(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    // Dst := the values (re, im in turn for complex data) rounded to nearest / truncated
+    // into 32-bit integers, saturating at the ends of the range (NaN gives 0). Self is
+    // not changed.
+    TKorvane& Round(TIntegerArray& Dst);
+    TKorvane& Trunc(TIntegerArray& Dst);
+    // The fractional parts x − trunc(x), with the sign of x (every part of complex data).
+    // "TKorvane.Frac: X = Self" always in Frac(X); "TKorvane.Frac: Complex <> Src.Complex"
+    // always in the range form.
+    TKorvane& Frac();
+    TKorvane& Frac(int Index, int Len);
+    TKorvane& Frac(const TKorvane& X);
+    TKorvane& Frac(const TKorvane& X, int XIndex, int Index, int Len);
+    // TruncDst := trunc(Self), FracDst := Self − trunc(Self). The whole form sizes both like
+    // Self; with ConditionCheck on: "TKorvane.TruncAndFrac, TruncDst: X = Self",
+    // "TKorvane.TruncAndFrac, FracDst: X = Self". The range form resizes nothing and tests,
+    // with ConditionCheck on, both destinations' ranges, then "TKorvane.TruncAndFrac,
+    // Self.Complex <> TruncDst.Complex" and "... <> FracDst.Complex".
+    void TruncAndFrac(TKorvane& TruncDst, TDenseKorvane& FracDst);
+    void TruncAndFrac(TKorvane& TruncDst, TDenseKorvane& FracDst, int TruncIdx, int FracIdx, int Index, int Len);
+    // The error function, its complement 1 − erf and its inverse on (−1, 1) (ErfInv of ±1
+    // is ±INF, beyond ±1 NaN), real only: "TKorvane.Erf: Self.Complex = True" (non-empty
+    // Self, or a range), "TKorvane.Erf: Self = Src", "TKorvane.Erf: Src.Complex = True",
+    // always; likewise for Erfc and ErfInv.
+    TKorvane& Erf();
+    TKorvane& Erf(int Index, int Len);
+    TKorvane& Erf(const TKorvane& Src);
+    TKorvane& Erf(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    TKorvane& Erfc();
+    TKorvane& Erfc(int Index, int Len);
+    TKorvane& Erfc(const TKorvane& Src);
+    TKorvane& Erfc(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    TKorvane& ErfInv();
+    TKorvane& ErfInv(int Index, int Len);
+    TKorvane& ErfInv(const TKorvane& Src);
+    TKorvane& ErfInv(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    // x − 2π·trunc(x / 2π) (exactly; the sign of x), real only: "TKorvane.FixAngle: Self is
+    // Complex" (always, also when empty), "TKorvane.FixAngle: Src = Self " and
+    // "TKorvane.FixAngle: Src is Complex".
+    TKorvane& FixAngle();
+    TKorvane& FixAngle(int Index, int Len);
+    TKorvane& FixAngle(const TKorvane& Src);
+    TKorvane& FixAngle(const TKorvane& Src, int SrcIndex, int Index, int Len);
+    // Self[i] := X[i] − Y[i]·trunc(X[i] / Y[i]) (exactly; the sign of X[i]), real only; the
+    // whole form sizes Self like X when X is a matrix, else like Y. The messages name
+    // "TKorvane.Rem: ..." (X = Self, X is Complex, Y = Self, Y is Complex, X.Length <>
+    // Y.Length, Self is Complex) and the Y range error; all with ConditionCheck on.
+    TKorvane& Rem(const TKorvane& X, const TKorvane& Y);
+    TKorvane& Rem(const TKorvane& X, const TKorvane& Y, int XIndex, int YIndex, int Index, int Len);
+    TKorvane& Rem(const TKorvane& X, TSample Y);
+    TKorvane& Rem(const TKorvane& X, TSample Y, int XIndex, int Index, int Len);
+
+    // ===== Statistics (korvane_stats.cpp) =====
+    // Reductions over the Length elements in storage order (a matrix counts as its
+    // elements) or over the range (Index, Len), Len = -1 meaning to the end. A range form
+    // resolves Len, tests the range (ConditionCheck on), then the data form; the form
+    // tests run whatever ConditionCheck is, unless a line says otherwise. Empty input
+    // gives the empty value and reaches no kernel: products 1 (or (1, 0)), sums and means
+    // 0, extremes and norms NaN, indexes -1.
+    // Product: the real forms refuse complex data ("Complex = True"), the range form
+    // before its range test; the complex forms give (product, 0) of real data.
+    TSample Product() const;
+    TSample Product(int Index, int Len) const;
+    void Product(TSample& X) const;
+    void Product(TSample& X, int Index, int Len) const;
+    void Product(TCplx& X) const;
+    void Product(TCplx& X, int Index, int Len) const;
+    TCplx Productc() const;
+    TCplx Productc(int Index, int Len) const;
+    // Sum of real data ("Complex = True" for complex data). Sum() adds blocks of 2000
+    // elements, and the block sums in the same way.
+    TSample Sum() const;
+    TSample Sum(int Index, int Len) const;
+    void Sum(TSample& ASum, int Index, int Len) const;
+    // Complex sums; with ConditionCheck on, real data raise "TKorvane.Sum: Self is not
+    // complex".
+    void Sum(TCplx& ASum) const;
+    void Sum(TCplx& ASum, int Index, int Len) const;
+    TCplx Sumc() const;
+    TCplx Sumc(int Index, int Len) const;
+    // Arithmetic mean: the real forms refuse complex data ("Complex = True"), the complex
+    // forms real data ("Complex = False").
+    TSample Mean() const;
+    TSample Mean(int Index, int Len) const;
+    void Mean(TSample& AMean, int Index, int Len) const;
+    void Mean(TCplx& AMean) const;
+    void Mean(TCplx& AMean, int Index, int Len) const;
+    TCplx Meanc() const;
+    TCplx Meanc(int Index, int Len) const;
+    void Meanc(TCplx& AMean) const;
+    void Meanc(TCplx& AMean, int Index, int Len) const;
+    // Largest and smallest real element ("Complex = True" for complex data); indexes count
+    // from element 0 of Self and name the first of equal extremes. Data with a NaN give
+    // NaN and the index of the first NaN. The TCplx forms are Maxc and Minc.
+    TSample Max() const;
+    TSample Max(int Index, int Len) const;
+    void Max(TSample& AMax, int Index, int Len) const;
+    void Max(TSample& AMax, int& AIndex) const;
+    void Max(TSample& AMax, int& AIndex, int Index, int Len) const;
+    int Max(TCplx& AMax, int Index, int Len) const;
+    TSample Min() const;
+    TSample Min(int Index, int Len) const;
+    void Min(TSample& AMin, int Index, int Len) const;
+    void Min(TSample& AMin, int& AIndex) const;
+    void Min(TSample& AMin, int& AIndex, int Index, int Len) const;
+    int Min(TCplx& AMin, int Index, int Len) const;
+    // Complex element of largest (smallest) squared magnitude; of equal magnitudes the one
+    // latest (earliest) in phase, else the first. Real data: "Complex = False". The int
+    // result is the element's index.
+    TCplx Maxc() const;
+    TCplx Maxc(int Index, int Len) const;
+    int Maxc(TCplx& AMax, int Index, int Len) const;
+    TCplx Minc() const;
+    TCplx Minc(int Index, int Len) const;
+    int Minc(TCplx& AMin, int Index, int Len) const;
+    // Both extremes ("Complex = true" for complex data).
+    void MaxMin(TSample& AMax, TSample& AMin) const;
+    void MaxMin(TSample& AMax, TSample& AMin, int Index, int Len) const;
+    void MaxMin(TSample& AMax, int& MaxIdx, TSample& AMin, int& MinIdx) const;
+    void MaxMin(TSample& AMax, int& MaxIdx, TSample& AMin, int& MinIdx, int Index, int Len) const;
+    // Norms: NormC the largest magnitude, NormL1 the sum of magnitudes, NormL2 the
+    // Euclidean norm (magnitudes of complex elements). The Vec forms give the norm of
+    // Self - Vec over min(Length, Vec.Length) elements (or over the ranges), divided by
+    // the same norm of Self's elements when RelativeError; their aliasing and Complex
+    // tests run only with ConditionCheck on.
+    TSample NormC() const;
+    TSample NormC(int Index, int Len) const;
+    TSample NormC(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormC(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    TSample NormL1() const;
+    TSample NormL1(int Index, int Len) const;
+    TSample NormL1(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormL1(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    TSample NormL2() const;
+    TSample NormL2(int Index, int Len) const;
+    TSample NormL2(const TKorvane& Vec, bool RelativeError) const;
+    TSample NormL2(const TKorvane& Vec, int VecIndex, int Index, int Len, bool RelativeError) const;
+    // Root mean square (magnitude), NaN when empty.
+    TSample RMS() const;
+    TSample RMS(int Index, int Len) const;
+    // Index of the first element equal to X, -1 when none: a NaN X finds the first NaN,
+    // an infinite X the first infinite element of either sign (for complex data: the
+    // first element with a NaN, respectively infinite, part). Find(TCplx) needs complex
+    // data ("not Complex"); Find(TSample) of complex data looks for (X, 0).
+    int Find(TSample X) const;
+    int Find(const TCplx& X) const;
+    // First and last element; First and Last give the real part of complex data, Firstc
+    // and Lastc (x, 0) of real data. An empty object raises EKorvaneRangeError.
+    TSample First() const;
+    TSample Last() const;
+    TCplx Firstc() const;
+    TCplx Lastc() const;
+    // Running sums: element k of the range := the sum of the range's elements 0 .. k, in
+    // place or from Vec's range (same Complex, tested with ConditionCheck on: "Complex <>
+    // Vec.Complex"). Self is not resized.
+    TKorvane& CumSum(int Index, int Len);
+    TKorvane& CumSum(const TKorvane& Vec, int VecIndex, int Index, int Len);
+
+    // ===== Normalization (korvane_scaled_sums.cpp) =====
+    // Self := (Self - SubOffset) / DivFactor, in place, over a range, from Vec (sized like
+    // Vec) or from Vec's range into Self's. (Double, Double) needs real data in place
+    // ("Complex = True"); (TCplx, TCplx) complex data ("not Complex"); (TCplx, Double)
+    // complex data ("Self.Complex = false"; the range form "not Complex"). From Vec:
+    // (Double, Double) keeps Vec's kind (the range form requires equal kinds: "Vec.Complex
+    // <> Complex"); the TCplx forms make Self complex, refuse Vec = Self ("Self = Vec"),
+    // and their range forms need a complex Self ("not Complex").
+    TKorvane& Normalize(TSample SubOffset, TSample DivFactor);
+    TKorvane& Normalize(TSample SubOffset, TSample DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TCplx& SubOffset, const TCplx& DivFactor);
+    TKorvane& Normalize(const TCplx& SubOffset, const TCplx& DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TCplx& SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TCplx& SubOffset, TSample DivFactor, int Index, int Len);
+    TKorvane& Normalize(const TKorvane& Vec, TSample SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, TSample SubOffset, TSample DivFactor, int VecIndex, int Index,
+                        int Len);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, const TCplx& DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, const TCplx& DivFactor, int VecIndex,
+                        int Index, int Len);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, TSample DivFactor);
+    TKorvane& Normalize(const TKorvane& Vec, const TCplx& SubOffset, TSample DivFactor, int VecIndex, int Index,
+                        int Len);
+
+    // ===== Standard deviation (korvane_dot_stddev.cpp) =====
+    // Sample standard deviation (divisor n - 1) of real data, NaN for fewer than two
+    // values; complex data raise "Complex = True". Without a mean, about the mean of the
+    // data; with AMean, about AMean: √(Σ (x - AMean)² / (n - 1)). The TCplx form gives
+    // the deviations of the real and of the imaginary parts about AMean's parts.
+    TSample StdDev() const;
+    TSample StdDev(int Index, int Len) const;
+    TSample StdDev(TSample AMean) const;
+    TSample StdDev(TSample AMean, int Index, int Len) const;
+    TCplx StdDev(const TCplx& AMean) const;
+    TCplx StdDev(const TCplx& AMean, int Index, int Len) const;
+
+    // ===== Random values (vec_shift_random.cpp) =====
+    // Fills every element with seeded random values (the generator is described in
+    // numeric/kernels/random.h); complex elements get independent real and imaginary
+    // parts from the same distribution. The Gaussian fills use GISeed, the uniform fills
+    // RISeed: the Seed forms refuse a Seed of 0 (EKorvaneException "Seed = 0") and start
+    // from Seed, the other forms from a fresh automatic seed; the fill leaves the field
+    // advanced past its values. An empty object is left alone, and no seed is tested.
+    // Gaussian values of mean AMean and standard deviation AStdDev; () is (0, 1).
+    TKorvane& RandGauss(double AMean, double AStdDev);
+    TKorvane& RandGauss(uint32_t Seed, double AMean, double AStdDev);
+    TKorvane& RandGauss();
+    // Uniform values between aLow and aHigh; () is (-1, 1).
+    TKorvane& RandUniform(double aLow, double aHigh);
+    TKorvane& RandUniform(uint32_t Seed, double aLow, double aHigh);
+    TKorvane& RandUniform();
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;
@@ -414,6 +794,102 @@ public:
     // Factor apart, each at offset Phase of its block of Factor, zeros elsewhere. Len = -1:
     // as many source elements as it takes to cover the rest of Self.
     TDenseKorvane& UpSample(const TKorvane& Src, int Factor, int SrcIndex, int Index, int Len, int Phase);
+
+    // ===== Conjugated products (korvane_conj.cpp) =====
+    // Self := Self · conj(Vec) ("TVec.ConjMul: Self = Vec", always), over ranges, and
+    // Self := Vec1 · conj(Vec2). A real Vec2 makes the two-vector forms Mul(Vec1, Vec2);
+    // otherwise, with ConditionCheck on, "Vec1.Length <> Vec2.Length" and then
+    // "(Self = Vec1) or (Self = Vec2)"; Self is sized like Vec2 and complex.
+    TDenseKorvane& ConjMul(const TKorvane& Vec);
+    TDenseKorvane& ConjMul(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    TDenseKorvane& ConjMul(const TKorvane& Vec1, const TKorvane& Vec2);
+    TDenseKorvane& ConjMul(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index,
+                           int Len);
+
+    // ===== Scaled sums and accumulated products (korvane_scaled_sums.cpp) =====
+    // Self := Self + AScale · Vec. With ConditionCheck on: "TKorvane.Add: Self = Vec",
+    // then "TKorvane.Add: Vec.Length <> Length" (range forms: the two-object range
+    // checks). A scale of 1 is Add; a zero scale changes no value (NaN and infinities of
+    // Vec included). A complex operand makes Self complex, and a complex AScale always
+    // does; (RScale, IScale) keeps real operands real and ignores IScale for them.
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample AScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, const TCplx& AScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample RScale, TSample IScale);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, TSample AScale, int VecIndex, int Index, int Len);
+    TDenseKorvane& AddScaled(const TKorvane& Vec, const TCplx& AScale, int VecIndex, int Index, int Len);
+    // Self := Self + Vec1 · Vec2 element by element; all three of one kind (Self is never
+    // turned complex). The whole form tests (ConditionCheck on) the lengths, the kinds
+    // and aliasing; the range form tests the ranges (ConditionCheck on), then always the
+    // kinds and aliasing.
+    TDenseKorvane& AddProduct(const TKorvane& Vec1, const TKorvane& Vec2);
+    TDenseKorvane& AddProduct(const TKorvane& Vec1, const TKorvane& Vec2, int Vec1Index, int Vec2Index, int Index,
+                              int Len);
+
+    // ===== Dot products and median (korvane_dot_stddev.cpp) =====
+    // Σ Self[i] · Vec[i] of real data (NaN when empty). Always tested: equal lengths
+    // (whole form: "DotProd: Vec.Length <> Self.Length"), real operands ("Vec.Complex or
+    // Self.Complex"); the range form tests the ranges with ConditionCheck on.
+    TSample DotProd(const TKorvane& Vec) const;
+    TSample DotProd(const TKorvane& Vec, int VecIndex, int Index, int Len) const;
+    // Σ Self[i] · Vec[i] with at least one complex operand, or with ConjVec (both complex)
+    // Σ conj(Vec[i]) · Self[i]; CNAN when empty.
+    TCplx DotProdc(const TKorvane& Vec) const;
+    TCplx DotProdc(const TKorvane& Vec, bool ConjVec) const;
+    TCplx DotProdc(const TKorvane& Vec, int VecIndex, int Index, int Len) const;
+    TCplx DotProdc(const TKorvane& Vec, bool ConjVec, int VecIndex, int Index, int Len) const;
+    // Median of real data ("Complex = True" for complex data), NaN when empty: the middle
+    // of the ascending order (NaNs last), the mean of the two middle values for an even
+    // count. Self is not changed.
+    TSample Median() const;
+    TSample Median(int Index, int Len) const;
+
+    // ===== Differences (vec_convolve.cpp) =====
+    // Self[Index + k] := Vec[VecIndex + Lag + k] - Vec[VecIndex + k], k < Len - Lag
+    // (nothing when Len <= Lag); Len = -1 means Self.Length - Index. With ConditionCheck
+    // on: the two-object checks (Vec = Self, the Vec range, the Self range). Always:
+    // "Complex <> Vec.Complex", and a negative Lag ("Lag < 0"). Self is not resized.
+    TDenseKorvane& Difference(const TKorvane& Vec, int VecIndex, int Index, int Len, int Lag);
+
+    // ===== Skewness and kurtosis (korvane_moments.cpp) =====
+    // Sample skewness and excess kurtosis of the elements (or of Len elements from
+    // Index; Len = -1: to the end) about the caller's mean and standard deviation:
+    // with S the sum of z^3 (z^4), z = (x - AMean)/AStdDev, and n the count,
+    //   skewness = S·n / ((n - 1)(n - 2)),
+    //   kurtosis = (S·n(n + 1)/(n - 1) - 3(n - 1)^2) / ((n - 2)(n - 3)).
+    // With the sample standard deviation these are the bias-corrected estimates. NaN
+    // for n <= 2 (skewness) or n <= 3 (kurtosis); +INF when AStdDev is 0. Complex data
+    // raise "TKorvane.Skewness: Complex vector is not allowed" (".Kurtosis" likewise),
+    // always; the range forms check the range with ConditionCheck on.
+    TSample Skewness(TSample AMean, TSample AStdDev) const;
+    TSample Skewness(TSample AMean, TSample AStdDev, int Index, int Len) const;
+    TSample Kurtosis(TSample AMean, TSample AStdDev) const;
+    TSample Kurtosis(TSample AMean, TSample AStdDev, int Index, int Len) const;
+
+    // ===== Reversal, rotation and shifting of ranges (vec_shift_random.cpp) =====
+    // Len = -1 means from Index to the end of Self; Self is never resized. The checks
+    // marked "guarded" run only with ConditionCheck on: the Self range check, and for
+    // the forms with Vec the two-object checks (Vec = Self, the Vec range, the Self
+    // range). A real Vec written into a complex Self gives zero imaginary parts.
+    // Self[Index + i] := Vec[VecIndex + Len - 1 - i]. Always: a real Self with a complex
+    // Vec raises "not Complex and Vec.Complex".
+    TDenseKorvane& Reverse(const TKorvane& Vec, int VecIndex, int Index, int Len);
+    // Reverses the range in place.
+    TDenseKorvane& Reverse(int Index, int Len);
+    // Circular rotation of the range by Offset positions toward higher indices: the
+    // value at Index + i moves to Index + (i + Offset) mod Len.
+    TDenseKorvane& Rotate(int Offset, int Index, int Len);
+    // Self's range := Vec's range rotated by Offset. Always (after the guarded checks,
+    // for Len > 0): "TDenseKorvane.Rotate: Vec is Complex, but Self is not complex".
+    TDenseKorvane& Rotate(const TKorvane& Vec, int Offset, int VecIndex, int Index, int Len);
+    // Moves the range's values Offset positions up (Offset > 0: the first Len - Offset
+    // values go to Index + Offset) or down (Offset < 0: the last Len + Offset values go
+    // to Index); the positions left behind keep their values.
+    TDenseKorvane& Shift(int Offset, int Index, int Len);
+    // Writes Vec's range shifted by Offset into Self's range: Offset >= 0 fills
+    // Self[Index + Offset ..] from Vec[VecIndex ..], Offset < 0 fills Self[Index ..] from
+    // Vec[VecIndex - Offset ..]; the rest of Self's range keeps its values. Always:
+    // "TDenseKorvane.Shift: Vec is Complex, but Self is not complex".
+    TDenseKorvane& Shift(const TKorvane& Vec, int Offset, int VecIndex, int Index, int Len);
 
 protected:
     TFFTStorageFormat fFFTStorageFormat = fsfCCS;

@@ -127,3 +127,20 @@ int PartitionNaNKeys(TCplx* A, TSample* Keys, int32_t* Idx, int Len, bool ToEnd)
     }
     return Len - 1 - w;
 }
+
+void SortCplxByKeys(TCplx* A, TSample* Keys, int32_t* Idx, int Len, bool Descending) {
+    const int numbers = PartitionNaNKeys(A, Keys, Idx, Len, !Descending);
+    if (numbers < 2) return;
+    if (Descending) {
+        const int first = Len - numbers;
+        if (Idx)
+            QuickSortDescendCplx(A, Keys, Idx, first, Len - 1);
+        else
+            QuickSortDescendCplx(A, Keys, first, Len - 1);
+    } else {
+        if (Idx)
+            QuickSortAscendCplx(A, Keys, Idx, 0, numbers - 1);
+        else
+            QuickSortAscendCplx(A, Keys, 0, numbers - 1);
+    }
+}

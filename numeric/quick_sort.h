@@ -36,3 +36,9 @@ void SquaredMagnitudes(const TCplx* A, TSample* Keys, int Len);
 // of A[0 .. Len-1], swapping Keys and Idx (when not null) along and keeping the order
 // of the others; returns the number of the others.
 int PartitionNaNKeys(TCplx* A, TSample* Keys, int32_t* Idx, int Len, bool ToEnd);
+
+// Sorts the complex stretch A[0 .. Len-1] whose squared magnitudes are in Keys (see
+// SquaredMagnitudes), ascending or descending; the elements with a NaN part go after
+// the others (ascending) or before them (descending). Keys and Idx (when not null)
+// travel along.
+void SortCplxByKeys(TCplx* A, TSample* Keys, int32_t* Idx, int Len, bool Descending);

@@ -14,6 +14,9 @@
 // rix_<topic>.cpp. Add a new topic as a new section with its own file.
 #pragma once
 
+#include <initializer_list>
+#include <span>
+
 #include "numeric/korvane.h"
 
 class TRix : public TDenseKorvane {
@@ -181,6 +184,358 @@ public:
     TRix& IFFT1DToReal(const TRix& Rix, bool NoScale);
     TRix& IFFT2DToReal(bool NoScale);
     TRix& IFFT2DToReal(const TRix& Rix, bool NoScale);
+
+    // ===== LU factorisation and linear solving (rix_lu.cpp) =====
+    // Triangular factors of a square Self by type into Dst (row layout): mtGeneral gives
+    // the unit lower L below the diagonal and U on and above it (P: LAPACK's pivots,
+    // counted from 1); the positive definite types the Cholesky factor in the triangle
+    // TriangleForm names (the other triangle keeps Self's values); mtSymmetric the
+    // Bunch-Kaufman factors and pivots; mtTriangle a copy of Self (P zeros). P may be null.
+    // A failed factorisation leaves Info and RixError.
+    TRix& LU(TRix& Dst, TVecInt* P, TRixType RixType);
+    // Factor step: Rix receives the factors in LAPACK's column layout (for mtBandGeneral
+    // the band array of Cols rows and 2·SubDiag + SuperDiag + 1 columns), OrigRix a copy of
+    // the unfactorised Rix when RefineSolution, pipiv the pivots. Band types read Self in
+    // band storage: Cols is the order, Rows = SuperDiag + SubDiag + 1 stored diagonals.
+    // Numerical failures only set Info and RixError.
+    TRix& LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv);
+    // Solve step: op(Self)·X = B from the products of the factor step (X may be B). With
+    // RefineSolution the solution is refined (ForwError, BackError of the first
+    // right-hand side); with ConditionNumber the reciprocal condition estimate goes to
+    // ConditionNr. A numerical failure raises "LUSolve: " + RixError.
+    TRix& LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
+                  const TRix& OrigRix, const TVecInt& pipiv);
+    TRix& LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation, const TRix& Rix,
+                  const TRix& OrigRix, const TVecInt& pipiv);
+    // Both steps with pooled factors; a failed factorisation leaves X untouched and only
+    // sets Info and RixError.
+    TRix& LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation);
+    TRix& LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation);
+
+    // ===== QR and LQ decompositions and least squares (rix_qr.cpp) =====
+    // m x n Self. m >= n: Self·P = Q·R (QR; with P column pivoting, else none); m < n:
+    // Self = L·Q (LQ). Minimized gives the economy-size factors (Q m x n and R n x n, or
+    // L m x m and Q m x n), otherwise the full ones (Q m x m and R m x n, or L m x n and
+    // Q n x n). The factor not used by the case is emptied. Any of L, Q, R, P may be null;
+    // P's entries on entry steer the pivoting (a nonzero entry moves that column to the
+    // front; zeros leave the choice free) and on return hold 0-based column indices:
+    // column j of Q·R is column P[j] of Self.
+    TRix& LQR(TRix* L, TRix* Q, TRix* R, bool Minimized);
+    TRix& LQR(TRix* L, TRix* Q, TRix* R, TVecInt* P, bool Minimized);
+    // Economy-size QR (m >= n: Q, R) or LQ (m < n: L, Q) without pivoting; the factor
+    // the case does not produce is left as it is.
+    TRix& LMinQR(TRix* L, TRix* Q, TRix* R);
+    // Least squares (m >= n) or minimum norm (m < n) solution of op(Self)·X = B. X keeps
+    // n solution rows for opNone, m otherwise; R (may be null) receives the triangular
+    // factor of the factorised copy. A rank-deficient system leaves Info > 0.
+    TRix& LQRSolve(const TVec& B, TVec& X, TRix* R, TRixOperation Op);
+    TRix& LQRSolve(const TRix& B, TRix& X, TRix* R, TRixOperation Op);
+    // The rank-revealing form: columns whose condition estimate exceeds 1/rcond count as
+    // dependent. Returns the effective rank; R receives the upper triangle of the complete
+    // orthogonal factorisation.
+    int LQRSolve(const TVec& B, TVec& X, double rcond, TRix* R, TRixOperation Op);
+    int LQRSolve(const TRix& B, TRix& X, double rcond, TRix* R, TRixOperation Op);
+
+    // ===== Reordering and transposition (rix_reorder.cpp) =====
+    // Self := SrcRix with its rows in reverse order / with every row reversed;
+    // "Self = SrcRix" when SrcRix is Self. Without arguments: the same in place.
+    TRix& FlipVer(const TRix& SrcRix);
+    TRix& FlipVer();
+    TRix& FlipHor(const TRix& SrcRix);
+    TRix& FlipHor();
+    // Self := the square Rix turned 90 degrees clockwise: Self(r, c) = Rix(n - 1 - c, r).
+    // "Rix = Self"; a Rix that is not square is refused with "Rix.Rows <> Rix.Cols".
+    TRix& Rotate90(const TRix& Rix);
+    // In place. A row or column vector only changes its shape (the storage stays as it
+    // is); a square matrix is transposed where it stands; other shapes go through a
+    // pooled copy.
+    TRix& Transp();
+    // Conjugate transposition in place (a real matrix is transposed).
+    TRix& Adjung();
+    // Self := X conjugate-transposed; "X = Self". Self takes X's Quadratic flag.
+    TRix& Adjung(const TRix& X);
+    // Reorders the rows so that column Col ascends / descends. Complex columns are
+    // ordered by |Re| + |Im|, equal keys by phase (from -pi upward; the descending order
+    // is the reverse). NaN keys go after all numbers (ascending) or before them
+    // (descending). Rows with equal keys keep their order. A Col outside 0 .. Cols - 1
+    // raises EKorvaneRangeError "TRix.SortAscend: Col out of range" (SortDescend alike).
+    TRix& SortAscend(int Col);
+    TRix& SortDescend(int Col);
+
+    // ===== Band storage (rix_band.cpp) =====
+    // The band layout. A band matrix of order n with ku = SuperDiag diagonals above and
+    // kl = SubDiag diagonals below the main diagonal is stored as a (ku + kl + 1) x n
+    // matrix: the dense element (r, c) lies at band element (ku + r - c, c). Row 0 holds
+    // the outermost super-diagonal, row ku the main diagonal and row ku + kl the outermost
+    // sub-diagonal; positions that belong to no element (the top-left corner of the
+    // super-diagonal rows, the bottom-right corner of the sub-diagonal rows) hold 0.
+    //
+    // This is the array ab of scipy.linalg.solve_banded((kl, ku), ab, b), where
+    // ab[ku + i - j, j] == a[i, j]. The positive definite band types (mtBandSymmPosDef,
+    // mtBandHermPosDef) keep the same layout and read one triangle of it:
+    // - the upper form (TriangleForm = tfUpper, kd = SuperDiag) reads band rows 0 .. ku,
+    //   the main diagonal last: scipy's solveh_banded(ab[0 : ku + 1], b, lower=False);
+    // - the lower form (tfLower, kd = SubDiag) reads band rows ku .. ku + kl, the main
+    //   diagonal first: solveh_banded(ab[ku : ku + kl + 1], b, lower=True).
+    // So a matrix packed with one triangle only (kl = 0, or ku = 0) is already in the
+    // form that solveh_banded expects.
+    //
+    // For LAPACK: the transpose of the band matrix is LAPACK's column-major band array
+    // with leading dimension Rows; band row k is LAPACK's band row k + 1 (1-based).
+    // Unlike the dense types, a band matrix keeps the meaning of its triangles under this
+    // view: tfUpper is uplo 'U' and tfLower is uplo 'L'. DPBTRF/DPBTRS/DPBCON/DPBRFS
+    // with uplo 'U' read the array from its start; with uplo 'L' they must be given the
+    // array from band row ku on (element offset SuperDiag in every column, ldab = Rows),
+    // because LAPACK's lower form starts with the main diagonal. DGBTRF/DGBTRS take the
+    // band rows below kl extra rows of fill-in space (ldab = 2·kl + ku + 1).
+    //
+    // Packs Self into Dst: ku and kl are the largest c - r and r - c over the non-zero
+    // elements (at least 0); Dst.SuperDiag := ku, Dst.SubDiag := kl, Dst is sized
+    // (ku + kl + 1) x Self.Cols with Self's complexity. A rectangular Self is packed with
+    // its own column count. Raises "(SuperDiag+SubDiag)*Cols > MaxElemCount" (the main
+    // diagonal's row is not counted) before anything changes. Dst may be Self.
+    void DenseToBanded(TRix& Dst, int MaxElemCount) const;
+    // Self := the real n x n matrix of the band matrix Src (n = Src.Cols), read with
+    // Src's SuperDiag and SubDiag. Raises "A.Complex = True" for complex Src and
+    // "SubDiag+SuperDiag+1 <> Rows" when Src does not hold that many rows. Src may be Self.
+    void BandedToDense(const TRix& Src);
+
+    // ===== Special matrices (rix_special.cpp) =====
+    // Every form but Diag sizes Self itself.
+    // ARows x ACols zeros with 1 (1 + 0i) on the first min(ARows, ACols) diagonal places.
+    TRix& Eye(int ARows, int ACols, bool AComplex);
+    // Writes Vec into diagonal k of the existing Self (k > 0 above, k < 0 below the main
+    // diagonal); nothing else changes. With ConditionCheck on, in this order: "Vec.Length
+    // = 0", "(((n + k) > fCols) or (n > fRows))" (k >= 0), "(((n - k) > fRows) or (n >
+    // fCols))" (k < 0), "Vec.Complex <> Complex" (EKorvaneException).
+    TRix& Diag(const TVec& Vec, int k);
+    // The real (n + 1) x (n + 1) Kac matrix: Self(i + 1, i) = i + 1, Self(i, i + 1) = n - i.
+    TRix& Kac(int n);
+    // Self(i, j) := Vec1[i] · Vec2[j]; complex when either vector is.
+    TRix& Kron(const TVec& Vec1, const TVec& Vec2);
+    // (FirstCol.Length + 1) x FirstRow.Length: Self(r, c) := FirstRow[c - r] on and above
+    // the diagonal, FirstCol[r - c - 1] below it (FirstCol holds the first column under
+    // element (0, 0)). "FirstRow.Complex <> FirstCol.Complex" (EKorvaneException).
+    TRix& Toeplitz(const TVec& FirstRow, const TVec& FirstCol);
+    // n x n, Self(r, c) := FirstRow[|r - c|] (complex values are not conjugated).
+    TRix& Toeplitz(const TVec& FirstRow);
+    // n x n, Self(r, c) := FirstColumn[r + c] for r + c < n, 0 below the anti-diagonal.
+    TRix& Hankel(const TVec& FirstColumn);
+    // Order x Order, Self(i, j) := the binomial coefficient (i + j over i), real.
+    TRix& Pascl(int Order);
+
+    // ===== Element ranges, permutations and adopted storage (rix_elements.cpp) =====
+    using TKorvane::SetVal;
+    using TKorvane::SetZero;
+    // The rectangle Row..ToRow x Col..ToCol (inclusive) := 0 or Value; a complex Value
+    // first makes a real Self complex (zero imaginary parts). With ConditionCheck on the
+    // rectangle must lie inside Self (EKorvaneRangeError, in this order: "(Row < 0) or
+    // (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows", "ToCols >= Cols").
+    TRix& SetZero(int Row, int Col, int ToRow, int ToCol);
+    TRix& SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol);
+    TRix& SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol);
+    // Swap two rows / columns. Indexes are checked always (EKorvaneRangeError): "i < 0",
+    // "j < 0", then "i >= FRows" / "j >= FRows" ("i >= fCols" / "j >= fCols"). An empty
+    // matrix or i = j changes nothing.
+    TRix& RowExchange(int i, int j);
+    TRix& ColExchange(int i, int j);
+    // Self sized like Src, then Self[PermuteIdx[k], :] := Src[k, :] (RowPermute) or
+    // Self[:, PermuteIdx[k]] := Src[:, k] (ColPermute). EKorvaneRangeError:
+    // "PermuteIdx.Length <> Src.Rows" / "PermuteIdx.Length <> Src.Cols" before any copy,
+    // "rowIdx >= Src.Rows", "rowIdx < 0" / "colIdx >= Src.Cols", "colIdx < 0" per entry
+    // (entries before a bad one stay written). Src may be Self.
+    TRix& RowPermute(const TRix& Src, const TVecInt& PermuteIdx);
+    TRix& ColPermute(const TRix& Src, const TVecInt& PermuteIdx);
+    // In place rotation by 90 degrees clockwise: Self becomes Cols x Rows with
+    // B(r, c) = A(Rows - 1 - c, r).
+    TRix& Rotate90();
+    // Self becomes an ARows x ACols view (complex when IsComplex) of the caller's array
+    // AArray, which holds ACapacity samples (a complex element takes two); Self's own
+    // storage is released first. The array stays the caller's: Self neither resizes nor
+    // frees it (IsSubRange is True). Refused before anything changes
+    // (EKorvaneInvalidArgument): "TRix.Adopt: (ARows < 0) or (ACols < 0)", "TRix.Adopt:
+    // ACapacity too small", "TRix.Adopt: AArray = nil" (a null array with elements).
+    void Adopt(void* AArray, int ACapacity, int ARows, int ACols, bool IsComplex);
+    // Forgets the storage without freeing it: Self is left empty and real.
+    void Disown();
+    // Hands out the adopted array with its shape and complexity, then as Disown(). A
+    // matrix that holds no adopted array keeps its storage and raises EKorvaneException
+    // "TRix.Disown: no adopted storage".
+    void Disown(void*& AArray, int& ARows, int& ACols, bool& IsComplex);
+
+    // ===== Statistics (rix_stats.cpp) =====
+    // Self := Src with every column turned into its z-scores (x - column mean) · (1 /
+    // column standard deviation); complex Src: "TRix.ZScore: Src.Complex = true".
+    TRix& ZScore(const TRix& Src);
+    // Result := the sample standard deviation of every column (Cols values) or of every
+    // row (Rows values), NaN where fewer than two values; complex data are refused
+    // ("TRix.StdDevCols: Complex = true", "TRix.StdRows: Complex = true").
+    void StdDevCols(TVec& Result) const;
+    void StdDevRows(TVec& Result) const;
+
+    // ===== Norms, trace, triangles and comparison (rix_norms.cpp) =====
+    // The largest column / row sum of magnitudes; NaN for an empty matrix, and NaN when
+    // a sum is NaN.
+    double Norm1() const;
+    double NormInf() const;
+    // The square root of the sum of squared magnitudes; NaN for an empty matrix.
+    double NormFro() const;
+    // The sum of the elements (i, i), i < min(Rows, Cols); 0 for an empty matrix.
+    TCplx Trace() const;
+    // Self (sized like Rix) := the lower (upper) triangle of Rix, the diagonal with it when
+    // Diagonal. ZeroUpper (ZeroLower) zeroes the rest of Self: the elements above (below)
+    // the diagonal, and the diagonal when it was not copied; otherwise they keep what
+    // Self held after sizing. With ConditionCheck: EKorvaneInvalidArgument
+    // "TRix.LowerTriangle: Rix = Self" ("TRix.UpperTriangle: ...").
+    TRix& LowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal);
+    TRix& UpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal);
+    // The same without sizing Self: only the block that Self and Rix share is copied
+    // (the zeroing covers all of Self). Rix must have Self's complexity:
+    // "TRix.LowerTriangle: Rix.Complex <> Complex" ("TRix.UpperTriangle: ...").
+    TRix& CopyLowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal);
+    TRix& CopyUpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal);
+    // False when Rows, Cols or Complex differ; otherwise every pair of values (real and
+    // imaginary parts apart) must agree: NaN with NaN, an infinity with an infinity of
+    // either sign; cmpAbsolute: |x - y| <= Tolerance (exactly equal for Tolerance <= 0);
+    // cmpRelative: |x - y| <= Tolerance · max(|x|, |y|), each magnitude below Self's
+    // ZeroTolerance taken as 0 and the maximum as 1 when both are. With ConditionCheck,
+    // Rix = Self raises "Invalid params: X is equal to Self".
+    bool Equal(const TRix& Rix, double Tolerance) const { return Equal(Rix, Tolerance, cmpAbsolute); }
+    bool Equal(const TRix& Rix, double Tolerance, TCompare Compare) const;
+
+    // ===== Assembly, blocks and sizes (rix_assembly.cpp) =====
+    // A list of matrices is a span (or a braced list) of pointers; the matrices may
+    // include Self, which is then read as it was before the call.
+    using TRixList = std::span<const TRix* const>;
+    using TRixTargets = std::span<TRix* const>;
+    // Self := the matrices one below the other (all of Src[0]'s complexity and column
+    // count: "Src[0].Complex <> Src[i].Complex", "Src[0].Cols <> Src[i].Cols") / side by
+    // side ("Src[0].Complex <> Src[i].Complex", "Src[0].Rows <> Src[i].Rows"). An empty
+    // list gives an empty real Self.
+    TRix& ConcatVert(TRixList Src);
+    TRix& ConcatVert(std::initializer_list<const TRix*> Src) { return ConcatVert(TRixList(Src.begin(), Src.size())); }
+    TRix& ConcatHorz(TRixList Src);
+    TRix& ConcatHorz(std::initializer_list<const TRix*> Src) { return ConcatHorz(TRixList(Src.begin(), Src.size())); }
+    // The same into the existing Self from (DestRow, DestCol), without resizing:
+    // "Complex <> Src[i].Complex", "DestCol + Src[i].Cols > Cols" and "Too many rows!"
+    // (ConcatHorz: "DestRow + Src[i].Rows > Rows", "Too many columns!"); a negative
+    // position raises "(DestRow < 0) or (DestCol < 0)". Nothing is written before the
+    // checks pass.
+    TRix& ConcatVert(int DestRow, int DestCol, TRixList Src);
+    TRix& ConcatVert(int DestRow, int DestCol, std::initializer_list<const TRix*> Src) {
+        return ConcatVert(DestRow, DestCol, TRixList(Src.begin(), Src.size()));
+    }
+    TRix& ConcatHorz(int DestRow, int DestCol, TRixList Src);
+    TRix& ConcatHorz(int DestRow, int DestCol, std::initializer_list<const TRix*> Src) {
+        return ConcatHorz(DestRow, DestCol, TRixList(Src.begin(), Src.size()));
+    }
+    // Self := the block matrix of ARows x ACols blocks given row by row. Every block
+    // must have the row count of the blocks in its block row and the column count of the
+    // blocks in its block column, and all of Src[0]'s complexity; the refusals raise
+    // EKorvaneInvalidArgument with "TRix.Concat: ..." texts, whatever ConditionCheck.
+    // Concat(0, 0, {}) clears Self.
+    TRix& Concat(int ARows, int ACols, TRixList Src);
+    TRix& Concat(int ARows, int ACols, std::initializer_list<const TRix*> Src) {
+        return Concat(ARows, ACols, TRixList(Src.begin(), Src.size()));
+    }
+    // Copies consecutive blocks of Self into the ARows x ACols matrices of Dst, given row
+    // by row; each keeps its size and takes Self's complexity. A block row starts below
+    // the previous one by the height of that row's last block; every block row starts
+    // again at column 0. "(ARows*ACols) <> (High(Dst)+1)"; a block that does not fit
+    // raises "Size mismatch: a.Rows+RowOffset > fRows" or "Size mismatch:
+    // a.Cols+ColOffset > fCols" (the blocks before it are already filled).
+    void Split(int ARows, int ACols, TRixTargets Dst) const;
+    void Split(int ARows, int ACols, std::initializer_list<TRix*> Dst) const {
+        Split(ARows, ACols, TRixTargets(Dst.begin(), Dst.size()));
+    }
+    // Resizing keeps the top-left overlap; every other element becomes 0.
+    // With ConditionCheck: EKorvaneRangeError "Rix.Resize: Row <= 0" / "Rix.Resize: Col <= 0"
+    // (0 x 0 is allowed).
+    TRix& Resize(int NewRows, int NewCols);
+    // Self := Src resized. With ConditionCheck: EKorvaneInvalidArgument "TRix.Resize: Src =
+    // Self", EKorvaneRangeError "TRix.Resize: NewRows <= 0" / "TRix.Resize: NewCols <= 0".
+    TRix& Resize(const TRix& Src, int NewRows, int NewCols);
+    // Self (NewCols x NewRows) := the transpose of Src resized to NewRows x NewCols;
+    // messages as Resize with "TRix.ResizeAndTranspose: ".
+    TRix& ResizeAndTranspose(const TRix& Src, int NewRows, int NewCols);
+    // Len elements of Vec from VecIndex into Self's storage from (Row, Col), row after
+    // row. Refused, whatever ConditionCheck: "Vec.Complex <> Complex", a range outside
+    // Vec (the X range error), a start outside Self (the Self range error) and "(StartPos
+    // +VecIndex + Len) > Rix.Cols*Rix.Rows"; with ConditionCheck also "Vec.Length = 0".
+    TRix& CopyVec(const TVec& Vec, int VecIndex, int Len, int Row, int Col);
+    // Self := Vec folded into NrRows rows (empty Vec: 0 x 0). "NrRows <= 0",
+    // "Vec.Length mod NrRows <> 0".
+    TRix& CopyVec(const TVec& Vec, int NrRows);
+    // Two-dimensional arrays: Rows rows of Cols elements (a complex matrix gives 2·Cols
+    // samples per row of a T2DSampleArray, real and imaginary parts in turn).
+    using TKorvaneBase::CopyToArray;
+    using TKorvaneBase::SizeToArray;
+    void SizeToArray(T2DSampleArray& Dst) const;
+    void SizeToArray(T2DCplxArray& Dst) const;
+    // A real matrix cannot fill a T2DCplxArray: "ValidateCplxArrayIndexes: Self must be
+    // Complex" (unless it has no rows).
+    void CopyToArray(T2DSampleArray& Dst) const;
+    void CopyToArray(T2DCplxArray& Dst) const;
+    // Length(Src) x Length(Src[0]), real / complex.
+    void SizeFromArray(const T2DSampleArray& Src);
+    void SizeFromArray(const T2DCplxArray& Src);
+    // Sized from the array, then filled; rows of differing length are refused before
+    // Self changes: "Length(Src[0]) <> Length(Src[i])".
+    void CopyFromArray(const T2DSampleArray& Src);
+    void CopyFromArray(const T2DCplxArray& Src);
+    // A matrix from the calling thread's pool; give it back with FreeToCache.
+    static TRix* CreateFromCache();
+    // EKorvaneRangeError unless Row .. ToRow x Col .. ToCol lies inside the matrix:
+    // "(Row < 0) or (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows",
+    // "ToCols >= Cols", tested in this order.
+    void CheckRegion(int Row, int Col, int ToRow, int ToCol) const;
+
+    // ===== Block copies, transposition and filling (rix_windows.cpp) =====
+    using TKorvane::Copy;
+    // Copies the NrRows x NrCols block of Rix at (RixRow, RixCol) to Self at (Row, Col);
+    // with Transpose the block lands transposed (NrCols x NrRows, Self(Row + j, Col + i)
+    // := Rix(RixRow + i, RixCol + j)). Self is not resized. With ConditionCheck on, in
+    // this order: "Rix.Complex <> Complex", negative indexes ("(RixRow < 0) or (RixCol <
+    // 0)", "(Row < 0) or (Col < 0)"), the block against Rix ("RixRow + NrRows >
+    // Rix.Rows", "RixCol + NrCols > Rix.Cols") and against Self ("Row + NrRows > Rows",
+    // "Col + NrCols > Cols", the same texts with Transpose), "Rix = Self".
+    TRix& Copy(const TRix& Rix, int RixRow, int RixCol, int Row, int Col, int NrRows, int NrCols, bool Transpose);
+    // Self := the transpose of Rix (Rix = Self always raises "Rix = Self").
+    TRix& Transp(const TRix& Rix);
+    // Self := ARows x ACols (complex: Re, Im pairs) from A in row order. The array's
+    // length is always tested ("Matrix size does not match array length!"), negative
+    // dimensions with ConditionCheck on ("(ARows < 0) or (ACols < 0)").
+    TRix& SetIt(int ARows, int ACols, bool AComplex, std::span<const double> A);
+    TRix& SetIt(int ARows, int ACols, bool AComplex, std::initializer_list<double> A) {
+        return SetIt(ARows, ACols, AComplex, std::span<const double>(A.begin(), A.size()));
+    }
+
+    // ===== Rows and columns (rix_rowcol.cpp) =====
+    // Column Col, rows Row .. Row+Len-1 := Vec[VecIndex .. VecIndex+Len-1]. Len = 0 or an
+    // empty Self does nothing, before any test. With ConditionCheck on: "Vec = nil",
+    // "Complex <> Vec.Complex", "(VecIndex < 0) or (Row < 0) or (Col < 0)", "(Row+Len) >
+    // Rows", "Col > (Cols-1)", "VecIndex+ Len > Vec.Length".
+    TRix& SetCol(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len);
+    // Column Col := Vec (Vec.Length values from row 0). With ConditionCheck on:
+    // "Complex <> Vec.Complex", "Vec.Length <> Vec.Rows", "Col < 0", "Col >= Cols".
+    TRix& SetCol(const TDenseKorvane& Vec, int Col);
+    // Row Row, columns Col .. Col+Len-1 := Vec[VecIndex ..]. Len = 0 or an empty Self
+    // does nothing. With ConditionCheck on: "Vec = nil", "Complex <> Vec.Complex",
+    // "(VecIndex < 0) or (Row < 0) or (Col < 0)", "Row > Rows-1", "(Col + Len) > Cols",
+    // "VecIndex + Len > Vec.Length".
+    TRix& SetRow(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len);
+    // Row Row := Vec (Vec.Length values from column 0). With ConditionCheck on:
+    // "Complex <> Vec.Complex", "Row < 0", "Row > Rows-1", "Vec.Length <> Cols".
+    TRix& SetRow(const TDenseKorvane& Vec, int Row);
+    // Dst := the sum of every column (Cols values; zeros for a matrix without rows).
+    void SumCols(TVec& Dst) const;
+    // Result := the mean of every column (NaN for a matrix without rows).
+    void MeanCols(TVec& Result) const;
+    // Sorts every row in place, in the order of TVec::SortAscend / SortDescend.
+    TRix& SortAscend();
+    TRix& SortDescend();
+    // Self := Vec.Length x ACols, complex like Vec; column j := Vec^(ACols - 1 - j).
+    TRix& VanderMonde(int ACols, const TVec& Vec);
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====

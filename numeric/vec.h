@@ -16,7 +16,9 @@
 // vec_<topic>.cpp. Add a new topic as a new section with its own file.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "numeric/korvane.h"
@@ -186,9 +188,10 @@ public:
     // Len consecutive values of Rix's storage from (Row, Col), row after row, into Self
     // from Index; Self is not resized, but turns complex when Rix is.
     TVec& CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len);
-    // Self := Vec1 followed by Vec2 (complex when either is).
-    TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
+    // Self := Vec1 followed by Vec2 (complex when either is). The copies of TKorvane stay
+    // visible beside it.
     using TKorvane::Copy;
+    TVec& Copy(const TKorvane& Vec1, const TKorvane& Vec2);
 
     // ===== Masks (vec_masks.cpp) =====
     // Self := the elements of a where a[i] op b holds (op: "<", "<=", "=<", ">=", "=>",
@@ -201,6 +204,150 @@ public:
     // of MaskVec where Mask[i] >= 1, else the next element of NotMaskVec.
     TVec& GatherSplit(const TKorvane& MaskVec, const TKorvane& NotMaskVec, const TVecInt& Mask);
 
+
+    // ===== Statistics (vec_stats.cpp) =====
+    // Self := (x - mean) / standard deviation of real data (sample deviation, divisor
+    // n - 1), in place or from Src (sized like Src). Complex data raise
+    // "TVec.ZScore: Self.Complex = true", respectively "TVec.ZScore: Src.Complex = true".
+    TVec& ZScore();
+    TVec& ZScore(const TVec& Src);
+
+    // ===== Construction, ramps and joins (vec_construct.cpp) =====
+    // Filled from arrays. With AComplex the values are taken in (Re, Im) pairs, and an odd
+    // count raises EKorvaneInvalidArgument "TVec.<name>: Length of array should be even
+    // for complex vector: <count>".
+    TVec& SetIt(bool AComplex, std::span<const TSample> A);
+    TVec& SetIt(bool AComplex, std::initializer_list<TSample> A) {
+        return SetIt(AComplex, std::span<const TSample>(A.begin(), A.size()));
+    }
+    TVec& SetDouble(bool AComplex, std::span<const double> A);
+    TVec& SetDouble(bool AComplex, std::initializer_list<double> A) {
+        return SetDouble(AComplex, std::span<const double>(A.begin(), A.size()));
+    }
+    TVec& SetSingle(bool AComplex, std::span<const float> A);
+    TVec& SetSingle(bool AComplex, std::initializer_list<float> A) {
+        return SetSingle(AComplex, std::span<const float>(A.begin(), A.size()));
+    }
+    TVec& SetInteger(bool AComplex, std::span<const int32_t> A);
+    TVec& SetInteger(bool AComplex, std::initializer_list<int32_t> A) {
+        return SetInteger(AComplex, std::span<const int32_t>(A.begin(), A.size()));
+    }
+    // Real, one element per value / complex, one element per value.
+    TVec& SetIt(std::span<const TSample> A);
+    TVec& SetIt(std::initializer_list<TSample> A) { return SetIt(std::span<const TSample>(A.begin(), A.size())); }
+    TVec& SetCplx(std::span<const TCplx> A);
+    TVec& SetCplx(std::initializer_list<TCplx> A) { return SetCplx(std::span<const TCplx>(A.begin(), A.size())); }
+    // Ramps: Self[k] := Offset + k·Step over the whole vector or over Self[Index ..
+    // Index+Len-1] (Len = -1: to the end; the range is tested when ConditionCheck is on).
+    // Ramp() is Ramp(0, 1). Real arguments on complex data give zero imaginary parts; the
+    // forms with a complex Offset refuse a real Self ("TVec.Ramp: Self is not Complex").
+    TVec& Ramp();
+    TVec& Ramp(TSample Offset, TSample Step);
+    TVec& Ramp(TSample Offset, TSample Step, int Index, int Len);
+    TVec& Ramp(const TCplx& Offset, const TCplx& Step);
+    TVec& Ramp(const TCplx& Offset, TSample Step);
+    TVec& Ramp(const TCplx& Offset, TSample Step, int Index, int Len);
+    TVec& Ramp(const TCplx& Offset, const TCplx& Step, int Index, int Len);
+    // Self := the first n primes (real), n at most 1000: beyond the prime table
+    // EKorvaneRangeError "ValidateRealArrayIndexes: SrcIndex + Len > SrcLen (0 + n > 1000)"
+    // is raised whatever ConditionCheck says.
+    TVec& PrimeNumbers(int n);
+    // Self := the vectors of Src one after the other; all must share Src[0]'s Complex
+    // ("src[i].Complex <> src[0].Complex"), and none may be null ("src[i] = nil"). An
+    // empty list gives an empty real Self. Self may be one of the sources.
+    TVec& Concat(std::span<const TVec* const> Src);
+    TVec& Concat(std::initializer_list<const TVec*> Src) {
+        return Concat(std::span<const TVec* const>(Src.begin(), Src.size()));
+    }
+    // The same into Self from Index, without resizing; the sources must have Self's
+    // Complex ("src[i].Complex <> Self.Complex"). "Index < 0" and "(Index +
+    // Sum(Src[i].Length)) > Length" (EKorvaneRangeError) are tested always.
+    TVec& Concat(int Index, std::span<const TVec* const> Src);
+    TVec& Concat(int Index, std::initializer_list<const TVec*> Src) {
+        return Concat(Index, std::span<const TVec* const>(Src.begin(), Src.size()));
+    }
+    // Vec1 := Self[0 .. Offset-1], Vec2 := the rest, both of Self's kind. Raises "Offset >
+    // fLength", "Self = Vec1", "Self = Vec2" in this order.
+    void Split(TVec& Vec1, int Offset, TVec& Vec2) const;
+    // Each Dst[k] takes Self's kind (its length converted as SetComplex does) and then its
+    // Length of consecutive elements of Self; "Size mismatch at vec <k+1>" when they run
+    // out; a null entry raises "Dst[i] = nil". Self may have elements left over.
+    TVec& Split(std::span<TVec* const> Dst);
+    TVec& Split(std::initializer_list<TVec*> Dst) { return Split(std::span<TVec* const>(Dst.begin(), Dst.size())); }
+    // Dst[k] := the next DstSize[k] elements of Self, of Self's kind; a null Dst[k]
+    // skips its stretch, a negative size raises "TVec.Length can not be smaller than zero!".
+    // Raises "High(Dst) <> High(DstSize)" and "Self.Length exceeded at vec <k+1>"; the
+    // vectors before a failing one keep what they received.
+    TVec& Split(std::span<TVec* const> Dst, std::span<const int> DstSize);
+    TVec& Split(std::initializer_list<TVec*> Dst, std::initializer_list<int> DstSize) {
+        return Split(std::span<TVec* const>(Dst.begin(), Dst.size()), std::span<const int>(DstSize.begin(), DstSize.size()));
+    }
+    // Self := Src cut or extended to Len elements, of Src's kind; with ZeroIt an
+    // extension is zero, otherwise it holds what the storage held.
+    TVec& Resize(const TKorvane& Src, int Len, bool ZeroIt);
+    // Self := row Row / column Col of Rix ("TVec.GetRow: Row out of range. (Row: %d,
+    // Rows: %d)", "TVec.GetCol: Col out of range. (Col: %d, Cols: %d)").
+    TVec& GetRow(const TRix& Rix, int Row);
+    TVec& GetCol(const TRix& Rix, int Col);
+    // Self[Index .. Index+Len-1] := Rix[Row .. Row+Len-1, Col] (Len = -1: to the end of
+    // Self); Self is not resized and must have Rix's kind.
+    TVec& GetCol(const TRix& Rix, int Row, int Col, int Index, int Len);
+    // Self[i·m + j] := Vec1[i]·Vec2[j], m = Vec2.Length; complex when either is.
+    TVec& Kron(const TVec& Vec1, const TVec& Vec2);
+
+    // ===== Convolution, correlation and the Hilbert transform (vec_convolve.cpp) =====
+    // Buffer: scratch memory for the real convolution and for the correlations. A
+    // caller's Buffer is sized to the larger of its length and the bytes the operation
+    // needs, with 8-bit storage, and keeps that size, so that it can be passed again
+    // without new allocations; a null Buffer takes one from the thread's pool.
+    // Self := the linear convolution X * H (X.Length + H.Length - 1 values, complex when
+    // either is): by the direct sums, or through transforms of a power-of-two length
+    // when X.Length·H.Length >= 5·L·log2(L), L the result length.
+    // "TVec.Convolve: (Self = X) or (Self = H)", "TVec.Convolve: H.Length = 0".
+    TVec& Convolve(const TVec& X, const TVec& H, TVecInt* Buffer = nullptr);
+    // Self[k] := Σ_i conj(Vec[i])·Vec[i + k], k < Lags (complex like Vec), divided by
+    // Vec.Length (Biased), by Vec.Length - k (UnBiased) or not at all (Normal).
+    // "TVec.AutoCorrBiased: Lags > Vec.Length", "TVec.AutoCorrBiased: Self = Vec" (and
+    // the twins' names).
+    TVec& AutoCorrBiased(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    TVec& AutoCorrNormal(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    TVec& AutoCorrUnBiased(const TVec& Vec, int Lags, TVecInt* Buffer = nullptr);
+    // Self[k] := the correlation at lag m = LoLag + k, k <= HiLag - LoLag:
+    // Σ_i conj(Vec1[i])·Vec2[i + m] over the i where both exist (0 where none do),
+    // divided by Vec1.Length (cnBiased), by the number of those terms (cnUnbiased) or not
+    // at all (cnDefault). Empty when Vec1 or Vec2 is. Complex when either is.
+    // "TVec.CrossCorr: (Self = Vec1) or (Self = Vec2)", "TVec.CrossCorr: LoLag <
+    // -Vec1.Length", "TVec.CrossCorr: HiLag < LoLag".
+    TVec& CrossCorr(const TVec& Vec1, const TVec& Vec2, int HiLag, int LoLag, TCorrNorm CorrelationNorm,
+                    TVecInt* Buffer = nullptr);
+    // Self (complex) := Vec + i·H(Vec), where H(Vec) has the spectrum of Vec with bin 0
+    // and, for an even length, the bin at Length/2 set to 0, and every other bin k
+    // multiplied by i (k < Length/2) or -i (k > Length/2): a cosine gives minus the sine.
+    // "Vec.Complex = True", "Self = Vec".
+    TVec& Hilbert(const TVec& Vec);
+
+    // ===== Reversal, rotation, shifting and resampling (vec_shift_random.cpp) =====
+    using TDenseKorvane::DownSample;
+    using TDenseKorvane::Reverse;
+    using TDenseKorvane::Rotate;
+    using TDenseKorvane::UpSample;
+    // In place.
+    TVec& Reverse();
+    // Self := Vec reversed (sized like Vec). "Self = Vec", always.
+    TVec& Reverse(const TKorvane& Vec);
+    // In place rotation by Offset toward higher indices (negative: toward lower).
+    TVec& Rotate(int Offset);
+    // Self := Src rotated by Offset (sized like Src). Guarded: "Rotate: Self = Src".
+    TVec& Rotate(const TKorvane& Src, int Offset);
+    // Self[i] := Src[Phase + i·Factor], (Src.Length + Factor - Phase - 1) div Factor
+    // values, complex like Src. Always, in this order: "Phase >= Factor", "Self = Src",
+    // "Factor < 1", "Phase < 0".
+    TVec& DownSample(const TKorvane& Src, int Factor, int Phase);
+    // Self := Factor·Src.Length values, Self[Phase + i·Factor] := Src[i] and zeros
+    // elsewhere. Guarded, in this order: "Self = Src", "Phase >= Factor", "Factor < 1",
+    // "Phase < 0".
+    TVec& UpSample(const TKorvane& Src, int Factor, int Phase);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
@@ -211,3 +358,6 @@ protected:
 
 // TVec::Size(ALength, AComplex) on every vector of the list.
 void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors);
+
+// Vec.RMS().
+TSample VecRMS(const TVec& Vec);

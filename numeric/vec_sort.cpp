@@ -16,20 +16,7 @@ void SortComplex(TCplx* A, int32_t* Idx, int Len, bool Descending) {
     keys->Size(Len);
     TSample* k = keys->Values();
     SquaredMagnitudes(A, k, Len);
-    const int numbers = PartitionNaNKeys(A, k, Idx, Len, !Descending);
-    const int first = Descending ? Len - numbers : 0;
-    if (numbers < 2) return;
-    if (Descending) {
-        if (Idx)
-            QuickSortDescendCplx(A, k, Idx, first, first + numbers - 1);
-        else
-            QuickSortDescendCplx(A, k, first, first + numbers - 1);
-    } else {
-        if (Idx)
-            QuickSortAscendCplx(A, k, Idx, 0, numbers - 1);
-        else
-            QuickSortAscendCplx(A, k, 0, numbers - 1);
-    }
+    SortCplxByKeys(A, k, Idx, Len, Descending);
 }
 
 void SortRealWithIndexes(TSample* A, int32_t* Idx, int Len, bool Descending) {

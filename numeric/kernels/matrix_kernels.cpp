@@ -6,7 +6,10 @@
 namespace kernels {
 namespace {
 
-constexpr int Tile = 32;
+// Tiles of 8 x 8: with power-of-two row strides the destination lines of a larger tile
+// fall into the same cache sets and evict each other (a 512 x 512 double transpose ran
+// 2.5 to 3.5 times slower with 32 x 32 tiles).
+constexpr int Tile = 8;
 
 inline TCplx Conjugate(const TCplx& z) { return TCplx(z.Re, -z.Im); }
 

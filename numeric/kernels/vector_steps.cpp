@@ -1,5 +1,7 @@
 #include "numeric/kernels/vector_steps.h"
 
+#include "numeric/kernels/vmath_wide.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -194,6 +196,7 @@ template <RealElement T>
 Status Pow(const T* a, const T* b, T* dst, int len) {
     if (AnyNull(a, b, dst)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
+    if (len == 0 || wide_math::Pow(a, b, dst, len)) return StsNoErr;
     for (int i = 0; i < len; ++i) dst[i] = std::pow(a[i], b[i]);
     return StsNoErr;
 }

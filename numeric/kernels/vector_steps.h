@@ -71,7 +71,8 @@ Status RealToCplx(const TSample* re, const TSample* im, TCplx* dst, int len);
 template <Element T>
 Status SampleUp(const T* src, int srcLen, T* dst, int* dstLen, int factor, int* phase);
 
-// dst[i] := a[i] ^ b[i] with the rules of the C library's pow.
+// dst[i] := a[i] ^ b[i] with the rules of the C library's pow (vectorised where the
+// vector math library is available, within an ulp).
 template <RealElement T>
 Status Pow(const T* a, const T* b, T* dst, int len);
 

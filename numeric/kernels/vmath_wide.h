@@ -1,4 +1,5 @@
-// Vectorised versions of the C library's exp, log, log10 and cbrt (and of the complex
+// Vectorised versions of the C library's exp, log, log10, cbrt, pow, the trigonometric
+// and hyperbolic functions with their inverses, atan2, erf and erfc (and of the complex
 // exponential built on exp, sin and cos), taken from glibc's vector math library on
 // processors with AVX2 and FMA. Their results stay within a few units in the last place,
 // like the scalar functions; special values (zeros, infinities, NaN, subnormals, huge
@@ -27,5 +28,34 @@ bool Cbrt(const double* src, double* dst, int len);
 bool Cbrt(const float* src, float* dst, int len);
 // Complex exponential of len interleaved (re, im) pairs: e^x·cos y, e^x·sin y.
 bool CplxExp(const TSample* src, TSample* dst, int len);
+
+// One-argument functions of the C library, element by element.
+#define WAVEMIRE_WIDE_DECLARE(Name)                  \
+    bool Name(const double* src, double* dst, int len); \
+    bool Name(const float* src, float* dst, int len);
+WAVEMIRE_WIDE_DECLARE(Sin)
+WAVEMIRE_WIDE_DECLARE(Cos)
+WAVEMIRE_WIDE_DECLARE(Tan)
+WAVEMIRE_WIDE_DECLARE(Asin)
+WAVEMIRE_WIDE_DECLARE(Acos)
+WAVEMIRE_WIDE_DECLARE(Atan)
+WAVEMIRE_WIDE_DECLARE(Sinh)
+WAVEMIRE_WIDE_DECLARE(Cosh)
+WAVEMIRE_WIDE_DECLARE(Tanh)
+WAVEMIRE_WIDE_DECLARE(Asinh)
+WAVEMIRE_WIDE_DECLARE(Acosh)
+WAVEMIRE_WIDE_DECLARE(Atanh)
+WAVEMIRE_WIDE_DECLARE(Erf)
+WAVEMIRE_WIDE_DECLARE(Erfc)
+#undef WAVEMIRE_WIDE_DECLARE
+
+// dst[i] := atan2(y[i], x[i])
+bool Atan2(const double* y, const double* x, double* dst, int len);
+bool Atan2(const float* y, const float* x, float* dst, int len);
+// dst[i] := pow(a[i], b[i]), and pow(a[i], b) with one exponent.
+bool Pow(const double* a, const double* b, double* dst, int len);
+bool Pow(const float* a, const float* b, float* dst, int len);
+bool Pow(const double* a, double b, double* dst, int len);
+bool Pow(const float* a, float b, float* dst, int len);
 
 }  // namespace kernels::wide_math

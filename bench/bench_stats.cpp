@@ -1,0 +1,217 @@
+// Statistics of TVec beside their baselines, double precision: Sum, Mean, MaxMin, NormL2
+// and DotProd at 4196 elements (in cache), 10^6 elements (8 MB, in the last-level cache
+// of many processors) and 2^24 elements (128 MiB, out of cache), each beside a plain
+// loop. bytes/s counts the bytes read; the ReadBandwidth rows (a vectorised sum of the
+// same number of bytes) give the read bandwidth of each size, the Memcpy rows (read plus
+// write) the copy bandwidth.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "numeric/kernels/wide_loops.h"
+#include "numeric/vec.h"
+
+namespace {
+
+constexpr int64_t InCache = 4196;
+constexpr int64_t Large = 1000000;
+// Beyond the last-level cache of common processors (128 MiB of doubles).
+constexpr int64_t OutOfCache = int64_t(1) << 24;
+
+void Randomize(double* v, int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    for (int i = 0; i < n; ++i) v[i] = u(gen);
+}
+
+void Randomize(TVec& v, unsigned seed) { Randomize(v.Values(), v.Length(), seed); }
+
+void Bytes(benchmark::State& state, double bytesPerIteration) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
+}
+
+// ---- Baselines of memory bandwidth -----------------------------------------------------
+
+// Adds n doubles up in four 32-byte accumulators (AVX2 where the processor has it): the
+// fastest read of the data, the bandwidth the reductions compare with.
+void ReadBandwidth(benchmark::State& state) {
+    typedef double V __attribute__((vector_size(32)));
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n, 1.0);
+    for (auto _ : state) {
+        double acc = 0;
+        kernels::wide::RunWide([&] {
+            V v0 = {}, v1 = {}, v2 = {}, v3 = {};
+            const double* p = a.data();
+            int i = 0;
+            for (; i + 16 <= n; i += 16) {
+                V x0, x1, x2, x3;
+                std::memcpy(&x0, p + i, sizeof(V));
+                std::memcpy(&x1, p + i + 4, sizeof(V));
+                std::memcpy(&x2, p + i + 8, sizeof(V));
+                std::memcpy(&x3, p + i + 12, sizeof(V));
+                v0 += x0;
+                v1 += x1;
+                v2 += x2;
+                v3 += x3;
+            }
+            double t = 0;
+            for (; i < n; ++i) t += p[i];
+            const V v = (v0 + v1) + (v2 + v3);
+            acc = t + (v[0] + v[1]) + (v[2] + v[3]);
+        });
+        benchmark::DoNotOptimize(acc);
+    }
+    Bytes(state, 8.0 * n);
+}
+
+void Memcpy(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n, 1.0), b(n);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), sizeof(double) * n);
+        benchmark::ClobberMemory();
+    }
+    Bytes(state, 16.0 * n);
+}
+
+// ---- Sum and Mean ------------------------------------------------------------------------
+
+void SumKorvane(benchmark::State& state) {
+    TVec a;
+    a.Size(static_cast<int>(state.range(0)));
+    Randomize(a, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(a.Sum());
+    Bytes(state, 8.0 * a.Length());
+}
+
+void MeanKorvane(benchmark::State& state) {
+    TVec a;
+    a.Size(static_cast<int>(state.range(0)));
+    Randomize(a, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(a.Mean());
+    Bytes(state, 8.0 * a.Length());
+}
+
+void SumPlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n);
+    Randomize(a.data(), n, 1);
+    for (auto _ : state) {
+        double s = 0;
+        for (int i = 0; i < n; ++i) s += a[i];
+        benchmark::DoNotOptimize(s);
+    }
+    Bytes(state, 8.0 * n);
+}
+
+// ---- Extremes ----------------------------------------------------------------------------
+
+void MaxMinKorvane(benchmark::State& state) {
+    TVec a;
+    a.Size(static_cast<int>(state.range(0)));
+    Randomize(a, 2);
+    TSample hi, lo;
+    for (auto _ : state) {
+        a.MaxMin(hi, lo);
+        benchmark::DoNotOptimize(hi);
+        benchmark::DoNotOptimize(lo);
+    }
+    Bytes(state, 8.0 * a.Length());
+}
+
+void MaxMinIndexKorvane(benchmark::State& state) {
+    TVec a;
+    a.Size(static_cast<int>(state.range(0)));
+    Randomize(a, 2);
+    TSample hi, lo;
+    int ih, il;
+    for (auto _ : state) {
+        a.MaxMin(hi, ih, lo, il);
+        benchmark::DoNotOptimize(ih);
+        benchmark::DoNotOptimize(il);
+    }
+    Bytes(state, 8.0 * a.Length());
+}
+
+void MaxMinPlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n);
+    Randomize(a.data(), n, 2);
+    for (auto _ : state) {
+        double hi = a[0], lo = a[0];
+        for (int i = 0; i < n; ++i) {
+            hi = a[i] > hi ? a[i] : hi;
+            lo = a[i] < lo ? a[i] : lo;
+        }
+        benchmark::DoNotOptimize(hi);
+        benchmark::DoNotOptimize(lo);
+    }
+    Bytes(state, 8.0 * n);
+}
+
+// ---- Euclidean norm and dot product ----------------------------------------------------
+
+void NormL2Korvane(benchmark::State& state) {
+    TVec a;
+    a.Size(static_cast<int>(state.range(0)));
+    Randomize(a, 3);
+    for (auto _ : state) benchmark::DoNotOptimize(a.NormL2());
+    Bytes(state, 8.0 * a.Length());
+}
+
+void NormL2PlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n);
+    Randomize(a.data(), n, 3);
+    for (auto _ : state) {
+        double s = 0;
+        for (int i = 0; i < n; ++i) s += a[i] * a[i];
+        benchmark::DoNotOptimize(std::sqrt(s));
+    }
+    Bytes(state, 8.0 * n);
+}
+
+void DotProdKorvane(benchmark::State& state) {
+    TVec a, b;
+    a.Size(static_cast<int>(state.range(0)));
+    b.Size(a.Length());
+    Randomize(a, 4);
+    Randomize(b, 5);
+    for (auto _ : state) benchmark::DoNotOptimize(a.DotProd(b));
+    Bytes(state, 16.0 * a.Length());
+}
+
+void DotProdPlainLoop(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<double> a(n), b(n);
+    Randomize(a.data(), n, 4);
+    Randomize(b.data(), n, 5);
+    for (auto _ : state) {
+        double s = 0;
+        for (int i = 0; i < n; ++i) s += a[i] * b[i];
+        benchmark::DoNotOptimize(s);
+    }
+    Bytes(state, 16.0 * n);
+}
+
+}  // namespace
+
+#define STATS_SIZES Arg(InCache)->Arg(Large)->Arg(OutOfCache)
+
+BENCHMARK(ReadBandwidth)->STATS_SIZES;
+BENCHMARK(Memcpy)->STATS_SIZES;
+BENCHMARK(SumKorvane)->STATS_SIZES;
+BENCHMARK(MeanKorvane)->STATS_SIZES;
+BENCHMARK(SumPlainLoop)->STATS_SIZES;
+BENCHMARK(MaxMinKorvane)->STATS_SIZES;
+BENCHMARK(MaxMinIndexKorvane)->STATS_SIZES;
+BENCHMARK(MaxMinPlainLoop)->STATS_SIZES;
+BENCHMARK(NormL2Korvane)->STATS_SIZES;
+BENCHMARK(NormL2PlainLoop)->STATS_SIZES;
+BENCHMARK(DotProdKorvane)->STATS_SIZES;
+BENCHMARK(DotProdPlainLoop)->STATS_SIZES;

@@ -1,0 +1,228 @@
+#include "numeric/kernels/powers.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "numeric/kernels/arith.h"
+#include "numeric/kernels/vector_steps.h"
+#include "numeric/kernels/vmath.h"
+#include "numeric/kernels/vmath_wide.h"
+
+namespace kernels {
+namespace {
+
+using R = TSample;
+
+template <class... P>
+bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+Status Checked(const void* a, const void* b, int len) {
+    if (a == nullptr || b == nullptr) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return StsNoErr;
+}
+
+// ---- Complex powers, element by element in double precision --------------------------
+
+struct C2 {
+    double re, im;
+};
+
+const TCplx NaNPair(std::numeric_limits<R>::quiet_NaN(), std::numeric_limits<R>::quiet_NaN());
+
+inline C2 LnOf(double x, double y) { return {std::log(std::hypot(x, y)), std::atan2(y, x)}; }
+// ln of a real base: real for a positive (or NaN) base, principal for a negative one.
+inline C2 LnOfReal(double b) { return b < 0 ? C2{std::log(-b), std::numbers::pi} : C2{std::log(b), 0}; }
+
+inline TCplx ExpOf(const C2& p) {
+    const double e = std::exp(p.re);
+    return TCplx(static_cast<R>(e * std::cos(p.im)), static_cast<R>(e * std::sin(p.im)));
+}
+
+// e·L for a complex exponent, and both parts of L scaled for a real one.
+inline C2 Times(double er, double ei, const C2& l) { return {er * l.re - ei * l.im, er * l.im + ei * l.re}; }
+inline C2 Scaled(double e, const C2& l) { return {e * l.re, e * l.im}; }
+
+inline bool IsZero(const TCplx& z) { return z.Re == 0 && z.Im == 0; }
+
+// A zero base raised to er + i·ei (not both 0).
+inline TCplx ZeroBase(double er, double ei) {
+    if (ei != 0 || std::isnan(er)) return NaNPair;
+    return er > 0 ? TCplx(0, 0) : TCplx(std::numeric_limits<R>::infinity(), 0);
+}
+
+// b^e for every combination of a complex or real base and exponent.
+inline TCplx PowCC(const TCplx& b, const TCplx& e) {
+    if (IsZero(e)) return TCplx(1, 0);
+    if (IsZero(b)) return ZeroBase(e.Re, e.Im);
+    return ExpOf(Times(e.Re, e.Im, LnOf(b.Re, b.Im)));
+}
+inline TCplx PowCR(const TCplx& b, R e) {
+    if (e == 0) return TCplx(1, 0);
+    if (IsZero(b)) return ZeroBase(e, 0);
+    return ExpOf(Scaled(e, LnOf(b.Re, b.Im)));
+}
+inline TCplx PowRC(R b, const TCplx& e) {
+    if (IsZero(e)) return TCplx(1, 0);
+    if (b == 0) return ZeroBase(e.Re, e.Im);
+    const C2 l = LnOfReal(b);
+    return ExpOf(b < 0 ? Times(e.Re, e.Im, l) : Scaled(l.re, {e.Re, e.Im}));
+}
+
+template <class F>
+Status Map(int len, F f) {
+    for (int i = 0; i < len; ++i) f(i);
+    return StsNoErr;
+}
+
+// ---- Integer powers ---------------------------------------------------------------------
+
+// Elements per block of the integer powers (stack temporaries).
+constexpr int Block = 256;
+
+inline unsigned AbsOf(int n) { return n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n); }
+
+template <class T>
+void Reciprocals(T* x, int n) {
+    if constexpr (std::is_same_v<T, TCplx>)
+        ThresholdLTInv(x, x, n, R(0));
+    else
+        Inv(x, x, n);
+}
+
+// r := c^n for one block (r and c of n elements; c is overwritten).
+template <class T>
+void SquareAndMultiply(T* r, T* c, int count, unsigned n) {
+    Set<T>(detail::FromReal<T>(1), r, count);
+    while (n > 0) {
+        if (n & 1u) {
+            Mul<T>(c, r, count);
+            n -= 1;
+        } else {
+            Sqr(c, c, count);
+            n /= 2;
+        }
+    }
+}
+
+template <class T>
+Status IntPowerOf(const T* src, T* dst, int len, int n) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    alignas(64) T c[Block];
+    alignas(64) T r[Block];
+    for (int start = 0; start < len; start += Block) {
+        const int count = len - start < Block ? len - start : Block;
+        Copy<T>(src + start, c, count);
+        SquareAndMultiply(r, c, count, AbsOf(n));
+        if (n < 0) Reciprocals(r, count);
+        Copy<T>(r, dst + start, count);
+    }
+    return StsNoErr;
+}
+
+}  // namespace
+
+// ---- Real powers ----------------------------------------------------------------------------
+
+Status Pow(const double* src, double exponent, double* dst, int len) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    if (len == 0 || wide_math::Pow(src, exponent, dst, len)) return StsNoErr;
+    for (int i = 0; i < len; ++i) dst[i] = std::pow(src[i], exponent);
+    return StsNoErr;
+}
+Status Pow(const float* src, float exponent, float* dst, int len) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    if (len == 0 || wide_math::Pow(src, exponent, dst, len)) return StsNoErr;
+    for (int i = 0; i < len; ++i) dst[i] = std::pow(src[i], exponent);
+    return StsNoErr;
+}
+
+// ---- Complex powers --------------------------------------------------------------------------
+
+Status Pow(const TCplx* base, R exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
+    return Map(len, [&](int i) { dst[i] = PowCR(base[i], exponent); });
+}
+Status Pow(const TCplx* base, TCplx exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
+    return Map(len, [&](int i) { dst[i] = PowCC(base[i], exponent); });
+}
+Status Pow(const R* base, TCplx exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
+    return Map(len, [&](int i) { dst[i] = PowRC(base[i], exponent); });
+}
+Status Pow(TCplx base, const R* exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(exponent, dst, len); s != StsNoErr) return s;
+    if (IsZero(base)) return Map(len, [&](int i) { dst[i] = exponent[i] == 0 ? TCplx(1, 0) : ZeroBase(exponent[i], 0); });
+    const C2 l = LnOf(base.Re, base.Im);
+    return Map(len, [&](int i) { dst[i] = exponent[i] == 0 ? TCplx(1, 0) : ExpOf(Scaled(exponent[i], l)); });
+}
+Status Pow(TCplx base, const TCplx* exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(exponent, dst, len); s != StsNoErr) return s;
+    if (IsZero(base))
+        return Map(len, [&](int i) {
+            const TCplx e = exponent[i];
+            dst[i] = IsZero(e) ? TCplx(1, 0) : ZeroBase(e.Re, e.Im);
+        });
+    const C2 l = LnOf(base.Re, base.Im);
+    return Map(len, [&](int i) {
+        const TCplx e = exponent[i];
+        dst[i] = IsZero(e) ? TCplx(1, 0) : ExpOf(Times(e.Re, e.Im, l));
+    });
+}
+Status Pow(const TCplx* base, const TCplx* exponent, TCplx* dst, int len) {
+    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return Map(len, [&](int i) { dst[i] = PowCC(base[i], exponent[i]); });
+}
+Status Pow(const TCplx* base, const R* exponent, TCplx* dst, int len) {
+    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return Map(len, [&](int i) { dst[i] = PowCR(base[i], exponent[i]); });
+}
+Status Pow(const R* base, const TCplx* exponent, TCplx* dst, int len) {
+    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return Map(len, [&](int i) { dst[i] = PowRC(base[i], exponent[i]); });
+}
+
+Status PowRealLog(const R* base, TCplx exponent, TCplx* dst, int len) {
+    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
+    return Map(len, [&](int i) {
+        const R b = base[i];
+        if (IsZero(exponent))
+            dst[i] = TCplx(1, 0);
+        else if (b == 0)
+            dst[i] = ZeroBase(exponent.Re, exponent.Im);
+        else
+            dst[i] = ExpOf(Scaled(std::log(double(b)), {exponent.Re, exponent.Im}));
+    });
+}
+
+// ---- Integer powers ---------------------------------------------------------------------------
+
+Status IntPower(const double* src, double* dst, int len, int n) { return IntPowerOf(src, dst, len, n); }
+Status IntPower(const float* src, float* dst, int len, int n) { return IntPowerOf(src, dst, len, n); }
+Status IntPower(const TCplx* src, TCplx* dst, int len, int n) { return IntPowerOf(src, dst, len, n); }
+
+Status IntPowerPolar(const TCplx* src, TCplx* dst, int len, int n) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    alignas(64) R magnitude[Block];
+    alignas(64) R phase[Block];
+    alignas(64) R power[Block];
+    const R factor = static_cast<R>(n);
+    for (int start = 0; start < len; start += Block) {
+        const int count = len - start < Block ? len - start : Block;
+        CartToPolar(src + start, magnitude, phase, count);
+        SquareAndMultiply(power, magnitude, count, AbsOf(n));
+        if (n < 0) Inv(power, power, count);
+        MulC(phase, factor, phase, count);
+        PolarToCart(power, phase, dst + start, count);
+    }
+    return StsNoErr;
+}
+
+}  // namespace kernels

@@ -1,0 +1,203 @@
+#include "numeric/kernels/scaled_sums.h"
+
+#include <complex>
+#include <cmath>
+
+#include "numeric/kernels/arith.h"
+#include "numeric/kernels/blas.h"
+#include "numeric/kernels/wide_loops.h"
+
+namespace kernels {
+namespace {
+
+template <class... P>
+bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+// The interleaved values of complex data.
+inline TSample* Reals(TCplx* p) { return reinterpret_cast<TSample*>(p); }
+inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
+
+// y[i·incy] += alpha·x[i] for real samples: DAXPY in the double build, a loop otherwise.
+void RealAxpy(TSample alpha, const TSample* x, TSample* y, int incy, int len) {
+#ifndef WAVEMIRE_SINGLE
+    const int one = 1;
+    daxpy_(&len, &alpha, x, &one, y, &incy);
+#else
+    wide::RunWide([&] {
+        if (incy == 1) {
+#pragma GCC ivdep
+            for (int i = 0; i < len; ++i) y[i] += alpha * x[i];
+        } else {
+            for (int i = 0; i < len; ++i) y[i * incy] += alpha * x[i];
+        }
+    });
+#endif
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Axpy
+
+Status Axpy(double alpha, const double* x, double* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || alpha == 0) return StsNoErr;
+    const int one = 1;
+    daxpy_(&len, &alpha, x, &one, y, &one);
+    return StsNoErr;
+}
+
+Status Axpy(float alpha, const float* x, float* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || alpha == 0) return StsNoErr;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) y[i] += alpha * x[i];
+    });
+    return StsNoErr;
+}
+
+Status Axpy(const TCplx& alpha, const TCplx* x, TCplx* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || (std::fabs(alpha.Re) + std::fabs(alpha.Im)) == 0) return StsNoErr;
+#ifndef WAVEMIRE_SINGLE
+    const int one = 1;
+    const std::complex<double> a(alpha.Re, alpha.Im);
+    zaxpy_(&len, &a, reinterpret_cast<const std::complex<double>*>(x), &one,
+           reinterpret_cast<std::complex<double>*>(y), &one);
+#else
+    const TSample ar = alpha.Re, ai = alpha.Im;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) {
+            const TSample xr = x[i].Re, xi = x[i].Im;
+            y[i].Re += ar * xr - ai * xi;
+            y[i].Im += ar * xi + ai * xr;
+        }
+    });
+#endif
+    return StsNoErr;
+}
+
+Status Axpy(TSample alpha, const TCplx* x, TCplx* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || alpha == 0) return StsNoErr;
+    // Both parts scale alike: the step over the interleaved values.
+    RealAxpy(alpha, Reals(x), Reals(y), 1, 2 * len);
+    return StsNoErr;
+}
+
+Status Axpy(TSample alpha, const TSample* x, TCplx* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || alpha == 0) return StsNoErr;
+    RealAxpy(alpha, x, Reals(y), 2, len);
+    return StsNoErr;
+}
+
+Status Axpy(const TCplx& alpha, const TSample* x, TCplx* y, int len) {
+    if (AnyNull(x, y)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || (std::fabs(alpha.Re) + std::fabs(alpha.Im)) == 0) return StsNoErr;
+    // (ar + i·ai)·(x, 0) = (ar·x, ai·x).
+    if (alpha.Re != 0) RealAxpy(alpha.Re, x, Reals(y), 2, len);
+    if (alpha.Im != 0) RealAxpy(alpha.Im, x, Reals(y) + 1, 2, len);
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Accumulated products
+
+template <Element T>
+Status AddProduct(const T* a, const T* b, T* srcDst, int len) {
+    if (AnyNull(a, b, srcDst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+#pragma GCC ivdep
+            for (int i = 0; i < len; ++i) {
+                const TSample ar = a[i].Re, ai = a[i].Im, br = b[i].Re, bi = b[i].Im;
+                srcDst[i].Re += ar * br - ai * bi;
+                srcDst[i].Im += ar * bi + ai * br;
+            }
+        } else {
+#pragma GCC ivdep
+            for (int i = 0; i < len; ++i) srcDst[i] += a[i] * b[i];
+        }
+    });
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Normalization
+
+template <RealElement T>
+Status Normalize(const T* src, T sub, T div, T* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) dst[i] = (src[i] - sub) / div;
+    });
+    return StsNoErr;
+}
+
+Status Normalize(const TCplx* src, TCplx sub, TSample div, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    const TSample* s = Reals(src);
+    TSample* d = Reals(dst);
+    const TSample sr = sub.Re, si = sub.Im;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) {
+            d[2 * i] = (s[2 * i] - sr) / div;
+            d[2 * i + 1] = (s[2 * i + 1] - si) / div;
+        }
+    });
+    return StsNoErr;
+}
+
+Status Normalize(const TCplx* src, TCplx sub, TCplx div, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        TSample qr, qi;
+        detail::CplxDivide(src[i].Re - sub.Re, src[i].Im - sub.Im, div.Re, div.Im, qr, qi);
+        dst[i] = TCplx(qr, qi);
+    }
+    return StsNoErr;
+}
+
+Status Normalize(const TSample* src, TCplx sub, TSample div, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    const TSample im = (0 - sub.Im) / div;
+    for (int i = 0; i < len; ++i) dst[i] = TCplx((src[i] - sub.Re) / div, im);
+    return StsNoErr;
+}
+
+Status Normalize(const TSample* src, TCplx sub, TCplx div, TCplx* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i) {
+        TSample qr, qi;
+        detail::CplxDivide(src[i] - sub.Re, 0 - sub.Im, div.Re, div.Im, qr, qi);
+        dst[i] = TCplx(qr, qi);
+    }
+    return StsNoErr;
+}
+
+template Status AddProduct<double>(const double*, const double*, double*, int);
+template Status AddProduct<float>(const float*, const float*, float*, int);
+template Status AddProduct<TCplx>(const TCplx*, const TCplx*, TCplx*, int);
+template Status Normalize<double>(const double*, double, double, double*, int);
+template Status Normalize<float>(const float*, float, float, float*, int);
+
+}  // namespace kernels

@@ -1,0 +1,165 @@
+#include "numeric/kernels/signs_clip.h"
+
+#include <cmath>
+
+#include "numeric/kernels/wide_loops.h"
+
+namespace kernels {
+namespace {
+
+using R = TSample;
+
+template <class... P>
+bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+Status Checked(const void* a, const void* b, int len) {
+    if (a == nullptr || b == nullptr) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    return StsNoErr;
+}
+
+inline R SignOf(R x) { return x > 0 ? R(1) : (x < 0 ? R(-1) : (x == 0 ? R(0) : x)); }
+inline R SignOf(const TCplx& z) { return z.Re == 0 ? SignOf(z.Im) : SignOf(z.Re); }
+
+template <class S, class D, class F>
+Status Each(const S* src, D* dst, int len, F f) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    for (int i = 0; i < len; ++i) f(src[i], dst[i]);
+    return StsNoErr;
+}
+
+template <class T, class Match>
+Status ReplaceWhere(T* srcDst, int len, const T& value, Match match) {
+    if (srcDst == nullptr) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    for (int i = 0; i < len; ++i)
+        if (match(srcDst[i])) srcDst[i] = value;
+    return StsNoErr;
+}
+
+// z scaled to magnitude level along its phase; an infinite part counts as the direction.
+inline TCplx ToMagnitude(const TCplx& z, R magnitude, R level) {
+    if (std::isinf(magnitude)) {
+        const R dx = std::isinf(z.Re) ? std::copysign(R(1), z.Re) : R(0);
+        const R dy = std::isinf(z.Im) ? std::copysign(R(1), z.Im) : R(0);
+        const R k = level / std::hypot(dx, dy);
+        return TCplx(dx * k, dy * k);
+    }
+    if (magnitude == 0) return TCplx(level, 0);
+    const R k = level / magnitude;
+    return TCplx(z.Re * k, z.Im * k);
+}
+
+}  // namespace
+
+// ---- Signum ---------------------------------------------------------------------------------
+
+Status Signum(const R* src, R* dst, int len) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) dst[i] = SignOf(src[i]);
+    });
+    return StsNoErr;
+}
+Status Signum(const TCplx* src, TCplx* dst, int len) {
+    return Each(src, dst, len, [](const TCplx& z, TCplx& d) { d = TCplx(SignOf(z), 0); });
+}
+Status Signum(const TCplx* src, R* dst, int len) {
+    return Each(src, dst, len, [](const TCplx& z, R& d) { d = SignOf(z); });
+}
+Status Signum(const R* src, TCplx* dst, int len) {
+    return Each(src, dst, len, [](R x, TCplx& d) { d = TCplx(SignOf(x), 0); });
+}
+
+Status MulBySignum(const R* src, R* srcDst, int len) {
+    if (const Status s = Checked(src, srcDst, len); s != StsNoErr) return s;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) srcDst[i] = srcDst[i] * SignOf(src[i]);
+    });
+    return StsNoErr;
+}
+Status MulBySignum(const TCplx* src, TCplx* srcDst, int len) {
+    return Each(src, srcDst, len, [](const TCplx& z, TCplx& d) {
+        const R s = SignOf(z);
+        d = TCplx(d.Re * s, d.Im * s);
+    });
+}
+Status MulBySignum(const TCplx* src, R* srcDst, int len) {
+    return Each(src, srcDst, len, [](const TCplx& z, R& d) { d = d * SignOf(z); });
+}
+Status MulBySignum(const R* src, TCplx* srcDst, int len) {
+    return Each(src, srcDst, len, [](R x, TCplx& d) {
+        const R s = SignOf(x);
+        d = TCplx(d.Re * s, d.Im * s);
+    });
+}
+
+// ---- Replacement --------------------------------------------------------------------------
+
+Status ReplaceNaN(R* srcDst, int len, R value) {
+    return ReplaceWhere(srcDst, len, value, [](R x) { return std::isnan(x); });
+}
+Status ReplaceNaN(TCplx* srcDst, int len, TCplx value) {
+    return ReplaceWhere(srcDst, len, value, [](const TCplx& z) { return std::isnan(z.Re) || std::isnan(z.Im); });
+}
+Status ReplaceInf(R* srcDst, int len, R value) {
+    return ReplaceWhere(srcDst, len, value, [](R x) { return std::isinf(x); });
+}
+Status ReplaceInf(TCplx* srcDst, int len, TCplx value) {
+    return ReplaceWhere(srcDst, len, value, [](const TCplx& z) { return std::isinf(z.Re) || std::isinf(z.Im); });
+}
+Status ReplaceNear(R* srcDst, int len, R search, R tol, R value) {
+    return ReplaceWhere(srcDst, len, value, [=](R x) { return std::fabs(x - search) <= tol; });
+}
+Status ReplaceNear(TCplx* srcDst, int len, R search, R tol, TCplx value) {
+    return ReplaceWhere(srcDst, len, value,
+                        [=](const TCplx& z) { return std::fabs(z.Re - search) <= tol && z.Im == 0; });
+}
+Status ReplaceNear(TCplx* srcDst, int len, TCplx search, R tol, TCplx value) {
+    return ReplaceWhere(srcDst, len, value, [=](const TCplx& z) {
+        return std::fabs(z.Re - search.Re) <= tol && std::fabs(z.Im - search.Im) <= tol;
+    });
+}
+
+// ---- Clipping -------------------------------------------------------------------------------
+
+Status ClipBelow(const R* src, R* dst, int len, R level) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) dst[i] = src[i] < level ? level : src[i];
+    });
+    return StsNoErr;
+}
+Status ClipAbove(const R* src, R* dst, int len, R level) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) dst[i] = src[i] > level ? level : src[i];
+    });
+    return StsNoErr;
+}
+Status ClipAbsAbove(const R* src, R* dst, int len, R level) {
+    return Each(src, dst, len, [=](R x, R& d) { d = std::fabs(x) > level ? (x < 0 ? -level : level) : x; });
+}
+Status ClipAbsBelow(const R* src, R* dst, int len, R level) {
+    return Each(src, dst, len, [=](R x, R& d) { d = std::fabs(x) < level ? (x < 0 ? -level : level) : x; });
+}
+Status ClipBelow(const TCplx* src, TCplx* dst, int len, R level) {
+    return Each(src, dst, len, [=](const TCplx& z, TCplx& d) {
+        const R m = std::hypot(z.Re, z.Im);
+        d = m < level ? ToMagnitude(z, m, level) : z;
+    });
+}
+Status ClipAbove(const TCplx* src, TCplx* dst, int len, R level) {
+    return Each(src, dst, len, [=](const TCplx& z, TCplx& d) {
+        const R m = std::hypot(z.Re, z.Im);
+        d = m > level ? ToMagnitude(z, m, level) : z;
+    });
+}
+
+}  // namespace kernels

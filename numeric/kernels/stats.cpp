@@ -1,0 +1,680 @@
+#include "numeric/kernels/stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "numeric/kernels/blas.h"
+#include "numeric/kernels/wide_loops.h"
+
+namespace kernels {
+namespace {
+
+template <class... P>
+bool AnyNull(const P*... p) {
+    return ((p == nullptr) || ...);
+}
+
+// Interleaved accumulators per block, and the elements per block: the lanes let the
+// compiler keep one vector register per group of lanes; the blocks bound the length of
+// every running sum.
+constexpr int Lanes = 8;
+constexpr int Block = 2048;
+
+inline double PairwiseLanes(const double (&a)[Lanes]) {
+    return ((a[0] + a[1]) + (a[2] + a[3])) + ((a[4] + a[5]) + (a[6] + a[7]));
+}
+
+// Σ f(i) for i < n, in double.
+template <class F>
+inline double LaneSum(int n, const F& f) {
+    double total = 0;
+    for (int b = 0; b < n; b += Block) {
+        const int e = std::min(n, b + Block);
+        double acc[Lanes] = {};
+        int i = b;
+        for (; i + Lanes <= e; i += Lanes)
+            for (int k = 0; k < Lanes; ++k) acc[k] += f(i + k);
+        for (int k = 0; i < e; ++i, ++k) acc[k] += f(i);
+        total += PairwiseLanes(acc);
+    }
+    return total;
+}
+
+// The sums of f(i) over the even and over the odd i < n (the real and the imaginary
+// parts when i walks the interleaved values of complex data).
+template <class F>
+inline void LaneSumPair(int n, const F& f, double& even, double& odd) {
+    even = 0;
+    odd = 0;
+    for (int b = 0; b < n; b += Block) {
+        const int e = std::min(n, b + Block);
+        double acc[Lanes] = {};
+        int i = b;
+        for (; i + Lanes <= e; i += Lanes)
+            for (int k = 0; k < Lanes; ++k) acc[k] += f(i + k);
+        // Blocks start at even positions, so lane k keeps the parity of k.
+        for (int k = 0; i < e; ++i, ++k) acc[k] += f(i);
+        even += (acc[0] + acc[2]) + (acc[4] + acc[6]);
+        odd += (acc[1] + acc[3]) + (acc[5] + acc[7]);
+    }
+}
+
+// Σ f(i) and Σ g(i) for i < n, in one pass.
+template <class F, class G>
+inline void LaneSum2(int n, const F& f, const G& g, double& sf, double& sg) {
+    sf = 0;
+    sg = 0;
+    for (int b = 0; b < n; b += Block) {
+        const int e = std::min(n, b + Block);
+        double af[Lanes] = {}, ag[Lanes] = {};
+        int i = b;
+        for (; i + Lanes <= e; i += Lanes)
+            for (int k = 0; k < Lanes; ++k) {
+                af[k] += f(i + k);
+                ag[k] += g(i + k);
+            }
+        for (int k = 0; i < e; ++i, ++k) {
+            af[k] += f(i);
+            ag[k] += g(i);
+        }
+        sf += PairwiseLanes(af);
+        sg += PairwiseLanes(ag);
+    }
+}
+
+// The largest f(i), i < n (n >= 1), in double; NaN when any f(i) is NaN.
+template <class F>
+inline double LaneMax(int n, const F& f) {
+    double m[Lanes];
+    for (int k = 0; k < Lanes; ++k) m[k] = f(0);
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes)
+        for (int k = 0; k < Lanes; ++k) {
+            const double x = f(i + k);
+            m[k] = (x > m[k] || x != x) ? x : m[k];
+        }
+    for (int k = 0; i < n; ++i, ++k) {
+        const double x = f(i);
+        m[k] = (x > m[k] || x != x) ? x : m[k];
+    }
+    double r = m[0];
+    for (int k = 1; k < Lanes; ++k) r = (m[k] > r || m[k] != m[k]) ? m[k] : r;
+    return r;
+}
+
+// ---- Extremes ---------------------------------------------------------------------
+
+// 32-byte vectors of T (GCC's vector extension): one AVX register in the wide copy of a
+// loop, two SSE registers in the baseline copy. The compiler does not vectorise
+// comparisons-and-selects as reductions by itself without relaxed maths.
+template <class T>
+struct Simd {
+    typedef T V __attribute__((vector_size(32)));
+    static constexpr int W = static_cast<int>(32 / sizeof(T));
+};
+
+// lo, hi := the smallest and the largest of src[b .. e) (e > b); both NaN when the
+// stretch holds a NaN. A check lane adds up x - x, which stays 0 unless a NaN or an
+// infinity passed; only then the stretch is searched for a NaN.
+template <class T>
+inline void StretchRange(const T* src, int b, int e, T& lo, T& hi) {
+    using V = typename Simd<T>::V;
+    constexpr int W = Simd<T>::W;
+    T l = src[b], h = src[b], check = 0;
+    int i = b;
+    if (e - b >= 2 * W) {
+        V l0 = {}, c0 = {}, c1 = {};
+        for (int k = 0; k < W; ++k) l0[k] = src[b];
+        V h0 = l0, l1 = l0, h1 = l0;
+        for (; i + 2 * W <= e; i += 2 * W) {
+            V x0, x1;
+            std::memcpy(&x0, src + i, sizeof(V));
+            std::memcpy(&x1, src + i + W, sizeof(V));
+            l0 = x0 < l0 ? x0 : l0;
+            h0 = x0 > h0 ? x0 : h0;
+            c0 += x0 - x0;
+            l1 = x1 < l1 ? x1 : l1;
+            h1 = x1 > h1 ? x1 : h1;
+            c1 += x1 - x1;
+        }
+        for (int k = 0; k < W; ++k) {
+            l = l0[k] < l ? l0[k] : l;
+            l = l1[k] < l ? l1[k] : l;
+            h = h0[k] > h ? h0[k] : h;
+            h = h1[k] > h ? h1[k] : h;
+            check += c0[k] + c1[k];
+        }
+    }
+    for (; i < e; ++i) {
+        const T x = src[i];
+        l = x < l ? x : l;
+        h = x > h ? x : h;
+        check += x - x;
+    }
+    if (check != check) {
+        for (int j = b; j < e; ++j)
+            if (src[j] != src[j]) {
+                lo = hi = src[j];
+                return;
+            }
+    }
+    lo = l;
+    hi = h;
+}
+
+// The first position in [b, e) that holds v (a NaN v: the first NaN).
+template <class T>
+inline int FirstOf(const T* src, int b, int e, T v) {
+    if (v != v) {
+        for (int i = b; i < e; ++i)
+            if (src[i] != src[i]) return i;
+    } else {
+        for (int i = b; i < e; ++i)
+            if (src[i] == v) return i;
+    }
+    return b;
+}
+
+// Both extremes and their first positions, one block at a time: a block is searched
+// only when it improves on the best so far, so the data are read from memory once.
+template <class T>
+void RangeIndexes(const T* src, int len, T& lo, int& loIndex, T& hi, int& hiIndex) {
+    constexpr int Stretch = 2048;
+    lo = hi = src[0];
+    loIndex = hiIndex = 0;
+    for (int b = 0; b < len; b += Stretch) {
+        const int e = std::min(len, b + Stretch);
+        T l, h;
+        StretchRange(src, b, e, l, h);
+        if (l != l) {
+            loIndex = hiIndex = FirstOf(src, b, e, l);
+            lo = hi = l;
+            return;
+        }
+        if (l < lo) {
+            loIndex = FirstOf(src, b, e, l);
+            lo = src[loIndex];
+        }
+        if (h > hi) {
+            hiIndex = FirstOf(src, b, e, h);
+            hi = src[hiIndex];
+        }
+    }
+}
+
+// ---- Norms ------------------------------------------------------------------------
+
+// The double-precision results that the squares of the values may have spoiled: beyond
+// these the norm is recomputed with scaled values.
+constexpr double SquaresSafeBig = 1e145;
+constexpr double SquaresSafeSmall = 1e-140;
+
+inline bool SquaresUnsafe(double r) { return !(r <= SquaresSafeBig) || r < SquaresSafeSmall; }
+
+// √(Σ f(i)²) of n real values with scaling by the largest magnitude.
+template <class F>
+double ScaledL2(int n, const F& f) {
+    const double scale = LaneMax(n, [&](int i) { return std::fabs(f(i)); });
+    if (!(scale > 0) || std::isinf(scale)) return scale;
+    const double inv = 1 / scale;
+    return scale * std::sqrt(LaneSum(n, [&](int i) {
+               const double x = f(i) * inv;
+               return x * x;
+           }));
+}
+
+// √(Σ f(i)²), f real.
+template <bool Wide, class F>
+double L2Of(int n, const F& f) {
+    const double r = std::sqrt(LaneSum(n, [&](int i) {
+        const double x = f(i);
+        return x * x;
+    }));
+    if constexpr (Wide) {
+        if (SquaresUnsafe(r)) return ScaledL2(n, f);
+    }
+    return r;
+}
+
+// Magnitudes of complex values given by their parts re(i), im(i).
+template <bool Wide, class Re, class Im>
+double MaxMagnitude(int n, const Re& re, const Im& im) {
+    const double r = std::sqrt(LaneMax(n, [&](int i) {
+        const double x = re(i), y = im(i);
+        return x * x + y * y;
+    }));
+    if constexpr (Wide) {
+        if (SquaresUnsafe(r)) return LaneMax(n, [&](int i) { return std::hypot(re(i), im(i)); });
+    }
+    return r;
+}
+
+template <bool Wide, class Re, class Im>
+double SumMagnitudes(int n, const Re& re, const Im& im) {
+    const double r = LaneSum(n, [&](int i) {
+        const double x = re(i), y = im(i);
+        return std::sqrt(x * x + y * y);
+    });
+    if constexpr (Wide) {
+        if (SquaresUnsafe(r)) return LaneSum(n, [&](int i) { return std::hypot(re(i), im(i)); });
+    }
+    return r;
+}
+
+// Whether the squares of the elements need the scaled fallback (double elements only;
+// single-precision values square safely in double).
+template <class T>
+inline constexpr bool WideValues = std::is_same_v<RealOf<T>, double>;
+
+// The values of complex data as interleaved reals.
+inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Products and means
+
+template <Element T>
+Status Product(const T* src, int len, T* prod) {
+    if (AnyNull(src, prod)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if constexpr (IsComplex<T>) {
+        double re = 1, im = 0;
+        for (int i = 0; i < len; ++i) {
+            const double a = src[i].Re, b = src[i].Im;
+            const double r = re * a - im * b;
+            im = re * b + im * a;
+            re = r;
+        }
+        *prod = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+    } else {
+        double p = 1;
+        for (int i = 0; i < len; ++i) p *= src[i];
+        *prod = static_cast<T>(p);
+    }
+    return StsNoErr;
+}
+
+template <Element T>
+Status Mean(const T* src, int len, T* mean) {
+    if (AnyNull(src, mean)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            const TSample* v = Reals(src);
+            double re, im;
+            LaneSumPair(2 * len, [&](int i) { return double(v[i]); }, re, im);
+            *mean = TCplx(static_cast<TSample>(re / len), static_cast<TSample>(im / len));
+        } else {
+            *mean = static_cast<T>(LaneSum(len, [&](int i) { return double(src[i]); }) / len);
+        }
+    });
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Extremes
+
+template <RealElement T>
+Status Min(const T* src, int len, T* min) {
+    if (AnyNull(src, min)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        T hi;
+        StretchRange(src, 0, len, *min, hi);
+    });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status MaxIndx(const T* src, int len, T* max, int* index) {
+    if (AnyNull(src, max, index)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        T lo;
+        int loIndex;
+        RangeIndexes(src, len, lo, loIndex, *max, *index);
+    });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status MinIndx(const T* src, int len, T* min, int* index) {
+    if (AnyNull(src, min, index)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        T hi;
+        int hiIndex;
+        RangeIndexes(src, len, *min, *index, hi, hiIndex);
+    });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status MinMax(const T* src, int len, T* min, T* max) {
+    if (AnyNull(src, min, max)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] { StretchRange(src, 0, len, *min, *max); });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status MinMaxIndx(const T* src, int len, T* min, int* minIndex, T* max, int* maxIndex) {
+    if (AnyNull(src, min, minIndex, max, maxIndex)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] { RangeIndexes(src, len, *min, *minIndex, *max, *maxIndex); });
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Norms
+
+template <Element T>
+Status NormInf(const T* src, int len, RealOf<T>* norm) {
+    if (AnyNull(src, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            *norm = static_cast<TSample>(MaxMagnitude<WideValues<T>>(
+                len, [&](int i) { return double(src[i].Re); }, [&](int i) { return double(src[i].Im); }));
+        } else {
+            T lo, hi;
+            StretchRange(src, 0, len, lo, hi);
+            *norm = std::fabs(lo) > hi ? std::fabs(lo) : hi;
+        }
+    });
+    return StsNoErr;
+}
+
+template <Element T>
+Status NormL1(const T* src, int len, RealOf<T>* norm) {
+    if (AnyNull(src, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            *norm = static_cast<TSample>(SumMagnitudes<WideValues<T>>(
+                len, [&](int i) { return double(src[i].Re); }, [&](int i) { return double(src[i].Im); }));
+        } else {
+            *norm = static_cast<T>(LaneSum(len, [&](int i) { return std::fabs(double(src[i])); }));
+        }
+    });
+    return StsNoErr;
+}
+
+template <Element T>
+Status NormL2(const T* src, int len, RealOf<T>* norm) {
+    if (AnyNull(src, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            const TSample* v = Reals(src);
+            *norm = static_cast<TSample>(L2Of<WideValues<T>>(2 * len, [&](int i) { return double(v[i]); }));
+        } else {
+            *norm = static_cast<T>(L2Of<WideValues<T>>(len, [&](int i) { return double(src[i]); }));
+        }
+    });
+    return StsNoErr;
+}
+
+template <Element T>
+Status NormDiffInf(const T* a, const T* b, int len, RealOf<T>* norm) {
+    if (AnyNull(a, b, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            *norm = static_cast<TSample>(MaxMagnitude<WideValues<T>>(
+                len, [&](int i) { return double(a[i].Re) - double(b[i].Re); },
+                [&](int i) { return double(a[i].Im) - double(b[i].Im); }));
+        } else {
+            *norm =
+                static_cast<T>(LaneMax(len, [&](int i) { return std::fabs(double(a[i]) - double(b[i])); }));
+        }
+    });
+    return StsNoErr;
+}
+
+template <Element T>
+Status NormDiffL1(const T* a, const T* b, int len, RealOf<T>* norm) {
+    if (AnyNull(a, b, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            *norm = static_cast<TSample>(SumMagnitudes<WideValues<T>>(
+                len, [&](int i) { return double(a[i].Re) - double(b[i].Re); },
+                [&](int i) { return double(a[i].Im) - double(b[i].Im); }));
+        } else {
+            *norm =
+                static_cast<T>(LaneSum(len, [&](int i) { return std::fabs(double(a[i]) - double(b[i])); }));
+        }
+    });
+    return StsNoErr;
+}
+
+template <Element T>
+Status NormDiffL2(const T* a, const T* b, int len, RealOf<T>* norm) {
+    if (AnyNull(a, b, norm)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    wide::RunWide([&] {
+        if constexpr (IsComplex<T>) {
+            const TSample* va = Reals(a);
+            const TSample* vb = Reals(b);
+            *norm = static_cast<TSample>(
+                L2Of<WideValues<T>>(2 * len, [&](int i) { return double(va[i]) - double(vb[i]); }));
+        } else {
+            *norm =
+                static_cast<T>(L2Of<WideValues<T>>(len, [&](int i) { return double(a[i]) - double(b[i]); }));
+        }
+    });
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Running sums and standard deviations
+
+template <Element T>
+Status CumSum(const T* src, T* dst, int len) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if constexpr (IsComplex<T>) {
+        double re = 0, im = 0;
+        for (int i = 0; i < len; ++i) {
+            re += src[i].Re;
+            im += src[i].Im;
+            dst[i] = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+        }
+    } else {
+        double s = 0;
+        for (int i = 0; i < len; ++i) {
+            s += src[i];
+            dst[i] = static_cast<T>(s);
+        }
+    }
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status StdDev(const T* src, int len, T* stdDev) {
+    if (AnyNull(src, stdDev)) return StsNullPtrErr;
+    if (len < 2) return StsSizeErr;
+    wide::RunWide([&] {
+        const double m = LaneSum(len, [&](int i) { return double(src[i]); }) / len;
+        double s1, s2;
+        LaneSum2(
+            len, [&](int i) { return double(src[i]) - m; },
+            [&](int i) {
+                const double d = double(src[i]) - m;
+                return d * d;
+            },
+            s1, s2);
+        // s1 is what the rounding of m left over; s1²/len corrects the squares for it.
+        double var = (s2 - s1 * s1 / len) / (len - 1);
+        var = var < 0 ? 0 : var;
+        *stdDev = static_cast<T>(std::sqrt(var));
+    });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status StdDevAbout(const T* src, int len, T mean, T* stdDev) {
+    if (AnyNull(src, stdDev)) return StsNullPtrErr;
+    if (len < 2) return StsSizeErr;
+    wide::RunWide([&] {
+        const double m = mean;
+        const double s2 = LaneSum(len, [&](int i) {
+            const double d = double(src[i]) - m;
+            return d * d;
+        });
+        *stdDev = static_cast<T>(std::sqrt(s2 / (len - 1)));
+    });
+    return StsNoErr;
+}
+
+template <RealElement T>
+Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* stdDev) {
+    if (AnyNull(src, mean, stdDev)) return StsNullPtrErr;
+    if (rows < 1 || cols < 0 || ld < cols) return StsSizeErr;
+    std::vector<double> sum(static_cast<size_t>(cols), 0.0), s1(sum), s2(sum);
+    wide::RunWide([&] {
+        double* ps = sum.data();
+        for (int r = 0; r < rows; ++r) {
+            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+            for (int j = 0; j < cols; ++j) ps[j] += row[j];
+        }
+        for (int j = 0; j < cols; ++j) ps[j] /= rows;
+        double* p1 = s1.data();
+        double* p2 = s2.data();
+        for (int r = 0; r < rows; ++r) {
+            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+            for (int j = 0; j < cols; ++j) {
+                const double d = double(row[j]) - ps[j];
+                p1[j] += d;
+                p2[j] += d * d;
+            }
+        }
+    });
+    for (int j = 0; j < cols; ++j) {
+        mean[j] = static_cast<T>(sum[j]);
+        if (rows < 2) {
+            stdDev[j] = std::numeric_limits<T>::quiet_NaN();
+        } else {
+            double var = (s2[j] - s1[j] * s1[j] / rows) / (rows - 1);
+            var = var < 0 ? 0 : var;
+            stdDev[j] = static_cast<T>(std::sqrt(var));
+        }
+    }
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Searches
+
+template <Element T>
+Status FindFirst(const T* src, int len, T value, int* index) {
+    if (AnyNull(src, index)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    *index = -1;
+    if constexpr (IsComplex<T>) {
+        const auto nanPart = [](const TCplx& z) { return std::isnan(z.Re) || std::isnan(z.Im); };
+        const auto infPart = [](const TCplx& z) { return std::isinf(z.Re) || std::isinf(z.Im); };
+        for (int i = 0; i < len; ++i) {
+            const bool hit = nanPart(value)   ? nanPart(src[i])
+                             : infPart(value) ? infPart(src[i])
+                                              : (src[i].Re == value.Re && src[i].Im == value.Im);
+            if (hit) {
+                *index = i;
+                break;
+            }
+        }
+    } else {
+        for (int i = 0; i < len; ++i) {
+            const bool hit = std::isnan(value)   ? std::isnan(src[i])
+                             : std::isinf(value) ? std::isinf(src[i])
+                                                 : src[i] == value;
+            if (hit) {
+                *index = i;
+                break;
+            }
+        }
+    }
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Complex dot products
+
+Status DotProd(const TCplx* a, const TCplx* b, int len, TCplx* dp) {
+    if (AnyNull(a, b, dp)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    wide::RunWide([&] {
+        double re, im;
+        LaneSum2(
+            len, [&](int i) { return double(a[i].Re) * b[i].Re - double(a[i].Im) * b[i].Im; },
+            [&](int i) { return double(a[i].Re) * b[i].Im + double(a[i].Im) * b[i].Re; }, re, im);
+        *dp = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+    });
+    return StsNoErr;
+}
+
+Status DotProdConj(const TCplx* conjugated, const TCplx* b, int len, TCplx* dp) {
+    if (AnyNull(conjugated, b, dp)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+#ifndef WAVEMIRE_SINGLE
+    if (len == 0) {
+        *dp = TCplx(0, 0);
+        return StsNoErr;
+    }
+    const int one = 1;
+    const std::complex<double> r = zdotc_(&len, reinterpret_cast<const std::complex<double>*>(conjugated), &one,
+                                          reinterpret_cast<const std::complex<double>*>(b), &one);
+    *dp = TCplx(r.real(), r.imag());
+#else
+    const TCplx* c = conjugated;
+    wide::RunWide([&] {
+        double re, im;
+        LaneSum2(
+            len, [&](int i) { return double(c[i].Re) * b[i].Re + double(c[i].Im) * b[i].Im; },
+            [&](int i) { return double(c[i].Re) * b[i].Im - double(c[i].Im) * b[i].Re; }, re, im);
+        *dp = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+    });
+#endif
+    return StsNoErr;
+}
+
+// ---------------------------------------------------------------------------------
+// Instantiations
+
+#define WAVEMIRE_STATS_ELEMENT(T)                                                    \
+    template Status Product<T>(const T*, int, T*);                                   \
+    template Status Mean<T>(const T*, int, T*);                                      \
+    template Status NormInf<T>(const T*, int, RealOf<T>*);                           \
+    template Status NormL1<T>(const T*, int, RealOf<T>*);                            \
+    template Status NormL2<T>(const T*, int, RealOf<T>*);                            \
+    template Status NormDiffInf<T>(const T*, const T*, int, RealOf<T>*);             \
+    template Status NormDiffL1<T>(const T*, const T*, int, RealOf<T>*);              \
+    template Status NormDiffL2<T>(const T*, const T*, int, RealOf<T>*);              \
+    template Status CumSum<T>(const T*, T*, int);                                    \
+    template Status FindFirst<T>(const T*, int, T, int*);
+
+#define WAVEMIRE_STATS_REAL(T)                                                       \
+    template Status Min<T>(const T*, int, T*);                                       \
+    template Status MaxIndx<T>(const T*, int, T*, int*);                             \
+    template Status MinIndx<T>(const T*, int, T*, int*);                             \
+    template Status MinMax<T>(const T*, int, T*, T*);                                \
+    template Status MinMaxIndx<T>(const T*, int, T*, int*, T*, int*);                \
+    template Status StdDev<T>(const T*, int, T*);                                    \
+    template Status StdDevAbout<T>(const T*, int, T, T*);                            \
+    template Status MeanStdDevColumns<T>(const T*, int, int, int, T*, T*);
+
+WAVEMIRE_STATS_ELEMENT(double)
+WAVEMIRE_STATS_ELEMENT(float)
+WAVEMIRE_STATS_ELEMENT(TCplx)
+WAVEMIRE_STATS_REAL(double)
+WAVEMIRE_STATS_REAL(float)
+
+}  // namespace kernels

@@ -1,0 +1,24 @@
+// A list of text lines: the progress logs of the numeric routines are written into one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/persistent.h"
+
+class TStringList : public TObject {
+public:
+    TStringList() = default;
+    // Appends S and returns its index.
+    int Add(const std::string& S);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Line Index; an index outside 0 .. Count - 1 raises EListError
+    // "List index out of bounds (Index)".
+    const std::string& Strings(int Index) const;
+    void Clear() { FItems.clear(); }
+    // Every line followed by CR LF.
+    std::string Text() const;
+
+private:
+    std::vector<std::string> FItems;
+};
