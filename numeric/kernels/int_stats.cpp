@@ -1,9 +1,11 @@
 #include "numeric/kernels/int_stats.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 
+#include "numeric/kernels/sorted_window.h"
 #include "numeric/kernels/wide_loops.h"
 #include "platform/float_int.h"
 
@@ -237,19 +239,7 @@ Status FilterMedianCentred(const T* src, T* dst, int len, int maskSize) {
             const T in = at(int64_t(n) + h + 1);
             ring[head] = in;
             head = head + 1 == maskSize ? 0 : head + 1;
-            int p = static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), out) - sorted.begin());
-            if (out < in) {
-                while (p + 1 < maskSize && sorted[p + 1] < in) {
-                    sorted[p] = sorted[p + 1];
-                    ++p;
-                }
-            } else {
-                while (p > 0 && in < sorted[p - 1]) {
-                    sorted[p] = sorted[p - 1];
-                    --p;
-                }
-            }
-            sorted[p] = in;
+            ReplaceInSorted(sorted.data(), maskSize, out, in, std::less<T>());
         }
     } catch (const std::bad_alloc&) {
         return StsMemAllocErr;
