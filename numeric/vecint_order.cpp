@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "numeric/kernels/int_stats.h"
+#include "numeric/utils.h"
 #include "numeric/vecint.h"
 #include "numeric/vecint_forms.h"
 #include "platform/random.h"
@@ -15,12 +16,6 @@ namespace {
 // Moves Count elements of the width from Src to Dst; the two may overlap.
 void MoveElements(const TVecInt& V, void* Dst, const void* Src, int64_t Count) {
     if (Count > 0) std::memmove(Dst, Src, size_t(Count) * V.ElementSize());
-}
-
-// Offset reduced to 0 .. Len-1 (Len > 0).
-int RotationOf(int Offset, int Len) {
-    int r = Offset % Len;
-    return r < 0 ? r + Len : r;
 }
 
 void CheckMaskSize(int MaskSize) {
