@@ -45,3 +45,10 @@ void SafeFreeMem(void*& P);
 // Trunc(X) div N * N with 64-bit division; A div N * N.
 int64_t TruncToMultiple(TSample X, int N);
 int32_t TruncToMultiple(int32_t A, int32_t N);
+
+// The rotation of a cyclic rotation by Offset over Len > 0 places: Offset mod Len made
+// non-negative, 0 .. Len - 1.
+inline int RotationOf(int Offset, int Len) {
+    const int r = Offset % Len;
+    return r < 0 ? r + Len : r;
+}

@@ -13,6 +13,7 @@
 #include "numeric/kernels/reverse.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/sample_conversions.h"
+#include "numeric/utils.h"
 #include "numeric/vec.h"
 
 using korvane_family::TTempVec;
@@ -60,13 +61,6 @@ void PutRun(const TSourceRun& Src, int SrcOffset, TKorvane& Dst, int DstIndex, i
         kernels::Move(Src.Cplx() + SrcOffset, Dst.PCValues1D(DstIndex), n);
     else
         kernels::RealToCplx(Src.Reals() + SrcOffset, nullptr, Dst.PCValues1D(DstIndex), n);
-}
-
-// Offset mod Len (truncating remainder) made non-negative: 0 .. Len - 1.
-int RotationOf(int Offset, int Len) {
-    int r = Offset % Len;
-    if (r < 0) r += Len;
-    return r;
 }
 
 // Dst[DstIndex .. + Len) := Src's run rotated by r (0 <= r < Len) toward higher indices.

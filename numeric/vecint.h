@@ -296,6 +296,255 @@ public:
     void CopyToDoubleArray(TDoubleArray& Dst, int Count, int Index, int DstIndex) const override;
     void CopyToSingleArray(TSingleArray& Dst, int Count, int Index, int DstIndex) const override;
 
+    // ===== Arithmetic (vecint_arith.cpp) =====
+    // Every family has these forms ("op" its operation; Value is a 32-bit integer):
+    //   Op(Value)                          Self[i] := Self[i] op Value
+    //   Op(Value, Index, Len)              on Self's range (Len = -1: to the end)
+    //   Op(Src)                            Self[i] := Self[i] op Src[i]
+    //   Op(Src, SrcIndex, Index, Len)      Self's range op Src's range
+    //   Op(Src, Value)                     Self := Src op Value (Self sized like Src)
+    //   Op(Src, Value, SrcIndex, Index, Len)
+    //   Op(Src1, Src2)                     Self := Src1 op Src2 (Self sized like Src1)
+    //   Op(Src1, Src2, SrcIndex1, SrcIndex2, Index, Len)
+    // The whole-vector forms test (with ConditionCheck on) aliasing, lengths and widths
+    // with the family's messages, the range forms run ValidateParams. Results are exact
+    // values multiplied by 2^-ScaleFactor, rounded to nearest (halves to even) and
+    // saturated to the width (0..255 for prInt8). A Value is used as a value of Self's
+    // width: its low 16 or 8 bits for prInt16 and prInt8.
+    TVecInt& Add(int Value);
+    TVecInt& Add(int Value, int Index, int Len);
+    TVecInt& Add(const TVecInt& Src);
+    TVecInt& Add(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& Add(const TVecInt& Src, int Value);
+    TVecInt& Add(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& Add(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& Add(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    // Self - Value, Self - Src, Src - Value, Src1 - Src2.
+    TVecInt& Subtract(int Value);
+    TVecInt& Subtract(int Value, int Index, int Len);
+    TVecInt& Subtract(const TVecInt& Src);
+    TVecInt& Subtract(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& Subtract(const TVecInt& Src, int Value);
+    TVecInt& Subtract(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& Subtract(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& Subtract(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    TVecInt& Multiply(int Value);
+    TVecInt& Multiply(int Value, int Index, int Len);
+    TVecInt& Multiply(const TVecInt& Src);
+    TVecInt& Multiply(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& Multiply(const TVecInt& Src, int Value);
+    TVecInt& Multiply(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& Multiply(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& Multiply(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    // Self / Value, Self / Src, Src / Value, Src1 / Src2. With a Value on prInt32 storage
+    // the quotient truncates toward zero and ScaleFactor is not used; everywhere else it
+    // is the rounded, scaled quotient. A zero Value raises EDivByZero before anything
+    // changes; the lowest 32-bit value divided by -1 raises EIntOverflow. A zero element
+    // of a divisor vector gives the width's largest value for a positive dividend, its
+    // lowest for a negative one and 0 for 0.
+    TVecInt& Divide(int Value);
+    TVecInt& Divide(int Value, int Index, int Len);
+    TVecInt& Divide(const TVecInt& Src);
+    TVecInt& Divide(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& Divide(const TVecInt& Src, int Value);
+    TVecInt& Divide(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& Divide(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& Divide(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    // element := Value - element (of Self, or of Src into Self), scaled.
+    TVecInt& SubtractFrom(int Value);
+    TVecInt& SubtractFrom(int Value, int Index, int Len);
+    TVecInt& SubtractFrom(int Value, const TVecInt& Src);
+    TVecInt& SubtractFrom(int Value, const TVecInt& Src, int SrcIndex, int Index, int Len);
+    // element := Value div element, truncating, never scaled. Value is first saturated
+    // to the width (prInt16: -32768..32767, quotient kept in 16 bits; prInt8: 0..255).
+    // A zero element raises EDivByZero, the lowest 32-bit Value divided by -1
+    // EIntOverflow; the elements before it keep their new values.
+    TVecInt& DivideBy(int Value);
+    TVecInt& DivideBy(int Value, int Index, int Len);
+    TVecInt& DivideBy(int Value, const TVecInt& Src);
+    TVecInt& DivideBy(int Value, const TVecInt& Src, int SrcIndex, int Index, int Len);
+    // Saturated absolute value (|-32768| = 32767 in prInt16); prInt8 is never negative:
+    // in place nothing changes, from Src the bytes are copied.
+    TVecInt& Abs();
+    TVecInt& Abs(int Index, int Len);
+    TVecInt& Abs(const TVecInt& Src);
+    TVecInt& Abs(const TVecInt& Src, int SrcIndex, int Index, int Len);
+
+    // ===== Bit operations, shifts, packing and thresholds (vecint_bits.cpp) =====
+    // The bitwise families have the eight forms of the arithmetic ones, unscaled.
+    TVecInt& BinaryAnd(int Value);
+    TVecInt& BinaryAnd(int Value, int Index, int Len);
+    TVecInt& BinaryAnd(const TVecInt& Src);
+    TVecInt& BinaryAnd(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryAnd(const TVecInt& Src, int Value);
+    TVecInt& BinaryAnd(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryAnd(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& BinaryAnd(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    TVecInt& BinaryOr(int Value);
+    TVecInt& BinaryOr(int Value, int Index, int Len);
+    TVecInt& BinaryOr(const TVecInt& Src);
+    TVecInt& BinaryOr(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryOr(const TVecInt& Src, int Value);
+    TVecInt& BinaryOr(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryOr(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& BinaryOr(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    TVecInt& BinaryXor(int Value);
+    TVecInt& BinaryXor(int Value, int Index, int Len);
+    TVecInt& BinaryXor(const TVecInt& Src);
+    TVecInt& BinaryXor(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryXor(const TVecInt& Src, int Value);
+    TVecInt& BinaryXor(const TVecInt& Src, int Value, int SrcIndex, int Index, int Len);
+    TVecInt& BinaryXor(const TVecInt& Src1, const TVecInt& Src2);
+    TVecInt& BinaryXor(const TVecInt& Src1, const TVecInt& Src2, int SrcIndex1, int SrcIndex2, int Index, int Len);
+    TVecInt& BinaryNot();
+    TVecInt& BinaryNot(int Index, int Len);
+    TVecInt& BinaryNot(const TVecInt& Src);
+    TVecInt& BinaryNot(const TVecInt& Src, int SrcIndex, int Index, int Len);
+    // Bits > 0 shifts left by Bits, Bits < 0 right by -Bits (arithmetic for prInt32 and
+    // prInt16, logical for prInt8); bits shifted out are lost, a shift by the width or
+    // more gives 0 (or -1 for negative values shifted right). Bits = 0 changes nothing
+    // in place and copies from Src.
+    TVecInt& BitShift(int Bits);
+    TVecInt& BitShift(int Bits, int Index, int Len);
+    TVecInt& BitShift(const TVecInt& Src, int Bits);
+    TVecInt& BitShift(const TVecInt& Src, int Bits, int SrcIndex, int Index, int Len);
+    // BitShift by |Bits| and by -|Bits|.
+    TVecInt& BitShiftLeft(int Bits);
+    TVecInt& BitShiftLeft(int Bits, int Index, int Len);
+    TVecInt& BitShiftLeft(const TVecInt& Src, int Bits);
+    TVecInt& BitShiftLeft(const TVecInt& Src, int Bits, int SrcIndex, int Index, int Len);
+    TVecInt& BitShiftRight(int Bits);
+    TVecInt& BitShiftRight(int Bits, int Index, int Len);
+    TVecInt& BitShiftRight(const TVecInt& Src, int Bits);
+    TVecInt& BitShiftRight(const TVecInt& Src, int Bits, int SrcIndex, int Index, int Len);
+    // Self := Len elements of Src from SrcIndex packed one bit per element (non-zero
+    // gives 1) into ceil(Len / 32) prInt32 words, element k into bit k mod 32 of word
+    // k div 32 (so Bits(k) reads it back); BitCount := Len. Checked always.
+    TVecInt& BitPack(const TVecInt& Src);
+    TVecInt& BitPack(const TVecInt& Src, int SrcIndex, int Len);
+    // The first Len bits of the prInt32 vector Src become elements Index.. of Self (0 or
+    // 1). BitUnpack(Src) sizes Self to Src.BitCount elements first. Checked always.
+    TVecInt& BitUnpack(const TVecInt& Src);
+    TVecInt& BitUnpack(const TVecInt& Src, int Index, int Len);
+    // Thresholds: elements (read as 32-bit values) are compared with the levels; a
+    // replaced element receives the new value in Self's width (prInt16: the levels and
+    // values are first cut to their low 16 bits; prInt8: the low 8 bits of the value).
+    // ThreshBottom: below Value gives Value. ThreshTop: above Value gives Value.
+    TVecInt& ThreshBottom(int Value);
+    TVecInt& ThreshBottom(int Value, int Index, int Len);
+    TVecInt& ThreshBottom(const TVecInt& Src, int Value);
+    TVecInt& ThreshBottom(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len);
+    TVecInt& ThreshTop(int Value);
+    TVecInt& ThreshTop(int Value, int Index, int Len);
+    TVecInt& ThreshTop(const TVecInt& Src, int Value);
+    TVecInt& ThreshTop(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len);
+    // Magnitude above Value: limited to Value keeping the sign. Value < 0 is refused.
+    TVecInt& ThreshAbsGT(int Value);
+    TVecInt& ThreshAbsGT(int Value, int Index, int Len);
+    TVecInt& ThreshAbsGT(const TVecInt& Src, int Value);
+    TVecInt& ThreshAbsGT(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len);
+    // Magnitude below Value: raised to Value, positive elements to Value, zero and
+    // negative ones to -Value. Value < 0 is refused.
+    TVecInt& ThreshAbsLT(int Value);
+    TVecInt& ThreshAbsLT(int Value, int Index, int Len);
+    TVecInt& ThreshAbsLT(const TVecInt& Src, int Value);
+    TVecInt& ThreshAbsLT(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len);
+    // Below LTLevel gives LTValue, above GTLevel gives GTValue; GTLevel < LTLevel is
+    // refused.
+    TVecInt& ThresholdGT_LT(int GTLevel, int GTValue, int LTLevel, int LTValue);
+    TVecInt& ThresholdGT_LT(int GTLevel, int GTValue, int LTLevel, int LTValue, int Index, int Len);
+    TVecInt& ThresholdGT_LT(const TVecInt& Vec, int GTLevel, int GTValue, int LTLevel, int LTValue);
+    TVecInt& ThresholdGT_LT(const TVecInt& Vec, int GTLevel, int GTValue, int LTLevel, int LTValue, int VecIndex,
+                            int Index, int Len);
+
+    // ===== Statistics and search (vecint_stats.cpp) =====
+    // Values are the elements read as 32-bit values (prInt16 sign-extended, prInt8
+    // 0..255); positions are indexes of Self, of the first occurrence. An empty vector
+    // or range gives 0 (positions -1).
+    int Max() const;
+    int Max(int Index, int Len) const;
+    int Max(int& aIndex) const;
+    int Max(int& aIndex, int Index, int Len) const;
+    int Min() const;
+    int Min(int Index, int Len) const;
+    int Min(int& aIndex) const;
+    int Min(int& aIndex, int Index, int Len) const;
+    void MaxMin(int& aMax, int& aMin) const;
+    void MaxMin(int& aMax, int& aMin, int Index, int Len) const;
+    void MaxMinIdx(int& aMax, int& aMaxIdx, int& aMin, int& aMinIdx) const;
+    void MaxMinIdx(int& aMax, int& aMaxIdx, int& aMin, int& aMinIdx, int Index, int Len) const;
+    // prInt32 and prInt16: the exact sum scaled by 2^-ScaleFactor (rounded, saturated);
+    // prInt8: the bytes added in 32 bits (modulo 2^32), unscaled. Empty: 0.
+    int Sum() const;
+    int Sum(int Index, int Len) const;
+    // The middle element of the sorted range (odd length) or the mean of the two middle
+    // ones; NaN when empty.
+    double Median() const;
+    double Median(int Index, int Len) const;
+    // True when every element of the range equals Value (true when empty).
+    bool IsEqual(int Value) const;
+    bool IsEqual(int Value, int Index, int Len) const;
+    // Same length, width and elements.
+    bool IsEqual(const TVecInt& Vec) const;
+    // Same width, and the ranges hold the same values.
+    bool IsEqual(const TVecInt& Vec, int VecIndex, int Index, int Len) const;
+    // The index of the first element equal to X, or -1.
+    int Find(int X) const;
+    int Find(int X, int Index, int Len) const;
+    // In an ascending range, the index of an element equal to X, or -1.
+    int BinarySearch(int X) const;
+    int BinarySearch(int X, int Index, int Len) const;
+
+    // ===== Ordering, shifts and fills (vecint_order.cpp) =====
+    // Sorts in place; equal elements keep their order.
+    TVecInt& SortAscend();
+    TVecInt& SortAscend(int Index, int Len);
+    TVecInt& SortDescend();
+    TVecInt& SortDescend(int Index, int Len);
+    // Sorts and writes into the prInt32 vector DstSortIdx (from SortIdxIndex) the
+    // position each element had before, counted from the range start. The (DstSortIdx)
+    // forms size DstSortIdx to Length prInt32 elements and sort the whole vector.
+    TVecInt& SortAscend(TVecInt& DstSortIdx);
+    TVecInt& SortAscend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, int Len);
+    TVecInt& SortDescend(TVecInt& DstSortIdx);
+    TVecInt& SortDescend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, int Len);
+    // Cyclic rotation: element k of the range moves to (k + Offset) mod Len.
+    TVecInt& Rotate(int Offset);
+    TVecInt& Rotate(int Offset, int Index, int Len);
+    TVecInt& Rotate(const TVecInt& Src, int Offset);
+    TVecInt& Rotate(const TVecInt& Src, int Offset, int SrcIndex, int Index, int Len);
+    // Displacement by Offset without wrap-around; the vacated positions keep their
+    // previous content.
+    TVecInt& Shift(int Offset);
+    TVecInt& Shift(int Offset, int Index, int Len);
+    TVecInt& Shift(const TVecInt& Src, int Offset);
+    TVecInt& Shift(const TVecInt& Src, int Offset, int SrcIndex, int Index, int Len);
+    TVecInt& Reverse();
+    TVecInt& Reverse(int Index, int Len);
+    TVecInt& Reverse(const TVecInt& Vec);
+    TVecInt& Reverse(const TVecInt& Vec, int VecIndex, int Index, int Len);
+    // Median filter: each element becomes the median of the MaskSize elements centred
+    // on it (an even MaskSize is reduced by one); beyond the range's ends the first and
+    // the last element are repeated. MaskSize < 1 is refused.
+    TVecInt& Median(int MaskSize);
+    TVecInt& Median(int MaskSize, int Index, int Len);
+    TVecInt& Median(const TVecInt& Src, int MaskSize);
+    TVecInt& Median(const TVecInt& Src, int MaskSize, int SrcIndex, int Index, int Len);
+    // Every element (of the range) := Value, in Self's width (its low bits).
+    TVecInt& SetVal(int Value);
+    TVecInt& SetVal(int Value, int Index, int Len);
+    TVecInt& SetZero();
+    TVecInt& SetZero(int Index, int Len);
+    // element i := i; element Index + k := Offset + k * Step, rounded to nearest (halves
+    // to even) and saturated to the width (prInt16, prInt8: Offset and Step in single
+    // precision).
+    TVecInt& Ramp();
+    TVecInt& Ramp(double Offset, double Step);
+    TVecInt& Ramp(double Offset, double Step, int Index, int Len);
+    // A random permutation of 0 .. Length - 1 (platform/random.h), while those values
+    // fit the width.
+    TVecInt& RandomRamp();
+
 protected:
     // ===== Storage protocol (vecint_core.cpp) =====
     void AllocateBlock() override;

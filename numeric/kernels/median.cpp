@@ -5,6 +5,8 @@
 #include <new>
 #include <vector>
 
+#include "numeric/kernels/sorted_window.h"
+
 namespace kernels {
 
 template <RealElement T>
@@ -60,21 +62,7 @@ Status FilterMedian(const T* src, T* dst, int len, MedianState<T>* state) {
         const T old = s.Ring[s.Head];
         s.Ring[s.Head] = x;
         s.Head = s.Head + 1 == mask ? 0 : s.Head + 1;
-        // Replace the oldest value by the new one and restore the order by moving
-        // the values between the two positions by one place.
-        int p = static_cast<int>(std::lower_bound(sorted, sorted + mask, old, Below<T>) - sorted);
-        if (Below(old, x)) {
-            while (p + 1 < mask && Below(sorted[p + 1], x)) {
-                sorted[p] = sorted[p + 1];
-                ++p;
-            }
-        } else {
-            while (p > 0 && Below(x, sorted[p - 1])) {
-                sorted[p] = sorted[p - 1];
-                --p;
-            }
-        }
-        sorted[p] = x;
+        ReplaceInSorted(sorted, mask, old, x, Below<T>);
         dst[i] = sorted[mask / 2];
     }
     return StsNoErr;

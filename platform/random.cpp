@@ -1,0 +1,23 @@
+#include "platform/random.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<uint32_t> Seed{0};
+
+}  // namespace
+
+uint32_t RandSeed() { return Seed.load(std::memory_order_relaxed); }
+
+void SetRandSeed(uint32_t Value) { Seed.store(Value, std::memory_order_relaxed); }
+
+int32_t Random(int32_t Range) {
+    uint32_t old = Seed.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = old * 134775813u + 1u;
+    } while (!Seed.compare_exchange_weak(old, next, std::memory_order_relaxed));
+    if (Range <= 0) return 0;
+    return static_cast<int32_t>((uint64_t(next) * uint32_t(Range)) >> 32);
+}
