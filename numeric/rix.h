@@ -537,6 +537,11 @@ public:
     // Self := Vec.Length x ACols, complex like Vec; column j := Vec^(ACols - 1 - j).
     TRix& VanderMonde(int ACols, const TVec& Vec);
 
+    // ===== Setting elements from value lists (korvane_set_values.cpp) =====
+    // The TKorvane forms with an element Index (storage order) stay visible beside the
+    // sizing SetIt of the matrix.
+    using TKorvane::SetIt;
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;
