@@ -12,15 +12,6 @@
 
 namespace {
 
-// Dst[DstIndex + k] := Src[SrcIndex + k], k < Len; both of Dst's kind, ranges may overlap.
-void MoveElements(const TKorvane& Src, int SrcIndex, TKorvane& Dst, int DstIndex, int Len) {
-    if (Len <= 0) return;
-    if (Dst.Complex())
-        kernels::Move(Src.PCValues1D(SrcIndex), Dst.PCValues1D(DstIndex), Len);
-    else
-        kernels::Move(Src.PValues1D(SrcIndex), Dst.PValues1D(DstIndex), Len);
-}
-
 // Dst[i] := Src[i + Lag] - Src[i], i < n; Dst of Src's kind and distinct from it.
 void SubtractLagged(const TKorvane& Src, int Lag, TKorvane& Dst, int n) {
     if (Dst.Complex())
@@ -61,14 +52,16 @@ TVec& TVec::Shift(const TKorvane& Src, int Offset) {
     const int n = fLength;
     if (n == 0) return *this;
     const int64_t distance = std::llabs(int64_t(Offset));
+    // The element copies below are overlap-safe, so that a Src that is Self (with the
+    // checks off) gives the in-place shift.
     if (Offset == 0 || distance >= n) {
-        MoveElements(Src, 0, *this, 0, n);
+        Copy(Src, 0, 0, n);
         return *this;
     }
     // The positions that nothing moves into keep the source's values there.
     const int kept = static_cast<int>(distance);
     const int at = Offset > 0 ? 0 : n - kept;
-    MoveElements(Src, at, *this, at, kept);
+    Copy(Src, at, at, kept);
     TDenseKorvane::Shift(Src, Offset, 0, 0, n);
     return *this;
 }
@@ -121,7 +114,7 @@ TVec& TVec::Integrate(const TVec& Vec, const TVec& Init) {
     // starts from that initial value.
     for (int a = 1; a <= k; ++a) work->CumSum(k - a, n + a);
     Size(Vec);
-    MoveElements(*work, k, *this, 0, n);
+    Copy(*work, k, 0, n);
     return *this;
 }
 

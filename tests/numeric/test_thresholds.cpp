@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -263,9 +264,9 @@ TEST(ThresholdKernels, StatusAndAliasing) {
     EXPECT_EQ(a[0], 0);
     EXPECT_EQ(a[1], 2);
     EXPECT_EQ(a[2], 9);
-    // Magnitudes are taken without overflow.
+    // Magnitudes are taken without overflow: |(big, big)| is below the largest sample.
     const TSample big = std::numeric_limits<TSample>::max() / 2;
     TCplx z[1] = {TCplx(big, big)};
-    kernels::ThresholdLTVal(z, z, 1, std::numeric_limits<TSample>::max(), TCplx(0, 0));
+    kernels::ThresholdGTVal(z, z, 1, std::numeric_limits<TSample>::max(), TCplx(0, 0));
     EXPECT_EQ(z[0].Re, big);
 }
