@@ -18,6 +18,9 @@
 #pragma once
 
 #include <atomic>
+
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "numeric/korvane_base.h"
@@ -724,6 +727,80 @@ public:
     // n = 0 does nothing.
     static void ResampleRuns(std::span<const int32_t> Positions, int Offset, TIntegerArray& Counts,
                              TIntegerArray& Starts);
+
+    // ===== Thresholds with replacement values (korvane_threshold.cpp) =====
+    // ThresholdLT: elements strictly below LTLevel (complex data: of magnitude below it)
+    // become LTValue; ThresholdGT: strictly above GTLevel become GTValue; ThresholdGT_LT
+    // (real data): below LTLevel become LTValue and above GTLevel become GTValue.
+    // Replaced complex elements take the value as a whole ((v, 0) for a real value);
+    // the others keep their value. Forms: in place, in place on (Index, Len), from Vec
+    // (Self sized like Vec), from Vec's range into Self's range (Self not resized);
+    // Len = -1 means to the end of Self. Checks run only with ConditionCheck on:
+    // "TKorvane.ThresholdLT: Vec = Self", the range checks, "TKorvane.ThresholdLT:
+    // Vec.Complex <> Complex" (likewise for GT); ThresholdGT_LT refuses complex data and
+    // "TKorvane.ThresholdGT_LT: LTLevel > GTLevel"; the TCplx values need complex data
+    // ("TKorvane.ThresholdLTV: Self is not Complex" in place, else "TKorvane.ThresholdLT:
+    // ... is not Complex"). With the checks off a TCplx value on real data stores its
+    // real part, and ThresholdGT_LT on complex data acts on both parts of each element.
+    TKorvane& ThresholdLT(TSample LTLevel, TSample LTValue);
+    TKorvane& ThresholdLT(TSample LTLevel, TSample LTValue, int Index, int Len);
+    TKorvane& ThresholdLT(const TKorvane& Vec, TSample LTLevel, TSample LTValue);
+    TKorvane& ThresholdLT(const TKorvane& Vec, TSample LTLevel, TSample LTValue, int VecIndex, int Index, int Len);
+    TKorvane& ThresholdGT(TSample GTLevel, TSample GTValue);
+    TKorvane& ThresholdGT(TSample GTLevel, TSample GTValue, int Index, int Len);
+    TKorvane& ThresholdGT(const TKorvane& Vec, TSample GTLevel, TSample GTValue);
+    TKorvane& ThresholdGT(const TKorvane& Vec, TSample GTLevel, TSample GTValue, int VecIndex, int Index, int Len);
+    TKorvane& ThresholdGT_LT(TSample GTLevel, TSample GTValue, TSample LTLevel, TSample LTValue);
+    TKorvane& ThresholdGT_LT(TSample GTLevel, TSample GTValue, TSample LTLevel, TSample LTValue, int Index, int Len);
+    TKorvane& ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample GTValue, TSample LTLevel,
+                             TSample LTValue);
+    TKorvane& ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample GTValue, TSample LTLevel,
+                             TSample LTValue, int VecIndex, int Index, int Len);
+    TKorvane& ThresholdLT(TSample LTLevel, const TCplx& LTValue);
+    TKorvane& ThresholdLT(TSample LTLevel, const TCplx& LTValue, int Index, int Len);
+    TKorvane& ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCplx& LTValue);
+    TKorvane& ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCplx& LTValue, int VecIndex, int Index,
+                          int Len);
+    TKorvane& ThresholdGT(TSample GTLevel, const TCplx& GTValue);
+    TKorvane& ThresholdGT(TSample GTLevel, const TCplx& GTValue, int Index, int Len);
+    TKorvane& ThresholdGT(const TKorvane& Vec, TSample GTLevel, const TCplx& GTValue);
+    TKorvane& ThresholdGT(const TKorvane& Vec, TSample GTLevel, const TCplx& GTValue, int VecIndex, int Index,
+                          int Len);
+
+    // ===== Setting elements from value lists (korvane_set_values.cpp) =====
+    // Overwrite elements from element Index on with the listed values, in storage order;
+    // the object is never resized. A complex object takes real lists as (re, im) pairs
+    // (an odd count leaves the last element's imaginary part alone); SetCplx needs
+    // complex data ("not Complex") and writes one element per value. With
+    // ConditionCheck on, Index < 0 or values beyond the object raise EKorvaneRangeError
+    // "Index params out of range: Index: i, RealSrcLen: m, Self.Length: n" (m: the
+    // count of real values).
+    TKorvane& SetIt(int Index, std::span<const TSample> Values);
+    TKorvane& SetIt(int Index, std::initializer_list<TSample> Values) {
+        return SetIt(Index, std::span<const TSample>(Values.begin(), Values.size()));
+    }
+    // Len elements (Len = -1: to the end of Self) from element Index, read from the list
+    // from position AIndex. The list's range is tested always (ValidateRealArrayIndexes).
+    TKorvane& SetIt(int Index, int AIndex, int Len, std::span<const TSample> Values);
+    TKorvane& SetIt(int Index, int AIndex, int Len, std::initializer_list<TSample> Values) {
+        return SetIt(Index, AIndex, Len, std::span<const TSample>(Values.begin(), Values.size()));
+    }
+    TKorvane& SetDouble(int Index, std::span<const double> Values);
+    TKorvane& SetDouble(int Index, std::initializer_list<double> Values) {
+        return SetDouble(Index, std::span<const double>(Values.begin(), Values.size()));
+    }
+    TKorvane& SetInteger(int Index, std::span<const int32_t> Values);
+    TKorvane& SetInteger(int Index, std::initializer_list<int32_t> Values) {
+        return SetInteger(Index, std::span<const int32_t>(Values.begin(), Values.size()));
+    }
+    TKorvane& SetSingle(int Index, std::span<const float> Values);
+    TKorvane& SetSingle(int Index, std::initializer_list<float> Values) {
+        return SetSingle(Index, std::span<const float>(Values.begin(), Values.size()));
+    }
+    TKorvane& SetCplx(int Index, std::span<const TCplx> Values);
+    TKorvane& SetCplx(int Index, std::initializer_list<TCplx> Values) {
+        return SetCplx(Index, std::span<const TCplx>(Values.begin(), Values.size()));
+    }
 
 protected:
     // ===== Storage protocol (korvane.cpp) =====

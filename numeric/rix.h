@@ -611,6 +611,11 @@ public:
     // "TRix.PixelDownSample: Length = 0" (an empty Self). Dst may be Self.
     void PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const;
 
+    // ===== Setting elements from value lists (korvane_set_values.cpp) =====
+    // The TKorvane forms with an element Index (storage order) stay visible beside the
+    // sizing SetIt of the matrix.
+    using TKorvane::SetIt;
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

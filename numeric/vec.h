@@ -354,6 +354,66 @@ public:
     // "Phase < 0".
     TVec& UpSample(const TKorvane& Src, int Factor, int Phase);
 
+    // ===== Setting elements from value lists (korvane_set_values.cpp) =====
+    // The TKorvane forms that take an element Index keep the object's size; the TVec
+    // forms above (with AComplex or without an index) size it.
+    using TKorvane::SetCplx;
+    using TKorvane::SetDouble;
+    using TKorvane::SetInteger;
+    using TKorvane::SetIt;
+    using TKorvane::SetSingle;
+
+    // ===== Pixel down-sampling for charts (vec_pixel_downsample.cpp) =====
+    // Reduce Y[Index .. Index+Len-1] (whole Y in the forms without Index and Len) to
+    // Width display columns: PixelDownSample keeps each column's largest and smallest
+    // value (in that order), PixelDownSampleHigh the largest, PixelDownSampleLow the
+    // smallest. Self receives the reduced values and NX (when not null) the X position of
+    // each: the column's left edge on an equally spaced scale from X[Index] with step
+    // (X[Index+Len-1] - X[Index]) / columns, or, without X, the column's first element
+    // counted from Index. Equal-count columns hold c = Len div Width elements (the last
+    // one the rest). When c is at most the copy limit (2; 3 for eqsXDownsampled), or
+    // Width < 1, the range is copied instead (NX only from a given X). eqsXNotEquidistant
+    // cuts columns of equal X width (X and NX required); an empty column repeats the
+    // pair before it. A complex Y is reduced part by part (its real part with X).
+    // Raises EKorvaneException "Index+Len > Src.Length" (always) and, for a negative
+    // Index or Len, "(Index < 0) or (Len < 0)".
+    void PixelDownSample(int Width, const TVec& Y, const TVec* X, TVec* NX, TEquidistantSample Equidistant);
+    void PixelDownSample(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX,
+                         TEquidistantSample Equidistant);
+    void PixelDownSampleHigh(int Width, const TVec& Y, const TVec* X, TVec* NX);
+    void PixelDownSampleHigh(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX);
+    void PixelDownSampleLow(int Width, const TVec& Y, const TVec* X, TVec* NX);
+    void PixelDownSampleLow(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX);
+
+    // ===== Sequence operations (vec_sequence.cpp) =====
+    using TDenseKorvane::Difference;
+    using TDenseKorvane::Shift;
+    // Moves the elements Offset positions up (Offset > 0) or down (Offset < 0); the
+    // positions nothing moves into keep their values; |Offset| >= Length changes nothing.
+    TVec& Shift(int Offset);
+    // Self := Src shifted the same way (Self sized like Src first; the positions nothing
+    // moves into hold Src's values there). With ConditionCheck on, Src = Self raises
+    // "TVec.Shift: Src = Self".
+    TVec& Shift(const TKorvane& Src, int Offset);
+    // Self[i] := Self[i+Lag] - Self[i]; Length shrinks by Lag (empty when Lag >= Length).
+    // "Lag < 0" is refused.
+    TVec& Difference(int Lag);
+    // Self := Vec[i+Lag] - Vec[i], Vec.Length - Lag elements (at least 0) of Vec's kind.
+    // "TVec.Difference: Self = Vec", "Lag < 0".
+    TVec& Difference(const TKorvane& Vec, int Lag);
+    // Self := Vec integrated Init.Length times by running sums: Init[k-1] is the initial
+    // value of the first integration, Init[0] of the last. Raises "TVec.Integrate:
+    // (Vec.Complex) or (Vec.Length<2)" and "TVec.Integrate: (Init.Complex) or
+    // (Init.Length = 0)". The one-argument form integrates Self.
+    TVec& Integrate(const TVec& Init);
+    TVec& Integrate(const TVec& Vec, const TVec& Init);
+    // Self := the finite elements of Src (complex: both parts finite), in order, of
+    // Src's kind; over Src[SrcIndex .. SrcIndex+Len-1] in the range form (Len = -1: to
+    // the end; the range is tested with Src's ConditionCheck on). An empty Src leaves
+    // Self as it was. "TVec.StripNanAndInf: Src = Self".
+    TVec& StripNanAndInf(const TKorvane& Src);
+    TVec& StripNanAndInf(const TKorvane& Src, int SrcIndex, int Len);
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
