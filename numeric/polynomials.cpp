@@ -158,17 +158,23 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
         w->Mul(TSample(-1) / w->Values()[0]);
     const int trailing = Coeff.Length() - 1 - last;  // the zero roots, already 0 in Roots
     if (m >= 3) {
-        companion->Size(m - 1, m - 1, w->Complex());
+        // The companion matrix has W[1 ..] in its first row and ones below the diagonal.
+        // It is built transposed: LAPACK reads the storage by columns and so sees the
+        // companion matrix itself, as the eigenvalue routines expect it.
+        const int order = m - 1;
+        companion->Size(order, order, w->Complex());
         companion->SetZero();
-        companion->Copy(*w, 1, 0, m - 1);
-        for (int i = 1; i < m - 1; ++i) {
-            if (w->Complex())
-                companion->CValues(i, i - 1) = COne;
-            else
-                companion->Values(i, i - 1) = 1;
+        for (int i = 0; i < order; ++i) {
+            if (w->Complex()) {
+                companion->CValues(i, 0) = w->CValues()[i + 1];
+                if (i + 1 < order) companion->CValues(i, i + 1) = COne;
+            } else {
+                companion->Values(i, 0) = w->Values()[i + 1];
+                if (i + 1 < order) companion->Values(i, i + 1) = 1;
+            }
         }
         companion->Eig(*d, mtGeneral);
-        Roots.Copy(*d, 0, trailing, m - 1);
+        Roots.Copy(*d, 0, trailing, order);
     } else if (m == 2) {
         Roots.CValues()[trailing] = -At(*w, 1) / At(*w, 0);
     }

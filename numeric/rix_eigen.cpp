@@ -57,17 +57,21 @@ bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
 bool IsPosDefType(TRixType Type) { return Type == mtSymmPosDef || Type == mtHermPosDef; }
 
 // Double-precision scratch of the eigen routines, in one block: tau, the balancing
-// scales, WR, WI, the off-diagonal e, a dummy Z, then the 32·n workspace.
+// scales, WR, WI (or the diagonal d), the off-diagonal e, a dummy Z, the 32·n workspace,
+// then room for an n x n matrix when asked.
 struct TEigenScratch {
-    explicit TEigenScratch(int n) : Block(size_t(5) * n + 1 + size_t(WorkPerRow) * n), N(n) {}
+    explicit TEigenScratch(int n, bool WithMatrix = false)
+        : Block(size_t(5) * n + 1 + size_t(WorkPerRow) * n + (WithMatrix ? size_t(n) * n : 0)), N(n) {}
     double* Tau() const { return Block.Data(); }
     double* Scale() const { return Block.Data() + N; }
     double* Wr() const { return Block.Data() + 2 * size_t(N); }
     double* Wi() const { return Block.Data() + 3 * size_t(N); }
+    double* Diagonal() const { return Wr(); }
     double* E() const { return Block.Data() + 4 * size_t(N); }
     double* Dummy() const { return Block.Data() + 5 * size_t(N); }
     double* Work() const { return Block.Data() + 5 * size_t(N) + 1; }
     int WorkLength() const { return WorkPerRow * N; }
+    double* Matrix() const { return Work() + WorkLength(); }
     TLapackWork<double> Block;
     int N;
 };
@@ -136,30 +140,28 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
     const char uplo = UploOf(FTriangleForm);
     if (FComplex) RaiseComplexEigen(RixType, uplo);
 
+    // A plain copy: transposition changes no eigenvalue, and a symmetric matrix is its
+    // own transpose.
     const int n = FRows;
-    TRix* copy = nullptr;
-    CreateIt(copy);
-    TFreeItGuard guard(copy);
-    copy->Copy(*this);
-    TLapackArray<double> a(*copy);
-    TEigenScratch s(n);
+    TEigenScratch s(n, true);
+    double* a = s.Matrix();
+    LoadLapackValues(*this, a);
     int info = 0;
     if (IsSymmetricType(RixType)) {
-        TLapackWork<double> d{size_t(n)};
-        kernels::dsytrd(uplo, n, a.Data(), n, d.Data(), s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
+        double* d = s.Diagonal();
+        kernels::dsytrd(uplo, n, a, n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
         if (IsPosDefType(RixType))
-            kernels::dpteqr('N', n, d.Data(), s.E(), s.Dummy(), 1, s.Work(), info);
+            kernels::dpteqr('N', n, d, s.E(), s.Dummy(), 1, s.Work(), info);
         else
-            kernels::dsterf(n, d.Data(), s.E(), info);
+            kernels::dsterf(n, d, s.E(), info);
         finfo = info;
-        StoreRealEigenvalues(d.Data(), n, D);
+        StoreRealEigenvalues(d, n, D);
         return *this;
     }
     int ilo = 1, ihi = n;
-    kernels::dgebal(BalanceJob(FBalance), n, a.Data(), n, ilo, ihi, s.Scale(), info);
-    kernels::dgehrd(n, ilo, ihi, a.Data(), n, s.Tau(), s.Work(), s.WorkLength(), info);
-    kernels::dhseqr('E', 'N', n, ilo, ihi, a.Data(), n, s.Wr(), s.Wi(), s.Dummy(), 1, s.Work(), s.WorkLength(),
-                    info);
+    kernels::dgebal(BalanceJob(FBalance), n, a, n, ilo, ihi, s.Scale(), info);
+    kernels::dgehrd(n, ilo, ihi, a, n, s.Tau(), s.Work(), s.WorkLength(), info);
+    kernels::dhseqr('E', 'N', n, ilo, ihi, a, n, s.Wr(), s.Wi(), s.Dummy(), 1, s.Work(), s.WorkLength(), info);
     finfo = info;
     if (info > 0) FRixError = EigenFailure;
     StoreEigenvalues(s.Wr(), s.Wi(), n, D);
@@ -186,19 +188,19 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         if (FComplex) RaiseComplexEigen(RixType, uplo);
         VL->Copy(*this);
         TEigenScratch s(n);
-        TLapackWork<double> d{size_t(n)};
+        double* d = s.Diagonal();
         {
             TLapackArray<double> a(*VL);
-            kernels::dsytrd(uplo, n, a.Data(), n, d.Data(), s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
+            kernels::dsytrd(uplo, n, a.Data(), n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
             kernels::dorgtr(uplo, n, a.Data(), n, s.Tau(), s.Work(), s.WorkLength(), info);
             if (posDef)
-                kernels::dpteqr('V', n, d.Data(), s.E(), a.Data(), n, s.Work(), info);
+                kernels::dpteqr('V', n, d, s.E(), a.Data(), n, s.Work(), info);
             else
-                kernels::dsteqr('V', n, d.Data(), s.E(), a.Data(), n, s.Work(), info);
+                kernels::dsteqr('V', n, d, s.E(), a.Data(), n, s.Work(), info);
             a.Store(*VL);
         }
         finfo = info;
-        StoreRealEigenvalues(d.Data(), n, D);
+        StoreRealEigenvalues(d, n, D);
         // LAPACK's eigenvector j is row j: transpose to put it in column j.
         if (VR != nullptr) {
             TransposeInto(*VL, *VR);
