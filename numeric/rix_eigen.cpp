@@ -21,6 +21,7 @@
 
 #include "numeric/controller.h"
 #include "numeric/kernels/lapack.h"
+#include "numeric/kernels/matrix_kernels.h"
 #include "numeric/lapack_data.h"
 #include "numeric/rix.h"
 #include "numeric/rix_column_layout.h"
@@ -58,10 +59,10 @@ bool IsPosDefType(TRixType Type) { return Type == mtSymmPosDef || Type == mtHerm
 
 // Double-precision scratch of the eigen routines, in one block: tau, the balancing
 // scales, WR, WI (or the diagonal d), the off-diagonal e, a dummy Z, the 32·n workspace,
-// then room for an n x n matrix when asked.
+// then room for Matrices n x n matrices.
 struct TEigenScratch {
-    explicit TEigenScratch(int n, bool WithMatrix = false)
-        : Block(size_t(5) * n + 1 + size_t(WorkPerRow) * n + (WithMatrix ? size_t(n) * n : 0)), N(n) {}
+    explicit TEigenScratch(int n, int Matrices = 0)
+        : Block(size_t(5) * n + 1 + size_t(WorkPerRow) * n + size_t(Matrices) * n * n), N(n) {}
     double* Tau() const { return Block.Data(); }
     double* Scale() const { return Block.Data() + N; }
     double* Wr() const { return Block.Data() + 2 * size_t(N); }
@@ -71,7 +72,7 @@ struct TEigenScratch {
     double* Dummy() const { return Block.Data() + 5 * size_t(N); }
     double* Work() const { return Block.Data() + 5 * size_t(N) + 1; }
     int WorkLength() const { return WorkPerRow * N; }
-    double* Matrix() const { return Work() + WorkLength(); }
+    double* Matrix(int k) const { return Work() + WorkLength() + size_t(k) * N * N; }
     TLapackWork<double> Block;
     int N;
 };
@@ -143,8 +144,8 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
     // A plain copy: transposition changes no eigenvalue, and a symmetric matrix is its
     // own transpose.
     const int n = FRows;
-    TEigenScratch s(n, true);
-    double* a = s.Matrix();
+    TEigenScratch s(n, 1);
+    double* a = s.Matrix(0);
     LoadLapackValues(*this, a);
     int info = 0;
     if (IsSymmetricType(RixType)) {
@@ -251,20 +252,15 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
                        WorkPerRow * n, nullptr, info);
         kernels::RaiseMissingCoreError();  // not reached: zgeev raises
     }
-    TRix* t = nullptr;
-    CreateIt(t);
-    TFreeItGuard guard(t);
-    TransposeInto(*this, *t);
-    TEigenScratch s(n);
-    TLapackWork<double> vectors(size_t(2) * n * n);
-    double* vl = vectors.Data();
-    double* vr = vl + size_t(n) * n;
-    {
-        TLapackArray<double> a(*t);
-        const char jobvl = VL ? 'V' : 'N', jobvr = VR ? 'V' : 'N';
-        const int lwork = s.WorkLength();
-        dgeev_(&jobvl, &jobvr, &n, a.Data(), &n, s.Wr(), s.Wi(), vl, &n, vr, &n, s.Work(), &lwork, &info);
-    }
+    TEigenScratch s(n, 3);
+    double* a = s.Matrix(0);
+    double* vl = s.Matrix(1);
+    double* vr = s.Matrix(2);
+    LoadLapackValues(*this, a);
+    kernels::TransposeSquareMatrix(a, n, n);
+    const char jobvl = VL ? 'V' : 'N', jobvr = VR ? 'V' : 'N';
+    const int lwork = s.WorkLength();
+    dgeev_(&jobvl, &jobvr, &n, a, &n, s.Wr(), s.Wi(), vl, &n, vr, &n, s.Work(), &lwork, &info);
     finfo = info;
     StoreEigenvalues(s.Wr(), s.Wi(), n, D);
     if (VL != nullptr) StoreEigenvectors(vl, s.Wi(), n, Expand, *VL);
@@ -288,22 +284,20 @@ void TRix::Eig(TVec& D, TRix* VL, TRix* VR) {
         kernels::zgeev(jobvl, jobvr, n, nullptr, n, nullptr, nullptr, n, nullptr, n, nullptr, -1, nullptr, info);
         kernels::RaiseMissingCoreError();  // not reached: zgeev raises
     }
-    TRix* t = nullptr;
-    CreateIt(t);
-    TFreeItGuard guard(t);
-    TransposeInto(*this, *t);
-    TLapackWork<double> values(size_t(2) * n + size_t(2) * n * n);
+    TLapackWork<double> values(size_t(2) * n + size_t(3) * n * n);
     double* wr = values.Data();
     double* wi = wr + n;
     double* vl = wi + n;
     double* vr = vl + size_t(n) * n;
-    TLapackArray<double> a(*t);
+    double* a = vr + size_t(n) * n;
+    LoadLapackValues(*this, a);
+    kernels::TransposeSquareMatrix(a, n, n);
     double optimum = 0;
     int lwork = -1;
-    dgeev_(&jobvl, &jobvr, &n, a.Data(), &n, wr, wi, vl, &n, vr, &n, &optimum, &lwork, &info);
+    dgeev_(&jobvl, &jobvr, &n, a, &n, wr, wi, vl, &n, vr, &n, &optimum, &lwork, &info);
     lwork = std::max(static_cast<int>(std::lround(optimum)), 4 * n);
     TLapackWork<double> work{size_t(lwork)};
-    dgeev_(&jobvl, &jobvr, &n, a.Data(), &n, wr, wi, vl, &n, vr, &n, work.Data(), &lwork, &info);
+    dgeev_(&jobvl, &jobvr, &n, a, &n, wr, wi, vl, &n, vr, &n, work.Data(), &lwork, &info);
     finfo = info;
     StoreEigenvalues(wr, wi, n, D);
     if (VR != nullptr) StoreEigenvectors(vr, wi, n, true, *VR);
