@@ -230,9 +230,8 @@ TEST(RixEigen, SchurFormAgreesWithScipy) {
             back.Mul(vr, tz, opTran, opNone);
             EXPECT_TRUE(back.Equal(a, tol * 10));
 
-            // Without VR the same form, and VR stays as it was.
-            TRix only, untouched;
-            untouched.SetIt(1, 1, false, {7});
+            // Without VR the same form.
+            TRix only;
             a.Eig(&only, d, nullptr, mtGeneral, vfSchur, false);
             EXPECT_TRUE(only.Equal(vl, tol));
         }
