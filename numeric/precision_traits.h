@@ -19,6 +19,9 @@ struct TPrecisionTraits {
     // here only the final rounding to a sample is left.
     static constexpr double SpecialTolerance = 1e-6;
     static constexpr double DistributionTolerance = 1e-6;
+    // Eigen-decompositions and the matrix functions built on them, relative to the norm
+    // of the matrix: LAPACK's double results narrowed, then products in single precision.
+    static constexpr double EigenTolerance = 2e-5;
 #else
     static constexpr bool Single = false;
     static constexpr const char* Name = "double";
@@ -28,6 +31,7 @@ struct TPrecisionTraits {
     static constexpr double FftTolerance = 1e-12;
     static constexpr double SpecialTolerance = 1e-12;
     static constexpr double DistributionTolerance = 1e-10;
+    static constexpr double EigenTolerance = 1e-10;
 #endif
     // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
     // layer computes in double precision in both builds.

@@ -20,6 +20,11 @@
 #include "numeric/korvane.h"
 #include "platform/geometry.h"
 
+class TVec;
+
+// Transforms the eigenvalues D in place; Params are the function's parameters.
+using TRixFunction = void (*)(TVec& D, std::span<const TCplx> Params);
+
 class TRix : public TDenseKorvane {
 public:
     // ===== Construction, kind and pools (rix_core.cpp) =====
@@ -615,6 +620,54 @@ public:
     // The TKorvane forms with an element Index (storage order) stay visible beside the
     // sizing SetIt of the matrix.
     using TKorvane::SetIt;
+
+    // ===== Eigenvalues, eigenvectors and Schur forms (rix_eigen.cpp) =====
+    // Eigenvalues of a square Self by type: real and ascending for mtSymmetric and
+    // mtHermitian, real and descending for the positive definite types, complex (WR + i·WI
+    // in LAPACK's order) for mtTriangle and mtGeneral. With AutoRixType the detected type
+    // is used. An empty Self sizes D to Rows zeros. A general matrix whose iteration does
+    // not converge leaves Info > 0 and RixError "Failed to find eigenvalues!".
+    TRix& Eig(TVec& D, TRixType RixType);
+    // The main form. Symmetric types: D real, the eigenvectors in the columns of VL (and
+    // of VR when given). General types with vfEig (DGEEV on Self): left eigenvectors in VL,
+    // right ones in VR (either may be null, not both), stored by rows in the real-pair
+    // encoding (row j = vector j; a complex pair j, j+1 keeps the real part in row j and
+    // the imaginary part in row j+1), or with Expand as complex n x n matrices whose
+    // column j is eigenvector j. General types with vfSchur: LAPACK works on the transpose,
+    // so read by rows VL holds T^T and VR (when given) Z^T, where Self^T = Z·T·Z^T with Z
+    // orthogonal and T the real Schur form; hence Self = VR^T·VL·VR. The Schur form is
+    // balanced by permutation only (a Balance with scaling drops the scaling), which
+    // keeps Z orthogonal.
+    TRix& Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm VectorForm, bool Expand);
+    // The general eigenproblem through DGEEV with expanded eigenvectors (column j of VL and
+    // VR is left and right eigenvector j; either may be null). A failed iteration raises.
+    void Eig(TVec& D, TRix* VL, TRix* VR);
+    // Not available on this platform: each raises "Korvane: TRix.EigSym not implemented
+    // for the targeted platform!".
+    TRix& EigSym(TVec& D, TRix& V, double Minimum, double Maximum, double Tolerance);
+    TRix& EigSym(TVec& D, TRix& V, int LowRange, int HighRange, double Tolerance);
+    TRix& EigSym(TVec& D, int LowRange, int HighRange, double Tolerance);
+    TRix& EigSym(TVec& D, TRix& V);
+    TRix& EigSym(TVec& D, double Minimum, double Maximum, double Tolerance);
+
+    // ===== Matrix functions, powers and the Sylvester equation (rix_matrix_functions.cpp) =====
+    // Self := f(Src) through the eigen-decomposition of Src (SourceType as in Eig): Func
+    // transforms the eigenvalues in place. Symmetric types give V·f(Λ)·V^T (complex when
+    // an eigenvalue is negative); mtTriangle and mtGeneral give V·f(Λ)·V⁻¹, complex. An
+    // empty Src leaves Self unchanged. A singular eigenvector matrix leaves Info and
+    // RixError of Self set and a meaningless result.
+    TRix& RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction Func, TRixType SourceType);
+    TRix& RixPower(TRix& Src, double Exponent, TRixType SourceType);
+    TRix& RixPower(TRix& Src, const TCplx& Exponent, TRixType SourceType);
+    TRix& RixSqrt(TRix& Src, TRixType SourceType) { return RixPower(Src, 0.5, SourceType); }
+    // Self := Src^Exponent by repeated products; a negative Exponent inverts the power in
+    // place (Inv, mtGeneral or the detected type with AutoRixType); 0 gives the identity.
+    TRix& RixIntPower(const TRix& Src, int Exponent);
+    // Solves op(A)·X + s·X·op(B) = scale·C (s = +1 for siPlus, -1 for siMinus) for X into
+    // Self with A and B in real Schur form (upper quasi-triangular; not checked); returns
+    // scale (at most 1). Info holds LAPACK's code (1: A and B have close eigenvalues).
+    double Sylvester(const TRix& A, const TRix& B, const TRix& C, TSign ASign, TRixOperation AOp,
+                     TRixOperation BOp);
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
