@@ -25,6 +25,8 @@ class TVec;
 // Transforms the eigenvalues D in place; Params are the function's parameters.
 using TRixFunction = void (*)(TVec& D, std::span<const TCplx> Params);
 
+class TEigBalancing;
+
 class TRix : public TDenseKorvane {
 public:
     // ===== Construction, kind and pools (rix_core.cpp) =====
@@ -668,6 +670,71 @@ public:
     // scale (at most 1). Info holds LAPACK's code (1: A and B have close eigenvalues).
     double Sylvester(const TRix& A, const TRix& B, const TRix& C, TSign ASign, TRixOperation AOp,
                      TRixOperation BOp);
+
+    // ===== Singular value decomposition (rix_svd.cpp) =====
+    // Self = U·diag(S)·V^T for an m x n Self, k = min(m, n): S the k singular values in
+    // descending order; U m x k and V n x k with MinSize, else m x m and n x n (both take
+    // Self's complexity). U and V may be null: whichever is given is computed. SVD(S)
+    // gives the singular values only. A failure does not raise: Info and RixError tell
+    // it (a matrix holding an infinity or NaN is not handed to LAPACK: Info = -4 and S,
+    // U and V are NaN). Complex data end in the missing-core error.
+    TRix& SVD(TVec& S);
+    TRix& SVD(TRix* U, TVec& S, TRix* V, bool MinSize);
+    // Least-squares (minimum-norm when rank deficient) solution of Self·X = B by the
+    // singular value decomposition: singular values not above Threshold times the
+    // largest count as zero (negative Threshold: machine precision). S receives the
+    // singular values; returns the effective rank. X may be B. Raises "TRix.SVDSolve:
+    // Failed to converge!" when the decomposition fails.
+    int SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold);
+    int SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold);
+
+    // ===== Determinant (rix_determinant.cpp) =====
+    // The determinant of a square Self from its general LU factorisation, whatever
+    // RixType and AutoRixType say, as a scaled running product that neither overflows
+    // nor underflows on the way. Info and RixError are those of the factorisation.
+    TSample Determinant(TRixType RixType);
+    void Determinant(TCplx& Result, TRixType RixType);
+
+    // ===== Generalised eigenproblems and constrained least squares (rix_generalized.cpp) =====
+    // The LAPACK routines behind these are not served on this platform: each method
+    // checks its arguments, sizes its outputs and then raises the missing-core
+    // EKorvaneException, for real and complex data alike. Where noted an empty Self
+    // returns without raising. Null pointers stand for arguments not given.
+    // Balanced eigenproblem with condition numbers; empty: D sized to 0.
+    TRix& Eig(TVec& D, TBalanceType Balance, TEigBalancing* BInfo, TVec* rconde, TVec* rcondv, TRix* VL, TRix* VR);
+    // Schur factorisation with eigenvalue selection; empty: D sized to 0 (the form with
+    // condition numbers leaves D alone).
+    TRix& EigSchure(TVec& D, TRix* VS, TRix* T, TSelectTwoFunction Select, TSelectOneFunctionC cSelect);
+    TRix& EigSchure(TVec& D, TRix* VS, TRix* T, TVec* rconde, TVec* rcondv, TSelectTwoFunction Select,
+                    TSelectOneFunctionC cSelect);
+    // Generalised eigenproblem A·x = lambda·B·x (A = Self); empty: DBeta sized to 0.
+    TRix& EigGen(const TRix& B, TVec& DAlpha, TVec& DBeta, TBalanceType Balance, TEigBalancing* BInfo, TVec* rconde,
+                 TVec* rcondv, TRix* VL, TRix* VR);
+    TRix& EigGen(const TRix& B, TVec& DAlpha, TVec& DBeta, TRix* VL, TRix* VR);
+    TRix& EigGen(const TRix& B, TVec& DAlpha, TVec& DBeta);
+    // Generalised Schur factorisation; empty: DBeta sized to 0.
+    TRix& EigSchureGen(const TRix& B, TVec& DAlpha, TVec& DBeta, TRix* VL, TRix* VR, TRix* S, TRix* T, TVec* rconde,
+                       TVec* rcondv, TSelectThreeFunction Select, TSelectTwoFunctionC cSelect);
+    TRix& EigSchureGen(const TRix& B, TVec& DAlpha, TVec& DBeta, TSelectThreeFunction Select,
+                       TSelectTwoFunctionC cSelect);
+    // Symmetric-definite generalised eigenproblems: all eigenvalues, those in
+    // (Minimum, Maximum], or those with indexes LowerRange .. UpperRange (from 1).
+    TRix& EigSymGen(const TRix& B, TVec& D, TRix* V, TEigGenType EigGenType);
+    TRix& EigSymGen(const TRix& B, TVec& D, TEigGenType EigGenType);
+    TRix& EigSymGen(const TRix& B, TVec& D, TSample Minimum, TSample Maximum, TRix* V, TIntegerArray& VInfo,
+                    TSample Tolerance, TEigGenType EigGenType);
+    TRix& EigSymGen(const TRix& B, TVec& D, TSample Minimum, TSample Maximum, TSample Tolerance,
+                    TEigGenType EigGenType);
+    TRix& EigSymGen(const TRix& B, TVec& D, int LowerRange, int UpperRange, TRix* V, TIntegerArray& VInfo,
+                    TSample Tolerance, TEigGenType EigGenType);
+    TRix& EigSymGen(const TRix& B, TVec& D, int LowerRange, int UpperRange, TSample Tolerance,
+                    TEigGenType EigGenType);
+    // General Gauss-Markov linear model and equality-constrained least squares.
+    TRix& GLMSolve(const TRix& B, const TVec& D, TVec& X, TVec& Y);
+    double LSESolve(const TRix& B, const TVec& C, const TVec& D, TVec& X);
+    // Generalised singular value decomposition; Rows = 0 or Cols = 0 returns 0.
+    int SVDGen(const TRix& B, TVec& C, TVec& S, TRix* U, TRix* V, TRix* Q);
+    int SVDGen(const TRix& B, TVec& C, TVec& S);
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
