@@ -9,12 +9,6 @@ namespace {
 
 using R = TSample;
 
-Status Checked(const void* src, const void* dst, int len) {
-    if (src == nullptr || dst == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return StsNoErr;
-}
-
 // dst[i] := value where match(src[i]), else src[i]; the real loops vectorise.
 template <class T, class Match>
 Status Replace(const T* src, T* dst, int len, const T& value, Match match) {
