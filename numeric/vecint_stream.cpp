@@ -28,8 +28,14 @@ TPrecision StoredPrecision(TIntPrecision Width) {
 }
 
 // The bounds of a width, as the saturating readers clamp to them.
-int32_t WidthLow(TIntPrecision Width) { return Width == prInt32 ? std::numeric_limits<int32_t>::min() : Width == prInt16 ? -32768 : 0; }
-int32_t WidthHigh(TIntPrecision Width) { return Width == prInt32 ? std::numeric_limits<int32_t>::max() : Width == prInt16 ? 32767 : 255; }
+int32_t WidthLow(TIntPrecision Width) {
+    if (Width == prInt32) return std::numeric_limits<int32_t>::min();
+    return Width == prInt16 ? -32768 : 0;
+}
+int32_t WidthHigh(TIntPrecision Width) {
+    if (Width == prInt32) return std::numeric_limits<int32_t>::max();
+    return Width == prInt16 ? 32767 : 255;
+}
 
 template <class T>
 void SwapIf(TEndianness Endian, T* Data, int n) {
@@ -191,7 +197,8 @@ int TVecInt::ReadValues(TStream& SrcStream, TPrecision aPrecision, TEndianness E
                 if (aPrecision == prCardinal) {
                     auto* p = static_cast<uint32_t*>(in);
                     SwapIf(Endian, p, n);
-                    for (int k = 0; k < n; k++) ints[k] = static_cast<int32_t>(std::min<uint32_t>(p[k], uint32_t(high)));
+                    for (int k = 0; k < n; k++)
+                        ints[k] = static_cast<int32_t>(std::min<uint32_t>(p[k], static_cast<uint32_t>(high)));
                 } else {
                     auto* p = static_cast<kernels::Int24*>(in);
                     SwapIf(Endian, p, n);

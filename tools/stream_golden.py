@@ -224,6 +224,14 @@ def main():
             lines.append("values vecint_%s_%s %s" % (precision, width,
                                                      " ".join(str(v) for v in int_read(stored, precision, width))))
 
+    # Unsigned 32-bit values beyond the signed range, read into the three widths.
+    high = [4000000000, 70000, 5]
+    add("vecint_cardinal_high", floats([0, len(high), 0, 1, P["prCardinal"], VERSION, 0, 0, IDENT, 0, 0], "le")
+        + caption("") + struct.pack("<%dI" % len(high), *high))
+    for width in ("int32", "int16", "int8"):
+        lines.append("values vecint_cardinal_high_%s %s" % (width, " ".join(
+            str(v) for v in int_read(high, "prCardinal", width))))
+
     with open(os.path.join(data, "stream_golden.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
@@ -231,8 +239,10 @@ def main():
     # vectors and a 2 x 2 matrix, all in prDouble.
     real = [0.1, 1.0 / 3.0, -2.5, 1e300]
     lst = struct.pack("<i", 2)
-    lst += floats(vector_header("d", 0, 4, 1, "prDouble", 11), "le") + caption("first") + samples(real, "prDouble", "le")
-    lst += floats(vector_header("d", 1, 1, 0, "prDouble", 12), "le") + caption("") + samples([1.5, -0.2], "prDouble", "le")
+    lst += floats(vector_header("d", 0, 4, 1, "prDouble", 11), "le") + caption("first")
+    lst += samples(real, "prDouble", "le")
+    lst += floats(vector_header("d", 1, 1, 0, "prDouble", 12), "le") + caption("")
+    lst += samples([1.5, -0.2], "prDouble", "le")
     with open(os.path.join(data, "double_build_list.sav"), "wb") as f:
         f.write(lst)
     rix = floats(matrix_header("d", 0, 2, 2, "prDouble", 4, {7: 1}), "le") + caption("R") \

@@ -723,6 +723,19 @@ TEST(VecIntStream, EveryStoredFormatInBothByteOrders) {
     }
 }
 
+TEST(VecIntStream, UnsignedValuesBeyondTheSignedRangeSaturate) {
+    const std::pair<TIntPrecision, const char*> widths[] = {{prInt32, "int32"}, {prInt16, "int16"}, {prInt8, "int8"}};
+    for (const auto& [width, name] : widths) {
+        SCOPED_TRACE(name);
+        TVecInt v;
+        v.Size(0, width);
+        TMemoryStream in(Stream("vecint_cardinal_high"));
+        EXPECT_EQ(v.LoadFromStream(in), 3);
+        const std::vector<double>& expected = GoldenValues(std::string("vecint_cardinal_high_") + name);
+        EXPECT_EQ(IntValues(v), std::vector<int32_t>(expected.begin(), expected.end()));
+    }
+}
+
 template <class E>
 void ExpectVecIntRefuses(const Bytes& B, const std::string& Msg) {
     TVecInt v;
