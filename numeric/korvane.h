@@ -802,6 +802,27 @@ public:
         return SetCplx(Index, std::span<const TCplx>(Values.begin(), Values.size()));
     }
 
+    // ===== Binary streams (korvane_stream.cpp) =====
+    // Layout: header values, caption, values (numeric/stream_header.h). The forms here
+    // are the vector's; TVec adds the legacy value counts, TRix has its own header.
+    // Values: Length values (complex: real part first) from the current range; the
+    // result is the byte count the stream delivered.
+    virtual int ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian);
+    virtual void WriteValues(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian);
+    // The 11-value vector header and the caption. Refused before anything is written: a
+    // Length above 16777216, an unknown precision, prDouble values in the
+    // single-precision build. Rounding is not used by the header.
+    virtual void WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian);
+    // Reads and checks the header and the caption, then sets Complex, Length,
+    // ConditionCheck (and Tag, Caption from version 105 on); returns the precision of
+    // the values. Nothing changes when it raises: "Error reading stream!"
+    // (EKorvaneException) for a short header or counts the stream cannot hold, "Wrong
+    // file format!" (EKorvaneInvalidArgument) for a wrong identifier or precision.
+    virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
+    // Header and values in little-endian order with the object's Precision and Rounding.
+    void SaveToStream(TStream& DstStream) override;
+    int LoadFromStream(TStream& SrcStream) override;
+
 protected:
     // ===== Storage protocol (korvane.cpp) =====
     void AllocateBlock() override;

@@ -67,6 +67,9 @@ public:
     void SetCaption(const std::string& Value) { FCaption = Value; }
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
+    // Marks an object that belongs to a vector list (numeric/vec_list.h).
+    bool Owned() const { return FOwned; }
+    void SetOwned(bool Value) { FOwned = Value; }
     const TNotifyEvent& OnSetSize() const { return FOnSetSize; }
     void SetOnSetSize(TNotifyEvent Value) { FOnSetSize = std::move(Value); }
     bool IsSubRange() const { return fIsSubRange; }

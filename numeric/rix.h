@@ -736,6 +736,22 @@ public:
     int SVDGen(const TRix& B, TVec& C, TVec& S, TRix* U, TRix* V, TRix* Q);
     int SVDGen(const TRix& B, TVec& C, TVec& S);
 
+    // ===== Binary streams (rix_stream.cpp) =====
+    // The 26-value matrix header and the caption. Refused before anything is written:
+    // Rows or Cols above 16777216, an unknown precision, prDouble values in the
+    // single-precision build.
+    void WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) override;
+    // Reads and checks the header and the caption, then sizes Self and sets the solver
+    // settings, Tag and Caption. Nothing changes when it raises: "TRix: Error reading
+    // stream!" for a short header or a shape the stream cannot hold, "Wrong file
+    // format!" for a wrong identifier or a setting outside its range (both
+    // EKorvaneException).
+    TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian) override;
+    // The Matrix Market array format: banner, creator and date comments, the size line,
+    // then the elements column after column (complex: real and imaginary part), always
+    // with "." as the decimal point.
+    void SaveToMatrixMarketFile(const std::string& FileName) const;
+
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====
     TSample* PoolRealBlock() const override;

@@ -414,6 +414,12 @@ public:
     TVec& StripNanAndInf(const TKorvane& Src);
     TVec& StripNanAndInf(const TKorvane& Src, int SrcIndex, int Len);
 
+    // ===== Binary streams (vec_stream.cpp) =====
+    // Reads Length values; after a header of version 103 or below also the legacy
+    // extra values (two after a real header, one complex value after a complex one),
+    // which are consumed and dropped. Clears the recorded header version.
+    int ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian) override;
+
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;

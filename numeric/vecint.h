@@ -545,6 +545,25 @@ public:
     // fit the width.
     TVecInt& RandomRamp();
 
+    // ===== Binary streams (vecint_stream.cpp) =====
+    // Header of 11 values, caption, then Length values in the stored precision. Save
+    // stores prInt32 as prInteger, prInt16 as prSmallInt, prInt8 as prByte.
+    void SaveToStream(TStream& DstStream) override;
+    // ReadHeader then ReadValues, little-endian; returns Length.
+    int LoadFromStream(TStream& SrcStream) override;
+    // Refused before anything is written: a Length above 16777216, an unknown precision.
+    virtual void WriteHeader(TStream& DstStream, TPrecision aPrecision, TEndianness Endian);
+    // Sets Tag, Caption, Length (width kept) and ConditionCheck; returns the stored
+    // precision. Raises, with nothing changed, EKorvaneException "Error reading stream!"
+    // for a short header or caption and for a Length the stream cannot hold, "Wrong file
+    // format!" for a word 4 that names no precision.
+    virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
+    // Length values converted from the current width into aPrecision.
+    virtual void WriteValues(TStream& DstStream, TPrecision aPrecision, TEndianness Endian);
+    // Length stored values converted into the current width; returns Length. A stream
+    // that cannot deliver them all raises "Error reading stream!" before any is changed.
+    virtual int ReadValues(TStream& SrcStream, TPrecision aPrecision, TEndianness Endian);
+
 protected:
     // ===== Storage protocol (vecint_core.cpp) =====
     void AllocateBlock() override;
