@@ -19,6 +19,11 @@ struct TPrecisionTraits {
     // here only the final rounding to a sample is left.
     static constexpr double SpecialTolerance = 1e-6;
     static constexpr double DistributionTolerance = 1e-6;
+    // Default tolerance of IsEqual: ten times the machine epsilon, one unit in the last
+    // place above it.
+    static constexpr double CompareTolerance = 1.192093e-6;
+    // Significant digits of the one-line display texts of vectors and matrices.
+    static constexpr int DisplayDigits = 4;
 #else
     static constexpr bool Single = false;
     static constexpr const char* Name = "double";
@@ -28,6 +33,8 @@ struct TPrecisionTraits {
     static constexpr double FftTolerance = 1e-12;
     static constexpr double SpecialTolerance = 1e-12;
     static constexpr double DistributionTolerance = 1e-10;
+    static constexpr double CompareTolerance = 2.220446049250313e-15;
+    static constexpr int DisplayDigits = 8;
 #endif
     // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
     // layer computes in double precision in both builds.
