@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numeric/errors.h"
+#include "numeric/korvane.h"
 #include "numeric/number_text.h"
 #include "numeric/precision_traits.h"
 #include "platform/format_settings.h"
@@ -22,6 +23,11 @@ std::string ValueToText(const TCplx& Z, const std::string& ReFormat, const std::
     return CplxToStr(Z, ReFormat, ImFormat);
 }
 
+std::string ElementText(const TKorvane& Self, int i, const std::string& ReFormat, const std::string& ImFormat) {
+    return Self.Complex() ? ValueToText(Self.CValues1D()[i], ReFormat, ImFormat)
+                          : ValueToText(Self.Values1D()[i], ReFormat);
+}
+
 std::string DisplayValue(TSample X) { return SampleToStr(X, 0, TPrecisionTraits::DisplayDigits); }
 
 std::string DisplayValue(const TCplx& Z) { return CplxToStr(Z, 0, TPrecisionTraits::DisplayDigits); }
@@ -36,6 +42,22 @@ std::string DisplayValuesText(const std::string& Head, int Count, const std::fun
     }
     text += shown < Count ? "...)" : ")";
     return text;
+}
+
+std::string RealValuesText(const std::string& Head, const TKorvane& Self) {
+    const TSample* values = Self.Values1D();
+    const int count = Self.Complex() ? 2 * Self.Length() : Self.Length();
+    return DisplayValuesText(Head, count, [values](int i) { return DisplayValue(values[i]); });
+}
+
+std::string ComplexValuesText(const std::string& Head, const TKorvane& Self) {
+    if (!Self.Complex()) return RealValuesText(Head, Self);
+    const TCplx* values = Self.CValues1D();
+    return DisplayValuesText(Head, Self.Length(), [values](int i) { return DisplayValue(values[i]); });
+}
+
+void RefuseNegativeRange(int Index, int Len, int Length) {
+    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, Length);
 }
 
 std::string ToolTipText(int Rows, int Cols, const std::function<std::string(int, int)>& Item) {
@@ -53,11 +75,15 @@ std::string ToolTipText(int Rows, int Cols, const std::function<std::string(int,
     const int headerPad = 2 * (static_cast<int>(w) - 3);
     for (int m = 0; m < c; ++m) {
         if (headerPad > 0) text.append(size_t(headerPad), ' ');
-        text += "[" + std::to_string(m) + "]";
+        text += '[';
+        text += std::to_string(m);
+        text += ']';
     }
     text += "\r\n";
     for (int i = 0; i < r; ++i) {
-        text += i <= 9 ? "[0" + std::to_string(i) + "]" : "[" + std::to_string(i) + "]";
+        text += i <= 9 ? "[0" : "[";
+        text += std::to_string(i);
+        text += ']';
         for (int j = 0; j < c; ++j) {
             const std::string& cell = cells[size_t(i) * size_t(c) + size_t(j)];
             text.append(2 * (w - cell.size()) + (cell.find('.') != std::string::npos ? 1 : 0), ' ');

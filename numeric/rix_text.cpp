@@ -14,8 +14,7 @@ std::string RowText(const TRix& R, int Row, int Col, int ColCount, const std::st
     std::string line;
     for (int j = 0; j < ColCount; ++j) {
         if (j > 0) line += Delimiter;
-        line += R.Complex() ? ValueToText(R.CValues(Row, Col + j), ReFormat, ImFormat)
-                            : ValueToText(R.Values(Row, Col + j), ReFormat);
+        line += ElementText(R, R.IndexOf(Row, Col + j), ReFormat, ImFormat);
     }
     return line;
 }
@@ -41,15 +40,9 @@ std::string ShapeHead(const TRix& R) { return std::to_string(R.Rows()) + "x" + s
 
 }  // namespace
 
-std::string TRix::RealValues() const {
-    const int count = FComplex ? 2 * fLength : fLength;
-    return DisplayValuesText(ShapeHead(*this), count, [this](int i) { return DisplayValue(Values1D()[i]); });
-}
+std::string TRix::RealValues() const { return RealValuesText(ShapeHead(*this), *this); }
 
-std::string TRix::ComplexValues() const {
-    if (!FComplex) return RealValues();
-    return DisplayValuesText(ShapeHead(*this), fLength, [this](int i) { return DisplayValue(CValues1D()[i]); });
-}
+std::string TRix::ComplexValues() const { return ComplexValuesText(ShapeHead(*this), *this); }
 
 std::string TRix::ToolTip() const {
     return ToolTipText(FRows, FCols, [this](int r, int c) {

@@ -6,34 +6,12 @@
 #include "numeric/vec.h"
 #include "platform/string_list.h"
 
-namespace {
-
-std::string ElementText(const TVec& V, int i, const std::string& ReFormat, const std::string& ImFormat) {
-    return V.Complex() ? ValueToText(V.CValues1D()[i], ReFormat, ImFormat) : ValueToText(V.Values1D()[i], ReFormat);
-}
-
-// A negative start or count is refused whatever ConditionCheck says: the text forms
-// read and write lists and strings the caller cannot guard.
-void RefuseNegative(int Index, int Len, int Length) {
-    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, Length);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------
 // Display texts
 
-std::string TVec::RealValues() const {
-    const int count = FComplex ? 2 * fLength : fLength;
-    return DisplayValuesText(std::to_string(fLength) + "x1 (", count,
-                             [this](int i) { return DisplayValue(Values1D()[i]); });
-}
+std::string TVec::RealValues() const { return RealValuesText(std::to_string(fLength) + "x1 (", *this); }
 
-std::string TVec::ComplexValues() const {
-    if (!FComplex) return RealValues();
-    return DisplayValuesText(std::to_string(fLength) + "x1 (", fLength,
-                             [this](int i) { return DisplayValue(CValues1D()[i]); });
-}
+std::string TVec::ComplexValues() const { return ComplexValuesText(std::to_string(fLength) + "x1 (", *this); }
 
 std::string TVec::ToolTip() const {
     return ToolTipText(fLength, 1, [this](int r, int) {
@@ -51,7 +29,7 @@ void TVec::ValuesToStrings(TStringList& AList, const std::string& ReFormat, cons
 void TVec::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
                            const std::string& ImFormat) const {
     ValidateParams(Index, Len);
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     if (int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, ElementText(*this, Index + k, ReFormat, ImFormat));
 }
@@ -65,7 +43,7 @@ TVec& TVec::StringsToValues(const TStringList& AList, int ListIndex, int Index, 
     if (Len < 0) Len = AList.Count() - ListIndex;
     if (int64_t(Index) + Len > fLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (AList.Count() < int64_t(ListIndex) + Len) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
     if (Len == 0) return *this;
     TVec* parsed;
@@ -96,7 +74,7 @@ void TVec::ValuesToText(std::string& Text, int Index, int Len, const std::string
                         const std::string& ImFormat) const {
     Text.clear();
     if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     for (int k = 0; k < Len; ++k) {
         Text += ElementText(*this, Index + k, ReFormat, ImFormat);
         Text += "\r\n";

@@ -4,14 +4,6 @@
 #include "platform/integer_text.h"
 #include "platform/string_list.h"
 
-namespace {
-
-void RefuseNegative(int Index, int Len, int Length) {
-    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, Length);
-}
-
-}  // namespace
-
 std::string TVecInt::IntegerValues() const {
     const std::string head = std::to_string(fLength) + "x1 " + IntPrecisionLabel(FIntPrecision) + " (";
     return DisplayValuesText(head, fLength, [this](int i) { return std::to_string(DefaultArray(i)); });
@@ -23,7 +15,7 @@ void TVecInt::ValuesToStrings(TStringList& AList) const {
 
 void TVecInt::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len) const {
     if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > fLength");
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, std::to_string(DefaultArray(Index + k)));
 }
 
@@ -32,7 +24,7 @@ void TVecInt::ValuesToText(std::string& Text) const { ValuesToText(Text, 0, fLen
 void TVecInt::ValuesToText(std::string& Text, int Index, int Len) const {
     Text.clear();
     if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     for (int k = 0; k < Len; ++k) {
         Text += std::to_string(DefaultArray(Index + k));
         Text += "\r\n";
@@ -48,7 +40,7 @@ TVecInt& TVecInt::StringsToValues(const TStringList& AList, int ListIndex, int I
     if (Len < 0) Len = AList.Count();
     if (int64_t(Index) + Len > fLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (int64_t(ListIndex) + Len > AList.Count()) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegative(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, fLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
     for (int k = 0; k < Len; ++k) {
         const int32_t value = StrToInt(AList.Strings(ListIndex + k));

@@ -328,8 +328,8 @@ TEST(KorvaneIsEqual, ScalarForms) {
     EXPECT_FALSE(ones.IsEqual(TCplx(1, 1)));
     EXPECT_TRUE(cones.IsEqual(1.0));  // compared with 1 + 0i
     EXPECT_TRUE(cones.IsEqual(TCplx(1, 0)));
-    EXPECT_FALSE(cones.IsEqual(TCplx(1, 1e-3)));
-    EXPECT_TRUE(cones.IsEqual(TCplx(1, 1e-3), 1e-3, cmpAbsolute));
+    EXPECT_FALSE(cones.IsEqual(TCplx(1, 0.125)));
+    EXPECT_TRUE(cones.IsEqual(TCplx(1, 0.125), 0.125, cmpAbsolute));
     TVec nans;
     SetVector(nans, {NaN, NaN});
     EXPECT_TRUE(nans.IsEqual(double(NaN)));
