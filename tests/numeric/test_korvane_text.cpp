@@ -295,7 +295,7 @@ TEST(RixText, ShortLinesGiveZerosNotStalePoolValues) {
         CreateIt(a, b, c, d);
         TFreeItGuard guard(a, b, c, d);
         for (TRix* p : {a, b, c, d}) {
-            p->Size(3, 3);
+            p->Size(8, 8);
             p->SetVal(99);
         }
     }
