@@ -84,6 +84,40 @@ public:
     void SetFullRange() override;
 
     // ===== Plain arrays (korvane_arrays.cpp) =====
+    // Copy in. The whole forms size Self to the array (complex for TCplxArray, real for
+    // the others) and convert every value. The range forms convert into Self from
+    // element Index without sizing; Len = -1 means to the end of Self. A complex Self
+    // takes 2 x Len real array values from SrcIndex as (re, im) pairs. The TCplxArray
+    // range form always validates (Self must be complex, the array range); the real
+    // array forms test Self's and the array's range only with ConditionCheck on.
+    TKorvane& CopyFromArray(const TCplxArray& Src);
+    TKorvane& CopyFromArray(const TDoubleArray& Src);
+    TKorvane& CopyFromArray(const TSingleArray& Src);
+    TKorvane& CopyFromArray(const TIntegerArray& Src);
+    TKorvane& CopyFromArray(const TSmallintArray& Src);
+    TKorvane& CopyFromArray(const TByteArray& Src);
+    TKorvane& CopyFromArray(const TCplxArray& Src, int SrcIndex, int Index, int Len);
+    TKorvane& CopyFromArray(const TDoubleArray& Src, int SrcIndex, int Index, int Len);
+    TKorvane& CopyFromArray(const TSingleArray& Src, int SrcIndex, int Index, int Len);
+    TKorvane& CopyFromArray(const TIntegerArray& Src, int SrcIndex, int Index, int Len);
+    TKorvane& CopyFromArray(const TSmallintArray& Src, int SrcIndex, int Index, int Len);
+    TKorvane& CopyFromArray(const TByteArray& Src, int SrcIndex, int Index, int Len);
+    // Copy out. A TCplxArray needs complex data ("Self must be Complex"). The integer
+    // forms round by Rounding and saturate; complex data give 2 x Length values (re, im
+    // in turn); the whole forms size Dst, the range forms (Len = -1: to the end) do not
+    // and always test DstIndex ("DstIdx < 0") and the end of Dst ("DstIdx+Len >
+    // Length(Dst)", for bytes "DstIndex+Len > Length(Dst)").
+    using TKorvaneBase::CopyToArray;
+    using TKorvaneBase::SizeToArray;
+    void SizeToArray(TCplxArray& Dst) const;
+    TKorvane& CopyToArray(TCplxArray& Dst);
+    TKorvane& CopyToArray(TCplxArray& Dst, int DstIndex, int Index, int Len);
+    TKorvane& CopyToArray(TIntegerArray& Dst, TRounding Rounding);
+    TKorvane& CopyToArray(TSmallintArray& Dst, TRounding Rounding);
+    TKorvane& CopyToArray(TByteArray& Dst, TRounding Rounding);
+    TKorvane& CopyToArray(TIntegerArray& Dst, TRounding Rounding, int DstIndex, int Index, int Len);
+    TKorvane& CopyToArray(TSmallintArray& Dst, TRounding Rounding, int DstIndex, int Index, int Len);
+    TKorvane& CopyToArray(TByteArray& Dst, TRounding Rounding, int DstIndex, int Index, int Len);
     void CopyFromIntegerArray(const TIntegerArray& Src, int Count, int Index, int SrcIndex) override;
     void CopyFromSmallintArray(const TSmallintArray& Src, int Count, int Index, int SrcIndex) override;
     void CopyFromByteArray(const TByteArray& Src, int Count, int Index, int SrcIndex) override;
@@ -822,6 +856,32 @@ public:
     // Header and values in little-endian order with the object's Precision and Rounding.
     void SaveToStream(TStream& DstStream) override;
     int LoadFromStream(TStream& SrcStream) override;
+
+    // ===== Comparison (korvane_compare.cpp) =====
+    // Equality of values: NaN equals NaN, an infinity equals an infinity of either sign,
+    // a NaN or an infinity never equals a finite value. cmpAbsolute: |x - y| <= Precision
+    // (exactly equal for Precision <= 0); cmpRelative: |y - x| <= Precision x S, S the
+    // larger magnitude after magnitudes below ZeroTolerance count as 0, and 1 when both
+    // do. Complex data compare real and imaginary parts apart; a differing Complex flag
+    // is unequal, an empty range equal. The default is TPrecisionTraits::CompareTolerance
+    // with cmpAbsolute. The range form (Len = -1: to the end of Self) tests, with
+    // ConditionCheck on, Vec = Self and both ranges; the whole forms are unequal for
+    // different lengths.
+    bool IsEqual(const TKorvane& Vec) const;
+    bool IsEqual(const TKorvane& Vec, int VecIndex, int Index, int Len) const;
+    bool IsEqual(const TKorvane& Vec, double Precision, TCompare Compare) const;
+    bool IsEqual(const TKorvane& Vec, int VecIndex, int Index, int Len, double Precision, TCompare Compare) const;
+    // Every element equals Value: a complex Self compares with (Value, 0); a real Self
+    // never equals a TCplx with a non-zero imaginary part.
+    bool IsEqual(double Value) const;
+    bool IsEqual(double Value, double Tolerance, TCompare Compare) const;
+    bool IsEqual(const TCplx& Value) const;
+    bool IsEqual(const TCplx& Value, double Tolerance, TCompare Compare) const;
+
+    // ===== Display texts (vec_text.cpp, rix_text.cpp) =====
+    // One-line texts of the values; empty here, given by TVec and TRix.
+    virtual std::string RealValues() const { return std::string(); }
+    virtual std::string ComplexValues() const { return std::string(); }
 
 protected:
     // ===== Storage protocol (korvane.cpp) =====

@@ -22,6 +22,12 @@ struct TPrecisionTraits {
     // Eigen-decompositions and the matrix functions built on them, relative to the norm
     // of the matrix: LAPACK's double results narrowed, then products in single precision.
     static constexpr double EigenTolerance = 2e-5;
+
+    // Default tolerance of IsEqual: ten times the machine epsilon, one unit in the last
+    // place above it.
+    static constexpr double CompareTolerance = 1.192093e-6;
+    // Significant digits of the one-line display texts of vectors and matrices.
+    static constexpr int DisplayDigits = 4;
 #else
     static constexpr bool Single = false;
     static constexpr const char* Name = "double";
@@ -32,6 +38,9 @@ struct TPrecisionTraits {
     static constexpr double SpecialTolerance = 1e-12;
     static constexpr double DistributionTolerance = 1e-10;
     static constexpr double EigenTolerance = 1e-10;
+
+    static constexpr double CompareTolerance = 2.220446049250313e-15;
+    static constexpr int DisplayDigits = 8;
 #endif
     // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
     // layer computes in double precision in both builds.

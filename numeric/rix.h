@@ -27,6 +27,8 @@ using TRixFunction = void (*)(TVec& D, std::span<const TCplx> Params);
 
 class TEigBalancing;
 
+class TStringList;
+
 class TRix : public TDenseKorvane {
 public:
     // ===== Construction, kind and pools (rix_core.cpp) =====
@@ -476,8 +478,9 @@ public:
     TRix& CopyVec(const TVec& Vec, int NrRows);
     // Two-dimensional arrays: Rows rows of Cols elements (a complex matrix gives 2·Cols
     // samples per row of a T2DSampleArray, real and imaginary parts in turn).
-    using TKorvaneBase::CopyToArray;
-    using TKorvaneBase::SizeToArray;
+    using TKorvane::CopyFromArray;
+    using TKorvane::CopyToArray;
+    using TKorvane::SizeToArray;
     void SizeToArray(T2DSampleArray& Dst) const;
     void SizeToArray(T2DCplxArray& Dst) const;
     // A real matrix cannot fill a T2DCplxArray: "ValidateCplxArrayIndexes: Self must be
@@ -751,6 +754,42 @@ public:
     // then the elements column after column (complex: real and imaginary part), always
     // with "." as the decimal point.
     void SaveToMatrixMarketFile(const std::string& FileName) const;
+
+    // ===== Text (rix_text.cpp) =====
+    // Rows "x" Cols " (" then the values as TVec::RealValues / ComplexValues give them.
+    std::string RealValues() const override;
+    std::string ComplexValues() const override;
+    // At most 25 rows and 5 columns: a header of column labels "[m]", then one line per
+    // row labelled "[0i]" / "[i]" with the values right-aligned, "   ...." after rows
+    // with columns left out and a last line "...    " when rows were left out; lines
+    // end with CR LF.
+    std::string ToolTip() const;
+    // One line per row appended to AList, the values (formatted as in the vector text)
+    // joined by Delimiter.
+    void ValuesToStrings(TStringList& AList, const std::string& Delimiter, const std::string& ReFormat,
+                         const std::string& ImFormat) const;
+    // Rows Row .. Row+RowCount-1, columns Col .. Col+ColCount-1 to lines ListIndex, ...
+    // (existing lines replaced, missing ones appended). "TRix.ValuesToStrings: (Row +
+    // RowCount) > FRows", "TRix.ValuesToStrings: (Col + ColCount) > FCols".
+    void ValuesToStrings(TStringList& AList, int ListIndex, int Row, int Col, int RowCount, int ColCount,
+                         const std::string& Delimiter, const std::string& ReFormat,
+                         const std::string& ImFormat) const;
+    // The whole matrix or a block as one text, every row followed by CR LF.
+    void ValuesToText(std::string& Text, const std::string& Delimiter, const std::string& ReFormat,
+                      const std::string& ImFormat) const;
+    void ValuesToText(std::string& Text, int Row, int Col, int RowCount, int ColCount, const std::string& Delimiter,
+                      const std::string& ReFormat, const std::string& ImFormat) const;
+    // Self := AList.Count x ColumnCount(AList, 0, Delimiter), real, and every line parsed.
+    TRix& StringsToValues(const TStringList& AList, const std::string& Delimiter);
+    // ListLen lines from ListIndex parsed into the block at (Row, Col); the block has
+    // the column count of line ListIndex, and cells a shorter line does not reach are
+    // 0. An error while a line is read is raised as "When reading line number " n " an
+    // error occured: " message "."; a value beyond the column count is "k >
+    // ARix.Cols-1". A non-zero imaginary part turns a real Self complex.
+    TRix& StringsToValues(const TStringList& AList, int ListIndex, int ListLen, int Row, int Col,
+                          const std::string& Delimiter);
+    // Splits Text into lines (CR, LF or CR LF) and reads them with StringsToValues.
+    TRix& TextToValues(const std::string& Text, const std::string& Delimiter);
 
 protected:
     // ===== Pool hooks and kind change (rix_core.cpp) =====

@@ -24,6 +24,7 @@
 #include "numeric/korvane.h"
 
 class TRix;
+class TStringList;
 class TVecInt;
 
 class TVec : public TDenseKorvane {
@@ -419,6 +420,45 @@ public:
     // extra values (two after a real header, one complex value after a complex one),
     // which are consumed and dropped. Clears the recorded header version.
     int ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian) override;
+
+    // ===== Comparison (korvane_compare.cpp) =====
+    // IsEqual(Vec, Tolerance, cmpAbsolute) and IsEqual(Vec, Tolerance, Compare).
+    bool Equal(const TKorvane& Vec, TSample Tolerance) const { return IsEqual(Vec, Tolerance, cmpAbsolute); }
+    bool Equal(const TKorvane& Vec, TSample Tolerance, TCompare Compare) const {
+        return IsEqual(Vec, Tolerance, Compare);
+    }
+
+    // ===== Text (vec_text.cpp) =====
+    // "Length" "x1 (" then at most 200 values in the general format with
+    // TPrecisionTraits::DisplayDigits significant digits, separated by "; " when the
+    // decimal separator is a comma and by ", " otherwise, closed by ")" or, when values
+    // were left out, by "...)". RealValues shows the real storage (re and im in turn for
+    // complex data), ComplexValues the complex elements of complex data.
+    std::string RealValues() const override;
+    std::string ComplexValues() const override;
+    // The tool-tip text of Self as a one-column matrix (TRix::ToolTip).
+    std::string ToolTip() const;
+    // One line per element: SampleToStr(ReFormat) of real data, CplxToStr(ReFormat,
+    // ImFormat) of complex data, appended to AList.
+    void ValuesToStrings(TStringList& AList, const std::string& ReFormat,
+                         const std::string& ImFormat) const;
+    // Elements Index .. Index+Len-1 (Len = -1: to the end; the range tested with
+    // ConditionCheck on) to lines ListIndex, ListIndex+1, ...: an existing line is
+    // replaced, a missing one appended at the end.
+    void ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
+                         const std::string& ImFormat) const;
+    // Length := AList.Count (Complex kept), then every line parsed into its element.
+    TVec& StringsToValues(const TStringList& AList);
+    // Len lines from ListIndex (negative Len: AList.Count - ListIndex) parsed as complex
+    // numbers into elements Index ..; always tested: "(Index + Len) > fLength", "ListIndex
+    // + Len > AList.Count" (and a negative Index, ListIndex or Len: the Self range
+    // error). A parsed non-zero imaginary part turns a real Self complex; otherwise a
+    // real Self receives the real parts.
+    TVec& StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len);
+    // Text := the elements (of the range), each followed by CR LF. "Index + Len > Length".
+    void ValuesToText(std::string& Text, const std::string& ReFormat, const std::string& ImFormat) const;
+    void ValuesToText(std::string& Text, int Index, int Len, const std::string& ReFormat,
+                      const std::string& ImFormat) const;
 
 protected:
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====

@@ -35,11 +35,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "numeric/korvane_base.h"
 #include "numeric/pools.h"
 
+class TStringList;
 class TVecInt;
 
 // Bits per element of the width: 32, 16 or 8.
@@ -563,6 +565,27 @@ public:
     // Length stored values converted into the current width; returns Length. A stream
     // that cannot deliver them all raises "Error reading stream!" before any is changed.
     virtual int ReadValues(TStream& SrcStream, TPrecision aPrecision, TEndianness Endian);
+
+    // ===== Text (vecint_text.cpp) =====
+    // Length "x1 " label " (" then at most 200 values in decimal separated by "; " (the
+    // decimal separator a comma) or ", ", closed by ")" or, when values were left out,
+    // "...)": "3x1 (int32) (1, 2, 3)".
+    std::string IntegerValues() const;
+    // One line per element, in decimal, appended to AList.
+    void ValuesToStrings(TStringList& AList) const;
+    // Elements Index .. Index+Len-1 to lines ListIndex, ... (existing lines replaced,
+    // missing ones appended). Always tested: "Index + Len > fLength" (a negative Index
+    // or Len: the Self range error).
+    void ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len) const;
+    // Text := the elements (of the range), each followed by CR LF. "Index + Len > Length".
+    void ValuesToText(std::string& Text) const;
+    void ValuesToText(std::string& Text, int Index, int Len) const;
+    // Length := AList.Count (width kept), then every line read.
+    TVecInt& StringsToValues(const TStringList& AList);
+    // Len lines from ListIndex (Len < 0: AList.Count) read as decimal integers (other
+    // text raises EConvertError) into elements Index ..; saturated to the width. Always
+    // tested: "(Index + Len) > fLength", "ListIndex + Len > AList.Count".
+    TVecInt& StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len);
 
 protected:
     // ===== Storage protocol (vecint_core.cpp) =====

@@ -160,3 +160,6 @@ void TFileStream::SetSize(int64_t NewSize) {
         throw EStreamError("Cannot resize file \"" + FFileName + "\". " + std::strerror(errno));
     if (Position() > NewSize) Seek(NewSize, TSeekOrigin::soBeginning);
 }
+
+TStringStream::TStringStream(const std::string& AString)
+    : TMemoryStream(std::vector<uint8_t>(AString.begin(), AString.end())) {}

@@ -60,6 +60,16 @@ private:
     int64_t FPosition = 0;
 };
 
+// A memory stream whose bytes are seen as text.
+class TStringStream : public TMemoryStream {
+public:
+    explicit TStringStream(const std::string& AString = std::string());
+    // The whole content as text.
+    std::string DataString() const { return std::string(Bytes().begin(), Bytes().end()); }
+    // Writes the bytes of S at the position.
+    void WriteString(const std::string& S) { WriteBuffer(S.data(), static_cast<int64_t>(S.size())); }
+};
+
 // File open modes, as combinations of one access mode and one share mode.
 enum : unsigned {
     fmCreate = 0xFF00,

@@ -18,3 +18,23 @@ std::string TStringList::Text() const {
     }
     return text;
 }
+
+void TStringList::SetStrings(int Index, const std::string& S) {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    FItems[static_cast<size_t>(Index)] = S;
+}
+
+void TStringList::SetText(const std::string& Value) {
+    FItems.clear();
+    const size_t n = Value.size();
+    size_t start = 0;
+    while (start < n) {
+        size_t end = start;
+        while (end < n && Value[end] != '\r' && Value[end] != '\n') ++end;
+        FItems.push_back(Value.substr(start, end - start));
+        // One line break: CR LF, CR or LF.
+        if (end < n && Value[end] == '\r') ++end;
+        if (end < n && Value[end] == '\n') ++end;
+        start = end;
+    }
+}

@@ -15,9 +15,14 @@ public:
     // Line Index; an index outside 0 .. Count - 1 raises EListError
     // "List index out of bounds (Index)".
     const std::string& Strings(int Index) const;
+    // Replaces line Index; the same bounds as Strings.
+    void SetStrings(int Index, const std::string& S);
     void Clear() { FItems.clear(); }
     // Every line followed by CR LF.
     std::string Text() const;
+    // Replaces the lines by those of Value, split at CR LF, CR or LF; a line break at
+    // the end starts no further line.
+    void SetText(const std::string& Value);
 
 private:
     std::vector<std::string> FItems;

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <typeinfo>
 
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
+#include "platform/integer_text.h"
 
 TEST(FloatToInt, IndefiniteGivesLowestForSpecialValues) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -49,4 +52,23 @@ TEST(CodePage1252, RoundTripsAndReplacesUnmappable) {
     EXPECT_EQ(Cp1252ToUtf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD"), "?");  // CJK ideograph: not in the code page
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a?b");      // invalid byte
+}
+
+TEST(StrToInt, ReadsDecimalIntegersAndRefusesEverythingElse) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } good[] = {{"0", 0}, {"42", 42}, {"-7", -7}, {"+300", 300}, {"  12", 12},
+                {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"007", 7}};
+    for (const auto& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+    for (const char* text : {"", " ", "-", "1.5", "12 ", "1e3", "abc", "0x10", "2147483648", "-2147483649",
+                             "99999999999999999999"}) {
+        try {
+            (void)StrToInt(text);
+            ADD_FAILURE() << "no exception for '" << text << "'";
+        } catch (const Exception& e) {
+            EXPECT_EQ(typeid(e), typeid(EConvertError)) << text;
+            EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid integer value");
+        }
+    }
 }

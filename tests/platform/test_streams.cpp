@@ -48,3 +48,14 @@ TEST(FileStream, CreateWriteReopenRead) {
     EXPECT_THROW(TFileStream(name, fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream("/nonexistent-dir/x.bin", fmCreate), EFCreateError);
 }
+
+TEST(StringStream, StartsWithItsTextAndWritesAtThePosition) {
+    TStringStream stream("abc");
+    EXPECT_EQ(stream.Position(), 0);
+    stream.Seek(0, TSeekOrigin::soEnd);
+    stream.WriteString("de");
+    EXPECT_EQ(stream.DataString(), "abcde");
+    stream.SetPosition(1);
+    stream.WriteString("X");
+    EXPECT_EQ(stream.DataString(), "aXcde");
+}

@@ -1,0 +1,10 @@
+// Integers read from text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A decimal integer: leading blanks, an optional sign and at least one digit, nothing
+// after them. Any other text, or a value outside the 32-bit range, raises EConvertError
+// "'" Text "' is not a valid integer value".
+int32_t StrToInt(const std::string& Text);
