@@ -749,7 +749,8 @@ public:
     // ===== Run tables of resampling (korvane_resample_runs.cpp) =====
     // Positions holds the non-decreasing destination indexes of n consecutive source
     // elements, the first of which is source element Offset. Counts and Starts are sized
-    // by the caller to the destination length; entries past them are never written.
+    // by the caller to the destination length; an entry past them raises
+    // EKorvaneRangeError "ResampleRuns: Counts or Starts too short".
     // - Positions[n-1] < n (several source elements per destination element): one entry
     //   per run of equal positions, in order: Starts = Offset + the index of the run's
     //   first element, Counts = the run's length. Entries after the last run keep their

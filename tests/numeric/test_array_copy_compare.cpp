@@ -9,7 +9,6 @@
 
 #include "korvane_test_support.h"
 #include "numeric/precision_traits.h"
-#include "numeric/resample_runs.h"
 #include "numeric/rix.h"
 #include "numeric/vec.h"
 #include "vec_values.h"
@@ -339,29 +338,3 @@ TEST(KorvaneIsEqual, ScalarForms) {
     EXPECT_FALSE(empty.IsEqual(TCplx(2, 1)));
 }
 
-// ---------------------------------------------------------------------------------
-// Runs of the pixel resampling
-
-TEST(ResampleRuns, RunsOfEqualPositionsOrOneEntryPerDestinationElement) {
-    TIntegerArray counts(3, -1), starts(3, -1);
-    ResampleRuns({0, 0, 1, 1, 1, 2}, 10, counts, starts);
-    EXPECT_EQ(starts, (TIntegerArray{10, 12, 15}));
-    EXPECT_EQ(counts, (TIntegerArray{2, 3, 1}));
-
-    // Each source element covers one or more destination elements; the trailing entries
-    // belong to the last one.
-    TIntegerArray counts2(6, -1), starts2(6, -1);
-    ResampleRuns({0, 2, 3}, 5, counts2, starts2);
-    EXPECT_EQ(counts2, (TIntegerArray{1, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(starts2, (TIntegerArray{5, 5, 6, 7, 7, 7}));
-
-    TIntegerArray none(2, -1), none2(2, -1);
-    ResampleRuns({}, 0, none, none2);
-    EXPECT_EQ(none, (TIntegerArray{-1, -1}));
-
-    TIntegerArray shortCounts(2), shortStarts(2);
-    ExpectRaises<EKorvaneRangeError>([&] { ResampleRuns({0, 1, 2, 2}, 0, shortCounts, shortStarts); },
-                                     "ResampleRuns: Counts or Starts too short");
-    ExpectRaises<EKorvaneRangeError>([&] { ResampleRuns({0, 4, 9}, 0, shortCounts, shortStarts); },
-                                     "ResampleRuns: Counts or Starts too short");
-}

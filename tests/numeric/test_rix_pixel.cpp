@@ -262,8 +262,6 @@ TEST(KorvaneResampleRuns, RunsAndGaps) {
     };
     const std::vector<Case> cases = {
         {{0, 0, 1, 1, 1, 2}, 10, 3, {2, 3, 1}, {10, 12, 15}},
-        // Arrays shorter than the runs are not written past.
-        {{0, 0, 1, 1, 1, 2}, 10, 2, {2, 3}, {10, 12}},
         // Fewer runs than entries: the rest keep their values.
         {{0, 1, 1, 2}, 0, 5, {1, 2, 1, -1, -1}, {0, 1, 3, -1, -1}},
         // Each source element covers one entry or more; trailing entries after the last.
@@ -275,6 +273,16 @@ TEST(KorvaneResampleRuns, RunsAndGaps) {
         TKorvane::ResampleRuns(c.positions, c.offset, counts, starts);
         EXPECT_EQ(counts, c.counts);
         EXPECT_EQ(starts, c.starts);
+    }
+    // Arrays shorter than the entries are refused, never written past.
+    for (const std::vector<int32_t>& positions : {std::vector<int32_t>{0, 1, 2, 2}, std::vector<int32_t>{0, 4, 9}}) {
+        TIntegerArray counts(2), starts(2);
+        try {
+            TKorvane::ResampleRuns(positions, 0, counts, starts);
+            ADD_FAILURE() << "no exception";
+        } catch (const EKorvaneRangeError& e) {
+            EXPECT_EQ(e.Message(), "ResampleRuns: Counts or Starts too short");
+        }
     }
 }
 
