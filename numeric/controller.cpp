@@ -9,6 +9,7 @@
 #include "numeric/utils.h"
 #include "numeric/vec.h"
 #include "numeric/vecint.h"
+#include "platform/random.h"
 
 // ---------------------------------------------------------------------------------
 // Pool group
@@ -351,9 +352,15 @@ void TKorvaneController::SetThreadWaitBeforeSleep(int Value) {
 
 namespace {
 
+// The runtime's random generator is seeded from the clock before the controller starts.
+std::unique_ptr<TKorvaneController> SeedAndCreateController() {
+    Randomize();
+    return std::make_unique<TKorvaneController>();
+}
+
 struct ControllerUnit {
     std::unique_ptr<TKorvaneController> Instance;
-    ControllerUnit() : Instance(std::make_unique<TKorvaneController>()) {
+    ControllerUnit() : Instance(SeedAndCreateController()) {
         Instance->SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         Instance->SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         Instance->SetVecIntCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);

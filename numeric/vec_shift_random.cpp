@@ -10,6 +10,7 @@
 #include "numeric/korvane_family.h"
 #include "numeric/kernels/copy_fill.h"
 #include "numeric/kernels/random.h"
+#include "platform/random.h"
 #include "numeric/kernels/reverse.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/sample_conversions.h"
@@ -256,8 +257,8 @@ namespace {
 // Stored values of Self: both parts of complex elements are drawn.
 int StoredCount(const TKorvane& Self) { return Self.Complex() ? 2 * Self.Length() : Self.Length(); }
 
-// The automatic seeds: the process's random integers in 0 .. 2147483646.
-uint32_t AutomaticSeed() { return kernels::AutomaticRandom(2147483647u); }
+// The automatic seeds: the runtime generator's integers in 0 .. 2147483646.
+uint32_t AutomaticSeed() { return static_cast<uint32_t>(Random(2147483647)); }
 
 }  // namespace
 

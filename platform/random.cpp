@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
@@ -11,6 +12,11 @@ std::atomic<uint32_t> Seed{0};
 uint32_t RandSeed() { return Seed.load(std::memory_order_relaxed); }
 
 void SetRandSeed(uint32_t Value) { Seed.store(Value, std::memory_order_relaxed); }
+
+void Randomize() {
+    const auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    SetRandSeed(static_cast<uint32_t>(uint64_t(ticks) ^ (uint64_t(ticks) >> 32)));
+}
 
 int32_t Random(int32_t Range) {
     uint32_t old = Seed.load(std::memory_order_relaxed);

@@ -10,6 +10,9 @@
 uint32_t RandSeed();
 void SetRandSeed(uint32_t Seed);
 
+// Seeds the generator from the clock; the numeric library does so once at start-up.
+void Randomize();
+
 // A pseudo-random integer with 0 <= result < Range: the high 32 bits of the advanced
 // seed times Range. Range <= 0 gives 0 (the seed is still advanced).
 int32_t Random(int32_t Range);

@@ -1,8 +1,6 @@
 #include "numeric/kernels/random.h"
 
-#include <atomic>
 #include <cmath>
-#include <random>
 
 namespace kernels {
 
@@ -52,19 +50,5 @@ template Status RandUniform<double>(double*, int, double, double, uint32_t*);
 template Status RandUniform<float>(float*, int, double, double, uint32_t*);
 template Status RandGauss<double>(double*, int, double, double, uint32_t*);
 template Status RandGauss<float>(float*, int, double, double, uint32_t*);
-
-uint32_t AutomaticRandom(uint32_t range) {
-    // A counter stepped by the golden-ratio increment and mixed (SplitMix64): each
-    // call claims its own step with one atomic addition.
-    static std::atomic<uint64_t> state{[] {
-        std::random_device device;
-        return (uint64_t(device()) << 32) ^ device();
-    }()};
-    uint64_t z = state.fetch_add(0x9E3779B97F4A7C15ull, std::memory_order_relaxed) + 0x9E3779B97F4A7C15ull;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return static_cast<uint32_t>(((z >> 32) * uint64_t(range)) >> 32);
-}
 
 }  // namespace kernels

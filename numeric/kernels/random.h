@@ -1,4 +1,4 @@
-// Seeded random values, and the process's source of automatic seeds.
+// Seeded random values.
 //
 // The generator. Its whole state is one 32-bit word, the seed, which every call reads
 // and advances, so a fill continues the sequence where the previous fill with the
@@ -35,9 +35,5 @@ Status RandUniform(T* dst, int len, double low, double high, uint32_t* seed);
 template <RealElement T>
 Status RandGauss(T* dst, int len, double mean, double stdDev, uint32_t* seed);
 
-// A fresh integer in 0 .. range − 1 (0 for a range of 0) from the process-wide
-// generator of automatic seeds. That generator starts from the system's entropy
-// source once per process and is safe to call from any thread.
-uint32_t AutomaticRandom(uint32_t range);
 
 }  // namespace kernels

@@ -16,6 +16,7 @@
 #include "numeric/rix.h"
 #include "numeric/vec.h"
 #include "oracle_table.h"
+#include "platform/random.h"
 #include "vec_values.h"
 
 namespace {
@@ -323,6 +324,27 @@ TEST(Random, ValuesFollowTheirDistribution) {
     m.Size(40, 50);
     m.RandGauss(5u, 10, 2);
     EXPECT_LT(KsStatistic(Stored(m), [](double v) { return NormalCdf((v - 10) / 2); }), 1.95 / std::sqrt(2000.0));
+}
+
+TEST(Random, AutomaticSeedsComeFromTheRuntimeGenerator) {
+    // The automatic forms draw their seed from the runtime's generator, so its seed makes
+    // them repeatable.
+    const uint32_t saved = RandSeed();
+    SetRandSeed(20261213);
+    const uint32_t seed = static_cast<uint32_t>(Random(2147483647));
+    ASSERT_NE(seed, 0u);
+    TVec a, b;
+    a.Size(64);
+    b.Size(64);
+    a.RandUniform(seed, 2, 3);
+    SetRandSeed(20261213);
+    b.RandUniform(2, 3);
+    EXPECT_EQ(Stored(a), Stored(b));
+    SetRandSeed(20261213);
+    b.RandGauss(1, 4);
+    a.RandGauss(seed, 1, 4);
+    EXPECT_EQ(Stored(a), Stored(b));
+    SetRandSeed(saved);
 }
 
 TEST(Random, ZeroSeedRefusedUnlessEmpty) {
