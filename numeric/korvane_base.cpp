@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "numeric/stream_header.h"
 #include "numeric/utils.h"
 #include "platform/streams.h"
 
@@ -271,14 +272,7 @@ TKorvaneBase& TKorvaneBase::CopyToArray(TSingleArray& Dst, int DstIndex, int Ind
 // Streams, files, assignment
 
 void TKorvaneBase::SaveToFile(const std::string& FileName, bool Append) {
-    if (Append) {
-        TFileStream stream(FileName, fmOpenReadWrite);
-        stream.Seek(0, TSeekOrigin::soEnd);
-        SaveToStream(stream);
-    } else {
-        TFileStream stream(FileName, fmCreate);
-        SaveToStream(stream);
-    }
+    SaveToFileStream(FileName, Append, [this](TStream& Dst) { SaveToStream(Dst); });
 }
 
 void TKorvaneBase::LoadFromFile(const std::string& FileName) {

@@ -3,6 +3,7 @@
 #include "numeric/errors.h"
 #include "numeric/korvane_text.h"
 #include "numeric/rix.h"
+#include "numeric/stream_header.h"
 #include "numeric/vec.h"
 
 namespace {
@@ -20,14 +21,7 @@ TKorvaneReport::TKorvaneReport(const std::string& AString) : TStringStream(AStri
 void TKorvaneReport::SaveToStream(TStream& Dst) { TStringStream::SaveToStream(Dst); }
 
 void TKorvaneReport::SaveToFile(const std::string& FileName, bool Append) {
-    if (Append) {
-        TFileStream stream(FileName, fmOpenReadWrite);
-        stream.Seek(0, TSeekOrigin::soEnd);
-        SaveToStream(stream);
-    } else {
-        TFileStream stream(FileName, fmCreate);
-        SaveToStream(stream);
-    }
+    SaveToFileStream(FileName, Append, [this](TStream& Dst) { SaveToStream(Dst); });
 }
 
 void TKorvaneReport::PrintOneVec(const TVec& Vec, const std::string& Name) {

@@ -77,37 +77,40 @@ void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
     A.LU(Dst, &P, mtGeneral);
 }
 
+// Factorises A in pooled temporaries and hands Use the factors, the pivots and the
+// number of diagonal entries that take part in the determinant.
+template <class Use>
+void WithGeneralLU(TRix& A, const Use& use) {
+    TRix* lu = nullptr;
+    TVecInt* p = nullptr;
+    CreateIt(lu, p);
+    TFreeItGuard guard(lu, p);
+    p->Size(0, prInt32);
+    GeneralLU(A, *lu, *p);
+    use(*lu, *p, std::min(A.Rows(), p->Length()));
+}
+
 }  // namespace
 
 // The type only says how the matrix is declared; the determinant always comes from the
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
-    TRix* lu = nullptr;
-    TVecInt* p = nullptr;
-    CreateIt(lu, p);
-    TFreeItGuard guard(lu, p);
-    p->Size(0, prInt32);
-    GeneralLU(*this, *lu, *p);
     TScaledProduct<double> product;
-    const int n = std::min(FRows, p->Length());
-    for (int i = 0; i < n; ++i)
-        if (!product.Step(i, p->IValues()[i], double(lu->Values(i, i)))) break;
+    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+        for (int i = 0; i < n; ++i)
+            if (!product.Step(i, p.IValues()[i], double(lu.Values(i, i)))) break;
+    });
     return static_cast<TSample>(product.Value());
 }
 
 void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
-    TRix* lu = nullptr;
-    TVecInt* p = nullptr;
-    CreateIt(lu, p);
-    TFreeItGuard guard(lu, p);
-    p->Size(0, prInt32);
-    GeneralLU(*this, *lu, *p);
     TScaledProduct<TComplexValue> product;
-    const int n = std::min(FRows, p->Length());
-    for (int i = 0; i < n; ++i) {
-        const TCplx d = lu->Complex() ? lu->CValues(i, i) : TCplx(lu->Values(i, i), 0);
-        if (!product.Step(i, p->IValues()[i], TComplexValue(d.Re, d.Im))) break;
-    }
+    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+        for (int i = 0; i < n; ++i) {
+            const TCplx d = lu.Complex() ? lu.CValues(i, i) : TCplx(lu.Values(i, i), 0);
+            if (!product.Step(i, p.IValues()[i], TComplexValue(d.Re, d.Im))) break;
+        }
+    });
     const TComplexValue v = product.Value();
     Result = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));
 }

@@ -73,3 +73,14 @@ bool StreamHolds(TStream& Stream, int64_t Count, TPrecision Precision, bool Comp
     const int64_t bytes = Count * PrecisionBytes(Precision, Complex);
     return bytes <= Stream.Remaining();
 }
+
+void SaveToFileStream(const std::string& FileName, bool Append, const std::function<void(TStream&)>& Save) {
+    if (Append) {
+        TFileStream stream(FileName, fmOpenReadWrite);
+        stream.Seek(0, TSeekOrigin::soEnd);
+        Save(stream);
+    } else {
+        TFileStream stream(FileName, fmCreate);
+        Save(stream);
+    }
+}

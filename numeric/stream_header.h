@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "numeric/types.h"
@@ -53,3 +54,7 @@ std::string ReadStreamCaption(TStream& Stream, const char* Message);
 // Whether Count values of Precision (Complex doubles them) fit in what the stream still
 // holds; a negative Count never fits.
 bool StreamHolds(TStream& Stream, int64_t Count, TPrecision Precision, bool Complex);
+
+// Opens FileName for writing, at its end when Append (the file must exist) and created
+// afresh otherwise, and lets Save write into it.
+void SaveToFileStream(const std::string& FileName, bool Append, const std::function<void(TStream&)>& Save);

@@ -12,17 +12,31 @@ using namespace vecint_forms;
 
 // ---- Extremes --------------------------------------------------------------------
 
+namespace {
+
+// The extreme `find` (kernels::Max... or kernels::Min...) picks in V[Index..Index+Len),
+// with its position in V in aIndex when `find` reports one.
+template <class Find>
+int Extreme(const TVecInt& V, int Index, int Len, int& aIndex, const Find& find) {
+    return WithWidth(V.IntPrecision(), [&](auto tag) {
+        using T = typename decltype(tag)::type;
+        T m{};
+        int at = 0;
+        find(At<T>(V, Index), Len, &m, &at);
+        aIndex = Index + at;
+        return int(m);
+    });
+}
+
+}  // namespace
+
 int TVecInt::Max() const { return Max(0, fLength); }
 
 int TVecInt::Max(int Index, int Len) const {
     ValidateParams(Index, Len);
     if (Len <= 0) return 0;
-    return WithWidth(FIntPrecision, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        T m{};
-        kernels::Max(At<T>(*this, Index), Len, &m);
-        return int(m);
-    });
+    int unused = 0;
+    return Extreme(*this, Index, Len, unused, [](auto p, int n, auto* m, int*) { kernels::Max(p, n, m); });
 }
 
 int TVecInt::Max(int& aIndex) const { return Max(aIndex, 0, fLength); }
@@ -31,14 +45,7 @@ int TVecInt::Max(int& aIndex, int Index, int Len) const {
     ValidateParams(Index, Len);
     aIndex = -1;
     if (Len <= 0) return 0;
-    return WithWidth(FIntPrecision, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        T m{};
-        int at = 0;
-        kernels::MaxIndx(At<T>(*this, Index), Len, &m, &at);
-        aIndex = Index + at;
-        return int(m);
-    });
+    return Extreme(*this, Index, Len, aIndex, [](auto p, int n, auto* m, int* at) { kernels::MaxIndx(p, n, m, at); });
 }
 
 int TVecInt::Min() const { return Min(0, fLength); }
@@ -46,12 +53,8 @@ int TVecInt::Min() const { return Min(0, fLength); }
 int TVecInt::Min(int Index, int Len) const {
     ValidateParams(Index, Len);
     if (Len <= 0) return 0;
-    return WithWidth(FIntPrecision, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        T m{};
-        kernels::Min(At<T>(*this, Index), Len, &m);
-        return int(m);
-    });
+    int unused = 0;
+    return Extreme(*this, Index, Len, unused, [](auto p, int n, auto* m, int*) { kernels::Min(p, n, m); });
 }
 
 int TVecInt::Min(int& aIndex) const { return Min(aIndex, 0, fLength); }
@@ -60,14 +63,7 @@ int TVecInt::Min(int& aIndex, int Index, int Len) const {
     ValidateParams(Index, Len);
     aIndex = -1;
     if (Len <= 0) return 0;
-    return WithWidth(FIntPrecision, [&](auto tag) {
-        using T = typename decltype(tag)::type;
-        T m{};
-        int at = 0;
-        kernels::MinIndx(At<T>(*this, Index), Len, &m, &at);
-        aIndex = Index + at;
-        return int(m);
-    });
+    return Extreme(*this, Index, Len, aIndex, [](auto p, int n, auto* m, int* at) { kernels::MinIndx(p, n, m, at); });
 }
 
 void TVecInt::MaxMin(int& aMax, int& aMin) const { MaxMin(aMax, aMin, 0, fLength); }

@@ -24,19 +24,10 @@ import os
 
 import numpy as np
 
+from oracle_common import ints, lit
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "rixwin_reference.inc")
 rng = np.random.default_rng(20250211)
-
-
-def lit(v):
-    v = float(v)
-    if v != v:
-        return "NaN"
-    if v == float("inf"):
-        return "INFINITY"
-    if v == float("-inf"):
-        return "-INFINITY"
-    return repr(v)
 
 
 def stored(a, complex_):
@@ -48,10 +39,6 @@ def stored(a, complex_):
             out += [z.real, z.imag]
         return "{" + ", ".join(lit(v) for v in out) + "}"
     return "{" + ", ".join(lit(v) for v in a.real) + "}"
-
-
-def ints(values):
-    return "{" + ", ".join(str(int(v)) for v in values) + "}"
 
 
 def b(x):

@@ -21,27 +21,14 @@ import os
 
 import numpy as np
 
+from oracle_common import ints, lit
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "sorting_reference.inc")
 rng = np.random.default_rng(20240917)
 
 
-def lit(v):
-    v = float(v)
-    if v != v:
-        return "NaN"
-    if v == float("inf"):
-        return "INFINITY"
-    if v == float("-inf"):
-        return "-INFINITY"
-    return repr(v)
-
-
 def reals(values):
     return "{" + ", ".join(lit(v) for v in values) + "}"
-
-
-def ints(values):
-    return "{" + ", ".join(str(int(v)) for v in values) + "}"
 
 
 def cplx(values):

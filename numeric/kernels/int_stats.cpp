@@ -36,36 +36,35 @@ int32_t ScaleSum(int64_t v, int scale) {
 
 // ---- Extremes --------------------------------------------------------------------
 
-template <IntElement T>
-Status Max(const T* src, int len, T* max) {
+namespace {
+
+// The first element folded with every later one by `pick` (std::max or std::min).
+template <class T, class Pick>
+Status Extreme(const T* src, int len, T* out, const Pick& pick) {
     if (Status s = CheckReduction(src, len)) return s;
-    if (max == nullptr) return StsNullPtrErr;
+    if (out == nullptr) return StsNullPtrErr;
     T m = src[0];
     wide::RunWide([&] {
         T x = m;
         const T* p = src;
         const int n = len;
-        for (int i = 1; i < n; ++i) x = std::max(x, p[i]);
+        for (int i = 1; i < n; ++i) x = pick(x, p[i]);
         m = x;
     });
-    *max = m;
+    *out = m;
     return StsNoErr;
+}
+
+}  // namespace
+
+template <IntElement T>
+Status Max(const T* src, int len, T* max) {
+    return Extreme(src, len, max, [](T a, T b) { return std::max(a, b); });
 }
 
 template <IntElement T>
 Status Min(const T* src, int len, T* min) {
-    if (Status s = CheckReduction(src, len)) return s;
-    if (min == nullptr) return StsNullPtrErr;
-    T m = src[0];
-    wide::RunWide([&] {
-        T x = m;
-        const T* p = src;
-        const int n = len;
-        for (int i = 1; i < n; ++i) x = std::min(x, p[i]);
-        m = x;
-    });
-    *min = m;
-    return StsNoErr;
+    return Extreme(src, len, min, [](T a, T b) { return std::min(a, b); });
 }
 
 template <IntElement T>
@@ -98,10 +97,14 @@ Status MinMaxIndx(const T* src, int len, T* min, int* minIndex, T* max, int* max
 
 // ---- Sums --------------------------------------------------------------------------
 
-Status Sum(const int32_t* src, int len, int32_t* sum, int scale) {
+namespace {
+
+// The plain sum of src[0..len) in an accumulator of type Acc, stored through `finish`.
+template <class Acc, class T, class Finish>
+Status WideSum(const T* src, int len, int32_t* sum, const Finish& finish) {
     if (src == nullptr || sum == nullptr) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
-    int64_t s = 0;
+    Acc s = 0;
     wide::RunWide([&] {
         auto x = s;
         const auto* p = src;
@@ -109,38 +112,22 @@ Status Sum(const int32_t* src, int len, int32_t* sum, int scale) {
         for (int i = 0; i < n; ++i) x += p[i];
         s = x;
     });
-    *sum = ScaleSum(s, scale);
+    *sum = finish(s);
     return StsNoErr;
+}
+
+}  // namespace
+
+Status Sum(const int32_t* src, int len, int32_t* sum, int scale) {
+    return WideSum<int64_t>(src, len, sum, [scale](int64_t s) { return ScaleSum(s, scale); });
 }
 
 Status Sum(const int16_t* src, int len, int32_t* sum, int scale) {
-    if (src == nullptr || sum == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    int64_t s = 0;
-    wide::RunWide([&] {
-        auto x = s;
-        const auto* p = src;
-        const int n = len;
-        for (int i = 0; i < n; ++i) x += p[i];
-        s = x;
-    });
-    *sum = ScaleSum(s, scale);
-    return StsNoErr;
+    return WideSum<int64_t>(src, len, sum, [scale](int64_t s) { return ScaleSum(s, scale); });
 }
 
 Status Sum(const uint8_t* src, int len, int32_t* sum) {
-    if (src == nullptr || sum == nullptr) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    uint32_t s = 0;
-    wide::RunWide([&] {
-        auto x = s;
-        const auto* p = src;
-        const int n = len;
-        for (int i = 0; i < n; ++i) x += p[i];
-        s = x;
-    });
-    *sum = static_cast<int32_t>(s);
-    return StsNoErr;
+    return WideSum<uint32_t>(src, len, sum, [](uint32_t s) { return static_cast<int32_t>(s); });
 }
 
 // ---- Sorting -----------------------------------------------------------------------

@@ -43,6 +43,22 @@ inline std::vector<OracleRow> ReadOracleTable(const std::string& name) {
     return rows;
 }
 
+// Rows of tests/data/<name> whose first word is Kind; there must be some.
+inline std::vector<OracleRow> OracleRowsOfKind(const std::string& name, const std::string& Kind) {
+    std::vector<OracleRow> rows;
+    for (const OracleRow& row : ReadOracleTable(name))
+        if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
+    EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
+    return rows;
+}
+
+// "<name> line <n>: <words>" for the failure messages of a row.
+inline std::string OracleRowTrace(const std::string& name, const OracleRow& Row) {
+    std::string s = name + " line " + std::to_string(Row.line) + ":";
+    for (const std::string& w : Row.words) s += " " + w;
+    return s;
+}
+
 // True when got matches the oracle value within a relative tolerance; the expected
 // value is first rounded to a sample (the single build cannot hold more), and values
 // below the smallest normal sample count as zero.

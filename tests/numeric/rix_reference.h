@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,19 @@ inline ::testing::AssertionResult MatchesResult(const TKorvane& Got, int GotRows
                                                  << "), expected (" << re << ", " << im << ")";
     }
     return ::testing::AssertionSuccess();
+}
+
+// Fills m (rows x cols, real) from Values[At..] row by row; returns the next position.
+inline size_t TakeRix(TRix& m, int rows, int cols, const std::vector<double>& Values, size_t At) {
+    m.Size(rows, cols);
+    for (int i = 0; i < rows * cols; ++i) m.Values()[i] = static_cast<TSample>(Values.at(At + i));
+    return At + size_t(rows) * cols;
+}
+
+// m (rows x cols, real) := Values row by row.
+inline void SetRix(TRix& m, int rows, int cols, std::initializer_list<double> Values) {
+    m.Size(rows, cols);
+    std::copy(Values.begin(), Values.end(), m.Values());
 }
 
 // Rows of the reference table whose first word is Kind.

@@ -123,6 +123,18 @@ inline void SetMatrix(TRix& m, int rows, int cols, bool complex, const std::vect
     SetStored(m, stored);
 }
 
+// m(r, c) := 10·r + c (+ i·(r + c) when complex).
+inline void Numbered(TRix& m, int rows, int cols, bool complex = false) {
+    m.Size(rows, cols, complex);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            if (complex)
+                m.CValues(r, c) = TCplx(TSample(10 * r + c), TSample(r + c));
+            else
+                m.Values(r, c) = TSample(10 * r + c);
+        }
+}
+
 // Stored values equal within the oracle tolerance (exact for exact inputs).
 inline void ExpectStored(const TKorvane& got, const std::vector<double>& expected, double tolerance,
                          const std::string& what) {

@@ -25,31 +25,9 @@ namespace {
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 const double SolveTol = 50 * Tol;
 
-std::vector<OracleRow> Rows(const std::string& Kind) {
-    std::vector<OracleRow> rows;
-    for (const OracleRow& row : ReadOracleTable("solvers_reference.txt"))
-        if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
-    EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
-    return rows;
-}
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("solvers_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) {
-    std::string s = "solvers_reference.txt line " + std::to_string(Row.line) + ":";
-    for (const std::string& w : Row.words) s += " " + w;
-    return s;
-}
-
-// Fills m (rows x cols, real) from Values[At..] row by row; returns the next position.
-size_t Take(TRix& m, int rows, int cols, const std::vector<double>& Values, size_t At) {
-    m.Size(rows, cols);
-    for (int i = 0; i < rows * cols; ++i) m.Values()[i] = static_cast<TSample>(Values.at(At + i));
-    return At + size_t(rows) * cols;
-}
-
-void SetRows(TRix& m, int rows, int cols, std::initializer_list<double> Values) {
-    m.Size(rows, cols);
-    std::copy(Values.begin(), Values.end(), m.Values());
-}
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("solvers_reference.txt", Row); }
 
 ::testing::AssertionResult Near(const TKorvane& Got, const std::vector<double>& Values, size_t At, double Tolerance) {
     for (int i = 0; i < Got.Length(); ++i) {
@@ -79,13 +57,13 @@ struct TSolveCase {
         Op = OperationOf(Row.words[3]);
         const int rows = int(v[0]), cols = int(v[1]);
         nrhs = int(v[4]);
-        size_t at = Take(A, rows, cols, v, 5);
+        size_t at = TakeRix(A, rows, cols, v, 5);
         A.SetSubDiag(int(v[2]));
         A.SetSuperDiag(int(v[3]));
         A.SetTriangleForm(FormOf(Row.words[2]));
         A.SetTriangleUnit(Row.words[4] == "unit");
         n = cols;
-        at = Take(B, n, nrhs, v, at);
+        at = TakeRix(B, n, nrhs, v, at);
         XAt = at;
         Rcond1 = v.at(at + size_t(n) * nrhs);
         RcondInf = v.at(at + size_t(n) * nrhs + 1);
@@ -102,7 +80,7 @@ TEST(RixLU, FactorsAgreeWithScipy) {
         SCOPED_TRACE(Trace(row));
         const int n = int(row.values[0]);
         TRix a, dst;
-        const size_t factorsAt = Take(a, n, n, row.values, 1);
+        const size_t factorsAt = TakeRix(a, n, n, row.values, 1);
         const size_t pivotsAt = factorsAt + size_t(n) * n;
         a.SetTriangleForm(FormOf(row.words[2]));
         TVecInt p;
@@ -126,7 +104,7 @@ TEST(RixLU, FactorsAgreeWithScipy) {
 TEST(RixLU, TriangleFailuresAndRefusals) {
     // A triangle is its own factor: Dst is Self, P zeros.
     TRix t, dst;
-    SetRows(t, 3, 3, {1, 2, 3, 0, 4, 5, 0, 0, 6});
+    SetRix(t, 3, 3, {1, 2, 3, 0, 4, 5, 0, 0, 6});
     TVecInt p;
     p.Size(1, prInt32);
     p.IValues()[0] = 7;
@@ -164,7 +142,7 @@ TEST(RixLU, TriangleFailuresAndRefusals) {
     EXPECT_EQ(&a.LU(dst, nullptr, mtGeneral), &a);
     a.Size(2, 3);
     ExpectRaises<EKorvaneException>([&] { a.LU(dst, nullptr, mtGeneral); }, "Quadratic = False");
-    SetRows(a, 2, 2, {2, 1, 1, 2});
+    SetRix(a, 2, 2, {2, 1, 1, 2});
     ExpectRaises<EKorvaneException>([&] { a.LU(dst, nullptr, mtBandGeneral); }, "RixType not supported");
     ExpectRaises<EKorvaneException>([&] { a.LU(dst, nullptr, mtHermitian); }, "LU: Hermitian and not complex!");
 
@@ -240,7 +218,7 @@ TEST(RixLUSolve, SolutionsAndConditionAgreeWithScipy) {
 // reads B as it was, also when X is B.
 TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     TRix a;
-    SetRows(a, 3, 3, {4, 1, 2, 1, 5, 3, 2, 3, 6});
+    SetRix(a, 3, 3, {4, 1, 2, 1, 5, 3, 2, 3, 6});
     a.SetRefineSolution(true);
     TVec b, x;
     b.Size(3);
@@ -259,7 +237,7 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
 
     // A matrix right-hand side solved in place.
     TRix bm, xm;
-    SetRows(bm, 3, 2, {1, 0, -2, 1, 3, 2});
+    SetRix(bm, 3, 2, {1, 0, -2, 1, 3, 2});
     a.SetRefineSolution(false);
     a.LUSolve(bm, xm, mtSymmPosDef, opNone);
     a.LUSolve(bm, bm, mtSymmPosDef, opNone);
@@ -268,13 +246,13 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bm.Values()[i], xm.Values()[i]);
     // The identity is perfectly conditioned.
     TRix eye;
-    SetRows(eye, 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+    SetRix(eye, 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1});
     eye.SetConditionNumber(cnNorm1);
     eye.LUSolve(b, x, mtGeneral, opNone);
     EXPECT_EQ(eye.ConditionNr(), 1);
     // A real opHerm is the transpose.
     TVec xt, xh;
-    SetRows(a, 3, 3, {4, 1, 2, -1, 5, 3, 2, -3, 6});
+    SetRix(a, 3, 3, {4, 1, 2, -1, 5, 3, 2, -3, 6});
     a.LUSolve(b, xt, mtGeneral, opTran);
     a.LUSolve(b, xh, mtGeneral, opHerm);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(xt.Values()[i], xh.Values()[i]);
@@ -306,7 +284,7 @@ TEST(RixLUSolve, AutoRixType) {
 TEST(RixLUSolve, Failures) {
     // A singular general matrix through the combined form: no exception, X untouched.
     TRix a;
-    SetRows(a, 2, 2, {1, 2, 2, 4});
+    SetRix(a, 2, 2, {1, 2, 2, 4});
     TVec b, x;
     b.Size(2);
     b.SetVal(1);
@@ -347,7 +325,7 @@ TEST(RixLUSolve, Failures) {
 
     // A zero on a triangle's diagonal passes the factor step and fails the solve.
     TRix t;
-    SetRows(t, 3, 3, {1, 2, 3, 0, 0, 5, 0, 0, 6});
+    SetRix(t, 3, 3, {1, 2, 3, 0, 0, 5, 0, 0, 6});
     b.Size(3);
     b.SetVal(1);
     ExpectRaises<EKorvaneException>([&] { t.LUSolve(b, x, mtTriangle, opNone); },
@@ -381,7 +359,7 @@ TEST(RixLUSolve, Refusals) {
 
     // A non-square matrix: the solve refuses it (the general factor step accepts it).
     TRix wide;
-    SetRows(wide, 2, 3, {1, 0, 0, 0, 1, 0});
+    SetRix(wide, 2, 3, {1, 0, 0, 0, 1, 0});
     b.Size(2);
     ExpectRaises<EKorvaneException>([&] { wide.LUSolve(b, x, mtGeneral, opNone); }, "Quadratic = False");
     bm.Size(2, 1);

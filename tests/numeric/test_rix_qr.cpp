@@ -20,25 +20,9 @@ namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
-std::vector<OracleRow> Rows(const std::string& Kind) {
-    std::vector<OracleRow> rows;
-    for (const OracleRow& row : ReadOracleTable("solvers_reference.txt"))
-        if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
-    EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
-    return rows;
-}
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("solvers_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) {
-    std::string s = "solvers_reference.txt line " + std::to_string(Row.line) + ":";
-    for (const std::string& w : Row.words) s += " " + w;
-    return s;
-}
-
-size_t Take(TRix& m, int rows, int cols, const std::vector<double>& Values, size_t At) {
-    m.Size(rows, cols);
-    for (int i = 0; i < rows * cols; ++i) m.Values()[i] = static_cast<TSample>(Values.at(At + i));
-    return At + size_t(rows) * cols;
-}
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("solvers_reference.txt", Row); }
 
 // Got must be rows x cols and hold Values[At..] row by row; returns the next position.
 size_t Expect(const TRix& Got, int rows, int cols, const std::vector<double>& Values, size_t At, double Tolerance) {
@@ -50,11 +34,6 @@ size_t Expect(const TRix& Got, int rows, int cols, const std::vector<double>& Va
             EXPECT_NEAR(Got.Values()[i], e, Tolerance * std::max(1.0, std::fabs(e))) << "element " << i;
         }
     return At + size_t(rows) * cols;
-}
-
-void SetRows(TRix& m, int rows, int cols, std::initializer_list<double> Values) {
-    m.Size(rows, cols);
-    std::copy(Values.begin(), Values.end(), m.Values());
 }
 
 // Column j of X as a vector.
@@ -76,7 +55,7 @@ TEST(RixQR, FactorsAgreeWithScipy) {
             const bool economic = row.words[1] == "economic";
             const bool pivoting = kind == "qrpivot";
             TRix a, l, q, r;
-            const size_t qAt = Take(a, m, n, row.values, 2);
+            const size_t qAt = TakeRix(a, m, n, row.values, 2);
             const int qCols = economic ? n : m;
             TVecInt p;
             p.Size(n, prInt32);
@@ -117,7 +96,7 @@ TEST(RixQR, LQAgreesWithScipy) {
         const int m = int(row.values[0]), n = int(row.values[1]);
         const bool economic = row.words[1] == "economic";
         TRix a, l, q, r;
-        const size_t lAt = Take(a, m, n, row.values, 2);
+        const size_t lAt = TakeRix(a, m, n, row.values, 2);
         // scipy's full L is m x n: our L is the same trapezoid.
         const int lCols = economic ? m : n;
         r.Size(2, 2);
@@ -140,7 +119,7 @@ TEST(RixQR, LQAgreesWithScipy) {
 // Nonzero pivot entries on entry fix their columns to the front.
 TEST(RixQR, PivotEntriesSteerThePivoting) {
     TRix a, q, r;
-    SetRows(a, 4, 3, {1, 5, 0, 2, 6, 1, 3, 7, 0, 4, 8, 1});
+    SetRix(a, 4, 3, {1, 5, 0, 2, 6, 1, 3, 7, 0, 4, 8, 1});
     TVecInt p;
     p.Size(3, prInt32);
     p.IValues()[0] = 0;
@@ -160,7 +139,7 @@ TEST(RixQR, PivotEntriesSteerThePivoting) {
 
 TEST(RixQR, RefusalsAndComplexData) {
     TRix a, l, q, r;
-    SetRows(a, 3, 2, {1, 2, 3, 4, 5, 6});
+    SetRix(a, 3, 2, {1, 2, 3, 4, 5, 6});
     ExpectRaises<EKorvaneException>([&] { a.LQR(&a, &q, &r, true); }, "L=Self");
     ExpectRaises<EKorvaneException>([&] { a.LQR(&l, &a, &r, true); }, "Q=Self");
     ExpectRaises<EKorvaneException>([&] { a.LQR(&l, &q, &a, true); }, "R=Self");
@@ -192,8 +171,8 @@ TEST(RixLQRSolve, LeastSquaresAgreeWithScipy) {
         const TRixOperation op = OperationOf(row.words[1]);
         const int bRows = op == opNone ? m : n, xRows = op == opNone ? n : m;
         TRix a, b, x, r;
-        size_t at = Take(a, m, n, v, 3);
-        const size_t xAt = Take(b, bRows, nrhs, v, at);
+        size_t at = TakeRix(a, m, n, v, 3);
+        const size_t xAt = TakeRix(b, bRows, nrhs, v, at);
         a.LQRSolve(b, x, &r, op);
         EXPECT_EQ(a.Info(), 0);
         const size_t rAt = Expect(x, xRows, nrhs, v, xAt, 10 * Tol);
@@ -226,8 +205,8 @@ TEST(RixLQRSolve, RankRevealingAgreesWithScipy) {
         const TRixOperation op = OperationOf(row.words[1]);
         const int bRows = op == opNone ? m : n, xRows = op == opNone ? n : m;
         TRix a, b, x, r;
-        size_t at = Take(a, m, n, v, 4);
-        const size_t xAt = Take(b, bRows, nrhs, v, at);
+        size_t at = TakeRix(a, m, n, v, 4);
+        const size_t xAt = TakeRix(b, bRows, nrhs, v, at);
         const size_t rankAt = xAt + size_t(xRows) * nrhs;
         const int rank = a.LQRSolve(b, x, rcond, &r, op);
         EXPECT_EQ(rank, int(v[rankAt]));
@@ -251,7 +230,7 @@ TEST(RixLQRSolve, RankDeficiencyRefusalsAndComplexData) {
     // Two equal columns: rank 1 from the rank-revealing form; the plain form meets an
     // exactly singular triangle and reports it through Info.
     TRix a;
-    SetRows(a, 3, 2, {1, 1, 2, 2, 3, 3});
+    SetRix(a, 3, 2, {1, 1, 2, 2, 3, 3});
     TVec b, x;
     b.Size(3);
     b.Values()[0] = 1;
@@ -260,7 +239,7 @@ TEST(RixLQRSolve, RankDeficiencyRefusalsAndComplexData) {
     EXPECT_EQ(a.LQRSolve(b, x, 1e-10, nullptr, opNone), 1);
     ASSERT_EQ(x.Length(), 2);
     EXPECT_NEAR(x.Values()[0] + x.Values()[1], 1, 10 * Tol);
-    SetRows(a, 3, 2, {1, 0, 2, 0, 3, 0});
+    SetRix(a, 3, 2, {1, 0, 2, 0, 3, 0});
     a.LQRSolve(b, x, nullptr, opNone);
     EXPECT_EQ(a.Info(), 2);
 

@@ -14,35 +14,15 @@
 #include "numeric/rix.h"
 #include "numeric/vec.h"
 #include "oracle_table.h"
+#include "rix_reference.h"
 
 namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
-std::vector<OracleRow> Rows(const std::string& Kind) {
-    std::vector<OracleRow> rows;
-    for (const OracleRow& row : ReadOracleTable("svd_reference.txt"))
-        if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
-    EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
-    return rows;
-}
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("svd_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) {
-    std::string s = "svd_reference.txt line " + std::to_string(Row.line) + ":";
-    for (const std::string& w : Row.words) s += " " + w;
-    return s;
-}
-
-size_t Take(TRix& m, int rows, int cols, const std::vector<double>& Values, size_t At) {
-    m.Size(rows, cols);
-    for (int i = 0; i < rows * cols; ++i) m.Values()[i] = static_cast<TSample>(Values.at(At + i));
-    return At + size_t(rows) * cols;
-}
-
-void SetRows(TRix& m, int rows, int cols, std::initializer_list<double> Values) {
-    m.Size(rows, cols);
-    std::copy(Values.begin(), Values.end(), m.Values());
-}
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("svd_reference.txt", Row); }
 
 bool Near(double Got, double Expected, double Tolerance) {
     return std::fabs(Got - Expected) <= Tolerance * std::max(1.0, std::fabs(Expected));
@@ -92,7 +72,7 @@ TEST(RixSVD, FactorsAgreeWithScipy) {
         const int uCols = minSize ? k : m, vCols = minSize ? k : n;
         TRix a, u, v;
         TVec s;
-        const size_t sAt = Take(a, m, n, row.values, 2);
+        const size_t sAt = TakeRix(a, m, n, row.values, 2);
         const size_t uAt = sAt + k;
         const size_t vAt = uAt + size_t(m) * uCols;
         a.SVD(&u, s, &v, minSize);
@@ -120,7 +100,7 @@ TEST(RixSVD, FactorsAgreeWithScipy) {
 TEST(RixSVD, EdgeCasesAndRefusals) {
     TRix a, u, v;
     TVec s;
-    SetRows(a, 2, 2, {3, 0, 0, 1});
+    SetRix(a, 2, 2, {3, 0, 0, 1});
     a.SVD(s);
     ExpectValues(s, {3, 1}, 0, 2);
 
@@ -180,7 +160,7 @@ TEST(RixDeterminant, AgreesWithScipyWhateverTheType) {
         SCOPED_TRACE(Trace(row));
         const int n = int(row.values[0]);
         TRix a;
-        const size_t at = Take(a, n, n, row.values, 1);
+        const size_t at = TakeRix(a, n, n, row.values, 1);
         const double expected = row.values.at(at);
         for (bool autoType : {false, true})
             for (TRixType type : {mtGeneral, mtTriangle, mtSymmPosDef, mtSymmetric, mtHermPosDef}) {
@@ -200,9 +180,9 @@ TEST(RixDeterminant, AgreesWithScipyWhateverTheType) {
 
 TEST(RixDeterminant, ScalingAndSpecialValues) {
     TRix a;
-    SetRows(a, 2, 2, {0, 1, 1, 0});
+    SetRix(a, 2, 2, {0, 1, 1, 0});
     EXPECT_EQ(a.Determinant(mtGeneral), -1);
-    SetRows(a, 2, 2, {1, 2, 2, 4});
+    SetRix(a, 2, 2, {1, 2, 2, 4});
     EXPECT_EQ(a.Determinant(mtGeneral), 0);
     EXPECT_EQ(a.Info(), 2);
 
@@ -231,7 +211,7 @@ TEST(RixDeterminant, ScalingAndSpecialValues) {
                            {NaN, 0, 0, 2, NaN}, {INF, 0, 0, 0, NaN}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.a00) + " " + std::to_string(c.a10));
-        SetRows(a, 2, 2, {c.a00, c.a01, c.a10, c.a11});
+        SetRix(a, 2, 2, {c.a00, c.a01, c.a10, c.a11});
         const double d = a.Determinant(mtGeneral);
         if (std::isnan(c.expected))
             EXPECT_TRUE(std::isnan(d)) << d;
@@ -262,8 +242,8 @@ TEST(RixSVDSolve, AgreesWithScipy) {
         const TSample threshold = static_cast<TSample>(row.values[3]);
         TRix a, b, x;
         TVec s;
-        const size_t bAt = Take(a, m, n, row.values, 4);
-        const size_t xAt = Take(b, m, nrhs, row.values, bAt);
+        const size_t bAt = TakeRix(a, m, n, row.values, 4);
+        const size_t xAt = TakeRix(b, m, nrhs, row.values, bAt);
         const size_t rankAt = xAt + size_t(n) * nrhs;
         const int rank = int(row.values.at(rankAt));
         const int k = std::min(m, n);
@@ -294,7 +274,7 @@ TEST(RixSVDSolve, AgreesWithScipy) {
 TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     TRix a, bm, xm;
     TVec b, x, s;
-    SetRows(a, 3, 2, {1, 0, 0, 1, 1, 1});
+    SetRix(a, 3, 2, {1, 0, 0, 1, 1, 1});
     b.SetIt(false, {1, 1, 0});
     EXPECT_EQ(a.SVDSolve(b, x, s, -1), 2);
     ExpectValues(x, {1.0 / 3, 1.0 / 3}, 0, 2);
@@ -302,7 +282,7 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     EXPECT_EQ(a.SVDSolve(b, b, s, -1), 2);
     ExpectValues(b, {1.0 / 3, 1.0 / 3}, 0, 2);
 
-    SetRows(a, 2, 2, {1, 1, 1, 1});
+    SetRix(a, 2, 2, {1, 1, 1, 1});
     b.SetIt(false, {1, 2});
     EXPECT_EQ(a.SVDSolve(b, x, s, static_cast<TSample>(1e-10)), 1);
     ExpectValues(x, {0.75, 0.75}, 0, 2);

@@ -18,18 +18,6 @@ namespace {
 
 constexpr double Exact = 0;
 
-// m(r, c) := 10·r + c (+ i·(r + c) when complex).
-void Numbered(TRix& m, int rows, int cols, bool complex = false) {
-    m.Size(rows, cols, complex);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (complex)
-                m.CValues(r, c) = TCplx(TSample(10 * r + c), TSample(r + c));
-            else
-                m.Values(r, c) = TSample(10 * r + c);
-        }
-}
-
 struct Refusal {
     const char* Message;
     std::function<void()> Call;

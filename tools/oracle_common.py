@@ -1,0 +1,38 @@
+"""Helpers shared by the reference-table scripts in tools/ (imported, not run)."""
+import numpy as np
+
+
+def fmt(x):
+    """A number as it goes into a text table: the shortest repr of the double."""
+    return repr(float(x))
+
+
+def table_row(lines, words, *parts):
+    """Appends a text-table row: the words, then every number of parts, arrays flattened
+    row by row."""
+    numbers = []
+    for p in parts:
+        numbers += [fmt(v) for v in np.atleast_1d(np.asarray(p, dtype=float)).flatten()]
+    lines.append(" ".join(words + numbers))
+
+
+def draw_eighths(rng, rows, cols, low=-16, high=16):
+    """A rows x cols matrix of multiples of 1/8 in [low/8, high/8], drawn from rng."""
+    return rng.integers(low, high + 1, size=(rows, cols)) / 8.0
+
+
+def lit(v):
+    """A number as a C++ literal (NaN and INFINITY by name)."""
+    v = float(v)
+    if v != v:
+        return "NaN"
+    if v == float("inf"):
+        return "INFINITY"
+    if v == float("-inf"):
+        return "-INFINITY"
+    return repr(v)
+
+
+def ints(values):
+    """A C++ initializer list of integers."""
+    return "{" + ", ".join(str(int(v)) for v in values) + "}"
