@@ -76,6 +76,16 @@ TCplx PolyEval(const TCplx& z, const TVec& Coeff) {
 }
 
 void PolyEval(const TVec& Values, const TVec& Coeff, TVec& Res) {
+    if (&Values == &Res || &Coeff == &Res) {
+        // Res is written before the inputs are read through: evaluate from copies.
+        TVec *values = nullptr, *coeff = nullptr;
+        CreateIt(values, coeff);
+        TFreeItGuard guard(values, coeff);
+        values->Copy(Values);
+        coeff->Copy(Coeff);
+        PolyEval(*values, *coeff, Res);
+        return;
+    }
     const bool complex = Values.Complex() || Coeff.Complex();
     const int len = Values.Length(), n = Coeff.Length();
     Res.Size(len, complex);

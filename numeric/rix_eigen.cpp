@@ -202,8 +202,8 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         }
         finfo = info;
         StoreRealEigenvalues(d, n, D);
-        // LAPACK's eigenvector j is row j: transpose to put it in column j.
-        if (VR != nullptr) {
+        // LAPACK's eigenvector j is row j: transpose to put it in column j. VR may be VL.
+        if (VR != nullptr && VR != VL) {
             TransposeInto(*VL, *VR);
             VL->Copy(*VR);
         } else {

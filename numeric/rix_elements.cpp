@@ -11,15 +11,6 @@
 
 namespace {
 
-// The rectangle Row..ToRow x Col..ToCol must lie inside Self.
-void CheckRectangle(const TRix& Self, int Row, int Col, int ToRow, int ToCol) {
-    if (Row < 0 || Col < 0) throw EKorvaneRangeError("(Row < 0) or (Col < 0)");
-    if (ToRow < Row) throw EKorvaneRangeError("Row > ToRow");
-    if (ToCol < Col) throw EKorvaneRangeError("Col > ToCol");
-    if (ToRow >= Self.Rows()) throw EKorvaneRangeError("ToRows >= Rows");
-    if (ToCol >= Self.Cols()) throw EKorvaneRangeError("ToCols >= Cols");
-}
-
 // Calls Fill(first element of the row's span, span length) for every row of the
 // rectangle; element (r, c) sits at r * Cols + c of the current range.
 template <class T, class F>
@@ -68,7 +59,7 @@ void CopyStrided(const T* src, int srcStep, T* dst, int dstStep, int n) {
 // Rectangles
 
 TRix& TRix::SetZero(int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRectangle(*this, Row, Col, ToRow, ToCol);
+    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
     if (FComplex)
         ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol, [](TCplx* p, int n) { kernels::Zero(p, n); });
     else
@@ -77,7 +68,7 @@ TRix& TRix::SetZero(int Row, int Col, int ToRow, int ToCol) {
 }
 
 TRix& TRix::SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRectangle(*this, Row, Col, ToRow, ToCol);
+    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
     if (FComplex)
         ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol,
                        [&](TCplx* p, int n) { kernels::Set(TCplx(Value, 0), p, n); });
@@ -87,7 +78,7 @@ TRix& TRix::SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol) {
 }
 
 TRix& TRix::SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRectangle(*this, Row, Col, ToRow, ToCol);
+    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
     if (!FComplex) ExtendToComplex(true);
     if (ToCol == Col - 1 || ToRow < Row) return *this;
     ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol, [&](TCplx* p, int n) { kernels::Set(Value, p, n); });

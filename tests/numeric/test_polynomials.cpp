@@ -111,6 +111,11 @@ TEST(Polynomials, EvaluationAgreesWithNumpy) {
         PolyEval(x, coeff, res);
         ASSERT_EQ(res.Length(), x.Length());
         EXPECT_EQ(res.Complex(), complex);
+        // In place: the result may replace the points.
+        TVec inPlace;
+        inPlace.Copy(x);
+        PolyEval(inPlace, coeff, inPlace);
+        EXPECT_TRUE(inPlace.IsEqual(res)) << "in place";
         for (int i = 0; i < x.Length(); ++i) {
             const TCplx e = ValuesOf(expected)[i];
             const double tol = Tol * (1 + Magnitude(e));
@@ -131,6 +136,9 @@ TEST(Polynomials, EvaluationAgreesWithNumpy) {
     PolyEval(x, coeff, res);
     ASSERT_TRUE(res.Complex());
     EXPECT_EQ(res.CValues()[0], TCplx(2, 3));
+    PolyEval(x, coeff, x);
+    ASSERT_TRUE(x.Complex());
+    EXPECT_EQ(x.CValues()[0], TCplx(2, 3));
     ExpectRaises<Exception>([&] { PolyEval(TSample(1), coeff); }, "Coeff.Complex = True");
 }
 

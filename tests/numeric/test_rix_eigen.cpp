@@ -88,6 +88,8 @@ TEST(RixEigen, SymmetricTypesAgreeWithEigh) {
         TRix only;
         a.Eig(&only, dv, nullptr, type, vfSchur, true);  // the form does not matter here
         ExpectColumnsUpToSign(only, v, n);
+        a.Eig(&only, dv, &only, type, vfEig, false);  // one matrix as VL and VR
+        ExpectColumnsUpToSign(only, v, n);
     }
 }
 
