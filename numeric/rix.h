@@ -315,9 +315,11 @@ public:
     // ARows x ACols zeros with 1 (1 + 0i) on the first min(ARows, ACols) diagonal places.
     TRix& Eye(int ARows, int ACols, bool AComplex);
     // Writes Vec into diagonal k of the existing Self (k > 0 above, k < 0 below the main
-    // diagonal); nothing else changes. With ConditionCheck on, in this order: "Vec.Length
-    // = 0", "(((n + k) > fCols) or (n > fRows))" (k >= 0), "(((n - k) > fRows) or (n >
-    // fCols))" (k < 0), "Vec.Complex <> Complex" (EKorvaneException).
+    // diagonal); nothing else changes. In this order (EKorvaneException): "Vec.Length = 0"
+    // (with ConditionCheck on; off, an empty Vec does nothing), "(((n + k) > fCols) or (n >
+    // fRows))" (k >= 0) and "(((n - k) > fRows) or (n > fCols))" (k < 0), both always,
+    // "Vec.Complex <> Complex" (with ConditionCheck on; off, a real Self takes the real
+    // parts, a complex Self zero imaginary parts).
     TRix& Diag(const TVec& Vec, int k);
     // The real (n + 1) x (n + 1) Kac matrix: Self(i + 1, i) = i + 1, Self(i, i + 1) = n - i.
     TRix& Kac(int n);
@@ -338,9 +340,10 @@ public:
     using TKorvane::SetVal;
     using TKorvane::SetZero;
     // The rectangle Row..ToRow x Col..ToCol (inclusive) := 0 or Value; a complex Value
-    // first makes a real Self complex (zero imaginary parts). With ConditionCheck on the
-    // rectangle must lie inside Self (EKorvaneRangeError, in this order: "(Row < 0) or
-    // (Col < 0)", "Row > ToRow", "Col > ToCol", "ToRows >= Rows", "ToCols >= Cols").
+    // first makes a real Self complex (zero imaginary parts). The rectangle must lie inside
+    // Self (EKorvaneRangeError, in this order: "(Row < 0) or (Col < 0)", "Row > ToRow",
+    // "Col > ToCol", "ToRows >= Rows", "ToCols >= Cols"); with ConditionCheck off an
+    // empty rectangle (ToRow < Row or ToCol < Col) is not checked and changes nothing.
     TRix& SetZero(int Row, int Col, int ToRow, int ToCol);
     TRix& SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol);
     TRix& SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol);

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The rectangle check: always for a rectangle that would write elements, as it guards
+// the memory written; with ConditionCheck also for an empty one.
+void CheckRectangle(const TRix& Self, int Row, int Col, int ToRow, int ToCol) {
+    if (Self.ConditionCheck() || (ToRow >= Row && ToCol >= Col)) Self.CheckRegion(Row, Col, ToRow, ToCol);
+}
+
 // Calls Fill(first element of the row's span, span length) for every row of the
 // rectangle; element (r, c) sits at r * Cols + c of the current range.
 template <class T, class F>
@@ -59,7 +65,7 @@ void CopyStrided(const T* src, int srcStep, T* dst, int dstStep, int n) {
 // Rectangles
 
 TRix& TRix::SetZero(int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
+    CheckRectangle(*this, Row, Col, ToRow, ToCol);
     if (FComplex)
         ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol, [](TCplx* p, int n) { kernels::Zero(p, n); });
     else
@@ -68,7 +74,7 @@ TRix& TRix::SetZero(int Row, int Col, int ToRow, int ToCol) {
 }
 
 TRix& TRix::SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
+    CheckRectangle(*this, Row, Col, ToRow, ToCol);
     if (FComplex)
         ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol,
                        [&](TCplx* p, int n) { kernels::Set(TCplx(Value, 0), p, n); });
@@ -78,7 +84,7 @@ TRix& TRix::SetVal(TSample Value, int Row, int Col, int ToRow, int ToCol) {
 }
 
 TRix& TRix::SetVal(const TCplx& Value, int Row, int Col, int ToRow, int ToCol) {
-    if (fConditionCheck) CheckRegion(Row, Col, ToRow, ToCol);
+    CheckRectangle(*this, Row, Col, ToRow, ToCol);
     if (!FComplex) ExtendToComplex(true);
     if (ToCol == Col - 1 || ToRow < Row) return *this;
     ForEachRowSpan(CValues(), FCols, Row, Col, ToRow, ToCol, [&](TCplx* p, int n) { kernels::Set(Value, p, n); });

@@ -236,6 +236,14 @@ TEST(RixSpecial, RefusedArguments) {
     TRix wide;
     wide.Size(1, 1, true);
     ExpectRaises<EKorvaneException>([&] { wide.Diag(v, 0); }, "(((n + k) > fCols) or (n > fRows))");
+    // Without ConditionCheck a diagonal that does not fit is still refused, an empty Vec
+    // does nothing and a real Vec fills a complex matrix.
+    wide.SetConditionCheck(false);
+    ExpectRaises<EKorvaneException>([&] { wide.Diag(v, 0); }, "(((n + k) > fCols) or (n > fRows))");
+    ExpectRaises<EKorvaneException>([&] { wide.Diag(v, -1); }, "(((n - k) > fRows) or (n > fCols))");
+    wide.Diag(empty, 5);
+    SetVec(v, {7});
+    EXPECT_TRUE(RixIs(wide.Diag(v, 0), CRows{{TCplx(7, 0)}}));
 }
 
 // ---- rectangles -----------------------------------------------------------------------
@@ -274,6 +282,22 @@ TEST(RixElements, RectanglesOutsideTheMatrixAreRefused) {
         ExpectRaises<EKorvaneRangeError>([&] { m.SetVal(TCplx(1, 1), c.Row, c.Col, c.ToRow, c.ToCol); }, c.Message);
     }
     // Nothing changed, and the complex value did not make the matrix complex.
+    EXPECT_TRUE(RixIs(m, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    // Without ConditionCheck a rectangle that would write outside is still refused; an
+    // empty one is not checked and writes nothing.
+    m.SetConditionCheck(false);
+    for (const Case& c : cases) {
+        const bool empty = c.ToRow < c.Row || c.ToCol < c.Col;
+        SCOPED_TRACE(c.Message);
+        if (empty) {
+            m.SetZero(c.Row, c.Col, c.ToRow, c.ToCol);
+            m.SetVal(TSample(1), c.Row, c.Col, c.ToRow, c.ToCol);
+        } else {
+            ExpectRaises<EKorvaneRangeError>([&] { m.SetZero(c.Row, c.Col, c.ToRow, c.ToCol); }, c.Message);
+            ExpectRaises<EKorvaneRangeError>([&] { m.SetVal(TCplx(1, 1), c.Row, c.Col, c.ToRow, c.ToCol); },
+                                             c.Message);
+        }
+    }
     EXPECT_TRUE(RixIs(m, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
 }
 
