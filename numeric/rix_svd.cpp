@@ -166,7 +166,9 @@ int SolveBySVD(const TRix& A, TKorvane& X, int nrhs, int ldb, TVec& S, double Th
 
 int TRix::SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold) {
     if (B.Length() != FRows) RaiseKorvaneError("B.Lenght <> Rows");
-    if (B.Complex() != FComplex) RaiseKorvaneError("B.Complex <> Complex");
+    // A real solve cannot take complex right-hand sides; a complex Self always ends in
+    // the missing complex driver.
+    if (B.Complex() && !FComplex) RaiseKorvaneError("B.Complex <> Complex");
     // X holds B with room for a solution of Cols elements.
     const int ld = std::max(FRows, FCols);
     if (&X == &B)
@@ -181,7 +183,7 @@ int TRix::SVDSolve(const TVec& B, TVec& X, TVec& S, TSample Threshold) {
 int TRix::SVDSolve(const TRix& B, TRix& X, TVec& S, TSample Threshold) {
     if (B.Rows() != FRows) RaiseKorvaneError("B.Rows <> Rows");
     if (&B == this || &X == this) RaiseKorvaneError("(B = Self) or (X = Self)");
-    if (B.Complex() != FComplex) RaiseKorvaneError("B.Complex <> Complex");
+    if (B.Complex() && !FComplex) RaiseKorvaneError("B.Complex <> Complex");
     const int ld = std::max(FRows, FCols);
     const int nrhs = B.Cols();
     TRix* t = nullptr;

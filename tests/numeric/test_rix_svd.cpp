@@ -302,6 +302,18 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     b.Size(2, true);
     b.SetZero();
     ExpectRaises<EKorvaneException>([&] { c.SVDSolve(b, x, s, -1); }, kernels::MissingCoreMessage("zgelsd"));
+    // Real right-hand sides do not change that; complex ones for a real matrix are refused.
+    b.Size(2, false);
+    b.SetZero();
+    bm.Size(2, 1, false);
+    bm.SetZero();
+    ExpectRaises<EKorvaneException>([&] { c.SVDSolve(b, x, s, -1); }, kernels::MissingCoreMessage("zgelsd"));
+    ExpectRaises<EKorvaneException>([&] { c.SVDSolve(bm, xm, s, -1); }, kernels::MissingCoreMessage("zgelsd"));
+    SetRix(a, 2, 2, {1, 0, 0, 1});
+    b.Size(2, true);
+    bm.Size(2, 1, true);
+    ExpectRaises<EKorvaneException>([&] { a.SVDSolve(b, x, s, -1); }, "B.Complex <> Complex");
+    ExpectRaises<EKorvaneException>([&] { a.SVDSolve(bm, xm, s, -1); }, "B.Complex <> Complex");
 
     // No equations: the minimum-norm solution is zero.
     a.Size(0, 3);
