@@ -16,6 +16,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "bench/interleave.h"
 #include "numeric/fft_descriptor_cache.h"
 #include "numeric/kernels/fft.h"
 
@@ -62,30 +63,6 @@ void BM_BarePlanCreate(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePlanCreate);
 
-using Clock = std::chrono::steady_clock;
-
-// Runs ours and bare alternately and reports both.
-template <typename Ours, typename Bare>
-void Interleave(benchmark::State& state, int n, Ours ours, Bare bare) {
-    const int reps = n >= 65536 ? 1 : 65536 / n;
-    ours();  // the first request builds the descriptor: keep that out of the timing
-    bare();
-    double oursNs = 0, bareNs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int r = 0; r < reps; ++r) ours();
-        const auto t1 = Clock::now();
-        for (int r = 0; r < reps; ++r) bare();
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
-    const double count = double(state.iterations()) * reps;
-    state.counters["descriptor_ns"] = oursNs / count;
-    state.counters["bare_fftw_ns"] = bareNs / count;
-    state.counters["overhead_pct"] = (oursNs / bareNs - 1) * 100;
-}
-
 void BM_ComplexForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     fftw_complex* in = fftw_alloc_complex(size_t(n));
@@ -102,7 +79,7 @@ void BM_ComplexForward(benchmark::State& state) {
     TDFTIDescriptorCache& cache = CacheInMode(false);
     int index = 0;
     Interleave(
-        state, n,
+        state, n, "descriptor_ns",
         [&] {
             kernels::FftDescriptor* d = cache.GetDesc(n, {cefUseScale}, index);
             kernels::FftComputeForward(d, &in[0][0], &out[0][0]);
@@ -134,7 +111,7 @@ void BM_RealForward(benchmark::State& state) {
     TDFTIDescriptorCache& cache = CacheInMode(false);
     int index = 0;
     Interleave(
-        state, n,
+        state, n, "descriptor_ns",
         [&] {
             kernels::FftDescriptor* d = cache.GetDesc(n, {cefReal, cefUseScale}, index);
             kernels::FftComputeForward(d, in, &out[0][0]);

@@ -12,34 +12,11 @@
 #include <chrono>
 #include <mutex>
 
+#include "bench/interleave.h"
 #include "numeric/kernels/fft.h"
 #include "numeric/vec.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// Runs ours and bare alternately, in blocks long enough to time, and reports both.
-template <typename Ours, typename Bare>
-void Interleave(benchmark::State& state, int n, Ours ours, Bare bare) {
-    const int reps = n >= 65536 ? 1 : 65536 / n;
-    ours();  // the first call builds the descriptor: keep that out of the timing
-    bare();
-    double oursNs = 0, bareNs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        for (int r = 0; r < reps; ++r) ours();
-        const auto t1 = Clock::now();
-        for (int r = 0; r < reps; ++r) bare();
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        bareNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
-    const double count = double(state.iterations()) * reps;
-    state.counters["tvec_ns"] = oursNs / count;
-    state.counters["bare_fftw_ns"] = bareNs / count;
-    state.counters["overhead_pct"] = (oursNs / bareNs - 1) * 100;
-}
 
 class TBarePlan {
 public:
@@ -71,7 +48,7 @@ void BM_ComplexFFT(benchmark::State& state) {
     }
     const TBarePlan bare(plan);
     Interleave(
-        state, n,
+        state, n, "tvec_ns",
         [&] {
             y.FFT(x, false);
             benchmark::ClobberMemory();
@@ -95,7 +72,7 @@ void BM_RealFFT(benchmark::State& state) {
     }
     const TBarePlan bare(plan);
     Interleave(
-        state, n,
+        state, n, "tvec_ns",
         [&] {
             y.FFTFromReal(x);
             benchmark::ClobberMemory();

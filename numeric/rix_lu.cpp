@@ -642,24 +642,27 @@ TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Oper
 
 // ---- both steps ------------------------------------------------------------------------------
 
-TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
+namespace {
+
+// The factor step into pooled objects, then the solve step when the factorisation worked.
+template <class M>
+TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperation Operation) {
     TRix* rix = nullptr;
     TRix* orig = nullptr;
     TVecInt* pivots = nullptr;
     CreateIt(rix, orig, pivots);
     TFreeItGuard guard(rix, orig, pivots);
-    LUSolve(RixType, *rix, *orig, *pivots);
-    if (finfo == 0) LUSolve(B, X, RixType, Operation, *rix, *orig, *pivots);
-    return *this;
+    Self.LUSolve(RixType, *rix, *orig, *pivots);
+    if (Self.Info() == 0) Self.LUSolve(B, X, RixType, Operation, *rix, *orig, *pivots);
+    return Self;
+}
+
+}  // namespace
+
+TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
+    return FactorAndSolve(*this, B, X, RixType, Operation);
 }
 
 TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation) {
-    TRix* rix = nullptr;
-    TRix* orig = nullptr;
-    TVecInt* pivots = nullptr;
-    CreateIt(rix, orig, pivots);
-    TFreeItGuard guard(rix, orig, pivots);
-    LUSolve(RixType, *rix, *orig, *pivots);
-    if (finfo == 0) LUSolve(B, X, RixType, Operation, *rix, *orig, *pivots);
-    return *this;
+    return FactorAndSolve(*this, B, X, RixType, Operation);
 }

@@ -55,15 +55,6 @@ Status RemValueOf(const T* x, T y, T* dst, int len) {
     return StsNoErr;
 }
 
-template <class T, class F>
-Status MapLibrary(const T* src, T* dst, int len, bool (*wide)(const T*, T*, int), F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0 || wide(src, dst, len)) return StsNoErr;
-    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    return StsNoErr;
-}
-
 }  // namespace
 
 Status Round(const double* src, double* dst, int len) {

@@ -90,16 +90,6 @@ Status Sqrt(const TCplx* src, TCplx* dst, int len) {
     return StsNoErr;
 }
 
-// A vectorised C library function, or the plain loop where it is not available.
-template <class T, class F>
-static Status MapLibrary(const T* src, T* dst, int len, bool (*wide)(const T*, T*, int), F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0 || wide(src, dst, len)) return StsNoErr;
-    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    return StsNoErr;
-}
-
 Status Cbrt(const double* src, double* dst, int len) {
     return MapLibrary(src, dst, len, wide_math::Cbrt, [](double x) { return std::cbrt(x); });
 }

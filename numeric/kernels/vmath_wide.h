@@ -11,6 +11,7 @@
 // value does not depend on its position in the array.
 #pragma once
 
+#include "numeric/kernels/status.h"
 #include "numeric/types.h"
 
 namespace kernels::wide_math {
@@ -59,3 +60,17 @@ bool Pow(const double* a, double b, double* dst, int len);
 bool Pow(const float* a, float b, float* dst, int len);
 
 }  // namespace kernels::wide_math
+
+namespace kernels {
+
+// A vectorised C library function, or the plain loop f where it is not available.
+template <class T, class F>
+Status MapLibrary(const T* src, T* dst, int len, bool (*wide)(const T*, T*, int), F f) {
+    if (AnyNull(src, dst)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    if (len == 0 || wide(src, dst, len)) return StsNoErr;
+    for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
+    return StsNoErr;
+}
+
+}  // namespace kernels
