@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "numeric/kernels/convolve.h"
-#include "numeric/kernels/fft.h"
-#include "numeric/vec.h"
+#include "numeric/kernels/fft/fft.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

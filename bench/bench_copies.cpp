@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "numeric/vec.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <random>
 
-#include "numeric/distributions_continuous.h"
-#include "numeric/distributions_discrete.h"
-#include "numeric/distributions_vector.h"
+#include "numeric/distributions/distributions_continuous.h"
+#include "numeric/distributions/distributions_discrete.h"
+#include "numeric/distributions/distributions_vector.h"
 #include "platform/float_int.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include <random>
 #include <vector>
 
-#include "numeric/kernels/lapack.h"
-#include "numeric/polynomials.h"
-#include "numeric/rix.h"
-#include "numeric/vec.h"
+#include "numeric/kernels/lapack/lapack.h"
+#include "numeric/math/polynomials.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

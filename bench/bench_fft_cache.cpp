@@ -17,8 +17,8 @@
 #include <mutex>
 
 #include "bench/interleave.h"
-#include "numeric/fft_descriptor_cache.h"
-#include "numeric/kernels/fft.h"
+#include "numeric/fft/fft_descriptor_cache.h"
+#include "numeric/kernels/fft/fft.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "numeric/kernels/lapack.h"
+#include "numeric/kernels/lapack/lapack.h"
 
 namespace {
 

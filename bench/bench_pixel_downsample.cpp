@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "numeric/vec.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <random>
 
-#include "numeric/rix.h"
+#include "numeric/matrix/rix.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <thread>
 #include <unistd.h>
 
-#include "numeric/controller.h"
-#include "numeric/precision_traits.h"
-#include "numeric/vec.h"
+#include "numeric/core/controller.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

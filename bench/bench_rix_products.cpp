@@ -12,8 +12,8 @@
 #include <cstring>
 #include <random>
 
-#include "numeric/kernels/blas.h"
-#include "numeric/rix.h"
+#include "numeric/kernels/lapack/blas.h"
+#include "numeric/matrix/rix.h"
 
 // ---- counting malloc ----------------------------------------------------------------------
 // The program's own malloc comes first in the symbol lookup, so every malloc call of the

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "numeric/sample_conversions.h"
+#include "numeric/math/sample_conversions.h"
 
 namespace {
 

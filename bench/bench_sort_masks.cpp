@@ -23,9 +23,9 @@
 #include <random>
 #include <vector>
 
-#include "numeric/vec.h"
-#include "numeric/vec_masks.h"
-#include "numeric/vecint.h"
+#include "numeric/vector/vec.h"
+#include "numeric/vector/vec_masks.h"
+#include "numeric/intvec/vecint.h"
 
 namespace {
 

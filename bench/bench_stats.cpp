@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "numeric/kernels/wide_loops.h"
-#include "numeric/vec.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <random>
 #include <vector>
 
-#include "numeric/kernels/lapack.h"
-#include "numeric/rix.h"
-#include "numeric/vec.h"
+#include "numeric/kernels/lapack/lapack.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <mutex>
 
 #include "bench/interleave.h"
-#include "numeric/kernels/fft.h"
-#include "numeric/vec.h"
+#include "numeric/kernels/fft/fft.h"
+#include "numeric/vector/vec.h"
 
 namespace {
 

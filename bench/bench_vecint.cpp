@@ -16,8 +16,8 @@
 #include <cstring>
 #include <vector>
 
-#include "numeric/controller.h"
-#include "numeric/vecint.h"
+#include "numeric/core/controller.h"
+#include "numeric/intvec/vecint.h"
 
 namespace {
 

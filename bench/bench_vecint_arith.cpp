@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numeric/vecint.h"
+#include "numeric/intvec/vecint.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "numeric/kernels/status.h"
-#include "numeric/types.h"
+#include "numeric/core/types.h"
 
 namespace kernels {
 

@@ -9,7 +9,7 @@
 // Complex data are compared as their real and imaginary parts in turn.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 
 namespace kernels {
 

@@ -5,7 +5,7 @@
 // nothing; sources and destinations do not overlap.
 #pragma once
 
-#include "numeric/types.h"
+#include "numeric/core/types.h"
 
 namespace kernels {
 

@@ -4,7 +4,7 @@
 // destination do not overlap unless a kernel says so.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

@@ -18,7 +18,7 @@
 // an asymmetry outside −π .. π StsTrnglAsymErr. Any magnitude is accepted.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

@@ -8,7 +8,7 @@
 // double precision for both builds.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

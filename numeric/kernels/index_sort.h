@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

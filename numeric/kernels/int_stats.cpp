@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "numeric/kernels/sorted_window.h"
+#include "numeric/kernels/detail/sorted_window.h"
 #include "numeric/kernels/wide_loops.h"
 #include "platform/float_int.h"
 

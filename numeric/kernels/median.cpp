@@ -5,7 +5,7 @@
 #include <new>
 #include <vector>
 
-#include "numeric/kernels/sorted_window.h"
+#include "numeric/kernels/detail/sorted_window.h"
 
 namespace kernels {
 

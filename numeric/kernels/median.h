@@ -4,7 +4,7 @@
 // new state starts from a window of zeros. NaN sorts above every number.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

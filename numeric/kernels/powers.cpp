@@ -7,7 +7,7 @@
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 
 namespace kernels {
 namespace {

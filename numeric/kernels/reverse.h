@@ -4,7 +4,7 @@
 // pointer (with a length above 0) StsNullPtrErr; a length of 0 does nothing.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/wide_loops.h"
 
 namespace kernels {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numeric/kernels/arith.h"
-#include "numeric/kernels/blas.h"
+#include "numeric/kernels/lapack/blas.h"
 #include "numeric/kernels/wide_loops.h"
 
 namespace kernels {

@@ -5,7 +5,7 @@
 // may be the very same array as a source, never a partly overlapping one.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

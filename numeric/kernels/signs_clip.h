@@ -6,7 +6,7 @@
 #pragma once
 
 #include "numeric/kernels/status.h"
-#include "numeric/types.h"
+#include "numeric/core/types.h"
 
 namespace kernels {
 

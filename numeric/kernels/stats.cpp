@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "numeric/kernels/blas.h"
+#include "numeric/kernels/lapack/blas.h"
 #include "numeric/kernels/wide_loops.h"
 
 namespace kernels {

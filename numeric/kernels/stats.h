@@ -17,7 +17,7 @@
 //   that the squares could have overflowed or underflowed is recomputed with scaling.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

@@ -1,6 +1,6 @@
 #include "numeric/kernels/vector_steps.h"
 
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 
 #include <cmath>
 #include <cstring>

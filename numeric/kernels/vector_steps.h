@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

@@ -4,7 +4,7 @@
 #include <complex>
 #include <limits>
 
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/wide_loops.h"
 
 namespace kernels {

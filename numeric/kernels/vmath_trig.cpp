@@ -5,7 +5,7 @@
 
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vmath.h"
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 
 namespace kernels {
 namespace {

@@ -1,4 +1,4 @@
-#include "numeric/kernels/vmath_wide.h"
+#include "numeric/kernels/detail/vmath_wide.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(WAVEMIRE_HAVE_LIBMVEC)
 

@@ -9,7 +9,7 @@
 // Blocks of fewer than 3 samples are refused with StsSizeErr and left unchanged.
 #pragma once
 
-#include "numeric/kernels/element.h"
+#include "numeric/kernels/detail/element.h"
 #include "numeric/kernels/status.h"
 
 namespace kernels {

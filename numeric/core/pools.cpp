@@ -1,0 +1,324 @@
+#include "numeric/core/pools.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+#include <type_traits>
+
+#include "numeric/matrix/rix.h"
+#include "numeric/core/utils.h"
+#include "numeric/vector/vec.h"
+
+// ---------------------------------------------------------------------------------
+// Spin lock
+
+namespace {
+
+inline void CpuRelax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Spins before the waiter starts yielding the processor to the holder.
+constexpr int SpinsBeforeYield = 8;
+
+}  // namespace
+
+void TSpinLock::Enter() noexcept {
+    for (;;) {
+        uint8_t expected = 0;
+        if (FLock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
+        for (int spins = 0; FLock.load(std::memory_order_relaxed) != 0; ++spins) {
+            if (spins < SpinsBeforeYield)
+                CpuRelax();
+            else
+                std::this_thread::yield();
+        }
+    }
+}
+
+bool TSpinLock::TryEnter() noexcept {
+    uint8_t expected = 0;
+    return FLock.compare_exchange_strong(expected, 1, std::memory_order_acquire, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------
+// Slots
+
+TAbstractKorvaneCache::~TAbstractKorvaneCache() = default;
+
+void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
+    if (ItemCount < 0 || Elements < 0)
+        throw EKorvaneInvalidArgument("SetCacheSize: ItemCount and Elements must not be negative");
+    const int used = FirstUsedSlot();
+    if (used >= 0) RaiseKorvaneError("Cache[" + std::to_string(used) + "] = Used");
+    FreeAllItems();
+    ReleaseItemStorage();
+    Cache.clear();
+    Cache1.clear();
+    FCacheSize = 0;
+    Count = fCacheUsed = FMaxCount = LowCount = 0;
+    fCacheElements = Elements;
+    AllocateItemStorage(ItemCount, Elements);
+    Cache.reserve(ItemCount);
+    Cache1.resize(ItemCount);
+    for (int i = 0; i < ItemCount; ++i) {
+        TKorvaneBase* item = NewItem();
+        if (!item) break;
+        item->SetCacheIndex(i);
+        item->fMemIndex = i;
+        item->fRefCount = 1;  // the pool's reference
+        item->PoolIndex = FPoolIndex;
+        item->FPoolCache = this;
+        Cache.push_back({item, false});
+        FCacheSize = i + 1;
+        item->SetActualSize(Elements);
+    }
+}
+
+int TAbstractKorvaneCache::FirstUsedSlot() {
+    TakeBackReturnedObjects();
+    for (int i = 0; i < FCacheSize; ++i)
+        if (Cache[i].Used) return i;
+    return -1;
+}
+
+TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
+    TakeBackReturnedObjects();
+    TKorvaneBase* item;
+    if (Count < FCacheSize) {
+        int i = LowCount;
+        while (i < Count && Cache[i].Used) ++i;
+        Cache[i].Used = true;
+        if (i == Count) ++Count;
+        ++fCacheUsed;
+        LowCount = i + 1;
+        item = Cache[i].Item;
+    } else if (fCacheUsed < FCacheSize) {
+        Compact();
+        const int i = Count;
+        Cache[i].Used = true;
+        ++Count;
+        ++fCacheUsed;
+        LowCount = Count;
+        item = Cache[i].Item;
+        item->ThreadID = ThreadId();
+    } else {
+        item = NewItem();
+        FCacheWasFull = true;
+        FMaxCount = std::max(FMaxCount, fCacheUsed);
+        return item;
+    }
+    FMaxCount = std::max(FMaxCount, fCacheUsed);
+    item->FHandedOut.store(true, std::memory_order_relaxed);
+    return item;
+}
+
+TKorvaneBase* TAbstractKorvaneCache::LockedCreateItx() {
+    if (FPoolIndex != 0) return CreateItx();
+    TSpinLockHold hold(csLock);
+    return CreateItx();
+}
+
+void TAbstractKorvaneCache::Compact() {
+    int k = 0;
+    for (int i = 0; i < FCacheSize; ++i)
+        if (Cache[i].Used) Cache1[k++] = Cache[i];
+    for (int i = FCacheSize - 1; i >= 0; --i)
+        if (!Cache[i].Used) Cache1[k++] = Cache[i];
+    for (int i = 0; i < FCacheSize; ++i) {
+        Cache[i] = Cache1[i];
+        Cache[i].Item->SetCacheIndex(i);
+    }
+    Count = fCacheUsed;
+    LowCount = Count;
+}
+
+bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
+    return a && a->FPoolCache == this && a->FHandedOut.load(std::memory_order_relaxed);
+}
+
+std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcept {
+    std::exception_ptr fault;
+    try {
+        a->Reset();
+    } catch (...) {
+        fault = std::current_exception();
+    }
+    // An object goes back ready for its next user: no block iteration left running
+    // (the vector reset refuses one only after it emptied the vector), sub-ranges
+    // allowed, and no size handler of its last user. A reset that raised is run again
+    // to its end.
+    a->EndBlockIteration();
+    a->FOnSetSize = nullptr;
+    if (fault) {
+        try {
+            a->Reset();
+        } catch (...) {
+        }
+    }
+    a->fAllowSubrange = true;
+    return fault;
+}
+
+void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
+    int ci = a->CacheIndex();
+    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) {
+        ci = -1;
+        for (int i = 0; i < FCacheSize; ++i)
+            if (Cache[i].Item == a) ci = i;
+        if (ci < 0) return;
+        a->SetCacheIndex(ci);
+    }
+    Cache[ci].Used = false;
+    if (ci == Count - 1) --Count;
+    LowCount = std::min(LowCount, ci);
+    --fCacheUsed;
+}
+
+void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
+    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
+    a->FHandedOut.store(false, std::memory_order_relaxed);
+    const std::exception_ptr fault = ResetForReuse(a);
+    TakeBackReturnedObjects();
+    ReleaseSlot(a);
+    if (fault) std::rethrow_exception(fault);
+}
+
+void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
+    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
+    a->FHandedOut.store(false, std::memory_order_relaxed);
+    const std::exception_ptr fault = ResetForReuse(a);
+    {
+        TSpinLockHold hold(csLock);
+        ReleaseSlot(a);
+    }
+    if (fault) std::rethrow_exception(fault);
+}
+
+std::exception_ptr TAbstractKorvaneCache::ReturnFromOtherThread(TKorvaneBase* a) noexcept {
+    if (!IsHandedOut(a)) return std::make_exception_ptr(EInvalidPointer(platform_messages::InvalidPointer));
+    a->FHandedOut.store(false, std::memory_order_relaxed);
+    std::exception_ptr fault = ResetForReuse(a);
+    a->FNextReturned = FReturned.load(std::memory_order_relaxed);
+    while (!FReturned.compare_exchange_weak(a->FNextReturned, a, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+    }
+    return fault;
+}
+
+void TAbstractKorvaneCache::TakeBackReturnedList() {
+    TKorvaneBase* p = FReturned.exchange(nullptr, std::memory_order_acquire);
+    while (p) {
+        TKorvaneBase* next = p->FNextReturned;
+        p->FNextReturned = nullptr;
+        ReleaseSlot(p);
+        p = next;
+    }
+}
+
+std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < FCacheSize; ++i) {
+        const int refs = Cache[i].Item->RefCount();
+        if (refs != 1)
+            lines.push_back("Cache item at index " + std::to_string(i) + " has a FRefCount = " + std::to_string(refs));
+        if (Cache[i].Used) lines.push_back("Cache item at index " + std::to_string(i) + " has Used = True");
+    }
+    return lines;
+}
+
+void TAbstractKorvaneCache::SetConditionCheck(bool Value) {
+    fConditionCheck = Value;
+    for (int i = 0; i < FCacheSize; ++i) Cache[i].Item->SetConditionCheck(Value);
+}
+
+bool TAbstractKorvaneCache::FreeAllItems() noexcept {
+    bool orphans = false;
+    for (int i = 0; i < FCacheSize; ++i) {
+        TKorvaneBase* item = Cache[i].Item;
+        if (!item) continue;
+        Cache[i].Item = nullptr;
+        LockedDec(item->fRefCount);  // the pool's reference
+        if (Cache[i].Used || item->FHandedOut.load(std::memory_order_relaxed)) {
+            // Still held by a user: the object leaves the pool and keeps its block; a
+            // later FreeIt frees it as an object outside the pools.
+            ReportReleaseError(EKorvaneException("Cache[" + std::to_string(i) + "] = Used"));
+            item->SetCacheIndex(-1);
+            item->FPoolCache = nullptr;
+            item->FHandedOut.store(false, std::memory_order_relaxed);
+            orphans = true;
+            continue;
+        }
+        delete item;
+    }
+    return orphans;
+}
+
+// ---------------------------------------------------------------------------------
+// Sample blocks of the floating containers
+
+template <class T>
+TSampleObjectCache<T>::~TSampleObjectCache() {
+    TakeBackReturnedObjects();
+    if (FreeAllItems())
+        DoubleCache = nullptr;  // objects still held by users keep their blocks
+    else
+        ReleaseItemStorage();
+}
+
+template <class T>
+std::string TSampleObjectCache<T>::ClassName() const {
+    if constexpr (std::is_same_v<T, TVec>)
+        return "TVecCache";
+    else
+        return "TRixCache";
+}
+
+template <class T>
+TKorvaneBase* TSampleObjectCache<T>::NewItem() {
+    return new T;
+}
+
+template <class T>
+void TSampleObjectCache<T>::AllocateItemStorage(int Objects, int Elements) {
+    DoubleCacheOffset.assign(Objects, 0);
+    CplxCacheOffset.assign(Objects, 0);
+    IntCacheOffset.assign(Objects, 0);
+    DoubleCachePointers.assign(Objects, nullptr);
+    CplxCachePointers.assign(Objects, nullptr);
+    IntCachePointers.assign(Objects, nullptr);
+    if (Objects == 0 || Elements == 0) return;
+    // Four spare values per object; blocks 32 values apart rounded up, so each starts
+    // on a 128-byte boundary when the first does.
+    const int64_t spare = int64_t(Elements) + 4;
+    const int64_t stride = (spare + 32) / 32 * 32;
+    const size_t bytes = 32 + MemoryAlignment + static_cast<size_t>((Objects - 1) * stride + spare) * sizeof(TSample);
+    void* block = std::malloc(bytes);
+    if (!block) throw EOutOfMemory("Korvane: Out of memory!");
+    DoubleCache = static_cast<TSample*>(block);
+    FStorageBytes = bytes;
+    auto* first = reinterpret_cast<TSample*>(AlignSize(static_cast<char*>(block) + 32));
+    for (int i = 0; i < Objects; ++i) {
+        TSample* p = first + i * stride;
+        DoubleCachePointers[i] = p;
+        CplxCachePointers[i] = reinterpret_cast<TCplx*>(p);
+        IntCachePointers[i] = reinterpret_cast<int32_t*>(p);
+        reinterpret_cast<int32_t*>(p)[-2] = 1;
+        reinterpret_cast<int32_t*>(p)[-1] = static_cast<int32_t>(spare);
+    }
+}
+
+template <class T>
+void TSampleObjectCache<T>::ReleaseItemStorage() {
+    std::fill(DoubleCachePointers.begin(), DoubleCachePointers.end(), nullptr);
+    std::fill(CplxCachePointers.begin(), CplxCachePointers.end(), nullptr);
+    std::fill(IntCachePointers.begin(), IntCachePointers.end(), nullptr);
+    std::free(DoubleCache);
+    DoubleCache = nullptr;
+    FStorageBytes = 0;
+}
+
+template class TSampleObjectCache<TVec>;
+template class TSampleObjectCache<TRix>;

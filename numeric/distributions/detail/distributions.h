@@ -1,0 +1,77 @@
+// What all probability distributions share: the constants of their guards, and the
+// Newton and bisection iterations of the inverse distribution functions.
+//
+// Every distribution is a set of free functions NamePDF (density or mass), NameCDF and
+// NameCDFInv (the point first, then the parameters). They take and return samples and
+// compute in double precision in both builds; the double forms live in namespace
+// `distributions`. A parameter outside its domain gives NaN (or the fixed value the
+// function names); the only exception is "Failed to converge!" from a Newton inverse.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numeric/core/errors.h"
+#include "numeric/core/types.h"
+
+namespace distributions {
+
+inline constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double DInf = std::numeric_limits<double>::infinity();
+// 2^−52 and its square root 2^−26.
+inline constexpr double Eps = 2.220446049250313e-16;
+inline constexpr double SqrtEps = 1.4901161193847656e-08;
+// The rounded square root some iterations use as their absolute limit.
+inline constexpr double SqrtEpsLiteral = 1.4901161194e-8;
+// The largest value returned in place of an infinity.
+inline constexpr double MaxValue = 1.797693134862315e308;
+// Steps of a Newton inverse before it gives up.
+inline constexpr int MaxNewtonSteps = 100;
+
+inline constexpr const char* FailedToConverge = "Failed to converge!";
+
+// Newton iteration of an inverse distribution function. Step(x) moves x in place and
+// returns the step it measures convergence by; the loop ends when that step is at most
+// relTol·|x|, or absTol·min(1, |x|): below 1 the absolute limit shrinks with x, so that
+// a root far below it is still found to the digits (a plain absolute limit stops the
+// search as soon as the iterate falls under it). After MaxNewtonSteps steps it raises
+// "Failed to converge!", also when the last step met the tolerance, and so does an
+// iterate that left the finite numbers.
+template <class Step>
+double NewtonInverse(double x, double relTol, double absTol, Step step) {
+    double c = 1;
+    for (int steps = 0;; ++steps) {
+        if (steps == MaxNewtonSteps || !std::isfinite(x)) RaiseKorvaneError(FailedToConverge);
+        if (std::fabs(c) <= relTol * std::fabs(x) || std::fabs(c) <= absTol * std::min(1.0, std::fabs(x))) return x;
+        c = step(x);
+    }
+}
+
+// Inverse of an increasing distribution function by bisection between fixed bounds:
+// NaN when p − CDF has no change of sign over [lo, hi]; at most
+// Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than width.
+template <class Cdf>
+double BisectionInverse(double p, double lo, double hi, double width, Cdf cdf) {
+    if (std::isnan(p)) return DNaN;
+    double d = p - cdf(hi);
+    if (d * (p - cdf(lo)) > 0) return DNaN;
+    const int halvings = static_cast<int>(std::nearbyint((std::log(hi - lo) - std::log(lo)) / std::log(2.0))) + 1;
+    for (int i = 0; i < halvings; ++i) {
+        double mid = (lo + hi) / 2;
+        const double e = p - cdf(mid);
+        if (e == 0) {
+            lo = mid;
+        } else if (e * d <= 0) {
+            lo = mid;  // the root lies in [mid, hi]
+            mid = hi;
+        } else {
+            d = e;  // the root lies in [lo, mid]
+        }
+        hi = mid;
+        if (hi - lo < width) break;
+    }
+    return (lo + hi) / 2;
+}
+
+}  // namespace distributions

@@ -1,0 +1,452 @@
+#include "numeric/distributions/distribution_moments.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "numeric/distributions/detail/distributions.h"
+#include "numeric/math/scalar_math.h"
+#include "numeric/math/zeta.h"
+
+namespace {
+
+using distributions::DInf;
+using distributions::DNaN;
+
+constexpr double Pi = std::numbers::pi;
+constexpr double EulerGamma = 0.5772156649015328606;
+// ζ(3) to eight digits.
+constexpr double Zeta3 = 1.2020569;
+// Skewness of the Gumbel distribution of the maximum, 12·√6·ζ(3)/π³ (the minimum's is
+// its negative); the excess kurtosis of both is 12/5.
+const double GumbelSkewness = 12 * std::sqrt(6.0) * Zeta3 / (Pi * Pi * Pi);
+
+struct Moments {
+    double mean = DNaN, variance = DNaN, skewness = DNaN, kurtosis = DNaN;
+};
+
+void Store(const Moments& m, TSample& AMean, TSample& AVariance, TSample& ASkewness, TSample& AKurtosis) {
+    AMean = static_cast<TSample>(m.mean);
+    AVariance = static_cast<TSample>(m.variance);
+    ASkewness = static_cast<TSample>(m.skewness);
+    AKurtosis = static_cast<TSample>(m.kurtosis);
+}
+
+Moments BetaMoments(double a, double b) {
+    Moments r;
+    if (!(a > 0 && b > 0)) return r;
+    const double s = a + b;
+    r.mean = a / s;
+    r.variance = a * b / (s * s * (s + 1));
+    r.skewness = 2 * (b - a) * std::sqrt(s + 1) / (std::sqrt(a * b) * (s + 2));
+    r.kurtosis = 6 * (a * a * a - a * a * (2 * b - 1) + b * b * (b + 1) - 2 * a * b * (b + 2)) /
+                 (a * b * (s + 2) * (s + 3));
+    return r;
+}
+
+Moments BernoulliMoments(double p) {
+    Moments r;
+    if (!(p >= 0 && p <= 1)) return r;
+    const double pq = p * (1 - p);
+    r.mean = p;
+    r.variance = pq;
+    r.skewness = (1 - 2 * p) / std::sqrt(pq);
+    r.kurtosis = (6 * p * p - 6 * p + 1) / pq;
+    return r;
+}
+
+Moments BinomMoments(int n, double p) {
+    Moments r;
+    if (!(n > 0 && p >= 0 && p <= 1)) return r;
+    const double npq = n * p * (1 - p);
+    r.mean = n * p;
+    r.variance = npq;
+    r.skewness = (1 - 2 * p) / std::sqrt(npq);
+    r.kurtosis = (1 - 6 * p * (1 - p)) / npq;
+    return r;
+}
+
+Moments ChiSquareMoments(int Nu) {
+    Moments r;
+    if (Nu <= 0) return r;
+    r.mean = Nu;
+    r.variance = 2.0 * Nu;
+    r.skewness = std::sqrt(8.0 / Nu);
+    r.kurtosis = 12.0 / Nu;
+    return r;
+}
+
+Moments ErlangMoments(int k, double lambda) {
+    Moments r;
+    if (!(k > 0 && lambda > 0)) return r;
+    r.mean = k / lambda;
+    r.variance = k / (lambda * lambda);
+    r.skewness = 2 / std::sqrt(double(k));
+    r.kurtosis = 6.0 / k;
+    return r;
+}
+
+Moments ExponentMoments(double mu) {
+    Moments r;
+    if (!(mu > 0)) return r;
+    r.mean = mu;
+    r.variance = mu * mu;
+    r.skewness = 2;
+    r.kurtosis = 6;
+    return r;
+}
+
+// Location mu, shape gamma, scale beta.
+Moments FatigueLifeMoments(double mu, double gamma, double beta) {
+    Moments r;
+    if (!(gamma > 0 && beta > 0)) return r;
+    const double g2 = gamma * gamma;
+    r.mean = mu + beta * (1 + g2 / 2);
+    r.variance = g2 * beta * beta * (1 + 1.25 * g2);
+    return r;
+}
+
+Moments FMoments(int Nu1, int Nu2) {
+    Moments r;
+    if (!(Nu1 > 0 && Nu2 > 0)) return r;
+    const double n1 = Nu1, n2 = Nu2;
+    if (n2 > 2) r.mean = n2 / (n2 - 2);
+    if (n2 > 4) r.variance = 2 * r.mean * r.mean * (n1 + n2 - 2) / (n1 * (n2 - 4));
+    if (n2 > 6)
+        r.skewness = std::sqrt(8 * (n2 - 4)) * (2 * n1 + n2 - 2) / (std::sqrt(n1 * (n1 + n2 - 2)) * (n2 - 6));
+    if (n2 > 8)
+        r.kurtosis = 12 *
+                     (20 * n2 + n2 * n2 * n2 + 44 * n1 + 5 * n1 * n2 * n2 + 5 * n1 * n1 * n2 - 8 * n2 * n2 -
+                      32 * n1 * n2 - 22 * n1 * n1 - 16) /
+                     (n1 * (n2 - 6) * (n2 - 8) * (n1 + n2 - 2));
+    return r;
+}
+
+Moments GammaMoments(double a, double b) {
+    Moments r;
+    if (!(a > 0 && b > 0)) return r;
+    r.mean = a * b;
+    r.variance = a * b * b;
+    r.skewness = 2 / std::sqrt(a);
+    r.kurtosis = 6 / a;
+    return r;
+}
+
+// The i-th raw moment of the standardised variable exists for k < 1/i. The mean and the
+// variance grow without bound at their limits; skewness and kurtosis are left undefined
+// beyond theirs.
+Moments GenExtValueMoments(double k, double mu, double sigma) {
+    Moments r;
+    if (!(sigma > 0 && k != 0) || std::isnan(k)) return r;
+    const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    const double spread = g2 - g1 * g1;
+    r.mean = k < 1 ? mu + sigma * (g1 - 1) / k : DInf;
+    r.variance = k < 0.5 ? sigma * sigma * spread / (k * k) : DInf;
+    if (k < 1.0 / 3) r.skewness = (k > 0 ? 1 : -1) * (g3 - 3 * g1 * g2 + 2 * g1 * g1 * g1) / std::pow(spread, 1.5);
+    if (k < 0.25) r.kurtosis = (6 * g1 * g1 * g2 + g4 - 4 * g1 * g3 - 3 * g1 * g1 * g1 * g1) / (spread * spread);
+    return r;
+}
+
+Moments GenParetoMoments(double k, double mu, double sigma) {
+    Moments r;
+    if (!(sigma > 0)) return r;
+    if (k < 1) r.mean = mu + sigma / (1 - k);
+    if (k < 0.5) r.variance = sigma * sigma / ((1 - 2 * k) * (1 - k) * (1 - k));
+    return r;
+}
+
+Moments GeometricMoments(double p) {
+    Moments r;
+    if (!(p > 0 && p < 1)) return r;
+    r.mean = (1 - p) / p;
+    r.variance = (1 - p) / (p * p);
+    r.skewness = (2 - p) / std::sqrt(1 - p);
+    r.kurtosis = p * p / (1 - p) + 6;
+    return r;
+}
+
+Moments GumbelMoments(double mu, double beta) {
+    Moments r;
+    if (!(beta > 0)) return r;
+    r.mean = mu - EulerGamma * beta;
+    r.variance = (Pi * beta) * (Pi * beta) / 6;
+    r.skewness = -GumbelSkewness;
+    r.kurtosis = 2.4;
+    return r;
+}
+
+// Population M, K marked, N drawn; every product in double precision.
+Moments HypGeometricMoments(int M, int K, int N) {
+    Moments r;
+    if (!(M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K)) return r;
+    const double m = M, k = K, n = N, rest = m - k, left = m - n;
+    r.mean = k * n / m;
+    r.variance = k * n * left * rest / (m * m * (m - 1));
+    r.skewness = (m - 2 * k) * (m - 2 * n) * std::sqrt(m - 1) / (std::sqrt(k * n * left * rest) * (m - 2));
+    r.kurtosis = ((m - 1) * m * m * (m * (m + 1) - 6 * n * left - 6 * k * rest) + 6 * k * n * left * rest * (5 * m - 6)) /
+                 (k * n * left * rest * (m - 2) * (m - 3));
+    return r;
+}
+
+Moments InverseChiSquareMoments(int Nu) {
+    Moments r;
+    const double nu = Nu;
+    if (Nu > 2) r.mean = 1 / (nu - 2);
+    if (Nu > 4) r.variance = 2 / ((nu - 2) * (nu - 2) * (nu - 4));
+    if (Nu > 6) r.skewness = 4 * std::sqrt(2 * (nu - 4)) / (nu - 6);
+    if (Nu > 8) r.kurtosis = 12 * (5 * nu - 22) / ((nu - 6) * (nu - 8));
+    return r;
+}
+
+Moments InverseGaussianMoments(double mu, double lambda) {
+    Moments r;
+    if (!(mu > 0 && lambda > 0)) return r;
+    r.mean = mu;
+    r.variance = mu * mu * mu / lambda;
+    r.skewness = 3 * std::sqrt(mu / lambda);
+    r.kurtosis = 15 * mu / lambda;
+    return r;
+}
+
+Moments LaplaceMoments(double m, double b) {
+    Moments r;
+    if (!(b > 0)) return r;
+    r.mean = m;
+    r.variance = 2 * b * b;
+    r.skewness = 0;
+    r.kurtosis = 3;
+    return r;
+}
+
+Moments LogarithmicMoments(double p) {
+    Moments r;
+    if (!(p > 0 && p < 1)) return r;
+    const double l = std::log1p(-p);
+    r.mean = -p / ((1 - p) * l);
+    r.variance = -p * (p + l) / ((1 - p) * (1 - p) * l * l);
+    return r;
+}
+
+Moments LogisticMoments(double m, double b) {
+    Moments r;
+    if (!(b > 0) || std::isnan(m)) return r;
+    r.mean = m;
+    r.variance = (b * Pi) * (b * Pi) / 3;
+    r.skewness = 0;
+    r.kurtosis = 1.2;
+    return r;
+}
+
+Moments LogNormalMoments(double mu, double sigma) {
+    Moments r;
+    if (!(sigma > 0)) return r;
+    const double s2 = sigma * sigma, e = std::exp(s2);
+    r.mean = std::exp(s2 / 2 + mu);
+    r.variance = std::expm1(s2) * std::exp(s2 + 2 * mu);
+    r.skewness = (e + 2) * std::sqrt(std::expm1(s2));
+    r.kurtosis = 2 * std::exp(3 * s2) + std::exp(4 * s2) + 3 * std::exp(2 * s2) - 6;
+    return r;
+}
+
+Moments LogWeibullMoments(double a, double b) {
+    Moments r;
+    if (!(b > 0)) return r;
+    r.mean = a + EulerGamma * b;
+    r.variance = (b * Pi) * (b * Pi) / 6;
+    r.skewness = GumbelSkewness;
+    r.kurtosis = 2.4;
+    return r;
+}
+
+// Scale a: the density √(2/π)·x²·e^(−x²/(2a²))/a³.
+Moments MaxwellMoments(double a) {
+    Moments r;
+    if (!(a > 0)) return r;
+    const double d = 3 * Pi - 8;
+    r.mean = 2 * a * std::sqrt(2 / Pi);
+    r.variance = a * a * d / Pi;
+    r.skewness = 2 * std::sqrt(2.0) * (16 - 5 * Pi) / std::pow(d, 1.5);
+    r.kurtosis = -4 * (96 - 40 * Pi + 3 * Pi * Pi) / (d * d);
+    return r;
+}
+
+Moments NegBinomMoments(double R, double p) {
+    Moments r;
+    if (!(p >= 0 && p <= 1 && R >= 1)) return r;
+    r.mean = R * (1 - p) / p;
+    r.variance = R * (1 - p) / (p * p);
+    r.skewness = (2 - p) / std::sqrt(R * (1 - p));
+    r.kurtosis = p * p / (R * (1 - p)) + 6 / R;
+    return r;
+}
+
+Moments NormalMoments(double mu, double sigma) {
+    Moments r;
+    if (!(sigma > 0)) return r;
+    r.mean = mu;
+    r.variance = sigma * sigma;
+    r.skewness = 0;
+    r.kurtosis = 0;
+    return r;
+}
+
+// Shape a, scale b. The mean diverges for a ≤ 1, the variance for a ≤ 2.
+Moments ParetoMoments(double a, double b) {
+    Moments r;
+    if (!(a > 0 && b > 0)) return r;
+    r.mean = a > 1 ? a * b / (a - 1) : DInf;
+    r.variance = a > 2 ? a * b * b / ((a - 1) * (a - 1) * (a - 2)) : DInf;
+    if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
+    if (a > 4) r.kurtosis = 6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4));
+    return r;
+}
+
+Moments PoissonMoments(double lambda) {
+    Moments r;
+    if (!(lambda > 0)) return r;
+    r.mean = lambda;
+    r.variance = lambda;
+    r.skewness = 1 / std::sqrt(lambda);
+    r.kurtosis = 1 / lambda;
+    return r;
+}
+
+Moments PowerMoments(double alpha, double beta) {
+    Moments r;
+    if (!(alpha > 0 && beta > 0)) return r;
+    r.mean = alpha / (beta * (alpha + 1));
+    r.variance = alpha / (beta * beta * (alpha + 2) * (alpha + 1) * (alpha + 1));
+    return r;
+}
+
+Moments RayleighMoments(double b) {
+    Moments r;
+    if (!(b > 0)) return r;
+    r.mean = b * std::sqrt(2 * Pi) / 2;
+    r.variance = (2 - Pi / 2) * b * b;
+    r.skewness = 2 * std::sqrt(Pi) * (Pi - 3) / std::pow(4 - Pi, 1.5);
+    r.kurtosis = -(6 * Pi * Pi - 24 * Pi + 16) / ((4 - Pi) * (4 - Pi));
+    return r;
+}
+
+Moments StudentMoments(int Nu) {
+    Moments r;
+    if (Nu < 1) return r;
+    const double nu = Nu;
+    if (Nu > 1) r.mean = 0;
+    r.variance = Nu > 2 ? nu / (nu - 2) : DInf;
+    if (Nu > 3) r.skewness = 0;
+    if (Nu > 4) r.kurtosis = (3 * nu - 6) / (nu - 4);
+    return r;
+}
+
+Moments TriangularMoments(double a, double b, double c) {
+    Moments r;
+    if (!(a < b && a <= c && c <= b)) return r;
+    const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+    r.mean = (a + b + c) / 3;
+    r.variance = g / 18;
+    r.skewness = std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5));
+    r.kurtosis = 2.4;
+    return r;
+}
+
+Moments UniformMoments(double a, double b) {
+    Moments r;
+    if (!(a < b)) return r;
+    r.mean = (a + b) / 2;
+    r.variance = (b - a) * (b - a) / 12;
+    r.skewness = 0;
+    r.kurtosis = -1.2;
+    return r;
+}
+
+Moments UniformDMoments(int N) {
+    Moments r;
+    if (N <= 0) return r;
+    const double n2 = double(N) * N;
+    r.mean = (N + 1.0) / 2;
+    r.variance = (n2 - 1) / 12;
+    r.skewness = 0;
+    r.kurtosis = -1.2 * (n2 + 1) / (n2 - 1);
+    return r;
+}
+
+// F(x) = 1 − exp(−a·x^b): scale a^(−1/b), shape b.
+Moments WeibullMoments(double a, double b) {
+    Moments r;
+    if (!(a > 0 && b > 0)) return r;
+    const double lambda = std::pow(a, -1 / b);
+    const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
+    const double mean = g1 * lambda;
+    const double variance = g2 * lambda * lambda - mean * mean;
+    const double sd = std::sqrt(variance);
+    const double l3 = lambda * lambda * lambda;
+    const double skewness = (g3 * l3 - 3 * mean * variance - mean * mean * mean) / (variance * sd);
+    r.mean = mean;
+    r.variance = variance;
+    r.skewness = skewness;
+    r.kurtosis = (g4 * l3 * lambda - 4 * skewness * mean * variance * sd - 6 * mean * mean * variance -
+                  mean * mean * mean * mean) /
+                 (variance * variance);
+    return r;
+}
+
+Moments ZipfMoments(double s, int N) {
+    Moments r;
+    r.mean = static_cast<double>(GenHarmonic(N, static_cast<TSample>(s - 1))) / GenHarmonic(N, static_cast<TSample>(s));
+    return r;
+}
+
+}  // namespace
+
+#define WAVEMIRE_MOMENTS_OUT TSample &AMean, TSample &AVariance, TSample &ASkewness, TSample &AKurtosis
+#define WAVEMIRE_STORE(m) Store(m, AMean, AVariance, ASkewness, AKurtosis)
+
+void BetaStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(BetaMoments(a, b)); }
+void BernoulliStat(TSample p, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(BernoulliMoments(p)); }
+void BinomStat(int n, TSample p, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(BinomMoments(n, p)); }
+void CauchyStat(TSample, TSample, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(Moments()); }
+void ChiSquareStat(int Nu, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(ChiSquareMoments(Nu)); }
+void ErlangStat(int k, TSample Lambda, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(ErlangMoments(k, Lambda)); }
+void ExponentStat(TSample Mu, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(ExponentMoments(Mu)); }
+void FatigueLifeStat(TSample mu, TSample gamma, TSample beta, WAVEMIRE_MOMENTS_OUT) {
+    WAVEMIRE_STORE(FatigueLifeMoments(mu, gamma, beta));
+}
+void FStat(int Nu1, int Nu2, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(FMoments(Nu1, Nu2)); }
+void GammaStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(GammaMoments(a, b)); }
+void GenExtValueStat(TSample k, TSample mu, TSample sigma, WAVEMIRE_MOMENTS_OUT) {
+    WAVEMIRE_STORE(GenExtValueMoments(k, mu, sigma));
+}
+void GenParetoStat(TSample k, TSample mu, TSample sigma, WAVEMIRE_MOMENTS_OUT) {
+    WAVEMIRE_STORE(GenParetoMoments(k, mu, sigma));
+}
+void GeometricStat(TSample p, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(GeometricMoments(p)); }
+void GumbelStat(TSample mu, TSample beta, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(GumbelMoments(mu, beta)); }
+void HypGeometricStat(int M, int K, int N, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(HypGeometricMoments(M, K, N)); }
+void InverseChiSquareStat(int Nu, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(InverseChiSquareMoments(Nu)); }
+void InverseGaussianStat(TSample mu, TSample lambda, WAVEMIRE_MOMENTS_OUT) {
+    WAVEMIRE_STORE(InverseGaussianMoments(mu, lambda));
+}
+void JohnsonSBStat(TSample, TSample, TSample, TSample, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(Moments()); }
+void JohnsonUBStat(TSample, TSample, TSample, TSample, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(Moments()); }
+void LaplaceStat(TSample m, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(LaplaceMoments(m, b)); }
+void LogarithmicStat(TSample p, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(LogarithmicMoments(p)); }
+void LogisticStat(TSample m, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(LogisticMoments(m, b)); }
+void LogNormalStat(TSample mu, TSample sigma, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(LogNormalMoments(mu, sigma)); }
+void LogWeibullStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(LogWeibullMoments(a, b)); }
+void MaxwellStat(TSample a, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(MaxwellMoments(a)); }
+void NegBinomStat(TSample R, TSample p, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(NegBinomMoments(R, p)); }
+void NormalStat(TSample Mu, TSample Sigma, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(NormalMoments(Mu, Sigma)); }
+void ParetoStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(ParetoMoments(a, b)); }
+void PoissonStat(TSample Lambda, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(PoissonMoments(Lambda)); }
+void PowerStat(TSample alpha, TSample beta, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(PowerMoments(alpha, beta)); }
+void RayleighStat(TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(RayleighMoments(b)); }
+void StudentStat(int Nu, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(StudentMoments(Nu)); }
+void TriangularStat(TSample a, TSample b, TSample c, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(TriangularMoments(a, b, c)); }
+void UniformStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(UniformMoments(a, b)); }
+void UniformDStat(int N, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(UniformDMoments(N)); }
+void WeibullStat(TSample a, TSample b, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(WeibullMoments(a, b)); }
+void ZipfStat(TSample s, int N, WAVEMIRE_MOMENTS_OUT) { WAVEMIRE_STORE(ZipfMoments(s, N)); }
+
+#undef WAVEMIRE_STORE
+#undef WAVEMIRE_MOMENTS_OUT

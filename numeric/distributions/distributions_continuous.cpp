@@ -1,0 +1,1021 @@
+#include "numeric/distributions/distributions_continuous.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
+#include "numeric/math/zeta.h"
+
+namespace distributions {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double Sqrt2 = std::numbers::sqrt2;
+const double Sqrt2Pi = std::sqrt(2 * Pi);
+
+bool IsNaN(double v) { return std::isnan(v); }
+
+// Φ(z), the standard normal distribution function, from the complement in the lower
+// tail so that small probabilities keep their digits.
+double StdNormalCDF(double z) {
+    const double t = z / Sqrt2;
+    if (t < 0) return special::Erfc(-t) / 2;
+    return std::min((1 + special::Erf(t)) / 2, 1.0);
+}
+
+// Φ⁻¹(p) for 0 < p < 1.
+double StdNormalCDFInv(double p) {
+    if (p < 0.5) return Sqrt2 * special::ErfInvFromComplement(2 * p, -1);
+    return Sqrt2 * special::ErfInvFromComplement(2 * (1 - p), 1);
+}
+
+double StdNormalPDF(double z) { return std::exp(-z * z / 2) / Sqrt2Pi; }
+
+// The Bose-Einstein (sign = −1) and Fermi-Dirac (sign = +1) energy distributions:
+// density x^s/(e^(x−mu) + sign)/N on x ≥ 0, N = Gamma(s+1)·Σ_{k≥1} (−sign)^(k+1)·e^(k·mu)/k^(s+1).
+struct QuantumGas {
+    double mu, s;
+    int sign;
+    double z;  // −sign·e^mu, the argument of the Lerch series
+    double series;  // Σ_{k≥1} z^k/k^(s+1) = z·Φ(z, s + 1, 1)
+
+    QuantumGas(double mu_, double s_, int sign_) : mu(mu_), s(s_), sign(sign_) {
+        z = -sign * std::exp(mu);
+        series = z * special::Lerch(z, s + 1, 1);
+        if (!(s > -1) || (sign < 0 && mu > 0)) series = DNaN;
+    }
+
+    // ∫0^∞ x^s/(e^(x−mu) + sign) dx.
+    double Normaliser() const { return -sign * Gamma(s + 1) * series; }
+
+    double PDF(double x) const {
+        if (IsNaN(x) || IsNaN(series)) return DNaN;
+        if (x < 0 || x == DInf) return 0;
+        const double norm = Normaliser();
+        if (x == 0 && sign < 0 && mu == 0) {
+            // e^x − 1 ~ x: the density behaves like x^(s−1) at 0.
+            if (s > 1) return 0;
+            return s == 1 ? 1 / norm : DInf;
+        }
+        const double denominator = sign < 0 ? std::expm1(x - mu) : std::exp(x - mu) + 1;
+        return Power(x, s) / denominator / norm;
+    }
+
+    // ∫0^x t^s·e^(−k·t) dt = Gamma(s+1)·P(s+1, k·x)/k^(s+1); the series of these over k,
+    // weighted like `series`, gives the mass below x.
+    double CDF(double x) const {
+        if (IsNaN(x) || IsNaN(series)) return DNaN;
+        if (x <= 0) return 0;
+        if (x == DInf) return 1;
+        const double a = s + 1, lga = LnGamma(a);
+        if (std::fabs(z) < 1) {
+            // Terms fall at least like |z|^k/k^a (P ≤ 1).
+            double lower = 0, zk = 1;
+            for (int k = 1; k <= special::LerchMaxTerms; ++k) {
+                zk *= z;
+                const double scale = zk / std::pow(k, a);
+                lower += scale * special::IGamma(a, k * x, lga);
+                const double q = std::fabs(z);
+                if (IsNaN(lower)) return DNaN;
+                if (std::fabs(scale) * q / (1 - q) <= 1e-16 * std::fabs(lower) || scale == 0)
+                    return std::clamp(lower / series, 0.0, 1.0);
+            }
+            return DNaN;
+        }
+        // |z| = 1: the mass above x falls like e^(−k·x); 1 − that share.
+        double upper = 0, zk = 1, previous = DInf;
+        for (int k = 1; k <= special::LerchMaxTerms; ++k) {
+            zk *= z;
+            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x, lga);
+            upper += term;
+            if (IsNaN(upper)) return DNaN;
+            const double ratio = std::fabs(term) / previous;
+            previous = std::fabs(term);
+            // Past its peak (k·x > a) the term falls by at least the last ratio per step.
+            const bool settled = k > 1 && k * x > a && ratio < 1 &&
+                                 std::fabs(term) * ratio / (1 - ratio) <= 1e-16 * std::fabs(upper);
+            if (term == 0 || settled)
+                return std::clamp(1 - upper / series, 0.0, 1.0);
+        }
+        return DNaN;
+    }
+};
+
+}  // namespace
+
+// ---- Beta ----
+
+namespace {
+
+// The density and distribution function with lnNorm = ln Gamma(a + b) − ln Gamma(a) −
+// ln Gamma(b) supplied (the Newton inverse evaluates them many times for one a and b).
+double BetaPDFWith(double x, double a, double b, double lnNorm) {
+    if (!(a > 0) || !(b > 0) || !(x >= 0) || x > 1) return DNaN;
+    if (x == 0 && a < 1) return DInf;
+    if (x == 1 && b < 1) return DInf;
+    // 0·ln 0 counts as 0: a = 1 at x = 0 and b = 1 at x = 1 give the finite limits.
+    const double left = a == 1 ? 0 : (a - 1) * std::log(x);
+    const double right = b == 1 ? 0 : (b - 1) * std::log1p(-x);
+    return std::exp(left + right + lnNorm);
+}
+
+double BetaCDFWith(double x, double a, double b, double lnNorm) {
+    if (!(a > 0) || !(b > 0) || IsNaN(x)) return DNaN;
+    if (x >= 1) return 1;
+    if (x <= 0) return 0;
+    return std::min(special::BetaIncomplete(x, a, b, lnNorm), 1.0);
+}
+
+}  // namespace
+
+double BetaPDF(double x, double a, double b) { return BetaPDFWith(x, a, b, special::LnBetaNorm(a, b)); }
+double BetaCDF(double x, double a, double b) { return BetaCDFWith(x, a, b, special::LnBetaNorm(a, b)); }
+
+double BetaCDFInv(double p, double a, double b) {
+    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
+    if (p == 0 || p == 1) return p;
+    const double lnNorm = special::LnBetaNorm(a, b);
+    double x = a / (a + b);
+    if (x == 0) x = SqrtEps;
+    if (x == 1) x = 1 - SqrtEps;
+    return NewtonInverse(x, SqrtEps, SqrtEps, [&](double& t) {
+        const double r = (BetaCDFWith(t, a, b, lnNorm) - p) / BetaPDFWith(t, a, b, lnNorm);
+        double next = t - r;
+        if (next < 0) next = t * 0.1;
+        if (next > 1) next = 1 - (1 - t) * 0.1;
+        t = next;
+        return r;
+    });
+}
+
+// ---- Bose-Einstein and Fermi-Dirac ----
+
+double BoseEinsteinPDF(double x, double mu, double s) { return QuantumGas(mu, s, -1).PDF(x); }
+double BoseEinsteinCDF(double x, double mu, double s) { return QuantumGas(mu, s, -1).CDF(x); }
+double FermiDiracPDF(double x, double mu, double s) { return QuantumGas(mu, s, 1).PDF(x); }
+double FermiDiracCDF(double x, double mu, double s) { return QuantumGas(mu, s, 1).CDF(x); }
+
+// ---- Cauchy ----
+
+double CauchyPDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    return b / (Pi * ((x - m) * (x - m) + b * b));
+}
+
+double CauchyCDFInv(double p, double m, double b) {
+    if (b <= 0 || p < 0 || p > 1) return DNaN;
+    return m + b * std::tan((p - 0.5) * Pi);
+}
+
+// ---- Chi-square ----
+
+double ChiSquarePDF(double x, int Nu) { return Nu <= 0 ? DNaN : GammaPDF(x, Nu / 2.0, 2); }
+double ChiSquareCDF(double x, int Nu) { return Nu <= 0 ? DNaN : GammaCDF(x, Nu / 2.0, 2); }
+double ChiSquareCDFInv(double p, int Nu) {
+    if (Nu <= 0) return DNaN;
+    if (p == 0) return 0;
+    return GammaCDFInv(p, Nu / 2.0, 2);
+}
+
+// ---- Erlang ----
+
+double ErlangPDF(double x, int k, double lambda) {
+    if (k <= 0 || lambda <= 0) return DNaN;
+    if (x < 0) return 0;
+    return lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+}
+
+double ErlangCDF(double x, int k, double lambda) {
+    if (k <= 0 || lambda <= 0) return DNaN;
+    return GammaCDF(x, k, 1 / lambda);
+}
+
+double ErlangCDFInv(double p, int k, double lambda) {
+    if (p < 0 || p > 1 || lambda <= 0) return DNaN;
+    return GammaCDFInv(p, k, 1 / lambda);
+}
+
+// ---- Exponential ----
+
+double ExpPDF(double x, double mu) {
+    if (mu <= 0) return 0;
+    if (x < 0) return 0;
+    return std::exp(-x / mu) / mu;
+}
+
+double ExpCDF(double x, double mu) {
+    if (mu <= 0) return 0;
+    if (x < 0) return 0;
+    return -std::expm1(-x / mu);
+}
+
+double ExpCDFInv(double p, double mu) {
+    if (mu <= 0 || p < 0 || p > 1) return DNaN;
+    if (p == 0) return 0;
+    return -mu * std::log1p(-p);
+}
+
+// ---- Fatigue life ----
+
+double FatigueLifePDF(double x, double mu, double gamma, double beta) {
+    if (!(x > mu && gamma > 0 && beta > 0)) return DNaN;
+    const double t = (x - mu) / beta, r = std::sqrt(t), ri = std::sqrt(1 / t);
+    return StdNormalPDF((r - ri) / gamma) * (r + ri) / (2 * gamma * (x - mu));
+}
+
+double FatigueLifeCDF(double x, double mu, double gamma, double beta) {
+    if (!(x > mu && gamma > 0 && beta > 0)) return DNaN;
+    const double t = (x - mu) / beta;
+    return StdNormalCDF((std::sqrt(t) - std::sqrt(1 / t)) / gamma);
+}
+
+double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
+    if (p < 0 || p > 1 || gamma <= 0 || beta <= 0) return DNaN;
+    // t + 1/t = g with g = (gamma·Φ⁻¹(p))² + 2: roots (g ± √(g² − 4))/2, whose product is 1.
+    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
+    const double h = (gamma * z) * (gamma * z);  // g − 2
+    const double larger = (h + 2 + std::sqrt(h * (h + 4))) / 2;
+    const double root = p > 0.5 ? larger : 1 / larger;
+    return mu + beta * root;
+}
+
+// ---- F ----
+
+double FPDF(double x, int Nu1, int Nu2) {
+    if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
+    const double r = double(Nu1) / Nu2;
+    return Power(r, Nu1 / 2.0) * Power(x, (Nu1 - 2) / 2.0) * Power(1 + r * x, -(Nu1 + double(Nu2)) / 2) /
+           special::Beta(Nu1 / 2.0, Nu2 / 2.0);
+}
+
+double FCDF(double x, int Nu1, int Nu2) {
+    if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
+    // 1 − I_y(Nu2/2, Nu1/2) with y = Nu2/(Nu2 + Nu1·x) and 1 − y formed directly.
+    const double denominator = Nu2 + Nu1 * x;
+    const double y = x == DInf ? 0 : Nu2 / denominator;
+    const double complement = x == DInf ? 1 : Nu1 * x / denominator;
+    return special::BetaIncompleteComplement(y, complement, Nu2 / 2.0, Nu1 / 2.0);
+}
+
+double FCDFInv(double p, int Nu1, int Nu2) {
+    if (Nu1 <= 0 || Nu2 <= 0 || IsNaN(p) || p < 0 || p > 1) return DNaN;
+    if (p == 1) return DInf;
+    if (p == 0) return 0;
+    return (Nu2 / BetaCDFInv(1 - p, Nu2 / 2.0, Nu1 / 2.0) - Nu2) / Nu1;
+}
+
+// ---- Gamma ----
+
+namespace {
+
+// The density and distribution function with lga = ln Gamma(a) supplied.
+double GammaPDFWith(double x, double a, double b, double lga) {
+    if (x == 0 && a < 1) return DInf;
+    if (a <= 0 || b <= 0) return DNaN;
+    if (x < 0) return 0;
+    if (x == 0) return a == 1 ? 1 / b : 0;
+    return std::exp((a - 1) * std::log(x) - x / b - lga - a * std::log(b));
+}
+
+double GammaCDFWith(double x, double a, double b, double lga) {
+    if (a <= 0 || b <= 0 || x <= 0) return DNaN;
+    return std::min(special::IGamma(a, x / b, lga), 1.0);
+}
+
+}  // namespace
+
+double GammaPDF(double x, double a, double b) { return GammaPDFWith(x, a, b, LnGamma(a)); }
+double GammaCDF(double x, double a, double b) {
+    if (a <= 0 || b <= 0 || x <= 0) return DNaN;
+    return GammaCDFWith(x, a, b, LnGamma(a));
+}
+
+double GammaCDFInv(double p, double a, double b) {
+    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
+    if (p == 1) return DInf;
+    if (p == 0) return 0;
+    const double lga = LnGamma(a);
+    // Start from the log-normal of the same mean and variance (its variance is passed
+    // where the spread is expected; only the start depends on it).
+    const double m = a * b, v = a * b * b;
+    const double L = std::log(m * m + v);
+    const double x = std::exp(NormalCDFInv(p, 2 * std::log(m) - L / 2, L - 2 * std::log(m)));
+    return NewtonInverse(x, 0x1p-44, SqrtEpsLiteral, [&](double& t) {
+        const double r = (GammaCDFWith(t, a, b, lga) - p) / GammaPDFWith(t, a, b, lga);
+        if (t - r >= 0) {
+            t -= r;
+            return r;
+        }
+        const double c = 0.9 * t;
+        t *= 0.1;
+        return c;
+    });
+}
+
+// ---- Generalised extreme value ----
+
+double GenExtValuePDF(double x, double k, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    const double h = (x - mu) / sigma;
+    if (k == 0) return std::exp(-h - std::exp(-h)) / sigma;
+    const double l = 1 + k * h;
+    if (l <= 0) return DNaN;
+    const double lnl = std::log1p(k * h);
+    const double t = std::exp(-lnl / k);
+    return std::exp(-t - lnl * (1 / k + 1)) / sigma;
+}
+
+double GenExtValueCDF(double x, double k, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    const double h = (x - mu) / sigma;
+    if (k == 0) return std::exp(-std::exp(-h));
+    if (1 + k * h <= 0) return DNaN;
+    return std::exp(-std::exp(-std::log1p(k * h) / k));
+}
+
+double GenExtValueCDFInv(double p, double k, double mu, double sigma) {
+    if (p > 0 && p < 1 && sigma > 0) {
+        const double lnp = -std::log(p);  // −ln p > 0
+        if (k != 0) return mu + sigma * std::expm1(-k * std::log(lnp)) / k;
+        return mu - sigma * std::log(lnp);
+    }
+    if (p == 0 && k <= 0) return mu - sigma * DInf;
+    if ((p == 1 && k < 0) || (p == 0 && k > 0)) return mu - sigma / k;
+    if (p == 1 && k >= 0) return mu + sigma * DInf;
+    return DNaN;
+}
+
+// ---- Generalised Pareto ----
+
+double GenParetoPDF(double x, double k, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    const double f = x < mu ? DInf : (x - mu) / sigma;
+    if (k == 0) return std::exp(-f) / sigma;
+    const double l = 1 + k * f;
+    if (l > 0 || k >= -Eps) return std::exp(std::log1p(k * f) * -(1 / k + 1)) / sigma;
+    return DNaN;
+}
+
+double GenParetoCDF(double x, double k, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    const double f = (x - mu) / sigma;
+    if (f < 0) return DNaN;
+    if (k == 0) return -std::expm1(-f);
+    const double l = 1 + k * f;
+    if (l <= 0 && k < 0) return DNaN;
+    return -std::expm1(-std::log1p(k * f) / k);
+}
+
+double GenParetoCDFInv(double p, double k, double mu, double sigma) {
+    if (p > 0 && p < 1 && sigma > 0) {
+        if (k != 0) return mu + sigma * std::expm1(-k * std::log1p(-p)) / k;
+        return mu - sigma * std::log1p(-p);
+    }
+    if (p == 0) return mu;
+    if (p == 1 && k < 0) return mu - sigma / k;
+    if (p == 1 && k >= 0) return mu + sigma * DInf;
+    return DNaN;
+}
+
+// ---- Gumbel ----
+
+double GumbelPDF(double x, double mu, double beta, bool minimum) {
+    if (beta <= 0) return DNaN;
+    double z = (x - mu) / beta;
+    if (!minimum) z = -z;
+    return std::exp(z - std::exp(z)) / beta;
+}
+
+double GumbelCDF(double x, double mu, double beta, bool minimum) {
+    if (beta <= 0) return DNaN;
+    const double z = (x - mu) / beta;
+    if (minimum) return -std::expm1(-std::exp(z));
+    return std::exp(-std::exp(-z));
+}
+
+double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
+    if (beta <= 0 || p < 0 || p > 1) return DNaN;
+    if (minimum) return mu + beta * std::log(-std::log1p(-p));
+    return mu - beta * std::log(-std::log(p));
+}
+
+// ---- Inverse chi-square ----
+
+double InverseChiSquarePDF(double x, int Nu) {
+    if (Nu <= 0 || !(x > 0)) return DNaN;
+    const double h = Nu / 2.0;
+    return std::exp(-h * std::numbers::ln2 - (h + 1) * std::log(x) - 1 / (2 * x) - LnGamma(h));
+}
+
+double InverseChiSquareCDF(double x, int Nu) {
+    if (Nu <= 0 || !(x > 0)) return DNaN;
+    return special::JGamma(Nu / 2.0, 1 / (2 * x));
+}
+
+double InverseChiSquareCDFInv(double p, int Nu) {
+    if (Nu <= 0 || p < 0 || p > 1) return DNaN;
+    return BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
+}
+
+// ---- Inverse Gaussian ----
+
+double InverseGaussianPDF(double x, double mu, double lambda) {
+    if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
+    return std::sqrt(lambda / (2 * Pi * x * x * x)) * std::exp(-lambda * (x - mu) * (x - mu) / (2 * mu * mu * x));
+}
+
+double InverseGaussianCDF(double x, double mu, double lambda) {
+    if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
+    const double q = std::sqrt(lambda / (2 * x));
+    const double t1 = q * (x / mu - 1), t2 = q * (x / mu + 1);
+    const double first = t1 < 0 ? special::Erfc(-t1) / 2 : (1 + special::Erf(t1)) / 2;
+    // e^(2·lambda/mu)·Erfc(t2)/2, joined in the exponent so that neither factor overflows.
+    const double second = std::exp(2 * lambda / mu + std::log(special::Erfc(t2))) / 2;
+    return std::min(first + second, 1.0);
+}
+
+double InverseGaussianCDFInv(double p, double mu, double lambda) {
+    if (mu <= 0 || lambda <= 0 || p < 0 || p > 1) return DNaN;
+    return BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
+                            [&](double x) { return InverseGaussianCDF(x, mu, lambda); });
+}
+
+// ---- Johnson SB and UB ----
+
+double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
+    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    if (u == 0 || v == 0) return 0;  // the density vanishes at both ends
+    const double w = gamma + delta * std::log(u / v);
+    return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v);
+}
+
+double JohnsonSBCDF(double x, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
+    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    return StdNormalCDF(gamma + delta * std::log(u / v));
+}
+
+double JohnsonSBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0 || p < 0 || p > 1) return DNaN;
+    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
+    const double g = std::exp((z - gamma) / delta);
+    // g/(1 + g), written so that g = INF gives 1.
+    const double share = g > 1 ? 1 / (1 + 1 / g) : g / (1 + g);
+    return xi + lambda * share;
+}
+
+double JohnsonUBPDF(double x, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0) return DNaN;
+    const double h = (x - xi) / lambda;
+    const double w = gamma + delta * std::asinh(h);
+    return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * std::hypot(h, 1.0));
+}
+
+double JohnsonUBCDF(double x, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0) return DNaN;
+    return StdNormalCDF(gamma + delta * std::asinh((x - xi) / lambda));
+}
+
+double JohnsonUBCDFInv(double p, double gamma, double delta, double lambda, double xi) {
+    if (lambda <= 0 || delta <= 0 || p < 0 || p > 1) return DNaN;
+    const double z = p == 0 ? -DInf : p == 1 ? DInf : StdNormalCDFInv(p);
+    // g/2 − 0.5/g with g = e^((z − gamma)/delta).
+    return xi + lambda * std::sinh((z - gamma) / delta);
+}
+
+// ---- Laplace ----
+
+double LaplacePDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    return std::exp(-std::fabs(x - m) / b) * 0.5 / b;
+}
+
+double LaplaceCDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    const double e = std::exp(-std::fabs(x - m) / b) / 2;
+    if (x < m) return e;
+    if (x > m) return 1 - e;
+    return x == m ? 0.5 : DNaN;
+}
+
+double LaplaceCDFInv(double p, double m, double b) {
+    if (b <= 0 || p < 0 || p > 1) return DNaN;
+    if (p == 0.5) return m;
+    if (p > 0.5) return m - b * std::log(2 - 2 * p);
+    return m + b * std::log(2 * p);
+}
+
+// ---- Logistic ----
+
+double LogisticPDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    const double e = std::exp(-std::fabs(x - m) / b);  // the density is symmetric about m
+    return e / (b * (1 + e) * (1 + e));
+}
+
+double LogisticCDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    return 1 / (1 + std::exp(-(x - m) / b));
+}
+
+double LogisticCDFInv(double p, double m, double b) {
+    if (b <= 0) return DNaN;
+    if (p == 1) return DInf;
+    if (p == 0) return -DInf;
+    return m - b * std::log((1 - p) / p);  // ln(1/p − 1)
+}
+
+// ---- Log-normal ----
+
+double LogNormalPDF(double x, double mu, double sigma) {
+    if (sigma <= 0 || !(x > 0)) return DNaN;
+    const double z = (std::log(x) - mu) / sigma;
+    return std::exp(-z * z / 2) / (sigma * x * Sqrt2Pi);
+}
+
+double LogNormalCDF(double x, double mu, double sigma) {
+    if (sigma <= 0 || !(x > 0)) return DNaN;
+    return StdNormalCDF((std::log(x) - mu) / sigma);
+}
+
+double LogNormalCDFInv(double p, double mu, double sigma) {
+    if (p > 1 || p < 0 || sigma <= 0) return DNaN;
+    if (p == 0) return 0;
+    if (p == 1) return DInf;
+    return std::exp(StdNormalCDFInv(p) * sigma + mu);
+}
+
+// ---- Log-Weibull ----
+
+double LogWeibullPDF(double x, double a, double b) {
+    if (!(b > 0)) return DNaN;
+    const double z = (a - x) / b;
+    return std::exp(z - std::exp(z)) / b;
+}
+
+double LogWeibullCDF(double x, double a, double b) {
+    if (!(b > 0)) return DNaN;
+    return std::exp(-std::exp((a - x) / b));
+}
+
+double LogWeibullCDFInv(double p, double a, double b) {
+    if (!(b > 0) || p < 0 || p > 1) return DNaN;
+    return a - b * std::log(-std::log(p));
+}
+
+// ---- Maxwell ----
+
+double MaxwellPDF(double x, double a) {
+    if (x < 0 || a <= 0) return DNaN;
+    const double c = x / a;
+    return std::sqrt(2 / Pi) * c * c * std::exp(-c * c / 2) / a;
+}
+
+double MaxwellCDF(double x, double a) {
+    if (x < 0 || a <= 0) return DNaN;
+    const double c = x / a;
+    // Erf(c/√2) − √(2/π)·c·e^(−c²/2) is P(3/2, c²/2); below c = 1 the difference would
+    // cancel, so the incomplete gamma function gives it there.
+    if (c < 1) return special::IGamma(1.5, c * c / 2);
+    return special::Erf(c / Sqrt2) - std::sqrt(2 / Pi) * c * std::exp(-c * c / 2);
+}
+
+double MaxwellCDFInv(double p, double a) {
+    if (p > 1 || p < 0 || a <= 0) return DNaN;
+    return a * std::sqrt(2 * GammaCDFInv(p, 1.5, 1));
+}
+
+// ---- Normal ----
+
+double NormalPDF(double x, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    const double z = (x - mu) / sigma;
+    return std::exp(-z * z / 2) / (sigma * Sqrt2Pi);
+}
+
+double NormalCDF(double x, double mu, double sigma) {
+    if (sigma <= 0) return DNaN;
+    return StdNormalCDF((x - mu) / sigma);
+}
+
+double NormalCDFInv(double p, double mu, double sigma) {
+    if (p < 0 || p > 1 || sigma <= 0) return DNaN;
+    if (p == 0) return -DInf;
+    if (p == 1) return DInf;
+    return mu + sigma * StdNormalCDFInv(p);
+}
+
+// ---- Pareto ----
+
+double ParetoPDF(double x, double a, double b) {
+    if (!(a > 0 && b > 0 && x >= b)) return DNaN;
+    return a / x * std::pow(b / x, a);  // a·b^a·x^(−a−1)
+}
+
+double ParetoCDF(double x, double a, double b) {
+    if (!(a > 0 && b > 0 && x >= b)) return DNaN;
+    return -std::expm1(a * std::log(b / x));
+}
+
+double ParetoCDFInv(double p, double a, double b) {
+    if (!(a > 0 && b > 0)) return DNaN;
+    if (p >= 0 && p < 1) return b * std::exp(-std::log1p(-p) / a);
+    if (p == 1) return DInf;
+    return DNaN;
+}
+
+// ---- Power function ----
+
+double PowerPDF(double x, double alpha, double beta) {
+    if (!(alpha > 0 && beta > 0 && x >= 0 && x <= 1 / beta)) return DNaN;
+    return alpha * beta * std::pow(beta * x, alpha - 1);  // alpha·beta^alpha·x^(alpha−1)
+}
+
+double PowerCDF(double x, double alpha, double beta) {
+    if (!(alpha > 0 && beta > 0 && x >= 0 && x <= 1 / beta)) return DNaN;
+    return std::pow(beta * x, alpha);
+}
+
+double PowerCDFInv(double p, double alpha, double beta) {
+    if (p > 0 && p <= 1 && alpha > 0 && beta > 0) return std::exp(std::log(p) / alpha) / beta;
+    if (p == 0) return 0;
+    return DNaN;
+}
+
+// ---- Rayleigh ----
+
+double RayleighPDF(double x, double b) {
+    if (b <= 0 || x < 0) return DNaN;
+    return x / (b * b) * std::exp(-x * x / (2 * b * b));
+}
+
+double RayleighCDF(double x, double b) {
+    if (b <= 0 || x < 0) return DNaN;
+    const double c = x / b;
+    return -std::expm1(-c * c / 2);
+}
+
+double RayleighCDFInv(double p, double b) {
+    if (b <= 0 || p > 1 || p < 0) return DNaN;
+    if (p == 1) return DInf;
+    return b * std::sqrt(-2 * std::log1p(-p));
+}
+
+// ---- Student's t ----
+
+double StudentPDF(double x, int Nu) {
+    if (Nu <= 0) return DNaN;
+    return std::exp(LnGamma((Nu + 1) / 2.0) - LnGamma(Nu / 2.0) - std::log(Nu * Pi) / 2 -
+                    std::log1p(x * x / Nu) * (Nu + 1) / 2);
+}
+
+double StudentCDF(double x, int Nu) {
+    if (Nu <= 0 || IsNaN(x)) return DNaN;
+    if (Nu == 1) return std::atan(x) / Pi + 0.5;
+    const double I = special::BetaIncomplete(Nu / (Nu + x * x), Nu / 2.0, 0.5);
+    if (x > 0) return 1 - I / 2;
+    if (x < 0) return I / 2;
+    return 0.5;
+}
+
+double StudentCDFInv(double p, int Nu) {
+    if (Nu <= 0 || p < 0 || p > 1) return DNaN;
+    if (Nu == 1) return std::tan((p - 0.5) * Pi);
+    if (p == 0) return -DInf;
+    if (p == 1) return DInf;
+    if (p >= 0.5 && p < 1) return std::sqrt(Nu / BetaCDFInv(2 * (1 - p), Nu / 2.0, 0.5) - Nu);
+    if (p > 0 && p < 0.5) return -std::sqrt(Nu / BetaCDFInv(2 * p, Nu / 2.0, 0.5) - Nu);
+    return DNaN;
+}
+
+// ---- Triangular ----
+
+namespace {
+bool TriangularValid(double a, double b, double c) { return a < b && a <= c && c <= b; }
+}  // namespace
+
+double TriangularPDF(double x, double a, double b, double c) {
+    if (!TriangularValid(a, b, c) || !(x >= a && x <= b)) return DNaN;
+    if (x == c) return 2 / (b - a);  // the mode, also when it is an end point
+    if (x < c) return 2 * (x - a) / ((b - a) * (c - a));
+    return 2 * (b - x) / ((b - a) * (b - c));
+}
+
+double TriangularCDF(double x, double a, double b, double c) {
+    if (!TriangularValid(a, b, c) || !(x >= a && x <= b)) return DNaN;
+    if (x == a) return 0;  // also when the mode is a
+    if (x <= c) return (x - a) * (x - a) / ((b - a) * (c - a));
+    return 1 - (b - x) * (b - x) / ((b - a) * (b - c));
+}
+
+double TriangularCDFInv(double p, double a, double b, double c) {
+    if (!TriangularValid(a, b, c)) return DNaN;
+    // Below the mode's probability the rising edge answers, above it the falling edge.
+    if (p <= (c - a) / (b - a)) return a + std::sqrt((b - a) * p * (c - a));
+    return b - std::sqrt((b - a) * (1 - p) * (b - c));
+}
+
+// ---- Uniform ----
+
+double UniformPDF(double x, double a, double b) {
+    if (a >= b || IsNaN(x)) return DNaN;
+    if (x < a || x > b) return 0;
+    return 1 / (b - a);
+}
+
+double UniformCDF(double x, double a, double b) {
+    if (a >= b) return DNaN;
+    if (x >= b) return 1;
+    if (x <= a) return 0;
+    return (x - a) / (b - a);
+}
+
+// ---- Weibull ----
+
+double WeibullPDF(double x, double a, double b) {
+    if (a <= 0 || b <= 0) return DNaN;
+    if (x == 0 && b < 1) return DInf;
+    if (x < 0 || (x == 0 && b != 1)) return 0;
+    if (x == 0) return a;
+    return a * b * std::pow(x, b - 1) * std::exp(-a * std::pow(x, b));
+}
+
+double WeibullCDF(double x, double a, double b) {
+    if (a <= 0 || b <= 0) return DNaN;
+    if (x < 0) return 0;
+    return -std::expm1(-a * std::pow(x, b));
+}
+
+double WeibullCDFInv(double p, double a, double b) {
+    if (a <= 0 || b <= 0 || p < 0 || p > 1) return DNaN;
+    if (p == 0) return 0;
+    if (p == 1) return DInf;
+    return std::pow(-std::log1p(-p) / a, 1 / b);
+}
+
+}  // namespace distributions
+
+// The sample forms: arguments widened to double, the result rounded once.
+
+TSample BetaPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::BetaPDF(x, a, b));
+}
+TSample BetaCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::BetaCDF(x, a, b));
+}
+TSample BetaCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::BetaCDFInv(p, a, b));
+}
+TSample BoseEinsteinPDF(TSample x, TSample mu, TSample s) {
+    return static_cast<TSample>(distributions::BoseEinsteinPDF(x, mu, s));
+}
+TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s) {
+    return static_cast<TSample>(distributions::BoseEinsteinCDF(x, mu, s));
+}
+TSample CauchyPDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::CauchyPDF(x, m, b));
+}
+TSample CauchyCDFInv(TSample p, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::CauchyCDFInv(p, m, b));
+}
+TSample ChiSquarePDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::ChiSquarePDF(x, Nu));
+}
+TSample ChiSquareCDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::ChiSquareCDF(x, Nu));
+}
+TSample ChiSquareCDFInv(TSample p, int Nu) {
+    return static_cast<TSample>(distributions::ChiSquareCDFInv(p, Nu));
+}
+TSample ErlangPDF(TSample x, int k, TSample lambda) {
+    return static_cast<TSample>(distributions::ErlangPDF(x, k, lambda));
+}
+TSample ErlangCDF(TSample x, int k, TSample lambda) {
+    return static_cast<TSample>(distributions::ErlangCDF(x, k, lambda));
+}
+TSample ErlangCDFInv(TSample p, int k, TSample lambda) {
+    return static_cast<TSample>(distributions::ErlangCDFInv(p, k, lambda));
+}
+TSample ExpPDF(TSample x, TSample mu) {
+    return static_cast<TSample>(distributions::ExpPDF(x, mu));
+}
+TSample ExpCDF(TSample x, TSample mu) {
+    return static_cast<TSample>(distributions::ExpCDF(x, mu));
+}
+TSample ExpCDFInv(TSample p, TSample mu) {
+    return static_cast<TSample>(distributions::ExpCDFInv(p, mu));
+}
+TSample FatigueLifePDF(TSample x, TSample mu, TSample gamma, TSample beta) {
+    return static_cast<TSample>(distributions::FatigueLifePDF(x, mu, gamma, beta));
+}
+TSample FatigueLifeCDF(TSample x, TSample mu, TSample gamma, TSample beta) {
+    return static_cast<TSample>(distributions::FatigueLifeCDF(x, mu, gamma, beta));
+}
+TSample FatigueLifeCDFInv(TSample p, TSample mu, TSample gamma, TSample beta) {
+    return static_cast<TSample>(distributions::FatigueLifeCDFInv(p, mu, gamma, beta));
+}
+TSample FPDF(TSample x, int Nu1, int Nu2) {
+    return static_cast<TSample>(distributions::FPDF(x, Nu1, Nu2));
+}
+TSample FCDF(TSample x, int Nu1, int Nu2) {
+    return static_cast<TSample>(distributions::FCDF(x, Nu1, Nu2));
+}
+TSample FCDFInv(TSample p, int Nu1, int Nu2) {
+    return static_cast<TSample>(distributions::FCDFInv(p, Nu1, Nu2));
+}
+TSample FermiDiracPDF(TSample x, TSample mu, TSample s) {
+    return static_cast<TSample>(distributions::FermiDiracPDF(x, mu, s));
+}
+TSample FermiDiracCDF(TSample x, TSample mu, TSample s) {
+    return static_cast<TSample>(distributions::FermiDiracCDF(x, mu, s));
+}
+TSample GammaPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::GammaPDF(x, a, b));
+}
+TSample GammaCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::GammaCDF(x, a, b));
+}
+TSample GammaCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::GammaCDFInv(p, a, b));
+}
+TSample GenExtValuePDF(TSample x, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenExtValuePDF(x, k, mu, sigma));
+}
+TSample GenExtValueCDF(TSample x, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenExtValueCDF(x, k, mu, sigma));
+}
+TSample GenExtValueCDFInv(TSample p, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenExtValueCDFInv(p, k, mu, sigma));
+}
+TSample GenParetoPDF(TSample x, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenParetoPDF(x, k, mu, sigma));
+}
+TSample GenParetoCDF(TSample x, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenParetoCDF(x, k, mu, sigma));
+}
+TSample GenParetoCDFInv(TSample p, TSample k, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::GenParetoCDFInv(p, k, mu, sigma));
+}
+TSample GumbelPDF(TSample x, TSample mu, TSample beta, bool minimum) {
+    return static_cast<TSample>(distributions::GumbelPDF(x, mu, beta, minimum));
+}
+TSample GumbelCDF(TSample x, TSample mu, TSample beta, bool minimum) {
+    return static_cast<TSample>(distributions::GumbelCDF(x, mu, beta, minimum));
+}
+TSample GumbelCDFInv(TSample p, TSample mu, TSample beta, bool minimum) {
+    return static_cast<TSample>(distributions::GumbelCDFInv(p, mu, beta, minimum));
+}
+TSample InverseChiSquarePDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::InverseChiSquarePDF(x, Nu));
+}
+TSample InverseChiSquareCDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::InverseChiSquareCDF(x, Nu));
+}
+TSample InverseChiSquareCDFInv(TSample p, int Nu) {
+    return static_cast<TSample>(distributions::InverseChiSquareCDFInv(p, Nu));
+}
+TSample InverseGaussianPDF(TSample x, TSample mu, TSample lambda) {
+    return static_cast<TSample>(distributions::InverseGaussianPDF(x, mu, lambda));
+}
+TSample InverseGaussianCDF(TSample x, TSample mu, TSample lambda) {
+    return static_cast<TSample>(distributions::InverseGaussianCDF(x, mu, lambda));
+}
+TSample InverseGaussianCDFInv(TSample p, TSample mu, TSample lambda) {
+    return static_cast<TSample>(distributions::InverseGaussianCDFInv(p, mu, lambda));
+}
+TSample JohnsonSBPDF(TSample x, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonSBPDF(x, gamma, delta, lambda, xi));
+}
+TSample JohnsonSBCDF(TSample x, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonSBCDF(x, gamma, delta, lambda, xi));
+}
+TSample JohnsonSBCDFInv(TSample p, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonSBCDFInv(p, gamma, delta, lambda, xi));
+}
+TSample JohnsonUBPDF(TSample x, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonUBPDF(x, gamma, delta, lambda, xi));
+}
+TSample JohnsonUBCDF(TSample x, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonUBCDF(x, gamma, delta, lambda, xi));
+}
+TSample JohnsonUBCDFInv(TSample p, TSample gamma, TSample delta, TSample lambda, TSample xi) {
+    return static_cast<TSample>(distributions::JohnsonUBCDFInv(p, gamma, delta, lambda, xi));
+}
+TSample LaplacePDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LaplacePDF(x, m, b));
+}
+TSample LaplaceCDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LaplaceCDF(x, m, b));
+}
+TSample LaplaceCDFInv(TSample p, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LaplaceCDFInv(p, m, b));
+}
+TSample LogisticPDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LogisticPDF(x, m, b));
+}
+TSample LogisticCDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LogisticCDF(x, m, b));
+}
+TSample LogisticCDFInv(TSample p, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::LogisticCDFInv(p, m, b));
+}
+TSample LogNormalPDF(TSample x, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::LogNormalPDF(x, mu, sigma));
+}
+TSample LogNormalCDF(TSample x, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::LogNormalCDF(x, mu, sigma));
+}
+TSample LogNormalCDFInv(TSample p, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::LogNormalCDFInv(p, mu, sigma));
+}
+TSample LogWeibullPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::LogWeibullPDF(x, a, b));
+}
+TSample LogWeibullCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::LogWeibullCDF(x, a, b));
+}
+TSample LogWeibullCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::LogWeibullCDFInv(p, a, b));
+}
+TSample MaxwellPDF(TSample x, TSample a) {
+    return static_cast<TSample>(distributions::MaxwellPDF(x, a));
+}
+TSample MaxwellCDF(TSample x, TSample a) {
+    return static_cast<TSample>(distributions::MaxwellCDF(x, a));
+}
+TSample MaxwellCDFInv(TSample p, TSample a) {
+    return static_cast<TSample>(distributions::MaxwellCDFInv(p, a));
+}
+TSample NormalPDF(TSample x, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::NormalPDF(x, mu, sigma));
+}
+TSample NormalCDF(TSample x, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::NormalCDF(x, mu, sigma));
+}
+TSample NormalCDFInv(TSample p, TSample mu, TSample sigma) {
+    return static_cast<TSample>(distributions::NormalCDFInv(p, mu, sigma));
+}
+TSample ParetoPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::ParetoPDF(x, a, b));
+}
+TSample ParetoCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::ParetoCDF(x, a, b));
+}
+TSample ParetoCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::ParetoCDFInv(p, a, b));
+}
+TSample PowerPDF(TSample x, TSample alpha, TSample beta) {
+    return static_cast<TSample>(distributions::PowerPDF(x, alpha, beta));
+}
+TSample PowerCDF(TSample x, TSample alpha, TSample beta) {
+    return static_cast<TSample>(distributions::PowerCDF(x, alpha, beta));
+}
+TSample PowerCDFInv(TSample p, TSample alpha, TSample beta) {
+    return static_cast<TSample>(distributions::PowerCDFInv(p, alpha, beta));
+}
+TSample RayleighPDF(TSample x, TSample b) {
+    return static_cast<TSample>(distributions::RayleighPDF(x, b));
+}
+TSample RayleighCDF(TSample x, TSample b) {
+    return static_cast<TSample>(distributions::RayleighCDF(x, b));
+}
+TSample RayleighCDFInv(TSample p, TSample b) {
+    return static_cast<TSample>(distributions::RayleighCDFInv(p, b));
+}
+TSample StudentPDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::StudentPDF(x, Nu));
+}
+TSample StudentCDF(TSample x, int Nu) {
+    return static_cast<TSample>(distributions::StudentCDF(x, Nu));
+}
+TSample StudentCDFInv(TSample p, int Nu) {
+    return static_cast<TSample>(distributions::StudentCDFInv(p, Nu));
+}
+TSample TriangularPDF(TSample x, TSample a, TSample b, TSample c) {
+    return static_cast<TSample>(distributions::TriangularPDF(x, a, b, c));
+}
+TSample TriangularCDF(TSample x, TSample a, TSample b, TSample c) {
+    return static_cast<TSample>(distributions::TriangularCDF(x, a, b, c));
+}
+TSample TriangularCDFInv(TSample p, TSample a, TSample b, TSample c) {
+    return static_cast<TSample>(distributions::TriangularCDFInv(p, a, b, c));
+}
+TSample UniformPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::UniformPDF(x, a, b));
+}
+TSample UniformCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::UniformCDF(x, a, b));
+}
+TSample WeibullPDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::WeibullPDF(x, a, b));
+}
+TSample WeibullCDF(TSample x, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::WeibullCDF(x, a, b));
+}
+TSample WeibullCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::WeibullCDFInv(p, a, b));
+}

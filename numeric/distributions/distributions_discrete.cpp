@@ -1,0 +1,403 @@
+#include "numeric/distributions/distributions_discrete.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
+#include "numeric/math/zeta.h"
+
+namespace distributions {
+
+namespace {
+
+bool IsNaN(double v) { return std::isnan(v); }
+
+// Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
+// hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
+// leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
+// and once past the mode a mass too small to change the sum ends the walk: no later
+// mass can change it either. The sum then stays short of target for good: a bounded
+// support answers hi, as the whole walk would, an unbounded one the point reached.
+template <class Mass>
+double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass) {
+    double k = lo, sum = mass(lo);
+    if (!(target > sum)) return k;
+    if (sum == 0 && mode > lo && mass(mode) > 0) {
+        double zero = lo, positive = mode;
+        while (positive - zero > 1) {
+            const double mid = std::floor((zero + positive) / 2);
+            (mass(mid) > 0 ? positive : zero) = mid;
+        }
+        k = positive - 1;
+    }
+    while (k < hi) {
+        k += 1;
+        const double next = sum + mass(k);
+        if (next == sum && k > mode) return std::isinf(hi) ? k : hi;
+        sum = next;
+        if (!(target > sum)) return k;
+    }
+    return hi;
+}
+
+// The masses are formed after C. Loader, "Fast and accurate computation of binomial
+// probabilities" (2000): ln(x!) is split into Stirling's formula and its small error
+// term, and the large logarithms that would cancel are joined into one deviance term
+// first, so that the masses keep their digits also for counts in the millions (where
+// x·ln(lambda) − lambda − ln(x!) loses them to cancellation).
+
+// ln(n!) − (n + 1/2)·ln n + n − ln √(2π), the error of Stirling's formula, for n ≥ 0.
+double StirlingError(double n) {
+    if (n <= 15) {
+        if (n == 0) return 0;  // the limit for the masses' use (their n = 0 terms vanish)
+        return LnGamma(n + 1) - (n + 0.5) * std::log(n) + n - 0.5 * std::log(2 * std::numbers::pi);
+    }
+    constexpr double S0 = 1.0 / 12, S1 = 1.0 / 360, S2 = 1.0 / 1260, S3 = 1.0 / 1680, S4 = 1.0 / 1188;
+    const double nn = n * n;
+    if (n > 500) return (S0 - S1 / nn) / n;
+    if (n > 80) return (S0 - (S1 - S2 / nn) / nn) / n;
+    if (n > 35) return (S0 - (S1 - (S2 - S3 / nn) / nn) / nn) / n;
+    return (S0 - (S1 - (S2 - (S3 - S4 / nn) / nn) / nn) / nn) / n;
+}
+
+// x·ln(x/m) + m − x, the deviance of x from m, by its series where x is close to m.
+double Deviance(double x, double m) {
+    if (std::fabs(x - m) < 0.1 * (x + m)) {
+        double v = (x - m) / (x + m), s = (x - m) * v, ej = 2 * x * v;
+        v *= v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v;
+            const double next = s + ej / (2 * j + 1);
+            if (next == s) return next;
+            s = next;
+        }
+        return s;
+    }
+    return x * std::log(x / m) + m - x;
+}
+
+// n!/(x!(n−x)!)·p^x·q^(n−x) for real 0 ≤ x ≤ n, q = 1 − p given separately.
+double BinomialMassRaw(double x, double n, double p, double q) {
+    if (p == 0) return x == 0 ? 1 : 0;
+    if (q == 0) return x == n ? 1 : 0;
+    if (x == 0) return n == 0 ? 1 : std::exp(n * std::log1p(-p));
+    if (x == n) return std::exp(n * std::log(p));
+    if (x < 0 || x > n) return 0;
+    const double lc = StirlingError(n) - StirlingError(x) - StirlingError(n - x) - Deviance(x, n * p) -
+                      Deviance(n - x, n * q);
+    return std::exp(lc) / std::sqrt(2 * std::numbers::pi * x * (n - x) / n);
+}
+
+double BinomialMass(double x, int n, double p) { return BinomialMassRaw(x, n, p, 1 - p); }
+
+// e^(−lambda)·lambda^x/x! for x ≥ 0.
+double PoissonMass(double x, double lambda) {
+    if (x < 0) return 0;
+    if (x == 0) return std::exp(-lambda);
+    return std::exp(-StirlingError(x) - Deviance(x, lambda)) / std::sqrt(2 * std::numbers::pi * x);
+}
+
+// Γ(R + x)/(x!·Γ(R))·P^R·(1−P)^x for 0 ≤ P ≤ 1, R > 0, x ≥ 0: R/(R + x) times the
+// binomial mass of R successes in R + x trials.
+double NegBinomMass(double x, double R, double P) {
+    if (x < 0 || P == 0) return 0;
+    if (P == 1) return x == 0 ? 1 : 0;
+    return R / (R + x) * BinomialMassRaw(R, R + x, P, 1 - P);
+}
+
+bool HypGeometricValid(int M, int K, int N) { return M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K; }
+
+// C(K, x)·C(M − K, N − x)/C(M, N) for 0 ≤ x ≤ min(K, N), 0 below the support: the
+// three coefficients as binomial masses of one p = N/M, whose powers cancel.
+double HypGeometricMass(double x, int M, int K, int N) {
+    if (x < 0 || static_cast<int64_t>(M) + static_cast<int64_t>(x) - K - N < 0) return 0;
+    if (M == 0) return 1;
+    const double p = double(N) / M, q = double(M - N) / M;
+    return BinomialMassRaw(x, K, p, q) * BinomialMassRaw(N - x, double(M) - K, p, q) / BinomialMassRaw(N, M, p, q);
+}
+
+double LogarithmicMass(double x, double p) {
+    if (x < 1) return 0;
+    return -IntPower(p, static_cast<int>(std::min<double>(x, INT32_MAX))) / (std::log1p(-p) * x);
+}
+
+}  // namespace
+
+// ---- Bernoulli ----
+
+double BernoulliPDF(int x, double p) {
+    if (!(p >= 0 && p <= 1) || x < 0 || x > 1) return DNaN;
+    return x == 1 ? p : 1 - p;
+}
+
+double BernoulliCDF(int x, double p) {
+    if (!(p >= 0 && p <= 1) || x < 0) return DNaN;
+    return x >= 1 ? 1 : 1 - p;
+}
+
+double BernoulliCDFInv(double y, double p) { return y <= 1 - p ? 0 : 1; }
+
+// ---- Binomial ----
+
+namespace {
+bool BinomValid(int x, int n, double p) { return p >= 0 && p <= 1 && n > 0 && x <= n; }
+}  // namespace
+
+double BinomPDF(int x, int n, double p) {
+    if (!BinomValid(x, n, p)) return DNaN;
+    return BinomialMass(x, n, p);
+}
+
+double BinomCDF(int x, int n, double p) {
+    if (!BinomValid(x, n, p)) return DNaN;
+    if (x < 0) return 0;
+    if (x == n) return 1;
+    if (x == 0) return IntPower(1 - p, n);
+    // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
+    return special::BetaIncompleteComplement(p, 1 - p, x + 1.0, double(n) - x);
+}
+
+double BinomCDFInv(double y, int n, double p) {
+    if (IsNaN(y) || IsNaN(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
+    const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
+    return RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
+}
+
+// ---- Geometric ----
+
+double GeometricPDF(int x, double p) {
+    if (!(p > 0 && p <= 1)) return DNaN;
+    if (x < 0) return 0;
+    if (x == 0) return p;
+    return p * std::exp(x * std::log1p(-p));  // p·(1 − p)^x
+}
+
+double GeometricCDF(int x, double p) {
+    if (x < 0 || !(p > 0 && p <= 1)) return DNaN;
+    return -std::expm1((x + 1.0) * std::log1p(-p));  // 1 − (1 − p)^(x + 1)
+}
+
+double GeometricCDFInv(double y, double p) {
+    if (!(y >= 0 && y <= 1 && p >= 0 && p <= 1)) return DNaN;
+    if (y == 1) return DInf;
+    if (y == 0) return 0;
+    if (p == 0) return DInf;  // no success ever comes
+    if (p == 1) return 0;     // the first trial succeeds
+    // No count below 0, also where the slack pulls a tiny y under it.
+    return std::max(0.0, std::ceil(std::log1p(-y) / std::log1p(-p) - 1 - SqrtEps));
+}
+
+// ---- Hypergeometric ----
+
+double HypGeometricPDF(int x, int M, int K, int N) {
+    if (!HypGeometricValid(M, K, N) || N < x || K < x) return DNaN;
+    return HypGeometricMass(x, M, K, N);
+}
+
+double HypGeometricCDF(int x, int M, int K, int N) {
+    if (!HypGeometricValid(M, K, N) || N < x || K < x || x < 0) return DNaN;
+    // The masses below max(0, N + K − M) are 0; past the mode a mass that no longer
+    // changes the sum ends it (the later ones are smaller still).
+    const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
+    double sum = 0;
+    for (int64_t i = std::max<int64_t>(0, int64_t(N) + K - M); i <= x; ++i) {
+        const double next = sum + HypGeometricMass(double(i), M, K, N);
+        if (next == sum && i > mode) break;
+        sum = next;
+    }
+    return std::min(sum, 1.0);
+}
+
+double HypGeometricCDFInv(double p, int M, int K, int N) {
+    if (IsNaN(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
+    const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
+    return RunningSumInverse(p - Eps, 0, std::min(N, K), mode,
+                             [&](double k) { return HypGeometricMass(k, M, K, N); });
+}
+
+// ---- Logarithmic ----
+
+double LogarithmicPDF(int x, double p) {
+    if (!(p > 0 && p < 1)) return DNaN;
+    return LogarithmicMass(x, p);
+}
+
+double LogarithmicCDF(int x, double p) {
+    if (!(p > 0 && p < 1)) return DNaN;
+    // The terms p^i/i fall: once one no longer changes the sum, none does.
+    double sum = 0;
+    for (int64_t i = 1; i <= x; ++i) {
+        const double next = sum + IntPower(p, static_cast<int>(i)) / double(i);
+        if (next == sum) break;
+        sum = next;
+    }
+    return -sum / std::log1p(-p);
+}
+
+double LogarithmicCDFInv(double y, double p) {
+    if (IsNaN(y) || IsNaN(p) || p <= 0 || p >= 1 || y < 0 || y > 1) return DNaN;
+    if (y == 1) return DInf;  // the support has no end
+    return RunningSumInverse(y - Eps, 1, DInf, 1, [&](double k) { return LogarithmicMass(k, p); });
+}
+
+// ---- Negative binomial ----
+
+double NegBinomPDF(int x, double R, double P) {
+    if (!(P >= 0 && P <= 1) || !(R > 0)) return DNaN;
+    return NegBinomMass(x, R, P);
+}
+
+double NegBinomCDF(int x, double R, double P) {
+    if (!(P >= 0 && P <= 1) || !(R > 0) || x < 0) return DNaN;
+    // The sum of the masses 0 .. x is I_P(R, x + 1).
+    return std::min(special::BetaIncomplete(P, R, x + 1.0), 1.0);
+}
+
+double NegBinomCDFInv(double y, double R, double P) {
+    if (IsNaN(y) || IsNaN(R) || IsNaN(P) || P < 0 || P > 1 || R < 1 || y < 0 || y > 1) return DNaN;
+    if (y == 1) return DInf;
+    if (P == 0) return y <= Eps ? 0 : DInf;  // every mass is 0: no success ever comes
+    const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
+    return RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); });
+}
+
+// ---- Poisson ----
+
+double PoissonPDF(int x, double lambda) {
+    if (!(lambda > 0)) return DNaN;
+    return PoissonMass(x, lambda);
+}
+
+double PoissonCDF(double x, double lambda) {
+    if (!(lambda > 0) || IsNaN(x)) return DNaN;
+    if (x < 0) return 0;
+    if (x == DInf) return 1;
+    if (x == 0) return std::exp(-lambda);
+    // The masses 0 .. Trunc(x) sum to Q(Trunc(x) + 1, lambda).
+    return std::min(special::JGamma(std::floor(x) + 1, lambda), 1.0);
+}
+
+double PoissonCDFInv(double p, double lambda) {
+    if (IsNaN(p) || IsNaN(lambda) || lambda <= 0 || p < 0 || p > 1) return DNaN;
+    if (p == 1) return MaxValue;
+    // Beyond 2^52 consecutive counts are no longer distinct doubles.
+    if (lambda > 0x1p52) return DNaN;
+    return RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); });
+}
+
+// ---- Discrete uniform ----
+
+double UniformDPDF(int x, int N) {
+    if (N <= 0) return DNaN;
+    if (x <= 0 || x > N) return 0;
+    return 1.0 / N;
+}
+
+double UniformDCDF(int x, int N) {
+    if (N <= 0) return DNaN;
+    if (x <= 0) return 0;
+    if (x > N) return 1;
+    return double(x) / N;
+}
+
+double UniformDCDFInv(double p, int N) {
+    if (!(p > 0 && p <= 1) || N <= 0) return DNaN;
+    return std::ceil(p * N);
+}
+
+// ---- Zipf ----
+
+namespace {
+
+bool ZipfValid(int x, double s, int N) { return s > 0 && N > 0 && x >= 0 && x <= N; }
+
+double ZipfMass(double x, double s, double norm) {
+    if (x < 1) return 0;
+    return s == 1 ? 1 / (x * norm) : 1 / (Power(x, s) * norm);
+}
+
+}  // namespace
+
+double ZipfNorm(int N, double s) { return s == 1 ? Harmonic(N) : GenHarmonic(N, static_cast<TSample>(s)); }
+
+double ZipfPDF(int x, double s, int N, double norm) {
+    if (!ZipfValid(x, s, N)) return DNaN;
+    return ZipfMass(x, s, norm);
+}
+
+double ZipfPDF(int x, double s, int N) {
+    if (!ZipfValid(x, s, N)) return DNaN;
+    return ZipfMass(x, s, ZipfNorm(N, s));
+}
+
+double ZipfCDF(int x, double s, int N) {
+    if (!ZipfValid(x, s, N)) return DNaN;
+    return ZipfNorm(x, s) / ZipfNorm(N, s);
+}
+
+double ZipfCDFInv(double p, double s, int N) {
+    if (!(p >= 0 && p <= 1) || N <= 0 || !(s > 0)) return DNaN;
+    const double norm = ZipfNorm(N, s);
+    return RunningSumInverse(p - Eps, 0, N, 1, [&](double k) { return ZipfMass(k, s, norm); });
+}
+
+}  // namespace distributions
+
+// The sample forms: arguments widened to double, the result rounded once.
+
+TSample BernoulliPDF(int x, TSample p) { return static_cast<TSample>(distributions::BernoulliPDF(x, p)); }
+TSample BernoulliCDF(int x, TSample p) { return static_cast<TSample>(distributions::BernoulliCDF(x, p)); }
+TSample BernoulliCDFInv(TSample y, TSample p) {
+    return static_cast<TSample>(distributions::BernoulliCDFInv(y, p));
+}
+TSample BinomPDF(int x, int n, TSample p) { return static_cast<TSample>(distributions::BinomPDF(x, n, p)); }
+TSample BinomCDF(int x, int n, TSample p) { return static_cast<TSample>(distributions::BinomCDF(x, n, p)); }
+TSample BinomCDFInv(TSample y, int n, TSample p) {
+    return static_cast<TSample>(distributions::BinomCDFInv(y, n, p));
+}
+TSample GeometricPDF(int x, TSample p) { return static_cast<TSample>(distributions::GeometricPDF(x, p)); }
+TSample GeometricCDF(int x, TSample p) { return static_cast<TSample>(distributions::GeometricCDF(x, p)); }
+TSample GeometricCDFInv(TSample y, TSample p) {
+    return static_cast<TSample>(distributions::GeometricCDFInv(y, p));
+}
+TSample HypGeometricPDF(int x, int M, int K, int N) {
+    return static_cast<TSample>(distributions::HypGeometricPDF(x, M, K, N));
+}
+TSample HypGeometricCDF(int x, int M, int K, int N) {
+    return static_cast<TSample>(distributions::HypGeometricCDF(x, M, K, N));
+}
+TSample HypGeometricCDFInv(TSample p, int M, int K, int N) {
+    return static_cast<TSample>(distributions::HypGeometricCDFInv(p, M, K, N));
+}
+TSample LogarithmicPDF(int x, TSample p) { return static_cast<TSample>(distributions::LogarithmicPDF(x, p)); }
+TSample LogarithmicCDF(int x, TSample p) { return static_cast<TSample>(distributions::LogarithmicCDF(x, p)); }
+TSample LogarithmicCDFInv(TSample y, TSample p) {
+    return static_cast<TSample>(distributions::LogarithmicCDFInv(y, p));
+}
+TSample NegBinomPDF(int x, TSample R, TSample P) {
+    return static_cast<TSample>(distributions::NegBinomPDF(x, R, P));
+}
+TSample NegBinomCDF(int x, TSample R, TSample P) {
+    return static_cast<TSample>(distributions::NegBinomCDF(x, R, P));
+}
+TSample NegBinomCDFInv(TSample y, TSample R, TSample P) {
+    return static_cast<TSample>(distributions::NegBinomCDFInv(y, R, P));
+}
+TSample PoissonPDF(int x, TSample lambda) { return static_cast<TSample>(distributions::PoissonPDF(x, lambda)); }
+TSample PoissonCDF(TSample x, TSample lambda) {
+    return static_cast<TSample>(distributions::PoissonCDF(x, lambda));
+}
+TSample PoissonCDFInv(TSample p, TSample lambda) {
+    return static_cast<TSample>(distributions::PoissonCDFInv(p, lambda));
+}
+TSample UniformDPDF(int x, int N) { return static_cast<TSample>(distributions::UniformDPDF(x, N)); }
+TSample UniformDCDF(int x, int N) { return static_cast<TSample>(distributions::UniformDCDF(x, N)); }
+TSample UniformDCDFInv(TSample p, int N) { return static_cast<TSample>(distributions::UniformDCDFInv(p, N)); }
+TSample ZipfPDF(int x, TSample s, int N) { return static_cast<TSample>(distributions::ZipfPDF(x, s, N)); }
+TSample ZipfCDF(int x, TSample s, int N) { return static_cast<TSample>(distributions::ZipfCDF(x, s, N)); }
+TSample ZipfCDFInv(TSample p, TSample s, int N) {
+    return static_cast<TSample>(distributions::ZipfCDFInv(p, s, N));
+}

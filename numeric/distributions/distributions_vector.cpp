@@ -1,0 +1,509 @@
+#include "numeric/distributions/distributions_vector.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "numeric/core/controller.h"
+#include "numeric/distributions/distributions_continuous.h"
+#include "numeric/distributions/distributions_discrete.h"
+#include "numeric/kernels/vector_math.h"
+#include "numeric/math/scalar_math.h"
+#include "platform/float_int.h"
+
+namespace ds = distributions;
+
+namespace {
+
+using distributions::DNaN;
+
+constexpr const char* XComplex = " X.Complex = true ";
+constexpr const char* PComplex = " P.Complex = true ";
+constexpr const char* YComplex = " Y.Complex = true ";
+constexpr const char* ZipfXComplex = ": X.Complex = true ";
+// The forms that take a complex argument without complaint (they read its real parts).
+constexpr const char* Unguarded = nullptr;
+
+void CheckComplex(const TVec& V, const char* Message) {
+    if (Message != nullptr && V.Complex()) RaiseKorvaneError(Message);
+}
+
+// Sizes Res like X (real) and runs work(x, res, n) over the real values of X: X's own,
+// or for a complex X its real parts, copied first into a pooled vector (so that Res may
+// be X itself).
+template <class Work>
+void Apply(const TVec& X, TVec& Res, Work work) {
+    TVec* realParts = nullptr;
+    TFreeItGuard guard(realParts);
+    const TVec* src = &X;
+    if (X.Complex()) {
+        CreateIt(realParts);
+        const int n = X.Length();
+        realParts->Size(n, false);
+        const TCplx* c = X.CValues();
+        TSample* re = realParts->Values();
+        for (int i = 0; i < n; ++i) re[i] = c[i].Re;
+        src = realParts;
+    }
+    const int n = src->Length();
+    Res.Size(n, false);
+    work(src->Values(), Res.Values(), n);
+}
+
+// Res[i] := f(X[i]), f working in double precision; the result is rounded once.
+template <class F>
+void Map(const TVec& X, TVec& Res, const char* ComplexMessage, F f) {
+    CheckComplex(X, ComplexMessage);
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        for (int i = 0; i < n; ++i) r[i] = static_cast<TSample>(f(x[i]));
+    });
+}
+
+// The integer point of an element: rounded or truncated, held within the int range.
+int IntegerPoint(double x, TIntRounding Mode) { return FloatToIntSaturate<int>(x, Mode); }
+
+// Map for the functions of an integer point; a NaN element gives NaN.
+template <class F>
+void MapInteger(const TVec& X, TVec& Res, const char* ComplexMessage, TIntRounding Mode, F f) {
+    Map(X, Res, ComplexMessage, [&](double x) { return std::isnan(x) ? DNaN : f(IntegerPoint(x, Mode)); });
+}
+
+constexpr TIntRounding Round = TIntRounding::Round;
+
+void FillNaN(const TVec& X, TVec& Res) {
+    Res.Size(X.Length(), false);
+    std::fill(Res.Values(), Res.Values() + Res.Length(), NaN);
+}
+
+// The smallest and largest integer point of the elements that are not NaN (lo > hi
+// when every element is NaN).
+void PointRange(const TSample* x, int n, TIntRounding Mode, int& lo, int& hi) {
+    lo = INT_MAX;
+    hi = INT_MIN;
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(x[i])) continue;
+        const int k = IntegerPoint(x[i], Mode);
+        lo = std::min(lo, k);
+        hi = std::max(hi, k);
+    }
+}
+
+// Functions of an integer point whose points span a range much shorter than the vector
+// (counts, for instance) are evaluated once per point of the range and looked up.
+bool WorthATable(int lo, int hi, int n) { return lo <= hi && n >= 64 && int64_t(hi) - lo + 1 <= n / 4; }
+
+}  // namespace
+
+// ---- Element by element through the scalar functions ----
+
+void BetaPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::BetaPDF(x, a, b); });
+}
+void BetaCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::BetaCDF(x, a, b); });
+}
+void BetaCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::BetaCDFInv(p, a, b); });
+}
+
+void BinomPDF(const TVec& X, int n, TSample p, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::BinomPDF(x, n, p); });
+}
+void BinomCDF(const TVec& X, int n, TSample p, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::BinomCDF(x, n, p); });
+}
+void BinomCDFInv(const TVec& Y, int n, TSample p, TVec& Res) {
+    Map(Y, Res, YComplex, [=](double y) { return ds::BinomCDFInv(y, n, p); });
+}
+
+void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::BoseEinsteinPDF(x, mu, s); });
+}
+
+void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
+}
+void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::CauchyCDFInv(p, m, b); });
+}
+
+void ChiSquarePDF(const TVec& X, int Nu, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::ChiSquarePDF(x, Nu); });
+}
+void ChiSquareCDF(const TVec& X, int Nu, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::ChiSquareCDF(x, Nu); });
+}
+void ChiSquareCDFInv(const TVec& P, int Nu, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::ChiSquareCDFInv(p, Nu); });
+}
+
+void ErlangPDF(const TVec& X, int k, TSample lambda, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::ErlangPDF(x, k, lambda); });
+}
+void ErlangCDF(const TVec& X, int k, TSample lambda, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::ErlangCDF(x, k, lambda); });
+}
+void ErlangCDFInv(const TVec& P, int k, TSample lambda, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::ErlangCDFInv(p, k, lambda); });
+}
+
+void ExpPDF(const TVec& X, TSample mu, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (mu <= 0) RaiseKorvaneError("mu <= 0");
+    Map(X, Res, XComplex, [=](double x) { return ds::ExpPDF(x, mu); });
+}
+void ExpCDF(const TVec& X, TSample mu, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (mu <= 0) RaiseKorvaneError("mu <= 0");
+    Map(X, Res, XComplex, [=](double x) { return ds::ExpCDF(x, mu); });
+}
+void ExpCDFInv(const TVec& P, TSample mu, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::ExpCDFInv(p, mu); });
+}
+
+void FatigueLifePDF(const TVec& X, TSample mu, TSample gamma, TSample beta, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::FatigueLifePDF(x, mu, gamma, beta); });
+}
+void FatigueLifeCDF(const TVec& X, TSample mu, TSample gamma, TSample beta, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::FatigueLifeCDF(x, mu, gamma, beta); });
+}
+void FatigueLifeCDFInv(const TVec& P, TSample mu, TSample gamma, TSample beta, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::FatigueLifeCDFInv(p, mu, gamma, beta); });
+}
+
+void FPDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::FPDF(x, Nu1, Nu2); });
+}
+void FCDF(const TVec& X, int Nu1, int Nu2, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::FCDF(x, Nu1, Nu2); });
+}
+
+void GammaPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::GammaPDF(x, a, b); });
+}
+void GammaCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::GammaCDF(x, a, b); });
+}
+void GammaCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::GammaCDFInv(p, a, b); });
+}
+
+void GeometricPDF(const TVec& X, TSample p, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::GeometricPDF(x, p); });
+}
+void GeometricCDF(const TVec& X, TSample p, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::GeometricCDF(x, p); });
+}
+void GeometricCDFInv(const TVec& Y, TSample p, TVec& Res) {
+    Map(Y, Res, YComplex, [=](double y) { return ds::GeometricCDFInv(y, p); });
+}
+
+void GumbelCDF(const TVec& X, TSample mu, TSample beta, bool minimum, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::GumbelCDF(x, mu, beta, minimum); });
+}
+void GumbelCDFInv(const TVec& P, TSample mu, TSample beta, bool minimum, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::GumbelCDFInv(p, mu, beta, minimum); });
+}
+
+void HypGeometricPDF(const TVec& X, int M, int K, int N, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::HypGeometricPDF(x, M, K, N); });
+}
+void HypGeometricCDF(const TVec& X, int M, int K, int N, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::HypGeometricCDF(x, M, K, N); });
+}
+void HypGeometricCDFInv(const TVec& P, int M, int K, int N, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::HypGeometricCDFInv(p, M, K, N); });
+}
+
+void InverseGaussianPDF(const TVec& X, TSample mu, TSample lambda, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::InverseGaussianPDF(x, mu, lambda); });
+}
+void InverseGaussianCDF(const TVec& X, TSample mu, TSample lambda, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::InverseGaussianCDF(x, mu, lambda); });
+}
+void InverseGaussianCDFInv(const TVec& P, TSample mu, TSample lambda, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::InverseGaussianCDFInv(p, mu, lambda); });
+}
+
+void JohnsonSBPDF(const TVec& X, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::JohnsonSBPDF(x, gamma, delta, lambda, xi); });
+}
+void JohnsonSBCDF(const TVec& X, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::JohnsonSBCDF(x, gamma, delta, lambda, xi); });
+}
+void JohnsonSBCDFInv(const TVec& P, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::JohnsonSBCDFInv(p, gamma, delta, lambda, xi); });
+}
+void JohnsonUBPDF(const TVec& X, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::JohnsonUBPDF(x, gamma, delta, lambda, xi); });
+}
+void JohnsonUBCDF(const TVec& X, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::JohnsonUBCDF(x, gamma, delta, lambda, xi); });
+}
+void JohnsonUBCDFInv(const TVec& P, TSample gamma, TSample delta, TSample lambda, TSample xi, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::JohnsonUBCDFInv(p, gamma, delta, lambda, xi); });
+}
+
+void LaplacePDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LaplacePDF(x, m, b); });
+}
+void LaplaceCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LaplaceCDF(x, m, b); });
+}
+void LaplaceCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::LaplaceCDFInv(p, m, b); });
+}
+
+void LogisticPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogisticPDF(x, m, b); });
+}
+void LogisticCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogisticCDF(x, m, b); });
+}
+void LogisticCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::LogisticCDFInv(p, m, b); });
+}
+
+void LogNormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogNormalPDF(x, mu, sigma); });
+}
+void LogNormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogNormalCDF(x, mu, sigma); });
+}
+void LogNormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::LogNormalCDFInv(p, mu, sigma); });
+}
+
+void LogWeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullPDF(x, a, b); });
+}
+void LogWeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::LogWeibullCDF(x, a, b); });
+}
+void LogWeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::LogWeibullCDFInv(p, a, b); });
+}
+
+void MaxwellPDF(const TVec& X, TSample a, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellPDF(x, a); });
+}
+void MaxwellCDF(const TVec& X, TSample a, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::MaxwellCDF(x, a); });
+}
+void MaxwellCDFInv(const TVec& P, TSample a, TVec& Res) {
+    Map(P, Res, Unguarded, [=](double p) { return ds::MaxwellCDFInv(p, a); });
+}
+
+void NegBinomPDF(const TVec& X, TSample R, TSample P, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::NegBinomPDF(x, R, P); });
+}
+void NegBinomCDF(const TVec& X, TSample R, TSample P, TVec& Res) {
+    MapInteger(X, Res, XComplex, Round, [=](int x) { return ds::NegBinomCDF(x, R, P); });
+}
+void NegBinomCDFInv(const TVec& Y, TSample R, TSample P, TVec& Res) {
+    Map(Y, Res, YComplex, [=](double y) { return ds::NegBinomCDFInv(y, R, P); });
+}
+
+void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::NormalCDFInv(p, mu, sigma); });
+}
+
+void ParetoPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::ParetoPDF(x, a, b); });
+}
+void ParetoCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::ParetoCDF(x, a, b); });
+}
+void ParetoCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    Map(P, Res, Unguarded, [=](double p) { return ds::ParetoCDFInv(p, a, b); });
+}
+
+void PoissonCDF(const TVec& X, TSample lambda, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::PoissonCDF(x, lambda); });
+}
+void PoissonCDFInv(const TVec& P, TSample lambda, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::PoissonCDFInv(p, lambda); });
+}
+
+void PowerPDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::PowerPDF(x, alpha, beta); });
+}
+void PowerCDF(const TVec& X, TSample alpha, TSample beta, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::PowerCDF(x, alpha, beta); });
+}
+void PowerCDFInv(const TVec& P, TSample alpha, TSample beta, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::PowerCDFInv(p, alpha, beta); });
+}
+
+void RayleighPDF(const TVec& X, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::RayleighPDF(x, b); });
+}
+void RayleighCDF(const TVec& X, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::RayleighCDF(x, b); });
+}
+void RayleighCDFInv(const TVec& P, TSample b, TVec& Res) {
+    Map(P, Res, Unguarded, [=](double p) { return ds::RayleighCDFInv(p, b); });
+}
+
+void StudentPDF(const TVec& X, int Nu, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::StudentPDF(x, Nu); });
+}
+void StudentCDF(const TVec& X, int Nu, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::StudentCDF(x, Nu); });
+}
+void StudentCDFInv(const TVec& P, int Nu, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::StudentCDFInv(p, Nu); });
+}
+
+void TriangularPDF(const TVec& X, TSample a, TSample b, TSample c, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::TriangularPDF(x, a, b, c); });
+}
+void TriangularCDF(const TVec& X, TSample a, TSample b, TSample c, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::TriangularCDF(x, a, b, c); });
+}
+void TriangularCDFInv(const TVec& P, TSample a, TSample b, TSample c, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::TriangularCDFInv(p, a, b, c); });
+}
+
+void UniformPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (a >= b) RaiseKorvaneError(" A >=B ");
+    Map(X, Res, XComplex, [=](double x) { return ds::UniformPDF(x, a, b); });
+}
+void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (a >= b) RaiseKorvaneError(" A >=B ");
+    Map(X, Res, XComplex, [=](double x) { return ds::UniformCDF(x, a, b); });
+}
+
+void WeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullPDF(x, a, b); });
+}
+void WeibullCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
+    Map(X, Res, Unguarded, [=](double x) { return ds::WeibullCDF(x, a, b); });
+}
+void WeibullCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    Map(P, Res, Unguarded, [=](double p) { return ds::WeibullCDFInv(p, a, b); });
+}
+
+// ---- Real points of the discrete uniform distribution ----
+
+void UniformDPDF(const TVec& X, int N, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (N <= 0) return FillNaN(X, Res);
+    // Mass 1/N on the whole numbers 1 .. N only.
+    Map(X, Res, XComplex, [=](double x) {
+        if (std::isnan(x)) return DNaN;
+        return x == std::nearbyint(x) && x >= 1 && x <= N ? 1.0 / N : 0.0;
+    });
+}
+
+void UniformDCDF(const TVec& X, int N, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (N <= 0) return FillNaN(X, Res);
+    Map(X, Res, XComplex, [=](double x) {
+        if (std::isnan(x)) return DNaN;
+        if (x > N) return 1.0;
+        const double whole = std::floor(x);
+        return whole < 1 ? 0.0 : whole / N;
+    });
+}
+
+void UniformDCDFInv(const TVec& P, int N, TVec& Res) {
+    CheckComplex(P, PComplex);
+    if (N < 1) return FillNaN(P, Res);
+    Map(P, Res, PComplex, [=](double p) { return ds::UniformDCDFInv(p, N); });
+}
+
+// ---- The normal distribution in blocks ----
+
+void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
+    if (!(sigma > 0)) return FillNaN(X, Res);
+    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma; the exponentials a block at a time.
+    const double m = mu, invSigma = 1 / double(sigma);
+    const double scale = 1 / (sigma * std::sqrt(2 * std::numbers::pi));
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        std::array<double, DefaultBlockSize> work;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) {
+                const double z = (x[start + i] - m) * invSigma;
+                work[i] = -z * z / 2;
+            }
+            kernels::Exp(work.data(), work.data(), len);
+            for (int i = 0; i < len; ++i) r[start + i] = static_cast<TSample>(work[i] * scale);
+        }
+    });
+}
+
+void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
+    CheckComplex(X, XComplex);
+    if (!(sigma > 0)) return FillNaN(X, Res);
+    // Φ(z) = Erfc(−z/√2)/2, which keeps its digits in the lower tail and never exceeds 1.
+    const double m = mu, s = sigma;
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        for (int i = 0; i < n; ++i)
+            r[i] = static_cast<TSample>(std::erfc(-((x[i] - m) / s) / std::numbers::sqrt2) / 2);
+    });
+}
+
+// ---- Integer points through tables ----
+
+void PoissonPDF(const TVec& X, TSample lambda, TVec& Res) {
+    CheckComplex(X, XComplex);
+    constexpr TIntRounding Trunc = TIntRounding::Trunc;
+    int lo, hi;
+    PointRange(X.Values(), X.Length(), Trunc, lo, hi);
+    if (!WorthATable(lo, hi, X.Length()))
+        return MapInteger(X, Res, XComplex, Trunc, [=](int x) { return ds::PoissonPDF(x, lambda); });
+    TVec* table = nullptr;
+    TFreeItGuard guard(table);
+    CreateIt(table);
+    table->Size(hi - lo + 1);
+    TSample* t = table->Values();
+    for (int k = lo; k <= hi; ++k) t[k - lo] = static_cast<TSample>(ds::PoissonPDF(k, lambda));
+    Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
+        for (int i = 0; i < n; ++i) r[i] = std::isnan(x[i]) ? NaN : t[IntegerPoint(x[i], Trunc) - lo];
+    });
+}
+
+void ZipfPDF(const TVec& X, TSample s, int N, TVec& Res) {
+    // The normaliser once for all elements.
+    const double norm = s > 0 && N > 0 ? ds::ZipfNorm(N, s) : DNaN;
+    MapInteger(X, Res, ZipfXComplex, Round, [=](int x) { return ds::ZipfPDF(x, s, N, norm); });
+}
+
+void ZipfCDF(const TVec& X, TSample s, int N, TVec& Res) {
+    CheckComplex(X, ZipfXComplex);
+    int lo, hi;
+    PointRange(X.Values(), X.Length(), Round, lo, hi);
+    // Σ_{k=1..x} k^(−s) for every x up to the largest point, as one running sum (the
+    // scalar function sums afresh for every point).
+    const int top = std::min(hi, N);
+    if (!(s > 0 && N > 0) || top < 0 || top > std::max<int64_t>(4 * int64_t(X.Length()), 65536))
+        return MapInteger(X, Res, ZipfXComplex, Round, [=](int x) { return ds::ZipfCDF(x, s, N); });
+    const double norm = ds::ZipfNorm(N, s);
+    TVec* table = nullptr;
+    TFreeItGuard guard(table);
+    CreateIt(table);
+    table->Size(top + 1);
+    TSample* t = table->Values();
+    long double sum = 0;
+    t[0] = 0;
+    for (int k = 1; k <= top; ++k) {
+        sum += s == 1 ? 1.0L / k : Power(k, -double(s));
+        t[k] = static_cast<TSample>(static_cast<TSample>(sum) / norm);
+    }
+    Map(X, Res, ZipfXComplex, [=](double x) -> double {
+        if (std::isnan(x)) return DNaN;
+        const int k = IntegerPoint(x, Round);
+        return k < 0 || k > N ? DNaN : t[k];
+    });
+}
+
+void ZipfCDFInv(const TVec& P, TSample s, int N, TVec& Res) {
+    Map(P, Res, PComplex, [=](double p) { return ds::ZipfCDFInv(p, s, N); });
+}

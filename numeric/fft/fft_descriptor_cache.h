@@ -1,0 +1,151 @@
+// The process-wide cache of committed FFT descriptors, keyed by sizes and kind.
+//
+// A transform asks for a descriptor with GetDesc, passing the slot its object used
+// last (the object's FFTDescriptorIndex), runs one compute call on the returned
+// descriptor and hands it back with ReleaseDscr and the same index. A descriptor is
+// held by one caller at a time; a concurrent request of the same kind gets a
+// descriptor of its own in another slot.
+//
+// Locked mode (the default) runs the whole look-up under the cache's lock and, when
+// no slot is empty, evicts every idle descriptor at once. Fast mode matches and
+// claims without the lock and takes it only to build a new descriptor; it never
+// evicts. In both modes a slot is claimed by an atomic compare-and-swap of its
+// usage count from 0 to 1, so two threads never claim the same descriptor, and a
+// new slot is published with release/acquire ordering. The remembered slot index is
+// only a hint: when it no longer names a slot (the cache was made smaller), the
+// look-up scans instead.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "numeric/kernels/fft/fft.h"
+
+// What kind of descriptor is wanted.
+enum TCacheEntryFlag : int32_t {
+    cefReal,            // real forward domain; absent: complex
+    cefInplace,         // in place; absent: out of place
+    cefUseScale,        // the backward transform is scaled by 1/N
+    cefUse1D,           // a batch of Size1 transforms of length Size2 instead of one 2-D transform
+    cefDoubleDistance,  // out-of-place real CCS batch: output rows 2*Size2 values apart
+    cefBackward,        // serves the backward direction (kept only where it changes the configuration)
+    cefScrambled,       // backward-scrambled order
+    cefPack,            // real spectrum in pack storage
+    cefPerm,            // real spectrum in perm storage; neither: CCS
+};
+
+// A set of TCacheEntryFlag (nine members in 16 bits).
+class TCacheEntryFlags {
+public:
+    constexpr TCacheEntryFlags() = default;
+    constexpr TCacheEntryFlags(std::initializer_list<TCacheEntryFlag> Flags) {
+        for (TCacheEntryFlag f : Flags) FBits = static_cast<uint16_t>(FBits | Bit(f));
+    }
+    static constexpr TCacheEntryFlags FromBits(uint16_t Bits) {
+        TCacheEntryFlags r;
+        r.FBits = static_cast<uint16_t>(Bits & 0x1FF);
+        return r;
+    }
+    constexpr uint16_t Bits() const { return FBits; }
+    constexpr bool Contains(TCacheEntryFlag Flag) const { return (FBits & Bit(Flag)) != 0; }
+    constexpr bool Empty() const { return FBits == 0; }
+
+    constexpr TCacheEntryFlags& operator+=(TCacheEntryFlag Flag) {
+        FBits = static_cast<uint16_t>(FBits | Bit(Flag));
+        return *this;
+    }
+    constexpr TCacheEntryFlags& operator-=(TCacheEntryFlag Flag) {
+        FBits = static_cast<uint16_t>(FBits & ~Bit(Flag));
+        return *this;
+    }
+    friend constexpr TCacheEntryFlags operator+(TCacheEntryFlags a, TCacheEntryFlag Flag) { return a += Flag; }
+    friend constexpr TCacheEntryFlags operator-(TCacheEntryFlags a, TCacheEntryFlag Flag) { return a -= Flag; }
+    friend constexpr TCacheEntryFlags operator+(TCacheEntryFlags a, TCacheEntryFlags b) {
+        return FromBits(static_cast<uint16_t>(a.FBits | b.FBits));
+    }
+    // Intersection.
+    friend constexpr TCacheEntryFlags operator*(TCacheEntryFlags a, TCacheEntryFlags b) {
+        return FromBits(static_cast<uint16_t>(a.FBits & b.FBits));
+    }
+    friend constexpr bool operator==(TCacheEntryFlags a, TCacheEntryFlags b) { return a.FBits == b.FBits; }
+
+private:
+    static constexpr uint16_t Bit(TCacheEntryFlag Flag) { return static_cast<uint16_t>(1u << Flag); }
+    uint16_t FBits = 0;
+};
+
+// One slot of the cache.
+struct TCacheEntry {
+    kernels::FftDescriptor* Desc = nullptr;  // committed descriptor; null marks an empty slot
+    int32_t Size1 = 0;                       // length of a 1-D descriptor; rows of a 2-D or batch one
+    int32_t Size2 = 0;                       // 0 for 1-D; columns (row length) of a 2-D or batch one
+    TCacheEntryFlags Flags;                  // the kind, normalised
+    int32_t UsageCount = 0;                  // callers holding the descriptor now
+};
+
+class TDFTIDescriptorCache {
+public:
+    TDFTIDescriptorCache();  // 64 empty slots, locked mode
+    ~TDFTIDescriptorCache();
+    TDFTIDescriptorCache(const TDFTIDescriptorCache&) = delete;
+    TDFTIDescriptorCache& operator=(const TDFTIDescriptorCache&) = delete;
+
+    // A committed 1-D descriptor of length len, claimed for the caller; DescIndex
+    // holds its slot afterwards.
+    kernels::FftDescriptor* GetDesc(int len, TCacheEntryFlags flags, int& DescIndex);
+    // A 2-D descriptor of rows x cols, or with cefUse1D a batch of rows transforms
+    // of length cols.
+    kernels::FftDescriptor* GetDesc(int rows, int cols, TCacheEntryFlags flags, int& DescIndex);
+    // Hands the descriptor of slot DescIndex back. Takes no lock and never raises.
+    void ReleaseDscr(int DescIndex);
+
+    int MaxCacheSize() const { return fMaxCacheSize.load(std::memory_order_acquire); }
+    // Empties the cache and gives it Value slots (at least 8).
+    void SetMaxCacheSize(int Value);
+    bool FastCache() const { return FFastCache.load(std::memory_order_acquire); }
+    void SetFastCache(bool Value);
+
+    // Inspection: the number of slots, the number of descriptors held by callers,
+    // and a copy of one slot (an empty entry for an index out of range).
+    int CacheLength() const;
+    int32_t HeldCount() const;
+    TCacheEntry Entry(int Index) const;
+
+private:
+    struct TSlotTable {
+        explicit TSlotTable(int Length);
+        std::unique_ptr<TCacheEntry[]> Slots;
+        int Length;
+    };
+
+    kernels::FftDescriptor* FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    kernels::FftDescriptor* FastFindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    kernels::FftDescriptor* TryClaim(TSlotTable& Table, int Index, int Size1, int Size2, TCacheEntryFlags flags);
+    kernels::FftDescriptor* ScanAndClaim(TSlotTable& Table, int Size1, int Size2, TCacheEntryFlags flags,
+                                         int& DescIndex);
+    void BuildDescriptor(bool Locked);
+    kernels::FftDescriptor* InstallAndClaim(TSlotTable& Table, int Slot, int& DescIndex);
+    void ClearCache();
+
+    std::mutex cs;                  // guards building, eviction and the setters
+    TCacheEntry fLRU;               // working entry: a new descriptor is built here
+    std::atomic<int> fMaxCacheSize{0};
+    std::atomic<TSlotTable*> Cache{nullptr};
+    std::vector<std::unique_ptr<TSlotTable>> FRetiredTables;  // kept until destruction for lock-free readers
+    int32_t CacheCounter = 0;       // descriptors held by callers (interlocked)
+    std::vector<int32_t> fIntVec;   // lengths and strides passed to the descriptor
+    std::atomic<bool> FFastCache{false};
+};
+
+// The text of a status of the FFT descriptors.
+std::string DftiStatusToStr(int Status);
+
+// The process-wide cache, created on first use.
+TDFTIDescriptorCache& FFTDescriptorCache();
+// Frees that cache when it exists and forgets it. Never raises.
+void ReleaseFFTDescriptorCache();

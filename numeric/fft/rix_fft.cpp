@@ -1,0 +1,370 @@
+#include <cstdio>
+#include <string>
+
+#include "numeric/core/controller.h"
+#include "numeric/kernels/fft/fft.h"
+#include "numeric/kernels/vector_steps.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/fft/transform_frame.h"
+#include "numeric/vector/vec.h"
+
+using namespace transform_frame;
+
+namespace {
+
+int Forward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeForward(D, InOut); }
+int Forward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeForward(D, In, Out);
+}
+int Backward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeBackward(D, InOut); }
+int Backward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeBackward(D, In, Out);
+}
+
+[[noreturn]] void RaiseInvalidSize(const char* Format, int Value) {
+    char text[96];
+    std::snprintf(text, sizeof text, Format, Value);
+    throw EKorvaneInvalidArgument(text);
+}
+
+// N reals spread into 2N: Dst[2k] := Src[k], Dst[2k + 1] := 0.
+void SpreadWithZeros(const TSample* Src, int N, TSample* Dst) {
+    int dstLen = 0, phase = 0;
+    kernels::SampleUp(Src, N, Dst, &dstLen, 2, &phase);
+}
+
+// Complex values per row of a real CCS spectrum matrix: its complex Cols, or the
+// pairs of a real row (a real matrix passed unchecked).
+int CcsRowBins(const TRix& Rix) { return Rix.Complex() ? Rix.Cols() : Rix.Cols() / 2; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Row transforms
+
+TRix& TRix::FFT1D() {
+    if (fLength == 0) {
+        SetComplex(true);
+        return *this;
+    }
+    if (FComplex) {
+        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+        return *this;
+    }
+    TRix* work = nullptr;
+    CreateIt(work);
+    TFreeItGuard guard(work);
+    work->Size(FRows, FCols, false);
+    kernels::Copy(Values(), work->Values(), fLength);
+    return FFT1D(*work);
+}
+
+TRix& TRix::FFT1D(const TRix& Rix) {
+    if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT1D: Rix = Self");
+    Size(Rix, true);
+    if (Rix.Complex()) {
+        if (fLength == 0) return *this;
+        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
+        return *this;
+    }
+    fFFTScrambledOrder = false;
+    if (fLength == 0) return *this;
+    Run(FFTDescriptorIndex, FRows, FCols, {cefReal, cefUseScale, cefUse1D, cefDoubleDistance}, "TRix.FFT1D: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
+    for (int r = 0; r < FRows; ++r) MirrorConjugates(CValues() + size_t(r) * FCols, FCols);
+    return *this;
+}
+
+TRix& TRix::FFT1DFromReal() {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (FComplex) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Self is Complex");
+        if (!packed && fLength > 0 && (FCols < 3 || FCols % 2 != 0))
+            RaiseInvalidSize("TRix.FFT1DFromReal: Invalid Cols: %d", FCols);
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale, cefUse1D});
+    int n = FCols;
+    if (!packed) {
+        // Each row of M complex values holds the signal and its room.
+        SetComplex(true);
+        n = FCols > 0 ? CcsSignalLength(FCols, fFFTOddLength) : 0;
+    }
+    if (fLength == 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, FRows, n, flags, "TRix.FFT1DFromReal: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::FFT1DFromReal(const TRix& Rix) {
+    if (fConditionCheck) {
+        if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Rix = Self");
+        if (Rix.Complex()) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Rix is Complex");
+    }
+    const int rows = Rix.Rows(), cols = Rix.Cols(), length = Rix.Length();
+    if (Packed(*this)) {
+        Size(Rix, false);
+    } else {
+        fFFTOddLength = cols % 2 != 0;
+        if (length == 0)
+            Size(Rix, true);
+        else
+            Size(rows, cols / 2 + 1, true);
+    }
+    if (length == 0) return *this;
+    Run(FFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT1D(bool NoScale) {
+    if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1D: Self is not Compelx");
+    if (fLength == 0) return *this;
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace, cefUse1D}, NoScale)), "TRix.IFFT1D: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT1D(const TRix& Rix, bool NoScale) {
+    if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT1D: Rix = Self");
+    if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1D: Rix is not Compelx");
+    Size(Rix, true);
+    fFFTScrambledOrder = Rix.FFTScrambled();
+    if (fLength == 0) return *this;
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefUse1D}, NoScale)), "TRix.IFFT1D: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT1DToReal(bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (packed && FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Self is Compelx");
+        if (!packed && !FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Self is not Compelx");
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace, cefUse1D}, NoScale));
+    int n = FCols;
+    if (!packed) {
+        const int m = CcsRowBins(*this);
+        SetComplex(false);
+        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+    }
+    if (fLength == 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, FRows, n, flags, "TRix.IFFT1DToReal: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix = Self");
+        if (packed && Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is Compelx");
+        if (!packed && !Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is not Compelx");
+    }
+    const int rows = Rix.Rows(), length = Rix.Length();
+    const bool odd = Rix.FFTOddLength(), scrambled = Rix.FFTScrambled();
+    int n;
+    if (packed) {
+        n = Rix.Cols();
+        Size(rows, n, false);
+    } else {
+        const int m = CcsRowBins(Rix);
+        Size(rows, 2 * m, false);
+        fFFTOddLength = odd;
+        n = m > 0 ? CcsSignalLength(m, odd) : 0;
+    }
+    fFFTScrambledOrder = scrambled;
+    if (length == 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, rows, n, ScrambledPacked(*this, Inverse({cefReal, cefUse1D}, NoScale)),
+        "TRix.IFFT1DToReal: ", [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------
+// Two-dimensional transforms
+
+TRix& TRix::FFT2D() {
+    if (fLength == 0) {
+        SetComplex(true);
+        return *this;
+    }
+    if (!FComplex) {
+        // Widened to complex with zero imaginary parts.
+        TVec* work = nullptr;
+        CreateIt(work);
+        TFreeItGuard guard(work);
+        work->Size(fLength);
+        kernels::Copy(Values(), work->Values(), fLength);
+        Size(FRows, FCols, true);
+        SpreadWithZeros(work->Values(), fLength, Values());
+    }
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::FFT2D(const TRix& Rix) {
+    if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT2D: Rix = Self");
+    Size(Rix, true);
+    if (fLength == 0) return *this;
+    if (Rix.Complex()) {
+        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale}), "TRix.FFT2D: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
+        return *this;
+    }
+    SpreadWithZeros(Rix.Values(), fLength, Values());
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::FFT2DFromReal() {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (FComplex) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Self is Complex");
+        if (!packed && fLength > 0) {
+            if (FCols < 3 || FCols % 2 != 0) RaiseInvalidSize("TRix.FFT2DFromReal: Invalid Cols: %d", FCols);
+            if (FRows <= 2) RaiseInvalidSize("TRix.FFT2DFromReal: Invalid Rows: %d", FRows);
+        }
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale});
+    if (packed) {
+        if (fLength == 0) return *this;
+        Run(FFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+        return *this;
+    }
+    // The signal is the top-left (Rows - 2) x n block of the real rows; the rest is
+    // the room the spectrum needs and starts as zeros.
+    const int stride = FComplex ? 2 * FCols : FCols;  // reals per row
+    const int m = FRows - 2;
+    const int n = stride / 2 > 0 ? CcsSignalLength(stride / 2, fFFTOddLength) : 0;
+    TSample* x = Values();
+    for (int r = 0; r < FRows; ++r) {
+        const int kept = r < m && n > 0 ? n : 0;
+        kernels::Zero(x + size_t(r) * stride + kept, stride - kept);
+    }
+    SetComplex(true);
+    if (fLength == 0 || m <= 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::FFT2DFromReal(const TRix& Rix) {
+    if (fConditionCheck) {
+        if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Rix = Self");
+        if (Rix.Complex()) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Rix is Complex");
+    }
+    const int rows = Rix.Rows(), cols = Rix.Cols(), length = Rix.Length();
+    if (Packed(*this)) {
+        Size(Rix, false);
+    } else {
+        fFFTOddLength = cols % 2 != 0;
+        if (length == 0) {
+            Size(0, 0, true);
+        } else {
+            Size(rows + 2, cols / 2 + 1, true);
+            kernels::Zero(Values(), 2 * fLength);
+        }
+    }
+    if (length == 0) return *this;
+    Run(FFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale}), "TRix.FFT2DFromReal: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT2D(bool NoScale) {
+    if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT2D: Self is not Compelx");
+    if (fLength == 0) return *this;
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT2D(const TRix& Rix, bool NoScale) {
+    if (fConditionCheck) {
+        if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT2D: Rix = Self");
+        if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT2D: Rix is not Compelx");
+    }
+    Size(Rix, true);
+    fFFTScrambledOrder = Rix.FFTScrambled();
+    if (fLength == 0) return *this;
+    if (Rix.Complex()) {
+        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({}, NoScale)), "TRix.IFFT2D: ",
+            [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
+        return *this;
+    }
+    // A real Rix passed unchecked: taken with zero imaginary parts.
+    SpreadWithZeros(Rix.Values(), fLength, Values());
+    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT2DToReal(bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (!packed) {
+            if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Self is not Complex");
+            if (fLength > 0) {
+                if (FCols <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Cols: %d", FCols);
+                if (FRows <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Rows: %d", FRows);
+            }
+        } else if (FComplex) {
+            throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Self is Complex");
+        }
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace}, NoScale));
+    if (packed) {
+        if (fLength == 0) return *this;
+        Run(FFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
+            [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+        return *this;
+    }
+    const int bins = CcsRowBins(*this);
+    SetComplex(false);
+    const int m = FRows - 2;
+    const int n = bins > 0 ? CcsSignalLength(bins, fFFTOddLength) : 0;
+    if (fLength == 0 || m <= 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix = Self");
+        if (!packed) {
+            if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix is not Complex");
+            if (Rix.Length() > 0) {
+                if (Rix.Cols() <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Cols: %d", Rix.Cols());
+                if (Rix.Rows() <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Rows: %d", Rix.Rows());
+            }
+        } else if (Rix.Complex()) {
+            throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix is Complex");
+        }
+    }
+    const int rows = Rix.Rows(), length = Rix.Length();
+    const bool odd = Rix.FFTOddLength(), scrambled = Rix.FFTScrambled();
+    int m, n;
+    if (packed) {
+        m = rows;
+        n = Rix.Cols();
+        Size(m, n, false);
+    } else {
+        const int bins = CcsRowBins(Rix);
+        Size(rows, 2 * bins, false);
+        fFFTOddLength = odd;
+        m = rows - 2;
+        n = bins > 0 ? CcsSignalLength(bins, odd) : 0;
+    }
+    fFFTScrambledOrder = scrambled;
+    if (length == 0 || m <= 0 || n <= 0) return *this;
+    Run(FFTDescriptorIndex, m, n, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TRix.IFFT2DToReal: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
+    return *this;
+}

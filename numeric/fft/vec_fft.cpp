@@ -1,0 +1,281 @@
+#include <cstdio>
+#include <string>
+
+#include "numeric/core/controller.h"
+#include "numeric/kernels/fft/dct.h"
+#include "numeric/kernels/fft/fft.h"
+#include "numeric/kernels/vector_steps.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/fft/transform_frame.h"
+#include "numeric/vector/vec.h"
+
+using namespace transform_frame;
+
+namespace {
+
+int Forward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeForward(D, InOut); }
+int Forward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeForward(D, In, Out);
+}
+int Backward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeBackward(D, InOut); }
+int Backward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeBackward(D, In, Out);
+}
+
+// N reals spread into 2N: Dst[2k] := Src[k], Dst[2k + 1] := 0.
+void SpreadWithZeros(const TSample* Src, int N, TSample* Dst) {
+    int dstLen = 0, phase = 0;
+    kernels::SampleUp(Src, N, Dst, &dstLen, 2, &phase);
+}
+
+}  // namespace
+
+TVec& TVec::FFT(bool ConjugateExtend) {
+    if (fLength == 0) {
+        SetComplex(true);
+        return *this;
+    }
+    if (FComplex) {
+        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, {cefInplace, cefUseScale}), "TVec.FFT: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+        return *this;
+    }
+    if (!ConjugateExtend) return FFTFromReal();
+    // The half spectrum is made in place in a temporary with room for it, then
+    // extended into Self.
+    const int n = fLength;
+    TVec* work = nullptr;
+    CreateIt(work);
+    TFreeItGuard guard(work);
+    work->Size(n / 2 + 2, true);
+    work->CopyToComplex(*this, 0, 0, n);
+    fFFTScrambledOrder = false;
+    Run(FFTDescriptorIndex, n, 0, {cefReal, cefInplace}, "TVec.FFT: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, work->Values()); });
+    Size(n, true);
+    kernels::Copy(work->CValues(), CValues(), n / 2 + 1);
+    MirrorConjugates(CValues(), n);
+    return *this;
+}
+
+TVec& TVec::FFT(const TVec& Vec, bool ConjugateExtend) {
+    if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
+    if (Vec.Complex()) {
+        Size(Vec.Length(), true);
+        if (fLength == 0) return *this;
+        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
+            [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
+        return *this;
+    }
+    if (!ConjugateExtend) return FFTFromReal(Vec);
+    const int n = Vec.Length();
+    Size(n, true);
+    fFFTScrambledOrder = false;
+    if (n == 0) return *this;
+    Run(FFTDescriptorIndex, n, 0, {cefReal}, "TVec.FFT: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
+    MirrorConjugates(CValues(), n);
+    return *this;
+}
+
+TVec& TVec::FFTFromReal() {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (FComplex) throw EKorvaneInvalidArgument("FFTFromReal: Self is Complex");
+        if (!packed && fLength > 0 && fLength % 2 != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "TVec.FFTFromReal: Invalid Length: %d", fLength);
+            throw EKorvaneInvalidArgument(text);
+        }
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale});
+    int n = fLength;
+    if (!packed) {
+        // The storage of the M complex values that receive the spectrum holds the
+        // signal and its room: 2M - 2 values (2M - 1 for an odd signal length).
+        SetComplex(true);
+        n = fLength > 0 ? CcsSignalLength(fLength, fFFTOddLength) : 0;
+    }
+    if (n <= 0) return *this;
+    Run(FFTDescriptorIndex, n, 0, flags, "TVec.FFT: ", [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    return *this;
+}
+
+TVec& TVec::FFTFromReal(const TVec& Vec) {
+    if (fConditionCheck) {
+        if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
+        if (Vec.Complex()) throw EKorvaneInvalidArgument("FFTFromReal: Vec is Complex");
+    }
+    const int n = Vec.Length();
+    if (Packed(*this)) {
+        Size(n, false);
+    } else {
+        fFFTOddLength = n % 2 != 0;
+        Size(n > 0 ? n / 2 + 1 : 0, true);
+    }
+    if (n == 0) return *this;
+    Run(FFTDescriptorIndex, n, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TVec.FFT: ",
+        [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
+    return *this;
+}
+
+TVec& TVec::IFFT(bool NoScale) {
+    if (fLength == 0) {
+        SetComplex(true);
+        return *this;
+    }
+    if (FComplex) {
+        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
+            [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+        return *this;
+    }
+    const int n = fLength;
+    TVec* work = nullptr;
+    CreateIt(work);
+    TFreeItGuard guard(work);
+    work->Size(2 * n, false);
+    SpreadWithZeros(Values(), n, work->Values());
+    Size(n, true);
+    Run(FFTDescriptorIndex, n, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, work->Values(), Values()); });
+    return *this;
+}
+
+TVec& TVec::IFFT(const TVec& Vec, bool NoScale) {
+    if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
+    Size(Vec.Length(), true);
+    fFFTScrambledOrder = Vec.FFTScrambled();
+    if (fLength == 0) return *this;
+    if (Vec.Complex()) {
+        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
+            [&](kernels::FftDescriptor* d) { return Backward(d, Vec.Values(), Values()); });
+    } else {
+        SpreadWithZeros(Vec.Values(), fLength, Values());
+        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
+            [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    }
+    return *this;
+}
+
+TVec& TVec::IFFTToReal(bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (packed && FComplex) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self is Complex");
+        if (!packed && !FComplex) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self is not Complex");
+    }
+    const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace}, NoScale));
+    int n = fLength;
+    if (!packed) {
+        // M complex values (a real Self passed unchecked: its values taken as pairs).
+        const int m = FComplex ? fLength : fLength / 2;
+        SetComplex(false);
+        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+    }
+    if (n <= 0) return *this;
+    Run(FFTDescriptorIndex, n, 0, flags, "TVec.IFFTToReal: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
+    return *this;
+}
+
+TVec& TVec::IFFTToReal(const TVec& Vec, bool NoScale) {
+    const bool packed = Packed(*this);
+    if (fConditionCheck) {
+        if (&Vec == this) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self = Vec");
+        if (packed && Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Vec is Complex");
+        if (!packed && !Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Vec is not Complex");
+    }
+    int n;
+    if (packed) {
+        n = Vec.Length();
+    } else {
+        fFFTOddLength = Vec.FFTOddLength();
+        // M complex values (a real Vec passed unchecked: its values taken as pairs).
+        const int m = Vec.Complex() ? Vec.Length() : Vec.Length() / 2;
+        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+    }
+    Size(n, false);
+    fFFTScrambledOrder = Vec.FFTScrambled();
+    if (n <= 0) return *this;
+    Run(FFTDescriptorIndex, n, 0, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TVec.IFFTToReal: ",
+        [&](kernels::FftDescriptor* d) { return Backward(d, Vec.Values(), Values()); });
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------
+// Inverse cosine transform
+
+namespace {
+
+class TInverseDct {
+public:
+    explicit TInverseDct(int Length) {
+        const int status = kernels::DctCreate(FSpec, Length, kernels::DctDirection::Inverse);
+        if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTInvInitAllocd: " + IppStatusToStr(status));
+    }
+    ~TInverseDct() { kernels::DctFree(FSpec); }
+    TInverseDct(const TInverseDct&) = delete;
+    TInverseDct& operator=(const TInverseDct&) = delete;
+    const kernels::DctSpec<TSample>* Spec() const { return FSpec; }
+
+private:
+    kernels::DctSpec<TSample>* FSpec = nullptr;
+};
+
+}  // namespace
+
+TVec& TVec::IDCT() {
+    if (FComplex) throw EKorvaneInvalidArgument("TVec.IDCT: Self.Complex is True");
+    if (fLength == 0) return *this;
+    TInverseDct dct(fLength);
+    const int status = kernels::DctInverse(dct.Spec(), Values());
+    if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTInvd_I: " + IppStatusToStr(status));
+    return *this;
+}
+
+TVec& TVec::IDCT(const TVec& Vec) {
+    if (Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IDCT: Vec.Complex is True");
+    if (&Vec == this) throw EKorvaneInvalidArgument("TVec.IDCT: Self = Vec");
+    Size(Vec.Length());
+    if (fLength == 0) return *this;
+    TInverseDct dct(fLength);
+    const int status = kernels::DctInverse(dct.Spec(), Vec.Values(), Values());
+    if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTInvd: " + IppStatusToStr(status));
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------
+// Real values into complex storage
+
+TVec& TVec::CopyToComplex(const TVec& Src) {
+    if (Src.Complex()) {
+        if (&Src == this) return *this;
+        Size(Src.Length(), true);
+        if (fLength > 0) kernels::Copy(Src.CValues(), CValues(), fLength);
+        return *this;
+    }
+    const int n = Src.Length();
+    if (&Src == this) {
+        // Self's own values: kept through a temporary, since the sizing may move them.
+        TVec* copy = nullptr;
+        CreateIt(copy);
+        TFreeItGuard guard(copy);
+        copy->Size(n);
+        if (n > 0) kernels::Copy(Values(), copy->Values(), n);
+        return CopyToComplex(*copy);
+    }
+    Size(n / 2 + 1, true);
+    if (n > 0) kernels::Move(Src.Values(), Values(), n);
+    // The one or two values after the reals are not part of Src: zeroed.
+    kernels::Zero(Values() + n, 2 * fLength - n);
+    return *this;
+}
+
+TVec& TVec::CopyToComplex(const TVec& Src, int SrcIndex, int Index, int Len) {
+    if (!FComplex) throw EKorvaneException("CopyToComplex, Self <> complex!");
+    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, fLength);
+    if (2 * int64_t(Index) + Len > 2 * int64_t(fLength)) throw EKorvaneException("(Index*2 + Len) > Length*2");
+    if (SrcIndex < 0) RaiseXRangeError(SrcIndex, Len, Src.Length());
+    if (int64_t(SrcIndex) + Len > Src.Length()) throw EKorvaneException("(SrcIndex + Len) > Src.Length");
+    if (Len > 0) kernels::Move(Src.Values() + SrcIndex, Values() + 2 * Index, Len);
+    return *this;
+}

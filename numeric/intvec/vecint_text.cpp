@@ -1,0 +1,51 @@
+// Integer vectors written to and read from text.
+#include "numeric/vector/korvane_text.h"
+#include "numeric/intvec/vecint.h"
+#include "platform/integer_text.h"
+#include "platform/string_list.h"
+
+std::string TVecInt::IntegerValues() const {
+    const std::string head = std::to_string(fLength) + "x1 " + IntPrecisionLabel(FIntPrecision) + " (";
+    return DisplayValuesText(head, fLength, [this](int i) { return std::to_string(DefaultArray(i)); });
+}
+
+void TVecInt::ValuesToStrings(TStringList& AList) const {
+    for (int i = 0; i < fLength; ++i) AList.Add(std::to_string(DefaultArray(i)));
+}
+
+void TVecInt::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len) const {
+    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > fLength");
+    RefuseNegativeRange(Index, Len, fLength);
+    for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, std::to_string(DefaultArray(Index + k)));
+}
+
+void TVecInt::ValuesToText(std::string& Text) const { ValuesToText(Text, 0, fLength); }
+
+void TVecInt::ValuesToText(std::string& Text, int Index, int Len) const {
+    Text.clear();
+    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > Length");
+    RefuseNegativeRange(Index, Len, fLength);
+    for (int k = 0; k < Len; ++k) {
+        Text += std::to_string(DefaultArray(Index + k));
+        Text += "\r\n";
+    }
+}
+
+TVecInt& TVecInt::StringsToValues(const TStringList& AList) {
+    SetLength(AList.Count());
+    return StringsToValues(AList, 0, 0, AList.Count());
+}
+
+TVecInt& TVecInt::StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len) {
+    if (Len < 0) Len = AList.Count();
+    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("(Index + Len) > fLength");
+    if (int64_t(ListIndex) + Len > AList.Count()) RaiseKorvaneError("ListIndex + Len > AList.Count");
+    RefuseNegativeRange(Index, Len, fLength);
+    if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
+    for (int k = 0; k < Len; ++k) {
+        const int32_t value = StrToInt(AList.Strings(ListIndex + k));
+        // Saturated to the width (SetIt's rule).
+        SetIt(Index + k, std::span<const int32_t>(&value, 1));
+    }
+    return *this;
+}

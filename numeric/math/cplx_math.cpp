@@ -1,0 +1,548 @@
+#include "numeric/math/cplx_math.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using LD = long double;
+
+constexpr LD PiL = 3.14159265358979323846264338327950288L;
+constexpr LD HalfPiL = 1.57079632679489661923132169163975144L;
+constexpr LD TwoPiL = 6.28318530717958647692528676655900577L;
+constexpr LD Ln2L = 0.693147180559945309417232121458176568L;
+constexpr LD Ln10L = 2.30258509299404568401799145468436421L;
+constexpr LD Log2EL = 1.44269504088896340735992468100189214L;
+constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
+constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
+constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
+
+const LD InfL = std::numeric_limits<LD>::infinity();
+
+// Beyond this |argument| the tangent-like quotients are +-1 to every digit and their
+// hyperbolic parts would leave the long double range.
+constexpr LD QuotientGuard = 2800;
+
+// A complex value in long double, used for the intermediate results.
+struct LC {
+    LD re, im;
+};
+
+LC L(const TCplx& z) { return {z.Re, z.Im}; }
+TCplx Out(const LC& z) { return {static_cast<TSample>(z.re), static_cast<TSample>(z.im)}; }
+
+LC operator+(const LC& a, const LC& b) { return {a.re + b.re, a.im + b.im}; }
+LC operator-(const LC& a, const LC& b) { return {a.re - b.re, a.im - b.im}; }
+LC operator*(const LC& a, const LC& b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+LC operator*(const LC& a, LD x) { return {a.re * x, a.im * x}; }
+LC operator/(const LC& a, const LC& b) {
+    const LD k = 1 / (b.re * b.re + b.im * b.im);
+    return {(b.re * a.re + b.im * a.im) * k, (b.re * a.im - b.im * a.re) * k};
+}
+
+LC InvL(const LC& z) {
+    const LD k = 1 / (z.re * z.re + z.im * z.im);
+    return {z.re * k, -z.im * k};
+}
+LC MulByIL(const LC& z) { return {-z.im, z.re}; }
+LC MulByMinusIL(const LC& z) { return {z.im, -z.re}; }
+// i / Z = (y k, x k), k = 1 / (x^2 + y^2).
+LC IDivL(const LC& z) {
+    const LD k = 1 / (z.re * z.re + z.im * z.im);
+    return {z.im * k, z.re * k};
+}
+
+LC LnL(const LC& z) { return {0.5L * std::log(z.re * z.re + z.im * z.im), std::atan2(z.im, z.re)}; }
+LC ExpL(const LC& z) {
+    const LD e = std::exp(z.re);
+    return {e * std::cos(z.im), e * std::sin(z.im)};
+}
+
+LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
+
+// sin(pi x) and cos(pi x) with the argument reduced exactly first.
+LD SinPi(LD x) { return std::sin(PiL * std::fmod(x, 2.0L)); }
+LD CosPi(LD x) { return std::cos(PiL * std::fmod(x, 2.0L)); }
+
+// The arc sine. Its real part is the arc sine of f - g = x / h and its imaginary part
+// +-m with m = ln(h + sqrt(h^2 - 1)), where f = |Z + 1| / 2, g = |Z - 1| / 2 and
+// h = f + g. Both are formed without cancellation: h - 1 and sqrt(h^2 - x^2) are
+// rewritten so that no two nearly equal values are subtracted.
+LC ArcSinL(const LC& z) {
+    const LD x = std::fabs(z.re), y = std::fabs(z.im);
+    const LD r = std::hypot(x + 1, y);  // |Z + 1|
+    const LD s = std::hypot(x - 1, y);  // |Z - 1|
+    const LD h = 0.5L * (r + s);
+    const LD ratio = x / h;
+    const LD apx = h + x;
+
+    LD re;
+    if (ratio <= 0.6417L)
+        re = std::asin(ratio);
+    else if (x <= 1)
+        re = std::atan(x / std::sqrt(0.5L * apx * (y * y / (r + (x + 1)) + (s + (1 - x)))));
+    else
+        re = std::atan(x / (y * std::sqrt(0.5L * (apx / (r + (x + 1)) + apx / (s + (x - 1))))));
+
+    LD hm1;  // h - 1
+    if (x < 1)
+        hm1 = 0.5L * (y * y / (r + (x + 1)) + y * y / (s + (1 - x)));
+    else
+        hm1 = 0.5L * (y * y / (r + (x + 1)) + (s + (x - 1)));
+    const LD m = std::log1p(hm1 + std::sqrt(hm1 * (h + 1)));
+
+    if (z.re < 0) re = -re;
+    LD im;
+    if (z.im > 0)
+        im = m;
+    else if (z.im < 0)
+        im = -m;
+    else
+        im = z.re > 0 ? -m : (z.re < 0 ? m : 0);
+    if (std::isnan(z.re) || std::isnan(z.im)) return {z.re + z.im, z.re + z.im};
+    return {re, im};
+}
+
+// The arc tangent: (atan2(2x, 1 - x^2 - y^2) / 2, ln((x^2 + (y+1)^2) / (x^2 + (y-1)^2)) / 4),
+// with 1 - x^2 - y^2 as (1 - x)(1 + x) - y^2 and the logarithm of the quotient as
+// log1p(4y / (x^2 + (y-1)^2)).
+LC ArcTanL(const LC& z) {
+    const LD x = z.re, y = z.im;
+    const LD re = 0.5L * std::atan2(2 * x, (1 - x) * (1 + x) - y * y);
+    const LD im = 0.25L * std::log1p(4 * y / (x * x + (y - 1) * (y - 1)));
+    return {re, im};
+}
+
+// ln Gamma by the Stirling series, for |Z| >= 9 away from the negative real axis.
+LC StirlingLnGammaL(const LC& z) {
+    static constexpr LD c[] = {1.0L / 12, -1.0L / 360, 1.0L / 1260, -1.0L / 1680,
+                               1.0L / 1188, -691.0L / 360360, 1.0L / 156, -3617.0L / 122400};
+    const LC w = InvL(z);
+    const LC w2 = w * w;
+    LC powers[8];
+    powers[0] = w;
+    for (int k = 1; k < 8; ++k) powers[k] = powers[k - 1] * w2;
+    LC sum{0, 0};
+    for (int k = 7; k >= 0; --k) sum = sum + powers[k] * c[k];
+    return (z - LC{0.5L, 0}) * LnL(z) - z + LC{LnSqrt2PiL, 0} + sum;
+}
+
+// Far left of the imaginary axis the upward recurrence would take too many steps;
+// there the reflection formula ln Gamma(Z) = ln pi - ln sin(pi Z) - ln Gamma(1 - Z)
+// takes over. For y > 0, sin(pi Z) = e^(pi y) / 2 * i e^(-i pi x) * (1 - w) with
+// w = e^(2 pi i Z), |w| < 1, which gives the logarithm on the branch that continues
+// the recurrence: (pi y - ln 2 + ln |1 - w|, pi/2 - pi x + arg(1 - w)).
+constexpr LD RecurrenceLimit = -1000;
+
+LC LnGammaL(const LC& z);
+
+LC ReflectedLnGammaL(const LC& z) {
+    const LC lg = LnGammaL({1 - z.re, -z.im});
+    if (z.im == 0) {
+        // On the real axis the recurrence gives the imaginary part -pi (or +pi for
+        // y = -0) for every negative factor it divides by.
+        const LD re = LnPiL - std::log(std::fabs(SinPi(z.re))) - lg.re;
+        const LD count = std::ceil(-z.re);
+        return {re, (std::signbit(z.im) ? PiL : -PiL) * count};
+    }
+    const LD e = std::exp(-TwoPiL * z.im);
+    const LD wre = e * CosPi(2 * std::fmod(z.re, 1.0L)), wim = e * SinPi(2 * std::fmod(z.re, 1.0L));
+    const LC lnSin{PiL * z.im - Ln2L + 0.5L * std::log((1 - wre) * (1 - wre) + wim * wim),
+                   HalfPiL - PiL * z.re + std::atan2(-wim, 1 - wre)};
+    return LC{LnPiL, 0} - lnSin - lg;
+}
+
+LC LnGammaL(const LC& z) {
+    if (z.im == 0 && z.re <= 0 && std::trunc(z.re - 1e-8L) == z.re) return {InfL, InfL};
+    if (z.im < 0) {
+        const LC r = LnGammaL({z.re, -z.im});
+        return {r.re, -r.im};
+    }
+    if (z.re >= 9) return StirlingLnGammaL(z);
+    if (z.re < RecurrenceLimit) return ReflectedLnGammaL(z);
+    LC sum{0, 0};
+    LC w = z;
+    while (w.re < 9) {
+        sum = sum + LnL(w);
+        w.re += 1;
+    }
+    return StirlingLnGammaL(w) - sum;
+}
+
+// Zone of the phase order: 1 for x < 0, y < 0; 2 for x >= 0, y < 0; 3 for x >= 0,
+// y >= 0; 4 for x < 0, y >= 0.
+int PhaseZone(const TCplx& z) {
+    if (z.Im < 0) return z.Re < 0 ? 1 : 2;
+    return z.Re < 0 ? 4 : 3;
+}
+
+double SquaredMagnitude(const TCplx& z) { return static_cast<double>(LD(z.Re) * z.Re + LD(z.Im) * z.Im); }
+double SquaredMagnitude(double x) { return x * x; }
+
+bool HasNan(const TCplx& z) { return std::isnan(z.Re) || std::isnan(z.Im); }
+bool HasInf(const TCplx& z) { return std::isinf(z.Re) || std::isinf(z.Im); }
+
+// The equality rules once the finite case has been decided by the caller.
+bool SpecialEqual(bool aNan, bool aInf, bool bNan, bool bInf) {
+    if (aNan) return bNan;
+    if (aInf) return bInf;
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and arithmetic
+
+TCplx Cplx(TSample Re, TSample Im) { return {Re, Im}; }
+void CplxAdd(const TCplx& A, const TCplx& B, TCplx& Result) { Result = Out(L(A) + L(B)); }
+void CplxSub(const TCplx& A, const TCplx& B, TCplx& Result) { Result = Out(L(A) - L(B)); }
+void CplxMul(const TCplx& A, const TCplx& B, TCplx& Result) { Result = Out(L(A) * L(B)); }
+void CplxDiv(const TCplx& A, const TCplx& B, TCplx& Result) { Result = Out(L(A) / L(B)); }
+TCplx Conj(const TCplx& Z) { return {Z.Re, -Z.Im}; }
+TCplx Inv(const TCplx& Z) { return Out(InvL(L(Z))); }
+TCplx MulByI(const TCplx& Z) { return {-Z.Im, Z.Re}; }
+TCplx MulByMinusI(const TCplx& Z) { return {Z.Im, -Z.Re}; }
+TCplx RealMinusCplx(double X, const TCplx& Z) { return {static_cast<TSample>(LD(X) - Z.Re), -Z.Im}; }
+TCplx Sqr(const TCplx& Z) { return Out(L(Z) * L(Z)); }
+TCplx Pythag(const TCplx& A, const TCplx& B) { return Sqrt(Out(L(A) * L(A) + L(B) * L(B))); }
+
+// ---------------------------------------------------------------------------
+// Magnitude, phase and polar form
+
+double Abs(const TCplx& Z) { return static_cast<double>(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im)); }
+double Norm(const TCplx& Z) { return static_cast<double>(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im); }
+double CAbs1(const TCplx& Z) { return std::fabs(double(Z.Re)) + std::fabs(double(Z.Im)); }
+double Arg(const TCplx& Z) { return std::atan2(double(Z.Im), double(Z.Re)); }
+TCplx CartToPolar(const TCplx& Z) { return {static_cast<TSample>(Abs(Z)), static_cast<TSample>(Arg(Z))}; }
+TCplx PolarToCart(const TCplx& P) {
+    const LD r = P.Re, t = P.Im;
+    return Out({r * std::cos(t), r * std::sin(t)});
+}
+TCplx Expj(double Omega) { return Out({std::cos(LD(Omega)), std::sin(LD(Omega))}); }
+
+// ---------------------------------------------------------------------------
+// Logarithms, exponentials, powers and roots
+
+TCplx Ln(const TCplx& Z) { return Out(LnL(L(Z))); }
+TCplx Log10(const TCplx& Z) { return Out(LnL(L(Z)) * Log10EL); }
+TCplx Log2(const TCplx& Z) { return Out(LnL(L(Z)) * Log2EL); }
+TCplx LogN(double Base, const TCplx& X) { return Out(LnL(L(X)) * (1 / std::log(LD(Base)))); }
+TCplx LogN(const TCplx& Base, double X) {
+    const LC lb = LnL(L(Base));
+    const LD w = std::log(LD(X)) / (lb.re * lb.re + lb.im * lb.im);
+    return Out({lb.re * w, -lb.im * w});
+}
+TCplx LogN(const TCplx& Base, const TCplx& X) { return Out(LnL(L(X)) / LnL(L(Base))); }
+
+TCplx Exp(const TCplx& Z) { return Out(ExpL(L(Z))); }
+TCplx Exp2(const TCplx& Z) { return Out(ExpL(L(Z) * Ln2L)); }
+TCplx Exp10(const TCplx& Z) { return Out(ExpL(L(Z) * Ln10L)); }
+
+TCplx Power(double Base, const TCplx& Exponent) {
+    const LD p = Exponent.Re, q = Exponent.Im;
+    if (p == 0 && q == 0) return {1, 0};
+    if (Base > 0) {
+        const LD l = std::log(LD(Base));
+        const LD e = std::exp(l * p);
+        return Out({e * std::cos(l * q), e * std::sin(l * q)});
+    }
+    if (Base < 0) {
+        const LD l = std::log(-LD(Base));
+        const LD e = std::exp(l * p - PiL * q);
+        const LD t = PiL * p + l * q;
+        return Out({e * std::cos(t), e * std::sin(t)});
+    }
+    if (Base == 0) return {0, 0};
+    return {NaN, NaN};
+}
+
+TCplx Power(const TCplx& Base, double Exponent) {
+    if (Exponent == 0) return {1, 0};
+    if (Base.Re == 0 && Base.Im == 0) return {0, 0};
+    const LD x = Base.Re, y = Base.Im;
+    const LD e = std::exp(Exponent * 0.5L * std::log(x * x + y * y));
+    const LD t = Exponent * std::atan2(y, x);
+    return Out({e * std::cos(t), e * std::sin(t)});
+}
+
+TCplx Power(const TCplx& Base, const TCplx& Exponent) {
+    if (Exponent.Re == 0 && Exponent.Im == 0) return {1, 0};
+    if (Base.Re == 0 && Base.Im == 0) return {0, 0};
+    return Out(ExpL(L(Exponent) * LnL(L(Base))));
+}
+
+TCplx IntPower(const TCplx& Z, int N) {
+    if (N == 0) return {1, 0};
+    uint64_t bits = N < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(N)) : static_cast<uint64_t>(N);
+    LD magnitude = 1;
+    LD base = std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im);
+    while (bits != 0) {
+        if (bits & 1) magnitude *= base;
+        base *= base;
+        bits >>= 1;
+    }
+    if (N < 0) magnitude = 1 / magnitude;
+    const LD angle = LD(N) * std::atan2(LD(Z.Im), LD(Z.Re));
+    return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
+}
+
+TCplx Root(const TCplx& Z, int K, int N) {
+    const LD inv = 1 / LD(N);
+    const LD magnitude = Power(Abs(Z), static_cast<double>(inv));
+    const LD angle = FixAngleL((K * TwoPiL + std::atan2(LD(Z.Im), LD(Z.Re))) * inv);
+    return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
+}
+
+TCplx Sqrt(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    const LD t = std::sqrt((std::sqrt(x * x + y * y) + std::fabs(x)) / 2);
+    if (t == 0) return {0, 0};
+    const LD d = y / (2 * t);
+    if (x >= 0) return Out({t, d});
+    if (x < 0) return Out({std::fabs(d), y < 0 ? -t : t});
+    return {NaN, NaN};
+}
+
+// ---------------------------------------------------------------------------
+// Trigonometric and hyperbolic functions. The quotients use
+// cos 2x + cosh 2y = 2 (cos^2 x + sinh^2 y) and cosh 2y - cos 2x = 2 (sin^2 x + sinh^2 y),
+// which avoid the cancellation of the double-angle forms near their zeros.
+
+TCplx Sin(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out({std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)});
+}
+
+TCplx Cos(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out({std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)});
+}
+
+TCplx Tan(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? 1.0L : -1.0L});
+    const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
+    const LD d = c * c + sh * sh;
+    return Out({s * c / d, sh * ch / d});
+}
+
+TCplx Cot(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(y) > QuotientGuard) return Out({0.0L * std::sin(2 * x), y > 0 ? -1.0L : 1.0L});
+    const LD s = std::sin(x), c = std::cos(x), sh = std::sinh(y), ch = std::cosh(y);
+    const LD d = s * s + sh * sh;
+    return Out({s * c / d, -sh * ch / d});
+}
+
+TCplx Sec(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out(InvL({std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)}));
+}
+
+TCplx Csc(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out(InvL({std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)}));
+}
+
+TCplx Sinh(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out({std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)});
+}
+
+TCplx Cosh(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out({std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)});
+}
+
+TCplx Tanh(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
+    const LD d = sh * sh + c * c;
+    return Out({sh * ch / d, s * c / d});
+}
+
+TCplx Coth(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(x) > QuotientGuard) return Out({x > 0 ? 1.0L : -1.0L, 0.0L * std::sin(2 * y)});
+    const LD s = std::sin(y), c = std::cos(y), sh = std::sinh(x), ch = std::cosh(x);
+    const LD d = sh * sh + s * s;
+    return Out({sh * ch / d, -s * c / d});
+}
+
+TCplx Sech(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out(InvL({std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)}));
+}
+
+TCplx Csch(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out(InvL({std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)}));
+}
+
+// ---------------------------------------------------------------------------
+// Inverse functions
+
+TCplx ArcSin(const TCplx& Z) { return Out(ArcSinL(L(Z))); }
+
+TCplx ArcCos(const TCplx& Z) {
+    const LC a = ArcSinL(L(Z));
+    return Out({HalfPiL - a.re, -a.im});
+}
+
+TCplx ArcTan(const TCplx& Z) { return Out(ArcTanL(L(Z))); }
+TCplx ArcCot(const TCplx& Z) { return Out(ArcTanL(InvL(L(Z)))); }
+
+TCplx ArcSec(const TCplx& Z) {
+    const LC a = ArcSinL(InvL(L(Z)));
+    return Out({HalfPiL - a.re, -a.im});
+}
+
+TCplx ArcCsc(const TCplx& Z) { return Out(ArcSinL(InvL(L(Z)))); }
+TCplx ArcSinh(const TCplx& Z) { return Out(MulByMinusIL(ArcSinL(MulByIL(L(Z))))); }
+TCplx ArcTanh(const TCplx& Z) { return Out(MulByMinusIL(ArcTanL(MulByIL(L(Z))))); }
+
+TCplx ArcCosh(const TCplx& Z) {
+    const LC a = ArcSinL(L(Z));
+    return Out({a.im, HalfPiL - a.re});
+}
+
+TCplx ArcSech(const TCplx& Z) {
+    const LC a = ArcSinL(InvL(L(Z)));
+    return Out({-a.im, a.re - HalfPiL});
+}
+
+TCplx ArcCsch(const TCplx& Z) { return Out(MulByMinusIL(ArcSinL(IDivL(L(Z))))); }
+TCplx ArcCoth(const TCplx& Z) { return Out(MulByMinusIL(ArcTanL(IDivL(L(Z))))); }
+
+// ---------------------------------------------------------------------------
+// Gamma
+
+TCplx LnGamma(const TCplx& Z) {
+    if (HasNan(Z)) return {NaN, NaN};
+    return Out(LnGammaL(L(Z)));
+}
+
+TCplx Gamma(const TCplx& Z) {
+    if (HasNan(Z)) return {NaN, NaN};
+    const LC l = LnGammaL(L(Z));
+    if (l.re >= 75) return {INF, INF};
+    if (l.re < -200) return {0, 0};
+    return Out(ExpL(l));
+}
+
+// ---------------------------------------------------------------------------
+// Rounding. Ceil and Floor keep values that are already whole (beyond the 64-bit
+// range included) and NaN as they are.
+
+// Adding 0 turns a negative zero into +0, as a round trip through an integer does.
+TCplx Trunc(const TCplx& Z) { return {std::trunc(Z.Re) + TSample(0), std::trunc(Z.Im) + TSample(0)}; }
+TCplx Round(const TCplx& Z) { return {std::nearbyint(Z.Re) + TSample(0), std::nearbyint(Z.Im) + TSample(0)}; }
+TCplx Ceil(const TCplx& Z) { return {std::ceil(Z.Re) + TSample(0), std::ceil(Z.Im) + TSample(0)}; }
+TCplx Floor(const TCplx& Z) { return {std::floor(Z.Re) + TSample(0), std::floor(Z.Im) + TSample(0)}; }
+
+// ---------------------------------------------------------------------------
+// Special values and equality
+
+bool IsNan(const TCplx& Z) { return HasNan(Z); }
+bool IsInfinite(const TCplx& Z) { return HasInf(Z); }
+bool IsNanOrInf(const TCplx& Z) { return HasNan(Z) || HasInf(Z); }
+
+bool IsEqual(const TCplx& A, const TCplx& B, double Tolerance) {
+    if (!IsNanOrInf(A) && !IsNanOrInf(B))
+        return std::fabs(LD(A.Re) - B.Re) <= Tolerance && std::fabs(LD(A.Im) - B.Im) <= Tolerance;
+    return SpecialEqual(HasNan(A), HasInf(A), HasNan(B), HasInf(B));
+}
+
+bool IsEqual(const TCplx& A, const TCplx& B) {
+    if (!IsNanOrInf(A) && !IsNanOrInf(B)) return A.Re == B.Re && A.Im == B.Im;
+    return SpecialEqual(HasNan(A), HasInf(A), HasNan(B), HasInf(B));
+}
+
+bool IsEqual(const TCplx& Z, double X) {
+    if (!IsNanOrInf(Z) && std::isfinite(X)) return Z.Re == X && Z.Im == 0;
+    return SpecialEqual(HasNan(Z), HasInf(Z), std::isnan(X), std::isinf(X));
+}
+
+bool IsEqual(double X, const TCplx& Z) {
+    if (!IsNanOrInf(Z) && std::isfinite(X)) return Z.Re == X && Z.Im == 0;
+    return SpecialEqual(std::isnan(X), std::isinf(X), HasNan(Z), HasInf(Z));
+}
+
+// ---------------------------------------------------------------------------
+// Order
+
+bool IsAfterInPhase(const TCplx& A, const TCplx& B) {
+    const int za = PhaseZone(A), zb = PhaseZone(B);
+    if (za != zb) return za > zb;
+    return za <= 2 ? A.Re > B.Re : A.Re < B.Re;
+}
+
+bool IsBeforeInPhase(const TCplx& A, const TCplx& B) {
+    const int za = PhaseZone(A), zb = PhaseZone(B);
+    if (za != zb) return za < zb;
+    return za <= 2 ? A.Re < B.Re : A.Re > B.Re;
+}
+
+namespace {
+
+// The order of a and b with their squared magnitudes na, nb; equal() decides the
+// "or equal" forms.
+template <class Equal>
+bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
+    if (na > nb) return true;
+    if (na != nb) return false;
+    return IsAfterInPhase(a, b) || (orEqual && equal());
+}
+
+template <class Equal>
+bool Less(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
+    if (na < nb) return true;
+    if (na != nb) return false;
+    return IsBeforeInPhase(a, b) || (orEqual && equal());
+}
+
+TCplx AsCplx(double x) { return {static_cast<TSample>(x), 0}; }
+
+}  // namespace
+
+bool IsGreater(const TCplx& A, const TCplx& B) {
+    return Greater(SquaredMagnitude(A), SquaredMagnitude(B), A, B, false, [] { return false; });
+}
+bool IsGreater(const TCplx& Z, double X) {
+    return Greater(SquaredMagnitude(Z), SquaredMagnitude(X), Z, AsCplx(X), false, [] { return false; });
+}
+bool IsGreater(double X, const TCplx& Z) {
+    return Greater(SquaredMagnitude(X), SquaredMagnitude(Z), AsCplx(X), Z, false, [] { return false; });
+}
+
+bool IsLess(const TCplx& A, const TCplx& B) {
+    return Less(SquaredMagnitude(A), SquaredMagnitude(B), A, B, false, [] { return false; });
+}
+bool IsLess(const TCplx& Z, double X) {
+    return Less(SquaredMagnitude(Z), SquaredMagnitude(X), Z, AsCplx(X), false, [] { return false; });
+}
+bool IsLess(double X, const TCplx& Z) {
+    return Less(SquaredMagnitude(X), SquaredMagnitude(Z), AsCplx(X), Z, false, [] { return false; });
+}
+
+bool IsGreaterOrEqual(const TCplx& A, const TCplx& B) {
+    return Greater(SquaredMagnitude(A), SquaredMagnitude(B), A, B, true, [&] { return IsEqual(A, B); });
+}
+bool IsGreaterOrEqual(const TCplx& Z, double X) {
+    return Greater(SquaredMagnitude(Z), SquaredMagnitude(X), Z, AsCplx(X), true, [&] { return IsEqual(Z, X); });
+}
+bool IsGreaterOrEqual(double X, const TCplx& Z) {
+    return Greater(SquaredMagnitude(X), SquaredMagnitude(Z), AsCplx(X), Z, true, [&] { return IsEqual(X, Z); });
+}
+
+bool IsLessOrEqual(const TCplx& A, const TCplx& B) {
+    return Less(SquaredMagnitude(A), SquaredMagnitude(B), A, B, true, [&] { return IsEqual(A, B); });
+}
+bool IsLessOrEqual(const TCplx& Z, double X) {
+    return Less(SquaredMagnitude(Z), SquaredMagnitude(X), Z, AsCplx(X), true, [&] { return IsEqual(Z, X); });
+}
+bool IsLessOrEqual(double X, const TCplx& Z) {
+    return Less(SquaredMagnitude(X), SquaredMagnitude(Z), AsCplx(X), Z, true, [&] { return IsEqual(X, Z); });
+}

@@ -1,0 +1,88 @@
+#include "numeric/math/elliptic.h"
+
+#include <cmath>
+#include <vector>
+
+#include "numeric/math/scalar_math.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+constexpr double PiD = 3.14159265358979323846;
+
+}  // namespace
+
+TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
+    if (m < 0 || m > 1) throw Exception("EllipComplete: (m < 0) or (1 < m)");
+    if (!(Tol > 0)) throw Exception("EllipComplete: Tol <= 0");
+    if (m == 1) {
+        E = 1;
+        return static_cast<TSample>(INF);
+    }
+    const double tol = Tol;
+    double a = 1;
+    double b = std::sqrt(1 - double(m));
+    double s = m;
+    double f = 1;
+    double previousC = INFINITY;
+    int n = 0;
+    while (f > tol) {
+        const double g = std::sqrt(a * b);
+        ++n;
+        const double c = (a - b) / 2;
+        f = std::ldexp(c * c, n);
+        a = (a + b) / 2;
+        s += f;
+        b = g;
+        // In exact arithmetic c shrinks at every step; once it no longer does, a and b
+        // agree to rounding and further steps would only add rounding noise.
+        if (!(std::fabs(c) < previousC)) break;
+        previousC = std::fabs(c);
+    }
+    const double k = PiD / (2 * a);
+    E = static_cast<TSample>((1 - s / 2) * k);
+    return static_cast<TSample>(k);
+}
+
+TSample EllipComplete(TSample m) {
+    TSample e;
+    return EllipComplete(m, static_cast<TSample>(EllipDefaultTolerance), e);
+}
+
+void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TSample& dn) {
+    if (m < 0 || m > 1) throw Exception("EllipJacoby: (m < 0) or (1 < m)");
+    if (!(Tol > 0)) throw Exception("EllipJacoby: Tol <= 0");
+    if (std::isnan(m)) {
+        sn = cn = dn = static_cast<TSample>(NaN);
+        return;
+    }
+    if (m == 1) {
+        // The hyperbolic limits.
+        sn = Tanh(u);
+        cn = Sech(u);
+        dn = Sech(u);
+        return;
+    }
+    const double tol = Tol;
+    std::vector<double> A{1}, B{std::sqrt(1 - double(m))}, C{std::sqrt(double(m))};
+    A.reserve(8);
+    B.reserve(8);
+    C.reserve(8);
+    // Descending AGM; c shrinks at every step until a and b agree to rounding.
+    size_t i = 0;
+    while (std::fabs(C[i]) > tol && (i == 0 || std::fabs(C[i]) < std::fabs(C[i - 1]))) {
+        A.push_back((A[i] + B[i]) / 2);
+        B.push_back(std::sqrt(A[i] * B[i]));
+        C.push_back((A[i] - B[i]) / 2);
+        ++i;
+    }
+    const size_t N = i;
+    // Ascending phases. sin of a double reduces its argument exactly, so the phases need
+    // no wrapping into one turn first.
+    double phi = std::ldexp(A[N] * double(u), static_cast<int>(N));
+    for (size_t k = N; k >= 1; --k) phi = (std::asin(C[k] / A[k] * std::sin(phi)) + phi) / 2;
+    const double s = std::sin(phi);
+    sn = static_cast<TSample>(s);
+    cn = static_cast<TSample>(std::cos(phi));
+    dn = static_cast<TSample>(std::sqrt(1 - double(m) * s * s));
+}

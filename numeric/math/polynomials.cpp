@@ -1,0 +1,213 @@
+#include "numeric/math/polynomials.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "numeric/core/controller.h"
+#include "numeric/kernels/iir.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/vector/vec.h"
+#include "numeric/intvec/vecint.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+bool IsZeroAt(const TVec& V, int i) {
+    if (V.Complex()) return V.CValues()[i].Re == 0 && V.CValues()[i].Im == 0;
+    return V.Values()[i] == 0;
+}
+
+TCplx At(const TVec& V, int i) { return V.Complex() ? V.CValues()[i] : TCplx(V.Values()[i], 0); }
+
+// Horner's rule over a block: r[k] := Σ c[i]·v[k]^(n-1-i).
+template <class V, class C, class R>
+void HornerBlock(const V* v, const C* c, int n, R* r, int len) {
+    for (int k = 0; k < len; ++k) r[k] = R(c[0]);
+    for (int i = 1; i < n; ++i)
+        for (int k = 0; k < len; ++k) r[k] = r[k] * v[k] + c[i];
+}
+
+void Check(kernels::Status Status) {
+    if (Status < 0) throw EKorvaneInvalidArgument(IppStatusToStr(Status));
+}
+
+// Q := the response of the filter B / A to Impulse (Q sized like Impulse).
+template <class T>
+void FilterImpulse(const TVec& Impulse, const TVec& B, const TVec& A, TVec& Q, const T* b, const T* a) {
+    if (Impulse.Length() == 0) return;
+    Q.Size(Impulse.Length(), Impulse.Complex());
+    if (B.Complex() != A.Complex()) throw Exception("A.Complex<>B.Complex!");
+    if (A.Length() == 0 || IsZeroAt(A, 0)) throw Exception(A.Complex() ? "A.CValues[0]=(0,0) !" : "A[0]=0 !");
+    const int m = std::max(B.Length(), A.Length());
+    std::vector<T> taps(size_t(2) * m, T(0));
+    std::copy(b, b + B.Length(), taps.begin());
+    std::copy(a, a + A.Length(), taps.begin() + m);
+    int bytes = 0;
+    Check(kernels::IirGetStateSize<T>(m - 1, &bytes));
+    TVecInt* buffer = nullptr;
+    CreateIt(buffer);
+    TFreeItGuard guard(buffer);
+    buffer->Size(bytes, prInt8);
+    kernels::IirState<T>* state = nullptr;
+    Check(kernels::IirInit<T>(&state, taps.data(), m - 1, buffer->BValues()));
+    const T* src = reinterpret_cast<const T*>(Impulse.Values());
+    Check(kernels::Iir<T>(src, reinterpret_cast<T*>(Q.Values()), Impulse.Length(), state));
+}
+
+}  // namespace
+
+TSample PolyEval(TSample x, const TVec& Coeff) {
+    if (Coeff.Complex()) throw Exception("Coeff.Complex = True");
+    const int n = Coeff.Length();
+    if (n == 0) return 0;
+    const TSample* c = Coeff.Values();
+    TSample r = c[0];
+    for (int i = 1; i < n; ++i) r = r * x + c[i];
+    return r;
+}
+
+TCplx PolyEval(const TCplx& z, const TVec& Coeff) {
+    const int n = Coeff.Length();
+    if (n == 0) return CZero;
+    TCplx r = At(Coeff, 0);
+    for (int i = 1; i < n; ++i) r = r * z + At(Coeff, i);
+    return r;
+}
+
+void PolyEval(const TVec& Values, const TVec& Coeff, TVec& Res) {
+    if (&Values == &Res || &Coeff == &Res) {
+        // Res is written before the inputs are read through: evaluate from copies.
+        TVec *values = nullptr, *coeff = nullptr;
+        CreateIt(values, coeff);
+        TFreeItGuard guard(values, coeff);
+        values->Copy(Values);
+        coeff->Copy(Coeff);
+        PolyEval(*values, *coeff, Res);
+        return;
+    }
+    const bool complex = Values.Complex() || Coeff.Complex();
+    const int len = Values.Length(), n = Coeff.Length();
+    Res.Size(len, complex);
+    if (n == 0) {
+        Res.SetZero();
+        return;
+    }
+    for (int start = 0; start < len; start += DefaultBlockSize) {
+        const int block = std::min(DefaultBlockSize, len - start);
+        if (!complex) {
+            HornerBlock(Values.Values() + start, Coeff.Values(), n, Res.Values() + start, block);
+        } else if (Values.Complex() && Coeff.Complex()) {
+            HornerBlock(Values.CValues() + start, Coeff.CValues(), n, Res.CValues() + start, block);
+        } else if (Values.Complex()) {
+            HornerBlock(Values.CValues() + start, Coeff.Values(), n, Res.CValues() + start, block);
+        } else {
+            HornerBlock(Values.Values() + start, Coeff.CValues(), n, Res.CValues() + start, block);
+        }
+    }
+}
+
+void PolyCoeff(const TVec& Roots, TVec& Coeff) {
+    const int m = Roots.Length();
+    Coeff.Size(m + 1, Roots.Complex());
+    Coeff.SetZero();
+    // Multiply by (x - r) one root at a time: c[k] := c[k] - r·c[k-1].
+    if (Roots.Complex()) {
+        TCplx* c = Coeff.CValues();
+        c[0] = COne;
+        for (int i = 0; i < m; ++i) {
+            const TCplx r = Roots.CValues()[i];
+            for (int k = i + 1; k >= 1; --k) c[k] = c[k] - c[k - 1] * r;
+        }
+    } else {
+        TSample* c = Coeff.Values();
+        c[0] = 1;
+        for (int i = 0; i < m; ++i) {
+            const TSample r = Roots.Values()[i];
+            for (int k = i + 1; k >= 1; --k) c[k] = c[k] - c[k - 1] * r;
+        }
+    }
+}
+
+void TrimZeros(const TVec& Src, TVec& Dst, int& First, int& Last) {
+    const int n = Src.Length();
+    Last = n - 1;
+    while (Last >= 0 && IsZeroAt(Src, Last)) --Last;
+    First = 0;
+    while (First <= Last && IsZeroAt(Src, First)) ++First;
+    if (Last < 0) First = 0;
+    Dst.Size(Last - First + 1, Src.Complex());
+    if (Dst.Length() > 0) Dst.Copy(Src, First, 0, Dst.Length());
+}
+
+void StripLeadingZeros(const TVec& Src, TVec& Dst) {
+    const int n = Src.Length();
+    int first = 0;
+    while (first < n && IsZeroAt(Src, first)) ++first;
+    Dst.Size(n - first, Src.Complex());
+    if (Dst.Length() > 0) Dst.Copy(Src, first, 0, Dst.Length());
+}
+
+void PolyRoots(TVec& Roots, const TVec& Coeff) {
+    TVec* w = nullptr;
+    TVec* d = nullptr;
+    TRix* companion = nullptr;
+    CreateIt(w, d, companion);
+    TFreeItGuard guard(w, d, companion);
+    int first = 0, last = -1;
+    TrimZeros(Coeff, *w, first, last);
+    const int count = std::max(Coeff.Length() - 1, 0);
+    Roots.Size(count, true);
+    Roots.SetZero();
+    const int m = w->Length();
+    if (m == 0) return;
+    // Leading coefficient -1: the first companion row is then the rest of W.
+    if (w->Complex())
+        w->Mul(TCplx(-1, 0) / w->CValues()[0]);
+    else
+        w->Mul(TSample(-1) / w->Values()[0]);
+    const int trailing = Coeff.Length() - 1 - last;  // the zero roots, already 0 in Roots
+    if (m >= 3) {
+        // The companion matrix has W[1 ..] in its first row and ones below the diagonal.
+        // It is built transposed: LAPACK reads the storage by columns and so sees the
+        // companion matrix itself, as the eigenvalue routines expect it.
+        const int order = m - 1;
+        companion->Size(order, order, w->Complex());
+        companion->SetZero();
+        for (int i = 0; i < order; ++i) {
+            if (w->Complex()) {
+                companion->CValues(i, 0) = w->CValues()[i + 1];
+                if (i + 1 < order) companion->CValues(i, i + 1) = COne;
+            } else {
+                companion->Values(i, 0) = w->Values()[i + 1];
+                if (i + 1 < order) companion->Values(i, i + 1) = 1;
+            }
+        }
+        companion->Eig(*d, mtGeneral);
+        Roots.Copy(*d, 0, trailing, order);
+    } else if (m == 2) {
+        Roots.CValues()[trailing] = -At(*w, 1) / At(*w, 0);
+    }
+}
+
+void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
+    if (B.Complex() != A.Complex()) throw Exception("A.Complex<>B.Complex");
+    if (B.Length() < A.Length()) {
+        Q.Size(1, A.Complex());
+        Q.SetZero();
+        R.Copy(B);
+        return;
+    }
+    TVec *impulse = nullptr, *product = nullptr;
+    CreateIt(impulse, product);
+    TFreeItGuard guard(impulse, product);
+    impulse->Size(B.Length() - A.Length() + 1, B.Complex());
+    impulse->SetZero();
+    impulse->SetVal(TSample(1), 0, 1);
+    if (B.Complex())
+        FilterImpulse(*impulse, B, A, Q, B.CValues(), A.CValues());
+    else
+        FilterImpulse(*impulse, B, A, Q, B.Values(), A.Values());
+    product->Convolve(A, Q);
+    R.Sub(B, *product);
+}

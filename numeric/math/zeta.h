@@ -1,0 +1,29 @@
+// Series functions of the Dirichlet family (eta, lambda, beta, the Riemann zeta
+// function), the Lerch transcendent and the harmonic numbers.
+//
+// Arguments and results are samples; the sums run in double precision in both builds.
+#pragma once
+
+#include "numeric/core/types.h"
+
+// η(z), λ(z) and ζ(z) from n terms of Borwein's accelerated series (the expression
+// language passes n = 64); the pole of λ and ζ at z = 1 gives CINF.
+TCplx DirichletEta(const TCplx& z, int n);
+TCplx DirichletLambda(const TCplx& z, int n);
+TCplx RiemannZeta(const TCplx& z, int n);
+// Dirichlet's β(z) from 65 fixed binomial weights.
+TCplx DirichletBeta(const TCplx& z);
+// Φ(z, s, a) = Σ_{k≥0} z^k/(a + k)^s (a term with a + k = 0 is left out); NaN where
+// the series does not converge within LerchMaxTerms terms (|z| > 1, and |z| near 1).
+TSample Lerch(TSample z, TSample s, TSample a);
+// Σ_{k=1..n} k^(−m) and Σ_{k=1..n} 1/k; 0 for n ≤ 0.
+TSample GenHarmonic(int n, TSample m);
+TSample Harmonic(int n);
+
+namespace special {
+
+inline constexpr int LerchMaxTerms = 1000000;
+
+double Lerch(double z, double s, double a);
+
+}  // namespace special

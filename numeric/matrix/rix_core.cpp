@@ -1,0 +1,179 @@
+#include <cstring>
+
+#include "numeric/core/controller.h"
+#include "numeric/matrix/rix.h"
+
+// ---------------------------------------------------------------------------------
+// Construction and pools
+
+TRix::TRix() {
+    fKorvaneType = mvTRix;
+    fConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
+}
+
+TRix::~TRix() {
+    // No size event from a matrix that is going away.
+    FOnSetSize = nullptr;
+    TRix::SetFullRange();
+}
+
+int TRix::PoolElementCount() const {
+    return CacheIndex() >= 0 && PoolCache() ? PoolCache()->CacheElements() : 0;
+}
+
+TSample* TRix::PoolRealBlock() const { return static_cast<const TRixCache*>(PoolCache())->RealBlock(fMemIndex); }
+
+TCplx* TRix::PoolComplexBlock() const {
+    return static_cast<const TRixCache*>(PoolCache())->ComplexBlock(fMemIndex);
+}
+
+int32_t* TRix::PoolIntegerBlock() const {
+    return static_cast<const TRixCache*>(PoolCache())->IntegerBlock(fMemIndex);
+}
+
+// ---------------------------------------------------------------------------------
+// Shape
+
+TRix& TRix::Size(int ARows, int ACols, bool AComplex) {
+    if (ARows == FRows && ACols == FCols && AComplex == FComplex) return *this;
+    // Negative dimensions are refused before anything changes.
+    if (ARows < 0 || ACols < 0) RaiseKorvaneError("SetActualSize: Value < 0");
+    const int64_t length = int64_t(ARows) * ACols;
+    const int64_t need = AComplex ? 2 * length : length;
+    if (need > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
+    const bool keep = CacheIndex() >= 0 && fActualSize == PoolElementCount() && need <= fActualSize;
+    if (!keep && fIsSubRange && need + (need & 1) != fActualSize) RaiseKorvaneError("IsSubRange = True!");
+    FComplex = AComplex;
+    fLength = static_cast<int>(length);
+    FRows = ARows;
+    FCols = ACols;
+    FLeadingCols = ACols;
+    if (!keep) {
+        try {
+            SetActualSize(static_cast<int>(need));
+        } catch (...) {
+            // The allocation failed: the matrix is empty.
+            fLength = FRows = FCols = FLeadingCols = 0;
+            FQuadratic = true;
+            throw;
+        }
+    }
+    WriteStorageHeader();
+    FQuadratic = FRows == FCols;
+    DoSetSize();
+    return *this;
+}
+
+TRix& TRix::Size(const TKorvaneBase& Src, bool AComplex) {
+    if (Src.KorvaneType() == mvTRix) {
+        const auto& src = static_cast<const TRix&>(Src);
+        return Size(src.FRows, src.FCols, AComplex);
+    }
+    if (Src.Length() != fLength)
+        throw EKorvaneInvalidArgument("TKorvane.Size: Initializing matrix with vector having different length!");
+    return Size(FRows, FCols, AComplex);
+}
+
+void TRix::SetLength(int Value) {
+    if (Value != fLength) throw EKorvaneInvalidArgument("TRix: Length can not be set. Use Size!");
+}
+
+void TRix::SetActualSize(int Value) {
+    const int64_t even = int64_t(Value) + (Value & 1);
+    if (fIsSubRange && even != fActualSize) RaiseKorvaneError("IsSubRange = True!");
+    TDenseKorvane::SetActualSize(Value);
+}
+
+void TRix::ComplexChanged() {
+    TDenseKorvane::ComplexChanged();
+    if (FComplex)
+        FCols /= 2;
+    else
+        FCols *= 2;
+    FLeadingCols = FCols;
+    fLength = FRows * FCols;
+    FQuadratic = FRows == FCols;
+    WriteStorageHeader();
+    DoSetSize();
+}
+
+void TRix::SetRefineSolution(bool Value) {
+    FRefineSolution = Value;
+    FBackError = 0;
+    FForwError = 0;
+}
+
+// ---------------------------------------------------------------------------------
+// Windows
+
+void TRix::SetSubRange(int Index, int Len) {
+    if (!fAllowSubrange) RaiseKorvaneError("Subrange is blocked!");
+    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
+    const bool first = !fIsSubRange;
+    const int rows = FRows;
+    const int cols = FCols;
+    WindowOnOwnStorage(Index, Len);
+    if (first) {
+        SRows = rows;
+        SCols = cols;
+    }
+    FRows = 1;
+    FCols = Len;
+    DoSetSize();
+}
+
+void TRix::SetFullRange() {
+    if (!fIsSubRange) return;
+    TDenseKorvane::SetFullRange();
+    FRows = SRows;
+    FCols = SCols;
+    FComplex = SComplex;
+    FLeadingCols = FCols;
+    FQuadratic = FRows == FCols;
+}
+
+// ---------------------------------------------------------------------------------
+// Assignment and housekeeping
+
+void TRix::Assign(const TPersistent& Src) {
+    if (&Src == this) RaiseKorvaneError("TRix.Assign: Src = Self");
+    TDenseKorvane::Assign(Src);
+    const auto* src = dynamic_cast<const TRix*>(&Src);
+    if (!src) return;
+    Size(src->FRows, src->FCols, src->FComplex);
+    if (fLength > 0) std::memmove(Values(), src->Values(), StoredValueCount() * sizeof(TSample));
+    FQuadratic = src->FQuadratic;
+    FAutoRixType = src->FAutoRixType;
+    FBalance = src->FBalance;
+    FConditionNumber = src->FConditionNumber;
+    FConditionNr = src->FConditionNr;
+    FRefineSolution = src->FRefineSolution;
+    FTriangleForm = src->FTriangleForm;
+    FTriangleUnit = src->FTriangleUnit;
+    FSuperDiag = src->FSuperDiag;
+    FSubDiag = src->FSubDiag;
+}
+
+void TRix::Reset() {
+    // A matrix goes back to full range first, so that no later sizing can change the
+    // capacity under a saved window state.
+    SetFullRange();
+    FTriangleForm = tfUpper;
+    FConditionNumber = cnNone;
+    FBalance = btFull;
+    fConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
+    FAutoRixType = false;
+    FRixError.clear();
+    FRefineSolution = false;
+    FTriangleUnit = false;
+    FComplex = false;
+    fLength = FRows = FCols = FLeadingCols = 0;
+    // All matrix caches hold blocks of one size; a pooled matrix asks its own.
+    const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().RixCacheElements();
+    if (fActualSize > poolElements) SetActualSize(poolElements);
+    FQuadratic = true;
+    DoSetSize();
+    TDenseKorvane::Reset();
+}
+
+void TRix::FreeToCache() { Controller().ReleaseItx(this); }

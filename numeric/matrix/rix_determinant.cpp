@@ -1,0 +1,116 @@
+// The determinant from the LU factorisation: the product of U's diagonal, negated once
+// for every row interchange.
+//
+// The product is kept as a mantissa m and a binary exponent e (value m · 2^e): every
+// finite, nonzero pivot is split into its own mantissa and exponent first, so the
+// running product never overflows or underflows on the way, and the splitting is exact.
+// Only the final value can leave the range of a sample. A zero pivot ends the product
+// (the determinant is 0); a pivot that is infinite or NaN is multiplied in as it is and
+// the product is not split any further.
+#include <cmath>
+#include <complex>
+
+#include "numeric/core/controller.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/intvec/vecint.h"
+
+namespace {
+
+using TComplexValue = std::complex<double>;
+
+bool IsZero(double x) { return x == 0; }
+bool IsZero(const TComplexValue& x) { return x.real() == 0 && x.imag() == 0; }
+bool IsFinite(double x) { return std::isfinite(x); }
+bool IsFinite(const TComplexValue& x) { return std::isfinite(x.real()) && std::isfinite(x.imag()); }
+// The binary exponent of the larger part.
+int ExponentOf(double x) {
+    int e = 0;
+    std::frexp(x, &e);
+    return e;
+}
+int ExponentOf(const TComplexValue& x) {
+    return ExponentOf(std::fabs(x.real()) >= std::fabs(x.imag()) ? x.real() : x.imag());
+}
+double Scaled(double x, int e) { return std::ldexp(x, e); }
+TComplexValue Scaled(const TComplexValue& x, int e) { return {std::ldexp(x.real(), e), std::ldexp(x.imag(), e)}; }
+
+template <class T>
+class TScaledProduct {
+public:
+    // Multiplies by the pivot in row Row (counted from 0) whose LAPACK pivot index is
+    // Pivot (counted from 1); false once the product is 0.
+    bool Step(int Row, int Pivot, const T& Diagonal) {
+        if (Pivot != Row + 1) FMantissa = -FMantissa;
+        if (IsFinite(FMantissa) && IsFinite(Diagonal) && !IsZero(Diagonal)) {
+            const int e = ExponentOf(Diagonal);
+            FMantissa *= Scaled(Diagonal, -e);
+            FExponent += e;
+            if (!IsZero(FMantissa)) {
+                const int k = ExponentOf(FMantissa);
+                FMantissa = Scaled(FMantissa, -k);
+                FExponent += k;
+            }
+        } else {
+            FMantissa *= Diagonal;
+        }
+        return !IsZero(FMantissa);
+    }
+    // m · 2^e, in two steps so that an intermediate power cannot overflow alone.
+    T Value() const {
+        const int half = FExponent / 2;
+        return Scaled(Scaled(FMantissa, half), FExponent - half);
+    }
+
+private:
+    T FMantissa = T(1);
+    int FExponent = 0;
+};
+
+// The general LU factorisation of A into Dst and P, whatever A's AutoRixType says.
+void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
+    struct TRestoreAutoType {
+        TRix& Rix;
+        bool Saved;
+        ~TRestoreAutoType() { Rix.SetAutoRixType(Saved); }
+    } restore{A, A.AutoRixType()};
+    A.SetAutoRixType(false);
+    A.LU(Dst, &P, mtGeneral);
+}
+
+// Factorises A in pooled temporaries and hands Use the factors, the pivots and the
+// number of diagonal entries that take part in the determinant.
+template <class Use>
+void WithGeneralLU(TRix& A, const Use& use) {
+    TRix* lu = nullptr;
+    TVecInt* p = nullptr;
+    CreateIt(lu, p);
+    TFreeItGuard guard(lu, p);
+    p->Size(0, prInt32);
+    GeneralLU(A, *lu, *p);
+    use(*lu, *p, std::min(A.Rows(), p->Length()));
+}
+
+}  // namespace
+
+// The type only says how the matrix is declared; the determinant always comes from the
+// general factorisation, whose diagonal product is the determinant for every matrix.
+TSample TRix::Determinant(TRixType /*RixType*/) {
+    TScaledProduct<double> product;
+    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+        for (int i = 0; i < n; ++i)
+            if (!product.Step(i, p.IValues()[i], double(lu.Values(i, i)))) break;
+    });
+    return static_cast<TSample>(product.Value());
+}
+
+void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
+    TScaledProduct<TComplexValue> product;
+    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+        for (int i = 0; i < n; ++i) {
+            const TCplx d = lu.Complex() ? lu.CValues(i, i) : TCplx(lu.Values(i, i), 0);
+            if (!product.Step(i, p.IValues()[i], TComplexValue(d.Re, d.Im))) break;
+        }
+    });
+    const TComplexValue v = product.Value();
+    Result = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));
+}

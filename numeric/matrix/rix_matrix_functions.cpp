@@ -1,0 +1,233 @@
+// Scalar functions lifted to square matrices through the eigen-decomposition, integer
+// powers by repeated products, and the Sylvester equation on LAPACK's DTRSYL.
+//
+// A symmetric matrix has orthonormal eigenvectors V, so f(A) = V·f(Λ)·V^T. Any other
+// diagonalisable matrix needs the inverse of its (complex) eigenvector matrix:
+// f(A) = V·f(Λ)·V⁻¹. No complex LAPACK routine is served on this platform, so that
+// inverse is taken in real arithmetic through the real form of V,
+// [[Re V, -Im V], [Im V, Re V]], whose inverse is [[Re X, -Im X], [Im X, Re X]] with
+// X = V⁻¹.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "numeric/core/controller.h"
+#include "numeric/kernels/lapack/lapack.h"
+#include "numeric/matrix/lapack_data.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/matrix/detail/rix_column_layout.h"
+#include "numeric/vector/vec.h"
+
+namespace {
+
+using rix_layout::TransposeInPlace;
+using rix_layout::TransposeInto;
+
+bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
+
+// V := V⁻¹ for a complex V, through its real form. Returns LAPACK's info; a singular V
+// leaves Error set and V holding a meaningless result.
+int InvertComplex(TRix& V, std::string& Error) {
+    const int n = V.Rows(), m = 2 * n;
+    TLapackWork<double> real(size_t(m) * m + size_t(32) * m);
+    double* r = real.Data();
+    double* work = r + size_t(m) * m;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const TCplx v = V.CValues(i, j);
+            r[size_t(i) * m + j] = v.Re;
+            r[size_t(i) * m + n + j] = -v.Im;
+            r[size_t(n + i) * m + j] = v.Im;
+            r[size_t(n + i) * m + n + j] = v.Re;
+        }
+    // The row-major real form is its transpose to LAPACK, whose inverse is the transpose
+    // of the inverse: read by rows, the result is the inverse itself.
+    std::vector<int> pivots(static_cast<size_t>(m));
+    int info = 0;
+    dgetrf_(&m, &m, r, &m, pivots.data(), &info);
+    if (info > 0) {
+        const std::string k = std::to_string(info);
+        Error = "LU factorization: U(" + k + "," + k + ") = 0 (singular)";
+        return info;
+    }
+    kernels::dgetri(m, r, m, pivots.data(), work, 32 * m, info);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            V.CValues(i, j) = TCplx(static_cast<TSample>(r[size_t(i) * m + j]),
+                                    static_cast<TSample>(r[size_t(n + i) * m + j]));
+    return info;
+}
+
+// Column j of M times D[j]: every row multiplied element by element by D.
+void ScaleColumns(TRix& M, const TVec& D) {
+    const int n = M.Cols();
+    for (int r = 0; r < M.Rows(); ++r) M.Mul(D, 0, r * n, n);
+}
+
+void PowerFunction(TVec& D, std::span<const TCplx> Params) {
+    if (Params.size() != 1) RaiseKorvaneError("Power: Length(Params) <> 1");
+    if (Params[0].Im != 0)
+        D.Power(Params[0]);
+    else
+        D.Power(Params[0].Re);
+}
+
+}  // namespace
+
+// ---- functions of a matrix ---------------------------------------------------------------------
+
+TRix& TRix::RixFunction(TRix& Src, std::span<const TCplx> Params, TRixFunction Func, TRixType SourceType) {
+    if (int64_t(Src.Rows()) * Src.Cols() == 0) return *this;
+    if (!Src.Quadratic()) RaiseKorvaneError("not Src.Quadratic");
+    if (Func == nullptr) RaiseKorvaneError("not Assigned(Func)");
+    // The type the decomposition will use decides how the eigenvectors combine.
+    const TRixType type = Src.AutoRixType() ? Src.DetectRixType(false) : SourceType;
+
+    TRix *vl = nullptr, *vr = nullptr;
+    TVec* d = nullptr;
+    CreateIt(vl, vr, d);
+    TFreeItGuard guard(vl, vr, d);
+    Src.Eig(vl, *d, vr, type, vfEig, true);
+
+    const bool vectorsComplex = vl->Complex() || vr->Complex();
+    bool promote = d->Complex() && vectorsComplex;
+    if (!d->Complex()) {
+        TSample smallest = 0;
+        for (int i = 0; i < d->Length(); ++i) smallest = std::min(smallest, d->Values()[i]);
+        promote = smallest < 0 || vectorsComplex;
+    }
+    if (promote) {
+        d->ExtendToComplex(true);
+        vl->ExtendToComplex(true);
+        vr->ExtendToComplex(true);
+    }
+    Func(*d, Params);
+    // A function may turn real eigenvalues complex (a complex exponent).
+    if (d->Complex()) {
+        vl->ExtendToComplex(true);
+        vr->ExtendToComplex(true);
+    }
+
+    if (IsSymmetricType(type)) {
+        ScaleColumns(*vl, *d);
+        Mul(*vl, *vr, opNone, opHerm);
+        return *this;
+    }
+    vl->Copy(*vr);
+    ScaleColumns(*vl, *d);
+    std::string error;
+    int info = 0;
+    if (vr->Complex()) {
+        info = InvertComplex(*vr, error);
+    } else {
+        vr->Inv();
+        info = vr->Info();
+        error = vr->RixError();
+    }
+    Mul(*vl, *vr);
+    finfo = info;
+    FRixError = error;
+    return *this;
+}
+
+TRix& TRix::RixPower(TRix& Src, double Exponent, TRixType SourceType) {
+    return RixPower(Src, TCplx(static_cast<TSample>(Exponent), 0), SourceType);
+}
+
+TRix& TRix::RixPower(TRix& Src, const TCplx& Exponent, TRixType SourceType) {
+    const TCplx params[] = {Exponent};
+    return RixFunction(Src, params, PowerFunction, SourceType);
+}
+
+// ---- integer powers ----------------------------------------------------------------------------
+
+TRix& TRix::RixIntPower(const TRix& Src, int Exponent) {
+    if (Exponent == 0) return Eye(Src.Rows(), Src.Cols(), Src.Complex());
+    TRix *base = nullptr, *p = nullptr, *t = nullptr;
+    CreateIt(base, p, t);
+    TFreeItGuard guard(base, p, t);
+    base->Copy(Src);  // Src may be Self
+    long long n = Exponent < 0 ? -static_cast<long long>(Exponent) : Exponent;
+    switch (n) {
+        case 1:
+            Copy(*base);
+            break;
+        case 2:
+            Mul(*base, *base);
+            break;
+        case 3:
+            t->Mul(*base, *base);
+            Mul(*t, *base);
+            break;
+        case 4:
+            p->Mul(*base, *base);
+            Mul(*p, *p);
+            break;
+        default: {
+            // Binary exponentiation: Self collects the odd factors, P runs through the
+            // squares.
+            bool started = false;
+            p->Copy(*base);
+            while (n > 0) {
+                while (n % 2 == 0) {
+                    n /= 2;
+                    t->Mul(*p, *p);
+                    std::swap(p, t);
+                }
+                if (!started) {
+                    Copy(*p);
+                    started = true;
+                } else {
+                    t->Mul(*this, *p);
+                    Copy(*t);
+                }
+                n -= 1;
+            }
+            break;
+        }
+    }
+    if (Exponent < 0) Inv(mtGeneral);
+    return *this;
+}
+
+// ---- the Sylvester equation ----------------------------------------------------------------------
+
+double TRix::Sylvester(const TRix& A, const TRix& B, const TRix& C, TSign ASign, TRixOperation AOp,
+                       TRixOperation BOp) {
+    if (ConditionCheck()) {
+        if (A.Complex() != B.Complex() || A.Complex() != C.Complex()) RaiseKorvaneError("A.Complex <> B.Complex");
+    }
+    // The shapes are always checked: LAPACK reads A, B and C by the orders of A and B.
+    if (!A.Quadratic() || !B.Quadratic()) RaiseKorvaneError("not A.Quadratic");
+    if (C.Rows() != A.Rows()) RaiseKorvaneError("C.Rows <> A.Rows");
+    if (C.Cols() != B.Cols()) RaiseKorvaneError("C.Cols <> A.Cols");
+
+    const int m = A.Rows(), n = B.Rows();
+    const auto transOf = [](TRixOperation Op) { return Op == opNone ? 'N' : Op == opTran ? 'T' : 'C'; };
+    const char trana = transOf(AOp), tranb = transOf(BOp);
+    const int isgn = ASign == siPlus ? 1 : -1;
+    double scale = 1;
+    int info = 0;
+    if (A.Complex() || B.Complex() || C.Complex()) {
+        kernels::ztrsyl(trana, tranb, isgn, m, n, nullptr, m, nullptr, n, nullptr, m, scale, info);
+        kernels::RaiseMissingCoreError();  // not reached: ztrsyl raises
+    }
+
+    TRix *at = nullptr, *bt = nullptr;
+    CreateIt(at, bt);
+    TFreeItGuard guard(at, bt);
+    TransposeInto(A, *at);
+    TransposeInto(B, *bt);
+    if (&C == this)
+        TransposeInPlace(*this);
+    else
+        TransposeInto(C, *this);
+    if (m > 0 && n > 0) {
+        TLapackArray<double> a(*at), b(*bt), x(*this);
+        kernels::dtrsyl(trana, tranb, isgn, m, n, a.Data(), m, b.Data(), n, x.Data(), m, scale, info);
+        x.Store(*this);
+    }
+    TransposeInPlace(*this);
+    finfo = info;
+    return scale;
+}

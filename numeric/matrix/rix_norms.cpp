@@ -1,0 +1,169 @@
+// Matrix norms, trace, triangle copies and tolerance comparison.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "numeric/kernels/compare.h"
+#include "numeric/kernels/matrix_kernels.h"
+#include "numeric/matrix/rix.h"
+
+namespace {
+
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+// Magnitudes are summed in extended precision; the sums are exact for the small
+// integers and binary fractions of typical test data and lose nothing to the sample type.
+long double Magnitude(TSample X) { return std::fabs(static_cast<long double>(X)); }
+long double Magnitude(const TCplx& X) { return std::hypot(static_cast<long double>(X.Re), static_cast<long double>(X.Im)); }
+
+// The largest of the sums; NaN as soon as one sum is NaN.
+double LargestSum(const std::vector<long double>& Sums) {
+    long double largest = 0;
+    for (long double s : Sums) {
+        if (std::isnan(s)) return NotANumber;
+        if (s > largest) largest = s;
+    }
+    return static_cast<double>(largest);
+}
+
+template <class T>
+double ColumnSumNorm(const T* a, int rows, int cols) {
+    std::vector<long double> sums(cols, 0.0L);
+    for (int r = 0; r < rows; ++r) {
+        const T* row = a + int64_t(r) * cols;
+        for (int c = 0; c < cols; ++c) sums[c] += Magnitude(row[c]);
+    }
+    return LargestSum(sums);
+}
+
+template <class T>
+double RowSumNorm(const T* a, int rows, int cols) {
+    std::vector<long double> sums(rows, 0.0L);
+    for (int r = 0; r < rows; ++r) {
+        const T* row = a + int64_t(r) * cols;
+        long double s = 0;
+        for (int c = 0; c < cols; ++c) s += Magnitude(row[c]);
+        sums[r] = s;
+    }
+    return LargestSum(sums);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Norms and trace
+
+double TRix::Norm1() const {
+    if (fLength == 0) return NotANumber;
+    return FComplex ? ColumnSumNorm(CValues1D(), FRows, FCols) : ColumnSumNorm(Values1D(), FRows, FCols);
+}
+
+double TRix::NormInf() const {
+    if (fLength == 0) return NotANumber;
+    return FComplex ? RowSumNorm(CValues1D(), FRows, FCols) : RowSumNorm(Values1D(), FRows, FCols);
+}
+
+double TRix::NormFro() const {
+    if (fLength == 0) return NotANumber;
+    // Squares in extended precision cannot overflow for any sample value.
+    const TSample* v = Values1D();
+    const int64_t count = FComplex ? 2 * int64_t(fLength) : fLength;
+    long double sum = 0;
+    for (int64_t i = 0; i < count; ++i) sum += static_cast<long double>(v[i]) * v[i];
+    return static_cast<double>(std::sqrt(sum));
+}
+
+TCplx TRix::Trace() const {
+    long double re = 0, im = 0;
+    const int n = FRows < FCols ? FRows : FCols;
+    for (int i = 0; i < n; ++i) {
+        if (FComplex) {
+            re += CValues(i, i).Re;
+            im += CValues(i, i).Im;
+        } else {
+            re += Values(i, i);
+        }
+    }
+    return TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+}
+
+// ---------------------------------------------------------------------------------
+// Triangles
+
+namespace {
+
+enum class TTriangle { Lower, Upper };
+
+// Copies the triangle of Rix into the block Self and Rix share, then zeroes the rest of
+// Self when asked. Self and Rix have the same kind.
+void CopyTriangle(TRix& Self, const TRix& Rix, TTriangle Which, bool ZeroOther, bool Diagonal) {
+    if (Rix.Length() == 0 || Self.Length() == 0) return;
+    const int rows = std::min(Self.Rows(), Rix.Rows());
+    const int cols = std::min(Self.Cols(), Rix.Cols());
+    const auto run = [&](const auto* src, auto* dst) {
+        if (Which == TTriangle::Lower) {
+            kernels::LowerTriangle(src, Rix.Cols(), dst, Self.Cols(), rows, cols, Diagonal);
+            if (ZeroOther) kernels::ZeroUpperTriangle(dst, Self.Cols(), Self.Rows(), Self.Cols(), !Diagonal);
+        } else {
+            kernels::UpperTriangle(src, Rix.Cols(), dst, Self.Cols(), rows, cols, Diagonal);
+            if (ZeroOther) kernels::ZeroLowerTriangle(dst, Self.Cols(), Self.Rows(), Self.Cols(), !Diagonal);
+        }
+    };
+    if (Self.Complex())
+        run(Rix.CValues1D(), Self.CValues1D());
+    else
+        run(Rix.Values1D(), Self.Values1D());
+}
+
+const char* AliasMessage(TTriangle Which) {
+    return Which == TTriangle::Lower ? "TRix.LowerTriangle: Rix = Self" : "TRix.UpperTriangle: Rix = Self";
+}
+
+const char* ComplexMessage(TTriangle Which) {
+    return Which == TTriangle::Lower ? "TRix.LowerTriangle: Rix.Complex <> Complex"
+                                     : "TRix.UpperTriangle: Rix.Complex <> Complex";
+}
+
+TRix& SizedTriangle(TRix& Self, const TRix& Rix, TTriangle Which, bool ZeroOther, bool Diagonal) {
+    if (Self.ConditionCheck() && &Rix == &Self) throw EKorvaneInvalidArgument(AliasMessage(Which));
+    Self.Size(Rix);
+    CopyTriangle(Self, Rix, Which, ZeroOther, Diagonal);
+    return Self;
+}
+
+TRix& OverlapTriangle(TRix& Self, const TRix& Rix, TTriangle Which, bool ZeroOther, bool Diagonal) {
+    if (Self.ConditionCheck() && &Rix == &Self) throw EKorvaneInvalidArgument(AliasMessage(Which));
+    // Tested always: the copy reads Rix in Self's element type.
+    if (Rix.Complex() != Self.Complex()) throw EKorvaneInvalidArgument(ComplexMessage(Which));
+    CopyTriangle(Self, Rix, Which, ZeroOther, Diagonal);
+    return Self;
+}
+
+}  // namespace
+
+TRix& TRix::LowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal) {
+    return SizedTriangle(*this, Rix, TTriangle::Lower, ZeroUpper, Diagonal);
+}
+
+TRix& TRix::UpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal) {
+    return SizedTriangle(*this, Rix, TTriangle::Upper, ZeroLower, Diagonal);
+}
+
+TRix& TRix::CopyLowerTriangle(const TRix& Rix, bool ZeroUpper, bool Diagonal) {
+    return OverlapTriangle(*this, Rix, TTriangle::Lower, ZeroUpper, Diagonal);
+}
+
+TRix& TRix::CopyUpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal) {
+    return OverlapTriangle(*this, Rix, TTriangle::Upper, ZeroLower, Diagonal);
+}
+
+// ---------------------------------------------------------------------------------
+// Comparison
+
+bool TRix::Equal(const TRix& Rix, double Tolerance, TCompare Compare) const {
+    if (FRows != Rix.Rows() || FCols != Rix.Cols() || FComplex != Rix.Complex()) return false;
+    if (fConditionCheck && &Rix == this) RaiseInvalidX();
+    const int count = FComplex ? 2 * fLength : fLength;
+    return kernels::AllEqual(Values1D(), Rix.Values1D(), count, Tolerance, Compare == cmpRelative, fZeroTolerance);
+}

@@ -1,0 +1,141 @@
+// The matrix's stream header and the Matrix Market export.
+#include <ctime>
+#include <limits>
+
+#include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/core/stream_header.h"
+#include "platform/string_list.h"
+
+namespace {
+
+constexpr int MatrixHeaderCount = 26;
+constexpr const char* MatrixReadError = "TRix: Error reading stream!";
+constexpr const char* WrongFormat = "Wrong file format!";
+
+float Flag(bool Value) { return Value ? 1.0f : 0.0f; }
+
+// An enumeration ordinal of a header value, refused outside 0 .. Last.
+int HeaderOrdinal(float Value, int Last) {
+    const int32_t v = HeaderInt(Value);
+    if (v < 0 || v > Last) throw EKorvaneException(WrongFormat);
+    return v;
+}
+
+// A number with "." as the decimal point, whatever the process's separator is.
+std::string MatrixMarketNumber(TSample X) {
+    std::string text = SampleToStr(X);
+    const char separator = DecimalSeparatorChar();
+    if (separator != '.')
+        for (char& c : text)
+            if (c == separator) c = '.';
+    return text;
+}
+
+std::string TodayText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    const size_t n = std::strftime(text, sizeof text, "%x", &local);
+    return std::string(text, n);
+}
+
+}  // namespace
+
+void TRix::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
+    (void)Rounding;
+    CheckStreamPrecision(Precision, fLength > 0, true);
+    CheckHeaderCount(FRows, "Rows");
+    CheckHeaderCount(FCols, "Cols");
+    TSingleArray header(MatrixHeaderCount, 0.0f);
+    header[0] = Flag(FComplex);
+    header[1] = static_cast<float>(FRows);
+    header[2] = static_cast<float>(FCols);
+    header[3] = Flag(FQuadratic);
+    header[4] = Flag(FAutoRixType);
+    header[6] = static_cast<float>(FBalance);
+    header[7] = Flag(fConditionCheck);
+    header[8] = static_cast<float>(FConditionNumber);
+    header[9] = static_cast<float>(Precision);
+    header[10] = Flag(FRefineSolution);
+    header[11] = static_cast<float>(FTriangleForm);
+    header[12] = Flag(FTriangleUnit);
+    header[13] = static_cast<float>(FSuperDiag);
+    header[14] = static_cast<float>(FSubDiag);
+    header[15] = static_cast<float>(sizeof(TSample));
+    header[16] = static_cast<float>(StreamVersion);
+    header[17] = static_cast<float>(FTag);
+    header[18] = static_cast<float>(StreamIdentifier);
+    WriteHeaderFloats(DstStream, header, Endian);
+    WriteAnsiString(DstStream, FCaption);
+}
+
+TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
+    TSingleArray header;
+    if (!ReadHeaderFloats(SrcStream, MatrixHeaderCount, header, Endian)) throw EKorvaneException(MatrixReadError);
+    const int version = HeaderInt(header[16]);
+    int tag = FTag;
+    std::string caption = FCaption;
+    if (version > LastUntaggedVersion) {
+        if (HeaderInt(header[18]) != StreamIdentifier) throw EKorvaneException(WrongFormat);
+        tag = HeaderInt(header[17]);
+        caption = ReadStreamCaption(SrcStream, MatrixReadError);
+    }
+    const auto precision = static_cast<TPrecision>(HeaderOrdinal(header[9], prInt24));
+    const auto balance = static_cast<TBalanceType>(HeaderOrdinal(header[6], btFull));
+    const auto conditionNumber = static_cast<TConditionNumber>(HeaderOrdinal(header[8], cnNormInf));
+    const auto triangleForm = static_cast<TTriangleForm>(HeaderOrdinal(header[11], tfUpper));
+    const int32_t superDiag = HeaderInt(header[13]);
+    const int32_t subDiag = HeaderInt(header[14]);
+    if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
+
+    // The shape must fit the storage counts and the values must still be in the stream
+    // before anything is allocated for them.
+    const bool complex = HeaderInt(header[0]) != 0;
+    const int32_t rows = HeaderInt(header[1]);
+    const int32_t cols = HeaderInt(header[2]);
+    if (rows < 0 || cols < 0) throw EKorvaneException(MatrixReadError);
+    const int64_t elements = int64_t{rows} * cols;
+    if (elements * (complex ? 2 : 1) > std::numeric_limits<int32_t>::max() ||
+        !StreamHolds(SrcStream, elements, precision, complex))
+        throw EKorvaneException(MatrixReadError);
+
+    Size(rows, cols, complex);
+    FTag = tag;
+    FCaption = caption;
+    FQuadratic = HeaderInt(header[3]) != 0;
+    SetAutoRixType(HeaderInt(header[4]) != 0);
+    SetBalance(balance);
+    fConditionCheck = HeaderInt(header[7]) != 0;
+    SetConditionNumber(conditionNumber);
+    SetRefineSolution(HeaderInt(header[10]) != 0);
+    SetTriangleForm(triangleForm);
+    SetTriangleUnit(HeaderInt(header[12]) != 0);
+    SetSuperDiag(superDiag);
+    SetSubDiag(subDiag);
+    SetRecordedHeaderVersion(version);
+    return precision;
+}
+
+void TRix::SaveToMatrixMarketFile(const std::string& FileName) const {
+    TStringList lines;
+    lines.Add(std::string("%%MatrixMarket matrix array ") + (FComplex ? "complex " : "real ") + "general ");
+    lines.Add("%Created with Korvane version " + std::to_string(StreamVersion));
+    lines.Add("%Date: " + TodayText());
+    lines.Add(std::to_string(FRows) + " " + std::to_string(FCols) + " ");
+    for (int c = 0; c < FCols; c++)
+        for (int r = 0; r < FRows; r++) {
+            if (FComplex) {
+                const TCplx& z = CValues(r, c);
+                lines.Add(MatrixMarketNumber(z.Re) + " " + MatrixMarketNumber(z.Im));
+            } else {
+                lines.Add(MatrixMarketNumber(Values(r, c)));
+            }
+        }
+    const std::string text = lines.Text();
+    TFileStream file(FileName, fmCreate);
+    file.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+}

@@ -1,6 +1,0 @@
-#include "numeric/rix.h"
-
-TRix& TRix::MulElem(const TRix& Rix) {
-    Mul(Rix);
-    return *this;
-}

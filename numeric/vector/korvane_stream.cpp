@@ -1,0 +1,89 @@
+// The binary stream of vectors (the header shared by every TKorvane but TRix) and the
+// value runs of vectors and matrices.
+#include "numeric/core/errors.h"
+#include "numeric/core/korvane.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/core/stream_header.h"
+
+namespace {
+
+constexpr int VectorHeaderCount = 11;
+constexpr const char* VectorReadError = "Error reading stream!";
+constexpr const char* WrongFormat = "Wrong file format!";
+
+}  // namespace
+
+int TKorvane::ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian) {
+    if (fLength == 0) return 0;
+    const int64_t bytes = FComplex ? ReadComplexSamples(SrcStream, CValues(), fLength, Precision, Endian)
+                                   : ReadSamples(SrcStream, Values(), fLength, Precision, Endian);
+    return static_cast<int>(bytes);
+}
+
+void TKorvane::WriteValues(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
+    if (fLength == 0) return;
+    if (FComplex)
+        WriteComplexSamples(DstStream, CValues(), fLength, Precision, Rounding, Endian);
+    else
+        WriteSamples(DstStream, Values(), fLength, Precision, Rounding, Endian);
+}
+
+void TKorvane::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
+    (void)Rounding;
+    CheckStreamPrecision(Precision, fLength > 0, true);
+    CheckHeaderCount(fLength, "Length");
+    TSingleArray header(VectorHeaderCount, 0.0f);
+    header[0] = FComplex ? 1.0f : 0.0f;
+    header[1] = static_cast<float>(fLength);
+    header[3] = fConditionCheck ? 1.0f : 0.0f;
+    header[4] = static_cast<float>(Precision);
+    header[5] = static_cast<float>(StreamVersion);
+    header[6] = static_cast<float>(sizeof(TSample));
+    header[7] = static_cast<float>(FTag);
+    header[8] = static_cast<float>(StreamIdentifier);
+    WriteHeaderFloats(DstStream, header, Endian);
+    WriteAnsiString(DstStream, FCaption);
+    WriteHeaderHook(DstStream);
+}
+
+TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
+    TSingleArray header;
+    if (!ReadHeaderFloats(SrcStream, VectorHeaderCount, header, Endian)) throw EKorvaneException(VectorReadError);
+    const int version = HeaderInt(header[5]);
+    int tag = FTag;
+    std::string caption = FCaption;
+    if (version > LastUntaggedVersion) {
+        if (HeaderInt(header[8]) != StreamIdentifier) throw EKorvaneInvalidArgument(WrongFormat);
+        tag = HeaderInt(header[7]);
+        caption = ReadStreamCaption(SrcStream, VectorReadError);
+    }
+    const int precision = HeaderPrecision(header[4]);
+    if (precision < 0) throw EKorvaneInvalidArgument(WrongFormat);
+    const bool complex = HeaderInt(header[0]) != 0;
+    const int32_t length = HeaderInt(header[1]);
+    // The values (with the legacy extra ones) must still be in the stream before
+    // anything is allocated for them.
+    int64_t stored = length;
+    if (length > 0 && IsLegacyCountVersion(version)) stored += complex ? 1 : 2;
+    if (length < 0 || !StreamHolds(SrcStream, stored, static_cast<TPrecision>(precision), complex))
+        throw EKorvaneException(VectorReadError);
+
+    SetComplex(complex);
+    SetLength(length);
+    fConditionCheck = HeaderInt(header[3]) != 0;
+    FTag = tag;
+    FCaption = caption;
+    SetRecordedHeaderVersion(version);
+    ReadHeaderHook(SrcStream);
+    return static_cast<TPrecision>(precision);
+}
+
+void TKorvane::SaveToStream(TStream& DstStream) {
+    WriteHeader(DstStream, fPrecision, fRounding, boLittleEndian);
+    WriteValues(DstStream, fPrecision, fRounding, boLittleEndian);
+}
+
+int TKorvane::LoadFromStream(TStream& SrcStream) {
+    const TPrecision precision = ReadHeader(SrcStream, boLittleEndian);
+    return ReadValues(SrcStream, precision, boLittleEndian);
+}

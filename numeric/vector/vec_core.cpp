@@ -1,0 +1,53 @@
+#include <cstring>
+
+#include "numeric/core/controller.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
+
+// ---------------------------------------------------------------------------------
+// Construction and pools
+
+TVec::TVec() {
+    fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
+    fKorvaneType = mvTVec;
+}
+
+TVec::~TVec() {
+    // No size event from a vector that is going away.
+    FOnSetSize = nullptr;
+    TVec::SetFullRange();
+}
+
+int TVec::PoolElementCount() const {
+    return CacheIndex() >= 0 && PoolCache() ? PoolCache()->CacheElements() : 0;
+}
+
+TSample* TVec::PoolRealBlock() const { return static_cast<const TVecCache*>(PoolCache())->RealBlock(fMemIndex); }
+
+TCplx* TVec::PoolComplexBlock() const {
+    return static_cast<const TVecCache*>(PoolCache())->ComplexBlock(fMemIndex);
+}
+
+int32_t* TVec::PoolIntegerBlock() const {
+    return static_cast<const TVecCache*>(PoolCache())->IntegerBlock(fMemIndex);
+}
+
+// ---------------------------------------------------------------------------------
+// Copies and assignment
+
+void TVec::Assign(const TPersistent& Src) {
+    if (&Src == this) RaiseKorvaneError("TVec.Assign: Src = Self");
+    TDenseKorvane::Assign(Src);
+    if (const auto* src = dynamic_cast<const TVec*>(&Src)) {
+        Size(src->Length(), src->Complex());
+        if (fLength > 0)
+            std::memmove(Values(), src->Values(), StoredValueCount() * sizeof(TSample));
+    }
+}
+
+TVec& TVec::CopyRix(const TRix& Rix) {
+    Size(Rix.Length(), Rix.Complex());
+    if (fLength == 0) return *this;
+    std::memmove(Values(), Rix.Values(), StoredValueCount() * sizeof(TSample));
+    return *this;
+}

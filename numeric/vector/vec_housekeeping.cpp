@@ -1,0 +1,38 @@
+#include "numeric/core/controller.h"
+#include "numeric/vector/vec.h"
+
+void TVec::Reset() {
+    SetFullRange();
+    fLength = 0;
+    FComplex = false;
+    // All vector caches hold blocks of one size; a pooled vector asks its own.
+    const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().VecCacheElements();
+    if (fActualSize > poolElements) SetActualSize(poolElements);
+    DoSetSize();
+    if (BlockLevel > 0) RaiseKorvaneError("TVec.BlockLevel > 0");
+    fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
+    TDenseKorvane::Reset();
+}
+
+void TVec::Clear() { Size(0, false); }
+
+void TVec::Disown() {
+    ValuesPointer = nullptr;
+    SData = nullptr;
+    CData = nullptr;
+    fActualSize = 0;
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    fLength = 0;
+    FComplex = false;
+    UpdateValuePointers();
+    fIsSubRange = false;
+}
+
+TVec* TVec::CreateFromCache() {
+    TVec* v = nullptr;
+    CreateIt(v);
+    return v;
+}
+
+void TVec::FreeToCache() { Controller().ReleaseItx(this); }

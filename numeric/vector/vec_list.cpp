@@ -1,0 +1,161 @@
+#include "numeric/vector/vec_list.h"
+
+#include <cstdint>
+#include <string>
+
+#include "numeric/core/errors.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/core/stream_header.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+
+namespace {
+
+constexpr const char* ComposeMessage = "(Dst.Rows <> Items[i].Length) or (Dst.Complex <> Items[i].Length)";
+// The smallest stream a vector can have: a header without caption.
+constexpr int64_t MinVectorStreamBytes = 44;
+
+}  // namespace
+
+TVecList::~TVecList() {
+    for (TSlot& slot : FItems) Release(slot);
+}
+
+void TVecList::Release(TSlot& Slot) {
+    TVec* vec = Slot.Vec;
+    Slot.Vec = nullptr;
+    if (vec == nullptr || !Slot.Owns) return;
+    vec->SetOwned(false);
+    vec->FreeToCache();
+}
+
+void TVecList::CheckIndex(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+TVec& TVecList::Ensure(int Index) {
+    TSlot& slot = FItems[static_cast<size_t>(Index)];
+    if (slot.Vec == nullptr) {
+        auto* vec = new TVec();
+        vec->SetOwned(true);
+        slot = {vec, true};
+    }
+    return *slot.Vec;
+}
+
+TVec& TVecList::Existing(int Index) const {
+    TVec* vec = FItems[static_cast<size_t>(Index)].Vec;
+    if (vec == nullptr) throw EKorvaneException("TVecList.Items[" + std::to_string(Index) + "] = nil");
+    return *vec;
+}
+
+int TVecList::Add() {
+    FItems.push_back({nullptr, true});
+    Ensure(Count() - 1);
+    return Count() - 1;
+}
+
+int TVecList::Add(TVec* Src, bool Owned) {
+    if (Src == nullptr) throw EKorvaneException("TVecList.Add: Src = nil");
+    if (Owned && Src->Owned()) throw EKorvaneException("TVecList.Add: Src.Owned already true!");
+    FItems.push_back({Src, Owned});
+    Src->SetOwned(Owned);
+    return Count() - 1;
+}
+
+void TVecList::SetCount(int Value) {
+    if (Value < 0) throw EListError("List count out of bounds (" + std::to_string(Value) + ")");
+    while (Count() < Value) Add();
+    while (Count() > Value) Delete(Count() - 1);
+}
+
+TVec* TVecList::Items(int Index) const {
+    CheckIndex(Index);
+    return FItems[static_cast<size_t>(Index)].Vec;
+}
+
+void TVecList::SetItems(int Index, TVec* Value) {
+    CheckIndex(Index);
+    if (Value == nullptr)
+        Release(FItems[static_cast<size_t>(Index)]);
+    else
+        Ensure(Index).Assign(*Value);
+}
+
+void TVecList::Delete(int Index) {
+    CheckIndex(Index);
+    TSlot slot = FItems[static_cast<size_t>(Index)];
+    FItems.erase(FItems.begin() + Index);
+    Release(slot);
+}
+
+void TVecList::Assign(const TVecList& Source) {
+    if (&Source == this) return;
+    for (int i = 0; i < Source.Count(); i++) Source.Existing(i);
+    SetCount(Source.Count());
+    for (int i = 0; i < Count(); i++) Ensure(i).Assign(Source.Existing(i));
+}
+
+void TVecList::SaveToStream(TStream& Stream) {
+    for (int i = 0; i < Count(); i++) Existing(i);
+    const auto count = static_cast<int32_t>(Count());
+    Stream.WriteBuffer(&count, sizeof count);
+    for (int i = 0; i < Count(); i++) Existing(i).SaveToStream(Stream);
+}
+
+void TVecList::LoadFromStream(TStream& Stream) {
+    int32_t count = 0;
+    Stream.ReadBuffer(&count, sizeof count);
+    // Every vector takes at least a header: a count the stream cannot hold is refused
+    // before any vector is created.
+    if (count < 0 || int64_t{count} * MinVectorStreamBytes > Stream.Remaining())
+        throw EKorvaneException("Error reading stream!");
+    for (int i = 0; i < count; i++) {
+        if (i >= Count()) FItems.push_back({nullptr, true});
+        Ensure(i).LoadFromStream(Stream);
+    }
+    SetCount(count);
+}
+
+void TVecList::CheckComposable(int Length, bool Complex) const {
+    for (int i = 0; i < Count(); i++) {
+        const TVec& vec = Existing(i);
+        if (vec.Length() != Length || vec.Complex() != Complex) throw EKorvaneException(ComposeMessage);
+    }
+}
+
+void TVecList::ComposeColumnMatrix(TRix& Dst) const {
+    CheckIndex(0);
+    const TVec& first = Existing(0);
+    CheckComposable(first.Length(), first.Complex());
+    Dst.Size(first.Length(), Count(), first.Complex());
+    for (int i = 0; i < Count(); i++) Dst.SetCol(Existing(i), i);
+}
+
+void TVecList::ComposeRowMatrix(TRix& Dst) const {
+    CheckIndex(0);
+    const TVec& first = Existing(0);
+    CheckComposable(first.Length(), first.Complex());
+    Dst.Size(Count(), first.Length(), first.Complex());
+    for (int i = 0; i < Count(); i++) Dst.SetRow(Existing(i), i);
+}
+
+void TVecList::DecomposeColumnMatrix(const TRix& Src) {
+    SetCount(Src.Cols());
+    for (int i = 0; i < Count(); i++) Ensure(i).GetCol(Src, i);
+}
+
+void TVecList::DecomposeRowMatrix(const TRix& Src) {
+    SetCount(Src.Rows());
+    for (int i = 0; i < Count(); i++) Ensure(i).GetRow(Src, i);
+}
+
+void TVecList::SetSubRange(TRix& Src) {
+    SetCount(Src.Rows());
+    for (int i = 0; i < Count(); i++) Ensure(i).SetSubRange(Src, i * Src.Cols(), Src.Cols());
+}
+
+void TVecList::SetFullRange() {
+    for (TSlot& slot : FItems)
+        if (slot.Vec != nullptr) slot.Vec->SetFullRange();
+}

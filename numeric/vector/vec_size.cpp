@@ -1,0 +1,105 @@
+#include <cstdint>
+
+#include "numeric/vector/vec.h"
+
+namespace {
+
+int CheckedLength(size_t n) {
+    if (n > static_cast<size_t>(INT32_MAX)) throw EOutOfMemory("Korvane: Out of memory!");
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+TVec& TVec::Size(int ALength, bool AComplex) {
+    if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
+    if (ALength == fLength && AComplex == FComplex) return *this;
+    if (fIsSubRange)
+        RaiseKorvaneError(
+            "TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from "
+            "another TVec object. Both Complex and Length of source and destination would need to match.");
+    const int64_t need = AComplex ? 2 * int64_t(ALength) : int64_t(ALength);
+    if (need > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
+    FComplex = AComplex;
+    // A pooled vector keeps its pool block while the need fits in it.
+    const bool keep = CacheIndex() >= 0 && fActualSize == PoolElementCount() && need <= fActualSize;
+    if (!keep) SetActualSize(static_cast<int>(need));
+    fLength = ALength;
+    WriteStorageHeader();
+    DoSetSize();
+    return *this;
+}
+
+TVec& TVec::Size(const TKorvaneBase& Src, bool AComplex) { return Size(Src.Length(), AComplex); }
+
+void TVec::SetLength(int Value) { Size(Value, FComplex); }
+
+void TVec::SetActualSize(int Value) {
+    if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");
+    TDenseKorvane::SetActualSize(Value);
+    const int fit = FComplex ? fActualSize / 2 : fActualSize;
+    if (fLength > fit) {
+        fLength = fit;
+        WriteStorageHeader();
+    }
+}
+
+void TVec::ComplexChanged() {
+    TDenseKorvane::ComplexChanged();
+    if (FComplex) {
+        fLength /= 2;
+        --PowerOfTwo;
+    } else {
+        fLength *= 2;
+        ++PowerOfTwo;
+    }
+    WriteStorageHeader();
+    DoSetSize();
+}
+
+TVec& TVec::SizeFromArray(const TCplxArray& Src) { return Size(CheckedLength(Src.size()), true); }
+TVec& TVec::SizeFromArray(const TDoubleArray& Src) { return Size(CheckedLength(Src.size()), false); }
+TVec& TVec::SizeFromArray(const TSingleArray& Src) { return Size(CheckedLength(Src.size()), false); }
+TVec& TVec::SizeFromArray(const TIntegerArray& Src) { return Size(CheckedLength(Src.size()), false); }
+TVec& TVec::SizeFromArray(const TSmallintArray& Src) { return Size(CheckedLength(Src.size()), false); }
+TVec& TVec::SizeFromArray(const TByteArray& Src) { return Size(CheckedLength(Src.size()), false); }
+
+TVec& TVec::Resize(int Len, bool ZeroIt) {
+    ResizeCore(Len, ZeroIt);
+    DoSetSize();
+    return *this;
+}
+
+void TVec::Adopt(void* AArray, int ALength, bool IsComplex) {
+    if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
+    SetFullRange();
+    SetActualSize(0);
+    FComplex = IsComplex;
+    fLength = ALength;
+    ValuesPointer = AArray;
+    SData = static_cast<TSample*>(AArray);
+    CData = static_cast<TCplx*>(AArray);
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    UpdateValuePointers();
+    // The full state behind the adopted memory is empty: a return to full range, a
+    // reset or the destructor leaves Self empty and never touches the memory.
+    SActualSize = 0;
+    SLength = 0;
+    SComplex = false;
+    SOffset = 0;
+    COffset = 0;
+    SValuesPointer = nullptr;
+    fIsSubRange = true;
+}
+
+void TVec::Disown(void*& AArray, int& ALength, bool& IsComplex) {
+    AArray = ValuesPointer;
+    ALength = fLength;
+    IsComplex = FComplex;
+    Disown();
+}
+
+void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors) {
+    for (TVec* v : Vectors) v->Size(ALength, AComplex);
+}

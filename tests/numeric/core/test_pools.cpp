@@ -1,0 +1,502 @@
+// Object pools and the controller: slot bookkeeping, per-thread groups, SuperConductive
+// mode, the faults of returns, and many threads taking and returning at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <thread>
+#include <vector>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/core/controller.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/core/utils.h"
+#include "numeric/vector/vec.h"
+
+namespace {
+
+// Kept out of line so that the compiler does not take the refused delete for a free.
+[[gnu::noinline]] void DeleteObject(TKorvaneBase* P) { delete P; }
+
+constexpr int Objects = 8;
+constexpr int Elements = 64;
+
+// Small pools in every group (both builds), restored to the start-up sizes afterwards.
+class Pools : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TKorvaneController& c = Controller();
+        FDimension = c.ThreadDimension();
+        c.SetVecCacheSize(Objects, Elements);
+        c.SetRixCacheSize(Objects, Elements);
+    }
+    void TearDown() override {
+        TKorvaneController& c = Controller();
+        // Leaving and entering SuperConductive mode frees groups left owned by ended threads.
+        c.SetSuperConductive(false);
+        c.SetSuperConductive(true);
+        c.SetThreadDimension(FDimension);
+        c.SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+        c.SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+    }
+    static TVecCache& VecPool(int Group) { return *Controller().Pool(Group).Vec; }
+    static TRixCache& RixPool(int Group) { return *Controller().Pool(Group).Rix; }
+
+    // Runs f on a new thread and waits for it.
+    template <class F>
+    static void OnThread(F&& f) {
+        std::thread t(std::forward<F>(f));
+        t.join();
+    }
+
+private:
+    int FDimension = 0;
+};
+
+}  // namespace
+
+TEST(PoolStartup, StartUpSizesComeFromThePrecisionTable) {
+    TKorvaneController& c = Controller();
+    EXPECT_EQ(c.ThreadDimension(), c.CpuCores() + 2);
+    for (int g = 0; g < c.ThreadDimension(); ++g) {
+        EXPECT_EQ(c.Pool(g).Vec->CacheSize(), TPrecisionTraits::PoolObjectCount);
+        EXPECT_EQ(c.Pool(g).Vec->CacheElements(), TPrecisionTraits::PoolElementCount);
+        EXPECT_EQ(c.Pool(g).Rix->CacheSize(), TPrecisionTraits::PoolObjectCount);
+    }
+    EXPECT_TRUE(c.SuperConductive());
+    EXPECT_EQ(c.ThreadingMode(), ttThroughput);
+    EXPECT_EQ(c.MainThreadID(), GetThreadId());
+
+    // Without pooled objects every take creates an object and every return frees it.
+    TVec* v = nullptr;
+    TRix* m = nullptr;
+    CreateIt(v);
+    CreateIt(m);
+    EXPECT_EQ(v->CacheIndex() >= 0, TPrecisionTraits::PoolObjectCount > 0);
+    EXPECT_EQ(m->PoolElementCount(), TPrecisionTraits::PoolElementCount);
+    FreeIt(v);
+    FreeIt(m);
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(c.Pool(0).Vec->CacheUsed(), 0);
+}
+
+TEST_F(Pools, ExhaustedPoolHandsOutObjectsOutsideIt) {
+    TVecCache& pool = VecPool(0);
+    std::vector<TVec*> taken(Objects + 1, nullptr);
+    for (int i = 0; i < Objects; ++i) {
+        CreateIt(taken[i]);
+        EXPECT_EQ(taken[i]->CacheIndex(), i);
+        EXPECT_EQ(taken[i]->ActualSize(), Elements);
+    }
+    EXPECT_TRUE(pool.CacheFull());
+    CreateIt(taken[Objects]);
+    EXPECT_EQ(taken[Objects]->CacheIndex(), -1);
+    EXPECT_TRUE(pool.CacheWasFull());
+    EXPECT_EQ(pool.MaxCount(), Objects);
+    for (TVec*& v : taken) FreeIt(v);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+}
+
+TEST_F(Pools, SlotsAreReusedLowestFirstAndCompactedAtTheTop) {
+    TVecCache& pool = VecPool(0);
+    TVec *a, *b, *c;
+    CreateIt(a, b, c);
+    const int slotB = b->CacheIndex();
+    FreeIt(b);
+    EXPECT_EQ(pool.CacheUsed(), 2);
+    EXPECT_EQ(pool.LowestFree(), slotB);
+    TVec* again;
+    CreateIt(again);
+    EXPECT_EQ(again->CacheIndex(), slotB);
+    FreeIt(a, again, c);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+
+    // All slots out, two holes below the top: the next take compacts the slots.
+    std::vector<TVec*> all(Objects, nullptr);
+    for (TVec*& v : all) CreateIt(v);
+    TVec* hole2 = all[2];
+    TVec* hole5 = all[5];
+    FreeIt(all[2]);
+    FreeIt(all[5]);
+    EXPECT_EQ(pool.TopCount(), Objects);
+    TVec* next;
+    CreateIt(next);
+    EXPECT_EQ(next, hole5);  // the free slots fill the back in reverse order
+    EXPECT_EQ(next->CacheIndex(), Objects - 2);
+    const int expected[] = {0, 1, -1, 2, 3, -1, 4, 5};
+    for (int i = 0; i < Objects; ++i)
+        if (all[i]) {
+            EXPECT_EQ(all[i]->CacheIndex(), expected[i]) << i;
+        }
+    TVec* last;
+    CreateIt(last);
+    EXPECT_EQ(last, hole2);
+    FreeIt(next, last);
+    for (TVec*& v : all) FreeIt(v);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    EXPECT_TRUE(pool.DebugReport().empty());
+}
+
+TEST_F(Pools, OversizedPooledVectorGoesBackToItsBlock) {
+    TVec* v;
+    CreateIt(v);
+    TSample* block = v->Values();
+    EXPECT_EQ(v->AllocatedBytes(), 0u);
+    v->Size(10000);
+    EXPECT_GT(v->AllocatedBytes(), 0u);
+    v->Size(Elements);  // fits again: back to the pool block
+    EXPECT_EQ(v->Values(), block);
+    v->Size(10000);
+    TVec* same = v;
+    FreeIt(v);
+    EXPECT_EQ(same->ActualSize(), Elements);
+    EXPECT_EQ(same->Values(), block);
+    EXPECT_EQ(same->AllocatedBytes(), 0u);
+
+    TRix* m;
+    CreateIt(m);
+    m->Size(100, 100, true);
+    EXPECT_GT(m->AllocatedBytes(), 0u);
+    TRix* sameM = m;
+    FreeIt(m);
+    EXPECT_EQ(sameM->ActualSize(), Elements);
+}
+
+TEST_F(Pools, TemporariesComeFromTheTakingThreadsGroup) {
+    TKorvaneController& c = Controller();
+    TVec* mainVec;
+    CreateIt(mainVec);
+    EXPECT_EQ(mainVec->PoolGroup(), 0);
+    OnThread([&] {
+        EXPECT_EQ(c.GetPoolIndex(), 0);  // unmarked: group 0
+        TVec* v;
+        TRix* m;
+        CreateIt(v);
+        CreateIt(m);
+        EXPECT_EQ(v->PoolGroup(), 0);
+        EXPECT_EQ(VecPool(0).CacheUsed(), 2);
+        FreeIt(v);
+        FreeIt(m);
+
+        ASSERT_TRUE(c.MarkThread());
+        EXPECT_TRUE(c.MarkThread());  // the same group again
+        const int g = c.GetPoolIndex();
+        EXPECT_GT(g, 0);
+        TVec *a, *b;
+        CreateIt(a, b);
+        CreateIt(m);
+        EXPECT_EQ(a->PoolGroup(), g);
+        EXPECT_EQ(m->PoolGroup(), g);
+        EXPECT_EQ(VecPool(g).CacheUsed(), 2);
+        EXPECT_EQ(RixPool(g).CacheUsed(), 1);
+        EXPECT_EQ(VecPool(0).CacheUsed(), 1);  // only the main thread's
+        FreeIt(a, b);
+        FreeIt(m);
+        EXPECT_EQ(VecPool(g).CacheUsed(), 0);
+        EXPECT_EQ(VecPool(g).MaxCount(), 2);
+        c.UnMarkThread();
+        EXPECT_EQ(c.GetPoolIndex(), 0);
+    });
+    FreeIt(mainVec);
+    EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+TEST_F(Pools, ReturnFromAnotherThreadIsRefusedButTheObjectGoesHome) {
+    TKorvaneController& c = Controller();
+    TReleaseErrorCapture errors;
+    std::atomic<int> stage{0};
+    TVec* fromWorker = nullptr;
+    int group = 0;
+    std::thread worker([&] {
+        c.MarkThread();
+        group = c.GetPoolIndex();
+        CreateIt(fromWorker);
+        fromWorker->Size(5);
+        stage = 1;
+        while (stage != 2) std::this_thread::yield();
+        // The object the main thread handed back is in this group's slots again.
+        TVec* again;
+        CreateIt(again);
+        EXPECT_EQ(VecPool(group).CacheUsed(), 1);
+        EXPECT_EQ(again->Length(), 0);
+        FreeIt(again);
+        c.UnMarkThread();  // nothing left in use
+    });
+    while (stage != 1) std::this_thread::yield();
+    TVec* v = fromWorker;
+    ExpectRaises<EKorvaneException>(
+        [&] { FreeIt(v); }, "Korvane.FreeIt: Attempt to free object from thread other than used to create it!");
+    EXPECT_EQ(v, nullptr);
+    stage = 2;
+    worker.join();
+    EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+
+    // The same through a release path that cannot raise: reported instead.
+    OnThread([&] {
+        c.MarkThread();
+        CreateIt(fromWorker);
+        fromWorker->_AddRef();
+    });
+    fromWorker->_Release();  // the last user lets go on the main thread
+    EXPECT_EQ(errors.Take(), (std::vector<std::string>{
+                                 "Korvane.FreeIt: Attempt to free object from thread other than used to create it!"}));
+    EXPECT_EQ(VecPool(fromWorker->PoolGroup()).FirstUsedSlot(), -1);
+}
+
+TEST_F(Pools, ReturnInsideABlockIterationCompletesAndThenRaises) {
+    TVec* v;
+    CreateIt(v);
+    v->Size(2500 > Elements ? Elements : 2500);
+    v->BlockInit(10);
+    TVec* held = v;
+    int events = 0;
+    v->SetOnSetSize([&](TObject*) { ++events; });
+    ExpectRaises<EKorvaneException>([&] { FreeIt(v); }, "TVec.BlockLevel > 0");
+    EXPECT_EQ(v, nullptr);
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+    TVec* next;
+    CreateIt(next);
+    EXPECT_EQ(next, held);
+    EXPECT_TRUE(next->BlockEnd());
+    EXPECT_TRUE(next->ConditionCheck());
+    events = 0;
+    next->Size(30);
+    EXPECT_EQ(events, 0);  // the last user's size handler went with the return
+    next->BlockInit(10);   // a fresh iteration starts
+    EXPECT_EQ(next->Length(), 10);
+
+    TReleaseErrorCapture errors;
+    {
+        TFreeItGuard guard(next);
+    }  // the guard reports instead of raising
+    EXPECT_EQ(errors.Take(), (std::vector<std::string>{"TVec.BlockLevel > 0"}));
+    EXPECT_EQ(next, nullptr);
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+
+    // Sub-ranges blocked by the last user are allowed again for the next one.
+    CreateIt(v);
+    v->Size(4);
+    v->DisableSubrange();
+    FreeIt(v);
+    CreateIt(v);
+    v->Size(4);
+    v->SetSubRange(1, 2);
+    EXPECT_EQ(v->Length(), 2);
+    FreeIt(v);
+}
+
+TEST_F(Pools, GuardReturnsOnExceptionsAndDoubleReturnsAreRefused) {
+    TVec *a = nullptr, *b = nullptr;
+    try {
+        CreateIt(a, b);
+        TFreeItGuard guard(a, b);
+        EXPECT_EQ(VecPool(0).CacheUsed(), 2);
+        a->Size(-1);
+    } catch (const EKorvaneInvalidArgument&) {
+    }
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+
+    CreateIt(a);
+    TVec* copy = a;
+    FreeIt(a);
+    ExpectRaises<EInvalidPointer>([&] { FreeIt(copy); }, "Invalid pointer operation");
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+
+    // A pooled object cannot be deleted behind its pool's back.
+    TReleaseErrorCapture errors;
+    CreateIt(a);
+    DeleteObject(a);
+    EXPECT_EQ(errors.Take(), (std::vector<std::string>{"Invalid pointer operation"}));
+    a->Size(3);
+    FreeIt(a);
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+}
+
+TEST_F(Pools, ResizingAndRegroupingRefusedWhileObjectsAreOut) {
+    TKorvaneController& c = Controller();
+    TVec *a, *b;
+    CreateIt(a, b);
+    FreeIt(a);
+    ExpectRaises<EKorvaneException>([&] { c.SetVecCacheSize(3, 16); }, "Cache[1] = Used");
+    EXPECT_EQ(VecPool(0).CacheSize(), Objects);
+    EXPECT_EQ(b->ActualSize(), Elements);
+    ExpectRaises<EKorvaneException>([&] { c.SetThreadDimension(2); }, "Cache[1] = Used");
+    FreeIt(b);
+
+    c.SetThreadDimension(0);
+    EXPECT_EQ(c.ThreadDimension(), 1);
+    EXPECT_EQ(VecPool(0).CacheSize(), Objects);
+    EXPECT_EQ(VecPool(0).CacheElements(), Elements);
+    OnThread([&] { EXPECT_FALSE(c.MarkThread()); });  // no group to claim
+
+    c.SetThreadDimension(3);
+    std::atomic<int> marked{0};
+    std::barrier sync(3);
+    auto claim = [&] {
+        marked += c.MarkThread() ? 1 : 0;
+        sync.arrive_and_wait();
+        sync.arrive_and_wait();
+        c.UnMarkThread();
+    };
+    // Two worker groups for three threads: one claim fails.
+    std::thread t1(claim), t2(claim), t3(claim);
+    t1.join(), t2.join(), t3.join();
+    EXPECT_EQ(marked.load(), 2);
+    EXPECT_EQ(c.UnusedThreadDimension(), 2);
+}
+
+TEST_F(Pools, ModeChangesAndUnmarkingRefusedWhileAWorkerHoldsObjects) {
+    TKorvaneController& c = Controller();
+    OnThread([&] {
+        ASSERT_TRUE(c.MarkThread());
+        const int g = c.GetPoolIndex();
+        TRix* m;
+        CreateIt(m);
+        ExpectRaises<EKorvaneException>([&] { c.SetSuperConductive(false); },
+                                        "Controller.SuperConductive: Memory pool with Index " + std::to_string(g) +
+                                            " is still being used. Free back all objects before changing this flag!");
+        ExpectRaises<EKorvaneException>([&] { c.UnMarkThread(); },
+                                        "TKorvaneController.UnMarkThread: Attempt to release super conductive "
+                                        "thread without releasing object cache items allocated by that thread!");
+        EXPECT_EQ(c.GetPoolIndex(), g);  // still the thread's
+        FreeIt(m);
+        c.UnMarkThread();
+    });
+
+    // Outside SuperConductive mode any thread takes from the first free group.
+    c.SetSuperConductive(false);
+    for (int g = 1; g < c.ThreadDimension(); ++g) EXPECT_EQ(c.Pool(g).ThreadID(), c.MainThreadID());
+    OnThread([&] {
+        EXPECT_FALSE(c.MarkThread());
+        TVec* v;
+        CreateIt(v);
+        EXPECT_EQ(v->PoolGroup(), 0);
+        VecPool(0).Enter();  // group 0 busy: the next take goes to group 1
+        TVec* w;
+        CreateIt(w);
+        VecPool(0).Leave();
+        EXPECT_EQ(w->PoolGroup(), 1);
+        FreeIt(v, w);
+    });
+    EXPECT_EQ(VecPool(1).CacheUsed(), 0);
+    c.SetSuperConductive(true);
+    EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+TEST_F(Pools, SettingsAndReports) {
+    TKorvaneController& c = Controller();
+    ExpectRaises<Exception>([&] { c.SetThreadingMode(ttSerial); },
+                            "SetThreadingMode: Implemented only on Windows Platform!");
+    EXPECT_EQ(c.ThreadingMode(), ttSerial);
+    c.SetThreadingMode(ttSerial);  // unchanged: nothing
+    EXPECT_THROW(c.SetThreadingMode(ttThroughput), Exception);
+    EXPECT_EQ(c.ThreadingMode(), ttThroughput);
+    c.SetThreadWaitBeforeSleep(5000);
+    EXPECT_EQ(c.ThreadWaitBeforeSleep(), 1000);
+    c.SetThreadWaitBeforeSleep(-3);
+    EXPECT_EQ(c.ThreadWaitBeforeSleep(), 0);
+
+    c.SetVecConditionCheck(false);
+    TVec* v;
+    CreateIt(v);
+    EXPECT_FALSE(v->ConditionCheck());
+    EXPECT_FALSE(TVec().ConditionCheck());
+    c.SetVecConditionCheck(true);
+    EXPECT_TRUE(v->ConditionCheck());
+    EXPECT_EQ(VecPool(0).DebugReport(),
+              (std::vector<std::string>{"Cache item at index " + std::to_string(v->CacheIndex()) + " has Used = True"}));
+    v->_AddRef();
+    EXPECT_EQ(VecPool(0).DebugReport().front(),
+              "Cache item at index " + std::to_string(v->CacheIndex()) + " has a FRefCount = 2");
+    v->_Release();  // back to 1: the vector returns to its pool
+    EXPECT_EQ(VecPool(0).CacheUsed(), 0);
+    c.SetRixConditionCheck(false);
+    EXPECT_FALSE(TRix().ConditionCheck());
+    c.SetRixConditionCheck(true);
+}
+
+// Eight threads, half of them with groups of their own, take and return vectors and
+// matrices as fast as they can. Every object must have one owner at a time: each
+// thread stamps its temporaries and finds its own stamp before it returns them.
+TEST_F(Pools, EightThreadsTakeAndReturn) {
+    TKorvaneController& c = Controller();
+    TReleaseErrorCapture errors;
+    constexpr int Threads = 8;
+    constexpr int Rounds = 4000;
+    std::atomic<int> faults{0};
+    std::barrier start(Threads);
+    auto work = [&](int id) {
+        const bool marked = id % 2 == 0 && c.MarkThread();
+        start.arrive_and_wait();
+        for (int r = 0; r < Rounds; ++r) {
+            TVec *a, *b;
+            TRix* m;
+            CreateIt(a, b);
+            CreateIt(m);
+            TFreeItGuard guard(a, b);
+            TFreeItGuard guardM(m);
+            const int n = 1 + (r * 7 + id) % (Elements + 8);  // sometimes beyond the pool block
+            a->Size(n);
+            b->Size(n / 2 + 1, true);
+            m->Size(2, n % 5 + 1);
+            const TSample stamp = static_cast<TSample>(id * 1000 + r % 1000);
+            a->Values()[n - 1] = stamp;
+            b->CValues()[0] = TCplx(stamp, -stamp);
+            m->Values()[0] = stamp;
+            std::this_thread::yield();
+            if (a->Values()[n - 1] != stamp || b->CValues()[0].Im != -stamp || m->Values()[0] != stamp) ++faults;
+        }
+        if (marked) c.UnMarkThread();
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Threads; ++i) threads.emplace_back(work, i);
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_TRUE(errors.Take().empty());
+    for (int g = 0; g < c.ThreadDimension(); ++g) {
+        EXPECT_EQ(VecPool(g).CacheUsed(), 0) << g;
+        EXPECT_EQ(RixPool(g).CacheUsed(), 0) << g;
+        EXPECT_TRUE(VecPool(g).DebugReport().empty()) << g;
+    }
+    EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
+    TKorvaneController& c = Controller();
+    const int ipp = c.IppThreadCount();
+    const int fft = c.FftThreadCount();
+    c.SetThreadCount(4);
+    EXPECT_EQ(c.ThreadCount(), 1);
+    EXPECT_EQ(c.IppThreadCount(), 4);
+    EXPECT_EQ(c.FftThreadCount(), 4);
+    c.SetFftThreadCount(2);
+    EXPECT_EQ(c.FftThreadCount(), 2);
+    c.SetLapackThreadCount(8);
+    EXPECT_EQ(c.LapackThreadCount(), 1);
+    EXPECT_EQ(c.VmlThreadCount(), 1);
+    c.SetIppThreadCount(ipp);
+    c.SetFftThreadCount(fft);
+    EXPECT_GE(c.CpuCores(), 1);
+    EXPECT_EQ(c.CpuType(), 0);
+    EXPECT_GE(c.CpuCacheSizeInBytes(), 0);
+
+    EXPECT_EQ(c.FFTDescriptorCacheSize(), 64);
+    c.SetFFTDescriptorCacheSize(8);
+    EXPECT_EQ(c.FFTDescriptorCacheSize(), 8);
+    ExpectRaises<Exception>([&] { c.SetFFTDescriptorCacheSize(7); },
+                            "TDFTIDescriptorCache.SetMaxCacheSize: Minimum cache size allowed = 8");
+    c.SetFFTDescriptorCacheSize(64);
+    c.SetFastFFTCache(true);
+    EXPECT_TRUE(c.FastFFTCache());
+    c.SetFastFFTCache(false);
+
+    // Denormals are zero: a product below the smallest normal number reads 0.
+    volatile TSample tiny = std::numeric_limits<TSample>::min();
+    c.SetDenormalsAreZero(true);
+    EXPECT_TRUE(c.DenormalsAreZero());
+    EXPECT_EQ(tiny * TSample(0.25), 0);
+    c.SetDenormalsAreZero(false);
+    EXPECT_GT(tiny * TSample(0.25), 0);
+}

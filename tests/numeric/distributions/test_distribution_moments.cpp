@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <utility>
+
+#include "numeric/distributions/distribution_moments.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+
+using Args = std::vector<double>;
+using Four = std::array<double, 4>;
+using Procedure = std::function<Four(const Args&)>;
+
+using Out = TSample&;
+
+// Runs a bound procedure with garbage in the outputs: every procedure must write all four.
+Four Run(const std::function<void(Out, Out, Out, Out)>& g) {
+    TSample m = 123, var = 123, s = 123, k = 123;
+    g(m, var, s, k);
+    return {m, var, s, k};
+}
+
+// Binds NameStat: the parameters in order, each converted to the type it takes.
+template <class P1>
+void Add(std::map<std::string, Procedure>& map, const std::string& name, void (*f)(P1, Out, Out, Out, Out)) {
+    map[name] = [f](const Args& v) {
+        return Run([&](Out a, Out b, Out c, Out d) { f(static_cast<P1>(v.at(0)), a, b, c, d); });
+    };
+}
+template <class P1, class P2>
+void Add(std::map<std::string, Procedure>& map, const std::string& name, void (*f)(P1, P2, Out, Out, Out, Out)) {
+    map[name] = [f](const Args& v) {
+        return Run([&](Out a, Out b, Out c, Out d) {
+            f(static_cast<P1>(v.at(0)), static_cast<P2>(v.at(1)), a, b, c, d);
+        });
+    };
+}
+template <class P1, class P2, class P3>
+void Add(std::map<std::string, Procedure>& map, const std::string& name,
+         void (*f)(P1, P2, P3, Out, Out, Out, Out)) {
+    map[name] = [f](const Args& v) {
+        return Run([&](Out a, Out b, Out c, Out d) {
+            f(static_cast<P1>(v.at(0)), static_cast<P2>(v.at(1)), static_cast<P3>(v.at(2)), a, b, c, d);
+        });
+    };
+}
+
+std::map<std::string, Procedure> Procedures() {
+    std::map<std::string, Procedure> m;
+#define ADD(Name) Add(m, #Name "Stat", Name##Stat)
+    ADD(Beta); ADD(Bernoulli); ADD(Binom); ADD(ChiSquare); ADD(Erlang); ADD(Exponent); ADD(FatigueLife);
+    ADD(F); ADD(Gamma); ADD(GenExtValue); ADD(GenPareto); ADD(Geometric); ADD(Gumbel); ADD(HypGeometric);
+    ADD(InverseChiSquare); ADD(InverseGaussian); ADD(Laplace); ADD(Logarithmic); ADD(Logistic);
+    ADD(LogNormal); ADD(LogWeibull); ADD(Maxwell); ADD(NegBinom); ADD(Normal); ADD(Pareto); ADD(Poisson);
+    ADD(Power); ADD(Rayleigh); ADD(Student); ADD(Triangular); ADD(Uniform); ADD(UniformD); ADD(Weibull);
+    ADD(Zipf);
+#undef ADD
+    return m;
+}
+
+const char* const MomentNames[] = {"mean", "variance", "skewness", "kurtosis"};
+
+bool Same(double got, double expected) {
+    if (std::isnan(expected)) return std::isnan(got);
+    return got == static_cast<TSample>(expected);
+}
+
+}  // namespace
+
+TEST(DistributionMoments, AgreeWithOracleTable) {
+    const auto procedures = Procedures();
+    const auto rows = ReadOracleTable("distribution_moments.txt");
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        const auto f = procedures.find(name);
+        if (f == procedures.end()) {
+            ADD_FAILURE() << "unknown procedure " << name << " in line " << row.line;
+            continue;
+        }
+        const Args params(row.values.begin(), row.values.end() - 4);
+        const Four got = f->second(params);
+        for (int i = 0; i < 4; ++i) {
+            const double expected = row.values[row.values.size() - 4 + i];
+            // The Gumbel skewness is formed from ζ(3) to eight digits.
+            const bool zeta3 = i == 2 && (name == "GumbelStat" || name == "LogWeibullStat");
+            const double tol = std::max(TPrecisionTraits::DistributionTolerance, zeta3 ? 1e-8 : 0.0);
+            EXPECT_TRUE(OracleClose(got[i], expected, tol))
+                << name << " " << MomentNames[i] << " (table line " << row.line << "): got " << got[i]
+                << ", expected " << expected;
+        }
+    }
+}
+
+// Guards leave all four NaN; the moments below a member's bounds stay NaN.
+TEST(DistributionMoments, GuardsAndFixedValues) {
+    const auto procedures = Procedures();
+    struct Case {
+        const char* name;
+        Args params;
+        Four expected;
+    };
+    const Four nan4 = {NaN, NaN, NaN, NaN};
+    const Case cases[] = {
+        {"NormalStat", {0, 1}, {0, 1, 0, 0}},
+        {"NormalStat", {0, 0}, nan4},
+        {"StudentStat", {2}, {0, INF, NaN, NaN}},
+        {"StudentStat", {0}, nan4},
+        {"ParetoStat", {3, 1}, {1.5, 0.75, NaN, NaN}},
+        {"GenParetoStat", {0, 0, 1}, {1, 1, NaN, NaN}},
+        {"WeibullStat", {1, 1}, {1, 1, 2, 9}},
+        {"ZipfStat", {-2, 3}, {(1 + 8 + 27) / 14.0, NaN, NaN, NaN}},
+        {"BetaStat", {0, 1}, nan4},
+        {"BinomStat", {0, 0.5}, nan4},
+        {"FStat", {3, 4}, {2, NaN, NaN, NaN}},
+        {"GenExtValueStat", {0, 0, 1}, nan4},
+        {"GeometricStat", {1}, nan4},
+        {"HypGeometricStat", {10, 11, 3}, nan4},
+        {"InverseChiSquareStat", {3}, {1, NaN, NaN, NaN}},
+        {"NegBinomStat", {0.5, 0.5}, nan4},
+        {"TriangularStat", {1, 0, 0.5}, nan4},
+        {"UniformStat", {1, 1}, nan4},
+        {"UniformDStat", {0}, nan4},
+        {"LogarithmicStat", {1}, nan4},
+        {"PoissonStat", {0}, nan4},
+    };
+    for (const auto& c : cases) {
+        const Four got = procedures.at(c.name)(c.params);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(Same(got[i], c.expected[i])) << c.name << " " << MomentNames[i] << " = " << got[i];
+    }
+    TSample m = 1, v = 1, s = 1, k = 1;
+    CauchyStat(1, 0, m, v, s, k);
+    EXPECT_TRUE(std::isnan(m) && std::isnan(v) && std::isnan(s) && std::isnan(k));
+    m = v = s = k = 1;
+    JohnsonSBStat(0.5, 1.5, 2, -1, m, v, s, k);
+    EXPECT_TRUE(std::isnan(m) && std::isnan(v) && std::isnan(s) && std::isnan(k));
+    m = v = s = k = 1;
+    JohnsonUBStat(0.5, 1.5, 2, -1, m, v, s, k);
+    EXPECT_TRUE(std::isnan(m) && std::isnan(v) && std::isnan(s) && std::isnan(k));
+}
+
+// Moments that were wrong for the distributions the densities describe.
+TEST(DistributionMoments, MendedMoments) {
+    const auto procedures = Procedures();
+    struct Case {
+        const char* name;
+        Args params;
+        Four expected;
+    };
+    const Case cases[] = {
+        // A mean or variance that diverges is infinite, never negative.
+        {"ParetoStat", {0.5, 1}, {INF, INF, NaN, NaN}},
+        {"ParetoStat", {1.5, 1}, {3, INF, NaN, NaN}},
+        {"GenExtValueStat", {1.5, 0, 1}, {INF, INF, NaN, NaN}},
+        // The logistic location may be 0 or negative.
+        {"LogisticStat", {0, 1}, {0, std::numbers::pi * std::numbers::pi / 3, 0, 1.2}},
+        // The scalar functions reject what their densities reject.
+        {"LogWeibullStat", {0, -1}, {NaN, NaN, NaN, NaN}},
+        {"InverseGaussianStat", {-1, 2}, {NaN, NaN, NaN, NaN}},
+    };
+    for (const auto& c : cases) {
+        const Four got = procedures.at(c.name)(c.params);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(OracleClose(got[i], c.expected[i], TPrecisionTraits::DistributionTolerance))
+                << c.name << " " << MomentNames[i] << " = " << got[i];
+    }
+}

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "numeric/distributions/distributions_continuous.h"
+#include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+
+using Args = std::vector<double>;
+using Function = std::function<double(const Args&)>;
+
+TSample S(double v) { return static_cast<TSample>(v); }
+
+// Binds NamePDF/CDF/CDFInv of a distribution: the point, then the parameters in order.
+template <class... P, size_t... I>
+double Call(TSample (*f)(TSample, P...), const Args& v, std::index_sequence<I...>) {
+    return f(S(v[0]), static_cast<P>(v[I + 1])...);
+}
+
+template <class... P>
+void Add(std::map<std::string, Function>& m, const std::string& name, TSample (*f)(TSample, P...)) {
+    m[name] = [f](const Args& v) { return Call(f, v, std::index_sequence_for<P...>{}); };
+}
+
+std::map<std::string, Function> Functions() {
+    std::map<std::string, Function> m;
+#define ADD3(Name) Add(m, #Name "PDF", Name##PDF), Add(m, #Name "CDF", Name##CDF), Add(m, #Name "CDFInv", Name##CDFInv)
+    ADD3(Beta); ADD3(ChiSquare); ADD3(Erlang); ADD3(Exp); ADD3(FatigueLife); ADD3(F); ADD3(Gamma);
+    ADD3(GenExtValue); ADD3(GenPareto); ADD3(InverseChiSquare); ADD3(InverseGaussian); ADD3(JohnsonSB);
+    ADD3(JohnsonUB); ADD3(Laplace); ADD3(Logistic); ADD3(LogNormal); ADD3(LogWeibull); ADD3(Maxwell);
+    ADD3(Normal); ADD3(Pareto); ADD3(Power); ADD3(Rayleigh); ADD3(Student); ADD3(Triangular); ADD3(Weibull);
+#undef ADD3
+    Add(m, "CauchyPDF", CauchyPDF);
+    Add(m, "CauchyCDFInv", CauchyCDFInv);
+    Add(m, "UniformPDF", UniformPDF);
+    Add(m, "UniformCDF", UniformCDF);
+    Add(m, "BoseEinsteinPDF", BoseEinsteinPDF);
+    Add(m, "BoseEinsteinCDF", BoseEinsteinCDF);
+    Add(m, "FermiDiracPDF", FermiDiracPDF);
+    Add(m, "FermiDiracCDF", FermiDiracCDF);
+    for (const bool minimum : {true, false}) {
+        const std::string side = minimum ? "GumbelMin" : "GumbelMax";
+        m[side + "PDF"] = [=](const Args& v) { return GumbelPDF(S(v[0]), S(v[1]), S(v[2]), minimum); };
+        m[side + "CDF"] = [=](const Args& v) { return GumbelCDF(S(v[0]), S(v[1]), S(v[2]), minimum); };
+        m[side + "CDFInv"] = [=](const Args& v) { return GumbelCDFInv(S(v[0]), S(v[1]), S(v[2]), minimum); };
+    }
+    return m;
+}
+
+// Tolerances of the iterative inverses: the Newton iterations on the beta function stop
+// at a relative step of 2^-26, which the transforms of FCDFInv and StudentCDFInv can
+// enlarge a few times; the one on the gamma function also stops at an absolute step of
+// 1.49e-8; the inverse Gaussian's bisection stops at a bracket of 1.49e-8.
+bool CloseEnough(const std::string& name, double got, double expected) {
+    const double tol = TPrecisionTraits::DistributionTolerance;
+    if (name == "BetaCDFInv" || name == "FCDFInv" || name == "StudentCDFInv")
+        return OracleClose(got, expected, std::max(tol, 1e-7));
+    if (name == "GammaCDFInv" || name == "ChiSquareCDFInv" || name == "ErlangCDFInv" || name == "MaxwellCDFInv")
+        return OracleClose(got, expected, tol) || std::fabs(got - expected) <= 1.5e-8;
+    if (name == "InverseGaussianCDFInv") return std::fabs(got - expected) <= 1.5e-8 + tol * std::fabs(expected);
+    return OracleClose(got, expected, tol);
+}
+
+}  // namespace
+
+TEST(ContinuousDistributions, AgreeWithOracleTable) {
+    const auto functions = Functions();
+    const auto rows = ReadOracleTable("distributions_continuous.txt");
+    ASSERT_GT(rows.size(), 500u);
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        const auto f = functions.find(name);
+        if (f == functions.end()) {
+            ADD_FAILURE() << "unknown function " << name << " in line " << row.line;
+            continue;
+        }
+        const Args args(row.values.begin(), row.values.end() - 1);
+        const double expected = row.values.back(), got = f->second(args);
+        EXPECT_TRUE(CloseEnough(name, got, expected)) << name << " (table line " << row.line << "): got " << got << ", expected " << expected;
+    }
+}
+
+namespace {
+
+struct Fixed {
+    const char* what;
+    double got, expected;
+};
+
+bool Same(double got, double expected) {
+    if (std::isnan(expected)) return std::isnan(got);
+    return got == static_cast<TSample>(expected);
+}
+
+}  // namespace
+
+// Guards, special points and the fixed values the functions name.
+TEST(ContinuousDistributions, GuardsAndFixedValues) {
+    const Fixed cases[] = {
+        {"ExpPDF(0, 2)", ExpPDF(0, 2), 0.5},
+        {"ExpPDF(1, 0)", ExpPDF(1, 0), 0},
+        {"ExpCDF(1, -1)", ExpCDF(1, -1), 0},
+        {"ExpCDFInv(1, 2)", ExpCDFInv(1, 2), INF},
+        {"ExpCDFInv(0.5, 0)", ExpCDFInv(S(0.5), 0), NaN},
+        {"GammaCDF(0, 2, 1)", GammaCDF(0, 2, 1), NaN},
+        {"GammaPDF(0, 0.5, 1)", GammaPDF(0, S(0.5), 1), INF},
+        {"GammaPDF(0, 1, 2)", GammaPDF(0, 1, 2), 0.5},
+        {"GammaPDF(-1, 2, 1)", GammaPDF(-1, 2, 1), 0},
+        {"GammaPDF(1, 2, 0)", GammaPDF(1, 2, 0), NaN},
+        {"GammaCDFInv(1, 2, 3)", GammaCDFInv(1, 2, 3), INF},
+        {"GammaCDFInv(0, 2, 3)", GammaCDFInv(0, 2, 3), 0},
+        {"GammaCDFInv(0.5, -1, 3)", GammaCDFInv(S(0.5), -1, 3), NaN},
+        {"ChiSquareCDFInv(0, 3)", ChiSquareCDFInv(0, 3), 0},
+        {"ChiSquarePDF(1, 0)", ChiSquarePDF(1, 0), NaN},
+        {"NormalCDFInv(0, 0, 1)", NormalCDFInv(0, 0, 1), -INF},
+        {"NormalCDFInv(1, 0, 1)", NormalCDFInv(1, 0, 1), INF},
+        {"NormalCDFInv(0.5, 3, 2)", NormalCDFInv(S(0.5), 3, 2), 3},
+        {"NormalCDFInv(1.5, 0, 1)", NormalCDFInv(S(1.5), 0, 1), NaN},
+        {"NormalPDF(0, 0, 0)", NormalPDF(0, 0, 0), NaN},
+        {"LogisticCDFInv(0, 1, 2)", LogisticCDFInv(0, 1, 2), -INF},
+        {"LogisticCDFInv(1, 1, 2)", LogisticCDFInv(1, 1, 2), INF},
+        {"TriangularCDFInv(0.5, 0, 1, 0.5)", TriangularCDFInv(S(0.5), 0, 1, S(0.5)), 0.5},
+        {"TriangularPDF(0.5, 1, 0, 0.5)", TriangularPDF(S(0.5), 1, 0, S(0.5)), NaN},
+        {"FCDFInv(0, 2, 3)", FCDFInv(0, 2, 3), 0},
+        {"FCDFInv(1, 2, 3)", FCDFInv(1, 2, 3), INF},
+        {"BetaCDFInv(0, 2, 5)", BetaCDFInv(0, 2, 5), 0},
+        {"BetaCDFInv(1, 2, 5)", BetaCDFInv(1, 2, 5), 1},
+        {"BetaCDF(2, 2, 5)", BetaCDF(2, 2, 5), 1},
+        {"BetaCDF(0.5, 0, 5)", BetaCDF(S(0.5), 0, 5), NaN},
+        {"WeibullPDF(0, 1, 0.5)", WeibullPDF(0, 1, S(0.5)), INF},
+        {"WeibullPDF(0, 3, 1)", WeibullPDF(0, 3, 1), 3},
+        {"WeibullPDF(0, 3, 2)", WeibullPDF(0, 3, 2), 0},
+        {"WeibullCDFInv(1, 3, 2)", WeibullCDFInv(1, 3, 2), INF},
+        {"GenExtValueCDFInv(0, -0.5, 1, 2)", GenExtValueCDFInv(0, S(-0.5), 1, 2), -INF},
+        {"GenExtValueCDFInv(1, -0.5, 1, 2)", GenExtValueCDFInv(1, S(-0.5), 1, 2), 5},
+        {"GenExtValueCDFInv(0, 0.5, 1, 2)", GenExtValueCDFInv(0, S(0.5), 1, 2), -3},
+        {"GenExtValueCDFInv(1, 0.5, 1, 2)", GenExtValueCDFInv(1, S(0.5), 1, 2), INF},
+        {"GenExtValueCDFInv(1.5, 0.5, 1, 2)", GenExtValueCDFInv(S(1.5), S(0.5), 1, 2), NaN},
+        {"GenExtValuePDF(0, 0.5, 1, 0)", GenExtValuePDF(0, S(0.5), 1, 0), NaN},
+        {"GenParetoCDFInv(0, 0.5, 1, 2)", GenParetoCDFInv(0, S(0.5), 1, 2), 1},
+        {"GenParetoCDFInv(1, -0.5, 1, 2)", GenParetoCDFInv(1, S(-0.5), 1, 2), 5},
+        {"GenParetoCDFInv(1, 0.5, 1, 2)", GenParetoCDFInv(1, S(0.5), 1, 2), INF},
+        {"GenParetoPDF(0, 0.5, 1, 2)", GenParetoPDF(0, S(0.5), 1, 2), 0},
+        {"PowerCDFInv(0, -1, 1)", PowerCDFInv(0, -1, 1), 0},
+        {"PowerCDFInv(0.5, -1, 1)", PowerCDFInv(S(0.5), -1, 1), NaN},
+        {"ParetoCDFInv(1, 2, 3)", ParetoCDFInv(1, 2, 3), INF},
+        {"ParetoPDF(1, 2, 3)", ParetoPDF(1, 2, 3), NaN},
+        {"RayleighCDFInv(1, 2)", RayleighCDFInv(1, 2), INF},
+        {"StudentCDFInv(0, 3)", StudentCDFInv(0, 3), -INF},
+        {"StudentCDFInv(1, 3)", StudentCDFInv(1, 3), INF},
+        {"StudentCDFInv(0.5, 3)", StudentCDFInv(S(0.5), 3), 0},
+        {"StudentCDF(0, 3)", StudentCDF(0, 3), 0.5},
+        {"LaplaceCDFInv(0.5, 2, 1)", LaplaceCDFInv(S(0.5), 2, 1), 2},
+        {"LaplaceCDF(2, 2, 1)", LaplaceCDF(2, 2, 1), 0.5},
+        {"CauchyPDF(0, 0, -1)", CauchyPDF(0, 0, -1), NaN},
+        {"UniformPDF(5, 0, 1)", UniformPDF(5, 0, 1), 0},
+        {"UniformCDF(0.5, 1, 1)", UniformCDF(S(0.5), 1, 1), NaN},
+        {"LogNormalCDFInv(0, 1, 2)", LogNormalCDFInv(0, 1, 2), 0},
+        {"LogNormalCDFInv(1, 1, 2)", LogNormalCDFInv(1, 1, 2), INF},
+        {"InverseChiSquareCDFInv(1.5, 3)", InverseChiSquareCDFInv(S(1.5), 3), NaN},
+        {"InverseGaussianCDFInv(0.5, 1, 0)", InverseGaussianCDFInv(S(0.5), 1, 0), NaN},
+        {"JohnsonSBCDFInv(0, 0.5, 1.5, 2, -1)", JohnsonSBCDFInv(0, S(0.5), S(1.5), 2, -1), -1},
+        {"JohnsonUBCDFInv(0, 0.5, 1.5, 2, -1)", JohnsonUBCDFInv(0, S(0.5), S(1.5), 2, -1), -INF},
+        {"MaxwellCDFInv(0.5, 0)", MaxwellCDFInv(S(0.5), 0), NaN},
+        {"ErlangCDFInv(0.5, 2, 0)", ErlangCDFInv(S(0.5), 2, 0), NaN},
+        {"BoseEinsteinCDF(1, 0.5, 1)", BoseEinsteinCDF(1, S(0.5), 1), NaN},
+        {"FermiDiracPDF(1, 0.5, 1)", FermiDiracPDF(1, S(0.5), 1), NaN},
+        {"BoseEinsteinPDF(-1, -1, 1)", BoseEinsteinPDF(-1, -1, 1), 0},
+        {"FermiDiracCDF(INF, -1, 1)", FermiDiracCDF(INF, -1, 1), 1},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    EXPECT_NEAR(BetaCDFInv(S(0.5), 2, 2), 0.5, 1e-15);
+}
+
+// Values the plain formulas get wrong as probabilities, and loops that never ended on
+// infinite or NaN arguments.
+TEST(ContinuousDistributions, MendedValuesAndTerminatingLoops) {
+    const Fixed cases[] = {
+        // A distribution function is never negative, a density never below 0.
+        {"ExpCDF(-1, 1)", ExpCDF(-1, 1), 0},
+        {"ExpPDF(-1, 1)", ExpPDF(-1, 1), 0},
+        {"ErlangPDF(-1, 2, 1)", ErlangPDF(-1, 2, 1), 0},
+        {"LogWeibullPDF(0, 0, -1)", LogWeibullPDF(0, 0, -1), NaN},
+        {"LogWeibullCDF(0, 0, -1)", LogWeibullCDF(0, 0, -1), NaN},
+        {"ParetoPDF(2, -1, 1)", ParetoPDF(2, -1, 1), NaN},
+        // Out-of-range probabilities and NaN points give NaN.
+        {"FCDFInv(1.5, 2, 3)", FCDFInv(S(1.5), 2, 3), NaN},
+        {"FCDFInv(-0.5, 2, 3)", FCDFInv(S(-0.5), 2, 3), NaN},
+        {"FCDFInv(NaN, 2, 3)", FCDFInv(NaN, 2, 3), NaN},
+        {"BetaCDF(NaN, 2, 3)", BetaCDF(NaN, 2, 3), NaN},
+        {"StudentCDF(NaN, 3)", StudentCDF(NaN, 3), NaN},
+        {"UniformPDF(NaN, 0, 1)", UniformPDF(NaN, 0, 1), NaN},
+        // Finite limits where 0·ln 0 or an end point made the formulas NaN.
+        {"BetaPDF(0, 1, 2)", BetaPDF(0, 1, 2), 2},
+        {"JohnsonSBPDF(-1, 0.5, 1.5, 2, -1)", JohnsonSBPDF(-1, S(0.5), S(1.5), 2, -1), 0},
+        {"JohnsonSBCDFInv(1, 0.5, 1.5, 2, -1)", JohnsonSBCDFInv(1, S(0.5), S(1.5), 2, -1), 1},
+        {"TriangularPDF(0, 0, 1, 0)", TriangularPDF(0, 0, 1, 0), 2},
+        {"TriangularCDF(0, 0, 1, 0)", TriangularCDF(0, 0, 1, 0), 0},
+        {"FatigueLifeCDFInv(0, 1, 0.5, 2)", FatigueLifeCDFInv(0, 1, S(0.5), 2), 1},
+        // Infinite and NaN arguments.
+        {"NormalCDF(INF, 0, 1)", NormalCDF(INF, 0, 1), 1},
+        {"NormalCDF(-INF, 0, 1)", NormalCDF(-INF, 0, 1), 0},
+        {"NormalCDF(NaN, 0, 1)", NormalCDF(NaN, 0, 1), NaN},
+        {"GammaCDF(INF, 2, 1)", GammaCDF(INF, 2, 1), 1},
+        {"ChiSquareCDF(INF, 3)", ChiSquareCDF(INF, 3), 1},
+        {"LogNormalCDF(INF, 0, 1)", LogNormalCDF(INF, 0, 1), 1},
+        {"BetaCDFInv(NaN, 2, 3)", BetaCDFInv(NaN, 2, 3), NaN},
+        {"GammaCDFInv(NaN, 2, 3)", GammaCDFInv(NaN, 2, 3), NaN},
+        {"NormalCDFInv(NaN, 0, 1)", NormalCDFInv(NaN, 0, 1), NaN},
+        {"InverseGaussianCDFInv(NaN, 1, 1)", InverseGaussianCDFInv(NaN, 1, 1), NaN},
+        {"StudentCDFInv(NaN, 3)", StudentCDFInv(NaN, 3), NaN},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    EXPECT_NEAR(BetaPDF(1, 3, 1), 3, 1e-14);
+    // The energy distributions' functions depend on the point and reach 1.
+    EXPECT_LT(BoseEinsteinCDF(1, -1, 1), BoseEinsteinCDF(2, -1, 1));
+    EXPECT_LT(FermiDiracCDF(1, -1, 1), FermiDiracCDF(2, -1, 1));
+    EXPECT_TRUE(OracleClose(BoseEinsteinCDF(200, -1, 1), 1, TPrecisionTraits::DistributionTolerance));
+}
+
+// The inverse answers from the rising edge for every p up to the mode's probability.
+TEST(ContinuousDistributions, TriangularInverseRoundTrips) {
+    const double shapes[][3] = {{0, 1, 0.3}, {-2, 3, 2}, {1, 2, 1}, {0, 4, 4}, {0, 10, 7.1}};
+    for (const auto& s : shapes) {
+        const TSample a = S(s[0]), b = S(s[1]), c = S(s[2]);
+        for (int i = 0; i <= 40; ++i) {
+            const TSample p = S(i / 40.0);
+            const TSample x = TriangularCDFInv(p, a, b, c);
+            const bool rising = p <= (c - a) / (b - a);
+            EXPECT_TRUE(rising ? x <= c : x >= c) << p << " " << x;
+            EXPECT_NEAR(TriangularCDF(x, a, b, c), p, 1e-5 * TPrecisionTraits::Single + 1e-13);
+        }
+    }
+}
+
+TEST(ContinuousDistributions, NewtonInverseThatCannotSettleRaises) {
+    // With a shape of 1e8 the gamma function's rounding noise exceeds the Newton
+    // iteration's step tolerance, so it never meets it.
+    try {
+        GammaCDFInv(S(0.3), S(1e8), 1);
+        ADD_FAILURE() << "GammaCDFInv did not raise";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Failed to converge!");
+    }
+}

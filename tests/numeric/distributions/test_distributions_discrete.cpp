@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+
+#include "numeric/distributions/distributions_discrete.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+
+using Args = std::vector<double>;
+using Function = std::function<double(const Args&)>;
+
+TSample S(double v) { return static_cast<TSample>(v); }
+
+// Binds NamePDF/CDF/CDFInv of a distribution: the point, then the parameters in order,
+// each converted to the type the function takes.
+template <class X, class... P, size_t... I>
+double Call(TSample (*f)(X, P...), const Args& v, std::index_sequence<I...>) {
+    return f(static_cast<X>(v[0]), static_cast<P>(v[I + 1])...);
+}
+
+template <class X, class... P>
+void Add(std::map<std::string, Function>& m, const std::string& name, TSample (*f)(X, P...)) {
+    m[name] = [f](const Args& v) { return Call(f, v, std::index_sequence_for<P...>{}); };
+}
+
+std::map<std::string, Function> Functions() {
+    std::map<std::string, Function> m;
+#define ADD3(Name) Add(m, #Name "PDF", Name##PDF), Add(m, #Name "CDF", Name##CDF), Add(m, #Name "CDFInv", Name##CDFInv)
+    ADD3(Bernoulli); ADD3(Binom); ADD3(Geometric); ADD3(HypGeometric); ADD3(Logarithmic);
+    ADD3(NegBinom); ADD3(Poisson); ADD3(UniformD); ADD3(Zipf);
+#undef ADD3
+    return m;
+}
+
+struct Fixed {
+    const char* what;
+    double got, expected;
+};
+
+bool Same(double got, double expected) {
+    if (std::isnan(expected)) return std::isnan(got);
+    return got == static_cast<TSample>(expected);
+}
+
+}  // namespace
+
+TEST(DiscreteDistributions, AgreeWithOracleTable) {
+    const auto functions = Functions();
+    const auto rows = ReadOracleTable("distributions_discrete.txt");
+    ASSERT_GT(rows.size(), 400u);
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        const auto f = functions.find(name);
+        if (f == functions.end()) {
+            ADD_FAILURE() << "unknown function " << name << " in line " << row.line;
+            continue;
+        }
+        const Args args(row.values.begin(), row.values.end() - 1);
+        const double expected = row.values.back(), got = f->second(args);
+        EXPECT_TRUE(OracleClose(got, expected, TPrecisionTraits::DistributionTolerance))
+            << name << " (table line " << row.line << "): got " << got << ", expected " << expected;
+    }
+}
+
+// Guards and the fixed values of the functions.
+TEST(DiscreteDistributions, GuardsAndFixedValues) {
+    const Fixed cases[] = {
+        {"GeometricCDF(3, 1)", GeometricCDF(3, 1), 1},
+        {"GeometricCDF(-1, 0.5)", GeometricCDF(-1, S(0.5)), NaN},
+        {"GeometricCDFInv(1, 0.3)", GeometricCDFInv(1, S(0.3)), INF},
+        {"GeometricCDFInv(0, 0.3)", GeometricCDFInv(0, S(0.3)), 0},
+        {"GeometricPDF(2, 0)", GeometricPDF(2, 0), NaN},
+        {"PoissonCDFInv(0.8, 1)", PoissonCDFInv(S(0.8), 1), 2},
+        {"PoissonCDFInv(0.3, 1)", PoissonCDFInv(S(0.3), 1), 0},
+        {"PoissonCDFInv(1, 1)", PoissonCDFInv(1, 1), distributions::MaxValue},
+        {"PoissonCDFInv(0, 3)", PoissonCDFInv(0, 3), 0},
+        {"PoissonCDFInv(1.5, 1)", PoissonCDFInv(S(1.5), 1), NaN},
+        {"PoissonPDF(2, 0)", PoissonPDF(2, 0), NaN},
+        {"PoissonCDF(-0.5, 2)", PoissonCDF(S(-0.5), 2), 0},
+        {"PoissonCDF(INF, 2)", PoissonCDF(INF, 2), 1},
+        {"BinomCDFInv(1, 7, 0.3)", BinomCDFInv(1, 7, S(0.3)), 7},
+        {"BinomCDFInv(0.5, -1, 0.3)", BinomCDFInv(S(0.5), -1, S(0.3)), NaN},
+        {"BinomPDF(3, 0, 0.3)", BinomPDF(3, 0, S(0.3)), NaN},
+        {"BinomPDF(8, 7, 0.3)", BinomPDF(8, 7, S(0.3)), NaN},
+        {"BinomPDF(0, 4, 1)", BinomPDF(0, 4, 1), 0},
+        {"BinomPDF(4, 4, 1)", BinomPDF(4, 4, 1), 1},
+        {"BinomCDF(7, 7, 0.3)", BinomCDF(7, 7, S(0.3)), 1},
+        {"BernoulliCDFInv(0.5, 7)", BernoulliCDFInv(S(0.5), 7), 1},
+        {"BernoulliCDFInv(-3, 0.2)", BernoulliCDFInv(-3, S(0.2)), 0},
+        {"BernoulliPDF(2, 0.2)", BernoulliPDF(2, S(0.2)), NaN},
+        {"BernoulliCDF(5, 0.2)", BernoulliCDF(5, S(0.2)), 1},
+        {"BernoulliCDF(0, 1.2)", BernoulliCDF(0, S(1.2)), NaN},
+        {"UniformDCDFInv(0, 4)", UniformDCDFInv(0, 4), NaN},
+        {"UniformDCDFInv(0.5, 4)", UniformDCDFInv(S(0.5), 4), 2},
+        {"UniformDPDF(1, 0)", UniformDPDF(1, 0), NaN},
+        {"HypGeometricPDF(8, 20, 7, 12)", HypGeometricPDF(8, 20, 7, 12), NaN},
+        {"HypGeometricPDF(0, 20, 15, 12)", HypGeometricPDF(0, 20, 15, 12), 0},
+        {"HypGeometricCDF(-1, 20, 7, 12)", HypGeometricCDF(-1, 20, 7, 12), NaN},
+        {"HypGeometricCDFInv(0.5, 10, 11, 3)", HypGeometricCDFInv(S(0.5), 10, 11, 3), NaN},
+        {"HypGeometricCDFInv(0.5, 0, 0, 0)", HypGeometricCDFInv(S(0.5), 0, 0, 0), 0},
+        {"LogarithmicPDF(1, 1)", LogarithmicPDF(1, 1), NaN},
+        {"LogarithmicCDF(0, 0.5)", LogarithmicCDF(0, S(0.5)), 0},
+        {"LogarithmicCDFInv(0, 0.5)", LogarithmicCDFInv(0, S(0.5)), 1},
+        {"NegBinomPDF(-1, 2, 0.5)", NegBinomPDF(-1, 2, S(0.5)), 0},
+        {"NegBinomPDF(1, 0, 0.5)", NegBinomPDF(1, 0, S(0.5)), NaN},
+        {"NegBinomCDFInv(1, 2, 0.5)", NegBinomCDFInv(1, 2, S(0.5)), INF},
+        {"NegBinomCDFInv(0.5, 0.5, 0.5)", NegBinomCDFInv(S(0.5), S(0.5), S(0.5)), NaN},
+        {"ZipfPDF(11, 1, 10)", ZipfPDF(11, 1, 10), NaN},
+        {"ZipfCDF(3, 0, 10)", ZipfCDF(3, 0, 10), NaN},
+        {"ZipfCDFInv(0, 1, 10)", ZipfCDFInv(0, 1, 10), 0},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    // The distribution function between two counts is that of the lower one.
+    EXPECT_EQ(PoissonCDF(S(2.5), 3), PoissonCDF(2, 3));
+    EXPECT_NEAR(PoissonCDF(2, 3), PoissonPDF(0, 3) + PoissonPDF(1, 3) + PoissonPDF(2, 3), 1e-6 * TPrecisionTraits::Single + 1e-15);
+}
+
+// Values that were wrong as probabilities, and walks that never ended.
+TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
+    const double norm10 = 2.9289682539682538;  // H(10)
+    const Fixed cases[] = {
+        // No mass at negative counts, below the support or at 0 of a support from 1.
+        {"PoissonPDF(-3, 2)", PoissonPDF(-3, 2), 0},
+        {"GeometricPDF(-2, 0.5)", GeometricPDF(-2, S(0.5)), 0},
+        {"LogarithmicPDF(-2, 0.5)", LogarithmicPDF(-2, S(0.5)), 0},
+        {"LogarithmicPDF(0, 0.5)", LogarithmicPDF(0, S(0.5)), 0},
+        {"ZipfPDF(0, 1, 10)", ZipfPDF(0, 1, 10), 0},
+        {"BinomCDF(-1, 5, 0.5)", BinomCDF(-1, 5, S(0.5)), 0},
+        // e^(−lambda) underflows beyond lambda ≈ 745; the masses do not.
+        {"PoissonPDF(800, 800) > 0", double(PoissonPDF(800, 800) > 0), 1},
+        // A tiny y is no reason for a count below 0.
+        {"GeometricCDFInv(1e-10, 0.5)", GeometricCDFInv(S(1e-10), S(0.5)), 0},
+        {"GeometricCDFInv(0.5, 1)", GeometricCDFInv(S(0.5), 1), 0},
+        {"GeometricCDFInv(0.5, 0)", GeometricCDFInv(S(0.5), 0), INF},
+        // The walk of the hypergeometric inverse starts at 0 also for p = 1.
+        {"HypGeometricCDFInv(1, 20, 7, 12)", HypGeometricCDFInv(1, 20, 7, 12), 7},
+        // Sums that cannot reach the probability: the unbounded supports answer without
+        // end, the Zipf walk stops at N.
+        {"LogarithmicCDFInv(1, 0.5)", LogarithmicCDFInv(1, S(0.5)), INF},
+        {"LogarithmicCDFInv(1, 0.25)", LogarithmicCDFInv(1, S(0.25)), INF},
+        {"NegBinomCDFInv(0.5, 2, 0)", NegBinomCDFInv(S(0.5), 2, 0), INF},
+        {"ZipfCDFInv(1, 1, 10)", ZipfCDFInv(1, 1, 10), 10},
+        {"ZipfCDFInv(0.5, 1, 10)", ZipfCDFInv(S(0.5), 1, 10), 2},
+        {"ZipfPDF(1, 1, 10)", ZipfPDF(1, 1, 10), 1 / norm10},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    // The coefficient of a non-whole R is not rounded: Γ(4.5)/(2!·Γ(2.5)) = 4.375, not 4.
+    EXPECT_TRUE(OracleClose(NegBinomPDF(2, S(2.5), S(0.5)), 4.375 * std::pow(0.5, 4.5), TPrecisionTraits::DistributionTolerance));
+
+    // p just below 1 (in double precision the sums stall short of it): the walks end
+    // beyond the bulk of the distribution, where the masses no longer count.
+    const TSample nearOne = std::nextafter(TSample(1), TSample(0));
+    for (const double lambda : {10.0, 30.0, 250.0, 1e4}) {
+        const double k = PoissonCDFInv(nearOne, S(lambda));
+        EXPECT_TRUE(k > lambda + 4 * std::sqrt(lambda) && k < lambda + 40 * std::sqrt(lambda) + 40) << lambda << " " << k;
+    }
+    for (const double p : {0.5, 0.9, 0.999}) {
+        const double k = LogarithmicCDFInv(nearOne, S(p));
+        EXPECT_TRUE(std::isfinite(k) && k > 1) << p << " " << k;
+    }
+    EXPECT_TRUE(std::isfinite(NegBinomCDFInv(nearOne, 3, S(0.2))));
+}

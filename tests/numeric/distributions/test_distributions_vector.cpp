@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/distributions/distributions_continuous.h"
+#include "numeric/distributions/distributions_discrete.h"
+#include "numeric/distributions/distributions_vector.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/oracle_table.h"
+#include "platform/float_int.h"
+
+namespace {
+
+using VectorForm = std::function<void(const TVec&, TVec&)>;
+using ScalarForm = std::function<double(TSample)>;
+
+struct Form {
+    const char* name;
+    VectorForm vector;
+    ScalarForm scalar;
+    // The form computes differently from the scalar one (to its rounding only).
+    bool rounding = false;
+};
+
+// The scalar forms of an integer point see the element rounded (truncated for
+// PoissonPDF); a NaN element has no point.
+template <class F>
+ScalarForm AtInteger(F f, TIntRounding mode = TIntRounding::Round) {
+    return [=](TSample x) { return std::isnan(x) ? double(NaN) : double(f(FloatToIntSaturate<int>(x, mode))); };
+}
+
+#define FORM(Name, ...)                                                 \
+    Form {                                                              \
+        #Name, [=](const TVec& X, TVec& R) { Name(X, __VA_ARGS__, R); }, \
+            [=](TSample x) { return double(Name(x, __VA_ARGS__)); }      \
+    }
+#define FORM_INT(Name, ...)                                             \
+    Form {                                                              \
+        #Name, [=](const TVec& X, TVec& R) { Name(X, __VA_ARGS__, R); }, \
+            AtInteger([=](int x) { return Name(x, __VA_ARGS__); })       \
+    }
+
+TSample S(double v) { return static_cast<TSample>(v); }
+
+std::vector<Form> Forms() {
+    const TSample h = S(0.5), q = S(0.3), t = S(1.5);
+    std::vector<Form> f = {
+        FORM(BetaPDF, 2, 3), FORM(BetaCDF, 2, 3), FORM(BetaCDFInv, 2, 3),
+        FORM_INT(BinomPDF, 10, q), FORM_INT(BinomCDF, 10, q), FORM(BinomCDFInv, 10, q),
+        FORM(BoseEinsteinPDF, -h, t),
+        FORM(CauchyPDF, 1, 2), FORM(CauchyPDF, 1, -2), FORM(CauchyCDFInv, 1, 2),
+        FORM(ChiSquarePDF, 3), FORM(ChiSquareCDF, 3), FORM(ChiSquareCDFInv, 3),
+        FORM(ErlangPDF, 2, t), FORM(ErlangCDF, 2, t), FORM(ErlangCDFInv, 2, t), FORM(ErlangCDFInv, 2, 0),
+        FORM(ExpPDF, 2), FORM(ExpCDF, 2), FORM(ExpCDFInv, 2), FORM(ExpCDFInv, -2),
+        FORM(FatigueLifePDF, h, t, 2), FORM(FatigueLifeCDF, h, t, 2), FORM(FatigueLifeCDFInv, h, t, 2),
+        FORM(FPDF, 3, 7), FORM(FCDF, 3, 7),
+        FORM(GammaPDF, t, 2), FORM(GammaCDF, t, 2), FORM(GammaCDFInv, t, 2),
+        FORM_INT(GeometricPDF, q), FORM_INT(GeometricCDF, q), FORM(GeometricCDFInv, q),
+        FORM(GumbelCDF, 1, 2, true), FORM(GumbelCDF, 1, 2, false), FORM(GumbelCDFInv, 1, 2, true),
+        FORM(GumbelCDFInv, 1, 2, false),
+        FORM_INT(HypGeometricPDF, 20, 7, 12), FORM_INT(HypGeometricCDF, 20, 7, 12), FORM(HypGeometricCDFInv, 20, 7, 12),
+        FORM(InverseGaussianPDF, 1, 2), FORM(InverseGaussianCDF, 1, 2), FORM(InverseGaussianCDFInv, 1, 2),
+        FORM(JohnsonSBPDF, h, t, 2, -1), FORM(JohnsonSBCDF, h, t, 2, -1), FORM(JohnsonSBCDFInv, h, t, 2, -1),
+        FORM(JohnsonUBPDF, h, t, 2, -1), FORM(JohnsonUBCDF, h, t, 2, -1), FORM(JohnsonUBCDFInv, h, t, 2, -1),
+        FORM(LaplacePDF, 1, 2), FORM(LaplacePDF, 1, -2), FORM(LaplaceCDF, 1, 2), FORM(LaplaceCDFInv, 1, 2),
+        FORM(LogisticPDF, 1, 2), FORM(LogisticCDF, 1, 2), FORM(LogisticCDFInv, 1, 2),
+        FORM(LogNormalPDF, h, t), FORM(LogNormalCDF, h, t), FORM(LogNormalCDFInv, h, t),
+        FORM(LogWeibullPDF, 1, 2), FORM(LogWeibullPDF, 1, -2), FORM(LogWeibullCDF, 1, 2), FORM(LogWeibullCDFInv, 1, 2),
+        FORM(MaxwellPDF, t), FORM(MaxwellCDF, t), FORM(MaxwellCDFInv, t),
+        FORM_INT(NegBinomPDF, t, q), FORM_INT(NegBinomCDF, 3, q), FORM(NegBinomCDFInv, 3, q),
+        FORM(NormalCDFInv, 1, 2), FORM(NormalCDFInv, 1, 0),
+        FORM(ParetoPDF, 3, 1), FORM(ParetoCDF, 3, 1), FORM(ParetoCDFInv, 3, 1),
+        FORM(PoissonCDF, t), FORM(PoissonCDFInv, t),
+        FORM(PowerPDF, t, h), FORM(PowerCDF, t, h), FORM(PowerCDFInv, t, h),
+        FORM(RayleighPDF, t), FORM(RayleighCDF, t), FORM(RayleighCDFInv, t),
+        FORM(StudentPDF, 4), FORM(StudentCDF, 4), FORM(StudentCDFInv, 4),
+        FORM(TriangularPDF, 0, 4, 1), FORM(TriangularCDF, 0, 4, 1), FORM(TriangularCDFInv, 0, 4, 1),
+        FORM(UniformPDF, -1, 2), FORM(UniformCDF, -1, 2),
+        FORM(UniformDCDFInv, 4), FORM(UniformDCDFInv, 0),
+        FORM(WeibullPDF, 2, t), FORM(WeibullPDF, 2, h), FORM(WeibullPDF, 0, t), FORM(WeibullCDF, 2, t),
+        FORM(WeibullCDFInv, 2, t),
+        FORM_INT(ZipfPDF, t, 10), FORM_INT(ZipfPDF, t, 0), FORM(ZipfCDFInv, t, 10),
+    };
+    // Computed another way than the scalar forms.
+    f.push_back({"NormalPDF", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 2, R); },
+                 [](TSample x) { return double(NormalPDF(x, 1, 2)); }, true});
+    f.push_back({"NormalPDF sigma 0", [](const TVec& X, TVec& R) { NormalPDF(X, 1, 0, R); },
+                 [](TSample x) { return double(NormalPDF(x, 1, 0)); }});
+    f.push_back({"NormalCDF", [](const TVec& X, TVec& R) { NormalCDF(X, 1, 2, R); },
+                 [](TSample x) { return double(NormalCDF(x, 1, 2)); }, true});
+    f.push_back({"NormalCDF sigma -1", [](const TVec& X, TVec& R) { NormalCDF(X, 1, -1, R); },
+                 [](TSample x) { return double(NormalCDF(x, 1, -1)); }});
+    f.push_back({"PoissonPDF", [=](const TVec& X, TVec& R) { PoissonPDF(X, t, R); },
+                 AtInteger([=](int x) { return PoissonPDF(x, t); }, TIntRounding::Trunc)});
+    f.push_back({"ZipfCDF", [=](const TVec& X, TVec& R) { ZipfCDF(X, t, 10, R); },
+                 AtInteger([=](int x) { return ZipfCDF(x, t, 10); }), true});
+    f.push_back({"ZipfCDF s=1", [](const TVec& X, TVec& R) { ZipfCDF(X, 1, 10, R); },
+                 AtInteger([=](int x) { return ZipfCDF(x, 1, 10); }), true});
+    return f;
+}
+
+// The points: in and out of every support, the ends of [0, 1], non-integers, NaN and
+// infinities; and a long run of counts (which the table forms look up).
+std::vector<double> Points() {
+    std::vector<double> v = {-3, -1, -0.5, 0, 0.25, 0.5, 0.7, 1, 1.5, 2, 2.5, 3.7, 7, 11, 40, NaN, INF, -INF};
+    for (int i = 0; i < 2100; ++i) v.push_back((i * 7) % 23 - 1 + (i % 5 == 0 ? 0.25 : 0.0));
+    return v;
+}
+
+void Load(TVec& v, const std::vector<double>& x) {
+    v.Size(static_cast<int>(x.size()));
+    for (size_t i = 0; i < x.size(); ++i) v[static_cast<int>(i)] = static_cast<TSample>(x[i]);
+}
+
+bool Equal(double got, double expected, bool rounding) {
+    if (std::isnan(expected)) return std::isnan(got);
+    if (!rounding || std::isinf(expected)) return got == expected;
+    return OracleClose(got, expected, TPrecisionTraits::Tolerance);
+}
+
+}  // namespace
+
+TEST(VectorDistributions, EqualTheScalarFormsElementByElement) {
+    const std::vector<double> points = Points();
+    for (const Form& f : Forms()) {
+        TVec x, res;
+        Load(x, points);
+        res.Size(3, true);
+        f.vector(x, res);
+        ASSERT_EQ(res.Length(), x.Length()) << f.name;
+        ASSERT_FALSE(res.Complex()) << f.name;
+        int faults = 0;
+        for (int i = 0; i < x.Length() && faults < 3; ++i) {
+            const double expected = f.scalar(x[i]);
+            if (!Equal(res[i], expected, f.rounding)) {
+                ++faults;
+                ADD_FAILURE() << f.name << " at " << x[i] << ": vector " << res[i] << ", scalar " << expected;
+            }
+        }
+        // Res may be the argument itself.
+        TVec same;
+        Load(same, points);
+        f.vector(same, same);
+        for (int i = 0; i < same.Length(); ++i)
+            if (!Equal(same[i], res[i], false)) {
+                ADD_FAILURE() << f.name << " in place differs at " << x[i];
+                break;
+            }
+    }
+}
+
+TEST(VectorDistributions, FixedValues) {
+    const auto values = [](const std::function<void(const TVec&, TVec&)>& form, const std::vector<double>& x) {
+        TVec a, r;
+        Load(a, x);
+        form(a, r);
+        return std::vector<double>(r.Values(), r.Values() + r.Length());
+    };
+    const auto same = [](const std::vector<double>& got, const std::vector<double>& want) {
+        if (got.size() != want.size()) return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!OracleClose(got[i], want[i], TPrecisionTraits::Tolerance)) return false;
+        return true;
+    };
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { ExpCDF(X, 1, R); }, {-1, 0, 1}), {0, 0, 1 - std::exp(-1.0)}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalPDF(X, 0, 0, R); }, {1, 2, 3, 4}), {NaN, NaN, NaN, NaN}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDPDF(X, 4, R); }, {0, 1, 2.5, 4, 5}), {0, 0.25, 0, 0.25, 0}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDCDF(X, 4, R); }, {0.5, 1.7, 9}), {0, 0.25, 1}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDCDF(X, 0, R); }, {0.5, NaN}), {NaN, NaN}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { UniformDPDF(X, 4, R); }, {NaN}), {NaN}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { ErlangCDFInv(X, 1, 2, R); }, {0.5}), {std::log(2.0) / 2}));
+    EXPECT_TRUE(same(values([](auto& X, auto& R) { NormalPDF(X, 0, 1, R); }, {}), {}));
+}
+
+TEST(VectorDistributions, GuardsRaiseBeforeResIsTouched) {
+    struct Guard {
+        const char* name;
+        VectorForm form;
+        const char* message;
+    };
+    const Guard guards[] = {
+        {"BetaPDF", [](auto& X, auto& R) { BetaPDF(X, 2, 3, R); }, " X.Complex = true "},
+        {"PoissonPDF", [](auto& X, auto& R) { PoissonPDF(X, 2, R); }, " X.Complex = true "},
+        {"NormalCDF", [](auto& X, auto& R) { NormalCDF(X, 0, 1, R); }, " X.Complex = true "},
+        {"UniformDPDF", [](auto& X, auto& R) { UniformDPDF(X, 4, R); }, " X.Complex = true "},
+        {"BinomCDF", [](auto& X, auto& R) { BinomCDF(X, 5, 0.5, R); }, " X.Complex = true "},
+        {"GammaCDFInv", [](auto& X, auto& R) { GammaCDFInv(X, 2, 3, R); }, " P.Complex = true "},
+        {"UniformDCDFInv", [](auto& X, auto& R) { UniformDCDFInv(X, 4, R); }, " P.Complex = true "},
+        {"BinomCDFInv", [](auto& X, auto& R) { BinomCDFInv(X, 5, 0.5, R); }, " Y.Complex = true "},
+        {"GeometricCDFInv", [](auto& X, auto& R) { GeometricCDFInv(X, 0.5, R); }, " Y.Complex = true "},
+        {"NegBinomCDFInv", [](auto& X, auto& R) { NegBinomCDFInv(X, 2, 0.5, R); }, " Y.Complex = true "},
+        {"ZipfPDF", [](auto& X, auto& R) { ZipfPDF(X, 1, 5, R); }, ": X.Complex = true "},
+        {"ZipfCDF", [](auto& X, auto& R) { ZipfCDF(X, 1, 5, R); }, ": X.Complex = true "},
+        {"ZipfCDFInv", [](auto& X, auto& R) { ZipfCDFInv(X, 1, 5, R); }, " P.Complex = true "},
+        {"ExpPDF mu 0", [](auto& X, auto& R) { ExpPDF(X, 0, R); }, "mu <= 0"},
+        {"ExpCDF mu -1", [](auto& X, auto& R) { ExpCDF(X, -1, R); }, "mu <= 0"},
+        {"UniformPDF a = b", [](auto& X, auto& R) { UniformPDF(X, 1, 1, R); }, " A >=B "},
+        {"UniformCDF a > b", [](auto& X, auto& R) { UniformCDF(X, 2, 1, R); }, " A >=B "},
+    };
+    for (const Guard& g : guards) {
+        SCOPED_TRACE(g.name);
+        TVec x, res;
+        const bool complex = std::string(g.message).find("Complex") != std::string::npos;
+        x.Size(4, complex);
+        for (int i = 0; i < 4 * (complex ? 2 : 1); ++i) x.Values()[i] = S(0.25);
+        res.Size(2);
+        res[0] = 7;
+        res[1] = 8;
+        ExpectRaises<EKorvaneException>([&] { g.form(x, res); }, g.message);
+        EXPECT_TRUE(res.Length() == 2 && res[0] == 7 && res[1] == 8);
+    }
+    // The scalar forms answer where the vector forms raise.
+    EXPECT_EQ(ExpPDF(1, 0), 0);
+    EXPECT_TRUE(std::isnan(UniformPDF(0, 1, 1)));
+}
+
+// The forms without a complex guard read the real parts of a complex argument.
+TEST(VectorDistributions, UnguardedFormsReadRealParts) {
+    const VectorForm forms[] = {
+        [](auto& X, auto& R) { NormalPDF(X, 0, 1, R); },     [](auto& X, auto& R) { FPDF(X, 3, 4, R); },
+        [](auto& X, auto& R) { JohnsonSBPDF(X, 0.5, 1, 2, -1, R); },
+        [](auto& X, auto& R) { ParetoCDFInv(X, 3, 1, R); }, [](auto& X, auto& R) { WeibullCDF(X, 2, 1.5, R); },
+        [](auto& X, auto& R) { MaxwellCDFInv(X, 1.5, R); }, [](auto& X, auto& R) { RayleighCDFInv(X, 1.5, R); },
+    };
+    for (const VectorForm& form : forms) {
+        TVec c, re, expected, got;
+        c.Size(3, true);
+        re.Size(3);
+        for (int i = 0; i < 3; ++i) {
+            c.CValues()[i] = TCplx(S(0.2 + 0.3 * i), 5);
+            re[i] = S(0.2 + 0.3 * i);
+        }
+        form(re, expected);
+        form(c, got);
+        ASSERT_EQ(got.Length(), 3);
+        EXPECT_FALSE(got.Complex());
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Equal(got[i], expected[i], false)) << i;
+        // Also in place: the complex argument becomes the real result.
+        form(c, c);
+        ASSERT_FALSE(c.Complex());
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Equal(c[i], expected[i], false)) << i;
+    }
+}

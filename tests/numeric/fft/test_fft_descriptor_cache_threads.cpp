@@ -1,0 +1,142 @@
+// Eight threads requesting, using and releasing descriptors of one cache, in both
+// modes. No descriptor may be held by two threads at once, every transform must be
+// right, and every claim must be given back. Built with -DWAVEMIRE_TSAN=ON this
+// test also runs under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "numeric/fft/fft_descriptor_cache.h"
+#include "numeric/kernels/fft/fft.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/core/types.h"
+
+using namespace kernels;
+
+namespace {
+
+using T = TSample;
+
+struct Kind {
+    int Length;
+    bool Real;
+    std::vector<std::complex<T>> Signal;
+    std::vector<std::complex<long double>> Spectrum;  // naive DFT of Signal (bins 0 .. n/2 for real)
+};
+
+std::vector<Kind> MakeKinds(int count) {
+    const long double pi = 3.141592653589793238462643383279503L;
+    std::vector<Kind> kinds;
+    for (int i = 0; i < count; ++i) {
+        Kind k;
+        k.Length = 6 + 3 * i;
+        k.Real = i % 3 == 2;
+        for (int j = 0; j < k.Length; ++j)
+            k.Signal.emplace_back(static_cast<T>(std::sin(0.4 * j + i)),
+                                  k.Real ? T(0) : static_cast<T>(std::cos(1.3 * j * j)));
+        const int bins = k.Real ? k.Length / 2 + 1 : k.Length;
+        for (int b = 0; b < bins; ++b) {
+            std::complex<long double> s;
+            for (int j = 0; j < k.Length; ++j)
+                s += std::complex<long double>(k.Signal[size_t(j)].real(), k.Signal[size_t(j)].imag()) *
+                     std::polar(1.0L, -2 * pi * b * j / k.Length);
+            k.Spectrum.push_back(s);
+        }
+        kinds.push_back(std::move(k));
+    }
+    return kinds;
+}
+
+struct Outcome {
+    std::atomic<int> DoubleClaims{0}, WrongResults{0}, Failures{0}, Transforms{0};
+    std::string FirstError;
+    std::atomic<bool> ErrorKept{false};
+};
+
+void Hammer(TDFTIDescriptorCache& cache, const std::vector<Kind>& kinds, int iterations, Outcome& out) {
+    const int threads = 8;
+    const int slots = cache.CacheLength();
+    std::unique_ptr<std::atomic<int>[]> busy(new std::atomic<int>[size_t(slots)]);
+    for (int i = 0; i < slots; ++i) busy[i] = 0;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            // Each thread plays two objects, each remembering its own slot.
+            int remembered[2] = {0, 0};
+            std::vector<std::complex<T>> in, result;
+            for (int i = 0; i < iterations; ++i) {
+                const Kind& k = kinds[size_t((t * 5 + i * (1 + t % 3)) % int(kinds.size()))];
+                int& index = remembered[i % 2];
+                try {
+                    TCacheEntryFlags flags{cefUseScale};
+                    if (k.Real) flags += cefReal;
+                    FftDescriptor* d = cache.GetDesc(k.Length, flags, index);
+                    if (busy[index].fetch_add(1) != 0) ++out.DoubleClaims;
+                    int status;
+                    if (k.Real) {
+                        std::vector<T> x(size_t(k.Length)), y(size_t(k.Length + 2));
+                        for (int j = 0; j < k.Length; ++j) x[size_t(j)] = k.Signal[size_t(j)].real();
+                        status = FftComputeForward(d, x.data(), y.data());
+                        result.assign(reinterpret_cast<std::complex<T>*>(y.data()),
+                                      reinterpret_cast<std::complex<T>*>(y.data()) + k.Spectrum.size());
+                    } else {
+                        in = k.Signal;
+                        result.assign(size_t(k.Length), {});
+                        status = FftComputeForward(d, in.data(), result.data());
+                    }
+                    busy[index].fetch_sub(1);
+                    cache.ReleaseDscr(index);
+                    if (status != FftNoError) ++out.Failures;
+                    for (size_t b = 0; b < k.Spectrum.size(); ++b) {
+                        const auto& want = k.Spectrum[b];
+                        if (std::abs((long double)result[b].real() - want.real()) > 1e-3 ||
+                            std::abs((long double)result[b].imag() - want.imag()) > 1e-3) {
+                            ++out.WrongResults;
+                            break;
+                        }
+                    }
+                    ++out.Transforms;
+                } catch (const std::exception& e) {
+                    ++out.Failures;
+                    if (!out.ErrorKept.exchange(true)) out.FirstError = e.what();
+                }
+            }
+        });
+    }
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace
+
+TEST(FftDescriptorCacheThreads, LockedModeWithEvictions) {
+    TDFTIDescriptorCache cache;
+    cache.SetMaxCacheSize(8);  // 12 kinds in 8 slots: the cache evicts all the time
+    const auto kinds = MakeKinds(12);
+    Outcome out;
+    Hammer(cache, kinds, 1500, out);
+    EXPECT_EQ(out.DoubleClaims.load(), 0);
+    EXPECT_EQ(out.WrongResults.load(), 0);
+    EXPECT_EQ(out.Failures.load(), 0) << out.FirstError;
+    EXPECT_EQ(out.Transforms.load(), 8 * 1500);
+    EXPECT_EQ(cache.HeldCount(), 0);
+}
+
+TEST(FftDescriptorCacheThreads, FastMode) {
+    TDFTIDescriptorCache cache;
+    cache.SetFastCache(true);  // 6 kinds, at most 8 holders each: fits in 64 slots
+    const auto kinds = MakeKinds(6);
+    Outcome out;
+    Hammer(cache, kinds, 4000, out);
+    EXPECT_EQ(out.DoubleClaims.load(), 0);
+    EXPECT_EQ(out.WrongResults.load(), 0);
+    EXPECT_EQ(out.Failures.load(), 0) << out.FirstError;
+    EXPECT_EQ(out.Transforms.load(), 8 * 4000);
+    EXPECT_EQ(cache.HeldCount(), 0);
+    for (int i = 0; i < cache.CacheLength(); ++i) EXPECT_EQ(cache.Entry(i).UsageCount, 0);
+}

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "numeric/kernels/fir.h"
+#include "tests/support/kernel_reference.h"
+
+using namespace kernels;
+namespace ref = kernel_reference;
+
+namespace {
+
+const double Tol = 10 * TPrecisionTraits::Tolerance;
+
+// Owns a state for the length of a test.
+template <class T>
+struct TFir {
+    FirState<T>* State = nullptr;
+    ~TFir() { FirFree(State); }
+};
+
+// Feeds src through the state in blocks of the given iteration counts (the last
+// block takes what is left).
+template <class T>
+std::vector<T> Feed(FirState<T>* state, const std::vector<T>& src, int down, int up, std::vector<int> iters) {
+    const int total = static_cast<int>(src.size()) / down;
+    std::vector<T> out(static_cast<size_t>(total) * up);
+    int done = 0;
+    for (size_t b = 0; done < total; ++b) {
+        const int n = b < iters.size() ? std::min(iters[b], total - done) : total - done;
+        EXPECT_EQ(Fir(src.data() + done * down, out.data() + done * up, n, state), StsNoErr);
+        done += n;
+    }
+    return out;
+}
+
+template <class T>
+void CheckSingleRateInBlocks(const std::string& prefix) {
+    const auto x = ref::Get<T>(prefix + "_x");
+    const auto h = ref::Get<T>(prefix + "_h");
+    TFir<T> fir;
+    ASSERT_EQ(FirInitSingleRate(&fir.State, h.data(), static_cast<int>(h.size())), StsNoErr);
+    // Seven uneven blocks, one of them longer than the internal chunk of outputs.
+    const auto y = Feed(fir.State, x, 1, 1, {1, 63, 5, 70, 2, 17});
+    EXPECT_TRUE(ref::Close(y, ref::Exact(prefix + "_y"), Tol));
+
+    // The whole signal in place through a fresh state gives the same samples, and
+    // one-sample steps continue a block stream exactly.
+    TFir<T> again;
+    ASSERT_EQ(FirInitSingleRate(&again.State, h.data(), static_cast<int>(h.size())), StsNoErr);
+    std::vector<T> inPlace(x.begin(), x.begin() + 100);
+    ASSERT_EQ(Fir(inPlace.data(), inPlace.data(), 100, again.State), StsNoErr);
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(inPlace[i] == y[i]) << i;
+    for (size_t i = 100; i < x.size(); ++i) {
+        T one;
+        ASSERT_EQ(FirOne(x[i], &one, again.State), StsNoErr);
+        EXPECT_TRUE(one == y[i]) << i;
+    }
+}
+
+}  // namespace
+
+TEST(KernelFir, SingleRateBlocksMatchLfilter) {
+    CheckSingleRateInBlocks<TSample>("fir");
+    CheckSingleRateInBlocks<TCplx>("firc");
+}
+
+TEST(KernelFir, OneTapIsAGain) {
+    const TSample gain = 0.5;
+    TFir<TSample> fir;
+    ASSERT_EQ(FirInitSingleRate(&fir.State, &gain, 1), StsNoErr);
+    std::vector<TSample> x{1, 2, 3, 4}, y(4);
+    ASSERT_EQ(Fir(x.data(), y.data(), 4, fir.State), StsNoErr);
+    EXPECT_EQ(y, (std::vector<TSample>{0.5, 1, 1.5, 2}));
+}
+
+TEST(KernelFir, MultiRateMatchesUpfirdnWithPhases) {
+    struct Case { int up, upPhase, down, downPhase; };
+    const Case cases[] = {{3, 1, 2, 1}, {2, 0, 3, 2}, {1, 0, 4, 3}, {5, 4, 1, 0},
+                          {4, 2, 3, 0}, {1, 0, 1, 0}, {2, 1, 2, 0}};
+    const auto x = ref::Get<TSample>("mr_x");
+    const auto h = ref::Get<TSample>("mr_h");
+    for (const Case& c : cases) {
+        const std::string name = "mr_" + std::to_string(c.up) + "_" + std::to_string(c.upPhase) + "_" +
+                                 std::to_string(c.down) + "_" + std::to_string(c.downPhase);
+        TFir<TSample> fir;
+        ASSERT_EQ(FirInitMultiRate(&fir.State, h.data(), static_cast<int>(h.size()), c.up, c.upPhase, c.down,
+                                   c.downPhase),
+                  StsNoErr);
+        const auto y = Feed(fir.State, x, c.down, c.up, {1, 7, 3, 2, 11, 5});
+        EXPECT_TRUE(ref::Close(y, ref::Exact(name), Tol)) << name;
+    }
+    const auto xc = ref::Get<TCplx>("mrc_x");
+    const auto hc = ref::Get<TCplx>("mrc_h");
+    TFir<TCplx> fir;
+    ASSERT_EQ(FirInitMultiRate(&fir.State, hc.data(), static_cast<int>(hc.size()), 2, 1, 3, 1), StsNoErr);
+    EXPECT_TRUE(ref::Close(Feed(fir.State, xc, 3, 2, {2, 1, 5}), ref::Exact("mrc_y"), Tol));
+}
+
+TEST(KernelFir, RefusedArguments) {
+    const TSample taps[3] = {1, 2, 3};
+    FirState<TSample>* state = nullptr;
+    EXPECT_EQ(FirInitSingleRate(&state, taps, 0), StsFirLenErr);
+    EXPECT_EQ(state, nullptr);
+    struct Case { int up, upPhase, down, downPhase; Status expected; };
+    const Case cases[] = {{0, 0, 1, 0, StsFirMRFactorErr}, {1, 0, 0, 0, StsFirMRFactorErr},
+                          {2, 2, 1, 0, StsFirMRPhaseErr},  {2, 0, 3, 3, StsFirMRPhaseErr},
+                          {2, -1, 3, 0, StsFirMRPhaseErr}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FirInitMultiRate(&state, taps, 3, c.up, c.upPhase, c.down, c.downPhase), c.expected);
+        EXPECT_EQ(state, nullptr);
+    }
+    EXPECT_EQ(FirInitMultiRate(&state, taps, 0, 1, 0, 1, 0), StsFirLenErr);
+
+    TFir<TSample> mr;
+    ASSERT_EQ(FirInitMultiRate(&mr.State, taps, 3, 2, 0, 3, 0), StsNoErr);
+    TSample one = 7, block[3] = {1, 1, 1};
+    EXPECT_EQ(FirOne(1, &one, mr.State), StsContextMatchErr);
+    EXPECT_EQ(one, 7);
+    EXPECT_EQ(Fir(block, block, -1, mr.State), StsSizeErr);
+    EXPECT_EQ(Fir(block, static_cast<TSample*>(nullptr), 1, mr.State), StsNullPtrErr);
+}

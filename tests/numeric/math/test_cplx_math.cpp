@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "numeric/math/cplx_math.h"
+#include "numeric/core/precision_traits.h"
+
+namespace {
+
+struct RealCase { const char* Name; double X; double Expected; };
+struct Real2Case { const char* Name; double A; double B; double Expected; };
+struct CplxCase { const char* Name; double X, Y, Re, Im; };
+struct Cplx2Case { const char* Name; double AX, AY, BX, BY, Re, Im; };
+
+#include "tests/data/scalar_reference.inc"
+
+constexpr double SampleTol = 16 * TPrecisionTraits::Epsilon;
+
+TSample S(double x) { return static_cast<TSample>(x); }
+TCplx C(double re, double im) { return {S(re), S(im)}; }
+
+// Complex results are compared by the magnitude of the difference relative to the
+// magnitude of the reference.
+::testing::AssertionResult CplxClose(const TCplx& actual, double re, double im, double tol) {
+    const double dre = double(actual.Re) - re, dim = double(actual.Im) - im;
+    const double err = std::hypot(dre, dim), scale = std::hypot(re, im);
+    if (err <= tol * scale) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.Re << ", " << actual.Im << "), expected (" << re
+                                         << ", " << im << "), rel err " << err / scale;
+}
+
+bool SameParts(const TCplx& a, const TCplx& b) { return a.Re == b.Re && a.Im == b.Im; }
+
+using CplxFn = TCplx (*)(const TCplx&);
+
+CplxFn FindCplx(const std::string& name) {
+    static const std::pair<const char*, CplxFn> fns[] = {
+        {"Sqrt", Sqrt}, {"Ln", Ln}, {"Log10", Log10}, {"Log2", Log2}, {"Exp", Exp}, {"Exp2", Exp2},
+        {"Exp10", Exp10}, {"Sin", Sin}, {"Cos", Cos}, {"Tan", Tan}, {"Cot", Cot}, {"Sec", Sec},
+        {"Csc", Csc}, {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh}, {"Coth", Coth}, {"Sech", Sech},
+        {"Csch", Csch}, {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcTan", ArcTan}, {"ArcCot", ArcCot},
+        {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
+        {"ArcTanh", ArcTanh}, {"ArcCoth", ArcCoth}, {"ArcSech", ArcSech}, {"ArcCsch", ArcCsch},
+        {"LnGamma", LnGamma}, {"Gamma", Gamma}, {"Inv", Inv}, {"Sqr", Sqr},
+    };
+    for (const auto& [n, f] : fns)
+        if (name == n) return f;
+    return nullptr;
+}
+
+TCplx EvalCplx2(const Cplx2Case& c) {
+    const std::string n = c.Name;
+    const TCplx a = C(c.AX, c.AY), b = C(c.BX, c.BY);
+    if (n == "PowerRC") return Power(c.AX, b);
+    if (n == "PowerCR") return Power(a, c.BX);
+    if (n == "PowerCC") return Power(a, b);
+    if (n == "LogNRC") return LogN(c.AX, b);
+    if (n == "LogNCR") return LogN(a, c.BX);
+    if (n == "LogNCC") return LogN(a, b);
+    if (n == "Pythag") return Pythag(a, b);
+    if (n == "IntPower") return IntPower(a, static_cast<int>(c.BX));
+    ADD_FAILURE() << "no function " << n;
+    return CZero;
+}
+
+}  // namespace
+
+// Reference table (tools/numeric/scalar_reference.py): mpmath values off the branch cuts,
+// cross-checked there against numpy / scipy.special.
+TEST(CplxReference, FunctionsOffTheBranchCuts) {
+    for (const auto& c : CplxReference) {
+        const CplxFn f = FindCplx(c.Name);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_TRUE(CplxClose(f(C(c.X, c.Y)), c.Re, c.Im, SampleTol)) << c.Name << "(" << c.X << ", " << c.Y << ")";
+    }
+    for (const auto& c : Cplx2Reference)
+        EXPECT_TRUE(CplxClose(EvalCplx2(c), c.Re, c.Im, SampleTol))
+            << c.Name << "((" << c.AX << ", " << c.AY << "), (" << c.BX << ", " << c.BY << "))";
+}
+
+TEST(CplxArithmetic, ProceduresAndSimpleForms) {
+    TCplx r;
+    CplxAdd(C(1, 2), C(3, -4), r);
+    EXPECT_TRUE(SameParts(r, C(4, -2)));
+    CplxSub(C(1, 2), C(3, -4), r);
+    EXPECT_TRUE(SameParts(r, C(-2, 6)));
+    CplxMul(C(1, 2), C(3, -4), r);
+    EXPECT_TRUE(SameParts(r, C(11, 2)));
+    CplxDiv(C(-5, 10), C(3, -4), r);
+    EXPECT_TRUE(CplxClose(r, -2.2, 0.4, SampleTol));
+    EXPECT_TRUE(SameParts(Cplx(1, -2), C(1, -2)));
+    EXPECT_TRUE(SameParts(Conj(C(1, 2)), C(1, -2)));
+    EXPECT_TRUE(SameParts(MulByI(C(1, 2)), C(-2, 1)));
+    EXPECT_TRUE(SameParts(MulByMinusI(C(1, 2)), C(2, -1)));
+    EXPECT_TRUE(SameParts(RealMinusCplx(5, C(1, 2)), C(4, -2)));
+    EXPECT_TRUE(SameParts(Sqr(C(1, 2)), C(-3, 4)));
+    EXPECT_TRUE(SameParts(Inv(C(0, 2)), C(0, -0.5)));
+
+    EXPECT_EQ(Abs(C(3, 4)), 5);
+    EXPECT_EQ(Norm(C(3, 4)), 25);
+    EXPECT_EQ(CAbs1(C(3, -4)), 7);
+    EXPECT_EQ(Arg(C(-1, 0)), M_PI);
+    EXPECT_EQ(Arg(C(0, -1)), -M_PI / 2);
+    EXPECT_TRUE(CplxClose(CartToPolar(C(0, 2)), 2, M_PI / 2, SampleTol));
+    EXPECT_TRUE(CplxClose(PolarToCart(C(2, M_PI / 6)), std::sqrt(3.0), 1, SampleTol));
+    EXPECT_TRUE(CplxClose(Expj(M_PI / 3), 0.5, std::sqrt(3.0) / 2, SampleTol));
+}
+
+TEST(CplxRoots, SquareRootBranchAndPowerSpecialCases) {
+    struct Case { TCplx z; TCplx root; };
+    const Case sqrts[] = {
+        {C(-4, 0), C(0, 2)}, {C(-4, -0.0), C(0, 2)}, {C(0, 0), C(0, 0)}, {C(3, 4), C(2, 1)},
+        {C(3, -4), C(2, -1)}, {C(-3, 4), C(1, 2)}, {C(-3, -4), C(1, -2)}, {C(4, 0), C(2, 0)},
+    };
+    for (const auto& c : sqrts)
+        EXPECT_TRUE(SameParts(Sqrt(c.z), c.root)) << "Sqrt(" << c.z.Re << ", " << c.z.Im << ")";
+    EXPECT_TRUE(IsNan(Sqrt(C(NaN, 1))));
+
+    EXPECT_TRUE(SameParts(Power(0.0, C(1, 1)), C(0, 0)));
+    EXPECT_TRUE(SameParts(Power(C(0, 0), -2.0), C(0, 0)));
+    EXPECT_TRUE(SameParts(Power(C(0, 0), 0.0), C(1, 0)));
+    EXPECT_TRUE(SameParts(Power(C(2, 0), C(0, 0)), C(1, 0)));
+    EXPECT_TRUE(SameParts(Power(C(0, 0), C(2, 1)), C(0, 0)));
+    EXPECT_TRUE(SameParts(Power(-3.0, C(0, 0)), C(1, 0)));
+    const TCplx minusOneHalf = Power(-1.0, C(0.5, 0));
+    EXPECT_NEAR(minusOneHalf.Re, 0, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(minusOneHalf.Im, 1, 4 * TPrecisionTraits::Epsilon);
+
+    EXPECT_TRUE(CplxClose(IntPower(C(0, 1), 2), -1, 0, SampleTol));
+    EXPECT_TRUE(SameParts(IntPower(C(NaN, 3), 0), C(1, 0)));
+    EXPECT_TRUE(SameParts(IntPower(C(0, 0), 0), C(1, 0)));
+
+    const TCplx r0 = Root(C(-8, 0), 0, 3), r1 = Root(C(-8, 0), 1, 3), r2 = Root(C(-8, 0), 2, 3);
+    EXPECT_NEAR(Abs(r0), 2, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(Arg(r0), M_PI / 3, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_TRUE(CplxClose(r1, -2, 0, SampleTol));
+    EXPECT_NEAR(std::fabs(Arg(r1)), M_PI, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(Arg(r2), -M_PI / 3, 8 * TPrecisionTraits::Epsilon);  // 5 pi / 3 wrapped
+}
+
+TEST(CplxInverseFunctions, BranchRuleOnTheRealAxis) {
+    const double m2 = 1.3169578969248166;  // acosh(2)
+    struct Case { const char* name; CplxFn f; TCplx z; double re, im; };
+    const Case cases[] = {
+        {"ArcSin", ArcSin, C(2, 0), M_PI / 2, -m2},
+        {"ArcSin", ArcSin, C(-2, 0), -M_PI / 2, m2},
+        {"ArcSin", ArcSin, C(2, -0.0), M_PI / 2, -m2},
+        {"ArcSin", ArcSin, C(0.5, 0), std::asin(0.5), 0},
+        {"ArcCos", ArcCos, C(2, 0), 0, m2},
+        {"ArcCosh", ArcCosh, C(2, 0), -m2, 0},
+        {"ArcCosh", ArcCosh, C(-2, 0), m2, M_PI},
+        {"ArcSec", ArcSec, C(0.5, 0), 0, m2},
+        {"ArcCsc", ArcCsc, C(0.5, 0), M_PI / 2, -m2},
+        {"ArcSinh", ArcSinh, C(0, 2), m2, M_PI / 2},
+        {"ArcSech", ArcSech, C(0.5, 0), m2, 0},
+    };
+    for (const auto& c : cases) {
+        const TCplx v = c.f(c.z);
+        EXPECT_NEAR(v.Re, c.re, 8 * TPrecisionTraits::Epsilon) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
+        EXPECT_NEAR(v.Im, c.im, 8 * TPrecisionTraits::Epsilon) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
+    }
+    EXPECT_EQ(ArcSin(C(0, 0)).Im, 0);
+    // Just above the cut the imaginary part turns positive.
+    EXPECT_GT(ArcSin(C(2, 1e-9)).Im, 0);
+    EXPECT_LT(ArcSin(C(2, -1e-9)).Im, 0);
+    // At infinity on the imaginary axis ArcTan reaches +-i INF.
+    EXPECT_EQ(ArcTan(C(0, 1)).Im, INF);
+    EXPECT_EQ(ArcTan(C(0, -1)).Im, -INF);
+    EXPECT_EQ(Ln(C(0, 0)).Re, -INF);
+    EXPECT_TRUE(IsNan(ArcSin(C(NaN, 0))));
+}
+
+TEST(CplxTrigonometric, QuotientsStayFiniteForLargeArguments) {
+    struct Case { const char* name; CplxFn f; TCplx z; double re, im; };
+    const Case cases[] = {
+        {"Tan", Tan, C(1, 6000), 0, 1},    {"Tan", Tan, C(1, -6000), 0, -1},
+        {"Cot", Cot, C(1, 6000), 0, -1},   {"Tanh", Tanh, C(6000, 1), 1, 0},
+        {"Tanh", Tanh, C(-6000, 1), -1, 0}, {"Coth", Coth, C(-6000, 1), -1, 0},
+        {"Tanh", Tanh, C(3000, 1), 1, 0},  {"Tan", Tan, C(0.5, 400), 0, 1},
+    };
+    for (const auto& c : cases) {
+        const TCplx v = c.f(c.z);
+        EXPECT_NEAR(v.Re, c.re, TPrecisionTraits::Epsilon) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
+        EXPECT_EQ(v.Im, S(c.im)) << c.name << "(" << c.z.Re << ", " << c.z.Im << ")";
+    }
+}
+
+TEST(CplxGamma, PolesLimitsAndValues) {
+    EXPECT_TRUE(CplxClose(Gamma(C(1, 0)), 1, 0, SampleTol));
+    EXPECT_TRUE(CplxClose(Gamma(C(5, 0)), 24, 0, SampleTol));
+    EXPECT_TRUE(CplxClose(Gamma(C(0.5, 0)), std::sqrt(M_PI), 0, SampleTol));
+    EXPECT_TRUE(SameParts(Gamma(C(0, 0)), CINF));
+    EXPECT_TRUE(SameParts(Gamma(C(-3, 0)), CINF));
+    EXPECT_TRUE(SameParts(Gamma(C(200, 0)), CINF));  // ln Gamma(200) > 75
+    EXPECT_TRUE(SameParts(Gamma(C(-300.5, 0.5)), CZero));  // ln |Gamma| < -200
+    EXPECT_TRUE(SameParts(LnGamma(C(-2, 0)), CINF));
+    EXPECT_TRUE(IsNan(Gamma(C(NaN, 0))));
+    // The lower half plane mirrors the upper one.
+    const TCplx up = LnGamma(C(2.5, 1.5)), down = LnGamma(C(2.5, -1.5));
+    EXPECT_EQ(up.Re, down.Re);
+    EXPECT_EQ(up.Im, -down.Im);
+    // On the negative real axis the real part is ln |Gamma(x)|.
+    EXPECT_NEAR(LnGamma(C(-0.5, 0)).Re, 1.2655121234846454, 8 * TPrecisionTraits::Epsilon);
+    // Far left (reflection): mpmath gives -17067.713465112278 - 2501 pi i.
+    const TCplx farLeft = LnGamma(C(-2500.5, 0));
+    EXPECT_NEAR(farLeft.Re, -17067.713465112278, 8 * TPrecisionTraits::Epsilon * 17068);
+    EXPECT_NEAR(farLeft.Im, -2501 * M_PI, 8 * TPrecisionTraits::Epsilon * 7858);
+}
+
+TEST(CplxRounding, BothPartsAndValuesBeyondInt64) {
+    struct Case { TCplx z; TCplx trunc, round, ceil, floor; };
+    const Case cases[] = {
+        {C(2.5, -2.5), C(2, -2), C(2, -2), C(3, -2), C(2, -3)},
+        {C(3.5, 0.7), C(3, 0), C(4, 1), C(4, 1), C(3, 0)},
+        {C(-0.3, 1e30), C(-0.0, 1e30), C(-0.0, 1e30), C(-0.0, 1e30), C(-1, 1e30)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SameParts(Trunc(c.z), c.trunc)) << c.z.Re << ", " << c.z.Im;
+        EXPECT_TRUE(SameParts(Round(c.z), c.round)) << c.z.Re << ", " << c.z.Im;
+        EXPECT_TRUE(SameParts(Ceil(c.z), c.ceil)) << c.z.Re << ", " << c.z.Im;
+        EXPECT_TRUE(SameParts(Floor(c.z), c.floor)) << c.z.Re << ", " << c.z.Im;
+    }
+    EXPECT_FALSE(std::signbit(Ceil(C(-0.3, 0)).Re));  // whole results carry no negative zero
+    EXPECT_FALSE(std::signbit(Trunc(C(-0.3, 0)).Re));
+    EXPECT_TRUE(std::isnan(Ceil(C(NaN, 0)).Re));
+    EXPECT_EQ(Floor(C(-INF, 0)).Re, -INF);
+}
+
+TEST(CplxEquality, SpecialValuesToleranceAndMixedForms) {
+    struct Case { TCplx a, b; bool equal; };
+    const Case exact[] = {
+        {C(1, NaN), C(NaN, 5), true},  {C(INF, 0), C(0, -INF), true}, {C(NaN, INF), C(INF, 0), false},
+        {C(INF, 0), C(NaN, 0), false}, {C(1, 2), C(1, 2), true},      {C(1, 2), C(1, 2.5), false},
+        {C(1, 2), C(INF, 2), false},
+    };
+    for (const auto& c : exact) EXPECT_EQ(IsEqual(c.a, c.b), c.equal) << c.a.Re << "," << c.a.Im;
+    EXPECT_TRUE(IsEqual(C(1, 2), C(1.05, 2), 0.1));
+    EXPECT_FALSE(IsEqual(C(1, 2), C(1.05, 2.2), 0.1));
+    EXPECT_TRUE(IsEqual(C(NaN, 0), C(0, NaN), 0.1));
+
+    EXPECT_TRUE(IsEqual(C(3, 0), 3.0));
+    EXPECT_FALSE(IsEqual(C(3, 1e-30), 3.0));
+    EXPECT_TRUE(IsEqual(C(NaN, 1), std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(IsEqual(C(NaN, 1), 1.0));
+    EXPECT_TRUE(IsEqual(C(1, -INF), std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(IsEqual(C(1, 0), std::numeric_limits<double>::infinity()));
+    EXPECT_TRUE(IsEqual(3.0, C(3, 0)));
+    EXPECT_TRUE(IsEqual(-std::numeric_limits<double>::infinity(), C(0, INF)));
+    EXPECT_FALSE(IsEqual(std::numeric_limits<double>::quiet_NaN(), C(INF, 0)));
+
+    EXPECT_TRUE(IsNan(C(1, NaN)));
+    EXPECT_FALSE(IsNan(C(1, INF)));
+    EXPECT_TRUE(IsInfinite(C(-INF, 0)));
+    EXPECT_TRUE(IsNanOrInf(C(0, NaN)));
+    EXPECT_FALSE(IsNanOrInf(C(1, 2)));
+}
+
+TEST(CplxOrder, MagnitudeThenPhase) {
+    EXPECT_TRUE(IsGreater(C(0, 1), C(1, 0)));
+    EXPECT_TRUE(IsGreater(-2.0, C(2, 0)));
+    EXPECT_TRUE(IsLess(C(1, -1), C(-1, 1)));
+    EXPECT_TRUE(IsGreater(C(3, 0), C(0, 2)));  // magnitude decides first
+    EXPECT_TRUE(IsLess(C(2, 0), -2.0));
+    EXPECT_TRUE(IsLess(2.0, C(0, -3)));
+    const TCplx a = C(1.5, -0.5);
+    EXPECT_TRUE(IsGreaterOrEqual(a, a));
+    EXPECT_TRUE(IsLessOrEqual(a, a));
+    EXPECT_FALSE(IsGreater(a, a));
+    EXPECT_FALSE(IsLess(a, a));
+    EXPECT_TRUE(IsGreaterOrEqual(C(3, 0), 3.0));
+    EXPECT_TRUE(IsLessOrEqual(3.0, C(3, 0)));
+    EXPECT_FALSE(IsGreaterOrEqual(C(1, 0), 2.0));
+
+    EXPECT_TRUE(C(0, 1) > C(1, 0));
+    EXPECT_TRUE(C(1, 0) < C(0, 1));
+    EXPECT_TRUE(S(-2) > C(2, 0));
+    EXPECT_TRUE(C(2, 0) < S(-2));
+    EXPECT_TRUE(C(2, 0) >= S(2));
+    EXPECT_TRUE(S(2) <= C(2, 0));
+    EXPECT_FALSE(C(2, 0) > S(2));
+
+    // Points of equal magnitude sort by rising angle from -pi; ties in magnitude with
+    // the zones 1..4: (-, -), (+, -), (+, +), (-, +).
+    std::vector<TCplx> ring = {C(0, 5), C(-5, 0), C(5, 0), C(0, -5), C(-3, -4), C(3, 4), C(3, -4), C(-3, 4)};
+    std::sort(ring.begin(), ring.end());
+    const std::vector<TCplx> expected = {C(-3, -4), C(0, -5), C(3, -4), C(5, 0), C(3, 4), C(0, 5), C(-3, 4), C(-5, 0)};
+    for (size_t k = 0; k < ring.size(); ++k) {
+        EXPECT_TRUE(SameParts(ring[k], expected[k])) << k << ": (" << ring[k].Re << ", " << ring[k].Im << ")";
+        if (k > 0) {
+            EXPECT_TRUE(IsAfterInPhase(expected[k], expected[k - 1]));
+            EXPECT_TRUE(IsBeforeInPhase(expected[k - 1], expected[k]));
+        }
+    }
+}

@@ -1,0 +1,115 @@
+// Complete elliptic integrals and Jacobi elliptic functions against scipy.special
+// (tools/numeric/special_matrices_reference.py), their identities and limits, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <typeinfo>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/math/elliptic.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/special_matrices_reference.h"
+
+namespace {
+
+constexpr double Tol = TPrecisionTraits::SpecialTolerance;
+const TSample Eps = static_cast<TSample>(EllipDefaultTolerance);
+
+}  // namespace
+
+TEST(Elliptic, CompleteIntegralsAgreeWithScipy) {
+    for (const OracleRow& row : SpecialRixRows("ellipk")) {
+        SCOPED_TRACE(SpecialRixRowText(row));
+        const TSample m = TSample(row.values.at(0));
+        TSample e = -1;
+        const TSample k = EllipComplete(m, Eps, e);
+        EXPECT_TRUE(OracleClose(k, row.values.at(1), Tol)) << k;
+        EXPECT_TRUE(OracleClose(e, row.values.at(2), Tol)) << e;
+        EXPECT_EQ(EllipComplete(m), k);
+    }
+}
+
+TEST(Elliptic, CompleteIntegralsAtTheEnds) {
+    TSample e = 0;
+    EXPECT_EQ(EllipComplete(0, Eps, e), TSample(M_PI / 2));
+    EXPECT_EQ(e, TSample(M_PI / 2));
+    EXPECT_EQ(EllipComplete(1, Eps, e), INF);
+    EXPECT_EQ(e, 1);
+    // A coarse tolerance ends the mean early: less accurate, still close.
+    EXPECT_NEAR(EllipComplete(0.5, 1e-3, e), 1.854074677, 1e-3);
+    EXPECT_NEAR(e, 1.350643881, 1e-3);
+    // A tolerance far below the rounding level still ends.
+    EXPECT_TRUE(OracleClose(EllipComplete(0.5, TSample(1e-30), e), 1.8540746773013719, Tol));
+    EXPECT_TRUE(OracleClose(e, 1.3506438810476755, Tol));
+    EXPECT_TRUE(std::isnan(EllipComplete(NaN, Eps, e)));
+}
+
+TEST(Elliptic, JacobiFunctionsAgreeWithScipy) {
+    for (const OracleRow& row : SpecialRixRows("ellipj")) {
+        SCOPED_TRACE(SpecialRixRowText(row));
+        const TSample u = TSample(row.values.at(0));
+        const TSample m = TSample(row.values.at(1));
+        TSample sn, cn, dn;
+        EllipJacoby(u, m, Eps, sn, cn, dn);
+        // Values in [-1, 1]: absolute comparison.
+        EXPECT_NEAR(sn, row.values.at(2), Tol);
+        EXPECT_NEAR(cn, row.values.at(3), Tol);
+        EXPECT_NEAR(dn, row.values.at(4), Tol);
+        EXPECT_NEAR(double(sn) * sn + double(cn) * cn, 1, Tol);
+        EXPECT_NEAR(double(dn) * dn + double(m) * sn * sn, 1, Tol);
+    }
+}
+
+TEST(Elliptic, JacobiFunctionsAtTheEnds) {
+    TSample sn, cn, dn;
+    for (const TSample u : {TSample(0), TSample(0.5), TSample(-3), TSample(20)}) {
+        SCOPED_TRACE(u);
+        EllipJacoby(u, 0, Eps, sn, cn, dn);
+        EXPECT_EQ(sn, TSample(std::sin(double(u))));
+        EXPECT_EQ(cn, TSample(std::cos(double(u))));
+        EXPECT_EQ(dn, 1);
+        EllipJacoby(u, 1, Eps, sn, cn, dn);
+        EXPECT_TRUE(OracleClose(sn, std::tanh(double(u)), Tol));
+        EXPECT_TRUE(OracleClose(cn, 1 / std::cosh(double(u)), Tol));
+        EXPECT_EQ(dn, cn);
+    }
+    // Beyond the hyperbolic guard the limits are exact.
+    EllipJacoby(TSample(6000), 1, Eps, sn, cn, dn);
+    EXPECT_EQ(sn, 1);
+    EXPECT_EQ(cn, 0);
+    // A tolerance far below the rounding level still ends, with the same values.
+    TSample sn2, cn2, dn2;
+    EllipJacoby(TSample(1.75), TSample(0.9375), Eps, sn, cn, dn);
+    EllipJacoby(TSample(1.75), TSample(0.9375), TSample(1e-30), sn2, cn2, dn2);
+    EXPECT_NEAR(sn2, sn, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(cn2, cn, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(dn2, dn, 4 * TPrecisionTraits::Epsilon);
+    EllipJacoby(1, NaN, Eps, sn, cn, dn);
+    EXPECT_TRUE(std::isnan(sn) && std::isnan(cn) && std::isnan(dn));
+}
+
+TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
+    struct Case {
+        TSample m, Tol;
+        const char* Complete;
+        const char* Jacoby;
+    };
+    const Case cases[] = {
+        {TSample(-0.1), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
+        {TSample(1.5), Eps, "EllipComplete: (m < 0) or (1 < m)", "EllipJacoby: (m < 0) or (1 < m)"},
+        {TSample(0.5), 0, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
+        {TSample(0.5), TSample(-1e-10), "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
+        {TSample(1), 0, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
+        {TSample(0.5), NaN, "EllipComplete: Tol <= 0", "EllipJacoby: Tol <= 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Complete);
+        TSample e = 42;
+        ExpectRaises<Exception>([&] { EllipComplete(c.m, c.Tol, e); }, c.Complete);
+        EXPECT_EQ(e, 42);
+        TSample sn = 1, cn = 2, dn = 3;
+        ExpectRaises<Exception>([&] { EllipJacoby(1, c.m, c.Tol, sn, cn, dn); }, c.Jacoby);
+        EXPECT_TRUE(sn == 1 && cn == 2 && dn == 3);
+    }
+    ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
+}

@@ -1,0 +1,217 @@
+// Polynomials against numpy and scipy (tools/numeric/eigen_reference.py): roots as sets with the
+// zero roots first (numpy.roots), coefficients from roots (numpy.poly), division
+// (scipy.signal.deconvolve), evaluation (numpy.polyval); trimming and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/eigen_reference.h"
+#include "tests/support/korvane_test_support.h"
+#include "numeric/kernels/lapack/lapack.h"
+#include "numeric/math/polynomials.h"
+#include "numeric/vector/vec.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+const double Tol = TPrecisionTraits::EigenTolerance;
+
+void SetReal(TVec& v, std::initializer_list<double> values) {
+    v.Size(static_cast<int>(values.size()));
+    int i = 0;
+    for (double x : values) v.Values()[i++] = static_cast<TSample>(x);
+}
+
+}  // namespace
+
+TEST(Polynomials, RootsAgreeWithNumpy) {
+    for (const OracleRow& row : EigenRows("roots")) {
+        SCOPED_TRACE("line " + std::to_string(row.line));
+        TRowCursor in(row);
+        const int n = in.Count();
+        TVec coeff, roots;
+        in.Vector(coeff, n, false);
+        const int m = in.Count();
+        const std::vector<TCplx> expected = in.Cplx(m);
+        int trailing = 0;
+        while (trailing < n && coeff.Values()[n - 1 - trailing] == 0) ++trailing;
+
+        PolyRoots(roots, coeff);
+        ASSERT_TRUE(roots.Complex());
+        ASSERT_EQ(roots.Length(), std::max(n - 1, 0));
+        // The zero roots of the trailing zeros come first, then the computed ones; leading
+        // zero coefficients leave zeros at the end.
+        for (int i = 0; i < trailing; ++i) EXPECT_EQ(roots.CValues()[i], CZero);
+        ExpectSameSet(ValuesOf(roots, 0, m), expected, Tol * 10);
+        for (int i = m; i < roots.Length(); ++i) EXPECT_EQ(roots.CValues()[i], CZero);
+    }
+}
+
+TEST(Polynomials, CoefficientsFromRootsAgreeWithNumpy) {
+    for (const OracleRow& row : EigenRows("poly")) {
+        SCOPED_TRACE("line " + std::to_string(row.line));
+        TRowCursor in(row);
+        const bool complex = row.words.at(1) == "complex";
+        const int m = in.Count();
+        TVec roots, coeff;
+        in.Vector(roots, m, complex);
+        const std::vector<TCplx> expected = complex ? in.Cplx(m + 1) : [&] {
+            std::vector<TCplx> v;
+            for (double x : in.Real(m + 1)) v.push_back(TCplx(static_cast<TSample>(x), 0));
+            return v;
+        }();
+        PolyCoeff(roots, coeff);
+        EXPECT_EQ(coeff.Complex(), complex);
+        ExpectSameSet(ValuesOf(coeff, 0, 1), {COne}, 0);
+        const std::vector<TCplx> got = ValuesOf(coeff);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_LE(Magnitude(got[i] - expected[i]), Tol * (1 + Magnitude(expected[i]))) << i;
+    }
+}
+
+TEST(Polynomials, DeconvolutionAgreesWithScipy) {
+    for (const OracleRow& row : EigenRows("deconv")) {
+        SCOPED_TRACE("line " + std::to_string(row.line));
+        TRowCursor in(row);
+        const bool complex = row.words.at(1) == "complex";
+        TVec b, a, q, r, expectedQ, expectedR;
+        in.Vector(b, in.Count(), complex);
+        in.Vector(a, in.Count(), complex);
+        in.Vector(expectedQ, in.Count(), complex);
+        in.Vector(expectedR, in.Count(), complex);
+        Deconv(b, a, q, r);
+        ASSERT_EQ(q.Length(), expectedQ.Length());
+        ASSERT_EQ(r.Length(), b.Length());
+        for (int i = 0; i < q.Length(); ++i)
+            EXPECT_LE(Magnitude(ValuesOf(q)[i] - ValuesOf(expectedQ)[i]), Tol * 10) << "q " << i;
+        for (int i = 0; i < r.Length(); ++i)
+            EXPECT_LE(Magnitude(ValuesOf(r)[i] - ValuesOf(expectedR)[i]), Tol * 10) << "r " << i;
+    }
+    // B shorter than A: no quotient.
+    TVec b, a, q, r;
+    SetReal(b, {1, 2});
+    SetReal(a, {1, 0, 1});
+    Deconv(b, a, q, r);
+    ASSERT_EQ(q.Length(), 1);
+    EXPECT_EQ(q.Values()[0], 0);
+    EXPECT_EQ(ValuesOf(r), ValuesOf(b));
+}
+
+TEST(Polynomials, EvaluationAgreesWithNumpy) {
+    for (const OracleRow& row : EigenRows("polyval")) {
+        SCOPED_TRACE("line " + std::to_string(row.line));
+        TRowCursor in(row);
+        const bool complex = row.words.at(1) == "complex";
+        TVec coeff, x, expected, res;
+        in.Vector(coeff, in.Count(), complex);
+        in.Vector(x, in.Count(), complex);
+        in.Vector(expected, x.Length(), complex);
+        PolyEval(x, coeff, res);
+        ASSERT_EQ(res.Length(), x.Length());
+        EXPECT_EQ(res.Complex(), complex);
+        // In place: the result may replace the points.
+        TVec inPlace;
+        inPlace.Copy(x);
+        PolyEval(inPlace, coeff, inPlace);
+        EXPECT_TRUE(inPlace.IsEqual(res)) << "in place";
+        for (int i = 0; i < x.Length(); ++i) {
+            const TCplx e = ValuesOf(expected)[i];
+            const double tol = Tol * (1 + Magnitude(e));
+            EXPECT_LE(Magnitude(ValuesOf(res)[i] - e), tol) << "vector " << i;
+            const TCplx point = complex ? x.CValues()[i] : TCplx(x.Values()[i], 0);
+            EXPECT_LE(Magnitude(PolyEval(point, coeff) - e), tol) << "complex point " << i;
+            if (!complex) {
+                EXPECT_NEAR(PolyEval(x.Values()[i], coeff), e.Re, tol) << "scalar " << i;
+            }
+        }
+    }
+    // Real points with complex coefficients make the result complex.
+    TVec coeff, x, res;
+    coeff.Size(2, true);
+    coeff.CValues()[0] = TCplx(0, 1);
+    coeff.CValues()[1] = TCplx(2, 0);
+    SetReal(x, {3});
+    PolyEval(x, coeff, res);
+    ASSERT_TRUE(res.Complex());
+    EXPECT_EQ(res.CValues()[0], TCplx(2, 3));
+    PolyEval(x, coeff, x);
+    ASSERT_TRUE(x.Complex());
+    EXPECT_EQ(x.CValues()[0], TCplx(2, 3));
+    ExpectRaises<Exception>([&] { PolyEval(TSample(1), coeff); }, "Coeff.Complex = True");
+}
+
+TEST(Polynomials, TrimmingZeros) {
+    struct TCase {
+        std::vector<double> Src;
+        int First, Last;
+        std::vector<double> Trimmed, Stripped;
+    } cases[] = {
+        {{0, 0, 1, 2, 0}, 2, 3, {1, 2}, {1, 2, 0}},
+        {{3, 0, -1}, 0, 2, {3, 0, -1}, {3, 0, -1}},
+        {{0, 0}, 0, -1, {}, {}},
+        {{}, 0, -1, {}, {}},
+    };
+    for (const TCase& c : cases) {
+        TVec src, dst;
+        src.Size(static_cast<int>(c.Src.size()));
+        for (size_t i = 0; i < c.Src.size(); ++i) src.Values()[i] = static_cast<TSample>(c.Src[i]);
+        int first = -5, last = -5;
+        TrimZeros(src, dst, first, last);
+        EXPECT_EQ(first, c.First);
+        EXPECT_EQ(last, c.Last);
+        EXPECT_EQ(std::vector<TSample>(dst.Values(), dst.Values() + dst.Length()),
+                  std::vector<TSample>(c.Trimmed.begin(), c.Trimmed.end()));
+        StripLeadingZeros(src, dst);
+        EXPECT_EQ(std::vector<TSample>(dst.Values(), dst.Values() + dst.Length()),
+                  std::vector<TSample>(c.Stripped.begin(), c.Stripped.end()));
+    }
+    // A complex zero needs both parts zero.
+    TVec src, dst;
+    src.Size(3, true);
+    src.CValues()[0] = CZero;
+    src.CValues()[1] = TCplx(0, 1);
+    src.CValues()[2] = CZero;
+    int first = 0, last = 0;
+    TrimZeros(src, dst, first, last);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    ASSERT_TRUE(dst.Complex());
+    EXPECT_EQ(dst.Length(), 1);
+}
+
+TEST(Polynomials, EdgeCasesAndRefusals) {
+    TVec roots, coeff, q, r, b, a;
+    // No roots: the constant 1; a constant polynomial: no roots.
+    PolyCoeff(roots, coeff);
+    ASSERT_EQ(coeff.Length(), 1);
+    EXPECT_EQ(coeff.Values()[0], 1);
+    SetReal(coeff, {3});
+    PolyRoots(roots, coeff);
+    EXPECT_EQ(roots.Length(), 0);
+    coeff.Size(0);
+    PolyRoots(roots, coeff);
+    EXPECT_EQ(roots.Length(), 0);
+    EXPECT_EQ(PolyEval(TSample(2), coeff), 0);
+    // Complex coefficients: a linear polynomial is solved directly; higher orders need
+    // the complex eigen-solver, which this platform lacks.
+    coeff.Size(2, true);
+    coeff.CValues()[0] = TCplx(0, 2);
+    coeff.CValues()[1] = TCplx(4, 0);
+    PolyRoots(roots, coeff);
+    ASSERT_EQ(roots.Length(), 1);
+    EXPECT_LE(Magnitude(roots.CValues()[0] - TCplx(0, 2)), Tol);
+    coeff.Size(3, true);
+    coeff.SetVal(COne);
+    ExpectRaises<EKorvaneException>([&] { PolyRoots(roots, coeff); }, kernels::MissingCoreMessage());
+
+    SetReal(b, {1, 3, 2});
+    SetReal(a, {0, 1});
+    ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A[0]=0 !");
+    a.Size(2, true);
+    a.SetZero();
+    ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A.Complex<>B.Complex");
+    b.ExtendToComplex(true);
+    ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A.CValues[0]=(0,0) !");
+}

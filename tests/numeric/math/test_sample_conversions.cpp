@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "numeric/core/errors.h"
+#include "numeric/kernels/status.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/core/utils.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
+#include "tests/support/sample_format_golden.h"
+
+namespace {
+
+const char* const BuildTag = TPrecisionTraits::Single ? "s" : "d";
+// The format that holds TSample as it stands.
+const TPrecision Native = TPrecisionTraits::Single ? prSingle : prDouble;
+
+const std::map<std::string, TPrecision> PrecisionByName = {
+    {"prDouble", prDouble}, {"prSingle", prSingle},     {"prInteger", prInteger}, {"prCardinal", prCardinal},
+    {"prSmallInt", prSmallInt}, {"prWord", prWord},     {"prShortInt", prShortInt}, {"prByte", prByte},
+    {"prMuLaw", prMuLaw},   {"prALaw", prALaw},         {"prInt24", prInt24},
+};
+
+bool SameSample(TSample a, TSample b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+std::string Describe(const golden::Case& c) {
+    return c.Build + " " + c.Precision + " " + c.Rounding + " " + c.Endian;
+}
+
+TSampleArray Samples(const std::vector<double>& v) { return TSampleArray(v.begin(), v.end()); }
+
+// A stream that refuses every write by raising.
+class RaisingStream : public TMemoryStream {
+public:
+    int64_t Write(const void*, int64_t) override { throw EWriteError(platform_messages::WriteError); }
+};
+
+// A stream with room for a fixed number of bytes; beyond them Write takes nothing.
+class FullStream : public TMemoryStream {
+public:
+    explicit FullStream(int64_t Room) : FRoom(Room) {}
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        const int64_t n = std::min(Count, FRoom);
+        FRoom -= n;
+        return TMemoryStream::Write(Buffer, n);
+    }
+
+private:
+    int64_t FRoom;
+};
+
+// A stream that records the byte counts asked of Read.
+class WatchedStream : public TMemoryStream {
+public:
+    using TMemoryStream::TMemoryStream;
+    std::vector<int64_t> Requests;
+    int64_t Read(void* Buffer, int64_t Count) override {
+        Requests.push_back(Count);
+        return TMemoryStream::Read(Buffer, Count);
+    }
+};
+
+}  // namespace
+
+// Every format in both byte orders and both roundings, against the golden bytes of the
+// numpy and G.711 reference script, through all three ends in both directions.
+TEST(SampleConversions, GoldenBytesOfEveryFormat) {
+    int checked = 0;
+    for (const golden::Case& c : golden::Load().Cases) {
+        if (c.Build != BuildTag) continue;
+        ++checked;
+        SCOPED_TRACE(Describe(c));
+        const TPrecision precision = PrecisionByName.at(c.Precision);
+        const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+        const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
+        const int len = static_cast<int>(c.Inputs.size());
+        const int size = PrecisionBytes(precision);
+        ASSERT_EQ(c.Bytes.size(), static_cast<size_t>(len * size));
+
+        if (c.Mode == "rw") {
+            // Taken from index 2 of a longer array.
+            TSampleArray src = Samples(c.Inputs);
+            src.insert(src.begin(), {TSample(77), TSample(78)});
+            TMemoryStream stream;
+            WriteSamples(stream, src, 2, len, precision, rounding, endian);
+            EXPECT_EQ(stream.Bytes(), c.Bytes);
+
+            TByteArray bytes(c.Bytes.size() + 4, 0xAA);
+            SamplesToBytes(bytes, 3, src, 2, len, precision, rounding, endian);
+            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), bytes.begin() + 3));
+            EXPECT_EQ(bytes[2], 0xAA);
+            EXPECT_EQ(bytes[3 + c.Bytes.size()], 0xAA);
+
+            std::vector<uint8_t> memory(c.Bytes.size() + 1);
+            SamplesToMemory(memory.data() + 1, src.data() + 2, len, precision, rounding, endian);
+            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), memory.begin() + 1));
+        }
+
+        const TSampleArray expected = Samples(c.ReadBack);
+        auto check = [&](const TSampleArray& got, int offset, const char* end) {
+            for (int i = 0; i < len; ++i)
+                EXPECT_TRUE(SameSample(got[offset + i], expected[i]))
+                    << end << " value " << i << ": " << got[offset + i] << " expected " << expected[i];
+        };
+        TMemoryStream stream(c.Bytes);
+        TSampleArray dst(len + 1, TSample(-9));
+        EXPECT_EQ(ReadSamples(stream, dst, 1, len, precision, endian), static_cast<int64_t>(c.Bytes.size()));
+        check(dst, 1, "stream");
+        EXPECT_EQ(dst[0], TSample(-9));
+
+        TByteArray bytes(c.Bytes);
+        bytes.insert(bytes.begin(), 0x55);
+        TSampleArray fromBytes(len);
+        EXPECT_EQ(BytesToSamples(bytes, 1, fromBytes, 0, len, precision, endian), int64_t{len} * size);
+        check(fromBytes, 0, "bytes");
+
+        TSampleArray fromMemory(len);
+        EXPECT_EQ(MemoryToSamples(bytes.data() + 1, fromMemory, 0, len, precision, endian), int64_t{len} * size);
+        check(fromMemory, 0, "memory");
+    }
+    EXPECT_EQ(checked, 44);
+}
+
+TEST(SampleConversions, ComplexRunsFromAnOffset) {
+    const TCplxArray src = {{9, 9}, {1, 2}, {3, 4}, {5, 6}};
+    for (TEndianness endian : {boLittleEndian, boBigEndian}) {
+        TMemoryStream stream;
+        WriteComplexSamples(stream, src, 1, 2, prSmallInt, rnRound, endian);
+        const std::vector<uint8_t> expected = endian == boLittleEndian
+                                                  ? std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}
+                                                  : std::vector<uint8_t>{0, 1, 0, 2, 0, 3, 0, 4};
+        EXPECT_EQ(stream.Bytes(), expected);
+
+        stream.SetPosition(0);
+        TCplxArray dst(4, TCplx{-1, -1});
+        EXPECT_EQ(ReadComplexSamples(stream, dst, 2, 2, prSmallInt, endian), 8);
+        EXPECT_TRUE((dst[1] == TCplx{-1, -1}));
+        EXPECT_TRUE((dst[2] == TCplx{1, 2}));
+        EXPECT_TRUE((dst[3] == TCplx{3, 4}));
+    }
+    // The sample type's own format, swapped.
+    TMemoryStream stream;
+    WriteComplexSamples(stream, src, 3, 1, Native, rnRound, boBigEndian);
+    ASSERT_EQ(stream.Size(), static_cast<int64_t>(2 * sizeof(TSample)));
+    stream.SetPosition(0);
+    TCplxArray back(1);
+    ReadComplexSamples(stream, back, 0, 1, Native, boBigEndian);
+    EXPECT_TRUE((back[0] == TCplx{5, 6}));
+    EXPECT_EQ(stream.Bytes()[0], 0x40);  // 5.0 begins with 0x40 in both widths, most significant first
+}
+
+TEST(SampleConversions, ShortStreamsReturnTheDeliveredCount) {
+    struct Case {
+        TPrecision precision;
+        TEndianness endian;
+        std::vector<uint8_t> stored;  // what the stream holds
+        int len;
+        std::vector<TSample> expected;  // Dst afterwards (prefilled with 9)
+    };
+    const Case cases[] = {
+        {prSmallInt, boLittleEndian, {1, 0, 2, 0, 3}, 4, {1, 2, 0, 0}},
+        {prSmallInt, boBigEndian, {0, 1, 0}, 3, {1, 0, 0}},
+        {prInt24, boLittleEndian, {1, 0, 0, 0xff, 0xff, 0xff, 7}, 3, {1, -1, 0}},
+        {prMuLaw, boLittleEndian, {0xff}, 3, {0, 0, 0}},
+        {prALaw, boLittleEndian, {}, 2, {0, 0}},
+        {prByte, boLittleEndian, {200}, 2, {200, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PrecisionName(c.precision));
+        TMemoryStream stream(c.stored);
+        TSampleArray dst(c.len, TSample(9));
+        EXPECT_EQ(ReadSamples(stream, dst, 0, c.len, c.precision, c.endian), static_cast<int64_t>(c.stored.size()));
+        for (int i = 0; i < c.len; ++i) EXPECT_EQ(dst[i], c.expected[i]) << i;
+    }
+    // The sample type's own format reads straight into Dst and leaves the rest alone.
+    for (TEndianness endian : {boLittleEndian, boBigEndian}) {
+        TMemoryStream stored;
+        const TSampleArray one = {TSample(1.5)};
+        WriteSamples(stored, one, 0, 1, Native, rnRound, endian);
+        stored.SetPosition(0);
+        TSampleArray dst(3, TSample(9));
+        EXPECT_EQ(ReadSamples(stored, dst, 0, 3, Native, endian), static_cast<int64_t>(sizeof(TSample)));
+        EXPECT_EQ(dst[0], TSample(1.5));
+        EXPECT_EQ(dst[1], TSample(9));
+        EXPECT_EQ(dst[2], TSample(9));
+    }
+}
+
+TEST(SampleConversions, EmptyRunsMoveNothing) {
+    TMemoryStream stream;
+    TSampleArray none;
+    for (int p = prDouble; p <= prInt24; ++p) {
+        WriteSamples(stream, none, 0, 0, static_cast<TPrecision>(p), rnRound, boBigEndian);
+        EXPECT_EQ(ReadSamples(stream, none, 0, 0, static_cast<TPrecision>(p), boLittleEndian), 0);
+        EXPECT_EQ(BytesToSamples(TByteArray{}, 0, none, 0, 0, static_cast<TPrecision>(p), boLittleEndian), 0);
+    }
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(SampleConversions, UnknownFormatIsRefused) {
+    const TSampleArray src = {1};
+    TSampleArray dst(1);
+    TMemoryStream stream;
+    const auto bad = static_cast<TPrecision>(11);
+    EXPECT_THROW(WriteSamples(stream, src, 0, 1, bad, rnRound, boLittleEndian), EKorvaneInvalidArgument);
+    EXPECT_THROW(ReadSamples(stream, dst, 0, 1, bad, boLittleEndian), EKorvaneInvalidArgument);
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+// The caller's samples are never altered by a swapped write of the sample type's own
+// format, also when the stream raises half-way.
+TEST(SampleConversions, SwappedNativeWriteLeavesTheSourceAlone) {
+    TSampleArray src(5000);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<TSample>(i) + TSample(0.25);
+    const TSampleArray before = src;
+    TMemoryStream stream;
+    WriteSamples(stream, src, 0, static_cast<int>(src.size()), Native, rnRound, boBigEndian);
+    EXPECT_EQ(src, before);
+    EXPECT_EQ(stream.Size(), static_cast<int64_t>(src.size() * sizeof(TSample)));
+
+    RaisingStream refusing;
+    EXPECT_THROW(WriteSamples(refusing, src, 0, static_cast<int>(src.size()), Native, rnRound, boBigEndian),
+                 EWriteError);
+    EXPECT_EQ(src, before);
+    TCplxArray cplx = {{1, 2}, {3, 4}};
+    const TCplxArray cplxBefore = cplx;
+    EXPECT_THROW(WriteComplexSamples(refusing, cplx, 0, 2, Native, rnRound, boBigEndian), EWriteError);
+    EXPECT_TRUE(cplx[0] == cplxBefore[0] && cplx[1] == cplxBefore[1]);
+}
+
+TEST(SampleConversions, SinglePrecisionBuildRefusesToWriteDoubles) {
+    if constexpr (!TPrecisionTraits::Single) GTEST_SKIP() << "the double-precision build writes prDouble";
+    const TSampleArray src = {1};
+    TMemoryStream stream;
+    TByteArray bytes(8, 0xAA);
+    uint8_t memory[8] = {};
+    const TCplxArray cplx = {{1, 2}};
+    auto expectRefusal = [](auto&& write) {
+        try {
+            write();
+            ADD_FAILURE() << "no exception";
+        } catch (const EKorvaneInvalidArgument& e) {
+            EXPECT_EQ(e.Message(), "Korvane is in single precision!");
+        }
+    };
+    expectRefusal([&] { WriteSamples(stream, src, 0, 1, prDouble, rnRound, boLittleEndian); });
+    expectRefusal([&] { WriteComplexSamples(stream, cplx, 0, 1, prDouble, rnRound, boBigEndian); });
+    expectRefusal([&] { SamplesToBytes(bytes, 0, src, 0, 1, prDouble, rnRound, boLittleEndian); });
+    expectRefusal([&] { SamplesToMemory(memory, src, 0, 1, prDouble, rnRound, boLittleEndian); });
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(bytes, TByteArray(8, 0xAA));
+    // An empty run is no write at all.
+    WriteSamples(stream, src, 0, 0, prDouble, rnRound, boLittleEndian);
+    SamplesToBytes(bytes, 0, src, 0, 0, prDouble, rnRound, boLittleEndian);
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(SampleConversions, CardinalAndInt64Rounding) {
+    struct Case { TSample value; TRounding rounding; uint32_t expected; };
+    const Case cases[] = {
+        {TSample(1.7), rnTrunc, 1}, {TSample(1.7), rnRound, 2}, {TSample(2.5), rnRound, 2},
+        {TSample(3.5), rnRound, 4}, {TSample(-3), rnRound, 0}, {TSample(-0.7), rnTrunc, 0},
+        {TSample(5e9), rnTrunc, 4294967295u}, {NaN, rnRound, 4294967295u}, {INF, rnTrunc, 4294967295u},
+        {-INF, rnRound, 0}, {TSample(65536), rnTrunc, 65536},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SampleToCardinal(c.value, c.rounding), c.expected) << c.value << " " << c.rounding;
+    EXPECT_EQ(CardinalToSample(4294967295u), TSample(4294967295.0));
+    EXPECT_EQ(CardinalToSample(0x80000000u), TSample(2147483648.0));
+
+    EXPECT_EQ(RoundToInt64(2.5), 2);
+    EXPECT_EQ(RoundToInt64(3.5), 4);
+    EXPECT_EQ(RoundToInt64(-2.5), -2);
+    EXPECT_EQ(RoundToInt64(1e15 + 0.5), 1000000000000000LL);
+    EXPECT_EQ(RoundToInt64(std::nan("")), INT64_MIN);
+    EXPECT_EQ(RoundToInt64(1e19), INT64_MIN);
+}
+
+TEST(AnsiStrings, CaptionIsCutTo254AndTheNextFieldSurvives) {
+    std::string caption = "\xc3\xa9";  // e-acute: one byte in the stored code page
+    for (int i = 1; i < 300; ++i) caption += static_cast<char>('a' + i % 26);
+    TMemoryStream stream;
+    WriteAnsiString(stream, caption);
+    WriteInteger(stream, 4242);
+    ASSERT_EQ(stream.Size(), 4 + 300 + 4);
+    EXPECT_EQ(stream.Bytes()[4], 0xE9);
+
+    stream.SetPosition(0);
+    std::string text;
+    ReadAnsiString(stream, text);
+    EXPECT_EQ(text, caption.substr(0, 255));  // 254 characters, the first of them two UTF-8 bytes
+    EXPECT_EQ(ReadInteger(stream), 4242);
+}
+
+TEST(AnsiStrings, StoredBytesAndLostCharacters) {
+    TMemoryStream stream;
+    WriteAnsiString(stream, "A\xc3\xa9\xe2\x82\xac\xce\xa9");  // "Aé€Ω": Ω has no place in the code page
+    const std::vector<uint8_t> expected = {4, 0, 0, 0, 'A', 0xE9, 0x80, '?'};
+    EXPECT_EQ(stream.Bytes(), expected);
+    stream.SetPosition(0);
+    std::string text;
+    ReadAnsiString(stream, text);
+    EXPECT_EQ(text, "A\xc3\xa9\xe2\x82\xac?");
+
+    TMemoryStream empty;
+    WriteAnsiString(empty, "");
+    EXPECT_EQ(empty.Bytes(), std::vector<uint8_t>(4, 0));
+}
+
+TEST(AnsiStrings, CountsAtOrBelowZeroLeaveTheText) {
+    for (int32_t count : {0, -7}) {
+        TMemoryStream stream;
+        WriteInteger(stream, count);
+        WriteInteger(stream, 99);
+        stream.SetPosition(0);
+        std::string text = "kept";
+        ReadAnsiString(stream, text);
+        EXPECT_EQ(text, "kept");
+        EXPECT_EQ(stream.Position(), 4);
+        EXPECT_EQ(ReadInteger(stream), 99);
+    }
+}
+
+TEST(AnsiStrings, CountBeyondTheStreamRaisesBeforeReadingTheText) {
+    for (int32_t count : {11, 0x7FFFFFFF}) {
+        std::vector<uint8_t> bytes(4 + 10, 'x');
+        std::memcpy(bytes.data(), &count, 4);
+        WatchedStream stream(bytes);
+        std::string text = "kept";
+        EXPECT_THROW(ReadAnsiString(stream, text), EReadError) << count;
+        EXPECT_EQ(stream.Requests, std::vector<int64_t>{4}) << "only the count may be read";
+        EXPECT_EQ(text, "kept");
+    }
+}
+
+TEST(AnsiStrings, FullStreamRaisesForTheTextButNotForSamples) {
+    FullStream full(6);
+    EXPECT_THROW(WriteAnsiString(full, "abc"), EWriteError);  // the count fits, the text does not
+    FullStream alsoFull(3);
+    const TSampleArray src = {1, 2, 3};
+    WriteSamples(alsoFull, src, 0, 3, prSmallInt, rnRound, boLittleEndian);  // unchecked by design
+    EXPECT_EQ(alsoFull.Size(), 3);
+}
+
+TEST(SampleHelpers, SizeArrayCopyBytesStatusText) {
+    TIntegerArray ints = {5, 6, 7};
+    SizeArray(ints, 3);
+    EXPECT_EQ(ints, (TIntegerArray{5, 6, 7}));  // same length: untouched
+    SizeArray(ints, 2);
+    EXPECT_EQ(ints, (TIntegerArray{0, 0}));  // other length: emptied, then zeros
+    EXPECT_EQ(ArrayLength(ints), 2);
+    TCplxArray cplx = {{1, 1}};
+    SizeArray(cplx, 2);
+    EXPECT_TRUE(cplx[0] == CZero && cplx[1] == CZero);
+    TByteArray none;
+    EXPECT_EQ(ArrayLength(none), 0);
+    EXPECT_THROW(SizeArray(none, -1), ERangeError);
+
+    TByteArray src = {1, 2, 3, 4, 5};
+    TByteArray dst(6, 0);
+    CopyBytes(src.data(), 1, dst.data(), 2, 3);
+    EXPECT_EQ(dst, (TByteArray{0, 0, 2, 3, 4, 0}));
+
+    EXPECT_EQ(IppStatusToStr(kernels::StsSizeErr), kernels::StatusString(kernels::StsSizeErr));
+}

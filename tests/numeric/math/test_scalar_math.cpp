@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/scalar_math.h"
+#include "platform/exceptions.h"
+
+namespace {
+
+// The gamma family works on double in both builds; references are correctly rounded
+// values (mpmath), so a few units in the last place is the bound.
+constexpr double DoubleTol = 16 * std::numeric_limits<double>::epsilon();
+const double DInf = std::numeric_limits<double>::infinity();
+const double DNaN = std::numeric_limits<double>::quiet_NaN();
+
+::testing::AssertionResult RelClose(double actual, double expected, double tol) {
+    if (std::isnan(expected) ? std::isnan(actual) : actual == expected) return ::testing::AssertionSuccess();
+    const double err = std::fabs(actual - expected);
+    if (std::isfinite(expected) && err <= tol * std::fabs(expected)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << actual << ", expected " << expected << " (rel err "
+                                         << err / std::fabs(expected) << ")";
+}
+
+}  // namespace
+
+TEST(GammaFamily, MatchesReferenceValues) {
+    struct Case { double x, gamma; };
+    // Reference: mpmath.gamma at 40 digits, rounded to double.
+    const Case cases[] = {
+        {0.5, 1.772453850905516},          {1.5, 0.886226925452758},
+        {2.75, 1.6083594219855457},        {-0.5, -3.544907701811032},
+        {-1.5, 2.363271801207355},         {-2.25, -1.7428148657282527},
+        {0.0078125, 127.43045641142966},   {-0.0078125, -128.584998524804},
+        {1e-05, 99999.42279422555},        {12.5, 136843365.46556586},
+        {13.5, 1710542068.3195732},        {20.25, 2.5604013332847648e+17},
+        {100.5, 9.320963104082716e+156},   {170.5, 5.56209241456e+305},
+        {-13.5, 1.360449247303171e-10},    {-20.25, -8.569032663885128e-19},
+        {-150.5, -4.478447658150641e-264}, {3.0, 2.0},
+        {7.0, 720.0},                      {1024.5, DInf},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(RelClose(Gamma(c.x), c.gamma, DoubleTol)) << "Gamma(" << c.x << ")";
+}
+
+TEST(GammaFamily, LnGammaMatchesReferenceValues) {
+    struct Case { double x, lngamma; };
+    // Reference: mpmath.loggamma at 40 digits (real part), rounded to double.
+    const Case cases[] = {
+        {0.5, 0.5723649429247001},      {1.5, -0.12078223763524522},   {2.75, 0.47521466691493713},
+        {-0.5, 1.2655121234846454},     {-1.5, 0.860047015376481},     {-2.25, 0.5555015450206475},
+        {0.0078125, 4.847570775881665}, {-0.0078125, 4.856590152781422}, {1e-05, 11.512919692895826},
+        {12.5, 18.734347511936445},     {13.5, 21.2600761562447},      {20.25, 40.08411059791735},
+        {33.5, 83.30242550295006},      {34.5, 86.81397094178108},     {100.5, 361.4355404677776},
+        {-33.5, -85.66924105593168},    {-34.5, -89.21020037996898},   {-100.25, -363.4009232278215},
+        {1e6, 12815504.569147611},      {1e12, 26631021115915.652},    {1e300, 6.897755278982137e+302},
+        {1.0078125, -0.0044594880379522995}, {0.9921875, 0.004559888861804559},
+        {2.0078125, 0.00332265240410265}, {3.0, 0.6931471805599453},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(RelClose(LnGamma(c.x), c.lngamma, DoubleTol)) << "LnGamma(" << c.x << ")";
+}
+
+TEST(GammaFamily, PolesSignsAndSpecialValues) {
+    EXPECT_EQ(Gamma(0.0), -DInf);
+    EXPECT_EQ(Gamma(-1.0), DInf);
+    EXPECT_EQ(Gamma(-2.0), -DInf);
+    EXPECT_EQ(Gamma(5.0), 24.0);
+    EXPECT_TRUE(std::isnan(Gamma(DNaN)));
+    EXPECT_TRUE(RelClose(Gamma(0.5), std::sqrt(M_PI), DoubleTol));
+    EXPECT_TRUE(RelClose(Gamma(-0.5), -2 * std::sqrt(M_PI), DoubleTol));
+
+    // ln |Gamma| at a pole is +INF.
+    EXPECT_EQ(LnGamma(0.0), DInf);
+    EXPECT_EQ(LnGamma(-3.0), DInf);
+    EXPECT_EQ(LnGamma(1.0), 0.0);
+    EXPECT_EQ(LnGamma(2.0), 0.0);
+    EXPECT_EQ(LnGamma(3e305), DInf);
+    EXPECT_TRUE(std::isnan(LnGamma(DNaN)));
+
+    struct SignCase { double x; int sign; };
+    const SignCase signs[] = {{0.0, -1}, {-0.5, -1}, {-1.0, 1}, {-1.5, 1}, {-2.5, -1}, {2.5, 1}, {-1e300, -1}};
+    for (const auto& c : signs) EXPECT_EQ(GammaSign(c.x), c.sign) << "GammaSign(" << c.x << ")";
+}
+
+TEST(GammaFamily, FactorialTableAndRange) {
+    EXPECT_EQ(Factorial(0), 1.0);
+    EXPECT_EQ(Factorial(1), 1.0);
+    EXPECT_EQ(Factorial(10), 3628800.0);
+    EXPECT_EQ(Factorial(20), 2432902008176640000.0);
+    // 30! = 265252859812191058636308480000000; the table rounds at every step.
+    EXPECT_TRUE(RelClose(Factorial(30), 2.6525285981219107e+32, DoubleTol));
+    EXPECT_EQ(Factorial(30), FactorialTable[30]);
+    EXPECT_EQ(Factorial(31), Gamma(32));
+    EXPECT_TRUE(RelClose(Factorial(31), 8.222838654177922e+33, DoubleTol));
+    EXPECT_TRUE(RelClose(Factorial(170), 7.257415615307999e+306, DoubleTol));
+    EXPECT_EQ(Factorial(171), DInf);
+    EXPECT_TRUE(std::isnan(Factorial(-1)));
+    for (int k = 1; k <= 30; ++k) EXPECT_EQ(FactorialTable[k], static_cast<double>(static_cast<long double>(FactorialTable[k - 1]) * k));
+}
+
+// ---------------------------------------------------------------------------
+// Reference table (tools/numeric/scalar_reference.py): mpmath values, cross-checked there
+// against numpy / scipy.special. Arguments are float32 values, so both builds see the
+// same arguments; results are checked to a few units in the last place of TSample.
+
+namespace {
+
+struct RealCase { const char* Name; double X; double Expected; };
+struct Real2Case { const char* Name; double A; double B; double Expected; };
+struct CplxCase { const char* Name; double X, Y, Re, Im; };
+struct Cplx2Case { const char* Name; double AX, AY, BX, BY, Re, Im; };
+
+#include "tests/data/scalar_reference.inc"
+
+constexpr double SampleTol = 16 * TPrecisionTraits::Epsilon;
+
+using Real1Fn = TSample (*)(TSample);
+using Real2Fn = TSample (*)(TSample, TSample);
+
+Real1Fn FindReal1(const std::string& name) {
+    static const std::pair<const char*, Real1Fn> fns[] = {
+        {"Sin", Sin}, {"Cos", Cos}, {"Tan", Tan}, {"Cot", Cot}, {"Sec", Sec}, {"Csc", Csc},
+        {"ArcSin", ArcSin}, {"ArcCos", ArcCos}, {"ArcTan", ArcTan}, {"ArcCot", ArcCot},
+        {"ArcSec", ArcSec}, {"ArcCsc", ArcCsc}, {"Sinh", Sinh}, {"Cosh", Cosh}, {"Tanh", Tanh},
+        {"Coth", Coth}, {"Sech", Sech}, {"Csch", Csch}, {"ArcSinh", ArcSinh}, {"ArcCosh", ArcCosh},
+        {"ArcTanh", ArcTanh}, {"ArcCoth", ArcCoth}, {"ArcSech", ArcSech}, {"ArcCsch", ArcCsch},
+        {"Exp", Exp}, {"Exp2", Exp2}, {"Exp10", Exp10}, {"Ln", Ln}, {"Log2", Log2}, {"Log10", Log10},
+        {"DegToRad", DegToRad}, {"RadToDeg", RadToDeg},
+    };
+    for (const auto& [n, f] : fns)
+        if (name == n) return f;
+    return nullptr;
+}
+
+Real2Fn FindReal2(const std::string& name) {
+    static const std::pair<const char*, Real2Fn> fns[] = {
+        {"ArcTan2", ArcTan2}, {"Pythag", Pythag}, {"LogN", LogN}, {"Rem", Rem}};
+    for (const auto& [n, f] : fns)
+        if (name == n) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(ScalarReference, RealFunctionsOfTheSampleType) {
+    for (const auto& c : RealReference) {
+        const Real1Fn f = FindReal1(c.Name);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_TRUE(RelClose(f(static_cast<TSample>(c.X)), static_cast<TSample>(c.Expected), SampleTol))
+            << c.Name << "(" << c.X << ")";
+    }
+    for (const auto& c : Real2Reference) {
+        const Real2Fn f = FindReal2(c.Name);
+        ASSERT_NE(f, nullptr) << c.Name;
+        EXPECT_TRUE(RelClose(f(static_cast<TSample>(c.A), static_cast<TSample>(c.B)),
+                             static_cast<TSample>(c.Expected), SampleTol))
+            << c.Name << "(" << c.A << ", " << c.B << ")";
+    }
+}
+
+TEST(ScalarReference, GammaAndPowersInDouble) {
+    for (const auto& c : DoubleReference) {
+        const double v = std::string(c.Name) == "Gamma" ? Gamma(c.X) : LnGamma(c.X);
+        EXPECT_TRUE(RelClose(v, c.Expected, DoubleTol)) << c.Name << "(" << c.X << ")";
+    }
+    for (const auto& c : Double2Reference) {
+        const double v = std::string(c.Name) == "Power" ? Power(c.A, c.B) : IntPower(c.A, static_cast<int>(c.B));
+        EXPECT_TRUE(RelClose(v, c.Expected, DoubleTol)) << c.Name << "(" << c.A << ", " << c.B << ")";
+    }
+}
+
+TEST(HyperbolicFunctions, LargeArgumentsGiveLimitsNotNaN) {
+    struct Case { TSample (*f)(TSample); const char* name; TSample x; TSample expected; };
+    const TSample big = static_cast<TSample>(6000), medium = static_cast<TSample>(3000);
+    const Case cases[] = {
+        {Tanh, "Tanh", big, 1},     {Tanh, "Tanh", -big, -1},   {Coth, "Coth", big, 1},
+        {Coth, "Coth", -big, -1},   {Sech, "Sech", big, 0},     {Sech, "Sech", -big, 0},
+        {Csch, "Csch", big, 0},     {Csch, "Csch", -big, 0},    {Tanh, "Tanh", medium, 1},
+        {Tanh, "Tanh", -medium, -1}, {Coth, "Coth", -medium, -1}, {Sech, "Sech", -medium, 0},
+        {Csch, "Csch", -medium, 0}, {Tanh, "Tanh", INF, 1},     {Tanh, "Tanh", -INF, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.f(c.x), c.expected) << c.name << "(" << c.x << ")";
+    // ArcSinh and ArcCsch are odd: a large negative argument does not cancel to ln 0.
+    EXPECT_EQ(ArcSinh(static_cast<TSample>(-1e30)), -ArcSinh(static_cast<TSample>(1e30)));
+    EXPECT_TRUE(std::isfinite(ArcSinh(-std::numeric_limits<TSample>::max())));
+    EXPECT_EQ(ArcCsch(static_cast<TSample>(-1e-30)), -ArcCsch(static_cast<TSample>(1e-30)));
+    EXPECT_EQ(Coth(0), INF);
+    EXPECT_EQ(Csch(0), INF);
+}
+
+TEST(ElementaryFunctions, DomainEdges) {
+    EXPECT_TRUE(std::isnan(ArcSin(static_cast<TSample>(1.5))));
+    EXPECT_TRUE(std::isnan(ArcCos(static_cast<TSample>(-1.5))));
+    EXPECT_TRUE(std::isnan(ArcSec(static_cast<TSample>(0.5))));
+    EXPECT_TRUE(std::isnan(ArcSec(0)));
+    EXPECT_TRUE(std::isnan(ArcCosh(static_cast<TSample>(0.5))));
+    EXPECT_TRUE(std::isnan(Ln(-1)));
+    EXPECT_EQ(Ln(0), -INF);
+    EXPECT_EQ(ArcTanh(1), INF);
+    EXPECT_EQ(ArcCoth(-1), -INF);
+    EXPECT_EQ(ArcSin(1), HalfPi);
+    EXPECT_EQ(ArcCot(0), HalfPi);
+    EXPECT_GT(ArcCot(-INF), 3);  // in (0, pi): the far left end is pi
+    EXPECT_EQ(ArcTan2(0, -1), Pi);
+    EXPECT_EQ(Exp(-INF), 0);
+    EXPECT_EQ(Exp(1000), INF);
+}
+
+TEST(Powers, SpecialCases) {
+    struct Case { double base, exponent, expected; };
+    const Case power[] = {
+        {0, 0, 1}, {0, -2, DInf}, {0, 3, 0}, {-8, 0, 1}, {DNaN, 0, 1}, {2, 10, 1024}, {4, 0.5, 2},
+    };
+    for (const auto& c : power) EXPECT_EQ(Power(c.base, c.exponent), c.expected) << c.base << "^" << c.exponent;
+    EXPECT_TRUE(std::isnan(Power(-8, 1.0 / 3)));
+    EXPECT_TRUE(std::isnan(Power(-2, 2)));  // a negative base always goes through its logarithm
+    EXPECT_EQ(IntPower(2, -3), 0.125);
+    EXPECT_EQ(IntPower(0, 0), 1);
+    EXPECT_EQ(IntPower(-2, 5), -32);
+    EXPECT_EQ(IntPower(0, -1), DInf);
+    EXPECT_EQ(IntPower(2, std::numeric_limits<int>::lowest()), 0);
+    EXPECT_EQ(IntPower(1, std::numeric_limits<int>::lowest()), 1);
+
+    EXPECT_EQ(Pythag(3, 4), 5);
+    EXPECT_EQ(Pythag(0, 0), 0);
+    EXPECT_EQ(Pythag(-5, 0), 5);
+    const TSample big = std::numeric_limits<TSample>::max() / 2;
+    EXPECT_TRUE(std::isfinite(Pythag(big, big)));
+}
+
+TEST(Rounding, CeilFloorTruncAndFrac) {
+    struct Case { TSample x; int64_t ceil, floor; };
+    const int64_t indefinite = std::numeric_limits<int64_t>::lowest();
+    const Case cases[] = {
+        {static_cast<TSample>(2.1), 3, 2},   {static_cast<TSample>(-2.1), -2, -3}, {2, 2, 2},
+        {static_cast<TSample>(-0.5), 0, -1}, {0, 0, 0}, {NaN, indefinite, indefinite},
+        {INF, indefinite, indefinite},       {-INF, indefinite, indefinite},
+        {static_cast<TSample>(1e30), indefinite, indefinite},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ceil(c.x), c.ceil) << "Ceil(" << c.x << ")";
+        EXPECT_EQ(Floor(c.x), c.floor) << "Floor(" << c.x << ")";
+    }
+    double frac = 0;
+    EXPECT_EQ(TruncAndFrac(static_cast<TSample>(-2.75), frac), -2);
+    EXPECT_EQ(frac, -0.75);
+    EXPECT_EQ(TruncAndFrac(static_cast<TSample>(7.5), frac), 7);
+    EXPECT_EQ(frac, 0.5);
+    EXPECT_EQ(TruncAndFrac(NaN, frac), indefinite);
+    EXPECT_TRUE(std::isnan(frac));
+}
+
+TEST(Rounding, RemainderAngleSignAndLimit) {
+    EXPECT_EQ(Rem(-7, 3), -1);
+    EXPECT_EQ(Rem(7, -3), 1);
+    EXPECT_EQ(Rem(static_cast<TSample>(7.5), 2), static_cast<TSample>(1.5));
+    EXPECT_TRUE(std::isnan(Rem(1, 0)));
+
+    if (!TPrecisionTraits::Single) {
+        // The double pi lies just below the true pi, so +-pi stay as they are.
+        EXPECT_EQ(FixAngle(Pi), Pi);
+        EXPECT_EQ(FixAngle(-Pi), -Pi);
+    } else {
+        // The single pi lies just above it and wraps to the other end.
+        EXPECT_NEAR(std::fabs(FixAngle(Pi)), M_PI, 4 * TPrecisionTraits::Epsilon);
+    }
+    EXPECT_EQ(FixAngle(static_cast<TSample>(0.5)), static_cast<TSample>(0.5));
+    EXPECT_NEAR(FixAngle(4), 4 - 2 * M_PI, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(FixAngle(7), 7 - 2 * M_PI, 8 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(FixAngle(-100), -100 + 32 * M_PI, 128 * TPrecisionTraits::Epsilon);
+
+    EXPECT_EQ(CopySign(3, static_cast<TSample>(-0.0)), 3);
+    EXPECT_EQ(CopySign(-3, 2), 3);
+    EXPECT_EQ(CopySign(3, -2), -3);
+
+    TSample x = 5;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 3);
+    x = -1;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 0);
+    x = 2;
+    Limit(x, 0, 3);
+    EXPECT_EQ(x, 2);
+}
+
+TEST(IntegerFunctions, GcdLcmPowersOfTwoAndSigns) {
+    EXPECT_EQ(Gcd(-12, 18), 6);
+    EXPECT_EQ(Gcd(5, 0), 5);
+    EXPECT_EQ(Gcd(0, 0), 0);
+    EXPECT_EQ(Gcd(0, -7), 7);
+    EXPECT_EQ(Lcm(4, 6), 12);
+    EXPECT_EQ(Lcm(7, 5), 35);
+
+    struct Case { int n, ceil, floor; };
+    const Case cases[] = {{0, 2, 1}, {1, 2, 1}, {2, 2, 2}, {3, 4, 2}, {1024, 1024, 1024}, {1025, 2048, 1024},
+                          {-5, 2, 1}, {1 << 30, 1 << 30, 1 << 30}, {std::numeric_limits<int>::max(), 0, 1 << 30}};
+    for (const auto& c : cases) {
+        if (c.n <= (1 << 30)) {
+            EXPECT_EQ(CeilPowerOfTwo(c.n), c.ceil) << c.n;
+        }
+        EXPECT_EQ(FloorPowerOfTwo(c.n), c.floor) << c.n;
+    }
+    EXPECT_THROW(CeilPowerOfTwo((1 << 30) + 1), EIntOverflow);
+
+    EXPECT_EQ(Sgn(-3), -1);
+    EXPECT_EQ(Sgn(0), 0);
+    EXPECT_EQ(Sgn(2.5), 1);
+    EXPECT_EQ(Sgn(-0.0), 0);
+    EXPECT_EQ(Min(3, -2), -2);
+    EXPECT_EQ(Max(3, -2), 3);
+    int a = 1, b = 2;
+    Swap(a, b);
+    EXPECT_EQ(a, 2);
+    TSample s = 1, t = 2;
+    Swap(s, t);
+    EXPECT_EQ(s, 2);
+}
+
+TEST(SpecialValues, BitTestsAndEquality) {
+    EXPECT_TRUE(IsNan(DNaN));
+    EXPECT_FALSE(IsNan(DInf));
+    EXPECT_TRUE(IsInfinite(DInf));
+    EXPECT_TRUE(IsInfinite(-DInf));
+    EXPECT_FALSE(IsInfinite(DNaN));
+    EXPECT_TRUE(IsNanOrInf(DNaN));
+    EXPECT_TRUE(IsNanOrInf(-DInf));
+    EXPECT_FALSE(IsNanOrInf(std::numeric_limits<double>::max()));
+    EXPECT_TRUE(IsNan(NaN));  // the sample NaN, widened
+
+    struct Case { TSample x, y, tol; bool equal; };
+    const Case cases[] = {
+        {INF, -INF, 0, true}, {NaN, NaN, 0, true},   {1, NaN, 1, false},   {NaN, 1, 1, false},
+        {1, static_cast<TSample>(1.05), static_cast<TSample>(0.1), true},
+        {1, INF, std::numeric_limits<TSample>::max(), false}, {INF, 1, 1, false}, {INF, NaN, 1, false},
+        {1, 2, static_cast<TSample>(0.5), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsEqual(c.x, c.y, c.tol), c.equal) << c.x << " vs " << c.y;
+    EXPECT_TRUE(IsEqual(INF, -INF));
+    EXPECT_TRUE(IsEqual(NaN, NaN));
+    EXPECT_FALSE(IsEqual(1, NaN));
+    EXPECT_TRUE(IsEqual(static_cast<TSample>(0.0), static_cast<TSample>(-0.0)));
+    EXPECT_FALSE(IsEqual(1, static_cast<TSample>(1.0001)));
+
+    volatile double zero = 0;
+    volatile double q = 1 / zero;
+    (void)q;
+    ClearFPUExceptions();
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+}
+
+TEST(Tables, PrimeTable) {
+    const TIntegerArray& primes = PrimeTable();
+    ASSERT_EQ(primes.size(), 1000u);
+    EXPECT_EQ(primes.front(), 2);
+    EXPECT_EQ(primes[1], 3);
+    EXPECT_EQ(primes[999], 7919);
+    EXPECT_EQ(primes[998], 7907);
+    // The sum and the 100th and 500th primes are known values.
+    int64_t sum = 0;
+    for (int p : primes) sum += p;
+    EXPECT_EQ(sum, 3682913);
+    EXPECT_EQ(primes[99], 541);
+    EXPECT_EQ(primes[499], 3571);
+    EXPECT_TRUE(std::is_sorted(primes.begin(), primes.end()));
+}

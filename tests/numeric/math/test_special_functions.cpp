@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <numbers>
+
+#include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/special_functions.h"
+#include "numeric/math/zeta.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+
+using Real = std::function<double(const std::vector<double>&)>;
+using Cplx = std::function<TCplx(const std::vector<double>&)>;
+
+TSample S(double v) { return static_cast<TSample>(v); }
+TCplx Z(double re, double im) { return {S(re), S(im)}; }
+
+const std::map<std::string, Real> RealFunctions = {
+    {"Binomial", [](const auto& v) { return Binomial(int(v[0]), int(v[1])); }},
+    {"Beta", [](const auto& v) { return Beta(S(v[0]), S(v[1])); }},
+    {"IGamma", [](const auto& v) { return IGamma(S(v[0]), S(v[1])); }},
+    {"JGamma", [](const auto& v) { return JGamma(S(v[0]), S(v[1])); }},
+    {"GammaSer", [](const auto& v) { return GammaSer(S(v[0]), S(v[1])); }},
+    {"GammaFrac", [](const auto& v) { return GammaFrac(S(v[0]), S(v[1])); }},
+    {"BetaIncomplete", [](const auto& v) { return BetaIncomplete(S(v[0]), S(v[1]), S(v[2])); }},
+    {"Erf", [](const auto& v) { return Erf(S(v[0])); }},
+    {"Erfc", [](const auto& v) { return Erfc(S(v[0])); }},
+    {"ErfInv", [](const auto& v) { return ErfInv(S(v[0])); }},
+    {"Lerch", [](const auto& v) { return Lerch(S(v[0]), S(v[1]), S(v[2])); }},
+    {"Harmonic", [](const auto& v) { return Harmonic(int(v[0])); }},
+    {"GenHarmonic", [](const auto& v) { return GenHarmonic(int(v[0]), S(v[1])); }},
+};
+
+const std::map<std::string, Cplx> ComplexFunctions = {
+    {"IGammaC", [](const auto& v) { return IGamma(S(v[0]), Z(v[1], v[2])); }},
+    {"JGammaC", [](const auto& v) { return JGamma(S(v[0]), Z(v[1], v[2])); }},
+    {"DirichletEta", [](const auto& v) { return DirichletEta(Z(v[0], v[1]), 64); }},
+    {"RiemannZeta", [](const auto& v) { return RiemannZeta(Z(v[0], v[1]), 64); }},
+    {"DirichletLambda", [](const auto& v) { return DirichletLambda(Z(v[0], v[1]), 64); }},
+    {"DirichletBeta", [](const auto& v) { return DirichletBeta(Z(v[0], v[1])); }},
+};
+
+bool Same(double got, double expected) {
+    if (std::isnan(expected)) return std::isnan(got);
+    return got == static_cast<TSample>(expected);
+}
+
+}  // namespace
+
+TEST(SpecialFunctions, AgreeWithOracleTable) {
+    const double tol = TPrecisionTraits::SpecialTolerance;
+    const auto rows = ReadOracleTable("special_functions.txt");
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        if (auto f = RealFunctions.find(name); f != RealFunctions.end()) {
+            const double expected = row.values.back();
+            const double got = f->second(row.values);
+            EXPECT_TRUE(OracleClose(got, expected, tol))
+                << name << " (table line " << row.line << "): got " << got << ", expected " << expected;
+        } else if (auto c = ComplexFunctions.find(name); c != ComplexFunctions.end()) {
+            const size_t n = row.values.size();
+            const double er = row.values[n - 2], ei = row.values[n - 1];
+            const TCplx got = c->second(row.values);
+            const double err = std::hypot(got.Re - er, got.Im - ei);
+            EXPECT_LE(err, tol * std::hypot(er, ei))
+                << name << " (table line " << row.line << "): got " << got.Re << "," << got.Im
+                << ", expected " << er << "," << ei;
+        } else {
+            ADD_FAILURE() << "unknown function " << name << " in line " << row.line;
+        }
+    }
+}
+
+TEST(SpecialFunctions, FixedValuesAndGuards) {
+    const double big = static_cast<TSample>(special::MaxValue);
+    struct Case { const char* what; double got, expected; };
+    const Case cases[] = {
+        {"Binomial(5, -1)", Binomial(5, -1), 0},
+        {"Binomial(7, 7)", Binomial(7, 7), 1},
+        {"Binomial(7, 6)", Binomial(7, 6), 7},
+        {"Binomial(3, 5)", Binomial(3, 5), 0},
+        {"Beta(2, 3)", Beta(2, 3), S(1.0 / 12)},
+        {"IGamma(1, 2)", IGamma(1, 2), S(1 - std::exp(-2.0))},
+        {"IGamma(2.5, 0)", IGamma(2.5, 0), 0},
+        {"IGamma(0, 3)", IGamma(0, 3), 0},
+        {"JGamma(2.5, 0)", JGamma(2.5, 0), 1},
+        {"JGamma(2.5, -1)", JGamma(2.5, -1), 0},
+        {"BetaIncomplete(0.5, 3, 3)", BetaIncomplete(0.5, 3, 3), 0.5},
+        {"BetaIncomplete(1.5, 2, 3)", BetaIncomplete(1.5, 2, 3), 0},
+        {"BetaIncomplete(1, 2, 3)", BetaIncomplete(1, 2, 3), 1},
+        {"BetaIncomplete(0.3, 0, 3)", BetaIncomplete(S(0.3), 0, 3), 0},
+        {"Erfc(0)", Erfc(0), 1},
+        {"ErfInv(0)", ErfInv(0), 0},
+        {"ErfInv(1)", ErfInv(1), big},
+        {"ErfInv(-1)", ErfInv(-1), -big},
+        {"Erf(-0.8) + Erf(0.8)", Erf(S(-0.8)) + Erf(S(0.8)), 0},
+        {"Harmonic(0)", Harmonic(0), 0},
+        {"GenHarmonic(3, 1)", GenHarmonic(3, 1), S(11.0 / 6)},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    // Beta of negative arguments carries the sign of Gamma(x)·Gamma(y)/Gamma(x + y).
+    EXPECT_LT(Beta(S(-1.5), 1), 0);
+    try {
+        ErfInv(S(1.5));
+        ADD_FAILURE() << "ErfInv(1.5) did not raise";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "abs(y) > 0");
+    }
+}
+
+// Infinite and NaN arguments end the series and continued fractions at once, with the
+// limit values.
+TEST(SpecialFunctions, InfiniteAndNaNArguments) {
+    struct Case { const char* what; double got, expected; };
+    const Case cases[] = {
+        {"Erf(INF)", Erf(INF), 1},
+        {"Erf(-INF)", Erf(-INF), -1},
+        {"Erfc(INF)", Erfc(INF), 0},
+        {"Erfc(-INF)", Erfc(-INF), 2},
+        {"IGamma(2, INF)", IGamma(2, INF), 1},
+        {"JGamma(2, INF)", JGamma(2, INF), 0},
+        {"GammaSer(2, INF)", GammaSer(2, INF), 1},
+        {"GammaFrac(2, INF)", GammaFrac(2, INF), 0},
+        {"IGamma(INF, 3)", IGamma(INF, 3), 0},
+        {"JGamma(INF, 3)", JGamma(INF, 3), 1},
+        {"BetaIncomplete(0.5, INF, 2)", BetaIncomplete(S(0.5), INF, 2), 0},
+        {"BetaIncomplete(0.5, 2, INF)", BetaIncomplete(S(0.5), 2, INF), 1},
+        {"Erf(NaN)", Erf(NaN), NaN},
+        {"Erfc(NaN)", Erfc(NaN), NaN},
+        {"ErfInv(NaN)", ErfInv(NaN), NaN},
+        {"IGamma(NaN, 1)", IGamma(NaN, 1), NaN},
+        {"JGamma(2, NaN)", JGamma(2, NaN), NaN},
+        {"GammaSer(NaN, 1)", GammaSer(NaN, 1), NaN},
+        {"GammaFrac(1, NaN)", GammaFrac(1, NaN), NaN},
+        {"BetaIncomplete(NaN, 2, 3)", BetaIncomplete(NaN, 2, 3), NaN},
+        {"BetaIncomplete(0.5, INF, INF)", BetaIncomplete(S(0.5), INF, INF), NaN},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
+    const TCplx p = IGamma(2, TCplx(INF, 1));
+    EXPECT_TRUE(std::isnan(p.Re) || std::isinf(p.Re));
+    EXPECT_TRUE(IGamma(NaN, TCplx(1, 1)) == CNAN);
+}
+
+TEST(SpecialFunctions, ComplexIncompleteGammaOnTheRealAxisMatchesRealForms) {
+    const double tol = TPrecisionTraits::SpecialTolerance;
+    const double points[][2] = {{0.5, 0.3}, {2.5, 1.7}, {3, 7.5}, {7, 3}};
+    for (const auto& pt : points) {
+        const TSample a = S(pt[0]), x = S(pt[1]);
+        const TCplx p = IGamma(a, TCplx(x, 0)), q = JGamma(a, TCplx(x, 0));
+        EXPECT_TRUE(OracleClose(p.Re, IGamma(a, x), tol)) << a << "," << x;
+        EXPECT_TRUE(OracleClose(q.Re, JGamma(a, x), tol)) << a << "," << x;
+        EXPECT_NEAR(p.Im, 0, tol);
+        EXPECT_NEAR(q.Im, 0, tol);
+    }
+    EXPECT_TRUE(IGamma(2, TCplx(0, 0)) == CZero);
+    EXPECT_TRUE(JGamma(2, TCplx(0, 0)) == COne);
+}
+
+TEST(ZetaFunctions, FixedValuesAndPoles) {
+    const double tol = TPrecisionTraits::SpecialTolerance;
+    EXPECT_TRUE(DirichletEta(TCplx(1, 0), 64) == TCplx(S(std::numbers::ln2), 0));
+    EXPECT_TRUE(DirichletEta(TCplx(0, 0), 64) == TCplx(0.5, 0));
+    EXPECT_TRUE(DirichletEta(TCplx(-2, 0), 64) == CZero);
+    EXPECT_TRUE(RiemannZeta(TCplx(1, 0), 64) == CINF);
+    EXPECT_TRUE(DirichletLambda(TCplx(1, 0), 64) == CINF);
+    EXPECT_TRUE(DirichletBeta(TCplx(-1, 0)) == CZero);
+    EXPECT_TRUE(DirichletBeta(TCplx(0, 0)) == TCplx(0.5, 0));
+    EXPECT_NEAR(RiemannZeta(TCplx(2, 0), 64).Re, std::numbers::pi * std::numbers::pi / 6, 10 * tol);
+    EXPECT_NEAR(DirichletLambda(TCplx(2, 0), 64).Re, std::numbers::pi * std::numbers::pi / 8, 10 * tol);
+    EXPECT_NEAR(DirichletBeta(TCplx(1, 0)).Re, std::numbers::pi / 4, 10 * tol);
+    // Reflection keeps conjugate symmetry.
+    const TCplx z(S(-0.75), S(1.25));
+    const TCplx b = DirichletBeta(z), bc = DirichletBeta(TCplx(z.Re, -z.Im));
+    EXPECT_NEAR(b.Re, bc.Re, 10 * tol);
+    EXPECT_NEAR(b.Im, -bc.Im, 10 * tol);
+    // Too many terms for the weights to be held: NaN, no huge allocation.
+    EXPECT_TRUE(std::isnan(DirichletEta(TCplx(2, 0), 2000000000).Re));
+}
+
+TEST(ZetaFunctions, LerchStopsWhereTheSeriesDoesNotConverge) {
+    // Φ(z, s, 0) leaves out the k = 0 term: Σ_{k≥1} 0.5^k/k = ln 2.
+    EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 0), std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
+    EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 1), 2 * std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
+    const double diverging[][3] = {
+        {1.5, 2, 1},       // |z| > 1
+        {-2, 2, 1},        // |z| > 1
+        {1, 1, 1},         // harmonic series
+        {-1, -0.5, 1},     // growing alternating terms
+        {1, 1.1, 1},       // converges far too slowly to be summed
+        {0.9999999, 1, 1}, // likewise
+    };
+    for (const auto& d : diverging)
+        EXPECT_TRUE(std::isnan(Lerch(S(d[0]), S(d[1]), S(d[2])))) << d[0] << "," << d[1] << "," << d[2];
+    EXPECT_TRUE(std::isnan(Lerch(NaN, 1, 1)));
+}

@@ -1,0 +1,104 @@
+// Band storage: packing against the ab layout of scipy.linalg.solve_banded (the script
+// solves every case with it, and the symmetric positive definite ones with both triangle
+// forms of solveh_banded), unpacking back, and the refusals.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/matrix/rix.h"
+#include "tests/support/structure_reference.h"
+
+// Rows: band | SuperDiag SubDiag | dense input | band matrix.
+TEST(RixBand, PacksLikeSolveBandedAndUnpacksBack) {
+    for (const OracleRow& row : StructureRows("band")) {
+        SCOPED_TRACE(StructureRowText(row));
+        TRix dense, band, want, back;
+        const size_t at = ReadMatrix(dense, row.values, 2);
+        ReadMatrix(want, row.values, at);
+        dense.DenseToBanded(band, 1000);
+        EXPECT_EQ(band.SuperDiag(), int(row.values[0]));
+        EXPECT_EQ(band.SubDiag(), int(row.values[1]));
+        EXPECT_TRUE(SameMatrix(band, want));
+        if (!dense.Complex() && dense.Rows() == dense.Cols()) {
+            back.BandedToDense(band);
+            EXPECT_TRUE(SameMatrix(back, dense));
+        }
+    }
+}
+
+TEST(RixBand, WidthsOfDiagonalZeroAndTinyElements) {
+    TRix a, b;
+    // A zero matrix: no diagonals besides the main one, all 0.
+    a.Size(3, 4, false);
+    a.SetZero();
+    a.DenseToBanded(b, 0);
+    EXPECT_EQ(b.SuperDiag(), 0);
+    EXPECT_EQ(b.SubDiag(), 0);
+    TRix zero;
+    zero.Size(1, 4, false);
+    zero.SetZero();
+    EXPECT_TRUE(SameMatrix(b, zero));
+    // A complex element whose squared magnitude underflows still counts.
+    const TSample tiny = std::numeric_limits<TSample>::min();
+    a.Size(3, 3, true);
+    a.SetZero();
+    a.CValues(2, 0) = TCplx(tiny, 0);
+    a.CValues(0, 1) = TCplx(0, -tiny);
+    a.DenseToBanded(b, 100);
+    EXPECT_EQ(b.SuperDiag(), 1);
+    EXPECT_EQ(b.SubDiag(), 2);
+    EXPECT_TRUE(At(b, 3, 0) == TCplx(tiny, 0));
+    EXPECT_TRUE(At(b, 0, 1) == TCplx(0, -tiny));
+}
+
+TEST(RixBand, ElementLimitLeavesTheMainDiagonalOut) {
+    TRix a, b;
+    SetRows(a, {{1, 2, 0, 0}, {3, 4, 5, 0}, {0, 6, 7, 8}, {0, 0, 9, 10}});
+    SetRows(b, {{42}});
+    b.SetSuperDiag(5);
+    ExpectRaises<EKorvaneException>([&] { a.DenseToBanded(b, 7); }, "(SuperDiag+SubDiag)*Cols > MaxElemCount");
+    EXPECT_EQ(b.Rows(), 1);
+    EXPECT_EQ(b.SuperDiag(), 5);
+    EXPECT_EQ(b(0, 0), 42);
+    a.DenseToBanded(b, 8);
+    EXPECT_EQ(b.Rows(), 3);
+    EXPECT_EQ(b(0, 0), 0);
+    EXPECT_EQ(b(2, 3), 0);
+}
+
+TEST(RixBand, SelfAsSourceOrDestination) {
+    TRix a, want, dense;
+    SetRows(a, {{1, 2, 0}, {3, 4, 5}, {0, 6, 7}});
+    dense.Copy(a);
+    a.DenseToBanded(want, 100);
+    a.DenseToBanded(a, 100);
+    EXPECT_TRUE(SameMatrix(a, want));
+    EXPECT_EQ(a.SuperDiag(), 1);
+    a.BandedToDense(a);
+    EXPECT_TRUE(SameMatrix(a, dense));
+}
+
+TEST(RixBand, UnpackingRefusals) {
+    TRix band, self;
+    SetRows(self, {{9}});
+    SetCplxRows(band, {{TCplx(1, 1), TCplx(2, 0)}});
+    ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "A.Complex = True");
+    // A band matrix whose row count disagrees with its widths is refused, in both
+    // directions, before Self changes.
+    SetRows(band, {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}});
+    band.SetSuperDiag(1);
+    band.SetSubDiag(1);
+    ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "SubDiag+SuperDiag+1 <> Rows");
+    band.SetSubDiag(3);
+    ExpectRaises<EKorvaneException>([&] { self.BandedToDense(band); }, "SubDiag+SuperDiag+1 <> Rows");
+    EXPECT_EQ(self.Rows(), 1);
+    EXPECT_EQ(self(0, 0), 9);
+    // With widths that match, the corners of the layout are not read.
+    band.SetSubDiag(2);
+    self.BandedToDense(band);
+    TRix want;
+    // Band row k holds diagonal r - c = k - 1: (0,1) from row 0, (1,0) from row 2, ...
+    SetRows(want, {{5, 2, 0, 0}, {9, 6, 3, 0}, {13, 10, 7, 4}, {0, 14, 11, 8}});
+    EXPECT_TRUE(SameMatrix(self, want));
+}

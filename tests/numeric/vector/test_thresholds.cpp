@@ -1,0 +1,272 @@
+// Thresholds with replacement values (ThresholdLT, ThresholdGT, ThresholdGT_LT): every
+// form against numpy.where references (tools/numeric/thresholds_differences_reference.py), the argument checks
+// in their order, and the kernels' strict comparisons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/kernels/threshold.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
+#include "tests/support/oracle_table.h"
+#include "tests/support/vec_values.h"
+
+namespace {
+
+using Values = std::vector<double>;
+
+// NaN equals NaN; otherwise exact (every reference value is exact in both builds).
+void ExpectSame(const Values& got, const Values& expected, const std::string& what) {
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(got[i])) << what << " at " << i;
+        else
+            EXPECT_EQ(got[i], static_cast<TSample>(expected[i])) << what << " at " << i;
+    }
+}
+
+// Runs one operation in all four forms (in place, in place on a range, from Vec, from a
+// range of Vec into a range of Self) and compares each with the reference. The range
+// forms work on the middle of a vector padded with one sentinel element at each end.
+void CheckAllForms(const Values& input, const Values& expected, bool complex,
+                   const std::function<void(TKorvane&)>& inPlace,
+                   const std::function<void(TKorvane&, int, int)>& inPlaceRange,
+                   const std::function<void(TKorvane&, const TKorvane&)>& fromVec,
+                   const std::function<void(TKorvane&, const TKorvane&, int, int, int)>& fromVecRange,
+                   const std::string& what) {
+    const int parts = complex ? 2 : 1;
+    const Values sentinel(parts, 42.0);
+    Values padded = sentinel;
+    padded.insert(padded.end(), input.begin(), input.end());
+    padded.insert(padded.end(), sentinel.begin(), sentinel.end());
+    Values paddedExpected = sentinel;
+    paddedExpected.insert(paddedExpected.end(), expected.begin(), expected.end());
+    paddedExpected.insert(paddedExpected.end(), sentinel.begin(), sentinel.end());
+    const int n = static_cast<int>(input.size()) / parts;
+
+    TVec v;
+    SetVector(v, input, complex);
+    inPlace(v);
+    ExpectSame(StoredValues(v), expected, what + " in place");
+
+    SetVector(v, padded, complex);
+    inPlaceRange(v, 1, n);
+    ExpectSame(StoredValues(v), paddedExpected, what + " in place on a range");
+
+    TVec src, dst;
+    SetVector(src, input, complex);
+    SetVector(dst, {1, 2, 3});
+    fromVec(dst, src);
+    EXPECT_EQ(dst.Complex(), complex) << what;
+    ExpectSame(StoredValues(dst), expected, what + " from Vec");
+
+    // Vec's range starts at 0, Self's at 1; Len = -1 runs to Self's end.
+    SetVector(src, Values(input.begin(), input.end()), complex);
+    SetVector(dst, Values(padded.begin(), padded.end() - parts), complex);
+    fromVecRange(dst, src, 0, 1, -1);
+    ExpectSame(StoredValues(dst), Values(paddedExpected.begin(), paddedExpected.end() - parts),
+               what + " from a range of Vec");
+}
+
+Values Slice(const std::vector<double>& v, size_t from, size_t count) {
+    return Values(v.begin() + from, v.begin() + from + count);
+}
+
+}  // namespace
+
+TEST(Thresholds, AgreeWithNumpyWhere) {
+    int checked = 0;
+    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+        const std::string kind = row.words.empty() ? "" : row.words[0];
+        const std::vector<double>& r = row.values;
+        const std::string what = kind + " (line " + std::to_string(row.line) + ")";
+        if (kind == "lt" || kind == "gt") {
+            const TSample level = r[0], value = r[1];
+            const size_t n = static_cast<size_t>(r[2]);
+            const bool lt = kind == "lt";
+            CheckAllForms(
+                Slice(r, 3, n), Slice(r, 3 + n, n), false,
+                [&](TKorvane& s) { lt ? s.ThresholdLT(level, value) : s.ThresholdGT(level, value); },
+                [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, value, i, l) : s.ThresholdGT(level, value, i, l); },
+                [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, value) : s.ThresholdGT(x, level, value); },
+                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
+                    lt ? s.ThresholdLT(x, level, value, xi, i, l) : s.ThresholdGT(x, level, value, xi, i, l);
+                },
+                what);
+            ++checked;
+        } else if (kind == "gtlt") {
+            const TSample gt = r[0], gtv = r[1], lt = r[2], ltv = r[3];
+            const size_t n = static_cast<size_t>(r[4]);
+            CheckAllForms(
+                Slice(r, 5, n), Slice(r, 5 + n, n), false, [&](TKorvane& s) { s.ThresholdGT_LT(gt, gtv, lt, ltv); },
+                [&](TKorvane& s, int i, int l) { s.ThresholdGT_LT(gt, gtv, lt, ltv, i, l); },
+                [&](TKorvane& s, const TKorvane& x) { s.ThresholdGT_LT(x, gt, gtv, lt, ltv); },
+                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) { s.ThresholdGT_LT(x, gt, gtv, lt, ltv, xi, i, l); },
+                what);
+            ++checked;
+        } else if (kind == "clt" || kind == "cgt") {
+            const TSample level = r[0];
+            const TCplx value(r[1], r[2]);
+            const size_t n = static_cast<size_t>(r[3]);
+            const bool lt = kind == "clt";
+            const Values in = Slice(r, 4, 2 * n), expected = Slice(r, 4 + 2 * n, 2 * n);
+            CheckAllForms(
+                in, expected, true, [&](TKorvane& s) { lt ? s.ThresholdLT(level, value) : s.ThresholdGT(level, value); },
+                [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, value, i, l) : s.ThresholdGT(level, value, i, l); },
+                [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, value) : s.ThresholdGT(x, level, value); },
+                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
+                    lt ? s.ThresholdLT(x, level, value, xi, i, l) : s.ThresholdGT(x, level, value, xi, i, l);
+                },
+                what + " complex value");
+            if (value.Im == 0) {
+                // A real value on complex data stands for (value, 0).
+                const TSample rv = value.Re;
+                CheckAllForms(
+                    in, expected, true, [&](TKorvane& s) { lt ? s.ThresholdLT(level, rv) : s.ThresholdGT(level, rv); },
+                    [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, rv, i, l) : s.ThresholdGT(level, rv, i, l); },
+                    [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, rv) : s.ThresholdGT(x, level, rv); },
+                    [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
+                        lt ? s.ThresholdLT(x, level, rv, xi, i, l) : s.ThresholdGT(x, level, rv, xi, i, l);
+                    },
+                    what + " real value");
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0) << "no threshold records in the table";
+}
+
+TEST(Thresholds, SmallCases) {
+    TVec v;
+    SetVector(v, {-1, 0, 2});
+    v.ThresholdLT(0, 0);
+    EXPECT_EQ(StoredValues(v), (Values{0, 0, 2}));  // 0 is not below 0
+    SetVector(v, {0, 1, 3, 4}, true);
+    v.ThresholdGT(1, 5);
+    EXPECT_EQ(StoredValues(v), (Values{0, 1, 5, 0}));  // |i| = 1 stays, |3+4i| = 5 goes
+    SetVector(v, {-3, 0.5, 3});
+    v.ThresholdGT_LT(1, 1, -1, -1);
+    EXPECT_EQ(StoredValues(v), (Values{-1, 0.5, 1}));
+    // Equal levels are accepted.
+    SetVector(v, {-3, 0.5, 3});
+    v.ThresholdGT_LT(0.5, 9, 0.5, -9);
+    EXPECT_EQ(StoredValues(v), (Values{-9, 0.5, 9}));
+    // From a complex Vec: Self becomes complex, small magnitudes become 0 + 0i.
+    TVec src, dst;
+    SetVector(src, {0.5, 0.5, 2, 0, 0, -0.75}, true);
+    dst.ThresholdLT(src, 1, 0);
+    EXPECT_TRUE(dst.Complex());
+    EXPECT_EQ(StoredValues(dst), (Values{0, 0, 2, 0, 0, 0}));
+    // A NaN level replaces nothing; an infinite value is stored like any other.
+    SetVector(v, {-1, 1});
+    v.ThresholdLT(NaN, 7);
+    EXPECT_EQ(StoredValues(v), (Values{-1, 1}));
+    v.ThresholdGT(0, INF);
+    EXPECT_EQ(StoredValues(v), (Values{-1, INF}));
+    // Matrices are thresholded over all their elements, and keep their shape.
+    TRix m;
+    m.Size(2, 2);
+    SetStored(m, {1, 5, -5, 2});
+    TRix r;
+    r.ThresholdGT(m, 2, 0);
+    EXPECT_EQ(r.Rows(), 2);
+    EXPECT_EQ(StoredValues(r), (Values{1, 0, -5, 2}));
+}
+
+TEST(Thresholds, EmptyObjects) {
+    TVec v, c, src;
+    v.ThresholdLT(1, 2).ThresholdGT(1, 2).ThresholdGT_LT(1, 2, 0, 3);
+    EXPECT_EQ(v.Length(), 0);
+    c.Size(0, true);
+    c.ThresholdLT(1, TCplx(1, 1)).ThresholdGT(1, TCplx(1, 1), 0, -1);
+    EXPECT_EQ(c.Length(), 0);
+    SetVector(src, {1});
+    v.ThresholdLT(src, 1, 2, 0, 0, 0);
+    EXPECT_EQ(v.Length(), 0);
+}
+
+TEST(Thresholds, ChecksInOrder) {
+    TVec real, cplx, other;
+    SetVector(real, {1, 2, 3});
+    SetVector(cplx, {1, 2, 3, 4}, true);
+    SetVector(other, {1, 2, 3});
+    using E = EKorvaneInvalidArgument;
+    ExpectRaises<E>([&] { real.ThresholdLT(real, 0, 0); }, "TKorvane.ThresholdLT: Vec = Self");
+    ExpectRaises<E>([&] { real.ThresholdGT(real, 0, 0); }, "TKorvane.ThresholdGT: Vec = Self");
+    ExpectRaises<EKorvaneRangeError>([&] { real.ThresholdLT(0, 0, 2, 2); },
+                                     "Self params out of range: Index: 2, Len: 2,Length: 3");
+    ExpectRaises<E>([&] { real.ThresholdLT(real, 0, 0, 0, 0, 1); }, "Invalid params: X is equal to Self");
+    ExpectRaises<E>([&] { real.ThresholdLT(cplx, 0, 0, 0, 0, 1); }, "TKorvane.ThresholdLT: Vec.Complex <> Complex");
+    ExpectRaises<E>([&] { real.ThresholdGT(cplx, 0, 0, 0, 0, 1); }, "TKorvane.ThresholdGT: Vec.Complex <> Complex");
+    // ThresholdGT_LT.
+    ExpectRaises<E>([&] { cplx.ThresholdGT_LT(1, 1, 0, 0); }, "TKorvane.ThresholdGT_LT: Self is Complex");
+    ExpectRaises<E>([&] { real.ThresholdGT_LT(0, 9, 1, -9); }, "TKorvane.ThresholdGT_LT: LTLevel > GTLevel");
+    ExpectRaises<EKorvaneRangeError>([&] { real.ThresholdGT_LT(0, 9, 1, -9, 1, 5); },
+                                     "Self params out of range: Index: 1, Len: 5,Length: 3");
+    ExpectRaises<E>([&] { other.ThresholdGT_LT(real, 0, 9, 1, -9); }, "TKorvane.ThresholdGT_LT: LTLevel > GTLevel");
+    ExpectRaises<E>([&] { other.ThresholdGT_LT(cplx, 0, 9, 1, -9); }, "TKorvane.ThresholdGT_LT: Vec is Complex");
+    ExpectRaises<E>([&] { real.ThresholdGT_LT(real, 1, 1, 0, 0); }, "TKorvane.ThresholdGT_LT: Vec = Self");
+    // The range form tests its arguments before the ranges, Vec = Self first.
+    ExpectRaises<E>([&] { real.ThresholdGT_LT(real, 1, 1, 0, 0, 0, 0, 99); }, "TKorvane.ThresholdGT_LT: Vec = Self");
+    ExpectRaises<E>([&] { cplx.ThresholdGT_LT(other, 1, 1, 0, 0, 0, 0, 99); }, "TKorvane.ThresholdGT_LT: Self is Complex");
+    ExpectRaises<E>([&] { other.ThresholdGT_LT(cplx, 1, 1, 0, 0, 0, 0, 99); }, "TKorvane.ThresholdGT_LT: Vec is Complex");
+    ExpectRaises<E>([&] { other.ThresholdGT_LT(real, 0, 1, 1, 0, 0, 0, 99); }, "TKorvane.ThresholdGT_LT: LTLevel > GTLevel");
+    ExpectRaises<EKorvaneRangeError>([&] { other.ThresholdGT_LT(real, 1, 1, 0, 0, 0, 0, 99); },
+                                     "X params out of range: xIndex: 0, Len: 99,X.Length: 3");
+    // Complex values need complex data; the in-place form names itself ThresholdLTV.
+    ExpectRaises<E>([&] { real.ThresholdLT(2, TCplx(7, 7)); }, "TKorvane.ThresholdLTV: Self is not Complex");
+    ExpectRaises<E>([&] { real.ThresholdLT(2, TCplx(7, 7), 0, 1); }, "TKorvane.ThresholdLT: Self is not Complex");
+    ExpectRaises<E>([&] { real.ThresholdGT(2, TCplx(7, 7)); }, "TKorvane.ThresholdGT: Self is not Complex");
+    ExpectRaises<E>([&] { real.ThresholdGT(2, TCplx(7, 7), 0, 1); }, "TKorvane.ThresholdGT: Self is not Complex");
+    ExpectRaises<E>([&] { cplx.ThresholdLT(cplx, 2, TCplx(7, 7)); }, "TKorvane.ThresholdLT: Vec = Self");
+    ExpectRaises<E>([&] { other.ThresholdLT(real, 2, TCplx(7, 7)); }, "TKorvane.ThresholdLT: Vec is not Complex");
+    ExpectRaises<E>([&] { other.ThresholdGT(real, 2, TCplx(7, 7)); }, "TKorvane.ThresholdGT: Vec is not Complex");
+    ExpectRaises<E>([&] { other.ThresholdLT(cplx, 2, TCplx(7, 7), 0, 0, 1); }, "TKorvane.ThresholdLT: Self is not Complex");
+    TVec c2;
+    SetVector(c2, {0, 0}, true);
+    ExpectRaises<E>([&] { c2.ThresholdGT(real, 2, TCplx(7, 7), 0, 0, 1); }, "TKorvane.ThresholdGT: Vec is not Complex");
+    // Nothing was changed by the refused calls.
+    EXPECT_EQ(StoredValues(real), (Values{1, 2, 3}));
+    EXPECT_EQ(StoredValues(other), (Values{1, 2, 3}));
+}
+
+TEST(Thresholds, ChecksOff) {
+    // Without the checks the kind of data is the caller's: a complex value on real data
+    // stores its real part, and the band on complex data acts on both parts.
+    TVec v;
+    SetVector(v, {-1, 3});
+    v.SetConditionCheck(false);
+    v.ThresholdLT(0, TCplx(7, 8));
+    EXPECT_EQ(StoredValues(v), (Values{7, 3}));
+    TVec c;
+    SetVector(c, {-3, 0.5, 3, -0.5}, true);
+    c.SetConditionCheck(false);
+    c.ThresholdGT_LT(1, 1, -1, -1);
+    EXPECT_EQ(StoredValues(c), (Values{-1, 0.5, 1, -0.5}));
+    // Reversed levels are not refused: the lower test comes first.
+    c.ThresholdGT_LT(0, 5, 1, -5, 0, -1);
+    EXPECT_EQ(StoredValues(c), (Values{-5, -5, 5, -5}));
+}
+
+TEST(ThresholdKernels, StatusAndAliasing) {
+    TSample a[3] = {1, 2, 3};
+    EXPECT_EQ(kernels::ThresholdLTVal(a, a, -1, TSample(0), TSample(0)), kernels::StsSizeErr);
+    EXPECT_EQ(kernels::ThresholdGTVal(static_cast<const TSample*>(nullptr), a, 1, TSample(0), TSample(0)),
+              kernels::StsNullPtrErr);
+    EXPECT_EQ(kernels::ThresholdLTValGTVal(a, a, 3, TSample(1.5), TSample(0), TSample(2.5), TSample(9)),
+              kernels::StsNoErr);
+    EXPECT_EQ(a[0], 0);
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(a[2], 9);
+    // Magnitudes are taken without overflow: |(big, big)| is below the largest sample.
+    const TSample big = std::numeric_limits<TSample>::max() / 2;
+    TCplx z[1] = {TCplx(big, big)};
+    kernels::ThresholdGTVal(z, z, 1, std::numeric_limits<TSample>::max(), TCplx(0, 0));
+    EXPECT_EQ(z[0].Re, big);
+}

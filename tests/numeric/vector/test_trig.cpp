@@ -1,0 +1,615 @@
+// Trigonometric and hyperbolic members with their reciprocals and inverses, against
+// numpy and mpmath (tools/numeric/powers_trig_rounding_reference.py) on real and complex data and on the
+// branch cuts; large arguments of the complex quotients; ArcTan2, SinCos, SinhCosh;
+// conjugation and multiplication by i; their checks; the vector kernels against the C
+// library and the complex scalar functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/korvane_test_support.h"
+#include "numeric/core/controller.h"
+#include "numeric/math/cplx_math.h"
+#include "numeric/kernels/vmath_trig.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/math/scalar_math.h"
+#include "numeric/vector/vec.h"
+#include "tests/support/powers_trig_rounding_reference.h"
+
+using namespace powers_trig_rounding;
+
+namespace {
+
+struct TMember {
+    std::string Name;
+    std::function<void(TKorvane&)> InPlace;
+    std::function<void(TKorvane&, int, int)> Range;
+    std::function<void(TKorvane&, const TKorvane&)> From;
+    std::function<void(TKorvane&, const TKorvane&, int, int, int)> FromRange;
+    bool Inverse;  // has rows on the branch cuts
+};
+
+#define MEMBER(Name, Inverse)                                                                                \
+    TMember {                                                                                                \
+        #Name, [](TKorvane& s) { s.Name(); }, [](TKorvane& s, int i, int n) { s.Name(i, n); },               \
+            [](TKorvane& s, const TKorvane& x) { s.Name(x); },                                               \
+            [](TKorvane& s, const TKorvane& x, int xi, int i, int n) { s.Name(x, xi, i, n); }, Inverse       \
+    }
+
+const std::vector<TMember>& Members() {
+    static const std::vector<TMember> members = {
+        MEMBER(Sin, false),     MEMBER(Cos, false),     MEMBER(Tan, false),     MEMBER(Cot, false),
+        MEMBER(Sec, false),     MEMBER(Csc, false),     MEMBER(ArcSin, true),   MEMBER(ArcCos, true),
+        MEMBER(ArcTan, true),   MEMBER(ArcCot, true),   MEMBER(ArcSec, true),   MEMBER(ArcCsc, true),
+        MEMBER(Sinh, false),    MEMBER(Cosh, false),    MEMBER(Tanh, false),    MEMBER(Coth, false),
+        MEMBER(Sech, false),    MEMBER(Csch, false),    MEMBER(ArcSinh, true),  MEMBER(ArcCosh, true),
+        MEMBER(ArcTanh, true),  MEMBER(ArcCoth, true),  MEMBER(ArcSech, true),  MEMBER(ArcCsch, true),
+    };
+    return members;
+}
+
+// v := the values (real or complex).
+TVec& Set(TVec& v, std::initializer_list<TSample> values) {
+    v.Size(static_cast<int>(values.size()));
+    int i = 0;
+    for (TSample x : values) v.Values()[i++] = x;
+    return v;
+}
+
+TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
+    v.Size(static_cast<int>(values.size()), true);
+    int i = 0;
+    for (const TCplx& z : values) v.CValues()[i++] = z;
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Against the table
+
+TEST(TrigOracle, EveryMemberInItsFourFormsOnRealAndComplexData) {
+    const int poolInUse = Controller().Pool(0).Vec->CacheUsed();
+    for (const TMember& m : Members()) {
+        std::vector<std::string> kinds = {"r", "c"};
+        if (m.Inverse) kinds.push_back("cut");
+        for (const std::string& kind : kinds) {
+            const TRef& input = Ref("input " + kind);
+            const TRef& expected = Ref(m.Name + " " + kind);
+            const std::string what = m.Name + " " + kind;
+            const int n = input.Count;
+            TVec x, self, padded;
+            Fill(x, input);
+
+            self.Size(3, !input.Complex);
+            m.From(self, x);
+            ExpectRef(self, expected, 0, what + " (X)");
+
+            Fill(self, input);
+            m.InPlace(self);
+            ExpectRef(self, expected, 0, what + " ()");
+
+            Fill(self, input, 1, 2);
+            m.Range(self, 1, n);
+            ExpectRef(self, expected, 1, what + " (Index, Len)");
+            ExpectPads(self, 1, 2, what + " (Index, Len)");
+
+            Fill(padded, input, 2, 0);
+            Fill(self, input, 1, 0);
+            m.FromRange(self, padded, 2, 1, -1);
+            ExpectRef(self, expected, 1, what + " (X, XIndex, Index, -1)");
+            ExpectPads(self, 1, 0, what + " (X, XIndex, Index, -1)");
+        }
+    }
+    EXPECT_EQ(Controller().Pool(0).Vec->CacheUsed(), poolInUse) << "temporaries not returned";
+}
+
+TEST(TrigOracle, ArcTan2OfTwoVectors) {
+    TVec y, x, self;
+    Fill(y, Ref("input atan2_y"));
+    Fill(x, Ref("input atan2_x"));
+    self.ArcTan2(y, x);
+    ExpectRef(self, Ref("ArcTan2 r"), 0, "ArcTan2");
+    // The range form, from offsets of both sources into Self's second element on.
+    TVec yp, xp;
+    Fill(yp, Ref("input atan2_y"), 1, 0);
+    Fill(xp, Ref("input atan2_x"), 3, 0);
+    self.Size(x.Length() + 1);
+    self.Values()[0] = 5;
+    self.ArcTan2(yp, xp, 1, 3, 1, -1);
+    ExpectRef(self, Ref("ArcTan2 r"), 1, "ArcTan2 range");
+    EXPECT_EQ(self.Values()[0], 5);
+}
+
+// ---------------------------------------------------------------------------------
+// Large arguments of the complex quotients: ±i and ±1 instead of NaN
+
+TEST(TrigValues, TangentsOfLargeArgumentsReachTheirLimits) {
+    TVec z;
+    Set(z, {TCplx(0.5, 1000), TCplx(-2, -1000), TCplx(0, 20000), TCplx(3, 50)});
+    TVec t;
+    t.Tan(z);
+    EXPECT_TRUE(t.CValues()[0] == TCplx(0, 1));
+    EXPECT_TRUE(t.CValues()[1] == TCplx(0, -1));
+    EXPECT_TRUE(t.CValues()[2] == TCplx(0, 1));
+    EXPECT_EQ(t.CValues()[3].Im, 1);
+    t.Cot(z);
+    EXPECT_TRUE(t.CValues()[0] == TCplx(0, -1));
+    EXPECT_TRUE(t.CValues()[1] == TCplx(0, 1));
+
+    TVec w;
+    Set(w, {TCplx(1000, 0.5), TCplx(-1000, 2), TCplx(20000, 0), TCplx(-710, -1)});
+    t.Tanh(w);
+    EXPECT_TRUE(t.CValues()[0] == TCplx(1, 0));
+    EXPECT_TRUE(t.CValues()[1] == TCplx(-1, 0));
+    EXPECT_TRUE(t.CValues()[2] == TCplx(1, 0));
+    EXPECT_TRUE(t.CValues()[3] == TCplx(-1, 0));
+    t.Coth(w);
+    EXPECT_TRUE(t.CValues()[0] == TCplx(1, 0));
+    EXPECT_TRUE(t.CValues()[1] == TCplx(-1, 0));
+
+    // The reciprocal members vanish instead of becoming NaN; the growing functions keep
+    // their exact zero parts.
+    TVec s;
+    s.Sec(z);
+    EXPECT_TRUE(s.CValues()[0] == TCplx(0, 0));
+    s.Csch(w);
+    EXPECT_TRUE(s.CValues()[0] == TCplx(0, 0));
+    TVec axis;
+    Set(axis, {TCplx(0, 800)});
+    s.Sin(axis);
+    EXPECT_TRUE(s.CValues()[0] == TCplx(0, INF));
+    s.Cos(axis);
+    EXPECT_EQ(s.CValues()[0].Re, INF);
+    EXPECT_EQ(s.CValues()[0].Im, 0);
+}
+
+TEST(TrigValues, ComplexKernelsAgreeWithTheScalarFunctions) {
+    // The guarded scalar forms of numeric/math/cplx_math.h over a wide spread of arguments,
+    // including the region where the plain quotient overflows.
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> part(-8, 8), big(-3000, 3000);
+    const int n = 600;
+    std::vector<TCplx> z(n), got(n);
+    for (int i = 0; i < n; ++i) {
+        const bool large = i % 3 == 0;
+        z[i] = TCplx(static_cast<TSample>(part(gen)), static_cast<TSample>(large ? big(gen) : part(gen)));
+    }
+    struct TPair {
+        const char* Name;
+        kernels::Status (*Kernel)(const TCplx*, TCplx*, int);
+        TCplx (*Scalar)(const TCplx&);
+        bool SwapParts;  // the hyperbolic function grows with the real part
+    };
+    const TPair pairs[] = {
+        {"Tan", kernels::Tan, ::Tan, false},     {"Cot", kernels::Cot, ::Cot, false},
+        {"Tanh", kernels::Tanh, ::Tanh, true},   {"Coth", kernels::Coth, ::Coth, true},
+        {"Sin", kernels::Sin, ::Sin, false},     {"Cosh", kernels::Cosh, ::Cosh, true},
+        {"Sec", kernels::Sec, ::Sec, false},     {"Csch", kernels::Csch, ::Csch, true},
+        {"ArcSin", kernels::ArcSin, ::ArcSin, false}, {"ArcTan", kernels::ArcTan, ::ArcTan, false},
+        {"ArcSinh", kernels::ArcSinh, ::ArcSinh, false}, {"ArcTanh", kernels::ArcTanh, ::ArcTanh, false},
+    };
+    for (const TPair& p : pairs) {
+        std::vector<TCplx> args = z;
+        if (p.SwapParts)
+            for (TCplx& a : args) a = TCplx(a.Im, a.Re);
+        ASSERT_EQ(p.Kernel(args.data(), got.data(), n), kernels::StsNoErr);
+        for (int i = 0; i < n; ++i) {
+            const TCplx want = p.Scalar(args[i]);
+            ASSERT_TRUE(CplxClose(got[i], want.Re, want.Im, 4 * TPrecisionTraits::Tolerance))
+                << p.Name << "(" << args[i].Re << ", " << args[i].Im << "): got (" << got[i].Re << ", " << got[i].Im
+                << "), scalar (" << want.Re << ", " << want.Im << ")";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Values named by the members' descriptions
+
+TEST(TrigValues, CasesOfTheMembers) {
+    const double tol = 4 * TPrecisionTraits::Epsilon;
+    TVec i1;
+    Set(i1, {TCplx(0, 1)});
+    TVec r;
+    r.Sin(i1);
+    EXPECT_EQ(r.CValues()[0].Re, 0);
+    EXPECT_NEAR(r.CValues()[0].Im, 1.1752011936438014, tol);
+    r.Cos(i1);
+    EXPECT_NEAR(r.CValues()[0].Re, 1.5430806348152437, 2 * tol);
+    EXPECT_EQ(r.CValues()[0].Im, 0);
+
+    // On the cut the imaginary part takes the sign of 0 − 2i: negative.
+    TVec two;
+    Set(two, {TCplx(2, 0)});
+    r.ArcSin(two);
+    EXPECT_NEAR(r.CValues()[0].Re, HalfPi, tol);
+    EXPECT_NEAR(r.CValues()[0].Im, -1.3169578969248166, 2 * tol);
+    r.ArcCos(two);
+    EXPECT_NEAR(r.CValues()[0].Re, 0, tol);
+    EXPECT_NEAR(r.CValues()[0].Im, 1.3169578969248166, 2 * tol);
+    TVec real2;
+    Set(real2, {2, -1, 0.5});
+    r.ArcCos(real2);
+    EXPECT_FALSE(r.Complex());
+    EXPECT_TRUE(std::isnan(r.Values()[0]));
+    EXPECT_NEAR(r.Values()[1], Pi, tol);
+    r.ArcCosh(real2);
+    EXPECT_NEAR(r.Values()[0], 1.3169578969248166, 2 * tol);
+    EXPECT_TRUE(std::isnan(r.Values()[2]));
+    r.ArcTanh(real2);
+    EXPECT_TRUE(std::isnan(r.Values()[0]));
+    EXPECT_EQ(r.Values()[1], -INF);
+
+    TVec quarter;
+    Set(quarter, {Pi / 4, 0});
+    r.Cot(quarter);
+    EXPECT_NEAR(r.Values()[0], 1, tol);
+    EXPECT_EQ(r.Values()[1], INF);
+    r.Csc(quarter);
+    EXPECT_EQ(r.Values()[1], INF);
+}
+
+TEST(TrigValues, ArcTan2SizesLikeAMatrixY) {
+    TVec y, x;
+    Set(y, {1, -1});
+    Set(x, {-1, -1});
+    TVec self;
+    self.ArcTan2(y, x);
+    EXPECT_NEAR(self.Values()[0], 3 * Pi / 4, 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(self.Values()[1], -3 * Pi / 4, 4 * TPrecisionTraits::Epsilon);
+
+    TRix ym, out;
+    ym.Size(1, 2);
+    ym.Values()[0] = 1, ym.Values()[1] = -1;
+    out.ArcTan2(ym, x);
+    EXPECT_EQ(out.Rows(), 1);
+    EXPECT_EQ(out.Cols(), 2);
+    TVec v;
+    v.ArcTan2(x, ym);  // a vector Y: Self sized like X, a matrix (a vector takes its length)
+    EXPECT_EQ(v.Length(), 2);
+}
+
+TEST(TrigValues, SinCosAndSinhCosh) {
+    TVec self;
+    Set(self, {0, 800, -1.5});
+    TVec a, b;
+    self.SinhCosh(a, b);
+    EXPECT_EQ(a.Values()[0], 0);
+    EXPECT_EQ(a.Values()[1], INF);
+    EXPECT_EQ(b.Values()[0], 1);
+    EXPECT_EQ(b.Values()[1], INF);
+    EXPECT_NEAR(a.Values()[2], std::sinh(-1.5), 4 * TPrecisionTraits::Epsilon * 3);
+    EXPECT_NEAR(b.Values()[2], std::cosh(-1.5), 4 * TPrecisionTraits::Epsilon * 3);
+
+    self.SinCos(a, b);
+    EXPECT_EQ(a.Values()[0], 0);
+    EXPECT_EQ(b.Values()[0], 1);
+    EXPECT_NEAR(a.Values()[2], std::sin(-1.5), 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(b.Values()[2], std::cos(-1.5), 4 * TPrecisionTraits::Epsilon);
+
+    // Ranges: Self[1..2] into a[0..1] and b[2..3]; nothing is resized.
+    a.Size(2);
+    b.Size(4);
+    b.SetZero();
+    self.SinhCosh(a, b, 0, 2, 1, 2);
+    EXPECT_EQ(a.Values()[0], INF);
+    EXPECT_EQ(b.Values()[1], 0);
+    EXPECT_EQ(b.Values()[2], INF);
+    EXPECT_NEAR(b.Values()[3], std::cosh(-1.5), 12 * TPrecisionTraits::Epsilon);
+    self.SinCos(a, b, 1, 0, 2, -1);
+    EXPECT_NEAR(a.Values()[1], std::sin(-1.5), 4 * TPrecisionTraits::Epsilon);
+    EXPECT_NEAR(b.Values()[0], std::cos(-1.5), 4 * TPrecisionTraits::Epsilon);
+    EXPECT_EQ(b.Length(), 4);
+}
+
+// ---------------------------------------------------------------------------------
+// Checks
+
+TEST(TrigChecks, MessagesOfEveryMember) {
+    for (const TMember& m : Members()) {
+        SCOPED_TRACE(m.Name);
+        TVec self, cplx, shortVec;
+        self.Size(4);
+        cplx.Size(4, true);
+        shortVec.Size(2);
+        ExpectRaises<EKorvaneInvalidArgument>([&] { m.From(self, self); }, m.Name + ": X = Self");
+        ExpectRaises<EKorvaneInvalidArgument>([&] { m.FromRange(self, cplx, 0, 0, 2); },
+                                              m.Name + ": Self.Complex <> X.Complex");
+        ExpectRaises<EKorvaneRangeError>([&] { m.FromRange(self, shortVec, 0, 0, -1); },
+                                         "X params out of range: xIndex: 0, Len: 4,X.Length: 2");
+        ExpectRaises<EKorvaneRangeError>([&] { m.Range(self, 3, 2); },
+                                         "Self params out of range: Index: 3, Len: 2,Length: 4");
+        EXPECT_FALSE(self.Complex());
+    }
+    // With the checks off the complex mismatch is not tested (a complex X into complex Self).
+    TVec c, d;
+    Set(c, {TCplx(0, 1)});
+    d.Size(1, true);
+    d.SetConditionCheck(false);
+    d.Sin(c, 0, 0, 1);
+    EXPECT_NEAR(d.CValues()[0].Im, 1.1752011936438014, 4 * TPrecisionTraits::Epsilon);
+}
+
+TEST(TrigChecks, ArcTan2SinCosAndSinhCosh) {
+    TVec y, x, self, c, shortVec;
+    Set(y, {1, 2});
+    Set(x, {3, 4});
+    Set(shortVec, {1});
+    c.Size(2, true);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { self.ArcTan2(c, x); }, "TKorvane.ArcTan2: X.Complex or Y.Complex");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { self.ArcTan2(y, shortVec); }, "TKorvane.ArcTan2: X.Length <> Y.Length");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.ArcTan2(y, x); }, "TKorvane.ArcTan2: Y = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { x.ArcTan2(y, x); }, "TKorvane.ArcTan2: X = Self");
+    self.Size(2);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { x.ArcTan2(y, x, 0, 0, 0, 2); },
+                                          "Invalid params: X1 or X2 is equal to Self");
+    ExpectRaises<EKorvaneRangeError>([&] { self.ArcTan2(y, shortVec, 0, 0, 0, 2); },
+                                     "X1 params out of range: Index: 0, Len: 2,Length: 1");
+    ExpectRaises<EKorvaneRangeError>([&] { self.ArcTan2(shortVec, x, 0, 0, 0, 2); },
+                                     "X2 params out of range: Index: 0, Len: 2,Length: 1");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { self.ArcTan2(c, x, 0, 0, 0, 2); },
+                                          "TVec.ArcTan2: X.Complex or Y.Complex or Self.Complex");
+
+    TVec a, b;
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.SinCos(c, b); }, "TKorvane.SinCos: Complex = True");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinCos(y, b); }, "TKorvane.SinCos: Sinx = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinCos(a, y); }, "TKorvane.SinCos: Cosx = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.SinhCosh(a, b); }, "TKorvane.SinhCosh: Complex = True");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinhCosh(y, b); }, "TKorvane.SinhCosh: SinhX = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinhCosh(a, y); }, "TKorvane.SinhCosh: CoshX = Self");
+    a.Size(2);
+    b.Size(2);
+    TVec c2;
+    c2.Size(2, true);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c2.SinCos(a, b, 0, 0, 0, 2); }, "TVec.SinCos: Complex = True");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinCos(c2, b, 0, 0, 0, 2); }, "TVec.SinCos: Complex <> SinX.Complex");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinCos(a, c2, 0, 0, 0, 2); }, "TVec.SinCos: Complex <> CosX.Complex");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinhCosh(c2, b, 0, 0, 0, 2); }, "TVec.SinhCosh: SinhX.Complex = True");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { y.SinhCosh(a, c2, 0, 0, 0, 2); }, "TVec.SinhCosh: CoshX.Complex = True");
+    ExpectRaises<EKorvaneRangeError>([&] { y.SinCos(a, b, 1, 0, 0, 2); },
+                                     "X1 params out of range: Index: 1, Len: 2,Length: 2");
+}
+
+// ---------------------------------------------------------------------------------
+// Conjugation and multiplication by i
+
+TEST(ConjOracle, FourFormsOnComplexData) {
+    const TRef& input = Ref("input c");
+    TVec x;
+    Fill(x, input);
+    x.Resize(8);
+    using F = std::function<void(TKorvane&)>;
+    using FR = std::function<void(TKorvane&, int, int)>;
+    using FX = std::function<void(TKorvane&, const TKorvane&)>;
+    using FXR = std::function<void(TKorvane&, const TKorvane&, int, int, int)>;
+    struct TOp {
+        const char* Name;
+        F InPlace;
+        FR Range;
+        FX From;
+        FXR FromRange;
+    };
+    const TOp ops[] = {
+        {"Conj", [](TKorvane& s) { s.Conj(); }, [](TKorvane& s, int i, int n) { s.Conj(i, n); },
+         [](TKorvane& s, const TKorvane& v) { s.Conj(v); },
+         [](TKorvane& s, const TKorvane& v, int vi, int i, int n) { s.Conj(v, vi, i, n); }},
+        {"MulI", [](TKorvane& s) { s.MulI(); }, [](TKorvane& s, int i, int n) { s.MulI(i, n); },
+         [](TKorvane& s, const TKorvane& v) { s.MulI(v); },
+         [](TKorvane& s, const TKorvane& v, int vi, int i, int n) { s.MulI(v, vi, i, n); }},
+        {"Flip", [](TKorvane& s) { s.Flip(); }, [](TKorvane& s, int i, int n) { s.Flip(i, n); },
+         [](TKorvane& s, const TKorvane& v) { s.Flip(v); },
+         [](TKorvane& s, const TKorvane& v, int vi, int i, int n) { s.Flip(v, vi, i, n); }},
+        {"FlipConj", [](TKorvane& s) { s.FlipConj(); }, [](TKorvane& s, int i, int n) { s.FlipConj(i, n); },
+         [](TKorvane& s, const TKorvane& v) { s.FlipConj(v); },
+         [](TKorvane& s, const TKorvane& v, int vi, int i, int n) { s.FlipConj(v, vi, i, n); }},
+    };
+    for (const TOp& op : ops) {
+        const TRef& expected = Ref(std::string(op.Name) + " c");
+        TVec self, padded;
+        self.Size(2);
+        op.From(self, x);
+        ExpectRef(self, expected, 0, std::string(op.Name) + " (X)", 0);
+        self.Copy(x);
+        op.InPlace(self);
+        ExpectRef(self, expected, 0, std::string(op.Name) + " ()", 0);
+        Fill(self, expected, 1, 1);
+        self.Copy(x, 0, 1, 8);
+        op.Range(self, 1, 8);
+        ExpectRef(self, expected, 1, std::string(op.Name) + " (Index, Len)", 0);
+        ExpectPads(self, 1, 1, op.Name);
+        padded.Size(10, true);
+        padded.Copy(x, 0, 2, 8);
+        self.Size(9, true);
+        self.CValues()[0] = TCplx(9, 0);
+        op.FromRange(self, padded, 2, 1, -1);
+        ExpectRef(self, expected, 1, std::string(op.Name) + " (X, XIndex, Index, Len)", 0);
+        ExpectPads(self, 1, 0, op.Name);
+    }
+
+    // ConjMul: the cross-spectrum product, whole and over ranges.
+    TVec a, b, self;
+    Fill(a, input);
+    b.Size(8, true);
+    b.Copy(a, 8, 0, 8);
+    a.Resize(8);
+    self.Copy(a);
+    self.ConjMul(b);
+    ExpectRef(self, Ref("ConjMul cc"), 0, "ConjMul(Vec)");
+    self.ConjMul(a, b);
+    ExpectRef(self, Ref("ConjMul cc"), 0, "ConjMul(Vec1, Vec2)");
+    self.Size(9, true);
+    self.ConjMul(a, b, 0, 0, 1, 8);
+    ExpectRef(self, Ref("ConjMul cc"), 1, "ConjMul(Vec1, Vec2, ...)");
+    self.Copy(a, 0, 1, 8);
+    self.ConjMul(b, 0, 1, 8);
+    ExpectRef(self, Ref("ConjMul cc"), 1, "ConjMul(Vec, VecIndex, Index, Len)");
+}
+
+TEST(ConjValues, RealDataTakePartAsComplexValues) {
+    TVec r;
+    Set(r, {1, 2});
+    r.Conj();
+    EXPECT_FALSE(r.Complex());
+    TVec copy;
+    copy.Conj(r);
+    EXPECT_FALSE(copy.Complex());
+    EXPECT_EQ(copy.Values()[1], 2);
+
+    r.MulI();
+    ASSERT_TRUE(r.Complex());
+    EXPECT_TRUE(r.CValues()[0] == TCplx(0, 1));
+    EXPECT_TRUE(r.CValues()[1] == TCplx(0, 2));
+    TVec c;
+    Set(c, {TCplx(1, 2)});
+    c.MulI();
+    EXPECT_TRUE(c.CValues()[0] == TCplx(-2, 1));
+
+    TVec f;
+    Set(f, {TCplx(3, 4)});
+    f.Flip();
+    EXPECT_TRUE(f.CValues()[0] == TCplx(4, 3));
+    Set(f, {TCplx(3, 4)});
+    f.FlipConj();
+    EXPECT_TRUE(f.CValues()[0] == TCplx(4, -3));
+    TVec five;
+    Set(five, {5});
+    five.FlipConj();
+    EXPECT_TRUE(five.CValues()[0] == TCplx(0, -5));
+
+    // A real range turns the whole of Self complex; the rest keeps its values.
+    TVec three;
+    Set(three, {1, 2, 3});
+    three.MulI(1, 1);
+    ASSERT_TRUE(three.Complex());
+    EXPECT_TRUE(three.CValues()[0] == TCplx(1, 0));
+    EXPECT_TRUE(three.CValues()[1] == TCplx(0, 2));
+    EXPECT_TRUE(three.CValues()[2] == TCplx(3, 0));
+
+    // Two real operands of Flip's range form turn Self complex.
+    TVec src, dst;
+    Set(src, {7, 8});
+    Set(dst, {1, 1});
+    dst.Flip(src, 1, 0, 1);
+    ASSERT_TRUE(dst.Complex());
+    EXPECT_TRUE(dst.CValues()[0] == TCplx(0, 8));
+    EXPECT_TRUE(dst.CValues()[1] == TCplx(1, 0));
+    // A complex Vec's conjugates into a real Self's range turn it complex.
+    TVec realSelf;
+    Set(realSelf, {1, 1});
+    TVec source;
+    realSelf.Conj(Set(source, {TCplx(2, 3)}), 0, 1, 1);
+    ASSERT_TRUE(realSelf.Complex());
+    EXPECT_TRUE(realSelf.CValues()[1] == TCplx(2, -3));
+    // A real Vec into a complex Self gives (x, 0).
+    TVec cs;
+    Set(cs, {TCplx(5, 5), TCplx(5, 5)});
+    cs.Conj(Set(source, {4}), 0, 1, 1);
+    EXPECT_TRUE(cs.CValues()[1] == TCplx(4, 0));
+
+    TVec empty;
+    empty.MulI();
+    EXPECT_TRUE(empty.Complex());
+    EXPECT_EQ(empty.Length(), 0);
+
+    TVec v1, v2;
+    Set(v1, {TCplx(1, 2)});
+    Set(v2, {TCplx(3, 4)});
+    v1.ConjMul(v2);
+    EXPECT_TRUE(v1.CValues()[0] == TCplx(11, 2));
+}
+
+TEST(ConjChecks, Messages) {
+    TVec c, r, s;
+    Set(c, {TCplx(1, 2), TCplx(3, 4)});
+    Set(r, {1, 2});
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.Conj(c); }, "TVec.Conj: Self = Vec");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.MulI(c); }, "MulI: X = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.Flip(c); }, "TKorvane.Flip: X = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.FlipConj(c); }, "X = Self");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.ConjMul(c); }, "TVec.ConjMul: Self = Vec");
+    // The kind test of Flip's range forms holds with the checks off.
+    c.SetConditionCheck(false);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.Flip(r, 0, 0, 1); }, "TKorvane.Flip: X.Complex <> Self.Complex");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.FlipConj(r, 0, 0, 1); },
+                                          "TKorvane.FlipConj: X.Complex <> Self.Complex");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.Conj(c); }, "TVec.Conj: Self = Vec");
+    c.SetConditionCheck(true);
+    ExpectRaises<EKorvaneRangeError>([&] { c.Conj(1, 2); }, "Self params out of range: Index: 1, Len: 2,Length: 2");
+
+    // ConjMul with a real Vec2 is Mul(Vec1, Vec2), messages included.
+    TVec shortVec;
+    Set(shortVec, {1});
+    std::string mulMessage;
+    try {
+        s.Mul(c, shortVec);
+    } catch (const std::exception& e) {
+        mulMessage = e.what();
+    }
+    ASSERT_FALSE(mulMessage.empty());
+    ExpectRaises<EKorvaneInvalidArgument>([&] { s.ConjMul(c, shortVec); }, mulMessage);
+    TVec c1;
+    Set(c1, {TCplx(1, 1)});
+    ExpectRaises<EKorvaneInvalidArgument>([&] { s.ConjMul(c, c1); }, "Vec1.Length <> Vec2.Length");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { c.ConjMul(r, c); }, "(Self = Vec1) or (Self = Vec2)");
+}
+
+// ---------------------------------------------------------------------------------
+// The real kernels against the C library in long double over wide ranges; a value's
+// result does not depend on its position in the array.
+
+TEST(TrigKernels, AccuracyOverWideRanges) {
+    std::mt19937 gen(9);
+    const int n = 4099;
+    std::vector<TSample> x(n), y(n);
+    struct TCase {
+        const char* Name;
+        kernels::Status (*Kernel)(const TSample*, TSample*, int);
+        long double (*Reference)(long double);
+        double Lo, Hi;  // decades of the magnitudes (both signs)
+    };
+    const bool single = TPrecisionTraits::Single;
+    const TCase cases[] = {
+        {"Sin", kernels::Sin, sinl, -8, 5},      {"Cos", kernels::Cos, cosl, -8, 5},
+        {"Tan", kernels::Tan, tanl, -8, 5},      {"ArcSin", kernels::ArcSin, asinl, -30, 0},
+        {"ArcCos", kernels::ArcCos, acosl, -30, 0}, {"ArcTan", kernels::ArcTan, atanl, -30, 30},
+        {"Sinh", kernels::Sinh, sinhl, -8, single ? 1.9 : 2.8}, {"Cosh", kernels::Cosh, coshl, -8, single ? 1.9 : 2.8},
+        {"Tanh", kernels::Tanh, tanhl, -8, 2},   {"ArcSinh", kernels::ArcSinh, asinhl, -30, 30},
+        {"ArcTanh", kernels::ArcTanh, atanhl, -30, 0},
+    };
+    for (const TCase& c : cases) {
+        std::uniform_real_distribution<double> u(c.Lo, c.Hi);
+        for (TSample& v : x) {
+            v = static_cast<TSample>(std::pow(10.0, u(gen)));
+            if (gen() & 1) v = -v;
+        }
+        if (std::string(c.Name) == "ArcSin" || std::string(c.Name) == "ArcCos" || std::string(c.Name) == "ArcTanh")
+            for (TSample& v : x) v = std::fmin(std::fmax(v, -std::nextafter(TSample(1), TSample(0))),
+                                               std::nextafter(TSample(1), TSample(0)));
+        ASSERT_EQ(c.Kernel(x.data(), y.data(), n), kernels::StsNoErr);
+        for (int i = 0; i < n; ++i) {
+            const long double want = c.Reference(x[i]);
+            ASSERT_NEAR(y[i], double(want), 5 * TPrecisionTraits::Epsilon * std::fabs(double(want)) +
+                                                std::numeric_limits<TSample>::denorm_min())
+                << c.Name << "(" << x[i] << ")";
+        }
+        std::vector<TSample> same(11, x[5]), out(11);
+        c.Kernel(same.data(), out.data(), 11);
+        for (TSample o : out) EXPECT_EQ(o, y[5]) << c.Name;
+    }
+    // Special values follow the C library.
+    const TSample special[] = {0, -TSample(0), INF, -INF, NaN, std::numeric_limits<TSample>::denorm_min()};
+    TSample out[6];
+    kernels::Sin(special, out, 6);
+    EXPECT_TRUE(std::signbit(out[1]) && out[1] == 0);
+    EXPECT_TRUE(std::isnan(out[2]) && std::isnan(out[3]) && std::isnan(out[4]));
+    EXPECT_EQ(out[5], special[5]);
+    kernels::ArcTanh(special, out, 6);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_TRUE(std::isnan(out[2]));
+}

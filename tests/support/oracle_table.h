@@ -1,0 +1,71 @@
+// Reads the reference tables that the scripts in tools/ write into tests/data/, and
+// compares results with them.
+#pragma once
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "numeric/core/types.h"
+#include "tests/support/test_data.h"
+
+struct OracleRow {
+    int line = 0;
+    std::vector<std::string> words;  // the function name and what else the row names
+    std::vector<double> values;      // the numbers that follow
+};
+
+// Rows of tests/data/<name>: the leading words are kept as text up to the first number.
+inline std::vector<OracleRow> ReadOracleTable(const std::string& name) {
+    std::vector<OracleRow> rows;
+    std::ifstream in(TestDataPath(name));
+    EXPECT_TRUE(in.good()) << "missing table " << name;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.empty() || text[0] == '#') continue;
+        std::istringstream words(text);
+        OracleRow row;
+        row.line = line;
+        for (std::string w; words >> w;) {
+            char* end = nullptr;
+            const double v = std::strtod(w.c_str(), &end);
+            if (end && *end == 0 && (row.values.size() || !std::isalpha(static_cast<unsigned char>(w[0]))))
+                row.values.push_back(v);
+            else
+                row.words.push_back(w);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Rows of tests/data/<name> whose first word is Kind; there must be some.
+inline std::vector<OracleRow> OracleRowsOfKind(const std::string& name, const std::string& Kind) {
+    std::vector<OracleRow> rows;
+    for (const OracleRow& row : ReadOracleTable(name))
+        if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
+    EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
+    return rows;
+}
+
+// "<name> line <n>: <words>" for the failure messages of a row.
+inline std::string OracleRowTrace(const std::string& name, const OracleRow& Row) {
+    std::string s = name + " line " + std::to_string(Row.line) + ":";
+    for (const std::string& w : Row.words) s += " " + w;
+    return s;
+}
+
+// True when got matches the oracle value within a relative tolerance; the expected
+// value is first rounded to a sample (the single build cannot hold more), and values
+// below the smallest normal sample count as zero.
+inline bool OracleClose(double got, double expected, double tolerance) {
+    if (std::isnan(expected)) return std::isnan(got);
+    const double e = static_cast<TSample>(expected);
+    if (std::isinf(e)) return got == e;
+    return std::fabs(got - e) <= tolerance * std::fabs(e) + std::numeric_limits<TSample>::min();
+}
