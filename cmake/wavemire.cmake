@@ -8,10 +8,16 @@ function(wavemire_precision_definitions target precision)
   endif()
 endfunction()
 
-# Names ending in "_@" stand for the same-precision twin (numeric_@ -> numeric_d / numeric_s).
+# Names ending in "_@" stand for the same-precision twin (numeric_@ -> numeric_d / numeric_s);
+# a layer that has no sources yet has no library and is passed over.
 function(wavemire_link target precision scope)
   foreach(lib IN LISTS ARGN)
-    string(REPLACE "_@" "_${precision}" lib "${lib}")
+    if(lib MATCHES "_@$")
+      string(REPLACE "_@" "_${precision}" lib "${lib}")
+      if(NOT TARGET ${lib})
+        continue()
+      endif()
+    endif()
     target_link_libraries(${target} ${scope} ${lib})
   endforeach()
 endfunction()
