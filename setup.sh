@@ -38,7 +38,7 @@ configure_and_build() {  # <build dir> [cmake options...]
 }
 
 install_packages
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure_and_build build -DCMAKE_BUILD_TYPE=Release
 
 case "$job" in
   build) ;;
@@ -52,8 +52,8 @@ case "$job" in
   test)
     ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF \
-      -DWAVEMIRE_PRECISIONS=d
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;

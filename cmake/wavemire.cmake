@@ -24,14 +24,37 @@ endfunction()
 
 # wavemire_dual_objects(<name> SOURCES ... [LINK ...]): the object library of one folder,
 # per precision; LINK gives the usage requirements of the layers it calls.
+# With PCH, the folder's sources reuse the precompiled vector and matrix headers of their
+# precision (parsing those headers is most of the cost of a library source).
 function(wavemire_dual_objects name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PCH" "" "SOURCES;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     add_library(${name}_${p} OBJECT ${ARG_SOURCES})
     target_include_directories(${name}_${p} PUBLIC ${PROJECT_SOURCE_DIR})
     wavemire_precision_definitions(${name}_${p} ${p})
     wavemire_link(${name}_${p} ${p} PUBLIC ${ARG_LINK})
+    if(ARG_PCH)
+      wavemire_library_pch(${p})
+      target_precompile_headers(${name}_${p} REUSE_FROM wavemire_library_pch_${p})
+    endif()
   endforeach()
+endfunction()
+
+set(WAVEMIRE_LIBRARY_PCH <algorithm> <vector> <string> <complex> <cmath> <memory>
+  "${PROJECT_SOURCE_DIR}/numeric/vector/vec.h" "${PROJECT_SOURCE_DIR}/numeric/matrix/rix.h")
+
+# The holder of the precompiled library headers of one precision.
+function(wavemire_library_pch precision)
+  set(target wavemire_library_pch_${precision})
+  if(TARGET ${target})
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/library_pch_${precision}.cpp "// precompiled library headers\n")
+  add_library(${target} OBJECT ${CMAKE_BINARY_DIR}/library_pch_${precision}.cpp)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  wavemire_precision_definitions(${target} ${precision})
+  target_link_libraries(${target} PUBLIC platform PkgConfig::FFTW3 PkgConfig::FFTW3F)
+  target_precompile_headers(${target} PRIVATE ${WAVEMIRE_LIBRARY_PCH})
 endfunction()
 
 # wavemire_dual_library(<name> [SOURCES ...] [OBJECTS ...] [LINK ...]): a static library
@@ -138,7 +161,7 @@ function(wavemire_layer name)
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
       string(REPLACE "/" "_" target ${name}_${folder})
     endif()
-    wavemire_dual_objects(${target} SOURCES ${own} LINK ${ARG_LINK})
+    wavemire_dual_objects(${target} PCH SOURCES ${own} LINK ${ARG_LINK})
     list(APPEND objects ${target}_@)
   endforeach()
   wavemire_dual_library(${name} OBJECTS ${objects} LINK ${ARG_LINK})

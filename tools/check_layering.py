@@ -28,7 +28,7 @@ SHARED_DOWN = {
     "numeric/core/errors.h": 1,
 }
 TOP = 100
-SOURCE_FOLDERS = [p for p, _ in LAYERS]
+SOURCE_FOLDERS = sorted({p.split("/")[0] for p, _ in LAYERS})
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
