@@ -13,6 +13,30 @@ namespace {
 
 constexpr double TwoPi = 2 * std::numbers::pi;
 
+using Cd = std::complex<double>;
+
+TCplx Narrow(const Cd& z) { return TCplx(static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())); }
+
+// out[j] := exp(a·j² + b·j), j < Count: exactly at every 32nd j, and in between by the
+// two-step recurrence value·step, step·exp(2a), whose rounding cannot grow far before
+// the next exact value.
+void QuadraticExp(const Cd& a, const Cd& b, int Count, Cd* out) {
+    constexpr int Restart = 32;
+    const Cd stepStep = std::exp(2.0 * a);
+    Cd value, step;
+    for (int j = 0; j < Count; ++j) {
+        if (j % Restart == 0) {
+            const double jd = j;
+            value = std::exp(a * (jd * jd) + b * jd);
+            step = std::exp(a * (2 * jd + 1) + b);
+        } else {
+            value *= step;
+            step *= stepStep;
+        }
+        out[j] = value;
+    }
+}
+
 // The checks of one frequency, in the routines' order; Name names it in the messages.
 void CheckFrequency(bool Complex, double Freq, const std::string& Name, const std::string& RealPrefix) {
     if (!Complex && Freq >= 0.5) throw EKorvaneInvalidArgument(RealPrefix + Name + " >= 0.5)");
@@ -98,14 +122,14 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         Dst.SetZero();
         return;
     }
-    using C = std::complex<double>;
-    const C a = std::polar(StartRadius, TwoPi * StartFreq / FS);
-    const C lnW(-std::log(StopRadius / StartRadius) / m, -TwoPi * (StopFreq - StartFreq) / (static_cast<double>(m) * FS));
-    const C lnA = std::log(a);
+    const Cd lnA = std::log(std::polar(StartRadius, TwoPi * StartFreq / FS));
+    const Cd lnW(-std::log(StopRadius / StartRadius) / m, -TwoPi * (StopFreq - StartFreq) / (static_cast<double>(m) * FS));
     // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
-    const int half = std::max(n, m);
-    std::vector<C> chirp(static_cast<size_t>(half));
-    for (int j = 0; j < half; ++j) chirp[j] = std::exp(0.5 * static_cast<double>(j) * j * lnW);
+    std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
+    QuadraticExp(0.5 * lnW, 0, static_cast<int>(chirp.size()), chirp.data());
+    // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
+    std::vector<Cd> weight(static_cast<size_t>(n));
+    QuadraticExp(0.5 * lnW, -lnA, n, weight.data());
     TVec *y = nullptr, *h = nullptr, *conv = nullptr;
     CreateIt(y, h, conv);
     TFreeItGuard guard(y, h, conv);
@@ -113,22 +137,18 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
     TCplx* yv = y->CValues();
     for (int k = 0; k < n; ++k) {
         const TCplx s = Src.Complex() ? Src.CValues()[k] : TCplx(Src.Values()[k], 0);
-        const C v = C(s.Re, s.Im) * std::exp(-static_cast<double>(k) * lnA) * chirp[k];
-        yv[k] = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));
+        yv[k] = Narrow(Cd(s.Re, s.Im) * weight[k]);
     }
     // 1/c[j] for j = -(n - 1) .. m - 1, stored from index 0.
     h->Size(n + m - 1, true);
     TCplx* hv = h->CValues();
     for (int j = -(n - 1); j < m; ++j) {
-        const C v = 1.0 / chirp[std::abs(j)];
-        hv[j + n - 1] = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));
+        const Cd c = chirp[std::abs(j)];
+        hv[j + n - 1] = Narrow(std::conj(c) / std::norm(c));
     }
     conv->Convolve(*y, *h);
     Dst.Size(m, true);
     TCplx* d = Dst.CValues();
     const TCplx* cv = conv->CValues();
-    for (int k = 0; k < m; ++k) {
-        const C v = C(cv[n - 1 + k].Re, cv[n - 1 + k].Im) * chirp[k];
-        d[k] = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));
-    }
+    for (int k = 0; k < m; ++k) d[k] = Narrow(Cd(cv[n - 1 + k].Re, cv[n - 1 + k].Im) * chirp[k]);
 }
