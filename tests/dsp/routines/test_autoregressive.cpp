@@ -161,4 +161,14 @@ TEST(Covariance, LengthLimits) {
     EXPECT_EQ(a.Length(), 5);
 }
 
+// The covariance methods solve through LAPACK, which serves real systems only here:
+// complex data end in the library's missing-core error, not in a wrong answer.
+TEST(Covariance, ComplexDataAreRefusedByTheSolvers) {
+    TVec x, a;
+    CplxVec(x, TestSignalCplx(32));
+    double err = 0;
+    EXPECT_THROW(ArCovariance(x, 3, a, err), Exception);
+    EXPECT_THROW(ArModifiedCovariance(x, 3, a, err), Exception);
+}
+
 }  // namespace
