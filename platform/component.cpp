@@ -59,6 +59,10 @@ void TComponent::operator delete(TComponent* P, std::destroying_delete_t) {
     ::operator delete(P);
 }
 
+void* TComponent::operator new(std::size_t Size) { return ::operator new(Size); }
+
+void TComponent::operator delete(void* P) { ::operator delete(P); }
+
 void TComponent::ReleaseWhole() noexcept {
     if (FReleased) return;
     FReleased = true;

@@ -33,8 +33,9 @@ class TComponent : public TPersistent {
 
     // `delete` runs the release path described above.
     void operator delete(TComponent* P, std::destroying_delete_t);
-    static void* operator new(std::size_t Size) { return ::operator new(Size); }
-    static void operator delete(void* P) { ::operator delete(P); }
+    // The allocation paired with it (and its release when a constructor raises).
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* P);
 
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }

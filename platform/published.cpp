@@ -11,6 +11,9 @@ TClassInfo::TClassInfo(std::string Name, const TClassInfo* Parent) : FName(std::
 }
 
 const TPropInfo* TClassInfo::Find(const std::string& PropName) const {
+    // Streams spell the names as declared; the case-blind pass is the exception.
+    for (const TPropInfo& p : FProperties)
+        if (p.Name == PropName) return &p;
     for (const TPropInfo& p : FProperties)
         if (SameText(p.Name, PropName)) return &p;
     return nullptr;

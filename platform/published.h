@@ -118,7 +118,8 @@ bool InheritsFrom(const TPersistent& Obj, const TClassInfo& Ancestor);
 void ResetPropertiesToDefault(TPersistent& Obj);
 
 // ---------------------------------------------------------------------------------
-// The builder: turns member-function getters and setters into table entries.
+// The builder: turns member-function getters and setters (or free functions taking the
+// object first) into table entries.
 
 // The property just added, for the optional stored-function.
 template <class T>
@@ -151,6 +152,10 @@ struct SetterArgument<void (C::*)(A)> {
 };
 template <class C, class A>
 struct SetterArgument<void (C::*)(A) noexcept> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class C, class A>
+struct SetterArgument<void (*)(C&, A)> {
     using type = std::remove_cvref_t<A>;
 };
 template <class F>

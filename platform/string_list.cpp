@@ -1,12 +1,17 @@
 #include "platform/string_list.h"
 
-#include <cctype>
+
+namespace {
+inline unsigned char FoldAscii(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
+}
+}  // namespace
 
 bool SameText(const std::string& A, const std::string& B) {
     if (A.size() != B.size()) return false;
     for (size_t i = 0; i < A.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i])))
-            return false;
+        if (FoldAscii(A[i]) != FoldAscii(B[i])) return false;
     return true;
 }
 
