@@ -42,14 +42,18 @@ TComponent::TComponent(TComponent* AOwner) {
 }
 
 TComponent::~TComponent() {
-    // Reached without the release path (a component on the stack or a member).
+    // Does the work here only when the release path did not (a component on the stack
+    // or a member).
     DestroyComponents();
-    if (FOwner) {
-        try {
-            FOwner->RemoveComponent(this);
-        } catch (...) {
-            ReportReleaseFault("TComponent.Destroy");
-        }
+    LeaveOwner();
+}
+
+void TComponent::LeaveOwner() noexcept {
+    if (!FOwner) return;
+    try {
+        FOwner->RemoveComponent(this);
+    } catch (...) {
+        ReportReleaseFault("TComponent.RemoveComponent");
     }
 }
 
@@ -73,13 +77,7 @@ void TComponent::ReleaseWhole() noexcept {
         ReportReleaseFault("TComponent.BeforeDestruction");
     }
     DestroyComponents();
-    if (FOwner) {
-        try {
-            FOwner->RemoveComponent(this);
-        } catch (...) {
-            ReportReleaseFault("TComponent.RemoveComponent");
-        }
-    }
+    LeaveOwner();
 }
 
 TComponent* TComponent::Components(int Index) const {

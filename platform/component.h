@@ -77,6 +77,7 @@ protected:
 
 private:
     void ReleaseWhole() noexcept;
+    void LeaveOwner() noexcept;
     void ValidateRename(const std::string& NewName) const;
 
     TComponent* FOwner = nullptr;

@@ -12,7 +12,8 @@
 #include "dsp/components/stream_templates.h"
 #include "numeric/vector/vec.h"
 
-enum TTestWindow { twRect, twHanning, twHamming };
+// A fixed underlying type, so that a value without a name can be held (and refused by the writer).
+enum TTestWindow : int { twRect, twHanning, twHamming };
 enum : uint32_t { opMean = 1, opPeak = 2, opLog = 4 };
 
 class TTestStats : public TPersistent {
