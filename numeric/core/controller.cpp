@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/lapack/blas_threads.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
@@ -192,6 +193,7 @@ bool TKorvaneController::MarkThread() {
     for (int i = 0; i < fThreadDimension; ++i)
         if (FPool[i]->ThreadID() == 0) {
             FPool[i]->SetThreadID(id);
+            kernels::BlasBatchWorkerStarted();
             return true;
         }
     return false;
@@ -208,6 +210,7 @@ void TKorvaneController::UnMarkThread() {
                 "TKorvaneController.UnMarkThread: Attempt to release super conductive thread without releasing "
                 "object cache items allocated by that thread!");
         FPool[i]->SetThreadID(0);
+        kernels::BlasBatchWorkerStopped();
         return;
     }
 }

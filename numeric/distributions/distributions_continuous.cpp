@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
@@ -18,19 +20,16 @@ const double Sqrt2Pi = std::sqrt(2 * Pi);
 
 bool IsNaN(double v) { return std::isnan(v); }
 
-// Φ(z), the standard normal distribution function, from the complement in the lower
-// tail so that small probabilities keep their digits.
-double StdNormalCDF(double z) {
-    const double t = z / Sqrt2;
-    if (t < 0) return special::Erfc(-t) / 2;
-    return std::min((1 + special::Erf(t)) / 2, 1.0);
-}
+// Φ(z), the standard normal distribution function, as erfc(−z/√2)/2: relative accuracy
+// in the lower tail, and never above 1.
+double StdNormalCDF(double z) { return std::erfc(-z / Sqrt2) / 2; }
 
 // Φ⁻¹(p) for 0 < p < 1.
-double StdNormalCDFInv(double p) {
-    if (p < 0.5) return Sqrt2 * special::ErfInvFromComplement(2 * p, -1);
-    return Sqrt2 * special::ErfInvFromComplement(2 * (1 - p), 1);
-}
+double StdNormalCDFInv(double p) { return detail::StandardNormalQuantile(p, 1 - p); }
+
+// The z with Φ(z) = g and 1 − Φ(z) = h, from whichever of the two is exact (for the
+// first guesses of the inverses below).
+double StdNormalQuantile(double g, double h) { return detail::StandardNormalQuantile(g, h); }
 
 double StdNormalPDF(double z) { return std::exp(-z * z / 2) / Sqrt2Pi; }
 
@@ -70,14 +69,14 @@ struct QuantumGas {
         if (IsNaN(x) || IsNaN(series)) return DNaN;
         if (x <= 0) return 0;
         if (x == DInf) return 1;
-        const double a = s + 1, lga = LnGamma(a);
+        const double a = s + 1;
         if (std::fabs(z) < 1) {
             // Terms fall at least like |z|^k/k^a (P ≤ 1).
             double lower = 0, zk = 1;
             for (int k = 1; k <= special::LerchMaxTerms; ++k) {
                 zk *= z;
                 const double scale = zk / std::pow(k, a);
-                lower += scale * special::IGamma(a, k * x, lga);
+                lower += scale * special::IGamma(a, k * x);
                 const double q = std::fabs(z);
                 if (IsNaN(lower)) return DNaN;
                 if (std::fabs(scale) * q / (1 - q) <= 1e-16 * std::fabs(lower) || scale == 0)
@@ -89,7 +88,7 @@ struct QuantumGas {
         double upper = 0, zk = 1, previous = DInf;
         for (int k = 1; k <= special::LerchMaxTerms; ++k) {
             zk *= z;
-            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x, lga);
+            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x);
             upper += term;
             if (IsNaN(upper)) return DNaN;
             const double ratio = std::fabs(term) / previous;
@@ -110,45 +109,70 @@ struct QuantumGas {
 
 namespace {
 
-// The density and distribution function with lnNorm = ln Gamma(a + b) − ln Gamma(a) −
-// ln Gamma(b) supplied (the Newton inverse evaluates them many times for one a and b).
-double BetaPDFWith(double x, double a, double b, double lnNorm) {
-    if (!(a > 0) || !(b > 0) || !(x >= 0) || x > 1) return DNaN;
-    if (x == 0 && a < 1) return DInf;
-    if (x == 1 && b < 1) return DInf;
-    // 0·ln 0 counts as 0: a = 1 at x = 0 and b = 1 at x = 1 give the finite limits.
-    const double left = a == 1 ? 0 : (a - 1) * std::log(x);
-    const double right = b == 1 ? 0 : (b - 1) * std::log1p(-x);
-    return std::exp(left + right + lnNorm);
+// x^(a−1)·y^(b−1)/B(a, b), y = 1 − x given separately, for 0 < x < 1.
+double BetaDensity(double x, double y, double a, double b) {
+    return std::exp(special::LnBetaPowerTerm(x, y, a, b) - std::log(x) - std::log(y));
 }
 
-double BetaCDFWith(double x, double a, double b, double lnNorm) {
-    if (!(a > 0) || !(b > 0) || IsNaN(x)) return DNaN;
-    if (x >= 1) return 1;
-    if (x <= 0) return 0;
-    return std::min(special::BetaIncomplete(x, a, b, lnNorm), 1.0);
+// The point of a beta distribution with lower tail g and upper tail h = 1 − g, as the
+// pair x, 1 − x, each to its own relative accuracy.
+struct BetaPoint {
+    double x, y;
+};
+
+BetaPoint BetaQuantile(double g, double h, double a, double b) {
+    // The root lies below 1/2 when g is at most the mass below 1/2; the iteration then runs
+    // on x, else on y = 1 − x with the roles of a and b and of the two tails exchanged, so
+    // that the variable is always the distance to the nearer end.
+    const special::Tails half = special::BetaTails(0.5, 0.5, a, b);
+    const bool onX = g <= h ? g <= half.lower : h >= half.upper;
+    const double sa = onX ? a : b, sb = onX ? b : a, sg = onX ? g : h, sh = onX ? h : g;
+    const auto eval = [&](double v) {
+        const special::Tails t = special::BetaTails(v, 1 - v, sa, sb);
+        return TailPoint{t.lower, t.upper, std::exp(special::LnBetaPowerTerm(v, 1 - v, sa, sb)) / (1 - v)};
+    };
+    // First guesses: the power law of the lower end, G ~ v^a/(a·B(a, b)), and the normal
+    // law of the same mean and variance; the one nearer the target starts.
+    const double lnBeta = LnGamma(sa) + LnGamma(sb) - LnGamma(sa + sb);
+    const double lo = std::log(std::numeric_limits<double>::denorm_min()), hi = std::log(0.5);
+    double start = (std::log(sg) + std::log(sa) + lnBeta) / sa;
+    const double n = sa + sb, mean = sa / n, sd = std::sqrt(sa * sb / (n * n * (n + 1)));
+    const double normal = mean + sd * StdNormalQuantile(sg, sh);
+    if (normal > 0 && normal < 0.5) {
+        const auto miss = [&](double u) {
+            const TailPoint t = eval(std::exp(std::clamp(u, lo, hi)));
+            return sg <= sh ? std::fabs(std::log(t.lower / sg)) : std::fabs(std::log(t.upper / sh));
+        };
+        const double u = std::log(normal);
+        if (!(miss(start) <= miss(u))) start = u;
+    }
+    const double v = TailInverse(sg, sh, start, lo, hi, eval);
+    return onX ? BetaPoint{v, 1 - v} : BetaPoint{1 - v, v};
 }
 
 }  // namespace
 
-double BetaPDF(double x, double a, double b) { return BetaPDFWith(x, a, b, special::LnBetaNorm(a, b)); }
-double BetaCDF(double x, double a, double b) { return BetaCDFWith(x, a, b, special::LnBetaNorm(a, b)); }
+double BetaPDF(double x, double a, double b) {
+    if (!(a > 0) || !(b > 0) || !(x >= 0) || x > 1) return DNaN;
+    if (x == 0 && a < 1) return DInf;
+    if (x == 1 && b < 1) return DInf;
+    // The finite limits at the ends: 1/B(1, b) = b and 1/B(a, 1) = a.
+    if (x == 0) return a == 1 ? b : 0;
+    if (x == 1) return b == 1 ? a : 0;
+    return BetaDensity(x, 1 - x, a, b);
+}
+
+double BetaCDF(double x, double a, double b) {
+    if (!(a > 0) || !(b > 0) || IsNaN(x)) return DNaN;
+    if (x >= 1) return 1;
+    if (x <= 0) return 0;
+    return std::min(special::BetaTails(x, 1 - x, a, b).lower, 1.0);
+}
 
 double BetaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 0 || p == 1) return p;
-    const double lnNorm = special::LnBetaNorm(a, b);
-    double x = a / (a + b);
-    if (x == 0) x = SqrtEps;
-    if (x == 1) x = 1 - SqrtEps;
-    return NewtonInverse(x, SqrtEps, SqrtEps, [&](double& t) {
-        const double r = (BetaCDFWith(t, a, b, lnNorm) - p) / BetaPDFWith(t, a, b, lnNorm);
-        double next = t - r;
-        if (next < 0) next = t * 0.1;
-        if (next > 1) next = 1 - (1 - t) * 0.1;
-        t = next;
-        return r;
-    });
+    return BetaQuantile(p, 1 - p, a, b).x;
 }
 
 // ---- Bose-Einstein and Fermi-Dirac ----
@@ -185,7 +209,10 @@ double ChiSquareCDFInv(double p, int Nu) {
 double ErlangPDF(double x, int k, double lambda) {
     if (k <= 0 || lambda <= 0) return DNaN;
     if (x < 0) return 0;
-    return lambda * IntPower(lambda * x, k - 1) * std::exp(-lambda * x) / Factorial(k - 1);
+    if (x == 0) return k == 1 ? lambda : 0;
+    // lambda·(lambda·x)^(k−1)·e^(−lambda·x)/(k − 1)! in logarithms: the power and the
+    // factorial overflow separately long before the density does.
+    return std::exp(special::LnGammaPowerTerm(k, lambda * x)) / x;
 }
 
 double ErlangCDF(double x, int k, double lambda) {
@@ -246,9 +273,13 @@ double FatigueLifeCDFInv(double p, double mu, double gamma, double beta) {
 
 double FPDF(double x, int Nu1, int Nu2) {
     if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
-    const double r = double(Nu1) / Nu2;
-    return Power(r, Nu1 / 2.0) * Power(x, (Nu1 - 2) / 2.0) * Power(1 + r * x, -(Nu1 + double(Nu2)) / 2) /
-           special::Beta(Nu1 / 2.0, Nu2 / 2.0);
+    if (x == 0) return Nu1 < 2 ? DInf : Nu1 == 2 ? 1 : 0;
+    if (x == DInf) return 0;
+    // r^(Nu1/2)·x^((Nu1−2)/2)·(1 + r·x)^(−(Nu1+Nu2)/2)/B(Nu1/2, Nu2/2) is w^(Nu1/2)·(1 −
+    // w)^(Nu2/2)/B(Nu1/2, Nu2/2)/x with w = Nu1·x/(Nu2 + Nu1·x); the powers are joined in
+    // logarithms, as separate factors they overflow and underflow for large degrees.
+    const double denominator = Nu2 + double(Nu1) * x;
+    return std::exp(special::LnBetaPowerTerm(Nu1 * x / denominator, Nu2 / denominator, Nu1 / 2.0, Nu2 / 2.0)) / x;
 }
 
 double FCDF(double x, int Nu1, int Nu2) {
@@ -257,62 +288,59 @@ double FCDF(double x, int Nu1, int Nu2) {
     const double denominator = Nu2 + Nu1 * x;
     const double y = x == DInf ? 0 : Nu2 / denominator;
     const double complement = x == DInf ? 1 : Nu1 * x / denominator;
-    return special::BetaIncompleteComplement(y, complement, Nu2 / 2.0, Nu1 / 2.0);
+    return special::BetaTails(y, complement, Nu2 / 2.0, Nu1 / 2.0).upper;
 }
 
 double FCDFInv(double p, int Nu1, int Nu2) {
     if (Nu1 <= 0 || Nu2 <= 0 || IsNaN(p) || p < 0 || p > 1) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
-    return (Nu2 / BetaCDFInv(1 - p, Nu2 / 2.0, Nu1 / 2.0) - Nu2) / Nu1;
+    // (Nu2/w − Nu2)/Nu1 = Nu2·(1 − w)/(Nu1·w) with I_w(Nu2/2, Nu1/2) = 1 − p.
+    const BetaPoint w = BetaQuantile(1 - p, p, Nu2 / 2.0, Nu1 / 2.0);
+    return Nu2 * w.y / (Nu1 * w.x);
 }
 
 // ---- Gamma ----
 
-namespace {
-
-// The density and distribution function with lga = ln Gamma(a) supplied.
-double GammaPDFWith(double x, double a, double b, double lga) {
+double GammaPDF(double x, double a, double b) {
     if (x == 0 && a < 1) return DInf;
     if (a <= 0 || b <= 0) return DNaN;
     if (x < 0) return 0;
     if (x == 0) return a == 1 ? 1 / b : 0;
-    return std::exp((a - 1) * std::log(x) - x / b - lga - a * std::log(b));
+    // (x/b)^(a−1)·e^(−x/b)/(b·Gamma(a)) = (x/b)^a·e^(−x/b)/Gamma(a)/x.
+    return std::exp(special::LnGammaPowerTerm(a, x / b)) / x;
 }
 
-double GammaCDFWith(double x, double a, double b, double lga) {
-    if (a <= 0 || b <= 0 || x <= 0) return DNaN;
-    return std::min(special::IGamma(a, x / b, lga), 1.0);
-}
-
-}  // namespace
-
-double GammaPDF(double x, double a, double b) { return GammaPDFWith(x, a, b, LnGamma(a)); }
 double GammaCDF(double x, double a, double b) {
     if (a <= 0 || b <= 0 || x <= 0) return DNaN;
-    return GammaCDFWith(x, a, b, LnGamma(a));
+    return std::min(special::GammaTails(a, x / b).lower, 1.0);
 }
 
 double GammaCDFInv(double p, double a, double b) {
     if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
     if (p == 1) return DInf;
     if (p == 0) return 0;
-    const double lga = LnGamma(a);
-    // Start from the log-normal of the same mean and variance (its variance is passed
-    // where the spread is expected; only the start depends on it).
-    const double m = a * b, v = a * b * b;
-    const double L = std::log(m * m + v);
-    const double x = std::exp(NormalCDFInv(p, 2 * std::log(m) - L / 2, L - 2 * std::log(m)));
-    return NewtonInverse(x, 0x1p-44, SqrtEpsLiteral, [&](double& t) {
-        const double r = (GammaCDFWith(t, a, b, lga) - p) / GammaPDFWith(t, a, b, lga);
-        if (t - r >= 0) {
-            t -= r;
-            return r;
-        }
-        const double c = 0.9 * t;
-        t *= 0.1;
-        return c;
-    });
+    const double q = 1 - p;
+    const auto eval = [&](double x) {
+        const special::Tails t = special::GammaTails(a, x);
+        return TailPoint{t.lower, t.upper, std::exp(special::LnGammaPowerTerm(a, x))};
+    };
+    const auto miss = [&](double u) {
+        const TailPoint t = eval(std::exp(u));
+        return p <= q ? std::fabs(std::log(t.lower / p)) : std::fabs(std::log(t.upper / q));
+    };
+    // First guesses: the small-p form x ~ (p·Gamma(a + 1))^(1/a) and Wilson-Hilferty's
+    // cube of a normal variable; the one nearer the target starts.
+    const double lo = std::log(std::numeric_limits<double>::denorm_min());
+    const double hi = std::log(std::numeric_limits<double>::max());
+    double start = std::clamp((std::log(p) + LnGamma(a + 1)) / a, lo, hi);
+    const double c = 1 / (9 * a);
+    const double cube = 1 - c + StdNormalQuantile(p, q) * std::sqrt(c);
+    if (cube > 0) {
+        const double u = std::clamp(std::log(a) + 3 * std::log(cube), lo, hi);
+        if (!(miss(start) <= miss(u))) start = u;
+    }
+    return b * TailInverse(p, q, start, lo, hi, eval);
 }
 
 // ---- Generalised extreme value ----
@@ -406,8 +434,8 @@ double GumbelCDFInv(double p, double mu, double beta, bool minimum) {
 
 double InverseChiSquarePDF(double x, int Nu) {
     if (Nu <= 0 || !(x > 0)) return DNaN;
-    const double h = Nu / 2.0;
-    return std::exp(-h * std::numbers::ln2 - (h + 1) * std::log(x) - 1 / (2 * x) - LnGamma(h));
+    // (2x)^(−h)·e^(−1/(2x))/Gamma(h)/x with h = Nu/2.
+    return std::exp(special::LnGammaPowerTerm(Nu / 2.0, 1 / (2 * x))) / x;
 }
 
 double InverseChiSquareCDF(double x, int Nu) {
@@ -669,17 +697,18 @@ double RayleighCDFInv(double p, double b) {
 
 double StudentPDF(double x, int Nu) {
     if (Nu <= 0) return DNaN;
-    return std::exp(LnGamma((Nu + 1) / 2.0) - LnGamma(Nu / 2.0) - std::log(Nu * Pi) / 2 -
+    return std::exp(special::LnGammaDifference(Nu / 2.0, 0.5) - std::log(Nu * Pi) / 2 -
                     std::log1p(x * x / Nu) * (Nu + 1) / 2);
 }
 
 double StudentCDF(double x, int Nu) {
     if (Nu <= 0 || IsNaN(x)) return DNaN;
     if (Nu == 1) return std::atan(x) / Pi + 0.5;
-    const double I = special::BetaIncomplete(Nu / (Nu + x * x), Nu / 2.0, 0.5);
-    if (x > 0) return 1 - I / 2;
-    if (x < 0) return I / 2;
-    return 0.5;
+    if (x == 0) return 0.5;
+    // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
+    const double x2 = x * x, denominator = Nu + x2;
+    const double I = std::isinf(x2) ? 0 : special::BetaTails(Nu / denominator, x2 / denominator, Nu / 2.0, 0.5).lower;
+    return x > 0 ? 1 - I / 2 : I / 2;
 }
 
 double StudentCDFInv(double p, int Nu) {
@@ -687,9 +716,15 @@ double StudentCDFInv(double p, int Nu) {
     if (Nu == 1) return std::tan((p - 0.5) * Pi);
     if (p == 0) return -DInf;
     if (p == 1) return DInf;
-    if (p >= 0.5 && p < 1) return std::sqrt(Nu / BetaCDFInv(2 * (1 - p), Nu / 2.0, 0.5) - Nu);
-    if (p > 0 && p < 0.5) return -std::sqrt(Nu / BetaCDFInv(2 * p, Nu / 2.0, 0.5) - Nu);
-    return DNaN;
+    if (IsNaN(p)) return DNaN;
+    if (p == 0.5) return 0;
+    // √(Nu/w − Nu) = √(Nu·(1 − w)/w) with I_w(Nu/2, 1/2) = 2·min(p, 1 − p); both 2·(1 − p)
+    // and its complement 2p − 1 are exact for p ≥ 1/2.
+    const double g = p < 0.5 ? 2 * p : 2 * (1 - p);
+    const double h = p < 0.5 ? 1 - 2 * p : 2 * p - 1;
+    const BetaPoint w = BetaQuantile(g, h, Nu / 2.0, 0.5);
+    const double t = std::sqrt(Nu * w.y / w.x);
+    return p < 0.5 ? -t : t;
 }
 
 // ---- Triangular ----
@@ -741,7 +776,11 @@ double WeibullPDF(double x, double a, double b) {
     if (x == 0 && b < 1) return DInf;
     if (x < 0 || (x == 0 && b != 1)) return 0;
     if (x == 0) return a;
-    return a * b * std::pow(x, b - 1) * std::exp(-a * std::pow(x, b));
+    // a·b·x^(b−1)·e^(−a·x^b) in one exponent: the power alone can overflow where the
+    // density underflows.
+    const double t = a * std::pow(x, b);
+    if (std::isinf(t)) return 0;
+    return std::exp(std::log(a * b) + (b - 1) * std::log(x) - t);
 }
 
 double WeibullCDF(double x, double a, double b) {

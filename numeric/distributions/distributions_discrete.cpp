@@ -43,41 +43,10 @@ double RunningSumInverse(double target, double lo, double hi, double mode, Mass 
     return hi;
 }
 
-// The masses are formed after C. Loader, "Fast and accurate computation of binomial
-// probabilities" (2000): ln(x!) is split into Stirling's formula and its small error
-// term, and the large logarithms that would cancel are joined into one deviance term
-// first, so that the masses keep their digits also for counts in the millions (where
-// x·ln(lambda) − lambda − ln(x!) loses them to cancellation).
-
-// ln(n!) − (n + 1/2)·ln n + n − ln √(2π), the error of Stirling's formula, for n ≥ 0.
-double StirlingError(double n) {
-    if (n <= 15) {
-        if (n == 0) return 0;  // the limit for the masses' use (their n = 0 terms vanish)
-        return LnGamma(n + 1) - (n + 0.5) * std::log(n) + n - 0.5 * std::log(2 * std::numbers::pi);
-    }
-    constexpr double S0 = 1.0 / 12, S1 = 1.0 / 360, S2 = 1.0 / 1260, S3 = 1.0 / 1680, S4 = 1.0 / 1188;
-    const double nn = n * n;
-    if (n > 500) return (S0 - S1 / nn) / n;
-    if (n > 80) return (S0 - (S1 - S2 / nn) / nn) / n;
-    if (n > 35) return (S0 - (S1 - (S2 - S3 / nn) / nn) / nn) / n;
-    return (S0 - (S1 - (S2 - (S3 - S4 / nn) / nn) / nn) / nn) / n;
-}
-
-// x·ln(x/m) + m − x, the deviance of x from m, by its series where x is close to m.
-double Deviance(double x, double m) {
-    if (std::fabs(x - m) < 0.1 * (x + m)) {
-        double v = (x - m) / (x + m), s = (x - m) * v, ej = 2 * x * v;
-        v *= v;
-        for (int j = 1; j < 1000; ++j) {
-            ej *= v;
-            const double next = s + ej / (2 * j + 1);
-            if (next == s) return next;
-            s = next;
-        }
-        return s;
-    }
-    return x * std::log(x / m) + m - x;
-}
+// The masses are formed after C. Loader (see special::StirlingError and special::Deviance),
+// so that they keep their digits also for counts in the millions.
+using special::Deviance;
+using special::StirlingError;
 
 // n!/(x!(n−x)!)·p^x·q^(n−x) for real 0 ≤ x ≤ n, q = 1 − p given separately.
 double BinomialMassRaw(double x, double n, double p, double q) {
@@ -157,7 +126,7 @@ double BinomCDF(int x, int n, double p) {
     if (x == n) return 1;
     if (x == 0) return IntPower(1 - p, n);
     // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
-    return special::BetaIncompleteComplement(p, 1 - p, x + 1.0, double(n) - x);
+    return special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper;
 }
 
 double BinomCDFInv(double y, int n, double p) {

@@ -10,6 +10,8 @@
 #include "numeric/core/controller.h"
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/distributions/detail/normal_quantile.h"
+#include "numeric/kernels/rounding.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/float_int.h"
@@ -308,7 +310,10 @@ void NegBinomCDFInv(const TVec& Y, TSample R, TSample P, TVec& Res) {
 }
 
 void NormalCDFInv(const TVec& P, TSample mu, TSample sigma, TVec& Res) {
-    Map(P, Res, PComplex, [=](double p) { return ds::NormalCDFInv(p, mu, sigma); });
+    Map(P, Res, PComplex, [=](double p) {
+        if (!(p > 0 && p < 1 && sigma > 0)) return ds::NormalCDFInv(p, mu, sigma);  // the edges and NaN
+        return mu + sigma * ds::detail::StandardNormalQuantile(p, 1 - p);
+    });
 }
 
 void ParetoPDF(const TVec& X, TSample a, TSample b, TVec& Res) {
@@ -442,11 +447,17 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // Φ(z) = Erfc(−z/√2)/2, which keeps its digits in the lower tail and never exceeds 1.
+    // Φ(z) = erfc(−z/√2)/2, which keeps its digits in the lower tail and never exceeds 1;
+    // the complementary error functions a block at a time.
     const double m = mu, s = sigma;
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        for (int i = 0; i < n; ++i)
-            r[i] = static_cast<TSample>(std::erfc(-((x[i] - m) / s) / std::numbers::sqrt2) / 2);
+        std::array<double, DefaultBlockSize> work;
+        for (int start = 0; start < n; start += DefaultBlockSize) {
+            const int len = std::min(DefaultBlockSize, n - start);
+            for (int i = 0; i < len; ++i) work[i] = -((x[start + i] - m) / s) / std::numbers::sqrt2;
+            kernels::Erfc(work.data(), work.data(), len);
+            for (int i = 0; i < len; ++i) r[start + i] = static_cast<TSample>(work[i] / 2);
+        }
     });
 }
 

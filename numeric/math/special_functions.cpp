@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "numeric/core/errors.h"
+#include "numeric/math/detail/incomplete_gamma_coefficients.h"
 #include "numeric/math/scalar_math.h"
 
 namespace special {
@@ -14,6 +15,7 @@ namespace {
 constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DInf = std::numeric_limits<double>::infinity();
 const std::complex<double> ComplexNaN{DNaN, DNaN};
+const double LnSqrt2Pi = 0.5 * std::log(2 * std::numbers::pi);
 
 bool IsNaN(std::complex<double> z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
 
@@ -22,9 +24,6 @@ double LnGammaOf(double a) {
     static const double half = LnGamma(0.5);
     return a == 0.5 ? half : LnGamma(a);
 }
-
-// The prefactor x^a·e^(−x)/Gamma(a) of both incomplete gamma forms; lga = ln Gamma(a).
-double GammaPrefactor(double a, double x, double lga) { return std::exp(a * std::log(x) - x - lga); }
 
 std::complex<double> GammaPrefactor(double a, std::complex<double> z) {
     return std::exp(a * std::log(z) - z - LnGammaOf(a));
@@ -63,25 +62,8 @@ double BetaFraction(double a, double b, double x) {
     return DNaN;
 }
 
-// I_x(a, b) (complement false) or 1 − I_x(a, b) (complement true) for 0 < x < 1,
-// y = 1 − x, and positive a and b; lnNorm = ln Gamma(a + b) − ln Gamma(a) − ln Gamma(b).
-double BetaIncompleteCore(double x, double y, double a, double b, bool complement, double lnNorm) {
-    if (std::isinf(a) || std::isinf(b)) {
-        if (std::isinf(a) && std::isinf(b)) return DNaN;
-        const double lower = std::isinf(a) ? 0.0 : 1.0;  // the mass runs to x = 1 or to x = 0
-        return complement ? 1 - lower : lower;
-    }
-    const double bt = std::exp(lnNorm + a * std::log(x) + b * std::log(y));
-    if (x < (a + 1) / (a + b + 2)) {
-        const double v = bt * BetaFraction(a, b, x) / a;
-        return complement ? 1 - v : v;
-    }
-    const double w = bt * BetaFraction(b, a, y) / b;
-    return complement ? w : 1 - w;
-}
-
 // The rational first guess of the inverse error function and the Newton steps on it;
-// q = 1 − |y| is the exact complement where the caller has it.
+// q = 1 − |y| is the exact complement.
 double ErfInvCore(double y, double q) {
     static constexpr double a0 = 0.886226899, a1 = -1.645349621, a2 = 0.914624893, a3 = -0.140543331;
     static constexpr double b1 = -2.118377725, b2 = 1.442710462, b3 = -0.329097515, b4 = 0.012229801;
@@ -99,8 +81,8 @@ double ErfInvCore(double y, double q) {
     }
     // Erf(x) − y, in the tails as a difference of complements so that no digit of q is lost.
     const auto residual = [&](double t) {
-        if (central) return Erf(t) - y;
-        return y > 0 ? q - Erfc(t) : Erfc(-t) - q;
+        if (central) return std::erf(t) - y;
+        return y > 0 ? q - std::erfc(t) : std::erfc(-t) - q;
     };
     const double slope = 2 / std::sqrt(std::numbers::pi);
     // Two Newton steps settle the first guess to full precision except deep in the tails,
@@ -114,6 +96,37 @@ double ErfInvCore(double y, double q) {
     return x;
 }
 
+// The uniform asymptotic expansion of Q(a, x) and P(a, x) for large a and x near a
+// (Temme): with lambda = x/a and eta = ±√(2(lambda − 1 − ln lambda)),
+// Q = erfc(eta·√(a/2))/2 + R and P = erfc(−eta·√(a/2))/2 − R,
+// R = e^(−a·eta²/2)/√(2πa) · Σ_k C_k(eta)·a^(−k). The series and the continued fraction
+// need of the order of √a terms there, and their prefactor loses digits as a grows.
+Tails GammaTemme(double a, double x) {
+    using namespace detail;
+    const double mu = (x - a) / a;
+    // lambda − 1 − ln lambda = (a·ln(a/x) + x − a)/a = Deviance(a, x)/a.
+    const double half_eta2 = Deviance(a, x) / a;
+    const double eta = std::copysign(std::sqrt(2 * half_eta2), mu);
+    double sum = 0, apower = 1;
+    for (int k = 0; k < TemmeTermsA; ++k) {
+        const double* d = TemmeCoefficients[k];
+        double ck = d[TemmeTermsEta - 1];
+        for (int n = TemmeTermsEta - 2; n >= 0; --n) ck = ck * eta + d[n];
+        const double term = ck * apower;
+        sum += term;
+        if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
+        apower /= a;
+    }
+    const double r = std::exp(-a * half_eta2) / std::sqrt(2 * std::numbers::pi * a) * sum;
+    const double s = eta * std::sqrt(a / 2);
+    return {std::erfc(-s) / 2 - r, std::erfc(s) / 2 + r};
+}
+
+bool UseTemme(double a, double x) {
+    const double mu = std::fabs(x - a) / a;
+    return (a > 20 && mu < 0.3) || (a > 200 && mu < 4.5 / std::sqrt(a));
+}
+
 }  // namespace
 
 double Binomial(int n, int k) {
@@ -121,9 +134,14 @@ double Binomial(int n, int k) {
     if (k == 0 || k == n) return 1;
     if (k == 1 || n == k + 1) return n;
     k = std::min(k, n - k);
-    double r = n;
-    for (int b = 2; b <= k; ++b) r = r * (double(n) - b + 1) / b;
-    return std::trunc(r + 0.5);
+    // Extended precision holds every partial product exactly as long as it fits 64 bits and
+    // lets the last ones exceed the double range, so that only a result beyond it overflows.
+    long double r = n;
+    for (int b = 2; b <= k; ++b) {
+        const long double t = r * (static_cast<long double>(n) - b + 1);
+        r = std::isfinite(t) ? t / b : r / b * (static_cast<long double>(n) - b + 1);
+    }
+    return static_cast<double>(std::trunc(r + 0.5L));
 }
 
 double Beta(double x, double y) {
@@ -135,9 +153,68 @@ double Beta(double x, double y) {
     return s * std::exp(lx + ly - lxy);
 }
 
+// The masses, densities and power terms follow C. Loader, "Fast and accurate computation
+// of binomial probabilities" (2000): ln Gamma is split into Stirling's formula and its
+// small error term, and the large logarithms that would cancel are joined into deviance
+// terms first, so that the results keep their digits for parameters in the millions.
+
+double StirlingError(double n) {
+    if (n <= 15) {
+        if (n == 0) return 0;
+        return LnGamma(n + 1) - (n + 0.5) * std::log(n) + n - LnSqrt2Pi;
+    }
+    constexpr double S0 = 1.0 / 12, S1 = 1.0 / 360, S2 = 1.0 / 1260, S3 = 1.0 / 1680, S4 = 1.0 / 1188;
+    const double nn = n * n;
+    if (n > 500) return (S0 - S1 / nn) / n;
+    if (n > 80) return (S0 - (S1 - S2 / nn) / nn) / n;
+    if (n > 35) return (S0 - (S1 - (S2 - S3 / nn) / nn) / nn) / n;
+    return (S0 - (S1 - (S2 - (S3 - S4 / nn) / nn) / nn) / nn) / n;
+}
+
+double Deviance(double x, double m) {
+    if (std::fabs(x - m) < 0.1 * (x + m)) {
+        double v = (x - m) / (x + m), s = (x - m) * v, ej = 2 * x * v;
+        v *= v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v;
+            const double next = s + ej / (2 * j + 1);
+            if (next == s) return next;
+            s = next;
+        }
+        return s;
+    }
+    if (x == 0) return m;
+    return x * std::log(x / m) + m - x;
+}
+
+double LnGammaDifference(double z, double h) {
+    if (z < 10 || z + h < 10) return LnGamma(z + h) - LnGamma(z);
+    // (z + h − 1/2)·ln(z + h) − (z + h) − (z − 1/2)·ln z + z, regrouped around ln z.
+    return (z + h - 0.5) * std::log1p(h / z) + h * (std::log(z) - 1) + StirlingError(z + h) - StirlingError(z);
+}
+
+double LnGammaPowerTerm(double a, double x) {
+    if (x == 0) return -DInf;
+    if (a < 10) return a * std::log(x) - x - LnGamma(a);
+    return std::log(a) / 2 - LnSqrt2Pi - Deviance(a, x) - StirlingError(a);
+}
+
+double LnBetaPowerTerm(double x, double y, double a, double b) {
+    if (x == 0 || y == 0) return -DInf;
+    if (a < 10 && b < 10)
+        return LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(y);
+    // Gamma(z) = √(2π)·z^(z − 1/2)·e^(−z)·e^(StirlingError(z)) for a, b and n = a + b, with
+    // a·ln(n·x/a) + b·ln(n·y/b) = −Deviance(a, n·x) − Deviance(b, n·y) since x + y = 1.
+    const double n = a + b;
+    return std::log(a * b / n) / 2 - LnSqrt2Pi - Deviance(a, n * x) - Deviance(b, n * y) + StirlingError(n) -
+           StirlingError(a) - StirlingError(b);
+}
+
 namespace {
 
-double GammaSerCore(double a, double x, double lga) {
+double GammaPrefactor(double a, double x) { return std::exp(LnGammaPowerTerm(a, x)); }
+
+double GammaSerCore(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
     if (std::isinf(x) || std::isinf(a)) {
         if (x == DInf && a > 0 && !std::isinf(a)) return 1;
@@ -149,13 +226,13 @@ double GammaSerCore(double a, double x, double lga) {
         ap += 1;
         del *= x / ap;
         sum += del;
-        if (std::fabs(del) < std::fabs(sum) * EPS) return sum * GammaPrefactor(a, x, lga);
+        if (std::fabs(del) < std::fabs(sum) * EPS) return sum * GammaPrefactor(a, x);
         if (!std::isfinite(sum)) return DNaN;
     }
     return DNaN;
 }
 
-double GammaFracCore(double a, double x, double lga) {
+double GammaFracCore(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return DNaN;
     if (std::isinf(x) || std::isinf(a)) {
         if (x == DInf && !std::isinf(a)) return 0;
@@ -173,7 +250,7 @@ double GammaFracCore(double a, double x, double lga) {
         d = 1 / d;
         const double del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x, lga) * h;
+        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x) * h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
@@ -181,24 +258,32 @@ double GammaFracCore(double a, double x, double lga) {
 
 }  // namespace
 
-double GammaSer(double a, double x) { return GammaSerCore(a, x, LnGammaOf(a)); }
-double GammaFrac(double a, double x) { return GammaFracCore(a, x, LnGammaOf(a)); }
+double GammaSer(double a, double x) { return GammaSerCore(a, x); }
+double GammaFrac(double a, double x) { return GammaFracCore(a, x); }
 
-double IGamma(double a, double x, double lnGammaA) {
-    if (a <= 0 || x <= 0) return 0;
-    if (x < a + 1) return GammaSerCore(a, x, lnGammaA);
-    return 1 - GammaFracCore(a, x, lnGammaA);
+Tails GammaTails(double a, double x) {
+    if (std::isnan(a) || std::isnan(x)) return {DNaN, DNaN};
+    if (x <= 0) return {0, 1};
+    if (x == DInf) return {1, 0};
+    if (std::isfinite(a) && UseTemme(a, x)) return GammaTemme(a, x);
+    if (x < a + 1) {
+        const double p = GammaSerCore(a, x);
+        return {p, 1 - p};
+    }
+    const double q = GammaFracCore(a, x);
+    return {1 - q, q};
 }
 
-double JGamma(double a, double x, double lnGammaA) {
+double IGamma(double a, double x) {
+    if (a <= 0 || x <= 0) return 0;
+    return GammaTails(a, x).lower;
+}
+
+double JGamma(double a, double x) {
     if (a <= 0 || x < 0) return 0;
     if (x == 0) return 1;
-    if (x < a + 1) return 1 - GammaSerCore(a, x, lnGammaA);
-    return GammaFracCore(a, x, lnGammaA);
+    return GammaTails(a, x).upper;
 }
-
-double IGamma(double a, double x) { return a <= 0 || x <= 0 ? 0 : IGamma(a, x, LnGammaOf(a)); }
-double JGamma(double a, double x) { return a <= 0 || x <= 0 ? JGamma(a, x, 0) : JGamma(a, x, LnGammaOf(a)); }
 
 std::complex<double> GammaSer(double a, std::complex<double> z) {
     if (std::isnan(a) || IsNaN(z)) return ComplexNaN;
@@ -246,43 +331,32 @@ std::complex<double> JGamma(double a, std::complex<double> z) {
     return 1.0 - GammaSer(a, z);
 }
 
-double LnBetaNorm(double a, double b) { return LnGamma(a + b) - LnGamma(a) - LnGamma(b); }
-
-double BetaIncomplete(double x, double a, double b, double lnNorm) {
-    if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return DNaN;
-    if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
-    if (x == 0 || x == 1) return x;
-    return BetaIncompleteCore(x, 1 - x, a, b, false, lnNorm);
+Tails BetaTails(double x, double y, double a, double b) {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(a) || std::isnan(b)) return {DNaN, DNaN};
+    if (x <= 0) return {0, 1};
+    if (y <= 0) return {1, 0};
+    if (std::isinf(a) || std::isinf(b)) {
+        if (std::isinf(a) && std::isinf(b)) return {DNaN, DNaN};
+        return std::isinf(a) ? Tails{0, 1} : Tails{1, 0};  // the mass runs to x = 1 or to x = 0
+    }
+    const double bt = std::exp(LnBetaPowerTerm(x, y, a, b));
+    if (x < (a + 1) / (a + b + 2)) {
+        const double v = bt * BetaFraction(a, b, x) / a;
+        return {v, 1 - v};
+    }
+    const double w = bt * BetaFraction(b, a, y) / b;
+    return {1 - w, w};
 }
 
 double BetaIncomplete(double x, double a, double b) {
-    if (std::isnan(x) || std::isnan(a) || std::isnan(b) || a <= 0 || b <= 0 || !(x > 0 && x < 1))
-        return BetaIncomplete(x, a, b, 0);
-    return BetaIncomplete(x, a, b, LnBetaNorm(a, b));
+    if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return DNaN;
+    if (a <= 0 || b <= 0 || x < 0 || x > 1) return 0;
+    if (x == 0 || x == 1) return x;
+    return BetaTails(x, 1 - x, a, b).lower;
 }
 
-double BetaIncompleteComplement(double x, double y, double a, double b) {
-    if (std::isnan(x) || std::isnan(y) || std::isnan(a) || std::isnan(b)) return DNaN;
-    if (a <= 0 || b <= 0) return DNaN;
-    if (x <= 0) return 1;
-    if (y <= 0) return 0;
-    return BetaIncompleteCore(x, y, a, b, true, LnBetaNorm(a, b));
-}
-
-double Erf(double x) {
-    if (std::isnan(x)) return DNaN;
-    // Below 1e-8 the series beyond its first term is lost in rounding, and the square
-    // of the argument would underflow further down.
-    if (std::fabs(x) < 1e-8) return 2 / std::sqrt(std::numbers::pi) * x;
-    const double p = IGamma(0.5, x * x);
-    return x < 0 ? -p : p;
-}
-
-double Erfc(double x) {
-    if (std::isnan(x)) return DNaN;
-    if (x < 0) return 1 + IGamma(0.5, x * x);
-    return JGamma(0.5, x * x);
-}
+double Erf(double x) { return std::erf(x); }
+double Erfc(double x) { return std::erfc(x); }
 
 double ErfInv(double y) {
     if (std::isnan(y)) return DNaN;
@@ -290,13 +364,6 @@ double ErfInv(double y) {
     if (y == 1) return MaxValue;
     if (y == -1) return -MaxValue;
     return ErfInvCore(y, 1 - std::fabs(y));
-}
-
-double ErfInvFromComplement(double q, int sign) {
-    if (std::isnan(q)) return DNaN;
-    if (q <= 0) return sign < 0 ? -MaxValue : MaxValue;
-    const double y = sign < 0 ? q - 1 : 1 - q;
-    return ErfInvCore(y, q);
 }
 
 }  // namespace special

@@ -44,36 +44,50 @@ inline constexpr double FPMIN = 2.225073858507202e-308;
 inline constexpr double EPS = 2.220446049250313e-16;
 // The largest value the routines return in place of an infinity.
 inline constexpr double MaxValue = 1.797693134862315e308;
-// Iteration limit of the series and continued fractions; reaching it gives NaN.
+// Iteration limit of the series and continued fractions; reaching it gives NaN (the
+// argument ranges that would need that many terms are served by an asymptotic form).
 inline constexpr int MaxIterations = 1000000;
 
 double Binomial(int n, int k);
 double Beta(double x, double y);
+
+// ln(n!) − (n + 1/2)·ln n + n − ln √(2π), the error of Stirling's formula (n ≥ 0; 0 at n = 0,
+// the limit the binomial masses need). The same value is ln Gamma(n) − (n − 1/2)·ln n + n − ln √(2π).
+double StirlingError(double n);
+// x·ln(x/m) + m − x, the deviance of x from m (x ≥ 0, m > 0), without the cancellation of
+// the plain formula where x is close to m.
+double Deviance(double x, double m);
+// ln Gamma(z + h) − ln Gamma(z) for z > 0, z + h > 0, accurate also where both are huge.
+double LnGammaDifference(double z, double h);
+// The power terms shared by the incomplete functions and their densities, as logarithms:
+// ln(x^a·e^(−x)/Gamma(a)) and ln(x^a·y^b/B(a, b)) with y = 1 − x given separately. Both keep
+// their digits for shapes in the millions, where the sum of the separate logarithms cancels.
+double LnGammaPowerTerm(double a, double x);
+double LnBetaPowerTerm(double x, double y, double a, double b);
+
+// The two tails of a distribution function, each to its own relative accuracy (the
+// smaller one is computed directly, not as 1 minus the larger).
+struct Tails {
+    double lower, upper;
+};
+// P(a, x) and Q(a, x) for a > 0, x ≥ 0 (x may be INF).
+Tails GammaTails(double a, double x);
+// I_x(a, b) and 1 − I_x(a, b) for a, b > 0, 0 ≤ x ≤ 1, y = 1 − x.
+Tails BetaTails(double x, double y, double a, double b);
+
 double GammaSer(double a, double x);
 double GammaFrac(double a, double x);
 double IGamma(double a, double x);
 double JGamma(double a, double x);
-// The same with ln Gamma(a) supplied, for callers that evaluate many points of one a.
-double IGamma(double a, double x, double lnGammaA);
-double JGamma(double a, double x, double lnGammaA);
 std::complex<double> GammaSer(double a, std::complex<double> z);
 std::complex<double> GammaFrac(double a, std::complex<double> z);
 std::complex<double> IGamma(double a, std::complex<double> z);
 std::complex<double> JGamma(double a, std::complex<double> z);
 
 double BetaIncomplete(double x, double a, double b);
-// ln Gamma(a + b) − ln Gamma(a) − ln Gamma(b), and BetaIncomplete with it supplied.
-double LnBetaNorm(double a, double b);
-double BetaIncomplete(double x, double a, double b, double lnNorm);
-// 1 − I_x(a, b) without the cancellation of the subtraction; y must be 1 − x (given
-// separately so that callers holding an exact 1 − x lose nothing).
-double BetaIncompleteComplement(double x, double y, double a, double b);
 
 double Erf(double x);
 double Erfc(double x);
 double ErfInv(double y);
-// The x with Erf(x) = sign·(1 − q), 0 ≤ q ≤ 1, from the exact complement q
-// (NormalCDFInv passes 2p for p < 0.5, so tiny probabilities keep their digits).
-double ErfInvFromComplement(double q, int sign);
 
 }  // namespace special

@@ -48,6 +48,45 @@ double NewtonInverse(double x, double relTol, double absTol, Step step) {
     }
 }
 
+// One point of a tail function G of a variable v > 0 that rises from 0: G(v), 1 − G(v),
+// each to its own relative accuracy, and v·G'(v).
+struct TailPoint {
+    double lower, upper, slope;
+};
+
+// Solves G(v) = g for v, with h = 1 − g given separately, by Newton steps on ln G (or on
+// ln(1 − G) where h is the smaller target) against u = ln v, kept inside a bracket
+// [lo, hi] of u that every evaluation narrows, with bisection where a step would leave
+// it. On the logarithms a power-law tail G ~ c·v^a is a straight line, so tiny
+// probabilities and quantiles are reached in a few steps, and convergence is judged
+// relative to v. `u` is the first guess; a root below e^lo gives 0 (it underflows).
+// After MaxNewtonSteps evaluations it raises "Failed to converge!".
+template <class Eval>
+double TailInverse(double g, double h, double u, double lo, double hi, Eval eval) {
+    const bool onLower = g <= h;
+    const double floor = lo;
+    u = std::clamp(u, lo, hi);
+    for (int steps = 0; steps < MaxNewtonSteps; ++steps) {
+        const double v = std::exp(u);
+        const TailPoint t = eval(v);
+        const double value = onLower ? t.lower : t.upper, target = onLower ? g : h;
+        if (value == target) return v;
+        const bool below = onLower ? t.lower < g : t.upper > h;  // v lies below the root
+        (below ? lo : hi) = u;
+        // d ln G/du = slope/G and d ln(1 − G)/du = −slope/(1 − G).
+        double next = DNaN;
+        if (value > 0 && t.slope > 0) {
+            const double r = std::log(value / target);
+            next = onLower ? u - r * t.lower / t.slope : u + r * t.upper / t.slope;
+        }
+        if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
+        const double tolerance = 4 * Eps * std::max(1.0, std::fabs(u));
+        if (std::fabs(next - u) <= tolerance || hi - lo <= tolerance) return hi <= floor + tolerance ? 0 : std::exp(next);
+        u = next;
+    }
+    RaiseKorvaneError(FailedToConverge);
+}
+
 // Inverse of an increasing distribution function by bisection between fixed bounds:
 // NaN when p − CDF has no change of sign over [lo, hi]; at most
 // Round(log2((hi − lo)/lo)) + 1 halvings, fewer once the bracket is narrower than width.

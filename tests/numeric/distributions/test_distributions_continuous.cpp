@@ -239,13 +239,10 @@ TEST(ContinuousDistributions, TriangularInverseRoundTrips) {
     }
 }
 
-TEST(ContinuousDistributions, NewtonInverseThatCannotSettleRaises) {
-    // With a shape of 1e8 the gamma function's rounding noise exceeds the Newton
-    // iteration's step tolerance, so it never meets it.
-    try {
-        GammaCDFInv(S(0.3), S(1e8), 1);
-        ADD_FAILURE() << "GammaCDFInv did not raise";
-    } catch (const EKorvaneException& e) {
-        EXPECT_EQ(e.Message(), "Failed to converge!");
-    }
+TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
+    // With a shape of 1e8 the gamma function's rounding noise exceeds a Newton step
+    // tolerance relative to x; the inverse must still answer. Cornish-Fisher: a + z·√a +
+    // (z² − 1)/3 + O(a^(−1/2)) with z = Φ⁻¹(0.3).
+    const double z = -0.5244005127080407;
+    EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
 }

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "numeric/distributions/distributions_continuous.h"
+#include "numeric/math/special_functions.h"
+#include "tests/support/oracle_table.h"
+
+// The double forms over the whole range of their arguments: deep tails, tiny and huge
+// probabilities, shapes from 1e-3 to 1e8. Both builds compute these in double precision,
+// so the tolerances are those of double arithmetic.
+
+namespace {
+
+namespace ds = distributions;
+using Args = std::vector<double>;
+
+struct Case {
+    std::function<double(const Args&)> f;
+    double tolerance;  // relative
+};
+
+std::map<std::string, Case> Cases() {
+    return {
+        {"IGamma", {[](const Args& v) { return special::IGamma(v[0], v[1]); }, 1e-12}},
+        {"JGamma", {[](const Args& v) { return special::JGamma(v[0], v[1]); }, 1e-12}},
+        {"Binomial", {[](const Args& v) { return special::Binomial(int(v[0]), int(v[1])); }, 1e-14}},
+        // erfc(−x/√2)/2: the rounding of x/√2 costs about x²·eps relative (1e-13 at x = −30).
+        {"NormalCDF", {[](const Args& v) { return ds::NormalCDF(v[0], 0, 1); }, 2e-13}},
+        {"NormalCDFInv", {[](const Args& v) { return ds::NormalCDFInv(v[0], 0, 1); }, 2e-15}},
+        {"GammaCDFInv", {[](const Args& v) { return ds::GammaCDFInv(v[0], v[1], v[2]); }, 1e-12}},
+        {"BetaCDFInv", {[](const Args& v) { return ds::BetaCDFInv(v[0], v[1], v[2]); }, 1e-12}},
+        {"StudentCDFInv", {[](const Args& v) { return ds::StudentCDFInv(v[0], int(v[1])); }, 1e-11}},
+        {"FCDFInv", {[](const Args& v) { return ds::FCDFInv(v[0], int(v[1]), int(v[2])); }, 1e-11}},
+        {"FPDF", {[](const Args& v) { return ds::FPDF(v[0], int(v[1]), int(v[2])); }, 1e-12}},
+        {"GammaPDF", {[](const Args& v) { return ds::GammaPDF(v[0], v[1], v[2]); }, 1e-12}},
+        {"BetaPDF", {[](const Args& v) { return ds::BetaPDF(v[0], v[1], v[2]); }, 1e-12}},
+        {"StudentPDF", {[](const Args& v) { return ds::StudentPDF(v[0], int(v[1])); }, 1e-12}},
+        {"ErlangPDF", {[](const Args& v) { return ds::ErlangPDF(v[0], int(v[1]), v[2]); }, 1e-12}},
+        {"InverseChiSquarePDF", {[](const Args& v) { return ds::InverseChiSquarePDF(v[0], int(v[1])); }, 1e-12}},
+        {"WeibullPDF", {[](const Args& v) { return ds::WeibullPDF(v[0], v[1], v[2]); }, 1e-13}},
+    };
+}
+
+}  // namespace
+
+TEST(DistributionExtremes, AgreeWithHighPrecisionTable) {
+    const auto cases = Cases();
+    const auto rows = ReadOracleTable("distributions_extremes.txt");
+    ASSERT_GT(rows.size(), 100u);
+    for (const auto& row : rows) {
+        const std::string trace = OracleRowTrace("distributions_extremes.txt", row);
+        const auto c = cases.find(row.words.at(0));
+        if (c == cases.end()) {
+            ADD_FAILURE() << trace << ": unknown function";
+            continue;
+        }
+        const Args args(row.values.begin(), row.values.end() - 1);
+        const double expected = row.values.back();
+        double got = NAN;
+        try {
+            got = c->second.f(args);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << trace << ": raised " << e.what();
+            continue;
+        }
+        const double tol = c->second.tolerance * std::fabs(expected);
+        EXPECT_NEAR(got, expected, tol == 0 ? 1e-300 : tol) << trace;
+    }
+}
+
+// Every inverse inverts: the distribution function at the quantile gives back p, relative
+// on the smaller tail, across shapes from 1e-3 to 1e8 and p from 1e-12 to 1 − 1e-12.
+TEST(DistributionExtremes, InversesInvertOnTheSmallerTail) {
+    const double shapes[] = {1e-3, 0.02, 0.5, 1, 7.5, 300, 4e4, 1e6, 1e8};
+    const double ps[] = {1e-12, 1e-7, 0.003, 0.25, 0.5, 0.8, 1 - 1e-5, 1 - 1e-12};
+    for (const double a : shapes) {
+        for (const double p : ps) {
+            const double x = ds::GammaCDFInv(p, a, 1);
+            if (x < 1e-290) continue;  // the quantile underflows
+            const special::Tails t = special::GammaTails(a, x);
+            const double got = p <= 0.5 ? t.lower : t.upper, want = p <= 0.5 ? p : 1 - p;
+            EXPECT_NEAR(got, want, 1e-8 * want) << "GammaCDFInv(" << p << ", " << a << ")";
+        }
+        for (const double b : shapes) {
+            for (const double p : ps) {
+                const double x = ds::BetaCDFInv(p, a, b);
+                // x must carry its distance to the nearer end: left out where that is below
+                // the spacing of doubles near 1 (or underflows).
+                if (x < 1e-290 || 1 - x < 1e-6) continue;
+                const special::Tails t = special::BetaTails(x, 1 - x, a, b);
+                const double got = p <= 0.5 ? t.lower : t.upper, want = p <= 0.5 ? p : 1 - p;
+                EXPECT_NEAR(got, want, 1e-8 * want) << "BetaCDFInv(" << p << ", " << a << ", " << b << ")";
+            }
+        }
+    }
+}
