@@ -54,10 +54,14 @@ int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
 
 int64_t TMemoryStream::Write(const void* Buffer, int64_t Count) {
     if (Count <= 0 || FPosition < 0) return 0;
-    const int64_t end = FPosition + Count;
-    if (end > Size()) FData.resize(static_cast<size_t>(end));
-    std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
-    FPosition = end;
+    if (FPosition > Size()) FData.resize(static_cast<size_t>(FPosition));
+    // Bytes over existing ones are copied in place, the rest appended (without first
+    // filling it with zeros).
+    const auto* src = static_cast<const uint8_t*>(Buffer);
+    const int64_t over = std::min(Count, Size() - FPosition);
+    if (over > 0) std::memcpy(FData.data() + FPosition, src, static_cast<size_t>(over));
+    FData.insert(FData.end(), src + over, src + Count);
+    FPosition += Count;
     return Count;
 }
 
