@@ -46,6 +46,8 @@ class TAnalysis : public TRixComponent {
     TPipeState PipeState() const { return FPipeState; }
     void SetPipeState(TPipeState Value) { FPipeState = Value; }
     int ItemNumber() const { return FItemNumber; }
+    // How many times Update has run.
+    uint64_t UpdateCount() const { return FUpdateCount; }
     void SetItemNumber(int Value) { FItemNumber = Value; }
 
     // ----- events -----

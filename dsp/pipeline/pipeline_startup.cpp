@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "dsp/components/components_startup.h"
+#include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
 #include "platform/class_registry.h"
@@ -13,5 +14,7 @@ void PipelineStartup() {
         ComponentsStartup();
         RegisterClass<TSignal>();
         RegisterClass<TSpectrum>();
+        RegisterClass<TSignalList>();
+        RegisterClass<TSpectrumList>();
     });
 }
