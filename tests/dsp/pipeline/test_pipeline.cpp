@@ -222,12 +222,17 @@ TEST(Pipeline, ConnectorsTakeTheCollectionsEventAndNewInputsClearDirty) {
     EXPECT_EQ(twin->GetInput(), other.get());
     EXPECT_EQ(other->Reference().Count(), 2);
 
-    // Invalidate marks the consumers without pulling.
-    stage->Invalidate();
+    // The stage computes from what other's own pull left; then it pulls other again.
+    stage->Pull();
+    EXPECT_EQ(other->Computed, 1);
+    stage->Pull();
+    EXPECT_EQ(other->Computed, 2);
+    // Invalidate marks the consumers, which then compute without pulling.
     other->Invalidate();
     EXPECT_TRUE(stage->InputsDirty());
     stage->Pull();
     EXPECT_EQ(other->Computed, 2);
+    EXPECT_EQ(stage->Computed, 3);
 }
 
 TEST(Pipeline, ConnectorsRefuseACollectionOfTheOtherKind) {

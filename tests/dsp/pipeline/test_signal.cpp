@@ -1,6 +1,7 @@
 // The time-signal stage: scales, marks and their stream, text export, component stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -220,8 +221,14 @@ TEST(SignalStream, SamplesAndMarksRoundTripTheTemplateCarriesNeither) {
     auto fresh = MakeSignal();
     fresh->LoadFromStream(tmpl);
     EXPECT_EQ(fresh->Marks().Count(), 0);
-    EXPECT_EQ(fresh->Length(), 128);  // the vector's values were not stored
-    EXPECT_LT(tmpl.Size(), stream.Size());
+    EXPECT_EQ(fresh->Length(), 5);  // a setting; the samples themselves are not stored
+    auto holds = [](const TMemoryStream& m, const std::string& text) {
+        return std::search(m.Bytes().begin(), m.Bytes().end(), text.begin(), text.end()) != m.Bytes().end();
+    };
+    EXPECT_TRUE(holds(stream, "Data.DataValues"));
+    EXPECT_TRUE(holds(stream, "SignalBinaryData"));
+    EXPECT_FALSE(holds(tmpl, "Data.DataValues"));
+    EXPECT_FALSE(holds(tmpl, "SignalBinaryData"));
 }
 
 }  // namespace
