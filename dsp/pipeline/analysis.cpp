@@ -1,0 +1,241 @@
+#include "dsp/pipeline/analysis.h"
+
+#include <vector>
+
+#include "dsp/components/rix_collection.h"
+
+namespace {
+
+bool Fresh(TPipeState State) { return State == pipeOK || State == pipeBuffer; }
+
+// Restores a Boolean setting when the scope ends, whatever happens.
+class TSuspendScope {
+public:
+    explicit TSuspendScope(TAnalysis& Stage) : FStage(Stage), FSaved(Stage.SuspendNotifyUpdate()) {
+        FStage.SetSuspendNotifyUpdate(true);
+    }
+    ~TSuspendScope() { FStage.SetSuspendNotifyUpdate(FSaved); }
+    TSuspendScope(const TSuspendScope&) = delete;
+    TSuspendScope& operator=(const TSuspendScope&) = delete;
+    bool Saved() const { return FSaved; }
+
+private:
+    TAnalysis& FStage;
+    bool FSaved;
+};
+
+}  // namespace
+
+TPipeState CombinePipeStates(const TPipeState* States, int Count) {
+    bool stream = false;
+    bool allBuffer = true;
+    for (int i = 0; i < Count; ++i) {
+        if (States[i] == pipeEnd) return pipeEnd;
+        if (States[i] == pipeStream) stream = true;
+        if (States[i] != pipeBuffer) allBuffer = false;
+    }
+    if (stream) return pipeStream;
+    return allBuffer ? pipeBuffer : pipeOK;
+}
+
+const TClassInfo& TAnalysis::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TAnalysis>(
+        "TAnalysis", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TAnalysis>& p) {
+            p.Boolean("Continuous", &TAnalysis::Continuous, &TAnalysis::SetContinuous, true);
+            p.Boolean("Active", &TAnalysis::Active, &TAnalysis::SetActive, true);
+        });
+    return info;
+}
+
+TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) {
+    FInputs.reset(CreateInputsCollection());
+}
+
+TAnalysis::~TAnalysis() = default;
+
+TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new TSignalCollection(this); }
+
+void TAnalysis::RecreateInputsCollection() {
+    FInputs->Clear();
+    FInputs.reset(CreateInputsCollection());
+}
+
+void TAnalysis::BeforeDestruction() {
+    // Each connector unlinks from its input as it goes.
+    FInputs->Clear();
+    TRixComponent::BeforeDestruction();
+}
+
+bool TAnalysis::StoreInputLinks() const { return Designing() && !GetBlockAssign(); }
+
+void TAnalysis::SetInput(TAnalysis* Value) {
+    if (!Value || Value == GetInput()) return;
+    if (FInputs->Count() == 0) FInputs->Add();
+    FInputs->Items(0)->SetInput(Value);
+}
+
+TAnalysis* TAnalysis::GetInput() const { return FInputs->Count() == 0 ? nullptr : FInputs->Items(0)->Input(); }
+
+void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
+    if (&Value == FInputs.get()) return;
+    FInputs->Assign(Value);
+}
+
+TAnalysis* TAnalysis::FirstInput() const {
+    if (FInputs->Count() == 0) return nullptr;
+    return FInputs->Items(0)->Input();
+}
+
+bool TAnalysis::InputsDirty() const {
+    for (int i = 0; i < FInputs->Count(); ++i) {
+        const TSignalConnectItem* c = FInputs->Items(i);
+        if (c->Input() && !c->Dirty()) return false;
+    }
+    return true;
+}
+
+void TAnalysis::ClearOwnDirty() {
+    for (int i = 0; i < FInputs->Count(); ++i) FInputs->Items(i)->SetDirty(false);
+}
+
+void TAnalysis::MarkConsumersDirty() {
+    TReferenceList& refs = Reference();
+    for (int i = 0; i < refs.Count(); ++i) {
+        auto* c = dynamic_cast<TSignalConnectItem*>(refs.GetReferenceListItem(i)->Component);
+        if (c && c->Input() == this) c->SetDirty(true);
+    }
+}
+
+void TAnalysis::Invalidate() {
+    MarkConsumersDirty();
+    ClearOwnDirty();
+}
+
+void TAnalysis::Reset() {
+    TRixComponent::Reset();
+    ClearOwnDirty();
+}
+
+void TAnalysis::Assign(const TPersistent& Source) {
+    if (const auto* src = dynamic_cast<const TAnalysis*>(&Source); src && src->MultiChannel() != MultiChannel())
+        throw Exception("MultiChannel <> TAnalysis(Source).MultiChannel!");
+    TRixComponent::Assign(Source);
+}
+
+void TAnalysis::ParamUpdate(TObject* Sender) {
+    (void)Sender;
+    ParametersChanged();
+    if (FOnParameterUpdate) FOnParameterUpdate(this);
+}
+
+void TAnalysis::UpdateNotify() {
+    // Collected first: an observer may change the links.
+    std::vector<TRixCollectionItem*> items;
+    TReferenceList& refs = Reference();
+    for (int i = 0; i < refs.Count(); ++i)
+        if (auto* item = dynamic_cast<TRixCollectionItem*>(refs.GetReferenceListItem(i)->Component))
+            items.push_back(item);
+    for (TRixCollectionItem* item : items) item->CustomEvent(this);
+}
+
+TPipeState TAnalysis::PullInputs() {
+    const int n = FInputs->Count();
+    std::vector<TPipeState> states(static_cast<size_t>(n), pipeOK);
+    try {
+        for (int i = 0; i < n; ++i) {
+            TSignalConnectItem* c = FInputs->Items(i);
+            TAnalysis* in = c->Input();
+            if (!in) continue;
+            if (!c->Dirty()) in->InternalPull();
+            states[static_cast<size_t>(i)] = in->PipeState();
+        }
+    } catch (const Exception& e) {
+        throw Exception(Name() + ": " + e.Message());
+    }
+    return CombinePipeStates(states.data(), n);
+}
+
+TPipeState TAnalysis::Pull() { return InternalPull(); }
+
+TPipeState TAnalysis::InternalPull() {
+    if (!FActive) return pipeOK;
+    if (!FContinuous || FInputs->Count() == 0) {
+        Update();
+        return FPipeState;
+    }
+    TPipeState s = PullInputs();
+    if (!InputsDirty()) {
+        FPipeState = s;
+        return FPipeState;
+    }
+    switch (s) {
+        case pipeOK: Update(); break;
+        case pipeEnd:
+        case pipeStream: FPipeState = s; break;
+        case pipeBuffer:
+            Update();
+            while (FPipeState == pipeStream && s == pipeBuffer) {
+                s = PullInputs();
+                Update();
+            }
+            if (FPipeState == pipeOK && s != pipeOK) FPipeState = s;
+            break;
+    }
+    return FPipeState;
+}
+
+TPipeState TAnalysis::Update() {
+    try {
+        return UpdateUnwrapped();
+    } catch (const Exception& e) {
+        throw Exception(Name() + ": " + e.Message());
+    }
+}
+
+TPipeState TAnalysis::UpdateUnwrapped() {
+    ++FUpdateCount;
+    if (FUsesInputs && !FOnGetInput) {
+        if (FMultiChannel) {
+            for (int i = 0; i < FInputs->Count(); ++i)
+                if (!FInputs->Items(i)->Input()) throw Exception("Inputs[" + std::to_string(i) + "] = nil!");
+        } else if (!GetInput()) {
+            throw Exception("Input = nil!");
+        }
+    }
+    if (FOnGetInput) FOnGetInput(this);
+    if (FOnBeforeUpdate) FOnBeforeUpdate(this);
+    TakeInputParameters();
+    const TPipeState r = ComputeStage();
+    FPipeState = r;
+    if (FOnAfterUpdate) FOnAfterUpdate(this);
+    if (Fresh(FPipeState)) MarkConsumersDirty();
+    ClearOwnDirty();
+    if (FOnDisplayUpdate && EditorActive()) FOnDisplayUpdate(this);
+    if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
+        if (FOnNotifyUpdate) FOnNotifyUpdate(this);
+        UpdateNotify();
+    }
+    return r;
+}
+
+void TAnalysis::PullUntilEnd(const std::atomic<bool>* Stop) {
+    bool notify = false;
+    {
+        TSuspendScope scope(*this);
+        for (;;) {
+            if (Stop && Stop->load(std::memory_order_relaxed)) break;
+            const uint64_t before = FUpdateCount;
+            const TPipeState s = Pull();
+            if (s == pipeEnd) break;
+            if (s == pipeOK && FUpdateCount == before) break;
+        }
+        notify = !scope.Saved();
+    }
+    if (notify) UpdateNotify();
+}
+
+void TAnalysis::PipeReset() {
+    for (int i = 0; i < FInputs->Count(); ++i)
+        if (TAnalysis* in = FInputs->Items(i)->Input()) in->PipeReset();
+    Reset();
+}

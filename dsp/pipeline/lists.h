@@ -1,0 +1,130 @@
+// Lists of components with shared settings: one stage per slot or channel, sized and
+// connected against an upstream list (Inputs) or one upstream stage (Input).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dsp/pipeline/analysis.h"
+
+class TSignal;
+class TSpectrum;
+
+using TRixComponentAddEvent = std::function<void(TObject* Sender, TRixComponent* Item)>;
+using TRixComponentDeleteEvent = std::function<void(TObject* Sender, TRixComponent* Item)>;
+
+class TRixComponentList : public TRixComponent {
+    WAVEMIRE_PUBLISHED(TRixComponentList)
+
+    explicit TRixComponentList(TComponent* AOwner);
+    ~TRixComponentList() override;
+
+    int Count() const { return static_cast<int>(FList.size()); }
+    virtual void SetCount(int Value);
+    virtual void AddItem(TRixComponent* Item);
+    virtual TRixComponent* CreateItem() { return nullptr; }
+    // Item Index; outside 0 .. Count - 1: EListError.
+    TRixComponent* Items(int Index) const;
+    TRixComponent* First() const { return Items(0); }
+    TRixComponent* Last() const { return Items(Count() - 1); }
+    void Clear();
+    void Insert(int Index);
+    void Delete(int Index);
+    int Remove(TRixComponent* Item);
+    TRixComponent* Extract(int Index);
+    void Exchange(int Index1, int Index2);
+    void Move(int CurIndex, int NewIndex);
+    // Item i moves to (i + Offset) mod Count; an empty list is left alone.
+    void Rotate(int Offset);
+    void Propagate(int SrcIndex, const std::vector<int>& DstIndex);
+    bool PropagateTemplate() const { return FPropagateTemplate; }
+    void SetPropagateTemplate(bool Value) { FPropagateTemplate = Value; }
+    bool Managed() const { return FManaged; }
+    void SetManaged(bool Value);
+    const TRixComponentAddEvent& OnItemAdd() const { return FOnItemAdd; }
+    void SetOnItemAdd(TRixComponentAddEvent Value) { FOnItemAdd = std::move(Value); }
+    const TRixComponentDeleteEvent& OnItemDelete() const { return FOnItemDelete; }
+    void SetOnItemDelete(TRixComponentDeleteEvent Value) { FOnItemDelete = std::move(Value); }
+
+    void SetBlockAssign(bool Value) override;
+    void ReadDataValues(TStream& Stream) override;
+    void WriteDataValues(TStream& Stream) override;
+
+protected:
+    void CheckIndex(int Index) const;
+    void BeforeDestruction() override;
+
+private:
+    TRixComponentAddEvent FOnItemAdd;
+    TRixComponentDeleteEvent FOnItemDelete;
+    bool FPropagateTemplate = false;
+    bool FManaged = true;
+    std::vector<TRixComponent*> FList;  // owned
+};
+
+class TAnalysisList : public TRixComponentList {
+    WAVEMIRE_PUBLISHED(TAnalysisList)
+
+    explicit TAnalysisList(TComponent* AOwner) : TRixComponentList(AOwner) {}
+
+    TAnalysis* Items(int Index) const { return static_cast<TAnalysis*>(TRixComponentList::Items(Index)); }
+    void AddItem(TRixComponent* Item) override;
+
+    TAnalysis* Input() const { return FInput; }
+    void SetInput(TAnalysis* Value);
+    TAnalysisList* Inputs() const { return FInputs; }
+    void SetInputs(TAnalysisList* Value);
+    void ReferenceRemoved(TObject* Sender) override;
+
+    bool Active() const { return FActive; }
+    virtual void SetActive(bool Value);
+    bool Continuous() const { return FContinuous; }
+    virtual void SetContinuous(bool Value);
+    bool SuspendNotifyUpdate() const { return FSuspendNotifyUpdate; }
+    void SetSuspendNotifyUpdate(bool Value);
+    void SetOnNotifyUpdate(TNotifyEvent Value) { FOnNotifyUpdate = std::move(Value); }
+    void SetOnAfterUpdate(TNotifyEvent Value) { FOnAfterUpdate = std::move(Value); }
+    void SetOnBeforeUpdate(TNotifyEvent Value) { FOnBeforeUpdate = std::move(Value); }
+    void SetOnDisplayUpdate(TNotifyEvent Value) { FOnDisplayUpdate = std::move(Value); }
+    void SetOnParameterUpdate(TNotifyEvent Value) { FOnParameterUpdate = std::move(Value); }
+
+    virtual void MatchCount();
+    virtual void Renumerate();
+    virtual void MatchInputs();
+    virtual TPipeState Update();
+    virtual TPipeState Pull();
+    // Pulls until an item ends, a pull computes nothing (every item answers pipeOK
+    // without computing) or Stop is set; SuspendNotifyUpdate is restored on every path.
+    virtual void PullUntilEnd(const std::atomic<bool>* Stop = nullptr);
+    void UpdateNotify();
+    void Propagate(int SrcIndex);
+
+private:
+    void UnlinkInput();
+    void UnlinkInputs();
+
+    TAnalysis* FInput = nullptr;
+    TAnalysisList* FInputs = nullptr;
+    bool FSuspendNotifyUpdate = false;
+    TNotifyEvent FOnDisplayUpdate, FOnNotifyUpdate, FOnBeforeUpdate, FOnAfterUpdate, FOnParameterUpdate;
+    bool FActive = true;
+    bool FContinuous = true;
+};
+
+class TSignalList : public TAnalysisList {
+    WAVEMIRE_PUBLISHED(TSignalList)
+
+    explicit TSignalList(TComponent* AOwner) : TAnalysisList(AOwner) {}
+    TSignal* Items(int Index) const;
+    TRixComponent* CreateItem() override;
+};
+
+class TSpectrumList : public TAnalysisList {
+    WAVEMIRE_PUBLISHED(TSpectrumList)
+
+    explicit TSpectrumList(TComponent* AOwner) : TAnalysisList(AOwner) {}
+    TSpectrum* Items(int Index) const;
+    TRixComponent* CreateItem() override;
+};

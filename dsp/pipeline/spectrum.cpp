@@ -1,0 +1,424 @@
+#include "dsp/pipeline/spectrum.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "dsp/pipeline/signal.h"
+#include "dsp/routines/measures.h"
+#include "dsp/routines/signal_search.h"
+#include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
+#include "platform/string_list.h"
+
+namespace {
+constexpr double Pi = std::numbers::pi;
+}
+
+const TClassInfo& TSpectrum::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSpectrum>("TSpectrum", &TAnalysis::StaticClassInfo(), [](TPropertyBuilder<TSpectrum>& p) {
+            p.Object("Amplt", &TSpectrum::Amplt).Stored(&TSpectrum::StoreSpectrumValues);
+            p.Object("Phase", &TSpectrum::Phase).Stored(&TSpectrum::StoreSpectrumValues);
+            p.Integer("Length", &TSpectrum::Length, &TSpectrum::SetLength, 64);
+            p.Integer("MainlobeWidth", &TSpectrum::MainlobeWidth, &TSpectrum::SetMainlobeWidth, 8);
+            p.Enumeration("PhaseMode", &TSpectrum::PhaseMode, &TSpectrum::SetPhaseMode,
+                          {"pmIgnore", "pm360", "pmPhaseDelay", "pmGroupDelay"}, pm360);
+            p.Enumeration("PhaseUnits", &TSpectrum::PhaseUnits, &TSpectrum::SetPhaseUnits, {"puRad", "puDeg"}, puDeg);
+            p.Enumeration("PhaseRange", &TSpectrum::PhaseRange, &TSpectrum::SetPhaseRange,
+                          {"prPiPi", "prZeroTwoPi"}, prPiPi);
+            p.Double("SamplingFrequency", &TSpectrum::SamplingFrequency, &TSpectrum::SetSamplingFrequency);
+            p.Integer("Harmonics", &TSpectrum::Harmonics, &TSpectrum::SetHarmonics, 10);
+            p.Boolean("Complex", &TSpectrum::Complex, &TSpectrum::SetComplex, false);
+            p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1);
+            p.Component("Input", &TSpectrum::Input, &TSpectrum::SetInputSignal).Stored(&TSpectrum::StoreInputLinks);
+        });
+    return info;
+}
+
+TSpectrum::TSpectrum(TComponent* AOwner)
+    : TAnalysis(AOwner),
+      FAmplt(std::make_unique<TVec>()),
+      FPhase(std::make_unique<TVec>()),
+      FMarks(std::make_unique<TMarkList>(srtFreq)) {
+    FAmplt->SetOnSetSize([this](TObject* Sender) { SpectrumSizeChanged(Sender); });
+    FPhase->SetOnSetSize([this](TObject* Sender) { SpectrumSizeChanged(Sender); });
+    SetLength(64);
+    SetSamplingFrequency(1);
+}
+
+TSpectrum::~TSpectrum() {
+    FAmplt->SetOnSetSize(nullptr);
+    FPhase->SetOnSetSize(nullptr);
+}
+
+TSignal* TSpectrum::Input() const { return dynamic_cast<TSignal*>(GetInput()); }
+void TSpectrum::SetInputSignal(TSignal* Value) { SetInput(Value); }
+
+// ---------------------------------------------------------------------------------
+// Scales
+
+void TSpectrum::SetSamplingTime(double Value) {
+    FLength = FAmplt->Length();
+    FSamplingTime = Value;
+    if (Value > 0) {
+        if (FLength < 1) {
+            fBandwidth = 0;
+            FSamplingTime = 0;
+            FDt = 0;
+            FHzRes = 0;
+        } else {
+            FSamplingFrequency = FLength * ComplexFix / FZeroPadding / Value;
+            FDt = 1 / FSamplingFrequency;
+            fBandwidth = FSamplingFrequency / ComplexFix;
+            FHzRes = fBandwidth / FLength;
+        }
+    }
+    fBandwidthH = fBandwidth + fBandwidthL;
+}
+
+void TSpectrum::SetSamplingFrequency(double Value) {
+    SetSamplingTime(Value > 0 ? FAmplt->Length() * ComplexFix / FZeroPadding / Value : 0);
+    FSamplingFrequency = Value;
+}
+
+void TSpectrum::SetZeroPadding(int Value) {
+    if (Value == FZeroPadding) return;
+    FZeroPadding = Value < 1 ? 1 : Value;
+    SetSamplingFrequency(FSamplingFrequency);
+}
+
+void TSpectrum::SetComplex(bool Value) {
+    FComplex = Value;
+    ComplexFix = Value ? 1 : 2;
+    if (FZeroPadding > 0) SetSamplingTime(FAmplt->Length() * FDt * ComplexFix / FZeroPadding);
+}
+
+void TSpectrum::SetBandWidthL(double Value) {
+    fBandwidthL = Value;
+    fBandwidthH = Value + fBandwidth;
+}
+
+void TSpectrum::SetMainlobeWidth(int Value) { FMainlobeWidth = Value < 2 ? 2 : (Value > 100 ? 100 : Value); }
+
+void TSpectrum::SetLength(int Value) {
+    FAmplt->SetLength(Value);
+    FPhase->SetLength(Value);
+}
+
+void TSpectrum::SetAmplt(const TVec* Value) {
+    if (Value && Value != FAmplt.get()) FAmplt->Assign(*Value);
+}
+
+void TSpectrum::SetPhase(const TVec* Value) {
+    if (Value && Value != FPhase.get()) FPhase->Assign(*Value);
+}
+
+void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
+    const int newLength = static_cast<TVec*>(Sender)->Length();
+    double t;
+    if (FSamplingFrequency <= 0) {
+        t = FSamplingTime;
+        if (t > 0 && FLength > 0) t = t * newLength / FLength;
+    } else {
+        t = newLength * ComplexFix / FZeroPadding / FSamplingFrequency;
+    }
+    SetSamplingTime(t);
+}
+
+void TSpectrum::TakeInputParameters() {
+    if (!UsesInputs()) return;
+    auto* src = dynamic_cast<TSignal*>(FirstInput());
+    if (!src) return;
+    SetComplex(src->Complex());
+    SetBandWidthL(src->BandWidthL());
+    SetSamplingFrequency(src->SamplingFrequency());
+}
+
+void TSpectrum::SetAmpltValues(int i, TSample Value) {
+    if (i < 0 || i >= FLength) RaiseKorvaneError("Range check error: i >= Length");
+    FAmplt->Values()[i] = Value;
+}
+
+void TSpectrum::SetPhaseValues(int i, TSample Value) {
+    if (i < 0 || i >= FLength || i >= FPhase->Length()) RaiseKorvaneError("Range check error: i >= Length");
+    FPhase->Values()[i] = Value;
+}
+
+// ---------------------------------------------------------------------------------
+// Spectra from a transform
+
+void TSpectrum::ComputeGroupDelay() { RaiseKorvaneError("Not implemented!"); }
+void TSpectrum::ComputePhaseDelay() { RaiseKorvaneError("Not implemented"); }
+
+void TSpectrum::PolarForm(const TVec& X) {
+    X.CartToPolar(*FAmplt, *FPhase);
+    if (FPhaseUnits == puDeg) FPhase->Scale(static_cast<TSample>(180 / Pi));
+}
+
+void TSpectrum::AmpltSpectrum(const TVec& X) {
+    switch (FPhaseMode) {
+        case pmIgnore:
+            FAmplt->Abs(X);
+            FPhase->Size(0);
+            break;
+        case pm360: PolarForm(X); break;
+        case pmPhaseDelay:
+            PolarForm(X);
+            ComputePhaseDelay();
+            break;
+        case pmGroupDelay:
+            PolarForm(X);
+            ComputeGroupDelay();
+            break;
+    }
+}
+
+void TSpectrum::PowerSpectrum(const TVec& X) {
+    switch (FPhaseMode) {
+        case pmIgnore:
+            FAmplt->PowerSpectrum(X);
+            FPhase->Size(0);
+            break;
+        case pm360:
+            PolarForm(X);
+            FAmplt->Sqr();
+            break;
+        case pmPhaseDelay:
+            PolarForm(X);
+            FAmplt->Sqr();
+            ComputePhaseDelay();
+            break;
+        case pmGroupDelay:
+            FAmplt->PowerSpectrum(X);
+            ComputeGroupDelay();
+            break;
+    }
+}
+
+void TSpectrum::PhaseSpectrum(const TVec& X) {
+    switch (FPhaseMode) {
+        case pmIgnore: break;
+        case pm360:
+        case pmPhaseDelay:
+            FPhase->PhaseSpectrum(X);
+            if (FPhaseUnits == puDeg) FPhase->Scale(static_cast<TSample>(180 / Pi));
+            if (FPhaseMode == pmPhaseDelay) ComputePhaseDelay();
+            break;
+        case pmGroupDelay: ComputeGroupDelay(); break;
+    }
+}
+
+void TSpectrum::RMSSpectrum(const TVec& X) {
+    AmpltSpectrum(X);
+    FAmplt->Scale(static_cast<TSample>(1 / std::sqrt(2.0)));
+}
+
+// ---------------------------------------------------------------------------------
+// Arithmetic
+
+void TSpectrum::Add(const TSpectrum& S) {
+    FAmplt->Add(*S.FAmplt);
+    if (FPhaseMode != pmIgnore) FPhase->Add(*S.FPhase);
+}
+
+void TSpectrum::Subtract(const TSpectrum& S) {
+    FAmplt->Sub(*S.FAmplt);
+    if (FPhaseMode != pmIgnore) FPhase->Sub(*S.FPhase);
+}
+
+void TSpectrum::Mul(const TSpectrum& S) {
+    FAmplt->Mul(*S.FAmplt);
+    if (FPhaseMode != pmIgnore) FPhase->Add(*S.FPhase);
+}
+
+void TSpectrum::Divide(const TSpectrum& S) {
+    FAmplt->Divide(*S.FAmplt);
+    if (FPhaseMode != pmIgnore) FPhase->Sub(*S.FPhase);
+}
+
+void TSpectrum::Sqr(const TSpectrum& S) {
+    FAmplt->Sqr(*S.FAmplt);
+    if (FPhaseMode != pmIgnore) FPhase->Sqr(*S.FPhase);
+}
+
+void TSpectrum::Scale(double Factor) {
+    FAmplt->Scale(static_cast<TSample>(Factor));
+    if (FPhaseMode != pmIgnore) FPhase->Scale(static_cast<TSample>(Factor));
+}
+
+void TSpectrum::SetZero() {
+    FAmplt->SetZero();
+    if (FPhaseMode != pmIgnore) FPhase->SetZero();
+}
+
+void TSpectrum::Copy(const TSpectrum& S) {
+    FAmplt->Copy(*S.FAmplt);
+    SetZeroPadding(S.ZeroPadding());
+    SetBandWidthL(S.BandWidthL());
+    SetSamplingFrequency(S.SamplingFrequency());
+    if (FPhaseMode != pmIgnore) FPhase->Copy(*S.FPhase);
+}
+
+void TSpectrum::Size(const TSpectrum& S) {
+    SetComplex(S.Complex());
+    SetLength(S.Length());
+    SetSamplingFrequency(S.SamplingFrequency());
+}
+
+void TSpectrum::BandFlip() {
+    FAmplt->Reverse();
+    FPhase->Reverse();
+}
+
+void TSpectrum::MinMax() {
+    MinMaxAmplt();
+    MinMaxPhase();
+}
+
+void TSpectrum::MinMaxAmplt() {
+    TSample mx, mn;
+    int imx, imn;
+    FAmplt->MaxMin(mx, imx, mn, imn);
+    FMaxAmplt = mx;
+    FMinAmplt = mn;
+    FMaxFreqIndex = imx;
+}
+
+void TSpectrum::MinMaxPhase() {
+    if (FPhaseMode == pmIgnore) return;
+    TSample mx, mn;
+    FPhase->MaxMin(mx, mn);
+    FMaxPhase = mx;
+    FMinPhase = mn;
+}
+
+double TSpectrum::LogAmplt(double Base, double Span, double AMax, bool Normalized) {
+    return AmpltToLog(*FAmplt, Normalized, Base, Span, AMax);
+}
+
+double TSpectrum::ConvergeToMaximum(double Freq) {
+    int bin = FHzRes > 0 ? static_cast<int>(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
+    FindNearestMaximum(*FAmplt, bin);
+    return bin * FHzRes + fBandwidthL;
+}
+
+void TSpectrum::FilterPeak(int Index) {
+    (void)Index;
+    throw Exception("Peak filter method not supported!");
+}
+
+void TSpectrum::ApplyOmega(bool Integrating) {
+    const int n = FAmplt->Length();
+    if (n == 0) return;
+    const double c = 2 * Pi * FHzRes;
+    const double b = FHzRes > 0 ? fBandwidthL / FHzRes : 0;
+    TSample* a = FAmplt->Values();
+    auto apply = [&](int k, double binNumber) {
+        const double f = c * binNumber;
+        a[k] = static_cast<TSample>(Integrating ? a[k] / f : a[k] * f);
+    };
+    const int first = (Integrating && b == 0) ? 1 : 0;
+    if (!FConjExtend) {
+        for (int k = first; k < n; ++k) apply(k, b + k);
+        return;
+    }
+    const int half = n / 2;
+    if (FConjFlip) {
+        for (int k = first; k < half; ++k) apply(k, b + k);
+        for (int k = 1; k < half; ++k) a[n - k] = a[k];
+    } else {
+        for (int k = first; k < half; ++k) {
+            apply(half + k, b + half + k);
+            a[half - k] = a[half + k];
+        }
+    }
+}
+
+void TSpectrum::Integrate() { ApplyOmega(true); }
+void TSpectrum::Differentiate() { ApplyOmega(false); }
+
+// ---------------------------------------------------------------------------------
+// Estimates
+
+double TSpectrum::AmpltEst(double Freq) const {
+    const int n = FAmplt->Length();
+    if (n == 0) return 0;
+    long bin = FHzRes > 0 ? std::lround(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
+    bin = bin < 0 ? 0 : (bin > n - 1 ? n - 1 : bin);
+    return FAmplt->Values()[bin];
+}
+
+double TSpectrum::PhaseEst(double Freq) const {
+    const int n = FPhase->Length();
+    if (n == 0) return 0;
+    long bin = FHzRes > 0 ? std::lround(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
+    bin = bin < 0 ? 0 : (bin > n - 1 ? n - 1 : bin);
+    return FPhase->Values()[bin];
+}
+
+double TSpectrum::AmpltEst(double Freq, const TCplx& SpcFreqBin) const {
+    (void)Freq;
+    return std::hypot(SpcFreqBin.Re, SpcFreqBin.Im);
+}
+
+double TSpectrum::AdjustPhase(double p) const {
+    while (p < -Pi) p += 2 * Pi;
+    if (FPhaseUnits == puDeg) {
+        p *= 180 / Pi;
+        if (FPhaseRange == prZeroTwoPi) p += 180;
+    } else if (FPhaseRange == prZeroTwoPi) {
+        p += Pi;
+    }
+    return p;
+}
+
+double TSpectrum::PhaseEst(double Freq, const TCplx& SpcFreqBin) const {
+    switch (FPhaseMode) {
+        case pmIgnore: return 0;
+        case pmPhaseDelay:
+        case pmGroupDelay: return PhaseEst(Freq);
+        case pm360: break;
+    }
+    return AdjustPhase(std::atan2(SpcFreqBin.Im, SpcFreqBin.Re) + Pi / 2);
+}
+
+// ---------------------------------------------------------------------------------
+// Text
+
+void TSpectrum::ValuesToStrings(TStringList& Dst, const std::string& FrequencyFormat,
+                                const std::string& AmplitudeFormat, const std::string& PhaseFormat,
+                                const std::string& XTitle, const std::string& ATitle, const std::string& PTitle,
+                                bool IncludePhase) const {
+    const bool phase = IncludePhase && FPhaseMode != pmIgnore;
+    if (!XTitle.empty() || !ATitle.empty() || !PTitle.empty())
+        Dst.Add(PadColumn(XTitle) + (phase ? PadColumn(ATitle) + PTitle : ATitle));
+    for (int i = 0; i < FLength; ++i) {
+        std::string line = PadColumn(SampleToStr(static_cast<TSample>(i * FHzRes), FrequencyFormat)) +
+                           PadColumn(SampleToStr(FAmplt->Values()[i], AmplitudeFormat));
+        if (phase && i < FPhase->Length()) line += SampleToStr(FPhase->Values()[i], PhaseFormat);
+        Dst.Add(line);
+    }
+}
+
+void TSpectrum::MarksToStrings(TStringList& Dst, const std::string& FrequencyFormat, const std::string& AmplitudeFormat,
+                               const std::string& PhaseFormat, const std::string& XTitle, const std::string& ATitle,
+                               const std::string& PTitle, bool IncludePhase) const {
+    Dst.Add(PadColumn(XTitle) + PadColumn(ATitle) + PTitle);
+    for (int i = 0; i < FMarks->Count(); ++i) {
+        const TMarkRecord& m = FMarks->Values(i);
+        std::string line = PadColumn(SampleToStr(static_cast<TSample>(m.Freq), FrequencyFormat)) +
+                           PadColumn(SampleToStr(static_cast<TSample>(m.Amplt), AmplitudeFormat));
+        if (IncludePhase) line += SampleToStr(static_cast<TSample>(m.Phase), PhaseFormat);
+        Dst.Add(line);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Streaming
+
+void TSpectrum::DefineProperties(TFiler& Filer) {
+    TAnalysis::DefineProperties(Filer);
+    Filer.DefineBinaryProperty(
+        "SpectrumBinaryData", [this](TStream& S) { FMarks->LoadFromStream(S); },
+        [this](TStream& S) { FMarks->SaveToStream(S); }, StoreSpectrumValues());
+}

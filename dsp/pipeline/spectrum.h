@@ -1,0 +1,181 @@
+// The spectrum stage: amplitude and phase per frequency bin, the frequency scale of the
+// analysed signal and its zero padding, marks (peaks), and the measures read from a
+// spectrum with marked peaks (THD, THD+N, SINAD, SNR, SFDR, noise floor, RMS).
+//
+// Measures take the marks as the signal's peaks; each mark's main lobe spans
+// MainlobeWidth x ActualZeroPadding bins around it, and bins outside the lobes are
+// noise. Lobe ranges are clamped into the bins, so marks beyond the spectrum never
+// reach outside the amplitude vector.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dsp/pipeline/analysis.h"
+#include "dsp/pipeline/marks.h"
+#include "numeric/vector/vec.h"
+
+class TStringList;
+class TSignal;
+
+enum TPhaseMode { pmIgnore, pm360, pmPhaseDelay, pmGroupDelay };
+enum TPhaseUnits { puRad, puDeg };
+enum TPhaseRange { prPiPi, prZeroTwoPi };
+
+class TSpectrum : public TAnalysis {
+    WAVEMIRE_PUBLISHED(TSpectrum)
+
+    explicit TSpectrum(TComponent* AOwner);
+    ~TSpectrum() override;
+
+    // ----- published -----
+    TVec& Amplt() const { return *FAmplt; }
+    TVec& Phase() const { return *FPhase; }
+    void SetAmplt(const TVec* Value);
+    void SetPhase(const TVec* Value);
+    double BandWidth() const { return fBandwidth; }
+    int Length() const { return FLength; }
+    void SetLength(int Value);
+    int MainlobeWidth() const { return FMainlobeWidth; }
+    void SetMainlobeWidth(int Value);
+    TPhaseMode PhaseMode() const { return FPhaseMode; }
+    void SetPhaseMode(TPhaseMode Value) { FPhaseMode = Value; }
+    TPhaseUnits PhaseUnits() const { return FPhaseUnits; }
+    void SetPhaseUnits(TPhaseUnits Value) { FPhaseUnits = Value; }
+    TPhaseRange PhaseRange() const { return FPhaseRange; }
+    void SetPhaseRange(TPhaseRange Value) { FPhaseRange = Value; }
+    double SamplingFrequency() const { return FSamplingFrequency; }
+    void SetSamplingFrequency(double Value);
+    double SamplingTime() const { return FSamplingTime; }
+    void SetSamplingTime(double Value);
+    double HzRes() const { return FHzRes; }
+    void SetHzRes(double Value) { (void)Value; }
+    double Dt() const { return FDt; }
+    void SetDt(double Value) { SetSamplingFrequency(1 / Value); }
+    int Harmonics() const { return FHarmonics; }
+    void SetHarmonics(int Value) { FHarmonics = Value; }
+    bool Complex() const { return FComplex; }
+    void SetComplex(bool Value);
+    int ZeroPadding() const { return FZeroPadding; }
+    virtual void SetZeroPadding(int Value);
+
+    // ----- public -----
+    int Averages() const { return fAverages; }
+    void SetAverages(int Value) { fAverages = Value; }
+    double BandWidthH() const { return fBandwidthH; }
+    double BandWidthL() const { return fBandwidthL; }
+    void SetBandWidthL(double Value);
+    double MaxAmplt() const { return FMaxAmplt; }
+    double MinAmplt() const { return FMinAmplt; }
+    double MaxPhase() const { return FMaxPhase; }
+    double MinPhase() const { return FMinPhase; }
+    int MaxFreqIndex() const { return FMaxFreqIndex; }
+    bool ConjExtend() const { return FConjExtend; }
+    void SetConjExtend(bool Value) { FConjExtend = Value; }
+    bool ConjFlip() const { return FConjFlip; }
+    void SetConjFlip(bool Value) { FConjFlip = Value; }
+    TMarkList& Marks() const { return *FMarks; }
+    TSignal* Input() const;
+    void SetInputSignal(TSignal* Value);
+
+    // Reading does no check; writing outside 0 .. Length - 1 raises EKorvaneException
+    // "Range check error: i >= Length".
+    TSample AmpltValues(int i) const { return FAmplt->Values()[i]; }
+    TSample PhaseValues(int i) const { return FPhase->Values()[i]; }
+    void SetAmpltValues(int i, TSample Value);
+    void SetPhaseValues(int i, TSample Value);
+
+    // ----- spectra from a complex transform, by PhaseMode -----
+    virtual void AmpltSpectrum(const TVec& X);
+    virtual void PowerSpectrum(const TVec& X);
+    virtual void PhaseSpectrum(const TVec& X);
+    virtual void RMSSpectrum(const TVec& X);
+    virtual void ComputeGroupDelay();
+    virtual void ComputePhaseDelay();
+
+    // ----- arithmetic (phase part unless pmIgnore) -----
+    void Add(const TSpectrum& S);
+    void Subtract(const TSpectrum& S);
+    void Mul(const TSpectrum& S);
+    virtual void Divide(const TSpectrum& S);
+    virtual void Sqr(const TSpectrum& S);
+    void Scale(double Factor);
+    virtual void SetZero();
+    virtual void Copy(const TSpectrum& S);
+    void Size(const TSpectrum& S);
+    void BandFlip();
+    void MinMax();
+    void MinMaxAmplt();
+    void MinMaxPhase();
+    virtual double LogAmplt(double Base, double Span, double AMax, bool Normalized);
+    double ConvergeToMaximum(double Freq);
+    virtual double PeakApproximate(double Freq) { return Freq; }
+    virtual void FilterPeak(int Index);
+    virtual void Integrate();
+    virtual void Differentiate();
+
+    // ----- estimates -----
+    virtual double AmpltEst(double Freq) const;
+    virtual double PhaseEst(double Freq) const;
+    virtual double AmpltEst(double Freq, const TCplx& SpcFreqBin) const;
+    virtual double PhaseEst(double Freq, const TCplx& SpcFreqBin) const;
+
+    // ----- measures -----
+    virtual double THD();
+    virtual double THDN(double ActualZeroPadding);
+    double SINAD(double ActualZeroPadding);
+    double SNR(double ActualZeroPadding);
+    double SFDR();
+    double NF(double ActualZeroPadding);
+    double RMS(double ActualZeroPadding);
+
+    // ----- text -----
+    virtual void ValuesToStrings(TStringList& Dst, const std::string& FrequencyFormat,
+                                 const std::string& AmplitudeFormat, const std::string& PhaseFormat,
+                                 const std::string& XTitle, const std::string& ATitle, const std::string& PTitle,
+                                 bool IncludePhase) const;
+    void MarksToStrings(TStringList& Dst, const std::string& FrequencyFormat, const std::string& AmplitudeFormat,
+                        const std::string& PhaseFormat, const std::string& XTitle, const std::string& ATitle,
+                        const std::string& PTitle, bool IncludePhase) const;
+
+    void DefineProperties(TFiler& Filer) override;
+    virtual bool StoreSpectrumValues() const { return AllowStreaming() && !Designing(); }
+
+protected:
+    void TakeInputParameters() override;
+    virtual void SpectrumSizeChanged(TObject* Sender);
+
+private:
+    // Phases of X in the stage's unit, then the delay step of the mode.
+    void PolarForm(const TVec& X);
+    // The main-lobe edges of a mark, in bins.
+    void LobeEdges(const TMarkRecord& Mark, double ActualZeroPadding, int& Left, int& Right) const;
+    double AbsSum(int First, int Last) const;
+    double AdjustPhase(double Radians) const;
+    void ApplyOmega(bool Integrating);
+
+    int32_t FMainlobeWidth = 8;
+    int32_t fAverages = 0;
+    TPhaseMode FPhaseMode = pm360;
+    TPhaseUnits FPhaseUnits = puDeg;
+    int32_t FLength = 0;
+    double FSamplingFrequency = 0;
+    double FSamplingTime = 0;
+    double FMaxAmplt = 0, FMinPhase = 0, FMinAmplt = 0, FMaxPhase = 0;
+    std::unique_ptr<TVec> FAmplt;
+    std::unique_ptr<TVec> FPhase;
+    std::unique_ptr<TMarkList> FMarks;
+    double FHzRes = 0;
+    double fBandwidth = 0;
+    double fBandwidthH = 0;
+    double fBandwidthL = 0;
+    int32_t FHarmonics = 10;
+    bool FComplex = false;
+    double FDt = 0;
+    double ComplexFix = 2;
+    int32_t FZeroPadding = 1;
+    int32_t FMaxFreqIndex = 0;
+    bool FConjExtend = false;
+    bool FConjFlip = true;
+    TPhaseRange FPhaseRange = prPiPi;
+};

@@ -1,0 +1,126 @@
+// Component lists: naming, shared settings and events, matching against an upstream
+// list, rotation, propagation and streaming.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dsp/pipeline/lists.h"
+#include "dsp/pipeline/pipeline_startup.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/pipeline/spectrum.h"
+#include "numeric/core/errors.h"
+
+namespace {
+
+TEST(Lists, ANamedListNamesItsItemsAndSharesItsSettings) {
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    list->SetName("Reader");
+    list->SetContinuous(false);
+    int added = 0, notified = 0;
+    list->SetOnItemAdd([&](TObject*, TRixComponent*) { ++added; });
+    list->SetCount(3);
+    list->SetOnNotifyUpdate([&](TObject*) { ++notified; });  // reaches the items through the forwarders
+    EXPECT_EQ(added, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->Items(i)->Name(), "Reader" + std::to_string(i));
+        EXPECT_FALSE(list->Items(i)->Continuous());
+        EXPECT_EQ(list->Items(i)->ItemNumber(), i);
+    }
+    list->Items(1)->Update();
+    EXPECT_EQ(notified, 1);
+    list->SetActive(false);
+    EXPECT_FALSE(list->Items(2)->Active());
+}
+
+TEST(Lists, AnItemsOwnHandlerIsReplacedWhenAdded) {
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    int own = 0;
+    auto* item = new TSignal(nullptr);
+    item->SetOnAfterUpdate([&](TObject*) { ++own; });
+    list->AddItem(item);
+    item->Update();
+    EXPECT_EQ(own, 0);
+}
+
+TEST(Lists, ASpectrumListFollowsItsSignalList) {
+    std::unique_ptr<TSignalList> signals(new TSignalList(nullptr));
+    std::unique_ptr<TSpectrumList> spectra(new TSpectrumList(nullptr));
+    signals->SetCount(4);
+    spectra->SetInputs(signals.get());
+    spectra->Pull();
+    ASSERT_EQ(spectra->Count(), 4);
+    EXPECT_EQ(spectra->Items(2)->GetInput(), signals->Items(2));
+    int deleted = 0;
+    spectra->SetOnItemDelete([&](TObject*, TRixComponent*) { ++deleted; });
+    signals->SetCount(2);
+    spectra->Pull();
+    EXPECT_EQ(spectra->Count(), 2);
+    EXPECT_EQ(deleted, 2);
+}
+
+TEST(Lists, InputAndInputsClearEachOtherAndTheReleasedUpstream) {
+    std::unique_ptr<TSpectrumList> spectra(new TSpectrumList(nullptr));
+    auto* signals = new TSignalList(nullptr);
+    std::unique_ptr<TSignal> one(new TSignal(nullptr));
+    spectra->SetInputs(signals);
+    spectra->SetInput(one.get());
+    EXPECT_EQ(spectra->Inputs(), nullptr);
+    spectra->SetCount(2);
+    spectra->Pull();
+    EXPECT_EQ(spectra->Count(), 2);
+    EXPECT_EQ(spectra->Items(1)->GetInput(), one.get());
+    spectra->SetInputs(signals);
+    EXPECT_EQ(spectra->Input(), nullptr);
+    delete signals;
+    EXPECT_EQ(spectra->Inputs(), nullptr);
+}
+
+TEST(Lists, RotateMovesItemsAndLeavesAnEmptyListAlone) {
+    struct {
+        int Offset;
+        std::vector<std::string> Expected;
+    } cases[] = {{1, {"C", "A", "B"}}, {-1, {"B", "C", "A"}}, {3, {"A", "B", "C"}}, {-4, {"B", "C", "A"}}};
+    for (const auto& c : cases) {
+        std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+        list->SetCount(3);
+        const char* names[] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i) list->Items(i)->SetName(names[i]);
+        list->Rotate(c.Offset);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(list->Items(i)->Name(), c.Expected[static_cast<size_t>(i)]) << c.Offset;
+    }
+    std::unique_ptr<TSignalList> empty(new TSignalList(nullptr));
+    empty->Rotate(5);
+    EXPECT_EQ(empty->Count(), 0);
+}
+
+TEST(Lists, PropagateTemplateCopiesSettingsNotData) {
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    list->SetCount(3);
+    list->Items(0)->SetSamplingFrequency(8000);
+    list->Items(0)->SetLength(10);
+    list->Items(0)->Data().SetVal(TSample(7));
+    list->Items(2)->Data().SetVal(TSample(1));
+    list->SetPropagateTemplate(true);
+    list->Propagate(0);
+    EXPECT_DOUBLE_EQ(list->Items(2)->SamplingFrequency(), 8000);
+    EXPECT_NE(list->Items(2)->Values(0), 7);
+    EXPECT_THROW(list->Propagate(3), EKorvaneException);
+    EXPECT_THROW(list->Delete(3), EKorvaneException);
+    EXPECT_THROW(list->SetManaged(false), EKorvaneException);
+}
+
+TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
+    PipelineStartup();
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    list->SetCount(3);
+    list->Items(1)->SetSamplingFrequency(44100);
+    TMemoryStream stream;
+    list->SaveToStream(stream);
+    stream.SetPosition(0);
+    std::unique_ptr<TSignalList> back(new TSignalList(nullptr));
+    back->LoadFromStream(stream);
+    ASSERT_EQ(back->Count(), 3);
+    EXPECT_DOUBLE_EQ(back->Items(1)->SamplingFrequency(), 44100);
+}
+
+}  // namespace

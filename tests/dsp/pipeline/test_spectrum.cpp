@@ -1,0 +1,219 @@
+// The spectrum stage: scales, estimates, measures against the numpy transcription,
+// range checks, calculus and streams.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "dsp/pipeline/pipeline_startup.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/pipeline/spectrum.h"
+#include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
+
+namespace {
+
+std::unique_ptr<TSpectrum> MakeSpectrum() { return std::unique_ptr<TSpectrum>(new TSpectrum(nullptr)); }
+
+void AddMark(TSpectrum& s, double freq, double amplt) { s.Marks().Add(TMarkRecordDouble{freq, amplt, 0, 0}); }
+
+TEST(SpectrumScales, AfterConstructionAndWithZeroPadding) {
+    auto s = MakeSpectrum();
+    EXPECT_EQ(s->Length(), 64);
+    EXPECT_DOUBLE_EQ(s->SamplingTime(), 128);
+    EXPECT_DOUBLE_EQ(s->BandWidth(), 0.5);
+    EXPECT_DOUBLE_EQ(s->HzRes(), 1.0 / 128);
+
+    s->SetSamplingFrequency(48000);
+    s->SetLength(4096);
+    s->SetZeroPadding(4);
+    EXPECT_DOUBLE_EQ(s->SamplingTime(), 4096.0 * 2 / 4 / 48000);
+    EXPECT_DOUBLE_EQ(s->BandWidth(), 24000);
+    EXPECT_DOUBLE_EQ(s->HzRes(), 24000.0 / 4096);
+    EXPECT_DOUBLE_EQ(s->SamplingFrequency(), 48000);
+
+    s->SetZeroPadding(0);
+    EXPECT_EQ(s->ZeroPadding(), 1);
+    s->SetMainlobeWidth(1);
+    EXPECT_EQ(s->MainlobeWidth(), 2);
+    s->SetMainlobeWidth(500);
+    EXPECT_EQ(s->MainlobeWidth(), 100);
+    const double hz = s->HzRes();
+    s->SetHzRes(7);
+    EXPECT_EQ(s->HzRes(), hz);
+}
+
+TEST(SpectrumValues, WritesOutsideTheBinsAreRefused) {
+    auto s = MakeSpectrum();
+    for (int i : {-1, 64, 1000}) {
+        try {
+            s->SetAmpltValues(i, 1);
+            ADD_FAILURE() << i;
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(), "Range check error: i >= Length");
+        }
+        EXPECT_THROW(s->SetPhaseValues(i, 1), EKorvaneException);
+    }
+    s->SetAmpltValues(63, 2);
+    EXPECT_EQ(s->AmpltValues(63), 2);
+}
+
+TEST(SpectrumEstimates, PhaseOfOneByUnitsAndRange) {
+    const double pi = std::numbers::pi;
+    struct {
+        TPhaseUnits Units;
+        TPhaseRange Range;
+        double Expected;
+    } cases[] = {{puRad, prPiPi, pi / 2}, {puRad, prZeroTwoPi, 3 * pi / 2}, {puDeg, prPiPi, 90}, {puDeg, prZeroTwoPi, 270}};
+    auto s = MakeSpectrum();
+    for (const auto& c : cases) {
+        s->SetPhaseUnits(c.Units);
+        s->SetPhaseRange(c.Range);
+        EXPECT_NEAR(s->PhaseEst(0, TCplx{1, 0}), c.Expected, 1e-12);
+    }
+    s->SetPhaseMode(pmIgnore);
+    EXPECT_EQ(s->PhaseEst(0, TCplx{1, 0}), 0);
+    EXPECT_EQ(s->AmpltEst(5, TCplx{3, 4}), 5);
+    // Bin estimates clamp to the vector.
+    s->Amplt().SetZero();
+    s->SetAmpltValues(63, 9);
+    EXPECT_EQ(s->AmpltEst(1e9), 9);
+}
+
+TEST(SpectrumMeasures, TheWorkedExamples) {
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    AddMark(*s, 300, 0.01);
+    AddMark(*s, 100, 1);
+    AddMark(*s, 200, 0.1);
+    EXPECT_NEAR(s->THD(), 100 * std::sqrt(0.0101), 1e-9);
+    s->SetHarmonics(2);
+    EXPECT_NEAR(s->THD(), 10, 1e-9);
+
+    auto f = MakeSpectrum();
+    AddMark(*f, 0.1, 1);
+    EXPECT_EQ(f->SFDR(), 0);
+    AddMark(*f, 0.2, 0.001);
+    EXPECT_NEAR(f->SFDR(), 60, 1e-9);
+    EXPECT_EQ(f->Marks().Values(0).Freq, 0.1);  // by frequency again
+
+    auto r = MakeSpectrum();
+    r->SetSamplingFrequency(1000);
+    r->Amplt().SetZero();
+    const double freq = 32 * r->HzRes();
+    r->SetAmpltValues(32, 1);
+    AddMark(*r, freq, 1);
+    EXPECT_NEAR(r->RMS(1), 0.7071067811865476, 1e-12);
+    EXPECT_EQ(MakeSpectrum()->NF(1), 0);
+}
+
+TEST(SpectrumMeasures, MeasuresLeaveTheMarksSorted) {
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    s->Amplt().SetVal(TSample(0.001));
+    AddMark(*s, 100, 0.2);
+    AddMark(*s, 300, 1);
+    s->NF(1);
+    EXPECT_EQ(s->Marks().Values(1).Amplt, 1);
+    EXPECT_EQ(s->Marks().Values(1).Freq, 300);
+    s->Marks().SortAmplt();
+    AddMark(*s, 50, 2);
+    s->SNR(1);
+    EXPECT_EQ(s->Marks().Values(0).Freq, 50);
+}
+
+struct TMeasureCase {
+    const char* Name;
+    int ZeroPadding;
+    int MainlobeWidth;
+    double Fs;
+    std::vector<double> Amplt;
+    std::vector<std::pair<double, double>> Marks;
+    std::vector<double> Expected;  // NF, SNR, SINAD, THDN, RMS
+};
+
+const TMeasureCase MeasureCases[] = {
+#include "tests/data/spectrum_measures_reference.inc"
+};
+
+TEST(SpectrumMeasures, AgreeWithTheMainLobeTranscription) {
+    const double tol = TPrecisionTraits::Single ? 2e-4 : 1e-9;
+    for (const TMeasureCase& c : MeasureCases) {
+        SCOPED_TRACE(c.Name);
+        auto s = MakeSpectrum();
+        s->SetLength(static_cast<int>(c.Amplt.size()));
+        s->SetSamplingFrequency(c.Fs);
+        s->SetMainlobeWidth(c.MainlobeWidth);
+        for (size_t i = 0; i < c.Amplt.size(); ++i) s->SetAmpltValues(static_cast<int>(i), static_cast<TSample>(c.Amplt[i]));
+        auto measure = [&](auto f) {
+            s->Marks().Clear();
+            for (auto [freq, amplt] : c.Marks) AddMark(*s, freq, amplt);
+            return f();
+        };
+        const double azp = c.ZeroPadding;
+        const double got[] = {measure([&] { return s->NF(azp); }), measure([&] { return s->SNR(azp); }),
+                              measure([&] { return s->SINAD(azp); }), measure([&] { return s->THDN(azp); }),
+                              measure([&] { return s->RMS(azp); })};
+        const char* names[] = {"NF", "SNR", "SINAD", "THDN", "RMS"};
+        for (int m = 0; m < 5; ++m)
+            EXPECT_NEAR(got[m], c.Expected[m], tol * std::max(1.0, std::fabs(c.Expected[m]))) << names[m];
+    }
+}
+
+TEST(SpectrumArithmetic, PhasesAddOnMulAndSubtractOnDivide) {
+    auto a = MakeSpectrum(), b = MakeSpectrum();
+    a->Amplt().SetVal(TSample(2));
+    a->Phase().SetVal(TSample(10));
+    b->Amplt().SetVal(TSample(4));
+    b->Phase().SetVal(TSample(3));
+    a->Mul(*b);
+    EXPECT_EQ(a->AmpltValues(5), 8);
+    EXPECT_EQ(a->PhaseValues(5), 13);
+    a->Divide(*b);
+    EXPECT_EQ(a->AmpltValues(5), 2);
+    EXPECT_EQ(a->PhaseValues(5), 10);
+}
+
+TEST(SpectrumCalculus, DifferentiateThenIntegrateRestoresAllButBinZero) {
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    s->Amplt().SetVal(TSample(1));
+    s->Differentiate();
+    EXPECT_EQ(s->AmpltValues(0), 0);
+    EXPECT_NEAR(s->AmpltValues(3), 2 * std::numbers::pi * s->HzRes() * 3, 1e-3);
+    s->Integrate();
+    EXPECT_NEAR(s->AmpltValues(3), 1, 1e-5);
+}
+
+TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
+    PipelineStartup();
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(44100);
+    s->SetAmpltValues(3, 5);
+    AddMark(*s, 100, 1);
+    TMemoryStream stream;
+    s->SaveToStream(stream);
+    stream.SetPosition(0);
+    auto back = MakeSpectrum();
+    back->LoadFromStream(stream);
+    EXPECT_EQ(back->AmpltValues(3), 5);
+    EXPECT_EQ(back->Marks().Count(), 1);
+    EXPECT_DOUBLE_EQ(back->SamplingFrequency(), 44100);
+
+    std::unique_ptr<TSignal> sig(new TSignal(nullptr));
+    TMemoryStream sigStream;
+    sig->SaveToStream(sigStream);
+    sigStream.SetPosition(0);
+    try {
+        back->LoadFromStream(sigStream);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Data format type missmatch: TSignal <> TSpectrum");
+    }
+    EXPECT_EQ(back->Marks().Count(), 1);
+    EXPECT_EQ(back->AmpltValues(3), 5);
+}
+
+}  // namespace
