@@ -164,6 +164,17 @@ VectorInt& VectorInt::Create(TVecInt* Src) {
 }
 
 
+void VectorInt::Assign(const VectorInt& Src) {
+    TVecInt& src = Src.Data();
+    TVecInt& dst = Data();
+    if (&src == &dst) return;
+    // TVecInt.Assign copies the settings of the container base only (condition checks,
+    // caption, tag); the length, precision, bit count, values and scale factor follow.
+    dst.Assign(src);
+    dst.Copy(src);
+    dst.SetScaleFactor(src.ScaleFactor());
+}
+
 // ---------------------------------------------------------------------------------
 // Conversions
 

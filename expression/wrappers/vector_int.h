@@ -77,7 +77,7 @@ public:
     void Adopt(TVecInt* Src) { Create(Src); }
     // Values, precision and settings of Src's object; assigning an object to itself
     // changes nothing.
-    void Assign(const VectorInt& Src) { AssignFrom(Src); }
+    void Assign(const VectorInt& Src);
     void AssignWithoutCopy(const VectorInt& Src) { ShareWith(Src); }
 
     // ===== Properties =====
