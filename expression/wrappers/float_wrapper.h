@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "expression/wrappers/forward_lists.h"
+#include "expression/wrappers/vector_int.h"
 #include "expression/wrappers/wrapper_core.h"
 #include "numeric/core/korvane.h"
 
@@ -74,10 +75,24 @@ public:
         return this->Data().ReadValues(SrcStream, Precision, boLittleEndian);
     }
 
+    // The values rounded to nearest into a new VectorInt's object (CopyTo, rnRound).
+    explicit operator VectorInt() const {
+        VectorInt result;
+        this->Data().CopyTo(result.Object(), rnRound);
+        return result;
+    }
+
     // The object of this wrapper (bound on first use), for the operators.
     T& Object() const { return this->Data(); }
 
 protected:
+    // A copy of the values in an array of type A (the object's CopyToArray).
+    template <class A>
+    A CopyOfValues() const {
+        A result;
+        this->Data().CopyToArray(result);
+        return result;
+    }
     static int StoredValues(const T& Obj) { return Obj.Length() * (Obj.Complex() ? 2 : 1); }
     // The object's own values of the current range: real values (both parts of complex
     // data), or complex elements, which real data refuse with Message.

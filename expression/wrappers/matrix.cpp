@@ -22,26 +22,6 @@ Matrix& Matrix::Create(TRix* Src) {
     return *this;
 }
 
-namespace {
-template <class A>
-A CopyOut(const TRix& M) {
-    A result;
-    const_cast<TRix&>(M).CopyToArray(result);
-    return result;
-}
-}  // namespace
-
-Matrix::operator TDoubleArray() const { return CopyOut<TDoubleArray>(Data()); }
-Matrix::operator TSingleArray() const { return CopyOut<TSingleArray>(Data()); }
-Matrix::operator T2DSampleArray() const { return CopyOut<T2DSampleArray>(Data()); }
-Matrix::operator T2DCplxArray() const { return CopyOut<T2DCplxArray>(Data()); }
-
-Matrix::operator VectorInt() const {
-    VectorInt result;
-    Data().CopyTo(result.Object(), rnRound);
-    return result;
-}
-
 Matrix::Matrix(const T2DSampleArray& Src) { Data().CopyFromArray(Src); }
 Matrix::Matrix(const T2DCplxArray& Src) { Data().CopyFromArray(Src); }
 

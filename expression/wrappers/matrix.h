@@ -51,12 +51,12 @@ public:
     // Complex = false".
     operator std::span<TSample>() const { return ValueView(); }
     operator std::span<TCplx>() const { return ComplexView("Matrix to TCplxArray: Complex = false"); }
-    // Copies: all values, one inner array per row, or rounded to nearest integers.
-    explicit operator TDoubleArray() const;
-    explicit operator TSingleArray() const;
-    explicit operator T2DSampleArray() const;
-    explicit operator T2DCplxArray() const;
-    explicit operator VectorInt() const;
+    // Copies: all values, or one inner array per row (and the rounded copy of
+    // TFloatWrapper).
+    explicit operator TDoubleArray() const { return CopyOfValues<TDoubleArray>(); }
+    explicit operator TSingleArray() const { return CopyOfValues<TSingleArray>(); }
+    explicit operator T2DSampleArray() const { return CopyOfValues<T2DSampleArray>(); }
+    explicit operator T2DCplxArray() const { return CopyOfValues<T2DCplxArray>(); }
     // The object sized to the array's rows and row length and filled from it.
     Matrix(const T2DSampleArray& Src);
     explicit Matrix(const T2DCplxArray& Src);

@@ -29,24 +29,6 @@ Vector::operator std::span<TSample>() const { return ValueView(); }
 
 Vector::operator std::span<TCplx>() const { return ComplexView("Vector to TCplxArray: Complex = false!"); }
 
-Vector::operator TDoubleArray() const {
-    TDoubleArray result;
-    Data().CopyToArray(result);
-    return result;
-}
-
-Vector::operator TSingleArray() const {
-    TSingleArray result;
-    Data().CopyToArray(result);
-    return result;
-}
-
-Vector::operator VectorInt() const {
-    VectorInt result;
-    Data().CopyTo(result.Object(), rnRound);
-    return result;
-}
-
 Vector::Vector(const TVec& Src) { Data().Copy(Src); }
 Vector::Vector(const TDoubleArray& Src) { Data().CopyFromArray(Src); }
 Vector::Vector(const TSingleArray& Src) { Data().CopyFromArray(Src); }

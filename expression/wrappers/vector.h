@@ -47,11 +47,9 @@ public:
     // with "Vector to TCplxArray: Complex = false!".
     operator std::span<TSample>() const;
     operator std::span<TCplx>() const;
-    // Copies.
-    explicit operator TDoubleArray() const;
-    explicit operator TSingleArray() const;
-    // The values rounded to nearest into a new VectorInt's object (CopyTo, rnRound).
-    explicit operator VectorInt() const;
+    // Copies (and the rounded copy of TFloatWrapper).
+    explicit operator TDoubleArray() const { return CopyOfValues<TDoubleArray>(); }
+    explicit operator TSingleArray() const { return CopyOfValues<TSingleArray>(); }
     // Copies into this wrapper's object (bound from the pool).
     explicit Vector(const TVec& Src);
     Vector(const TDoubleArray& Src);

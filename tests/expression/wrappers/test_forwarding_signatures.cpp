@@ -10,9 +10,8 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
-namespace {
-
 // Values of the parameter types, for unevaluated calls only (never defined).
+namespace signature_values {
 int& I();
 double& D();
 TSample& S();
@@ -35,6 +34,10 @@ TRounding& Rnd();
 TPrecision& Prec();
 TRixType& Type();
 TRixOperation& Op();
+}  // namespace signature_values
+
+namespace {
+using namespace signature_values;
 
 #define CALLABLE(W, ...)                                      \
     static_assert(requires(const W& w) { __VA_ARGS__; })
