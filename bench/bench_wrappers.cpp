@@ -27,10 +27,15 @@ void* operator new(std::size_t Size, std::align_val_t Align) {
     if (void* p = std::aligned_alloc(a, (Size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
+// The replaced operator new above allocates with malloc, so free is its match; GCC
+// cannot see that once the two are inlined into one caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* P) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t) noexcept { std::free(P); }
 void operator delete(void* P, std::align_val_t) noexcept { std::free(P); }
 void operator delete(void* P, std::size_t, std::align_val_t) noexcept { std::free(P); }
+#pragma GCC diagnostic pop
 
 namespace {
 
