@@ -1,0 +1,135 @@
+#include "expression/wrappers/float_expression.h"
+
+#include "numeric/vector/vec.h"
+
+TFloatOperand TFloatOperand::Borrowed(const TKorvane& Obj) {
+    TFloatOperand result;
+    result.Kind = Object;
+    result.Obj = &Obj;
+    return result;
+}
+
+TFloatOperand TFloatOperand::Shared(TKorvane& Obj) {
+    TFloatOperand result = Borrowed(Obj);
+    result.Share.Reset(&Obj);
+    return result;
+}
+
+TFloatOperand TFloatOperand::Scalar(double X) {
+    TFloatOperand result;
+    result.Kind = Real;
+    result.Value = TCplx(static_cast<TSample>(X), 0);
+    return result;
+}
+
+TFloatOperand TFloatOperand::Scalar(const TCplx& Z) {
+    if (Z.Im == 0) return Scalar(static_cast<double>(Z.Re));
+    TFloatOperand result;
+    result.Kind = Complex;
+    result.Value = Z;
+    return result;
+}
+
+namespace {
+
+// R op= B.
+void InPlace(TKorvane& R, TFloatOp Op, const TKorvane& B) {
+    switch (Op) {
+        case TFloatOp::Add: R.Add(B); break;
+        case TFloatOp::Sub: R.Sub(B); break;
+        case TFloatOp::Mul: R.Mul(B); break;
+        case TFloatOp::Div: R.Divide(B); break;
+        case TFloatOp::Neg: break;
+    }
+}
+
+void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B) {
+    if (&R == &A && &R == &B) {
+        // x = x op x: the library refuses an object as its own operand; a pooled copy
+        // gives the value of the unaliased form.
+        TVec* copy = nullptr;
+        CreateIt(copy);
+        TFreeItGuard guard(copy);
+        copy->Copy(A);
+        InPlace(R, Op, *copy);
+    } else if (&R == &A) {
+        InPlace(R, Op, B);
+    } else if (&R == &B) {
+        switch (Op) {
+            case TFloatOp::Add: R.Add(A); break;
+            case TFloatOp::Mul: R.Mul(A); break;
+            case TFloatOp::Sub:
+                R.Sign();
+                R.Add(A);
+                break;
+            case TFloatOp::Div:
+                R.Inv();
+                R.Mul(A);
+                break;
+            case TFloatOp::Neg: break;
+        }
+    } else {
+        switch (Op) {
+            case TFloatOp::Add: R.Add(A, B); break;
+            case TFloatOp::Sub: R.Sub(A, B); break;
+            case TFloatOp::Mul: R.Mul(A, B); break;
+            case TFloatOp::Div: R.Divide(A, B); break;
+            case TFloatOp::Neg: break;
+        }
+    }
+}
+
+// The scalar forms for a real x (T = TSample) or a complex z (T = TCplx).
+template <class T>
+void ObjectThenScalar(TKorvane& R, TFloatOp Op, const TKorvane& A, const T& x) {
+    const bool inPlace = &R == &A;
+    switch (Op) {
+        case TFloatOp::Add: inPlace ? R.Add(x) : R.Add(A, x); break;
+        case TFloatOp::Sub: inPlace ? R.Sub(x) : R.Sub(A, x); break;
+        case TFloatOp::Mul: inPlace ? R.Scale(x) : R.Mul(A, x); break;
+        case TFloatOp::Div: {
+            // One reciprocal, then one multiplication pass.
+            const T reciprocal = TSample(1) / x;
+            inPlace ? R.Mul(reciprocal) : R.Mul(A, reciprocal);
+            break;
+        }
+        case TFloatOp::Neg: break;
+    }
+}
+
+template <class T>
+void ScalarThenObject(TKorvane& R, TFloatOp Op, const T& x, const TKorvane& A) {
+    const bool inPlace = &R == &A;
+    switch (Op) {
+        case TFloatOp::Add: inPlace ? R.Add(x) : R.Add(A, x); break;
+        case TFloatOp::Sub: inPlace ? R.SubFrom(x) : R.SubFrom(x, A); break;
+        case TFloatOp::Mul: inPlace ? R.Scale(x) : R.Mul(A, x); break;
+        case TFloatOp::Div: inPlace ? R.DivideBy(x) : R.DivideBy(x, A); break;
+        case TFloatOp::Neg: break;
+    }
+}
+
+}  // namespace
+
+void EvaluateFloat(TKorvane& R, TFloatOp Op, const TFloatOperand& Left, const TFloatOperand& Right) {
+    if (Op == TFloatOp::Neg) {
+        if (Left.Obj == &R)
+            R.Sign();
+        else
+            R.Sign(*Left.Obj);
+        return;
+    }
+    if (Left.Kind == TFloatOperand::Object && Right.Kind == TFloatOperand::Object) {
+        BothObjects(R, Op, *Left.Obj, *Right.Obj);
+    } else if (Left.Kind == TFloatOperand::Object) {
+        if (Right.Kind == TFloatOperand::Real)
+            ObjectThenScalar(R, Op, *Left.Obj, Right.Value.Re);
+        else
+            ObjectThenScalar(R, Op, *Left.Obj, Right.Value);
+    } else {
+        if (Left.Kind == TFloatOperand::Real)
+            ScalarThenObject(R, Op, Left.Value.Re, *Right.Obj);
+        else
+            ScalarThenObject(R, Op, Left.Value, *Right.Obj);
+    }
+}
