@@ -7,7 +7,7 @@ values as re im pairs).
   proto   <family> N rp rs | nz z | np p | k
   tf2zpk  | nnum num | nden den | nz z | np p | k   (num padded at its end to den's length)
   tf2ss   | n num | n den | A (n-1)^2 | B | C | D
-  ss2zpk  | n | A n*n | B | C | D | nz z      (zeros only; random stable systems)
+  ss2zpk  | n | A n*n | B | C | D | nz z | k   (random stable systems)
   zpk2tf  | nz z | np p | k | num | den
   design  <family> <btype> <analog> N rp rs | nW W | nz z | np p | k
   order   <family> <btype> <analog> rp rs | nE edges | N | nW Wn
@@ -16,27 +16,13 @@ import os
 import numpy as np
 from scipy import signal
 
+from reference_rows import header, num, vec
+
 OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'iir_design_reference.txt')
 rng = np.random.default_rng(20240528)
 
 
-def num(x):
-    return repr(float(x))
-
-
-def vec(values, complex_values=True):
-    values = np.atleast_1d(np.asarray(values))
-    out = [str(len(values))]
-    for v in values:
-        if complex_values:
-            out += [num(np.real(v)), num(np.imag(v))]
-        else:
-            out.append(num(v))
-    return ' '.join(out)
-
-
-lines = [l.strip() for l in __doc__.splitlines()[1:] if l.strip()]
-rows = ['# ' + l for l in lines]
+rows = header(__doc__)
 
 # Prototypes, orders 1-12.
 for N in range(1, 13):
@@ -52,7 +38,7 @@ for N in range(1, 13):
             z, p, k = signal.ellipap(N, rp, rs)
         else:
             z, p, k = signal.besselap(N, norm='phase')
-        rows.append(f'proto {fam} {N} {num(rp)} {num(rs)} {vec(z)} {vec(p)} {num(k)}')
+        rows.append(f'proto {fam} {N} {num(rp)} {num(rs)} {vec(z, True)} {vec(p, True)} {num(k)}')
 
 # Transfer function to zeros, poles and gain (numerator padded at its end).
 for nd, nn in ((3, 3), (4, 2), (5, 1), (6, 6), (2, 1)):
@@ -62,7 +48,7 @@ for nd, nn in ((3, 3), (4, 2), (5, 1), (6, 6), (2, 1)):
         n_ = np.round(rng.normal(size=nn), 3)
         padded = np.concatenate([n_, np.zeros(nd - nn)])
         z, p, k = signal.tf2zpk(padded, den)
-        rows.append(f'tf2zpk {vec(n_, False)} {vec(den, False)} {vec(z)} {vec(p)} {num(k)}')
+        rows.append(f'tf2zpk {vec(n_)} {vec(den)} {vec(z, True)} {vec(p, True)} {num(k)}')
 
 # Transfer function to state space (controller canonical form).
 for n in (2, 3, 5, 7):
@@ -71,8 +57,8 @@ for n in (2, 3, 5, 7):
         den[0] = abs(den[0]) + 0.5
         n_ = np.round(rng.normal(size=n), 3)
         A, B, C, D = signal.tf2ss(n_, den)
-        rows.append(f'tf2ss {vec(n_, False)} {vec(den, False)} {vec(np.ravel(A), False)} '
-                    f'{vec(np.ravel(B), False)} {vec(np.ravel(C), False)} {num(np.ravel(D)[0] if np.size(D) else 0)}')
+        rows.append(f'tf2ss {vec(n_)} {vec(den)} {vec(np.ravel(A))} '
+                    f'{vec(np.ravel(B))} {vec(np.ravel(C))} {num(np.ravel(D)[0] if np.size(D) else 0)}')
 
 # Zeros of random stable state-space systems, orders 1-8, with and without feed-through.
 for n in range(1, 9):
@@ -87,8 +73,8 @@ for n in range(1, 9):
         b = np.atleast_1d(np.ravel(b))
         b = b[np.argmax(np.abs(b) > 1e-10 * np.max(np.abs(b))):]
         z, k = np.roots(b), b[0]
-        rows.append(f'ss2zpk {n} {vec(np.ravel(A), False)} {vec(np.ravel(B), False)} {vec(np.ravel(C), False)} '
-                    f'{num(D[0, 0])} {vec(z)} {num(k)}')
+        rows.append(f'ss2zpk {n} {vec(np.ravel(A))} {vec(np.ravel(B))} {vec(np.ravel(C))} '
+                    f'{num(D[0, 0])} {vec(z, True)} {num(k)}')
 
 # Zeros, poles and gain to transfer function.
 for nz_, np_ in ((0, 1), (1, 2), (2, 2), (3, 5), (4, 4)):
@@ -109,7 +95,7 @@ for nz_, np_ in ((0, 1), (1, 2), (2, 2), (3, 5), (4, 4)):
     k = rng.normal()
     b, a = signal.zpk2tf(z, p, k)
     b = np.concatenate([np.zeros(len(a) - len(np.atleast_1d(b))), np.atleast_1d(b)])
-    rows.append(f'zpk2tf {vec(z)} {vec(p)} {num(k)} {vec(b, False)} {vec(a, False)}')
+    rows.append(f'zpk2tf {vec(z, True)} {vec(p, True)} {num(k)} {vec(b)} {vec(a)}')
 
 # Designs: 5 families x 4 band types x analog/digital x orders 1-8.
 families = ('butter', 'cheby1', 'cheby2', 'ellip', 'bessel')
@@ -128,8 +114,8 @@ for fam in families:
                     W = [lo] if bt in ('lowpass', 'highpass') else [lo, round(float(rng.uniform(lo + 0.08, 0.95)), 3)]
                 z, p, k = signal.iirfilter(N, W if len(W) > 1 else W[0], rp=rp, rs=rs, btype=bt,
                                            analog=bool(analog), ftype=fam, output='zpk')
-                rows.append(f'design {fam} {bt} {analog} {N} {num(rp)} {num(rs)} {vec(W, False)} '
-                            f'{vec(z)} {vec(p)} {num(k)}')
+                rows.append(f'design {fam} {bt} {analog} {N} {num(rp)} {num(rs)} {vec(W)} '
+                            f'{vec(z, True)} {vec(p, True)} {num(k)}')
 
 
 # Order estimates; cases whose raw estimate lies near an integer are left out.
@@ -191,8 +177,8 @@ for fam, fn in orders.items():
                     N3, _ = fn([wp[0] - 2e-4, wp[1] + 2e-4], ws, rp, rs, analog=bool(analog))
                     if N2 != N or N3 != N:
                         continue
-                rows.append(f'order {fam} {bt} {analog} {num(rp)} {num(rs)} {vec(edges, False)} {N} '
-                            f'{vec(np.atleast_1d(wn), False)}')
+                rows.append(f'order {fam} {bt} {analog} {num(rp)} {num(rs)} {vec(edges)} {N} '
+                            f'{vec(np.atleast_1d(wn))}')
                 written += 1
 
 with open(OUT, 'w') as f:

@@ -10,19 +10,14 @@ import os
 import numpy as np
 from scipy import signal
 
+from reference_rows import header, num, vec
+
 OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'optimal_fir_reference.txt')
 
 
-def num(x):
-    return repr(float(x))
 
 
-def vec(values):
-    values = np.atleast_1d(values)
-    return ' '.join([str(len(values))] + [num(v) for v in values])
-
-
-rows = ['# ' + l.strip() for l in __doc__.splitlines()[1:] if l.strip()]
+rows = header(__doc__)
 cases = [
     # multiband: N, FS, density, bands, gains, weights
     ('bandpass', 31, 2.0, 16, [0, 0.3, 0.4, 1.0], [1, 0], [1, 1]),

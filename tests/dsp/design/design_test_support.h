@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/core/precision_traits.h"
+#include "platform/exceptions.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/eigen_reference.h"
@@ -114,3 +115,14 @@ inline void SetComplexes(TVec& V, const std::vector<TComplexD>& Values) {
 // The next count-prefixed vector of a row.
 inline std::vector<double> NextReals(TRowCursor& In) { return In.Real(In.Count()); }
 inline std::vector<TComplexD> NextComplexes(TRowCursor& In) { return ToD(In.Cplx(In.Count())); }
+
+// f raises E with exactly Message.
+template <class E, class F>
+void ExpectRaisesWith(F&& f, const std::string& Message) {
+    try {
+        f();
+        ADD_FAILURE() << "no exception, expected " << Message;
+    } catch (const E& e) {
+        EXPECT_EQ(e.Message(), Message);
+    }
+}

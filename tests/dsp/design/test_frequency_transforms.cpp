@@ -61,12 +61,7 @@ TEST(AnalogTransforms, WorkedExamples) {
     ZpkBilinear(z, p, k, true, 2);
     EXPECT_EQ(ValuesD(z), (std::vector<TComplexD>{-1, -1}));
     SetComplexes(z, {1, 2, 3});
-    try {
-        ZpkBilinear(z, p, k, false, 2);
-        ADD_FAILURE();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "z.Length > p.Length");
-    }
+    ExpectRaisesWith<Exception>([&] { ZpkBilinear(z, p, k, false, 2); }, "z.Length > p.Length");
 }
 
 // Every transformation of every prototype shape, once on zeros and poles and once on state

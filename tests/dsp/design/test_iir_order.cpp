@@ -32,12 +32,7 @@ TEstimate EstimateOf(const std::string& Family) {
 
 template <class F>
 void ExpectMessage(F&& f, const std::string& Message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << Message;
-    } catch (const EKorvaneException& e) {
-        EXPECT_EQ(e.Message(), Message);
-    }
+    ExpectRaisesWith<EKorvaneException>(f, Message);
 }
 
 // |H| in dB of a Butterworth lowpass of order N and cut-off Wc (prewarped) at W (prewarped).

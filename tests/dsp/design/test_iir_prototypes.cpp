@@ -79,24 +79,14 @@ TEST(IirPrototypes, EdgeCases) {
 TEST(IirPrototypes, EllipticRefusals) {
     TVec z, p;
     TSample k = 0;
-    for (int order : {0, 51}) {
-        try {
-            EllipticPrototype(order, 1, 40, z, p, k);
-            ADD_FAILURE() << order;
-        } catch (const EKorvaneException& e) {
-            EXPECT_EQ(e.Message(), "not (1 < Order < MaxIirOrder)");
-        }
-    }
+    for (int order : {0, 51})
+        ExpectRaisesWith<EKorvaneException>([&] { EllipticPrototype(order, 1, 40, z, p, k); },
+                                            "not (1 < Order < MaxIirOrder)");
     EllipticPrototype(50, 1, 40, z, p, k);
     EXPECT_EQ(p.Length(), 50);
-    for (auto [rp, rs] : {std::pair{0.0, 40.0}, {40.0, 40.0}, {50.0, 40.0}, {-1.0, 40.0}}) {
-        try {
-            EllipticPrototype(4, TSample(rp), TSample(rs), z, p, k);
-            ADD_FAILURE() << rp << " " << rs;
-        } catch (const EKorvaneException& e) {
-            EXPECT_EQ(e.Message(), "Ripple out of range!");
-        }
-    }
+    for (auto [rp, rs] : {std::pair{0.0, 40.0}, {40.0, 40.0}, {50.0, 40.0}, {-1.0, 40.0}})
+        ExpectRaisesWith<EKorvaneException>([&] { EllipticPrototype(4, TSample(rp), TSample(rs), z, p, k); },
+                                            "Ripple out of range!");
 }
 
 TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {

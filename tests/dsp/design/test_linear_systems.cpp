@@ -12,16 +12,6 @@ namespace {
 
 const char* Table = "iir_design_reference.txt";
 
-template <class E, class F>
-void ExpectRaises(F&& f, const std::string& Message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << Message;
-    } catch (const E& e) {
-        EXPECT_EQ(e.Message(), Message);
-    }
-}
-
 }  // namespace
 
 TEST(LinearSystems, WarpingRoundTrip) {
@@ -42,10 +32,10 @@ TEST(LinearSystems, ZpkToTfWorkedExamples) {
     EXPECT_EQ(ValuesD(num), (std::vector<TComplexD>{0, 1, 0}));
     EXPECT_EQ(ValuesD(den), (std::vector<TComplexD>{1, 3, 2}));
     p.Size(0);
-    ExpectRaises<EKorvaneException>([&] { ZpkToTf(z, p, 1, num, den); }, "p.Length = 0");
+    ExpectRaisesWith<EKorvaneException>([&] { ZpkToTf(z, p, 1, num, den); }, "p.Length = 0");
     SetReals(z, {1, 2});
     SetReals(p, {3});
-    ExpectRaises<EKorvaneException>([&] { ZpkToTf(z, p, 1, num, den); }, "z.Length > p.Length");
+    ExpectRaisesWith<EKorvaneException>([&] { ZpkToTf(z, p, 1, num, den); }, "z.Length > p.Length");
 }
 
 TEST(LinearSystems, ZpkToTfAgreesWithScipy) {
@@ -89,15 +79,15 @@ TEST(LinearSystems, TfToZpkWorkedExamplesAndChecks) {
 
     SetReals(num, {1, 2, 3});
     SetReals(den, {0, 1});
-    ExpectRaises<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Length > den.Length");
+    ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Length > den.Length");
     num.Size(0);
-    ExpectRaises<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Length = 0");
+    ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Length = 0");
     SetReals(num, {1});
-    ExpectRaises<Exception>([&] { TfToZpk(num, den, z, p, k); }, "abs(den[0]) < EPS");
+    ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "abs(den[0]) < EPS");
     SetReals(den, {1, 1});
     num.Size(1, true);
     num.CValues()[0] = TCplx(1, 1);
-    ExpectRaises<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Complex <> den.Complex");
+    ExpectRaisesWith<Exception>([&] { TfToZpk(num, den, z, p, k); }, "num.Complex <> den.Complex");
 }
 
 TEST(LinearSystems, TfToZpkAgreesWithScipy) {
@@ -143,10 +133,10 @@ TEST(LinearSystems, TfToSsAgreesWithScipy) {
         ExpectRelative(d, in.Next(), DesignTol, "D");
     }
     SetReals(num, {1, 2});
-    ExpectRaises<Exception>([&] { TfToSs(num, den, a, b, c, d); }, "Num.Lenght <> Den.Length");
+    ExpectRaisesWith<Exception>([&] { TfToSs(num, den, a, b, c, d); }, "Num.Lenght <> Den.Length");
     SetReals(num, {1, 2});
     SetReals(den, {0, 2});
-    ExpectRaises<Exception>([&] { TfToSs(num, den, a, b, c, d); }, "abs(den[0]) < EPS");
+    ExpectRaisesWith<Exception>([&] { TfToSs(num, den, a, b, c, d); }, "abs(den[0]) < EPS");
     num.Size(0);
     den.Size(0);
     TfToSs(num, den, a, b, c, d);
@@ -187,10 +177,10 @@ TEST(StateSpaceZeros, WorkedExamples) {
     EXPECT_EQ(k, 3);
     a.Size(2, 2);
     SetReals(b, {1});
-    ExpectRaises<Exception>([&] { SsZeros(z, k, a, 0, c, b); }, "a.Rows <> b.Length");
+    ExpectRaisesWith<Exception>([&] { SsZeros(z, k, a, 0, c, b); }, "a.Rows <> b.Length");
     SetReals(b, {1, 2});
     SetReals(c, {1});
-    ExpectRaises<Exception>([&] { SsZeros(z, k, a, 0, c, b); }, "b.Length <> c.Length");
+    ExpectRaisesWith<Exception>([&] { SsZeros(z, k, a, 0, c, b); }, "b.Length <> c.Length");
 }
 
 TEST(StateSpaceZeros, AgreeWithScipyForRandomStableSystems) {

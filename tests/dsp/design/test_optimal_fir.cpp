@@ -29,12 +29,7 @@ TComplexD Response(const TVec& H, double f) {
 
 template <class F>
 void ExpectMessage(F&& f, const std::string& Message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << Message;
-    } catch (const EKorvaneException& e) {
-        EXPECT_EQ(e.Message(), Message);
-    }
+    ExpectRaisesWith<EKorvaneException>(f, Message);
 }
 
 }  // namespace
