@@ -1,0 +1,127 @@
+// The signal routines beside their baselines, each pair timed alternately in one run:
+// - FirFilter (a TFirState over 4096-sample blocks) at 64 and 512 taps beside the
+//   straightforward direct-form loop; the goal is twice the loop's rate at 64 taps, and
+//   twice the per-sample rate of scipy.signal.lfilter that
+//   tools/dsp/lfilter_timing.py measures on the same machine;
+// - ChirpZ with N = M = 4096 beside one bare FFTW complex plan of the convolution length
+//   (16384); the goal is at most 4 times the bare transform;
+// - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the
+//   frame (reported).
+#include <benchmark/benchmark.h>
+
+#include <fftw3.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "dsp/routines/filter_states.h"
+#include "dsp/routines/goertzel_chirpz.h"
+
+namespace {
+
+constexpr int Block = 4096;
+
+void FillNoise(TVec& v, int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1, 1);
+    v.Size(n);
+    for (int i = 0; i < n; ++i) v[i] = u(gen);
+}
+
+// Times ours and the baseline alternately and reports both per call and their ratio.
+template <class Ours, class Base>
+void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base base) {
+    using Clock = std::chrono::steady_clock;
+    ours();
+    base();
+    double oursNs = 0, baseNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        base();
+        const auto t2 = Clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        baseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ns"] = oursNs / n;
+    state.counters[BaseName] = baseNs / n;
+    state.counters["ours_over_base"] = oursNs / baseNs;
+}
+
+void FirFilterBeside(benchmark::State& state) {
+    const int taps = static_cast<int>(state.range(0));
+    TVec h, x, y;
+    FillNoise(h, taps, 1);
+    FillNoise(x, Block, 2);
+    TFirState fir;
+    FirInit(h, fir, 1, 0, 1, 0);
+    std::vector<double> line(taps - 1 + Block, 0.0), out(Block);
+    const double* hv = h.Values();
+    Alternate(
+        state, "direct_loop_ns",
+        [&] {
+            FirFilter(x, y, fir);
+            benchmark::DoNotOptimize(y.Values());
+        },
+        [&] {
+            std::copy(x.Values(), x.Values() + Block, line.begin() + (taps - 1));
+            for (int n = 0; n < Block; ++n) {
+                double acc = 0;
+                for (int k = 0; k < taps; ++k) acc += hv[k] * line[n + taps - 1 - k];
+                out[n] = acc;
+            }
+            std::copy(line.end() - (taps - 1), line.end(), line.begin());
+            benchmark::DoNotOptimize(out.data());
+        });
+    state.counters["ours_ns_per_sample"] = state.counters["ours_ns"] / Block;
+}
+BENCHMARK(FirFilterBeside)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+void ChirpZBeside(benchmark::State& state) {
+    const int n = 4096, length = 16384;
+    TVec x, y;
+    FillNoise(x, n, 3);
+    std::vector<fftw_complex> in(length), out(length);
+    for (auto& z : in) z[0] = z[1] = 0.5;
+    fftw_plan plan = fftw_plan_dft_1d(length, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE);
+    Alternate(
+        state, "bare_fftw_ns",
+        [&] {
+            ChirpZ(x, n, y, 100, 3000, 8000, 1, 1);
+            benchmark::DoNotOptimize(y.Values());
+        },
+        [&] {
+            fftw_execute(plan);
+            benchmark::DoNotOptimize(out.data());
+        });
+    fftw_destroy_plan(plan);
+}
+BENCHMARK(ChirpZBeside)->Unit(benchmark::kMicrosecond);
+
+void GoertzManyBeside(benchmark::State& state) {
+    TVec x, f, y;
+    FillNoise(x, Block, 4);
+    f.Size(16);
+    for (int i = 0; i < 16; ++i) f[i] = 0.01 + 0.029 * i;
+    std::vector<double> in(x.Values(), x.Values() + Block);
+    std::vector<fftw_complex> out(Block / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(Block, in.data(), out.data(), FFTW_ESTIMATE);
+    Alternate(
+        state, "bare_fftw_r2c_ns",
+        [&] {
+            GoertzMany(x, f, y);
+            benchmark::DoNotOptimize(y.Values());
+        },
+        [&] {
+            fftw_execute(plan);
+            benchmark::DoNotOptimize(out.data());
+        });
+    fftw_destroy_plan(plan);
+}
+BENCHMARK(GoertzManyBeside)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "dsp/routines/channels.h"
+
+#include <climits>
+
+namespace {
+
+void CheckChannel(int ChannelCount, int ChannelNumber) {
+    if (ChannelCount < 1 || ChannelNumber < 0 || ChannelNumber > ChannelCount - 1)
+        throw Exception("ChannelNumber > ChannelCount-1");
+}
+
+}  // namespace
+
+void ExtractChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {
+    CheckChannel(ChannelCount, ChannelNumber);
+    if (&Src == &Dst) {
+        TVec copy;
+        copy.Copy(Src);
+        Dst.DownSample(copy, ChannelCount, ChannelNumber);
+    } else {
+        Dst.DownSample(Src, ChannelCount, ChannelNumber);
+    }
+}
+
+void ScatterChannel(const TVec& Src, TVec& Dst, int ChannelCount, int ChannelNumber) {
+    CheckChannel(ChannelCount, ChannelNumber);
+    if (&Src == &Dst) RaiseKorvaneError("ScatterChannel: Src = Dst");
+    const long long length = static_cast<long long>(ChannelCount) * Src.Length();
+    if (length > INT_MAX) RaiseKorvaneError("ScatterChannel: ChannelCount*Src.Length too large");
+    Dst.Size(static_cast<int>(length), Src.Complex());
+    if (Src.Length() > 0) Dst.ScatterByIncr(Src, ChannelCount, ChannelNumber);
+}

@@ -1,0 +1,123 @@
+#include "dsp/routines/measures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "dsp/routines/detail/vector_ranges.h"
+
+using routines_detail::ResolveRange;
+
+double CrestFactor(double StdDev, double Peak) { return StdDev == 0 ? 0 : Peak / StdDev; }
+
+double PeakFromMinMax(double Max, double Min, double Mean) {
+    const double low = std::fabs(Mean - Min), high = std::fabs(Max - Mean);
+    return high > low ? high : low;
+}
+
+double PeakFromMinMax(const TCplx& Max, const TCplx& Min, const TCplx& Mean) {
+    const TCplx high = Max - Mean, low = Mean - Min;
+    return std::max(std::hypot(double(high.Re), double(high.Im)), std::hypot(double(low.Re), double(low.Im)));
+}
+
+double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double AMax) {
+    if (AMax <= 0) {
+        Vec.SetVal(static_cast<TSample>(-Span));
+        return -Span;
+    }
+    const double b = std::pow(Base, 0.05);
+    if (!Normalized) AMax = 1;
+    Vec.Mul(static_cast<TSample>(1 / AMax));
+    Vec.ThreshBottom(static_cast<TSample>(std::pow(b, -Span)));
+    Vec.LogN(static_cast<TSample>(b));
+    return -Span;
+}
+
+TVec& RemoveMean(TVec& Vec) { return RemoveMean(Vec, 0, -1); }
+
+TVec& RemoveMean(TVec& Vec, int Index, int Len) {
+    ResolveRange(Vec, Index, Len);
+    if (Len == 0) return Vec;
+    if (Vec.Complex())
+        Vec.Offset(-Vec.Meanc(Index, Len), Index, Len);
+    else
+        Vec.Offset(-Vec.Mean(Index, Len), Index, Len);
+    return Vec;
+}
+
+namespace {
+
+// Quicksort with the middle element as pivot. The comparison need not be a strict
+// weak order (the tolerances make it intransitive), so the scans are kept inside the
+// range explicitly.
+template <class T, class Less>
+void QuickSort(std::vector<T>& a, int lo, int hi, Less less) {
+    while (lo < hi) {
+        int i = lo, j = hi;
+        const T pivot = a[lo + (hi - lo) / 2];
+        while (i <= j) {
+            while (i < hi && less(a[i], pivot)) ++i;
+            while (j > lo && less(pivot, a[j])) --j;
+            if (i <= j) {
+                std::swap(a[i], a[j]);
+                ++i;
+                --j;
+            }
+        }
+        // Recurse into the smaller part, loop over the larger one.
+        if (j - lo < hi - i) {
+            if (lo < j) QuickSort(a, lo, j, less);
+            lo = i;
+        } else {
+            if (i < hi) QuickSort(a, i, hi, less);
+            hi = j;
+        }
+    }
+}
+
+}  // namespace
+
+TVec& SortRoots(TVec& Vec, double Tolerance) { return SortRoots(Vec, 0, -1, Tolerance); }
+
+TVec& SortRoots(TVec& Vec, int Index, int Len, double Tolerance) {
+    if (Vec.Length() == 0) return Vec;
+    ResolveRange(Vec, Index, Len);
+    if (!Vec.Complex()) return Vec.SortAscend(Index, Len);
+    std::vector<TCplx> complexRoots, realRoots;
+    const TCplx* v = Vec.CValues() + Index;
+    for (int i = 0; i < Len; ++i) {
+        if (std::fabs(v[i].Im) <= Tolerance)
+            realRoots.push_back(v[i]);
+        else
+            complexRoots.push_back(v[i]);
+    }
+    QuickSort(complexRoots, 0, static_cast<int>(complexRoots.size()) - 1, [Tolerance](const TCplx& a, const TCplx& b) {
+        if (!(std::fabs(a.Re - b.Re) <= Tolerance)) return a.Re < b.Re;
+        const TSample ia = std::fabs(a.Im), ib = std::fabs(b.Im);
+        if (!(std::fabs(ia - ib) <= Tolerance)) return ia > ib;
+        return a.Im < b.Im;
+    });
+    // NaN real parts go last, so that the order stays a strict weak one.
+    std::sort(realRoots.begin(), realRoots.end(), [](const TCplx& a, const TCplx& b) {
+        return a.Re < b.Re || (std::isnan(b.Re) && !std::isnan(a.Re));
+    });
+    TCplx* d = Vec.CValues() + Index;
+    for (const TCplx& z : complexRoots) *d++ = z;
+    for (const TCplx& z : realRoots) *d++ = TCplx(z.Re, 0);
+    return Vec;
+}
+
+int IndexOfNearest(const TVec& Src, double Value) {
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < Src.Length(); ++i) {
+        const TCplx z = routines_detail::ElementAsCplx(Src, i);
+        const double d = std::hypot(Value - z.Re, double(z.Im));
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
+}

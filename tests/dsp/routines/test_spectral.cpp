@@ -1,0 +1,291 @@
+// Goertzel, chirp-z, zero-padded spectra, cepstra, unwrapping and the spectral measures
+// against numpy and scipy (tools/dsp/spectral_reference.py).
+#include <numbers>
+
+#include "dsp/routines/cepstrum.h"
+#include "dsp/routines/goertzel_chirpz.h"
+#include "dsp/routines/spectral_measures.h"
+#include "tests/dsp/routines/routines_signals.h"
+#include "tests/dsp/routines/routines_test_support.h"
+
+namespace {
+
+const char* const Table = "dsp_spectral.txt";
+
+const OracleRow& Row(const std::string& kind) {
+    static std::vector<OracleRow> rows = ReadOracleTable(Table);
+    for (const OracleRow& r : rows)
+        if (r.words[0] == kind) return r;
+    ADD_FAILURE() << "no row " << kind;
+    return rows.front();
+}
+
+// Spectral results gather the rounding of whole transforms: a looser single tolerance.
+double SpectralTolerance() { return TPrecisionTraits::Single ? 2e-4 : 1e-10; }
+
+TEST(Goertzel, EqualsTheDirectSum) {
+    TVec x, xc;
+    RealVec(x, TestSignal(100));
+    CplxVec(xc, TestSignalCplx(100));
+    for (const OracleRow& row : OracleRowsOfKind(Table, "goertz_real")) {
+        TCplx g;
+        Goertz(x, g, row.values[0]);
+        EXPECT_NEAR(g.Re, row.values[1], SpectralTolerance() * 50) << row.values[0];
+        EXPECT_NEAR(g.Im, row.values[2], SpectralTolerance() * 50) << row.values[0];
+    }
+    std::vector<double> freqs;
+    std::vector<std::complex<double>> expected;
+    for (const OracleRow& row : OracleRowsOfKind(Table, "goertz_cplx")) {
+        freqs.push_back(row.values[0]);
+        expected.emplace_back(row.values[1], row.values[2]);
+    }
+    TVec f, many;
+    RealVec(f, freqs);
+    GoertzMany(xc, f, many);  // five frequencies: two pairs and one single
+    EXPECT_TRUE(VecNear(many, expected, SpectralTolerance()));
+    TCplx a, b;
+    GoertzTwo(xc, a, b, freqs[1], freqs[3]);
+    EXPECT_NEAR(a.Re, expected[1].real(), SpectralTolerance() * 50);
+    EXPECT_NEAR(b.Im, expected[3].imag(), SpectralTolerance() * 50);
+}
+
+TEST(Goertzel, BinFrequencyIsTheFftLine) {
+    TVec x, spectrum;
+    x.Size(100);
+    for (int n = 0; n < 100; ++n) x[n] = static_cast<TSample>(std::sin(2 * std::numbers::pi * 0.1 * n + 0.3));
+    TCplx g;
+    Goertz(x, g, 0.1);
+    spectrum.FFT(x, true);
+    EXPECT_NEAR(g.Re, spectrum.CValues()[10].Re, 1e-3);
+    EXPECT_NEAR(g.Im, spectrum.CValues()[10].Im, 1e-3);
+}
+
+TEST(Goertzel, FrequencyChecks) {
+    TVec x, xc, f, d;
+    RealVec(x, {1, 2, 3});
+    CplxVec(xc, {{1, 0}, {0, 1}});
+    TCplx g(7, 7), h;
+    ExpectRaises<EKorvaneInvalidArgument>([&] { Goertz(x, g, 0.5); }, "(not Complex) and (Freq >= 0.5)");
+    Goertz(xc, g, 0.5);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { Goertz(xc, g, 1); }, "Freq >= 1)");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { Goertz(xc, g, 0); }, "Freq <= 0)");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { Goertz(xc, g, NAN); }, "Freq <= 0)");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { GoertzTwo(x, g, h, 0.1, 0.6); }, "(not Src.Complex) and (Freq1 >= 0.5)");
+    ExpectRaises<EKorvaneInvalidArgument>([&] { GoertzTwo(xc, g, h, -1, 0.6); }, "Freq0 <= 0)");
+    RealVec(f, {0.1, 0.7});
+    ExpectRaises<EKorvaneInvalidArgument>([&] { GoertzMany(x, f, d); }, "(not Src.Complex) and (Freq[i] >= 0.5)");
+    RealVec(f, {0.1, 1.5});
+    ExpectRaises<EKorvaneInvalidArgument>([&] { GoertzMany(xc, f, d); }, "Freq[i] >= 1)");
+    TVec empty;
+    g = TCplx(7, 7);
+    Goertz(empty, g, 0.2);
+    EXPECT_EQ(g.Re, 7);
+    RealVec(f, {0.1, 0.2, 0.3});
+    GoertzMany(empty, f, d);
+    EXPECT_TRUE(VecNear(d, {{0, 0}, {0, 0}, {0, 0}}, 0));
+}
+
+TEST(ChirpZ, EqualsScipyCzt) {
+    for (const OracleRow& row : OracleRowsOfKind(Table, "chirpz")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        const int n = static_cast<int>(row.values[0]), m = static_cast<int>(row.values[1]);
+        TVec x, y;
+        if (row.words[1] == "cplx")
+            CplxVec(x, TestSignalCplx(n));
+        else
+            RealVec(x, TestSignal(n));
+        ChirpZ(x, m, y, row.values[2], row.values[3], row.values[4], row.values[5], row.values[6]);
+        EXPECT_TRUE(VecNear(y, RowValues(row, 7, true), SpectralTolerance()));
+    }
+}
+
+TEST(ChirpZ, UnitCircleOverTheWholeBandIsTheFft) {
+    for (int n : {16, 45, 128}) {
+        TVec x, y, spectrum;
+        CplxVec(x, TestSignalCplx(n));
+        ChirpZ(x, n, y, 0, 1000, 1000, 1, 1);
+        spectrum.FFT(x, false);
+        std::vector<std::complex<double>> expected;
+        for (int k = 0; k < n; ++k) expected.push_back(At(spectrum, k));
+        EXPECT_TRUE(VecNear(y, expected, SpectralTolerance())) << n;
+    }
+}
+
+TEST(ZeroPaddedSpectrum, WindowsPadsAndScales) {
+    for (const OracleRow& row : OracleRowsOfKind(Table, "zeropadded")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        const int n = static_cast<int>(row.values[0]);
+        TVec x, s;
+        if (row.words[1] == "cplx")
+            CplxVec(x, TestSignalCplx(n));
+        else
+            RealVec(x, TestSignal(n));
+        EXPECT_DOUBLE_EQ(ZeroPaddedSpectrum(x, s, 3, true, wtHanning, 0), row.values[1]);
+        EXPECT_TRUE(VecNear(s, RowValues(row, 2, true), SpectralTolerance()));
+    }
+    TVec empty, s;
+    ExpectRaises<EKorvaneException>([&] { ZeroPaddedSpectrum(empty, s, 1, false, wtHanning, 0); }, "Src.Length = 0");
+}
+
+TEST(Cepstrum, RealAndComplex) {
+    TVec x, c;
+    RealVec(x, TestSignal(100));
+    RealCepstrum(x, c, true, wtHamming, false);
+    EXPECT_TRUE(VecNear(c, RowValues(Row("realcepstrum"), 0, false), SpectralTolerance() * 10));
+    RealCepstrum(x, c, true, wtHamming, true);
+    EXPECT_TRUE(VecNear(c, RowValues(Row("realcepstrum_twice"), 0, false), SpectralTolerance() * 10));
+    RealVec(x, TestSignal(60));
+    const OracleRow& complexRow = Row("complexcepstrum");
+    EXPECT_EQ(ComplexCepstrum(x, c, 2), complexRow.values[0]);
+    EXPECT_TRUE(VecNear(c, RowValues(complexRow, 1, false), SpectralTolerance() * 10));
+}
+
+TEST(UnwrapRunningPhase, DefaultIsNumpyUnwrap) {
+    TVec saw, u;
+    saw.Size(200);
+    for (int k = 0; k < 200; ++k) saw[k] = static_cast<TSample>(std::arg(std::polar(1.0, 0.45 * k + 0.1)));
+    EXPECT_EQ(UnwrapRunningPhase(saw, u, rpDefault, 1, true, 180), 0);
+    EXPECT_TRUE(VecNear(u, RowValues(Row("unwrap"), 0, false), SpectralTolerance()));
+    // A straight line.
+    for (int k = 1; k < 200; ++k) EXPECT_NEAR(u[k] - u[k - 1], 0.45, 1e-4);
+    const OracleRow& row = Row("unwrap_random");
+    const size_t half = row.values.size() / 2;
+    std::vector<double> steps(row.values.begin(), row.values.begin() + half);
+    TVec s;
+    RealVec(s, steps);
+    UnwrapRunningPhase(s, s, rpDefault, 1, true, 180);  // in place
+    EXPECT_TRUE(VecNear(s, RowValues(row, half, false), SpectralTolerance() * 10));
+    // Degrees, and the corrections of the other methods.
+    RealVec(s, {170, -170, -150});
+    UnwrapRunningPhase(s, u, rpDefault, 1, false, 180);
+    EXPECT_TRUE(VecNear(u, RealValues({170, 190, 210}), 1e-6));
+    EXPECT_DOUBLE_EQ(UnwrapRunningPhase(s, u, rpConstPhase, 4, false, 180), 90);
+    EXPECT_TRUE(VecNear(u, RealValues({170, 235, 300}), 1e-6));
+    RealVec(s, {0, 100, 200, 300});
+    EXPECT_EQ(UnwrapRunningPhase(s, u, rpIntegerLag, 1, false, 0), -2);
+    EXPECT_TRUE(VecNear(u, RealValues({0, 10, 20, 30}), 1e-6));
+    RealVec(s, {0, 0, 0, 0, 0});
+    EXPECT_EQ(UnwrapRunningPhase(s, u, rpPartial, 4, false, 0), 0);
+    EXPECT_TRUE(VecNear(u, RealValues({0, 45, 90, 135, 0}), 1e-6));
+    TVec c;
+    CplxVec(c, {{1, 1}});
+    ExpectRaises<EKorvaneException>([&] { UnwrapRunningPhase(c, u, rpDefault, 1, true, 180); }, "Src.Complex");
+}
+
+TEST(SpectralMeasures, StdDevFromSums) {
+    std::vector<double> sum(50, 0), sumSq(50, 0);
+    const std::vector<double> x = TestSignal(57);
+    for (int f = 0; f < 7; ++f)
+        for (int i = 0; i < 50; ++i) {
+            const double v = x[f + i] * (1 + 0.1 * f);
+            sum[i] += v;
+            sumSq[i] += v * v;
+        }
+    TVec s, q, d;
+    RealVec(s, sum);
+    RealVec(q, sumSq);
+    StdDevFromSums(q, s, 7, d);
+    EXPECT_TRUE(VecNear(d, RowValues(Row("stddev"), 0, false), TPrecisionTraits::Single ? 1e-3 : 1e-10));
+    // Identical averages give zeros, or raise when rounding makes the variance negative.
+    RealVec(s, {7 * 0.5, 7 * 2.0});
+    RealVec(q, {7 * 0.25, 7 * 4.0});
+    StdDevFromSums(q, s, 7, d);
+    EXPECT_TRUE(VecNear(d, RealValues({0, 0}), 0));
+    RealVec(s, {7, 7});
+    RealVec(q, {7, 6.9});
+    ExpectRaises<EKorvaneException>(
+        [&] { StdDevFromSums(q, s, 7, d); },
+        "Detected complete loss of numerical precision within StdDev routine. Consider reducing number of averages!");
+}
+
+TEST(SpectralMeasures, BandRms) {
+    TVec a;
+    RealVec(a, TestSignal(64));
+    for (int i = 0; i < 64; ++i) a[i] = std::fabs(a[i]);
+    EXPECT_NEAR(BandRms(a, spAmplt, true, 10, 20), Row("bandrms").values[0], 1e-5);
+    RealVec(a, {0, 0, 1, 0});
+    EXPECT_NEAR(BandRms(a, spAmplt, true, 0, -1), 0.7071067811865476, 1e-7);
+    EXPECT_NEAR(BandRms(a, spRMS, true, 0, -1), 1, 1e-7);
+    EXPECT_NEAR(BandRms(a, spPower, true, 0, -1), 0.7071067811865476, 1e-7);
+    EXPECT_NEAR(BandRms(a, spRMS, false, 0, -1), 0.7071067811865476, 1e-7);
+    // A peak-peak line of 2 is a peak amplitude of 1.
+    RealVec(a, {0, 2, 0});
+    EXPECT_NEAR(BandRms(a, spPeakPeak, true, 0, -1), 0.7071067811865476, 1e-7);
+    EXPECT_EQ(BandRms(a, spComplex, true, 1, 0), 0);
+    ExpectRaises<EKorvaneException>([&] { BandRms(a, spComplex, true, 0, -1); },
+                                    "RMS of complex or cepstrum SpectrumType not supported!");
+    ExpectRaises<EKorvaneException>([&] { BandRms(a, spRealCepstrum, true, 0, 2); },
+                                    "RMS of complex or cepstrum SpectrumType not supported!");
+    EXPECT_NEAR(BandRms(a, spComplex, false, 0, -1), 2 * 0.7071067811865476, 1e-6);
+    ExpectRaises<EKorvaneException>([&] { BandRms(a, spAmplt, true, 2, 2); }, "(Index+Len) > Amplt.Length");
+}
+
+TEST(SpectralMeasures, BispectrumLines) {
+    TVec x, d;
+    CplxVec(x, TestSignalCplx(32));
+    BispectrumLine(d, x, 5, true);
+    EXPECT_TRUE(VecNear(d, RowValues(Row("bispectrum_full"), 0, true), SpectralTolerance()));
+    BispectrumLine(d, x, 5, false);
+    EXPECT_TRUE(VecNear(d, RowValues(Row("bispectrum_short"), 0, true), SpectralTolerance()));
+    BispectrumTriangleLine(d, x, 5, false);
+    EXPECT_TRUE(VecNear(d, RowValues(Row("bispectrum_triangle"), 0, true), SpectralTolerance()));
+    BispectrumTriangleLine(d, x, 5, true);
+    EXPECT_TRUE(VecNear(d, RowValues(Row("bispectrum_twosided"), 0, true), SpectralTolerance()));
+    // The ends of the index ranges, and their refusals.
+    BispectrumLine(d, x, 15, false);
+    EXPECT_EQ(d.Length(), 2);
+    BispectrumTriangleLine(d, x, 31, false);
+    EXPECT_EQ(d.Length(), 1);
+    BispectrumTriangleLine(d, x, 16, true);
+    EXPECT_EQ(d.Length(), 16);
+    ExpectRaises<EKorvaneException>([&] { BispectrumLine(d, x, 16, true); }, "Index > (Spectrum.Length div 2) -1");
+    ExpectRaises<EKorvaneException>([&] { BispectrumTriangleLine(d, x, 32, false); }, "Index > (Spectrum.Length-1)");
+    ExpectRaises<EKorvaneException>([&] { BispectrumTriangleLine(d, x, 17, true); }, "Index > (Spectrum.Length div 2)");
+    ExpectRaises<EKorvaneException>([&] { BispectrumTriangleLine(d, x, -1, false); }, "Index < 0");
+    TVec one;
+    CplxVec(one, {{1, 1}});
+    BispectrumLine(d, one, 0, true);
+    EXPECT_EQ(d.Length(), 0);
+}
+
+TEST(SpectralMeasures, AverageFramesAndConjugation) {
+    TVec avg, fresh;
+    for (int t = 1; t <= 5; ++t) {
+        std::vector<double> v = TestSignal(20);
+        for (double& e : v) e *= t;
+        RealVec(fresh, v);
+        AverageUpdate(avg, fresh, t - 1, t);
+    }
+    EXPECT_TRUE(VecNear(avg, RowValues(Row("average"), 0, false), TPrecisionTraits::Single ? 1e-5 : 1e-12));
+    AverageUpdate(avg, fresh, 0, 1);  // Total 1 and Count 0 copy New
+    EXPECT_TRUE(avg.IsEqual(fresh));
+    TVec shorter;
+    RealVec(shorter, {1});
+    ExpectRaises<EKorvaneException>([&] { AverageUpdate(avg, shorter, 3, 4); }, "Avg.Length <> New.Length");
+    TRix ra, rn;
+    rn.SetIt(2, 2, false, {1, 2, 3, 4});
+    AverageUpdate(ra, rn, 0, 0);
+    EXPECT_EQ(ra.Rows(), 2);
+    rn.SetIt(2, 2, false, {3, 4, 5, 6});
+    AverageUpdate(ra, rn, 1, 2);
+    EXPECT_EQ(ra.Values(1, 1), 5);
+
+    TVec xc, m;
+    CplxVec(xc, TestSignalCplx(64));
+    FrameAbsMean(xc, m, 8);
+    EXPECT_TRUE(VecNear(m, RowValues(Row("frameabsmean"), 0, false), TPrecisionTraits::Single ? 1e-5 : 1e-12));
+    ExpectRaises<EKorvaneException>([&] { FrameAbsMean(xc, m, 7); }, "(Src.Length mod FrameSize) <> 0");
+    ExpectRaises<EKorvaneException>([&] { FrameAbsMean(xc, m, 0); }, "FrameSize < 1");
+
+    TVec pairs;
+    RealVec(pairs, {1, 2, 3, -4});
+    ConjugateInterleaved(pairs);
+    EXPECT_TRUE(VecNear(pairs, RealValues({1, -2, 3, 4}), 0));
+    CplxVec(pairs, {{1, 2}});
+    ConjugateInterleaved(pairs);
+    EXPECT_TRUE(VecNear(pairs, {{1, -2}}, 0));
+    RealVec(pairs, {1, 2, 3});
+    ExpectRaises<EKorvaneException>([&] { ConjugateInterleaved(pairs); }, "Odd(X.Length) = True!");
+}
+
+}  // namespace
