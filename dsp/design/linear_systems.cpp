@@ -1,10 +1,13 @@
 #include "dsp/design/linear_systems.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "dsp/design/detail/root_lists.h"
 #include "dsp/design/state_space_zeros.h"
+#include "dsp/routines/measures.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
@@ -132,3 +135,138 @@ TSample ZpkResponse(const TVec& Z, const TVec& P, const TCplx& V) {
 }
 
 TSample ZpkResponse(const TVec& Z, const TVec& P, TSample V) { return ZpkResponse(Z, P, TCplx(V, 0)); }
+
+namespace {
+
+// Complex values first, each conjugate pair with its negative imaginary part first, then
+// the values within PairTol of the real axis as exact reals in ascending order. SortRoots
+// orders equal complex values by their imaginary part, which puts a repeated pair as
+// (a - bj, a - bj, a + bj, a + bj) (the zeros of every all-pole bandstop); each value is
+// therefore followed by its nearest conjugate afterwards.
+void PairSort(TVec& V) {
+    WriteRoots(ReadRoots(V), V);
+    SortRoots(V, PairTol(V));
+    TRootList values = ReadRoots(V);
+    size_t complexCount = 0;
+    while (complexCount < values.size() && values[complexCount].imag() != 0) ++complexCount;
+    for (size_t i = 0; i + 1 < complexCount; i += 2) {
+        size_t partner = i + 1;
+        for (size_t j = i + 2; j < complexCount; ++j)
+            if (std::abs(values[j] - std::conj(values[i])) < std::abs(values[partner] - std::conj(values[i]))) partner = j;
+        std::swap(values[i + 1], values[partner]);
+        if (values[i].imag() > values[i + 1].imag()) std::swap(values[i], values[i + 1]);
+    }
+    WriteRoots(values, V);
+}
+
+// The balanced second-order block of a pole pair: den = (1, d1, d2) and w = √(|a|·|b|).
+struct TPairBlock {
+    double d1, d2, w;
+};
+
+TPairBlock PoleBlock(const TComplex& a, const TComplex& b) {
+    TPairBlock block{-(a + b).real(), (a * b).real(), std::sqrt(std::abs(a) * std::abs(b))};
+    if (block.w == 0) block.w = 1;
+    return block;
+}
+
+}  // namespace
+
+void ZpkToSs(TVec& Z, TVec& P, TSample K, TRix& A, TVec& B, TVec& C, TSample& D) {
+    if (Z.Length() > P.Length()) throw Exception("Z.Lenght > P.Length");
+    PairSort(P);
+    PairSort(Z);
+    const TRootList z = ReadRoots(Z), p = ReadRoots(P);
+    const int n = static_cast<int>(p.size());
+    std::vector<double> a(size_t(n) * n, 0.0), b(static_cast<size_t>(n), 0.0), c(static_cast<size_t>(n), 0.0);
+    auto at = [&](int r, int col) -> double& { return a[size_t(r) * n + col]; };
+    double d = 1;
+    int r = 0;                                  // the next free state row
+    int pe = n, ze = static_cast<int>(z.size());  // the poles and zeros not yet used (from the front)
+    auto placeBlock = [&](const TPairBlock& block) {
+        at(r, r) = -block.d1;
+        at(r, r + 1) = -block.d2 / block.w;
+        at(r + 1, r) = block.w;
+    };
+    // A leading block takes the odd members from the end of the sorted lists.
+    if (pe % 2 && ze % 2) {
+        at(0, 0) = p[pe - 1].real();
+        b[0] = 1;
+        c[0] = p[pe - 1].real() - z[ze - 1].real();
+        d = 1;
+        --pe;
+        --ze;
+        r = 1;
+    } else if (pe % 2) {
+        at(0, 0) = p[pe - 1].real();
+        b[0] = 1;
+        c[0] = 1;
+        d = 0;
+        --pe;
+        r = 1;
+    } else if (ze % 2) {
+        const TPairBlock block = PoleBlock(p[pe - 2], p[pe - 1]);
+        placeBlock(block);
+        b[0] = 1;
+        c[0] = 1;
+        c[1] = -z[ze - 1].real() / block.w;
+        d = 0;
+        pe -= 2;
+        --ze;
+        r = 2;
+    }
+    // Further blocks in series: the block's input is the output so far.
+    auto seriesBlock = [&](const TPairBlock& block) {
+        for (int k = 0; k < r; ++k) at(r, k) = c[k];
+        placeBlock(block);
+        b[r] = d;
+        b[r + 1] = 0;
+    };
+    for (int i = 0; i + 1 < ze; i += 2) {
+        const TPairBlock block = PoleBlock(p[i], p[i + 1]);
+        const double n1 = -(z[i] + z[i + 1]).real(), n2 = (z[i] * z[i + 1]).real();
+        seriesBlock(block);
+        c[r] = n1 - block.d1;
+        c[r + 1] = (n2 - block.d2) / block.w;
+        r += 2;
+    }
+    for (int i = ze; i + 1 < pe; i += 2) {
+        const TPairBlock block = PoleBlock(p[i], p[i + 1]);
+        seriesBlock(block);
+        for (int k = 0; k <= r; ++k) c[k] = 0;
+        c[r + 1] = 1 / block.w;
+        d = 0;
+        r += 2;
+    }
+    A.Size(n, n);
+    B.Size(n);
+    C.Size(n);
+    for (int i = 0; i < n * n; ++i) A.Values()[i] = static_cast<TSample>(a[i]);
+    for (int i = 0; i < n; ++i) {
+        B.Values()[i] = static_cast<TSample>(b[i]);
+        C.Values()[i] = static_cast<TSample>(K * c[i]);
+    }
+    D = static_cast<TSample>(K * d);
+}
+
+void ZpkToBiquads(TVec& Z, TVec& P, TSample K, TVec& Sections) {
+    if (P.Length() == 0) RaiseKorvaneError("p.Length = 0");
+    if (Z.Length() != P.Length()) RaiseKorvaneError("z.Length <> p.Length");
+    PairSort(P);
+    PairSort(Z);
+    const TRootList z = ReadRoots(Z), p = ReadRoots(P);
+    const int n = static_cast<int>(p.size()), count = (n + 1) / 2;
+    std::vector<double> s(size_t(6) * count);
+    for (int j = 0; j < n / 2; ++j) {
+        const TComplex z0 = z[2 * j], z1 = z[2 * j + 1], p0 = p[2 * j], p1 = p[2 * j + 1];
+        const double section[6] = {1, -(z0 + z1).real(), (z0 * z1).real(), 1, -(p0 + p1).real(), (p0 * p1).real()};
+        std::copy(section, section + 6, s.begin() + 6 * j);
+    }
+    if (n % 2) {
+        const double section[6] = {1, -z[n - 1].real(), 0, 1, -p[n - 1].real(), 0};
+        std::copy(section, section + 6, s.begin() + 6 * (count - 1));
+    }
+    for (int i = 0; i < 3; ++i) s[6 * (count - 1) + i] *= K;
+    Sections.Size(6 * count);
+    for (int i = 0; i < 6 * count; ++i) Sections.Values()[i] = static_cast<TSample>(s[i]);
+}
