@@ -6,11 +6,14 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/design/detail/complete_elliptic.h"
 #include "dsp/design/linear_systems.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/elliptic.h"
 #include "numeric/math/optimization.h"
 #include "numeric/vector/vec.h"
+
+using namespace design_detail;
 
 namespace {
 
@@ -34,11 +37,6 @@ void PrewarpEdges(std::vector<double>& W) {
     for (double& w : W) w = std::tan(std::numbers::pi * w / 2);
 }
 
-double CompleteK(double m) {
-    TSample e;
-    return EllipComplete(static_cast<TSample>(m), EPS, e);
-}
-
 // The order before rounding up for a stop-band ratio WA.
 double RawOrder(TOrderFamily Family, double WA, double Rp, double Rs) {
     if (!(WA > 1)) return std::numeric_limits<double>::infinity();
@@ -51,7 +49,7 @@ double RawOrder(TOrderFamily Family, double WA, double Rp, double Rs) {
             const double ep2 = std::pow(10.0, 0.1 * Rp) - 1, es2 = std::pow(10.0, 0.1 * Rs) - 1;
             const double k2 = 1 / (WA * WA), k12 = ep2 / es2;
             if (!(k12 >= 0 && k12 < 1)) return std::numeric_limits<double>::quiet_NaN();
-            return CompleteK(k2) * CompleteK(1 - k12) / (CompleteK(1 - k2) * CompleteK(k12));
+            return CompleteK(k2) * CompleteKComplement(k12) / (CompleteKComplement(k2) * CompleteK(k12));
         }
     }
 }
@@ -84,7 +82,10 @@ double StopbandRatio(std::vector<double>& W, TFilterType FilterType, double Rp, 
             for (int which = 0; which < 2; ++which) {
                 const TSample consts[8] = {TSample(which), TSample(W[0]), TSample(W[1]), TSample(W[2]),
                                            TSample(W[3]), TSample(Rs), TSample(Rp), TSample(Family)};
-                const double lo = which == 0 ? W[0] : W[3] + 1e-12, hi = which == 0 ? W[2] - 1e-12 : W[1];
+                // 1e-12 from the stop edge, and a few sample steps in the single build, where
+                // 1e-12 would round away and leave an infinite order at the bound.
+                const double gap = 1e-12 + 4 * double(EPS) * std::max(W[2], W[3]);
+                const double lo = which == 0 ? W[0] : W[3] + gap, hi = which == 0 ? W[2] - gap : W[1];
                 TSample x = 0;
                 MinBrent(TSample(lo), TSample(hi), BandstopOrderCost, consts, {}, x, 50, EPS, nullptr);
                 W[which] = x;

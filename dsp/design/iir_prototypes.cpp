@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "dsp/design/detail/complete_elliptic.h"
 #include "dsp/design/detail/root_lists.h"
 #include "dsp/design/linear_systems.h"
 #include "numeric/core/errors.h"
@@ -25,11 +26,6 @@ double Angle(int k, int N) { return (2.0 * k - 1) * Pi / (2.0 * N) + Pi / 2; }
 TComplex NegatedProduct(const TRootList& Roots) { return ProductOfDifferences(TComplex(0, 0), Roots); }
 
 double RippleFactor(TSample Db) { return std::sqrt(std::pow(10.0, 0.1 * Db) - 1); }
-
-double CompleteK(double m) {
-    TSample e;
-    return EllipComplete(static_cast<TSample>(m), EPS, e);
-}
 
 }  // namespace
 
@@ -116,7 +112,7 @@ void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSam
     // k1' = 1: no ripple; 0 or not a number: the ripple is not below the attenuation.
     if (!(k1p < 1 && k1p > 0)) RaiseKorvaneError("Ripple out of range!");
     const double kk1 = CompleteK(k1 * k1);
-    const TSample target = static_cast<TSample>(N * kk1 / CompleteK(k1p * k1p));
+    const TSample target = static_cast<TSample>(N * kk1 / CompleteKComplement(k1 * k1));
     TSample m = 0;
     MinBrent(0, 1, EllipticModulusCost, std::span<const TSample>(&target, 1), {}, m, 50, EPS, nullptr);
     const double km = CompleteK(m);

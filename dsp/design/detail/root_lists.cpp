@@ -41,9 +41,10 @@ TRootList ComplexRoots(const std::vector<TComplex>& c) {
         const TComplex r1 = (-b - root) / 2.0;
         return {r1, r1 == TComplex(0, 0) ? TComplex(0, 0) : q / r1};
     }
+    // Start on a circle of the Fujiwara bound's radius, which keeps |z|^n representable.
     double bound = 0;
-    for (size_t i = 1; i <= n; ++i) bound = std::max(bound, std::abs(c[i] / c[0]));
-    bound += 1;
+    for (size_t i = 1; i <= n; ++i) bound = std::max(bound, std::pow(std::abs(c[i] / c[0]), 1.0 / double(i)));
+    bound = bound > 0 ? bound : 1;
     TRootList z(n);
     for (size_t k = 0; k < n; ++k) z[k] = std::polar(bound, 2 * 3.141592653589793 * double(k) / double(n) + 0.4);
     for (int iteration = 0; iteration < 500; ++iteration) {

@@ -22,7 +22,7 @@ void WriteRoots(const TRootList& Roots, TVec& V);
 // ∏(x - r) over the list (1 for an empty list).
 TComplex ProductOfDifferences(const TComplex& x, const TRootList& Roots);
 // The roots of the polynomial with the given coefficients (highest power first): real
-// coefficients by PolyRoots, complex ones (which its eigen-solver does not take) by closed
+// coefficients by PolyRoots; complex ones (which its eigen-solver does not take) by closed
 // forms up to degree 2 and the Aberth-Ehrlich iteration above.
 TRootList PolynomialRoots(const std::vector<TComplex>& Coeff);
 // Coefficients (highest power first, leading 1) of ∏(x - r).

@@ -53,10 +53,18 @@ TEST(IirOrder, AgreesWithScipy) {
         const int expected = in.Count();
         const std::vector<double> wn = NextReals(in);
         std::vector<TSample> natural(edges.size() / 2);
-        const int order = EstimateOf(family)(edges, type, TSample(rp), TSample(rs), natural, analog);
+        int order = 0;
+        try {
+            order = EstimateOf(family)(edges, type, TSample(rp), TSample(rs), natural, analog);
+        } catch (const EKorvaneException& e) {
+            ADD_FAILURE() << e.Message();
+            continue;
+        }
         EXPECT_EQ(order, expected);
         if (family == "butter") continue;  // meets Rs at the stop edge instead (below)
-        const double tol = type == ftyBandstop ? 1e-4 : TPrecisionTraits::Single ? 1e-5 : 1e-9;
+        // The band-stop edge search minimises a flat function: 1e-4 (the single build: 1e-2).
+        const double tol = type == ftyBandstop ? (TPrecisionTraits::Single ? 1e-2 : 1e-4)
+                                               : TPrecisionTraits::Single ? 1e-5 : 1e-9;
         for (size_t i = 0; i < wn.size(); ++i) ExpectRelative(natural[i], wn[i], tol, "Wn");
     }
 }
@@ -100,10 +108,11 @@ TEST(IirOrder, NaturalFrequenciesOfTheChebyshevFamilies) {
     const std::vector<TSample> bs{0.1, 0.3, 0.5, 0.8};
     std::vector<TSample> wn(2);
     ChebyshevIOrder(bs, ftyBandstop, 1, 40, wn, false);
-    EXPECT_GE(wn[0], 0.1);
-    EXPECT_LE(wn[0], 0.3);
-    EXPECT_GE(wn[1], 0.5);
-    EXPECT_LE(wn[1], 0.8);
+    const double slack = TPrecisionTraits::Single ? 1e-6 : 0;  // unwarped in floats
+    EXPECT_GE(wn[0], 0.1 - slack);
+    EXPECT_LE(wn[0], 0.3 + slack);
+    EXPECT_GE(wn[1], 0.5 - slack);
+    EXPECT_LE(wn[1], 0.8 + slack);
 }
 
 TEST(IirOrder, Refusals) {

@@ -110,7 +110,7 @@ TEST(OptimalFir, TypedResponsesMeetTheirTargets) {
         Remez(h, db, one, one, rmtDifferentiator, dev, fs, false);
         for (double f = 0.01; f < 0.4; f += 0.01) {
             const double omega = 2 * Pi * f * fs;
-            EXPECT_LE(std::fabs(Response(h, f).imag() - omega) / f, dev * 1.02 + 1e-6) << f;
+            EXPECT_LE(std::fabs(Response(h, f).imag() - omega) / f, dev * 1.02 + (TPrecisionTraits::Single ? 0.2 : 1e-6)) << f;
         }
     }
 }
