@@ -1,0 +1,23 @@
+#include "dsp/design/detail/complete_elliptic.h"
+
+#include <cmath>
+
+#include "dsp/design/linear_systems.h"
+#include "numeric/math/elliptic.h"
+
+namespace design_detail {
+
+double CompleteK(double m) {
+    TSample e;
+    return EllipComplete(static_cast<TSample>(m), EPS, e);
+}
+
+double CompleteKComplement(double x) {
+    if (x > 0 && x < 1e-6) {
+        const double l = std::log(4 / std::sqrt(x));
+        return l * (1 + x / 4) - x / 4;
+    }
+    return CompleteK(1 - x);
+}
+
+}  // namespace design_detail

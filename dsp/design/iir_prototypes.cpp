@@ -1,0 +1,182 @@
+#include "dsp/design/iir_prototypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "dsp/design/detail/complete_elliptic.h"
+#include "dsp/design/detail/root_lists.h"
+#include "dsp/design/linear_systems.h"
+#include "numeric/core/errors.h"
+#include "numeric/math/elliptic.h"
+#include "numeric/math/optimization.h"
+#include "numeric/vector/vec.h"
+
+using namespace design_detail;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// θ_k = (2k - 1)·π/(2N) + π/2.
+double Angle(int k, int N) { return (2.0 * k - 1) * Pi / (2.0 * N) + Pi / 2; }
+
+// ∏(-r) over the list.
+TComplex NegatedProduct(const TRootList& Roots) { return ProductOfDifferences(TComplex(0, 0), Roots); }
+
+double RippleFactor(TSample Db) { return std::sqrt(std::pow(10.0, 0.1 * Db) - 1); }
+
+}  // namespace
+
+void ButterworthPrototype(int Order, TVec& Z, TVec& P, TSample& K) {
+    P.Size(Order, true);
+    TRootList p(static_cast<size_t>(std::max(Order, 0)));
+    for (int k = 1; k <= Order / 2; ++k) {
+        p[2 * k - 2] = std::polar(1.0, Angle(k, Order));
+        p[2 * k - 1] = std::conj(p[2 * k - 2]);
+    }
+    if (Order % 2) p[Order - 1] = -1;
+    K = static_cast<TSample>(NegatedProduct(p).real());
+    Z.Size(0, true);
+    WriteRoots(p, P);
+}
+
+void ChebyshevIPrototype(int Order, TSample Rp, TVec& Z, TVec& P, TSample& K) {
+    P.Size(Order, true);
+    const double eps = RippleFactor(Rp);
+    const double mu = std::asinh(1 / eps) / Order;
+    TRootList p(static_cast<size_t>(std::max(Order, 0)));
+    for (int k = 1; k <= Order; ++k)
+        p[k - 1] = TComplex(std::sinh(mu) * std::cos(Angle(k, Order)), std::cosh(mu) * std::sin(Angle(k, Order)));
+    double gain = NegatedProduct(p).real();
+    if (Order % 2 == 0) gain /= std::sqrt(eps * eps + 1);
+    K = static_cast<TSample>(gain);
+    Z.Size(0, true);
+    WriteRoots(p, P);
+}
+
+void ChebyshevIIPrototype(int Order, TSample Rs, TVec& Z, TVec& P, TSample& K) {
+    P.Size(Order, true);
+    const int N = Order;
+    const double a = RippleFactor(Rs);
+    const double mu = std::asinh(a) / N;
+    auto phi = [N](int i) { return (2.0 * i + 1) * Pi / (2.0 * N); };
+    TRootList z, p(static_cast<size_t>(std::max(N, 0)));
+    if (N % 2) {
+        for (int i = 0; i <= (N - 3) / 2; ++i) {
+            z.push_back(TComplex(0, 1 / std::cos(phi(i))));
+            z.push_back(TComplex(0, 1 / std::cos((2.0 * N - 2 * i - 1) * Pi / (2.0 * N))));
+        }
+    } else {
+        for (int i = 0; i < N; ++i) z.push_back(TComplex(0, 1 / std::cos(phi(i))));
+    }
+    for (int i = 0; i < N; ++i) {
+        const TComplex q(std::sinh(mu) * std::cos(phi(i) + Pi / 2), std::cosh(mu) * std::sin(phi(i) + Pi / 2));
+        p[i] = 1.0 / q;
+    }
+    K = static_cast<TSample>((NegatedProduct(p) / NegatedProduct(z)).real());
+    WriteRoots(z, Z);
+    WriteRoots(p, P);
+}
+
+TSample EllipticModulusCost(const TVec& Pars, std::span<const TSample> Consts, std::span<TObject* const> ObjConsts) {
+    (void)ObjConsts;
+    const double t = Consts[0];
+    const double m = std::clamp(double(Pars.Values()[0]), 0.0, 1.0);
+    if (m <= EPS) return static_cast<TSample>(std::fabs(t));
+    if (m + EPS >= 1) return std::numeric_limits<TSample>::max();
+    return static_cast<TSample>(std::fabs(CompleteK(m) / CompleteK(1 - m) - t));
+}
+
+TSample EllipticPoleCost(const TVec& Pars, std::span<const TSample> Consts, std::span<TObject* const> ObjConsts) {
+    (void)ObjConsts;
+    TSample sn, cn, dn;
+    EllipJacoby(Pars.Values()[0], Consts[1], EPS, sn, cn, dn);
+    return static_cast<TSample>(std::fabs(Consts[0] - double(sn) / cn));
+}
+
+void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSample& K) {
+    if (Order < 1 || Order > MaxIirOrder) RaiseKorvaneError("not (1 < Order < MaxIirOrder)");
+    const int N = Order;
+    if (N == 1) {
+        const TRootList p{TComplex(-std::sqrt(1 / (std::pow(10.0, 0.1 * Rp) - 1)), 0)};
+        K = static_cast<TSample>(-p[0].real());
+        Z.Size(0, true);
+        WriteRoots(p, P);
+        return;
+    }
+    const double ep = RippleFactor(Rp), es = RippleFactor(Rs);
+    const double k1 = ep / es;
+    const double k1p = std::sqrt(1 - k1 * k1);
+    // k1' = 1: no ripple; 0 or not a number: the ripple is not below the attenuation.
+    if (!(k1p < 1 && k1p > 0)) RaiseKorvaneError("Ripple out of range!");
+    const double kk1 = CompleteK(k1 * k1);
+    const TSample target = static_cast<TSample>(N * kk1 / CompleteKComplement(k1 * k1));
+    TSample m = 0;
+    MinBrent(0, 1, EllipticModulusCost, std::span<const TSample>(&target, 1), {}, m, 50, EPS, nullptr);
+    const double km = CompleteK(m);
+    TSampleArray x{static_cast<TSample>(CompleteK(1 - double(m)))};
+    const TSample poleConsts[2] = {static_cast<TSample>(1 / ep), static_cast<TSample>(k1p * k1p)};
+    TSample fmin;
+    TOptStopReason reason;
+    Simplex(EllipticPoleCost, x, poleConsts, {}, fmin, reason, 50, EPS, nullptr);
+    const double v0 = km * x[0] / (N * kk1);
+    TSample sv, cv, dv;
+    EllipJacoby(static_cast<TSample>(v0), static_cast<TSample>(1 - double(m)), EPS, sv, cv, dv);
+    TRootList z, p;
+    for (int i = N % 2 ? 0 : 1; i < N; i += 2) {
+        TSample s, c, d;
+        EllipJacoby(static_cast<TSample>(i * km / N), m, EPS, s, c, d);
+        if (std::fabs(s) > EPS) {
+            const TComplex zero(0, 1 / (std::sqrt(double(m)) * s));
+            z.push_back(zero);
+            z.push_back(std::conj(zero));
+        }
+        const double den = 1 - double(d * sv) * (d * sv);
+        const TComplex pole(-double(c) * d * sv * cv / den, -double(s) * dv / den);
+        if (N % 2 && std::fabs(pole.imag()) <= 2 * EPS) {
+            p.push_back(pole.real());
+        } else {
+            p.push_back(pole);
+            if (N % 2 == 0 || int(p.size()) < N) p.push_back(std::conj(pole));
+        }
+    }
+    double gain = (NegatedProduct(p) / NegatedProduct(z)).real();
+    if (N % 2 == 0) gain /= std::sqrt(ep * ep + 1);
+    K = static_cast<TSample>(gain);
+    WriteRoots(z, Z);
+    WriteRoots(p, P);
+}
+
+void BesselPrototype(int Order, TVec& Z, TVec& P, TSample& K) {
+    K = 1;
+    Z.Size(0, true);
+    if (Order <= 0) {
+        P.Size(0, true);
+        return;
+    }
+    const int N = Order;
+    // The reverse Bessel polynomial θ_N (highest power first), by θ_n = (2n - 1)·θ_(n-1) + s²·θ_(n-2).
+    std::vector<long double> older{1}, old{1, 1};
+    for (int n = 2; n <= N; ++n) {
+        std::vector<long double> next(static_cast<size_t>(n) + 1, 0);
+        for (size_t i = 0; i < older.size(); ++i) next[i] += older[i];
+        for (size_t i = 0; i < old.size(); ++i) next[i + 1] += (2.0L * n - 1) * old[i];
+        older = old;
+        old = next;
+    }
+    const std::vector<long double>& theta = old;
+    // The poles are the roots scaled by 1/a, a = ((2N)!/(2^N·N!))^(1/N), which makes their
+    // negated product 1; the roots of θ_N(a·t)/a^N are the scaled poles directly, and that
+    // polynomial keeps moderate coefficients for every order.
+    long double logA = 0;
+    for (int k = N + 1; k <= 2 * N; ++k) logA += std::log(static_cast<long double>(k));
+    logA = (logA - N * std::log(2.0L)) / N;
+    std::vector<TComplex> coeff(static_cast<size_t>(N) + 1);
+    for (int i = 0; i <= N; ++i) {
+        const int power = N - i;  // coefficient i multiplies s^power
+        coeff[i] = TComplex(static_cast<double>(theta[i] * std::exp(logA * (power - N))), 0);
+    }
+    WriteRoots(PolynomialRoots(coeff), P);
+}

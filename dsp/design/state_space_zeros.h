@@ -1,0 +1,15 @@
+// The invariant zeros and the gain of a single-input single-output state-space system.
+#pragma once
+
+#include "numeric/core/types.h"
+
+class TVec;
+class TRix;
+
+// Z := the zeros of (A, B, C, D) and K := the factor for which K·∏(s - z)/∏(s - p) is
+// C·(sI - A)⁻¹·B + D: D when there are n zeros, otherwise the first non-zero Markov
+// parameter C·A^(r-1)·B (r = n - number of zeros); 0 for a system whose response is zero.
+// The system is compressed by Householder reflections until the zeros are the finite
+// eigenvalues of a square pencil; rank decisions use tol = 2·EPS·‖A‖_F. Raises Exception
+// "a.Rows <> b.Length" and "b.Length <> c.Length". B and C empty give no zeros and K = D.
+void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const TVec& B);

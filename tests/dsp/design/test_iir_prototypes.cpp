@@ -1,0 +1,115 @@
+// The analog lowpass prototypes against scipy's buttap, cheb1ap, cheb2ap, ellipap and
+// besselap(norm='phase'), orders 1-12, and the Part's own edge cases.
+#include <gtest/gtest.h>
+
+#include "dsp/design/iir_prototypes.h"
+#include "numeric/core/errors.h"
+#include "tests/dsp/design/design_test_support.h"
+
+namespace {
+
+const char* Table = "iir_design_reference.txt";
+
+void Prototype(const std::string& Family, int N, double Rp, double Rs, TVec& Z, TVec& P, TSample& K) {
+    if (Family == "butter") ButterworthPrototype(N, Z, P, K);
+    if (Family == "cheby1") ChebyshevIPrototype(N, TSample(Rp), Z, P, K);
+    if (Family == "cheby2") ChebyshevIIPrototype(N, TSample(Rs), Z, P, K);
+    if (Family == "ellip") EllipticPrototype(N, TSample(Rp), TSample(Rs), Z, P, K);
+    if (Family == "bessel") BesselPrototype(N, Z, P, K);
+}
+
+}  // namespace
+
+TEST(IirPrototypes, AgreeWithScipy) {
+    for (const OracleRow& row : DesignRows(Table, "proto")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        TRowCursor in(row);
+        const std::string family = row.words.at(1);
+        const int n = in.Count();
+        const double rp = in.Next(), rs = in.Next();
+        TVec z, p;
+        TSample k = 0;
+        Prototype(family, n, rp, rs, z, p, k);
+        // The elliptic modulus m comes from a minimiser that stops at √EPS relative accuracy
+        // in m; for high orders 1 - m is small and the zeros and poles keep about 1e-5 (the
+        // single build's minimiser works in floats: about 1e-2).
+        // The single build's Bessel roots come from float coefficients: about 1e-3.
+        const double tol = family == "ellip"    ? (TPrecisionTraits::Single ? 2e-2 : 2e-5)
+                           : family == "bessel" ? (TPrecisionTraits::Single ? 5e-3 : 1e-9)
+                                                : (TPrecisionTraits::Single ? 2e-4 : 1e-9);
+        ExpectSameRoots(ValuesD(z), NextComplexes(in), tol);
+        ExpectSameRoots(ValuesD(p), NextComplexes(in), tol);
+        ExpectRelative(k, in.Next(), tol, "k");
+        EXPECT_TRUE(p.Complex());
+    }
+}
+
+TEST(IirPrototypes, EdgeCases) {
+    TVec z, p;
+    TSample k = 0;
+    ButterworthPrototype(1, z, p, k);
+    EXPECT_EQ(ValuesD(p), std::vector<TComplexD>{-1});
+    EXPECT_NEAR(k, 1, DesignTol);
+    // Chebyshev I of even order: the DC gain is 1/√(1 + ε²).
+    ChebyshevIPrototype(2, 3, z, p, k);
+    const double eps2 = std::pow(10.0, 0.3) - 1;
+    EXPECT_NEAR(std::abs(ZpkAt({}, ValuesD(p), k, 0)), 1 / std::sqrt(1 + eps2), DesignTol);
+    // Chebyshev II of order 3: zeros ±j/cos(π/6), DC gain 1.
+    ChebyshevIIPrototype(3, 40, z, p, k);
+    ExpectSameRoots(ValuesD(z), {TComplexD(0, 1 / std::cos(M_PI / 6)), TComplexD(0, -1 / std::cos(M_PI / 6))}, DesignTol);
+    EXPECT_NEAR(ZpkAt(ValuesD(z), ValuesD(p), k, 0).real(), 1, 10 * DesignTol);
+    // Elliptic of order 1: one real pole, K its magnitude; order 3: one exactly real pole.
+    EllipticPrototype(1, 1, 40, z, p, k);
+    ASSERT_EQ(p.Length(), 1);
+    EXPECT_NEAR(p.CValues()[0].Re, -1 / std::sqrt(std::pow(10.0, 0.1) - 1), DesignTol);
+    EXPECT_EQ(k, -p.CValues()[0].Re);
+    EllipticPrototype(3, 1, 40, z, p, k);
+    EXPECT_EQ(z.Length(), 2);
+    EXPECT_EQ(std::count_if(p.CValues(), p.CValues() + 3, [](const TCplx& x) { return x.Im == 0; }), 1);
+    // Bessel: the negated poles multiply to 1 (the single build's float coefficients keep
+    // this only for moderate orders).
+    for (int n = 1; n <= (TPrecisionTraits::Single ? 15 : MaxIirOrder); n += 7) {
+        BesselPrototype(n, z, p, k);
+        ASSERT_EQ(p.Length(), n);
+        TComplexD product(1);
+        for (const TComplexD& x : ValuesD(p)) product *= -x;
+        EXPECT_NEAR(product.real(), 1, TPrecisionTraits::Single ? 1e-2 : 1e-9) << n;
+        for (const TComplexD& x : ValuesD(p)) EXPECT_LT(x.real(), 0) << n;
+    }
+    BesselPrototype(0, z, p, k);
+    EXPECT_EQ(p.Length(), 0);
+}
+
+TEST(IirPrototypes, EllipticRefusals) {
+    TVec z, p;
+    TSample k = 0;
+    for (int order : {0, 51})
+        ExpectRaisesWith<EKorvaneException>([&] { EllipticPrototype(order, 1, 40, z, p, k); },
+                                            "not (1 < Order < MaxIirOrder)");
+    EllipticPrototype(50, 1, 40, z, p, k);
+    EXPECT_EQ(p.Length(), 50);
+    for (auto [rp, rs] : {std::pair{0.0, 40.0}, {40.0, 40.0}, {50.0, 40.0}, {-1.0, 40.0}})
+        ExpectRaisesWith<EKorvaneException>([&] { EllipticPrototype(4, TSample(rp), TSample(rs), z, p, k); },
+                                            "Ripple out of range!");
+}
+
+TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {
+    // Over orders 1-20: the pass edge at 1 rad/s has the family's level.
+    for (int n = 1; n <= 20; ++n) {
+        TVec z, p;
+        TSample k = 0;
+        ButterworthPrototype(n, z, p, k);
+        EXPECT_NEAR(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, TComplexD(0, 1))), std::sqrt(0.5), 20 * DesignTol) << n;
+        ChebyshevIPrototype(n, 1, z, p, k);
+        EXPECT_NEAR(20 * std::log10(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, TComplexD(0, 1)))), -1,
+                    TPrecisionTraits::Single ? 1e-3 : 1e-8) << n;
+        ChebyshevIIPrototype(n, 50, z, p, k);
+        EXPECT_NEAR(20 * std::log10(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, TComplexD(0, 1)))), -50,
+                    TPrecisionTraits::Single ? 1e-2 : 1e-7) << n;
+        if (n >= 2 && n <= 12) {
+            EllipticPrototype(n, 0.5, 60, z, p, k);
+            EXPECT_NEAR(20 * std::log10(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, TComplexD(0, 1)))), -0.5,
+                        TPrecisionTraits::Single ? 2e-3 : 1e-6) << n;
+        }
+    }
+}

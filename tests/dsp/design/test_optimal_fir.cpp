@@ -1,0 +1,262 @@
+// Parks-McClellan designs against scipy.signal.remez (tools/dsp/optimal_fir_reference.py),
+// the typed responses by their frequency responses, the length estimates, the refusals,
+// and designs on two threads with their own grid densities.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <thread>
+
+#include "dsp/design/optimal_fir.h"
+#include "dsp/design/remez_exchange.h"
+#include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
+#include "tests/dsp/design/design_test_support.h"
+
+namespace {
+
+const char* Table = "optimal_fir_reference.txt";
+constexpr double Pi = std::numbers::pi;
+
+std::vector<TSample> Samples(const std::vector<double>& v) { return std::vector<TSample>(v.begin(), v.end()); }
+
+// Σ h[n]·e^(-jωn) at f cycles per sample, with the linear phase of the centre removed.
+TComplexD Response(const TVec& H, double f) {
+    TComplexD sum(0);
+    const double c = (H.Length() - 1) / 2.0;
+    for (int n = 0; n < H.Length(); ++n) sum += double(H.Values()[n]) * std::polar(1.0, -2 * Pi * f * (n - c));
+    return sum;
+}
+
+template <class F>
+void ExpectMessage(F&& f, const std::string& Message) {
+    ExpectRaisesWith<EKorvaneException>(f, Message);
+}
+
+}  // namespace
+
+TEST(OptimalFir, RemezAgreesWithScipy) {
+    for (const OracleRow& row : DesignRows(Table, "remez")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        TRowCursor in(row);
+        const std::string kind = row.words.at(1);
+        const int n = in.Count();
+        const double fs = in.Next();
+        const int density = in.Count();
+        const std::vector<TSample> bands = Samples(NextReals(in)), gains = Samples(NextReals(in)),
+                                   weights = Samples(NextReals(in));
+        const std::vector<double> expected = NextReals(in);
+        TVec h;
+        h.Size(n);
+        TSample dev = 0;
+        const TRemezType type = kind == "hilbert" ? rmtHilbert : kind == "differentiator" ? rmtDifferentiator : rmtMultiband;
+        const int iterations = Remez(h, bands, gains, weights, type, dev, TSample(fs), false, density);
+        EXPECT_LT(iterations, 51);
+        const double scale = kind == "hilbert" ? -1 : kind == "differentiator" ? 2 * Pi * fs : 1;
+        double largest = 0;
+        for (double x : expected) largest = std::max(largest, std::fabs(x * scale));
+        ASSERT_EQ(h.Length(), n);
+        // The grids differ (ours spaces 0.5/((N div 2)·density)): taps agree to a few 1e-5,
+        // and our weighted error on a dense grid is within 1 % of scipy's.
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(h.Values()[i], expected[i] * scale, 2e-4 * largest) << "tap " << i;
+        if (type == rmtMultiband) {
+            TVec s;
+            SetReals(s, expected);
+            double ours = 0, theirs = 0;
+            for (size_t b = 0; b < gains.size(); ++b)
+                for (double f = bands[2 * b] / fs; f <= bands[2 * b + 1] / fs; f += 1e-4) {
+                    ours = std::max(ours, weights[b] * std::fabs(std::abs(Response(h, f)) - gains[b]));
+                    theirs = std::max(theirs, weights[b] * std::fabs(std::abs(Response(s, f)) - gains[b]));
+                }
+            EXPECT_LE(ours, theirs * (1 + 1e-2) + 1e-6) << "dense-grid error";
+        }
+        // Symmetry of the impulse response.
+        for (int i = 0; i < n / 2; ++i)
+            EXPECT_EQ(h.Values()[i], type == rmtMultiband ? h.Values()[n - 1 - i] : -h.Values()[n - 1 - i]);
+        if (type != rmtMultiband && n % 2) {
+            EXPECT_EQ(h.Values()[n / 2], 0);
+        }
+    }
+}
+
+TEST(OptimalFir, TypedResponsesMeetTheirTargets) {
+    const TSample fs = 1000;
+    for (int n : {31, 32, 63, 64}) {
+        SCOPED_TRACE(n);
+        TVec h;
+        TSample dev = 0;
+        // Hilbert: -j in band, like the window-method formula.
+        h.Size(n);
+        const std::vector<TSample> hb{50, n % 2 ? TSample(450) : TSample(500)}, one{1};
+        Remez(h, hb, one, one, rmtHilbert, dev, fs, false);
+        for (double f = 0.06; f < 0.44; f += 0.05) {
+            const TComplexD r = Response(h, f);
+            EXPECT_NEAR(r.imag(), -1, dev + 1e-4);
+            EXPECT_NEAR(r.real(), 0, 1e-5);
+        }
+        // Integrator: within Dev of 1/Ω in the weighted sense (Dev holds on the grid; between
+        // grid points the error may exceed it by a fraction of a percent).
+        h.Size(n);
+        const std::vector<TSample> ib{20, n % 2 ? TSample(450) : TSample(500)};
+        Remez(h, ib, one, one, rmtIntegrator, dev, fs, false);
+        for (double f = 0.02; f < 0.45; f += 0.01) {
+            const double omega = 2 * Pi * f * fs;
+            const TComplexD r = Response(h, f);
+            EXPECT_LE(std::fabs(r.imag() * -1 - 1 / omega) * f, dev * 1.02 + 1e-9) << f;
+        }
+        // Differentiator: j·Ω, the error relative to f within Dev.
+        h.Size(n);
+        const std::vector<TSample> db{10, n % 2 ? TSample(400) : TSample(500)};
+        Remez(h, db, one, one, rmtDifferentiator, dev, fs, false);
+        for (double f = 0.01; f < 0.4; f += 0.01) {
+            const double omega = 2 * Pi * f * fs;
+            EXPECT_LE(std::fabs(Response(h, f).imag() - omega) / f, dev * 1.02 + (TPrecisionTraits::Single ? 0.2 : 1e-6)) << f;
+        }
+    }
+}
+
+TEST(OptimalFir, RemezRefusals) {
+    TVec h;
+    h.Size(31);
+    TSample dev;
+    const std::vector<TSample> b2{0, 0.3, 0.4, 0.5}, g2{1, 0}, w1{1}, g1{1};
+    ExpectMessage([&] { Remez(h, b2, g2, w1, rmtMultiband, dev, 1, false); }, "Length(weights) <> Length(gains)");
+    ExpectMessage([&] { Remez(h, b2, g1, w1, rmtMultiband, dev, 1, false); }, "Length(bands) <> 2*Length(gains)");
+    const std::vector<TSample> overlap{0, 0.3, 0.2, 0.5};
+    const std::vector<TSample> w11{1, 1};
+    ExpectMessage([&] { Remez(h, overlap, g2, w11, rmtMultiband, dev, 1, false); }, "Remez: Overlapping bands!");
+    h.Size(2);
+    ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "Too long/short filter specified!");
+    h.Size(10001);
+    ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "Too long/short filter specified!");
+    h.Size(0);
+    ExpectMessage([&] { Remez(h, b2, g2, w11, rmtMultiband, dev, 1, false); }, "");
+    // A band narrower than two grid steps: the message names the density and 2·Δ.
+    h.Size(31);
+    const std::vector<TSample> narrow{0, 0.3, 0.35, 0.352}, w2{1, 1};
+    try {
+        Remez(h, narrow, g2, w2, rmtMultiband, dev, 1, false, 16);
+        ADD_FAILURE();
+    } catch (const EKorvaneException& e) {
+        const std::string m = e.Message();
+        EXPECT_EQ(m.rfind("OptimalFir.GridDensity = 16. This parameter is too small", 0), 0u) << m;
+        EXPECT_NE(m.find("(less than " + SampleToStr(TSample(2 * 0.5 / (15 * 16.0))) + " for this GridDensity)"),
+                  std::string::npos)
+            << m;
+    }
+    // Density 1 with wide transitions: too few grid points for the extremals. This
+    // used to repeat extremals and return NaN taps.
+    const std::vector<TSample> wide{0, 0.1, 0.4, 0.5};
+    SetReals(h, std::vector<double>(31, 7.0));
+    EXPECT_THROW(Remez(h, wide, g2, w2, rmtMultiband, dev, 1, false, 1), EKorvaneException);
+    for (int i = 0; i < h.Length(); ++i) EXPECT_EQ(h.Values()[i], 7);  // untouched
+    // A zero weight would divide by zero in the exchange.
+    ExpectMessage([&] { Remez(h, b2, g2, std::vector<TSample>{1, 0}, rmtMultiband, dev, 1, false); },
+                  "Remez: Weights must be positive!");
+}
+
+TEST(OptimalFir, AntisymmetricBandStartingAtZeroMovesToTheFirstGridStep) {
+    TVec h, h2;
+    h.Size(32);
+    h2.Size(32);
+    TSample dev, dev2;
+    const std::vector<TSample> from0{0, 0.5}, fromDelta{TSample(0.5 / (16 * 16.0)), 0.5}, one{1};
+    Remez(h, from0, one, one, rmtDifferentiator, dev, 1, false);
+    Remez(h2, fromDelta, one, one, rmtDifferentiator, dev2, 1, false);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(h.Values()[i], h2.Values()[i]);
+}
+
+TEST(OptimalFir, IterationLimit) {
+    // Five bands with narrow transitions and very unequal weights run into the pass limit;
+    // the last approximation is kept.
+    TVec h;
+    TSample dev;
+    h.Size(301);
+    const std::vector<TSample> bands{0, 0.1, 0.102, 0.2, 0.202, 0.3, 0.302, 0.4, 0.402, 0.5}, gains{1, 0, 1, 0, 1},
+        weights{1, 1e4, 1, 1e4, 1};
+    EXPECT_EQ(Remez(h, bands, gains, weights, rmtMultiband, dev, 1, false, 16), RemezIterationLimit + 1);
+    for (int i = 0; i < h.Length(); ++i) EXPECT_TRUE(std::isfinite(h.Values()[i]));
+    EXPECT_GT(dev, 0);
+}
+
+TEST(OptimalFir, LengthEstimates) {
+    TVec w;
+    const std::vector<TSample> bands{0, 1000, 1500, 4000}, lp{1, 0}, hp{0, 1}, devs{0.01, 0.001};
+    const int n = RemezLength(bands, lp, 8000, w, devs);
+    const double a = FirLengthEstimate(0.125, 0.1875, 0.01, 0.001), b = FirLengthEstimate(0.125, 0.1875, 0.001, 0.01);
+    EXPECT_EQ(n, int(std::ceil(std::max(a, b))));
+    ASSERT_EQ(w.Length(), 2);
+    EXPECT_NEAR(w.Values()[0], 1, 1e-6);
+    EXPECT_NEAR(w.Values()[1], 10, 1e-5);
+    const int nh = RemezLength(bands, hp, 8000, w, devs);
+    EXPECT_EQ(nh, n % 2 ? n : n + 1);
+    ExpectMessage([&] { RemezLength(bands, lp, 8000, w, std::vector<TSample>{0.01}); }, "Length(gains) <> Length(weigth)");
+    ExpectMessage([&] { RemezLength(std::vector<TSample>{0, 1}, lp, 8000, w, devs); }, "Length(bands) <> 2*Length(gains)");
+    // A zero deviation or a transition without width has no finite length.
+    ExpectMessage([&] { FirLengthEstimate(0.1, 0.2, 0, 0.01); }, "Deviation <= 0");
+    ExpectMessage([&] { FirLengthEstimate(0.1, 0.1, 0.01, 0.01); }, "F1 = F2");
+    ExpectMessage([&] { RemezLength(std::vector<TSample>{0, 1000, 1000, 4000}, lp, 8000, w, devs); }, "F1 = F2");
+}
+
+TEST(OptimalFir, TypedLengthsKeepTheirParityWithinTheLimits) {
+    const std::vector<TSample> w{100, 400};
+    for (TSample ripple : {TSample(0.5), TSample(0.01), TSample(1e-9)}) {
+        for (int t = ftyLowpass; t <= ftyDoubleIntegratorEven; ++t) {
+            if (t == ftyBandpass || t == ftyBandstop) continue;
+            const TFilterType type = static_cast<TFilterType>(t);
+            const int n = OptimalFirLength(w, type, 1000, ripple);
+            EXPECT_GE(n, 4);
+            EXPECT_LE(n, 10000);
+            if (t >= ftyHilbertOdd) {
+                EXPECT_EQ(n % 2, (t - ftyHilbertOdd) % 2 == 0 ? 1 : 0) << t << " " << ripple;
+            }
+        }
+    }
+    ExpectMessage([&] { OptimalFirLength(std::vector<TSample>{1, 2, 3}, ftyLowpass, 1000, 0.01); },
+                  "(Length(W) <> 4) and (Length(W) <> 2)");
+    ExpectMessage([&] { OptimalFirLength(w, ftyBandpass, 1000, 0.01); }, "Length(W) <> 4");
+}
+
+TEST(OptimalFir, ReadyMadeDesigns) {
+    TVec h;
+    SetReals(h, {1, 2, 3});
+    EXPECT_TRUE(OptimalFirDesign(h, std::vector<TSample>{100, 200}, ftyBandpass, 1000, 1));
+    EXPECT_EQ(ValuesD(h), (std::vector<TComplexD>{1, 2, 3}));
+    // A lowpass of estimated length meets its ripple.
+    const std::vector<TSample> w{100, 150};
+    OptimalFir(h, w, ftyLowpass, 1000, 2, 0.01, true);
+    EXPECT_EQ(h.Length() % 2, 1);
+    // The equal weights share the error between the bands: about the ripple times the gain.
+    for (double f = 0; f <= 0.1; f += 0.01) EXPECT_NEAR(std::abs(Response(h, f)), 2, 0.025);
+    for (double f = 0.15; f <= 0.5; f += 0.01) EXPECT_LT(std::abs(Response(h, f)), 0.025);
+    // A four-edge bandstop.
+    const std::vector<TSample> w4{100, 150, 250, 300};
+    OptimalFir(h, w4, ftyBandstop, 1000, 1, 0.01, false);
+    EXPECT_NEAR(std::abs(Response(h, 0.02)), 1, 0.015);
+    EXPECT_LT(std::abs(Response(h, 0.2)), 0.015);
+}
+
+TEST(OptimalFir, ConcurrentDesignsKeepTheirOwnGridDensity) {
+    const std::vector<TSample> bands{0, 0.2, 0.25, 0.5}, gains{1, 0}, weights{1, 1};
+    auto design = [&](int density, std::vector<double>& out) {
+        TVec h;
+        TSample dev;
+        for (int round = 0; round < 20; ++round) {
+            h.Size(41);
+            Remez(h, bands, gains, weights, rmtMultiband, dev, 1, false, density);
+            if (round == 0) out.assign(h.Values(), h.Values() + h.Length());
+            for (int i = 0; i < h.Length(); ++i)
+                if (h.Values()[i] != out[i]) out.assign(1, -1);
+        }
+    };
+    std::vector<double> a, b, a1, b1;
+    design(8, a1);
+    design(32, b1);
+    ASSERT_NE(a1, b1);
+    std::thread t1([&] { design(8, a); }), t2([&] { design(32, b); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, a1);
+    EXPECT_EQ(b, b1);
+    EXPECT_EQ(GridDensity.load(), 16);
+}

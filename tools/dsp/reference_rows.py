@@ -1,0 +1,21 @@
+"""How the reference scripts of tools/dsp/ write numbers: a row holds its kind and words
+first, then the numbers; a vector is its count followed by its values (complex values as
+re im pairs)."""
+import numpy as np
+
+
+def num(x):
+    return repr(float(x))
+
+
+def vec(values, complex_values=False):
+    values = np.atleast_1d(np.asarray(values))
+    out = [str(len(values))]
+    for v in values:
+        out += [num(np.real(v)), num(np.imag(v))] if complex_values else [num(v)]
+    return ' '.join(out)
+
+
+def header(doc):
+    """The script's docstring as the table's comment lines."""
+    return ['# ' + line.strip() for line in doc.splitlines()[1:] if line.strip()]
