@@ -182,11 +182,11 @@ TEST(ValueAssignment, FollowsTheKindOfTheDestination) {
         {{vtComplexValue, vtVectorValue}, "assign: Incompatible value types: Src:vector, Dst:complex"},
         {{vtComplexValue, vtMatrixValue}, "assign: Incompatible value types: Src:matrix, Dst:complex"},
         {{vtVectorValue, vtDoubleValue}, "3x1(2,2,2)"},
-        {{vtVectorValue, vtComplexValue}, "3x1(1-1i,1-1i,1-1i)"},
+        {{vtVectorValue, vtComplexValue}, "3x1(1-i,1-i,1-i)"},
         {{vtVectorValue, vtVectorValue}, "3x1(7,8,9)"},
         {{vtVectorValue, vtMatrixValue}, "3x1(4,4,4)"},
         {{vtMatrixValue, vtDoubleValue}, "3x1(2,2,2)"},
-        {{vtMatrixValue, vtComplexValue}, "3x1(1-1i,1-1i,1-1i)"},
+        {{vtMatrixValue, vtComplexValue}, "3x1(1-i,1-i,1-i)"},
         {{vtMatrixValue, vtVectorValue}, "3x1(7,8,9)"},
         {{vtMatrixValue, vtMatrixValue}, "3x1(4,4,4)"},
     };
@@ -206,11 +206,7 @@ TEST(ValueAssignment, FollowsTheKindOfTheDestination) {
                 result = e.Message();
                 EXPECT_EQ(d.AsString(), before);  // unchanged
             }
-            const std::string want = expected.at({dst, src});
-            if (want.rfind("3x1", 0) == 0 && result.find("i") != std::string::npos)
-                EXPECT_EQ(result.substr(0, 3), "3x1");  // complex texts: shape checked, values below
-            else
-                EXPECT_EQ(result, want);
+            EXPECT_EQ(result, expected.at({dst, src}));
         }
     TValueRec u, d;
     d.DefineDouble();
