@@ -37,6 +37,7 @@ WAVEMIRE_EXCEPTION(EFileStreamError, EStreamError);
 WAVEMIRE_EXCEPTION(EFCreateError, EFileStreamError);
 WAVEMIRE_EXCEPTION(EFOpenError, EFileStreamError);
 WAVEMIRE_EXCEPTION(EListError, Exception);
+WAVEMIRE_EXCEPTION(EComponentError, Exception);
 
 // The messages the runtime raises with; shared so that every layer words them alike.
 namespace platform_messages {

@@ -9,6 +9,12 @@
 #include "platform/exceptions.h"
 
 class TStream;
+class TReader;
+class TWriter;
+class TClassInfo;
+
+// The name a published-property table was declared with (platform/published.h).
+const std::string& ClassInfoName(const TClassInfo& Info);
 
 // Root of the runtime's object classes.
 class TObject {
@@ -29,8 +35,16 @@ class TFiler {
 public:
     virtual ~TFiler() = default;
     using TStreamProc = std::function<void(TStream& Stream)>;
+    using TReaderProc = std::function<void(TReader& Reader)>;
+    using TWriterProc = std::function<void(TWriter& Writer)>;
+    // A block of bytes of the object's own layout.
     virtual void DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc WriteData,
                                       bool HasData) = 0;
+    // Typed values (lists, strings, numbers) written and read through the filer itself.
+    virtual void DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc WriteData,
+                                bool HasData) {
+        (void)Name, (void)ReadData, (void)WriteData, (void)HasData;
+    }
 };
 
 // "Cannot assign a <source> to a <destination>" unless a class knows how to copy.
@@ -40,8 +54,15 @@ public:
     // itself into this object (AssignTo) and raises EConvertError when neither knows how.
     virtual void Assign(const TPersistent& Source) { Source.AssignTo(*this); }
 
-    // The class name used in messages and streams.
-    virtual std::string ClassName() const { return "TPersistent"; }
+    // The class name used in messages and streams: the name of the published-property
+    // table when the class declares one.
+    virtual std::string ClassName() const {
+        const TClassInfo* info = ClassInfo();
+        return info ? ClassInfoName(*info) : std::string("TPersistent");
+    }
+    // The published properties of the object's class (inherited ones included), or null
+    // for a class that publishes none. See platform/published.h.
+    virtual const TClassInfo* ClassInfo() const { return nullptr; }
 
     // Declares non-published data that a component stream stores with the object.
     virtual void DefineProperties(TFiler& Filer) { (void)Filer; }

@@ -1,5 +1,29 @@
 #include "platform/string_list.h"
 
+#include <cctype>
+
+bool SameText(const std::string& A, const std::string& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i])))
+            return false;
+    return true;
+}
+
+void TStringList::Assign(const TPersistent& Source) {
+    if (const auto* list = dynamic_cast<const TStringList*>(&Source)) {
+        if (list != this) FItems = list->FItems;
+        return;
+    }
+    TPersistent::Assign(Source);
+}
+
+int TStringList::IndexOf(const std::string& S) const {
+    for (int i = 0; i < Count(); ++i)
+        if (SameText(FItems[static_cast<size_t>(i)], S)) return i;
+    return -1;
+}
+
 int TStringList::Add(const std::string& S) {
     FItems.push_back(S);
     return Count() - 1;
@@ -37,4 +61,9 @@ void TStringList::SetText(const std::string& Value) {
         if (end < n && Value[end] == '\n') ++end;
         start = end;
     }
+}
+
+void TStringList::Delete(int Index) {
+    Strings(Index);
+    FItems.erase(FItems.begin() + Index);
 }

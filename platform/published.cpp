@@ -1,0 +1,96 @@
+#include "platform/published.h"
+
+#include "platform/collection.h"
+#include "platform/component.h"
+#include "platform/string_list.h"
+
+const std::string& ClassInfoName(const TClassInfo& Info) { return Info.Name(); }
+
+TClassInfo::TClassInfo(std::string Name, const TClassInfo* Parent) : FName(std::move(Name)), FParent(Parent) {
+    if (Parent) FProperties = Parent->Properties();
+}
+
+const TPropInfo* TClassInfo::Find(const std::string& PropName) const {
+    for (const TPropInfo& p : FProperties)
+        if (SameText(p.Name, PropName)) return &p;
+    return nullptr;
+}
+
+bool TClassInfo::InheritsFrom(const TClassInfo& Ancestor) const {
+    for (const TClassInfo* c = this; c; c = c->FParent)
+        if (c == &Ancestor) return true;
+    return false;
+}
+
+bool InheritsFrom(const TPersistent& Obj, const TClassInfo& Ancestor) {
+    const TClassInfo* info = Obj.ClassInfo();
+    return info && info->InheritsFrom(Ancestor);
+}
+
+TCollection* TPropInfo::Collection(TPersistent& Obj) const {
+    return Kind == TPropKind::pkCollection ? dynamic_cast<TCollection*>(GetObject(Obj)) : nullptr;
+}
+
+bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
+    auto& obj = const_cast<TPersistent&>(Obj);
+    switch (Kind) {
+        case TPropKind::pkInteger:
+        case TPropKind::pkBoolean:
+        case TPropKind::pkEnumeration:
+        case TPropKind::pkSet: return Default && GetOrdinal(Obj) == *Default;
+        case TPropKind::pkDouble:
+        case TPropKind::pkExtended: return GetFloat(Obj) == 0;
+        case TPropKind::pkString: return GetString(Obj).empty();
+        case TPropKind::pkComponent: return GetComponent(Obj) == nullptr;
+        case TPropKind::pkCollection: {
+            TCollection* c = Collection(obj);
+            return !c || c->Count() == 0;
+        }
+        case TPropKind::pkObject: return false;
+    }
+    return false;
+}
+
+void TPropInfo::SetToDefault(TPersistent& Obj) const {
+    switch (Kind) {
+        case TPropKind::pkInteger:
+        case TPropKind::pkBoolean:
+        case TPropKind::pkEnumeration:
+        case TPropKind::pkSet:
+            if (Default) SetOrdinal(Obj, *Default);
+            break;
+        case TPropKind::pkDouble:
+        case TPropKind::pkExtended: SetFloat(Obj, 0); break;
+        case TPropKind::pkString: SetString(Obj, std::string()); break;
+        case TPropKind::pkComponent: SetComponent(Obj, nullptr); break;
+        case TPropKind::pkCollection:
+            if (TCollection* c = Collection(Obj)) c->Clear();
+            break;
+        case TPropKind::pkObject: break;
+    }
+}
+
+namespace {
+
+// Sub-objects nest a handful deep; a table that leads back into itself stops here.
+constexpr int MaxObjectDepth = 16;
+
+void ResetObject(TPersistent& Obj, int Depth) {
+    const TClassInfo* info = Obj.ClassInfo();
+    if (!info || Depth > MaxObjectDepth) return;
+    for (const TPropInfo& p : info->Properties()) {
+        if (!p.IsStored(Obj)) continue;
+        if (p.Kind != TPropKind::pkObject) {
+            p.SetToDefault(Obj);
+            continue;
+        }
+        TPersistent* sub = p.GetObject(Obj);
+        if (!sub) continue;
+        const auto* component = dynamic_cast<const TComponent*>(sub);
+        if (!component || component->IsSubComponent()) ResetObject(*sub, Depth + 1);
+    }
+}
+
+}  // namespace
+
+void ResetPropertiesToDefault(TPersistent& Obj) { ResetObject(Obj, 0); }

@@ -1,0 +1,179 @@
+// The component runtime: ownership and names, the release path, the class registry,
+// collections, the extended layout and file replacement.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "platform/class_registry.h"
+#include "platform/collection.h"
+#include "platform/component.h"
+#include "platform/component_stream.h"
+#include "platform/file_replace.h"
+
+namespace {
+
+class TProbe : public TComponent {
+    WAVEMIRE_PUBLISHED(TProbe)
+    using TComponent::TComponent;
+    std::vector<std::string>* Log = nullptr;
+    TProbe* Buddy = nullptr;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        TComponent::Notification(AComponent, Operation);
+        if (Operation == TOperation::opRemove && AComponent == Buddy) Buddy = nullptr;
+    }
+
+protected:
+    void BeforeDestruction() override {
+        if (Log) Log->push_back("release " + Name() + (Owner() ? " (owned)" : ""));
+    }
+};
+
+const TClassInfo& TProbe::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TProbe>("TProbe", &TComponent::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+TEST(Component, NamesAreIdentifiersUniqueAmongTheOwnersComponents) {
+    auto owner = std::make_unique<TComponent>(nullptr);
+    auto* a = new TComponent(owner.get());
+    a->SetName("Filter1");
+    auto* b = new TComponent(owner.get());
+    try {
+        b->SetName("filter1");
+        FAIL() << "no exception";
+    } catch (const EComponentError& e) {
+        EXPECT_EQ(e.Message(), "A component named filter1 already exists");
+    }
+    EXPECT_THROW(b->SetName("1st"), EComponentError);
+    EXPECT_THROW(b->SetName("a b"), EComponentError);
+    b->SetName("_x2");
+    EXPECT_EQ(owner->FindComponent("FILTER1"), a);
+    EXPECT_EQ(owner->FindComponent(""), nullptr);
+    EXPECT_EQ(owner->ComponentCount(), 2);
+    EXPECT_THROW(owner->Components(2), EListError);
+    EXPECT_FALSE(a->Designing());
+}
+
+TEST(Component, ReleaseRunsWhileWholeFirstThenTheOwnedComponentsAndTellsTheSiblings) {
+    std::vector<std::string> log;
+    auto* owner = new TProbe(nullptr);
+    owner->SetName("Owner");
+    owner->Log = &log;
+    auto* child = new TProbe(owner);
+    child->SetName("Child");
+    child->Log = &log;
+    auto* sibling = new TProbe(owner);
+    sibling->Buddy = child;
+    delete child;
+    EXPECT_EQ(sibling->Buddy, nullptr);
+    EXPECT_EQ(owner->ComponentCount(), 1);
+    auto* grandchild = new TProbe(sibling);
+    grandchild->SetName("Grandchild");
+    grandchild->Log = &log;
+    delete owner;
+    EXPECT_EQ(log, (std::vector<std::string>{"release Child (owned)", "release Owner", "release Grandchild (owned)"}));
+}
+
+TEST(ClassRegistry, FindsByNameIgnoringCaseAndRefusesAnotherClassUnderAKnownName) {
+    RegisterClass<TProbe>();
+    RegisterClass<TProbe>();
+    const TRegisteredClass* c = GetRegisteredClass("tprobe");
+    ASSERT_NE(c, nullptr);
+    std::unique_ptr<TComponent> made(c->Create(nullptr));
+    EXPECT_EQ(made->ClassName(), "TProbe");
+    EXPECT_TRUE(c->IsInstance(*made));
+    TComponent plain(nullptr);
+    EXPECT_FALSE(IsInstanceOfRegistered("TProbe", plain));
+    EXPECT_FALSE(IsInstanceOfRegistered("TUnknown", *made));
+    static const TClassInfo impostor = TClassInfo::Make<TProbe>("TPROBE", nullptr, [](auto&) {});
+    EXPECT_THROW(RegisterClass(impostor, nullptr), EFilerError);
+}
+
+class TNumberItem : public TCollectionItem {
+    WAVEMIRE_PUBLISHED(TNumberItem)
+    using TCollectionItem::TCollectionItem;
+    int Number = 0;
+    void Assign(const TPersistent& Source) override {
+        Number = dynamic_cast<const TNumberItem&>(Source).Number;
+    }
+};
+
+const TClassInfo& TNumberItem::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TNumberItem>("TNumberItem", &TCollectionItem::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+TEST(Collection, AddsDeletesAndAssigns) {
+    struct TCounting : public TCollection {
+        using TCollection::TCollection;
+        int Updates = 0;
+        void Update(TCollectionItem*) override { ++Updates; }
+    };
+    TCounting a(nullptr, TCollection::ItemsOf<TNumberItem>());
+    static_cast<TNumberItem*>(a.Add())->Number = 4;
+    static_cast<TNumberItem*>(a.Add())->Number = 5;
+    EXPECT_EQ(a.Items(1)->Index(), 1);
+    EXPECT_EQ(a.Updates, 2);
+    TCounting b(nullptr, TCollection::ItemsOf<TNumberItem>());
+    b.Add();
+    b.Updates = 0;
+    b.Assign(a);
+    ASSERT_EQ(b.Count(), 2);
+    EXPECT_EQ(static_cast<TNumberItem*>(b.Items(1))->Number, 5);
+    EXPECT_EQ(b.Updates, 1);
+    b.Delete(0);
+    EXPECT_EQ(static_cast<TNumberItem*>(b.Items(0))->Number, 5);
+    EXPECT_THROW(b.Delete(3), EListError);
+}
+
+struct ExtendedCase {
+    long double Value;
+    uint8_t Bytes[10];
+};
+
+TEST(ExtendedLayout, MatchesTheTenByteFormat) {
+    const ExtendedCase cases[] = {
+        {1.0L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+        {-1.25L, {0, 0, 0, 0, 0, 0, 0, 0xA0, 0xFF, 0xBF}},
+        {0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {-0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+        {std::numeric_limits<long double>::infinity(), {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}},
+        {0x1p-16400L, {0, 0, 0, 0, 0, 0x20, 0, 0, 0, 0}},
+    };
+    for (const ExtendedCase& c : cases) {
+        uint8_t bytes[10];
+        LongDoubleToExtended(c.Value, bytes);
+        EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 10), std::vector<uint8_t>(c.Bytes, c.Bytes + 10)) << double(c.Value);
+        const long double back = ExtendedToLongDouble(c.Bytes);
+        EXPECT_EQ(back, c.Value);
+        EXPECT_EQ(std::signbit(back), std::signbit(c.Value));
+    }
+    uint8_t nan[10];
+    LongDoubleToExtended(std::numeric_limits<long double>::quiet_NaN(), nan);
+    EXPECT_TRUE(std::isnan(ExtendedToLongDouble(nan)));
+}
+
+TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
+    const auto dir = std::filesystem::temp_directory_path() / "wavemire_file_replace";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "state.sav").string();
+    SaveFileReplacing(path, [](TStream& S) { S.WriteBuffer("first", 5); });
+    EXPECT_THROW(SaveFileReplacing(path,
+                                   [](TStream& S) {
+                                       S.WriteBuffer("sec", 3);
+                                       throw EWriteError("failed half way");
+                                   }),
+                 EWriteError);
+    TMemoryStream m;
+    m.LoadFromFile(path);
+    EXPECT_EQ(std::string(m.Bytes().begin(), m.Bytes().end()), "first");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_THROW(SaveFileReplacing((dir / "no" / "such.sav").string(), [](TStream&) {}), EFCreateError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
