@@ -118,6 +118,8 @@ std::string TExpressionCompiler::Normalise(const std::string& Text) {
     ReplaceAll(s, ".-", "-.");
     ReplaceAll(s, ".*", "*.");
     ReplaceAll(s, ".\\", "\\.");
+    // The element-wise division is written "./" as well as "/.".
+    ReplaceAll(s, "./", "/.");
     ReplaceAll(s, "(:)", "(0:-1)");
     return LowerCaseText(s);
 }

@@ -59,7 +59,7 @@ C Add(C a, C b) { return a + b; }
 C Sub(C a, C b) { return a - b; }
 C Mul(C a, C b) { return a * b; }
 C Div(C a, C b) { return a / b; }
-C Pow(C a, C b) { return b.imag() == 0 && a.imag() == 0 && a.real() >= 0 ? C(std::pow(a.real(), b.real())) : std::pow(a, b); }
+C Pow(C a, C b) { return b.imag() == 0 && a.imag() == 0 ? C(std::pow(a.real(), b.real())) : std::pow(a, b); }
 C IntPow(C a, C b) {
     C r(1, 0);
     int n = int(b.real());
