@@ -87,6 +87,12 @@ void TExprWord::SetTrailingResults(int ArgCount, int Count) {
     FWrittenArgs[ArgCount] = mask;
 }
 
+void TExprWord::SetValueWord(std::unique_ptr<TValueRec> Value, const std::string& AHelp) {
+    fFunc[0] = ConstantBody;
+    fHelp[0] = AHelp;
+    fVRec = std::move(Value);
+}
+
 void TExprWord::StoreOverload(int Count, TExprFunc AFunc, TExprFuncObj AFuncObj, const std::string& AHelp) {
     fHelp[Count] = AHelp;
     fFunc[Count] = AFunc;
@@ -132,26 +138,20 @@ TExprStringConstant::TExprStringConstant(const std::string& AValue) : TExprWord(
 
 TExprDoubleConstant::TExprDoubleConstant(const std::string& AName, double AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::make_unique<TDoubleValue>();
+    SetValueWord(std::make_unique<TDoubleValue>(), AHelp);
     fVRec->SetDoubleValue(AValue);
 }
 
 TExprComplexConstant::TExprComplexConstant(const std::string& AName, const TCplx& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::make_unique<TComplexValue>();
+    SetValueWord(std::make_unique<TComplexValue>(), AHelp);
     fVRec->SetComplexValue(AValue);
 }
 
 TExprRangeConstant::TExprRangeConstant(const std::string& AName, const std::vector<double>& ANumbers,
                                        const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::make_unique<TVectorValue>();
+    SetValueWord(std::make_unique<TVectorValue>(), AHelp);
     fVRec->DefineRange();
     TVec& v = *fVRec->HeldVector();
     v.Size(static_cast<int>(ANumbers.size()), false);
@@ -160,53 +160,42 @@ TExprRangeConstant::TExprRangeConstant(const std::string& AName, const std::vect
 
 TExprVectorConstant::TExprVectorConstant(const std::string& AName, const TVec& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::make_unique<TVectorValue>();
+    SetValueWord(std::make_unique<TVectorValue>(), AHelp);
     fVRec->HeldVector()->Copy(AValue);
 }
 
 TExprMatrixConstant::TExprMatrixConstant(const std::string& AName, const TRix& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::make_unique<TMatrixValue>();
+    SetValueWord(std::make_unique<TMatrixValue>(), AHelp);
     fVRec->MatrixValue()->Copy(AValue);
 }
 
 TExprVariable::TExprVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TValueRec>();
+    SetValueWord(std::make_unique<TValueRec>());
 }
 
 TExprDoubleVariable::TExprDoubleVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TDoubleValue>();
+    SetValueWord(std::make_unique<TDoubleValue>());
 }
 
 TExprComplexVariable::TExprComplexVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TComplexValue>();
+    SetValueWord(std::make_unique<TComplexValue>());
 }
 
 TExprVectorVariable::TExprVectorVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TVectorValue>();
+    SetValueWord(std::make_unique<TVectorValue>());
 }
 
 TExprVectorVariable::TExprVectorVariable(const std::string& AName, TVec& AVec) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TVectorValue>(&AVec);
+    SetValueWord(std::make_unique<TVectorValue>(&AVec));
 }
 
 TExprMatrixVariable::TExprMatrixVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TMatrixValue>();
+    SetValueWord(std::make_unique<TMatrixValue>());
 }
 
 TExprMatrixVariable::TExprMatrixVariable(const std::string& AName, TRix& ARix) : TExprWord(AName, ltVariable) {
-    fFunc[0] = ConstantBody;
-    fVRec = std::make_unique<TMatrixValue>(&ARix);
+    SetValueWord(std::make_unique<TMatrixValue>(&ARix));
 }
 
 // ===== Callables =========================================================================

@@ -92,6 +92,8 @@ public:
     const std::string& LiteralText() const { return FLiteralText; }
 
 protected:
+    // A constant or variable: the value, ConstantBody and the help for 0 arguments.
+    void SetValueWord(std::unique_ptr<TValueRec> Value, const std::string& AHelp = std::string());
     // Stores the body, bound body and help at Count and raises MaxArgCount to it.
     void StoreOverload(int Count, TExprFunc AFunc, TExprFuncObj AFuncObj, const std::string& AHelp);
     void CheckArgCount(int Value, const char* ClassName) const;

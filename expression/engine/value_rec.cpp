@@ -101,24 +101,18 @@ void TValueRec::DefineString() {
     fValueType = vtString;
 }
 
-void TValueRec::TakeOwnedVector(TValueType Kind) {
-    if (fValueType == Kind && fOwned && fVectorValue) {
-        fSilentRange = false;
-        return;
-    }
+template <class T>
+void TValueRec::TakeOwned(T*& Held, TValueType Kind) {
+    fSilentRange = false;
+    if (fValueType == Kind && fOwned && Held) return;
     Undefine();
-    CreateIt(fVectorValue);
+    CreateIt(Held);
     fOwned = true;
     fValueType = Kind;
 }
 
-void TValueRec::TakeOwnedMatrix(TValueType Kind) {
-    if (fValueType == Kind && fOwned && fMatrixValue) return;
-    Undefine();
-    CreateIt(fMatrixValue);
-    fOwned = true;
-    fValueType = Kind;
-}
+void TValueRec::TakeOwnedVector(TValueType Kind) { TakeOwned(fVectorValue, Kind); }
+void TValueRec::TakeOwnedMatrix(TValueType Kind) { TakeOwned(fMatrixValue, Kind); }
 
 void TValueRec::DefineVector() { TakeOwnedVector(vtVectorValue); }
 void TValueRec::DefineMatrix() { TakeOwnedMatrix(vtMatrixValue); }

@@ -125,6 +125,9 @@ protected:
 private:
     // The expansion of an unexpanded range into its values.
     void ExpandRange();
+    // Keeps an owned object of kind Kind, else takes a pooled one.
+    template <class T>
+    void TakeOwned(T*& Held, TValueType Kind);
     void TakeOwnedVector(TValueType Kind);
     void TakeOwnedMatrix(TValueType Kind);
 

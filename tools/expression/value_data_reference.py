@@ -7,9 +7,8 @@ Run with Debian's interpreter:
 
 Layout: one byte with the kind's ordinal (0 undefined, 1 double, 2 complex, 8 vector,
 9 matrix), then the value: an IEEE double, two doubles (real part, imaginary part), or
-the numeric library's own vector or matrix stream: a header of single-precision words
-(11 for a vector, 26 for a matrix), the caption as a 32-bit byte count and its bytes,
-then the values. A vector or matrix value is written in the build's
+the numeric library's own vector or matrix stream, assembled with the layout helpers of
+tools/numeric/stream_reference.py. A vector or matrix value is written in the build's
 own precision (prDouble in the double build "d", prSingle in the single build "s"), with
 an empty caption, tag 0 and condition checks on, as a fresh pooled object has them. A
 range is written as the vector of its values.
@@ -19,50 +18,25 @@ File format: "<name>[.<build>] <hex>" per line.
 
 import os
 import struct
+import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+# stream_reference.py imports the G.711 coder of the sample-format tables at load time;
+# only its layout helpers are used here, so the coder is not needed.
+sys.modules.setdefault("sample_format_golden", types.ModuleType("sample_format_golden"))
+for name in ("alaw_compress", "alaw_expand", "ulaw_compress", "ulaw_expand"):
+    setattr(sys.modules["sample_format_golden"], name, None)
+sys.path.insert(0, os.path.join(HERE, "..", "numeric"))
+from stream_reference import caption, floats, matrix_header, samples, vector_header  # noqa: E402
+
 OWN = {"d": "prDouble", "s": "prSingle"}
-PRECISION = {"prDouble": 0, "prSingle": 1}
-SAMPLE_BYTES = {"d": 8, "s": 4}
-VERSION = 510
-IDENT = 64019
-
-
-def floats(values):
-    return struct.pack("<%df" % len(values), *values)
-
-
-def caption(text):
-    data = text.encode("cp1252")
-    return struct.pack("<i", len(data)) + data
-
-
-def samples(values, precision):
-    return struct.pack("<%d%s" % (len(values), "d" if precision == "prDouble" else "f"), *values)
-
-
-def vector_header(build, complex_, length, cc, precision, tag):
-    return [float(complex_), float(length), 0.0, float(cc), float(PRECISION[precision]), float(VERSION),
-            float(SAMPLE_BYTES[build]), float(tag), float(IDENT), 0.0, 0.0]
-
-
-def matrix_header(build, complex_, rows, cols, precision, tag, settings):
-    h = [0.0] * 26
-    h[0], h[1], h[2] = float(complex_), float(rows), float(cols)
-    for word, value in settings.items():
-        h[word] = float(value)
-    h[9] = float(PRECISION[precision])
-    h[15] = float(SAMPLE_BYTES[build])
-    h[16] = float(VERSION)
-    h[17] = float(tag)
-    h[18] = float(IDENT)
-    return h
 
 
 def vector_stream(build, values):
-    return (floats(vector_header(build, 0, len(values), 1, OWN[build], 0)) + caption("")
-            + samples(values, OWN[build]))
+    return (floats(vector_header(build, 0, len(values), 1, OWN[build], 0), "le") + caption("")
+            + samples(values, OWN[build], "le"))
 
 
 def complex_matrix_stream(build, rows, cols, values):
@@ -70,8 +44,8 @@ def complex_matrix_stream(build, rows, cols, values):
     # the upper triangle form (word 11);
     # the square flag (word 3) is set for a square shape only.
     settings = {6: 3, 7: 1, 11: 1, 3: 1 if rows == cols else 0}
-    return (floats(matrix_header(build, 1, rows, cols, OWN[build], 0, settings)) + caption("")
-            + samples(values, OWN[build]))
+    return (floats(matrix_header(build, 1, rows, cols, OWN[build], 0, settings), "le") + caption("")
+            + samples(values, OWN[build], "le"))
 
 
 def main():

@@ -60,11 +60,14 @@ C Sub(C a, C b) { return a - b; }
 C Mul(C a, C b) { return a * b; }
 C Div(C a, C b) { return a / b; }
 C Pow(C a, C b) { return b.imag() == 0 && a.imag() == 0 ? C(std::pow(a.real(), b.real())) : std::pow(a, b); }
+// Repeated squaring; the exponent is an integer within 32 bits (the compiler's rule).
 C IntPow(C a, C b) {
-    C r(1, 0);
-    int n = int(b.real());
+    int64_t n = FloatToIntIndefinite<int32_t>(b.real());
     const bool inv = n < 0;
-    for (n = std::abs(n); n > 0; --n) r *= a;
+    n = n < 0 ? -n : n;
+    C r(1, 0);
+    for (C f = a; n > 0; n >>= 1, f *= f)
+        if (n & 1) r *= f;
     return inv ? C(1, 0) / r : r;
 }
 C Greater(C a, C b) { return C(a.real() > b.real() ? 1 : 0); }
