@@ -11,9 +11,11 @@ namespace {
 
 void AddDD(TExprRec& E) { E.Res.SetDoubleValue(E.Args[0]->DoubleValue() + E.Args[1]->DoubleValue()); }
 void MulDD(TExprRec& E) { E.Res.SetDoubleValue(E.Args[0]->DoubleValue() * E.Args[1]->DoubleValue()); }
+void SubDD(TExprRec& E) { E.Res.SetDoubleValue(E.Args[0]->DoubleValue() - E.Args[1]->DoubleValue()); }
 void NegD(TExprRec& E) { E.Res.SetDoubleValue(-E.Args[0]->DoubleValue()); }
 
 constexpr TDispatchTable81 AddTable = BinaryTable({{vtDoubleValue, vtDoubleValue, AddDD}});
+constexpr TDispatchTable81 SubTable = BinaryTable({{vtDoubleValue, vtDoubleValue, SubDD}});
 constexpr TDispatchTable81 MulTable = BinaryTable({{vtDoubleValue, vtDoubleValue, MulDD}});
 constexpr TDispatchTable9 NegTable = UnaryTable(NegD, nullptr, nullptr, nullptr);
 
@@ -22,6 +24,7 @@ const char* const Text = "-(((((((a+b)*c)+d)*e)+f)*g)+h)";
 void BM_EvaluateDouble(benchmark::State& state) {
     TRixExpression e(TRixExpression::vcSyntaxOnly);
     e.DefineOperator("+", DispatchBinary<AddTable>, 2, 40);
+    e.DefineOperator("-", DispatchBinary<SubTable>, 2, 40);
     e.DefineOperator("*", DispatchBinary<MulTable>, 2, 30);
     e.DefineOperator("-@", DispatchUnary<NegTable>, 1, 10);
     TDoubleValue* a = e.DefineDouble("a");
