@@ -1,0 +1,12 @@
+#include "expression/engine/rix_expression.h"
+
+void RegisterSyntaxWords(TRixExpression& Engine) {
+    Engine.AddWord(std::make_unique<TExprLeftBracket>());
+    Engine.AddWord(std::make_unique<TExprRightBracket>());
+    Engine.AddWord(std::make_unique<TExprComma>());
+}
+
+// The vocabulary every engine starts with, in registration order: brackets and comma,
+// then each family of built-ins registers its constants, functions, varying functions
+// and operators here.
+void RegisterBuiltIns(TRixExpression& Engine) { RegisterSyntaxWords(Engine); }

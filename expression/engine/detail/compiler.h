@@ -1,0 +1,64 @@
+// The compiler of one expression text: normalise, tokenize, preprocess (hook,
+// multi-result and indexed-assignment rewrites, selection rewrite), check and simplify
+// the tokens, build the tree by precedence, check the arguments, fold constant subtrees
+// and linearise the tree into the evaluation chain.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "expression/engine/expr_rec.h"
+#include "expression/engine/expr_word.h"
+
+class TRixExpression;
+
+// Limits that keep the recursive steps of the compiler inside the stack.
+inline constexpr int MaxBracketNesting = 256;
+inline constexpr int MaxTreeHeight = 2048;
+
+class TExpressionCompiler {
+public:
+    // Literal and folded constants go into Constants (an owning list).
+    TExpressionCompiler(TRixExpression& Engine, TExprWordList& Constants)
+        : FEngine(Engine), FConstants(Constants), FTokens(false, 10) {}
+
+    // The compiled form: the first chain node, or the single leaf of a lone value.
+    TExprRec* Compile(const std::string& Text, std::string& ResultName);
+
+    // The steps, in order (public for the tests of each step).
+    static std::string Normalise(const std::string& Text);
+    void Tokenize(const std::string& Text);
+    void Preprocess();
+    void CheckSyntax();
+    // The tree of the checked tokens; the caller frees it with FreeTree.
+    TExprRec* BuildTree();
+    TExprWordList& Tokens() { return FTokens; }
+
+    // Frees a tree built by BuildTree.
+    static void FreeTree(TExprRec* Node) noexcept;
+
+private:
+    using TTokens = std::vector<TExprWord*>;
+    struct TTreeDeleter {
+        void operator()(TExprRec* Node) const noexcept { FreeTree(Node); }
+    };
+    using TTree = std::unique_ptr<TExprRec, TTreeDeleter>;
+
+    // The word of Name, or a new undefined variable of that name.
+    TExprWord* WordOrVariable(const std::string& Name);
+    void AddLiteral(const std::string& Text);
+
+    TExprRec* BuildTree(TTokens L, int Depth);
+    void MakeLeaf(TExprRec& Node, TExprWord* Word);
+    static void FinishNode(TExprRec& Node);
+    static std::string ResultVarName(const TExprRec& Root);
+    static void CheckArgs(const TExprRec& Node);
+    // Folds the constant subtrees below (and at) Slot.
+    void RemoveConstants(TExprRec*& Slot);
+    static void Linearize(TExprRec* Node, TExprRec*& First, TExprRec*& Last) noexcept;
+
+    TRixExpression& FEngine;
+    TExprWordList& FConstants;
+    TExprWordList FTokens;
+};

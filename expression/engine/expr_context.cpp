@@ -1,0 +1,148 @@
+#include "expression/engine/expr_context.h"
+
+#include "expression/engine/expr_word.h"
+#include "expression/engine/rix_expression.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
+#include "platform/string_list.h"
+
+// ===== TNamedVariable ====================================================================
+
+const TClassInfo& TNamedVariable::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TNamedVariable>(
+        "TNamedVariable", &TRixCollectionItem::StaticClassInfo(), [](TPropertyBuilder<TNamedVariable>& p) {
+            p.String("VarName", &TNamedVariable::VarName, &TNamedVariable::SetVarName);
+            p.Object("Value", &TNamedVariable::Value);
+        });
+    return info;
+}
+
+TNamedVariable::TNamedVariable(TCollection& Collection)
+    : TRixCollectionItem(Collection), fValue(std::make_unique<TValueRec>()) {}
+
+TNamedVariable::~TNamedVariable() = default;
+
+void TNamedVariable::SetVarName(const std::string& Value) {
+    if (CompareText(Value, fVarName) == 0) return;
+    const TCollection& owner = Collection();
+    for (int i = 0; i < owner.Count(); ++i) {
+        const auto* other = static_cast<const TNamedVariable*>(owner.Items(i));
+        if (other != this && CompareText(other->fVarName, Value) == 0)
+            throw Exception("TNamedVariable.SetVarName: Can't rename variable " + fVarName + " to " + Value +
+                            ". Variable already exists.");
+    }
+    fVarName = Value;
+}
+
+void TNamedVariable::SetValue(const TValueRec& Value) { fValue->Copy(const_cast<TValueRec&>(Value)); }
+
+void TNamedVariable::AssignTo(TPersistent& Dest) const {
+    if (auto* dest = dynamic_cast<TNamedVariable*>(&Dest)) {
+        dest->SetVarName(fVarName);
+        dest->SetValue(*fValue);
+        return;
+    }
+    TRixCollectionItem::AssignTo(Dest);
+}
+
+// ===== TVariableCollection ===============================================================
+
+const TClassInfo& TVariableCollection::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TVariableCollection>(
+        "TVariableCollection", &TRixCollection::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+TVariableCollection::TVariableCollection(TPersistent* AOwner)
+    : TRixCollection(AOwner, ItemsOf<TNamedVariable>()) {}
+
+TNamedVariable* TVariableCollection::Add(const std::string& var_name) {
+    if (FindByName(var_name))
+        throw Exception("TVariableCollection.Add: Can't add variable " + var_name + ". Variable already exists.");
+    auto* item = static_cast<TNamedVariable*>(TCollection::Add());
+    item->SetVarName(var_name);
+    return item;
+}
+
+TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
+    for (int i = 0; i < Count(); ++i) {
+        auto* item = static_cast<TNamedVariable*>(TCollection::Items(i));
+        if (CompareText(item->VarName(), var_name) == 0) return item;
+    }
+    return nullptr;
+}
+
+TNamedVariable* TVariableCollection::GetItems(int idx) const {
+    return static_cast<TNamedVariable*>(TCollection::Items(idx));
+}
+
+void TVariableCollection::SetItems(int idx, const TNamedVariable& Value) { GetItems(idx)->Assign(Value); }
+
+// ===== TExprContext ======================================================================
+
+const TClassInfo& TExprContext::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TExprContext>(
+        "TExprContext", nullptr, [](TPropertyBuilder<TExprContext>& p) {
+            p.String("Expression", &TExprContext::Expression, &TExprContext::SetExpression);
+            p.Collection("Variables", &TExprContext::VariablesObject);
+        });
+    return info;
+}
+
+TExprContext::TExprContext() : fVariables(std::make_unique<TVariableCollection>(this)) {}
+
+TExprContext::~TExprContext() = default;
+
+void TExprContext::SetVariables(const TVariableCollection& Value) { fVariables->Assign(Value); }
+
+void TExprContext::AssignTo(TPersistent& Dest) const {
+    if (auto* dest = dynamic_cast<TExprContext*>(&Dest)) {
+        dest->fExpression = fExpression;
+        dest->SetVariables(*fVariables);
+        return;
+    }
+    TPersistent::AssignTo(Dest);
+}
+
+// ===== Loading and saving an engine's setting ===========================================
+
+void TRixExpression::LoadContext(const TExprContext& context) {
+    ClearAll();
+    SetExpressions(context.Expression());
+    const TVariableCollection& variables = context.Variables();
+    for (int i = 0; i < variables.Count(); ++i) {
+        const TNamedVariable& item = *variables.GetItems(i);
+        TValueRec& value = item.Value();
+        switch (value.ValueType()) {
+            case vtUndefined: DefineVariable(item.VarName()); break;
+            case vtDoubleValue: DefineDouble(item.VarName())->SetDoubleValue(value.DoubleValue()); break;
+            case vtComplexValue: DefineComplex(item.VarName())->SetComplexValue(value.ComplexValue()); break;
+            case vtVectorValue: DefineVector(item.VarName())->SetVectorValue(*value.VectorValue()); break;
+            case vtMatrixValue: DefineMatrix(item.VarName())->SetMatrixValue(*value.MatrixValue()); break;
+            default: break;
+        }
+    }
+}
+
+void TRixExpression::RetriveContext(TExprContext& context) {
+    TVariableCollection& variables = context.Variables();
+    variables.Clear();
+    context.SetExpression(Expressions());
+    TStringList names;
+    GetVarList(&names);
+    for (int i = 0; i < names.Count(); ++i) {
+        TNamedVariable* item = variables.Add(names.Strings(i));
+        TValueRec* value = GetVarByName(names.Strings(i));
+        if (!value) continue;
+        // A caller's object bound to a variable is copied: the context outlives the binding.
+        if (value->ValueType() == vtVectorValue && !value->Owned()) {
+            item->Value().DefineVector();
+            item->Value().SetVectorValue(*value->VectorValue());
+        } else if (value->ValueType() == vtMatrixValue && !value->Owned()) {
+            item->Value().DefineMatrix();
+            item->Value().SetMatrixValue(*value->MatrixValue());
+        } else {
+            item->SetValue(*value);
+        }
+    }
+}

@@ -1,0 +1,73 @@
+// Named values and contexts: a saved setting of an engine's expressions and variable
+// values, streamable inside a component (each value through its binary property "Data").
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dsp/components/rix_collection.h"
+#include "expression/engine/value_rec.h"
+
+// A variable's name and its owned value.
+class TNamedVariable : public TRixCollectionItem {
+    WAVEMIRE_PUBLISHED(TNamedVariable)
+
+    explicit TNamedVariable(TCollection& Collection);
+    ~TNamedVariable() override;
+
+    const std::string& VarName() const { return fVarName; }
+    // Nothing when only the case differs; another item of that name (case ignored) raises
+    // "TNamedVariable.SetVarName: Can't rename variable <old> to <new>. Variable already exists.".
+    void SetVarName(const std::string& Value);
+    TValueRec& Value() const { return *fValue; }
+    // The owned value becomes a copy of Value (TValueRec::Copy).
+    void SetValue(const TValueRec& Value);
+
+protected:
+    void AssignTo(TPersistent& Dest) const override;
+
+private:
+    std::string fVarName;
+    std::unique_ptr<TValueRec> fValue;
+};
+
+// The named variables of a context.
+class TVariableCollection : public TRixCollection {
+    WAVEMIRE_PUBLISHED(TVariableCollection)
+
+    explicit TVariableCollection(TPersistent* AOwner = nullptr);
+
+    using TCollection::Add;
+    // A new item named var_name; an existing name (case ignored) raises
+    // "TVariableCollection.Add: Can't add variable <name>. Variable already exists.".
+    TNamedVariable* Add(const std::string& var_name);
+    // The first item of that name (case ignored), or null.
+    TNamedVariable* FindByName(const std::string& var_name) const;
+    TNamedVariable* GetItems(int idx) const;
+    TNamedVariable* Items(int idx) const { return GetItems(idx); }
+    // The item at idx is assigned from Value.
+    void SetItems(int idx, const TNamedVariable& Value);
+};
+
+// A whole setting of an engine: its expressions joined with ";" and its variables.
+class TExprContext : public TPersistent {
+    WAVEMIRE_PUBLISHED(TExprContext)
+
+    TExprContext();
+    ~TExprContext() override;
+
+    const std::string& Expression() const { return fExpression; }
+    void SetExpression(const std::string& Value) { fExpression = Value; }
+    TVariableCollection& Variables() const { return *fVariables; }
+    // Copies Value's items.
+    void SetVariables(const TVariableCollection& Value);
+
+protected:
+    void AssignTo(TPersistent& Dest) const override;
+
+private:
+    TVariableCollection* VariablesObject() const { return fVariables.get(); }
+
+    std::string fExpression;
+    std::unique_ptr<TVariableCollection> fVariables;
+};

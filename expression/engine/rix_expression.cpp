@@ -1,0 +1,376 @@
+#include "expression/engine/rix_expression.h"
+
+#include "expression/engine/detail/compiler.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
+#include "platform/string_list.h"
+
+namespace {
+
+std::string TrimText(const std::string& S) {
+    size_t a = 0, b = S.size();
+    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
+    return S.substr(a, b - a);
+}
+
+}  // namespace
+
+void TSingleExpression::DisposeChain() noexcept {
+    TExprRec::DisposeList(Rec);
+    Rec = nullptr;
+    Res = nullptr;
+    Constants.Clear();
+}
+
+TRixExpression::TRixExpression(TVocabulary Vocabulary) : fWordList(true, 200) {
+    fExprList.reserve(10);
+    if (Vocabulary == vcBuiltIns)
+        RegisterBuiltIns(*this);
+    else
+        RegisterSyntaxWords(*this);
+}
+
+TRixExpression::~TRixExpression() {
+    ClearAll();
+    fExprList.clear();
+    fWordList.Clear();
+}
+
+// ===== Expressions =======================================================================
+
+void TRixExpression::Compile(const std::string& Text, TSingleExpression& Item) {
+    // Compiled aside, so that a failure leaves the item as it was.
+    TSingleExpression fresh;
+    TExpressionCompiler compiler(*this, fresh.Constants);
+    fresh.Rec = compiler.Compile(Text, fresh.ResultName);
+    Item.DisposeChain();
+    Item.Rec = fresh.Rec;
+    fresh.Rec = nullptr;
+    Item.ResultName = fresh.ResultName;
+    Item.Constants.Swap(fresh.Constants);
+}
+
+int TRixExpression::AddExpr(const std::string& expr) {
+    auto item = std::make_unique<TSingleExpression>();
+    item->Str = expr;
+    Compile(expr, *item);
+    fExprList.push_back(std::move(item));
+    return ExprCount() - 1;
+}
+
+void TRixExpression::InsertExpr(int Index, const std::string& expr) {
+    if (Index < 0 || Index > ExprCount())
+        throw ERixParseError("TRixExpression.InsertExpr: Expression index out of range: " + std::to_string(Index));
+    auto item = std::make_unique<TSingleExpression>();
+    item->Str = expr;
+    Compile(expr, *item);
+    fExprList.insert(fExprList.begin() + Index, std::move(item));
+}
+
+TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) const {
+    if (Index < 0 || Index >= ExprCount())
+        throw ERixParseError(std::string(Caller) + ": Expression index out of range: " + std::to_string(Index));
+    return *fExprList[size_t(Index)];
+}
+
+TSingleExpression& TRixExpression::ExprItem(int Index) const {
+    return CheckedItem(Index, "TRixExpression.ExprItem");
+}
+
+const std::string& TRixExpression::GetExpression(int Index) const {
+    return CheckedItem(Index, "TRixExpression.Expression").Str;
+}
+
+void TRixExpression::SetExpression(int Index, const std::string& Value) {
+    TSingleExpression& item = CheckedItem(Index, "TRixExpression.Expression");
+    Compile(Value, item);
+    item.Str = Value;
+}
+
+void TRixExpression::DeleteExpr(int Index) {
+    CheckedItem(Index, "TRixExpression.DeleteExpr");
+    fExprList.erase(fExprList.begin() + Index);
+}
+
+void TRixExpression::ClearExpressions() { fExprList.clear(); }
+
+std::string TRixExpression::Expressions() const {
+    std::string text;
+    for (size_t k = 0; k < fExprList.size(); ++k) {
+        if (k) text += ";";
+        text += fExprList[k]->Str;
+    }
+    return text;
+}
+
+void TRixExpression::SetExpressions(const std::string& Value) {
+    ClearExpressions();
+    if (TrimText(Value).empty()) return;
+    size_t start = 0;
+    for (;;) {
+        const size_t stop = Value.find(';', start);
+        const std::string piece = Value.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        if (!TrimText(piece).empty()) AddExpr(piece);
+        if (stop == std::string::npos) break;
+        start = stop + 1;
+    }
+}
+
+const std::string& TRixExpression::EvaluatedVarName(int Index) const {
+    return CheckedItem(Index, "TRixExpression.EvaluatedVarName").ResultName;
+}
+
+// ===== Evaluation ========================================================================
+
+TExprRec* TRixExpression::RunChain(TExprRec* First) {
+    TExprRec* last = nullptr;
+    for (TExprRec* node = First; node; node = node->Next) {
+        if (node->Dispatched && !node->KindsUnchanged()) {
+            node->Oper = node->Entry;
+            node->Dispatched = false;
+        }
+        node->Oper(*node);
+        last = node;
+    }
+    return last;
+}
+
+TValueRec& TRixExpression::EvaluateItem(TSingleExpression& Item) {
+    if (!Item.Rec) Compile(Item.Str, Item);
+    Item.Res = RunChain(Item.Rec);
+    return Item.Res->Res;
+}
+
+TValueRec& TRixExpression::Evaluate(int Index) {
+    if (Index != -1) return EvaluateItem(CheckedItem(Index, "TRixExpression.Evaluate"));
+    if (fExprList.empty()) throw ERixParseError("TRixExpression.Evaluate: No expressions");
+    TValueRec* result = nullptr;
+    for (auto& item : fExprList) result = &EvaluateItem(*item);
+    return *result;
+}
+
+double TRixExpression::EvaluateDouble(int Index) {
+    TValueRec& v = Evaluate(Index);
+    if (v.ValueType() == vtDoubleValue) return v.DoubleValue();
+    if (v.ValueType() == vtComplexValue && v.ComplexValue().Im == 0) return v.ComplexValue().Re;
+    throw ERixParseError("TRixExpression.EvaluateDouble: double value expected");
+}
+
+TCplx TRixExpression::EvaluateComplex(int Index) {
+    TValueRec& v = Evaluate(Index);
+    if (v.ValueType() == vtDoubleValue) return TCplx(TSample(v.DoubleValue()), 0);
+    if (v.ValueType() == vtComplexValue) return v.ComplexValue();
+    throw ERixParseError("TRixExpression.EvaluateComplex: complex value expected");
+}
+
+TVec& TRixExpression::EvaluateVector(int Index) {
+    TValueRec& v = Evaluate(Index);
+    if (v.ValueType() == vtVectorValue) return *v.VectorValue();
+    throw ERixParseError("TRixExpression.EvaluateVector: vector value expected");
+}
+
+TRix& TRixExpression::EvaluateMatrix(int Index) {
+    TValueRec& v = Evaluate(Index);
+    if (v.ValueType() == vtMatrixValue) return *v.MatrixValue();
+    throw ERixParseError("TRixExpression.EvaluateMatrix: matrix value expected");
+}
+
+TValueRec& TRixExpression::GetExprResult(int Index) const {
+    TSingleExpression& item = CheckedItem(Index, "TRixExpression.ExprResult");
+    if (!item.Res) throw ERixParseError("TRixExpression.ExprResult: The expression has not been evaluated");
+    return item.Res->Res;
+}
+
+TValueRec& TRixExpression::GetLastResult() const {
+    if (fExprList.empty() || !fExprList.back()->Res)
+        throw ERixParseError("TRixExpression.LastResult: The last expression has not been evaluated");
+    return fExprList.back()->Res->Res;
+}
+
+// ===== Words =============================================================================
+
+void TRixExpression::DisposeAllChains() noexcept {
+    for (auto& item : fExprList) item->DisposeChain();
+}
+
+int TRixExpression::AddWord(std::unique_ptr<TExprWord> Word) {
+    int index = 0;
+    if (fWordList.Find(Word->Name(), index)) {
+        TExprWord* existing = fWordList[index];
+        if (existing->LexemeType() == ltFunction && Word->LexemeType() == ltFunction) {
+            static_cast<TExprFunction*>(existing)->AddOverload(*Word);
+            DisposeAllChains();
+            return index;
+        }
+        RemoveWord(index);
+    }
+    fWordList.Insert(index, Word.release());
+    return index;
+}
+
+void TRixExpression::RemoveWord(int Index) {
+    DisposeAllChains();
+    fWordList.Delete(Index);
+}
+
+TValueRec* TRixExpression::DefineVariable(const std::string& AVarName) {
+    return fWordList[AddWord(std::make_unique<TExprVariable>(AVarName))]->VRec();
+}
+
+TDoubleValue* TRixExpression::DefineDouble(const std::string& AVarName) {
+    return static_cast<TDoubleValue*>(fWordList[AddWord(std::make_unique<TExprDoubleVariable>(AVarName))]->VRec());
+}
+
+TComplexValue* TRixExpression::DefineComplex(const std::string& AVarName) {
+    return static_cast<TComplexValue*>(fWordList[AddWord(std::make_unique<TExprComplexVariable>(AVarName))]->VRec());
+}
+
+TVectorValue* TRixExpression::DefineVector(const std::string& AVarName) {
+    return static_cast<TVectorValue*>(fWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName))]->VRec());
+}
+
+TVectorValue* TRixExpression::DefineVector(const std::string& AVarName, TVec& vec) {
+    return static_cast<TVectorValue*>(
+        fWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName, vec))]->VRec());
+}
+
+TMatrixValue* TRixExpression::DefineMatrix(const std::string& AVarName) {
+    return static_cast<TMatrixValue*>(fWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName))]->VRec());
+}
+
+TMatrixValue* TRixExpression::DefineMatrix(const std::string& AVarName, TRix& matrix) {
+    return static_cast<TMatrixValue*>(
+        fWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName, matrix))]->VRec());
+}
+
+void TRixExpression::DefineFunction(const std::string& AFunctName, TExprFunc AFuncAddress, int NArguments) {
+    AddWord(std::make_unique<TExprFunction>(AFunctName, AFuncAddress, NArguments, 1, std::string()));
+}
+
+void TRixExpression::DefineFunction(const std::string& AFunctName, TExprFunc AFuncAddress, int NArguments,
+                                    const std::string& Help) {
+    AddWord(std::make_unique<TExprFunction>(AFunctName, AFuncAddress, NArguments, 0, Help));
+}
+
+void TRixExpression::DefineFunction(const std::string& AFunctName, TExprFunc AFuncAddress, int NArguments,
+                                    int NResults, const std::string& Help) {
+    AddWord(std::make_unique<TExprFunction>(AFunctName, AFuncAddress, NArguments, NResults, Help));
+}
+
+void TRixExpression::DefineFunction(const std::string& AFunctName, int NArguments, TExprFuncObj AFuncAddress) {
+    AddWord(std::make_unique<TExprFunction>(AFunctName, NArguments, 0, std::move(AFuncAddress), std::string()));
+}
+
+void TRixExpression::DefineFunction(const std::string& AFunctName, int NArguments, int NResults,
+                                    TExprFuncObj AFuncAddress, const std::string& Help) {
+    AddWord(std::make_unique<TExprFunction>(AFunctName, NArguments, NResults, std::move(AFuncAddress), Help));
+}
+
+void TRixExpression::DefineVaryingFunction(const std::string& AFunctName, TExprFunc AFuncAddress, int NArguments,
+                                           const std::string& Help) {
+    AddWord(std::make_unique<TExprVaryingFunction>(AFunctName, AFuncAddress, NArguments, Help));
+}
+
+void TRixExpression::DefineVaryingFunction(const std::string& AFunctName, int NArguments, TExprFuncObj AFuncAddress,
+                                           const std::string& Help) {
+    AddWord(std::make_unique<TExprVaryingFunction>(AFunctName, NArguments, std::move(AFuncAddress), Help));
+}
+
+void TRixExpression::DefineOperator(const std::string& AOperatorSign, TExprFunc AFuncAddress, int NArguments,
+                                   int Precedence, const std::string& Help) {
+    AddWord(std::make_unique<TExprOperator>(AOperatorSign, AFuncAddress, NArguments, Precedence, Help));
+}
+
+void TRixExpression::DefineDoubleConstant(const std::string& AConstName, double Value, const std::string& Help) {
+    AddWord(std::make_unique<TExprDoubleConstant>(AConstName, Value, Help));
+}
+
+void TRixExpression::DefineComplexConstant(const std::string& AConstName, const TCplx& Value,
+                                           const std::string& Help) {
+    AddWord(std::make_unique<TExprComplexConstant>(AConstName, Value, Help));
+}
+
+bool TRixExpression::UnDefine(const std::string& AName) {
+    if (AName.empty()) return false;
+    int index = 0;
+    if (!fWordList.Find(AName, index)) return false;
+    const TLexemeType kind = fWordList[index]->LexemeType();
+    if (kind == ltLeftBracket || kind == ltRightBracket || kind == ltComma) return false;
+    RemoveWord(index);
+    return true;
+}
+
+void TRixExpression::ClearVariables() {
+    DisposeAllChains();
+    for (int k = fWordList.Count() - 1; k >= 0; --k)
+        if (fWordList[k]->LexemeType() == ltVariable) fWordList.Delete(k);
+}
+
+void TRixExpression::ClearAll() {
+    ClearExpressions();
+    ClearVariables();
+}
+
+TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) const {
+    int index = 0;
+    if (!fWordList.Find(AVarName, index)) return nullptr;
+    const TExprWord* w = fWordList[index];
+    return w->LexemeType() == ltVariable && w->Name() == AVarName ? w->VRec() : nullptr;
+}
+
+// ===== Listing ===========================================================================
+
+void TRixExpression::ListWords(TStringList* names, TStringList* help, bool arg_list, bool functions,
+                               bool operators, bool constants, bool variables) {
+    if (names) names->Clear();
+    if (help) help->Clear();
+    auto add = [&](const std::string& name, const std::string& text) {
+        if (names) names->Add(name);
+        if (help) help->Add(text);
+    };
+    for (int k = 0; k < fWordList.Count(); ++k) {
+        TExprWord* w = fWordList[k];
+        switch (w->LexemeType()) {
+            case ltFunction:
+            case ltVaryingFunction:
+                if (!functions) break;
+                for (int count = 0; count < MaxExprArgs; ++count) {
+                    if (!w->HasOverload(count)) continue;
+                    w->SetNFuncArg(count);
+                    std::string line = w->Name();
+                    if (arg_list) line += "(" + std::string(size_t(count > 1 ? count - 1 : 0), ',') + ")";
+                    add(line, w->GetHelp());
+                }
+                break;
+            case ltOperator:
+                if (operators) {
+                    std::string name = w->Name();
+                    if (name.size() == 2 && name[1] == '.') std::swap(name[0], name[1]);
+                    add(name, w->GetHelp());
+                }
+                break;
+            case ltConstant:
+                if (constants) add(w->Name(), w->GetHelp());
+                break;
+            case ltVariable:
+                if (variables && names) names->Add(w->Name());
+                break;
+            default: break;
+        }
+    }
+}
+
+void TRixExpression::GetFuncList(TStringList* names, TStringList* help, bool arg_list) {
+    ListWords(names, help, arg_list, true, false, false, false);
+}
+
+void TRixExpression::GetOperList(TStringList* names, TStringList* help) {
+    ListWords(names, help, false, false, true, false, false);
+}
+
+void TRixExpression::GetConstList(TStringList* names, TStringList* help) {
+    ListWords(names, help, false, false, false, true, false);
+}
+
+void TRixExpression::GetVarList(TStringList* names) { ListWords(names, nullptr, false, false, false, false, true); }
