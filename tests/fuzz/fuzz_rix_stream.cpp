@@ -18,12 +18,8 @@ FUZZ_TARGET(rix_stream, 4096) {
     const TRixSnapshot before = Snap(m);
 
     const std::vector<uint8_t> bytes(in.Rest(), in.Rest() + in.RestSize());
-    TMemoryStream stream(bytes);
     TPrecision precision = prDouble;
-    const bool refused = Refused([&] {
-        precision = m.ReadHeader(stream, big ? boBigEndian : boLittleEndian);
-        m.ReadValues(stream, precision, big ? boBigEndian : boLittleEndian);
-    });
+    const bool refused = ReadRefused(m, bytes, big, precision);
     if (refused) {
         FUZZ_CHECK(Snap(m) == before);
         return;
@@ -43,10 +39,9 @@ FUZZ_TARGET(rix_stream, 4096) {
     if (*word(16) > 104) {
         FUZZ_CHECK(word(18) == 64019);
         FUZZ_CHECK(m.Tag() == word(17).value_or(m.Tag() + 1));
-        const int32_t count = LittleInt32(p + 104);
-        const std::string raw(reinterpret_cast<const char*>(p + 108), count > 0 ? std::min(count, 254) : 0);
-        FUZZ_CHECK(m.Caption() == Cp1252ToUtf8(raw));
-        valuesAt = 108 + static_cast<size_t>(std::max(count, 0));
+        size_t captionBytes = 0;
+        FUZZ_CHECK(m.Caption() == StoredCaption(p + 104, captionBytes));
+        valuesAt = 104 + captionBytes;
     }
     const size_t n = static_cast<size_t>(m.Length()) * (m.Complex() ? 2 : 1);
     for (size_t k = 0; k < n; ++k) {

@@ -15,6 +15,8 @@
 #include "numeric/intvec/vecint.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+#include "platform/codepage.h"
+#include "platform/streams.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace fuzz {
@@ -136,6 +138,25 @@ inline bool SampleHolds(TSample Sample, double Stored) {
     if (std::isnan(Stored)) return std::isnan(Sample);
     if (std::fabs(Stored) > double(std::numeric_limits<TSample>::max())) return true;
     return Sample == static_cast<TSample>(Stored);
+}
+
+// The caption that starts at P as the reader keeps it (a count, then at most 254 of its
+// bytes, decoded; nothing for a count of 0 or below), and the bytes it takes.
+inline std::string StoredCaption(const uint8_t* P, size_t& Bytes) {
+    const int32_t count = LittleInt32(P);
+    Bytes = 4 + static_cast<size_t>(std::max(count, 0));
+    return Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(P + 4), count > 0 ? std::min(count, 254) : 0));
+}
+
+// Reads a header and the values after it from Bytes into Object; true when refused.
+template <class T>
+bool ReadRefused(T& Object, const std::vector<uint8_t>& Bytes, bool BigEndian, TPrecision& Precision) {
+    TMemoryStream stream(Bytes);
+    const TEndianness endian = BigEndian ? boBigEndian : boLittleEndian;
+    return Refused([&] {
+        Precision = Object.ReadHeader(stream, endian);
+        Object.ReadValues(stream, Precision, endian);
+    });
 }
 
 }  // namespace fuzz

@@ -26,12 +26,8 @@ FUZZ_TARGET(vec_stream, 4096) {
     const TVecSnapshot baseBefore = Snap(base);
 
     const std::vector<uint8_t> bytes(in.Rest(), in.Rest() + in.RestSize());
-    TMemoryStream stream(bytes);
     TPrecision precision = prDouble;
-    const bool refused = Refused([&] {
-        precision = v.ReadHeader(stream, big ? boBigEndian : boLittleEndian);
-        v.ReadValues(stream, precision, big ? boBigEndian : boLittleEndian);
-    });
+    const bool refused = ReadRefused(v, bytes, big, precision);
     if (refused) {
         FUZZ_CHECK(Snap(v) == before);
         FUZZ_CHECK(Snap(base) == baseBefore);
@@ -52,10 +48,9 @@ FUZZ_TARGET(vec_stream, 4096) {
     if (*version > 104) {
         FUZZ_CHECK(WordInt(Word(p, 0, 8, big)) == 64019);
         FUZZ_CHECK(v.Tag() == WordInt(Word(p, 0, 7, big)).value_or(v.Tag() + 1));
-        const int32_t count = LittleInt32(p + 44);
-        const std::string raw(reinterpret_cast<const char*>(p + 48), count > 0 ? std::min(count, 254) : 0);
-        FUZZ_CHECK(v.Caption() == Cp1252ToUtf8(raw));
-        valuesAt = 48 + static_cast<size_t>(std::max(count, 0));
+        size_t captionBytes = 0;
+        FUZZ_CHECK(v.Caption() == StoredCaption(p + 44, captionBytes));
+        valuesAt = 44 + captionBytes;
     } else {
         FUZZ_CHECK(v.Tag() == 11 && v.Caption() == "before");
     }

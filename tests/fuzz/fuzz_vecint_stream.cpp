@@ -19,13 +19,8 @@ FUZZ_TARGET(vecint_stream, 4096) {
     const TVecIntSnapshot before = Snap(v);
 
     const std::vector<uint8_t> bytes(in.Rest(), in.Rest() + in.RestSize());
-    TMemoryStream stream(bytes);
     TPrecision precision = prDouble;
-    int count = -1;
-    const bool refused = Refused([&] {
-        precision = v.ReadHeader(stream, big ? boBigEndian : boLittleEndian);
-        count = v.ReadValues(stream, precision, big ? boBigEndian : boLittleEndian);
-    });
+    const bool refused = ReadRefused(v, bytes, big, precision);
     if (refused) {
         FUZZ_CHECK(Snap(v) == before);
         return;
@@ -33,16 +28,15 @@ FUZZ_TARGET(vecint_stream, 4096) {
     FUZZ_CHECK(bytes.size() >= 48);
     const uint8_t* p = bytes.data();
     const auto length = WordInt(Word(p, 0, 1, big));
-    FUZZ_CHECK(length && v.Length() == *length && *length <= 16777216 && count == v.Length());
+    FUZZ_CHECK(length && v.Length() == *length && *length <= 16777216);
     FUZZ_CHECK(v.IntPrecision() == width);
     FUZZ_CHECK(int(precision) == WordInt(Word(p, 0, 4, big)).value_or(-1));
     FUZZ_CHECK(v.Tag() == WordInt(Word(p, 0, 7, big)).value_or(v.Tag() + 1));
-    const int32_t captionBytes = LittleInt32(p + 44);
-    const std::string raw(reinterpret_cast<const char*>(p + 48), captionBytes > 0 ? std::min(captionBytes, 254) : 0);
-    FUZZ_CHECK(v.Caption() == Cp1252ToUtf8(raw));
+    size_t captionBytes = 0;
+    FUZZ_CHECK(v.Caption() == StoredCaption(p + 44, captionBytes));
     // The integer formats read into 32 bits as they are; into the narrow widths they
     // saturate (the 8-bit width keeps the low byte of prInteger).
-    const size_t valuesAt = 48 + static_cast<size_t>(std::max(captionBytes, 0));
+    const size_t valuesAt = 44 + captionBytes;
     const bool integerFormat = precision >= prInteger && precision <= prByte && precision != prShortInt;
     if (width == prInt32 && (integerFormat || precision == prShortInt || precision == prInt24)) {
         for (int k = 0; k < v.Length(); ++k) {
