@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Wavemire and runs a job.
 #   ./setup.sh run    install, build, run the main job (the benchmark summary)
-#   ./setup.sh test   install, build both precisions, run every test, then the
-#                     double-precision tests again under AddressSanitizer and
-#                     UndefinedBehaviorSanitizer
+#   ./setup.sh test   install, build both precisions, run every test (the fuzz
+#                     targets over their corpus and a fixed number of mutations
+#                     included), then the double-precision tests again under
+#                     AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#                     threaded tests under ThreadSanitizer
 #   ./setup.sh build  install and build only
+#   ./setup.sh clang  install clang, build the double precision with it, run its tests
+#   ./setup.sh fuzz   install clang, build the libFuzzer programs and run each target
+#                     for FUZZ_SECONDS seconds (default 60) from its corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,9 +23,12 @@ packages=(
   python3 python3-numpy python3-scipy python3-mpmath
 )
 
-install_packages() {
+# Only the clang and fuzz jobs need these.
+clang_packages=(clang libclang-rt-14-dev)
+
+install_packages() {  # [extra packages...]
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -37,8 +45,13 @@ configure_and_build() {  # <build dir> [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
-install_packages
-configure_and_build build -DCMAKE_BUILD_TYPE=Release
+case "$job" in
+  clang|fuzz) install_packages "${clang_packages[@]}" ;;
+  *)
+    install_packages
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    ;;
+esac
 
 case "$job" in
   build) ;;
@@ -56,9 +69,35 @@ case "$job" in
       -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    echo "== the threaded tests under ThreadSanitizer"
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_PRECISIONS=d > /dev/null
+    cmake --build build-tsan -j "$jobs" --target test_threads_d
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+      ctest --test-dir build-tsan -L threads --output-on-failure
+    ;;
+  clang)
+    CC=clang CXX=clang++ configure_and_build build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_PRECISIONS=d
+    ctest --test-dir build-clang --output-on-failure -j "$jobs"
+    ;;
+  fuzz)
+    CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_FUZZ=ON -DWAVEMIRE_PRECISIONS="d s"
+    mkdir -p build-fuzz/findings
+    for program in build-fuzz/tests/fuzz/fuzz_*_[ds]; do
+      name=$(basename "$program")
+      target=${name#fuzz_}
+      target=${target%_[ds]}
+      echo "== $name"
+      # New inputs go to findings/<target>/, the committed corpus is only read.
+      mkdir -p "build-fuzz/findings/$target"
+      (cd build-fuzz/findings && "../../$program" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
+        -print_final_stats=1 "$target" "../../tests/fuzz/corpus/$target")
+    done
     ;;
   *)
-    echo "usage: $0 [build|run|test]" >&2
+    echo "usage: $0 [build|run|test|clang|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -851,9 +851,13 @@ public:
     // Reads and checks the header and the caption, then sets Complex, Length,
     // ConditionCheck (and Tag, Caption from version 105 on); returns the precision of
     // the values. Nothing changes when it raises: "Error reading stream!"
-    // (EKorvaneException) for a short header or counts the stream cannot hold, "Wrong
+    // (EKorvaneException) for a short header, a Length above 16777216 or counts the
+    // stream cannot hold, the window's message (CheckStreamShape), "Wrong
     // file format!" (EKorvaneInvalidArgument) for a wrong identifier or precision.
     virtual TPrecision ReadHeader(TStream& SrcStream, TEndianness Endian);
+    // Raises, changing nothing, when Self cannot take the shape a stream header gives
+    // (a window over another object's values keeps its storage).
+    virtual void CheckStreamShape(int ALength, bool AComplex) const { (void)ALength, (void)AComplex; }
     // Header and values in little-endian order with the object's Precision and Rounding.
     void SaveToStream(TStream& DstStream) override;
     int LoadFromStream(TStream& SrcStream) override;

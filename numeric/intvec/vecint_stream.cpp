@@ -77,7 +77,7 @@ TPrecision TVecInt::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     if (precision < 0) throw EKorvaneException(WrongFormat);
     const std::string caption = ReadStreamCaption(SrcStream, ReadError);
     const int32_t length = HeaderInt(header[1]);
-    if (!StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), false))
+    if (length > MaxHeaderCount || !StreamHolds(SrcStream, length, static_cast<TPrecision>(precision), false))
         throw EKorvaneException(ReadError);
 
     SetLength(length);

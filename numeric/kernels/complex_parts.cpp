@@ -3,13 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// The memory-bound loops are compiled for the baseline and for AVX2; the loader picks
-// the one the processor runs.
-#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDE_VECTOR_CLONES
-#endif
+// The memory-bound loops are compiled for the baseline and for AVX2.
+#include "numeric/kernels/detail/target_clones.h"
 
 namespace kernels {
 

@@ -11,16 +11,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-// Not under ThreadSanitizer: the loader runs the clones' resolvers before its runtime
-// is ready, and the program stops at load.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
+#include "numeric/kernels/detail/target_clones.h"
+#ifdef WAVEMIRE_HAVE_TARGET_CLONES
 #include <immintrin.h>
 #define WAVEMIRE_HAVE_AVX2_PATHS 1
-// Plain loops are compiled twice, for the baseline and for AVX2, and the loader picks the
-// one the processor runs.
-#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default"), flatten))
-#else
-#define WIDE_VECTOR_CLONES
 #endif
 
 namespace kernels {
@@ -410,42 +404,42 @@ void DecodeLoop(const uint8_t* src, D* dst, int n, const std::array<int16_t, 256
 
 // ---- Floating point to integer --------------------------------------------------------
 
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, int32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, uint32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, int16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, uint16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, int8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, uint8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, Int24* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, int32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, uint32_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, int16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, uint16_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, int8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, uint8_t* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, Int24* Dst, int n, TIntRounding Mode) { SaturateRun(Src, Dst, n, Mode); }
 
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void ConvertViaSingle(const double* Src, int16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void ConvertViaSingle(const double* Src, uint16_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void ConvertViaSingle(const double* Src, int8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void ConvertViaSingle(const double* Src, uint8_t* Dst, int n, TIntRounding Mode) { ViaSingleRun(Src, Dst, n, Mode); }
 
 void Convert(const int32_t* Src, Int24* Dst, int n) {
@@ -462,46 +456,46 @@ void Convert(const int32_t* Src, Int24* Dst, int n) {
 
 // ---- Between floating-point widths ----------------------------------------------------
 
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const double* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const float* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
 
 // ---- Widening integers --------------------------------------------------------------
 
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int32_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint32_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int16_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint16_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int8_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint8_t* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const Int24* Src, double* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int32_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint32_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int16_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint16_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int8_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const uint8_t* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const Int24* Src, float* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int8_t* Src, int16_t* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const int16_t* Src, int32_t* Dst, int n) { WidenLoop(Src, Dst, n); }
-WIDE_VECTOR_CLONES
+WIDE_VECTOR_CLONES_FLATTEN
 void Convert(const Int24* Src, int32_t* Dst, int n) { WidenLoop(Src, Dst, n); }
 
 // ---- Byte order -----------------------------------------------------------------------

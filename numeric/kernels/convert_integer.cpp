@@ -6,13 +6,7 @@
 
 #include "numeric/kernels/convert.h"
 
-// Not under ThreadSanitizer: the loader runs the clones' resolvers before its runtime
-// is ready, and the program stops at load.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_THREAD__)
-#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDE_VECTOR_CLONES
-#endif
+#include "numeric/kernels/detail/target_clones.h"
 
 namespace kernels {
 

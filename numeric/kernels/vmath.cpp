@@ -39,12 +39,12 @@ inline bool PlainMagnitudeSafe(T s) {
     return s >= lo && s <= hi;
 }
 
-inline double MagnitudeOf(double x, double y) {
+[[maybe_unused]] inline double MagnitudeOf(double x, double y) {
     const double s = x * x + y * y;
     return PlainMagnitudeSafe(s) ? std::sqrt(s) : std::hypot(x, y);
 }
 // Single precision: the squares in double never overflow nor lose bits.
-inline float MagnitudeOf(float x, float y) {
+[[maybe_unused]] inline float MagnitudeOf(float x, float y) {
     const double s = double(x) * x + double(y) * y;
     return s > 0 && s <= std::numeric_limits<double>::max() ? static_cast<float>(std::sqrt(s))
                                                               : std::hypot(x, y);

@@ -5,22 +5,24 @@
 #include <immintrin.h>
 
 // glibc's vector math library (libmvec), AVX2 variants: four doubles or eight floats.
+// They take and return AVX registers, so they are declared for the AVX2 target.
+#define WAVEMIRE_MVEC __attribute__((target("avx2")))
 extern "C" {
-__m256d _ZGVdN4v_exp(__m256d);
-__m256d _ZGVdN4v_log(__m256d);
-__m256d _ZGVdN4v_log10(__m256d);
-__m256d _ZGVdN4v_cbrt(__m256d);
-__m256d _ZGVdN4v_sin(__m256d);
-__m256d _ZGVdN4v_cos(__m256d);
-__m256 _ZGVdN8v_expf(__m256);
-__m256 _ZGVdN8v_logf(__m256);
-__m256 _ZGVdN8v_log10f(__m256);
-__m256 _ZGVdN8v_cbrtf(__m256);
-__m256 _ZGVdN8v_sinf(__m256);
-__m256 _ZGVdN8v_cosf(__m256);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_exp(__m256d);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_log(__m256d);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_log10(__m256d);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_cbrt(__m256d);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_sin(__m256d);
+WAVEMIRE_MVEC __m256d _ZGVdN4v_cos(__m256d);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_expf(__m256);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_logf(__m256);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_log10f(__m256);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_cbrtf(__m256);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_sinf(__m256);
+WAVEMIRE_MVEC __m256 _ZGVdN8v_cosf(__m256);
 #define WAVEMIRE_MVEC_UNARY(name) \
-    __m256d _ZGVdN4v_##name(__m256d); \
-    __m256 _ZGVdN8v_##name##f(__m256);
+    WAVEMIRE_MVEC __m256d _ZGVdN4v_##name(__m256d); \
+    WAVEMIRE_MVEC __m256 _ZGVdN8v_##name##f(__m256);
 WAVEMIRE_MVEC_UNARY(tan)
 WAVEMIRE_MVEC_UNARY(asin)
 WAVEMIRE_MVEC_UNARY(acos)
@@ -34,10 +36,10 @@ WAVEMIRE_MVEC_UNARY(atanh)
 WAVEMIRE_MVEC_UNARY(erf)
 WAVEMIRE_MVEC_UNARY(erfc)
 #undef WAVEMIRE_MVEC_UNARY
-__m256d _ZGVdN4vv_atan2(__m256d, __m256d);
-__m256 _ZGVdN8vv_atan2f(__m256, __m256);
-__m256d _ZGVdN4vv_pow(__m256d, __m256d);
-__m256 _ZGVdN8vv_powf(__m256, __m256);
+WAVEMIRE_MVEC __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
+WAVEMIRE_MVEC __m256 _ZGVdN8vv_atan2f(__m256, __m256);
+WAVEMIRE_MVEC __m256d _ZGVdN4vv_pow(__m256d, __m256d);
+WAVEMIRE_MVEC __m256 _ZGVdN8vv_powf(__m256, __m256);
 }
 
 namespace kernels::wide_math {

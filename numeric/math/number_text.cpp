@@ -45,8 +45,23 @@ TDecimal ToDecimal(double a) {
     return d;
 }
 
+// Whether a is larger than b.
+bool DecimalAbove(const TDecimal& a, const TDecimal& b) {
+    if (a.Digits.empty() || b.Digits.empty()) return !a.Digits.empty();
+    if (a.Exponent != b.Exponent) return a.Exponent > b.Exponent;
+    return a.Digits > b.Digits;
+}
+
+// The largest finite sample: no text the library writes goes beyond it, so that every
+// such text reads back.
+const TDecimal& LargestSample() {
+    static const TDecimal largest = ToDecimal(std::numeric_limits<TSample>::max());
+    return largest;
+}
+
 // Keeps Count significant digits, rounding half away from zero; Count <= 0 keeps none
-// (the value becomes 0, or one unit of the place above the first digit).
+// (the value becomes 0, or one unit of the place above the first digit). A value that
+// would round up past the largest finite sample is cut instead.
 void RoundDecimal(TDecimal& d, int count) {
     if (d.Digits.empty() || count >= static_cast<int>(d.Digits.size())) return;
     if (count < 0) {
@@ -54,6 +69,8 @@ void RoundDecimal(TDecimal& d, int count) {
         return;
     }
     const bool up = d.Digits[count] >= '5';
+    TDecimal exact;
+    if (up) exact = d;
     d.Digits.resize(count);
     if (up) {
         int k = count - 1;
@@ -63,6 +80,10 @@ void RoundDecimal(TDecimal& d, int count) {
         else {
             d.Digits.insert(d.Digits.begin(), '1');
             ++d.Exponent;
+        }
+        if (DecimalAbove(d, LargestSample()) && !DecimalAbove(exact, LargestSample())) {
+            d = exact;
+            d.Digits.resize(count);
         }
     }
     while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
@@ -441,8 +462,25 @@ double StrToDouble(const std::string& Text) {
 
 TSample StrToSample(const std::string& Text) { return static_cast<TSample>(StrToDouble(Text)); }
 
+namespace {
+
+// Text with every name of infinity ("INF", "INFINITY", in any case) in upper case, so
+// that the "i" of such a name is not taken for the imaginary unit.
+std::string InfinityNamesUpper(const std::string& Text) {
+    std::string masked = Text;
+    const std::string upper = UpperCase(Text);
+    for (size_t k = upper.find("INF"); k != std::string::npos; k = upper.find("INF", k)) {
+        const size_t n = upper.compare(k, 8, "INFINITY") == 0 ? 8 : 3;
+        for (size_t j = k; j < k + n; ++j) masked[j] = upper[j];
+        k += n;
+    }
+    return masked;
+}
+
+}  // namespace
+
 TCplx StrToCplx(const std::string& Text) {
-    const size_t p = Text.find('i');
+    const size_t p = InfinityNamesUpper(Text).find('i');
     if (p == std::string::npos) return {StrToSample(Text), 0};
     // Leftwards from the "i" for a sign that is not an exponent's.
     size_t q = std::string::npos;

@@ -782,7 +782,9 @@ public:
                       const std::string& ImFormat) const;
     void ValuesToText(std::string& Text, int Row, int Col, int RowCount, int ColCount, const std::string& Delimiter,
                       const std::string& ReFormat, const std::string& ImFormat) const;
-    // Self := AList.Count x ColumnCount(AList, 0, Delimiter), real, and every line parsed.
+    // Self := AList.Count x ColumnCount(AList, 0, Delimiter), real (complex when a value
+    // has an imaginary part), and every line parsed. Both forms read the lines before
+    // changing Self: a refused text leaves Self as it was.
     TRix& StringsToValues(const TStringList& AList, const std::string& Delimiter);
     // ListLen lines from ListIndex parsed into the block at (Row, Col); the block has
     // the column count of line ListIndex, and cells a shorter line does not reach are
@@ -822,4 +824,15 @@ protected:
     int SRows = 0;
     int SCols = 0;
     int FLeadingCols = 0;
+
+private:
+    // Reads ListLen lines from ListIndex as rows of Cols values without storing them
+    // (raising the line-number message for a line that does not read); returns whether
+    // any imaginary part is not 0.
+    bool ScanLines(const TStringList& AList, int ListIndex, int ListLen, int Cols,
+                   const std::string& Delimiter) const;
+    // Reads those lines into the block at (Row, Col) of Self, as Self's kind; the cells a
+    // short line does not reach become 0.
+    void FillFromLines(const TStringList& AList, int ListIndex, int ListLen, int Row, int Col, int Cols,
+                       const std::string& Delimiter);
 };

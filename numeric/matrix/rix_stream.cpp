@@ -92,12 +92,14 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     const int32_t subDiag = HeaderInt(header[14]);
     if (superDiag < 0 || subDiag < 0) throw EKorvaneException(WrongFormat);
 
-    // The shape must fit the storage counts and the values must still be in the stream
+    // The shape must be one the writer makes (counts a header value holds exactly, a
+    // product the storage counts hold) and the values must still be in the stream
     // before anything is allocated for them.
     const bool complex = HeaderInt(header[0]) != 0;
     const int32_t rows = HeaderInt(header[1]);
     const int32_t cols = HeaderInt(header[2]);
-    if (rows < 0 || cols < 0) throw EKorvaneException(MatrixReadError);
+    if (rows < 0 || cols < 0 || rows > MaxHeaderCount || cols > MaxHeaderCount)
+        throw EKorvaneException(MatrixReadError);
     const int64_t elements = int64_t{rows} * cols;
     if (elements * (complex ? 2 : 1) > std::numeric_limits<int32_t>::max() ||
         !StreamHolds(SrcStream, elements, precision, complex))

@@ -87,8 +87,11 @@ void TRix::ValuesToText(std::string& Text, int Row, int Col, int RowCount, int C
 
 TRix& TRix::StringsToValues(const TStringList& AList, const std::string& Delimiter) {
     const int cols = ColumnCount(AList, 0, Delimiter);
-    Size(AList.Count(), cols, false);
-    return StringsToValues(AList, 0, AList.Count(), 0, 0, Delimiter);
+    // Self is sized only once every line has been read: a refused text leaves it as it was.
+    const bool imaginary = ScanLines(AList, 0, AList.Count(), cols, Delimiter);
+    Size(AList.Count(), cols, imaginary);
+    FillFromLines(AList, 0, AList.Count(), 0, 0, cols, Delimiter);
+    return *this;
 }
 
 TRix& TRix::TextToValues(const std::string& Text, const std::string& Delimiter) {
@@ -99,24 +102,63 @@ TRix& TRix::TextToValues(const std::string& Text, const std::string& Delimiter) 
 
 namespace {
 
-// Reads the values of Line into row Row of the complex block; returns whether any
-// imaginary part is not 0. Cells the line does not reach stay as they are (0).
-bool ReadLine(TRix& Block, int Row, const std::string& Line, const std::string& Delimiter) {
-    bool imaginary = false;
+// Reads the values of Line, handing value k to Put(k, value); returns the number of
+// values. More than Cols values raise "k > ARix.Cols-1".
+template <class TPut>
+int ReadLine(int Cols, const std::string& Line, const std::string& Delimiter, TPut&& Put) {
     const int length = static_cast<int>(Line.size());
     int position = 1;
     int k = 0;
     while (position <= length) {
         const TCplx z = ParseNextCplx(Line, position, Delimiter);
-        if (k > Block.Cols() - 1) RaiseKorvaneError("k > ARix.Cols-1");
-        Block.CValues(Row, k) = z;
-        imaginary = imaginary || z.Im != 0;
+        if (k > Cols - 1) RaiseKorvaneError("k > ARix.Cols-1");
+        Put(k, z);
         ++k;
+    }
+    return k;
+}
+
+[[noreturn]] void RaiseLineError(int LineIndex, const std::exception& e) {
+    RaiseKorvaneError("When reading line number " + std::to_string(LineIndex) + " an error occured: " + e.what() +
+                      ".");
+}
+
+}  // namespace
+
+bool TRix::ScanLines(const TStringList& AList, int ListIndex, int ListLen, int Cols,
+                     const std::string& Delimiter) const {
+    bool imaginary = false;
+    for (int i = 0; i < ListLen; ++i) {
+        const int lineIndex = ListIndex + i;
+        try {
+            ReadLine(Cols, AList.Strings(lineIndex), Delimiter,
+                     [&](int, const TCplx& z) { imaginary = imaginary || z.Im != 0; });
+        } catch (const std::exception& e) {
+            RaiseLineError(lineIndex, e);
+        }
     }
     return imaginary;
 }
 
-}  // namespace
+void TRix::FillFromLines(const TStringList& AList, int ListIndex, int ListLen, int Row, int Col, int Cols,
+                         const std::string& Delimiter) {
+    for (int i = 0; i < ListLen; ++i) {
+        const int r = Row + i;
+        // A short line leaves the rest of its row of the block at 0.
+        const int read = ReadLine(Cols, AList.Strings(ListIndex + i), Delimiter, [&](int k, const TCplx& z) {
+            if (FComplex)
+                CValues(r, Col + k) = z;
+            else
+                Values(r, Col + k) = z.Re;
+        });
+        for (int k = read; k < Cols; ++k) {
+            if (FComplex)
+                CValues(r, Col + k) = TCplx{0, 0};
+            else
+                Values(r, Col + k) = 0;
+        }
+    }
+}
 
 TRix& TRix::StringsToValues(const TStringList& AList, int ListIndex, int ListLen, int Row, int Col,
                             const std::string& Delimiter) {
@@ -127,36 +169,17 @@ TRix& TRix::StringsToValues(const TStringList& AList, int ListIndex, int ListLen
         if (int64_t(ListIndex) + ListLen - 1 > AList.Count()) RaiseKorvaneError("(ListIndex+ListLen-1) > Alist.Count");
     }
     // The block must lie inside Self whatever ConditionCheck says: these are the tests
-    // of the block copy, made before anything is allocated or parsed.
+    // of the block copy, made before anything is parsed.
     if (ListLen < 0) RaiseKorvaneError("ListLen < 0");
     if (Row < 0 || Col < 0) RaiseKorvaneError("(Row < 0) or (Col < 0)");
     if (int64_t(Row) + ListLen > FRows) RaiseKorvaneError("Row + NrRows > Rows");
     if (int64_t(Col) + cols > FCols) RaiseKorvaneError("Col + NrCols > Cols");
     if (ListLen == 0) return *this;
 
-    TRix *parsed, *realParts;
-    CreateIt(parsed, realParts);
-    TFreeItGuard guard(parsed, realParts);
-    parsed->Size(ListLen, cols, true);
-    // A short line leaves the rest of its row at 0, not at what the pooled block held.
-    parsed->SetZero();
-    bool imaginary = false;
-    for (int i = 0; i < ListLen; ++i) {
-        const int lineIndex = ListIndex + i;
-        try {
-            imaginary = ReadLine(*parsed, i, AList.Strings(lineIndex), Delimiter) || imaginary;
-        } catch (const std::exception& e) {
-            RaiseKorvaneError("When reading line number " + std::to_string(lineIndex) + " an error occured: " +
-                              e.what() + ".");
-        }
-    }
-    const TRix* block = parsed;
-    if (imaginary) {
-        if (!FComplex) ExtendToComplex(true);
-    } else if (!FComplex) {
-        realParts->RealPart(*parsed);
-        block = realParts;
-    }
-    Copy(*block, 0, 0, Row, Col, ListLen, cols, false);
+    // Every line is read once to check it and to learn whether any value is complex,
+    // then again straight into Self: nothing changes when a line is refused, and no
+    // memory beyond Self's is needed.
+    if (ScanLines(AList, ListIndex, ListLen, cols, Delimiter) && !FComplex) ExtendToComplex(true);
+    FillFromLines(AList, ListIndex, ListLen, Row, Col, cols, Delimiter);
     return *this;
 }

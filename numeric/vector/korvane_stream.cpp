@@ -65,8 +65,10 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     // anything is allocated for them.
     int64_t stored = length;
     if (length > 0 && IsLegacyCountVersion(version)) stored += complex ? 1 : 2;
-    if (length < 0 || !StreamHolds(SrcStream, stored, static_cast<TPrecision>(precision), complex))
+    if (length < 0 || length > MaxHeaderCount ||
+        !StreamHolds(SrcStream, stored, static_cast<TPrecision>(precision), complex))
         throw EKorvaneException(VectorReadError);
+    CheckStreamShape(length, complex);
 
     SetComplex(complex);
     SetLength(length);

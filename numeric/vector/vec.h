@@ -48,6 +48,9 @@ public:
     TVec& Size(const TKorvaneBase& Src, bool AComplex) override;
     void SetLength(int Value) override;
     void SetActualSize(int Value) override;
+    // A window takes a stream's shape only when setting Complex and then Length leaves
+    // its length as the stream gives it; otherwise the sub-range message.
+    void CheckStreamShape(int ALength, bool AComplex) const override;
     // Sizes Self to the array's length (complex for TCplxArray); copies nothing.
     TVec& SizeFromArray(const TCplxArray& Src);
     TVec& SizeFromArray(const TDoubleArray& Src);
@@ -447,7 +450,8 @@ public:
     // replaced, a missing one appended at the end.
     void ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
                          const std::string& ImFormat) const;
-    // Length := AList.Count (Complex kept), then every line parsed into its element.
+    // Length := AList.Count (Complex kept), then every line parsed into its element. The
+    // lines are parsed before Self changes: a refused text leaves Self as it was.
     TVec& StringsToValues(const TStringList& AList);
     // Len lines from ListIndex (negative Len: AList.Count - ListIndex) parsed as complex
     // numbers into elements Index ..; always tested: "(Index + Len) > fLength", "ListIndex
@@ -461,6 +465,9 @@ public:
                       const std::string& ImFormat) const;
 
 protected:
+    // Len parsed complex values into elements Index ..: complex when Imaginary or Self is
+    // complex (a real Self is extended), else their real parts (vec_text.cpp).
+    void StoreParsed(const TVec& Parsed, int Index, int Len, bool Imaginary);
     // ===== Pool hooks and kind change (vec_core.cpp, vec_size.cpp) =====
     TSample* PoolRealBlock() const override;
     TCplx* PoolComplexBlock() const override;

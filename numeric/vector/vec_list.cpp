@@ -1,6 +1,7 @@
 #include "numeric/vector/vec_list.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "numeric/core/errors.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* ComposeMessage = "(Dst.Rows <> Items[i].Length) or (Dst.Complex <> Items[i].Length)";
 // The smallest stream a vector can have: a header without caption.
 constexpr int64_t MinVectorStreamBytes = 44;
+constexpr const char* OutOfMemoryMessage = "Korvane: Out of memory!";
 
 }  // namespace
 
@@ -50,15 +52,28 @@ TVec& TVecList::Existing(int Index) const {
 }
 
 int TVecList::Add() {
-    FItems.push_back({nullptr, true});
-    Ensure(Count() - 1);
+    AddSlot({nullptr, true});
+    try {
+        Ensure(Count() - 1);
+    } catch (const std::bad_alloc&) {
+        FItems.pop_back();
+        throw EOutOfMemory(OutOfMemoryMessage);
+    }
     return Count() - 1;
+}
+
+void TVecList::AddSlot(const TSlot& Slot) {
+    try {
+        FItems.push_back(Slot);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(OutOfMemoryMessage);
+    }
 }
 
 int TVecList::Add(TVec* Src, bool Owned) {
     if (Src == nullptr) throw EKorvaneException("TVecList.Add: Src = nil");
     if (Owned && Src->Owned()) throw EKorvaneException("TVecList.Add: Src.Owned already true!");
-    FItems.push_back({Src, Owned});
+    AddSlot({Src, Owned});
     Src->SetOwned(Owned);
     return Count() - 1;
 }
@@ -110,8 +125,21 @@ void TVecList::LoadFromStream(TStream& Stream) {
     // before any vector is created.
     if (count < 0 || int64_t{count} * MinVectorStreamBytes > Stream.Remaining())
         throw EKorvaneException("Error reading stream!");
+    // Every vector is read into a scratch vector first, and each vector the list holds
+    // is asked whether it can take its new shape: a stream refused at any vector leaves
+    // the list as it was. Then the vectors are read again, into the list.
+    const int64_t first = Stream.Position();
+    {
+        TVec scratch;
+        for (int i = 0; i < count; i++) {
+            scratch.LoadFromStream(Stream);
+            if (i < Count() && FItems[static_cast<size_t>(i)].Vec != nullptr)
+                FItems[static_cast<size_t>(i)].Vec->CheckStreamShape(scratch.Length(), scratch.Complex());
+        }
+    }
+    Stream.SetPosition(first);
     for (int i = 0; i < count; i++) {
-        if (i >= Count()) FItems.push_back({nullptr, true});
+        if (i >= Count()) Add();
         Ensure(i).LoadFromStream(Stream);
     }
     SetCount(count);

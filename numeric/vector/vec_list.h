@@ -36,7 +36,7 @@ public:
     virtual void SaveToStream(TStream& Stream);
     // Reads the count N (refused when negative or beyond what the stream can hold),
     // loads vectors 0 .. N-1 (adding vectors as needed, keeping the ones it holds) and
-    // frees the vectors beyond N.
+    // frees the vectors beyond N. A refused stream leaves the list as it was.
     virtual void LoadFromStream(TStream& Stream);
 
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -78,6 +78,8 @@ private:
     // Vector Index; an empty slot raises.
     TVec& Existing(int Index) const;
     static void Release(TSlot& Slot);
+    // Appends a slot; a failed allocation raises EOutOfMemory.
+    void AddSlot(const TSlot& Slot);
     void CheckComposable(int Length, bool Complex) const;
 
     std::vector<TSlot> FItems;

@@ -4,6 +4,10 @@
 
 namespace {
 
+constexpr const char* SubRangeResizeMessage =
+    "TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from "
+    "another TVec object. Both Complex and Length of source and destination would need to match.";
+
 int CheckedLength(size_t n) {
     if (n > static_cast<size_t>(INT32_MAX)) throw EOutOfMemory("Korvane: Out of memory!");
     return static_cast<int>(n);
@@ -15,9 +19,7 @@ TVec& TVec::Size(int ALength, bool AComplex) {
     if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
     if (ALength == fLength && AComplex == FComplex) return *this;
     if (fIsSubRange)
-        RaiseKorvaneError(
-            "TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from "
-            "another TVec object. Both Complex and Length of source and destination would need to match.");
+        RaiseKorvaneError(SubRangeResizeMessage);
     const int64_t need = AComplex ? 2 * int64_t(ALength) : int64_t(ALength);
     if (need > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     FComplex = AComplex;
@@ -33,6 +35,12 @@ TVec& TVec::Size(int ALength, bool AComplex) {
 TVec& TVec::Size(const TKorvaneBase& Src, bool AComplex) { return Size(Src.Length(), AComplex); }
 
 void TVec::SetLength(int Value) { Size(Value, FComplex); }
+
+void TVec::CheckStreamShape(int ALength, bool AComplex) const {
+    if (!fIsSubRange) return;
+    const int converted = AComplex == FComplex ? fLength : AComplex ? fLength / 2 : fLength * 2;
+    if (ALength != converted) RaiseKorvaneError(SubRangeResizeMessage);
+}
 
 void TVec::SetActualSize(int Value) {
     if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");

@@ -34,9 +34,33 @@ void TVec::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, ElementText(*this, Index + k, ReFormat, ImFormat));
 }
 
+namespace {
+
+// Len lines from ListIndex parsed as complex numbers into Parsed (sized here); returns
+// whether any imaginary part is not 0. A parse error propagates as the parser raised it.
+bool ParseLines(const TStringList& AList, int ListIndex, int Len, TVec& Parsed) {
+    Parsed.Size(Len, true);
+    bool imaginary = false;
+    for (int k = 0; k < Len; ++k) {
+        const TCplx z = StrToCplx(AList.Strings(ListIndex + k));
+        Parsed.CValues1D()[k] = z;
+        imaginary = imaginary || z.Im != 0;
+    }
+    return imaginary;
+}
+
+}  // namespace
+
 TVec& TVec::StringsToValues(const TStringList& AList) {
-    Size(AList.Count(), FComplex);
-    return StringsToValues(AList, 0, 0, AList.Count());
+    // Every line is parsed before Self is sized: a refused text leaves Self as it was.
+    const int n = AList.Count();
+    TVec* parsed;
+    CreateIt(parsed);
+    TFreeItGuard guard(parsed);
+    const bool imaginary = ParseLines(AList, 0, n, *parsed);
+    Size(n, FComplex);
+    if (n > 0) StoreParsed(*parsed, 0, n, imaginary);
+    return *this;
 }
 
 TVec& TVec::StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len) {
@@ -49,18 +73,15 @@ TVec& TVec::StringsToValues(const TStringList& AList, int ListIndex, int Index, 
     TVec* parsed;
     CreateIt(parsed);
     TFreeItGuard guard(parsed);
-    parsed->Size(Len, true);
-    bool imaginary = false;
-    for (int k = 0; k < Len; ++k) {
-        const TCplx z = StrToCplx(AList.Strings(ListIndex + k));
-        parsed->CValues1D()[k] = z;
-        imaginary = imaginary || z.Im != 0;
-    }
-    if (imaginary || FComplex)
-        Copy(*parsed, 0, Index, Len);
-    else
-        RealPart(*parsed, 0, Index, Len);
+    StoreParsed(*parsed, Index, Len, ParseLines(AList, ListIndex, Len, *parsed));
     return *this;
+}
+
+void TVec::StoreParsed(const TVec& Parsed, int Index, int Len, bool Imaginary) {
+    if (Imaginary || FComplex)
+        Copy(Parsed, 0, Index, Len);
+    else
+        RealPart(Parsed, 0, Index, Len);
 }
 
 // ---------------------------------------------------------------------------------

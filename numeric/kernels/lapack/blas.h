@@ -76,8 +76,16 @@ void daxpy_(const int* n, const double* alpha, const double* x, const int* incx,
 void zaxpy_(const int* n, const std::complex<double>* alpha, const std::complex<double>* x, const int* incx,
             std::complex<double>* y, const int* incy);
 // A COMPLEX*16 function: gfortran (and the BLAS builds that follow its convention)
-// returns the value in registers, as a C++ function returning std::complex<double>.
+// returns the value in registers, as a C++ function returning std::complex<double>
+// (clang would warn that the type is not a C type; its layout and return are C's).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 std::complex<double> zdotc_(const int* n, const std::complex<double>* x, const int* incx,
                             const std::complex<double>* y, const int* incy);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // extern "C"

@@ -787,3 +787,109 @@ TEST(VecIntStream, RefusesToWriteWhatCannotBeReadBack) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------
+// Refused streams change nothing (regressions found by fuzzing)
+
+namespace {
+
+Bytes Saved(TKorvaneBase& Object) {
+    TMemoryStream out;
+    Object.SaveToStream(out);
+    return out.Bytes();
+}
+
+const std::string WindowMessage =
+    "TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from another TVec "
+    "object. Both Complex and Length of source and destination would need to match.";
+
+}  // namespace
+
+TEST(RefusedStreams, AWindowRefusesAnotherShapeBeforeChanging) {
+    TVec complex3;
+    complex3.Size(3, true);
+    for (int i = 0; i < 3; i++) complex3.CValues()[i] = TCplx(TSample(i), TSample(-i));
+    const Bytes stream = Saved(complex3);
+
+    TVec base;
+    base.SetIt({1, 2, 3, 4});
+    TVec window;
+    window.SetSubRange(base, 1, 2);
+    window.SetTag(9);
+    TMemoryStream in(stream);
+    ExpectRaises<EKorvaneException>([&] { window.LoadFromStream(in); }, WindowMessage);
+    EXPECT_FALSE(window.Complex());
+    EXPECT_EQ(window.Length(), 2);
+    EXPECT_EQ(window.Tag(), 9);
+    EXPECT_EQ(window[0], 2);
+    EXPECT_EQ(window[1], 3);
+
+    // A stream of the window's own shape still loads into it, through to the base.
+    TVec real2;
+    real2.SetIt({7, 8});
+    TMemoryStream same(Saved(real2));
+    window.LoadFromStream(same);
+    EXPECT_EQ(base[1], 7);
+    EXPECT_EQ(base[2], 8);
+}
+
+TEST(RefusedStreams, AListIsLeftAsItWasWhenALaterVectorIsRefused) {
+    TVecList source;
+    source[source.Add()]->SetIt({1, 2});
+    source[source.Add()]->SetIt({3, 4, 5});
+    source[source.Add()]->SetIt({6});
+    TMemoryStream saved;
+    source.SaveToStream(saved);
+    // The third vector's identifier is damaged.
+    Bytes damaged = saved.Bytes();
+    const size_t third = 4 + Saved(*source[0]).size() + Saved(*source[1]).size();
+    const float wrong = 64018;
+    std::memcpy(damaged.data() + third + 4 * 8, &wrong, 4);
+
+    TVecList list;
+    list[list.Add()]->SetIt({10, 20, 30});
+    list[list.Add()]->SetIt({40});
+    TMemoryStream in(damaged);
+    ExpectRaises<EKorvaneInvalidArgument>([&] { list.LoadFromStream(in); }, "Wrong file format!");
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->Length(), 3);
+    EXPECT_EQ((*list[0])[2], 30);
+    EXPECT_EQ(list[1]->Length(), 1);
+    EXPECT_EQ((*list[1])[0], 40);
+
+    // Windows on the rows of a matrix refuse a vector of another length before any
+    // row changes.
+    TRix m;
+    m.SetIt(2, 2, false, {11, 12, 13, 14});
+    TVecList rows;
+    rows.SetSubRange(m);
+    TMemoryStream other(saved.Bytes());
+    ExpectRaises<EKorvaneException>([&] { rows.LoadFromStream(other); }, WindowMessage);
+    EXPECT_EQ(rows.Count(), 2);
+    EXPECT_EQ(m(0, 0), 11);
+    EXPECT_EQ(m(0, 1), 12);
+
+    // The undamaged stream loads.
+    TMemoryStream good(saved.Bytes());
+    list.LoadFromStream(good);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ((*list[1])[2], 5);
+}
+
+TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
+    const Bytes& matrix = Stream("rix_complex_single_le.");
+    const std::string readError = "TRix: Error reading stream!";
+    // 0 rows and 2147483520 columns: no values, but no writer makes such a header.
+    const std::pair<float, float> shapes[] = {{0, 2147483520.0f}, {2147483520.0f, 0}, {16777218, 0}, {0, 16777218}};
+    for (const auto& [rows, cols] : shapes) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols));
+        ExpectMatrixRefuses<EKorvaneException>(Patched(Patched(Patched(matrix, 1, rows), 2, cols), 0, 0), readError);
+    }
+    // A vector header beyond the largest count, with the values in the stream.
+    TVec bytes;
+    bytes.Size(16777216);
+    bytes.SetPrecision(prByte);
+    Bytes longer = Saved(bytes);
+    longer.insert(longer.end(), 2, 0);
+    ExpectVectorRefuses<EKorvaneException>(Patched(longer, 1, 16777218), "Error reading stream!");
+}

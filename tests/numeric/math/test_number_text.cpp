@@ -248,3 +248,73 @@ TEST(DelimitedText, ParseNextValueAndPosFrom) {
         EXPECT_EQ(e.Message(), "Offset < 1");
     }
 }
+
+// Every text the writers make of the extremes of the sample type reads back, at every
+// precision and exponent width of the general format and in the scientific format
+// strings: nothing is rounded past the largest finite value, and the value read is the
+// one written to within the digits kept.
+TEST(TextToNumber, ExtremesReadBackAtEveryPrecision) {
+    using L = std::numeric_limits<TSample>;
+    const TSample finite[] = {L::max(), -L::max(), L::min(), -L::min(), L::denorm_min(), -L::denorm_min(), S(-0.0)};
+    auto expectClose = [](TSample back, TSample x, int precision, const std::string& text) {
+        ASSERT_TRUE(std::isfinite(back)) << text;
+        // Kept digits and the sample's own rounding, and for subnormals the absolute
+        // spacing of the smallest values.
+        const double tolerance =
+            std::fabs(double(x)) * (std::pow(10.0, 1 - precision) + double(L::epsilon())) + double(L::denorm_min());
+        EXPECT_LE(std::fabs(double(back) - double(x)), tolerance) << text;
+        EXPECT_EQ(std::signbit(back) && back != 0, std::signbit(x) && x != 0) << text;
+    };
+    for (const TSample x : finite) {
+        for (int precision = 1; precision <= 18; ++precision)
+            for (int digits = 0; digits <= 4; ++digits) {
+                const std::string text = SampleToStr(x, digits, precision);
+                TSample back = 0;
+                ASSERT_NO_THROW(back = StrToSample(text)) << text;
+                expectClose(back, x, precision, text);
+                const std::string cplx = CplxToStr(TCplx{x, x}, digits, precision);
+                TCplx z;
+                ASSERT_NO_THROW(z = StrToCplx(cplx)) << cplx;
+                if (x != 0) expectClose(z.Im, x, precision, cplx);
+            }
+        const std::string general = SampleToStr(x);
+        EXPECT_NO_THROW(StrToSample(general)) << general;
+        for (const char* format : {"0E+0", "0.00E+00", "0.###E-0", "0.000000000000000E+000"}) {
+            const std::string text = SampleToStr(x, std::string(format));
+            EXPECT_NO_THROW(StrToSample(text)) << format << " gave " << text;
+        }
+    }
+    // The two texts of the double's top reported as unreadable.
+    if constexpr (!TPrecisionTraits::Single) {
+        EXPECT_EQ(SampleToStr(S(1.7976931348623157e308)), "1.79769313486231E308");
+        EXPECT_EQ(SampleToStr(S(1.5e308), 0, 1), "1E308");
+    }
+    // Values below the top still round up, also into the next power of ten.
+    EXPECT_EQ(SampleToStr(S(1.75e30), 0, 1), "2E30");
+    EXPECT_EQ(SampleToStr(S(9.6e30), 0, 1), "1E31");
+    EXPECT_TRUE(std::isnan(StrToSample(SampleToStr(NaN))));
+    EXPECT_EQ(StrToSample(SampleToStr(INF)), INF);
+    EXPECT_EQ(StrToSample(SampleToStr(-INF)), -INF);
+}
+
+// The names of infinity and NaN are numbers, not imaginary units, in any case and with
+// either sign; as parts of a complex text too.
+TEST(TextToNumber, StrToCplxReadsTheNamesOfInfinityAndNaN) {
+    struct Case { const char* text; TCplx z; };
+    const Case cases[] = {
+        {"inf", C(INF, 0)},         {"-inf", C(-INF, 0)},        {"Infinity", C(INF, 0)},
+        {"-Infinity", C(-INF, 0)},  {"iNfInItY", C(INF, 0)},     {"+inf", C(INF, 0)},
+        {"nan", C(NaN, 0)},         {"NaN", C(NaN, 0)},          {"1.#inf", C(INF, 0)},
+        {"inf+2i", C(INF, 2)},      {"2-infi", C(2, -INF)},      {"-infinityi", C(0, -INF)},
+        {"infi", C(0, INF)},        {"nan-i", C(NaN, -1)},       {"Inf-Infinityi", C(INF, -INF)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(SameParts(StrToCplx(c.text), c.z)) << c.text;
+        // The real parser agrees on the texts without an imaginary part.
+        if (c.z.Im == 0) {
+            EXPECT_TRUE(SameParts(TCplx{StrToSample(c.text), 0}, c.z)) << c.text;
+        }
+    }
+    EXPECT_TRUE(SameParts(StrToCplx("2i"), C(0, 2)));
+    EXPECT_TRUE(SameParts(StrToCplx("i"), C(0, 1)));
+}

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/core/controller.h"
@@ -343,6 +348,106 @@ TEST(RixText, ReadingErrorsNameTheLine) {
     EXPECT_EQ(StoredValues(m), Doubles({0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// Texts the writers make of the extremes read back (the largest finite values did not).
+TEST(VecText, ExtremesWrittenAsTextReadBack) {
+    using L = std::numeric_limits<TSample>;
+    const TSample extremes[] = {L::max(), -L::max(), L::min(), L::denorm_min(), -0.0f, NaN, INF, -INF};
+    TVec v;
+    v.Size(8);
+    for (int i = 0; i < 8; ++i) v[i] = extremes[i];
+    std::string text;
+    v.ValuesToText(text, "", "");
+    TStringList lines;
+    lines.SetText(text);
+    TVec back;
+    back.StringsToValues(lines);
+    ASSERT_EQ(back.Length(), 8);
+    EXPECT_FALSE(back.Complex());
+    for (int i = 0; i < 8; ++i) {
+        const TSample x = extremes[i], y = back[i];
+        if (std::isnan(x)) {
+            EXPECT_TRUE(std::isnan(y));
+        } else if (std::isinf(x)) {
+            EXPECT_EQ(y, x);
+        } else {
+            EXPECT_NEAR(y, x, std::fabs(x) * (TPrecisionTraits::Single ? 1e-6 : 1e-14)) << i;
+            EXPECT_EQ(std::isinf(y), std::isinf(x)) << i;
+        }
+    }
+
+    TRix m;
+    m.Size(2, 2, true);
+    for (int i = 0; i < 4; ++i) m.CValues1D()[i] = TCplx(extremes[i], extremes[3 - i]);
+    m.ValuesToText(text, ";", "", "");
+    TRix mback;
+    mback.TextToValues(text, ";");
+    ASSERT_EQ(mback.Rows(), 2);
+    ASSERT_TRUE(mback.Complex());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(mback.CValues1D()[i].Re, m.CValues1D()[i].Re, std::fabs(m.CValues1D()[i].Re) * 1e-5) << i;
+        EXPECT_NEAR(mback.CValues1D()[i].Im, m.CValues1D()[i].Im, std::fabs(m.CValues1D()[i].Im) * 1e-5) << i;
+    }
+}
+
+// A refused text changes nothing, in either form; a non-zero imaginary part found on a
+// later line still makes the whole matrix complex.
+TEST(RixText, RefusedTextsLeaveSelfUnchanged) {
+    TRix m;
+    SetRix(m, 2, 2, {1, 2, 3, 4});
+    ExpectRaises<EKorvaneException>([&] { m.TextToValues("5,6,7\r\n8,9,10\r\n1,x", ","); },
+                                    "When reading line number 2 an error occured: 'x' is not a valid floating "
+                                    "point value.");
+    ExpectRaises<EKorvaneException>([&] { m.StringsToValues(*Lines({"5,6", "7,8,9"}), 0, 2, 0, 0, ","); },
+                                    "When reading line number 1 an error occured: k > ARix.Cols-1.");
+    EXPECT_EQ(m.Rows(), 2);
+    EXPECT_EQ(m.Cols(), 2);
+    EXPECT_FALSE(m.Complex());
+    EXPECT_EQ(StoredValues(m), Doubles({1, 2, 3, 4}));
+
+    m.TextToValues("1,2\r\n3,4i\r\n\r\n", ",");
+    EXPECT_TRUE(m.Complex());
+    EXPECT_EQ(m.Rows(), 3);
+    EXPECT_EQ(StoredValues(m), Doubles({1, 0, 2, 0, 3, 0, 0, 4, 0, 0, 0, 0}));
+}
+
+// A short text of delimiters and line breaks describes a large matrix of zeros; reading
+// it needs the memory of the result and no more (measured in a child process, whose
+// peak resident size starts at the parent's).
+TEST(RixText, ALargeMatrixOfBlankLinesNeedsOnlyItsOwnMemory) {
+    const int n = 2000;
+    const std::string text = std::string(n, ',') + std::string(n, '\n');
+    const double resultBytes = double(n) * n * sizeof(TSample);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        double grown = -1;
+        try {
+            TRix m;
+            m.TextToValues(text, ",");
+            getrusage(RUSAGE_SELF, &after);
+            if (m.Rows() == n && m.Cols() == n && !m.Complex() && m.Values()[m.Length() - 1] == 0)
+                grown = double(after.ru_maxrss - before.ru_maxrss) * 1024;
+        } catch (...) {
+        }
+        const ssize_t written = write(channel[1], &grown, sizeof grown);
+        _exit(written == sizeof grown ? 0 : 1);
+    }
+    close(channel[1]);
+    double grown = -1;
+    const ssize_t got = read(channel[0], &grown, sizeof grown);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof grown));
+    ASSERT_GE(grown, 0) << "the text was not read as a " << n << " x " << n << " matrix of zeros";
+    EXPECT_LT(grown, 1.5 * resultBytes);
+}
+
 // ---------------------------------------------------------------------------------
 // The report
 
@@ -493,9 +598,15 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
     v.Size(10, prInt32);
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 2, 0, -1); }, "ListIndex + Len > AList.Count");
     ExpectRaises<EKorvaneException>([&] { v.StringsToValues(five, 0, 8, 3); }, "(Index + Len) > fLength");
-    // A failure keeps the elements converted before it.
+    // A refused text changes nothing: not the elements before the failing line, nor
+    // the length.
     v.SetIt({0, 0, 0});
     ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "1.5", "9"})); },
                                 "'1.5' is not a valid integer value");
-    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (7, 0, 0)");
+    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
+    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "8", "9", "x"})); },
+                                "'x' is not a valid integer value");
+    ExpectRaises<EConvertError>([&] { v.StringsToValues(*Lines({"7", "x"}), 0, 0, 2); },
+                                "'x' is not a valid integer value");
+    EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
 }
