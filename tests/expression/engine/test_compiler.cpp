@@ -2,7 +2,10 @@
 // precedence rules; the error texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "expression/engine/detail/compiler.h"
+#include "numeric/math/number_text.h"
 #include "tests/expression/engine/test_words.h"
 
 namespace {
@@ -49,14 +52,14 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         {"\"Two words\"", "'two words'", "\"two words\"", 1},
         {"x'", "(x')", "", 1},
         {"x + 2*3", "(x + 6)", "", 1},
-        {"2*pi", "6.28318530717959", "", 1},
-        {"sin(1) + random", "(0.841470984807897 + random)", "", 2},
+        {"2*pi", "{2*pi}", "", 1},
+        {"sin(1) + random", "({sin(1)} + random)", "", 2},
         {"x^2", "(x ^@ 2)", "", 1},
         {"x^pi", "(x ^ pi)", "", 1},
         {"x^1e-3", "(x ^ 0.001)", "", 1},
         {"x^2i", "(x ^ 2i)", "", 1},
         {"x^2.0", "(x ^ 2)", "", 1},
-        {"x^1e10", "(x ^ 10000000000)", "", 1},
+        {"x^1e10", "(x ^ {1e10})", "", 1},
         {"(-2)^2", "4", "", 1},
         {"2^3.0", "8", "", 1},
         {"max(x, y)", "max(x, y)", "", 1},
@@ -75,7 +78,14 @@ TEST_F(Compiler, TextsCompileToTheirTrees) {
         SCOPED_TRACE(c.Text);
         Engine.ClearExpressions();
         ASSERT_NO_THROW(Engine.AddExpr(c.Text));
-        EXPECT_EQ(ChainText(Engine, 0), c.Tree);
+        // Folded values as the build writes them.
+        std::string tree = c.Tree;
+        const std::pair<const char*, double> folded[] = {
+            {"{2*pi}", 2 * 3.141592653589793}, {"{sin(1)}", std::sin(1.0)}, {"{1e10}", 1e10}};
+        for (const auto& [mark, value] : folded)
+            if (size_t at = tree.find(mark); at != std::string::npos)
+                tree.replace(at, std::string(mark).size(), SampleToStr(TSample(value)));
+        EXPECT_EQ(ChainText(Engine, 0), tree);
         EXPECT_EQ(Engine.EvaluatedVarName(0), c.ResultName);
         EXPECT_EQ(ChainLength(0), c.ChainLength);
     }
@@ -150,7 +160,7 @@ TEST_F(Compiler, ErrorsCarryTheirTexts) {
 TEST_F(Compiler, ConstantsStayUnchangedByRefusedAssignments) {
     EXPECT_THROW(Engine.AddExpr("pi = 3"), ERixParseError);
     Engine.AddExpr("pi");
-    EXPECT_DOUBLE_EQ(Engine.EvaluateDouble(), TSample(3.141592653589793));
+    EXPECT_DOUBLE_EQ(Engine.EvaluateDouble(), 3.141592653589793);
 }
 
 TEST_F(Compiler, LiteralsThatAreNoNumbersRaiseConversionErrors) {

@@ -146,6 +146,7 @@ void NotRun(TExprRec&) { throw ERixParseError("test word: not evaluated"); }
 
 // f(x, a, b): a := x, b := 2x.
 void TwoResults(TExprRec& E) {
+    if (E.Args[0]->ValueType() != vtDoubleValue) RaiseUnsupportedTypes(E, {0});
     const double x = E.Args[0]->DoubleValue();
     E.Args[1]->DefineDouble();
     E.Args[1]->SetDoubleValue(x);
@@ -157,6 +158,7 @@ void TwoResults(TExprRec& E) {
 
 // max(v) of a real vector, max(a, b) of two doubles.
 void Max1(TExprRec& E) {
+    if (E.Args[0]->ValueType() != vtVectorValue) RaiseUnsupportedTypes(E, {0});
     TVec& v = *E.Args[0]->VectorValue();
     double m = -INFINITY;
     for (int i = 0; i < v.Length(); ++i) m = std::max(m, double(v[i]));
@@ -164,6 +166,8 @@ void Max1(TExprRec& E) {
     E.Res.SetDoubleValue(m);
 }
 void Max2(TExprRec& E) {
+    if (E.Args[0]->ValueType() != vtDoubleValue || E.Args[1]->ValueType() != vtDoubleValue)
+        RaiseUnsupportedTypes(E, {0, 1});
     E.Res.DefineDouble();
     E.Res.SetDoubleValue(std::max(E.Args[0]->DoubleValue(), E.Args[1]->DoubleValue()));
 }
