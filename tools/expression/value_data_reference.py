@@ -19,15 +19,9 @@ File format: "<name>[.<build>] <hex>" per line.
 import os
 import struct
 import sys
-import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# stream_reference.py imports the G.711 coder of the sample-format tables at load time;
-# only its layout helpers are used here, so the coder is not needed.
-sys.modules.setdefault("sample_format_golden", types.ModuleType("sample_format_golden"))
-for name in ("alaw_compress", "alaw_expand", "ulaw_compress", "ulaw_expand"):
-    setattr(sys.modules["sample_format_golden"], name, None)
 sys.path.insert(0, os.path.join(HERE, "..", "numeric"))
 from stream_reference import caption, floats, matrix_header, samples, vector_header  # noqa: E402
 

@@ -33,7 +33,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from sample_format_golden import alaw_compress, alaw_expand, ulaw_compress, ulaw_expand  # noqa: E402
+from sample_format_reference import alaw_compress, alaw_expand, ulaw_compress, ulaw_expand  # noqa: E402
 
 PRECISIONS = ["prDouble", "prSingle", "prInteger", "prCardinal", "prSmallInt", "prWord", "prShortInt",
               "prByte", "prMuLaw", "prALaw", "prInt24"]
