@@ -36,6 +36,13 @@ TCollectionItem* TCollection::Add() {
     return FItems.back().get();
 }
 
+TCollectionItem* TCollection::Insert(int Index) {
+    if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    auto item = FItems.insert(FItems.begin() + Index, FMakeItem(*this));
+    Changed();
+    return item->get();
+}
+
 void TCollection::Delete(int Index) {
     Items(Index);
     // The item is out of the list before it is freed.

@@ -41,6 +41,8 @@ class TCollection : public TPersistent {
     TCollectionItem* Items(int Index) const;
     // Appends a new item and answers it.
     TCollectionItem* Add();
+    // A new item at Index (0 .. Count; otherwise EListError), the later items moving up.
+    TCollectionItem* Insert(int Index);
     // Frees item Index.
     void Delete(int Index);
     void Clear();

@@ -72,6 +72,10 @@ TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) con
     return nullptr;
 }
 
+TNamedVariable* TVariableCollection::Insert(int idx) {
+    return static_cast<TNamedVariable*>(TCollection::Insert(idx));
+}
+
 TNamedVariable* TVariableCollection::GetItems(int idx) const {
     return static_cast<TNamedVariable*>(TCollection::Items(idx));
 }

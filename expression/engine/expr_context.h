@@ -43,6 +43,8 @@ class TVariableCollection : public TRixCollection {
     TNamedVariable* Add(const std::string& var_name);
     // The first item of that name (case ignored), or null.
     TNamedVariable* FindByName(const std::string& var_name) const;
+    // A new, unnamed item at idx (0 .. Count).
+    TNamedVariable* Insert(int idx);
     TNamedVariable* GetItems(int idx) const;
     TNamedVariable* Items(int idx) const { return GetItems(idx); }
     // The item at idx is assigned from Value.

@@ -137,6 +137,25 @@ TEST_F(Contexts, NamesAreUniqueIgnoringCase) {
     EXPECT_EQ(c.FindByName("c"), nullptr);
 }
 
+TEST_F(Contexts, InsertPlacesANewItemAndRefusesPositionsOutside) {
+    TVariableCollection c;
+    c.Add("a");
+    c.Add("c");
+    TNamedVariable* b = c.Insert(1);
+    b->SetVarName("b");
+    TNamedVariable* z = c.Insert(3);
+    z->SetVarName("z");
+    ASSERT_EQ(c.Count(), 4);
+    EXPECT_EQ(c.Items(0)->VarName(), "a");
+    EXPECT_EQ(c.Items(1), b);
+    EXPECT_EQ(c.Items(2)->VarName(), "c");
+    EXPECT_EQ(c.Items(3), z);
+    EXPECT_EQ(c.FindByName("B"), b);
+    EXPECT_THROW(c.Insert(-1), EListError);
+    EXPECT_THROW(c.Insert(5), EListError);
+    EXPECT_EQ(c.Count(), 4);
+}
+
 TEST_F(Contexts, AFaultyTextLeavesTheEngineCleared) {
     TExprContext context;
     context.SetExpression("1 + 1; (2; 3");
