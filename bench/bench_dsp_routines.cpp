@@ -59,8 +59,8 @@ void FirFilterBeside(benchmark::State& state) {
     FillNoise(x, Block, 2);
     TFirState fir;
     FirInit(h, fir, 1, 0, 1, 0);
-    std::vector<double> line(taps - 1 + Block, 0.0), out(Block);
-    const double* hv = h.Values();
+    std::vector<TSample> line(taps - 1 + Block, 0), out(Block);
+    const TSample* hv = h.Values();
     Alternate(
         state, "direct_loop_ns",
         [&] {
