@@ -16,8 +16,9 @@ void WriteSingle(TStream& Stream, float Value) { Stream.Write(&Value, sizeof Val
 void WriteDouble(TStream& Stream, double Value) { Stream.Write(&Value, sizeof Value); }
 
 int32_t ReadInteger(TStream& Stream) {
+    // A short read must not pass for a value made of the bytes that were there.
     int32_t value = 0;
-    Stream.Read(&value, sizeof value);
+    Stream.ReadBuffer(&value, sizeof value);
     return value;
 }
 

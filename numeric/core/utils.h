@@ -20,8 +20,10 @@ inline int32_t LockedDec(int32_t& Counter) {
     return std::atomic_ref<int32_t>(Counter).fetch_sub(1, std::memory_order_acq_rel) - 1;
 }
 
-// Stream fields in the machine's (little-endian) order. They do not check the byte
-// count; the stream's own Read/Write decide what happens at its end.
+// Stream fields in the machine's (little-endian) order. ReadInteger(Stream) raises
+// EReadError when fewer than 4 bytes remain; the other fields do not check the byte
+// count (the forms with BytesRead report it) and the stream's own Read/Write decide
+// what happens at its end.
 void WriteInteger(TStream& Stream, int32_t Value);
 void WriteSingle(TStream& Stream, float Value);
 void WriteDouble(TStream& Stream, double Value);

@@ -148,3 +148,7 @@ bool IsEqual(TSample X, TSample Y);
 
 // Clears the pending floating-point exception flags.
 void ClearFPUExceptions();
+
+// Absolute value of an integer. Like the other small integer functions it does not
+// raise: the lowest integer, which has no positive counterpart, comes back unchanged.
+inline int AbsInt(int X) { return X < 0 ? static_cast<int>(0u - static_cast<unsigned>(X)) : X; }
