@@ -16,6 +16,7 @@
 
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
+#include "tests/support/test_data.h"
 
 namespace kernel_reference {
 
@@ -27,9 +28,9 @@ struct TArray {
 inline const std::map<std::string, TArray>& Table() {
     static const std::map<std::string, TArray> table = [] {
         std::map<std::string, TArray> t;
-        const std::string path = std::string(WAVEMIRE_TEST_DATA) + "/dsp_kernels.txt";
+        const std::string path = TestDataPath("dsp_kernels.txt");
         std::ifstream in(path);
-        if (!in) throw std::runtime_error("cannot open " + path);
+        if (!in) throw std::runtime_error("cannot open tests/data/dsp_kernels.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;

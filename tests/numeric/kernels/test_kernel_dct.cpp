@@ -15,6 +15,7 @@
 #include "numeric/kernels/status.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
+#include "tests/support/test_data.h"
 
 using namespace kernels;
 
@@ -29,7 +30,7 @@ struct DctCase {
 
 std::vector<DctCase> LoadDct() {
     std::vector<DctCase> cases;
-    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/dct_reference.txt");
+    std::ifstream f(TestDataPath("dct_reference.txt"));
     std::string line;
     while (std::getline(f, line)) {
         std::istringstream s(line);
