@@ -58,10 +58,6 @@ inline TCacheEntryFlags Inverse(TCacheEntryFlags Flags, bool NoScale) {
 
 inline bool Packed(const TDenseKorvane& Obj) { return Obj.FFTStorageFormat() != fsfCCS; }
 
-// Complex storage addressed as interleaved reals.
-inline TSample* Reals(TCplx* P) { return reinterpret_cast<TSample*>(P); }
-inline const TSample* Reals(const TCplx* P) { return reinterpret_cast<const TSample*>(P); }
-
 // X holds bins 0 .. N/2 of the spectrum of N real values; fills X[N/2 + 1 .. N - 1]
 // with the conjugates of X[(N + 1)/2 - 1 .. 1] (X[N - k] = conj X[k]).
 void MirrorConjugates(TCplx* X, int N);

@@ -10,10 +10,6 @@
 namespace kernels {
 namespace {
 
-// The interleaved values of complex data.
-inline TSample* Reals(TCplx* p) { return reinterpret_cast<TSample*>(p); }
-inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
-
 // y[i·incy] += alpha·x[i] for real samples: DAXPY in the double build, a loop otherwise.
 void RealAxpy(TSample alpha, const TSample* x, TSample* y, int incy, int len) {
 #ifndef WAVEMIRE_SINGLE

@@ -267,9 +267,6 @@ double SumMagnitudes(int n, const Re& re, const Im& im) {
 template <class T>
 inline constexpr bool WideValues = std::is_same_v<RealOf<T>, double>;
 
-// The values of complex data as interleaved reals.
-inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------
