@@ -94,6 +94,42 @@ void TKorvane::WriteStorageHeader() {
 }
 
 // ---------------------------------------------------------------------------------
+// Adopted storage
+
+void TKorvane::AdoptStorage(void* Memory, int Length, bool IsComplex) {
+    SetFullRange();
+    SetActualSize(0);
+    FComplex = IsComplex;
+    fLength = Length;
+    ValuesPointer = Memory;
+    SData = static_cast<TSample*>(Memory);
+    CData = static_cast<TCplx*>(Memory);
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    UpdateValuePointers();
+    SActualSize = 0;
+    SLength = 0;
+    SComplex = false;
+    SOffset = 0;
+    COffset = 0;
+    SValuesPointer = nullptr;
+    fIsSubRange = true;
+}
+
+void TKorvane::DisownStorage() {
+    ValuesPointer = nullptr;
+    SData = nullptr;
+    CData = nullptr;
+    fActualSize = 0;
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    FComplex = false;
+    fLength = 0;
+    UpdateValuePointers();
+    fIsSubRange = false;
+}
+
+// ---------------------------------------------------------------------------------
 // Windows
 
 void TKorvane::SaveFullState() {
