@@ -7,6 +7,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
+#include "numeric/core/precision_traits.h"
 
 std::atomic<bool> VecConditionCheckDefault{true};
 std::atomic<bool> RixConditionCheckDefault{true};
@@ -16,13 +17,7 @@ std::atomic<bool> RixConditionCheckDefault{true};
 
 TKorvane::TKorvane()
     : fZeroTolerance(std::numeric_limits<TSample>::epsilon()),
-#ifdef WAVEMIRE_SINGLE
-      fPrecision(prSingle)
-#else
-      fPrecision(prDouble)
-#endif
-{
-}
+      fPrecision(TPrecisionTraits::SamplePrecision) {}
 
 TKorvane::~TKorvane() {
     TKorvane::ReleaseBlock();
