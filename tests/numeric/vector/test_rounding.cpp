@@ -15,24 +15,11 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/powers_trig_rounding_reference.h"
+#include "tests/support/vec_values.h"
 
 using namespace powers_trig_rounding;
 
 namespace {
-
-TVec& Set(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-    return v;
-}
-
-TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-    return v;
-}
 
 // The same values as complex pairs: element k = (values[2k], values[2k + 1]) (the row
 // must have an even count).

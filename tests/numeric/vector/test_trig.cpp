@@ -21,6 +21,7 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/powers_trig_rounding_reference.h"
+#include "tests/support/vec_values.h"
 
 using namespace powers_trig_rounding;
 
@@ -52,21 +53,6 @@ const std::vector<TMember>& Members() {
         MEMBER(ArcTanh, true),  MEMBER(ArcCoth, true),  MEMBER(ArcSech, true),  MEMBER(ArcCsch, true),
     };
     return members;
-}
-
-// v := the values (real or complex).
-TVec& Set(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-    return v;
-}
-
-TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-    return v;
 }
 
 }  // namespace
