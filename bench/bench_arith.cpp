@@ -13,24 +13,11 @@
 #include <vector>
 
 #include "numeric/vector/vec.h"
+#include "bench/bench_support.h"
 
 namespace {
 
-void Randomize(TVec& v, double lo, double hi, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(lo, hi);
-    const int n = v.Complex() ? 2 * v.Length() : v.Length();
-    for (int i = 0; i < n; ++i) v.Values()[i] = u(gen);
-}
-
-// Bytes read and written per iteration, and elements per iteration as ns/element.
-void Traffic(benchmark::State& state, double bytesPerIteration) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
-}
-void PerElement(benchmark::State& state, int n) {
-    state.counters["ns/element"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+using namespace bench;
 
 // ---- Arithmetic -------------------------------------------------------------------
 
@@ -163,19 +150,6 @@ void Memcpy(benchmark::State& state) {
 
 constexpr int MathLength = 4196;
 
-// Self := fn(X) over MathLength elements.
-template <class Op>
-void KorvaneMath(benchmark::State& state, bool complex, double lo, double hi, Op op) {
-    TVec x, a;
-    x.Size(MathLength, complex);
-    Randomize(x, lo, hi, 3);
-    for (auto _ : state) {
-        op(a, x);
-        benchmark::ClobberMemory();
-    }
-    PerElement(state, MathLength);
-}
-
 template <class Op>
 void PlainMath(benchmark::State& state, bool complex, double lo, double hi, Op op) {
     const int values = complex ? 2 * MathLength : MathLength;
@@ -190,25 +164,25 @@ void PlainMath(benchmark::State& state, bool complex, double lo, double hi, Op o
     PerElement(state, MathLength);
 }
 
-void SqrtKorvane(benchmark::State& s) { KorvaneMath(s, false, 0, 100, [](TVec& a, TVec& x) { a.Sqrt(x); }); }
+void SqrtKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, 0, 100, [](TVec& a, TVec& x) { a.Sqrt(x); }); }
 void SqrtGlibcLoop(benchmark::State& s) {
     PlainMath(s, false, 0, 100, [](const double* x, double* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::sqrt(x[i]);
     });
 }
-void ExpKorvane(benchmark::State& s) { KorvaneMath(s, false, -50, 50, [](TVec& a, TVec& x) { a.Exp(x); }); }
+void ExpKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, -50, 50, [](TVec& a, TVec& x) { a.Exp(x); }); }
 void ExpGlibcLoop(benchmark::State& s) {
     PlainMath(s, false, -50, 50, [](const double* x, double* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::exp(x[i]);
     });
 }
-void LnKorvane(benchmark::State& s) { KorvaneMath(s, false, 1e-3, 1e3, [](TVec& a, TVec& x) { a.Ln(x); }); }
+void LnKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, 1e-3, 1e3, [](TVec& a, TVec& x) { a.Ln(x); }); }
 void LnGlibcLoop(benchmark::State& s) {
     PlainMath(s, false, 1e-3, 1e3, [](const double* x, double* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::log(x[i]);
     });
 }
-void CplxExpKorvane(benchmark::State& s) { KorvaneMath(s, true, -20, 20, [](TVec& a, TVec& x) { a.Exp(x); }); }
+void CplxExpKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, true, -20, 20, [](TVec& a, TVec& x) { a.Exp(x); }); }
 void CplxExpGlibcLoop(benchmark::State& s) {
     PlainMath(s, true, -20, 20, [](const double* x, double* a, int n) {
         for (int i = 0; i < n; ++i) {

@@ -14,8 +14,11 @@
 
 #include "numeric/kernels/wide_loops.h"
 #include "numeric/vector/vec.h"
+#include "bench/bench_support.h"
 
 namespace {
+
+using bench::Traffic;
 
 constexpr int64_t InCache = 4196;
 constexpr int64_t Large = 1000000;
@@ -30,9 +33,6 @@ void Randomize(double* v, int n, unsigned seed) {
 
 void Randomize(TVec& v, unsigned seed) { Randomize(v.Values(), v.Length(), seed); }
 
-void Bytes(benchmark::State& state, double bytesPerIteration) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
-}
 
 // ---- Baselines of memory bandwidth -----------------------------------------------------
 
@@ -66,7 +66,7 @@ void ReadBandwidth(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(acc);
     }
-    Bytes(state, 8.0 * n);
+    Traffic(state, 8.0 * n);
 }
 
 void Memcpy(benchmark::State& state) {
@@ -76,7 +76,7 @@ void Memcpy(benchmark::State& state) {
         std::memcpy(b.data(), a.data(), sizeof(double) * n);
         benchmark::ClobberMemory();
     }
-    Bytes(state, 16.0 * n);
+    Traffic(state, 16.0 * n);
 }
 
 // ---- Sum and Mean ------------------------------------------------------------------------
@@ -86,7 +86,7 @@ void SumKorvane(benchmark::State& state) {
     a.Size(static_cast<int>(state.range(0)));
     Randomize(a, 1);
     for (auto _ : state) benchmark::DoNotOptimize(a.Sum());
-    Bytes(state, 8.0 * a.Length());
+    Traffic(state, 8.0 * a.Length());
 }
 
 void MeanKorvane(benchmark::State& state) {
@@ -94,7 +94,7 @@ void MeanKorvane(benchmark::State& state) {
     a.Size(static_cast<int>(state.range(0)));
     Randomize(a, 1);
     for (auto _ : state) benchmark::DoNotOptimize(a.Mean());
-    Bytes(state, 8.0 * a.Length());
+    Traffic(state, 8.0 * a.Length());
 }
 
 void SumPlainLoop(benchmark::State& state) {
@@ -106,7 +106,7 @@ void SumPlainLoop(benchmark::State& state) {
         for (int i = 0; i < n; ++i) s += a[i];
         benchmark::DoNotOptimize(s);
     }
-    Bytes(state, 8.0 * n);
+    Traffic(state, 8.0 * n);
 }
 
 // ---- Extremes ----------------------------------------------------------------------------
@@ -121,7 +121,7 @@ void MaxMinKorvane(benchmark::State& state) {
         benchmark::DoNotOptimize(hi);
         benchmark::DoNotOptimize(lo);
     }
-    Bytes(state, 8.0 * a.Length());
+    Traffic(state, 8.0 * a.Length());
 }
 
 void MaxMinIndexKorvane(benchmark::State& state) {
@@ -135,7 +135,7 @@ void MaxMinIndexKorvane(benchmark::State& state) {
         benchmark::DoNotOptimize(ih);
         benchmark::DoNotOptimize(il);
     }
-    Bytes(state, 8.0 * a.Length());
+    Traffic(state, 8.0 * a.Length());
 }
 
 void MaxMinPlainLoop(benchmark::State& state) {
@@ -151,7 +151,7 @@ void MaxMinPlainLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(hi);
         benchmark::DoNotOptimize(lo);
     }
-    Bytes(state, 8.0 * n);
+    Traffic(state, 8.0 * n);
 }
 
 // ---- Euclidean norm and dot product ----------------------------------------------------
@@ -161,7 +161,7 @@ void NormL2Korvane(benchmark::State& state) {
     a.Size(static_cast<int>(state.range(0)));
     Randomize(a, 3);
     for (auto _ : state) benchmark::DoNotOptimize(a.NormL2());
-    Bytes(state, 8.0 * a.Length());
+    Traffic(state, 8.0 * a.Length());
 }
 
 void NormL2PlainLoop(benchmark::State& state) {
@@ -173,7 +173,7 @@ void NormL2PlainLoop(benchmark::State& state) {
         for (int i = 0; i < n; ++i) s += a[i] * a[i];
         benchmark::DoNotOptimize(std::sqrt(s));
     }
-    Bytes(state, 8.0 * n);
+    Traffic(state, 8.0 * n);
 }
 
 void DotProdKorvane(benchmark::State& state) {
@@ -183,7 +183,7 @@ void DotProdKorvane(benchmark::State& state) {
     Randomize(a, 4);
     Randomize(b, 5);
     for (auto _ : state) benchmark::DoNotOptimize(a.DotProd(b));
-    Bytes(state, 16.0 * a.Length());
+    Traffic(state, 16.0 * a.Length());
 }
 
 void DotProdPlainLoop(benchmark::State& state) {
@@ -196,7 +196,7 @@ void DotProdPlainLoop(benchmark::State& state) {
         for (int i = 0; i < n; ++i) s += a[i] * b[i];
         benchmark::DoNotOptimize(s);
     }
-    Bytes(state, 16.0 * n);
+    Traffic(state, 16.0 * n);
 }
 
 }  // namespace

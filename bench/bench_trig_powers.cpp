@@ -13,47 +13,17 @@
 #include <vector>
 
 #include "numeric/vector/vec.h"
+#include "bench/bench_support.h"
 
 namespace {
 
+using namespace bench;
+
 constexpr int Length = 4196;
-
-void Randomize(TVec& v, double lo, double hi, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(lo, hi);
-    const int n = v.Complex() ? 2 * v.Length() : v.Length();
-    for (int i = 0; i < n; ++i) v.Values()[i] = u(gen);
-}
-
-std::vector<double> RandomValues(int n, double lo, double hi, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(lo, hi);
-    std::vector<double> v(n);
-    for (double& x : v) x = u(gen);
-    return v;
-}
-
-void PerElement(benchmark::State& state) {
-    state.counters["ns/element"] = benchmark::Counter(static_cast<double>(state.iterations()) * Length * 1e-9,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// Self := op(X) on Length elements of X drawn from [lo, hi) (both parts when complex).
-template <class Op>
-void KorvaneMath(benchmark::State& state, bool complex, double lo, double hi, Op op) {
-    TVec a, x;
-    x.Size(Length, complex);
-    Randomize(x, lo, hi, 3);
-    for (auto _ : state) {
-        op(a, x);
-        benchmark::ClobberMemory();
-    }
-    PerElement(state);
-}
 
 // ---- Real data --------------------------------------------------------------------
 
-void SinKorvane(benchmark::State& s) { KorvaneMath(s, false, -100, 100, [](TVec& a, TVec& x) { a.Sin(x); }); }
+void SinKorvane(benchmark::State& s) { KorvaneMath(s, Length, false, -100, 100, [](TVec& a, TVec& x) { a.Sin(x); }); }
 void SinGlibcLoop(benchmark::State& state) {
     const std::vector<double> x = RandomValues(Length, -100, 100, 3);
     std::vector<double> a(Length);
@@ -61,11 +31,11 @@ void SinGlibcLoop(benchmark::State& state) {
         for (int i = 0; i < Length; ++i) a[i] = std::sin(x[i]);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 
 void PowerKorvane(benchmark::State& s) {
-    KorvaneMath(s, false, 0, 100, [](TVec& a, TVec& x) { a.Power(x, 2.5); });
+    KorvaneMath(s, Length, false, 0, 100, [](TVec& a, TVec& x) { a.Power(x, 2.5); });
 }
 void PowerGlibcLoop(benchmark::State& state) {
     const std::vector<double> x = RandomValues(Length, 0, 100, 3);
@@ -74,7 +44,7 @@ void PowerGlibcLoop(benchmark::State& state) {
         for (int i = 0; i < Length; ++i) a[i] = std::pow(x[i], 2.5);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 
 void PowerVecKorvane(benchmark::State& state) {
@@ -87,7 +57,7 @@ void PowerVecKorvane(benchmark::State& state) {
         a.PowerVec(x, e);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 void PowerVecGlibcLoop(benchmark::State& state) {
     const std::vector<double> x = RandomValues(Length, 0, 100, 3), e = RandomValues(Length, -20, 20, 4);
@@ -96,10 +66,10 @@ void PowerVecGlibcLoop(benchmark::State& state) {
         for (int i = 0; i < Length; ++i) a[i] = std::pow(x[i], e[i]);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 
-void ErfKorvane(benchmark::State& s) { KorvaneMath(s, false, -6, 6, [](TVec& a, TVec& x) { a.Erf(x); }); }
+void ErfKorvane(benchmark::State& s) { KorvaneMath(s, Length, false, -6, 6, [](TVec& a, TVec& x) { a.Erf(x); }); }
 void ErfGlibcLoop(benchmark::State& state) {
     const std::vector<double> x = RandomValues(Length, -6, 6, 3);
     std::vector<double> a(Length);
@@ -107,7 +77,7 @@ void ErfGlibcLoop(benchmark::State& state) {
         for (int i = 0; i < Length; ++i) a[i] = std::erf(x[i]);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 
 // ---- Complex data -----------------------------------------------------------------
@@ -121,14 +91,14 @@ void ComplexGlibcLoop(benchmark::State& state, F f) {
         for (int i = 0; i < Length; ++i) a[i] = f(x[i]);
         benchmark::ClobberMemory();
     }
-    PerElement(state);
+    PerElement(state, Length);
 }
 
-void CplxSinKorvane(benchmark::State& s) { KorvaneMath(s, true, -5, 5, [](TVec& a, TVec& x) { a.Sin(x); }); }
+void CplxSinKorvane(benchmark::State& s) { KorvaneMath(s, Length, true, -5, 5, [](TVec& a, TVec& x) { a.Sin(x); }); }
 void CplxSinGlibcLoop(benchmark::State& s) {
     ComplexGlibcLoop(s, [](std::complex<double> z) { return std::sin(z); });
 }
-void CplxTanKorvane(benchmark::State& s) { KorvaneMath(s, true, -5, 5, [](TVec& a, TVec& x) { a.Tan(x); }); }
+void CplxTanKorvane(benchmark::State& s) { KorvaneMath(s, Length, true, -5, 5, [](TVec& a, TVec& x) { a.Tan(x); }); }
 void CplxTanGlibcLoop(benchmark::State& s) {
     ComplexGlibcLoop(s, [](std::complex<double> z) { return std::tan(z); });
 }

@@ -7,6 +7,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
+#include "numeric/core/precision_traits.h"
 
 std::atomic<bool> VecConditionCheckDefault{true};
 std::atomic<bool> RixConditionCheckDefault{true};
@@ -16,13 +17,7 @@ std::atomic<bool> RixConditionCheckDefault{true};
 
 TKorvane::TKorvane()
     : fZeroTolerance(std::numeric_limits<TSample>::epsilon()),
-#ifdef WAVEMIRE_SINGLE
-      fPrecision(prSingle)
-#else
-      fPrecision(prDouble)
-#endif
-{
-}
+      fPrecision(TPrecisionTraits::SamplePrecision) {}
 
 TKorvane::~TKorvane() {
     TKorvane::ReleaseBlock();
@@ -91,6 +86,42 @@ void TKorvane::WriteStorageHeader() {
         ipoint[0] = 1;
         ipoint[1] = fLength;
     }
+}
+
+// ---------------------------------------------------------------------------------
+// Adopted storage
+
+void TKorvane::AdoptStorage(void* Memory, int Length, bool IsComplex) {
+    SetFullRange();
+    SetActualSize(0);
+    FComplex = IsComplex;
+    fLength = Length;
+    ValuesPointer = Memory;
+    SData = static_cast<TSample*>(Memory);
+    CData = static_cast<TCplx*>(Memory);
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    UpdateValuePointers();
+    SActualSize = 0;
+    SLength = 0;
+    SComplex = false;
+    SOffset = 0;
+    COffset = 0;
+    SValuesPointer = nullptr;
+    fIsSubRange = true;
+}
+
+void TKorvane::DisownStorage() {
+    ValuesPointer = nullptr;
+    SData = nullptr;
+    CData = nullptr;
+    fActualSize = 0;
+    FDataOffset = 0;
+    FCDataOffset = 0;
+    FComplex = false;
+    fLength = 0;
+    UpdateValuePointers();
+    fIsSubRange = false;
 }
 
 // ---------------------------------------------------------------------------------

@@ -915,6 +915,12 @@ protected:
     // Makes Self a window on a stretch of its own (saved) storage; shared by TVec and
     // TRix. Tests and places the window as described in TVec::SetSubRange.
     void WindowOnOwnStorage(int Index, int Len);
+    // Makes Self a view of foreign memory of Length elements that stays the caller's;
+    // the full state behind it is empty, so a return to full range, a reset or the
+    // destructor leaves Self empty and never touches the memory (TVec and TRix Adopt).
+    void AdoptStorage(void* Memory, int Length, bool IsComplex);
+    // Forgets the storage without releasing it: Self empty, owning nothing.
+    void DisownStorage();
 
     // ---- fields ----
     bool FDirty = false;

@@ -1,13 +1,25 @@
 // Everything in which the two builds differ beyond the width of TSample, in one table.
 // Tests take their tolerances from here too.
+//
+// The table is chosen by TSample (the one place the build's compile definition is read
+// is numeric/core/types.h). Code that differs between the builds asks the table, with
+// `if constexpr (TPrecisionTraits::Single)` or with a value from it; the element
+// kernels, which sit below this header, use overloads on the element type instead.
 #pragma once
+
+#include <limits>
 
 #include "numeric/core/types.h"
 
-struct TPrecisionTraits {
-#ifdef WAVEMIRE_SINGLE
+template <class Sample>
+struct TPrecisionTable;
+
+template <>
+struct TPrecisionTable<float> {
     static constexpr bool Single = true;
     static constexpr const char* Name = "single";
+    // The stream format that holds a sample as it stands.
+    static constexpr TPrecision SamplePrecision = prSingle;
     // Elements per preallocated pool block and objects per pool cache: the recorder
     // creates every temporary on request.
     static constexpr int PoolElementCount = 0;
@@ -28,9 +40,15 @@ struct TPrecisionTraits {
     static constexpr double CompareTolerance = 1.192093e-6;
     // Significant digits of the one-line display texts of vectors and matrices.
     static constexpr int DisplayDigits = 4;
-#else
+    // Significant digits of a sample written as text by default.
+    static constexpr int TextDigits = 7;
+};
+
+template <>
+struct TPrecisionTable<double> {
     static constexpr bool Single = false;
     static constexpr const char* Name = "double";
+    static constexpr TPrecision SamplePrecision = prDouble;
     static constexpr int PoolElementCount = 4196;
     static constexpr int PoolObjectCount = 60;
     static constexpr double Tolerance = 1e-13;
@@ -41,7 +59,10 @@ struct TPrecisionTraits {
 
     static constexpr double CompareTolerance = 2.220446049250313e-15;
     static constexpr int DisplayDigits = 8;
-#endif
+    static constexpr int TextDigits = 15;
+};
+
+struct TPrecisionTraits : TPrecisionTable<TSample> {
     // Relative tolerance of LAPACK results against a double-precision oracle: the LAPACK
     // layer computes in double precision in both builds.
     static constexpr double LapackTolerance = 1e-12;

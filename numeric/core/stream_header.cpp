@@ -4,6 +4,7 @@
 #include "numeric/kernels/convert.h"
 #include "numeric/math/sample_conversions.h"
 #include "platform/float_int.h"
+#include "numeric/core/precision_traits.h"
 
 #include <type_traits>
 
@@ -52,7 +53,7 @@ void CheckStreamPrecision(TPrecision Precision, bool HasValues, bool SampleValue
     if (PrecisionBytes(Precision) == 0)
         throw EKorvaneInvalidArgument("WriteHeader: unknown precision " + std::to_string(static_cast<int>(Precision)));
     // The single-precision build cannot write double-precision samples.
-    if (std::is_same_v<TSample, float> && SampleValues && HasValues && Precision == prDouble)
+    if (TPrecisionTraits::Single && SampleValues && HasValues && Precision == prDouble)
         throw EKorvaneInvalidArgument("Korvane is in single precision!");
 }
 

@@ -43,6 +43,9 @@ struct TCplx {
 };
 using PCplx = TCplx*;
 static_assert(sizeof(TCplx) == 2 * sizeof(TSample), "TCplx must be two packed samples");
+// An array of complex values addressed as its interleaved samples, real part first.
+inline TSample* Reals(TCplx* p) { return reinterpret_cast<TSample*>(p); }
+inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
 
 using TExtended = long double;
 

@@ -6,6 +6,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/types.h"
 #include "numeric/core/utils.h"
+#include "numeric/core/precision_traits.h"
 
 // Slot states, by UsageCount: -1 empty (Desc null), 0 idle, above 0 held. Claiming
 // is a compare-and-swap 0 -> 1, so an empty slot, or one that eviction or clearing
@@ -277,7 +278,7 @@ void TDFTIDescriptorCache::BuildDescriptor(bool Locked) {
         fIntVec[0] = Size2;
         fIntVec[1] = Size1;
     }
-    const FftPrecision precision = sizeof(TSample) == sizeof(double) ? FftPrecision::Double : FftPrecision::Single;
+    const FftPrecision precision = TPrecisionTraits::Single ? FftPrecision::Single : FftPrecision::Double;
     check(FftCreateDescriptor(fLRU.Desc, precision, domain, dimension, fIntVec.data()), "Can't create descriptor");
 
     if (packed) check(FftSetPackedFormat(fLRU.Desc, format), "Can't update descriptor: pack format param");

@@ -12,25 +12,10 @@ using namespace transform_frame;
 
 namespace {
 
-int Forward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeForward(D, InOut); }
-int Forward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
-    return kernels::FftComputeForward(D, In, Out);
-}
-int Backward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeBackward(D, InOut); }
-int Backward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
-    return kernels::FftComputeBackward(D, In, Out);
-}
-
 [[noreturn]] void RaiseInvalidSize(const char* Format, int Value) {
     char text[96];
     std::snprintf(text, sizeof text, Format, Value);
     throw EKorvaneInvalidArgument(text);
-}
-
-// N reals spread into 2N: Dst[2k] := Src[k], Dst[2k + 1] := 0.
-void SpreadWithZeros(const TSample* Src, int N, TSample* Dst) {
-    int dstLen = 0, phase = 0;
-    kernels::SampleUp(Src, N, Dst, &dstLen, 2, &phase);
 }
 
 // Complex values per row of a real CCS spectrum matrix: its complex Cols, or the

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "numeric/fft/fft_descriptor_cache.h"
+#include "numeric/kernels/fft/fft.h"
 #include "numeric/core/korvane.h"
 
 namespace transform_frame {
@@ -39,6 +40,20 @@ void Run(int& DescIndex, int Size1, int Size2, TCacheEntryFlags Flags, const cha
     if (status != 0) RaiseTransformError(Prefix, status);
 }
 
+// The compute calls on a descriptor, in place and out of place; each returns the
+// call's status.
+inline int Forward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeForward(D, InOut); }
+inline int Forward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeForward(D, In, Out);
+}
+inline int Backward(const kernels::FftDescriptor* D, TSample* InOut) { return kernels::FftComputeBackward(D, InOut); }
+inline int Backward(const kernels::FftDescriptor* D, const TSample* In, TSample* Out) {
+    return kernels::FftComputeBackward(D, In, Out);
+}
+
+// N reals spread into 2N: Dst[2k] := Src[k], Dst[2k + 1] := 0.
+void SpreadWithZeros(const TSample* Src, int N, TSample* Dst);
+
 // The object's scrambled order, and for real transforms its storage format.
 inline TCacheEntryFlags Scrambled(const TDenseKorvane& Obj, TCacheEntryFlags Flags) {
     if (Obj.FFTScrambled()) Flags += cefScrambled;
@@ -57,10 +72,6 @@ inline TCacheEntryFlags Inverse(TCacheEntryFlags Flags, bool NoScale) {
 }
 
 inline bool Packed(const TDenseKorvane& Obj) { return Obj.FFTStorageFormat() != fsfCCS; }
-
-// Complex storage addressed as interleaved reals.
-inline TSample* Reals(TCplx* P) { return reinterpret_cast<TSample*>(P); }
-inline const TSample* Reals(const TCplx* P) { return reinterpret_cast<const TSample*>(P); }
 
 // X holds bins 0 .. N/2 of the spectrum of N real values; fills X[N/2 + 1 .. N - 1]
 // with the conjugates of X[(N + 1)/2 - 1 .. 1] (X[N - k] = conj X[k]).

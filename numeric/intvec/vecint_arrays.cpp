@@ -3,6 +3,7 @@
 // forms; the array forms add sizing and range checks.
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "numeric/kernels/convert.h"
 #include "numeric/math/sample_conversions.h"
@@ -24,64 +25,38 @@ int CheckedLength(const std::vector<T>& A, int Factor = 1) {
 TSample* SamplesOf(TCplxArray& A, int Index) { return reinterpret_cast<TSample*>(A.data() + Index); }
 const TSample* SamplesOf(const TCplxArray& A, int Index) { return reinterpret_cast<const TSample*>(A.data() + Index); }
 
+// Len values from Src to Dst: a plain copy where the types agree, else the kernels'
+// conversion.
+template <class S, class D>
+void CopyValues(const S* Src, D* Dst, int Len) {
+    if constexpr (std::is_same_v<S, D>)
+        std::memmove(Dst, Src, size_t(Len) * sizeof(D));
+    else
+        kernels::Convert(Src, Dst, Len);
+}
+
+// The stored values Index .. Index + Len - 1 of V, whatever its storage width, into Dst.
+template <class D>
+void CopyStorageTo(const TVecInt& V, D* Dst, int Index, int Len) {
+    if (Len <= 0) return;
+    switch (V.IntPrecision()) {
+        case prInt32: CopyValues(V.PIValues(Index), Dst, Len); break;
+        case prInt16: CopyValues(V.PSValues(Index), Dst, Len); break;
+        case prInt8: CopyValues(V.PBValues(Index), Dst, Len); break;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
 // Raw memory: the conversion rules
 
-void TVecInt::CopyToMemory(uint8_t* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: kernels::Convert(PIValues(Index), Dst, Len); break;
-        case prInt16: kernels::Convert(PSValues(Index), Dst, Len); break;
-        case prInt8: std::memmove(Dst, PBValues(Index), size_t(Len)); break;
-    }
-}
-
-void TVecInt::CopyToMemory(int16_t* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: kernels::Convert(PIValues(Index), Dst, Len); break;
-        case prInt16: std::memmove(Dst, PSValues(Index), size_t(Len) * 2); break;
-        case prInt8: kernels::Convert(PBValues(Index), Dst, Len); break;
-    }
-}
-
-void TVecInt::CopyToMemory(uint16_t* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: kernels::Convert(PIValues(Index), Dst, Len); break;
-        case prInt16: kernels::Convert(PSValues(Index), Dst, Len); break;
-        case prInt8: kernels::Convert(PBValues(Index), Dst, Len); break;
-    }
-}
-
-void TVecInt::CopyToMemory(int32_t* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: std::memmove(Dst, PIValues(Index), size_t(Len) * 4); break;
-        case prInt16: kernels::Convert(PSValues(Index), Dst, Len); break;
-        case prInt8: kernels::Convert(PBValues(Index), Dst, Len); break;
-    }
-}
-
-void TVecInt::CopyToMemory(float* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: kernels::Convert(PIValues(Index), Dst, Len); break;
-        case prInt16: kernels::Convert(PSValues(Index), Dst, Len); break;
-        case prInt8: kernels::Convert(PBValues(Index), Dst, Len); break;
-    }
-}
-
-void TVecInt::CopyToMemory(double* Dst, int Index, int Len) const {
-    if (Len <= 0) return;
-    switch (FIntPrecision) {
-        case prInt32: kernels::Convert(PIValues(Index), Dst, Len); break;
-        case prInt16: kernels::Convert(PSValues(Index), Dst, Len); break;
-        case prInt8: kernels::Convert(PBValues(Index), Dst, Len); break;
-    }
-}
+void TVecInt::CopyToMemory(uint8_t* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
+void TVecInt::CopyToMemory(int16_t* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
+void TVecInt::CopyToMemory(uint16_t* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
+void TVecInt::CopyToMemory(int32_t* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
+void TVecInt::CopyToMemory(float* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
+void TVecInt::CopyToMemory(double* Dst, int Index, int Len) const { CopyStorageTo(*this, Dst, Index, Len); }
 
 void TVecInt::CopyFromMemory(const uint8_t* Src, int Index, int Len) {
     if (Len <= 0) return;

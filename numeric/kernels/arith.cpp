@@ -2,129 +2,21 @@
 
 #include <cmath>
 
-#include "numeric/kernels/wide_loops.h"
+#include "numeric/kernels/detail/element_loops.h"
 
 namespace kernels {
 namespace {
 
 using R = TSample;
-
-// The views of complex storage as interleaved reals.
-inline const R* Reals(const TCplx* p) { return reinterpret_cast<const R*>(p); }
-inline R* Reals(TCplx* p) { return reinterpret_cast<R*>(p); }
-
-// dst[i] := f(a[i], b[i]) over n elements of plain types.
-template <class A, class B, class D, class F>
-Status Binary(const A* a, const B* b, D* dst, int len, F f) {
-    if (AnyNull(a, b, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = f(a[i], b[i]);
-    });
-    return StsNoErr;
-}
-
-// dst[i] := f(src[i]) over n elements of plain types.
-template <class S, class D, class F>
-Status Unary(const S* src, D* dst, int len, F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    });
-    return StsNoErr;
-}
-
-// Complex elements written part by part: f(xr, xi, yr, yi, dr, di) for element i of two
-// complex arrays given as interleaved reals.
-template <class F>
-Status ComplexBinary(const TCplx* a, const TCplx* b, TCplx* dst, int len, F f) {
-    if (AnyNull(a, b, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    const R* x = Reals(a);
-    const R* y = Reals(b);
-    R* d = Reals(dst);
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) {
-            R re, im;
-            f(x[2 * i], x[2 * i + 1], y[2 * i], y[2 * i + 1], re, im);
-            d[2 * i] = re;
-            d[2 * i + 1] = im;
-        }
-    });
-    return StsNoErr;
-}
-
-// Complex array a with real array b: f(ar, ai, b, dr, di).
-template <class F>
-Status ComplexReal(const TCplx* a, const R* b, TCplx* dst, int len, F f) {
-    if (AnyNull(a, b, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    const R* x = Reals(a);
-    R* d = Reals(dst);
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) {
-            R re, im;
-            f(x[2 * i], x[2 * i + 1], b[i], re, im);
-            d[2 * i] = re;
-            d[2 * i + 1] = im;
-        }
-    });
-    return StsNoErr;
-}
-
-// Complex array src with a value: f(sr, si, dr, di).
-template <class F>
-Status ComplexUnary(const TCplx* src, TCplx* dst, int len, F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    const R* x = Reals(src);
-    R* d = Reals(dst);
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) {
-            R re, im;
-            f(x[2 * i], x[2 * i + 1], re, im);
-            d[2 * i] = re;
-            d[2 * i + 1] = im;
-        }
-    });
-    return StsNoErr;
-}
-
-// Real array src written into complex dst: f(s, dr, di).
-template <class F>
-Status RealToComplex(const R* src, TCplx* dst, int len, F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    R* d = Reals(dst);
-    wide::RunWide([&] {
-        for (int i = 0; i < len; ++i) {
-            R re, im;
-            f(src[i], re, im);
-            d[2 * i] = re;
-            d[2 * i + 1] = im;
-        }
-    });
-    return StsNoErr;
-}
+using loops::Map;
+using loops::Map2;
 
 // Complex addition and subtraction work part by part: 2·len reals.
 template <class F>
 Status PartWise(const TCplx* a, const TCplx* b, TCplx* dst, int len, F f) {
     if (AnyNull(a, b, dst)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
-    return Binary(Reals(a), Reals(b), Reals(dst), 2 * len, f);
+    return Map2(Reals(a), Reals(b), Reals(dst), 2 * len, f);
 }
 
 constexpr auto Plus = [](auto x, auto y) { return x + y; };
@@ -143,59 +35,59 @@ constexpr auto CTimes = [](R ar, R ai, R br, R bi, R& re, R& im) {
 
 // ---- Vector with vector -----------------------------------------------------------
 
-Status Add(const double* a, const double* b, double* dst, int len) { return Binary(a, b, dst, len, Plus); }
-Status Add(const float* a, const float* b, float* dst, int len) { return Binary(a, b, dst, len, Plus); }
+Status Add(const double* a, const double* b, double* dst, int len) { return Map2(a, b, dst, len, Plus); }
+Status Add(const float* a, const float* b, float* dst, int len) { return Map2(a, b, dst, len, Plus); }
 Status Add(const TCplx* a, const TCplx* b, TCplx* dst, int len) { return PartWise(a, b, dst, len, Plus); }
 Status Add(const TCplx* a, const R* b, TCplx* dst, int len) {
-    return ComplexReal(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
         re = ar + x;
         im = ai;
     });
 }
 
 Status Sub(const double* a, const double* b, double* dst, int len) {
-    return Binary(b, a, dst, len, Minus);
+    return Map2(b, a, dst, len, Minus);
 }
-Status Sub(const float* a, const float* b, float* dst, int len) { return Binary(b, a, dst, len, Minus); }
+Status Sub(const float* a, const float* b, float* dst, int len) { return Map2(b, a, dst, len, Minus); }
 Status Sub(const TCplx* a, const TCplx* b, TCplx* dst, int len) { return PartWise(b, a, dst, len, Minus); }
 Status Sub(const R* a, const TCplx* b, TCplx* dst, int len) {
-    return ComplexReal(b, a, dst, len, [](R br, R bi, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(b, a, dst, len, [](R br, R bi, R x, R& re, R& im) {
         re = br - x;
         im = bi;
     });
 }
 Status Sub(const TCplx* a, const R* b, TCplx* dst, int len) {
-    return ComplexReal(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
         re = x - ar;
         im = -ai;
     });
 }
 
-Status Mul(const double* a, const double* b, double* dst, int len) { return Binary(a, b, dst, len, Times); }
-Status Mul(const float* a, const float* b, float* dst, int len) { return Binary(a, b, dst, len, Times); }
-Status Mul(const TCplx* a, const TCplx* b, TCplx* dst, int len) { return ComplexBinary(a, b, dst, len, CTimes); }
+Status Mul(const double* a, const double* b, double* dst, int len) { return Map2(a, b, dst, len, Times); }
+Status Mul(const float* a, const float* b, float* dst, int len) { return Map2(a, b, dst, len, Times); }
+Status Mul(const TCplx* a, const TCplx* b, TCplx* dst, int len) { return loops::ComplexMap2(a, b, dst, len, CTimes); }
 Status Mul(const TCplx* a, const R* b, TCplx* dst, int len) {
-    return ComplexReal(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
         re = ar * x;
         im = ai * x;
     });
 }
 
-Status Div(const double* a, const double* b, double* dst, int len) { return Binary(b, a, dst, len, Over); }
-Status Div(const float* a, const float* b, float* dst, int len) { return Binary(b, a, dst, len, Over); }
+Status Div(const double* a, const double* b, double* dst, int len) { return Map2(b, a, dst, len, Over); }
+Status Div(const float* a, const float* b, float* dst, int len) { return Map2(b, a, dst, len, Over); }
 Status Div(const TCplx* a, const TCplx* b, TCplx* dst, int len) {
-    return ComplexBinary(b, a, dst, len, [](R nr, R ni, R dr, R di, R& re, R& im) {
+    return loops::ComplexMap2(b, a, dst, len, [](R nr, R ni, R dr, R di, R& re, R& im) {
         detail::CplxDivide(nr, ni, dr, di, re, im);
     });
 }
 Status Div(const R* a, const TCplx* b, TCplx* dst, int len) {
-    return ComplexReal(b, a, dst, len, [](R br, R bi, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(b, a, dst, len, [](R br, R bi, R x, R& re, R& im) {
         re = br / x;
         im = bi / x;
     });
 }
 Status Div(const TCplx* a, const R* b, TCplx* dst, int len) {
-    return ComplexReal(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
+    return loops::ComplexRealMap2(a, b, dst, len, [](R ar, R ai, R x, R& re, R& im) {
         detail::CplxDivide(x, R(0), ar, ai, re, im);
     });
 }
@@ -203,68 +95,68 @@ Status Div(const TCplx* a, const R* b, TCplx* dst, int len) {
 // ---- Vector with value -------------------------------------------------------------
 
 Status AddC(const double* src, double value, double* dst, int len) {
-    return Unary(src, dst, len, [value](double x) { return x + value; });
+    return Map(src, dst, len, [value](double x) { return x + value; });
 }
 Status AddC(const float* src, float value, float* dst, int len) {
-    return Unary(src, dst, len, [value](float x) { return x + value; });
+    return Map(src, dst, len, [value](float x) { return x + value; });
 }
 Status AddC(const TCplx* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return ComplexUnary(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
         re = sr + vr;
         im = si + vi;
     });
 }
 Status AddC(const TCplx* src, R value, TCplx* dst, int len) {
-    return ComplexUnary(src, dst, len, [value](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [value](R sr, R si, R& re, R& im) {
         re = sr + value;
         im = si;
     });
 }
 Status AddC(const R* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return RealToComplex(src, dst, len, [vr, vi](R s, R& re, R& im) {
+    return loops::RealToComplexMap(src, dst, len, [vr, vi](R s, R& re, R& im) {
         re = s + vr;
         im = vi;
     });
 }
 
 Status SubCRev(const double* src, double value, double* dst, int len) {
-    return Unary(src, dst, len, [value](double x) { return value - x; });
+    return Map(src, dst, len, [value](double x) { return value - x; });
 }
 Status SubCRev(const float* src, float value, float* dst, int len) {
-    return Unary(src, dst, len, [value](float x) { return value - x; });
+    return Map(src, dst, len, [value](float x) { return value - x; });
 }
 Status SubCRev(const TCplx* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return ComplexUnary(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
         re = vr - sr;
         im = vi - si;
     });
 }
 Status SubCRev(const TCplx* src, R value, TCplx* dst, int len) {
-    return ComplexUnary(src, dst, len, [value](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [value](R sr, R si, R& re, R& im) {
         re = value - sr;
         im = -si;
     });
 }
 Status SubCRev(const R* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return RealToComplex(src, dst, len, [vr, vi](R s, R& re, R& im) {
+    return loops::RealToComplexMap(src, dst, len, [vr, vi](R s, R& re, R& im) {
         re = vr - s;
         im = vi;
     });
 }
 
 Status MulC(const double* src, double value, double* dst, int len) {
-    return Unary(src, dst, len, [value](double x) { return x * value; });
+    return Map(src, dst, len, [value](double x) { return x * value; });
 }
 Status MulC(const float* src, float value, float* dst, int len) {
-    return Unary(src, dst, len, [value](float x) { return x * value; });
+    return Map(src, dst, len, [value](float x) { return x * value; });
 }
 Status MulC(const TCplx* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return ComplexUnary(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) { CTimes(sr, si, vr, vi, re, im); });
+    return loops::ComplexMap(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) { CTimes(sr, si, vr, vi, re, im); });
 }
 Status MulC(const TCplx* src, R value, TCplx* dst, int len) {
     if (AnyNull(src, dst)) return StsNullPtrErr;
@@ -273,32 +165,32 @@ Status MulC(const TCplx* src, R value, TCplx* dst, int len) {
 }
 Status MulC(const R* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return RealToComplex(src, dst, len, [vr, vi](R s, R& re, R& im) {
+    return loops::RealToComplexMap(src, dst, len, [vr, vi](R s, R& re, R& im) {
         re = s * vr;
         im = s * vi;
     });
 }
 
 Status DivCRev(const double* src, double value, double* dst, int len) {
-    return Unary(src, dst, len, [value](double x) { return value / x; });
+    return Map(src, dst, len, [value](double x) { return value / x; });
 }
 Status DivCRev(const float* src, float value, float* dst, int len) {
-    return Unary(src, dst, len, [value](float x) { return value / x; });
+    return Map(src, dst, len, [value](float x) { return value / x; });
 }
 Status DivCRev(const TCplx* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return ComplexUnary(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [vr, vi](R sr, R si, R& re, R& im) {
         detail::CplxDivide(vr, vi, sr, si, re, im);
     });
 }
 Status DivCRev(const TCplx* src, R value, TCplx* dst, int len) {
-    return ComplexUnary(src, dst, len, [value](R sr, R si, R& re, R& im) {
+    return loops::ComplexMap(src, dst, len, [value](R sr, R si, R& re, R& im) {
         detail::CplxDivide(value, R(0), sr, si, re, im);
     });
 }
 Status DivCRev(const R* src, TCplx value, TCplx* dst, int len) {
     const R vr = value.Re, vi = value.Im;
-    return RealToComplex(src, dst, len, [vr, vi](R s, R& re, R& im) {
+    return loops::RealToComplexMap(src, dst, len, [vr, vi](R s, R& re, R& im) {
         re = vr / s;
         im = vi / s;
     });
@@ -310,9 +202,9 @@ namespace {
 
 template <class T>
 Status RealThresholdInv(const T* src, T* dst, int len, T level) {
-    if (!(level > 0)) return Unary(src, dst, len, [](T x) { return T(1) / x; });
+    if (!(level > 0)) return Map(src, dst, len, [](T x) { return T(1) / x; });
     const T up = T(1) / level;
-    return Unary(src, dst, len, [level, up](T x) {
+    return Map(src, dst, len, [level, up](T x) {
         const T inv = T(1) / x;
         // |x| < level: the reciprocal of ±level, with the sign of x (0 counts as positive).
         const T floor = x < 0 ? -up : up;

@@ -7,6 +7,7 @@
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
+#include "numeric/kernels/detail/element_loops.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 
 namespace kernels {
@@ -61,11 +62,8 @@ inline TCplx PowRC(R b, const TCplx& e) {
     return ExpOf(b < 0 ? Times(e.Re, e.Im, l) : Scaled(l.re, {e.Re, e.Im}));
 }
 
-template <class F>
-Status Map(int len, F f) {
-    for (int i = 0; i < len; ++i) f(i);
-    return StsNoErr;
-}
+using loops::Each;
+using loops::Each2;
 
 // ---- Integer powers ---------------------------------------------------------------------
 
@@ -132,62 +130,44 @@ Status Pow(const float* src, float exponent, float* dst, int len) {
 // ---- Complex powers --------------------------------------------------------------------------
 
 Status Pow(const TCplx* base, R exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
-    return Map(len, [&](int i) { dst[i] = PowCR(base[i], exponent); });
+    return Each(base, dst, len, [exponent](const TCplx& b, TCplx& d) { d = PowCR(b, exponent); });
 }
 Status Pow(const TCplx* base, TCplx exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
-    return Map(len, [&](int i) { dst[i] = PowCC(base[i], exponent); });
+    return Each(base, dst, len, [exponent](const TCplx& b, TCplx& d) { d = PowCC(b, exponent); });
 }
 Status Pow(const R* base, TCplx exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
-    return Map(len, [&](int i) { dst[i] = PowRC(base[i], exponent); });
+    return Each(base, dst, len, [exponent](R b, TCplx& d) { d = PowRC(b, exponent); });
 }
 Status Pow(TCplx base, const R* exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(exponent, dst, len); s != StsNoErr) return s;
-    if (IsZero(base)) return Map(len, [&](int i) { dst[i] = exponent[i] == 0 ? TCplx(1, 0) : ZeroBase(exponent[i], 0); });
+    if (IsZero(base)) return Each(exponent, dst, len, [](R e, TCplx& d) { d = e == 0 ? TCplx(1, 0) : ZeroBase(e, 0); });
     const C2 l = LnOf(base.Re, base.Im);
-    return Map(len, [&](int i) { dst[i] = exponent[i] == 0 ? TCplx(1, 0) : ExpOf(Scaled(exponent[i], l)); });
+    return Each(exponent, dst, len, [&l](R e, TCplx& d) { d = e == 0 ? TCplx(1, 0) : ExpOf(Scaled(e, l)); });
 }
 Status Pow(TCplx base, const TCplx* exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(exponent, dst, len); s != StsNoErr) return s;
     if (IsZero(base))
-        return Map(len, [&](int i) {
-            const TCplx e = exponent[i];
-            dst[i] = IsZero(e) ? TCplx(1, 0) : ZeroBase(e.Re, e.Im);
-        });
+        return Each(exponent, dst, len, [](const TCplx& e, TCplx& d) { d = IsZero(e) ? TCplx(1, 0) : ZeroBase(e.Re, e.Im); });
     const C2 l = LnOf(base.Re, base.Im);
-    return Map(len, [&](int i) {
-        const TCplx e = exponent[i];
-        dst[i] = IsZero(e) ? TCplx(1, 0) : ExpOf(Times(e.Re, e.Im, l));
-    });
+    return Each(exponent, dst, len,
+                [&l](const TCplx& e, TCplx& d) { d = IsZero(e) ? TCplx(1, 0) : ExpOf(Times(e.Re, e.Im, l)); });
 }
 Status Pow(const TCplx* base, const TCplx* exponent, TCplx* dst, int len) {
-    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return Map(len, [&](int i) { dst[i] = PowCC(base[i], exponent[i]); });
+    return Each2(base, exponent, dst, len, [](const TCplx& b, const TCplx& e, TCplx& d) { d = PowCC(b, e); });
 }
 Status Pow(const TCplx* base, const R* exponent, TCplx* dst, int len) {
-    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return Map(len, [&](int i) { dst[i] = PowCR(base[i], exponent[i]); });
+    return Each2(base, exponent, dst, len, [](const TCplx& b, R e, TCplx& d) { d = PowCR(b, e); });
 }
 Status Pow(const R* base, const TCplx* exponent, TCplx* dst, int len) {
-    if (AnyNull(base, exponent, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    return Map(len, [&](int i) { dst[i] = PowRC(base[i], exponent[i]); });
+    return Each2(base, exponent, dst, len, [](R b, const TCplx& e, TCplx& d) { d = PowRC(b, e); });
 }
 
 Status PowRealLog(const R* base, TCplx exponent, TCplx* dst, int len) {
-    if (const Status s = Checked(base, dst, len); s != StsNoErr) return s;
-    return Map(len, [&](int i) {
-        const R b = base[i];
+    return Each(base, dst, len, [exponent](R b, TCplx& d) {
         if (IsZero(exponent))
-            dst[i] = TCplx(1, 0);
+            d = TCplx(1, 0);
         else if (b == 0)
-            dst[i] = ZeroBase(exponent.Re, exponent.Im);
+            d = ZeroBase(exponent.Re, exponent.Im);
         else
-            dst[i] = ExpOf(Scaled(std::log(double(b)), {exponent.Re, exponent.Im}));
+            d = ExpOf(Scaled(std::log(double(b)), {exponent.Re, exponent.Im}));
     });
 }
 

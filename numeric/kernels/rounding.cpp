@@ -3,23 +3,12 @@
 #include <cmath>
 
 #include "numeric/kernels/detail/vmath_wide.h"
-#include "numeric/kernels/wide_loops.h"
+#include "numeric/kernels/detail/element_loops.h"
 
 namespace kernels {
 namespace {
 
-// dst[i] := f(src[i]), compiled for the widest vector unit.
-template <class T, class F>
-Status MapWide(const T* src, T* dst, int len, F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    });
-    return StsNoErr;
-}
+using loops::Map;
 
 template <class T>
 Status ModfOf(const T* src, T* intPart, T* fracPart, int len) {
@@ -41,45 +30,39 @@ Status ModfOf(const T* src, T* intPart, T* fracPart, int len) {
 
 template <class T>
 Status RemOf(const T* x, const T* y, T* dst, int len) {
-    if (AnyNull(x, y, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) dst[i] = std::fmod(x[i], y[i]);
-    return StsNoErr;
+    return loops::Each2(x, y, dst, len, [](T a, T b, T& d) { d = std::fmod(a, b); });
 }
 
 template <class T>
 Status RemValueOf(const T* x, T y, T* dst, int len) {
-    if (AnyNull(x, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) dst[i] = std::fmod(x[i], y);
-    return StsNoErr;
+    return loops::Each(x, dst, len, [y](T a, T& d) { d = std::fmod(a, y); });
 }
 
 }  // namespace
 
 Status Round(const double* src, double* dst, int len) {
-    return MapWide(src, dst, len, [](double x) { return std::nearbyint(x); });
+    return Map(src, dst, len, [](double x) { return std::nearbyint(x); });
 }
 Status Round(const float* src, float* dst, int len) {
-    return MapWide(src, dst, len, [](float x) { return std::nearbyint(x); });
+    return Map(src, dst, len, [](float x) { return std::nearbyint(x); });
 }
 Status Trunc(const double* src, double* dst, int len) {
-    return MapWide(src, dst, len, [](double x) { return std::trunc(x); });
+    return Map(src, dst, len, [](double x) { return std::trunc(x); });
 }
 Status Trunc(const float* src, float* dst, int len) {
-    return MapWide(src, dst, len, [](float x) { return std::trunc(x); });
+    return Map(src, dst, len, [](float x) { return std::trunc(x); });
 }
 Status Ceil(const double* src, double* dst, int len) {
-    return MapWide(src, dst, len, [](double x) { return std::ceil(x); });
+    return Map(src, dst, len, [](double x) { return std::ceil(x); });
 }
 Status Ceil(const float* src, float* dst, int len) {
-    return MapWide(src, dst, len, [](float x) { return std::ceil(x); });
+    return Map(src, dst, len, [](float x) { return std::ceil(x); });
 }
 Status Floor(const double* src, double* dst, int len) {
-    return MapWide(src, dst, len, [](double x) { return std::floor(x); });
+    return Map(src, dst, len, [](double x) { return std::floor(x); });
 }
 Status Floor(const float* src, float* dst, int len) {
-    return MapWide(src, dst, len, [](float x) { return std::floor(x); });
+    return Map(src, dst, len, [](float x) { return std::floor(x); });
 }
 
 Status Modf(const double* src, double* intPart, double* fracPart, int len) {
@@ -94,10 +77,7 @@ Status Rem(const float* x, float y, float* dst, int len) { return RemValueOf(x, 
 
 Status FixAngle(const double* src, double* dst, int len) { return RemValueOf(src, 6.283185307179586, dst, len); }
 Status FixAngle(const float* src, float* dst, int len) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) dst[i] = static_cast<float>(std::fmod(double(src[i]), 6.283185307179586));
-    return StsNoErr;
+    return loops::Each(src, dst, len, [](float x, float& d) { d = static_cast<float>(std::fmod(double(x), 6.283185307179586)); });
 }
 
 Status Erf(const double* src, double* dst, int len) {

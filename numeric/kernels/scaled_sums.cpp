@@ -10,16 +10,12 @@
 namespace kernels {
 namespace {
 
-// The interleaved values of complex data.
-inline TSample* Reals(TCplx* p) { return reinterpret_cast<TSample*>(p); }
-inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
-
-// y[i·incy] += alpha·x[i] for real samples: DAXPY in the double build, a loop otherwise.
-void RealAxpy(TSample alpha, const TSample* x, TSample* y, int incy, int len) {
-#ifndef WAVEMIRE_SINGLE
+// y[i·incy] += alpha·x[i]: DAXPY in double precision, a loop in single precision.
+inline void RealAxpy(double alpha, const double* x, double* y, int incy, int len) {
     const int one = 1;
     daxpy_(&len, &alpha, x, &one, y, &incy);
-#else
+}
+inline void RealAxpy(float alpha, const float* x, float* y, int incy, int len) {
     wide::RunWide([&] {
         if (incy == 1) {
 #pragma GCC ivdep
@@ -28,7 +24,25 @@ void RealAxpy(TSample alpha, const TSample* x, TSample* y, int incy, int len) {
             for (int i = 0; i < len; ++i) y[i * incy] += alpha * x[i];
         }
     });
-#endif
+}
+
+// y[i] += (ar + i·ai)·x[i] over len interleaved elements: ZAXPY in double precision, a
+// loop in single precision.
+inline void ComplexAxpy(double ar, double ai, const double* x, double* y, int len) {
+    const int one = 1;
+    const std::complex<double> a(ar, ai);
+    zaxpy_(&len, &a, reinterpret_cast<const std::complex<double>*>(x), &one, reinterpret_cast<std::complex<double>*>(y),
+           &one);
+}
+inline void ComplexAxpy(float ar, float ai, const float* x, float* y, int len) {
+    wide::RunWide([&] {
+#pragma GCC ivdep
+        for (int i = 0; i < len; ++i) {
+            const float xr = x[2 * i], xi = x[2 * i + 1];
+            y[2 * i] += ar * xr - ai * xi;
+            y[2 * i + 1] += ar * xi + ai * xr;
+        }
+    });
 }
 
 }  // namespace
@@ -40,8 +54,7 @@ Status Axpy(double alpha, const double* x, double* y, int len) {
     if (AnyNull(x, y)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
     if (len == 0 || alpha == 0) return StsNoErr;
-    const int one = 1;
-    daxpy_(&len, &alpha, x, &one, y, &one);
+    RealAxpy(alpha, x, y, 1, len);
     return StsNoErr;
 }
 
@@ -49,10 +62,7 @@ Status Axpy(float alpha, const float* x, float* y, int len) {
     if (AnyNull(x, y)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
     if (len == 0 || alpha == 0) return StsNoErr;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) y[i] += alpha * x[i];
-    });
+    RealAxpy(alpha, x, y, 1, len);
     return StsNoErr;
 }
 
@@ -60,22 +70,7 @@ Status Axpy(const TCplx& alpha, const TCplx* x, TCplx* y, int len) {
     if (AnyNull(x, y)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
     if (len == 0 || (std::fabs(alpha.Re) + std::fabs(alpha.Im)) == 0) return StsNoErr;
-#ifndef WAVEMIRE_SINGLE
-    const int one = 1;
-    const std::complex<double> a(alpha.Re, alpha.Im);
-    zaxpy_(&len, &a, reinterpret_cast<const std::complex<double>*>(x), &one,
-           reinterpret_cast<std::complex<double>*>(y), &one);
-#else
-    const TSample ar = alpha.Re, ai = alpha.Im;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) {
-            const TSample xr = x[i].Re, xi = x[i].Im;
-            y[i].Re += ar * xr - ai * xi;
-            y[i].Im += ar * xi + ai * xr;
-        }
-    });
-#endif
+    ComplexAxpy(alpha.Re, alpha.Im, Reals(x), Reals(y), len);
     return StsNoErr;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/kernels/wide_loops.h"
+#include "numeric/kernels/detail/element_loops.h"
 
 namespace kernels {
 namespace {
@@ -12,12 +12,7 @@ using R = TSample;
 inline R SignOf(R x) { return x > 0 ? R(1) : (x < 0 ? R(-1) : (x == 0 ? R(0) : x)); }
 inline R SignOf(const TCplx& z) { return z.Re == 0 ? SignOf(z.Im) : SignOf(z.Re); }
 
-template <class S, class D, class F>
-Status Each(const S* src, D* dst, int len, F f) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    for (int i = 0; i < len; ++i) f(src[i], dst[i]);
-    return StsNoErr;
-}
+using loops::Each;
 
 template <class T, class Match>
 Status ReplaceWhere(T* srcDst, int len, const T& value, Match match) {
@@ -46,12 +41,7 @@ inline TCplx ToMagnitude(const TCplx& z, R magnitude, R level) {
 // ---- Signum ---------------------------------------------------------------------------------
 
 Status Signum(const R* src, R* dst, int len) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = SignOf(src[i]);
-    });
-    return StsNoErr;
+    return loops::Map(src, dst, len, [](R x) { return SignOf(x); });
 }
 Status Signum(const TCplx* src, TCplx* dst, int len) {
     return Each(src, dst, len, [](const TCplx& z, TCplx& d) { d = TCplx(SignOf(z), 0); });
@@ -64,12 +54,7 @@ Status Signum(const R* src, TCplx* dst, int len) {
 }
 
 Status MulBySignum(const R* src, R* srcDst, int len) {
-    if (const Status s = Checked(src, srcDst, len); s != StsNoErr) return s;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) srcDst[i] = srcDst[i] * SignOf(src[i]);
-    });
-    return StsNoErr;
+    return loops::Map2(src, srcDst, srcDst, len, [](R x, R d) { return d * SignOf(x); });
 }
 Status MulBySignum(const TCplx* src, TCplx* srcDst, int len) {
     return Each(src, srcDst, len, [](const TCplx& z, TCplx& d) {
@@ -117,20 +102,10 @@ Status ReplaceNear(TCplx* srcDst, int len, TCplx search, R tol, TCplx value) {
 // ---- Clipping -------------------------------------------------------------------------------
 
 Status ClipBelow(const R* src, R* dst, int len, R level) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = src[i] < level ? level : src[i];
-    });
-    return StsNoErr;
+    return loops::Map(src, dst, len, [level](R x) { return x < level ? level : x; });
 }
 Status ClipAbove(const R* src, R* dst, int len, R level) {
-    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = src[i] > level ? level : src[i];
-    });
-    return StsNoErr;
+    return loops::Map(src, dst, len, [level](R x) { return x > level ? level : x; });
 }
 Status ClipAbsAbove(const R* src, R* dst, int len, R level) {
     return Each(src, dst, len, [=](R x, R& d) { d = std::fabs(x) > level ? (x < 0 ? -level : level) : x; });

@@ -267,9 +267,6 @@ double SumMagnitudes(int n, const Re& re, const Im& im) {
 template <class T>
 inline constexpr bool WideValues = std::is_same_v<RealOf<T>, double>;
 
-// The values of complex data as interleaved reals.
-inline const TSample* Reals(const TCplx* p) { return reinterpret_cast<const TSample*>(p); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -616,28 +613,31 @@ Status DotProd(const TCplx* a, const TCplx* b, int len, TCplx* dp) {
     return StsNoErr;
 }
 
-Status DotProdConj(const TCplx* conjugated, const TCplx* b, int len, TCplx* dp) {
-    if (AnyNull(conjugated, b, dp)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-#ifndef WAVEMIRE_SINGLE
-    if (len == 0) {
-        *dp = TCplx(0, 0);
-        return StsNoErr;
-    }
-    const int one = 1;
-    const std::complex<double> r = zdotc_(&len, reinterpret_cast<const std::complex<double>*>(conjugated), &one,
-                                          reinterpret_cast<const std::complex<double>*>(b), &one);
-    *dp = TCplx(r.real(), r.imag());
-#else
-    const TCplx* c = conjugated;
+namespace {
+
+// The sum of conj(c[k])·b[k] over len interleaved elements: BLAS in double precision,
+// double lanes over single-precision values.
+inline void ConjugatedDot(const double* c, const double* b, int len, TCplx* dp) {
+    std::complex<double> r(0, 0);
+    if (len > 0) cblas_zdotc_sub(len, c, 1, b, 1, &r);
+    *dp = TCplx(static_cast<TSample>(r.real()), static_cast<TSample>(r.imag()));
+}
+inline void ConjugatedDot(const float* c, const float* b, int len, TCplx* dp) {
     wide::RunWide([&] {
         double re, im;
         LaneSum2(
-            len, [&](int i) { return double(c[i].Re) * b[i].Re + double(c[i].Im) * b[i].Im; },
-            [&](int i) { return double(c[i].Re) * b[i].Im - double(c[i].Im) * b[i].Re; }, re, im);
+            len, [&](int i) { return double(c[2 * i]) * b[2 * i] + double(c[2 * i + 1]) * b[2 * i + 1]; },
+            [&](int i) { return double(c[2 * i]) * b[2 * i + 1] - double(c[2 * i + 1]) * b[2 * i]; }, re, im);
         *dp = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
     });
-#endif
+}
+
+}  // namespace
+
+Status DotProdConj(const TCplx* conjugated, const TCplx* b, int len, TCplx* dp) {
+    if (AnyNull(conjugated, b, dp)) return StsNullPtrErr;
+    if (len < 0) return StsSizeErr;
+    ConjugatedDot(Reals(conjugated), Reals(b), len, dp);
     return StsNoErr;
 }
 

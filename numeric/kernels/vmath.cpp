@@ -5,28 +5,14 @@
 #include <limits>
 
 #include "numeric/kernels/detail/vmath_wide.h"
-#include "numeric/kernels/wide_loops.h"
+#include "numeric/kernels/detail/element_loops.h"
 
 namespace kernels {
 namespace {
 
 using R = TSample;
 
-inline const R* Reals(const TCplx* p) { return reinterpret_cast<const R*>(p); }
-inline R* Reals(TCplx* p) { return reinterpret_cast<R*>(p); }
-
-// dst[i] := f(src[i]), compiled for the widest vector unit.
-template <class T, class F>
-Status Map(const T* src, T* dst, int len, F f) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    if (len == 0) return StsNoErr;
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) dst[i] = f(src[i]);
-    });
-    return StsNoErr;
-}
+using loops::Map;
 
 // ---- Magnitude of complex elements ----------------------------------------------------
 
@@ -57,19 +43,10 @@ inline bool PlainMagnitudeSafe(T s) {
 Status Sqr(const double* src, double* dst, int len) { return Map(src, dst, len, [](double x) { return x * x; }); }
 Status Sqr(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return x * x; }); }
 Status Sqr(const TCplx* src, TCplx* dst, int len) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    const R* s = Reals(src);
-    R* d = Reals(dst);
-    wide::RunWide([&] {
-#pragma GCC ivdep
-        for (int i = 0; i < len; ++i) {
-            const R x = s[2 * i], y = s[2 * i + 1];
-            d[2 * i] = x * x - y * y;
-            d[2 * i + 1] = x * y + y * x;
-        }
+    return loops::ComplexMap(src, dst, len, [](R x, R y, R& re, R& im) {
+        re = x * x - y * y;
+        im = x * y + y * x;
     });
-    return StsNoErr;
 }
 
 // The square root instruction is exact: a vector loop (the kernels are built without
@@ -81,13 +58,10 @@ Status Sqrt(const float* src, float* dst, int len) {
     return Map(src, dst, len, [](float x) { return std::sqrt(x); });
 }
 Status Sqrt(const TCplx* src, TCplx* dst, int len) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) {
-        const std::complex<R> r = std::sqrt(std::complex<R>(src[i].Re, src[i].Im));
-        dst[i] = TCplx(r.real(), r.imag());
-    }
-    return StsNoErr;
+    return loops::Each(src, dst, len, [](const TCplx& z, TCplx& d) {
+        const std::complex<R> r = std::sqrt(std::complex<R>(z.Re, z.Im));
+        d = TCplx(r.real(), r.imag());
+    });
 }
 
 Status Cbrt(const double* src, double* dst, int len) {
@@ -106,13 +80,9 @@ Status Ln(const float* src, float* dst, int len) {
     return MapLibrary(src, dst, len, wide_math::Log, [](float x) { return std::log(x); });
 }
 Status Ln(const TCplx* src, TCplx* dst, int len) {
-    if (AnyNull(src, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) {
-        const R x = src[i].Re, y = src[i].Im;
-        dst[i] = TCplx(std::log(MagnitudeOf(x, y)), std::atan2(y, x));
-    }
-    return StsNoErr;
+    return loops::Each(src, dst, len, [](const TCplx& z, TCplx& d) {
+        d = TCplx(std::log(MagnitudeOf(z.Re, z.Im)), std::atan2(z.Im, z.Re));
+    });
 }
 
 Status Log10(const double* src, double* dst, int len) {
@@ -213,13 +183,7 @@ Status CartToPolar(const TCplx* src, R* magnitude, R* phase, int len) {
 }
 
 Status PolarToCart(const R* amplitude, const R* phase, TCplx* dst, int len) {
-    if (AnyNull(amplitude, phase, dst)) return StsNullPtrErr;
-    if (len < 0) return StsSizeErr;
-    for (int i = 0; i < len; ++i) {
-        const R a = amplitude[i], p = phase[i];
-        dst[i] = TCplx(a * std::cos(p), a * std::sin(p));
-    }
-    return StsNoErr;
+    return loops::Each2(amplitude, phase, dst, len, [](R a, R p, TCplx& d) { d = TCplx(a * std::cos(p), a * std::sin(p)); });
 }
 
 }  // namespace kernels

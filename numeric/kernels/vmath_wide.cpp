@@ -112,7 +112,6 @@ __attribute__((target("avx2"))) void MapS2(const float* a, const float* b, float
     }
 }
 
-#ifndef WAVEMIRE_SINGLE
 // Four complex elements: the parts are split into x and y lanes, then recombined.
 __attribute__((target("avx2"))) void CplxExpD(const double* src, double* dst, int len) {
     for (int i = 0; i < len; i += 4) {
@@ -133,7 +132,6 @@ __attribute__((target("avx2"))) void CplxExpD(const double* src, double* dst, in
     }
 }
 
-#else
 __attribute__((target("avx2"))) void CplxExpS(const float* src, float* dst, int len) {
     for (int i = 0; i < len; i += 8) {
         const int n = len - i < 8 ? len - i : 8;
@@ -153,7 +151,6 @@ __attribute__((target("avx2"))) void CplxExpS(const float* src, float* dst, int 
     }
 }
 
-#endif
 
 }  // namespace
 
@@ -205,15 +202,8 @@ bool Pow(const float* a, float b, float* dst, int len) {
     return Available() && (MapS2<_ZGVdN8vv_powf>(a, nullptr, b, dst, len), true);
 }
 
-bool CplxExp(const TSample* src, TSample* dst, int len) {
-    if (!Available()) return false;
-#ifdef WAVEMIRE_SINGLE
-    CplxExpS(src, dst, len);
-#else
-    CplxExpD(src, dst, len);
-#endif
-    return true;
-}
+bool CplxExp(const double* src, double* dst, int len) { return Available() && (CplxExpD(src, dst, len), true); }
+bool CplxExp(const float* src, float* dst, int len) { return Available() && (CplxExpS(src, dst, len), true); }
 
 }  // namespace kernels::wide_math
 
@@ -230,7 +220,8 @@ bool Log10(const double*, double*, int) { return false; }
 bool Log10(const float*, float*, int) { return false; }
 bool Cbrt(const double*, double*, int) { return false; }
 bool Cbrt(const float*, float*, int) { return false; }
-bool CplxExp(const TSample*, TSample*, int) { return false; }
+bool CplxExp(const double*, double*, int) { return false; }
+bool CplxExp(const float*, float*, int) { return false; }
 #define WAVEMIRE_WIDE_NONE(Name)                               \
     bool Name(const double*, double*, int) { return false; } \
     bool Name(const float*, float*, int) { return false; }

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int DefaultPrecision = TPrecisionTraits::Single ? 7 : 15;
+constexpr int DefaultPrecision = TPrecisionTraits::TextDigits;
 // The most significant digits any conversion produces.
 constexpr int MaxDigits = 18;
 

@@ -11,14 +11,14 @@
 #include "platform/codepage.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
+#include "numeric/core/precision_traits.h"
 
 namespace {
 
 using kernels::Int24;
 
-constexpr bool SingleBuild = std::is_same_v<TSample, float>;
-// The format that holds TSample as it stands.
-constexpr TPrecision NativePrecision = SingleBuild ? prSingle : prDouble;
+constexpr bool SingleBuild = TPrecisionTraits::Single;
+constexpr TPrecision NativePrecision = TPrecisionTraits::SamplePrecision;
 
 // Values converted per step through the stack buffers below.
 constexpr int ChunkValues = 2048;

@@ -131,9 +131,7 @@ int CeilPowerOfTwo(int N);
 int FloorPowerOfTwo(int N);
 inline void Swap(int& A, int& B) { const int t = A; A = B; B = t; }
 inline void Swap(double& A, double& B) { const double t = A; A = B; B = t; }
-#ifdef WAVEMIRE_SINGLE
 inline void Swap(float& A, float& B) { const float t = A; A = B; B = t; }
-#endif
 
 // Special values, by the bits of a double.
 bool IsNan(double X);

@@ -6,6 +6,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/kernels/convert.h"
 #include "numeric/vector/vec.h"
+#include "numeric/core/precision_traits.h"
 
 namespace lapack_data_detail {
 
@@ -33,21 +34,11 @@ void ReleaseScratch(TVec*& Holder) noexcept {
 
 namespace {
 
-void Widen(const TSample* Src, double* Dst, int n) {
-#ifdef WAVEMIRE_SINGLE
-    kernels::Convert(Src, Dst, n);
-#else
-    std::memcpy(Dst, Src, size_t(n) * sizeof(double));
-#endif
-}
-
-void Narrow(const double* Src, TSample* Dst, int n) {
-#ifdef WAVEMIRE_SINGLE
-    kernels::Convert(Src, Dst, n);
-#else
-    std::memcpy(Dst, Src, size_t(n) * sizeof(double));
-#endif
-}
+// Samples to the doubles LAPACK works on and back: a copy in the double build.
+inline void Widen(const float* Src, double* Dst, int n) { kernels::Convert(Src, Dst, n); }
+inline void Widen(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
+inline void Narrow(const double* Src, float* Dst, int n) { kernels::Convert(Src, Dst, n); }
+inline void Narrow(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
 
 }  // namespace
 
@@ -74,12 +65,13 @@ TLapackArray<E>::TLapackArray(const TKorvane& X, bool Load) : FCount(X.Length())
     if constexpr (!ComplexElement) {
         if (complexData) RaiseKorvaneError("TLapackArray: complex values as a real array");
     }
-#ifndef WAVEMIRE_SINGLE
-    if (complexData == ComplexElement) {
-        FData = reinterpret_cast<E*>(X.Values());
-        return;
+    // The double build works on the object's own values where the kinds agree.
+    if constexpr (!TPrecisionTraits::Single) {
+        if (complexData == ComplexElement) {
+            FData = reinterpret_cast<E*>(X.Values());
+            return;
+        }
     }
-#endif
     FData = static_cast<E*>(lapack_data_detail::TakeScratch(FHolder, size_t(FCount), sizeof(E)));
     if (Load) LoadLapackValues(X, FData);
 }

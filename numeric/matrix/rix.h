@@ -803,6 +803,8 @@ protected:
     int32_t* PoolIntegerBlock() const override;
     // Becoming complex halves Cols, becoming real doubles it; the storage is kept.
     void ComplexChanged() override;
+    // Transp (Conjugate false) and Adjung (true) in place (rix_reorder.cpp).
+    TRix& TransposeSelf(bool Conjugate);
 
     // ---- fields ----
     std::string FRixError;

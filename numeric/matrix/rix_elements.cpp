@@ -189,48 +189,22 @@ void TRix::Adopt(void* AArray, int ACapacity, int ARows, int ACols, bool IsCompl
     const int64_t samples = IsComplex ? 2 * length : length;
     if (samples > ACapacity) throw EKorvaneInvalidArgument("TRix.Adopt: ACapacity too small");
     if (samples > 0 && AArray == nullptr) throw EKorvaneInvalidArgument("TRix.Adopt: AArray = nil");
-    SetFullRange();
-    SetActualSize(0);
-    FComplex = IsComplex;
+    AdoptStorage(AArray, static_cast<int>(length), IsComplex);
     FRows = ARows;
     FCols = ACols;
     FLeadingCols = ACols;
     FQuadratic = ARows == ACols;
-    fLength = static_cast<int>(length);
-    ValuesPointer = AArray;
-    SData = static_cast<TSample*>(AArray);
-    CData = static_cast<TCplx*>(AArray);
-    FDataOffset = 0;
-    FCDataOffset = 0;
-    UpdateValuePointers();
-    // The full state behind the array is empty: a return to full range, a reset or the
-    // destructor leaves Self empty and never touches the array.
-    SActualSize = 0;
-    SLength = 0;
-    SComplex = false;
-    SOffset = 0;
-    COffset = 0;
-    SValuesPointer = nullptr;
+    // No saved shape either: a return to full range gives an empty matrix.
     SRows = 0;
     SCols = 0;
-    fIsSubRange = true;
 }
 
 void TRix::Disown() {
-    ValuesPointer = nullptr;
-    SData = nullptr;
-    CData = nullptr;
-    fActualSize = 0;
-    FDataOffset = 0;
-    FCDataOffset = 0;
-    FComplex = false;
-    fLength = 0;
+    DisownStorage();
     FRows = 0;
     FCols = 0;
     FLeadingCols = 0;
     FQuadratic = true;
-    UpdateValuePointers();
-    fIsSubRange = false;
 }
 
 void TRix::Disown(void*& AArray, int& ARows, int& ACols, bool& IsComplex) {

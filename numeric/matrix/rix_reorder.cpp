@@ -103,10 +103,13 @@ TRix& TRix::Rotate90(const TRix& Rix) {
 // ---------------------------------------------------------------------------------
 // Transposition
 
-TRix& TRix::Transp() {
+TRix& TRix::TransposeSelf(bool Conjugate) {
     if (fLength == 0) return *this;
+    const bool conjugate = Conjugate && FComplex;
     if (FRows == FCols) {
-        if (FComplex)
+        if (conjugate)
+            kernels::AdjungateSquareMatrix(CValues1D(), FCols, FRows);
+        else if (FComplex)
             kernels::TransposeSquareMatrix(CValues1D(), FCols, FRows);
         else
             kernels::TransposeSquareMatrix(Values1D(), FCols, FRows);
@@ -117,6 +120,7 @@ TRix& TRix::Transp() {
         std::swap(FRows, FCols);
         FLeadingCols = FCols;
         FQuadratic = FRows == FCols;
+        if (conjugate) kernels::Conj(CValues1D(), fLength);
         DoSetSize();
         return *this;
     }
@@ -124,8 +128,11 @@ TRix& TRix::Transp() {
     CreateIt(copy);
     TFreeItGuard guard(copy);
     copy->Copy(*this);
-    return Transp(*copy);
+    return Conjugate ? Adjung(*copy) : Transp(*copy);
 }
+
+TRix& TRix::Transp() { return TransposeSelf(false); }
+TRix& TRix::Adjung() { return TransposeSelf(true); }
 
 TRix& TRix::Adjung(const TRix& X) {
     if (&X == this) RaiseKorvaneError("X = Self");
@@ -137,30 +144,6 @@ TRix& TRix::Adjung(const TRix& X) {
     else
         kernels::TransposeMatrix(X.Values1D(), X.Cols(), Values1D(), FCols, X.Rows(), X.Cols());
     return *this;
-}
-
-TRix& TRix::Adjung() {
-    if (fLength == 0) return *this;
-    if (FRows == FCols) {
-        if (FComplex)
-            kernels::AdjungateSquareMatrix(CValues1D(), FCols, FRows);
-        else
-            kernels::TransposeSquareMatrix(Values1D(), FCols, FRows);
-        return *this;
-    }
-    if (FRows == 1 || FCols == 1) {
-        std::swap(FRows, FCols);
-        FLeadingCols = FCols;
-        FQuadratic = FRows == FCols;
-        if (FComplex) kernels::Conj(CValues1D(), fLength);
-        DoSetSize();
-        return *this;
-    }
-    TRix* copy = nullptr;
-    CreateIt(copy);
-    TFreeItGuard guard(copy);
-    copy->Copy(*this);
-    return Adjung(*copy);
 }
 
 // ---------------------------------------------------------------------------------

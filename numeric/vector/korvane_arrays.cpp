@@ -8,6 +8,7 @@
 #include "numeric/kernels/convert.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/math/sample_conversions.h"
+#include "numeric/core/precision_traits.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ template <class Int>
 void ConvertOut(const TSample* src, Int* dst, int count, TRounding Rounding) {
     if (count <= 0) return;
     const TIntRounding mode = Rounding == rnTrunc ? TIntRounding::Trunc : TIntRounding::Round;
-    if constexpr (std::is_same_v<TSample, double> && !std::is_same_v<Int, int32_t>)
+    if constexpr (!TPrecisionTraits::Single && !std::is_same_v<Int, int32_t>)
         kernels::ConvertViaSingle(src, dst, count, mode);
     else
         kernels::Convert(src, dst, count, mode);

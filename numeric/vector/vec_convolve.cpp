@@ -117,11 +117,11 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
         LoadComplex(A, a, P);
         LoadComplex(B, b, P);
         transform_frame::Run(DescIndex, P, 0, {cefInplace, cefUseScale}, Prefix, [&](kernels::FftDescriptor* d) {
-            status = kernels::FftComputeForward(d, transform_frame::Reals(a));
-            if (status == 0) status = kernels::FftComputeForward(d, transform_frame::Reals(b));
+            status = kernels::FftComputeForward(d, Reals(a));
+            if (status == 0) status = kernels::FftComputeForward(d, Reals(b));
             if (status != 0) return 0;
             kernels::Mul(a, static_cast<const TCplx*>(b), a, P);
-            status = kernels::FftComputeBackward(d, transform_frame::Reals(a));
+            status = kernels::FftComputeBackward(d, Reals(a));
             return 0;
         });
         if (status == 0) kernels::Copy(a + First, static_cast<TCplx*>(Dst), Count);

@@ -16,18 +16,7 @@ void TVec::Reset() {
 
 void TVec::Clear() { Size(0, false); }
 
-void TVec::Disown() {
-    ValuesPointer = nullptr;
-    SData = nullptr;
-    CData = nullptr;
-    fActualSize = 0;
-    FDataOffset = 0;
-    FCDataOffset = 0;
-    fLength = 0;
-    FComplex = false;
-    UpdateValuePointers();
-    fIsSubRange = false;
-}
+void TVec::Disown() { DisownStorage(); }
 
 TVec* TVec::CreateFromCache() {
     TVec* v = nullptr;

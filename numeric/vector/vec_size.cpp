@@ -80,25 +80,7 @@ TVec& TVec::Resize(int Len, bool ZeroIt) {
 
 void TVec::Adopt(void* AArray, int ALength, bool IsComplex) {
     if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
-    SetFullRange();
-    SetActualSize(0);
-    FComplex = IsComplex;
-    fLength = ALength;
-    ValuesPointer = AArray;
-    SData = static_cast<TSample*>(AArray);
-    CData = static_cast<TCplx*>(AArray);
-    FDataOffset = 0;
-    FCDataOffset = 0;
-    UpdateValuePointers();
-    // The full state behind the adopted memory is empty: a return to full range, a
-    // reset or the destructor leaves Self empty and never touches the memory.
-    SActualSize = 0;
-    SLength = 0;
-    SComplex = false;
-    SOffset = 0;
-    COffset = 0;
-    SValuesPointer = nullptr;
-    fIsSubRange = true;
+    AdoptStorage(AArray, ALength, IsComplex);
 }
 
 void TVec::Disown(void*& AArray, int& ALength, bool& IsComplex) {

@@ -10,34 +10,16 @@
 
 #include "numeric/vector/vec.h"
 #include "numeric/core/precision_traits.h"
+#include "tests/support/element_table.h"
 #include "tests/support/oracle_table.h"
 
 namespace arith_test {
 
-// One row: n elements, real values or (re, im) pairs.
-struct TRow {
-    int Count = 0;
-    bool Complex = false;
-    std::vector<double> Values;
-    TCplx At(int i) const {
-        return Complex ? TCplx(static_cast<TSample>(Values[2 * i]), static_cast<TSample>(Values[2 * i + 1]))
-                       : TCplx(static_cast<TSample>(Values[i]), 0);
-    }
-};
+using TRow = TElementRow;
 
 // Rows by "name kind", e.g. "Add rc", "input ra", "Sqrt c".
 inline const std::map<std::string, TRow>& Table() {
-    static const std::map<std::string, TRow> table = [] {
-        std::map<std::string, TRow> t;
-        for (const OracleRow& r : ReadOracleTable("arith_reference.txt")) {
-            TRow row;
-            row.Count = static_cast<int>(r.values.at(0));
-            row.Values.assign(r.values.begin() + 1, r.values.end());
-            row.Complex = static_cast<int>(row.Values.size()) == 2 * row.Count && row.Count > 0;
-            t[r.words.at(0) + " " + r.words.at(1)] = row;
-        }
-        return t;
-    }();
+    static const std::map<std::string, TRow> table = ReadElementTable("arith_reference.txt");
     return table;
 }
 
@@ -58,11 +40,6 @@ inline void FillValues(TKorvane& Self, const TRow& Row) {
 inline void Fill(TVec& Vec, const TRow& Row) {
     Vec.Size(Row.Count, Row.Complex);
     FillValues(Vec, Row);
-}
-
-// Element i of an object as a complex number ((x, 0) for real data).
-inline TCplx ElementOf(const TKorvane& Obj, int i) {
-    return Obj.Complex() ? Obj.CValues()[i] : TCplx(Obj.Values()[i], 0);
 }
 
 // Got[Offset + i] against the row's element i, for every element of the row; the kind

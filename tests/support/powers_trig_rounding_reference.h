@@ -13,36 +13,17 @@
 
 #include "numeric/core/precision_traits.h"
 #include "numeric/vector/vec.h"
+#include "tests/support/element_table.h"
+#include "tests/support/four_forms.h"
 #include "tests/support/oracle_table.h"
 
 namespace powers_trig_rounding {
 
-// One row: n elements, real values or (re, im) pairs.
-struct TRef {
-    int Count = 0;
-    bool Complex = false;
-    std::vector<double> Values;
-    TCplx At(int i) const {
-        return Complex ? TCplx(static_cast<TSample>(Values[2 * i]), static_cast<TSample>(Values[2 * i + 1]))
-                       : TCplx(static_cast<TSample>(Values[i]), 0);
-    }
-    double Re(int i) const { return Complex ? Values[2 * i] : Values[i]; }
-    double Im(int i) const { return Complex ? Values[2 * i + 1] : 0; }
-};
+using TRef = TElementRow;
 
 // Rows by "name kind", e.g. "Sin c", "input r", "PowerVec rc".
 inline const TRef& Ref(const std::string& key) {
-    static const std::map<std::string, TRef> table = [] {
-        std::map<std::string, TRef> t;
-        for (const OracleRow& r : ReadOracleTable("powers_trig_rounding_reference.txt")) {
-            TRef row;
-            row.Count = static_cast<int>(r.values.at(0));
-            row.Values.assign(r.values.begin() + 1, r.values.end());
-            row.Complex = static_cast<int>(row.Values.size()) == 2 * row.Count && row.Count > 0;
-            t[r.words.at(0) + " " + r.words.at(1)] = row;
-        }
-        return t;
-    }();
+    static const std::map<std::string, TRef> table = ReadElementTable("powers_trig_rounding_reference.txt");
     const auto it = table.find(key);
     if (it == table.end()) throw std::runtime_error("no reference row " + key);
     return it->second;
@@ -51,19 +32,11 @@ inline const TRef& Ref(const std::string& key) {
 // Vec := the row (real or complex as the row is), with Before and After pad elements of
 // value Pad around it.
 inline void Fill(TVec& Vec, const TRef& Row, int Before = 0, int After = 0, TSample Pad = 9) {
-    Vec.Size(Before + Row.Count + After, Row.Complex);
-    for (int i = 0; i < Vec.Length(); ++i) {
-        const bool inside = i >= Before && i < Before + Row.Count;
-        const TCplx z = inside ? Row.At(i - Before) : TCplx(Pad, 0);
-        if (Row.Complex)
-            Vec.CValues()[i] = z;
-        else
-            Vec.Values()[i] = z.Re;
-    }
+    FillPadded(Vec, Row, Before, After, Pad);
 }
 
 // Element i of an object as a complex number ((x, 0) for real data).
-inline TCplx At(const TKorvane& Obj, int i) { return Obj.Complex() ? Obj.CValues()[i] : TCplx(Obj.Values()[i], 0); }
+inline TCplx At(const TKorvane& Obj, int i) { return ElementOf(Obj, i); }
 
 // got against the expected (re, im): part by part where a part is not finite (as a
 // sample), else |got − expected| within Tolerance·|expected|.
@@ -87,15 +60,6 @@ inline void ExpectRef(const TKorvane& Got, const TRef& Expected, int Offset, con
                                          : OracleClose(g.Re, Expected.Re(i), Tolerance);
         EXPECT_TRUE(ok) << What << " element " << i << ": got (" << g.Re << ", " << g.Im << "), expected ("
                         << Expected.Re(i) << ", " << Expected.Im(i) << ")";
-    }
-}
-
-// The pad elements of Vec (those outside [Before, Length − After)) still hold Pad.
-inline void ExpectPads(const TKorvane& Vec, int Before, int After, const std::string& What, TSample Pad = 9) {
-    for (int i = 0; i < Vec.Length(); ++i) {
-        if (i < Before || i >= Vec.Length() - After) {
-            EXPECT_TRUE(At(Vec, i) == TCplx(Pad, 0)) << What << ": pad " << i;
-        }
     }
 }
 

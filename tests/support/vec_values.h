@@ -20,6 +20,20 @@ inline void SetStored(TKorvane& v, const std::vector<double>& values) {
     for (size_t i = 0; i < values.size(); ++i) v.Values()[i] = static_cast<TSample>(values[i]);
 }
 
+// v := the values, real or complex as the list is.
+inline TVec& Set(TVec& v, std::initializer_list<TSample> values) {
+    v.Size(static_cast<int>(values.size()), false);
+    int i = 0;
+    for (TSample x : values) v.Values()[i++] = x;
+    return v;
+}
+inline TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
+    v.Size(static_cast<int>(values.size()), true);
+    int i = 0;
+    for (const TCplx& z : values) v.CValues()[i++] = z;
+    return v;
+}
+
 inline void SetVector(TVec& v, const std::vector<double>& values, bool complex = false) {
     v.Size(static_cast<int>(complex ? values.size() / 2 : values.size()), complex);
     SetStored(v, values);

@@ -28,7 +28,8 @@ bool Log10(const float* src, float* dst, int len);
 bool Cbrt(const double* src, double* dst, int len);
 bool Cbrt(const float* src, float* dst, int len);
 // Complex exponential of len interleaved (re, im) pairs: e^x·cos y, e^x·sin y.
-bool CplxExp(const TSample* src, TSample* dst, int len);
+bool CplxExp(const double* src, double* dst, int len);
+bool CplxExp(const float* src, float* dst, int len);
 
 // One-argument functions of the C library, element by element.
 #define WAVEMIRE_WIDE_DECLARE(Name)                  \

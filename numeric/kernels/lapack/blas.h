@@ -75,17 +75,10 @@ void zcopy_(const int* n, const std::complex<double>* x, const int* incx, std::c
 void daxpy_(const int* n, const double* alpha, const double* x, const int* incx, double* y, const int* incy);
 void zaxpy_(const int* n, const std::complex<double>* alpha, const std::complex<double>* x, const int* incx,
             std::complex<double>* y, const int* incy);
-// A COMPLEX*16 function: gfortran (and the BLAS builds that follow its convention)
-// returns the value in registers, as a C++ function returning std::complex<double>
-// (clang would warn that the type is not a C type; its layout and return are C's).
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#endif
-std::complex<double> zdotc_(const int* n, const std::complex<double>* x, const int* incx,
-                            const std::complex<double>* y, const int* incy);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+// The conjugated dot product sum conj(x[i])·y[i] written into *dotc. The Fortran
+// function returns a COMPLEX*16 value, which C++ can receive only where the platform's
+// calling convention happens to agree; this form of the same routine, part of the C
+// interface that the BLAS libraries export beside the Fortran one, returns nothing.
+void cblas_zdotc_sub(int n, const void* x, int incx, const void* y, int incy, void* dotc);
 
 }  // extern "C"

@@ -275,7 +275,7 @@ TEST(VectorStream, SingleBuildRefusesDoubleValuesBeforeWriting) {
     v.SetIt({1, 2});
     v.SetPrecision(prDouble);
     TMemoryStream out;
-    if (TPrecisionTraits::Single) {
+    if constexpr (TPrecisionTraits::Single) {
         ExpectRaises<EKorvaneInvalidArgument>([&] { v.SaveToStream(out); }, "Korvane is in single precision!");
         EXPECT_EQ(out.Size(), 0) << "nothing of the header or caption is written";
     } else {
@@ -350,7 +350,7 @@ TEST(MatrixStream, DoubleValuesOnlyFromTheDoubleBuild) {
     m.SetTriangleForm(tfLower);
     m.SetPrecision(prDouble);
     TMemoryStream out;
-    if (TPrecisionTraits::Single) {
+    if constexpr (TPrecisionTraits::Single) {
         ExpectRaises<EKorvaneInvalidArgument>([&] { m.SaveToStream(out); }, "Korvane is in single precision!");
         EXPECT_EQ(out.Size(), 0);
     } else {
@@ -458,7 +458,7 @@ TEST(DoubleBuildFiles, LoadInBothBuilds) {
     EXPECT_EQ(m(1, 1), TSample(-7));
     EXPECT_EQ(m.Caption(), "R");
 
-    if (!TPrecisionTraits::Single) {
+    if constexpr (!TPrecisionTraits::Single) {
         // The double build writes these files byte for byte.
         list[0]->SetPrecision(prDouble);
         list[1]->SetPrecision(prDouble);

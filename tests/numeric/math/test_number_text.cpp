@@ -51,7 +51,7 @@ TEST(GeneralFormat, FixedAndScientificForms) {
         {0.015625, 0, 18, "0.015625"},
     };
     for (const auto& c : cases) EXPECT_EQ(SampleToStr(S(c.x), c.digits, c.precision), c.text) << c.x;
-    if (!TPrecisionTraits::Single) {
+    if constexpr (!TPrecisionTraits::Single) {
         const Case doubles[] = {
             {0.1, 0, 15, "0.1"},
             {2.0 / 3, 0, 15, "0.666666666666667"},

@@ -12,16 +12,11 @@
 #include "numeric/math/polynomials.h"
 #include "numeric/vector/vec.h"
 #include "platform/exceptions.h"
+#include "tests/support/vec_values.h"
 
 namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
-
-void SetReal(TVec& v, std::initializer_list<double> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (double x : values) v.Values()[i++] = static_cast<TSample>(x);
-}
 
 }  // namespace
 
@@ -91,8 +86,8 @@ TEST(Polynomials, DeconvolutionAgreesWithScipy) {
     }
     // B shorter than A: no quotient.
     TVec b, a, q, r;
-    SetReal(b, {1, 2});
-    SetReal(a, {1, 0, 1});
+    Set(b, {1, 2});
+    Set(a, {1, 0, 1});
     Deconv(b, a, q, r);
     ASSERT_EQ(q.Length(), 1);
     EXPECT_EQ(q.Values()[0], 0);
@@ -132,7 +127,7 @@ TEST(Polynomials, EvaluationAgreesWithNumpy) {
     coeff.Size(2, true);
     coeff.CValues()[0] = TCplx(0, 1);
     coeff.CValues()[1] = TCplx(2, 0);
-    SetReal(x, {3});
+    Set(x, {3});
     PolyEval(x, coeff, res);
     ASSERT_TRUE(res.Complex());
     EXPECT_EQ(res.CValues()[0], TCplx(2, 3));
@@ -187,7 +182,7 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     PolyCoeff(roots, coeff);
     ASSERT_EQ(coeff.Length(), 1);
     EXPECT_EQ(coeff.Values()[0], 1);
-    SetReal(coeff, {3});
+    Set(coeff, {3});
     PolyRoots(roots, coeff);
     EXPECT_EQ(roots.Length(), 0);
     coeff.Size(0);
@@ -206,8 +201,8 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     coeff.SetVal(COne);
     ExpectRaises<EKorvaneException>([&] { PolyRoots(roots, coeff); }, kernels::MissingCoreMessage());
 
-    SetReal(b, {1, 3, 2});
-    SetReal(a, {0, 1});
+    Set(b, {1, 3, 2});
+    Set(a, {0, 1});
     ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A[0]=0 !");
     a.Size(2, true);
     a.SetZero();

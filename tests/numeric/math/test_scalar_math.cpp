@@ -262,7 +262,7 @@ TEST(Rounding, RemainderAngleSignAndLimit) {
     EXPECT_EQ(Rem(static_cast<TSample>(7.5), 2), static_cast<TSample>(1.5));
     EXPECT_TRUE(std::isnan(Rem(1, 0)));
 
-    if (!TPrecisionTraits::Single) {
+    if constexpr (!TPrecisionTraits::Single) {
         // The double pi lies just below the true pi, so +-pi stay as they are.
         EXPECT_EQ(FixAngle(Pi), Pi);
         EXPECT_EQ(FixAngle(-Pi), -Pi);

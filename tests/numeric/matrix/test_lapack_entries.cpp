@@ -534,7 +534,8 @@ TEST(BlasBindings, ProductAxpyAndConjugatedDot) {
     const int three = 3, inc = 1;
     const auto* x = reinterpret_cast<const std::complex<double>*>(DotX);
     const auto* y = reinterpret_cast<const std::complex<double>*>(DotY);
-    const std::complex<double> dot = zdotc_(&three, x, &inc, y, &inc);
+    std::complex<double> dot;
+    cblas_zdotc_sub(three, x, inc, y, inc, &dot);
     EXPECT_NEAR(dot.real(), DotConjXY[0], Tol * 20);
     EXPECT_NEAR(dot.imag(), DotConjXY[1], Tol * 20);
 

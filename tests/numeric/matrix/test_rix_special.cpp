@@ -16,6 +16,7 @@
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
 #include "tests/support/special_matrices_reference.h"
+#include "tests/support/vec_values.h"
 
 namespace {
 
@@ -66,18 +67,6 @@ void SetRix(TRix& m, CRows rows) {
             return ::testing::AssertionFailure() << "element " << i << ": (" << m.CValues()[i].Re << ", "
                                                  << m.CValues()[i].Im << ")";
     return ::testing::AssertionSuccess();
-}
-
-void SetVec(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()), false);
-    int i = 0;
-    for (const TSample x : values) v.Values()[i++] = x;
-}
-
-void SetVec(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& x : values) v.CValues()[i++] = x;
 }
 
 void SetIndexes(TVecInt& v, std::initializer_list<int32_t> values, TIntPrecision precision = prInt32) {
@@ -178,11 +167,11 @@ TEST(RixSpecial, PatternsOfTheSmallCases) {
     EXPECT_TRUE(RixIs(m.Kac(3), {{0, 3, 0, 0}, {1, 0, 2, 0}, {0, 2, 0, 1}, {0, 0, 3, 0}}));
     EXPECT_TRUE(RixIs(m.Kac(0), {{0}}));
     TVec a, b;
-    SetVec(a, {1, 2});
-    SetVec(b, {TCplx(0, 1)});
+    Set(a, {1, 2});
+    Set(b, {TCplx(0, 1)});
     EXPECT_TRUE(RixIs(m.Kron(a, b), CRows{{TCplx(0, 1)}, {TCplx(0, 2)}}));
-    SetVec(a, {1, 2, 3});
-    SetVec(b, {4, 5});
+    Set(a, {1, 2, 3});
+    Set(b, {4, 5});
     EXPECT_TRUE(RixIs(m.Toeplitz(a, b), {{1, 2, 3}, {4, 1, 2}, {5, 4, 1}}));
     EXPECT_TRUE(RixIs(m.Hankel(a), {{1, 2, 3}, {2, 3, 0}, {3, 0, 0}}));
     m.Pascl(4);
@@ -200,18 +189,18 @@ TEST(RixSpecial, PatternsOfTheSmallCases) {
 TEST(RixSpecial, DiagWritesOneDiagonalAndNothingElse) {
     TRix m;
     TVec v;
-    SetVec(v, {7, 8});
+    Set(v, {7, 8});
     SetRix(m, {{1, 2, 3}, {4, 5, 6}, {9, 10, 11}});
     EXPECT_TRUE(RixIs(m.Diag(v, -1), {{1, 2, 3}, {7, 5, 6}, {9, 8, 11}}));
     EXPECT_TRUE(RixIs(m.Diag(v, 1), {{1, 7, 3}, {7, 5, 8}, {9, 8, 11}}));
-    SetVec(v, {-1, -2, -3});
+    Set(v, {-1, -2, -3});
     EXPECT_TRUE(RixIs(m.Diag(v, 0), {{-1, 7, 3}, {7, -2, 8}, {9, 8, -3}}));
     // A wide matrix takes a diagonal as long as its rows; a tall one as long as its columns.
     SetRix(m, {{0, 0, 0, 0}, {0, 0, 0, 0}});
-    SetVec(v, {1, 2});
+    Set(v, {1, 2});
     EXPECT_TRUE(RixIs(m.Diag(v, 2), {{0, 0, 1, 0}, {0, 0, 0, 2}}));
     SetRix(m, CRows{{CZero, CZero}, {CZero, CZero}, {CZero, CZero}});
-    SetVec(v, {TCplx(1, 2), TCplx(3, -4)});
+    Set(v, {TCplx(1, 2), TCplx(3, -4)});
     EXPECT_TRUE(RixIs(m.Diag(v, -1), CRows{{CZero, CZero}, {TCplx(1, 2), CZero}, {CZero, TCplx(3, -4)}}));
 }
 
@@ -219,8 +208,8 @@ TEST(RixSpecial, RefusedArguments) {
     TRix m;
     TVec v, c, empty;
     m.Size(3, 3);
-    SetVec(v, {1, 2});
-    SetVec(c, {TCplx(1, 1)});
+    Set(v, {1, 2});
+    Set(c, {TCplx(1, 1)});
     const std::vector<std::pair<std::function<void()>, std::string>> cases = {
         {[&] { m.Diag(empty, 0); }, "Vec.Length = 0"},
         {[&] { m.Diag(v, 2); }, "(((n + k) > fCols) or (n > fRows))"},
@@ -242,7 +231,7 @@ TEST(RixSpecial, RefusedArguments) {
     ExpectRaises<EKorvaneException>([&] { wide.Diag(v, 0); }, "(((n + k) > fCols) or (n > fRows))");
     ExpectRaises<EKorvaneException>([&] { wide.Diag(v, -1); }, "(((n - k) > fRows) or (n > fCols))");
     wide.Diag(empty, 5);
-    SetVec(v, {7});
+    Set(v, {7});
     EXPECT_TRUE(RixIs(wide.Diag(v, 0), CRows{{TCplx(7, 0)}}));
 }
 

@@ -15,33 +15,13 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/arith_test_support.h"
+#include "tests/support/four_forms.h"
 
 using namespace arith_test;
 
 namespace {
 
 constexpr TSample Pad = 9;
-
-// Vec := Pad × Before, the row, Pad × After (real or complex as the row is).
-void FillPadded(TVec& Vec, const TRow& Row, int Before, int After) {
-    Vec.Size(Before + Row.Count + After, Row.Complex);
-    for (int i = 0; i < Vec.Length(); ++i) {
-        const bool inside = i >= Before && i < Before + Row.Count;
-        const TCplx z = inside ? Row.At(i - Before) : TCplx(Pad, 0);
-        if (Row.Complex)
-            Vec.CValues()[i] = z;
-        else
-            Vec.Values()[i] = z.Re;
-    }
-}
-
-void ExpectPads(const TVec& Vec, int Before, int After, const std::string& What) {
-    for (int i = 0; i < Vec.Length(); ++i) {
-        if (i < Before || i >= Vec.Length() - After) {
-            EXPECT_TRUE(ElementOf(Vec, i) == TCplx(Pad, 0)) << What << ": pad " << i << " changed";
-        }
-    }
-}
 
 const TRow& Input(char Kind, char Which) { return Row(std::string("input ") + Kind + Which); }
 

@@ -19,6 +19,7 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/arith_test_support.h"
+#include "tests/support/four_forms.h"
 
 using namespace arith_test;
 
@@ -27,20 +28,11 @@ namespace {
 constexpr TSample Pad = 9;
 
 struct TMember {
-    std::string Name;
+    TFourForms Forms;
     std::string RealRow;  // the kind of the member's real row: "r", or "e" for the exponentials
-    std::function<void(TKorvane&)> InPlace;
-    std::function<void(TKorvane&, int, int)> Range;
-    std::function<void(TKorvane&, const TKorvane&)> From;
-    std::function<void(TKorvane&, const TKorvane&, int, int, int)> FromRange;
 };
 
-#define MEMBER(Name, Kind)                                                                                  \
-    TMember {                                                                                               \
-        #Name, Kind, [](TKorvane& s) { s.Name(); }, [](TKorvane& s, int i, int n) { s.Name(i, n); },        \
-            [](TKorvane& s, const TKorvane& x) { s.Name(x); },                                              \
-            [](TKorvane& s, const TKorvane& x, int xi, int i, int n) { s.Name(x, xi, i, n); }               \
-    }
+#define MEMBER(Name, Kind) TMember{FOUR_FORMS(Name), Kind}
 
 const std::vector<TMember>& Members() {
     static const std::vector<TMember> members = {
@@ -49,26 +41,6 @@ const std::vector<TMember>& Members() {
         MEMBER(Exp10, "e"), MEMBER(Inv, "r"),   MEMBER(InvSqrt, "r"), MEMBER(InvCbrt, "r"),
     };
     return members;
-}
-
-void FillPadded(TVec& Vec, const TRow& Row, int Before, int After) {
-    Vec.Size(Before + Row.Count + After, Row.Complex);
-    for (int i = 0; i < Vec.Length(); ++i) {
-        const bool inside = i >= Before && i < Before + Row.Count;
-        const TCplx z = inside ? Row.At(i - Before) : TCplx(Pad, 0);
-        if (Row.Complex)
-            Vec.CValues()[i] = z;
-        else
-            Vec.Values()[i] = z.Re;
-    }
-}
-
-void ExpectPadsKept(const TVec& Vec, int Before, int After, const std::string& What) {
-    for (int i = 0; i < Vec.Length(); ++i) {
-        if (i < Before || i >= Vec.Length() - After) {
-            EXPECT_TRUE(ElementOf(Vec, i) == TCplx(Pad, 0)) << What << ": pad " << i;
-        }
-    }
 }
 
 }  // namespace
@@ -81,30 +53,13 @@ TEST(ElementwiseOracle, EveryMemberInItsFourFormsOnRealAndComplexData) {
     for (const TMember& m : Members()) {
         for (const std::string& kind : {m.RealRow, std::string("c")}) {
             const TRow& input = Row("input math_" + kind);
-            const TRow& expected = Row(m.Name + " " + kind);
-            const std::string what = m.Name + " " + kind;
-            const int n = input.Count;
-            TVec x, self, padded;
+            const TRow& expected = Row(m.Forms.Name + " " + kind);
+            const std::string what = m.Forms.Name + " " + kind;
+            TVec x;
             Fill(x, input);
-
-            self.Size(2, !input.Complex);
-            m.From(self, x);
-            ExpectMatches(self, expected, 0, what + " (X)");
-
-            Fill(self, input);
-            m.InPlace(self);
-            ExpectMatches(self, expected, 0, what + " ()");
-
-            FillPadded(self, input, 1, 1);
-            m.Range(self, 1, n);
-            ExpectMatches(self, expected, 1, what + " (Index, Len)");
-            ExpectPadsKept(self, 1, 1, what + " (Index, Len)");
-
-            FillPadded(padded, input, 2, 0);
-            FillPadded(self, input, 1, 0);
-            m.FromRange(self, padded, 2, 1, -1);  // Len -1: to the end of Self
-            ExpectMatches(self, expected, 1, what + " (X, XIndex, Index, -1)");
-            EXPECT_TRUE(ElementOf(self, 0) == TCplx(Pad, 0)) << what;
+            RunFourForms(m.Forms, x, what, [&](const TKorvane& got, int offset, const std::string& form) {
+                ExpectMatches(got, expected, offset, form);
+            });
         }
     }
     EXPECT_EQ(Controller().Pool(0).Vec->CacheUsed(), poolInUse) << "temporaries not returned";
@@ -303,7 +258,8 @@ TEST(ElementwiseValues, PolarToCart) {
 // Checks
 
 TEST(ElementwiseChecks, MessagesOfEveryMember) {
-    for (const TMember& m : Members()) {
+    for (const TMember& member : Members()) {
+        const TFourForms& m = member.Forms;
         SCOPED_TRACE(m.Name);
         TVec self, real, cplx, shortVec;
         self.Size(5);

@@ -15,24 +15,11 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/powers_trig_rounding_reference.h"
+#include "tests/support/vec_values.h"
 
 using namespace powers_trig_rounding;
 
 namespace {
-
-TVec& Set(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-    return v;
-}
-
-TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-    return v;
-}
 
 // The first n elements of a row.
 void FillFirst(TVec& v, const TRef& row, int n) {

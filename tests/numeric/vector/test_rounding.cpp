@@ -15,24 +15,11 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/powers_trig_rounding_reference.h"
+#include "tests/support/vec_values.h"
 
 using namespace powers_trig_rounding;
 
 namespace {
-
-TVec& Set(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-    return v;
-}
-
-TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-    return v;
-}
 
 // The same values as complex pairs: element k = (values[2k], values[2k + 1]) (the row
 // must have an even count).
@@ -40,21 +27,6 @@ void FillPairs(TVec& v, const TRef& row) {
     v.Size(row.Count / 2, true);
     for (int i = 0; i < row.Count; ++i) v.Values()[i] = static_cast<TSample>(row.Values[i]);
 }
-
-struct TMember {
-    std::string Name;
-    std::function<void(TKorvane&)> InPlace;
-    std::function<void(TKorvane&, int, int)> Range;
-    std::function<void(TKorvane&, const TKorvane&)> From;
-    std::function<void(TKorvane&, const TKorvane&, int, int, int)> FromRange;
-};
-
-#define MEMBER(Name)                                                                                  \
-    TMember {                                                                                         \
-        #Name, [](TKorvane& s) { s.Name(); }, [](TKorvane& s, int i, int n) { s.Name(i, n); },        \
-            [](TKorvane& s, const TKorvane& x) { s.Name(x); },                                        \
-            [](TKorvane& s, const TKorvane& x, int xi, int i, int n) { s.Name(x, xi, i, n); }         \
-    }
 
 // Every stored value of Got (both parts of complex data) against the real row.
 void ExpectParts(const TKorvane& Got, const TRef& Expected, int Offset, const std::string& What) {
@@ -65,35 +37,19 @@ void ExpectParts(const TKorvane& Got, const TRef& Expected, int Offset, const st
             << Expected.Values[i];
 }
 
-void RunFourForms(const TMember& m, const std::string& inputKey, const std::string& expectedKey, bool Complex) {
+void RunOnParts(const TFourForms& m, const std::string& inputKey, const std::string& expectedKey, bool Complex) {
     const TRef& input = Ref(inputKey);
     const TRef& expected = Ref(expectedKey);
-    const std::string what = m.Name + (Complex ? " complex" : " real");
-    TVec x, self, padded;
+    TVec x;
     if (Complex)
         FillPairs(x, input);
     else
         Fill(x, input);
-    const int n = x.Length();
-    m.From(self, x);
-    EXPECT_EQ(self.Complex(), Complex);
-    ExpectParts(self, expected, 0, what + " (X)");
-    self.Copy(x);
-    m.InPlace(self);
-    ExpectParts(self, expected, 0, what + " ()");
-    self.Size(n + 2, Complex);
-    self.SetVal(TSample(9));
-    self.Copy(x, 0, 1, n);
-    m.Range(self, 1, n);
-    ExpectParts(self, expected, 1, what + " (Index, Len)");
-    ExpectPads(self, 1, 1, what);
-    padded.Size(n + 2, Complex);
-    padded.Copy(x, 0, 2, n);
-    self.Size(n + 1, Complex);
-    self.SetVal(TSample(9));
-    m.FromRange(self, padded, 2, 1, -1);
-    ExpectParts(self, expected, 1, what + " (X, XIndex, Index, Len)");
-    ExpectPads(self, 1, 0, what);
+    RunFourForms(m, x, m.Name + (Complex ? " complex" : " real"),
+                 [&](const TKorvane& got, int offset, const std::string& form) {
+                     EXPECT_EQ(got.Complex(), Complex) << form;
+                     ExpectParts(got, expected, offset, form);
+                 });
 }
 
 }  // namespace
@@ -103,10 +59,11 @@ void RunFourForms(const TMember& m, const std::string& inputKey, const std::stri
 
 TEST(RoundingOracle, EveryPartOfRealAndComplexData) {
     const int poolInUse = Controller().Pool(0).Vec->CacheUsed();
-    const TMember members[] = {MEMBER(Round), MEMBER(Trunc), MEMBER(Ceil), MEMBER(Floor), MEMBER(Frac)};
-    for (const TMember& m : members) {
-        RunFourForms(m, "input rd", m.Name + " r", false);
-        RunFourForms(m, "input rd", m.Name + " r", true);
+    const TFourForms members[] = {FOUR_FORMS(Round), FOUR_FORMS(Trunc), FOUR_FORMS(Ceil), FOUR_FORMS(Floor),
+                                  FOUR_FORMS(Frac)};
+    for (const TFourForms& m : members) {
+        RunOnParts(m, "input rd", m.Name + " r", false);
+        RunOnParts(m, "input rd", m.Name + " r", true);
     }
     EXPECT_EQ(Controller().Pool(0).Vec->CacheUsed(), poolInUse) << "temporaries not returned";
 }
@@ -195,9 +152,9 @@ TEST(RoundingValues, TruncAndFrac) {
 // Error functions, angles, remainders
 
 TEST(SpecialOracle, ErrorFunctionsInTheirFourForms) {
-    const TMember members[] = {MEMBER(Erf), MEMBER(Erfc), MEMBER(ErfInv), MEMBER(FixAngle)};
+    const TFourForms members[] = {FOUR_FORMS(Erf), FOUR_FORMS(Erfc), FOUR_FORMS(ErfInv), FOUR_FORMS(FixAngle)};
     const char* inputs[] = {"input ef", "input ef", "input ei", "input fa"};
-    for (int k = 0; k < 4; ++k) RunFourForms(members[k], inputs[k], members[k].Name + " r", false);
+    for (int k = 0; k < 4; ++k) RunOnParts(members[k], inputs[k], members[k].Name + " r", false);
 }
 
 TEST(SpecialOracle, Remainders) {

@@ -12,6 +12,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/stats_test_support.h"
+#include "tests/support/vec_values.h"
 
 using namespace stats_test;
 
@@ -50,12 +51,6 @@ void ExpectPads(const TVec& Vec, int Before, int After, const std::string& What)
         const TCplx z = Vec.Complex() ? Vec.CValues()[i] : TCplx(Vec.Values()[i], 0);
         EXPECT_TRUE(z.Re == Pad && z.Im == 0) << What << ": pad " << i << " changed";
     }
-}
-
-void SetReal(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()), false);
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
 }
 
 }  // namespace
@@ -226,8 +221,8 @@ TEST_F(ScaledSums, ZeroScaleLeavesSelfAlone) {
         }
     }
     // (0, 1) with real operands keeps Self real and unchanged; a complex (0, 1) adds i·Vec.
-    SetReal(S, {1, 2});
-    SetReal(V, {3, 4});
+    Set(S, {1, 2});
+    Set(V, {3, 4});
     S.AddScaled(V, TSample(0), TSample(1));
     EXPECT_FALSE(S.Complex());
     EXPECT_EQ(S.Values()[0], 1);
@@ -251,7 +246,7 @@ TEST_F(ScaledSums, UnitScaleIsAddAndKindsFollowTheOperands) {
     S.Size(2, true);
     S.CValues()[0] = TCplx(1, 5);
     S.CValues()[1] = TCplx(2, 6);
-    SetReal(V, {3, 4});
+    Set(V, {3, 4});
     S.AddScaled(V, TSample(2));
     EXPECT_EQ(S.CValues()[0], TCplx(7, 5));
     EXPECT_EQ(S.CValues()[1], TCplx(10, 6));
@@ -265,8 +260,8 @@ TEST_F(ScaledSums, UnitScaleIsAddAndKindsFollowTheOperands) {
     V.Size(0, true);
     S.AddScaled(V, TSample(3));
     EXPECT_TRUE(S.Complex());
-    SetReal(S, {1, 2, 3});
-    SetReal(V, {10, 20, 30});
+    Set(S, {1, 2, 3});
+    Set(V, {10, 20, 30});
     S.AddScaled(V, TCplx(1, 0), 1, 0, 2);
     ASSERT_TRUE(S.Complex());
     EXPECT_EQ(S.CValues()[0], TCplx(21, 0));
@@ -275,12 +270,12 @@ TEST_F(ScaledSums, UnitScaleIsAddAndKindsFollowTheOperands) {
 }
 
 TEST_F(ScaledSums, NormalizeSmallCasesAndAliasing) {
-    SetReal(S, {5, 7, 9});
+    Set(S, {5, 7, 9});
     S.Normalize(TSample(5), TSample(2));
     EXPECT_EQ(S.Values()[0], 0);
     EXPECT_EQ(S.Values()[1], 1);
     EXPECT_EQ(S.Values()[2], 2);
-    SetReal(S, {5, 7, 9});
+    Set(S, {5, 7, 9});
     S.Normalize(S, TSample(5), TSample(2));
     EXPECT_EQ(S.Values()[2], 2);
     S.Size(0, true);

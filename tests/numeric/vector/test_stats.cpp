@@ -16,6 +16,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/stats_test_support.h"
+#include "tests/support/vec_values.h"
 
 using namespace stats_test;
 
@@ -29,18 +30,6 @@ protected:
         B.SetConditionCheck(true);
     }
 };
-
-void SetReal(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()), false);
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-}
-
-void SetCplx(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-}
 
 }  // namespace
 
@@ -291,14 +280,14 @@ TEST_F(Stats, EmptyInputGivesTheEmptyValues) {
         }
     }
     // An empty range of a filled vector; one value has no sample deviation.
-    SetReal(A, {5, 1, 9});
+    Set(A, {5, 1, 9});
     EXPECT_EQ(A.Sum(1, 0), 0);
     EXPECT_EQ(A.Product(2, 0), 1);
     EXPECT_EQ(A.Mean(3, 0), 0);
     EXPECT_TRUE(std::isnan(A.Max(1, 0)) && std::isnan(A.NormL2(0, 0)) && std::isnan(A.RMS(3, 0)));
     EXPECT_TRUE(std::isnan(A.Median(1, 0)) && std::isnan(A.DotProd(A, 0, 0, 0)));
     EXPECT_TRUE(std::isnan(A.StdDev(1, 1)) && std::isnan(A.StdDev(TSample(5), 0, 1)));
-    SetReal(B, {4});
+    Set(B, {4});
     B.ZScore();
     EXPECT_TRUE(std::isnan(B.Values()[0]));
 }
@@ -306,7 +295,7 @@ TEST_F(Stats, EmptyInputGivesTheEmptyValues) {
 // ---- Ranges, blocks, ties, NaN and the phase order ----------------------------------------
 
 TEST_F(Stats, RangesCountIndexesFromElementZero) {
-    SetReal(A, {5, 1, 9, 2, 7});
+    Set(A, {5, 1, 9, 2, 7});
     TSample v;
     int i;
     A.Max(v, i, 2, 3);
@@ -327,22 +316,22 @@ TEST_F(Stats, RangesCountIndexesFromElementZero) {
     EXPECT_EQ(A.Median(1, 4), 4.5);
     EXPECT_EQ(A.NormC(0, 2), 5);
     EXPECT_EQ(A.StdDev(TSample(2), 1, 3), 5);  // (1, 9, 2) about 2: √((1 + 49 + 0) / 2)
-    SetReal(B, {1, 2, 3});
+    Set(B, {1, 2, 3});
     EXPECT_EQ(A.DotProd(B, 0, 2, 3), 9 + 4 + 21);
     // Running sums from a range of another vector into a range of Self.
-    SetReal(B, {5, 6});
-    SetReal(A, {0, 0, 0, 0});
+    Set(B, {5, 6});
+    Set(A, {0, 0, 0, 0});
     A.CumSum(B, 0, 1, 2);
     EXPECT_EQ(A.Values()[0], 0);
     EXPECT_EQ(A.Values()[1], 5);
     EXPECT_EQ(A.Values()[2], 11);
     EXPECT_EQ(A.Values()[3], 0);
     // Difference norms over the common length, relative to Self's own norm.
-    SetReal(A, {1, 2, 3});
-    SetReal(B, {1, 2});
+    Set(A, {1, 2, 3});
+    Set(B, {1, 2});
     EXPECT_EQ(A.NormL2(B, false), 0);
     EXPECT_EQ(A.NormL2(B, true), 0);
-    SetReal(B, {4, 6});
+    Set(B, {4, 6});
     EXPECT_EQ(A.NormL1(B, 0, 1, 2, false), 2 + 3);  // (2, 3) against (4, 6)
     EXPECT_EQ(A.NormL1(B, 0, 1, 2, true), 1);
 }
@@ -353,24 +342,24 @@ TEST_F(Stats, BlockedSumsAndSmallCases) {
         A.SetVal(1);
         EXPECT_EQ(A.Sum(), n) << n;
     }
-    SetReal(A, {2, 3, 4});
+    Set(A, {2, 3, 4});
     EXPECT_EQ(A.Product(), 24);
-    SetReal(A, {2, 3});
+    Set(A, {2, 3});
     TCplx p;
     A.Product(p);
     EXPECT_EQ(p, TCplx(6, 0));
-    SetReal(A, {3, -4});
+    Set(A, {3, -4});
     EXPECT_EQ(A.NormL1(), 7);
     EXPECT_EQ(A.NormL2(), 5);
     EXPECT_EQ(A.NormC(), 4);
     EXPECT_EQ(A.RMS(), std::sqrt(TSample(12.5)));
-    SetCplx(A, {TCplx(3, 4)});
+    Set(A, {TCplx(3, 4)});
     EXPECT_EQ(A.NormL2(), 5);
     EXPECT_EQ(A.NormC(), 5);
 }
 
 TEST_F(Stats, ExtremesWithNaNAndTies) {
-    SetReal(A, {1, NaN, 3, NaN});
+    Set(A, {1, NaN, 3, NaN});
     TSample v;
     int i;
     A.Max(v, i);
@@ -426,12 +415,12 @@ TEST_F(Stats, NormsBeyondTheRangeOfTheSquares) {
     for (const TSample unit : {std::sqrt(std::numeric_limits<TSample>::max()) * 4,
                                std::sqrt(std::numeric_limits<TSample>::min()) / 8}) {
         SCOPED_TRACE(unit);
-        SetReal(A, {3 * unit, -4 * unit});
+        Set(A, {3 * unit, -4 * unit});
         ExpectScalar(A.NormL2(), 5 * unit, "NormL2");
         ExpectScalar(A.RMS(), 5 * unit / std::sqrt(2.0), "RMS");
-        SetReal(B, {0, 0});
+        Set(B, {0, 0});
         ExpectScalar(A.NormL2(B, false), 5 * unit, "NormL2 of the difference");
-        SetCplx(A, {TCplx(3 * unit, 4 * unit), TCplx(0, unit)});
+        Set(A, {TCplx(3 * unit, 4 * unit), TCplx(0, unit)});
         ExpectScalar(A.NormC(), 5 * unit, "complex NormC");
         ExpectScalar(A.NormL1(), 6 * unit, "complex NormL1");
         ExpectScalar(A.NormL2(), std::sqrt(26.0) * unit, "complex NormL2");
@@ -439,7 +428,7 @@ TEST_F(Stats, NormsBeyondTheRangeOfTheSquares) {
 }
 
 TEST_F(Stats, ComplexExtremesFollowMagnitudeThenPhase) {
-    SetCplx(A, {TCplx(1, 0), TCplx(0, 1), TCplx(-1, 0)});
+    Set(A, {TCplx(1, 0), TCplx(0, 1), TCplx(-1, 0)});
     TCplx z;
     EXPECT_EQ(A.Maxc(z, 0, 3), 2);
     EXPECT_EQ(z, TCplx(-1, 0));
@@ -452,14 +441,14 @@ TEST_F(Stats, ComplexExtremesFollowMagnitudeThenPhase) {
 }
 
 TEST_F(Stats, FindNaNInfinitiesAndValues) {
-    SetReal(A, {1, NaN, NaN});
+    Set(A, {1, NaN, NaN});
     EXPECT_EQ(A.Find(NaN), 1);
-    SetReal(A, {1, INF});
+    Set(A, {1, INF});
     EXPECT_EQ(A.Find(-INF), 1);
-    SetReal(A, {NaN, INF, 1, 2, 2});
+    Set(A, {NaN, INF, 1, 2, 2});
     EXPECT_EQ(A.Find(TSample(2)), 3);
     EXPECT_EQ(A.Find(TSample(5)), -1);
-    SetCplx(A, {TCplx(1, NaN), TCplx(-INF, 2), TCplx(2, 0), TCplx(2, 1)});
+    Set(A, {TCplx(1, NaN), TCplx(-INF, 2), TCplx(2, 0), TCplx(2, 1)});
     EXPECT_EQ(A.Find(TCplx(NaN, 0)), 0);
     EXPECT_EQ(A.Find(TCplx(3, INF)), 1);
     EXPECT_EQ(A.Find(TCplx(2, 1)), 3);
@@ -468,11 +457,11 @@ TEST_F(Stats, FindNaNInfinitiesAndValues) {
 }
 
 TEST_F(Stats, FirstAndLast) {
-    SetReal(A, {4, 5, 6});
+    Set(A, {4, 5, 6});
     EXPECT_EQ(A.First(), 4);
     EXPECT_EQ(A.Last(), 6);
     EXPECT_EQ(A.Lastc(), TCplx(6, 0));
-    SetCplx(A, {TCplx(1, 2), TCplx(3, 4)});
+    Set(A, {TCplx(1, 2), TCplx(3, 4)});
     EXPECT_EQ(A.Firstc(), TCplx(1, 2));
     EXPECT_EQ(A.Lastc(), TCplx(3, 4));
     EXPECT_EQ(A.Last(), 3);
@@ -511,28 +500,28 @@ TEST_F(Stats, DeviationAboutAGivenMeanDoesNotCancel) {
     const TSample m = A.Mean();
     ExpectScalar(A.StdDev(m), static_cast<double>(Deviation(A, m)), "about Mean()");
     ExpectScalar(A.StdDev(), static_cast<double>(Deviation(A, mean)), "about the exact mean");
-    SetReal(A, {1, 2, 3});
+    Set(A, {1, 2, 3});
     EXPECT_EQ(A.StdDev(TSample(2)), 1);
     // About a mean that is not the data's: the squared distances from that mean.
     EXPECT_EQ(A.StdDev(TSample(0)), std::sqrt(TSample(7)));
 }
 
 TEST_F(Stats, MedianLeavesSelfAlone) {
-    SetReal(A, {3, 1, 2});
+    Set(A, {3, 1, 2});
     EXPECT_EQ(A.Median(), 2);
     EXPECT_EQ(A.Values()[0], 3);
     EXPECT_EQ(A.Values()[1], 1);
-    SetReal(A, {4, 1, 3, 2});
+    Set(A, {4, 1, 3, 2});
     EXPECT_EQ(A.Median(), 2.5);
     EXPECT_EQ(A.Values()[0], 4);
 }
 
 TEST_F(Stats, SmallDotProducts) {
-    SetReal(A, {1, 2, 3});
-    SetReal(B, {4, 5, 6});
+    Set(A, {1, 2, 3});
+    Set(B, {4, 5, 6});
     EXPECT_EQ(A.DotProd(B), 32);
-    SetCplx(A, {TCplx(1, 2)});
-    SetCplx(B, {TCplx(3, 4)});
+    Set(A, {TCplx(1, 2)});
+    Set(B, {TCplx(3, 4)});
     EXPECT_EQ(A.DotProdc(B, true), TCplx(11, 2));
     EXPECT_EQ(A.DotProdc(B), TCplx(-5, 10));
 }
@@ -633,7 +622,7 @@ TEST_F(Stats, RefusalsCarryTheirMessages) {
     A.SetConditionCheck(true);
     // With checks off the tests marked so are skipped: a real vector's sum read as complex
     // is not examined here, but the aliasing of difference norms is allowed.
-    SetReal(A, {1, 2});
+    Set(A, {1, 2});
     A.SetConditionCheck(false);
     EXPECT_EQ(A.NormL2(A, false), 0);
 }

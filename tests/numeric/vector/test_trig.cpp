@@ -21,26 +21,18 @@
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/powers_trig_rounding_reference.h"
+#include "tests/support/vec_values.h"
 
 using namespace powers_trig_rounding;
 
 namespace {
 
 struct TMember {
-    std::string Name;
-    std::function<void(TKorvane&)> InPlace;
-    std::function<void(TKorvane&, int, int)> Range;
-    std::function<void(TKorvane&, const TKorvane&)> From;
-    std::function<void(TKorvane&, const TKorvane&, int, int, int)> FromRange;
+    TFourForms Forms;
     bool Inverse;  // has rows on the branch cuts
 };
 
-#define MEMBER(Name, Inverse)                                                                                \
-    TMember {                                                                                                \
-        #Name, [](TKorvane& s) { s.Name(); }, [](TKorvane& s, int i, int n) { s.Name(i, n); },               \
-            [](TKorvane& s, const TKorvane& x) { s.Name(x); },                                               \
-            [](TKorvane& s, const TKorvane& x, int xi, int i, int n) { s.Name(x, xi, i, n); }, Inverse       \
-    }
+#define MEMBER(Name, Inverse) TMember{FOUR_FORMS(Name), Inverse}
 
 const std::vector<TMember>& Members() {
     static const std::vector<TMember> members = {
@@ -52,21 +44,6 @@ const std::vector<TMember>& Members() {
         MEMBER(ArcTanh, true),  MEMBER(ArcCoth, true),  MEMBER(ArcSech, true),  MEMBER(ArcCsch, true),
     };
     return members;
-}
-
-// v := the values (real or complex).
-TVec& Set(TVec& v, std::initializer_list<TSample> values) {
-    v.Size(static_cast<int>(values.size()));
-    int i = 0;
-    for (TSample x : values) v.Values()[i++] = x;
-    return v;
-}
-
-TVec& Set(TVec& v, std::initializer_list<TCplx> values) {
-    v.Size(static_cast<int>(values.size()), true);
-    int i = 0;
-    for (const TCplx& z : values) v.CValues()[i++] = z;
-    return v;
 }
 
 }  // namespace
@@ -81,30 +58,13 @@ TEST(TrigOracle, EveryMemberInItsFourFormsOnRealAndComplexData) {
         if (m.Inverse) kinds.push_back("cut");
         for (const std::string& kind : kinds) {
             const TRef& input = Ref("input " + kind);
-            const TRef& expected = Ref(m.Name + " " + kind);
-            const std::string what = m.Name + " " + kind;
-            const int n = input.Count;
-            TVec x, self, padded;
+            const TRef& expected = Ref(m.Forms.Name + " " + kind);
+            const std::string what = m.Forms.Name + " " + kind;
+            TVec x;
             Fill(x, input);
-
-            self.Size(3, !input.Complex);
-            m.From(self, x);
-            ExpectRef(self, expected, 0, what + " (X)");
-
-            Fill(self, input);
-            m.InPlace(self);
-            ExpectRef(self, expected, 0, what + " ()");
-
-            Fill(self, input, 1, 2);
-            m.Range(self, 1, n);
-            ExpectRef(self, expected, 1, what + " (Index, Len)");
-            ExpectPads(self, 1, 2, what + " (Index, Len)");
-
-            Fill(padded, input, 2, 0);
-            Fill(self, input, 1, 0);
-            m.FromRange(self, padded, 2, 1, -1);
-            ExpectRef(self, expected, 1, what + " (X, XIndex, Index, -1)");
-            ExpectPads(self, 1, 0, what + " (X, XIndex, Index, -1)");
+            RunFourForms(m.Forms, x, what, [&](const TKorvane& got, int offset, const std::string& form) {
+                ExpectRef(got, expected, offset, form);
+            });
         }
     }
     EXPECT_EQ(Controller().Pool(0).Vec->CacheUsed(), poolInUse) << "temporaries not returned";
@@ -312,7 +272,8 @@ TEST(TrigValues, SinCosAndSinhCosh) {
 // Checks
 
 TEST(TrigChecks, MessagesOfEveryMember) {
-    for (const TMember& m : Members()) {
+    for (const TMember& member : Members()) {
+        const TFourForms& m = member.Forms;
         SCOPED_TRACE(m.Name);
         TVec self, cplx, shortVec;
         self.Size(4);

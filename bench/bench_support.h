@@ -1,0 +1,56 @@
+// What the benchmarks share: reproducible fills, the counters they report, and the
+// timed loop of an element-wise member beside which each program puts its baseline.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "numeric/vector/vec.h"
+
+namespace bench {
+
+// Values uniform in [lo, hi) from the generator seeded with seed.
+inline std::vector<double> RandomValues(int n, double lo, double hi, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    std::vector<double> v(n);
+    for (double& x : v) x = u(gen);
+    return v;
+}
+
+// Every stored value of v (both parts when complex) drawn as RandomValues does.
+inline void Randomize(TVec& v, double lo, double hi, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(lo, hi);
+    const int n = v.Complex() ? 2 * v.Length() : v.Length();
+    for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(u(gen));
+}
+
+// Bytes read and written per iteration, reported as bytes/s.
+inline void Traffic(benchmark::State& state, double bytesPerIteration) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
+}
+
+// n elements per iteration, reported as ns/element.
+inline void PerElement(benchmark::State& state, int n) {
+    state.counters["ns/element"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-9,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Self := op(X) over n elements of X drawn from [lo, hi) (both parts when complex).
+template <class Op>
+void KorvaneMath(benchmark::State& state, int n, bool complex, double lo, double hi, Op op) {
+    TVec a, x;
+    x.Size(n, complex);
+    Randomize(x, lo, hi, 3);
+    for (auto _ : state) {
+        op(a, x);
+        benchmark::ClobberMemory();
+    }
+    PerElement(state, n);
+}
+
+}  // namespace bench
