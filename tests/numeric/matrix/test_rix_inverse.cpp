@@ -200,7 +200,7 @@ TEST(RixInverse, ArgumentsTypesAndComplexData) {
     MakeMatrix(c, "full", 3, 3, 1, true);
     for (const auto& [type, message] : complexPaths) {
         SCOPED_TRACE(type);
-        ExpectRaises<EKorvaneException>([&] { c.Inv(type); }, message);
+        ExpectRaises<EKorvaneException>([&, type = type] { c.Inv(type); }, message);
     }
 }
 

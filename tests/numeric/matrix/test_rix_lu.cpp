@@ -158,7 +158,7 @@ TEST(RixLU, TriangleFailuresAndRefusals) {
     MakeMatrix(c, "full", 3, 3, 1, true);
     for (const auto& [type, message] : complexPaths) {
         SCOPED_TRACE(type);
-        ExpectRaises<EKorvaneException>([&] { c.LU(dst, nullptr, type); }, message);
+        ExpectRaises<EKorvaneException>([&, type = type] { c.LU(dst, nullptr, type); }, message);
     }
     c.LU(dst, &p, mtTriangle);
     EXPECT_TRUE(dst.Complex());
@@ -418,7 +418,7 @@ TEST(RixLUSolve, ComplexData) {
     };
     for (const auto& [type, message] : factorPaths) {
         SCOPED_TRACE(type);
-        ExpectRaises<EKorvaneException>([&] { c.LUSolve(type, rix, orig, piv); }, message);
+        ExpectRaises<EKorvaneException>([&, type = type] { c.LUSolve(type, rix, orig, piv); }, message);
     }
     // A triangle needs no factorisation; its solve reaches the complex triangle solve.
     c.LUSolve(mtTriangle, rix, orig, piv);

@@ -207,7 +207,7 @@ TEST(RixPixelResample, ZoomRectangleChecks) {
         {{0, 3, 3, 2}, "ZoomRect.Top out of range!"},   {{0, 0, 3, 3}, "ZoomRect.Bottom out of range!"},
     };
     for (const auto& [rect, message] : cases)
-        ExpectRaises<EKorvaneException>([&] { m.PixelResample(dst, rect, pdsAverage); }, message);
+        ExpectRaises<EKorvaneException>([&, rect = rect] { m.PixelResample(dst, rect, pdsAverage); }, message);
     // An empty Dst: nothing happens, not even the checks.
     TRix empty;
     m.PixelResample(empty, TRect{9, 9, 9, 9}, pdsAverage);
