@@ -1,4 +1,5 @@
-// Real convolution beside a plain direct loop and a bare FFTW convolution.
+// Real convolution beside a plain direct loop and a bare FFTW convolution, both at the
+// build's precision.
 //
 // Convolve/X/H   TVec::Convolve of real vectors of X and H values, interleaved with
 //   plain   the textbook loop y[k] = Σ x[i]·h[k − i], one output at a time;
@@ -11,30 +12,32 @@
 // Convolve to the faster baseline. The sweep over H at X = 100000 crosses the rule's
 // threshold (H ≈ 83): below it Convolve runs its direct sums, above it transforms.
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <mutex>
+#include <memory>
 #include <vector>
 
+#include "bench/baselines.h"
+#include "numeric/core/precision_traits.h"
 #include "numeric/kernels/convolve.h"
-#include "numeric/kernels/fft/fft.h"
 #include "numeric/vector/vec.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::Fftw;
+using bench::TBarePlan;
 
 void Fill(TVec& v, int n, int seed) {
     v.Size(n);
     for (int i = 0; i < n; ++i) v.Values()[i] = ((i * 7919 + seed * 104729) % 251 - 125) / 32.0;
 }
 
-void PlainConvolve(const double* x, int nx, const double* h, int nh, double* y) {
+void PlainConvolve(const TSample* x, int nx, const TSample* h, int nh, TSample* y) {
     for (int k = 0; k < nx + nh - 1; ++k) {
-        double s = 0;
+        TSample s = 0;
         const int lo = std::max(0, k - nh + 1), hi = std::min(k, nx - 1);
         for (int i = lo; i <= hi; ++i) s += x[i] * h[k - i];
         y[k] = s;
@@ -44,57 +47,50 @@ void PlainConvolve(const double* x, int nx, const double* h, int nh, double* y) 
 // Convolution through two r2c plans and one c2r plan of length P.
 class TFftwConvolution {
 public:
-    TFftwConvolution(int nx, int nh) : FNx(nx), FNh(nh) {
-        const int64_t L = int64_t(nx) + nh - 1;
-        FP = 2;
-        while (FP < L) FP *= 2;
-        FA = fftw_alloc_real(FP);
-        FB = fftw_alloc_real(FP);
-        FSa = fftw_alloc_complex(FP / 2 + 1);
-        FSb = fftw_alloc_complex(FP / 2 + 1);
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        FForwardA = fftw_plan_dft_r2c_1d(FP, FA, FSa, FFTW_ESTIMATE);
-        FForwardB = fftw_plan_dft_r2c_1d(FP, FB, FSb, FFTW_ESTIMATE);
-        FInverse = fftw_plan_dft_c2r_1d(FP, FSa, FA, FFTW_ESTIMATE);
-    }
-    ~TFftwConvolution() {
-        {
-            std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-            fftw_destroy_plan(FForwardA);
-            fftw_destroy_plan(FForwardB);
-            fftw_destroy_plan(FInverse);
-        }
-        fftw_free(FA);
-        fftw_free(FB);
-        fftw_free(FSa);
-        fftw_free(FSb);
-    }
-    TFftwConvolution(const TFftwConvolution&) = delete;
-    TFftwConvolution& operator=(const TFftwConvolution&) = delete;
+    TFftwConvolution(int nx, int nh)
+        : FNx(nx), FNh(nh), FP(PowerOfTwoFrom(int64_t(nx) + nh - 1)), FA(Fftw::AllocReal(FP)),
+          FB(Fftw::AllocReal(FP)), FSa(Fftw::AllocComplex(FP / 2 + 1)), FSb(Fftw::AllocComplex(FP / 2 + 1)),
+          FForwardA([&] { return Fftw::R2C(FP, FA.get(), FSa.get(), FFTW_ESTIMATE); }),
+          FForwardB([&] { return Fftw::R2C(FP, FB.get(), FSb.get(), FFTW_ESTIMATE); }),
+          FInverse([&] { return Fftw::C2R(FP, FSa.get(), FA.get(), FFTW_ESTIMATE); }) {}
 
-    void Run(const double* x, const double* h, double* y) {
-        std::copy(x, x + FNx, FA);
-        std::fill(FA + FNx, FA + FP, 0.0);
-        std::copy(h, h + FNh, FB);
-        std::fill(FB + FNh, FB + FP, 0.0);
-        fftw_execute(FForwardA);
-        fftw_execute(FForwardB);
-        const double scale = 1.0 / FP;
+    void Run(const TSample* x, const TSample* h, TSample* y) {
+        TSample* a = FA.get();
+        TSample* b = FB.get();
+        Fftw::Complex* sa = FSa.get();
+        const Fftw::Complex* sb = FSb.get();
+        std::copy(x, x + FNx, a);
+        std::fill(a + FNx, a + FP, TSample(0));
+        std::copy(h, h + FNh, b);
+        std::fill(b + FNh, b + FP, TSample(0));
+        FForwardA.Execute();
+        FForwardB.Execute();
+        const TSample scale = TSample(1) / FP;
         for (int k = 0; k <= FP / 2; ++k) {
-            const double re = FSa[k][0] * FSb[k][0] - FSa[k][1] * FSb[k][1];
-            const double im = FSa[k][0] * FSb[k][1] + FSa[k][1] * FSb[k][0];
-            FSa[k][0] = re * scale;
-            FSa[k][1] = im * scale;
+            const TSample re = sa[k][0] * sb[k][0] - sa[k][1] * sb[k][1];
+            const TSample im = sa[k][0] * sb[k][1] + sa[k][1] * sb[k][0];
+            sa[k][0] = re * scale;
+            sa[k][1] = im * scale;
         }
-        fftw_execute(FInverse);
-        std::copy(FA, FA + (FNx + FNh - 1), y);
+        FInverse.Execute();
+        std::copy(a, a + (FNx + FNh - 1), y);
     }
 
 private:
-    int FNx, FNh, FP = 2;
-    double *FA, *FB;
-    fftw_complex *FSa, *FSb;
-    fftw_plan FForwardA, FForwardB, FInverse;
+    struct TFree {
+        void operator()(void* p) const { Fftw::Free(p); }
+    };
+    static int PowerOfTwoFrom(int64_t L) {
+        int p = 2;
+        while (p < L) p *= 2;
+        return p;
+    }
+
+    int FNx, FNh, FP;
+    // Declared before the plans, which are destroyed first.
+    std::unique_ptr<TSample, TFree> FA, FB;
+    std::unique_ptr<Fftw::Complex, TFree> FSa, FSb;
+    TBarePlan FForwardA, FForwardB, FInverse;
 };
 
 void BM_Convolve(benchmark::State& state) {
@@ -102,7 +98,7 @@ void BM_Convolve(benchmark::State& state) {
     TVec x, h, y;
     Fill(x, nx, 1);
     Fill(h, nh, 2);
-    std::vector<double> plain(nx + nh - 1), fftw(nx + nh - 1);
+    std::vector<TSample> plain(nx + nh - 1), fftw(nx + nh - 1);
     TFftwConvolution bare(nx, nh);
     // First calls (descriptor and plans made) stay out of the timing.
     y.Convolve(x, h);
@@ -141,10 +137,10 @@ void BM_Convolve(benchmark::State& state) {
     // The results agree (a wrong baseline would make the timings meaningless).
     double err = 0, mag = 0;
     for (int64_t k = 0; k < L; ++k) {
-        err = std::max({err, std::fabs(y.Values()[k] - plain[k]), std::fabs(fftw[k] - plain[k])});
-        mag = std::max(mag, std::fabs(plain[k]));
+        err = std::max({err, std::fabs(double(y.Values()[k]) - plain[k]), std::fabs(double(fftw[k]) - plain[k])});
+        mag = std::max(mag, std::fabs(double(plain[k])));
     }
-    if (err > 1e-9 * mag) state.SkipWithError("results disagree");
+    if (err > 1e3 * TPrecisionTraits::FftTolerance * mag) state.SkipWithError("results disagree");
 }
 
 }  // namespace

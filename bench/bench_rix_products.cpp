@@ -1,7 +1,7 @@
-// The matrix product of the matrix class beside a direct BLAS call on the same data, on
-// the general (DGEMM), symmetric (DSYMM) and triangular (DTRMM) paths. The triangular
-// routine multiplies in place, so its baseline copies the other operand into the
-// destination first, as the product does.
+// The matrix product of the matrix class beside a direct BLAS call on the same data at
+// the build's precision, on the general (xGEMM), symmetric (xSYMM) and triangular
+// (xTRMM) paths. The triangular routine multiplies in place, so its baseline copies the
+// other operand into the destination first, as the product does.
 //
 // Each benchmark also reports heap_allocs_per_call: the calls of malloc (which operator
 // new and the numeric core's blocks go through) per product after one warm-up product.
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <random>
 
-#include "numeric/kernels/lapack/blas.h"
+#include "bench/baselines.h"
 #include "numeric/matrix/rix.h"
 
 // ---- counting malloc ----------------------------------------------------------------------
@@ -67,13 +67,10 @@ void BM_MulGeneral(benchmark::State& state) {
     Run(state, [&] { p.c.Mul(p.a, p.b); });
 }
 
-void BM_Dgemm(benchmark::State& state) {
+void BM_Gemm(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    const double one = 1, zero = 0;
     // Row-major C = A·B is column-major C^T = B^T·A^T.
-    Run(state, [&] {
-        dgemm_("N", "N", &p.n, &p.n, &p.n, &one, p.b.Values(), &p.n, p.a.Values(), &p.n, &zero, p.c.Values(), &p.n);
-    });
+    Run(state, [&] { bench::Gemm('N', 'N', p.n, p.n, p.n, 1, p.b.Values(), p.n, p.a.Values(), p.n, 0, p.c.Values(), p.n); });
 }
 
 // ---- symmetric --------------------------------------------------------------------------
@@ -83,13 +80,10 @@ void BM_MulSymmetric(benchmark::State& state) {
     Run(state, [&] { p.c.Mul(p.a, p.b, mtSymmetric, mtGeneral); });
 }
 
-void BM_Dsymm(benchmark::State& state) {
+void BM_Symm(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    const double one = 1, zero = 0;
     // The symmetric A (its stored lower triangle, BLAS's upper one) on the right of B^T.
-    Run(state, [&] {
-        dsymm_("R", "L", &p.n, &p.n, &one, p.a.Values(), &p.n, p.b.Values(), &p.n, &zero, p.c.Values(), &p.n);
-    });
+    Run(state, [&] { bench::Symm('R', 'L', p.n, p.n, 1, p.a.Values(), p.n, p.b.Values(), p.n, 0, p.c.Values(), p.n); });
 }
 
 // ---- triangular -------------------------------------------------------------------------
@@ -99,13 +93,12 @@ void BM_MulTriangle(benchmark::State& state) {
     Run(state, [&] { p.c.Mul(p.a, p.b, mtTriangle, mtGeneral); });
 }
 
-void BM_Dtrmm(benchmark::State& state) {
+void BM_Trmm(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    const double one = 1;
-    const size_t bytes = size_t(p.n) * p.n * sizeof(double);
+    const size_t bytes = size_t(p.n) * p.n * sizeof(TSample);
     Run(state, [&] {
         std::memcpy(p.c.Values(), p.b.Values(), bytes);
-        dtrmm_("R", "L", "N", "N", &p.n, &p.n, &one, p.a.Values(), &p.n, p.c.Values(), &p.n);
+        bench::Trmm('R', 'L', 'N', 'N', p.n, p.n, 1, p.a.Values(), p.n, p.c.Values(), p.n);
     });
 }
 
@@ -113,11 +106,11 @@ void BM_Dtrmm(benchmark::State& state) {
 const int Registered = [] {
     for (int n : {8, 64, 512, 2048}) {
         benchmark::RegisterBenchmark("MulGeneral", BM_MulGeneral)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Dgemm", BM_Dgemm)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Gemm", BM_Gemm)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("MulSymmetric", BM_MulSymmetric)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Dsymm", BM_Dsymm)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Symm", BM_Symm)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("MulTriangle", BM_MulTriangle)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Dtrmm", BM_Dtrmm)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Trmm", BM_Trmm)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     return 0;
 }();

@@ -1,15 +1,16 @@
-// The linear solvers of the matrix class beside direct LAPACK calls on the same data.
+// The linear solvers of the matrix class beside direct LAPACK calls on the same data, at
+// the build's precision (the S routines in the single build, the D ones in the double).
 //
 // LUSolve (general type, one right-hand side: factor step and solve step) against
-// DGETRF + DGETRS. The matrix is stored by rows, which LAPACK reads as its transpose; the
+// xGETRF + xGETRS. The matrix is stored by rows, which LAPACK reads as its transpose; the
 // cheapest direct route copies it as it is (DGETRF overwrites its input) and solves the
 // transposed system with trans 'T'.
 //
-// LQRSolve (least squares of a 2n x n system through DGELS, which factorises the matrix
+// LQRSolve (least squares of a 2n x n system through xGELS, which factorises the matrix
 // itself by QR) against two direct routes, each with its workspace sized once outside the
-// loop: "Dgels" does the same computation as a row-major caller of LAPACK must (a
+// loop: "Gels" does the same computation as a row-major caller of LAPACK must (a
 // transposing copy into the column layout, as LAPACKE's row-major interface makes, then
-// trans 'N'); "DgelsTransposed" hands a plain copy, which LAPACK reads as the n x 2n
+// trans 'N'); "GelsTransposed" hands a plain copy, which LAPACK reads as the n x 2n
 // transpose, to trans 'T' (an LQ factorisation of the transpose: the same solution by a
 // different factorisation, whose triangle is not the one LQRSolve returns).
 //
@@ -21,7 +22,7 @@
 #include <random>
 #include <vector>
 
-#include "numeric/kernels/lapack/lapack.h"
+#include "bench/baselines.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
@@ -54,17 +55,17 @@ void BM_LUSolve(benchmark::State& state) {
     }
 }
 
-void BM_DgetrfDgetrs(benchmark::State& state) {
+void BM_GetrfGetrs(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TProblem p(n, n);
-    std::vector<double> lu(static_cast<size_t>(n) * n), x(static_cast<size_t>(n));
+    std::vector<TSample> lu(static_cast<size_t>(n) * n), x(static_cast<size_t>(n));
     std::vector<int> pivots(static_cast<size_t>(n));
     for (auto _ : state) {
-        std::memcpy(lu.data(), p.a.Values(), lu.size() * sizeof(double));
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(double));
+        std::memcpy(lu.data(), p.a.Values(), lu.size() * sizeof(TSample));
+        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
         int info = 0;
-        dgetrf_(&n, &n, lu.data(), &n, pivots.data(), &info);
-        kernels::dgetrs('T', n, 1, lu.data(), n, pivots.data(), x.data(), n, info);
+        bench::Getrf(n, n, lu.data(), n, pivots.data(), info);
+        bench::Getrs('T', n, 1, lu.data(), n, pivots.data(), x.data(), n, info);
         benchmark::DoNotOptimize(x.data());
     }
 }
@@ -80,38 +81,38 @@ void BM_LQRSolve(benchmark::State& state) {
     }
 }
 
-void BM_Dgels(benchmark::State& state) {
+void BM_Gels(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int m = 2 * n;
     TProblem p(m, n);
-    std::vector<double> a(static_cast<size_t>(m) * n), x(static_cast<size_t>(m));
+    std::vector<TSample> a(static_cast<size_t>(m) * n), x(static_cast<size_t>(m));
     int info = 0;
-    double answer = 0;
-    kernels::dgels('N', m, n, 1, a.data(), m, x.data(), m, &answer, -1, info);
-    std::vector<double> work(static_cast<size_t>(std::lround(answer)));
+    TSample answer = 0;
+    bench::Gels('N', m, n, 1, a.data(), m, x.data(), m, &answer, -1, info);
+    std::vector<TSample> work(static_cast<size_t>(std::lround(answer)));
     for (auto _ : state) {
-        const double* src = p.a.Values();
+        const TSample* src = p.a.Values();
         for (int i = 0; i < m; ++i)
             for (int j = 0; j < n; ++j) a[i + size_t(j) * m] = src[size_t(i) * n + j];
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(double));
-        kernels::dgels('N', m, n, 1, a.data(), m, x.data(), m, work.data(), int(work.size()), info);
+        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
+        bench::Gels('N', m, n, 1, a.data(), m, x.data(), m, work.data(), int(work.size()), info);
         benchmark::DoNotOptimize(x.data());
     }
 }
 
-void BM_DgelsTransposed(benchmark::State& state) {
+void BM_GelsTransposed(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int m = 2 * n;
     TProblem p(m, n);
-    std::vector<double> a(static_cast<size_t>(m) * n), x(static_cast<size_t>(m));
+    std::vector<TSample> a(static_cast<size_t>(m) * n), x(static_cast<size_t>(m));
     int info = 0;
-    double answer = 0;
-    kernels::dgels('T', n, m, 1, a.data(), n, x.data(), m, &answer, -1, info);
-    std::vector<double> work(static_cast<size_t>(std::lround(answer)));
+    TSample answer = 0;
+    bench::Gels('T', n, m, 1, a.data(), n, x.data(), m, &answer, -1, info);
+    std::vector<TSample> work(static_cast<size_t>(std::lround(answer)));
     for (auto _ : state) {
-        std::memcpy(a.data(), p.a.Values(), a.size() * sizeof(double));
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(double));
-        kernels::dgels('T', n, m, 1, a.data(), n, x.data(), m, work.data(), int(work.size()), info);
+        std::memcpy(a.data(), p.a.Values(), a.size() * sizeof(TSample));
+        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
+        bench::Gels('T', n, m, 1, a.data(), n, x.data(), m, work.data(), int(work.size()), info);
         benchmark::DoNotOptimize(x.data());
     }
 }
@@ -120,10 +121,10 @@ void BM_DgelsTransposed(benchmark::State& state) {
 const int Registered = [] {
     for (int n : {8, 32, 128, 512}) {
         benchmark::RegisterBenchmark("LUSolve", BM_LUSolve)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("DgetrfDgetrs", BM_DgetrfDgetrs)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("GetrfGetrs", BM_GetrfGetrs)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("LQRSolve", BM_LQRSolve)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Dgels", BM_Dgels)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("DgelsTransposed", BM_DgelsTransposed)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("Gels", BM_Gels)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("GelsTransposed", BM_GelsTransposed)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     return 0;
 }();
