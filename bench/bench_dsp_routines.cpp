@@ -7,19 +7,22 @@
 //   (16384); the goal is at most 4 times the bare transform;
 // - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the
 //   frame (reported).
+// The FFTW plans are of the build's precision.
 #include <benchmark/benchmark.h>
-
-#include <fftw3.h>
 
 #include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/baselines.h"
 #include "dsp/routines/filter_states.h"
 #include "dsp/routines/goertzel_chirpz.h"
 
 namespace {
+
+using bench::Fftw;
+using bench::TBarePlan;
 
 constexpr int Block = 4096;
 
@@ -85,9 +88,9 @@ void ChirpZBeside(benchmark::State& state) {
     const int n = 4096, length = 16384;
     TVec x, y;
     FillNoise(x, n, 3);
-    std::vector<fftw_complex> in(length), out(length);
+    std::vector<Fftw::Complex> in(length), out(length);
     for (auto& z : in) z[0] = z[1] = 0.5;
-    fftw_plan plan = fftw_plan_dft_1d(length, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE);
+    const TBarePlan plan([&] { return Fftw::Dft(length, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE); });
     Alternate(
         state, "bare_fftw_ns",
         [&] {
@@ -95,10 +98,9 @@ void ChirpZBeside(benchmark::State& state) {
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
-            fftw_execute(plan);
+            plan.Execute();
             benchmark::DoNotOptimize(out.data());
         });
-    fftw_destroy_plan(plan);
 }
 BENCHMARK(ChirpZBeside)->Unit(benchmark::kMicrosecond);
 
@@ -107,9 +109,9 @@ void GoertzManyBeside(benchmark::State& state) {
     FillNoise(x, Block, 4);
     f.Size(16);
     for (int i = 0; i < 16; ++i) f[i] = 0.01 + 0.029 * i;
-    std::vector<double> in(x.Values(), x.Values() + Block);
-    std::vector<fftw_complex> out(Block / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(Block, in.data(), out.data(), FFTW_ESTIMATE);
+    std::vector<TSample> in(x.Values(), x.Values() + Block);
+    std::vector<Fftw::Complex> out(Block / 2 + 1);
+    const TBarePlan plan([&] { return Fftw::R2C(Block, in.data(), out.data(), FFTW_ESTIMATE); });
     Alternate(
         state, "bare_fftw_r2c_ns",
         [&] {
@@ -117,10 +119,9 @@ void GoertzManyBeside(benchmark::State& state) {
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
-            fftw_execute(plan);
+            plan.Execute();
             benchmark::DoNotOptimize(out.data());
         });
-    fftw_destroy_plan(plan);
 }
 BENCHMARK(GoertzManyBeside)->Unit(benchmark::kMicrosecond);
 

@@ -6,21 +6,22 @@
 //                           plan (FFTW_ESTIMATE, length 1024) per transform;
 // ComplexForward/N, RealForward/N
 //                           request + transform + release through the cache,
-//                           interleaved with fftw_execute of a bare FFTW plan of the
-//                           same transform (FFTW_ESTIMATE, aligned arrays). The
-//                           counters give both times per transform and the
-//                           overhead in percent (goal: at most 10 for N >= 1024).
+//                           interleaved with the execution of a bare FFTW plan of the
+//                           same transform at the build's precision (FFTW_ESTIMATE,
+//                           aligned arrays). The counters give both times per
+//                           transform and the overhead in percent (goal: at most 10
+//                           for N >= 1024).
 #include <benchmark/benchmark.h>
-#include <fftw3.h>
 
-#include <chrono>
-#include <mutex>
-
+#include "bench/baselines.h"
 #include "bench/interleave.h"
 #include "numeric/fft/fft_descriptor_cache.h"
 #include "numeric/kernels/fft/fft.h"
 
 namespace {
+
+using bench::Fftw;
+using bench::TBarePlan;
 
 TDFTIDescriptorCache& CacheInMode(bool fast) {
     static TDFTIDescriptorCache* locked = new TDFTIDescriptorCache;
@@ -49,85 +50,68 @@ BENCHMARK(BM_LookupLocked)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_LookupFast)->Threads(1)->Threads(8)->UseRealTime();
 
 void BM_BarePlanCreate(benchmark::State& state) {
-    fftw_complex* in = fftw_alloc_complex(1024);
-    fftw_complex* out = fftw_alloc_complex(1024);
+    Fftw::Complex* in = Fftw::AllocComplex(1024);
+    Fftw::Complex* out = Fftw::AllocComplex(1024);
     for (auto _ : state) {
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        fftw_plan p = fftw_plan_dft_1d(1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+        TBarePlan p([&] { return Fftw::Dft(1024, in, out, FFTW_FORWARD, FFTW_ESTIMATE); });
         benchmark::DoNotOptimize(p);
-        fftw_destroy_plan(p);
     }
     state.SetItemsProcessed(state.iterations());
-    fftw_free(in);
-    fftw_free(out);
+    Fftw::Free(in);
+    Fftw::Free(out);
 }
 BENCHMARK(BM_BarePlanCreate);
 
+// Request + transform + release through the cache beside the bare plan; a transform
+// that reports an error ends the benchmark (its timing would mean nothing).
+template <class In, class Out>
+void BesideBarePlan(benchmark::State& state, int n, TCacheEntryFlags flags, In* in, Out* out, const TBarePlan& bare) {
+    TDFTIDescriptorCache& cache = CacheInMode(false);
+    int index = 0;
+    int status = kernels::FftNoError;
+    Interleave(
+        state, n, "descriptor_ns",
+        [&] {
+            kernels::FftDescriptor* d = cache.GetDesc(n, flags, index);
+            const int s = kernels::FftComputeForward(d, in, out);
+            if (s != kernels::FftNoError) status = s;
+            cache.ReleaseDscr(index);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            bare.Execute();
+            benchmark::ClobberMemory();
+        });
+    if (status != kernels::FftNoError) state.SkipWithError(kernels::FftStatusString(status).c_str());
+}
+
 void BM_ComplexForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    fftw_complex* in = fftw_alloc_complex(size_t(n));
-    fftw_complex* out = fftw_alloc_complex(size_t(n));
+    Fftw::Complex* in = Fftw::AllocComplex(size_t(n));
+    Fftw::Complex* out = Fftw::AllocComplex(size_t(n));
     for (int i = 0; i < n; ++i) {
         in[i][0] = (i % 17) * 0.25;
         in[i][1] = (i % 5) * -0.5;
     }
-    fftw_plan plan;
     {
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        plan = fftw_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE);
+        const TBarePlan bare([&] { return Fftw::Dft(n, in, out, FFTW_FORWARD, FFTW_ESTIMATE); });
+        BesideBarePlan(state, n, {cefUseScale}, &in[0][0], &out[0][0], bare);
     }
-    TDFTIDescriptorCache& cache = CacheInMode(false);
-    int index = 0;
-    Interleave(
-        state, n, "descriptor_ns",
-        [&] {
-            kernels::FftDescriptor* d = cache.GetDesc(n, {cefUseScale}, index);
-            kernels::FftComputeForward(d, &in[0][0], &out[0][0]);
-            cache.ReleaseDscr(index);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            fftw_execute(plan);
-            benchmark::ClobberMemory();
-        });
-    {
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        fftw_destroy_plan(plan);
-    }
-    fftw_free(in);
-    fftw_free(out);
+    Fftw::Free(in);
+    Fftw::Free(out);
 }
 
 void BM_RealForward(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    double* in = fftw_alloc_real(size_t(n));
-    fftw_complex* out = fftw_alloc_complex(size_t(n / 2 + 1));
+    TSample* in = Fftw::AllocReal(size_t(n));
+    Fftw::Complex* out = Fftw::AllocComplex(size_t(n / 2 + 1));
     for (int i = 0; i < n; ++i) in[i] = (i % 13) * 0.125 - 0.5;
-    fftw_plan plan;
     {
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        plan = fftw_plan_dft_r2c_1d(n, in, out, FFTW_ESTIMATE);
+        const TBarePlan bare([&] { return Fftw::R2C(n, in, out, FFTW_ESTIMATE); });
+        BesideBarePlan(state, n, {cefReal, cefUseScale}, in, &out[0][0], bare);
     }
-    TDFTIDescriptorCache& cache = CacheInMode(false);
-    int index = 0;
-    Interleave(
-        state, n, "descriptor_ns",
-        [&] {
-            kernels::FftDescriptor* d = cache.GetDesc(n, {cefReal, cefUseScale}, index);
-            kernels::FftComputeForward(d, in, &out[0][0]);
-            cache.ReleaseDscr(index);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            fftw_execute(plan);
-            benchmark::ClobberMemory();
-        });
-    {
-        std::lock_guard<std::mutex> lock(kernels::FftPlannerLock());
-        fftw_destroy_plan(plan);
-    }
-    fftw_free(in);
-    fftw_free(out);
+    Fftw::Free(in);
+    Fftw::Free(out);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
