@@ -14,6 +14,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
+#include "tests/support/four_forms.h"
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
@@ -229,26 +230,21 @@ TEST(PowerValues, IntegerPowerRoutes) {
 
 TEST(LogNOracle, FourFormsOnRealAndComplexData) {
     for (const std::string kind : {"r", "c"}) {
-        TVec x, self, padded;
+        TVec x;
         Fill(x, Ref("input lg_" + kind));
-        const int n = x.Length();
         for (const auto& [tag, base] : {std::pair<std::string, TSample>{"2", 2}, {"10", 10}, {"0.5", 0.5}}) {
             const TRef& expected = Ref("LogN_" + tag + " " + kind);
-            const std::string what = "LogN(" + tag + ") " + kind;
-            self.Copy(x);
-            self.LogN(base);
-            ExpectRef(self, expected, 0, what + " ()");
-            self.LogN(base, x);
-            ExpectRef(self, expected, 0, what + " (X)");
-            Fill(self, Ref("input lg_" + kind), 1, 1);
-            self.LogN(base, 1, n);
-            ExpectRef(self, expected, 1, what + " (Index, Len)");
-            ExpectPads(self, 1, 1, what);
-            Fill(padded, Ref("input lg_" + kind), 2, 0);
-            Fill(self, Ref("input lg_" + kind), 1, 0);
-            self.LogN(base, padded, 2, 1, -1);
-            ExpectRef(self, expected, 1, what + " (X, XIndex, Index, Len)");
-            ExpectPads(self, 1, 0, what);
+            const TSample n = base;
+            const TFourForms logN{"LogN", [n](TKorvane& s) { s.LogN(n); },
+                                  [n](TKorvane& s, int i, int len) { s.LogN(n, i, len); },
+                                  [n](TKorvane& s, const TKorvane& src) { s.LogN(n, src); },
+                                  [n](TKorvane& s, const TKorvane& src, int si, int i, int len) {
+                                      s.LogN(n, src, si, i, len);
+                                  }};
+            RunFourForms(logN, x, "LogN(" + tag + ") " + kind,
+                         [&](const TKorvane& got, int offset, const std::string& form) {
+                             ExpectRef(got, expected, offset, form);
+                         });
         }
     }
     TVec v;
@@ -431,6 +427,14 @@ struct TClipMember {
 const TClipMember ClipMembers[] = {CLIP(ThreshBottom, true), CLIP(ThreshTop, true), CLIP(ThreshAbsGT, false),
                                    CLIP(ThreshAbsLT, false)};
 
+// The four forms of a clipping member at one Value.
+TFourForms AtValue(const TClipMember& m, TSample v) {
+    return {m.Name, [&m, v](TKorvane& s) { m.InPlace(s, v); },
+            [&m, v](TKorvane& s, int i, int n) { m.Range(s, v, i, n); },
+            [&m, v](TKorvane& s, const TKorvane& x) { m.From(s, x, v); },
+            [&m, v](TKorvane& s, const TKorvane& x, int xi, int i, int n) { m.FromRange(s, x, v, xi, i, n); }};
+}
+
 }  // namespace
 
 TEST(ClipOracle, FourFormsOnRealAndComplexData) {
@@ -439,25 +443,13 @@ TEST(ClipOracle, FourFormsOnRealAndComplexData) {
         std::vector<std::string> kinds = {"r"};
         if (m.HasComplex) kinds.push_back("c");
         for (const std::string& kind : kinds) {
-            const TRef& input = Ref("input cl_" + kind);
             const TRef& expected = Ref(std::string(m.Name) + " " + kind);
-            const std::string what = std::string(m.Name) + " " + kind;
-            TVec x, self, padded;
-            Fill(x, input);
-            m.From(self, x, level);
-            ExpectRef(self, expected, 0, what + " (Src)");
-            self.Copy(x);
-            m.InPlace(self, level);
-            ExpectRef(self, expected, 0, what + " ()");
-            Fill(self, input, 1, 1);
-            m.Range(self, level, 1, input.Count);
-            ExpectRef(self, expected, 1, what + " (Index, Len)");
-            ExpectPads(self, 1, 1, what);
-            Fill(padded, input, 2, 0);
-            Fill(self, input, 1, 0);
-            m.FromRange(self, padded, level, 2, 1, -1);
-            ExpectRef(self, expected, 1, what + " (Vec, VecIndex, Index, Len)");
-            ExpectPads(self, 1, 0, what);
+            TVec x;
+            Fill(x, Ref("input cl_" + kind));
+            RunFourForms(AtValue(m, level), x, std::string(m.Name) + " " + kind,
+                         [&](const TKorvane& got, int offset, const std::string& form) {
+                             ExpectRef(got, expected, offset, form);
+                         });
         }
     }
     TVec v;

@@ -3,12 +3,14 @@
 // in their order, and the kernels' strict comparisons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tests/support/four_forms.h"
 #include "tests/support/korvane_test_support.h"
 #include "numeric/kernels/threshold.h"
 #include "numeric/matrix/rix.h"
@@ -31,47 +33,28 @@ void ExpectSame(const Values& got, const Values& expected, const std::string& wh
     }
 }
 
-// Runs one operation in all four forms (in place, in place on a range, from Vec, from a
-// range of Vec into a range of Self) and compares each with the reference. The range
-// forms work on the middle of a vector padded with one sentinel element at each end.
+// Runs one operation in its four forms (tests/support/four_forms.h) on the input and
+// compares each result, and its kind, with the reference.
 void CheckAllForms(const Values& input, const Values& expected, bool complex,
                    const std::function<void(TKorvane&)>& inPlace,
                    const std::function<void(TKorvane&, int, int)>& inPlaceRange,
                    const std::function<void(TKorvane&, const TKorvane&)>& fromVec,
                    const std::function<void(TKorvane&, const TKorvane&, int, int, int)>& fromVecRange,
                    const std::string& what) {
-    const int parts = complex ? 2 : 1;
-    const Values sentinel(parts, 42.0);
-    Values padded = sentinel;
-    padded.insert(padded.end(), input.begin(), input.end());
-    padded.insert(padded.end(), sentinel.begin(), sentinel.end());
-    Values paddedExpected = sentinel;
-    paddedExpected.insert(paddedExpected.end(), expected.begin(), expected.end());
-    paddedExpected.insert(paddedExpected.end(), sentinel.begin(), sentinel.end());
-    const int n = static_cast<int>(input.size()) / parts;
-
-    TVec v;
-    SetVector(v, input, complex);
-    inPlace(v);
-    ExpectSame(StoredValues(v), expected, what + " in place");
-
-    SetVector(v, padded, complex);
-    inPlaceRange(v, 1, n);
-    ExpectSame(StoredValues(v), paddedExpected, what + " in place on a range");
-
-    TVec src, dst;
-    SetVector(src, input, complex);
-    SetVector(dst, {1, 2, 3});
-    fromVec(dst, src);
-    EXPECT_EQ(dst.Complex(), complex) << what;
-    ExpectSame(StoredValues(dst), expected, what + " from Vec");
-
-    // Vec's range starts at 0, Self's at 1; Len = -1 runs to Self's end.
-    SetVector(src, Values(input.begin(), input.end()), complex);
-    SetVector(dst, Values(padded.begin(), padded.end() - parts), complex);
-    fromVecRange(dst, src, 0, 1, -1);
-    ExpectSame(StoredValues(dst), Values(paddedExpected.begin(), paddedExpected.end() - parts),
-               what + " from a range of Vec");
+    const size_t parts = complex ? 2 : 1;
+    TVec x;
+    SetVector(x, input, complex);
+    RunFourForms(TFourForms{what, inPlace, inPlaceRange, fromVec, fromVecRange}, x, what,
+                 [&](const TKorvane& got, int offset, const std::string& form) {
+                     EXPECT_EQ(got.Complex(), complex) << form;
+                     // The whole-object forms give exactly the reference; the range forms hold it
+                     // from Offset on, between pads that RunFourForms checks.
+                     const Values stored = StoredValues(got);
+                     const size_t from = parts * offset;
+                     ASSERT_LE(from, stored.size()) << form;
+                     const size_t to = offset == 0 ? stored.size() : std::min(stored.size(), from + expected.size());
+                     ExpectSame(Values(stored.begin() + from, stored.begin() + to), expected, form);
+                 });
 }
 
 Values Slice(const std::vector<double>& v, size_t from, size_t count) {
