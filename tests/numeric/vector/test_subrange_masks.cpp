@@ -72,6 +72,20 @@ void ExpectAllForms(const TVec& A, const std::string& Op, const B& b, const std:
     ExpectSameSamples(Reals(gathered), Pick(A, Expected, true));
 }
 
+// One case of a complex search value: the mask against the table where the table
+// gives it (it leaves some order results open, -1), then every form against the mask.
+void ExpectComplexCase(const TVec& A, const CplxMaskCase& c) {
+    SCOPED_TRACE(std::string(c.Op) + " " + std::to_string(c.B.Re) + "," + std::to_string(c.B.Im));
+    TVecInt mask;
+    FindMask(mask, A, c.Op, c.B);
+    ASSERT_EQ(mask.Length(), static_cast<int>(c.Mask.size()));
+    for (size_t i = 0; i < c.Mask.size(); ++i)
+        if (c.Mask[i] >= 0) {
+            EXPECT_EQ(mask.IValues()[i], c.Mask[i]) << i;
+        }
+    ExpectAllForms(A, c.Op, c.B, Ints(mask));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -149,18 +163,7 @@ TEST(VecMasks, RealDataAgainstRealValues) {
 TEST(VecMasks, ComplexDataAgainstComplexValues) {
     TVec a;
     SetCplxs(a, ToVector(CplxMaskData));
-    for (const CplxMaskCase& c : CplxMaskCases) {
-        SCOPED_TRACE(std::string(c.Op) + " " + std::to_string(c.B.Re) + "," + std::to_string(c.B.Im));
-        TVecInt mask;
-        FindMask(mask, a, c.Op, c.B);
-        ASSERT_EQ(mask.Length(), static_cast<int>(c.Mask.size()));
-        for (size_t i = 0; i < c.Mask.size(); ++i)
-            if (c.Mask[i] >= 0) {
-                EXPECT_EQ(mask.IValues()[i], c.Mask[i]) << i;
-            }
-        std::vector<int> full = Ints(mask);  // the table leaves some order results open
-        ExpectAllForms(a, c.Op, c.B, full);
-    }
+    for (const CplxMaskCase& c : CplxMaskCases) ExpectComplexCase(a, c);
     // A real value stands for x + 0i: 3 + 4i and 5 come before -5 (same magnitude,
     // phase pi).
     TVecInt mask;
@@ -177,16 +180,7 @@ TEST(VecMasks, ComplexDataAgainstComplexValues) {
 TEST(VecMasks, RealDataAgainstComplexValues) {
     TVec a;
     SetReals(a, ToVector(MixedMaskData));
-    for (const CplxMaskCase& c : MixedMaskCases) {
-        SCOPED_TRACE(std::string(c.Op) + " " + std::to_string(c.B.Re) + "," + std::to_string(c.B.Im));
-        TVecInt mask;
-        FindMask(mask, a, c.Op, c.B);
-        for (size_t i = 0; i < c.Mask.size(); ++i)
-            if (c.Mask[i] >= 0) {
-                EXPECT_EQ(mask.IValues()[i], c.Mask[i]) << i;
-            }
-        ExpectAllForms(a, c.Op, c.B, Ints(mask));
-    }
+    for (const CplxMaskCase& c : MixedMaskCases) ExpectComplexCase(a, c);
 }
 
 TEST(VecMasks, ElementAgainstElement) {

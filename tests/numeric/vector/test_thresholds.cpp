@@ -35,16 +35,12 @@ void ExpectSame(const Values& got, const Values& expected, const std::string& wh
 
 // Runs one operation in its four forms (tests/support/four_forms.h) on the input and
 // compares each result, and its kind, with the reference.
-void CheckAllForms(const Values& input, const Values& expected, bool complex,
-                   const std::function<void(TKorvane&)>& inPlace,
-                   const std::function<void(TKorvane&, int, int)>& inPlaceRange,
-                   const std::function<void(TKorvane&, const TKorvane&)>& fromVec,
-                   const std::function<void(TKorvane&, const TKorvane&, int, int, int)>& fromVecRange,
+void CheckAllForms(const TFourForms& forms, const Values& input, const Values& expected, bool complex,
                    const std::string& what) {
     const size_t parts = complex ? 2 : 1;
     TVec x;
     SetVector(x, input, complex);
-    RunFourForms(TFourForms{what, inPlace, inPlaceRange, fromVec, fromVecRange}, x, what,
+    RunFourForms(forms, x, what,
                  [&](const TKorvane& got, int offset, const std::string& form) {
                      EXPECT_EQ(got.Complex(), complex) << form;
                      // The whole-object forms give exactly the reference; the range forms hold it
@@ -55,6 +51,19 @@ void CheckAllForms(const Values& input, const Values& expected, bool complex,
                      const size_t to = offset == 0 ? stored.size() : std::min(stored.size(), from + expected.size());
                      ExpectSame(Values(stored.begin() + from, stored.begin() + to), expected, form);
                  });
+}
+
+// The four forms of ThresholdLT (Lt) or ThresholdGT at one level, with a real or a
+// complex replacement value.
+template <class V>
+TFourForms LtOrGt(bool Lt, TSample Level, V Value) {
+    return {Lt ? "ThresholdLT" : "ThresholdGT",
+            [=](TKorvane& s) { Lt ? s.ThresholdLT(Level, Value) : s.ThresholdGT(Level, Value); },
+            [=](TKorvane& s, int i, int l) { Lt ? s.ThresholdLT(Level, Value, i, l) : s.ThresholdGT(Level, Value, i, l); },
+            [=](TKorvane& s, const TKorvane& x) { Lt ? s.ThresholdLT(x, Level, Value) : s.ThresholdGT(x, Level, Value); },
+            [=](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
+                Lt ? s.ThresholdLT(x, Level, Value, xi, i, l) : s.ThresholdGT(x, Level, Value, xi, i, l);
+            }};
 }
 
 Values Slice(const std::vector<double>& v, size_t from, size_t count) {
@@ -70,28 +79,19 @@ TEST(Thresholds, AgreeWithNumpyWhere) {
         const std::vector<double>& r = row.values;
         const std::string what = kind + " (line " + std::to_string(row.line) + ")";
         if (kind == "lt" || kind == "gt") {
-            const TSample level = r[0], value = r[1];
             const size_t n = static_cast<size_t>(r[2]);
-            const bool lt = kind == "lt";
-            CheckAllForms(
-                Slice(r, 3, n), Slice(r, 3 + n, n), false,
-                [&](TKorvane& s) { lt ? s.ThresholdLT(level, value) : s.ThresholdGT(level, value); },
-                [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, value, i, l) : s.ThresholdGT(level, value, i, l); },
-                [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, value) : s.ThresholdGT(x, level, value); },
-                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
-                    lt ? s.ThresholdLT(x, level, value, xi, i, l) : s.ThresholdGT(x, level, value, xi, i, l);
-                },
-                what);
+            CheckAllForms(LtOrGt(kind == "lt", r[0], TSample(r[1])), Slice(r, 3, n), Slice(r, 3 + n, n), false, what);
             ++checked;
         } else if (kind == "gtlt") {
             const TSample gt = r[0], gtv = r[1], lt = r[2], ltv = r[3];
             const size_t n = static_cast<size_t>(r[4]);
-            CheckAllForms(
-                Slice(r, 5, n), Slice(r, 5 + n, n), false, [&](TKorvane& s) { s.ThresholdGT_LT(gt, gtv, lt, ltv); },
-                [&](TKorvane& s, int i, int l) { s.ThresholdGT_LT(gt, gtv, lt, ltv, i, l); },
-                [&](TKorvane& s, const TKorvane& x) { s.ThresholdGT_LT(x, gt, gtv, lt, ltv); },
-                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) { s.ThresholdGT_LT(x, gt, gtv, lt, ltv, xi, i, l); },
-                what);
+            const TFourForms band{"ThresholdGT_LT", [=](TKorvane& s) { s.ThresholdGT_LT(gt, gtv, lt, ltv); },
+                                  [=](TKorvane& s, int i, int l) { s.ThresholdGT_LT(gt, gtv, lt, ltv, i, l); },
+                                  [=](TKorvane& s, const TKorvane& x) { s.ThresholdGT_LT(x, gt, gtv, lt, ltv); },
+                                  [=](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
+                                      s.ThresholdGT_LT(x, gt, gtv, lt, ltv, xi, i, l);
+                                  }};
+            CheckAllForms(band, Slice(r, 5, n), Slice(r, 5 + n, n), false, what);
             ++checked;
         } else if (kind == "clt" || kind == "cgt") {
             const TSample level = r[0];
@@ -99,26 +99,9 @@ TEST(Thresholds, AgreeWithNumpyWhere) {
             const size_t n = static_cast<size_t>(r[3]);
             const bool lt = kind == "clt";
             const Values in = Slice(r, 4, 2 * n), expected = Slice(r, 4 + 2 * n, 2 * n);
-            CheckAllForms(
-                in, expected, true, [&](TKorvane& s) { lt ? s.ThresholdLT(level, value) : s.ThresholdGT(level, value); },
-                [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, value, i, l) : s.ThresholdGT(level, value, i, l); },
-                [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, value) : s.ThresholdGT(x, level, value); },
-                [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
-                    lt ? s.ThresholdLT(x, level, value, xi, i, l) : s.ThresholdGT(x, level, value, xi, i, l);
-                },
-                what + " complex value");
-            if (value.Im == 0) {
-                // A real value on complex data stands for (value, 0).
-                const TSample rv = value.Re;
-                CheckAllForms(
-                    in, expected, true, [&](TKorvane& s) { lt ? s.ThresholdLT(level, rv) : s.ThresholdGT(level, rv); },
-                    [&](TKorvane& s, int i, int l) { lt ? s.ThresholdLT(level, rv, i, l) : s.ThresholdGT(level, rv, i, l); },
-                    [&](TKorvane& s, const TKorvane& x) { lt ? s.ThresholdLT(x, level, rv) : s.ThresholdGT(x, level, rv); },
-                    [&](TKorvane& s, const TKorvane& x, int xi, int i, int l) {
-                        lt ? s.ThresholdLT(x, level, rv, xi, i, l) : s.ThresholdGT(x, level, rv, xi, i, l);
-                    },
-                    what + " real value");
-            }
+            CheckAllForms(LtOrGt(lt, level, value), in, expected, true, what + " complex value");
+            // A real value on complex data stands for (value, 0).
+            if (value.Im == 0) CheckAllForms(LtOrGt(lt, level, value.Re), in, expected, true, what + " real value");
             ++checked;
         }
     }
