@@ -8,12 +8,12 @@
 
 #include <fftw3.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
@@ -22,26 +22,7 @@
 
 namespace {
 
-template <class Ours, class Base>
-void Alternate(benchmark::State& state, Ours ours, Base base) {
-    using Clock = std::chrono::steady_clock;
-    ours();
-    base();
-    double oursNs = 0, baseNs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        base();
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        baseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ns"] = oursNs / n;
-    state.counters["bare_fftw_ns"] = baseNs / n;
-    state.counters["ours_over_base"] = oursNs / baseNs;
-}
+using bench::Alternate;
 
 void AnalyzerBeside(benchmark::State& state, bool Averaged) {
     SpectrumStartup();
@@ -72,7 +53,7 @@ void AnalyzerBeside(benchmark::State& state, bool Averaged) {
     std::vector<fftw_complex> out(static_cast<size_t>(n / 2 + 1));
     fftw_plan plan = fftw_plan_dft_r2c_1d(n, frame.data(), out.data(), FFTW_ESTIMATE);
     Alternate(
-        state, [&] { a->Update(); },
+        state, "bare_fftw_ns", [&] { a->Update(); },
         [&] {
             for (int i = 0; i < n; ++i) frame[i] = x[i] * w[i];
             fftw_execute(plan);

@@ -68,42 +68,6 @@ TBandRecordDouble TBandRecordDouble::FromBytes(const std::array<uint8_t, Size>& 
     return r;
 }
 
-void TBandRecord::Assign(const TBandRecord& Src) {
-    Checked = Src.Checked;
-    StartTransHz = Src.StartTransHz;
-    StartHz = Src.StartHz;
-    EndHz = Src.EndHz;
-    EndTransHz = Src.EndTransHz;
-    RMSValue = Src.RMSValue;
-    BandReference = Src.BandReference;
-    SpcTypeAdjust = Src.SpcTypeAdjust;
-    PeakNumber = Src.PeakNumber;
-}
-
-void TBandRecord::Assign(const TBandRecordDouble& Src) {
-    Checked = Src.Checked;
-    StartTransHz = Src.StartTransHz;
-    StartHz = Src.StartHz;
-    EndHz = Src.EndHz;
-    EndTransHz = Src.EndTransHz;
-    RMSValue = Src.RMSValue;
-    BandReference = Src.BandReference;
-    SpcTypeAdjust = Src.SpcTypeAdjust;
-    PeakNumber = Src.PeakNumber;
-}
-
-void TBandRecord::AssignTo(TBandRecordDouble& Dst) const {
-    Dst.Checked = Checked;
-    Dst.StartTransHz = StartTransHz;
-    Dst.StartHz = StartHz;
-    Dst.EndHz = EndHz;
-    Dst.EndTransHz = EndTransHz;
-    Dst.RMSValue = RMSValue;
-    Dst.BandReference = BandReference;
-    Dst.SpcTypeAdjust = SpcTypeAdjust;
-    Dst.PeakNumber = PeakNumber;
-}
-
 // ---------------------------------------------------------------------------------
 // Band list
 

@@ -21,38 +21,32 @@ class TStringList;
 class TSpectrumBandsAnalyzer;
 class TStaticSpectrumAnalyzer;
 
-struct TBandRecordDouble {
-    static constexpr int Size = 47;
-    bool Checked = false;
-    double StartTransHz = 0;
-    double StartHz = 0;
-    double EndHz = 0;
-    double EndTransHz = 0;
-    double RMSValue = 0;
-    TBandReference BandReference = fnSamplingFrequency;
-    bool SpcTypeAdjust = false;
-    int32_t PeakNumber = 0;
+// The values of a band.
+struct TBandValues {
+    bool Checked = false;        // the band is computed and reported
+    double StartTransHz = 0;     // start of the rising edge
+    double StartHz = 0;          // start of the flat band
+    double EndHz = 0;            // end of the flat band
+    double EndTransHz = 0;       // end of the falling edge
+    double RMSValue = 0;         // result of the last update
+    TBandReference BandReference = fnSamplingFrequency;  // what the edges are multiplied by
+    bool SpcTypeAdjust = false;  // RMS according to the spectrum type
+    int32_t PeakNumber = 0;      // mark index (from 0) for fnNthPeak
+};
 
+// The stream record of a band.
+struct TBandRecordDouble : TBandValues {
+    static constexpr int Size = 47;
     std::array<uint8_t, Size> ToBytes() const;
     // EReadError for a reference ordinal outside TBandReference.
     static TBandRecordDouble FromBytes(const std::array<uint8_t, Size>& Bytes);
 };
 
-class TBandRecord : public TObject {
+class TBandRecord : public TObject, public TBandValues {
 public:
-    bool Checked = false;
-    double StartTransHz = 0;
-    double StartHz = 0;
-    double EndHz = 0;
-    double EndTransHz = 0;
-    double RMSValue = 0;
-    TBandReference BandReference = fnSamplingFrequency;
-    bool SpcTypeAdjust = false;
-    int32_t PeakNumber = 0;
-
-    void Assign(const TBandRecord& Src);
-    void Assign(const TBandRecordDouble& Src);
-    void AssignTo(TBandRecordDouble& Dst) const;
+    void Assign(const TBandRecord& Src) { static_cast<TBandValues&>(*this) = Src; }
+    void Assign(const TBandRecordDouble& Src) { static_cast<TBandValues&>(*this) = Src; }
+    void AssignTo(TBandRecordDouble& Dst) const { static_cast<TBandValues&>(Dst) = *this; }
 };
 
 class TSpectrumBands : public TStreamedList {

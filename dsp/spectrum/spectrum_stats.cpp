@@ -33,17 +33,18 @@ void ShiftedBy(TVec& Dst, const TVec& Avg, const TVec& Dev, double Factor) {
     if (Dev.Length() == Avg.Length()) Dst.AddScaled(Dev, static_cast<TSample>(Factor));
 }
 
-// One step of the exponentially weighted mean M and variance V towards X (weight 1/K):
-// d := X - M, M := M + d/K, V := (1 - 1/K)·(V + d²/K). V stays >= 0.
-void ExponentialVarianceStep(TVec& V, const TVec& M, const TVec& X, double K) {
-    const int n = X.Length();
-    if (V.Length() != n) V.Size(n, false).SetZero();
-    TSample* v = V.Values();
-    const TSample* m = M.Values();
+// One step of the exponentially weighted mean M and (with V) variance towards X,
+// weight 1/K: d := X - M, M := M + d/K, V := (1 - 1/K)·(V + d²/K). M stays exactly at a
+// steady X and V stays >= 0 (0 for a steady X).
+void ExponentialStep(TVec& M, TVec* V, const TVec& X, double K) {
+    const int n = std::min(M.Length(), X.Length());
+    if (V && V->Length() != n) V->Size(n, false).SetZero();
+    TSample* m = M.Values();
     const TSample* x = X.Values();
     for (int i = 0; i < n; ++i) {
         const double d = double(x[i]) - m[i];
-        v[i] = static_cast<TSample>((1 - 1 / K) * (v[i] + d * d / K));
+        m[i] = static_cast<TSample>(m[i] + d / K);
+        if (V) V->Values()[i] = static_cast<TSample>((1 - 1 / K) * (V->Values()[i] + d * d / K));
     }
 }
 
@@ -239,24 +240,34 @@ void TSpectrumStats::FirstFrameLinear(bool Block) {
     }
 }
 
-void TSpectrumStats::NextFrameExponentStats(TSpectrum& S, double K) {
-    ExponentialVarianceStep(*FWork->Items(0), FAveragedSpectrum->Amplt(), S.Amplt(), K);
+void TSpectrumStats::NextFrameExponent(TSpectrum& S, double K) {
+    TSpectrum& avg = *FAveragedSpectrum;
+    ExponentialStep(avg.Amplt(), FCalcStdDev ? FWork->Items(0) : nullptr, S.Amplt(), K);
+    if (avg.PhaseMode() != pmIgnore)
+        ExponentialStep(avg.Phase(), FCalcStdDev && PhaseUsed() ? FWork->Items(1) : nullptr, S.Phase(), K);
+    if (!FCalcStdDev) return;
     FStdDev->Items(0)->Sqrt(*FWork->Items(0));
-    if (PhaseUsed() && FAveragedSpectrum->Phase().Length() == S.Phase().Length()) {
-        ExponentialVarianceStep(*FWork->Items(1), FAveragedSpectrum->Phase(), S.Phase(), K);
-        FStdDev->Items(1)->Sqrt(*FWork->Items(1));
-    }
+    if (PhaseUsed()) FStdDev->Items(1)->Sqrt(*FWork->Items(1));
+}
+
+void TSpectrumStats::SetDeviationLimits() {
+    TSpectrum& avg = *FAveragedSpectrum;
+    TwoLimitVectors();
+    ShiftedBy(*FUpperLimit->Items(0), avg.Amplt(), *FStdDev->Items(0), FXLimitValue);
+    ShiftedBy(*FLowerLimit->Items(0), avg.Amplt(), *FStdDev->Items(0), -FXLimitValue);
+    ShiftedBy(*FUpperLimit->Items(1), avg.Phase(), *FStdDev->Items(1), FXLimitValue);
+    ShiftedBy(*FLowerLimit->Items(1), avg.Phase(), *FStdDev->Items(1), -FXLimitValue);
 }
 
 void TSpectrumStats::NextFrameRecursive(TSpectrum& S) {
     TSpectrum& avg = *FAveragedSpectrum;
-    const double k = FAveraging == avExponentInf ? FExpDecay : static_cast<double>(FAveraged) + 1;
-    const bool exponent = FAveraging == avExponentInf;
-    if (FCalcStdDev && exponent) NextFrameExponentStats(S, k);
-    avg.Scale(k - 1);
-    avg.Add(S);
-    if (FCalcStdDev) {
-        if (!exponent) {
+    if (FAveraging == avExponentInf) {
+        NextFrameExponent(S, FExpDecay);
+    } else {
+        const double k = static_cast<double>(FAveraged) + 1;
+        avg.Scale(k - 1);
+        avg.Add(S);
+        if (FCalcStdDev) {
             TVec& w0 = *FWork->Items(0);
             TVec& w1 = *FWork->Items(1);
             SquareInto(*FWork->Items(2), S.Amplt());
@@ -268,16 +279,8 @@ void TSpectrumStats::NextFrameRecursive(TSpectrum& S) {
             if (PhaseUsed()) StdDevFromSums(w1, avg.Phase(), n, *FStdDev->Items(1));
         }
         avg.Scale(1 / k);
-        if (FCalcLimits) {
-            TwoLimitVectors();
-            ShiftedBy(*FUpperLimit->Items(0), avg.Amplt(), *FStdDev->Items(0), FXLimitValue);
-            ShiftedBy(*FLowerLimit->Items(0), avg.Amplt(), *FStdDev->Items(0), -FXLimitValue);
-            ShiftedBy(*FUpperLimit->Items(1), avg.Phase(), *FStdDev->Items(1), FXLimitValue);
-            ShiftedBy(*FLowerLimit->Items(1), avg.Phase(), *FStdDev->Items(1), -FXLimitValue);
-        }
-    } else {
-        avg.Scale(1 / k);
     }
+    if (FCalcStdDev && FCalcLimits) SetDeviationLimits();
     if (FCalcMinMax) {
         TwoLimitVectors();
         MinMaxUpdate(S.Amplt(), *FUpperLimit->Items(0), *FLowerLimit->Items(0));

@@ -10,7 +10,7 @@
 // Deviations: the linear types take the sample deviation from the running sum and sum
 // of squares. The exponential type keeps an exponentially weighted variance beside its
 // exponentially weighted mean (Work[0] amplitude, Work[1] phase), so that both weigh the
-// frames alike: a steady input has deviation 0.
+// frames alike: a steady input keeps its value as the mean and has deviation 0.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +87,8 @@ private:
     void BeginUpdate();
     void FirstFrameLinear(bool Block);
     void NextFrameRecursive(TSpectrum& S);
-    void NextFrameExponentStats(TSpectrum& S, double K);
+    void NextFrameExponent(TSpectrum& S, double K);
+    void SetDeviationLimits();
     void PeakHold(TSpectrum& S);
     void PeakAndDecay(TSpectrum& S);
     bool PhaseUsed() const;

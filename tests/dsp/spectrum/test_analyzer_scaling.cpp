@@ -130,9 +130,12 @@ TEST(AnalyzerScaling, CrossSpectrumIsTwiceCsdWithItsPhase) {
     rig.A->SetPhaseUnits(puRad);
     rig.A->ComputeSpectrum(&vy, &vx, Fs);
     ExpectLines(rig.A->Amplt(), 1, mag, 2, "csd magnitude");
+    // The phase of a small line is as exact as its share of the largest.
+    double top = 0;
+    for (double m : mag) top = std::max(top, m);
     for (size_t i = 0; i < phase.size(); ++i)
         EXPECT_NEAR(std::remainder(rig.A->Phase().Values()[i + 1] - phase[i], TwoPiD), 0,
-                    TPrecisionTraits::Single ? 2e-3 : 1e-9)
+                    (TPrecisionTraits::Single ? 1e-4 : 1e-12) * std::max(1.0, top / mag[i]))
             << "line " << i + 1;
 
     // Without CrossSpectral the transfer function Y/X; Y = X gives 1 wherever X is not zero.

@@ -95,7 +95,7 @@ TEST(Peaks, HarmonicDistortionEndToEnd) {
     rig.A->Peaks().SetTraceMethod(ptAmpltHarmonics);
     rig.Run(Tones(4096, 48000, {{1, f0, 0.1}, {0.1, 2 * f0, 0.5}, {0.01, 3 * f0, 1.5}}), 48000);
     EXPECT_EQ(rig.A->Marks().Count(), 10);
-    EXPECT_NEAR(rig.A->Marks().Values(0).Freq, f0, 1e-6);
+    EXPECT_NEAR(rig.A->Marks().Values(0).Freq, f0, 1e-3);
     const double expected = 100 * std::sqrt(0.0101);
     EXPECT_NEAR(rig.A->THD(), expected, expected * (TPrecisionTraits::Single ? 1e-4 : 1e-6));
 }

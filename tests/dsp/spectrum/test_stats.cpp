@@ -1,6 +1,8 @@
 // Averaging types, confidence limits and block statistics.
 #include <gtest/gtest.h>
 
+#include <complex>
+
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "spectrum_test_support.h"
@@ -181,6 +183,36 @@ TEST(SpectrumStats, LimitsOnTheRelativeDbScale) {
     rig.A->UpdateLogarithmic();
     EXPECT_NEAR(rig.A->Amplt().Values()[20], 0, 1e-4);
     EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[20], 0, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The complex types average the complex spectrum: the amplitude is that of the mean.
+TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
+    const std::vector<double> x = TestSignal(256);
+    const std::vector<double> a = Slice(x, 0, 128), b = Slice(x, 128, 128);
+    TAnalyzerRig single;
+    single.Run(a, 1000);
+    TVec sum;
+    sum.Copy(single.A->ComplexSpectrum());
+    single.Run(b, 1000);
+    sum.Add(single.A->ComplexSpectrum());
+    const double scale = single.A->SpectrumScale() / 2;
+
+    TAnalyzerRig rig;
+    rig.A->Stats().SetAveraging(avCplxLinearInf);
+    rig.Run(a, 1000);
+    rig.Run(b, 1000);
+    EXPECT_EQ(rig.A->Stats().Averaged(), 2u);
+    ASSERT_EQ(rig.A->Length(), sum.Length());
+    for (int i = 0; i < sum.Length(); ++i)
+        ASSERT_NEAR(rig.A->Amplt().Values()[i], std::abs(std::complex<double>(sum.CValues()[i].Re, sum.CValues()[i].Im)) * scale,
+                    TPrecisionTraits::Single ? 1e-5 : 1e-12)
+            << i;
+    // Every analyzer has its report.
+    EXPECT_EQ(rig.A->Report().Owner(), rig.A.get());
 }
 
 }  // namespace
