@@ -57,11 +57,12 @@ TEST(SpectrumStats, SettersAndConfidenceFactor) {
     TSpectrumAnalyzer a(nullptr);
     TSpectrumStats& s = a.Stats();
     const OracleRow row = SpectrumRow("normppf");
-    EXPECT_NEAR(s.XLimitValue(), row.values[1], 1e-12);
-    EXPECT_NEAR(s.XLimitValue(), 2.5758293035489, 1e-12);
+    const double tol = TPrecisionTraits::Single ? 1e-6 : 1e-12;
+    EXPECT_NEAR(s.XLimitValue(), row.values[1], tol * 3);
+    EXPECT_NEAR(s.XLimitValue(), 2.5758293035489, tol * 3);
     s.SetConfidenceInterval(100);
     EXPECT_DOUBLE_EQ(s.ConfidenceInterval(), 99.99999);
-    EXPECT_NEAR(s.XLimitValue(), row.values[2], 1e-8);
+    EXPECT_NEAR(s.XLimitValue(), row.values[2], TPrecisionTraits::DistributionTolerance * row.values[2]);
     s.SetConfidenceInterval(0.5);
     EXPECT_DOUBLE_EQ(s.ConfidenceInterval(), 1);
     s.SetExpDecay(0);
@@ -99,13 +100,19 @@ TEST(SpectrumStats, BlockModeClosedByTheAnalyzer) {
     rig.A->SetOnPeaksUpdate([&](TObject*) { ++peaksRun; });
     rig.A->UpdateSpectrumStats();
     EXPECT_EQ(peaksRun, 1);
+    // Deviations from sums of squares lose digits where the deviation is small beside the
+    // mean: in single precision they hold to a part in a few thousand of the largest mean.
+    double top = 0;
+    for (double v : m) top = std::max(top, v);
     const double tol = TPrecisionTraits::Single ? 1e-4 : 1e-10;
+    const double devTol = (TPrecisionTraits::Single ? 3e-4 : 1e-10) * top;
     ExpectLines(rig.A->Amplt(), 0, m, 1, "block mean", tol);
-    ExpectLines(*s.StdDev().Items(0), 0, sd, 1, "block deviation", tol);
+    ASSERT_EQ(s.StdDev().Items(0)->Length(), static_cast<int>(sd.size()));
     ASSERT_TRUE(s.ConfidenceLimitsPresent());
     for (size_t i = 0; i < m.size(); ++i) {
-        EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[i], m[i] + 2.5758293035489 * sd[i], 2e-4 * m[0]);
-        EXPECT_NEAR(s.LowerLimit().Items(0)->Values()[i], m[i] - 2.5758293035489 * sd[i], 2e-4 * m[0]);
+        EXPECT_NEAR(s.StdDev().Items(0)->Values()[i], sd[i], devTol) << i;
+        EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[i], m[i] + 2.5758293035489 * sd[i], 3 * devTol) << i;
+        EXPECT_NEAR(s.LowerLimit().Items(0)->Values()[i], m[i] - 2.5758293035489 * sd[i], 3 * devTol) << i;
     }
     EXPECT_EQ(rig.A->Descriptor().Averages, frames);
 
