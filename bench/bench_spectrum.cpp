@@ -57,7 +57,7 @@ void AnalyzerBeside(benchmark::State& state, bool Averaged) {
         [&] {
             for (int i = 0; i < n; ++i) frame[i] = x[i] * w[i];
             fftw_execute(plan);
-            for (int i = 0; i < n / 2; ++i) mag[i] = std::hypot(out[i][0], out[i][1]) * (4.0 / n);
+            for (int i = 0; i < n / 2; ++i) mag[i] = std::sqrt(out[i][0] * out[i][0] + out[i][1] * out[i][1]) * (4.0 / n);
             benchmark::DoNotOptimize(mag.data());
         });
     fftw_destroy_plan(plan);

@@ -126,7 +126,7 @@ void TSpectrumBands::LoadFromStream(TStream& Src) {
 
 void TSpectrumBands::Update() {
     TStaticSpectrumAnalyzer* a = FAOwner ? FAOwner->Analyzer() : nullptr;
-    if (!a) return;
+    if (!a || Count() == 0) return;
     const TVec& amplt = a->Amplt();
     const int n = amplt.Length();
     const double hz = a->HzRes(), L = a->BandWidthL();

@@ -31,6 +31,17 @@ double ReferenceOf(TMarkList& Marks, TNormTracing Tracing, int PeakNumber, bool 
     Found = false;
     return 0;
 }
+// Stores Value as the reference (values <= 0 and the current value are ignored); an
+// active normalisation is switched off before and on again after the change.
+template <class T>
+void ChangeReference(T& Self, double& Reference, double Value) {
+    if (!(Value > 0) || Value == Reference) return;
+    const bool active = Self.Active();
+    if (active) Self.SetActive(false);
+    Reference = Value;
+    if (active) Self.SetActive(true);
+}
+
 }  // namespace
 
 int LogSpanDb(TLogSpan Value) {
@@ -77,16 +88,7 @@ void TNormalizedFreq::SetActive(bool Value) {
     }
 }
 
-void TNormalizedFreq::SetNormFrequency(double Value) {
-    if (!(Value > 0) || Value == FNormFrequency) return;
-    if (FActive) {
-        SetActive(false);
-        FNormFrequency = Value;
-        SetActive(true);
-    } else {
-        FNormFrequency = Value;
-    }
-}
+void TNormalizedFreq::SetNormFrequency(double Value) { ChangeReference(*this, FNormFrequency, Value); }
 
 void TNormalizedFreq::ApplyNormalization() {
     bool found;
@@ -134,16 +136,7 @@ void TNormalizedAmplt::SetActive(bool Value) {
     }
 }
 
-void TNormalizedAmplt::SetNormAmplitude(double Value) {
-    if (!(Value > 0) || Value == FNormAmplitude) return;
-    if (FActive) {
-        SetActive(false);
-        FNormAmplitude = Value;
-        SetActive(true);
-    } else {
-        FNormAmplitude = Value;
-    }
-}
+void TNormalizedAmplt::SetNormAmplitude(double Value) { ChangeReference(*this, FNormAmplitude, Value); }
 
 void TNormalizedAmplt::ApplyNormalization() {
     bool found;

@@ -171,6 +171,9 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     double GetWindowNorm() const;
 
 protected:
+    // Derived analyzers without exact estimates from the time data switch this off.
+    void SetSupportComplexSpectra(bool Value) { FSupportComplexSpectra = Value; }
+    void SetFinishedAveraging(bool Value) { FInishedAveraging = Value; }
     TPipeState ComputeStage() override;
     void TakeInputParameters() override;
 
