@@ -158,3 +158,29 @@ TEST(ExactEstimates, LimitsAndLogScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real cepstrum of a signal with an echo after D samples peaks at the echo's line.
+TEST(CepstrumType, EchoShowsAtItsQuefrency) {
+    const int n = 512, d = 20;
+    const std::vector<double> x = Ar2(n + d, 0, 0);  // white
+    std::vector<double> echo(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) echo[k] = x[k + d] + 0.5 * x[k];
+    TAnalyzerRig rig;
+    rig.A->SetSpectrumType(spRealCepstrum);
+    rig.A->SetConjExtend(true);  // ignored by the cepstrum
+    rig.Run(echo, 1000);
+    const TVec& a = rig.A->Amplt();
+    ASSERT_EQ(rig.A->PaddedLength(), 256);
+    EXPECT_DOUBLE_EQ(rig.A->ActualZeroPadding(), 1);
+    EXPECT_EQ(a.Length(), 128);
+    int best = 4;
+    for (int i = 4; i < a.Length(); ++i) {
+        ASSERT_TRUE(std::isfinite(a.Values()[i])) << i;
+        if (a.Values()[i] > a.Values()[best]) best = i;
+    }
+    EXPECT_NEAR(best, 256 * d / n, 1);
+}
+
+}  // namespace
