@@ -223,3 +223,19 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
 }
 
 }  // namespace
+
+namespace {
+
+// Peak hold takes the analyzer's scales with its first frame: showing the held spectrum
+// keeps the zero padding and the count.
+TEST(SpectrumStats, PeakHoldKeepsTheZeroPadding) {
+    TAnalyzerRig rig;
+    rig.A->SetZeroPadding(2);
+    rig.A->Stats().SetAveraging(avPeakHoldInf);
+    for (int i = 0; i < 3; ++i) rig.Run(TestSignal(64), 1000);
+    EXPECT_EQ(rig.A->ZeroPadding(), 2);
+    EXPECT_EQ(rig.A->Stats().Averaged(), 3u);
+    EXPECT_EQ(rig.A->Length(), 64);
+}
+
+}  // namespace
