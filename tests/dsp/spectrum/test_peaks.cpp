@@ -210,3 +210,27 @@ TEST(Peaks, OtherMethodsUseTheLineEstimates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Peaks, FrequencyHarmonicsFollowTheLowestMark) {
+    auto s = FivePeaks();
+    TSpectrumPeaksAnalyzer& p = s->Peaks();
+    TMarkRecord m;
+    m.Freq = 30;
+    s->Marks().Add(m);
+    m.Freq = 10.6;  // climbs to the peak of line 11
+    s->Marks().Add(m);
+    p.FreqHarmonics();
+    ASSERT_EQ(s->Marks().Count(), 3);  // 11, 22, 33 below the upper frequency 40
+    EXPECT_DOUBLE_EQ(s->Marks().Values(0).Freq, 11);
+    EXPECT_DOUBLE_EQ(s->Marks().Values(2).Freq, 33);
+    EXPECT_EQ(s->Marks().Values(0).Amplt, 1);
+
+    p.SetLargestCount(1);
+    p.FindAllPeaks();
+    EXPECT_EQ(s->Marks().Count(), 5);
+    EXPECT_EQ(s->Marks().Values(4).Amplt, 5);
+}
+
+}  // namespace
