@@ -18,11 +18,13 @@
 #include "bench/baselines.h"
 #include "dsp/routines/filter_states.h"
 #include "dsp/routines/goertzel_chirpz.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 using bench::Fftw;
 using bench::TBarePlan;
+using bench::Alternate;
 
 constexpr int Block = 4096;
 
@@ -31,28 +33,6 @@ void FillNoise(TVec& v, int n, unsigned seed) {
     std::uniform_real_distribution<double> u(-1, 1);
     v.Size(n);
     for (int i = 0; i < n; ++i) v[i] = u(gen);
-}
-
-// Times ours and the baseline alternately and reports both per call and their ratio.
-template <class Ours, class Base>
-void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base base) {
-    using Clock = std::chrono::steady_clock;
-    ours();
-    base();
-    double oursNs = 0, baseNs = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        base();
-        const auto t2 = Clock::now();
-        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        baseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ns"] = oursNs / n;
-    state.counters[BaseName] = baseNs / n;
-    state.counters["ours_over_base"] = oursNs / baseNs;
 }
 
 void FirFilterBeside(benchmark::State& state) {

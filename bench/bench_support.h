@@ -1,10 +1,12 @@
-// What the benchmarks share: reproducible fills, the counters they report, and the
-// timed loop of an element-wise member beside which each program puts its baseline.
+// What the benchmarks share: reproducible fills, the counters they report, the timed
+// loop of an element-wise member beside which each program puts its baseline, and the
+// alternate timing of an operation and its baseline.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -51,6 +53,28 @@ void KorvaneMath(benchmark::State& state, int n, bool complex, double lo, double
         benchmark::ClobberMemory();
     }
     PerElement(state, n);
+}
+
+// Times ours and the baseline alternately and reports both per call and their ratio.
+template <class Ours, class Base>
+void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base base) {
+    using Clock = std::chrono::steady_clock;
+    ours();
+    base();
+    double oursNs = 0, baseNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        base();
+        const auto t2 = Clock::now();
+        oursNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        baseNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ns"] = oursNs / n;
+    state.counters[BaseName] = baseNs / n;
+    state.counters["ours_over_base"] = oursNs / baseNs;
 }
 
 }  // namespace bench

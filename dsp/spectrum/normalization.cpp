@@ -1,0 +1,145 @@
+#include "dsp/spectrum/normalization.h"
+
+#include "dsp/pipeline/spectrum.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+
+namespace {
+const std::vector<std::string> TracingNames = {"otNone", "otFirstPeak", "otNthPeak", "otLargest"};
+
+// The frequency (Amplitude false) or amplitude of the reference mark by Tracing, in the
+// units before normalisation (Undo multiplies it back); Fallback when there is none.
+// otLargest leaves the marks in frequency order.
+double ReferenceOf(TMarkList& Marks, TNormTracing Tracing, int PeakNumber, bool Amplitude, double Undo,
+                   double Fallback, bool& Found) {
+    Found = true;
+    auto value = [&](int i) { return (Amplitude ? Marks.Values(i).Amplt : Marks.Values(i).Freq) * Undo; };
+    switch (Tracing) {
+        case otNone: break;
+        case otFirstPeak:
+            if (Marks.Count() == 1) return value(0);
+            break;
+        case otNthPeak: return PeakNumber - 1 < Marks.Count() ? value(PeakNumber - 1) : Fallback;
+        case otLargest:
+            if (Marks.Count() == 0) return Fallback;
+            Marks.SortAmplt();
+            {
+                const double r = value(Marks.Count() - 1);
+                Marks.SortFreq();
+                return r;
+            }
+    }
+    Found = false;
+    return 0;
+}
+// Stores Value as the reference (values <= 0 and the current value are ignored); an
+// active normalisation is switched off before and on again after the change.
+template <class T>
+void ChangeReference(T& Self, double& Reference, double Value) {
+    if (!(Value > 0) || Value == Reference) return;
+    const bool active = Self.Active();
+    if (active) Self.SetActive(false);
+    Reference = Value;
+    if (active) Self.SetActive(true);
+}
+
+}  // namespace
+
+int LogSpanDb(TLogSpan Value) {
+    static const int spans[] = {30, 45, 60, 90, 120, 150, 200, 350};
+    return Value >= ls30 && Value <= ls350 ? spans[Value] : 120;
+}
+
+// ---------------------------------------------------------------------------------
+// Frequency
+
+const TClassInfo& TNormalizedFreq::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TNormalizedFreq>(
+        "TNormalizedFreq", nullptr, [](TPropertyBuilder<TNormalizedFreq>& p) {
+            p.Integer("PeakNumber", &TNormalizedFreq::PeakNumber, &TNormalizedFreq::SetPeakNumber, 1);
+            p.Enumeration("Tracing", &TNormalizedFreq::Tracing, &TNormalizedFreq::SetTracing, TracingNames, otNone);
+            p.Double("NormFrequency", &TNormalizedFreq::NormFrequency, &TNormalizedFreq::SetNormFrequency);
+            p.Double("DefaultFS", &TNormalizedFreq::DefaultFS, &TNormalizedFreq::SetDefaultFS);
+            p.Double("DefaultHzRes", &TNormalizedFreq::DefaultHzRes, &TNormalizedFreq::SetDefaultHzRes);
+            // Last, so that switching on finds the sampling frequency it restores.
+            p.Boolean("Active", &TNormalizedFreq::Active, &TNormalizedFreq::SetActive, false);
+        });
+    return info;
+}
+
+TNormalizedFreq::TNormalizedFreq(TSpectrum* AOwner) : FSpectrum(AOwner) {}
+
+TMarkList& TNormalizedFreq::List() const { return FSpectrum->Marks(); }
+
+void TNormalizedFreq::SetActive(bool Value) {
+    if (Value == FActive) return;
+    FActive = Value;
+    TMarkList& marks = List();
+    if (Value) {
+        FAppliedFrequency = FNormFrequency;
+        for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Freq /= FAppliedFrequency;
+        FApplied = true;
+        FSpectrum->SetSamplingFrequency(FDefaultFS / FNormFrequency);
+    } else {
+        for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Freq *= FAppliedFrequency;
+        FApplied = false;
+        FSpectrum->SetSamplingFrequency(FDefaultFS);
+        FNormFrequency = 1;
+        FAppliedFrequency = 1;
+    }
+}
+
+void TNormalizedFreq::SetNormFrequency(double Value) { ChangeReference(*this, FNormFrequency, Value); }
+
+void TNormalizedFreq::ApplyNormalization() {
+    bool found;
+    const double r = ReferenceOf(List(), FNormTracing, FPeakNumber, false, FAppliedFrequency, FDefaultFS, found);
+    if (found) SetNormFrequency(r);
+}
+
+// ---------------------------------------------------------------------------------
+// Amplitude
+
+const TClassInfo& TNormalizedAmplt::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TNormalizedAmplt>(
+        "TNormalizedAmplt", nullptr, [](TPropertyBuilder<TNormalizedAmplt>& p) {
+            p.Integer("PeakNumber", &TNormalizedAmplt::PeakNumber, &TNormalizedAmplt::SetPeakNumber, 1);
+            p.Enumeration("Tracing", &TNormalizedAmplt::Tracing, &TNormalizedAmplt::SetTracing, TracingNames, otNone);
+            p.Double("NormAmplitude", &TNormalizedAmplt::NormAmplitude, &TNormalizedAmplt::SetNormAmplitude);
+            p.Boolean("Active", &TNormalizedAmplt::Active, &TNormalizedAmplt::SetActive, false);
+        });
+    return info;
+}
+
+TNormalizedAmplt::TNormalizedAmplt(TSpectrum* AOwner) : FSpectrum(AOwner) {}
+
+TMarkList& TNormalizedAmplt::List() const { return FSpectrum->Marks(); }
+
+void TNormalizedAmplt::ScaleAll(double Factor) {
+    TMarkList& marks = List();
+    for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Amplt *= Factor;
+    FSpectrum->Amplt().Scale(static_cast<TSample>(Factor));
+    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) a->FSpectrumScale *= Factor;
+}
+
+void TNormalizedAmplt::SetActive(bool Value) {
+    if (Value == FActive) return;
+    FActive = Value;
+    if (Value) {
+        FAppliedAmplitude = FNormAmplitude;
+        ScaleAll(1 / FAppliedAmplitude);
+        FApplied = true;
+    } else {
+        ScaleAll(FAppliedAmplitude);
+        FApplied = false;
+        FNormAmplitude = 1;
+        FAppliedAmplitude = 1;
+    }
+}
+
+void TNormalizedAmplt::SetNormAmplitude(double Value) { ChangeReference(*this, FNormAmplitude, Value); }
+
+void TNormalizedAmplt::ApplyNormalization() {
+    bool found;
+    const double r = ReferenceOf(List(), FNormTracing, FPeakNumber, true, FAppliedAmplitude, 1, found);
+    if (found) SetNormAmplitude(r);
+}

@@ -1,0 +1,536 @@
+// The spectrum analyzer: settings, the update and the closing of block averages. The
+// estimate step and the exact estimates are in estimators.cpp.
+#include "dsp/spectrum/spectrum_analyzer.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "dsp/pipeline/signal.h"
+#include "dsp/routines/measures.h"
+#include "dsp/spectrum/bands.h"
+#include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_stats.h"
+#include "numeric/core/controller.h"
+#include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/scalar_math.h"
+
+namespace {
+
+constexpr double HalfTurn = std::numbers::pi;
+constexpr double HalfSqrt2 = 0.7071067811865476;
+
+const std::vector<std::string> MethodNames = {"smFFT", "smYuleWalker", "smBurg", "smCov", "smMCov", "smCZT"};
+const std::vector<std::string> RunningPhaseNames = {"rpDefault", "rpConstPhase", "rpIntegerLag", "rpPartial"};
+const std::vector<std::string> WindowNames = {
+    "wtRectangular", "wtHanning",       "wtHamming",       "wtFlatTop", "wtBartlett", "wtBlackman",
+    "wtBlackmanHarris", "wtBlackmanExact", "wtCosineTappered", "wtKaiser", "wtChebyshev", "wtExponent"};
+
+// Turns a frame by Offset samples and back when the scope ends, also when an
+// exception leaves it.
+class TRotation {
+public:
+    TRotation(TVec& Data, int Offset) : FData(Data), FOffset(Data.Length() > 0 ? Offset % Data.Length() : 0) {
+        if (FOffset) FData.Rotate(FOffset);
+    }
+    ~TRotation() {
+        try {
+            if (FOffset) FData.Rotate(-FOffset);
+        } catch (...) {
+        }
+    }
+    TRotation(const TRotation&) = delete;
+    TRotation& operator=(const TRotation&) = delete;
+
+private:
+    TVec& FData;
+    int FOffset;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Chirp-z settings
+
+const TClassInfo& TSpectrumCZT::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSpectrumCZT>("TSpectrumCZT", nullptr, [](TPropertyBuilder<TSpectrumCZT>& p) {
+            p.Double("StartFrequency", &TSpectrumCZT::StartFrequency, &TSpectrumCZT::SetStartFrequency);
+            p.Double("FrequencyStep", &TSpectrumCZT::FrequencyStep, &TSpectrumCZT::SetFrequencyStep);
+            p.Double("StopFrequency", &TSpectrumCZT::StopFrequency, &TSpectrumCZT::SetStopFrequency);
+            p.Double("StartRadius", &TSpectrumCZT::StartRadius, &TSpectrumCZT::SetStartRadius);
+            p.Double("StopRadius", &TSpectrumCZT::StopRadius, &TSpectrumCZT::SetStopRadius);
+        });
+    return info;
+}
+
+void TSpectrumCZT::SetStartFrequency(double Value) {
+    FStartFrequency = Value;
+    if (Value > FStopFrequency) FStopFrequency = Value;
+}
+
+void TSpectrumCZT::SetStopFrequency(double Value) {
+    FStopFrequency = Value;
+    if (Value < FStartFrequency) FStartFrequency = Value;
+}
+
+int TSpectrumCZT::PointCount() const {
+    if (!(FFrequencyStep > 0)) return 0;
+    const double n = std::trunc((FStopFrequency - FStartFrequency) / FFrequencyStep);
+    if (!(n > 0)) return 0;
+    return n > 1000000 ? 1000000 : static_cast<int>(n);
+}
+
+// ---------------------------------------------------------------------------------
+// Construction and settings
+
+const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSpectrumAnalyzer>(
+        "TSpectrumAnalyzer", &TCustomSpectrumAnalyzer::StaticClassInfo(), [](TPropertyBuilder<TSpectrumAnalyzer>& p) {
+            p.Boolean("CrossSpectral", &TSpectrumAnalyzer::CrossSpectral, &TSpectrumAnalyzer::SetCrossSpectral, false);
+            p.Integer("AROrder", &TSpectrumAnalyzer::AROrder, &TSpectrumAnalyzer::SetAROrder, 100);
+            p.Object("Stats", &TSpectrumAnalyzer::Stats);
+            p.Object("CZT", &TSpectrumAnalyzer::CZT);
+            p.Boolean("DCDump", &TSpectrumAnalyzer::DCDump, &TSpectrumAnalyzer::SetDCDump, true);
+            p.Double("ExpWindow", &TSpectrumAnalyzer::ExpWindow, &TSpectrumAnalyzer::SetExpWindow);
+            p.Enumeration("Method", &TSpectrumAnalyzer::Method, &TSpectrumAnalyzer::SetMethod, MethodNames, smFFT);
+            p.Boolean("UnwrapPhase", &TSpectrumAnalyzer::UnwrapPhase, &TSpectrumAnalyzer::SetUnwrapPhase, false);
+            p.Enumeration("RunningPhase", &TSpectrumAnalyzer::RunningPhase, &TSpectrumAnalyzer::SetRunningPhase,
+                          RunningPhaseNames, rpConstPhase);
+            p.Double("SidelobeAtt", &TSpectrumAnalyzer::SidelobeAtt, &TSpectrumAnalyzer::SetSidelobeAtt);
+            p.Enumeration("Window", &TSpectrumAnalyzer::Window, &TSpectrumAnalyzer::SetWindow, WindowNames,
+                          wtRectangular);
+        });
+    return info;
+}
+
+TSpectrumAnalyzer::TSpectrumAnalyzer(TComponent* AOwner)
+    : TCustomSpectrumAnalyzer(AOwner),
+      FCZT(std::make_unique<TSpectrumCZT>(this)),
+      FStats(std::make_unique<TSpectrumStats>(this)),
+      TempData(std::make_unique<TVec>()),
+      FWindowData(std::make_unique<TVec>()),
+      FFTWork(std::make_unique<TVec>()) {
+    SetUsesInputs(true);
+    SetMultiChannel(true);
+}
+
+TSpectrumAnalyzer::~TSpectrumAnalyzer() = default;
+
+TSignal* TSpectrumAnalyzer::Output() const {
+    const TAnalysisConnectorsCollection& c = GetInputs();
+    return c.Count() > 1 ? dynamic_cast<TSignal*>(c.Items(1)->Input()) : nullptr;
+}
+
+TSignal* TSpectrumAnalyzer::Source() const {
+    if (FEstimateSource) return FEstimateSource;
+    const TAnalysisConnectorsCollection& c = GetInputs();
+    return c.Count() > 0 ? dynamic_cast<TSignal*>(c.Items(0)->Input()) : nullptr;
+}
+
+void TSpectrumAnalyzer::SetDCDump(bool Value) {
+    if (Value == FDCDump) return;
+    FDCDump = Value;
+    FStats->SetAveraged(0);
+}
+
+void TSpectrumAnalyzer::SetIntegration(TIntegration Value) {
+    if (Value == Integration()) return;
+    TCustomSpectrumAnalyzer::SetIntegration(Value);
+    FStats->SetAveraged(0);
+}
+
+void TSpectrumAnalyzer::SetSpectrumType(TSpectrumType Value) {
+    if (Value == SpectrumType()) return;
+    TCustomSpectrumAnalyzer::SetSpectrumType(Value);
+    FStats->SetAveraged(0);
+}
+
+void TSpectrumAnalyzer::SetZeroPadding(int Value) {
+    if (Value == ZeroPadding()) return;
+    TCustomSpectrumAnalyzer::SetZeroPadding(Value);
+    FStats->SetAveraged(0);
+}
+
+void TSpectrumAnalyzer::SetExpWindow(double Value) {
+    const double smallest = std::numeric_limits<TSample>::min();
+    if (!(Value >= smallest)) Value = smallest;
+    if (Value == FExpWindow) return;
+    FExpWindow = Value;
+    // The exponential window is rebuilt with the new final value at the next frame.
+    if (FWindow == wtExponent) FWindowInitialized = false;
+}
+
+void TSpectrumAnalyzer::SetSidelobeAtt(double Value) {
+    if (Value == FSidelobeAtt) return;
+    if (!(Value >= 13)) Value = 13;
+    if (Value > 300) Value = 300;
+    FSidelobeAtt = Value;
+    if (Source() && (FWindow == wtKaiser || FWindow == wtChebyshev)) {
+        FWindowInitialized = false;
+        SetWindow(FWindow);
+    }
+}
+
+void TSpectrumAnalyzer::SetWindow(TSignalWindowType Value) {
+    TSignal* in = Source();
+    if (!in) {
+        FWindow = Value;
+        FWindowInitialized = false;
+        return;
+    }
+    const TVec& data = in->Data();
+    FWindowInitialized =
+        FWindowInitialized && FWindowData->Length() == data.Length() && FWindowComplex == data.Complex();
+    if (Value == FWindow && FWindowInitialized) return;
+    FWindow = Value;
+    FWindowInitialized = true;
+    FStats->SetAveraged(0);
+    BuildWindow(*in);
+}
+
+void TSpectrumAnalyzer::BuildWindow(const TSignal& In) {
+    const int n = In.Data().Length();
+    FWindowData->Size(n, false);
+    FWindowData->SetVal(TSample(1));
+    double param = 0;
+    switch (FWindow) {
+        case wtBlackman: param = -0.16; break;
+        case wtKaiser: param = KaiserBetaFromSidelobeAtt(FSidelobeAtt); break;
+        case wtChebyshev: param = FSidelobeAtt; break;
+        case wtExponent: param = FExpWindow; break;
+        default: break;
+    }
+    if (FWindow != wtRectangular && n > 0) ApplyWindow(*FWindowData, FWindow, wmPeriodic, param, false);
+    const double mean = n > 0 ? FWindowData->Mean() : 1;
+    FWindowNorm = 1 / mean;
+    FWindowComplex = In.Data().Complex();
+}
+
+void TSpectrumAnalyzer::WindowFrame(int Index, int Len) {
+    SetWindow(FWindow);
+    if (FWindow == wtRectangular || Len <= 0) return;
+    TVec& t = *TempData;
+    const TSample* w = FWindowData->Values();
+    if (!t.Complex()) {
+        t.Mul(*FWindowData, 0, Index, Len);
+        return;
+    }
+    TCplx* c = t.CValues() + Index;
+    for (int i = 0; i < Len; ++i) {
+        c[i].Re *= w[i];
+        c[i].Im *= w[i];
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The stream-parameter step
+
+void TSpectrumAnalyzer::TakeInputParameters() {
+    TCustomSpectrumAnalyzer::TakeInputParameters();
+    auto* in = dynamic_cast<TSignal*>(FirstInput());
+    if (!in) return;
+    if (FMethod == smCZT) {
+        SetBandWidthL(in->BandWidthL() + FCZT->StartFrequency());
+        SetSamplingFrequency(2 * (FCZT->StopFrequency() - FCZT->StartFrequency()));
+    } else if (in->Complex() && ConjFlip()) {
+        SetBandWidthL(-in->BandWidth() / 2);
+    } else if (!in->Complex() && ConjExtend() && !ConjFlip()) {
+        SetBandWidthL(in->BandWidthL() - BandWidth());
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The update
+
+void TSpectrumAnalyzer::DropTemporaries() {
+    TAnalysisConnectorsCollection& c = GetInputs();
+    if (OutputTemp && Source() != InputTemp.get() && Output() == OutputTemp.get()) c.Delete(1);
+    if (InputTemp && Source() != InputTemp.get()) InputTemp.reset();
+    if (OutputTemp && Output() != OutputTemp.get()) OutputTemp.reset();
+}
+
+void TSpectrumAnalyzer::EstimateTransfer() {
+    TSignal* in = Source();
+    TSignal* out = Output();
+    const int L = std::max(in->Data().Length(), out->Data().Length());
+    TVec* x = nullptr;
+    CreateIt(x);
+    TFreeItGuard guard(x);
+    EstimateSpectrum(L, nullptr);
+    x->Copy(*TempData);
+    x->Scale(static_cast<TSample>(FSpectrumScale));
+    {
+        struct TSwitch {
+            TSignal*& Slot;
+            ~TSwitch() { Slot = nullptr; }
+        } back{FEstimateSource};
+        FEstimateSource = out;
+        EstimateSpectrum(L, nullptr);
+    }
+    TempData->Scale(static_cast<TSample>(FSpectrumScale));
+    FSpectrumScale = 1;
+    if (FCrossSpectral)
+        TempData->ConjMul(*x);
+    else
+        TempData->Divide(*x);
+    if (TempData3) TempData3->IFFT(*TempData, false);
+}
+
+void TSpectrumAnalyzer::AverageComplex() {
+    const TAveraging a = FStats->Averaging();
+    if (a != avCplxLinear && a != avCplxLinearInf && a != avCplxExponentInf) {
+        TempData2.reset();
+        return;
+    }
+    if (!TempData2) TempData2 = std::make_unique<TVec>();
+    if (TempData2->Length() != TempData->Length()) FStats->SetAveraged(0);
+    const uint32_t n = FStats->Averaged();
+    if (n == 0) {
+        TempData2->Copy(*TempData);
+    } else {
+        const double k = a == avCplxExponentInf ? FStats->ExpDecay() : static_cast<double>(n) + 1;
+        TempData2->Scale(static_cast<TSample>(k - 1));
+        TempData2->Add(*TempData);
+        TempData2->Scale(static_cast<TSample>(1 / k));
+    }
+    FStats->SetAveraged(n + 1);
+    TempData->Copy(*TempData2);
+}
+
+void TSpectrumAnalyzer::ApplySpectrumType() {
+    const double s = FSpectrumScale;
+    auto amplitude = [&](double Factor) {
+        AmpltSpectrum(*TempData);
+        Amplt().Scale(static_cast<TSample>(Factor));
+        ApplyIntegration();
+    };
+    switch (SpectrumType()) {
+        case spAmplt: amplitude(s); break;
+        case spRMS: amplitude(s * HalfSqrt2); break;
+        case spPower:
+            amplitude(s);
+            Amplt().Sqr();
+            break;
+        case spPeakPeak: amplitude(2 * s); break;
+        case spRealCepstrum: CepstrumSteps(); break;
+        case spComplex:
+            TempData->Scale(static_cast<TSample>(s));
+            Amplt().RealPart(*TempData);
+            Phase().ImagPart(*TempData);
+            ApplyIntegration();
+            break;
+    }
+}
+
+void TSpectrumAnalyzer::CepstrumSteps() {
+    Amplt().Mag(*TempData);
+    Amplt().Scale(static_cast<TSample>(FSpectrumScale));
+    ApplyIntegration();
+    TVec* v = nullptr;
+    CreateIt(v);
+    TFreeItGuard guard(v);
+    v->Copy(Amplt());
+    v->Abs();
+    v->Ln();
+    v->Replace(NaN, 0, TSample(0.0001));
+    v->Replace(INF, 0, TSample(0.0001));
+    v->Replace(-INF, 0, TSample(0.0001));
+    RemoveMean(*v);
+    const int m = v->Length();
+    FPaddedLength = std::max(CeilPowerOfTwo(std::max(m, 2)), 2) * ZeroPadding();
+    FActualZeroPadding = m > 0 ? static_cast<double>(FPaddedLength) / m : 1;
+    TempData->Size(FPaddedLength, false);
+    TempData->SetZero();
+    if (m > 0) {
+        v->Rotate(m / 3);
+        TempData->Copy(*v, 0, 0, m);
+        ApplyWindow(*TempData, wtHanning, wmPeriodic, 0, true, 0, m);
+    }
+    SetSamplingFrequency(m);
+    KeepTimeData();
+    HalfSpectrumFFT(*TempData, false);
+    FSpectrumScale = FActualZeroPadding * 2 / TempData->Length() / Peaks().NormalizedAmplt().AppliedAmplitude();
+    AmpltSpectrum(*TempData);
+    Amplt().Scale(static_cast<TSample>(FSpectrumScale));
+}
+
+void TSpectrumAnalyzer::CopyAveraged() { Copy(FStats->AveragedSpectrum()); }
+
+void TSpectrumAnalyzer::PeaksStage(bool Events) {
+    Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
+    Peaks().NormalizedFreq().SetDefaultHzRes(HzRes());
+    ApplyPhaseRange();
+    Descriptor().Assign(*this);
+    if (Events) {
+        PeaksAndBands();
+        return;
+    }
+    Peaks().Update();
+    if (OnPeaksUpdate()) OnPeaksUpdate()(this);
+    Bands().Update();
+    if (OnBandsUpdate()) OnBandsUpdate()(this);
+}
+
+void TSpectrumAnalyzer::LogarithmicStage() {
+    if (!Logarithmic()) return;
+    if (SpectrumType() == spPower) Amplt().Sqrt();
+    if (SpectrumType() == spComplex) return;
+    FLogMaxAmplt = Amplt().Length() > 0 ? Amplt().Max() : 0;
+    LogAmplt(10, DbSpan(), FLogMaxAmplt, RelativeLog());
+    Peaks().LogAmplt();
+}
+
+TPipeState TSpectrumAnalyzer::ComputeStage() {
+    TSignal* in = Source();
+    if (!in || in->Data().Length() == 0) return pipeOK;
+    const TAveraging a = FStats->Averaging();
+    if ((a == avLinear || a == avPeakHold || a == avCplxLinear) && FStats->Averaged() >= FStats->Averages())
+        return pipeOK;
+    DropTemporaries();
+    {
+        TRotation rotation(in->Data(), Rotation());
+        if (Output())
+            EstimateTransfer();
+        else
+            EstimateSpectrum(in->Data().Length(), nullptr);
+        if (FOnAfterComplexSpectrum) FOnAfterComplexSpectrum(this);
+        AverageComplex();
+    }
+    if (FOnBeforeSpectrumType) FOnBeforeSpectrumType(this);
+    ApplySpectrumType();
+    if (SpectrumType() != spComplex) ApplyPhaseUnwrap();
+    if (FOnBeforeAverage) FOnBeforeAverage(this);
+    FStats->Update();
+    if (FOnAfterAverage) FOnAfterAverage(this);
+    // The complex types have averaged already: the spectrum is their average.
+    if (a != avNone && a < avCplxLinear) {
+        if (!FStats->Recursive()) return pipeOK;
+        CopyAveraged();
+    }
+    PeaksStage(false);
+    LogarithmicStage();
+    MinMax();
+    return pipeOK;
+}
+
+void TSpectrumAnalyzer::UpdateSpectrumStats() {
+    if (FStats->Averaging() == avNone || FStats->Recursive())
+        RaiseKorvaneError("UpdateSpectrumStats: the statistics are not averaged in block mode");
+    FStats->UpdateStats();
+    CopyAveraged();
+    PeaksStage(true);
+    LogarithmicStage();
+    FStats->UpdateStatsLimits();
+    MinMax();
+}
+
+void TSpectrumAnalyzer::UpdateLogarithmic() {
+    if (FStats->Averaging() == avNone) {
+        Update();
+        return;
+    }
+    CopyAveraged();
+    Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
+    Peaks().NormalizedFreq().SetDefaultHzRes(HzRes());
+    ApplyPhaseRange();
+    if (OnPeaksUpdate())
+        OnPeaksUpdate()(this);
+    else
+        Peaks().Update();
+    LogarithmicStage();
+    FStats->UpdateAmpltLimits();
+    MinMax();
+    UpdateNotify();
+}
+
+void TSpectrumAnalyzer::ResetAveraging() {
+    FStats->Reset();
+    FInishedAveraging = false;
+}
+
+// ---------------------------------------------------------------------------------
+// Phase
+
+void TSpectrumAnalyzer::ApplyPhaseRange() {
+    if (PhaseMode() == pm360 && PhaseRange() == prZeroTwoPi)
+        Phase().Add(static_cast<TSample>(PhaseUnits() == puRad ? HalfTurn : 180));
+}
+
+void TSpectrumAnalyzer::ApplyPhaseUnwrap() {
+    if (PhaseMode() != pm360 || !FUnwrapPhase || Phase().Length() == 0) return;
+    TSignal* in = Source();
+    const int n = in ? in->Data().Length() : 0;
+    const double span = n > 1 ? n * FActualZeroPadding / (n - 1) : FActualZeroPadding;
+    TVec* w = nullptr;
+    CreateIt(w);
+    TFreeItGuard guard(w);
+    w->Copy(Phase());
+    UnwrapRunningPhase(*w, Phase(), FRunningPhase, span, PhaseUnits() == puRad, 180);
+}
+
+void TSpectrumAnalyzer::ComputePhaseDelay() {
+    if (Phase().Length() == 0) return;
+    TVec* w = nullptr;
+    CreateIt(w);
+    TFreeItGuard guard(w);
+    w->Copy(Phase());
+    UnwrapRunningPhase(*w, Phase(), rpConstPhase, FActualZeroPadding, PhaseUnits() == puRad, 180);
+    const double k = (PhaseUnits() == puRad ? -2 * HalfTurn : -360.0) * HzRes();
+    TSample* p = Phase().Values();
+    p[0] = 0;
+    for (int i = 1; i < Phase().Length(); ++i) p[i] = static_cast<TSample>(p[i] / (i * k));
+}
+
+void TSpectrumAnalyzer::ComputeGroupDelay() {
+    ComputePhaseDelay();
+    Phase().Scale(static_cast<TSample>(Peaks().NormalizedFreq().DefaultFS()));
+}
+
+// ---------------------------------------------------------------------------------
+// Vectors without a pipeline
+
+void TSpectrumAnalyzer::ComputeSpectrum(const TVec* Num, const TVec* Den, double FS) {
+    if (!Num) RaiseKorvaneError("Num = nil");
+    if (!InputTemp) InputTemp = std::make_unique<TSignal>(nullptr);
+    TAnalysisConnectorsCollection& c = GetInputs();
+    if (Den) {
+        if (!OutputTemp) OutputTemp = std::make_unique<TSignal>(nullptr);
+        InputTemp->SetData(Den);
+        InputTemp->SetSamplingFrequency(FS);
+        OutputTemp->SetData(Num);
+        OutputTemp->SetSamplingFrequency(FS);
+        SetInput(InputTemp.get());
+        if (c.Count() < 2) c.Add();
+        c.Items(1)->SetInput(OutputTemp.get());
+    } else {
+        InputTemp->SetData(Num);
+        InputTemp->SetSamplingFrequency(FS);
+        SetInput(InputTemp.get());
+        if (c.Count() > 1 && Output() == OutputTemp.get()) c.Delete(1);
+    }
+    Update();
+}
+
+void TSpectrumAnalyzer::Process(const TVec* SrcNum, const TVec* SrcDen, TVec* AmpltDst, TVec* PhaseDst, double FS) {
+    ComputeSpectrum(SrcNum, SrcDen, FS);
+    if (AmpltDst) AmpltDst->Copy(Amplt());
+    if (PhaseDst) PhaseDst->Copy(Phase());
+}
+
+// ---------------------------------------------------------------------------------
+// Peaks and streams
+
+double TSpectrumAnalyzer::PeakApproximate(double Freq) { return Peaks().Approximate(Freq); }
+void TSpectrumAnalyzer::FilterPeak(int Index) { Peaks().Filter(Index); }
+
+void TSpectrumAnalyzer::SaveToStream(TStream& Stream) {
+    Bands().Consolidate();
+    TCustomSpectrumAnalyzer::SaveToStream(Stream);
+}
+
+void TSpectrumAnalyzer::LoadFromStream(TStream& Stream) {
+    Bands().SetTemplateIndex(-1);
+    TCustomSpectrumAnalyzer::LoadFromStream(Stream);
+}

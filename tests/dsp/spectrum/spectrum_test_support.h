@@ -1,0 +1,84 @@
+// A spectrum analyzer reading a signal stage that the test fills, the oracle table of
+// the analyzer and the tolerances of both builds.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dsp/pipeline/signal.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_startup.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/support/oracle_table.h"
+
+constexpr const char* SpectrumTable = "dsp_spectrum.txt";
+constexpr double TwoPiD = 2 * std::numbers::pi;
+
+// Relative to the largest value compared.
+inline double SpectrumTolerance() { return TPrecisionTraits::Single ? 3e-5 : 1e-12; }
+
+struct TAnalyzerRig {
+    std::unique_ptr<TSignal> In = std::make_unique<TSignal>(nullptr);
+    std::unique_ptr<TSpectrumAnalyzer> A;
+
+    TAnalyzerRig() {
+        SpectrumStartup();
+        A = std::make_unique<TSpectrumAnalyzer>(nullptr);
+        A->SetName("Analyzer");
+        A->SetInput(In.get());
+    }
+    ~TAnalyzerRig() { A.reset(); }
+
+    // The input's frame and sampling frequency.
+    void Feed(const std::vector<double>& X, double Fs) {
+        TVec v;
+        v.Size(static_cast<int>(X.size()), false);
+        for (size_t i = 0; i < X.size(); ++i) v.Values()[i] = static_cast<TSample>(X[i]);
+        In->SetData(&v);
+        In->SetSamplingFrequency(Fs);
+    }
+    void Run(const std::vector<double>& X, double Fs) {
+        Feed(X, Fs);
+        A->Update();
+    }
+};
+
+// A sum of sines Σ A·sin(2π·f·n/Fs + φ).
+struct TTone {
+    double Amplitude, Freq, Phase;
+};
+inline std::vector<double> Tones(int N, double Fs, std::initializer_list<TTone> List) {
+    std::vector<double> x(static_cast<size_t>(N), 0.0);
+    for (const TTone& t : List)
+        for (int n = 0; n < N; ++n) x[n] += t.Amplitude * std::sin(TwoPiD * t.Freq * n / Fs + t.Phase);
+    return x;
+}
+
+inline std::vector<double> Slice(const std::vector<double>& X, int From, int Len) {
+    return std::vector<double>(X.begin() + From, X.begin() + From + Len);
+}
+
+// Compares Got[First + i] with Expected[i] (scaled by Factor) relative to the largest expected value.
+inline void ExpectLines(const TVec& Got, int First, const std::vector<double>& Expected, double Factor,
+                        const std::string& Trace, double Tolerance = SpectrumTolerance()) {
+    double top = 0;
+    for (double e : Expected) top = std::max(top, std::fabs(e * Factor));
+    ASSERT_GE(Got.Length(), First + static_cast<int>(Expected.size())) << Trace;
+    for (size_t i = 0; i < Expected.size(); ++i)
+        ASSERT_NEAR(Got.Values()[First + i], Expected[i] * Factor, Tolerance * top) << Trace << " line " << First + i;
+}
+
+inline OracleRow SpectrumRow(const std::string& Kind, size_t Index = 0) {
+    auto rows = OracleRowsOfKind(SpectrumTable, Kind);
+    return rows.at(Index);
+}
+
+inline int CeilPowerOfTwoForTest(int N) {
+    int p = 2;
+    while (p < N) p *= 2;
+    return p;
+}

@@ -1,0 +1,241 @@
+// Averaging types, confidence limits and block statistics.
+#include <gtest/gtest.h>
+
+#include <complex>
+
+#include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_stats.h"
+#include "spectrum_test_support.h"
+#include "tests/dsp/routines/routines_signals.h"
+
+namespace {
+
+// The analyzer's spectrum set to a constant per line, then folded in.
+void Fold(TSpectrumAnalyzer& A, double Value, int Lines = 4) {
+    A.Amplt().Size(Lines, false);
+    A.Amplt().SetVal(static_cast<TSample>(Value));
+    A.Phase().Size(Lines, false);
+    A.Phase().SetVal(static_cast<TSample>(Value));
+    A.Stats().Update();
+}
+
+TEST(SpectrumStats, RecursiveSequences) {
+    struct {
+        TAveraging Type;
+        std::vector<double> In, Out;
+    } cases[] = {
+        {avLinearInf, {1, 2, 3}, {1, 1.5, 2}},
+        {avExponentInf, {1, 2, 3}, {1, 1.2, 1.56}},
+        {avPeakAndDecay, {1, 0, 0}, {1, 0.8, 0.64}},
+        {avPeakHold, {1, 0, 0.5}, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        TSpectrumAnalyzer a(nullptr);
+        a.Stats().SetAveraging(c.Type);
+        for (size_t i = 0; i < c.In.size(); ++i) {
+            Fold(a, c.In[i]);
+            EXPECT_NEAR(a.Stats().AveragedSpectrum().Amplt().Values()[2], c.Out[i], 1e-6) << c.Type << " " << i;
+            EXPECT_NEAR(a.Stats().AveragedSpectrum().Phase().Values()[1], c.Out[i], 1e-6) << c.Type << " " << i;
+        }
+        EXPECT_EQ(a.Stats().Averaged(), c.In.size());
+    }
+}
+
+TEST(SpectrumStats, PeakHoldReleasesAfterAverages) {
+    TSpectrumAnalyzer a(nullptr);
+    a.Stats().SetAveraging(avPeakHoldInf);
+    a.Stats().SetAverages(2);
+    const double in[] = {1, 0.5, 0.5, 0.5, 0.5};
+    const double held[] = {1, 1, 1, 1, 0.5};  // held for Averages + 1 frames
+    for (int i = 0; i < 5; ++i) {
+        Fold(a, in[i]);
+        EXPECT_DOUBLE_EQ(a.Stats().AveragedSpectrum().Amplt().Values()[0], held[i]) << i;
+    }
+}
+
+TEST(SpectrumStats, SettersAndConfidenceFactor) {
+    TSpectrumAnalyzer a(nullptr);
+    TSpectrumStats& s = a.Stats();
+    const OracleRow row = SpectrumRow("normppf");
+    const double tol = TPrecisionTraits::Single ? 1e-6 : 1e-12;
+    EXPECT_NEAR(s.XLimitValue(), row.values[1], tol * 3);
+    EXPECT_NEAR(s.XLimitValue(), 2.5758293035489, tol * 3);
+    s.SetConfidenceInterval(100);
+    EXPECT_DOUBLE_EQ(s.ConfidenceInterval(), 99.99999);
+    EXPECT_NEAR(s.XLimitValue(), row.values[2], TPrecisionTraits::DistributionTolerance * row.values[2]);
+    s.SetConfidenceInterval(0.5);
+    EXPECT_DOUBLE_EQ(s.ConfidenceInterval(), 1);
+    s.SetExpDecay(0);
+    EXPECT_EQ(s.ExpDecay(), 1);
+
+    s.SetAveraging(avLinearInf);
+    Fold(a, 1);
+    Fold(a, 2);
+    s.SetAveraging(avLinearInf);
+    EXPECT_EQ(s.Averaged(), 2u);  // same value: no restart
+    s.SetCalcMinMax(true);
+    EXPECT_EQ(s.Averaged(), 0u);
+    s.SetCalcStdDev(true);
+    EXPECT_FALSE(s.CalcMinMax());
+}
+
+TEST(SpectrumStats, BlockModeClosedByTheAnalyzer) {
+    const OracleRow mean = SpectrumRow("frames_mean"), dev = SpectrumRow("frames_std");
+    const int n = static_cast<int>(mean.values[0]), frames = static_cast<int>(mean.values[1]);
+    const std::vector<double> m(mean.values.begin() + 2, mean.values.end());
+    const std::vector<double> sd(dev.values.begin() + 2, dev.values.end());
+    const std::vector<double> x = TestSignal(n * frames);
+    TAnalyzerRig rig;
+    rig.A->SetWindow(wtHanning);
+    TSpectrumStats& s = rig.A->Stats();
+    s.SetAveraging(avLinearInf);
+    s.SetRecursive(false);
+    s.SetCalcStdDev(true);
+    s.SetCalcLimits(true);
+    int peaksRun = 0;
+    rig.A->Peaks().SetTraceMethod(ptLargest);
+    for (int f = 0; f < frames; ++f) rig.Run(Slice(x, f * n, n), 1000);
+    // The update left peaks to the closing.
+    EXPECT_EQ(rig.A->Marks().Count(), 0);
+    rig.A->SetOnPeaksUpdate([&](TObject*) { ++peaksRun; });
+    rig.A->UpdateSpectrumStats();
+    EXPECT_EQ(peaksRun, 1);
+    // Deviations from sums of squares lose digits where the deviation is small beside the
+    // mean: in single precision they hold to a part in a few thousand of the largest mean.
+    double top = 0;
+    for (double v : m) top = std::max(top, v);
+    const double tol = TPrecisionTraits::Single ? 1e-4 : 1e-10;
+    const double devTol = (TPrecisionTraits::Single ? 3e-4 : 1e-10) * top;
+    ExpectLines(rig.A->Amplt(), 0, m, 1, "block mean", tol);
+    ASSERT_EQ(s.StdDev().Items(0)->Length(), static_cast<int>(sd.size()));
+    ASSERT_TRUE(s.ConfidenceLimitsPresent());
+    for (size_t i = 0; i < m.size(); ++i) {
+        EXPECT_NEAR(s.StdDev().Items(0)->Values()[i], sd[i], devTol) << i;
+        EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[i], m[i] + 2.5758293035489 * sd[i], 3 * devTol) << i;
+        EXPECT_NEAR(s.LowerLimit().Items(0)->Values()[i], m[i] - 2.5758293035489 * sd[i], 3 * devTol) << i;
+    }
+    EXPECT_EQ(rig.A->Descriptor().Averages, frames);
+
+    s.SetRecursive(true);
+    EXPECT_THROW(rig.A->UpdateSpectrumStats(), EKorvaneException);
+    s.SetAveraging(avNone);
+    EXPECT_THROW(rig.A->UpdateSpectrumStats(), EKorvaneException);
+}
+
+TEST(SpectrumStats, BlockModeAveragesOnlyLinearTypes) {
+    TSpectrumAnalyzer a(nullptr);
+    a.Stats().SetRecursive(false);
+    a.Stats().SetAveraging(avExponentInf);
+    for (int i = 0; i < 3; ++i) Fold(a, i);
+    EXPECT_EQ(a.Stats().Averaged(), 0u);
+}
+
+// A steady input under exponential averaging has deviation 0 (the weighted mean and
+// the deviation weigh the frames alike).
+TEST(SpectrumStats, ExponentialDeviationOfASteadyInputIsZero) {
+    TAnalyzerRig rig;
+    rig.A->SetWindow(wtHanning);
+    rig.A->Stats().SetAveraging(avExponentInf);
+    rig.A->Stats().SetCalcStdDev(true);
+    rig.A->Stats().SetCalcLimits(true);
+    const std::vector<double> x = TestSignal(128);
+    for (int i = 0; i < 6; ++i) ASSERT_NO_THROW(rig.Run(x, 1000)) << i;
+    const TVec& sd = *rig.A->Stats().StdDev().Items(0);
+    for (int i = 0; i < sd.Length(); ++i) ASSERT_EQ(sd.Values()[i], 0) << i;
+    // A changing input has a positive deviation.
+    rig.Run(Slice(TestSignal(300), 100, 128), 1000);
+    EXPECT_GT(rig.A->Stats().StdDev().Items(0)->Max(), 0);
+}
+
+TEST(SpectrumStats, RecursiveMinMaxTracksTheLimits) {
+    TSpectrumAnalyzer a(nullptr);
+    a.Stats().SetAveraging(avLinearInf);
+    a.Stats().SetCalcMinMax(true);
+    for (double v : {2.0, 1.0, 3.0}) Fold(a, v);
+    ASSERT_EQ(a.Stats().UpperLimit().Count(), 2);
+    EXPECT_EQ(a.Stats().UpperLimit().Items(0)->Values()[0], 3);
+    EXPECT_EQ(a.Stats().LowerLimit().Items(0)->Values()[0], 1);
+    EXPECT_NEAR(a.Stats().AveragedSpectrum().Amplt().Values()[0], 2, 1e-6);
+}
+
+TEST(SpectrumStats, MinMaxUpdateChecks) {
+    TVec s, mx, mn;
+    s.Size(3, false);
+    mx.Size(2, false);
+    mn.Size(3, false);
+    EXPECT_THROW(MinMaxUpdate(s, mx, mn), EKorvaneException);
+    mx.Size(3, false);
+    s.Size(3, true);
+    EXPECT_THROW(MinMaxUpdate(s, mx, mn), EKorvaneException);
+}
+
+TEST(SpectrumStats, LimitsOnTheRelativeDbScale) {
+    TAnalyzerRig rig;
+    rig.A->SetWindow(wtHanning);
+    rig.A->SetLogarithmic(true);
+    rig.A->SetLogType(ltRelative);
+    rig.A->Peaks().Interpolation().SetMethod(imNone);
+    TSpectrumStats& s = rig.A->Stats();
+    s.SetAveraging(avLinearInf);
+    s.SetRecursive(false);
+    s.SetCalcMinMax(true);
+    s.SetCalcLimits(true);
+    const std::vector<double> x = Tones(256, 1000, {{2, 1000.0 * 20 / 256, 0}});
+    for (int i = 0; i < 3; ++i) rig.Run(x, 1000);
+    rig.A->UpdateSpectrumStats();
+    // Relative: the peak line reads 0 dB, and so do its limits.
+    EXPECT_NEAR(rig.A->Amplt().Values()[20], 0, 1e-4);
+    EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[20], 0, 1e-4);
+    EXPECT_NEAR(s.LowerLimit().Items(0)->Values()[20], 0, 1e-4);
+    rig.A->UpdateLogarithmic();
+    EXPECT_NEAR(rig.A->Amplt().Values()[20], 0, 1e-4);
+    EXPECT_NEAR(s.UpperLimit().Items(0)->Values()[20], 0, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+// The complex types average the complex spectrum: the amplitude is that of the mean.
+TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
+    const std::vector<double> x = TestSignal(256);
+    const std::vector<double> a = Slice(x, 0, 128), b = Slice(x, 128, 128);
+    TAnalyzerRig single;
+    single.Run(a, 1000);
+    TVec sum;
+    sum.Copy(single.A->ComplexSpectrum());
+    single.Run(b, 1000);
+    sum.Add(single.A->ComplexSpectrum());
+    const double scale = single.A->SpectrumScale() / 2;
+
+    TAnalyzerRig rig;
+    rig.A->Stats().SetAveraging(avCplxLinearInf);
+    rig.Run(a, 1000);
+    rig.Run(b, 1000);
+    EXPECT_EQ(rig.A->Stats().Averaged(), 2u);
+    ASSERT_EQ(rig.A->Length(), sum.Length());
+    for (int i = 0; i < sum.Length(); ++i)
+        ASSERT_NEAR(rig.A->Amplt().Values()[i], std::abs(std::complex<double>(sum.CValues()[i].Re, sum.CValues()[i].Im)) * scale,
+                    TPrecisionTraits::Single ? 1e-5 : 1e-12)
+            << i;
+    // Every analyzer has its report.
+    EXPECT_EQ(rig.A->Report().Owner(), rig.A.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Peak hold takes the analyzer's scales with its first frame: showing the held spectrum
+// keeps the zero padding and the count.
+TEST(SpectrumStats, PeakHoldKeepsTheZeroPadding) {
+    TAnalyzerRig rig;
+    rig.A->SetZeroPadding(2);
+    rig.A->Stats().SetAveraging(avPeakHoldInf);
+    for (int i = 0; i < 3; ++i) rig.Run(TestSignal(64), 1000);
+    EXPECT_EQ(rig.A->ZeroPadding(), 2);
+    EXPECT_EQ(rig.A->Stats().Averaged(), 3u);
+    EXPECT_EQ(rig.A->Length(), 64);
+}
+
+}  // namespace
