@@ -35,37 +35,35 @@ void Evaluate(benchmark::State& state, const char* Text) {
     bench::PerElement(state, N);
 }
 
-void BM_EvaluateAdd(benchmark::State& state) { Evaluate(state, "v + w"); }
-void BM_CoreAdd(benchmark::State& state) {
+// The baseline: Op(o) on preallocated operands and result.
+template <class Op>
+void Direct(benchmark::State& state, Op op) {
     TOperands o;
     for (auto _ : state) {
-        o.out.Add(o.v, o.w);
+        op(o);
         benchmark::ClobberMemory();
     }
     bench::PerElement(state, N);
+}
+
+void BM_EvaluateAdd(benchmark::State& state) { Evaluate(state, "v + w"); }
+void BM_CoreAdd(benchmark::State& state) {
+    Direct(state, [](TOperands& o) { o.out.Add(o.v, o.w); });
 }
 
 void BM_EvaluateMulElem(benchmark::State& state) { Evaluate(state, "v .* w"); }
 void BM_CoreMul(benchmark::State& state) {
-    TOperands o;
-    for (auto _ : state) {
-        o.out.Mul(o.v, o.w);
-        benchmark::ClobberMemory();
-    }
-    bench::PerElement(state, N);
+    Direct(state, [](TOperands& o) { o.out.Mul(o.v, o.w); });
 }
 
 void BM_EvaluateGreater(benchmark::State& state) { Evaluate(state, "v > w"); }
 void BM_PlainGreaterLoop(benchmark::State& state) {
-    TOperands o;
-    for (auto _ : state) {
+    Direct(state, [](TOperands& o) {
         const TSample* a = o.v.Values();
         const TSample* b = o.w.Values();
         TSample* r = o.out.Values();
         for (int i = 0; i < N; ++i) r[i] = a[i] > b[i] ? TSample(1) : TSample(0);
-        benchmark::ClobberMemory();
-    }
-    bench::PerElement(state, N);
+    });
 }
 
 // x(0:999): a view on the first thousand elements, laid anew at every evaluation.

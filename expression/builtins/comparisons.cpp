@@ -110,7 +110,9 @@ int SizeResult(TExprRec& E) {
     const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
     if (aArray && bArray) {
         if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
-            if (a.MatrixValue()->Rows() != b.MatrixValue()->Rows() || a.MatrixValue()->Cols() != b.MatrixValue()->Cols())
+            const TRix& m = *a.MatrixValue();
+            const TRix& n = *b.MatrixValue();
+            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
                 throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ dimentions");
         } else if (Data(a).Length() != Data(b).Length()) {
             throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ length");

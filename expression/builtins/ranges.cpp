@@ -170,11 +170,31 @@ void ElementInto(TValueRec& Res, const TObject& X, int i) {
         Res.SetDoubleValue(X.Values()[i]);
 }
 
-void SelectVectorElement(TExprRec& E) {
-    TVec& v = *E.Args[0]->VectorValue();
+const char* const VectorIndexMessage = "Vector index out of range: 0 <= %d < %d";
+const char* const MatrixIndexMessage = "Matrix index out of range: 0 <= %d < %d";
+
+template <class TObject>
+void SelectElementOf(TExprRec& E, const TObject& X, const char* Message) {
     const int32_t i = IndexOf(*E.Args[1]);
-    if (i < 0 || i >= v.Length()) throw ERixParseError(Printf("Vector index out of range: 0 <= %d < %d", i, v.Length()));
-    ElementInto(E.Res, v, i);
+    if (i < 0 || i >= X.Length()) throw ERixParseError(Printf(Message, i, X.Length()));
+    ElementInto(E.Res, X, i);
+}
+
+void SelectVectorElement(TExprRec& E) { SelectElementOf(E, *E.Args[0]->VectorValue(), VectorIndexMessage); }
+void SelectMatrixElement(TExprRec& E) { SelectElementOf(E, *E.Args[0]->MatrixValue(), MatrixIndexMessage); }
+
+// Whether a later node of the chain writes the vector X holds: it could resize it, and
+// a view on it would be left on storage given back. Such a selection copies.
+bool WrittenLater(const TExprRec& E, TValueRec& X) {
+    const TVec* held = X.HeldVector();
+    for (const TExprRec* n = E.Next; n; n = n->Next) {
+        const uint16_t written = n->ExprWord ? n->ExprWord->WrittenArgs(n->ArgCount) : 0;
+        for (int k = 0; written && k < n->ArgCount; ++k) {
+            const TValueRec* arg = n->Args[size_t(k)];
+            if ((written & (1u << k)) && (arg == &X || (held && arg->HeldVector() == held))) return true;
+        }
+    }
+    return false;
 }
 
 void SelectVectorRange(TExprRec& E) {
@@ -182,8 +202,8 @@ void SelectVectorRange(TExprRec& E) {
     TVec& out = *E.Res.VectorValue();
     const TIndexPositions p = SelectedPositions(*E.Args[1], v.Length());
     if (!p.Inside(v.Length()))
-        throw ERixParseError(Printf("Vector index out of range: 0 <= %d < %d", Offender(p), v.Length()));
-    if (RangeOf(*E.Args[1]).size() == 3 || p.Count == 0) {
+        throw ERixParseError(Printf(VectorIndexMessage, Offender(p), v.Length()));
+    if (RangeOf(*E.Args[1]).size() == 3 || p.Count == 0 || WrittenLater(E, *E.Args[0])) {
         Gather(v, p, out);
         return;
     }
@@ -201,18 +221,11 @@ void SelectVectorMask(TExprRec& E) {
     out.GatherByMask(v, &*mask);
 }
 
-void SelectMatrixElement(TExprRec& E) {
-    TRix& m = *E.Args[0]->MatrixValue();
-    const int32_t i = IndexOf(*E.Args[1]);
-    if (i < 0 || i >= m.Length()) throw ERixParseError(Printf("Matrix index out of range: 0 <= %d < %d", i, m.Length()));
-    ElementInto(E.Res, m, i);
-}
-
 void SelectMatrixRange(TExprRec& E) {
     TRix& m = *E.Args[0]->MatrixValue();
     const TIndexPositions p = SelectedPositions(*E.Args[1], m.Length());
     if (!p.Inside(m.Length()))
-        throw ERixParseError(Printf("Matrix index out of range: 0 <= %d < %d", Offender(p), m.Length()));
+        throw ERixParseError(Printf(MatrixIndexMessage, Offender(p), m.Length()));
     Gather(m, p, *E.Res.VectorValue());
 }
 
@@ -282,33 +295,34 @@ void SelectElement2(TExprRec& E) {
     ElementInto(E.Res, m, r * m.Cols() + c);
 }
 
-void SelectRowPiece(TExprRec& E) {
+// A row piece (AlongRow: a 1 x n matrix from row r) or a column piece (n x 1 from
+// column c) of m.
+void SelectPiece(TExprRec& E, bool AlongRow) {
     TRix& m = *E.Args[0]->MatrixValue();
-    const int32_t r = IndexOf(*E.Args[1]);
-    if (r > m.Rows() - 1) throw EKorvaneRangeError(Printf("Row index exceeds row count %d > %d", r, m.Rows()));
-    if (r < 0) throw EKorvaneRangeError(Printf("Row index is less than zero:  %d < 0", r));
-    const TIndexPositions cols = SelectedPositions(*E.Args[2], m.Cols());
-    if (cols.Count > 0 && cols.Lowest() < 0)
-        throw EKorvaneRangeError(Printf("Column index is less than zero:  %d < 0", Offender(cols)));
-    if (!cols.Inside(m.Cols()))
+    const char* fixedName = AlongRow ? "Row" : "Column";
+    const char* fixedCount = AlongRow ? "row" : "column";
+    const char* rangeName = AlongRow ? "Column" : "Row";
+    const char* rangeCount = AlongRow ? "column" : "row";
+    const int fixedExtent = AlongRow ? m.Rows() : m.Cols();
+    const int rangeExtent = AlongRow ? m.Cols() : m.Rows();
+    const int32_t k = IndexOf(*E.Args[AlongRow ? 1 : 2]);
+    if (k > fixedExtent - 1)
+        throw EKorvaneRangeError(Printf("%s index exceeds %s count %d > %d", fixedName, fixedCount, k, fixedExtent));
+    if (k < 0) throw EKorvaneRangeError(Printf("%s index is less than zero:  %d < 0", fixedName, k));
+    const TIndexPositions p = SelectedPositions(*E.Args[AlongRow ? 2 : 1], rangeExtent);
+    if (p.Count > 0 && p.Lowest() < 0)
+        throw EKorvaneRangeError(Printf("%s index is less than zero:  %d < 0", rangeName, Offender(p)));
+    if (!p.Inside(rangeExtent))
         throw EKorvaneRangeError(
-            Printf("Index range exceeds column count %d + %d > %d", int(cols.Lowest()), Span(cols), m.Cols()));
-    GatherInto(m, RowPiece(m, r, cols), *E.Res.MatrixValue(), 1, int(cols.Count));
+            Printf("Index range exceeds %s count %d + %d > %d", rangeCount, int(p.Lowest()), Span(p), rangeExtent));
+    if (AlongRow)
+        GatherInto(m, RowPiece(m, k, p), *E.Res.MatrixValue(), 1, int(p.Count));
+    else
+        GatherInto(m, ColumnPiece(m, k, p), *E.Res.MatrixValue(), int(p.Count), 1);
 }
 
-void SelectColumnPiece(TExprRec& E) {
-    TRix& m = *E.Args[0]->MatrixValue();
-    const int32_t c = IndexOf(*E.Args[2]);
-    if (c > m.Cols() - 1) throw EKorvaneRangeError(Printf("Column index exceeds column count %d > %d", c, m.Cols()));
-    if (c < 0) throw EKorvaneRangeError(Printf("Column index is less than zero:  %d < 0", c));
-    const TIndexPositions rows = SelectedPositions(*E.Args[1], m.Rows());
-    if (rows.Count > 0 && rows.Lowest() < 0)
-        throw EKorvaneRangeError(Printf("Row index is less than zero:  %d < 0", Offender(rows)));
-    if (!rows.Inside(m.Rows()))
-        throw EKorvaneRangeError(
-            Printf("Index range exceeds row count %d + %d > %d", int(rows.Lowest()), Span(rows), m.Rows()));
-    GatherInto(m, ColumnPiece(m, c, rows), *E.Res.MatrixValue(), int(rows.Count), 1);
-}
+void SelectRowPiece(TExprRec& E) { SelectPiece(E, true); }
+void SelectColumnPiece(TExprRec& E) { SelectPiece(E, false); }
 
 void SelectBlock(TExprRec& E) {
     TRix& m = *E.Args[0]->MatrixValue();
@@ -383,10 +397,10 @@ void AssignElementOf(TExprRec& E, TObject& Dst, const char* Message) {
 }
 
 void AssignVectorElement(TExprRec& E) {
-    AssignElementOf(E, *E.Args[0]->VectorValue(), "Vector index out of range: 0 <= %d < %d");
+    AssignElementOf(E, *E.Args[0]->VectorValue(), VectorIndexMessage);
 }
 void AssignMatrixElement(TExprRec& E) {
-    AssignElementOf(E, *E.Args[0]->MatrixValue(), "Matrix index out of range: 0 <= %d < %d");
+    AssignElementOf(E, *E.Args[0]->MatrixValue(), MatrixIndexMessage);
 }
 void AssignVectorRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->VectorValue(), "vector"); }
 void AssignMatrixRange(TExprRec& E) { AssignRangeOf(E, *E.Args[0]->MatrixValue(), "matrix"); }
@@ -422,7 +436,8 @@ void AssignByVectorMask(TExprRec& E) {
     if (mask.Length() != m.Length()) RaiseKorvaneError("assign: (length(range) <> length(dst))");
     if (src.ValueType() == vtVectorValue) {
         if (src.VectorValue()->Length() != m.Length()) RaiseKorvaneError("assign: (length(range) <> length(src))");
-        if (src.VectorValue()->Complex() != m.Complex()) RaiseKorvaneError("assign: (iscomplex(src) <> iscomplex(dst))");
+        if (src.VectorValue()->Complex() != m.Complex())
+            RaiseKorvaneError("assign: (iscomplex(src) <> iscomplex(dst))");
     }
     MaskedWrite(m, mask, src);
     AnswerDestination(E);

@@ -1,35 +1,20 @@
 // After the first evaluation the operators and the indexing built-ins allocate nothing:
 // results keep their objects, views are laid anew on the same vector and temporaries
-// come from the pools. Counted by replacing operator new in this test program.
+// come from the pools (in the builds that keep pools). Counted by replacing operator new
+// in this test program.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
-
-// The replacements pair malloc with free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> Allocations{0};
-}
-
-void* operator new(std::size_t Size) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(Size ? Size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+#include "tests/support/allocation_count.h"
 
 namespace builtin_tests {
 namespace {
 
 TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
-    const char* texts[] = {"v + w", "v .* w", "v > w", "x(0:999)", "x(0:n)", "x(n:-1:0) = w(0:n)", "v*2 - w/4",
-                           "x(1) = n", "m * m", "m(0, :)"};
+    std::vector<const char*> texts = {"v + w", "v .* w", "v > w", "x(0:999)", "x(0:n)", "v*2 - w/4", "x(1) = n"};
+    // These borrow temporaries, which come from the heap where the build keeps no pools.
+    if (TPrecisionTraits::PoolObjectCount > 0) texts.insert(texts.end(), {"x(n:-1:0) = w(0:n)", "m * m", "m(0, :)"});
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         TRixExpression e;
@@ -49,12 +34,12 @@ TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
         n->SetDoubleValue(5);
         e.AddExpr(text);
         e.Evaluate();
-        const long before = Allocations.load();
+        const long before = AllocationCount();
         for (int k = 0; k < 50; ++k) {
             n->SetDoubleValue(5 + k);
             e.Evaluate();
         }
-        EXPECT_EQ(Allocations.load() - before, 0);
+        EXPECT_EQ(AllocationCount() - before, 0);
     }
 }
 

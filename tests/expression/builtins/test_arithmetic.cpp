@@ -1,12 +1,11 @@
 // The arithmetic operators against numpy (tools/expression/arith_operators_reference.py),
 // their refusals with the exact messages, and the assignment "=".
-#include "expression/builtins/arithmetic.h"
-
 #include <fstream>
 #include <sstream>
 
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
+#include "tests/support/oracle_table.h"
 #include "tests/support/test_data.h"
 
 namespace builtin_tests {
@@ -17,26 +16,18 @@ struct TArithRow {
     std::vector<C> Values;
 };
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> r;
-    std::string piece;
-    std::istringstream in(s);
-    while (std::getline(in, piece, sep)) r.push_back(piece);
-    return r;
-}
-
 std::vector<TArithRow> ReadRows() {
     std::vector<TArithRow> rows;
     std::ifstream in(TestDataPath("expression_arith_operators.txt"));
     EXPECT_TRUE(in.good());
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
-        const auto f = Split(line, '\t');
+        const auto f = SplitFields(line, '\t');
         if (f.size() != 5) continue;
         TArithRow row{f[0], f[1], f[2], {}};
         std::istringstream values(f[4]);
         for (std::string v; values >> v;) {
-            const auto parts = Split(v, ',');
+            const auto parts = SplitFields(v, ',');
             row.Values.emplace_back(std::stod(parts[0]), parts.size() > 1 ? std::stod(parts[1]) : 0.0);
         }
         rows.push_back(row);
@@ -95,7 +86,8 @@ TEST_F(Arithmetic, RowsAgreeWithNumpy) {
         double scale = 1;
         for (const C& want : row.Values) scale = std::max(scale, std::abs(want));
         for (size_t k = 0; k < got.size(); ++k)
-            EXPECT_LE(std::abs(got[k] - row.Values[k]), tolerance * scale) << k << ": " << got[k] << " vs " << row.Values[k];
+            EXPECT_LE(std::abs(got[k] - row.Values[k]), tolerance * scale)
+                << k << ": " << got[k] << " vs " << row.Values[k];
     }
 }
 

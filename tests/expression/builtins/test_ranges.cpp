@@ -67,6 +67,31 @@ TEST_F(Ranges, AViewFollowsTheRangeAndTheVector) {
     EXPECT_EQ(ValuesOf(e.Evaluate()), Reals({0, 1, -5}));
 }
 
+// A body that writes its second argument (a vector of 5000 values, which moves the
+// vector's storage) after reading its first; it answers whether the first was a window.
+void GrowSecond(TExprRec& E) {
+    const bool window = E.Args[0]->VectorValue()->IsSubRange();
+    E.Args[1]->VectorValue()->Size(5000);
+    E.Args[1]->VectorValue()->SetVal(TSample((*E.Args[0]->VectorValue())[1]));
+    E.Res.DefineDouble();
+    E.Res.SetDoubleValue(window ? 1 : 0);
+}
+
+// A selection read by a node that writes the same vector later in the chain is a copy,
+// so that it never points at storage the write gives back.
+TEST_F(Ranges, SelectionOfAVectorWrittenLaterIsACopy) {
+    e.DefineFunction("grow", GrowSecond, 2, 1, "(v) = grow(x)");
+    int index = 0;
+    ASSERT_TRUE(e.WordList().Find("grow", index));
+    e.WordList()[index]->SetTrailingResults(2, 1);
+    EXPECT_EQ(Eval("(av) = grow(av(0:1))").DoubleValue(), 0);
+    EXPECT_EQ(av.Length(), 5000);
+    EXPECT_EQ(av[4999], 1);
+    e.DefineVector("other")->VectorValue()->Size(2);
+    FillVector(4);
+    EXPECT_EQ(Eval("(other) = grow(av(0:1))").DoubleValue(), 1);
+}
+
 TEST_F(Ranges, NegativeStepsAddressTheSamePositionsInSelectAndAssign) {
     FillVector(6);
     EXPECT_EQ(Values("av(5:-2:0)"), Reals({5, 3, 1}));
