@@ -38,6 +38,11 @@ TEST_F(Ranges, ColonBuildsRangesOfTwoAndThreeNumbers) {
     EXPECT_EQ(Values("0:2:6"), Reals({0, 2, 4, 6}));
     EXPECT_EQ(Values("av(0:4-3)"), Reals({0, 1}));
     EXPECT_EQ(Raised("1:2:3:4"), "Colon operator can only be paired twice i:j:k");
+    // A lone ":" is the whole length; another operator alone lacks its operands.
+    EXPECT_EQ(Values("av(:)"), Reals({0, 1, 2, 3}));
+    EXPECT_EQ(Values("am(1, :)"), Reals({3, 4, 5}));
+    EXPECT_EQ(Raised("av(*)"), "Syntax error: function or operand has too few arguments");
+    EXPECT_EQ(Raised("am(*., 1)"), "Syntax error: function or operand has too few arguments");
     EXPECT_EQ(Raised("av(0:i)"), "Colon operator: indices must be integer!");
 }
 
