@@ -16,3 +16,5 @@ void Randomize();
 // A pseudo-random integer with 0 <= result < Range: the high 32 bits of the advanced
 // seed times Range. Range <= 0 gives 0 (the seed is still advanced).
 int32_t Random(int32_t Range);
+// A pseudo-random double with 0 <= result < 1: the advanced seed divided by 2^32.
+double Random();

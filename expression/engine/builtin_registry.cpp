@@ -1,3 +1,7 @@
+#include "expression/builtins/arithmetic.h"
+#include "expression/builtins/comparisons.h"
+#include "expression/builtins/random_numbers.h"
+#include "expression/builtins/ranges.h"
 #include "expression/engine/rix_expression.h"
 
 void RegisterSyntaxWords(TRixExpression& Engine) {
@@ -9,4 +13,10 @@ void RegisterSyntaxWords(TRixExpression& Engine) {
 // The vocabulary every engine starts with, in registration order: brackets and comma,
 // then each family of built-ins registers its constants, functions, varying functions
 // and operators here.
-void RegisterBuiltIns(TRixExpression& Engine) { RegisterSyntaxWords(Engine); }
+void RegisterBuiltIns(TRixExpression& Engine) {
+    RegisterSyntaxWords(Engine);
+    RegisterRangeWords(Engine);
+    RegisterRandomFunctions(Engine);
+    RegisterArithmeticOperators(Engine);
+    RegisterComparisonOperators(Engine);
+}

@@ -120,6 +120,8 @@ void TValueRec::DefineLogicalVector() { TakeOwnedVector(vtLogicalVectorValue); }
 void TValueRec::DefineLogicalMatrix() { TakeOwnedMatrix(vtLogicalMatrixValue); }
 
 void TValueRec::DefineRange() {
+    // A range promoted to integers in place keeps its object for the next range.
+    if (fValueType == vtRangeValue && fOwned && fVectorValue) fValueType = vtVectorValue;
     DefineVector();
     fSilentRange = true;
 }
@@ -199,12 +201,13 @@ void TValueRec::ExpandRange() {
 void TValueRec::PromoteRange() {
     if (!fSilentRange || !fVectorValue) return;
     const TVec& v = *fVectorValue;
-    std::vector<int32_t> range(static_cast<size_t>(v.Length()));
+    // Filled in place, so that a range promoted at every evaluation keeps its storage.
+    std::vector<int32_t>& range = Range;
+    range.resize(static_cast<size_t>(v.Length()));
     for (int i = 0; i < v.Length(); ++i) range[size_t(i)] = FloatToIntIndefinite<int32_t>(v[i], TIntRounding::Round);
     if (!range.empty() && range.front() < 0) RaiseKorvaneError("colon: start index must be >= 0");
     if (range.size() >= 2 && range.back() < 0 && range.back() != -1)
         RaiseKorvaneError("colon: final index must be >= 0");
-    Range = std::move(range);
     fSilentRange = false;
     fValueType = vtRangeValue;
 }

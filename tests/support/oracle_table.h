@@ -20,6 +20,15 @@ struct OracleRow {
     std::vector<double> values;      // the numbers that follow
 };
 
+// The fields of a line separated by Separator (empty fields kept).
+inline std::vector<std::string> SplitFields(const std::string& Line, char Separator) {
+    std::vector<std::string> fields;
+    std::string piece;
+    std::istringstream in(Line);
+    while (std::getline(in, piece, Separator)) fields.push_back(piece);
+    return fields;
+}
+
 // Rows of tests/data/<name>: the leading words are kept as text up to the first number.
 inline std::vector<OracleRow> ReadOracleTable(const std::string& name) {
     std::vector<OracleRow> rows;

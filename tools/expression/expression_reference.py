@@ -57,7 +57,7 @@ ROWS = [
     ("0:3", "np.arange(0, 4)", ":"),
     ("5:2", "np.array([5, 4, 3, 2])", ":"),
     ("0:0.25:1", "np.linspace(0, 1, 5)", ":"),
-    ("1:-1:5", "np.array([1, 0, -1, -2, -3])", ":"),  # the language's count ignores the step's sign
+    ("1:-1:5", "np.array([1, 0, -1, -2, -3])", ":,-@"),  # the language's count ignores the step's sign
     ("(0:3)*a", "np.arange(0, 4)*a", ":,*"),
 ]
 

@@ -1,5 +1,5 @@
 // Fuzz target: compiles and evaluates a text on an engine with the engine tests'
-// vocabulary and a few bound variables. Any exception of the system's own classes is an
+// vocabulary and on one with the built-in vocabulary, each with a few bound variables. Any exception of the system's own classes is an
 // accepted refusal; a crash, a sanitizer report, a hang or an escaping std::bad_alloc
 // is a fault.
 //
@@ -16,11 +16,11 @@
 #include "numeric/vector/vec.h"
 #include "tests/expression/engine/test_words.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-    if (Size > 4096) return 0;
-    const std::string text(reinterpret_cast<const char*>(Data), Size);
-    TRixExpression e(TRixExpression::vcSyntaxOnly);
-    RegisterTestWords(e);
+namespace {
+
+// Compiles and evaluates Text on e (twice, then once more after a recompile), with a
+// few bound variables; the system's own exceptions are accepted refusals.
+void Run(TRixExpression& e, const std::string& text) {
     e.DefineDoubleConstant("pi", 3.141592653589793);
     TVec block;
     block.SetIt({1, -2, 3.5, 0});
@@ -38,6 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (e.ExprCount() > 0) e.Evaluate();
     } catch (const Exception&) {
     }
+}
+
+}  // namespace
+
+// The text runs on an engine with the engine tests' vocabulary, then on one with the
+// built-in vocabulary (operators, comparisons, ranges, select and assign, random).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    if (Size > 4096) return 0;
+    const std::string text(reinterpret_cast<const char*>(Data), Size);
+    {
+        TRixExpression e(TRixExpression::vcSyntaxOnly);
+        RegisterTestWords(e);
+        Run(e, text);
+    }
+    {
+        TRixExpression e;
+        Run(e, text);
+    }
     return 0;
 }
 
@@ -52,11 +70,14 @@ int main(int argc, char** argv) {
         "x(1:3) = y", "5:2", "3:3", "0:0.1:1", "1:-1:5", "x^pi", "x^1e-3", "x^2i", "(-2)^2", "2^3.0",
         "max(x, a) + max(x)", "colconcat(1, 2, a)", "x' * 2", "a = x; a = 5; sin(a)", "1:2:3:4", "x(:)",
         "\"text\" + 1", "probe(x) + probe(a)", "0:1e12", "x(2) = 5", "pi = 3", "(1)(2)", "sin()",
+        "m(0, :) = x(0:1)", "x(3:-1:0) = x", "m(1) = c", "m \\ x(0:1)", "x / m", "m * x(0:1)", "x > c",
+        "m(0:1, 1) = 7", "x(0:2:3) == x(1:2:3)", "x = x(1:2)", "randg(a, 2) + x", "m(x > 0) = 1",
     };
     const std::vector<std::string> tokens = {
         "(", ")", ",", "+", "-", "*", "/", "^", ":", "=", "'", "!", "%", " not ", " and ", "x", "a", "c", "m",
         "pi", "sin", "max", "probe", "select", "assign", "f", "colconcat", "random", "1", "0", "-1", "2.5",
         "1e300", "nan", "$", "$1f", "\"", "'", ";", " ", ".", "i", "(:)", ".*", "./", "^@", "-@", "1e9",
+        "==", "<>", ">=", "<", "\\", "+.", "-.", "randomg", "randg", "x(", "m(", ":-1:", "2147483648",
     };
     uint64_t state = 88172645463325252ull;
     auto next = [&state] {

@@ -68,7 +68,11 @@ void TExpressionCompiler::MakeLeaf(TExprRec& Node, TExprWord* Word) {
     Node.ExprWord = Word;
     if (Word->LexemeType() == ltFunction || Word->LexemeType() == ltVaryingFunction) Word->SetNFuncArg(0);
     Node.Oper = Word->GetFunc();
-    if (IsCallable(Word))
+    // The range operator standing alone (the ":" of m(0, :)) is called without
+    // arguments and means the whole length; any other operator alone lacks its operands.
+    if (Word->LexemeType() == ltOperator && Word->Name() == ":")
+        Node.ArgCount = 0;
+    else if (IsCallable(Word))
         Node.ArgCount = Word->NFuncArg();
     else
         Node.Args[0] = Word->VRec();

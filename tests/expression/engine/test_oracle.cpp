@@ -10,6 +10,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/vector/vec.h"
 #include "tests/expression/engine/test_words.h"
+#include "tests/support/oracle_table.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ struct TOracleRow {
     std::vector<double> Re, Im;
 };
 
-std::vector<std::string> Split(const std::string& s, char sep) {
-    std::vector<std::string> r;
-    std::string piece;
-    std::istringstream in(s);
-    while (std::getline(in, piece, sep)) r.push_back(piece);
-    return r;
-}
-
 std::vector<TOracleRow> ReadRows() {
     std::vector<TOracleRow> rows;
     std::string path = WAVEMIRE_TEST_DATA;
@@ -36,13 +29,13 @@ std::vector<TOracleRow> ReadRows() {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        const auto fields = Split(line, '\t');
+        const auto fields = SplitFields(line, '\t');
         if (fields.size() != 5) continue;
-        TOracleRow row{fields[0], fields[1], Split(fields[2], ','), fields[3] == "c", {}, {}};
+        TOracleRow row{fields[0], fields[1], SplitFields(fields[2], ','), fields[3] == "c", {}, {}};
         std::istringstream values(fields[4]);
         std::string v;
         while (values >> v) {
-            const auto parts = Split(v, ',');
+            const auto parts = SplitFields(v, ',');
             row.Re.push_back(std::stod(parts[0]));
             row.Im.push_back(parts.size() > 1 ? std::stod(parts[1]) : 0.0);
         }

@@ -1,0 +1,47 @@
+// After the first evaluation the operators and the indexing built-ins allocate nothing:
+// results keep their objects, views are laid anew on the same vector and temporaries
+// come from the pools (in the builds that keep pools). Counted by replacing operator new
+// in this test program.
+#include <gtest/gtest.h>
+
+#include "numeric/core/precision_traits.h"
+#include "tests/expression/builtins/builtin_test_support.h"
+#include "tests/support/allocation_count.h"
+
+namespace builtin_tests {
+namespace {
+
+TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
+    std::vector<const char*> texts = {"v + w", "v .* w", "v > w", "x(0:999)", "x(0:n)", "v*2 - w/4", "x(1) = n"};
+    // These borrow temporaries, which come from the heap where the build keeps no pools.
+    if (TPrecisionTraits::PoolObjectCount > 0) texts.insert(texts.end(), {"x(n:-1:0) = w(0:n)", "m * m", "m(0, :)"});
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TRixExpression e;
+        AddBorrowedWords(e);
+        TVec v, w, x;
+        v.Size(2000);
+        w.Size(2000);
+        x.Size(2000);
+        v.Ramp();
+        w.Ramp();
+        x.Ramp();
+        e.DefineVector("v", v);
+        e.DefineVector("w", w);
+        e.DefineVector("x", x);
+        e.DefineMatrix("m")->MatrixValue()->SetIt(2, 2, false, {1, 2, 3, 4});
+        TDoubleValue* n = e.DefineDouble("n");
+        n->SetDoubleValue(5);
+        e.AddExpr(text);
+        e.Evaluate();
+        const long before = AllocationCount();
+        for (int k = 0; k < 50; ++k) {
+            n->SetDoubleValue(5 + k);
+            e.Evaluate();
+        }
+        EXPECT_EQ(AllocationCount() - before, 0);
+    }
+}
+
+}  // namespace
+}  // namespace builtin_tests

@@ -1,0 +1,207 @@
+// The arithmetic operators against numpy (tools/expression/arith_operators_reference.py),
+// their refusals with the exact messages, and the assignment "=".
+#include <fstream>
+#include <sstream>
+
+#include "numeric/core/precision_traits.h"
+#include "tests/expression/builtins/builtin_test_support.h"
+#include "tests/support/oracle_table.h"
+#include "tests/support/test_data.h"
+
+namespace builtin_tests {
+namespace {
+
+struct TArithRow {
+    std::string Ours, Numpy, Shape;
+    std::vector<C> Values;
+};
+
+std::vector<TArithRow> ReadRows() {
+    std::vector<TArithRow> rows;
+    std::ifstream in(TestDataPath("expression_arith_operators.txt"));
+    EXPECT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto f = SplitFields(line, '\t');
+        if (f.size() != 5) continue;
+        TArithRow row{f[0], f[1], f[2], {}};
+        std::istringstream values(f[4]);
+        for (std::string v; values >> v;) {
+            const auto parts = SplitFields(v, ',');
+            row.Values.emplace_back(std::stod(parts[0]), parts.size() > 1 ? std::stod(parts[1]) : 0.0);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class Arithmetic : public BuiltinTest {
+protected:
+    Arithmetic() {
+        e.DefineDouble("x")->SetDoubleValue(1.75);
+        e.DefineDouble("y")->SetDoubleValue(-0.4);
+        e.DefineComplex("c")->SetComplexValue(TCplx(0.5, -1.5));
+        e.DefineComplex("d")->SetComplexValue(TCplx(-2, 0.75));
+        e.DefineVector("v")->VectorValue()->SetIt({0.5, -1.25, 2.0});
+        e.DefineVector("w")->VectorValue()->SetIt({3.5, 0.75, -2.5});
+        e.DefineVector("u")->VectorValue()->SetCplx({TCplx(1, 2), TCplx(-0.5, 0.25), TCplx(2, -1)});
+        e.DefineVector("q")->VectorValue()->SetIt({1.5, -0.5});
+        e.DefineVector("p")->VectorValue()->SetIt({0.25, 1.0, -3.0, 2.5, 0.5, -1.0});
+        e.DefineMatrix("a")->MatrixValue()->SetIt(3, 3, false, {4.0, -1.0, 0.5, 2.0, 3.0, -1.5, 0.25, 1.0, 5.0});
+        e.DefineMatrix("b")->MatrixValue()->SetIt(3, 3, false, {1.0, 2.0, -0.5, 0.75, -3.0, 1.25, 2.5, 0.5, 1.0});
+        e.DefineMatrix("z")->MatrixValue()->SetIt(
+            3, 3, true, {2, 1, -1, 0.5, 0.25, 0, 0, 1, 3, -1, -0.5, 2, 1.5, 0, 0.5, -0.5, 4, 0.25});
+        e.DefineMatrix("r")->MatrixValue()->SetIt(2, 3, false, {1.0, -2.0, 0.5, 3.0, 0.25, -1.0});
+        e.DefineMatrix("t")->MatrixValue()->SetIt(3, 2, false, {2.0, -1.0, 0.5, 3.0, -1.5, 0.75});
+        e.DefineMatrix("k")->MatrixValue()->SetIt(3, 1, false, {1.5, -2.0, 0.25});
+    }
+    static std::string ShapeOf(TValueRec& r) {
+        switch (r.ValueType()) {
+            case vtVectorValue: return "v " + std::to_string(r.VectorValue()->Length());
+            case vtMatrixValue:
+                return "m " + std::to_string(r.MatrixValue()->Rows()) + " " + std::to_string(r.MatrixValue()->Cols());
+            default: return "s";
+        }
+    }
+};
+
+TEST_F(Arithmetic, RowsAgreeWithNumpy) {
+    const auto rows = ReadRows();
+    ASSERT_GE(rows.size(), 90u);
+    // 1e-14 relative to the row's largest value in the double build.
+    const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Ours + "   means   " + row.Numpy);
+        TValueRec* result = nullptr;
+        try {
+            result = &Eval(row.Ours);
+        } catch (const std::exception& x) {
+            ADD_FAILURE() << "raised " << x.what();
+            continue;
+        }
+        TValueRec& r = *result;
+        EXPECT_EQ(ShapeOf(r), row.Shape);
+        const std::vector<C> got = ValuesOf(r);
+        ASSERT_EQ(got.size(), row.Values.size());
+        double scale = 1;
+        for (const C& want : row.Values) scale = std::max(scale, std::abs(want));
+        for (size_t k = 0; k < got.size(); ++k)
+            EXPECT_LE(std::abs(got[k] - row.Values[k]), tolerance * scale)
+                << k << ": " << got[k] << " vs " << row.Values[k];
+    }
+}
+
+TEST_F(Arithmetic, RefusedPairsRaiseTheirMessages) {
+    struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {
+        {"v + a", "Operator \"+\" is not applicable on vector vs matrix"},
+        {"a + v", "Operator \"+\" is not applicable on vector vs matrix"},
+        {"v - a", "Operator \"-\" is not applicable on vector vs matrix"},
+        {"r + t", "Operator \"+\" is not applicable on matrices having differ sizes"},
+        {"r - t", "Operator \"-\" is not applicable on matrices having differ sizes"},
+        {"2 +. 3", "Operator \"+.\" is not applicable on double/complex values"},
+        {"x -. c", "Operator \"-.\" is not applicable on double/complex values"},
+        {"c *. d", "Operator \"*.\" is not applicable on double/complex values"},
+        {"x /. y", "Operator \"/.\" is not applicable on double/complex values"},
+        {"t * v", "Matrix dimensions dont match!"},
+        {"a / v", "Operator \"/\" is not applicable for matrix/vector"},
+        {"v \\ a",
+         "Operator \"\\\" is not applicable for double/complex/vectors values.\r\n"
+         "Only matrix\\matrix and matrix\\vector operations are available"},
+        {"x \\ y",
+         "Operator \"\\\" is not applicable for double/complex/vectors values.\r\n"
+         "Only matrix\\matrix and matrix\\vector operations are available"},
+        {"x + 'text'", "Unsupported value types: + ( double, string )"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
+    // Sizes the core refuses pass on as they are.
+    EXPECT_NE(Raised("v + q"), "");
+    EXPECT_NE(Raised("v * r"), "");
+    EXPECT_NE(Raised("q / r"), "");
+    EXPECT_NE(Raised("p +. a"), "");
+    EXPECT_NE(Raised("u / a"), "");
+}
+
+// The numeric core has no complex least-squares driver: complex solves raise its
+// missing-core error, passed on as it is.
+TEST_F(Arithmetic, ComplexSolvesRaiseTheCoresMissingDriverError) {
+    for (const char* text : {"z \\ u", "u / z", "z / z", "z \\ z"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(Eval(text), EKorvaneException);
+    }
+    EXPECT_EQ(Raised("a \\ u"), "TRix.LQRSolve: A.Complex <> B.Complex");
+}
+
+TEST_F(Arithmetic, ShapesOfTheResults) {
+    EXPECT_EQ(Eval("2 + 3").DoubleValue(), 5);
+    EXPECT_EQ(ShapeOf(Eval("r +. t")), "m 2 3");
+    EXPECT_EQ(ShapeOf(Eval("p +. r")), "m 2 3");
+    EXPECT_EQ(ShapeOf(Eval("q * r")), "v 3");
+    EXPECT_EQ(ShapeOf(Eval("k * p")), "m 3 6");
+    EXPECT_EQ(Values("1 / i"), std::vector<C>{C(0, -1)});
+    EXPECT_EQ(Values("v / 4"), Values("v * 0.25"));
+    TValueRec& r = Eval("v + i");
+    ASSERT_EQ(r.ValueType(), vtVectorValue);
+    EXPECT_TRUE(r.VectorValue()->Complex());
+    // Division by zero gives infinities, nothing is raised.
+    EXPECT_TRUE(std::isinf(Eval("1 / 0").DoubleValue()));
+}
+
+TEST_F(Arithmetic, AssignmentChangesKindAndKeepsBoundObjects) {
+    // a = 5 turns a vector variable into a double.
+    e.DefineVector("g")->VectorValue()->SetIt({1, 2});
+    EXPECT_EQ(Eval("g = 5").DoubleValue(), 5);
+    EXPECT_EQ(e.GetVarByName("g")->ValueType(), vtDoubleValue);
+    // a = v writes into the caller's bound vector.
+    TVec& bound = av;
+    Eval("av = v * 2");
+    EXPECT_EQ(&bound, &av);
+    EXPECT_EQ(Elements(av), Reals({1.0, -2.5, 4.0}));
+    TValueRec& r = Eval("av = w");
+    EXPECT_EQ(r.VectorValue(), &av);
+    EXPECT_FALSE(r.Owned());
+    // Complex and matrix values.
+    EXPECT_EQ(Values("h = c"), std::vector<C>{C(0.5, -1.5)});
+    EXPECT_EQ(Values("am = r"), Values("r"));
+    EXPECT_EQ(am.Rows(), 2);
+    // A range as data.
+    EXPECT_EQ(Values("h = 3:1"), Reals({3, 2, 1}));
+}
+
+TEST_F(Arithmetic, AssignmentOfAnObjectToItselfChangesNothing) {
+    EXPECT_EQ(Values("av = av"), Reals({0, 1, 2, 3}));
+    // Two variables bound to one caller vector.
+    e.DefineVector("same", av);
+    EXPECT_EQ(Values("same = av"), Reals({0, 1, 2, 3}));
+    EXPECT_EQ(Values("am = am"), Reals({0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // From a window on its own elements.
+    EXPECT_EQ(Values("av = av(1:2)"), Reals({1, 2}));
+}
+
+TEST_F(Arithmetic, AssignmentOfTextIsRefused) {
+    e.DefineDouble("g")->SetDoubleValue(1);
+    EXPECT_EQ(Raised("g = 'text'"), "Unsupported value types: = ( double, string )");
+    EXPECT_EQ(e.GetVarByName("g")->DoubleValue(), 1);
+    EXPECT_EQ(Raised("g = nothing"), "Unrecognized function or undefined variable!");
+}
+
+TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {
+    e.AddExpr("v + w");
+    TVec* first = &e.EvaluateVector();
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(&e.EvaluateVector(), first);
+    // A kind change of an operand dispatches anew.
+    e.ClearExpressions();
+    e.DefineVariable("s");
+    e.AddExpr("s = 2");
+    e.Evaluate();
+    e.AddExpr("v * s");
+    EXPECT_EQ(ValuesOf(e.Evaluate(1)), Reals({1.0, -2.5, 4.0}));
+    e.GetVarByName("s")->DefineComplex();
+    e.GetVarByName("s")->SetComplexValue(TCplx(0, 1));
+    EXPECT_EQ(ValuesOf(e.Evaluate(1)), (std::vector<C>{C(0, 0.5), C(0, -1.25), C(0, 2)}));
+}
+
+}  // namespace
+}  // namespace builtin_tests

@@ -1,0 +1,22 @@
+// Counts the heap allocations of a test program by replacing operator new. Include it
+// in exactly one source file of the program; AllocationCount() is the number so far.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// The replacements pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+inline std::atomic<long> AllocationCounter{0};
+
+inline long AllocationCount() { return AllocationCounter.load(); }
+
+void* operator new(std::size_t Size) {
+    AllocationCounter.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(Size ? Size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
