@@ -72,7 +72,7 @@ case "$job" in
     echo "== the threaded tests under ThreadSanitizer"
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
       -DWAVEMIRE_PRECISIONS=d > /dev/null
-    cmake --build build-tsan -j "$jobs" --target test_threads_d
+    cmake --build build-tsan -j "$jobs" --target threads_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure
     ;;
