@@ -21,6 +21,7 @@ packages=(
   libfftw3-dev liblapack-dev libblas-dev libopenblas0-pthread libopenblas-pthread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
+  libsndfile1-dev
 )
 
 # Only the clang and fuzz jobs need these.
