@@ -93,3 +93,15 @@ void CleanTextLine(std::string& Line) {
     }
     for (size_t i = lastNumber + 1; i < Line.size(); ++i) Line[i] = ' ';
 }
+
+std::string TrimBlanks(const std::string& Text) {
+    const size_t first = Text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string LowerCaseAscii(std::string Text) {
+    for (char& c : Text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return Text;
+}

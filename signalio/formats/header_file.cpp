@@ -7,6 +7,7 @@
 #include "numeric/math/number_text.h"
 #include "platform/integer_text.h"
 #include "platform/string_list.h"
+#include "signalio/formats/file_formats.h"
 
 namespace {
 
@@ -15,23 +16,10 @@ std::string ValueText(const std::string& Line) {
     return p == std::string::npos ? Line : Line.substr(p + 1);
 }
 
-std::string Trimmed(const std::string& Text) {
-    const size_t first = Text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    const size_t last = Text.find_last_not_of(" \t\r\n");
-    return Text.substr(first, last - first + 1);
-}
-
-std::string LowerCase(std::string Text) {
-    for (char& c : Text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return Text;
-}
-
-int32_t ReadInteger(const std::string& Text) { return StrToInt(Trimmed(Text)); }
+int32_t ReadInteger(const std::string& Text) { return StrToInt(TrimBlanks(Text)); }
 
 bool ReadBoolean(const std::string& Text) {
-    const std::string t = LowerCase(Trimmed(Text));
+    const std::string t = LowerCaseAscii(TrimBlanks(Text));
     if (t == "true") return true;
     if (t == "false") return false;
     return StrToDouble(t) != 0;

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string Trimmed(const std::string& Text) {
-    const size_t first = Text.find_first_not_of(" \t");
-    if (first == std::string::npos) return std::string();
-    return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
-}
-
 // Keeps the lines for which Keep answers true (one pass, no shifting per line).
 template <class F>
 void KeepLines(TStringList& Lines, F Keep) {
@@ -60,7 +54,7 @@ double ParseSfs(TStringList& Lines, TRix& Data) {
     if (Lines.Count() < 2) RaiseKorvaneError("A .sfs file needs the count and the duration lines");
     int32_t n = 0;
     try {
-        n = StrToInt(Trimmed(Lines.Strings(0)));
+        n = StrToInt(TrimBlanks(Lines.Strings(0)));
     } catch (const std::exception& e) {
         RaiseSfsLine("first line of .sfs file format. The first line should contain the number of samples in the "
                      "signal, but currently reads",
@@ -126,7 +120,7 @@ std::vector<int> SglRecordLines(const TStringList& Lines) {
     int i = 0;
     const int count = Lines.Count();
     for (;;) {
-        while (i < count && Trimmed(Lines.Strings(i)).empty()) ++i;
+        while (i < count && TrimBlanks(Lines.Strings(i)).empty()) ++i;
         if (i + 1 >= count) break;  // a record needs its count and duration lines
         first.push_back(i);
         i += 3;
@@ -135,7 +129,7 @@ std::vector<int> SglRecordLines(const TStringList& Lines) {
 }
 
 double ParseSglRecord(const TStringList& Lines, int First, TRix& Data) {
-    const int32_t n = StrToInt(Trimmed(Lines.Strings(First)));
+    const int32_t n = StrToInt(TrimBlanks(Lines.Strings(First)));
     if (n < 0) RaiseKorvaneError("The sample count " + std::to_string(n) + " of the .sgl record is negative");
     const double duration = StrToDouble(Lines.Strings(First + 1));
     const double fs = CheckedRate(double(n) / duration, "The .sgl count " + std::to_string(n) + " over the duration " +

@@ -21,10 +21,7 @@ TFileStorage::TFileStorage(TComponent* AOwner) : TSignal(AOwner) {}
 TFileStorage::~TFileStorage() = default;
 
 TFileFormat TFileStorage::FormatOfName(const std::string& Name) {
-    std::string ext = std::filesystem::path(Name).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ExtToFileFormat(ext);
+    return ExtToFileFormat(LowerCaseAscii(std::filesystem::path(Name).extension().string()));
 }
 
 void TFileStorage::SetFileName(const std::string& Value) {

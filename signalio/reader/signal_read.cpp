@@ -29,23 +29,23 @@ const TClassInfo& TSignalRead::StaticClassInfo() {
             using R = TSignalRead;
             p.Enumeration("LastFrameCheck", &R::LastFrameCheck, &R::SetLastFrameCheck,
                           {"lfcZeroPadded", "lfcLastFullBlock", "lfcAdjustLength"}, lfcZeroPadded);
-            p.Integer("SelectionStop", &R::SelectionStop, &R::SetSelectionStop, -1);
-            p.Integer("SelectionStart", &R::SelectionStart, &R::SetSelectionStart, 0);
+            p.Int64("SelectionStop", &R::SelectionStop, &R::SetSelectionStop, -1);
+            p.Int64("SelectionStart", &R::SelectionStart, &R::SetSelectionStart, 0);
             p.Boolean("Loop", &R::Loop, &R::SetLoop, false);
             p.Double("ScaleFactor", &R::ScaleFactor, &R::SetScaleFactor);
             p.Integer("NumberOfRecords", &R::NumberOfRecords, &IgnoreInt).NotStored();
-            p.Integer("RecordLength", &R::RecordLength, &IgnoreInt64).NotStored();
+            p.Int64("RecordLength", &R::RecordLength, &IgnoreInt64, 0).NotStored();
             p.Double("RecordTime", &R::RecordTime, &IgnoreDouble).NotStored();
             p.Double("RecordTimePosition", &R::RecordTimePosition, &R::SetRecordTimePosition).NotStored();
-            p.Integer("RecordPosition", &R::RecordPosition, &R::SetRecordPosition).NotStored();
+            p.Int64("RecordPosition", &R::RecordPosition, &R::SetRecordPosition, -1).NotStored();
             p.Integer("RecordNumber", &R::RecordNumber, &R::SetRecordNumber, 0);
             p.Double("OverlappingPercent", &R::OverlappingPercent, &R::SetOverlappingPercent);
             p.Integer("OverlappingSamples", &R::OverlappingSamples, &R::SetOverlappingSamples, 0);
-            p.Integer("MaxFrames", &R::MaxFrames, &IgnoreInt64).NotStored();
+            p.Int64("MaxFrames", &R::MaxFrames, &IgnoreInt64, 0).NotStored();
             p.Enumeration("Framing", &R::Framing, &R::SetFraming, {"frSingleRecord", "frAcrossAllRecords"},
                           frSingleRecord);
             p.Double("FramesPerSecond", &R::FramesPerSecond, &IgnoreDouble).NotStored();
-            p.Integer("FrameNumber", &R::FrameNumber, &R::SetFrameNumber).NotStored();
+            p.Int64("FrameNumber", &R::FrameNumber, &R::SetFrameNumber, 0).NotStored();
             p.Enumeration("Precision", &R::Precision, &R::SetPrecision,
                           {"prDouble", "prSingle", "prInteger", "prCardinal", "prSmallInt", "prWord", "prShortInt",
                            "prByte", "prMuLaw", "prALaw", "prInt24"})
@@ -136,7 +136,9 @@ void TSignalRead::SetPostBufferSamples(int Value) {
 
 void TSignalRead::UpdateFraming() {
     if (Length() == 0) return;
-    const int64_t step = std::llabs(RoundInt64((1 - FOverlappingPercent / 100) * double(FrameLength())));
+    // |Round(...)|, kept within the 64-bit range for any overlap setting.
+    const double rounded = std::fabs(std::nearbyint((1 - FOverlappingPercent / 100) * double(FrameLength())));
+    const int64_t step = rounded < 4.0e18 ? static_cast<int64_t>(rounded) : int64_t(4.0e18);
     if (FFraming == frAcrossAllRecords) {
         FMaxFrames = FNumberOfRecords;
         FFramesPerSecond = 1;

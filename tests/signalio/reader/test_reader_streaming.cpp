@@ -80,6 +80,20 @@ TEST(ReaderStreaming, StoredPropertiesRoundTripAndTheOthersStayOut) {
     EXPECT_EQ(back->RecordPosition(), -1);
 }
 
+TEST(ReaderStreaming, SelectionsBeyond32BitsRoundTrip) {
+    // Positions are 64-bit: an 8-bit mono WAV below 4 GiB passes 2^31 frames.
+    auto r = MakeReader();
+    r->SetSelectionStart(3000000000LL);
+    r->SetSelectionStop(4000000001LL);
+    const std::string bytes = Streamed(*r);
+    auto back = MakeReader();
+    TMemoryStream s(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    TReader reader(s);
+    reader.ReadRootComponent(*back);
+    EXPECT_EQ(back->SelectionStart(), 3000000000LL);
+    EXPECT_EQ(back->SelectionStop(), 4000000001LL);
+}
+
 TEST(ReaderStreaming, AStoredFormatSurvivesWithAutoFormatOff) {
     auto r = MakeReader();
     r->SetAutoFileFormat(false);

@@ -3,6 +3,9 @@
 // step derives.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "numeric/core/errors.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
@@ -180,6 +183,44 @@ TEST(ReadingFormats, RecordSelection) {
     r->SetRecordNumber(-3);
     EXPECT_EQ(r->RecordNumber(), 0);
     EXPECT_EQ(r->GetChannelCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadingFormats, PositionsBeyond2To31Frames) {
+    // A sparse 8-bit mono WAV of 2.2e9 frames: reading, positions and frame counts stay
+    // exact past 2^31.
+    TScratch scratch;
+    std::vector<uint8_t> head = ReadBytes(Fixture("u8_mono.wav"));
+    head.resize(44);
+    const uint32_t data = 2200000000u;
+    const uint32_t riff = data + 36;
+    std::memcpy(head.data() + 4, &riff, 4);
+    std::memcpy(head.data() + 40, &data, 4);
+    const std::string path = scratch.Write("huge.wav", head);
+    std::filesystem::resize_file(path, 44 + uint64_t(data));
+    const int64_t far = 2147483648LL + 1000;
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(44 + far);
+        const char bytes[3] = {char(0x80), char(0xFF), char(0x00)};
+        f.write(bytes, 3);
+    }
+    auto r = MakeReader(path);
+    r->OpenFile();
+    EXPECT_EQ(r->RecordLength(), int64_t(data));
+    ReadBlock(*r, far, 4);
+    EXPECT_EQ(r->RecordPosition(), far);
+    EXPECT_EQ(r->Data().Values()[0], 0);
+    EXPECT_EQ(r->Data().Values()[1], 127);
+    EXPECT_EQ(r->Data().Values()[2], -128);
+    EXPECT_EQ(r->SamplesLeft(), int64_t(data) - far);
+    EXPECT_EQ(r->MaxFrames(), int64_t(data) / 4);
+    EXPECT_EQ(r->FrameNumber(), far / 4);
+    r->SetRecordTimePosition(double(far) / 8000);
+    EXPECT_EQ(r->RecordPosition(), far);
 }
 
 }  // namespace
