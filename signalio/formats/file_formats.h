@@ -27,6 +27,10 @@ std::string FileFormatName(TFileFormat Format);
 // The formats whose parameters come from the .header side file: .dbl, .raw, .pcm, .txt.
 bool IsRawFileFormat(TFileFormat Format);
 
+// The most channels a signal file may declare (as many as a WAV file can hold): a larger
+// count in a damaged header would make every block of its readers enormous.
+inline constexpr int MaxChannelCount = 65535;
+
 // The filter string of the programs' open dialogs.
 extern const char* const SignalFileFilter;
 

@@ -48,7 +48,9 @@ THeaderFile ReadHeaderLines(const TStringList& Lines) {
                 }
                 case 1:
                     h.ChannelCount = ReadInteger(value);
-                    if (h.ChannelCount < 1) RaiseKorvaneError("The number of channels must be at least 1");
+                    if (h.ChannelCount < 1 || h.ChannelCount > MaxChannelCount)
+                        RaiseKorvaneError("The number of channels must lie between 1 and " +
+                                          std::to_string(MaxChannelCount));
                     break;
                 case 2: {
                     const int32_t p = ReadInteger(value);

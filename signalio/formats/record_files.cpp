@@ -57,6 +57,9 @@ int64_t WalkRecords(TStream& Stream, TFileFormat Format, int64_t Last, TRecordIn
                     RaiseRecord(index, at, "the complex flag " + std::to_string(complexFlag) + " is neither 0 nor 1");
                 if (r.ChannelCount < 1)
                     RaiseRecord(index, at, "the channel count " + std::to_string(r.ChannelCount) + " is below 1");
+                if (r.ChannelCount > MaxChannelCount)
+                    RaiseRecord(index, at, "the channel count " + std::to_string(r.ChannelCount) + " is above " +
+                                               std::to_string(MaxChannelCount));
                 r.Precision = static_cast<TPrecision>(precision);
                 r.Complex = complexFlag == 1;
                 break;

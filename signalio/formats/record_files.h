@@ -32,9 +32,9 @@ struct TRecordInfo {
 // Reads the record headers of Stream from its start, stepping over the values, and
 // returns how many records the file holds. A header that stops short of the file's end
 // ends the walk; a record whose values run past the end keeps the whole frames present.
-// A negative count, a channel count below 1, a precision outside the eleven codes or a
-// complex flag other than 0 and 1 raise an EKorvaneException naming the record and its
-// byte offset. Nothing is kept per record, so any number of records costs no memory.
+// A negative count, a channel count below 1 or above MaxChannelCount, a precision outside
+// the eleven codes or a complex flag other than 0 and 1 raise an EKorvaneException naming
+// the record and its byte offset. Nothing is kept per record, so any number of records costs no memory.
 int CountRecords(TStream& Stream, TFileFormat Format);
 // The header of record Index (0-based): walks the file as CountRecords does; false when
 // the file holds fewer records.

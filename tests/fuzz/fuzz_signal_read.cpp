@@ -63,7 +63,9 @@ FUZZ_TARGET(signal_read, 4096) {
                     FUZZ_CHECK(++pulls <= reader.RecordLength() / 37 + 2);
                     if (pulls >= 300) break;
                 }
-                // Back to the start and far beyond the end.
+                // Beyond the end (from -1, so that the block is read even where the
+                // streaming stopped at that very position), then back to the start.
+                reader.SetRecordPosition(-1);
                 reader.SetRecordPosition(reader.RecordLength() + 5);
                 for (int i = 0; i < reader.Length(); ++i) FUZZ_CHECK(reader.Data().Values()[i] == 0);
                 reader.SetRecordPosition(0);

@@ -134,6 +134,7 @@ TEST(HeaderFile, ErrorsNameTheLine) {
     const std::pair<const char*, int> bad[] = {
         {"Sampling frequency = abc\nn=1\np=0\nc=false\n", 1}, {"f=-5\nn=1\np=0\nc=false\n", 1},
         {"f=NAN\nn=1\np=0\nc=false\n", 1},                   {"f=1\nn=0\np=0\nc=false\n", 2},
+        {"f=1\nn=70000\np=0\nc=false\n", 2},
         {"f=1\nn=1\nPrecision = 11\nc=false\n", 3},          {"f=1\nn=1\np=-1\nc=false\n", 3},
         {"f=1\nn=1\np=0\nc=maybe\n", 4},
     };
@@ -216,6 +217,8 @@ TEST(RecordFiles, CorruptedHeadersNameRecordAndOffset) {
     const Case cases[] = {
         {DatRecord(-4, 1000, prDouble, 0, 1, 8), "Record 1 at byte offset 56: the value count -4 is negative"},
         {DatRecord(2, 1000, prDouble, 0, 0, 8), "Record 1 at byte offset 56: the channel count 0 is below 1"},
+        {DatRecord(2, 1000, prDouble, 0, 4161536, 8),
+         "Record 1 at byte offset 56: the channel count 4161536 is above 65535"},
         {DatRecord(2, 1000, 11, 0, 1, 8), "Record 1 at byte offset 56: precision 11 is not a sample format (0..10)"},
         {DatRecord(2, 1000, -1, 0, 1, 8), "Record 1 at byte offset 56: precision -1 is not a sample format (0..10)"},
         {DatRecord(2, 1000, prDouble, 2, 1, 8), "Record 1 at byte offset 56: the complex flag 2 is neither 0 nor 1"},
