@@ -101,7 +101,9 @@ double ParseAsc(TStringList& Lines, TRix& Data) {
         const size_t p = s.find(delimiter);
         Lines.SetStrings(i, p == std::string::npos ? s : s.substr(p + 1));
     }
-    Data.StringsToValues(Lines, "\t");
+    // One column: a line with more values than one is refused by the block read.
+    Data.Size(Lines.Count(), 1, false);
+    Data.StringsToValues(Lines, 0, Lines.Count(), 0, 0, "\t");
     return fs;
 }
 

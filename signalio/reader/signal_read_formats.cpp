@@ -227,7 +227,7 @@ void TSignalRead::ReadTextBlock(int64_t Position) {
     const int length = Length();
     if (length == 0) return;
     TVec& d = Data();
-    const int64_t total = int64_t(LoadedData.Rows()) * LoadedData.Cols();
+    const int64_t total = std::min(int64_t(LoadedData.Rows()) * LoadedData.Cols(), FRecordLength * GetChannelCount());
     const int64_t start = Position * GetChannelCount();
     const int n = static_cast<int>(std::clamp<int64_t>(total - start, 0, length));
     if (n > 0) {

@@ -173,6 +173,8 @@ TEST(DamagedFiles, TextFormats) {
         {"same.asc", "0\t1\r\n0\t2\r\n", "The .asc times 0 and 0 gives no valid sampling frequency", 0},
         {"one.asc", "0\t1\r\n", "A .asc file needs two lines to give the sampling frequency", 0},
         {"nodelim.asc", "1\r\n2\r\n", "Delimiter for .asc must be tab or space!", 0},
+        {"wide.asc", "0\t1\t2\r\n1\t3\r\n", "(Col + ColumnCount) > fCols", 0},
+        {"wider.asc", "0\t1\r\n1\t3\t4\r\n", "When reading line number 1 an error occured: k > ARix.Cols-1.", 0},
         {"short.sgl", "5\r\n0.5\r\n1;2\r\n", nullptr, 2},
         {"zero.sgl", "2\r\n0\r\n1;2\r\n", "The .sgl count 2 over the duration 0 gives no valid sampling frequency", 0},
     };
