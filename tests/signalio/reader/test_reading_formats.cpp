@@ -1,7 +1,8 @@
 // Every fixture format read whole and compared with the values of independent readers
-// (struct layouts, scipy.io.wavfile, the wave module), and the parameters each opening
-// step derives.
+// (struct layouts, scipy.io.wavfile, the wave module, libsndfile), and the parameters each
+// opening step derives.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstring>
 #include <fstream>
@@ -221,6 +222,31 @@ TEST(ReadingFormats, PositionsBeyond2To31Frames) {
     EXPECT_EQ(r->FrameNumber(), far / 4);
     r->SetRecordTimePosition(double(far) / 8000);
     EXPECT_EQ(r->RecordPosition(), far);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReadingFormats, PcmAndFloatWavEqualLibsndfileWithoutNormalisation) {
+    // libsndfile reads integer data unnormalised as the integer codes (8-bit offset to
+    // signed), the same units the reader delivers.
+    for (const char* file : {"u8_mono.wav", "s16_stereo.wav", "s24_stereo.wav", "s32_stereo.wav", "f32_stereo.wav",
+                             "f64_mono.wav", "ours_68.wav", "chunks.wav", "ext24_three.wav", "ext_float.wav"}) {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(Fixture(file).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << file;
+        sf_command(f, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+        std::vector<double> ref(static_cast<size_t>(info.frames * info.channels));
+        ASSERT_EQ(sf_readf_double(f, ref.data(), info.frames), info.frames);
+        sf_close(f);
+        auto r = MakeReader(Fixture(file));
+        r->OpenFile();
+        ASSERT_EQ(r->RecordLength(), info.frames) << file;
+        ASSERT_EQ(r->GetChannelCount(), info.channels) << file;
+        ReadBlock(*r, 0, static_cast<int>(info.frames));
+        for (size_t i = 0; i < ref.size(); ++i) ASSERT_TRUE(Holds(r->Data().Values()[i], ref[i])) << file << " " << i;
+    }
 }
 
 }  // namespace
