@@ -147,6 +147,15 @@ void TWriter::WriteInteger(int32_t Value) {
     }
 }
 
+void TWriter::WriteInt64(int64_t Value) {
+    if (Value >= std::numeric_limits<int32_t>::min() && Value <= std::numeric_limits<int32_t>::max()) {
+        WriteInteger(static_cast<int32_t>(Value));
+        return;
+    }
+    WriteByte(vaInt64);
+    FStream.WriteBuffer(&Value, 8);
+}
+
 void TWriter::WriteDouble(double Value) {
     WriteByte(vaDouble);
     FStream.WriteBuffer(&Value, 8);
@@ -184,6 +193,7 @@ void TWriter::WriteProperty(TPersistent& Obj, const TPropInfo& Prop, const std::
     WriteShortString(Prefix + Prop.Name);
     switch (Prop.Kind) {
         case TPropKind::pkInteger: WriteInteger(static_cast<int32_t>(Prop.GetOrdinal(Obj))); break;
+        case TPropKind::pkInt64: WriteInt64(Prop.GetOrdinal(Obj)); break;
         case TPropKind::pkBoolean: WriteBoolean(Prop.GetOrdinal(Obj) != 0); break;
         case TPropKind::pkEnumeration: {
             const int64_t v = Prop.GetOrdinal(Obj);
@@ -311,6 +321,14 @@ int32_t TReader::ReadInteger() {
     }
 }
 
+int64_t TReader::ReadInt64() {
+    if (NextValue() != vaInt64) return ReadInteger();
+    ReadByte();
+    int64_t v;
+    FStream.ReadBuffer(&v, 8);
+    return v;
+}
+
 bool TReader::ReadBoolean() {
     switch (ReadByte()) {
         case vaFalse: return false;
@@ -404,6 +422,7 @@ void TReader::ReadProperty(TPersistent& Obj) {
 void TReader::ReadValueInto(TPersistent& Obj, const TPropInfo& Prop) {
     switch (Prop.Kind) {
         case TPropKind::pkInteger: Prop.SetOrdinal(Obj, ReadInteger()); break;
+        case TPropKind::pkInt64: Prop.SetOrdinal(Obj, ReadInt64()); break;
         case TPropKind::pkBoolean: Prop.SetOrdinal(Obj, ReadBoolean() ? 1 : 0); break;
         case TPropKind::pkEnumeration:
             if (ReadByte() != vaIdent) InvalidValue();

@@ -5,7 +5,7 @@
 //   empty), then the properties, a 0 byte ending them, and a 0 byte ending the (empty)
 //   list of child components. A property is its name as a short string (sub-object
 //   properties by dotted path, "Stats.Averaging") followed by a tagged value:
-//     vaInt8/16/32       the smallest that holds an integer
+//     vaInt8/16/32/64    the smallest that holds an integer (64 bits only for Int64 properties)
 //     vaFalse / vaTrue   Booleans
 //     vaIdent            an enumeration value's name, or a referenced component's Name
 //     vaSet              element names as short strings, an empty one ending them
@@ -48,6 +48,7 @@ enum TValueType : uint8_t {
     vaLString = 12,
     vaNil = 13,
     vaCollection = 14,
+    vaInt64 = 19,
     vaUTF8String = 20,
     vaDouble = 21,
 };
@@ -73,6 +74,8 @@ public:
     void WriteListBegin() { WriteByte(vaList); }
     void WriteListEnd() { WriteByte(vaNull); }
     void WriteInteger(int32_t Value);
+    // The smallest integer value that holds Value, vaInt64 beyond 32 bits.
+    void WriteInt64(int64_t Value);
     void WriteBoolean(bool Value) { WriteByte(Value ? vaTrue : vaFalse); }
     void WriteDouble(double Value);
     void WriteString(const std::string& Value);
@@ -109,6 +112,8 @@ public:
     void ReadListBegin();
     void ReadListEnd();
     int32_t ReadInteger();
+    // Any integer value, vaInt64 included.
+    int64_t ReadInt64();
     bool ReadBoolean();
     long double ReadFloat();
     std::string ReadString();

@@ -38,6 +38,7 @@ bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
     auto& obj = const_cast<TPersistent&>(Obj);
     switch (Kind) {
         case TPropKind::pkInteger:
+        case TPropKind::pkInt64:
         case TPropKind::pkBoolean:
         case TPropKind::pkEnumeration:
         case TPropKind::pkSet: return Default && GetOrdinal(Obj) == *Default;
@@ -57,6 +58,7 @@ bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
 void TPropInfo::SetToDefault(TPersistent& Obj) const {
     switch (Kind) {
         case TPropKind::pkInteger:
+        case TPropKind::pkInt64:
         case TPropKind::pkBoolean:
         case TPropKind::pkEnumeration:
         case TPropKind::pkSet:

@@ -48,6 +48,7 @@ enum class TPropKind {
     pkObject,       // a persistent sub-object streamed in place (dotted names)
     pkComponent,    // a reference to another component, streamed by name
     pkCollection,   // a TCollection streamed with its items
+    pkInt64,        // 64-bit signed
 };
 
 // One published property. Accessors take the object as its persistent base; the builder
@@ -177,6 +178,10 @@ public:
     template <class G, class S>
     TPropRef<T> Integer(std::string Name, G Get, S Set, int32_t Default) {
         return Ordinal(std::move(Name), TPropKind::pkInteger, Get, Set, {}, Default);
+    }
+    template <class G, class S>
+    TPropRef<T> Int64(std::string Name, G Get, S Set, int64_t Default) {
+        return Ordinal(std::move(Name), TPropKind::pkInt64, Get, Set, {}, Default);
     }
     template <class G, class S>
     TPropRef<T> Boolean(std::string Name, G Get, S Set) { return Ordinal(std::move(Name), TPropKind::pkBoolean, Get, Set, {}, {}); }

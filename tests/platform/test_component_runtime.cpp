@@ -177,3 +177,50 @@ TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
 }
 
 }  // namespace
+
+// A 64-bit property: the smallest integer value while it fits 32 bits, vaInt64 beyond.
+class TWide : public TComponent {
+    WAVEMIRE_PUBLISHED(TWide)
+    using TComponent::TComponent;
+    int64_t Position() const { return FPosition; }
+    void SetPosition(int64_t Value) { FPosition = Value; }
+    int64_t FPosition = -1;
+};
+
+const TClassInfo& TWide::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TWide>("TWide", &TComponent::StaticClassInfo(), [](auto& p) {
+        p.Int64("Position", &TWide::Position, &TWide::SetPosition, -1);
+    });
+    return info;
+}
+
+TEST(ComponentStream, Int64PropertiesKeepEveryBit) {
+    const std::pair<int64_t, std::vector<uint8_t>> cases[] = {
+        {-1, {}},  // the default: left out
+        {100, {vaInt8, 100}},
+        {-40000, {vaInt32, 0xC0, 0x63, 0xFF, 0xFF}},
+        {5000000000LL, {vaInt64, 0x00, 0xF2, 0x05, 0x2A, 0x01, 0x00, 0x00, 0x00}},
+    };
+    for (const auto& [value, tail] : cases) {
+        TWide w(nullptr);
+        w.SetPosition(value);
+        TMemoryStream s;
+        TWriter(s).WriteRootComponent(w);
+        const std::vector<uint8_t>& b = s.Bytes();
+        std::vector<uint8_t> want = {'T', 'P', 'F', '0', 5, 'T', 'W', 'i', 'd', 'e', 0};
+        if (!tail.empty()) {
+            const std::string name = "Position";
+            want.push_back(static_cast<uint8_t>(name.size()));
+            want.insert(want.end(), name.begin(), name.end());
+            want.insert(want.end(), tail.begin(), tail.end());
+        }
+        want.push_back(0);
+        want.push_back(0);
+        EXPECT_EQ(b, want) << value;
+        TWide back(nullptr);
+        if (!tail.empty()) back.SetPosition(7);  // the reader sets only what the stream holds
+        s.SetPosition(0);
+        TReader(s).ReadRootComponent(back);
+        EXPECT_EQ(back.Position(), value);
+    }
+}

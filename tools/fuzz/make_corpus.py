@@ -124,3 +124,16 @@ for name, data in {"singles": b"\x01" + floats([1.5, -2, float("nan"), float("in
 
 write("codepage", "utf8", "h\u00e9llo \u20ac".encode("utf-8"))
 write("codepage", "high_bytes", bytes(range(0x80, 0x100)))
+
+# Signal files (first byte: the format, 0 .dat .. 10 .txt, +0x80 a side file from the next
+# four bytes for the headerless formats), seeded with the signal-file fixtures.
+fixtures = os.path.join(os.path.abspath(root), "tests", "data", "signalio")
+formats = [".dat", ".sgl", ".bin", ".wav", ".sfs", ".asc", ".dbn", ".dbl", ".raw", ".pcm", ".txt"]
+for name in ["two_records.dat", "records.sgl", "one_record.bin", "ours_68.wav", "chunks.wav", "ext_float.wav",
+             "ima_mono.wav", "gsm_mono.wav", "ms_stereo.wav", "signal.sfs", "signal.asc", "two_records.dbn",
+             "matrix.txt"]:
+    with open(os.path.join(fixtures, name), "rb") as f:
+        data = f.read()
+    write("signal_read", name.replace(".", "_"), bytes([formats.index(os.path.splitext(name)[1])]) + data)
+write("signal_read", "raw_header", bytes([0x80 | 8, 100, 1, 4, 1]) + struct.pack("<8h", *range(8)))
+write("signal_read", "dbl_header", bytes([0x80 | 7, 0, 2, 0, 0]) + struct.pack("<4d", 1, 2, 3, 4))

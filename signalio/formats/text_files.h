@@ -1,0 +1,35 @@
+// The text formats: .sfs (count, duration, an empty line, one value a line), .sgl
+// (records of a count line, a duration line and a line of values separated by ";"),
+// .asc (time and value columns) and .txt (one frame a line, channels separated by tabs).
+// Each parser fills a one-record matrix: a row per frame, a column per channel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TRix;
+class TStringList;
+
+// The lines of a text file (CR LF, CR or LF ends a line).
+void LoadTextLines(const std::string& FileName, TStringList& Lines);
+
+// .sfs: cleans the lines and parses them. The values are at most the count of line 1
+// and never more than the lines present; the sampling frequency is count / duration.
+// Returns the sampling frequency.
+double ParseSfs(TStringList& Lines, TRix& Data);
+
+// .asc: cleans the lines, drops those shorter than 2 characters, and reads the value
+// column; the sampling frequency is 1 / |t2 - t1| of the first two times. Returns it.
+double ParseAsc(TStringList& Lines, TRix& Data);
+
+// .txt: cleans the lines, drops empty ones and those that are a lone tab or blank, and
+// reads the matrix; the column count of the first line is the channel count.
+void ParseTxt(TStringList& Lines, TRix& Data);
+
+// .sgl: the first line of every record, found by the records' structure (count line,
+// duration line, values line, then any empty lines), so that files written with an empty
+// line after each record read record by record too.
+std::vector<int> SglRecordLines(const TStringList& Lines);
+// Parses the record that starts at line First: at most its count of values, never more
+// than its values line holds. Returns the sampling frequency, count / duration.
+double ParseSglRecord(const TStringList& Lines, int First, TRix& Data);

@@ -1,0 +1,170 @@
+// The file source of the pull pipeline: opens a signal file of any of the eleven
+// formats, selects one record and delivers it frame by frame as the signal's block
+// (Length values, ChannelCount channels interleaved), with overlapping frames, a
+// selection window, looping, and three policies for the last, partial frame.
+//
+// Positions count frames (per channel) and are 64-bit all the way through reading, so
+// records beyond 2^31 frames read like any other. A frame step of 0 (100 % overlap)
+// gives frame counts of 0.
+//
+// Failures: "File not found: <name>" from OpenFile; any error while opening is raised
+// again as "Error when loading file <name without folder>: <message>", WAV errors
+// inside it as "Error reading audio file: <message>"; the file is then closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "numeric/matrix/rix.h"
+#include "signalio/reader/file_storage.h"
+
+class TACMConverter;
+
+enum TFraming : int32_t { frSingleRecord, frAcrossAllRecords };
+enum TLastFrameCheck : int32_t { lfcZeroPadded, lfcLastFullBlock, lfcAdjustLength };
+
+class TSignalRead : public TFileStorage {
+    WAVEMIRE_PUBLISHED(TSignalRead)
+
+    explicit TSignalRead(TComponent* AOwner);
+    ~TSignalRead() override;
+
+    // ----- published -----
+    TLastFrameCheck LastFrameCheck() const { return FLastFrameCheck; }
+    void SetLastFrameCheck(TLastFrameCheck Value) { FLastFrameCheck = Value; }
+    int64_t SelectionStop() const { return FSelectionStop; }
+    void SetSelectionStop(int64_t Value);
+    int64_t SelectionStart() const { return FSelectionStart; }
+    void SetSelectionStart(int64_t Value);
+    bool Loop() const { return FLoop; }
+    void SetLoop(bool Value) { FLoop = Value; }
+    double ScaleFactor() const { return FScaleFactor; }
+    // 0 and NaN become 1.
+    void SetScaleFactor(double Value);
+    int NumberOfRecords() const { return FNumberOfRecords; }
+    int64_t RecordLength() const { return FRecordLength; }
+    double RecordTime() const { return fRecordTime; }
+    double RecordTimePosition() const { return fRecordTimePosition; }
+    void SetRecordTimePosition(double Value);
+    int64_t RecordPosition() const { return FRecordPosition; }
+    void SetRecordPosition(int64_t Value);
+    int RecordNumber() const { return FRecordNumber; }
+    void SetRecordNumber(int Value);
+    double OverlappingPercent() const { return FOverlappingPercent; }
+    void SetOverlappingPercent(double Value);
+    int OverlappingSamples() const { return FOverlappingSamples; }
+    void SetOverlappingSamples(int Value);
+    int64_t MaxFrames() const { return FMaxFrames; }
+    TFraming Framing() const { return FFraming; }
+    void SetFraming(TFraming Value);
+    double FramesPerSecond() const { return FFramesPerSecond; }
+    int64_t FrameNumber() const { return FFrameNumber; }
+    void SetFrameNumber(int64_t Value);
+    TPrecision Precision() const { return FPrecision; }
+    // Accepted only while FileFormat is ffRaw, ffPCM or ffTxt.
+    void SetPrecision(TPrecision Value);
+    const TNotifyEvent& OnRecordPositionChange() const { return FOnRecordPositionChange; }
+    void SetOnRecordPositionChange(TNotifyEvent Value) { FOnRecordPositionChange = std::move(Value); }
+    const TNotifyEvent& OnProcessAll() const { return FOnProcessAll; }
+    void SetOnProcessAll(TNotifyEvent Value) { FOnProcessAll = std::move(Value); }
+    bool ForceLength() const { return FForceLength; }
+    void SetForceLength(bool Value) { FForceLength = Value; }
+    double PostBufferTime() const { return FPostBufferTime; }
+    void SetPostBufferTime(double Value);
+    int PostBufferSamples() const { return FPostBufferSamples; }
+    void SetPostBufferSamples(int Value);
+
+    // ----- operations -----
+    virtual void OpenFile();
+    void CloseFile() override;
+    bool FileIsOpen() const { return FileReady; }
+    virtual void AdvanceFrame();
+    void NextFrame();
+    void PrevFrame();
+    void FirstFrame();
+    // Moves to the last full block (reading it), then reads the zero block at the record end.
+    void LastFrame();
+    // Positions left to the end of the record (or of the selection, or of the post
+    // buffer); the whole span while the position is negative.
+    int64_t SamplesLeft();
+    bool IsEndOfFile();
+    int64_t FileSize() const { return fFileSize; }
+    bool RawFileFormat() const { return IsRawFileFormat(FileFormat()); }
+    // Reads the .header side file, when it exists, into the signal's parameters.
+    void LoadHeaderFile();
+    std::string FormatDescription() const;
+    std::string FormatTagDescription() const;
+    // The decoder of compressed WAV data.
+    TACMConverter& Acm() const { return *acm; }
+
+    // ----- overrides -----
+    void SetSamplingFrequency(double Value) override;
+    void SetChannelCount(int Value) override;
+    void DetectChannelCount() override;
+    TPipeState InternalPull() override;
+    std::string EditorFormClassName() const override { return "TFileReadDialogForm"; }
+
+protected:
+    TPipeState ComputeStage() override;
+    void DataSizeChanged(TObject* Sender) override;
+
+private:
+    // Opening steps and block reads by format (signal_read_formats.cpp).
+    void OpenByFormat();
+    void OpenWave();
+    void OpenText();
+    void OpenRawValues();
+    // Loads the parameters of record Number; false when the file has no such record.
+    bool SelectRecord(int Number);
+    void ReadFrameAt(int64_t Position);
+    void ReadStreamBlock(int64_t Position);
+    void ReadTextBlock(int64_t Position);
+    void ReadWaveBlock(int64_t Position);
+    void ReadCompressedBlock(int64_t Position);
+    // The stream of the open file (opened on first use).
+    TFileStream& Stream();
+
+    void UpdateFraming();
+    // Frames in one block: Length div ChannelCount.
+    int64_t FrameLength() const;
+    int64_t ClampToRecord(int64_t Position) const;
+
+    std::unique_ptr<TACMConverter> acm;
+    int64_t fFileSize = 0;
+    int PrevRecordNumber = -1;
+    int FNumberOfRecords = 0;
+    int64_t FRecordLength = 0;
+    double fRecordTimePosition = 0;
+    int FRecordNumber = 0;
+    double fRecordTime = 0;
+    double FScaleFactor = 1;
+    TFraming FFraming = frSingleRecord;
+    double FOverlappingPercent = 0;
+    int64_t FMaxFrames = 0;
+    int FOverlappingSamples = 0;
+    int64_t FRecordPosition = -1;
+    int64_t FFrameNumber = 0;
+    double FFramesPerSecond = 0;
+    bool FLoop = false;
+    int64_t FFilePosition = 0;
+    TRix LoadedData;
+    TNotifyEvent FOnRecordPositionChange;
+    TLastFrameCheck FLastFrameCheck = lfcZeroPadded;
+    int64_t FSelectionStop = -1;
+    TNotifyEvent FOnProcessAll;
+    bool FForceLength = true;
+    int64_t FSelectionStart = 0;
+    int FLastUpdatedLength = -1;
+    double FPostBufferTime = 0;
+    int FPostBufferSamples = 0;
+
+    // The record being read: where its values start in the file, how many bytes one
+    // frame takes (stream-based formats and WAV).
+    int64_t FDataOffset = 0;
+    int64_t FDataSize = 0;
+    int FFrameBytes = 0;
+    // .sgl: the first line of every record.
+    std::vector<int> FSglRecords;
+    std::vector<int16_t> FDecoded;
+};
