@@ -21,6 +21,7 @@ packages=(
   libfftw3-dev liblapack-dev libblas-dev libopenblas0-pthread libopenblas-pthread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
+  qt6-base-dev
 )
 
 # Only the clang and fuzz jobs need these.
@@ -72,7 +73,7 @@ case "$job" in
     echo "== the threaded tests under ThreadSanitizer"
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
       -DWAVEMIRE_PRECISIONS=d > /dev/null
-    cmake --build build-tsan -j "$jobs" --target test_threads_d
+    cmake --build build-tsan -j "$jobs" --target test_threads_d test_dsp_progress_d
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure
     ;;
