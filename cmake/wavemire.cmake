@@ -117,19 +117,29 @@ function(wavemire_register_test target label precision)
   endif()
 endfunction()
 
-# wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ...): one GoogleTest
+# wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ... [QT]): one GoogleTest
 # program per precision, registered with CTest and labelled by folder and precision.
+# QT: the program of a folder that uses Qt: without the shared precompiled header (Qt's
+# usage requirements differ from it), with QtTest, run headless on the offscreen
+# platform; its sources supply main (the application object must exist first).
 function(wavemire_dual_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     set(target ${name}_${p})
     add_executable(${target} ${ARG_SOURCES})
     wavemire_precision_definitions(${target} ${p})
     wavemire_test_settings(${target} ${p})
     wavemire_link(${target} ${p} PRIVATE ${ARG_LINK})
-    wavemire_test_pch(${p})
-    target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
+    if(ARG_QT)
+      target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+    else()
+      wavemire_test_pch(${p})
+      target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
+    endif()
     wavemire_register_test(${target} ${ARG_LABEL} ${p})
+    if(ARG_QT)
+      set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    endif()
   endforeach()
 endfunction()
 
@@ -206,20 +216,3 @@ function(wavemire_layer name)
   set_property(GLOBAL APPEND PROPERTY WAVEMIRE_WIDGET_FOLDERS ${ARG_WIDGETS})
 endfunction()
 
-# wavemire_qt_test(<name> LABEL <folder> SOURCES ... LINK ...): the test program of a
-# folder that uses Qt: without the shared precompiled header (Qt's usage requirements
-# differ from it), with QtTest, and run headless on the offscreen platform. Its sources
-# supply main (the application object must exist before the tests run).
-function(wavemire_qt_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINK" ${ARGN})
-  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
-    set(target ${name}_${p})
-    add_executable(${target} ${ARG_SOURCES})
-    wavemire_precision_definitions(${target} ${p})
-    wavemire_test_settings(${target} ${p})
-    wavemire_link(${target} ${p} PRIVATE ${ARG_LINK})
-    target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
-    wavemire_register_test(${target} ${ARG_LABEL} ${p})
-    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
-  endforeach()
-endfunction()

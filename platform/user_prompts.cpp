@@ -26,3 +26,15 @@ std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Promp
     std::swap(Installed(), Prompts);
     return Prompts;
 }
+
+bool ShowErrors(const std::function<void()>& Action) {
+    try {
+        Action();
+        return true;
+    } catch (const std::exception& e) {
+        UserPrompts().ShowMessage(e.what());
+    } catch (...) {
+        UserPrompts().ShowMessage("Unknown exception");
+    }
+    return false;
+}

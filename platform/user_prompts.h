@@ -5,6 +5,7 @@
 // is silent and every file choice answers "cancelled".
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,3 +32,8 @@ public:
 TUserPrompts& UserPrompts();
 // Installs Prompts (null: the default set) and hands back the one it replaces.
 std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Prompts);
+
+// Runs Action; an exception it raises is shown with ShowMessage instead of passing on
+// (the way errors end inside event handlers, which must not raise into the event loop).
+// Answers whether Action completed.
+bool ShowErrors(const std::function<void()>& Action);

@@ -21,17 +21,6 @@ constexpr int ButtonWidth = 17;
 constexpr int FirstRepeat = 400;
 constexpr int NextRepeat = 100;
 
-// Every error raised while the event loop runs is shown, never passed through Qt.
-void ShowError(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const std::exception& e) {
-        UserPrompts().ShowMessage(e.what());
-    } catch (...) {
-        UserPrompts().ShowMessage("Unknown exception");
-    }
-}
-
 std::string General(const TCplx& Z) { return CplxToStr(Z, 0, 15); }
 
 }  // namespace
@@ -67,15 +56,12 @@ void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TTimerSpeedButton::RepeatTick() {
-    FRepeatTimer->setInterval(NextRepeat);
-    if (isDown() && QWidget::mouseGrabber() == this) {
-        try {
-            click();
-        } catch (const std::exception& e) {
-            FRepeatTimer->stop();
-            UserPrompts().ShowMessage(e.what());
-        }
-    }
+    // Stopped while the click runs, so that a message box it opens is not followed by
+    // more clicks; the button is down only while the mouse that pressed it stays on it.
+    FRepeatTimer->stop();
+    if (!isDown()) return;
+    // The click's signal only: click() would also release the button.
+    if (ShowErrors([this] { emit clicked(isChecked()); }) && isDown()) FRepeatTimer->start(NextRepeat);
 }
 
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
@@ -183,8 +169,8 @@ void TUDButton::changeEvent(QEvent* Event) {
 TRixFloatEdit::TRixFloatEdit(QWidget* Parent) : QLineEdit(Parent) {
     FButton = new TUDButton(this);
     FButton->SetFocusControl(this);
-    FButton->SetOnUpClick([this](QObject* s) { Guarded([&] { UpClick(s); }); });
-    FButton->SetOnDownClick([this](QObject* s) { Guarded([&] { DownClick(s); }); });
+    FButton->SetOnUpClick([this](QObject* s) { ShowErrors([&] { UpClick(s); }); });
+    FButton->SetOnDownClick([this](QObject* s) { ShowErrors([&] { DownClick(s); }); });
     FButton->setCursor(Qt::ArrowCursor);
     setTextMargins(0, 0, ButtonWidth, 0);  // text never runs under the buttons
     resize(90, sizeHint().height());
@@ -198,8 +184,6 @@ TRixFloatEdit::~TRixFloatEdit() {
         // the settings are a convenience: a failed write must not stop the release
     }
 }
-
-void TRixFloatEdit::Guarded(const std::function<void()>& Action) { ShowError(Action); }
 
 // ----- the number
 
@@ -310,12 +294,12 @@ void TRixFloatEdit::DownClick(QObject*) { Step(-1); }
 
 void TRixFloatEdit::keyPressEvent(QKeyEvent* Event) {
     if (Event->key() == Qt::Key_Up) {
-        Guarded([&] { UpClick(this); });
+        ShowErrors([&] { UpClick(this); });
         Event->accept();
         return;
     }
     if (Event->key() == Qt::Key_Down) {
-        Guarded([&] { DownClick(this); });
+        ShowErrors([&] { DownClick(this); });
         Event->accept();
         return;
     }
@@ -357,7 +341,7 @@ void TRixFloatEdit::mouseReleaseEvent(QMouseEvent* Event) {
     const bool open = Event->button() == Qt::LeftButton && FDoubleClicked && (FShiftState & Qt::ControlModifier);
     FDoubleClicked = false;
     if (open) {
-        Guarded([&] { Execute(true); });
+        ShowErrors([&] { Execute(true); });
         return;
     }
     QLineEdit::mouseReleaseEvent(Event);

@@ -171,8 +171,6 @@ private:
     TCplx Limited(TCplx Z) const;
     void Step(int Sign);
     void ShowNumber(const TCplx& Z);
-    // Runs Action; an error it raises is shown to the user.
-    void Guarded(const std::function<void()>& Action);
     bool PasteAllowed() const { return FEditorEnabled && !isReadOnly(); }
 
     Qt::KeyboardModifiers FShiftState;

@@ -63,11 +63,15 @@ const TClassInfo& TRixDialog::StaticClassInfo() {
 TRixDialog::TRixDialog(TComponent* AOwner) : TRixComponent(AOwner) {}
 
 TRixDialog::~TRixDialog() {
-    if (FEditorForm) {
-        QObject::disconnect(FEditorForm, nullptr, nullptr, nullptr);
-        FormGone();
-        delete FEditorForm.data();
-    }
+    CloseEditorForm();
+}
+
+// Frees the editor form without waiting for its own closing.
+void TRixDialog::CloseEditorForm() {
+    if (!FEditorForm) return;
+    QObject::disconnect(FFormGone);
+    FormGone();
+    delete FEditorForm.data();
 }
 
 void TRixDialog::SetSource(TRixComponent* Value) {
@@ -110,16 +114,12 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
     }
     const auto found = Forms().find(Lower(s->EditorFormClassName()));
     if (found == Forms().end() || !found->second) return;
-    if (FEditorForm) {  // the form of an earlier source
-        QObject::disconnect(FEditorForm, nullptr, nullptr, nullptr);
-        FormGone();
-        delete FEditorForm.data();
-    }
+    CloseEditorForm();  // the form of an earlier source
     QWidget* form = found->second();
     if (!form) return;
     form->setAttribute(Qt::WA_DeleteOnClose);
     FEditorForm = form;
-    QObject::connect(form, &QObject::destroyed, [this] { FormGone(); });
+    FFormGone = QObject::connect(form, &QObject::destroyed, [this] { FormGone(); });
 
     for (TRixFloatEdit* edit : form->findChildren<TRixFloatEdit*>()) {
         edit->SetRegistryPath(FRegistryPath + "\\" + Name());

@@ -64,6 +64,7 @@ protected:
 private:
     void Open(bool Modal, QWidget* Parent);
     void FormGone();
+    void CloseEditorForm();
 
     TRixComponent* FSource = nullptr;
     bool FStoreInRegistry = false;
@@ -74,6 +75,7 @@ private:
     std::function<void(QWidget*)> FOnBeforeUpdate;
     std::string FFormCaption;
     QPointer<QWidget> FEditorForm;
+    QMetaObject::Connection FFormGone;
     TRixComponent* FEditedSource = nullptr;  // whose EditorActive the open form holds
 };
 

@@ -106,13 +106,11 @@ void TRixStepEditForm::ScientificBoxClick() {
 // the edit shows the field's. A text that is not a number is reported.
 void TRixStepEditForm::ApplyIncrement() {
     if (!FSG) return;
-    try {
+    ShowErrors([this] {
         FSG->SetIncrement(IncrementEdit->text().toStdString());
         const QString stored = QString::fromStdString(FSG->Increment());
         if (stored != IncrementEdit->text()) IncrementEdit->setText(stored);
-    } catch (const std::exception& e) {
-        UserPrompts().ShowMessage(e.what());
-    }
+    });
 }
 
 bool TRixStepEditForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -133,11 +131,7 @@ void TRixStepEditForm::CancelClick() {
         FSG->SetScientific(FScientific);
         FSG->SetReFormat(FReFormat);
         FSG->SetImFormat(FImFormat);
-        try {
-            FSG->SetIncrement(FIncrement);
-        } catch (const std::exception& e) {
-            UserPrompts().ShowMessage(e.what());
-        }
+        ShowErrors([this] { FSG->SetIncrement(FIncrement); });
     }
     close();
 }

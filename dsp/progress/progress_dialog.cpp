@@ -54,17 +54,18 @@ void SetProgressWindowFactory(TProgressWindowFactory Factory) { WindowFactory() 
 class TProgressDriver : public QObject {
 public:
     explicit TProgressDriver(TRixProgressDialog& Dialog) : FDialog(Dialog) {
-        QObject::connect(&Timer, &QTimer::timeout, &Timer, [this] { FDialog.TimerTick(); });
+        // A failing progress handler is shown; nothing may raise into the event loop.
+        QObject::connect(&Timer, &QTimer::timeout, &Timer, [this] { ShowErrors([this] { FDialog.TimerTick(); }); });
     }
     QTimer Timer;
 
     static constexpr QEvent::Type FinishEvent = QEvent::User;
 
 protected:
-    // The event carries nothing: the dialog finds its worker itself (see FinishStep).
-    void customEvent(QEvent* Event) override {
-        if (Event->type() == FinishEvent) FDialog.FinishStep();
-    }
+    // The only event posted to the driver. It carries nothing and is not read here: it
+    // was made on the worker, and only the join in FinishStep orders the worker's
+    // writes before the reads of this thread.
+    void customEvent(QEvent*) override { FDialog.FinishStep(); }
 
 private:
     TRixProgressDialog& FDialog;
@@ -324,14 +325,10 @@ void TRixProgressDialog::FinishStep() {
     if (FShowDialog && FWindow) FWindow->Close();
     FCancel.store(true, std::memory_order_release);
     FLoopThread = nullptr;
-    try {
+    ShowErrors([&] {
         Fire(peCleanUp);
         if (FOnCleanUp) FOnCleanUp(worker);
-    } catch (const std::exception& e) {
-        UserPrompts().ShowMessage(e.what());
-    } catch (...) {
-        UserPrompts().ShowMessage("Unknown exception");
-    }
+    });
     delete worker;
     // A dialog that is being destroyed (and waits here in Stop) does not free itself;
     // one that a wait is watching is freed when the wait ends.

@@ -331,3 +331,26 @@ TEST_F(FloatEditSettings, NothingWithoutStorage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimerSpeedButton, RepeatsWhileHeldAndStopsOnRelease) {
+    TRixFloatEdit e;
+    e.SetIncrement("1");
+    e.show();
+    TTimerSpeedButton* up = e.Button()->UpButton();
+    QTest::mousePress(up, Qt::LeftButton);
+    EXPECT_TRUE(up->isDown());
+    ASSERT_NE(up->RepeatTimer(), nullptr);
+    EXPECT_TRUE(up->RepeatTimer()->isActive());
+    EXPECT_EQ(up->RepeatTimer()->interval(), 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.Position() >= 2; }, 5000)) << e.Position() << up->isDown();
+    EXPECT_EQ(up->RepeatTimer()->interval(), 100);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    EXPECT_FALSE(up->RepeatTimer()->isActive());
+    const double held = e.Position();
+    QTest::qWait(250);
+    EXPECT_EQ(e.Position(), held);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -106,6 +107,19 @@ TEST_F(RixDialogTest, EmbeddingFillsTheParentWithoutBorder) {
     parent.layout()->activate();
     EXPECT_EQ(form->geometry(), parent.rect());
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(RixDialogTest, ModalEditorReturnsWhenClosed) {
+    int before = 0;
+    Dialog.SetOnBeforeUpdate([&](QWidget* Form) {
+        ++before;
+        QTimer::singleShot(0, Form, [Form] { Form->close(); });
+    });
+    Dialog.ExecuteModal();
+    EXPECT_EQ(before, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Dialog.EditorForm(), nullptr);
+    EXPECT_FALSE(Thing->EditorActive());
 }
 
 TEST_F(RixDialogTest, ComponentWithoutEditorOpensNothing) {

@@ -12,6 +12,7 @@
 
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
+#include "platform/streams.h"
 
 namespace {
 
@@ -458,6 +459,34 @@ TEST(ProgressRange, SettersKeepMinAtMostMax) {
         EXPECT_EQ(d.Max(), c.Max);
         EXPECT_EQ(d.Loops(), c.Loops);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgressStream, SettingsTravelInTheTemplateStream) {
+    ProgressStartup();
+    TRixProgressDialog a(nullptr);
+    a.DefineLoop(2, 40);
+    a.SetShowDialog(true);
+    a.SetInfiniteLoop(true);
+    a.SetUpdateInterval(50);
+    a.SetThreadPriority(tpLower);
+    a.SetThreadName("Overview");
+    TMemoryStream s;
+    a.SaveTemplateToStream(s);
+    s.Seek(0, TSeekOrigin::soBeginning);
+    TRixProgressDialog b(nullptr);
+    b.LoadTemplateFromStream(s);
+    EXPECT_EQ(b.Min(), 2);
+    EXPECT_EQ(b.Max(), 40);
+    EXPECT_EQ(b.Loops(), 39);
+    EXPECT_TRUE(b.ShowDialog());
+    EXPECT_TRUE(b.InfiniteLoop());
+    EXPECT_EQ(b.UpdateInterval(), 50);
+    EXPECT_EQ(b.ThreadPriority(), tpLower);
+    EXPECT_EQ(b.ThreadName(), "Overview");
 }
 
 }  // namespace
