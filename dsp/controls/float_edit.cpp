@@ -11,6 +11,7 @@
 
 #include "dsp/controls/settings_path.h"
 #include "dsp/controls/step_edit_form.h"
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
 #include "platform/user_prompts.h"
@@ -21,7 +22,9 @@ constexpr int ButtonWidth = 17;
 constexpr int FirstRepeat = 400;
 constexpr int NextRepeat = 100;
 
-std::string General(const TCplx& Z) { return CplxToStr(Z, 0, 15); }
+// The general format with the digits a sample holds: 15 (7 in the single-precision
+// build, where further digits would only show the rounding of the float).
+std::string General(const TCplx& Z) { return CplxToStr(Z, 0, TPrecisionTraits::TextDigits); }
 
 }  // namespace
 

@@ -110,8 +110,8 @@ public:
     TCplx CplxPosition() const;
     void SetCplxPosition(const TCplx& Value);
 
-    // Answered in the general format with 15 digits; set from text (EConvertError
-    // when it does not parse).
+    // Answered in the general format with 15 digits (7 in the single-precision build);
+    // set from text (EConvertError when it does not parse).
     std::string Increment() const;
     void SetIncrement(const std::string& Value);
     std::string MinValue() const;
