@@ -181,6 +181,8 @@ TRixFloatEdit::TRixFloatEdit(QWidget* Parent) : QLineEdit(Parent) {
 }
 
 TRixFloatEdit::~TRixFloatEdit() {
+    // The open form goes with its owner: it must not reach back into the field then.
+    if (FEditor) FEditor->SetSG(nullptr);
     try {
         SaveToRegistry();
     } catch (...) {

@@ -33,53 +33,50 @@ TEST(FloatEdit, NewControlShowsZeroInTheRealPattern) {
     EXPECT_EQ(e.width(), 90);
 }
 
-TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
-    struct TCase {
-        const char* Typed;
-        const char* Min;
-        const char* Max;
-        const char* Shown;
-    };
-    const TCase cases[] = {
-        {"12", "0", "10", "10.00"},
-        {"12", "0", "0", "12"},  // no limits: the typed text stays
-        {"-3", "0", "10", "0.00"},
-        {"5", "0", "10", "5"},  // within the limits: left as typed
-        {"-5", "-10", "0", "-5"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Typed + std::string(" in ") + c.Min + ".." + c.Max);
+// A number under limits: how it is given (typed and left, or set before the limits)
+// and what the field shows then.
+struct TLimitCase {
+    const char* Number;
+    const char* Min;
+    const char* Max;
+    const char* Shown;
+};
+
+void ExpectLimited(const std::vector<TLimitCase>& Cases, bool Typed) {
+    for (const TLimitCase& c : Cases) {
+        SCOPED_TRACE(c.Number + std::string(" in ") + c.Min + ".." + c.Max);
         TRixFloatEdit e;
+        if (!Typed) e.SetValue(c.Number);
         e.SetMaxValue(c.Max);
         e.SetMinValue(c.Min);
-        Type(e, c.Typed);
-        Leave(e);
+        if (Typed) {
+            Type(e, c.Number);
+            Leave(e);
+        }
         EXPECT_EQ(Text(e), c.Shown);
     }
 }
 
+TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
+    ExpectLimited({
+                      {"12", "0", "10", "10.00"},
+                      {"12", "0", "0", "12"},  // no limits: the typed text stays
+                      {"-3", "0", "10", "0.00"},
+                      {"5", "0", "10", "5"},  // within the limits: left as typed
+                      {"-5", "-10", "0", "-5"},
+                  },
+                  true);
+}
+
 TEST(FloatEdit, NewLimitsShowTheNumberLimitedByParts) {
-    struct TCase {
-        const char* Number;
-        const char* Min;
-        const char* Max;
-        const char* Shown;
-    };
-    const TCase cases[] = {
-        {"-5", "-10", "0", "-5.00"},       // not raised to the lower limit by magnitude
-        {"3+4i", "0", "5", "3.00"},        // the imaginary part within 0 .. 0
-        {"1+1i", "0", "0", "1.00+1.00i"},  // limits 0 and 0 mean none
-        {"2", "5", "10", "5.00"},
-        {"20+20i", "0-1i", "10+1i", "10.00+1.00i"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Number);
-        TRixFloatEdit e;
-        e.SetValue(c.Number);
-        e.SetMaxValue(c.Max);
-        e.SetMinValue(c.Min);
-        EXPECT_EQ(Text(e), c.Shown);
-    }
+    ExpectLimited({
+                      {"-5", "-10", "0", "-5.00"},       // not raised to the lower limit by magnitude
+                      {"3+4i", "0", "5", "3.00"},        // the imaginary part within 0 .. 0
+                      {"1+1i", "0", "0", "1.00+1.00i"},  // limits 0 and 0 mean none
+                      {"2", "5", "10", "5.00"},
+                      {"20+20i", "0-1i", "10+1i", "10.00+1.00i"},
+                  },
+                  false);
 }
 
 TEST(FloatEdit, ValueParsesAndKeepsTextThatIsNoNumber) {
