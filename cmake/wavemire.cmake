@@ -117,31 +117,45 @@ function(wavemire_register_test target label precision)
   endif()
 endfunction()
 
-# wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ...): one GoogleTest
+# wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ... [QT]): one GoogleTest
 # program per precision, registered with CTest and labelled by folder and precision.
+# QT: the program of a folder that uses Qt: without the shared precompiled header (Qt's
+# usage requirements differ from it), with QtTest, run headless on the offscreen
+# platform; its sources supply main (the application object must exist first).
 function(wavemire_dual_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     set(target ${name}_${p})
     add_executable(${target} ${ARG_SOURCES})
     wavemire_precision_definitions(${target} ${p})
     wavemire_test_settings(${target} ${p})
     wavemire_link(${target} ${p} PRIVATE ${ARG_LINK})
-    wavemire_test_pch(${p})
-    target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
-    if(WAVEMIRE_TEST_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
+    if(ARG_QT)
+      target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+    else()
+      wavemire_test_pch(${p})
+      target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
+      if(WAVEMIRE_TEST_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
+      endif()
     endif()
     wavemire_register_test(${target} ${ARG_LABEL} ${p})
+    if(ARG_QT)
+      set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    endif()
   endforeach()
 endfunction()
 
-# wavemire_layer(<name> LINK ...): the library of one layer folder (dsp, expression, ...).
-# Every folder under it that holds sources (its detail/ included) becomes an object library
-# <name>_<folder>_d / _s, and all of them one archive <name>_d / _s that links LINK.
-# A new topic folder needs no CMake of its own.
+# wavemire_layer(<name> LINK ... [QT_CORE folder...] [WIDGETS folder...]): the library of
+# one layer folder (dsp, expression, ...). Every folder under it that holds sources (its
+# detail/ included) becomes an object library <name>_<folder>_d / _s, and all of them one
+# archive <name>_d / _s that links LINK. A new topic folder needs no CMake of its own.
+# QT_CORE folders use QtCore behind Qt-free headers: they link it privately and skip the
+# shared precompiled headers (Qt's usage requirements differ from them). WIDGETS folders
+# stay out of the archive: each becomes its own library <name>_<folder>_d / _s on top of
+# <name>_@ and Qt Widgets, so only what places windows links Widgets.
 function(wavemire_layer name)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;QT_CORE;WIDGETS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(folders "")
   foreach(src IN LISTS sources)
@@ -155,6 +169,7 @@ function(wavemire_layer name)
   endif()
   list(REMOVE_DUPLICATES folders)
   set(objects "")
+  set(uses_qt OFF)
   foreach(folder IN LISTS folders)
     if(folder STREQUAL "")
       file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
@@ -164,8 +179,43 @@ function(wavemire_layer name)
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
       string(REPLACE "/" "_" target ${name}_${folder})
     endif()
-    wavemire_dual_objects(${target} PCH SOURCES ${own} LINK ${ARG_LINK})
+    if(folder IN_LIST ARG_WIDGETS)
+      continue()
+    elseif(folder IN_LIST ARG_QT_CORE)
+      wavemire_dual_objects(${target} SOURCES ${own} LINK ${ARG_LINK})
+      foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+        target_link_libraries(${target}_${p} PRIVATE Qt6::Core)
+      endforeach()
+      set(uses_qt ON)
+    else()
+      wavemire_dual_objects(${target} PCH SOURCES ${own} LINK ${ARG_LINK})
+    endif()
     list(APPEND objects ${target}_@)
   endforeach()
   wavemire_dual_library(${name} OBJECTS ${objects} LINK ${ARG_LINK})
+  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    if(uses_qt)
+      target_link_libraries(${name}_${p} PRIVATE Qt6::Core)
+    endif()
+  endforeach()
+  # The widget libraries, and the note for the tests of which folders use Qt.
+  foreach(folder IN LISTS ARG_WIDGETS)
+    file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
+      ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
+    if(NOT own)
+      continue()
+    endif()
+    string(REPLACE "/" "_" target ${name}_${folder})
+    foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+      add_library(${target}_${p} STATIC ${own})
+      target_include_directories(${target}_${p} PUBLIC ${PROJECT_SOURCE_DIR})
+      wavemire_precision_definitions(${target}_${p} ${p})
+      target_link_libraries(${target}_${p} PUBLIC ${name}_${p} Qt6::Widgets)
+    endforeach()
+  endforeach()
+  list(TRANSFORM ARG_QT_CORE PREPEND ${name}/)
+  list(TRANSFORM ARG_WIDGETS PREPEND ${name}/)
+  set_property(GLOBAL APPEND PROPERTY WAVEMIRE_QT_CORE_FOLDERS ${ARG_QT_CORE})
+  set_property(GLOBAL APPEND PROPERTY WAVEMIRE_WIDGET_FOLDERS ${ARG_WIDGETS})
 endfunction()
+

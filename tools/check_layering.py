@@ -4,7 +4,15 @@
 The layers, lowest first (a file may include its own layer and those below it):
   platform < numeric/core (types and errors only) < numeric/kernels < numeric < dsp
   < expression < signalio < visual < apps
-Tests, benchmarks and tools stand above everything. Usage: check_layering.py [root]
+Tests, benchmarks and tools stand above everything.
+
+Qt: only the widget folders (WIDGET_FOLDERS) may include headers of Qt's GUI and widget
+modules; the rest of the system uses at most QtCore (the progress worker's timer and
+GUI-thread calls), so file processing and tests run without windows. The header names
+are read from the Qt include folder given with --qt-include (the check is skipped
+without it).
+
+Usage: check_layering.py [root] [--qt-include DIR]
 """
 import os
 import re
@@ -28,6 +36,10 @@ SHARED_DOWN = {
     "numeric/core/errors.h": 1,
 }
 TOP = 100
+# Folders whose files may place windows and paint (Qt Gui and Widgets).
+WIDGET_FOLDERS = ("dsp/controls/", "platform/chart/", "visual/", "apps/")
+WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
 SOURCE_FOLDERS = sorted({p.split("/")[0] for p, _ in LAYERS})
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -42,9 +54,28 @@ def rank(path):
     return best[1] if best else TOP
 
 
+def widget_headers(qt_include):
+    """The header names of Qt's GUI and widget modules, bare and with their module."""
+    names = set()
+    for module in WIDGET_MODULES:
+        folder = os.path.join(qt_include, module)
+        if os.path.isdir(folder):
+            for name in os.listdir(folder):
+                names.add(name)
+                names.add(f"{module}/{name}")
+    return names
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    args = sys.argv[1:]
+    qt_include = None
+    if "--qt-include" in args:
+        i = args.index("--qt-include")
+        qt_include = args[i + 1]
+        del args[i:i + 2]
+    root = args[0] if args else os.path.join(os.path.dirname(__file__), "..")
     root = os.path.abspath(root)
+    gui = widget_headers(qt_include) if qt_include else set()
     faults = []
     checked = 0
     for folder in SOURCE_FOLDERS:
@@ -63,6 +94,11 @@ def main():
                     if rank(target) > own:
                         line = text.count("\n", 0, m.start()) + 1
                         faults.append(f"{path}:{line}: includes {target}, a layer above its own")
+                if gui and not path.startswith(WIDGET_FOLDERS):
+                    for m in SYSTEM_INCLUDE.finditer(text):
+                        if m.group(1) in gui:
+                            line = text.count("\n", 0, m.start()) + 1
+                            faults.append(f"{path}:{line}: includes <{m.group(1)}> outside the widget folders")
     for f in faults:
         print(f)
     print(f"layering: {checked} files checked, {len(faults)} upward includes")

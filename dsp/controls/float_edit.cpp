@@ -1,0 +1,446 @@
+#include "dsp/controls/float_edit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <cmath>
+
+#include "dsp/controls/settings_path.h"
+#include "dsp/controls/step_edit_form.h"
+#include "numeric/core/precision_traits.h"
+#include "numeric/math/number_text.h"
+#include "platform/exceptions.h"
+#include "platform/user_prompts.h"
+
+namespace {
+
+constexpr int ButtonWidth = 17;
+constexpr int FirstRepeat = 400;
+constexpr int NextRepeat = 100;
+
+// The general format with the digits a sample holds: 15 (7 in the single-precision
+// build, where further digits would only show the rounding of the float).
+std::string General(const TCplx& Z) { return CplxToStr(Z, 0, TPrecisionTraits::TextDigits); }
+
+}  // namespace
+
+// =====================================================================================
+// TTimerSpeedButton
+
+TTimerSpeedButton::TTimerSpeedButton(TArrow Arrow, QWidget* Parent) : QAbstractButton(Parent), FArrow(Arrow) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TTimerSpeedButton::~TTimerSpeedButton() = default;  // the timer is a child
+
+void TTimerSpeedButton::SetTimeBtnState(unsigned Value) {
+    FTimeBtnState = Value;
+    update();
+}
+
+void TTimerSpeedButton::mousePressEvent(QMouseEvent* Event) {
+    QAbstractButton::mousePressEvent(Event);
+    if ((FTimeBtnState & tbAllowTimer) && isDown()) {
+        if (!FRepeatTimer) {
+            FRepeatTimer = new QTimer(this);
+            connect(FRepeatTimer, &QTimer::timeout, this, [this] { RepeatTick(); });
+        }
+        FRepeatTimer->start(FirstRepeat);
+    }
+}
+
+void TTimerSpeedButton::mouseReleaseEvent(QMouseEvent* Event) {
+    if (FRepeatTimer) FRepeatTimer->stop();
+    QAbstractButton::mouseReleaseEvent(Event);
+}
+
+void TTimerSpeedButton::RepeatTick() {
+    // Stopped while the click runs, so that a message box it opens is not followed by
+    // more clicks; the button is down only while the mouse that pressed it stays on it.
+    FRepeatTimer->stop();
+    if (!isDown()) return;
+    // The click's signal only: click() would also release the button.
+    if (ShowErrors([this] { emit clicked(isChecked()); }) && isDown()) FRepeatTimer->start(NextRepeat);
+}
+
+void TTimerSpeedButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QStyleOption option;
+    option.initFrom(this);
+    option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (!isEnabled()) option.state &= ~QStyle::State_Enabled;
+    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, this);
+    QStyleOption arrow = option;
+    const int shift = isDown() ? 1 : 0;
+    arrow.rect = rect().adjusted(3 + shift, 2 + shift, -3 + shift, -2 + shift);
+    style()->drawPrimitive(FArrow == arUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+                           &p, this);
+    if (FTimeBtnState & tbFocusRect) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3 + shift, 3 + shift, -3 + shift, -3 + shift);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+}
+
+// =====================================================================================
+// TUDButton
+
+TUDButton::TUDButton(QWidget* Parent) : QWidget(Parent) {
+    FUpButton = new TTimerSpeedButton(TTimerSpeedButton::arUp, this);
+    FDownButton = new TTimerSpeedButton(TTimerSpeedButton::arDown, this);
+    for (TTimerSpeedButton* b : {FUpButton, FDownButton}) {
+        b->SetTimeBtnState(TTimerSpeedButton::tbAllowTimer);
+        connect(b, &QAbstractButton::clicked, this, [this, b] {
+            if (b == FUpButton && FOnUpClick) FOnUpClick(this);
+            if (b == FDownButton && FOnDownClick) FOnDownClick(this);
+        });
+        connect(b, &QAbstractButton::pressed, this, [this, b] { Pressed(b); });
+    }
+    FFocusedButton = FUpButton;
+    setFocusPolicy(Qt::NoFocus);
+    resize(20, 25);
+    Layout();
+}
+
+void TUDButton::Layout() {
+    const int w = std::max(width(), 15);
+    const int half = height() / 2;
+    FUpButton->setGeometry(0, 0, w, half);
+    FDownButton->setGeometry(0, half, w, height() - half);
+}
+
+void TUDButton::resizeEvent(QResizeEvent*) { Layout(); }
+
+void TUDButton::SetFocusedButton(TTimerSpeedButton* Button) {
+    if (Button == FFocusedButton) return;
+    const bool focused = hasFocus();
+    FFocusedButton->SetTimeBtnState(FFocusedButton->TimeBtnState() & ~TTimerSpeedButton::tbFocusRect);
+    FFocusedButton = Button;
+    if (focused) FFocusedButton->SetTimeBtnState(FFocusedButton->TimeBtnState() | TTimerSpeedButton::tbFocusRect);
+}
+
+void TUDButton::Pressed(TTimerSpeedButton* Button) {
+    SetFocusedButton(Button);
+    if (FFocusControl && FFocusControl->focusPolicy() & Qt::TabFocus && FFocusControl->isEnabled() &&
+        !FFocusControl->hasFocus())
+        FFocusControl->setFocus(Qt::MouseFocusReason);
+    else if (focusPolicy() & Qt::TabFocus && isEnabled())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void TUDButton::keyPressEvent(QKeyEvent* Event) {
+    switch (Event->key()) {
+        case Qt::Key_Space: FFocusedButton->click(); break;
+        case Qt::Key_Up:
+            SetFocusedButton(FUpButton);
+            FUpButton->click();
+            break;
+        case Qt::Key_Down:
+            SetFocusedButton(FDownButton);
+            FDownButton->click();
+            break;
+        default: QWidget::keyPressEvent(Event); return;
+    }
+}
+
+void TUDButton::focusInEvent(QFocusEvent* Event) {
+    FFocusedButton->SetTimeBtnState(FFocusedButton->TimeBtnState() | TTimerSpeedButton::tbFocusRect);
+    QWidget::focusInEvent(Event);
+}
+
+void TUDButton::focusOutEvent(QFocusEvent* Event) {
+    FFocusedButton->SetTimeBtnState(FFocusedButton->TimeBtnState() & ~TTimerSpeedButton::tbFocusRect);
+    QWidget::focusOutEvent(Event);
+}
+
+void TUDButton::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::EnabledChange) {
+        FUpButton->setEnabled(isEnabled());
+        FDownButton->setEnabled(isEnabled());
+    }
+    QWidget::changeEvent(Event);
+}
+
+// =====================================================================================
+// TRixFloatEdit
+
+TRixFloatEdit::TRixFloatEdit(QWidget* Parent) : QLineEdit(Parent) {
+    FButton = new TUDButton(this);
+    FButton->SetFocusControl(this);
+    FButton->SetOnUpClick([this](QObject* s) { ShowErrors([&] { UpClick(s); }); });
+    FButton->SetOnDownClick([this](QObject* s) { ShowErrors([&] { DownClick(s); }); });
+    FButton->setCursor(Qt::ArrowCursor);
+    setTextMargins(0, 0, ButtonWidth, 0);  // text never runs under the buttons
+    resize(90, sizeHint().height());
+    ShowNumber(TCplx(0, 0));
+}
+
+TRixFloatEdit::~TRixFloatEdit() {
+    // The open form goes with its owner: it must not reach back into the field then.
+    if (FEditor) FEditor->SetSG(nullptr);
+    try {
+        SaveToRegistry();
+    } catch (...) {
+        // the settings are a convenience: a failed write must not stop the release
+    }
+}
+
+// ----- the number
+
+TCplx TRixFloatEdit::Limited(TCplx Z) const {
+    if (FMinValue.Re == 0 && FMinValue.Im == 0 && FMaxValue.Re == 0 && FMaxValue.Im == 0) return Z;
+    const TCplx u = Z;
+    if (u.Re < FMinValue.Re) Z.Re = FMinValue.Re;
+    if (u.Re > FMaxValue.Re) Z.Re = FMaxValue.Re;
+    if (u.Im < FMinValue.Im) Z.Im = FMinValue.Im;
+    if (u.Im > FMaxValue.Im) Z.Im = FMaxValue.Im;
+    return Z;
+}
+
+void TRixFloatEdit::ShowNumber(const TCplx& Z) {
+    const TCplx z = Limited(Z);
+    setText(QString::fromStdString(FScientific ? General(z) : CplxToStr(z, FReFormat, FImFormat)));
+}
+
+TCplx TRixFloatEdit::CplxPosition() const {
+    const std::string t = Value();
+    return t.empty() ? TCplx(0, 0) : StrToCplx(t);
+}
+
+void TRixFloatEdit::SetCplxPosition(const TCplx& Value) { ShowNumber(Value); }
+
+void TRixFloatEdit::SetValue(const std::string& Value) {
+    if (Value.empty()) return;
+    try {
+        ShowNumber(StrToCplx(Value));
+    } catch (const EConvertError&) {
+        // not a number: the text stays as it was
+    }
+}
+
+double TRixFloatEdit::Position() const { return CplxPosition().Re; }
+void TRixFloatEdit::SetPosition(double Value) { ShowNumber(TCplx(static_cast<TSample>(Value), 0)); }
+
+int TRixFloatEdit::IntPosition() const {
+    const double x = std::nearbyint(Position());
+    if (!(x >= -2147483648.0 && x <= 2147483647.0)) return std::numeric_limits<int>::min();  // indefinite
+    return static_cast<int>(x);
+}
+
+void TRixFloatEdit::SetIntPosition(int Value) { ShowNumber(TCplx(static_cast<TSample>(Value), 0)); }
+
+// ----- increment and limits
+
+std::string TRixFloatEdit::Increment() const { return General(FIncrement); }
+
+void TRixFloatEdit::SetIncrement(const std::string& Value) {
+    TCplx z = StrToCplx(Value);
+    if (FIntegerIncrement) z = TCplx(std::nearbyint(z.Re), std::nearbyint(z.Im));
+    if (z.Re == 0 && z.Im == 0) z = TCplx(1, 0);
+    FIncrement = z;
+    FIncrementText = Value;
+}
+
+void TRixFloatEdit::SetIntegerIncrement(bool Value) {
+    FIntegerIncrement = Value;
+    SetIncrement(FIncrementText);
+}
+
+std::string TRixFloatEdit::MinValue() const { return General(FMinValue); }
+std::string TRixFloatEdit::MaxValue() const { return General(FMaxValue); }
+
+// A new limit shows the number again through the part-wise limiting; a text that is
+// not a number stays as it is.
+void TRixFloatEdit::SetMinValue(const std::string& Value) {
+    FMinValue = StrToCplx(Value);
+    SetValue(this->Value());
+}
+
+void TRixFloatEdit::SetMaxValue(const std::string& Value) {
+    FMaxValue = StrToCplx(Value);
+    SetValue(this->Value());
+}
+
+void TRixFloatEdit::SetReFormat(const std::string& Value) {
+    FReFormat = Value;
+    SetValue(this->Value());
+}
+
+void TRixFloatEdit::SetImFormat(const std::string& Value) {
+    FImFormat = Value;
+    SetValue(this->Value());
+}
+
+// ----- keys and mouse
+
+bool TRixFloatEdit::IsValidChar(QChar Key) const {
+    const char16_t c = Key.unicode();
+    if (c == '+' || c == '-' || c == 'i' || (c >= '0' && c <= '9')) return true;
+    if (c == static_cast<unsigned char>(DecimalSeparatorChar())) return true;
+    return c < 32 && c != '\r';
+}
+
+void TRixFloatEdit::Step(int Sign) {
+    if (isReadOnly()) {
+        UserPrompts().Beep();
+        return;
+    }
+    const TCplx z = CplxPosition();
+    ShowNumber(TCplx(z.Re + Sign * FIncrement.Re, z.Im + Sign * FIncrement.Im));
+}
+
+void TRixFloatEdit::UpClick(QObject*) { Step(1); }
+void TRixFloatEdit::DownClick(QObject*) { Step(-1); }
+
+void TRixFloatEdit::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Up) {
+        ShowErrors([&] { UpClick(this); });
+        Event->accept();
+        return;
+    }
+    if (Event->key() == Qt::Key_Down) {
+        ShowErrors([&] { DownClick(this); });
+        Event->accept();
+        return;
+    }
+    if ((Event->matches(QKeySequence::Paste) || Event->matches(QKeySequence::Cut)) && !PasteAllowed()) {
+        Event->accept();
+        return;
+    }
+    // Enter stays with the line edit and the dialog (a single line takes no line break).
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        QLineEdit::keyPressEvent(Event);
+        return;
+    }
+    const QString text = Event->text();
+    if (!text.isEmpty() && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        for (QChar c : text) {
+            if (!IsValidChar(c)) {
+                UserPrompts().Beep();
+                Event->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TRixFloatEdit::mousePressEvent(QMouseEvent* Event) {
+    FShiftState = Event->modifiers();
+    FDoubleClicked = false;
+    QLineEdit::mousePressEvent(Event);
+}
+
+void TRixFloatEdit::mouseDoubleClickEvent(QMouseEvent* Event) {
+    FShiftState = Event->modifiers();
+    FDoubleClicked = true;
+    QLineEdit::mouseDoubleClickEvent(Event);
+}
+
+void TRixFloatEdit::mouseReleaseEvent(QMouseEvent* Event) {
+    const bool open = Event->button() == Qt::LeftButton && FDoubleClicked && (FShiftState & Qt::ControlModifier);
+    FDoubleClicked = false;
+    if (open) {
+        ShowErrors([&] { Execute(true); });
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TRixFloatEdit::focusInEvent(QFocusEvent* Event) {
+    QLineEdit::focusInEvent(Event);
+    if (FAutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton)) selectAll();
+}
+
+void TRixFloatEdit::focusOutEvent(QFocusEvent* Event) {
+    try {
+        const TCplx z = CplxPosition();
+        const TCplx l = Limited(z);
+        if (l.Re != z.Re || l.Im != z.Im) SetValue(Value());
+    } catch (const EConvertError&) {
+        // a text that is not a number is left for the user to mend
+    }
+    QLineEdit::focusOutEvent(Event);
+}
+
+void TRixFloatEdit::contextMenuEvent(QContextMenuEvent* Event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!PasteAllowed()) {
+        for (QAction* a : menu->actions()) {
+            const QString t = a->text();
+            if (t.contains(QStringLiteral("Paste"), Qt::CaseInsensitive) ||
+                t.contains(QStringLiteral("Cut"), Qt::CaseInsensitive))
+                a->setEnabled(false);
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(Event->globalPos());
+}
+
+void TRixFloatEdit::resizeEvent(QResizeEvent* Event) {
+    QLineEdit::resizeEvent(Event);
+    FButton->setGeometry(width() - ButtonWidth - 1, 1, ButtonWidth, height() - 2);
+}
+
+void TRixFloatEdit::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::EnabledChange) FButton->setEnabled(isEnabled());
+    QLineEdit::changeEvent(Event);
+}
+
+// ----- the properties form
+
+TRixStepEditForm* TRixFloatEdit::Editor() const { return FEditor.data(); }
+
+void TRixFloatEdit::Execute(bool Modal) {
+    if (FEditorActive) throw Exception(Name() + ": Editor is already active!");
+    auto* form = new TRixStepEditForm(this);
+    form->SetSG(this);
+    form->UpdateEditor();
+    FEditor = form;
+    FEditorActive = true;
+    if (Modal)
+        form->exec();
+    else
+        form->show();
+}
+
+// ----- settings
+
+void TRixFloatEdit::LoadFromRegistry() {
+    if (!FStoreInRegistry || FRegistryPath.empty()) return;
+    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), objectName());
+    const QVariant scientific = s->value(QStringLiteral("Scientific"));
+    if (scientific.isValid()) {
+        const QString t = scientific.toString().toLower();
+        if (t == "true" || t == "1") SetScientific(true);
+        if (t == "false" || t == "0") SetScientific(false);
+    }
+    const QVariant re = s->value(QStringLiteral("ReFormat"));
+    if (re.isValid()) SetReFormat(re.toString().toStdString());
+    const QVariant im = s->value(QStringLiteral("ImFormat"));
+    if (im.isValid()) SetImFormat(im.toString().toStdString());
+    const QVariant inc = s->value(QStringLiteral("Increment"));
+    if (inc.isValid()) {
+        try {
+            SetIncrement(inc.toString().toStdString());
+        } catch (const EConvertError&) {
+            // a stored increment that does not parse is passed over
+        }
+    }
+}
+
+void TRixFloatEdit::SaveToRegistry() const {
+    if (!FStoreInRegistry || FRegistryPath.empty()) return;
+    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), objectName());
+    s->setValue(QStringLiteral("Value"), text());
+    s->setValue(QStringLiteral("Scientific"), FScientific);
+    s->setValue(QStringLiteral("ReFormat"), QString::fromStdString(FReFormat));
+    s->setValue(QStringLiteral("ImFormat"), QString::fromStdString(FImFormat));
+    s->setValue(QStringLiteral("Increment"), QString::fromStdString(Increment()));
+    s->sync();
+}

@@ -1,0 +1,193 @@
+// The number entry field of the component dialogs and option forms: a single-line edit
+// holding one real or complex number as text, with an up/down button pair at its right
+// edge that adds or subtracts Increment, optional limits, number formats for the real
+// and imaginary parts, and an optional store of its formatting in the settings.
+// Ctrl + double-click opens the number properties form.
+//
+// Limits: MinValue and MaxValue both exactly 0 mean none; otherwise the real part is
+// kept within the real parts of the limits and the imaginary part within theirs.
+//
+// Settings: with StoreInRegistry, RegistryPath (a key such as
+// "\Software\Ostrel Research\Korvane\Dialog1", see settings_path.h) and the control's
+// Name as the section, LoadFromRegistry reads "Scientific", "ReFormat", "ImFormat" and
+// "Increment" and the destructor writes them with "Value".
+//
+// Errors raised inside the control's event handling (a number that does not parse, a
+// form already open) are shown through UserPrompts(), never passed into the event loop.
+#pragma once
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "numeric/core/types.h"
+
+// A speed button that repeats its click while held: first after 400 ms, then every 100 ms.
+class TTimerSpeedButton : public QAbstractButton {
+public:
+    enum TTimeBtnState { tbFocusRect = 1, tbAllowTimer = 2 };
+    enum TArrow { arUp, arDown };
+
+    TTimerSpeedButton(TArrow Arrow, QWidget* Parent);
+    ~TTimerSpeedButton() override;
+
+    unsigned TimeBtnState() const { return FTimeBtnState; }
+    void SetTimeBtnState(unsigned Value);
+    // The repeat timer while one has been made (first press with tbAllowTimer).
+    QTimer* RepeatTimer() const { return FRepeatTimer; }
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
+    QSize sizeHint() const override { return QSize(17, 12); }
+
+private:
+    void RepeatTick();
+
+    TArrow FArrow;
+    QTimer* FRepeatTimer = nullptr;
+    unsigned FTimeBtnState = 0;
+};
+
+// The up/down pair: the up button takes the top half, the down button the rest.
+class TUDButton : public QWidget {
+public:
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+
+    explicit TUDButton(QWidget* Parent = nullptr);
+
+    TTimerSpeedButton* UpButton() const { return FUpButton; }
+    TTimerSpeedButton* DownButton() const { return FDownButton; }
+    TTimerSpeedButton* FocusedButton() const { return FFocusedButton; }
+    QWidget* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(QWidget* Value) { FFocusControl = Value; }
+    void SetOnUpClick(TNotifyEvent Value) { FOnUpClick = std::move(Value); }
+    void SetOnDownClick(TNotifyEvent Value) { FOnDownClick = std::move(Value); }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    void Layout();
+    void Pressed(TTimerSpeedButton* Button);
+    void SetFocusedButton(TTimerSpeedButton* Button);
+
+    TTimerSpeedButton* FUpButton;
+    TTimerSpeedButton* FDownButton;
+    TTimerSpeedButton* FFocusedButton;
+    QPointer<QWidget> FFocusControl;
+    TNotifyEvent FOnUpClick, FOnDownClick;
+};
+
+class TRixStepEditForm;
+
+class TRixFloatEdit : public QLineEdit {
+public:
+    explicit TRixFloatEdit(QWidget* Parent = nullptr);
+    ~TRixFloatEdit() override;
+
+    // The control's name (the section of its settings); Qt's object name.
+    std::string Name() const { return objectName().toStdString(); }
+    void SetName(const std::string& Value) { setObjectName(QString::fromStdString(Value)); }
+
+    // The number as text; an empty text is ignored, one that does not parse is refused
+    // and the text stays as it was.
+    std::string Value() const { return text().toStdString(); }
+    void SetValue(const std::string& Value);
+    double Position() const;
+    void SetPosition(double Value);
+    int IntPosition() const;
+    void SetIntPosition(int Value);
+    // The whole number: 0 for an empty text; EConvertError for one that does not parse.
+    TCplx CplxPosition() const;
+    void SetCplxPosition(const TCplx& Value);
+
+    // Answered in the general format with 15 digits (7 in the single-precision build);
+    // set from text (EConvertError when it does not parse).
+    std::string Increment() const;
+    void SetIncrement(const std::string& Value);
+    std::string MinValue() const;
+    void SetMinValue(const std::string& Value);
+    std::string MaxValue() const;
+    void SetMaxValue(const std::string& Value);
+
+    const std::string& ReFormat() const { return FReFormat; }
+    void SetReFormat(const std::string& Value);
+    const std::string& ImFormat() const { return FImFormat; }
+    void SetImFormat(const std::string& Value);
+    bool Scientific() const { return FScientific; }
+    void SetScientific(bool Value) { FScientific = Value; }
+    bool IntegerIncrement() const { return FIntegerIncrement; }
+    void SetIntegerIncrement(bool Value);
+    bool EditorEnabled() const { return FEditorEnabled; }
+    void SetEditorEnabled(bool Value) { FEditorEnabled = Value; }
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool Value) { FAutoSelect = Value; }
+    bool StoreInRegistry() const { return FStoreInRegistry; }
+    void SetStoreInRegistry(bool Value) { FStoreInRegistry = Value; }
+    const std::string& RegistryPath() const { return FRegistryPath; }
+    void SetRegistryPath(const std::string& Value) { FRegistryPath = Value; }
+    bool EditorActive() const { return FEditorActive; }
+    void SetEditorActive(bool Value) { FEditorActive = Value; }
+    TUDButton* Button() const { return FButton; }
+
+    virtual bool IsValidChar(QChar Key) const;
+    virtual void UpClick(QObject* Sender);
+    virtual void DownClick(QObject* Sender);
+
+    // Opens the number properties form; raises Exception "<Name>: Editor is already
+    // active!" while one is open.
+    void Execute(bool Modal);
+    // The open properties form, or null.
+    TRixStepEditForm* Editor() const;
+
+    // Reads the formatting when StoreInRegistry and RegistryPath is set; a stored value
+    // that does not parse is passed over.
+    void LoadFromRegistry();
+    void SaveToRegistry() const;
+    // Called when the form that holds the control has been built: LoadFromRegistry.
+    void Loaded() { LoadFromRegistry(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    TCplx Limited(TCplx Z) const;
+    void Step(int Sign);
+    void ShowNumber(const TCplx& Z);
+    bool PasteAllowed() const { return FEditorEnabled && !isReadOnly(); }
+
+    Qt::KeyboardModifiers FShiftState;
+    bool FDoubleClicked = false;
+    TCplx FMinValue{0, 0};
+    TCplx FMaxValue{0, 0};
+    TCplx FIncrement{0.1, 0};
+    std::string FIncrementText = "0.1";
+    TUDButton* FButton;
+    bool FEditorEnabled = true;
+    std::string FImFormat = "+0.00#i;-0.00#i";
+    std::string FReFormat = "0.00#;-0.00#";
+    bool FScientific = false;
+    bool FEditorActive = false;
+    bool FIntegerIncrement = false;
+    bool FStoreInRegistry = false;
+    std::string FRegistryPath = "\\Software\\Ostrel Research\\Korvane";
+    bool FAutoSelect = true;
+    QPointer<TRixStepEditForm> FEditor;
+};

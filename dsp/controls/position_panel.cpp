@@ -1,0 +1,197 @@
+#include "dsp/controls/position_panel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/controls/detail/bevel.h"
+
+namespace {
+
+// Pixel counts from the bar's mapping: truncated toward zero, bounded so that no value
+// (however odd the range) overflows the conversion.
+int PixelsOf(double Value) {
+    if (!std::isfinite(Value)) return 0;
+    return static_cast<int>(std::trunc(std::clamp(Value, -1e9, 1e9)));
+}
+
+}  // namespace
+
+TRixPositionPanel::TRixPositionPanel(QWidget* Parent) : QWidget(Parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(185, 15);
+}
+
+// ----- setters
+
+void TRixPositionPanel::ClampAfterRangeChange() {
+    FSliderRange = FSliderMax - FSliderMin;
+    FSliderPosition = std::clamp(FSliderPosition, FSliderMin, FSliderMax);
+    FSliderSpan = std::clamp(FSliderSpan, 0.0, std::max(FSliderMax - FSliderPosition, 0.0));
+}
+
+void TRixPositionPanel::SetSliderMax(double Value) {
+    if (std::isnan(Value)) return;
+    FSliderMax = std::max(Value, 0.0);
+    if (FSliderMin >= FSliderMax) FSliderMin = FSliderMax;
+    ClampAfterRangeChange();
+    update();
+}
+
+void TRixPositionPanel::SetSliderMin(double Value) {
+    if (std::isnan(Value)) return;
+    FSliderMin = Value;
+    if (FSliderMax < Value) FSliderMax = Value;
+    ClampAfterRangeChange();
+    update();
+}
+
+void TRixPositionPanel::SetSliderRange(double Value) {
+    if (std::isnan(Value)) return;
+    FSliderRange = Value;
+    SetSliderMax(FSliderMin + Value);
+}
+
+void TRixPositionPanel::SetSliderPosition(double Value) {
+    if (std::isnan(Value)) return;
+    FSliderPosition = std::clamp(Value, FSliderMin, FSliderMax);
+    FSliderSpan = std::clamp(FSliderSpan, 0.0, std::max(FSliderMax - FSliderPosition, 0.0));
+    update();
+    if (FOnChangePosition) FOnChangePosition(this);
+}
+
+void TRixPositionPanel::SetSliderSpan(double Value) {
+    if (std::isnan(Value)) return;
+    FSliderSpan = std::min(std::max(Value, 0.0), std::max(FSliderMax - FSliderPosition, 0.0));
+    update();
+}
+
+void TRixPositionPanel::SetSliderBevelWidth(int Value) {
+    FSliderBevelWidth = std::max(Value, 0);
+    update();
+}
+
+void TRixPositionPanel::SetSliderColor(const QColor& Value) {
+    FSliderColor = Value;
+    update();
+}
+
+void TRixPositionPanel::SetSliderBevelInner(TBevelCut Value) {
+    FSliderBevelInner = Value;
+    update();
+}
+
+void TRixPositionPanel::SetSliderBevelOuter(TBevelCut Value) {
+    FSliderBevelOuter = Value;
+    update();
+}
+
+void TRixPositionPanel::SetCaption(const QString& Value) {
+    FCaption = Value;
+    update();
+}
+
+void TRixPositionPanel::SetAlignment(Qt::Alignment Value) {
+    FAlignment = Value;
+    update();
+}
+
+void TRixPositionPanel::SetBevelOuter(TBevelCut Value) {
+    FBevelOuter = Value;
+    update();
+}
+
+void TRixPositionPanel::SliderReset() {
+    FSliderMin = FSliderMax = FSliderRange = FSliderPosition = FSliderSpan = 0;
+}
+
+// ----- geometry
+
+QRect TRixPositionPanel::ClientRect() const {
+    const int b = FBevelOuter == bvNone ? 0 : FBevelWidth;
+    return rect().adjusted(b, b, -b, -b);
+}
+
+QRect TRixPositionPanel::BarRect() const {
+    const QRect r = ClientRect();
+    const int w = r.width();
+    int left = 0;
+    int right = FSliderSpanMin;
+    if (FSliderRange > 0 && w > 0) {
+        left = PixelsOf(w * (FSliderPosition - FSliderMin) / FSliderRange);
+        right = left + PixelsOf(w * FSliderSpan / FSliderRange);
+        if (right - left < FSliderSpanMin) right = left + FSliderSpanMin;
+        if (right > w) {
+            left = w - FSliderSpanMin;
+            right = w;
+        }
+    }
+    return QRect(r.left() + left, r.top(), right - left, r.height());
+}
+
+bool TRixPositionPanel::MouseUsable() const { return !FCancelMouse && FSliderRange > 0 && ClientRect().width() > 0; }
+
+double TRixPositionPanel::ValueAt(int X) const {
+    const QRect r = ClientRect();
+    return FSliderMin + static_cast<double>(X - r.left()) / r.width() * FSliderRange;
+}
+
+// ----- painting
+
+void TRixPositionPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRect r = rect();
+    const QPalette& pal = palette();
+    DrawBevel(p, r, FBevelOuter, FBevelWidth, pal);
+    p.fillRect(r, pal.color(QPalette::Window));
+
+    QRect bar = BarRect().intersected(r);
+    if (!bar.isEmpty()) {
+        DrawBevel(p, bar, FSliderBevelOuter, FSliderBevelWidth, pal);
+        DrawBevel(p, bar, FSliderBevelInner, FSliderBevelWidth, pal);
+        p.fillRect(bar, FSliderColor);
+    }
+
+    if (!FCaption.isEmpty()) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pal.color(QPalette::WindowText));
+        const int textHeight = p.fontMetrics().height();
+        QRect text = r;
+        text.setTop(r.top() + (r.height() - textHeight) / 2);
+        text.setHeight(textHeight);
+        Qt::Alignment h = FAlignment & Qt::AlignHorizontal_Mask;
+        if (!h) h = Qt::AlignHCenter;
+        p.drawText(text, static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs), FCaption);
+    }
+}
+
+// ----- mouse
+
+void TRixPositionPanel::mousePressEvent(QMouseEvent* Event) {
+    FDragging = false;
+    SavedMousePos = -1;
+    if (!MouseUsable() || Event->button() != Qt::LeftButton) return;
+    const double p = ValueAt(qRound(Event->position().x()));
+    const double s = std::max(FSliderSpan, FSliderSpanMin * FSliderRange / ClientRect().width());
+    if (p >= FSliderPosition && p <= FSliderPosition + s) {
+        FDragging = true;
+        SavedMousePos = p;
+        SavedSliderPos = FSliderPosition;
+    } else {
+        SetSliderPosition(p);
+    }
+}
+
+void TRixPositionPanel::mouseMoveEvent(QMouseEvent* Event) {
+    if (!MouseUsable() || !FDragging || !(Event->buttons() & Qt::LeftButton)) return;
+    SetSliderPosition(SavedSliderPos + (ValueAt(qRound(Event->position().x())) - SavedMousePos));
+}
+
+void TRixPositionPanel::mouseReleaseEvent(QMouseEvent* Event) {
+    FDragging = false;
+    SavedMousePos = -1;
+    if (!MouseUsable()) return;
+    QWidget::mouseReleaseEvent(Event);
+    if (FOnSetPosition) FOnSetPosition(this);
+}

@@ -1,0 +1,187 @@
+#include "dsp/controls/rix_dialog.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFrame>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "dsp/controls/float_edit.h"
+#include "numeric/core/errors.h"
+#include "platform/user_prompts.h"
+
+namespace {
+
+std::string Lower(std::string S) {
+    std::transform(S.begin(), S.end(), S.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return S;
+}
+
+std::map<std::string, TEditorFormFactory>& Forms() {
+    static std::map<std::string, TEditorFormFactory> forms;
+    return forms;
+}
+
+// Runs Dialog with C's block-assignment mode on; the mode ends off, also on errors.
+bool WithBlockAssign(TRixComponent& C, bool (*Dialog)(TRixComponent&)) {
+    C.SetBlockAssign(true);
+    bool result = false;
+    try {
+        result = Dialog(C);
+    } catch (...) {
+        C.SetBlockAssign(false);
+        throw;
+    }
+    C.SetBlockAssign(false);
+    return result;
+}
+
+}  // namespace
+
+void RegisterEditorForm(const std::string& ClassName, TEditorFormFactory Factory) {
+    Forms()[Lower(ClassName)] = std::move(Factory);
+}
+
+void UnregisterEditorForm(const std::string& ClassName) { Forms().erase(Lower(ClassName)); }
+
+const TClassInfo& TRixDialog::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TRixDialog>(
+        "TRixDialog", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TRixDialog>& p) {
+            p.Boolean("StoreInRegistry", &TRixDialog::StoreInRegistry, &TRixDialog::SetStoreInRegistry, false);
+            p.String("RegistryPath", &TRixDialog::RegistryPath, &TRixDialog::SetRegistryPath);
+            p.Boolean("StayOnTop", &TRixDialog::StayOnTop, &TRixDialog::SetStayOnTop, false);
+            p.Boolean("ShowLive", &TRixDialog::ShowLive, &TRixDialog::SetShowLive, false);
+            p.Boolean("Docking", &TRixDialog::Docking, &TRixDialog::SetDocking, false);
+            p.String("FormCaption", &TRixDialog::FormCaption, &TRixDialog::SetFormCaption);
+        });
+    return info;
+}
+
+TRixDialog::TRixDialog(TComponent* AOwner) : TRixComponent(AOwner) {}
+
+TRixDialog::~TRixDialog() {
+    CloseEditorForm();
+}
+
+// Frees the editor form without waiting for its own closing.
+void TRixDialog::CloseEditorForm() {
+    if (!FEditorForm) return;
+    QObject::disconnect(FFormGone);
+    FormGone();
+    delete FEditorForm.data();
+}
+
+void TRixDialog::SetSource(TRixComponent* Value) {
+    if (Value == FSource) return;
+    if (FSource) {
+        FSource->Reference().RemoveWithoutNotify(*this);
+        if (FEditedSource == FSource) {
+            FEditedSource->SetEditorActive(false);
+            FEditedSource = nullptr;
+        }
+    }
+    FSource = Value;
+    if (FSource) FSource->Reference().Add(*this);
+}
+
+void TRixDialog::ReferenceRemoved(TObject* Sender) {
+    if (Sender == FEditedSource) FEditedSource = nullptr;
+    if (Sender == FSource) FSource = nullptr;
+}
+
+void TRixDialog::FormGone() {
+    if (FEditedSource) FEditedSource->SetEditorActive(false);
+    FEditedSource = nullptr;
+}
+
+void TRixDialog::Execute() { Open(false, nullptr); }
+void TRixDialog::ExecuteModal() { Open(true, nullptr); }
+void TRixDialog::Execute(QWidget* Parent) { Open(false, Parent); }
+
+void TRixDialog::Open(bool Modal, QWidget* Parent) {
+    TRixComponent* s = CurrentSource();
+    if (!s) RaiseKorvaneError("Source = nil");
+    if (s->EditorActive()) {
+        if (FEditorForm) {
+            FEditorForm->show();
+            FEditorForm->raise();
+            FEditorForm->activateWindow();
+        }
+        return;
+    }
+    const auto found = Forms().find(Lower(s->EditorFormClassName()));
+    if (found == Forms().end() || !found->second) return;
+    CloseEditorForm();  // the form of an earlier source
+    QWidget* form = found->second();
+    if (!form) return;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    FEditorForm = form;
+    FFormGone = QObject::connect(form, &QObject::destroyed, [this] { FormGone(); });
+
+    for (TRixFloatEdit* edit : form->findChildren<TRixFloatEdit*>()) {
+        edit->SetRegistryPath(FRegistryPath + "\\" + Name());
+        edit->SetStoreInRegistry(FStoreInRegistry);
+        edit->LoadFromRegistry();
+    }
+    if (!FFormCaption.empty()) form->setWindowTitle(QString::fromStdString(FFormCaption));
+    s->SetEditorActive(true);
+    FEditedSource = s;
+    if (FStayOnTop) form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (Parent) {
+        form->setParent(Parent, Qt::Widget);  // no frame of its own
+        if (auto* frame = dynamic_cast<QFrame*>(form)) frame->setFrameShape(QFrame::NoFrame);
+        QLayout* layout = Parent->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(Parent);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(form);
+        form->show();
+        Modal = false;
+    }
+    if (FOnBeforeUpdate) FOnBeforeUpdate(form);
+    PrepareEditor(Modal);
+    if (!Modal) {
+        if (!Parent) form->show();
+        return;
+    }
+    if (auto* dialog = dynamic_cast<QDialog*>(form)) {
+        dialog->exec();
+    } else {
+        QPointer<QWidget> guard(form);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        QEventLoop loop;
+        QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        if (guard) loop.exec();
+    }
+}
+
+// ----- templates
+
+bool LoadComponentTemplateDialog(TRixComponent& C) {
+    TFileChoice choice;
+    choice.Filter = ComponentTemplateFilter;
+    if (!UserPrompts().ChooseOpenFile(choice)) return false;
+    std::error_code ec;
+    if (choice.FileName.empty() || !std::filesystem::is_regular_file(choice.FileName, ec))
+        RaiseKorvaneError("File not found!");
+    C.LoadTemplateFromFile(choice.FileName);
+    return true;
+}
+
+bool SaveComponentTemplateDialog(TRixComponent& C) {
+    TFileChoice choice;
+    choice.Filter = ComponentTemplateFilter;
+    if (!UserPrompts().ChooseSaveFile(choice)) return false;
+    std::string name = choice.FileName;
+    if (choice.FilterIndex == 1) name = std::filesystem::path(name).replace_extension(".cfg").string();
+    C.SaveTemplateToFile(name);
+    return true;
+}
+
+bool LoadComponentTemplate(TRixComponent& C) { return WithBlockAssign(C, LoadComponentTemplateDialog); }
+bool SaveComponentTemplate(TRixComponent& C) { return WithBlockAssign(C, SaveComponentTemplateDialog); }

@@ -1,0 +1,39 @@
+// How the system speaks to the user outside its own windows: message boxes, the warning
+// beep and the open and save file choices. The programs install a windowed set at
+// start-up (the controls library has one over Qt); tests install one that records and
+// answers. Until one is installed, messages go to the standard error stream, the beep
+// is silent and every file choice answers "cancelled".
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// A file choice: the caller fills Filter ("Text|*.txt|All|*.*"), FilterIndex (1-based)
+// and a proposed FileName; a confirmed choice holds the chosen name and filter.
+struct TFileChoice {
+    std::string Title;
+    std::string Filter;
+    int FilterIndex = 1;
+    std::string FileName;
+};
+
+class TUserPrompts {
+public:
+    virtual ~TUserPrompts() = default;
+    virtual void ShowMessage(const std::string& Text) = 0;
+    virtual void Beep() = 0;
+    // True when the user confirmed a choice (Choice then holds it), false when cancelled.
+    virtual bool ChooseOpenFile(TFileChoice& Choice) = 0;
+    virtual bool ChooseSaveFile(TFileChoice& Choice) = 0;
+};
+
+// The installed set (GUI thread); never null.
+TUserPrompts& UserPrompts();
+// Installs Prompts (null: the default set) and hands back the one it replaces.
+std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Prompts);
+
+// Runs Action; an exception it raises is shown with ShowMessage instead of passing on
+// (the way errors end inside event handlers, which must not raise into the event loop).
+// Answers whether Action completed.
+bool ShowErrors(const std::function<void()>& Action);

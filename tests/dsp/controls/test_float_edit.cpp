@@ -1,0 +1,353 @@
+#include "dsp/controls/float_edit.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
+#include <QTest>
+
+#include "dsp/controls/settings_path.h"
+#include "dsp/controls/step_edit_form.h"
+#include "platform/exceptions.h"
+#include "recording_prompts.h"
+
+namespace {
+
+std::string Text(const TRixFloatEdit& E) { return E.text().toStdString(); }
+
+void Leave(TRixFloatEdit& E) {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&E, &out);
+}
+
+void Type(TRixFloatEdit& E, const char* Keys) {
+    E.clear();
+    QTest::keyClicks(&E, Keys);
+}
+
+TEST(FloatEdit, NewControlShowsZeroInTheRealPattern) {
+    TRixFloatEdit e;
+    EXPECT_EQ(Text(e), "0.00");
+    EXPECT_EQ(e.Increment(), "0.1");
+    EXPECT_EQ(e.width(), 90);
+}
+
+// A number under limits: how it is given (typed and left, or set before the limits)
+// and what the field shows then.
+struct TLimitCase {
+    const char* Number;
+    const char* Min;
+    const char* Max;
+    const char* Shown;
+};
+
+void ExpectLimited(const std::vector<TLimitCase>& Cases, bool Typed) {
+    for (const TLimitCase& c : Cases) {
+        SCOPED_TRACE(c.Number + std::string(" in ") + c.Min + ".." + c.Max);
+        TRixFloatEdit e;
+        if (!Typed) e.SetValue(c.Number);
+        e.SetMaxValue(c.Max);
+        e.SetMinValue(c.Min);
+        if (Typed) {
+            Type(e, c.Number);
+            Leave(e);
+        }
+        EXPECT_EQ(Text(e), c.Shown);
+    }
+}
+
+TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
+    ExpectLimited({
+                      {"12", "0", "10", "10.00"},
+                      {"12", "0", "0", "12"},  // no limits: the typed text stays
+                      {"-3", "0", "10", "0.00"},
+                      {"5", "0", "10", "5"},  // within the limits: left as typed
+                      {"-5", "-10", "0", "-5"},
+                  },
+                  true);
+}
+
+TEST(FloatEdit, NewLimitsShowTheNumberLimitedByParts) {
+    ExpectLimited({
+                      {"-5", "-10", "0", "-5.00"},       // not raised to the lower limit by magnitude
+                      {"3+4i", "0", "5", "3.00"},        // the imaginary part within 0 .. 0
+                      {"1+1i", "0", "0", "1.00+1.00i"},  // limits 0 and 0 mean none
+                      {"2", "5", "10", "5.00"},
+                      {"20+20i", "0-1i", "10+1i", "10.00+1.00i"},
+                  },
+                  false);
+}
+
+TEST(FloatEdit, ValueParsesAndKeepsTextThatIsNoNumber) {
+    TRixFloatEdit e;
+    e.SetValue("2.5-1i");
+    EXPECT_EQ(Text(e), "2.50-1.00i");
+    EXPECT_EQ(e.Position(), 2.5);
+    e.SetValue("abc");
+    EXPECT_EQ(Text(e), "2.50-1.00i");
+    e.SetValue("");
+    EXPECT_EQ(Text(e), "2.50-1.00i");
+    e.SetIntPosition(7);
+    EXPECT_EQ(e.IntPosition(), 7);
+    e.SetScientific(true);
+    e.SetPosition(1.0 / 3);
+    if constexpr (sizeof(TSample) == 8) {
+        EXPECT_EQ(Text(e), "0.333333333333333");
+    }
+    EXPECT_THROW(e.SetMaxValue("ten"), EConvertError);
+}
+
+TEST(FloatEdit, IncrementIsNeverZero) {
+    struct TCase {
+        const char* Text;
+        bool Integer;
+        const char* Stored;
+    };
+    const TCase cases[] = {
+        {"0", false, "1"}, {"2.6", true, "3"}, {"0.4", true, "1"}, {"0.25", false, "0.25"}, {"1.5+2.5i", true, "2+2i"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TRixFloatEdit e;
+        e.SetIntegerIncrement(c.Integer);
+        e.SetIncrement(c.Text);
+        EXPECT_EQ(e.Increment(), c.Stored);
+    }
+    TRixFloatEdit e;
+    e.SetIncrement("2.6");
+    e.SetIntegerIncrement(true);  // re-applies the increment text
+    EXPECT_EQ(e.Increment(), "3");
+}
+
+TEST(FloatEdit, ArrowKeysStepByTheIncrement) {
+    TPromptsScope prompts;
+    TRixFloatEdit e;
+    e.SetIncrement("0.5");
+    QTest::keyClick(&e, Qt::Key_Up);
+    QTest::keyClick(&e, Qt::Key_Up);
+    EXPECT_EQ(Text(e), "1.00");
+    QTest::keyClick(&e, Qt::Key_Down);
+    EXPECT_EQ(Text(e), "0.50");
+    QTest::mouseClick(e.Button()->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(Text(e), "1.00");
+    EXPECT_EQ(prompts->Beeps, 0);
+}
+
+TEST(FloatEdit, UpOnAReadOnlyFieldBeeps) {
+    TPromptsScope prompts;
+    TRixFloatEdit e;
+    e.SetValue("4");
+    e.setReadOnly(true);
+    QTest::keyClick(&e, Qt::Key_Up);
+    EXPECT_EQ(Text(e), "4.00");
+    EXPECT_EQ(prompts->Beeps, 1);
+}
+
+TEST(FloatEdit, RefusedKeysBeepAndInsertNothing) {
+    TPromptsScope prompts;
+    TRixFloatEdit e;
+    Type(e, "1e");
+    EXPECT_EQ(Text(e), "1");
+    QTest::keyClick(&e, 'x');
+    EXPECT_EQ(Text(e), "1");
+    EXPECT_EQ(prompts->Beeps, 2);
+    QTest::keyClicks(&e, "2.5-3i");
+    EXPECT_EQ(Text(e), "12.5-3i");
+    QTest::keyClick(&e, Qt::Key_Backspace);
+    EXPECT_EQ(Text(e), "12.5-3");
+    EXPECT_EQ(prompts->Beeps, 2);
+}
+
+TEST(FloatEdit, GarbledTextReportsInsteadOfPassingIntoTheEventLoop) {
+    TPromptsScope prompts;
+    TRixFloatEdit e;
+    e.setText("12..x");  // as pasted
+    QTest::keyClick(&e, Qt::Key_Up);
+    EXPECT_EQ(Text(e), "12..x");
+    ASSERT_EQ(prompts->Messages.size(), 1u);
+    Leave(e);  // leaving keeps the text for the user to mend
+    EXPECT_EQ(Text(e), "12..x");
+}
+
+TEST(FloatEdit, SecondEditorRaisesWhileOneIsOpen) {
+    TPromptsScope prompts;
+    TRixFloatEdit e;
+    e.SetName("Gain");
+    e.Execute(false);
+    EXPECT_TRUE(e.EditorActive());
+    try {
+        e.Execute(false);
+        FAIL() << "no exception";
+    } catch (const Exception& x) {
+        EXPECT_EQ(x.Message(), "Gain: Editor is already active!");
+    }
+    // Ctrl + double-click reports the same through the prompts.
+    QTest::mouseDClick(&e, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 5));
+    QTest::mouseRelease(&e, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 5));  // the double-click's release
+    ASSERT_EQ(prompts->Messages.size(), 1u);
+    EXPECT_EQ(prompts->Messages[0], "Gain: Editor is already active!");
+    e.Editor()->close();
+    EXPECT_FALSE(e.EditorActive());
+}
+
+class StepEditFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Edit.SetValue("1.5");
+        Edit.Execute(false);
+        Form = Edit.Editor();
+        ASSERT_NE(Form, nullptr);
+    }
+    TRixFloatEdit Edit;
+    TRixStepEditForm* Form = nullptr;
+};
+
+TEST_F(StepEditFormTest, FillsFromTheControl) {
+    EXPECT_EQ(Form->windowTitle(), "Edit number properties");
+    EXPECT_EQ(Form->RealPartEdit->text(), "0.00#;-0.00#");
+    EXPECT_EQ(Form->ImagPartEdit->text(), "+0.00#i;-0.00#i");
+    EXPECT_EQ(Form->IncrementEdit->text(), "0.1");
+    EXPECT_FALSE(Form->ScientificBox->isChecked());
+}
+
+TEST_F(StepEditFormTest, ChangesTheControlLiveAndCancelRestoresAllFive) {
+    Form->RealPartEdit->setText("0.000");
+    EXPECT_EQ(Text(Edit), "1.500");
+    QTest::mouseClick(Form->ScientificBox, Qt::LeftButton);
+    EXPECT_TRUE(Edit.Scientific());
+    EXPECT_FALSE(Form->RealPartEdit->isEnabled());
+    EXPECT_FALSE(Form->ImagPartEdit->isEnabled());
+    Form->ImagPartEdit->setText("+0i");
+    QTest::mouseClick(Form->AutoSelectBox, Qt::LeftButton);
+    EXPECT_FALSE(Edit.AutoSelect());
+    Form->IncrementEdit->setText("0.25");
+    QTest::keyClick(Form->IncrementEdit, Qt::Key_Return);
+    EXPECT_EQ(Edit.Increment(), "0.25");
+
+    QTest::mouseClick(Form->CancelButton, Qt::LeftButton);
+    EXPECT_EQ(Edit.ReFormat(), "0.00#;-0.00#");
+    EXPECT_EQ(Edit.ImFormat(), "+0.00#i;-0.00#i");
+    EXPECT_FALSE(Edit.Scientific());
+    EXPECT_TRUE(Edit.AutoSelect());
+    EXPECT_EQ(Edit.Increment(), "0.1");
+    EXPECT_FALSE(Edit.EditorActive());
+    EXPECT_EQ(Text(Edit), "1.50");
+}
+
+TEST_F(StepEditFormTest, ZeroIncrementShowsOne) {
+    Form->IncrementEdit->setText("0");
+    QTest::keyClick(Form->IncrementEdit, Qt::Key_Return);
+    EXPECT_EQ(Form->IncrementEdit->text(), "1");
+    EXPECT_EQ(Edit.Increment(), "1");
+    QTest::mouseClick(Form->OkButton, Qt::LeftButton);
+    EXPECT_FALSE(Edit.EditorActive());
+    EXPECT_EQ(Edit.Increment(), "1");
+}
+
+class FloatEditSettings : public testing::Test {
+protected:
+    void SetUp() override {
+        File = SettingsFileName(ParseRegistryKey("\\Software\\Ostrel Research\\Korvane"));
+        QFile::remove(File);
+    }
+    void TearDown() override { QFile::remove(File); }
+    QString File;
+};
+
+TEST_F(FloatEditSettings, StayInTestModeFolders) {
+    EXPECT_TRUE(File.contains(".qttest")) << File.toStdString();
+    EXPECT_TRUE(File.endsWith("Ostrel Research/Korvane.ini")) << File.toStdString();
+}
+
+TEST_F(FloatEditSettings, BothSpellingsOfTheKeyMeetInOneStore) {
+    const TSettingsKey a = ParseRegistryKey("\\Software\\OstrelResearch\\Korvane\\Form1");
+    const TSettingsKey b = ParseRegistryKey("\\Software\\Ostrel Research\\Korvane\\Form1");
+    EXPECT_EQ(SettingsFileName(a), SettingsFileName(b));
+    EXPECT_EQ(a.Groups, b.Groups);
+    // A key cannot leave the configuration folder.
+    const TSettingsKey bad = ParseRegistryKey("\\Software\\..\\..\\x");
+    EXPECT_FALSE(SettingsFileName(bad).contains(".."));
+}
+
+TEST_F(FloatEditSettings, WrittenAtDestructionAndReadAtLoad) {
+    {
+        TRixFloatEdit e;
+        e.SetName("Gain");
+        e.SetStoreInRegistry(true);
+        e.SetRegistryPath("\\Software\\OstrelResearch\\Korvane\\Form1");
+        e.SetReFormat("0.000");
+        e.SetImFormat("+0.0i");
+        e.SetScientific(true);
+        e.SetIncrement("0.5");
+        e.SetValue("2");
+    }
+    {
+        QSettings s(File, QSettings::IniFormat);
+        EXPECT_EQ(s.value("Form1/Gain/Value").toString(), "2");
+        EXPECT_EQ(s.value("Form1/Gain/Increment").toString(), "0.5");
+    }
+    TRixFloatEdit e;
+    e.SetName("Gain");
+    e.SetStoreInRegistry(true);
+    e.SetRegistryPath("\\Software\\Ostrel Research\\Korvane\\Form1");
+    e.Loaded();
+    EXPECT_EQ(e.ReFormat(), "0.000");
+    EXPECT_EQ(e.ImFormat(), "+0.0i");
+    EXPECT_TRUE(e.Scientific());
+    EXPECT_EQ(e.Increment(), "0.5");
+    EXPECT_EQ(Text(e), "0");  // the number itself is not read (2 was stored)
+    e.SetStoreInRegistry(false);  // nothing written back
+}
+
+TEST_F(FloatEditSettings, StoredValuesThatDoNotParseArePassedOver) {
+    {
+        QSettings s(File, QSettings::IniFormat);
+        s.setValue("Form2/Level/Increment", "lots");
+        s.setValue("Form2/Level/Scientific", "maybe");
+        s.setValue("Form2/Level/ReFormat", "0.0");
+    }
+    TRixFloatEdit e;
+    e.SetName("Level");
+    e.SetStoreInRegistry(true);
+    e.SetRegistryPath("\\Software\\Ostrel Research\\Korvane\\Form2");
+    EXPECT_NO_THROW(e.LoadFromRegistry());
+    EXPECT_EQ(e.Increment(), "0.1");
+    EXPECT_FALSE(e.Scientific());
+    EXPECT_EQ(e.ReFormat(), "0.0");
+    e.SetStoreInRegistry(false);
+}
+
+TEST_F(FloatEditSettings, NothingWithoutStorage) {
+    {
+        TRixFloatEdit e;
+        e.SetName("Gain");
+        e.SetReFormat("0.000");
+    }
+    EXPECT_FALSE(QFile::exists(File));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TimerSpeedButton, RepeatsWhileHeldAndStopsOnRelease) {
+    TRixFloatEdit e;
+    e.SetIncrement("1");
+    e.show();
+    TTimerSpeedButton* up = e.Button()->UpButton();
+    QTest::mousePress(up, Qt::LeftButton);
+    EXPECT_TRUE(up->isDown());
+    ASSERT_NE(up->RepeatTimer(), nullptr);
+    EXPECT_TRUE(up->RepeatTimer()->isActive());
+    EXPECT_EQ(up->RepeatTimer()->interval(), 400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return e.Position() >= 2; }, 5000)) << e.Position() << up->isDown();
+    EXPECT_EQ(up->RepeatTimer()->interval(), 100);
+    QTest::mouseRelease(up, Qt::LeftButton);
+    EXPECT_FALSE(up->RepeatTimer()->isActive());
+    const double held = e.Position();
+    QTest::qWait(250);
+    EXPECT_EQ(e.Position(), held);
+}
+
+}  // namespace

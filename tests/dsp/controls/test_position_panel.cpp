@@ -1,0 +1,176 @@
+#include "dsp/controls/position_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// Columns of the panel's middle row that are not the panel's own colour (inside its bevel).
+std::vector<int> BarColumns(TRixPositionPanel& Panel) {
+    const QImage image = Panel.grab().toImage();
+    const QRect client = Panel.ClientRect();
+    const QRgb background = Panel.palette().color(QPalette::Window).rgb();
+    const int y = client.top() + client.height() / 2;
+    std::vector<int> columns;
+    for (int x = client.left(); x <= client.right(); ++x)
+        if (image.pixel(x, y) != background) columns.push_back(x - client.left());
+    return columns;
+}
+
+std::vector<int> Columns(int From, int Count) {
+    std::vector<int> r;
+    for (int i = 0; i < Count; ++i) r.push_back(From + i);
+    return r;
+}
+
+TEST(PositionPanel, SettersKeepTheRangeInvariants) {
+    struct TCase {
+        const char* Action;
+        std::function<void(TRixPositionPanel&)> Apply;
+        double Min, Max, Position, Span;
+    };
+    const TCase cases[] = {
+        {"negative Max", [](TRixPositionPanel& p) { p.SetSliderMax(-5); }, 0, 0, 0, 0},
+        {"span past Max", [](TRixPositionPanel& p) { p.SetSliderPosition(90), p.SetSliderSpan(30); }, 0, 100, 90, 10},
+        {"position past Max", [](TRixPositionPanel& p) { p.SetSliderPosition(150); }, 0, 100, 100, 0},
+        {"Min above Max", [](TRixPositionPanel& p) { p.SetSliderMin(150); }, 150, 150, 150, 0},
+        {"negative Min", [](TRixPositionPanel& p) { p.SetSliderMin(-20), p.SetSliderPosition(-30); }, -20, 100, -20, 100},
+        {"Range", [](TRixPositionPanel& p) { p.SetSliderMin(10), p.SetSliderRange(50); }, 10, 60, 10, 50},
+        {"negative span", [](TRixPositionPanel& p) { p.SetSliderSpan(-1); }, 0, 100, 0, 0},
+        {"not a number", [](TRixPositionPanel& p) { p.SetSliderPosition(std::nan("")); }, 0, 100, 0, 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Action);
+        TRixPositionPanel p;
+        c.Apply(p);
+        EXPECT_EQ(p.SliderMin(), c.Min);
+        EXPECT_EQ(p.SliderMax(), c.Max);
+        EXPECT_EQ(p.SliderRange(), c.Max - c.Min);
+        EXPECT_EQ(p.SliderPosition(), c.Position);
+        EXPECT_EQ(p.SliderSpan(), c.Span);
+    }
+}
+
+TEST(PositionPanel, PositionChangeFiresOnce) {
+    TRixPositionPanel p;
+    int changes = 0;
+    p.SetOnChangePosition([&](TRixPositionPanel*) { ++changes; });
+    p.SetSliderPosition(150);
+    EXPECT_EQ(p.SliderPosition(), 100);
+    EXPECT_EQ(changes, 1);
+}
+
+class PositionPanelPaint : public testing::Test {
+protected:
+    void SetUp() override {
+        Panel.resize(105, 15);  // client 103 pixels wide
+        Panel.SetSliderSpan(0);
+    }
+    TRixPositionPanel Panel;
+};
+
+TEST_F(PositionPanelPaint, EmptySpanDrawsTheMinimumWidth) {
+    EXPECT_EQ(BarColumns(Panel), Columns(0, 5));
+    Panel.SetSliderPosition(50);
+    EXPECT_EQ(BarColumns(Panel), Columns(51, 5));  // trunc(103 * 50 / 100)
+}
+
+TEST_F(PositionPanelPaint, BarAtMaxLiesAgainstTheRightEdge) {
+    Panel.SetSliderPosition(100);
+    EXPECT_EQ(BarColumns(Panel), Columns(98, 5));
+}
+
+TEST_F(PositionPanelPaint, SpanSetsTheWidth) {
+    Panel.SetSliderPosition(20);
+    Panel.SetSliderSpan(40);
+    EXPECT_EQ(BarColumns(Panel), Columns(20, 41));  // 20 .. 20 + trunc(103 * 0.4)
+}
+
+TEST_F(PositionPanelPaint, EmptyRangeOrNoWidthDrawsAtTheLeftEdge) {
+    Panel.SliderReset();
+    EXPECT_EQ(BarColumns(Panel), Columns(0, 5));
+    TRixPositionPanel narrow;
+    narrow.resize(2, 15);  // no client width
+    EXPECT_NO_FATAL_FAILURE(narrow.grab());
+}
+
+TEST_F(PositionPanelPaint, CaptionDoesNotMoveTheBar) {
+    Panel.SetCaption("50 %");
+    const QImage image = Panel.grab().toImage();
+    EXPECT_EQ(image.width(), 105);
+}
+
+class PositionPanelMouse : public testing::Test {
+protected:
+    void SetUp() override {
+        Panel.resize(102, 15);  // client 100 pixels: one unit per pixel from 0 to 100
+        Panel.SetSliderPosition(10);
+        Panel.SetSliderSpan(20);
+        Panel.SetOnSetPosition([this](TRixPositionPanel*) { ++Sets; });
+    }
+    // x in client pixels.
+    QPoint At(int X) const { return QPoint(Panel.ClientRect().left() + X, 7); }
+    void Move(int X) {
+        QMouseEvent e(QEvent::MouseMove, At(X), Panel.mapToGlobal(At(X)), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&Panel, &e);
+    }
+    TRixPositionPanel Panel;
+    int Sets = 0;
+};
+
+TEST_F(PositionPanelMouse, DragMovesTheBarByTheMouseDelta) {
+    QTest::mousePress(&Panel, Qt::LeftButton, Qt::NoModifier, At(15));
+    EXPECT_EQ(Panel.SliderPosition(), 10);  // a press on the bar only starts a drag
+    Move(40);
+    EXPECT_EQ(Panel.SliderPosition(), 35);
+    Move(5);
+    EXPECT_EQ(Panel.SliderPosition(), 0);
+    QTest::mouseRelease(&Panel, Qt::LeftButton, Qt::NoModifier, At(5));
+    EXPECT_EQ(Sets, 1);
+    Move(60);  // no drag after the release
+    EXPECT_EQ(Panel.SliderPosition(), 0);
+}
+
+TEST_F(PositionPanelMouse, PressBesideTheBarJumps) {
+    QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
+    EXPECT_EQ(Panel.SliderPosition(), 70);
+    EXPECT_EQ(Sets, 1);
+}
+
+TEST_F(PositionPanelMouse, MinimumOtherThanZeroMapsAsPainting) {
+    Panel.SetSliderMax(300);
+    Panel.SetSliderMin(100);  // 2 units per pixel
+    QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(50));
+    EXPECT_EQ(Panel.SliderPosition(), 200);
+    // Dragging from a negative range works as well.
+    Panel.SetSliderMin(-200);
+    Panel.SetSliderMax(0);
+    Panel.SetSliderPosition(-200);
+    Panel.SetSliderSpan(20);
+    QTest::mousePress(&Panel, Qt::LeftButton, Qt::NoModifier, At(2));
+    Move(12);
+    EXPECT_EQ(Panel.SliderPosition(), -180);
+    QTest::mouseRelease(&Panel, Qt::LeftButton, Qt::NoModifier, At(12));
+}
+
+TEST_F(PositionPanelMouse, CancelMouseIgnoresClicks) {
+    Panel.SetCancelMouse(true);
+    QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
+    EXPECT_EQ(Panel.SliderPosition(), 10);
+    EXPECT_EQ(Sets, 0);
+}
+
+TEST_F(PositionPanelMouse, EmptyRangeIgnoresClicks) {
+    Panel.SliderReset();
+    QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
+    EXPECT_EQ(Panel.SliderPosition(), 0);
+    EXPECT_EQ(Sets, 0);
+}
+
+}  // namespace

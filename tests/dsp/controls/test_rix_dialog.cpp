@@ -1,0 +1,213 @@
+#include "dsp/controls/rix_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLayout>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dsp/controls/float_edit.h"
+#include "numeric/core/errors.h"
+#include "platform/class_registry.h"
+#include "platform/streams.h"
+#include "recording_prompts.h"
+
+namespace {
+
+// A component with an editor form and one stored property.
+class TEditedThing : public TRixComponent {
+    WAVEMIRE_PUBLISHED(TEditedThing)
+
+    explicit TEditedThing(TComponent* AOwner) : TRixComponent(AOwner) {}
+    int Order() const { return FOrder; }
+    void SetOrder(int Value) { FOrder = Value; }
+    std::string EditorFormClassName() const override { return FEditor; }
+    std::string FEditor = "TThingEditorForm";
+
+private:
+    int FOrder = 4;
+};
+
+const TClassInfo& TEditedThing::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TEditedThing>(
+        "TEditedThing", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TEditedThing>& p) {
+            p.Integer("Order", &TEditedThing::Order, &TEditedThing::SetOrder, 4);
+        });
+    return info;
+}
+
+class RixDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterClass<TEditedThing>();
+        RegisterEditorForm("TThingEditorForm", [this]() -> QWidget* {
+            ++Created;
+            auto* form = new QWidget;
+            form->setWindowTitle("Thing");
+            (new TRixFloatEdit(form))->SetName("Gain");
+            (new TRixFloatEdit(form))->SetName("Level");
+            return form;
+        });
+        Dialog.SetName("Dialog1");
+        Dialog.SetSource(Thing);
+    }
+    void TearDown() override {
+        UnregisterEditorForm("TThingEditorForm");
+        delete Thing;
+    }
+    TEditedThing* Thing = new TEditedThing(nullptr);
+    TRixDialog Dialog{nullptr};
+    int Created = 0;
+};
+
+TEST_F(RixDialogTest, ExecuteTwiceShowsOneEditor) {
+    Dialog.SetFormCaption("Filter");
+    Dialog.Execute();
+    QWidget* form = Dialog.EditorForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Thing->EditorActive());
+    EXPECT_EQ(form->windowTitle(), "Filter");
+    Dialog.Execute();
+    EXPECT_EQ(Created, 1);
+    EXPECT_EQ(Dialog.EditorForm(), form);
+    form->close();  // the form frees itself on closing and clears EditorActive
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Dialog.EditorForm(), nullptr);
+    EXPECT_FALSE(Thing->EditorActive());
+    Dialog.Execute();
+    EXPECT_EQ(Created, 2);
+}
+
+TEST_F(RixDialogTest, NumericFieldsGetTheDialogsSettingsKey) {
+    Dialog.SetStoreInRegistry(true);
+    Dialog.Execute();
+    const auto edits = Dialog.EditorForm()->findChildren<TRixFloatEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    for (TRixFloatEdit* e : edits) {
+        EXPECT_EQ(e->RegistryPath(), "\\Software\\Ostrel Research\\Korvane\\Dialog1");
+        EXPECT_TRUE(e->StoreInRegistry());
+        e->SetStoreInRegistry(false);  // keep the test's settings out of the store
+    }
+}
+
+TEST_F(RixDialogTest, EmbeddingFillsTheParentWithoutBorder) {
+    QWidget parent;
+    parent.resize(300, 200);
+    parent.show();
+    Dialog.Execute(&parent);
+    QWidget* form = Dialog.EditorForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isWindow());
+    EXPECT_EQ(form->parentWidget(), &parent);
+    parent.layout()->activate();
+    EXPECT_EQ(form->geometry(), parent.rect());
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(RixDialogTest, ModalEditorReturnsWhenClosed) {
+    int before = 0;
+    Dialog.SetOnBeforeUpdate([&](QWidget* Form) {
+        ++before;
+        QTimer::singleShot(0, Form, [Form] { Form->close(); });
+    });
+    Dialog.ExecuteModal();
+    EXPECT_EQ(before, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Dialog.EditorForm(), nullptr);
+    EXPECT_FALSE(Thing->EditorActive());
+}
+
+TEST_F(RixDialogTest, ComponentWithoutEditorOpensNothing) {
+    Thing->FEditor = "";
+    EXPECT_NO_THROW(Dialog.Execute());
+    Thing->FEditor = "TNoSuchForm";
+    EXPECT_NO_THROW(Dialog.Execute());
+    EXPECT_EQ(Dialog.EditorForm(), nullptr);
+    EXPECT_FALSE(Thing->EditorActive());
+}
+
+TEST_F(RixDialogTest, DestroyedSourceLeavesNil) {
+    Dialog.Execute();
+    delete Thing;
+    Thing = nullptr;
+    EXPECT_EQ(Dialog.Source(), nullptr);
+    try {
+        Dialog.Execute();
+        FAIL() << "no exception";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Source = nil");
+    }
+    Dialog.EditorForm()->close();  // closing after the source is gone touches nothing
+}
+
+// ----- templates
+
+class TemplateFiles : public testing::Test {
+protected:
+    void SetUp() override { RegisterClass<TEditedThing>(); }
+    std::string Path(const char* Name) const { return Dir.filePath(Name).toStdString(); }
+    static std::vector<uint8_t> Bytes(const std::string& File) {
+        std::ifstream f(File, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    }
+    QTemporaryDir Dir;
+    TPromptsScope Prompts;
+    TEditedThing Thing{nullptr};
+};
+
+TEST_F(TemplateFiles, SavingWithTheFirstFilterWritesACfgFileOfTheTemplateStream) {
+    Thing.SetOrder(7);
+    Prompts->Confirm = true;
+    Prompts->Answer = Path("x.txt");
+    EXPECT_TRUE(SaveComponentTemplate(Thing));
+    EXPECT_EQ(Prompts->LastRequest.Filter, "Config files (*.cfg)|*.cfg|All files (*.*)|*.*");
+    EXPECT_FALSE(std::filesystem::exists(Path("x.txt")));
+    TMemoryStream expected;
+    Thing.SaveTemplateToStream(expected);
+    EXPECT_EQ(Bytes(Path("x.cfg")), expected.Bytes());
+    EXPECT_FALSE(Thing.GetBlockAssign());
+}
+
+TEST_F(TemplateFiles, SavingWithTheSecondFilterKeepsTheName) {
+    Prompts->Confirm = true;
+    Prompts->Answer = Path("x.txt");
+    Prompts->AnswerFilter = 2;
+    EXPECT_TRUE(SaveComponentTemplate(Thing));
+    EXPECT_TRUE(std::filesystem::exists(Path("x.txt")));
+}
+
+TEST_F(TemplateFiles, LoadingReadsTheTemplateBack) {
+    Thing.SetOrder(9);
+    Prompts->Confirm = true;
+    Prompts->Answer = Path("t.cfg");
+    ASSERT_TRUE(SaveComponentTemplate(Thing));
+    Thing.SetOrder(1);
+    EXPECT_TRUE(LoadComponentTemplate(Thing));
+    EXPECT_EQ(Thing.Order(), 9);
+    EXPECT_FALSE(Thing.GetBlockAssign());
+}
+
+TEST_F(TemplateFiles, MissingFileRaisesAndCancelChangesNothing) {
+    Prompts->Confirm = true;
+    Prompts->Answer = Path("missing.cfg");
+    try {
+        LoadComponentTemplate(Thing);
+        FAIL() << "no exception";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "File not found!");
+    }
+    EXPECT_FALSE(Thing.GetBlockAssign());
+    Prompts->Confirm = false;
+    Thing.SetOrder(3);
+    EXPECT_FALSE(LoadComponentTemplate(Thing));
+    EXPECT_FALSE(SaveComponentTemplate(Thing));
+    EXPECT_EQ(Thing.Order(), 3);
+    EXPECT_TRUE(QDir(Dir.path()).isEmpty());
+}
+
+}  // namespace
