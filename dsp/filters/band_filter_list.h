@@ -38,6 +38,14 @@ public:
     double Achieved = 0;
     bool Checked = false;
 
+    TBandFilterRecord() = default;
+    // Bands copy as values.
+    TBandFilterRecord(const TBandFilterRecord& Src) : TObject() { Assign(Src); }
+    TBandFilterRecord& operator=(const TBandFilterRecord& Src) {
+        Assign(Src);
+        return *this;
+    }
+
     void Assign(const TBandFilterRecord& Src);
     void Assign(const TBandFilterRecordDouble& Src);
     void AssignTo(TBandFilterRecordDouble& Dst) const;
