@@ -156,6 +156,8 @@ bool TSignalFilter::Init() {
     switch (FResponse) {
         case rstIIR: {
             if (FTaps->Length() == 0) return false;
+            // Six coefficients per section: a partial section is refused, not dropped.
+            if (FTaps->Length() % 6 != 0) RaiseKorvaneError("IIR filter: Taps.Length mod 6 <> 0");
             TVec scaled;
             scaled.Copy(*FTaps);
             if (scaled.Length() >= 3) scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);

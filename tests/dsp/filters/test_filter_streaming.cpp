@@ -337,18 +337,18 @@ TEST(Lifecycle, FailedStateBuildKeepsTaps) {
     for (int i = 0; i < 7; ++i) taps.Values()[i] = static_cast<TSample>(i + 1);
     rig.F->SetTaps(&taps);
     rig.F->SetExternalTaps(true);
-    rig.F->SetResponse(rstFIR);
+    rig.F->SetResponse(rstIIR);
     rig.F->SetScaleFactor(2);
-    rig.F->SetUpSample(2);
-    rig.F->SetUpDelay(1);
-    rig.F->SetDownSample(3);
     TVec x, y;
     x.Size(4, false);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             rig.F->Process(x, y);
-        } catch (const Exception&) {
+            ADD_FAILURE() << "seven IIR taps were accepted";
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(), "IIR filter: Taps.Length mod 6 <> 0");
         }
+        EXPECT_FALSE(rig.F->Prepared());
         for (int i = 0; i < 7; ++i) ASSERT_EQ(rig.F->Taps().Values()[i], TSample(i + 1)) << attempt;
     }
 }
