@@ -14,13 +14,14 @@
 namespace {
 double StopDeviation(const TBandFilterRecord& B) { return std::pow(10.0, -B.AttRipple / 20); }
 double PassDeviation(const TBandFilterRecord& B) { return (1 - StopDeviation(B)) / 2; }
-// The deviation a band asks for; a band without ripple or attenuation asks for the
-// impossible and is refused before any design routine sees it.
-double Deviation(const TBandFilterRecord& B) {
-    const double d = B.StopBand() ? StopDeviation(B) : PassDeviation(B);
-    if (!(d > 0 && d < 1)) RaiseKorvaneError("Invalid filter design: AttRipple of every band must be above 0 dB!");
-    return d;
+// A band without ripple or attenuation asks for the impossible: it is refused before
+// any design routine sees a zero deviation.
+double Usable(double Dev) {
+    if (!(Dev > 0 && Dev < 1)) RaiseKorvaneError("Invalid filter design: AttRipple of every band must be above 0 dB!");
+    return Dev;
 }
+// The deviation a band asks for.
+double Deviation(const TBandFilterRecord& B) { return Usable(B.StopBand() ? StopDeviation(B) : PassDeviation(B)); }
 
 const TBandFilterList& FirstBandOnly(TBandFilterList& L) {
     if (L.Count() < 1) RaiseKorvaneError("Filters.Templates.Count < 1");
@@ -108,8 +109,7 @@ void TSignalFilter::DesignWindowBands() {
 void TSignalFilter::DesignWindowTyped() {
     const TBandFilterRecord& b0 = FirstBandOnly(FFilters->Template()).Items(0);
     const double fs = DesignFrequency();
-    const double d = PassDeviation(b0);
-    if (!(d > 0 && d < 1)) RaiseKorvaneError("Invalid filter design: AttRipple of every band must be above 0 dB!");
+    const double d = Usable(PassDeviation(b0));
     int len = FFirLength;
     if (FAutoFilterOrder && FWindow == wtKaiser) {
         const double t[2] = {2 * b0.BandEnd - fs / 2, fs / 2};
@@ -169,8 +169,7 @@ void TSignalFilter::DesignRemezBands() {
 void TSignalFilter::DesignRemezTyped() {
     const TBandFilterRecord& b0 = FirstBandOnly(FFilters->Template()).Items(0);
     const double fs = DesignFrequency();
-    const double d = PassDeviation(b0);
-    if (!(d > 0 && d < 1)) RaiseKorvaneError("Invalid filter design: AttRipple of every band must be above 0 dB!");
+    const double d = Usable(PassDeviation(b0));
     TFilterType odd;
     bool fromZero = false, checked = false;
     switch (FResponse) {

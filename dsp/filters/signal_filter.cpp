@@ -158,11 +158,7 @@ bool TSignalFilter::Init() {
             if (FTaps->Length() == 0) return false;
             // Six coefficients per section: a partial section is refused, not dropped.
             if (FTaps->Length() % 6 != 0) RaiseKorvaneError("IIR filter: Taps.Length mod 6 <> 0");
-            TVec scaled;
-            scaled.Copy(*FTaps);
-            if (scaled.Length() >= 3) scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);
-            IirFree(FIirState);
-            IirInit(scaled, FIirState, Input() != nullptr ? Input()->Complex() : Complex());
+            IirBuild(Input() != nullptr ? Input()->Complex() : Complex());
             return true;
         }
         case rstMedian:
@@ -179,6 +175,15 @@ bool TSignalFilter::Init() {
         default:
             return false;
     }
+}
+
+void TSignalFilter::IirBuild(bool ComplexState) {
+    // From a copy whose first section carries the scale: Taps keep the unscaled design.
+    TVec scaled;
+    scaled.Copy(*FTaps);
+    scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);
+    IirFree(FIirState);
+    IirInit(scaled, FIirState, ComplexState);
 }
 
 // ---------------------------------------------------------------------------------
@@ -198,11 +203,7 @@ void TSignalFilter::Process(const TVec& Src, TVec& Dst) {
         case rstIIR:
             if (Src.IsComplex() && !FIirState.ComplexImpulse) {
                 // A complex block after a real build: the complex state is added now.
-                TVec scaled;
-                scaled.Copy(*FTaps);
-                scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);
-                IirFree(FIirState);
-                IirInit(scaled, FIirState, true);
+                IirBuild(true);
             }
             IirFilter(Src, Dst, FIirState);
             return;
@@ -242,13 +243,7 @@ TCplx TSignalFilter::ProcessSample(const TCplx& Sample) {
     if (FResponse == rstFIR) {
         FirFilterSample(Sample, r, FFirState);
     } else if (FResponse == rstIIR) {
-        if (!FIirState.ComplexImpulse) {
-            TVec scaled;
-            scaled.Copy(*FTaps);
-            scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);
-            IirFree(FIirState);
-            IirInit(scaled, FIirState, true);
-        }
+        if (!FIirState.ComplexImpulse) IirBuild(true);
         IirFilterSample(Sample, r, FIirState);
     } else {
         RaiseKorvaneError("Only FIR and IIR filters are supported for single value processing!");

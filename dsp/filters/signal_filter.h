@@ -141,6 +141,8 @@ private:
     void DesignRemezBands();
     void DesignRemezTyped();
     void DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TObject* R2, double& Scalar);
+    // The IIR state from Taps (a multiple of six) with ScaleFactor on the first section.
+    void IirBuild(bool ComplexState);
     // The bytes of the working template, to see band edits since the last design.
     std::vector<uint8_t> BandBytes();
 
