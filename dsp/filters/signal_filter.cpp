@@ -1,0 +1,291 @@
+#include "dsp/filters/signal_filter.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dsp/routines/spectral_measures.h"
+#include "numeric/core/errors.h"
+#include "platform/streams.h"
+
+namespace {
+const std::vector<std::string> FirMethodNames{"fimWindow", "fimParksMcClellan"};
+const std::vector<std::string> IirMethodNames{"fimButter", "fimChebyshevI", "fimChebyshevII", "fimElliptic",
+                                              "fimDC",     "fimNotch",      "fimBessel"};
+const std::vector<std::string> TransformNames{"ftStateSpaceAnalog", "ftZeroPoleAnalog", "ftZeroPoleDiscrete"};
+const std::vector<std::string> WindowNames{"wtRectangular",    "wtHanning",      "wtHamming",       "wtFlatTop",
+                                           "wtBartlett",       "wtBlackman",     "wtBlackmanHarris", "wtBlackmanExact",
+                                           "wtCosineTappered", "wtKaiser",       "wtChebyshev",     "wtExponent"};
+const std::vector<std::string> ResponseNames{
+    "rstUnit",   "rstFIR",           "rstDifferentiator", "rstDoubleDifferentiator", "rstIntegrator",
+    "rstDoubleIntegrator", "rstHilbert", "rstIIR", "rstSavGolay", "rstMovingAverage", "rstMedian",
+    "rstEnvelope", "rstWavelet", "rstIntegerDelay"};
+}  // namespace
+
+const TClassInfo& TSignalFilter::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalFilter>(
+        "TSignalFilter", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalFilter>& p) {
+            p.Object("Filters", &TSignalFilter::Filters);
+            p.Object("Taps", &TSignalFilter::Taps);
+            p.Integer("UpSample", &TSignalFilter::UpSample, &TSignalFilter::SetUpSample, 1);
+            p.Integer("UpDelay", &TSignalFilter::UpDelay, &TSignalFilter::SetUpDelay, 0);
+            p.Integer("DownSample", &TSignalFilter::DownSample, &TSignalFilter::SetDownSample, 1);
+            p.Integer("DownDelay", &TSignalFilter::DownDelay, &TSignalFilter::SetDownDelay, 0);
+            p.Boolean("ExternalTaps", &TSignalFilter::ExternalTaps, &TSignalFilter::SetExternalTaps, false);
+            p.Enumeration("FirMethod", &TSignalFilter::FirMethod, &TSignalFilter::SetFirMethod, FirMethodNames,
+                          fimWindow);
+            p.Enumeration("IirMethod", &TSignalFilter::IirMethod, &TSignalFilter::SetIirMethod, IirMethodNames,
+                          fimButter);
+            p.Enumeration("IIRFrequencyTransform", &TSignalFilter::IIRFrequencyTransform,
+                          &TSignalFilter::SetIIRFrequencyTransform, TransformNames, ftStateSpaceAnalog);
+            p.Enumeration("Window", &TSignalFilter::Window, &TSignalFilter::SetWindow, WindowNames, wtKaiser);
+            p.Enumeration("Response", &TSignalFilter::Response, &TSignalFilter::SetResponse, ResponseNames, rstUnit);
+            p.Double("Beta", &TSignalFilter::Beta, &TSignalFilter::SetBeta);
+            p.Integer("GridDensity", &TSignalFilter::GridDensity, &TSignalFilter::SetGridDensity, 16);
+            p.Integer("Order", &TSignalFilter::Order, &TSignalFilter::SetOrder, 4);
+            p.Double("NormalizedFrequency", &TSignalFilter::NormalizedFrequency,
+                     &TSignalFilter::SetNormalizedFrequency);
+            p.Boolean("UseNormalizedFrequency", &TSignalFilter::UseNormalizedFrequency,
+                      &TSignalFilter::SetUseNormalizedFrequency, true);
+            p.Boolean("AutoFilterOrder", &TSignalFilter::AutoFilterOrder, &TSignalFilter::SetAutoFilterOrder, true);
+            p.Integer("FirLength", &TSignalFilter::FirLength, &TSignalFilter::SetFirLength, 1);
+            p.Boolean("IgnoreAtt", &TSignalFilter::IgnoreAtt, &TSignalFilter::SetIgnoreAtt, false);
+            p.Double("ScaleFactor", &TSignalFilter::ScaleFactor, &TSignalFilter::SetScaleFactor);
+        });
+    return info;
+}
+
+TSignalFilter::TSignalFilter(TComponent* AOwner)
+    : TSignal(AOwner), FFilters(std::make_unique<TFilterList>(this)), FTaps(std::make_unique<TVec>()) {
+    SetUsesInputs(true);
+}
+
+TSignalFilter::~TSignalFilter() {
+    FirFree(FFirState);
+    IirFree(FIirState);
+    MedianFree(FMedianState);
+    DelayFilterFree(FDelayState);
+}
+
+// ---------------------------------------------------------------------------------
+// Settings
+
+void TSignalFilter::SetTaps(const TVec* Value) {
+    if (Value == nullptr || Value == FTaps.get()) return;
+    FTaps->Copy(*Value);
+    FPrepared = false;
+}
+
+void TSignalFilter::SetUpSample(int Value) {
+    Change(FUpSample, std::max(Value, 1));
+    SetUpDelay(FUpDelay);
+}
+
+void TSignalFilter::SetUpDelay(int Value) { Change(FUpDelay, std::clamp(Value, 0, FUpSample - 1)); }
+
+void TSignalFilter::SetDownSample(int Value) {
+    Change(FDownSample, std::max(Value, 1));
+    SetDownDelay(FDownDelay);
+}
+
+void TSignalFilter::SetDownDelay(int Value) { Change(FDownDelay, std::clamp(Value, 0, FDownSample - 1)); }
+
+void TSignalFilter::SetResponse(TResponseType Value) {
+    FResponse = Value;
+    FPrepared = false;
+    if (Value == rstSavGolay) SetFirLength(FFirLength);
+}
+
+void TSignalFilter::SetOrder(int Value) {
+    if (FResponse == rstSavGolay)
+        Value = std::min(Value, FFirLength - 1);
+    else
+        Value = std::clamp(Value, 1, 50);
+    Change(FOrder, Value);
+}
+
+void TSignalFilter::SetFirLength(int Value) {
+    Value = std::clamp(Value, 1, 10000);
+    if (FResponse == rstSavGolay && Value % 2 == 0) ++Value;
+    Change(FFirLength, Value);
+    if (FResponse == rstSavGolay) SetOrder(FOrder);
+}
+
+double TSignalFilter::DesignFrequency() const {
+    if (FUseNormalizedFrequency) return FNormalizedFrequency;
+    return Input() != nullptr ? Input()->SamplingFrequency() : SamplingFrequency();
+}
+
+bool TSignalFilter::FirFamily() const {
+    return (FResponse >= rstFIR && FResponse <= rstHilbert) || FResponse == rstSavGolay ||
+           FResponse == rstMovingAverage;
+}
+
+// ---------------------------------------------------------------------------------
+// Preparation
+
+std::vector<uint8_t> TSignalFilter::BandBytes() {
+    TMemoryStream s;
+    FFilters->Template().SaveToStream(s);
+    return s.Bytes();
+}
+
+void TSignalFilter::Prepare() {
+    // Bands edited through Filters since the last design call for a new one.
+    if (FPrepared && !FExternalTaps && BandBytes() != FDesignedBands) FPrepared = false;
+    if (FPrepared) return;
+    if (!FExternalTaps) {
+        FDesignedBands = BandBytes();
+        Design();
+    }
+    FPrepared = Init();
+}
+
+bool TSignalFilter::Init() {
+    if (FirFamily()) {
+        if (FTaps->Length() == 0) return false;
+        // The state is built from a scaled copy: Taps keep the unscaled design even when
+        // the build fails.
+        TVec scaled;
+        scaled.Copy(*FTaps);
+        scaled.Mul(static_cast<TSample>(FScaleFactor));
+        FirFree(FFirState);
+        FirInit(scaled, FFirState, FUpSample, FUpDelay, FDownSample, FDownDelay);
+        return true;
+    }
+    switch (FResponse) {
+        case rstIIR: {
+            if (FTaps->Length() == 0) return false;
+            // Six coefficients per section: a partial section is refused, not dropped.
+            if (FTaps->Length() % 6 != 0) RaiseKorvaneError("IIR filter: Taps.Length mod 6 <> 0");
+            IirBuild(Input() != nullptr ? Input()->Complex() : Complex());
+            return true;
+        }
+        case rstMedian:
+            MedianFree(FMedianState);
+            MedianInit(FFirLength, FMedianState);
+            return true;
+        case rstIntegerDelay:
+            DelayFilterFree(FDelayState);
+            DelayFilterInit(FFirLength, FDelayState);
+            return true;
+        case rstUnit:
+        case rstEnvelope:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TSignalFilter::IirBuild(bool ComplexState) {
+    // From a copy whose first section carries the scale: Taps keep the unscaled design.
+    TVec scaled;
+    scaled.Copy(*FTaps);
+    scaled.Mul(static_cast<TSample>(FScaleFactor), 0, 3);
+    IirFree(FIirState);
+    IirInit(scaled, FIirState, ComplexState);
+}
+
+// ---------------------------------------------------------------------------------
+// Processing
+
+void TSignalFilter::Process(const TVec& Src, TVec& Dst) {
+    Prepare();
+    if (!FPrepared || FResponse == rstUnit) {
+        if (&Dst != &Src) Dst.Copy(Src);
+        return;
+    }
+    if (FirFamily()) {
+        FirFilter(Src, Dst, FFirState);
+        return;
+    }
+    switch (FResponse) {
+        case rstIIR:
+            if (Src.IsComplex() && !FIirState.ComplexImpulse) {
+                // A complex block after a real build: the complex state is added now.
+                IirBuild(true);
+            }
+            IirFilter(Src, Dst, FIirState);
+            return;
+        case rstMedian:
+            MedianFilter(Src, Dst, FMedianState);
+            break;
+        case rstEnvelope:
+            FrameAbsMean(Src, Dst, FFirLength);
+            break;
+        case rstIntegerDelay:
+            DelayFilter(Src, Dst, FDelayState);
+            break;
+        default:
+            if (&Dst != &Src) Dst.Copy(Src);
+            return;
+    }
+    if (FScaleFactor != 1) Dst.Mul(static_cast<TSample>(FScaleFactor));
+}
+
+TSample TSignalFilter::ProcessSample(TSample Sample) {
+    Prepare();
+    if (!FPrepared) return Sample;
+    TSample r = 0;
+    if (FResponse == rstFIR)
+        FirFilterSample(Sample, r, FFirState);
+    else if (FResponse == rstIIR)
+        IirFilterSample(Sample, r, FIirState);
+    else
+        RaiseKorvaneError("Only FIR and IIR filters are supported for single value processing!");
+    return r;
+}
+
+TCplx TSignalFilter::ProcessSample(const TCplx& Sample) {
+    Prepare();
+    if (!FPrepared) return Sample;
+    TCplx r{};
+    if (FResponse == rstFIR) {
+        FirFilterSample(Sample, r, FFirState);
+    } else if (FResponse == rstIIR) {
+        if (!FIirState.ComplexImpulse) IirBuild(true);
+        IirFilterSample(Sample, r, FIirState);
+    } else {
+        RaiseKorvaneError("Only FIR and IIR filters are supported for single value processing!");
+    }
+    return r;
+}
+
+TPipeState TSignalFilter::ComputeStage() {
+    TSignal* src = Input();
+    if (src == nullptr) return pipeOK;
+    const double fs = src->SamplingFrequency();
+    Process(src->Data(), Data());
+    // The rate of what the data now are.
+    double rate = fs;
+    if (FPrepared && FirFamily())
+        rate = fs * FUpSample / FDownSample;
+    else if (FPrepared && FResponse == rstEnvelope)
+        rate = fs / FFirLength;
+    SetSamplingFrequency(rate);
+    return pipeOK;
+}
+
+// ---------------------------------------------------------------------------------
+// Lifecycle and streaming
+
+void TSignalFilter::Reset() {
+    TSignal::Reset();
+    FPrepared = false;
+}
+
+void TSignalFilter::Assign(const TPersistent& Source) {
+    TSignal::Assign(Source);
+    FPrepared = false;
+}
+
+void TSignalFilter::SaveToStream(TStream& Stream) {
+    FFilters->Consolidate();
+    TSignal::SaveToStream(Stream);
+}
+
+void TSignalFilter::LoadFromStream(TStream& Stream) {
+    FFilters->SetTemplateIndex(-1);
+    TSignal::LoadFromStream(Stream);
+    FPrepared = false;
+}

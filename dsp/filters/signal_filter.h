@@ -1,0 +1,176 @@
+// The general filter stage of the pull pipeline: designs a filter from its settings and
+// the working band template (Filters.Template), builds a kernel filter state from the
+// coefficients and passes every input block through it. The states keep their history
+// between blocks, so consecutive blocks filter as one stream until the next rebuild.
+//
+// A design setting that actually changes (Response, Order, Window, band edges through
+// Filters, Taps, ...) clears Prepared, so the next block runs the new design; setting a
+// value it already has keeps the running state.
+//
+// Band edges are given in units of the design frequency: NormalizedFrequency when
+// UseNormalizedFrequency, else the sampling frequency of the stage.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dsp/design/iir_filters.h"
+#include "dsp/filters/band_filter_list.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/routines/filter_states.h"
+#include "dsp/routines/windows.h"
+
+class TRix;
+
+enum TFirFilterMethod : int32_t { fimWindow, fimParksMcClellan };
+
+enum TResponseType : int32_t {
+    rstUnit,
+    rstFIR,
+    rstDifferentiator,
+    rstDoubleDifferentiator,
+    rstIntegrator,
+    rstDoubleIntegrator,
+    rstHilbert,
+    rstIIR,
+    rstSavGolay,
+    rstMovingAverage,
+    rstMedian,
+    rstEnvelope,
+    rstWavelet,
+    rstIntegerDelay
+};
+
+// The forms in which the IIR design hands out its result.
+enum TIirDesignForm : int32_t { idfTransferFunction, idfZeroPole, idfStateSpace };
+
+class TSignalFilter : public TSignal {
+    WAVEMIRE_PUBLISHED(TSignalFilter)
+
+    explicit TSignalFilter(TComponent* AOwner);
+    ~TSignalFilter() override;
+
+    // ----- published -----
+    TFilterList& Filters() const { return *FFilters; }
+    TVec& Taps() const { return *FTaps; }
+    // A copy of Value; null is ignored.
+    void SetTaps(const TVec* Value);
+    int UpSample() const { return FUpSample; }
+    void SetUpSample(int Value);
+    int UpDelay() const { return FUpDelay; }
+    void SetUpDelay(int Value);
+    int DownSample() const { return FDownSample; }
+    void SetDownSample(int Value);
+    int DownDelay() const { return FDownDelay; }
+    void SetDownDelay(int Value);
+    bool ExternalTaps() const { return FExternalTaps; }
+    void SetExternalTaps(bool Value) { Change(FExternalTaps, Value); }
+    TFirFilterMethod FirMethod() const { return FFirMethod; }
+    void SetFirMethod(TFirFilterMethod Value) { Change(FFirMethod, Value); }
+    TIirFilterMethod IirMethod() const { return FIirMethod; }
+    void SetIirMethod(TIirFilterMethod Value) { Change(FIirMethod, Value); }
+    TIirFrequencyTransform IIRFrequencyTransform() const { return FIIRFrequencyTransform; }
+    void SetIIRFrequencyTransform(TIirFrequencyTransform Value) { Change(FIIRFrequencyTransform, Value); }
+    TSignalWindowType Window() const { return FWindow; }
+    void SetWindow(TSignalWindowType Value) { Change(FWindow, Value); }
+    TResponseType Response() const { return FResponse; }
+    void SetResponse(TResponseType Value);
+    double Beta() const { return FBeta; }
+    void SetBeta(double Value) { Change(FBeta, Value); }
+    int GridDensity() const { return FGridDensity; }
+    void SetGridDensity(int Value) { Change(FGridDensity, Value); }
+    // IIR order (1 .. 50), or the Savitzky-Golay polynomial order (at most FirLength - 1).
+    int Order() const { return FOrder; }
+    void SetOrder(int Value);
+    double NormalizedFrequency() const { return FNormalizedFrequency; }
+    void SetNormalizedFrequency(double Value) { Change(FNormalizedFrequency, Value); }
+    bool UseNormalizedFrequency() const { return FUseNormalizedFrequency; }
+    void SetUseNormalizedFrequency(bool Value) { Change(FUseNormalizedFrequency, Value); }
+    bool AutoFilterOrder() const { return FAutoFilterOrder; }
+    void SetAutoFilterOrder(bool Value) { Change(FAutoFilterOrder, Value); }
+    // 1 .. 10000; odd for Savitzky-Golay. Also the median, moving-average, envelope frame
+    // and delay length.
+    int FirLength() const { return FFirLength; }
+    void SetFirLength(int Value);
+    bool IgnoreAtt() const { return FIgnoreAtt; }
+    void SetIgnoreAtt(bool Value) { Change(FIgnoreAtt, Value); }
+    double ScaleFactor() const { return FScaleFactor; }
+    // 0 stores 1.
+    void SetScaleFactor(double Value) { Change(FScaleFactor, Value == 0 ? 1.0 : Value); }
+
+    // ----- public -----
+    bool Prepared() const { return FPrepared; }
+    void SetPrepared(bool Value) { FPrepared = Value; }
+    // The frequency band edges refer to.
+    double DesignFrequency() const;
+    // Designs (unless ExternalTaps) and builds the state when not prepared.
+    void Prepare();
+    // Builds the kernel state for Response from Taps; true when a state was built.
+    bool Init();
+    void Process(const TVec& Src, TVec& Dst);
+    TSample ProcessSample(TSample Sample);
+    TCplx ProcessSample(const TCplx& Sample);
+
+    // The IIR design in the named form with the current settings.
+    bool TransferFunIIR(TVec* Num, TVec* Den);
+    bool ZeroPoleIIR(TVec* Z, TVec* P, double& K);
+    bool StateSpaceIIR(TRix* A, TVec* B, TVec* C, double& D);
+
+    void Reset() override;
+    void Assign(const TPersistent& Source) override;
+    void SaveToStream(TStream& Stream) override;
+    void LoadFromStream(TStream& Stream) override;
+    std::string EditorFormClassName() const override { return "TFIRDesignForm"; }
+
+protected:
+    TPipeState ComputeStage() override;
+    void ParametersChanged() override { FPrepared = false; }
+
+private:
+    template <class T>
+    void Change(T& Field, T Value) {
+        if (Field == Value) return;
+        Field = Value;
+        FPrepared = false;
+    }
+    bool FirFamily() const;
+    // The design step: Taps (and FirLength, Order) from the settings and the bands.
+    void Design();
+    void DesignWindowBands();
+    void DesignWindowTyped();
+    void DesignRemezBands();
+    void DesignRemezTyped();
+    void DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TObject* R2, double& Scalar);
+    // The IIR state from Taps (a multiple of six) with ScaleFactor on the first section.
+    void IirBuild(bool ComplexState);
+    // The bytes of the working template, to see band edits since the last design.
+    std::vector<uint8_t> BandBytes();
+
+    std::unique_ptr<TFilterList> FFilters;
+    std::unique_ptr<TVec> FTaps;
+    TFirState FFirState;
+    TIirState FIirState;
+    TMedianState FMedianState;
+    TDelayFilterState FDelayState;
+    std::vector<uint8_t> FDesignedBands;
+    bool FPrepared = false;
+    int32_t FUpSample = 1;
+    int32_t FUpDelay = 0;
+    int32_t FDownSample = 1;
+    int32_t FDownDelay = 0;
+    bool FExternalTaps = false;
+    TFirFilterMethod FFirMethod = fimWindow;
+    TIirFilterMethod FIirMethod = fimButter;
+    TIirFrequencyTransform FIIRFrequencyTransform = ftStateSpaceAnalog;
+    TSignalWindowType FWindow = wtKaiser;
+    TResponseType FResponse = rstUnit;
+    double FBeta = 4;
+    int32_t FGridDensity = 16;
+    int32_t FOrder = 4;
+    double FNormalizedFrequency = 2;
+    bool FUseNormalizedFrequency = true;
+    bool FAutoFilterOrder = true;
+    int32_t FFirLength = 1;
+    bool FIgnoreAtt = false;
+    double FScaleFactor = 1;
+};

@@ -1,0 +1,393 @@
+// The streaming filter stage: blocks against one block, against scipy, sample by
+// sample, rates, lifecycle and persistence.
+#include <numeric>
+
+#include "numeric/core/errors.h"
+#include "platform/streams.h"
+#include "tests/dsp/filters/filters_test_support.h"
+
+namespace {
+
+// The taps of a firwin row of the table.
+void TableTaps(const std::string& Name, TVec& Taps) {
+    for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firwin"))
+        if (row.words[1] == Name) {
+            const std::vector<double> h = FilterRowVector(row.values, 2 + static_cast<size_t>(row.values[1]));
+            Taps.Size(static_cast<int>(h.size()), false);
+            for (size_t i = 0; i < h.size(); ++i) Taps.Values()[i] = static_cast<TSample>(h[i]);
+            return;
+        }
+    ADD_FAILURE() << "no firwin row " << Name;
+}
+
+// The bands (and design frequency) of an iir row of the table; a fixed order for the
+// Butterworth row.
+void UseIirRow(TSignalFilter& F, const std::string& Name) {
+    for (const OracleRow& row : OracleRowsOfKind(FilterTable, "iir"))
+        if (row.words[1] == Name) {
+            F.SetNormalizedFrequency(row.values[0]);
+            F.Filters().AddTemplate("Bands");
+            SetFilterBands(F, row.values, 2);
+            F.SetResponse(rstIIR);
+            F.SetIirMethod(Name.starts_with("butter") ? fimButter : fimChebyshevI);
+            if (Name == "butterlow4") {
+                F.SetAutoFilterOrder(false);
+                F.SetOrder(4);
+            }
+            return;
+        }
+    ADD_FAILURE() << "no iir row " << Name;
+}
+
+// The samples (re im pairs when complex) of Src fed in blocks of the given lengths
+// (repeated).
+std::vector<TSample> FilterInBlocks(TSignalFilter& F, const TVec& Src, const std::vector<int>& Blocks) {
+    std::vector<TSample> got;
+    TVec in, out;
+    int at = 0;
+    for (size_t k = 0; at < Src.Length(); ++k) {
+        const int len = std::min(Blocks[k % Blocks.size()], Src.Length() - at);
+        in.Size(len, Src.IsComplex());
+        in.Copy(Src, at, 0, len);
+        F.Process(in, out);
+        const int n = out.IsComplex() ? 2 * out.Length() : out.Length();
+        got.insert(got.end(), out.Values(), out.Values() + n);
+        at += len;
+    }
+    return got;
+}
+
+void ExpectSameSamples(const TVec& A, const std::vector<TSample>& B, const std::string& Trace) {
+    const int n = A.IsComplex() ? 2 * A.Length() : A.Length();
+    ASSERT_EQ(static_cast<size_t>(n), B.size()) << Trace;
+    for (int i = 0; i < n; ++i) ASSERT_EQ(A.Values()[i], B[static_cast<size_t>(i)]) << Trace << " at " << i;
+}
+
+TEST(Streaming, UnevenBlocksGiveTheOneBlockResult) {
+    struct Case {
+        const char* name;
+        TResponseType response;
+        int up, upDelay, down, downDelay, length;
+        bool complex;
+    };
+    const Case cases[] = {
+        {"FIR", rstFIR, 1, 0, 1, 0, 0, false},
+        {"FIR complex", rstFIR, 1, 0, 1, 0, 0, true},
+        {"FIR up 3 down 2 with phases", rstFIR, 3, 1, 2, 1, 0, false},
+        {"IIR", rstIIR, 1, 0, 1, 0, 0, false},
+        {"IIR complex", rstIIR, 1, 0, 1, 0, 0, true},
+        {"moving average", rstMovingAverage, 1, 0, 1, 0, 9, false},
+        {"median", rstMedian, 1, 0, 1, 0, 7, false},
+        {"integer delay", rstIntegerDelay, 1, 0, 1, 0, 45, false},
+    };
+    for (const Case& c : cases) {
+        auto make = [&](TFilterRig& rig) {
+            if (c.response == rstFIR) {
+                TVec h;
+                TableTaps("low", h);
+                rig.F->SetTaps(&h);
+                rig.F->SetExternalTaps(true);
+            } else if (c.response == rstIIR) {
+                UseIirRow(*rig.F, "butterlow4");
+            }
+            rig.F->SetResponse(c.response);
+            if (c.length) rig.F->SetFirLength(c.length);
+            rig.F->SetUpSample(c.up);
+            rig.F->SetUpDelay(c.upDelay);
+            rig.F->SetDownSample(c.down);
+            rig.F->SetDownDelay(c.downDelay);
+        };
+        TVec x, whole;
+        FilterTestSignal(x, 1406, c.complex);
+        TFilterRig one, many;
+        make(one);
+        make(many);
+        one.F->Process(x, whole);
+        const std::vector<int> blocks = c.down == 2 ? std::vector<int>{2, 8, 64, 1000, 332}
+                                                    : std::vector<int>{1, 7, 64, 1000, 333};
+        EXPECT_EQ(whole.Length(), 1406 * c.up / c.down) << c.name;
+        ExpectSameSamples(whole, FilterInBlocks(*many.F, x, blocks), c.name);
+    }
+}
+
+TEST(Streaming, FirAgreesWithLfilterAndUpfirdn) {
+    for (const char* kind : {"lfilter", "lfilterc"}) {
+        for (const OracleRow& row : OracleRowsOfKind(FilterTable, kind)) {
+            TFilterRig rig;
+            TVec h, x, y;
+            TableTaps(row.words[1], h);
+            rig.F->SetTaps(&h);
+            rig.F->SetExternalTaps(true);
+            rig.F->SetResponse(rstFIR);
+            const bool complex = std::string(kind) == "lfilterc";
+            FilterTestSignal(x, 1406, complex);
+            rig.F->Process(x, y);
+            ExpectFilterClose(y, FilterRowVector(row.values, 0, complex), OracleRowTrace(FilterTable, row));
+        }
+    }
+    const OracleRow row = OracleRowsOfKind(FilterTable, "upfirdn")[0];
+    TFilterRig rig;
+    TVec h, x, y;
+    TableTaps(row.words[1], h);
+    rig.F->SetTaps(&h);
+    rig.F->SetExternalTaps(true);
+    rig.F->SetResponse(rstFIR);
+    rig.F->SetUpSample(static_cast<int>(row.values[0]));
+    rig.F->SetDownSample(static_cast<int>(row.values[1]));
+    FilterTestSignal(x, 1406, false);
+    rig.F->Process(x, y);
+    // The taps are applied at the up-sampled rate with the up-sampling gain left to the
+    // caller, as upfirdn does.
+    ExpectFilterClose(y, FilterRowVector(row.values, 2), OracleRowTrace(FilterTable, row));
+}
+
+TEST(Streaming, IirAgreesWithSosfilt) {
+    for (const char* kind : {"sosfilt", "sosfiltc"}) {
+        for (const OracleRow& row : OracleRowsOfKind(FilterTable, kind)) {
+            TFilterRig rig;
+            UseIirRow(*rig.F, row.words[1]);
+            const bool complex = std::string(kind) == "sosfiltc";
+            TVec x, y;
+            FilterTestSignal(x, 1406, complex);
+            rig.F->Process(x, y);
+            ExpectFilterClose(y, FilterRowVector(row.values, 0, complex), OracleRowTrace(FilterTable, row));
+        }
+    }
+}
+
+TEST(Streaming, ScaleFactorScalesTheOutputOnly) {
+    for (TResponseType r : {rstIIR, rstFIR, rstMedian}) {
+        TFilterRig plain, scaled;
+        for (TFilterRig* rig : {&plain, &scaled}) {
+            if (r == rstIIR) {
+                UseIirRow(*rig->F, "butterlow4");
+            } else if (r == rstFIR) {
+                TVec h;
+                TableTaps("low", h);
+                rig->F->SetTaps(&h);
+                rig->F->SetExternalTaps(true);
+            }
+            rig->F->SetResponse(r);
+            rig->F->SetFirLength(r == rstMedian ? 5 : rig->F->FirLength());
+        }
+        scaled.F->SetScaleFactor(2);
+        TVec x, a, b;
+        FilterTestSignal(x, 300, false);
+        plain.F->Process(x, a);
+        scaled.F->Process(x, b);
+        for (int i = 0; i < a.Length(); ++i) ASSERT_NEAR(b.Values()[i], 2 * a.Values()[i], 1e-5) << r << " at " << i;
+        ASSERT_EQ(plain.F->Taps().Length(), scaled.F->Taps().Length());
+        for (int i = 0; i < plain.F->Taps().Length(); ++i)
+            EXPECT_EQ(plain.F->Taps().Values()[i], scaled.F->Taps().Values()[i]) << r;
+    }
+    TFilterRig zero;
+    zero.F->SetScaleFactor(0);
+    EXPECT_EQ(zero.F->ScaleFactor(), 1);
+}
+
+TEST(Streaming, ProcessSampleEqualsProcess) {
+    for (bool complex : {false, true}) {
+        for (TResponseType r : {rstFIR, rstIIR}) {
+            TFilterRig block, single;
+            for (TFilterRig* rig : {&block, &single}) {
+                if (r == rstIIR) {
+                    UseIirRow(*rig->F, "cheby1bandpass");
+                } else {
+                    TVec h;
+                    TableTaps("bandpass", h);
+                    rig->F->SetTaps(&h);
+                    rig->F->SetExternalTaps(true);
+                    rig->F->SetResponse(rstFIR);
+                }
+            }
+            TVec x, y;
+            FilterTestSignal(x, 200, complex);
+            block.F->Process(x, y);
+            for (int i = 0; i < x.Length(); ++i) {
+                if (complex) {
+                    const TCplx s = single.F->ProcessSample(x.CValues()[i]);
+                    ASSERT_NEAR(s.Re, y.CValues()[i].Re, 1e-5) << r << " at " << i;
+                    ASSERT_NEAR(s.Im, y.CValues()[i].Im, 1e-5) << r << " at " << i;
+                } else {
+                    ASSERT_NEAR(single.F->ProcessSample(x.Values()[i]), y.Values()[i], 1e-5) << r << " at " << i;
+                }
+            }
+        }
+    }
+}
+
+TEST(Streaming, EdgeCasesAndTexts) {
+    TFilterRig env;
+    env.F->SetResponse(rstEnvelope);
+    env.F->SetFirLength(4);
+    TVec x, y;
+    x.Size(10, false);
+    x.SetVal(-1);
+    try {
+        env.F->Process(x, y);
+        ADD_FAILURE() << "no error for 10 samples";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "(Src.Length mod FrameSize) <> 0");
+    }
+    x.Size(12, false);
+    for (int i = 0; i < 12; ++i) x.Values()[i] = static_cast<TSample>(i % 2 ? -i : i);
+    env.F->Process(x, y);
+    ASSERT_EQ(y.Length(), 3);
+    EXPECT_FLOAT_EQ(y.Values()[0], 1.5f);
+    EXPECT_FLOAT_EQ(y.Values()[1], 5.5f);
+    EXPECT_FLOAT_EQ(y.Values()[2], 9.5f);
+
+    TFilterRig hilbert;
+    hilbert.AddTemplate();
+    hilbert.F->Filters().Template().Add(FilterBand(0.05, 0.95, 1, 0.1));
+    hilbert.F->SetResponse(rstHilbert);
+    try {
+        hilbert.F->ProcessSample(TSample(1));
+        ADD_FAILURE() << "no error for a Hilbert sample";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Only FIR and IIR filters are supported for single value processing!");
+    }
+    TFilterRig wavelet;
+    wavelet.F->SetResponse(rstWavelet);
+    EXPECT_EQ(wavelet.F->ProcessSample(TSample(0.25)), TSample(0.25));
+
+    TFilterRig unit;
+    FilterTestSignal(x, 50, false);
+    unit.F->Process(x, y);
+    ExpectSameSamples(x, std::vector<TSample>(y.Values(), y.Values() + y.Length()), "unit");
+
+    TFilterRig rates;
+    rates.F->SetUpSample(0);
+    rates.F->SetUpDelay(5);
+    EXPECT_EQ(rates.F->UpSample(), 1);
+    EXPECT_EQ(rates.F->UpDelay(), 0);
+    rates.F->SetUpSample(2);
+    rates.F->SetUpDelay(5);
+    EXPECT_EQ(rates.F->UpDelay(), 1);
+    rates.F->SetDownSample(3);
+    rates.F->SetDownDelay(2);
+    rates.F->SetDownSample(2);
+    EXPECT_EQ(rates.F->DownDelay(), 1);
+}
+
+// The output rate is the rate of what the data are.
+TEST(Streaming, OutputRateFollowsTheResponse) {
+    struct Case {
+        const char* name;
+        TResponseType response;
+        int up, down, length;
+        double rate;
+    };
+    const Case cases[] = {
+        {"unit ignores the factors", rstUnit, 2, 3, 1, 48000},
+        {"FIR resamples", rstFIR, 2, 3, 1, 32000},
+        {"envelope shortens", rstEnvelope, 2, 3, 4, 12000},
+        {"median keeps the rate", rstMedian, 2, 3, 5, 48000},
+        {"unprepared wavelet passes through", rstWavelet, 2, 3, 1, 48000},
+    };
+    for (const Case& c : cases) {
+        TFilterRig rig;
+        TVec h, x;
+        TableTaps("low", h);
+        rig.F->SetTaps(&h);
+        rig.F->SetExternalTaps(true);
+        rig.F->SetResponse(c.response);
+        rig.F->SetFirLength(c.length);
+        rig.F->SetUpSample(c.up);
+        rig.F->SetDownSample(c.down);
+        FilterTestSignal(x, 48, false);
+        rig.In->SetData(&x);
+        rig.In->SetSamplingFrequency(48000);
+        rig.F->Update();
+        EXPECT_DOUBLE_EQ(rig.F->SamplingFrequency(), c.rate) << c.name;
+        const int expected = c.response == rstFIR ? 32 : c.response == rstEnvelope ? 12 : 48;
+        EXPECT_EQ(rig.F->Data().Length(), expected) << c.name;
+    }
+}
+
+TEST(Lifecycle, ChangedDesignSettingsRedesign) {
+    TFilterRig rig;
+    UseIirRow(*rig.F, "butterlow4");
+    TVec x, y;
+    FilterTestSignal(x, 64, false);
+    rig.F->Process(x, y);
+    ASSERT_TRUE(rig.F->Prepared());
+    rig.F->SetOrder(4);
+    rig.F->SetWindow(wtKaiser);
+    EXPECT_TRUE(rig.F->Prepared()) << "unchanged values keep the running state";
+    rig.F->SetOrder(2);
+    EXPECT_FALSE(rig.F->Prepared());
+    rig.F->Process(x, y);
+    EXPECT_EQ(rig.F->Taps().Length(), 6);
+    // A band edited through Filters: the next block runs the new design.
+    TVec before;
+    before.Copy(rig.F->Taps());
+    rig.F->Filters().Items(0).BandEnd = 500;
+    rig.F->Process(x, y);
+    EXPECT_NE(before.Values()[0], rig.F->Taps().Values()[0]);
+    rig.F->SetWindow(wtHanning);
+    EXPECT_FALSE(rig.F->Prepared());
+}
+
+// A state build that fails leaves Taps as they were, however often it is retried.
+TEST(Lifecycle, FailedStateBuildKeepsTaps) {
+    TFilterRig rig;
+    TVec taps;
+    taps.Size(7, false);
+    for (int i = 0; i < 7; ++i) taps.Values()[i] = static_cast<TSample>(i + 1);
+    rig.F->SetTaps(&taps);
+    rig.F->SetExternalTaps(true);
+    rig.F->SetResponse(rstIIR);
+    rig.F->SetScaleFactor(2);
+    TVec x, y;
+    x.Size(4, false);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            rig.F->Process(x, y);
+            ADD_FAILURE() << "seven IIR taps were accepted";
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(), "IIR filter: Taps.Length mod 6 <> 0");
+        }
+        EXPECT_FALSE(rig.F->Prepared());
+        for (int i = 0; i < 7; ++i) ASSERT_EQ(rig.F->Taps().Values()[i], TSample(i + 1)) << attempt;
+    }
+}
+
+TEST(Persistence, TwoBandTemplatesRoundTrip) {
+    TFilterRig rig;
+    rig.F->SetNormalizedFrequency(8000);
+    rig.F->SetResponse(rstFIR);
+    rig.F->SetFirMethod(fimParksMcClellan);
+    rig.F->SetScaleFactor(0.5);
+    rig.F->Filters().AddTemplate("Low");
+    rig.F->Filters().Template().Add(FilterBand(0, 1000, 1, 1));
+    rig.F->Filters().Template().Add(FilterBand(1500, 4000, 0, 40));
+    rig.F->Filters().AddTemplate("High");
+    rig.F->Filters().Template().Add(FilterBand(0, 1000, 0, 40));
+    rig.F->Filters().Template().Add(FilterBand(1500, 4000, 1, 1));
+    rig.F->Prepare();
+    TVec taps;
+    taps.Copy(rig.F->Taps());
+    TMemoryStream s;
+    rig.F->SaveToStream(s);
+    s.SetPosition(0);
+
+    TFilterRig back;
+    back.F->LoadFromStream(s);
+    EXPECT_EQ(back.F->Filters().Templates().Count(), 2);
+    EXPECT_EQ(back.F->Filters().TemplateIndex(), 1);
+    EXPECT_EQ(back.F->Filters().TemplateName(), "High");
+    ASSERT_EQ(back.F->Filters().Template().Count(), 2);
+    EXPECT_EQ(back.F->Filters().Items(1).Gain, 1);
+    EXPECT_EQ(back.F->Response(), rstFIR);
+    EXPECT_EQ(back.F->FirMethod(), fimParksMcClellan);
+    EXPECT_EQ(back.F->ScaleFactor(), 0.5);
+    EXPECT_EQ(back.F->NormalizedFrequency(), 8000);
+    back.F->Prepare();
+    ASSERT_EQ(back.F->Taps().Length(), taps.Length());
+    for (int i = 0; i < taps.Length(); ++i) EXPECT_EQ(back.F->Taps().Values()[i], taps.Values()[i]);
+    back.F->Filters().SetTemplateIndex(0);
+    EXPECT_EQ(back.F->Filters().Items(0).Gain, 1);
+}
+
+}  // namespace
