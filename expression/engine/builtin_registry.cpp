@@ -2,6 +2,7 @@
 #include "expression/builtins/comparisons.h"
 #include "expression/builtins/elementwise.h"
 #include "expression/builtins/math_functions.h"
+#include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
 #include "expression/builtins/ranges.h"
 #include "expression/engine/rix_expression.h"
@@ -21,6 +22,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterRandomFunctions(Engine);
     RegisterElementwiseBuiltIns(Engine);
     RegisterMathFunctions(Engine);
+    RegisterPowerFunctions(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }

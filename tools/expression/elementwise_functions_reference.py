@@ -2,8 +2,9 @@
 """The element-wise built-ins and the mathematical functions of one argument of the
 expression language over fixed operands, against numpy and scipy.
 
-Writes tests/data/expression_elementwise.txt and tests/data/expression_math_functions.txt
-for tests/expression/builtins/test_elementwise.cpp and test_math_functions.cpp. Run with
+Writes tests/data/expression_elementwise.txt, expression_math_functions.txt and
+expression_powers.txt for tests/expression/builtins/test_elementwise.cpp,
+test_math_functions.cpp and test_powers.cpp. Run with
 Debian's interpreter:
     /usr/bin/python3 tools/expression/elementwise_functions_reference.py
 
@@ -163,6 +164,30 @@ MATH = [
 ]
 
 
+def root(t, k, n):
+    return np.abs(t) ** (1 / n) * np.exp(1j * (np.angle(t) + 2 * np.pi * k) / n)
+
+
+# The exponent of "^@" and intpower is rounded, halves to even; beyond 32 bits the general
+# power applies (numpy's power of a positive base).
+POWERS = [
+    ("power(s, x)", "np.power(s, x)"), ("s ^ 2.5", "s ** 2.5"), ("power(2, 0)", "1.0"), ("pow(c, d)", "c ** d"),
+    ("power(s, c)", "s ** c"), ("power(c, y)", "c ** y"), ("power(2, v)", "2.0 ** v"), ("power(c, v)", "c ** v"),
+    ("power(w, x)", "w ** x"), ("power(w, d)", "w ** d"), ("power(u, 2.5)", "u ** 2.5"), ("power(w, v)", "w ** v"),
+    ("power(abs(r), r)", "np.abs(R) ** R"), ("power(2, r)", "2.0 ** R"), ("c ^ z", "c ** Z"),
+    ("(-2) ^ 2", "4.0"), ("2 ^ 10", "1024.0"), ("y ^ 3", "y ** 3"),
+    ("intpower(2, 2.5)", "4.0"), ("intpow(y, 3)", "y ** 3"), ("intpower(c, -2)", "c ** -2"),
+    ("intpower(u, 3)", "u ** 3"), ("intpower(r, -3)", "R ** -3.0"), ("intpower(z, 2)", "Z ** 2"),
+    ("intpower(2, 4294967297)", "np.power(2.0, 4294967297.0)"), ("intpower(0.5, 4294967297)", "np.power(0.5, 4294967297.0)"),
+    ("intpower(1, -2147483648)", "1.0"), ("intpower(w, 4294967296)", "w ** 4294967296.0"),
+    ("arctan2(1, 0)", "np.pi / 2"), ("arctan2(0, -1)", "np.pi"), ("arctan2(y, s)", "np.arctan2(y, s)"),
+    ("arctan2(x, v)", "np.arctan2(x, v)"), ("arctan2(w, y)", "np.arctan2(w, y)"), ("arctan2(v, w)", "np.arctan2(v, w)"),
+    ("arctan2(r, r)", "np.arctan2(R, R)"), ("arctan2(y, r)", "np.arctan2(y, R)"),
+    ("root(-8, 0, 3)", "root(-8, 0, 3)"), ("root(16, 1, 4)", "root(16, 1, 4)"), ("root(c, 2, 3)", "root(c, 2, 3)"),
+    ("root(v, 1, 2)", "root(v + 0j, 1, 2)"), ("root(u, 0, 3)", "root(u, 0, 3)"), ("root(r, 2.5, 5)", "root(R + 0j, 2, 5)"),
+]
+
+
 def shape_of(value):
     value = np.asarray(value)
     if value.ndim == 0:
@@ -194,6 +219,7 @@ def write(name, rows):
 def main():
     write("expression_elementwise.txt", ELEMENTWISE)
     write("expression_math_functions.txt", MATH)
+    write("expression_powers.txt", POWERS)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,192 @@
+#include "expression/builtins/powers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "expression/builtins/detail/operands.h"
+#include "expression/engine/rix_expression.h"
+#include "numeric/math/cplx_math.h"
+#include "numeric/math/scalar_math.h"
+#include "platform/float_int.h"
+
+using namespace builtins_detail;
+
+namespace {
+
+constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
+
+TCplx ComplexOf(TValueRec& Value) {
+    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(TSample(Value.DoubleValue()), 0);
+}
+
+// ===== power ================================================================================
+
+void PowerDoubles(TExprRec& E) { E.Res.SetDoubleValue(Power(E.Args[0]->DoubleValue(), E.Args[1]->DoubleValue())); }
+
+void PowerComplex(TExprRec& E) {
+    TValueRec& a = *E.Args[0];
+    TValueRec& b = *E.Args[1];
+    if (a.ValueType() == vtDoubleValue)
+        E.Res.SetComplexValue(Power(a.DoubleValue(), b.ComplexValue()));
+    else if (b.ValueType() == vtDoubleValue)
+        E.Res.SetComplexValue(Power(a.ComplexValue(), b.DoubleValue()));
+    else
+        E.Res.SetComplexValue(Power(a.ComplexValue(), b.ComplexValue()));
+}
+
+void PowerScalarArray(TExprRec& E) {
+    TValueRec& a = *E.Args[0];
+    if (a.ValueType() == vtComplexValue)
+        Data(E.Res).Power(a.ComplexValue(), Data(*E.Args[1]));
+    else
+        Data(E.Res).Power(TSample(a.DoubleValue()), Data(*E.Args[1]));
+}
+
+void PowerArrayScalar(TExprRec& E) {
+    TValueRec& b = *E.Args[1];
+    if (b.ValueType() == vtComplexValue)
+        Data(E.Res).Power(Data(*E.Args[0]), b.ComplexValue());
+    else
+        Data(E.Res).Power(Data(*E.Args[0]), TSample(b.DoubleValue()));
+}
+
+void PowerArrays(TExprRec& E) { Data(E.Res).Power(Data(*E.Args[0]), Data(*E.Args[1])); }
+
+constexpr TDispatchTable81 PowerTable = BinaryTable({
+    {D, D, PowerDoubles},     {D, C, PowerComplex},     {C, D, PowerComplex},     {C, C, PowerComplex},
+    {D, V, PowerScalarArray}, {D, M, PowerScalarArray}, {C, V, PowerScalarArray}, {C, M, PowerScalarArray},
+    {V, D, PowerArrayScalar}, {M, D, PowerArrayScalar}, {V, C, PowerArrayScalar}, {M, C, PowerArrayScalar},
+    {V, V, PowerArrays},      {V, M, PowerArrays},      {M, V, PowerArrays},      {M, M, PowerArrays},
+});
+
+// ===== intpower =============================================================================
+
+constexpr char IntPowerMessage[] = "IntPower: Exponent can not be complex, vector or matrix";
+
+// The exponent rounded (halves to even). Exponents that a 32-bit integer holds with its
+// negation go to the integer power; the others (also NaN and infinities) to the general one.
+struct TExponent {
+    double Rounded;
+    bool Integer;
+    int N;
+};
+TExponent ExponentOf(TExprRec& E) {
+    const double y = std::nearbyint(E.Args[1]->DoubleValue());
+    const bool integer = std::fabs(y) <= double(std::numeric_limits<int32_t>::max());
+    return {y, integer, integer ? int(y) : 0};
+}
+
+void IntPowerDouble(TExprRec& E) {
+    const TExponent n = ExponentOf(E);
+    const double x = E.Args[0]->DoubleValue();
+    E.Res.SetDoubleValue(n.Integer ? IntPower(x, n.N) : Power(x, n.Rounded));
+}
+
+void IntPowerComplex(TExprRec& E) {
+    const TExponent n = ExponentOf(E);
+    const TCplx z = E.Args[0]->ComplexValue();
+    E.Res.SetComplexValue(n.Integer ? IntPower(z, n.N) : Power(z, n.Rounded));
+}
+
+void IntPowerArray(TExprRec& E) {
+    const TExponent n = ExponentOf(E);
+    if (n.Integer)
+        Data(E.Res).IntPower(Data(*E.Args[0]), n.N);
+    else
+        Data(E.Res).Power(Data(*E.Args[0]), TSample(n.Rounded));
+}
+
+template <const char* Message>
+[[noreturn]] void Refuse(TExprRec&) { throw ERixParseError(Message); }
+
+constexpr TDispatchTable81 IntPowerTable = [] {
+    constexpr TValueType kinds[] = {D, C, V, M};
+    TDispatchTable81 t{};
+    for (TValueType a : kinds)
+        for (TValueType b : kinds) t[size_t(KindCell(a, b))] = Refuse<IntPowerMessage>;
+    t[size_t(KindCell(D, D))] = IntPowerDouble;
+    t[size_t(KindCell(C, D))] = IntPowerComplex;
+    t[size_t(KindCell(V, D))] = IntPowerArray;
+    t[size_t(KindCell(M, D))] = IntPowerArray;
+    return t;
+}();
+
+// ===== arctan2 ==============================================================================
+
+constexpr char ArcTan2Message[] = "ArcTan2: Argument can not be complex";
+
+void ArcTan2Checked(TExprRec& E) {
+    RequireReal(*E.Args[0], ArcTan2Message);
+    RequireReal(*E.Args[1], ArcTan2Message);
+}
+
+void ArcTan2Doubles(TExprRec& E) {
+    E.Res.SetDoubleValue(ArcTan2(TSample(E.Args[0]->DoubleValue()), TSample(E.Args[1]->DoubleValue())));
+}
+
+// A double ordinate y with abscissae, or ordinates with a double abscissa x.
+void ArcTan2ScalarArray(TExprRec& E) {
+    ArcTan2Checked(E);
+    const TSample y = TSample(E.Args[0]->DoubleValue());
+    EachElement(E.Res, *E.Args[1], [y](double x) { return double(ArcTan2(y, TSample(x))); });
+}
+void ArcTan2ArrayScalar(TExprRec& E) {
+    ArcTan2Checked(E);
+    const TSample x = TSample(E.Args[1]->DoubleValue());
+    EachElement(E.Res, *E.Args[0], [x](double y) { return double(ArcTan2(TSample(y), x)); });
+}
+void ArcTan2Arrays(TExprRec& E) {
+    ArcTan2Checked(E);
+    Data(E.Res).ArcTan2(Data(*E.Args[0]), Data(*E.Args[1]));
+}
+
+constexpr TDispatchTable81 ArcTan2Table = BinaryTable({
+    {D, D, ArcTan2Doubles},       {D, C, Refuse<ArcTan2Message>}, {C, D, Refuse<ArcTan2Message>},
+    {C, C, Refuse<ArcTan2Message>}, {D, V, ArcTan2ScalarArray},  {D, M, ArcTan2ScalarArray},
+    {C, V, Refuse<ArcTan2Message>}, {C, M, Refuse<ArcTan2Message>}, {V, D, ArcTan2ArrayScalar},
+    {M, D, ArcTan2ArrayScalar},   {V, C, Refuse<ArcTan2Message>}, {M, C, Refuse<ArcTan2Message>},
+    {V, V, ArcTan2Arrays},        {V, M, ArcTan2Arrays},          {M, V, ArcTan2Arrays},
+    {M, M, ArcTan2Arrays},
+});
+
+// ===== root =================================================================================
+
+// k and n rounded (halves to even) to 32-bit integers.
+int RootIndex(TValueRec& Value) {
+    return FloatToIntIndefinite<int32_t>(Value.DoubleValue(), TIntRounding::Round);
+}
+
+void RootScalar(TExprRec& E) {
+    E.Res.SetComplexValue(Root(ComplexOf(*E.Args[0]), RootIndex(*E.Args[1]), RootIndex(*E.Args[2])));
+}
+void RootArray(TExprRec& E) {
+    const int k = RootIndex(*E.Args[1]), n = RootIndex(*E.Args[2]);
+    TValueRec& x = *E.Args[0];
+    if (Data(x).Complex())
+        EachElement(E.Res, x, [k, n](const TCplx& z) { return Root(z, k, n); });
+    else
+        EachElement(E.Res, x, [k, n](double t) { return Root(TCplx(TSample(t), 0), k, n); });
+}
+constexpr TDispatchTable9 RootTable = UnaryTable(RootScalar, RootScalar, RootArray, RootArray);
+
+void RootEntry(TExprRec& E) {
+    if (E.ArgCount < 3 || E.Args[1]->ValueType() != vtDoubleValue || E.Args[2]->ValueType() != vtDoubleValue)
+        throw ERixParseError("Root: K,N is not double");
+    DispatchUnaryComplex(E, RootTable);
+}
+
+}  // namespace
+
+void RegisterPowerFunctions(TRixExpression& Engine) {
+    Engine.DefineOperator("^", DispatchBinary<PowerTable>, 2, 20, "x^y: power operator");
+    Engine.DefineOperator("^@", DispatchBinary<IntPowerTable>, 2, 20, "x^y: power");
+    Engine.DefineFunction("power", DispatchBinary<PowerTable>, 2, "power(x,y): x raised to the power y");
+    Engine.DefineFunction("pow", DispatchBinary<PowerTable>, 2, "pow(x,y): x raised to the power y");
+    Engine.DefineFunction("intpower", DispatchBinary<IntPowerTable>, 2,
+                          "intpower(x,n): x raised to the integer power n");
+    Engine.DefineFunction("intpow", DispatchBinary<IntPowerTable>, 2, "intpow(x,n): x raised to the integer power n");
+    Engine.DefineFunction("arctan2", DispatchBinaryReal<ArcTan2Table>, 2,
+                          "arctan2(y,x): angle of the point (x,y) in (-pi,pi]");
+    Engine.DefineFunction("root", RootEntry, 3, "root(x,k,n): 'n' roots of 'x' by varying 'k' from [0..n-1]");
+}
