@@ -150,6 +150,57 @@ constexpr TDispatchTable81 ArcTan2Table = BinaryTable({
     {M, M, ArcTan2Arrays},
 });
 
+// ===== pythag ===============================================================================
+
+void PythagDoubles(TExprRec& E) {
+    E.Res.SetDoubleValue(Pythag(TSample(E.Args[0]->DoubleValue()), TSample(E.Args[1]->DoubleValue())));
+}
+// With a complex member: the complex square root of a² + b², not a magnitude.
+void PythagComplex(TExprRec& E) { E.Res.SetComplexValue(Pythag(ComplexOf(*E.Args[0]), ComplexOf(*E.Args[1]))); }
+
+// A scalar with an array (either order): sqrt(v .* v + s²), without scaling.
+void PythagScalarArray(TExprRec& E) {
+    const bool scalarFirst = E.Args[0]->ValueType() <= vtComplexValue;
+    TValueRec& s = *E.Args[scalarFirst ? 0 : 1];
+    TKorvane& v = Data(*E.Args[scalarFirst ? 1 : 0]);
+    TKorvane& out = Data(E.Res);
+    out.Mul(v, v);
+    if (s.ValueType() == vtComplexValue) {
+        out.Add(Sqr(s.ComplexValue()));
+    } else {
+        const long double x = s.DoubleValue();
+        out.Add(TSample(double(x * x)));
+    }
+    out.Sqrt();
+}
+
+// Two arrays: sqrt(a .* a + b .* b), the result shaped like the matrix among them.
+template <class TSquares>
+void PythagArraysWith(TExprRec& E) {
+    TKorvane& a = Data(*E.Args[0]);
+    TKorvane& b = Data(*E.Args[1]);
+    TKorvane& out = Data(E.Res);
+    if (E.Args[0]->ValueType() == vtVectorValue && E.Res.ValueType() == vtMatrixValue) out.Size(b, a.Complex());
+    out.Mul(a, a);
+    TPooled<TSquares> squares;
+    squares->Mul(b, b);
+    out.Add(*squares);
+    out.Sqrt();
+}
+void PythagArrays(TExprRec& E) {
+    if (E.Args[1]->ValueType() == vtMatrixValue)
+        PythagArraysWith<TRix>(E);
+    else
+        PythagArraysWith<TVec>(E);
+}
+
+constexpr TDispatchTable81 PythagTable = BinaryTable({
+    {D, D, PythagDoubles},     {D, C, PythagComplex},     {C, D, PythagComplex},     {C, C, PythagComplex},
+    {D, V, PythagScalarArray}, {D, M, PythagScalarArray}, {C, V, PythagScalarArray}, {C, M, PythagScalarArray},
+    {V, D, PythagScalarArray}, {M, D, PythagScalarArray}, {V, C, PythagScalarArray}, {M, C, PythagScalarArray},
+    {V, V, PythagArrays},      {V, M, PythagArrays},      {M, V, PythagArrays},      {M, M, PythagArrays},
+});
+
 // ===== root =================================================================================
 
 // k and n rounded (halves to even) to 32-bit integers.
@@ -188,5 +239,6 @@ void RegisterPowerFunctions(TRixExpression& Engine) {
     Engine.DefineFunction("intpow", DispatchBinary<IntPowerTable>, 2, "intpow(x,n): x raised to the integer power n");
     Engine.DefineFunction("arctan2", DispatchBinaryReal<ArcTan2Table>, 2,
                           "arctan2(y,x): angle of the point (x,y) in (-pi,pi]");
+    Engine.DefineFunction("pythag", DispatchBinary<PythagTable>, 2, "pythag(a,b): sqrt(a^2 + b^2)");
     Engine.DefineFunction("root", RootEntry, 3, "root(x,k,n): 'n' roots of 'x' by varying 'k' from [0..n-1]");
 }

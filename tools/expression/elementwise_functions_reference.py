@@ -183,6 +183,11 @@ POWERS = [
     ("arctan2(1, 0)", "np.pi / 2"), ("arctan2(0, -1)", "np.pi"), ("arctan2(y, s)", "np.arctan2(y, s)"),
     ("arctan2(x, v)", "np.arctan2(x, v)"), ("arctan2(w, y)", "np.arctan2(w, y)"), ("arctan2(v, w)", "np.arctan2(v, w)"),
     ("arctan2(r, r)", "np.arctan2(R, R)"), ("arctan2(y, r)", "np.arctan2(y, R)"),
+    ("pythag(3, 4)", "5.0"), ("pythag(3e30, -4e30)", "np.hypot(3e30, -4e30)"), ("pythag(y, s)", "np.hypot(y, s)"),
+    ("pythag(c, d)", "np.sqrt(c * c + d * d)"), ("pythag(s, c)", "np.sqrt(s * s + c * c)"),
+    ("pythag(s, v)", "np.hypot(s, v)"), ("pythag(w, y)", "np.hypot(w, y)"), ("pythag(r, x)", "np.hypot(R, x)"),
+    ("pythag(v, w)", "np.hypot(v, w)"), ("pythag(r, r)", "np.hypot(R, R)"), ("pythag(u, 2)", "np.sqrt(u * u + 4)"),
+    ("pythag(c, v)", "np.sqrt(v * v + c * c)"),
     ("root(-8, 0, 3)", "root(-8, 0, 3)"), ("root(16, 1, 4)", "root(16, 1, 4)"), ("root(c, 2, 3)", "root(c, 2, 3)"),
     ("root(v, 1, 2)", "root(v + 0j, 1, 2)"), ("root(u, 0, 3)", "root(u, 0, 3)"), ("root(r, 2.5, 5)", "root(R + 0j, 2, 5)"),
 ]

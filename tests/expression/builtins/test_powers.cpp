@@ -35,6 +35,16 @@ TEST_F(Powers, HugeExponentsDoNotWrap) {
     EXPECT_EQ(Eval("intpower(2, -2147483647)").DoubleValue(), 0);
 }
 
+TEST_F(Powers, PythagScalesOnlyForDoubles) {
+    e.DefineVector("big")->VectorValue()->SetIt({1e200});
+    if constexpr (!TPrecisionTraits::Single) {
+        EXPECT_NEAR(Eval("pythag(1e200, 1e200)").DoubleValue() / 1e200, std::sqrt(2.0), 1e-14);
+        EXPECT_TRUE(std::isinf(Values("pythag(big, big)")[0].real()));
+    }
+    e.DefineVector("six")->VectorValue()->SetIt({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(ShapeOf(Eval("pythag(six, r)")), "m 2 3");
+}
+
 TEST_F(Powers, RefusalsRaiseTheirMessages) {
     struct {
         const char* Text;
