@@ -31,6 +31,8 @@ import warnings
 import numpy as np
 import scipy.special as sp
 
+from arith_operators_reference import shape_of, values_of
+
 warnings.simplefilter("ignore")
 
 x = 0.6
@@ -191,22 +193,6 @@ POWERS = [
     ("root(-8, 0, 3)", "root(-8, 0, 3)"), ("root(16, 1, 4)", "root(16, 1, 4)"), ("root(c, 2, 3)", "root(c, 2, 3)"),
     ("root(v, 1, 2)", "root(v + 0j, 1, 2)"), ("root(u, 0, 3)", "root(u, 0, 3)"), ("root(r, 2.5, 5)", "root(R + 0j, 2, 5)"),
 ]
-
-
-def shape_of(value):
-    value = np.asarray(value)
-    if value.ndim == 0:
-        return "s"
-    if value.ndim == 1:
-        return "v %d" % value.shape[0]
-    return "m %d %d" % value.shape
-
-
-def values_of(value):
-    value = np.ravel(np.asarray(value))
-    if np.iscomplexobj(value):
-        return "c", " ".join("%r,%r" % (float(z.real), float(z.imag)) for z in value)
-    return "r", " ".join(repr(float(t)) for t in value)
 
 
 def write(name, rows):
