@@ -36,8 +36,10 @@ TEST_F(Powers, HugeExponentsDoNotWrap) {
 }
 
 TEST_F(Powers, PythagScalesOnlyForDoubles) {
-    e.DefineVector("big")->VectorValue()->SetIt({1e200});
     if constexpr (!TPrecisionTraits::Single) {
+        TVec& big = *e.DefineVector("big")->VectorValue();
+        big.Size(1, false);
+        big.Values()[0] = TSample(1e200);
         EXPECT_NEAR(Eval("pythag(1e200, 1e200)").DoubleValue() / 1e200, std::sqrt(2.0), 1e-14);
         EXPECT_TRUE(std::isinf(Values("pythag(big, big)")[0].real()));
     }
