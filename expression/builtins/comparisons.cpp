@@ -66,34 +66,6 @@ bool Compare(const A& a, const B& b) {
         return CompareComplex<Op>(a, b);
 }
 
-// Calls F with a reader of Value's elements (by index; a scalar answers itself), chosen
-// once for the kind and complex flag.
-template <class F>
-void WithReader(TValueRec& Value, F&& f) {
-    switch (Value.ValueType()) {
-        case vtDoubleValue: {
-            const double x = Value.DoubleValue();
-            f([x](int) { return x; });
-            return;
-        }
-        case vtComplexValue: {
-            const TCplx z = Value.ComplexValue();
-            f([z](int) { return z; });
-            return;
-        }
-        default: {
-            const TKorvane& a = Data(Value);
-            if (a.Complex()) {
-                const TCplx* p = a.CValues();
-                f([p](int i) { return p[i]; });
-            } else {
-                const TSample* p = a.Values();
-                f([p](int i) { return double(p[i]); });
-            }
-        }
-    }
-}
-
 template <TCmp Op>
 void Scalars(TExprRec& E) {
     WithReader(*E.Args[0], [&](auto a) {

@@ -201,6 +201,70 @@ constexpr TDispatchTable81 PythagTable = BinaryTable({
     {V, V, PythagArrays},      {V, M, PythagArrays},      {M, V, PythagArrays},      {M, M, PythagArrays},
 });
 
+// ===== logN =================================================================================
+// The first argument is the base.
+
+void LogNDoubles(TExprRec& E) {
+    E.Res.SetDoubleValue(LogN(TSample(E.Args[0]->DoubleValue()), TSample(E.Args[1]->DoubleValue())));
+}
+void LogNComplex(TExprRec& E) {
+    TValueRec& a = *E.Args[0];
+    TValueRec& b = *E.Args[1];
+    if (a.ValueType() == vtDoubleValue)
+        E.Res.SetComplexValue(LogN(a.DoubleValue(), b.ComplexValue()));
+    else if (b.ValueType() == vtDoubleValue)
+        E.Res.SetComplexValue(LogN(a.ComplexValue(), b.DoubleValue()));
+    else
+        E.Res.SetComplexValue(LogN(a.ComplexValue(), b.ComplexValue()));
+}
+
+// A double base with an array: the core's whole-array logarithm.
+void LogNDoubleBase(TExprRec& E) { Data(E.Res).LogN(TSample(E.Args[0]->DoubleValue()), Data(*E.Args[1])); }
+
+// The other pairs element by element, shaped like the matrix among them (the first of
+// two), else like the vector; complex when either side is.
+void LogNPairs(TExprRec& E) {
+    TValueRec& a = *E.Args[0];
+    TValueRec& b = *E.Args[1];
+    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
+    if (aArray && bArray) {
+        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
+            const TRix& m = *a.MatrixValue();
+            const TRix& n = *b.MatrixValue();
+            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
+                throw ERixParseError("logN: Arguments have differ dimentions");
+        } else if (Data(a).Length() != Data(b).Length()) {
+            throw ERixParseError("logN: Arguments have differ length");
+        }
+    }
+    TValueRec& shape = a.ValueType() == vtMatrixValue   ? a
+                       : b.ValueType() == vtMatrixValue ? b
+                       : aArray                         ? a
+                                                        : b;
+    const bool complex = HoldsComplex(a) || HoldsComplex(b);
+    const int n = SizeLike(E.Res, shape, complex);
+    WithReader(a, [&](auto base) {
+        WithReader(b, [&](auto x) {
+            using TBase = decltype(base(0));
+            using TX = decltype(x(0));
+            if constexpr (std::is_same_v<TBase, double> && std::is_same_v<TX, double>) {
+                TSample* out = Data(E.Res).Values();
+                for (int i = 0; i < n; ++i) out[i] = LogN(TSample(base(i)), TSample(x(i)));
+            } else {
+                TCplx* out = Data(E.Res).CValues();
+                for (int i = 0; i < n; ++i) out[i] = LogN(base(i), x(i));
+            }
+        });
+    });
+}
+
+constexpr TDispatchTable81 LogNTable = BinaryTable({
+    {D, D, LogNDoubles}, {D, C, LogNComplex}, {C, D, LogNComplex}, {C, C, LogNComplex},
+    {D, V, LogNDoubleBase}, {D, M, LogNDoubleBase}, {C, V, LogNPairs}, {C, M, LogNPairs},
+    {V, D, LogNPairs}, {M, D, LogNPairs}, {V, C, LogNPairs}, {M, C, LogNPairs},
+    {V, V, LogNPairs}, {V, M, LogNPairs}, {M, V, LogNPairs}, {M, M, LogNPairs},
+});
+
 // ===== root =================================================================================
 
 // k and n rounded (halves to even) to 32-bit integers.
@@ -240,5 +304,6 @@ void RegisterPowerFunctions(TRixExpression& Engine) {
     Engine.DefineFunction("arctan2", DispatchBinaryReal<ArcTan2Table>, 2,
                           "arctan2(y,x): angle of the point (x,y) in (-pi,pi]");
     Engine.DefineFunction("pythag", DispatchBinary<PythagTable>, 2, "pythag(a,b): sqrt(a^2 + b^2)");
+    Engine.DefineFunction("logN", DispatchBinary<LogNTable>, 2, "logN(n,x): logarithm of x to the base n");
     Engine.DefineFunction("root", RootEntry, 3, "root(x,k,n): 'n' roots of 'x' by varying 'k' from [0..n-1]");
 }

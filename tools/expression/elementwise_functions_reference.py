@@ -190,6 +190,11 @@ POWERS = [
     ("pythag(s, v)", "np.hypot(s, v)"), ("pythag(w, y)", "np.hypot(w, y)"), ("pythag(r, x)", "np.hypot(R, x)"),
     ("pythag(v, w)", "np.hypot(v, w)"), ("pythag(r, r)", "np.hypot(R, R)"), ("pythag(u, 2)", "np.sqrt(u * u + 4)"),
     ("pythag(c, v)", "np.sqrt(v * v + c * c)"),
+    ("logN(2, 8)", "3.0"), ("logN(10, 1000)", "3.0"), ("logN(8, 2)", "1 / 3"), ("logN(s, x)", "np.log(x) / np.log(s)"),
+    ("logN(s, c)", "np.log(c) / np.log(s)"), ("logN(c, s)", "np.log(s) / np.log(c)"), ("logN(c, d)", "np.log(d) / np.log(c)"),
+    ("logN(s, w)", "np.log(w) / np.log(s)"), ("logN(x, r)", "np.log(R) / np.log(x)"), ("logN(c, w)", "np.log(w) / np.log(c)"),
+    ("logN(w, s)", "np.log(s) / np.log(w)"), ("logN(w, d)", "np.log(d) / np.log(w)"), ("logN(u, s)", "np.log(s) / np.log(u)"),
+    ("logN(w, v)", "np.log(v) / np.log(w)"), ("logN(w, u)", "np.log(u) / np.log(w)"), ("logN(abs(r), z)", "np.log(Z) / np.log(np.abs(R))"),
     ("root(-8, 0, 3)", "root(-8, 0, 3)"), ("root(16, 1, 4)", "root(16, 1, 4)"), ("root(c, 2, 3)", "root(c, 2, 3)"),
     ("root(v, 1, 2)", "root(v + 0j, 1, 2)"), ("root(u, 0, 3)", "root(u, 0, 3)"), ("root(r, 2.5, 5)", "root(R + 0j, 2, 5)"),
 ]

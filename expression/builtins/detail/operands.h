@@ -98,6 +98,34 @@ void EachElement(TValueRec& Res, TValueRec& Source, Fn&& f) {
     }
 }
 
+// Calls F with a reader of Value's elements (by index; a scalar answers itself), chosen
+// once for the kind and complex flag.
+template <class F>
+inline void WithReader(TValueRec& Value, F&& f) {
+    switch (Value.ValueType()) {
+        case vtDoubleValue: {
+            const double x = Value.DoubleValue();
+            f([x](int) { return x; });
+            return;
+        }
+        case vtComplexValue: {
+            const TCplx z = Value.ComplexValue();
+            f([z](int) { return z; });
+            return;
+        }
+        default: {
+            const TKorvane& a = Data(Value);
+            if (a.Complex()) {
+                const TCplx* p = a.CValues();
+                f([p](int i) { return p[i]; });
+            } else {
+                const TSample* p = a.Values();
+                f([p](int i) { return double(p[i]); });
+            }
+        }
+    }
+}
+
 // Raises Message unless the argument (scalar or array) is real.
 inline void RequireReal(TValueRec& Value, const char* Message) {
     if (Value.ValueType() == vtComplexValue || (Value.ValueType() >= vtVectorValue && Data(Value).Complex()))

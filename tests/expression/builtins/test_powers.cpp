@@ -59,10 +59,13 @@ TEST_F(Powers, RefusalsRaiseTheirMessages) {
         {"arctan2(1, u)", "ArcTan2: Argument can not be complex"},
         {"arctan2(z, r)", "ArcTan2: Argument can not be complex"},
         {"arctan2(v, c)", "ArcTan2: Argument can not be complex"},
+        {"logN(v, r)", "logN: Arguments have differ length"},
         {"root(x, v, 3)", "Root: K,N is not double"},
         {"root(x, 1, c)", "Root: K,N is not double"},
     };
     for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
+    e.DefineMatrix("t")->MatrixValue()->SetIt(3, 2, false, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Raised("logN(r, t)"), "logN: Arguments have differ dimentions");
     // Unequal lengths are the core's to refuse.
     EXPECT_NE(Raised("power(v, r)"), "");
 }
