@@ -77,23 +77,7 @@ void Scalars(TExprRec& E) {
 // the vector; the element counts checked first.
 template <TCmp Op>
 int SizeResult(TExprRec& E) {
-    TValueRec& a = *E.Args[0];
-    TValueRec& b = *E.Args[1];
-    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
-    if (aArray && bArray) {
-        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
-            const TRix& m = *a.MatrixValue();
-            const TRix& n = *b.MatrixValue();
-            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
-                throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ dimentions");
-        } else if (Data(a).Length() != Data(b).Length()) {
-            throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ length");
-        }
-    }
-    TValueRec& shape = a.ValueType() == vtMatrixValue   ? a
-                       : b.ValueType() == vtMatrixValue ? b
-                       : aArray                         ? a
-                                                        : b;
+    TValueRec& shape = PairShape(*E.Args[0], *E.Args[1], Prefix(Op));
     if (E.Res.ValueType() == vtMatrixValue) {
         const TRix& m = *shape.MatrixValue();
         E.Res.MatrixValue()->Size(m.Rows(), m.Cols(), false);

@@ -226,21 +226,7 @@ void LogNDoubleBase(TExprRec& E) { Data(E.Res).LogN(TSample(E.Args[0]->DoubleVal
 void LogNPairs(TExprRec& E) {
     TValueRec& a = *E.Args[0];
     TValueRec& b = *E.Args[1];
-    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
-    if (aArray && bArray) {
-        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
-            const TRix& m = *a.MatrixValue();
-            const TRix& n = *b.MatrixValue();
-            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
-                throw ERixParseError("logN: Arguments have differ dimentions");
-        } else if (Data(a).Length() != Data(b).Length()) {
-            throw ERixParseError("logN: Arguments have differ length");
-        }
-    }
-    TValueRec& shape = a.ValueType() == vtMatrixValue   ? a
-                       : b.ValueType() == vtMatrixValue ? b
-                       : aArray                         ? a
-                                                        : b;
+    TValueRec& shape = PairShape(a, b, "logN");
     const bool complex = HoldsComplex(a) || HoldsComplex(b);
     const int n = SizeLike(E.Res, shape, complex);
     WithReader(a, [&](auto base) {

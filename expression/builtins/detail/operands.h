@@ -126,6 +126,25 @@ inline void WithReader(TValueRec& Value, F&& f) {
     }
 }
 
+// The operand whose shape an element-wise result of the pair takes: the matrix (the first
+// of two), else the vector. Two arrays are checked first: "<Name>: Arguments have differ
+// dimentions" for matrices of other rows or columns, "<Name>: Arguments have differ
+// length" for other element counts.
+inline TValueRec& PairShape(TValueRec& a, TValueRec& b, const std::string& Name) {
+    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
+    if (aArray && bArray) {
+        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
+            const TRix& m = *a.MatrixValue();
+            const TRix& n = *b.MatrixValue();
+            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
+                throw ERixParseError(Name + ": Arguments have differ dimentions");
+        } else if (Data(a).Length() != Data(b).Length()) {
+            throw ERixParseError(Name + ": Arguments have differ length");
+        }
+    }
+    return a.ValueType() == vtMatrixValue ? a : b.ValueType() == vtMatrixValue ? b : aArray ? a : b;
+}
+
 // Raises Message unless the argument (scalar or array) is real.
 inline void RequireReal(TValueRec& Value, const char* Message) {
     if (Value.ValueType() == vtComplexValue || (Value.ValueType() >= vtVectorValue && Data(Value).Complex()))
