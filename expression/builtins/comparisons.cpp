@@ -66,34 +66,6 @@ bool Compare(const A& a, const B& b) {
         return CompareComplex<Op>(a, b);
 }
 
-// Calls F with a reader of Value's elements (by index; a scalar answers itself), chosen
-// once for the kind and complex flag.
-template <class F>
-void WithReader(TValueRec& Value, F&& f) {
-    switch (Value.ValueType()) {
-        case vtDoubleValue: {
-            const double x = Value.DoubleValue();
-            f([x](int) { return x; });
-            return;
-        }
-        case vtComplexValue: {
-            const TCplx z = Value.ComplexValue();
-            f([z](int) { return z; });
-            return;
-        }
-        default: {
-            const TKorvane& a = Data(Value);
-            if (a.Complex()) {
-                const TCplx* p = a.CValues();
-                f([p](int i) { return p[i]; });
-            } else {
-                const TSample* p = a.Values();
-                f([p](int i) { return double(p[i]); });
-            }
-        }
-    }
-}
-
 template <TCmp Op>
 void Scalars(TExprRec& E) {
     WithReader(*E.Args[0], [&](auto a) {
@@ -105,23 +77,7 @@ void Scalars(TExprRec& E) {
 // the vector; the element counts checked first.
 template <TCmp Op>
 int SizeResult(TExprRec& E) {
-    TValueRec& a = *E.Args[0];
-    TValueRec& b = *E.Args[1];
-    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
-    if (aArray && bArray) {
-        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
-            const TRix& m = *a.MatrixValue();
-            const TRix& n = *b.MatrixValue();
-            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
-                throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ dimentions");
-        } else if (Data(a).Length() != Data(b).Length()) {
-            throw ERixParseError(std::string(Prefix(Op)) + ": Arguments have differ length");
-        }
-    }
-    TValueRec& shape = a.ValueType() == vtMatrixValue   ? a
-                       : b.ValueType() == vtMatrixValue ? b
-                       : aArray                         ? a
-                                                        : b;
+    TValueRec& shape = PairShape(*E.Args[0], *E.Args[1], Prefix(Op));
     if (E.Res.ValueType() == vtMatrixValue) {
         const TRix& m = *shape.MatrixValue();
         E.Res.MatrixValue()->Size(m.Rows(), m.Cols(), false);

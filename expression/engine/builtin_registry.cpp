@@ -1,5 +1,8 @@
 #include "expression/builtins/arithmetic.h"
 #include "expression/builtins/comparisons.h"
+#include "expression/builtins/elementwise.h"
+#include "expression/builtins/math_functions.h"
+#include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
 #include "expression/builtins/ranges.h"
 #include "expression/engine/rix_expression.h"
@@ -17,6 +20,9 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterSyntaxWords(Engine);
     RegisterRangeWords(Engine);
     RegisterRandomFunctions(Engine);
+    RegisterElementwiseBuiltIns(Engine);
+    RegisterMathFunctions(Engine);
+    RegisterPowerFunctions(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }

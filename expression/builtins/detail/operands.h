@@ -5,8 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "expression/engine/dispatch.h"
+#include "expression/engine/rix_parse_error.h"
 #include "numeric/core/controller.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -44,5 +46,114 @@ private:
     T* FObject = nullptr;
     TFreeItGuard<T> FGuard;
 };
+
+// ===== One-argument families ===============================================================
+// A function of one value: the real and complex scalar routines and the whole-array method
+// of the numeric core, each bound as the variant of its kind.
+
+using TArrayMethod = TKorvane& (TKorvane::*)(const TKorvane&);
+
+template <TSample (*F)(TSample)>
+void RealScalar(TExprRec& E) { E.Res.SetDoubleValue(F(TSample(E.Args[0]->DoubleValue()))); }
+
+template <TCplx (*F)(const TCplx&)>
+void ComplexScalar(TExprRec& E) { E.Res.SetComplexValue(F(E.Args[0]->ComplexValue())); }
+
+template <TArrayMethod F>
+void WholeArray(TExprRec& E) { (Data(E.Res).*F)(Data(*E.Args[0])); }
+
+template <TSample (*R)(TSample), TCplx (*C)(const TCplx&), TArrayMethod A>
+inline constexpr TDispatchTable9 MathTable = UnaryTable(RealScalar<R>, ComplexScalar<C>, WholeArray<A>, WholeArray<A>);
+
+// Res (vector or matrix) sized like Source, with real or complex data.
+inline int SizeLike(TValueRec& Res, TValueRec& Source, bool Complex) {
+    Data(Res).Size(Data(Source), Complex);
+    return Data(Res).Length();
+}
+
+// Res filled element by element: Fn(element) of Source's elements, written as real data
+// when Fn answers a number and as complex data when it answers a TCplx. Fn takes a double
+// (real data) or a TCplx (complex data); data of the kind Fn does not take leave Res as it
+// is, so the caller checks the kind first.
+template <class Fn>
+void EachElement(TValueRec& Res, TValueRec& Source, Fn&& f) {
+    auto run = [&](const auto* p) {
+        using TIn = std::conditional_t<std::is_same_v<std::decay_t<decltype(*p)>, TCplx>, TCplx, double>;
+        using TOut = std::invoke_result_t<Fn&, TIn>;
+        constexpr bool complexOut = std::is_same_v<TOut, TCplx>;
+        const int n = SizeLike(Res, Source, complexOut);
+        if constexpr (complexOut) {
+            TCplx* out = Data(Res).CValues();
+            for (int i = 0; i < n; ++i) out[i] = f(TIn(p[i]));
+        } else {
+            TSample* out = Data(Res).Values();
+            for (int i = 0; i < n; ++i) out[i] = TSample(f(TIn(p[i])));
+        }
+    };
+    const TKorvane& a = Data(Source);
+    if (a.Complex()) {
+        if constexpr (std::is_invocable_v<Fn&, TCplx>) run(a.CValues());
+    } else {
+        if constexpr (std::is_invocable_v<Fn&, double>) run(a.Values());
+    }
+}
+
+// Calls F with a reader of Value's elements (by index; a scalar answers itself), chosen
+// once for the kind and complex flag.
+template <class F>
+inline void WithReader(TValueRec& Value, F&& f) {
+    switch (Value.ValueType()) {
+        case vtDoubleValue: {
+            const double x = Value.DoubleValue();
+            f([x](int) { return x; });
+            return;
+        }
+        case vtComplexValue: {
+            const TCplx z = Value.ComplexValue();
+            f([z](int) { return z; });
+            return;
+        }
+        default: {
+            const TKorvane& a = Data(Value);
+            if (a.Complex()) {
+                const TCplx* p = a.CValues();
+                f([p](int i) { return p[i]; });
+            } else {
+                const TSample* p = a.Values();
+                f([p](int i) { return double(p[i]); });
+            }
+        }
+    }
+}
+
+// The operand whose shape an element-wise result of the pair takes: the matrix (the first
+// of two), else the vector. Two arrays are checked first: "<Name>: Arguments have differ
+// dimentions" for matrices of other rows or columns, "<Name>: Arguments have differ
+// length" for other element counts.
+inline TValueRec& PairShape(TValueRec& a, TValueRec& b, const std::string& Name) {
+    const bool aArray = a.ValueType() >= vtVectorValue, bArray = b.ValueType() >= vtVectorValue;
+    if (aArray && bArray) {
+        if (a.ValueType() == vtMatrixValue && b.ValueType() == vtMatrixValue) {
+            const TRix& m = *a.MatrixValue();
+            const TRix& n = *b.MatrixValue();
+            if (m.Rows() != n.Rows() || m.Cols() != n.Cols())
+                throw ERixParseError(Name + ": Arguments have differ dimentions");
+        } else if (Data(a).Length() != Data(b).Length()) {
+            throw ERixParseError(Name + ": Arguments have differ length");
+        }
+    }
+    return a.ValueType() == vtMatrixValue ? a : b.ValueType() == vtMatrixValue ? b : aArray ? a : b;
+}
+
+// Raises Message unless the argument (scalar or array) is real.
+inline void RequireReal(TValueRec& Value, const char* Message) {
+    if (Value.ValueType() == vtComplexValue || (Value.ValueType() >= vtVectorValue && Data(Value).Complex()))
+        throw ERixParseError(Message);
+}
+// Raises Message unless the argument (scalar or array) is complex.
+inline void RequireComplex(TValueRec& Value, const char* Message) {
+    if (Value.ValueType() == vtDoubleValue || (Value.ValueType() >= vtVectorValue && !Data(Value).Complex()))
+        throw ERixParseError(Message);
+}
 
 }  // namespace builtins_detail

@@ -1,10 +1,12 @@
-// An engine with the built-in vocabulary for the operator and indexing tests, plus the
-// few words those tests write that other built-in families provide: the prefix minus
-// "-@" (so that -1 can be written) and the constants i, nan and inf.
+// An engine with the built-in vocabulary for the built-in tests, plus the few words those
+// tests write that other built-in families provide: the constants i, nan and inf.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,20 +17,15 @@
 #include "expression/engine/rix_expression.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+#include "tests/support/oracle_table.h"
+#include "tests/support/test_data.h"
 
 namespace builtin_tests {
 
 using C = std::complex<double>;
 
-inline void NegDouble(TExprRec& E) { E.Res.SetDoubleValue(-E.Args[0]->DoubleValue()); }
-inline void NegComplex(TExprRec& E) { E.Res.SetComplexValue(-E.Args[0]->ComplexValue()); }
-inline void NegVector(TExprRec& E) { E.Res.VectorValue()->Sign(*E.Args[0]->VectorValue()); }
-inline void NegMatrix(TExprRec& E) { E.Res.MatrixValue()->Sign(*E.Args[0]->MatrixValue()); }
-inline constexpr TDispatchTable9 NegTable = UnaryTable(NegDouble, NegComplex, NegVector, NegMatrix);
-
 // The built-ins and the borrowed words.
 inline void AddBorrowedWords(TRixExpression& e) {
-    e.DefineOperator("-@", DispatchUnary<NegTable>, 1, 10, "-x: minus operator");
     e.DefineComplexConstant("i", TCplx(0, 1));
     e.DefineDoubleConstant("nan", std::numeric_limits<double>::quiet_NaN());
     e.DefineDoubleConstant("inf", std::numeric_limits<double>::infinity());
@@ -57,6 +54,64 @@ inline std::vector<C> Reals(std::initializer_list<double> xs) {
     std::vector<C> out;
     for (double x : xs) out.emplace_back(x, 0);
     return out;
+}
+
+// A row of the tables the scripts in tools/expression/ write: the expression, its numpy
+// meaning, the shape ("s", "v <n>", "m <rows> <cols>") and the values in row order.
+struct TExprOracleRow {
+    std::string Ours, Numpy, Shape;
+    std::vector<C> Values;
+};
+
+inline std::vector<TExprOracleRow> ReadExprOracleRows(const std::string& Name) {
+    std::vector<TExprOracleRow> rows;
+    std::ifstream in(TestDataPath(Name));
+    EXPECT_TRUE(in.good()) << "missing table " << Name;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto f = SplitFields(line, '\t');
+        if (f.size() != 5) continue;
+        TExprOracleRow row{f[0], f[1], f[2], {}};
+        std::istringstream values(f[4]);
+        for (std::string v; values >> v;) {
+            const auto parts = SplitFields(v, ',');
+            row.Values.emplace_back(std::stod(parts[0]), parts.size() > 1 ? std::stod(parts[1]) : 0.0);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+inline std::string ShapeOf(TValueRec& r) {
+    switch (r.ValueType()) {
+        case vtVectorValue: return "v " + std::to_string(r.VectorValue()->Length());
+        case vtMatrixValue:
+            return "m " + std::to_string(r.MatrixValue()->Rows()) + " " + std::to_string(r.MatrixValue()->Cols());
+        default: return "s";
+    }
+}
+
+// Whether got is want within Tolerance: NaN parts match NaN, infinite parts the same
+// infinity, the others |got - want| <= Tolerance.
+inline bool PartsAgree(double got, double want, double Tolerance) {
+    if (std::isnan(want)) return std::isnan(got);
+    if (std::isinf(want)) return got == want;
+    return std::abs(got - want) <= Tolerance;
+}
+
+// The operands of the function tables (tools/expression/elementwise_functions_reference.py).
+inline void DefineFunctionOperands(TRixExpression& e) {
+    e.DefineDouble("x")->SetDoubleValue(0.6);
+    e.DefineDouble("y")->SetDoubleValue(-2.5);
+    e.DefineDouble("s")->SetDoubleValue(1.75);
+    e.DefineComplex("c")->SetComplexValue(TCplx(0.5, -1.5));
+    e.DefineComplex("d")->SetComplexValue(TCplx(-2, 0.75));
+    e.DefineVector("v")->VectorValue()->SetIt({0.5, -0.25, 0.75});
+    e.DefineVector("w")->VectorValue()->SetIt({1.5, 2.5, 4.0});
+    e.DefineVector("u")->VectorValue()->SetCplx({TCplx(1, 2), TCplx(-0.5, 0.25), TCplx(2, -1)});
+    e.DefineMatrix("r")->MatrixValue()->SetIt(2, 3, false, {1.0, -2.25, 0.5, 3.5, 0.25, -1.0});
+    e.DefineMatrix("z")->MatrixValue()->SetIt(2, 3, true, {2, 1, -1, 0.5, 0.25, -0.75, 0, 1, 3, -1, -0.5, 2});
+    e.DefineMatrix("p")->MatrixValue()->SetIt(2, 3, true, {2, 0.5, 1.5, -1, 0.5, 3, 1, -2.5, 3, 0.25, 0.75, 1});
 }
 
 // An engine with the test vectors and matrices bound by reference.
@@ -95,6 +150,33 @@ protected:
             return x.what();
         }
         return "";
+    }
+    // Every row of the table evaluated and compared with its shape and values, within
+    // Tolerance(row) relative to the row's largest finite value.
+    template <class TToleranceOf>
+    void ExpectRowsAgree(const std::vector<TExprOracleRow>& Rows, TToleranceOf&& ToleranceOf) {
+        for (const auto& row : Rows) {
+            SCOPED_TRACE(row.Ours + "   means   " + row.Numpy);
+            TValueRec* result = nullptr;
+            try {
+                result = &Eval(row.Ours);
+            } catch (const std::exception& x) {
+                ADD_FAILURE() << "raised " << x.what();
+                continue;
+            }
+            TValueRec& r = *result;
+            EXPECT_EQ(ShapeOf(r), row.Shape);
+            const std::vector<C> got = ValuesOf(r);
+            ASSERT_EQ(got.size(), row.Values.size());
+            double scale = 1;
+            for (const C& want : row.Values)
+                if (std::isfinite(std::abs(want))) scale = std::max(scale, std::abs(want));
+            const double tolerance = ToleranceOf(row) * scale;
+            for (size_t k = 0; k < got.size(); ++k)
+                EXPECT_TRUE(PartsAgree(got[k].real(), row.Values[k].real(), tolerance) &&
+                            PartsAgree(got[k].imag(), row.Values[k].imag(), tolerance))
+                    << k << ": " << got[k] << " vs " << row.Values[k];
+        }
     }
     std::vector<C> Elements(TKorvane& a) {
         std::vector<C> out;

@@ -1,39 +1,10 @@
 // The arithmetic operators against numpy (tools/expression/arith_operators_reference.py),
 // their refusals with the exact messages, and the assignment "=".
-#include <fstream>
-#include <sstream>
-
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
-#include "tests/support/oracle_table.h"
-#include "tests/support/test_data.h"
 
 namespace builtin_tests {
 namespace {
-
-struct TArithRow {
-    std::string Ours, Numpy, Shape;
-    std::vector<C> Values;
-};
-
-std::vector<TArithRow> ReadRows() {
-    std::vector<TArithRow> rows;
-    std::ifstream in(TestDataPath("expression_arith_operators.txt"));
-    EXPECT_TRUE(in.good());
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto f = SplitFields(line, '\t');
-        if (f.size() != 5) continue;
-        TArithRow row{f[0], f[1], f[2], {}};
-        std::istringstream values(f[4]);
-        for (std::string v; values >> v;) {
-            const auto parts = SplitFields(v, ',');
-            row.Values.emplace_back(std::stod(parts[0]), parts.size() > 1 ? std::stod(parts[1]) : 0.0);
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 class Arithmetic : public BuiltinTest {
 protected:
@@ -55,40 +26,14 @@ protected:
         e.DefineMatrix("t")->MatrixValue()->SetIt(3, 2, false, {2.0, -1.0, 0.5, 3.0, -1.5, 0.75});
         e.DefineMatrix("k")->MatrixValue()->SetIt(3, 1, false, {1.5, -2.0, 0.25});
     }
-    static std::string ShapeOf(TValueRec& r) {
-        switch (r.ValueType()) {
-            case vtVectorValue: return "v " + std::to_string(r.VectorValue()->Length());
-            case vtMatrixValue:
-                return "m " + std::to_string(r.MatrixValue()->Rows()) + " " + std::to_string(r.MatrixValue()->Cols());
-            default: return "s";
-        }
-    }
 };
 
 TEST_F(Arithmetic, RowsAgreeWithNumpy) {
-    const auto rows = ReadRows();
+    const auto rows = ReadExprOracleRows("expression_arith_operators.txt");
     ASSERT_GE(rows.size(), 90u);
     // 1e-14 relative to the row's largest value in the double build.
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Ours + "   means   " + row.Numpy);
-        TValueRec* result = nullptr;
-        try {
-            result = &Eval(row.Ours);
-        } catch (const std::exception& x) {
-            ADD_FAILURE() << "raised " << x.what();
-            continue;
-        }
-        TValueRec& r = *result;
-        EXPECT_EQ(ShapeOf(r), row.Shape);
-        const std::vector<C> got = ValuesOf(r);
-        ASSERT_EQ(got.size(), row.Values.size());
-        double scale = 1;
-        for (const C& want : row.Values) scale = std::max(scale, std::abs(want));
-        for (size_t k = 0; k < got.size(); ++k)
-            EXPECT_LE(std::abs(got[k] - row.Values[k]), tolerance * scale)
-                << k << ": " << got[k] << " vs " << row.Values[k];
-    }
+    ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });
 }
 
 TEST_F(Arithmetic, RefusedPairsRaiseTheirMessages) {

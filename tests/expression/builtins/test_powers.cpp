@@ -1,0 +1,74 @@
+// Powers, roots and arctan2 against numpy (tools/expression/elementwise_functions_reference.py),
+// the real-base rule and the refusals.
+#include "numeric/core/precision_traits.h"
+#include "tests/expression/builtins/builtin_test_support.h"
+
+namespace builtin_tests {
+namespace {
+
+class Powers : public BuiltinTest {
+protected:
+    Powers() { DefineFunctionOperands(e); }
+};
+
+TEST_F(Powers, RowsAgreeWithNumpy) {
+    const auto rows = ReadExprOracleRows("expression_powers.txt");
+    ASSERT_GE(rows.size(), 40u);
+    const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
+    ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });
+}
+
+TEST_F(Powers, RealBaseStaysReal) {
+    // Unlike numpy, a negative double base has only the integer power ("^" before an
+    // integer constant); the general power gives NaN.
+    EXPECT_TRUE(std::isnan(Eval("(-2) ^ 2.0").DoubleValue()));
+    EXPECT_TRUE(std::isnan(Eval("power(-8, 1/3)").DoubleValue()));
+    EXPECT_EQ(Eval("(-2) ^ 3").DoubleValue(), -8);
+}
+
+TEST_F(Powers, HugeExponentsDoNotWrap) {
+    // Beyond 32 bits the general power: 2^4294967297 is not 2^1.
+    EXPECT_EQ(Eval("2 ^ 4294967297").DoubleValue(), std::numeric_limits<double>::infinity());
+    // The lowest 32-bit exponent cannot be negated: the general power answers.
+    EXPECT_EQ(Eval("intpower(1, -2147483648)").DoubleValue(), 1);
+    EXPECT_EQ(Eval("intpower(2, -2147483648)").DoubleValue(), 0);
+    EXPECT_EQ(Eval("intpower(2, -2147483647)").DoubleValue(), 0);
+}
+
+TEST_F(Powers, PythagScalesOnlyForDoubles) {
+    if constexpr (!TPrecisionTraits::Single) {
+        TVec& big = *e.DefineVector("big")->VectorValue();
+        big.Size(1, false);
+        big.Values()[0] = TSample(1e200);
+        EXPECT_NEAR(Eval("pythag(1e200, 1e200)").DoubleValue() / 1e200, std::sqrt(2.0), 1e-14);
+        EXPECT_TRUE(std::isinf(Values("pythag(big, big)")[0].real()));
+    }
+    e.DefineVector("six")->VectorValue()->SetIt({1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(ShapeOf(Eval("pythag(six, r)")), "m 2 3");
+}
+
+TEST_F(Powers, RefusalsRaiseTheirMessages) {
+    struct {
+        const char* Text;
+        const char* Message;
+    } cases[] = {
+        {"intpower(2, v)", "IntPower: Exponent can not be complex, vector or matrix"},
+        {"intpower(2, c)", "IntPower: Exponent can not be complex, vector or matrix"},
+        {"intpow(v, r)", "IntPower: Exponent can not be complex, vector or matrix"},
+        {"arctan2(i, 1)", "ArcTan2: Argument can not be complex"},
+        {"arctan2(1, u)", "ArcTan2: Argument can not be complex"},
+        {"arctan2(z, r)", "ArcTan2: Argument can not be complex"},
+        {"arctan2(v, c)", "ArcTan2: Argument can not be complex"},
+        {"logN(v, r)", "logN: Arguments have differ length"},
+        {"root(x, v, 3)", "Root: K,N is not double"},
+        {"root(x, 1, c)", "Root: K,N is not double"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Raised(c.Text), c.Message) << c.Text;
+    e.DefineMatrix("t")->MatrixValue()->SetIt(3, 2, false, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(Raised("logN(r, t)"), "logN: Arguments have differ dimentions");
+    // Unequal lengths are the core's to refuse.
+    EXPECT_NE(Raised("power(v, r)"), "");
+}
+
+}  // namespace
+}  // namespace builtin_tests
