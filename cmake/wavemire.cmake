@@ -82,10 +82,25 @@ endfunction()
 set(WAVEMIRE_TEST_PCH <gtest/gtest.h> <vector> <string> <complex> <cmath>
   "${PROJECT_SOURCE_DIR}/numeric/vector/vec.h" "${PROJECT_SOURCE_DIR}/numeric/matrix/rix.h")
 
+# Test sources compile as unity batches of this many files (0: one file at a time).
+# Every test file of one program must therefore compile in one translation unit with
+# the others: a test file puts everything after its includes in a namespace named after
+# the file (test_foo.cpp: "namespace test_foo { ... }  // namespace test_foo"), so its
+# helpers and "using namespace" lines stay its own; helpers two files share live in one
+# header (tests/support/ or the folder's *_test_support.h), never in two copies.
+set(WAVEMIRE_TEST_UNITY 8 CACHE STRING "Test sources per unity batch (0: no unity build)")
+
+function(wavemire_test_unity target)
+  if(WAVEMIRE_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
+  endif()
+endfunction()
+
 function(wavemire_test_settings target precision)
   if(NOT WAVEMIRE_SANITIZE AND NOT WAVEMIRE_TSAN)
     target_compile_options(${target} PRIVATE -O1 -g0)
   endif()
+  wavemire_test_unity(${target})
   target_compile_definitions(${target} PRIVATE WAVEMIRE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
@@ -129,9 +144,6 @@ function(wavemire_dual_test name)
     wavemire_link(${target} ${p} PRIVATE ${ARG_LINK})
     wavemire_test_pch(${p})
     target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
-    if(WAVEMIRE_TEST_UNITY)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
-    endif()
     wavemire_register_test(${target} ${ARG_LABEL} ${p})
   endforeach()
 endfunction()

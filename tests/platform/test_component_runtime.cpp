@@ -12,6 +12,8 @@
 #include "platform/component_stream.h"
 #include "platform/file_replace.h"
 
+namespace test_component_runtime {
+
 namespace {
 
 class TProbe : public TComponent {
@@ -177,3 +179,5 @@ TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
 }
 
 }  // namespace
+
+}  // namespace test_component_runtime

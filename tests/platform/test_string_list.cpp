@@ -7,6 +7,8 @@
 #include "platform/exceptions.h"
 #include "platform/string_list.h"
 
+namespace test_string_list {
+
 TEST(StringList, AddsLinesAndJoinsThemWithCrLf) {
     TStringList list;
     EXPECT_EQ(list.Text(), "");
@@ -68,3 +70,5 @@ TEST(StringList, RefusesIndexesOutsideTheList) {
         }
     }
 }
+
+}  // namespace test_string_list

@@ -8,6 +8,8 @@
 #include "component_test_classes.h"
 #include "platform/component_stream.h"
 
+namespace test_component_stream {
+
 namespace {
 
 class ComponentStream : public ::testing::Test {
@@ -305,3 +307,5 @@ TEST_F(ComponentFiles, AFailedSaveKeepsTheOldFile) {
 }
 
 }  // namespace
+
+}  // namespace test_component_stream

@@ -5,6 +5,8 @@
 
 #include "component_test_classes.h"
 
+namespace test_references {
+
 namespace {
 
 TEST(References, DestroyingEitherSideAnnouncesTheRemovalToThePeerOnce) {
@@ -139,3 +141,5 @@ TEST(ENoOperationMessage, IsFixed) {
 }
 
 }  // namespace
+
+}  // namespace test_references

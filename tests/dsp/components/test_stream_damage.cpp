@@ -9,6 +9,8 @@
 #include "component_test_classes.h"
 #include "numeric/core/errors.h"
 
+namespace test_stream_damage {
+
 namespace {
 
 class StreamDamage : public ::testing::Test {
@@ -95,3 +97,5 @@ TEST_F(StreamDamage, ACollectionWhoseItemsNeverEndIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_stream_damage

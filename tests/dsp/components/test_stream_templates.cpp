@@ -8,6 +8,8 @@
 #include "component_test_classes.h"
 #include "numeric/core/errors.h"
 
+namespace test_stream_templates {
+
 namespace {
 
 using Ints = std::vector<int32_t>;
@@ -246,3 +248,5 @@ TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
 }
 
 }  // namespace
+
+}  // namespace test_stream_templates

@@ -10,6 +10,8 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_cascade_forms {
+
 namespace {
 
 const char* Table = "iir_design_reference.txt";
@@ -117,3 +119,5 @@ TEST(CascadeForms, BiquadsOfAnOddOrder) {
     SetReals(p, {0.1, 0.2});
     ExpectRaisesWith<EKorvaneException>([&] { ZpkToBiquads(z, p, 1, s); }, "z.Length <> p.Length");
 }
+
+}  // namespace test_cascade_forms

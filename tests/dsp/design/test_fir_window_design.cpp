@@ -10,6 +10,8 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_fir_window_design {
+
 namespace {
 
 const char* Table = "fir_window_reference.txt";
@@ -214,3 +216,5 @@ TEST(FirWindowDesign, NotchAndDcFilters) {
     EXPECT_EQ(TfAt(num, den, 1), TComplexD(0));  // no DC
     ExpectMessage([&] { DcFilterDesign(num, den, 5000, 8000); }, "0 < TransitionBandwidth < FS/2");
 }
+
+}  // namespace test_fir_window_design

@@ -12,6 +12,8 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_frequency_transforms {
+
 namespace {
 
 void FirstOrderButterworth(TVec& Z, TVec& P, TSample& K) {
@@ -168,3 +170,5 @@ TEST(DigitalTransforms, WorkedExamples) {
             EXPECT_NEAR(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, UnitCircle(f))), std::sqrt(0.5), 50 * DesignTol);
     }
 }
+
+}  // namespace test_frequency_transforms

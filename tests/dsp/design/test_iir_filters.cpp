@@ -11,6 +11,8 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_iir_filters {
+
 namespace {
 
 const char* Table = "iir_design_reference.txt";
@@ -250,3 +252,5 @@ TEST(IirFilters, Refusals) {
            "CutoffFreq out of range!");
     expect([&] { IirBandGain(z, p, ftyHilbertOdd, 1); }, "FilterType not suported!");
 }
+
+}  // namespace test_iir_filters

@@ -10,6 +10,8 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_iir_order {
+
 namespace {
 
 const char* Table = "iir_design_reference.txt";
@@ -134,3 +136,5 @@ TEST(IirOrder, Refusals) {
     }
     ExpectMessage([&] { ButterworthOrder(pair, ftyLowpass, 3, 3, one, false); }, "Order <= 0");
 }
+
+}  // namespace test_iir_order

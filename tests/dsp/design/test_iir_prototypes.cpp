@@ -6,6 +6,8 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_iir_prototypes {
+
 namespace {
 
 const char* Table = "iir_design_reference.txt";
@@ -113,3 +115,5 @@ TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {
         }
     }
 }
+
+}  // namespace test_iir_prototypes

@@ -8,6 +8,8 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_linear_systems {
+
 namespace {
 
 const char* Table = "iir_design_reference.txt";
@@ -233,3 +235,5 @@ TEST(LinearSystems, ZpkResponseTakesTheRealPartOfTheQuotient) {
     p.Size(0);
     EXPECT_EQ(ZpkResponse(z, p, TSample(3)), 1);
 }
+
+}  // namespace test_linear_systems

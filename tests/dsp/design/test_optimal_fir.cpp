@@ -12,6 +12,8 @@
 #include "numeric/math/number_text.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace test_optimal_fir {
+
 namespace {
 
 const char* Table = "optimal_fir_reference.txt";
@@ -260,3 +262,5 @@ TEST(OptimalFir, ConcurrentDesignsKeepTheirOwnGridDensity) {
     EXPECT_EQ(b, b1);
     EXPECT_EQ(GridDensity.load(), 16);
 }
+
+}  // namespace test_optimal_fir

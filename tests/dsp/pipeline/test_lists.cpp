@@ -10,6 +10,8 @@
 #include "dsp/pipeline/spectrum.h"
 #include "numeric/core/errors.h"
 
+namespace test_lists {
+
 namespace {
 
 TEST(Lists, ANamedListNamesItsItemsAndSharesItsSettings) {
@@ -124,3 +126,5 @@ TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
 }
 
 }  // namespace
+
+}  // namespace test_lists

@@ -9,6 +9,8 @@
 #include "numeric/core/errors.h"
 #include "pipeline_test_stages.h"
 
+namespace test_pipeline {
+
 namespace {
 
 template <class T>
@@ -315,3 +317,5 @@ TEST(Pipeline, ResetWalksUpstreamAndClearsDirty) {
 }
 
 }  // namespace
+
+}  // namespace test_pipeline

@@ -11,6 +11,8 @@
 #include "dsp/pipeline/signal.h"
 #include "platform/string_list.h"
 
+namespace test_signal {
+
 namespace {
 
 std::unique_ptr<TSignal> MakeSignal() { return std::unique_ptr<TSignal>(new TSignal(nullptr)); }
@@ -232,3 +234,5 @@ TEST(SignalStream, SamplesAndMarksRoundTripTheTemplateCarriesNeither) {
 }
 
 }  // namespace
+
+}  // namespace test_signal

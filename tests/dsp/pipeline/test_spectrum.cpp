@@ -13,6 +13,8 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 
+namespace test_spectrum {
+
 namespace {
 
 std::unique_ptr<TSpectrum> MakeSpectrum() { return std::unique_ptr<TSpectrum>(new TSpectrum(nullptr)); }
@@ -217,3 +219,5 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace test_spectrum

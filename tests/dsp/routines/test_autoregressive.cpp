@@ -4,6 +4,8 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_autoregressive {
+
 namespace {
 
 const char* const Table = "dsp_ar.txt";
@@ -172,3 +174,5 @@ TEST(Covariance, ComplexDataAreRefusedByTheSolvers) {
 }
 
 }  // namespace
+
+}  // namespace test_autoregressive

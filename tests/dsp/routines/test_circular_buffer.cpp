@@ -3,6 +3,8 @@
 #include "dsp/routines/circular_buffer.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_circular_buffer {
+
 namespace {
 
 TVec& Ramp(TVec& v, int n, double from) {
@@ -211,3 +213,5 @@ TEST(CircularBuffer, TakesTheComplexityOfTheData) {
 }
 
 }  // namespace
+
+}  // namespace test_circular_buffer

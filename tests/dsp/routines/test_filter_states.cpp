@@ -6,6 +6,8 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_filter_states {
+
 namespace {
 
 const char* const Table = "dsp_states.txt";
@@ -249,3 +251,5 @@ TEST(DelayState, DelaysAcrossBlocks) {
 }
 
 }  // namespace
+
+}  // namespace test_filter_states

@@ -4,6 +4,8 @@
 #include "dsp/routines/measures.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_measures {
+
 namespace {
 
 TEST(Measures, CrestFactorAndPeak) {
@@ -90,3 +92,5 @@ TEST(Measures, IndexOfNearest) {
 }
 
 }  // namespace
+
+}  // namespace test_measures

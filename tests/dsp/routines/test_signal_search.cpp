@@ -4,6 +4,8 @@
 #include "dsp/routines/signal_texts.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_signal_search {
+
 namespace {
 
 TEST(SignalSearch, LevelCrossingWalksToTheSegment) {
@@ -158,3 +160,5 @@ TEST(SignalTexts, DescriptionPaddingAndNames) {
 }
 
 }  // namespace
+
+}  // namespace test_signal_search

@@ -4,6 +4,8 @@
 #include "dsp/routines/signal_states.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_signal_states {
+
 namespace {
 
 constexpr double Pi = std::numbers::pi;
@@ -140,3 +142,5 @@ TEST(SignalStates, DifferentiateAndIntegrate) {
 }
 
 }  // namespace
+
+}  // namespace test_signal_states

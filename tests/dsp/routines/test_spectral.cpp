@@ -8,6 +8,8 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace test_spectral {
+
 namespace {
 
 const char* const Table = "dsp_spectral.txt";
@@ -289,3 +291,5 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
 }
 
 }  // namespace
+
+}  // namespace test_spectral

@@ -8,6 +8,8 @@
 #include "tests/dsp/routines/routines_test_support.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_windows {
+
 namespace {
 
 const char* const Table = "dsp_windows.txt";
@@ -238,3 +240,5 @@ TEST(Windows, ApplyWindowDispatchesAndNormalizes) {
 }
 
 }  // namespace
+
+}  // namespace test_windows

@@ -10,6 +10,8 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace test_analyzer_scaling {
+
 namespace {
 
 constexpr double Fs = 1000;
@@ -222,3 +224,5 @@ TEST(AnalyzerUpdate, ErrorsCarryTheStageName) {
 }
 
 }  // namespace
+
+}  // namespace test_analyzer_scaling

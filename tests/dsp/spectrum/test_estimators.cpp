@@ -9,6 +9,8 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace test_estimators {
+
 namespace {
 
 TEST(ChirpZEstimate, IsTheTransformOfTheWindowedFrame) {
@@ -184,3 +186,5 @@ TEST(CepstrumType, EchoShowsAtItsQuefrency) {
 }
 
 }  // namespace
+
+}  // namespace test_estimators

@@ -7,6 +7,8 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "spectrum_test_support.h"
 
+namespace test_peaks {
+
 namespace {
 
 double Bins(double Hz, double HzRes) { return Hz / HzRes; }
@@ -234,3 +236,5 @@ TEST(Peaks, FrequencyHarmonicsFollowTheLowestMark) {
 }
 
 }  // namespace
+
+}  // namespace test_peaks

@@ -12,6 +12,8 @@
 #include "platform/string_list.h"
 #include "spectrum_test_support.h"
 
+namespace test_records {
+
 namespace {
 
 std::vector<uint8_t> Golden(const std::string& Name) {
@@ -293,3 +295,5 @@ TEST(Streaming, AnalyzerSettingsRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace test_records

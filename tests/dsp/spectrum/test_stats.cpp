@@ -8,6 +8,8 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace test_stats {
+
 namespace {
 
 // The analyzer's spectrum set to a constant per line, then folded in.
@@ -239,3 +241,5 @@ TEST(SpectrumStats, PeakHoldKeepsTheZeroPadding) {
 }
 
 }  // namespace
+
+}  // namespace test_stats

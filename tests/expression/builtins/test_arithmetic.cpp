@@ -9,6 +9,8 @@
 #include "tests/support/test_data.h"
 
 namespace builtin_tests {
+
+namespace test_arithmetic {
 namespace {
 
 struct TArithRow {
@@ -204,4 +206,6 @@ TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {
 }
 
 }  // namespace
+}  // namespace test_arithmetic
+
 }  // namespace builtin_tests

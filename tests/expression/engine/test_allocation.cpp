@@ -7,6 +7,8 @@
 #include "tests/expression/engine/test_words.h"
 #include "tests/support/allocation_count.h"
 
+namespace test_allocation {
+
 namespace {
 
 TEST(Allocation, NoneAfterTheFirstEvaluation) {
@@ -28,3 +30,5 @@ TEST(Allocation, NoneAfterTheFirstEvaluation) {
 }
 
 }  // namespace
+
+}  // namespace test_allocation

@@ -8,6 +8,8 @@
 #include "numeric/math/number_text.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace test_compiler {
+
 namespace {
 
 class Compiler : public ::testing::Test {
@@ -213,3 +215,5 @@ TEST_F(Compiler, PreprocessorSeesEveryTokenList) {
 }
 
 }  // namespace
+
+}  // namespace test_compiler

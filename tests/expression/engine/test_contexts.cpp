@@ -11,6 +11,8 @@
 #include "platform/streams.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace test_contexts {
+
 namespace {
 
 // A component that keeps a context, as the function evaluator does.
@@ -168,3 +170,5 @@ TEST_F(Contexts, AFaultyTextLeavesTheEngineCleared) {
 }
 
 }  // namespace
+
+}  // namespace test_contexts

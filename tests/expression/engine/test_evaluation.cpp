@@ -10,6 +10,8 @@
 #include "platform/string_list.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace test_evaluation {
+
 namespace {
 
 class Evaluation : public ::testing::Test {
@@ -275,3 +277,5 @@ TEST_F(Evaluation, ListsNameEveryOverloadAndOperator) {
 }
 
 }  // namespace
+
+}  // namespace test_evaluation

@@ -12,6 +12,8 @@
 #include "tests/expression/engine/test_words.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_oracle {
+
 namespace {
 
 struct TOracleRow {
@@ -105,3 +107,5 @@ TEST(Oracle, RowsAgreeWithNumpy) {
 }
 
 }  // namespace
+
+}  // namespace test_oracle

@@ -17,6 +17,8 @@
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
 
+namespace test_values {
+
 namespace {
 
 // A value holding the unexpanded range of the numbers given.
@@ -417,3 +419,5 @@ TEST(ValueData, ReadsIntoTheCallersObject) {
 }
 
 }  // namespace
+
+}  // namespace test_values

@@ -6,6 +6,8 @@
 
 #include "expression/engine/rix_expression.h"
 
+namespace test_word_list {
+
 namespace {
 
 void Body(TExprRec&) {}
@@ -94,3 +96,5 @@ TEST(Words, VariableCountFunctionsAnswerEveryCount) {
 }
 
 }  // namespace
+
+}  // namespace test_word_list

@@ -9,6 +9,8 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace test_words {
+
 int ProbeDispatchCount = 0;
 
 namespace {
@@ -284,3 +286,5 @@ std::string ChainText(TRixExpression& Engine, int Index) {
     if (last->ExprWord->LexemeType() <= ltVariable) return ValueText(Engine, last->Args[0], {});
     return NodeText(Engine, *last, nodes);
 }
+
+}  // namespace test_words

@@ -10,6 +10,8 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace test_conversions {
+
 namespace {
 
 class Conversions : public WrapperPools {};
@@ -112,3 +114,5 @@ TEST(ScalarRoutines, RoundTruncSqrtSqr) {
 }
 
 }  // namespace
+
+}  // namespace test_conversions

@@ -12,6 +12,8 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace test_forwarding {
+
 namespace {
 
 class Forwarding : public WrapperPools {};
@@ -469,3 +471,5 @@ TEST_F(Forwarding, ResultsAreTheWrappersOwnObject) {
 }
 
 }  // namespace
+
+}  // namespace test_forwarding

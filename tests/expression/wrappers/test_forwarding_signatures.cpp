@@ -10,6 +10,8 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
+namespace test_forwarding_signatures {
+
 // Values of the parameter types, for unevaluated calls only (never defined).
 namespace signature_values {
 int& I();
@@ -493,3 +495,5 @@ static_assert(std::is_same_v<decltype(Sqrt(1.0)), long double> && std::is_same_v
               std::is_same_v<decltype(Round(1.0)), int64_t> && std::is_same_v<decltype(Trunc(1.0)), int64_t>);
 
 }  // namespace
+
+}  // namespace test_forwarding_signatures

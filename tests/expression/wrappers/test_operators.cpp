@@ -12,6 +12,8 @@
 #include "tests/support/korvane_test_support.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_operators {
+
 namespace {
 
 const double X = 2.5;
@@ -427,3 +429,5 @@ TEST_F(Operators, VectorIntScalarsShiftsAndNegation) {
 }
 
 }  // namespace
+
+}  // namespace test_operators

@@ -14,6 +14,8 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace test_ownership {
+
 namespace {
 
 class Ownership : public WrapperPools {};
@@ -261,3 +263,5 @@ TEST_F(Ownership, CopiesDroppedFromManyThreadsKeepTheCount) {
 }
 
 }  // namespace
+
+}  // namespace test_ownership

@@ -10,6 +10,8 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace test_relations {
+
 namespace {
 
 class Relations : public WrapperPools {};
@@ -164,3 +166,5 @@ TEST_F(Relations, IntegerOrderingsAndEquality) {
 }
 
 }  // namespace
+
+}  // namespace test_relations

@@ -12,6 +12,8 @@
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
 
+namespace test_korvane_base {
+
 namespace {
 
 TVec& Ramp(TVec& v, int n, bool complex = false) {
@@ -328,3 +330,5 @@ TEST(KorvaneStreams, FileAndComponentEntryPoints) {
     reader.Read(stream);
     EXPECT_EQ(w.Length(), 5);
 }
+
+}  // namespace test_korvane_base

@@ -14,6 +14,8 @@
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
 
+namespace test_pools {
+
 namespace {
 
 // Kept out of line so that the compiler does not take the refused delete for a free.
@@ -500,3 +502,5 @@ TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
     c.SetDenormalsAreZero(false);
     EXPECT_GT(tiny * TSample(0.25), 0);
 }
+
+}  // namespace test_pools

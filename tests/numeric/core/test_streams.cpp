@@ -25,6 +25,8 @@
 #include "tests/support/sample_format_golden.h"
 #include "tests/support/test_data.h"
 
+namespace test_streams {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -893,3 +895,5 @@ TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
     longer.insert(longer.end(), 2, 0);
     ExpectVectorRefuses<EKorvaneException>(Patched(longer, 1, 16777218), "Error reading stream!");
 }
+
+}  // namespace test_streams

@@ -7,6 +7,8 @@
 #include "numeric/core/utils.h"
 #include "platform/streams.h"
 
+namespace test_types {
+
 TEST(CplxEquality, NaNAndInfinityRules) {
     struct Case { TCplx a, b; bool equal; };
     const Case cases[] = {
@@ -112,3 +114,5 @@ TEST(Errors, RaisersCarryExactMessagesAndClasses) {
     EXPECT_THROW(RaiseInvalidX(), EKorvaneInvalidArgument);
     EXPECT_THROW(RaiseKorvaneError("x"), EKorvaneException);
 }
+
+}  // namespace test_types

@@ -11,6 +11,8 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_distribution_moments {
+
 namespace {
 
 using Args = std::vector<double>;
@@ -172,3 +174,5 @@ TEST(DistributionMoments, MendedMoments) {
                 << c.name << " " << MomentNames[i] << " = " << got[i];
     }
 }
+
+}  // namespace test_distribution_moments

@@ -10,6 +10,8 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_distributions_continuous {
+
 namespace {
 
 using Args = std::vector<double>;
@@ -246,3 +248,5 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
     const double z = -0.5244005127080407;
     EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
 }
+
+}  // namespace test_distributions_continuous

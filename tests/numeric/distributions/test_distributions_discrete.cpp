@@ -9,6 +9,8 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_distributions_discrete {
+
 namespace {
 
 using Args = std::vector<double>;
@@ -165,3 +167,5 @@ TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     }
     EXPECT_TRUE(std::isfinite(NegBinomCDFInv(nearOne, 3, S(0.2))));
 }
+
+}  // namespace test_distributions_discrete

@@ -14,6 +14,8 @@
 // probabilities, shapes from 1e-3 to 1e8. Both builds compute these in double precision,
 // so the tolerances are those of double arithmetic.
 
+namespace test_distributions_extremes {
+
 namespace {
 
 namespace ds = distributions;
@@ -99,3 +101,5 @@ TEST(DistributionExtremes, InversesInvertOnTheSmallerTail) {
         }
     }
 }
+
+}  // namespace test_distributions_extremes

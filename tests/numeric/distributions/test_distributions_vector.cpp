@@ -13,6 +13,8 @@
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
 
+namespace test_distributions_vector {
+
 namespace {
 
 using VectorForm = std::function<void(const TVec&, TVec&)>;
@@ -245,3 +247,5 @@ TEST(VectorDistributions, UnguardedFormsReadRealParts) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(Equal(c[i], expected[i], false)) << i;
     }
 }
+
+}  // namespace test_distributions_vector

@@ -14,6 +14,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/transforms_reference.h"
 
+namespace test_transforms_rix {
+
 using namespace transforms_test;
 
 namespace {
@@ -388,3 +390,5 @@ TEST(TransformsRix, FailedComputeCallsReleaseTheirDescriptor) {
         EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0) << prefix;
     }
 }
+
+}  // namespace test_transforms_rix

@@ -12,6 +12,8 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/vector/vec.h"
 
+namespace test_vec_dct {
+
 namespace {
 
 struct TDctCase {
@@ -94,3 +96,5 @@ TEST(VecDct, RefusedCasesAndEmptyVectors) {
     v.DCT(empty);
     EXPECT_EQ(v.Length(), 0);
 }
+
+}  // namespace test_vec_dct

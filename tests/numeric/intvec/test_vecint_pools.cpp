@@ -13,6 +13,8 @@
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
 
+namespace test_vecint_pools {
+
 namespace {
 
 constexpr int Objects = 4;
@@ -256,3 +258,5 @@ TEST_F(VecIntPools, ManyWorkersTakeAndReturnAtOnce) {
     EXPECT_EQ(wrongValue.load(), 0);
     for (int g = 0; g < c.ThreadDimension(); ++g) EXPECT_EQ(Pool(g).CacheUsed(), 0);
 }
+
+}  // namespace test_vecint_pools

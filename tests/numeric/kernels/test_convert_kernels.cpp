@@ -12,6 +12,8 @@
 #include "platform/float_int.h"
 #include "tests/support/sample_format_golden.h"
 
+namespace test_convert_kernels {
+
 using kernels::Int24;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(ConvertKernels, ByteCopyAllowsOverlap) {
     EXPECT_EQ(std::memcmp(data, expected, 6), 0);
     kernels::Copy(data, data, 0);
 }
+
+}  // namespace test_convert_kernels

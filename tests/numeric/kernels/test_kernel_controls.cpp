@@ -13,6 +13,8 @@
 #include "numeric/kernels/controls.h"
 #include "numeric/kernels/status.h"
 
+namespace test_kernel_controls {
+
 using namespace kernels;
 
 TEST(KernelControls, ThreadCountsAreStored) {
@@ -82,3 +84,5 @@ TEST(KernelControls, DenormalsAreZeroForTheCallingThread) {
     EXPECT_EQ(_mm_getcsr() & 0x8040u, 0u) << "other threads are untouched";
 }
 #endif
+
+}  // namespace test_kernel_controls

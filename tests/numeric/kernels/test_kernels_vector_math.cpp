@@ -7,6 +7,8 @@
 
 #include "numeric/kernels/vector_math.h"
 
+namespace test_kernels_vector_math {
+
 namespace {
 
 // Distance in units of the last place of expected (at least the smallest subnormal).
@@ -50,3 +52,5 @@ TEST(KernelsVectorMath, ExpRefusesBadArguments) {
     EXPECT_EQ(kernels::Exp(&v, &v, 0), kernels::StsNoErr);
     EXPECT_EQ(v, 1);
 }
+
+}  // namespace test_kernels_vector_math

@@ -10,6 +10,8 @@
 #include "numeric/math/cplx_math.h"
 #include "numeric/core/precision_traits.h"
 
+namespace test_cplx_math {
+
 namespace {
 
 struct RealCase { const char* Name; double X; double Expected; };
@@ -297,3 +299,5 @@ TEST(CplxOrder, MagnitudeThenPhase) {
         }
     }
 }
+
+}  // namespace test_cplx_math

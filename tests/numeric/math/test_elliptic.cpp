@@ -10,6 +10,8 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/special_matrices_reference.h"
 
+namespace test_elliptic {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::SpecialTolerance;
@@ -113,3 +115,5 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
     }
     ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
 }
+
+}  // namespace test_elliptic

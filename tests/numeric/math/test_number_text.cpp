@@ -10,6 +10,8 @@
 #include "platform/exceptions.h"
 #include "platform/format_settings.h"
 
+namespace test_number_text {
+
 namespace {
 
 TSample S(double x) { return static_cast<TSample>(x); }
@@ -318,3 +320,5 @@ TEST(TextToNumber, StrToCplxReadsTheNamesOfInfinityAndNaN) {
     EXPECT_TRUE(SameParts(StrToCplx("2i"), C(0, 2)));
     EXPECT_TRUE(SameParts(StrToCplx("i"), C(0, 1)));
 }
+
+}  // namespace test_number_text

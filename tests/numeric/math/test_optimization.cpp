@@ -15,6 +15,8 @@
 #include "platform/string_list.h"
 #include "tests/support/special_matrices_reference.h"
 
+namespace test_optimization {
+
 namespace {
 
 constexpr double Eps = TPrecisionTraits::Epsilon;
@@ -275,3 +277,5 @@ TEST(Simplex, ObjectiveExceptionsPassThrough) {
     Simplex(Vector(VectorObjectives().at("bowl")), p2, {}, {}, fmin, reason, 1000, TSample(1e-4), nullptr);
     EXPECT_EQ(reason, srSmallSimplex);
 }
+
+}  // namespace test_optimization

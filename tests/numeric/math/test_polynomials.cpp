@@ -14,6 +14,8 @@
 #include "platform/exceptions.h"
 #include "tests/support/vec_values.h"
 
+namespace test_polynomials {
+
 namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
@@ -210,3 +212,5 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     b.ExtendToComplex(true);
     ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A.CValues[0]=(0,0) !");
 }
+
+}  // namespace test_polynomials

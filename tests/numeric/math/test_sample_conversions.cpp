@@ -17,6 +17,8 @@
 #include "platform/streams.h"
 #include "tests/support/sample_format_golden.h"
 
+namespace test_sample_conversions {
+
 namespace {
 
 const char* const BuildTag = TPrecisionTraits::Single ? "s" : "d";
@@ -371,3 +373,5 @@ TEST(SampleHelpers, SizeArrayCopyBytesStatusText) {
 
     EXPECT_EQ(IppStatusToStr(kernels::StsSizeErr), kernels::StatusString(kernels::StsSizeErr));
 }
+
+}  // namespace test_sample_conversions

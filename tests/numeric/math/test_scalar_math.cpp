@@ -12,6 +12,8 @@
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
 
+namespace test_scalar_math {
+
 namespace {
 
 // The gamma family works on double in both builds; references are correctly rounded
@@ -370,3 +372,5 @@ TEST(Tables, PrimeTable) {
     EXPECT_EQ(primes[499], 3571);
     EXPECT_TRUE(std::is_sorted(primes.begin(), primes.end()));
 }
+
+}  // namespace test_scalar_math

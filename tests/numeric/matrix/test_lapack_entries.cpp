@@ -19,6 +19,8 @@
 
 #include "tests/data/lapack_reference.inc"
 
+namespace test_lapack_entries {
+
 using namespace lapack_reference;
 
 namespace {
@@ -552,3 +554,5 @@ TEST(BlasBindings, ProductAxpyAndConjugatedDot) {
         EXPECT_EQ(zy[i], want) << i;
     }
 }
+
+}  // namespace test_lapack_entries

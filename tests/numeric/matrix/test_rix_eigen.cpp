@@ -14,6 +14,8 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace test_rix_eigen {
+
 namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
@@ -318,3 +320,5 @@ TEST(RixEigen, NonConvergenceIsReported) {
     ExpectRaises<EKorvaneException>([&] { a.Eig(d, &v, nullptr); },
                                     "On entry to DGEBAL parameter number 3 had an illegal value.");
 }
+
+}  // namespace test_rix_eigen

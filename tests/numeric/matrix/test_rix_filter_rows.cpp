@@ -19,6 +19,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/rix_reference.h"
 
+namespace test_rix_filter_rows {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
@@ -271,3 +273,5 @@ TEST(RixElementwise, MatrixForms) {
 }
 
 }  // namespace
+
+}  // namespace test_rix_filter_rows

@@ -13,6 +13,8 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace test_rix_generalized {
+
 namespace {
 
 struct TRefusal {
@@ -316,3 +318,5 @@ TEST_F(RixGeneralized, ConstrainedLeastSquaresAndGeneralisedSVD) {
     EXPECT_EQ(ss.Length(), 3);
     EXPECT_EQ(u.Rows(), 1);
 }
+
+}  // namespace test_rix_generalized

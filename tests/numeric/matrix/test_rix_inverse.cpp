@@ -13,6 +13,8 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/rix_reference.h"
 
+namespace test_rix_inverse {
+
 namespace {
 
 // LAPACK works in double precision in both builds; the single build narrows the result.
@@ -236,3 +238,5 @@ TEST(RixCholesky, FailureArgumentsAndComplexData) {
     MakeMatrix(m, "full", 2, 2, 1, true);
     ExpectRaises<EKorvaneException>([&] { m.Cholesky(); }, kernels::MissingCoreMessage("zpotrf"));
 }
+
+}  // namespace test_rix_inverse

@@ -18,6 +18,8 @@
 #include "platform/exceptions.h"
 #include "tests/support/rix_reference.h"
 
+namespace test_rix_lu {
+
 namespace {
 
 // LAPACK works in double precision in both builds; the single build keeps the factors
@@ -465,3 +467,5 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
         for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
     }
 }
+
+}  // namespace test_rix_lu

@@ -13,6 +13,8 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace test_rix_matrix_functions {
+
 namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
@@ -156,3 +158,5 @@ TEST(RixSylvester, Refusals) {
     ExpectRaises<EKorvaneException>([&] { x.Sylvester(cplx, cplx, cc, siPlus, opNone, opNone); },
                                     kernels::MissingCoreMessage());
 }
+
+}  // namespace test_rix_matrix_functions

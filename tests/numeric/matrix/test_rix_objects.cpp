@@ -11,6 +11,8 @@
 #include "numeric/core/storage_views.h"
 #include "numeric/vector/vec.h"
 
+namespace test_rix_objects {
+
 namespace {
 
 void Fill(TRix& m) {
@@ -234,3 +236,5 @@ TEST(RixViews, DataAndRowViews) {
     GetRowsView(empty, none);
     EXPECT_EQ(none, nullptr);
 }
+
+}  // namespace test_rix_objects

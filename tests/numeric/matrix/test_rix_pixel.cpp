@@ -17,6 +17,8 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/oracle_table.h"
 
+namespace test_rix_pixel {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
@@ -287,3 +289,5 @@ TEST(KorvaneResampleRuns, RunsAndGaps) {
 }
 
 }  // namespace
+
+}  // namespace test_rix_pixel

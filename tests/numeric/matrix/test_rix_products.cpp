@@ -12,6 +12,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/rix_reference.h"
 
+namespace test_rix_products {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
@@ -318,3 +320,5 @@ TEST(RixProducts, ComplexZeroToThePowerZeroIsOne) {
     EXPECT_TRUE(self.CValues()[1] == COne);
     EXPECT_FALSE(self.CValues()[2] == COne);
 }
+
+}  // namespace test_rix_products

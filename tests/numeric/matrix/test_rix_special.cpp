@@ -18,6 +18,8 @@
 #include "tests/support/special_matrices_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace test_rix_special {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
@@ -511,3 +513,5 @@ TEST(RixElements, AdoptAndDisownRefusals) {
     EXPECT_EQ(array, nullptr);
     EXPECT_TRUE(RixIs(m, {{1, 2}}));
 }
+
+}  // namespace test_rix_special

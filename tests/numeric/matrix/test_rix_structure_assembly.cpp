@@ -12,6 +12,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/structure_reference.h"
 
+namespace test_rix_structure_assembly {
+
 namespace {
 
 // Matrices made from (rows, cols, seed) triples starting at Values[At].
@@ -408,3 +410,5 @@ TEST(RixAssembly, PooledMatrices) {
     m->Size(2, 2);
     m->FreeToCache();
 }
+
+}  // namespace test_rix_structure_assembly

@@ -11,6 +11,8 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace test_rix_structure_norms {
+
 namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
@@ -174,3 +176,5 @@ TEST(RixNorms, EqualShapesZeroToleranceAndSelf) {
     a.SetConditionCheck(false);
     EXPECT_TRUE(a.Equal(a, 0));
 }
+
+}  // namespace test_rix_structure_norms

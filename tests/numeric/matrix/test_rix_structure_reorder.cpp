@@ -11,6 +11,8 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace test_rix_structure_reorder {
+
 namespace {
 
 using TIntoOther = std::function<void(TRix& Self, const TRix& Src)>;
@@ -161,3 +163,5 @@ TEST(RixReorder, Refusals) {
     SetRows(want, {{1, 2, 3}, {4, 5, 6}});
     EXPECT_TRUE(SameMatrix(a, want));
 }
+
+}  // namespace test_rix_structure_reorder

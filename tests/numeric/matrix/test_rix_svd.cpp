@@ -16,6 +16,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/rix_reference.h"
 
+namespace test_rix_svd {
+
 namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
@@ -322,3 +324,5 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     ExpectValues(x, {0, 0, 0}, 0, 3);
     EXPECT_EQ(s.Length(), 0);
 }
+
+}  // namespace test_rix_svd

@@ -14,6 +14,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/matrix_blocks_reference.h"
 
+namespace test_rix_windows {
+
 namespace {
 
 constexpr double Exact = 0;
@@ -353,3 +355,5 @@ TEST(RixVanderMonde, MatchesNumpyVander) {
     TRix m;
     ExpectRaises<EKorvaneException>([&] { m.VanderMonde(-1, x); }, "SetActualSize: Value < 0");
 }
+
+}  // namespace test_rix_windows

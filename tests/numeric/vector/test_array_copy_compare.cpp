@@ -13,6 +13,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/vec_values.h"
 
+namespace test_array_copy_compare {
+
 namespace {
 
 struct TIntConversionRow {
@@ -338,3 +340,4 @@ TEST(KorvaneIsEqual, ScalarForms) {
     EXPECT_FALSE(empty.IsEqual(TCplx(2, 1)));
 }
 
+}  // namespace test_array_copy_compare

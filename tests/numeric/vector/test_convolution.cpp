@@ -16,6 +16,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_convolution {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -498,3 +500,5 @@ TEST(Moments, ComplexDataRefusedAlways) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { x.Kurtosis(0, 1, 0, 0); },
                                           "TKorvane.Kurtosis: Complex vector is not allowed");
 }
+
+}  // namespace test_convolution

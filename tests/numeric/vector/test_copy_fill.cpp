@@ -16,6 +16,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_copy_fill {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -538,3 +540,5 @@ TEST(KorvaneCopyInt, ToIntegerVectorChecks) {
     EXPECT_TRUE(z.Complex());
     EXPECT_EQ(z.Length(), 2);
 }
+
+}  // namespace test_copy_fill

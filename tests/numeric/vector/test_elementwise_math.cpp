@@ -21,6 +21,8 @@
 #include "tests/support/arith_test_support.h"
 #include "tests/support/four_forms.h"
 
+namespace test_elementwise_math {
+
 using namespace arith_test;
 
 namespace {
@@ -365,3 +367,5 @@ TEST(ElementwiseKernels, ComplexExponentialAgreesWithItsFormula) {
         ASSERT_NEAR(w[i].Im, im, 8 * TPrecisionTraits::Epsilon * e) << i;
     }
 }
+
+}  // namespace test_elementwise_math

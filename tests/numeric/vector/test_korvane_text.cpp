@@ -28,6 +28,8 @@
 #include "platform/string_list.h"
 #include "tests/support/vec_values.h"
 
+namespace test_korvane_text {
+
 namespace {
 
 void Fill(TStringList& list, std::initializer_list<const char*> lines) {
@@ -610,3 +612,5 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
                                 "'x' is not a valid integer value");
     EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
 }
+
+}  // namespace test_korvane_text

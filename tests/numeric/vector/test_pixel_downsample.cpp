@@ -15,6 +15,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_pixel_downsample {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -305,3 +307,5 @@ TEST(PixelDownSample, Checks) {
     ExpectRaises<E>([&] { self.PixelDownSample(2, y, &cx, &nx, eqsXNotEquidistant); }, "Src.Complex = True");
     EXPECT_EQ(self.Length(), 0);
 }
+
+}  // namespace test_pixel_downsample

@@ -16,6 +16,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_real_complex {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -397,3 +399,5 @@ TEST(RealComplex, KindChecksThatRunWithoutConditionCheck) {
     for (const auto& c : cases)
         ExpectRefusedUnchanged<EKorvaneInvalidArgument>({&real, &real2, &cplx, &cplx2}, c.op, c.msg);
 }
+
+}  // namespace test_real_complex

@@ -11,6 +11,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/vec_values.h"
 
+namespace test_set_values {
+
 namespace {
 using Values = std::vector<double>;
 }
@@ -124,3 +126,5 @@ TEST(SetValues, SizingFormsStayVisible) {
     m.SetIt(0, {7});
     EXPECT_EQ(StoredValues(m), (Values{7, 2}));
 }
+
+}  // namespace test_set_values

@@ -19,6 +19,8 @@
 #include "platform/random.h"
 #include "tests/support/vec_values.h"
 
+namespace test_shift_random {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -357,3 +359,5 @@ TEST(Random, ZeroSeedRefusedUnlessEmpty) {
     empty.RandUniform(0, 0, 1);
     EXPECT_EQ(empty.Length(), 0);
 }
+
+}  // namespace test_shift_random

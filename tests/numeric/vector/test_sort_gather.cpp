@@ -18,6 +18,8 @@
 #include "tests/support/sort_mask_support.h"
 #include "tests/support/sorting_reference.h"
 
+namespace test_sort_gather {
+
 namespace {
 
 // Self[k] = the value the position IndexVec[k] held before, and IndexVec is a
@@ -580,3 +582,5 @@ TEST(KorvaneScatter, PositionsAndSelectionsAreAlwaysChecked) {
     v.ScatterByIndexes(v, idx);  // Self[2] := Self[0]
     EXPECT_EQ(Reals(v), Samples({8, 9, 8}));
 }
+
+}  // namespace test_sort_gather

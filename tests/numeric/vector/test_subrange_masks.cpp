@@ -12,6 +12,8 @@
 #include "tests/support/sort_mask_support.h"
 #include "tests/support/sorting_reference.h"
 
+namespace test_subrange_masks {
+
 namespace {
 
 template <class T, size_t N>
@@ -339,3 +341,5 @@ TEST(VecMasks, GatherSplitRefusals) {
     sel.GatherSplit(sel, oth, mask);
     EXPECT_EQ(Reals(sel), Samples({3, 1, 2}));
 }
+
+}  // namespace test_subrange_masks

@@ -18,6 +18,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_thresholds {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -236,3 +238,5 @@ TEST(ThresholdKernels, StatusAndAliasing) {
     kernels::ThresholdGTVal(z, z, 1, std::numeric_limits<TSample>::max(), TCplx(0, 0));
     EXPECT_EQ(z[0].Re, big);
 }
+
+}  // namespace test_thresholds

@@ -23,6 +23,8 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace test_trig {
+
 using namespace powers_trig_rounding;
 
 namespace {
@@ -574,3 +576,5 @@ TEST(TrigKernels, AccuracyOverWideRanges) {
     EXPECT_EQ(out[0], 0);
     EXPECT_TRUE(std::isnan(out[2]));
 }
+
+}  // namespace test_trig

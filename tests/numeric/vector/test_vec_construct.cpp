@@ -15,6 +15,8 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/matrix_blocks_reference.h"
 
+namespace test_vec_construct {
+
 namespace {
 
 constexpr double Exact = 0;
@@ -436,3 +438,5 @@ TEST(VecKron, EmptyOperandsAndAliasing) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.Kron(v, a); }, "(Self = Vec1) or (Self = Vec2)");
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.Kron(a, v); }, "(Self = Vec1) or (Self = Vec2)");
 }
+
+}  // namespace test_vec_construct

@@ -11,6 +11,8 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace test_vec_objects {
+
 namespace {
 
 void Fill(TVec& v, TSample start = 0) {
@@ -443,3 +445,5 @@ TEST(VecReferences, LastReleaseFreesOrReturnsToThePool) {
     held->_Release();
     EXPECT_EQ(TTrackedVec::Destroyed, 2);
 }
+
+}  // namespace test_vec_objects

@@ -11,6 +11,8 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace test_vec_sequence {
+
 namespace {
 
 using Values = std::vector<double>;
@@ -176,3 +178,5 @@ TEST(VecStripNanAndInf, KeepsFiniteElements) {
                                      "Self params out of range: Index: 2, Len: 2,Length: 3");
     EXPECT_EQ(StoredValues(dst), (Values{7}));
 }
+
+}  // namespace test_vec_sequence
