@@ -82,16 +82,21 @@ endfunction()
 set(WAVEMIRE_TEST_PCH <gtest/gtest.h> <vector> <string> <complex> <cmath>
   "${PROJECT_SOURCE_DIR}/numeric/vector/vec.h" "${PROJECT_SOURCE_DIR}/numeric/matrix/rix.h")
 
-# Test sources compile as unity batches of this many files (0: one file at a time).
+# Test sources compile as unity batches: "folder" puts all test files of one program in
+# one batch (the least compile time of a whole build, measured), a number N batches of N
+# files, 0 compiles one file at a time (quicker after an edit of one test file).
 # Every test file of one program must therefore compile in one translation unit with
 # the others: a test file puts everything after its includes in a namespace named after
-# the file (test_foo.cpp: "namespace test_foo { ... }  // namespace test_foo"), so its
-# helpers and "using namespace" lines stay its own; helpers two files share live in one
+# the file, inside an anonymous one (test_foo.cpp: "namespace {\nnamespace test_foo {"
+# ... "}  // namespace test_foo\n}  // namespace"), and #undefs its own macros at its end,
+# so its helpers, macros and "using namespace" lines stay its own; helpers two files share live in one
 # header (tests/support/ or the folder's *_test_support.h), never in two copies.
-set(WAVEMIRE_TEST_UNITY 8 CACHE STRING "Test sources per unity batch (0: no unity build)")
+set(WAVEMIRE_TEST_UNITY folder CACHE STRING "Test sources per unity batch (folder: all of a program, 0: no unity build)")
 
 function(wavemire_test_unity target)
-  if(WAVEMIRE_TEST_UNITY)
+  if(WAVEMIRE_TEST_UNITY STREQUAL "folder")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  elseif(WAVEMIRE_TEST_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
   endif()
 endfunction()

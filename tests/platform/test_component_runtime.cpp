@@ -12,6 +12,7 @@
 #include "platform/component_stream.h"
 #include "platform/file_replace.h"
 
+namespace {
 namespace test_component_runtime {
 
 namespace {
@@ -181,3 +182,4 @@ TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
 }  // namespace
 
 }  // namespace test_component_runtime
+}  // namespace

@@ -11,6 +11,7 @@
 #include "platform/float_int.h"
 #include "platform/integer_text.h"
 
+namespace {
 namespace test_numbers_and_text {
 
 TEST(FloatToInt, IndefiniteGivesLowestForSpecialValues) {
@@ -76,3 +77,4 @@ TEST(StrToInt, ReadsDecimalIntegersAndRefusesEverythingElse) {
 }
 
 }  // namespace test_numbers_and_text
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/random.h"
 
+namespace {
 namespace test_random {
 
 // The generator's steps, worked out by hand in 64-bit arithmetic: seed := seed ·
@@ -36,3 +37,4 @@ TEST(Random, FollowsTheSeedAndStaysInRange) {
 }
 
 }  // namespace test_random
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_streams {
 
 TEST(MemoryStream, ReadReportsCountWhileReadBufferRaises) {
@@ -63,3 +64,4 @@ TEST(StringStream, StartsWithItsTextAndWritesAtThePosition) {
 }
 
 }  // namespace test_streams
+}  // namespace

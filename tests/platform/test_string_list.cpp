@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/string_list.h"
 
+namespace {
 namespace test_string_list {
 
 TEST(StringList, AddsLinesAndJoinsThemWithCrLf) {
@@ -72,3 +73,4 @@ TEST(StringList, RefusesIndexesOutsideTheList) {
 }
 
 }  // namespace test_string_list
+}  // namespace

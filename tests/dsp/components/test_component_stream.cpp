@@ -8,6 +8,7 @@
 #include "component_test_classes.h"
 #include "platform/component_stream.h"
 
+namespace {
 namespace test_component_stream {
 
 namespace {
@@ -309,3 +310,4 @@ TEST_F(ComponentFiles, AFailedSaveKeepsTheOldFile) {
 }  // namespace
 
 }  // namespace test_component_stream
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "component_test_classes.h"
 
+namespace {
 namespace test_references {
 
 namespace {
@@ -143,3 +144,4 @@ TEST(ENoOperationMessage, IsFixed) {
 }  // namespace
 
 }  // namespace test_references
+}  // namespace

@@ -9,6 +9,7 @@
 #include "component_test_classes.h"
 #include "numeric/core/errors.h"
 
+namespace {
 namespace test_stream_damage {
 
 namespace {
@@ -99,3 +100,4 @@ TEST_F(StreamDamage, ACollectionWhoseItemsNeverEndIsRefused) {
 }  // namespace
 
 }  // namespace test_stream_damage
+}  // namespace

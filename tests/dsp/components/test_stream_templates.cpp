@@ -8,6 +8,7 @@
 #include "component_test_classes.h"
 #include "numeric/core/errors.h"
 
+namespace {
 namespace test_stream_templates {
 
 namespace {
@@ -250,3 +251,4 @@ TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
 }  // namespace
 
 }  // namespace test_stream_templates
+}  // namespace

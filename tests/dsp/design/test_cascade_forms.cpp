@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_cascade_forms {
 
 namespace {
@@ -121,3 +122,4 @@ TEST(CascadeForms, BiquadsOfAnOddOrder) {
 }
 
 }  // namespace test_cascade_forms
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_fir_window_design {
 
 namespace {
@@ -218,3 +219,4 @@ TEST(FirWindowDesign, NotchAndDcFilters) {
 }
 
 }  // namespace test_fir_window_design
+}  // namespace

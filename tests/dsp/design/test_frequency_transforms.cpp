@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_frequency_transforms {
 
 namespace {
@@ -172,3 +173,4 @@ TEST(DigitalTransforms, WorkedExamples) {
 }
 
 }  // namespace test_frequency_transforms
+}  // namespace

@@ -11,6 +11,7 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_iir_filters {
 
 namespace {
@@ -254,3 +255,4 @@ TEST(IirFilters, Refusals) {
 }
 
 }  // namespace test_iir_filters
+}  // namespace

@@ -10,6 +10,7 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_iir_order {
 
 namespace {
@@ -138,3 +139,4 @@ TEST(IirOrder, Refusals) {
 }
 
 }  // namespace test_iir_order
+}  // namespace

@@ -6,6 +6,7 @@
 #include "numeric/core/errors.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_iir_prototypes {
 
 namespace {
@@ -117,3 +118,4 @@ TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {
 }
 
 }  // namespace test_iir_prototypes
+}  // namespace

@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_linear_systems {
 
 namespace {
@@ -237,3 +238,4 @@ TEST(LinearSystems, ZpkResponseTakesTheRealPartOfTheQuotient) {
 }
 
 }  // namespace test_linear_systems
+}  // namespace

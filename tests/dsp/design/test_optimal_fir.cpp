@@ -12,6 +12,7 @@
 #include "numeric/math/number_text.h"
 #include "tests/dsp/design/design_test_support.h"
 
+namespace {
 namespace test_optimal_fir {
 
 namespace {
@@ -264,3 +265,4 @@ TEST(OptimalFir, ConcurrentDesignsKeepTheirOwnGridDensity) {
 }
 
 }  // namespace test_optimal_fir
+}  // namespace

@@ -10,6 +10,7 @@
 #include "dsp/pipeline/spectrum.h"
 #include "numeric/core/errors.h"
 
+namespace {
 namespace test_lists {
 
 namespace {
@@ -128,3 +129,4 @@ TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
 }  // namespace
 
 }  // namespace test_lists
+}  // namespace

@@ -9,6 +9,7 @@
 #include "numeric/core/errors.h"
 #include "pipeline_test_stages.h"
 
+namespace {
 namespace test_pipeline {
 
 namespace {
@@ -319,3 +320,4 @@ TEST(Pipeline, ResetWalksUpstreamAndClearsDirty) {
 }  // namespace
 
 }  // namespace test_pipeline
+}  // namespace

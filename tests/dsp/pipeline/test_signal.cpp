@@ -11,6 +11,7 @@
 #include "dsp/pipeline/signal.h"
 #include "platform/string_list.h"
 
+namespace {
 namespace test_signal {
 
 namespace {
@@ -236,3 +237,4 @@ TEST(SignalStream, SamplesAndMarksRoundTripTheTemplateCarriesNeither) {
 }  // namespace
 
 }  // namespace test_signal
+}  // namespace

@@ -13,6 +13,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 
+namespace {
 namespace test_spectrum {
 
 namespace {
@@ -221,3 +222,4 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
 }  // namespace
 
 }  // namespace test_spectrum
+}  // namespace

@@ -4,6 +4,7 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_autoregressive {
 
 namespace {
@@ -176,3 +177,4 @@ TEST(Covariance, ComplexDataAreRefusedByTheSolvers) {
 }  // namespace
 
 }  // namespace test_autoregressive
+}  // namespace

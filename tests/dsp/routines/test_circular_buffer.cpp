@@ -3,6 +3,7 @@
 #include "dsp/routines/circular_buffer.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_circular_buffer {
 
 namespace {
@@ -215,3 +216,4 @@ TEST(CircularBuffer, TakesTheComplexityOfTheData) {
 }  // namespace
 
 }  // namespace test_circular_buffer
+}  // namespace

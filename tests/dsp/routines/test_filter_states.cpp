@@ -6,6 +6,7 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_filter_states {
 
 namespace {
@@ -253,3 +254,4 @@ TEST(DelayState, DelaysAcrossBlocks) {
 }  // namespace
 
 }  // namespace test_filter_states
+}  // namespace

@@ -4,6 +4,7 @@
 #include "dsp/routines/measures.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_measures {
 
 namespace {
@@ -94,3 +95,4 @@ TEST(Measures, IndexOfNearest) {
 }  // namespace
 
 }  // namespace test_measures
+}  // namespace

@@ -4,6 +4,7 @@
 #include "dsp/routines/signal_texts.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_signal_search {
 
 namespace {
@@ -162,3 +163,4 @@ TEST(SignalTexts, DescriptionPaddingAndNames) {
 }  // namespace
 
 }  // namespace test_signal_search
+}  // namespace

@@ -4,6 +4,7 @@
 #include "dsp/routines/signal_states.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_signal_states {
 
 namespace {
@@ -144,3 +145,4 @@ TEST(SignalStates, DifferentiateAndIntegrate) {
 }  // namespace
 
 }  // namespace test_signal_states
+}  // namespace

@@ -8,6 +8,7 @@
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
 
+namespace {
 namespace test_spectral {
 
 namespace {
@@ -293,3 +294,4 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
 }  // namespace
 
 }  // namespace test_spectral
+}  // namespace

@@ -8,6 +8,7 @@
 #include "tests/dsp/routines/routines_test_support.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_windows {
 
 namespace {
@@ -242,3 +243,4 @@ TEST(Windows, ApplyWindowDispatchesAndNormalizes) {
 }  // namespace
 
 }  // namespace test_windows
+}  // namespace

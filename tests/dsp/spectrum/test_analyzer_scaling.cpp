@@ -10,6 +10,7 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace {
 namespace test_analyzer_scaling {
 
 namespace {
@@ -226,3 +227,4 @@ TEST(AnalyzerUpdate, ErrorsCarryTheStageName) {
 }  // namespace
 
 }  // namespace test_analyzer_scaling
+}  // namespace

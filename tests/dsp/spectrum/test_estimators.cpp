@@ -9,6 +9,7 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace {
 namespace test_estimators {
 
 namespace {
@@ -188,3 +189,4 @@ TEST(CepstrumType, EchoShowsAtItsQuefrency) {
 }  // namespace
 
 }  // namespace test_estimators
+}  // namespace

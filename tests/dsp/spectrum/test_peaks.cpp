@@ -7,6 +7,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "spectrum_test_support.h"
 
+namespace {
 namespace test_peaks {
 
 namespace {
@@ -238,3 +239,4 @@ TEST(Peaks, FrequencyHarmonicsFollowTheLowestMark) {
 }  // namespace
 
 }  // namespace test_peaks
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/string_list.h"
 #include "spectrum_test_support.h"
 
+namespace {
 namespace test_records {
 
 namespace {
@@ -297,3 +298,4 @@ TEST(Streaming, AnalyzerSettingsRoundTrip) {
 }  // namespace
 
 }  // namespace test_records
+}  // namespace

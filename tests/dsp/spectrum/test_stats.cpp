@@ -8,6 +8,7 @@
 #include "spectrum_test_support.h"
 #include "tests/dsp/routines/routines_signals.h"
 
+namespace {
 namespace test_stats {
 
 namespace {
@@ -243,3 +244,4 @@ TEST(SpectrumStats, PeakHoldKeepsTheZeroPadding) {
 }  // namespace
 
 }  // namespace test_stats
+}  // namespace

@@ -7,6 +7,7 @@
 #include "tests/expression/engine/test_words.h"
 #include "tests/support/allocation_count.h"
 
+namespace {
 namespace test_allocation {
 
 namespace {
@@ -32,3 +33,4 @@ TEST(Allocation, NoneAfterTheFirstEvaluation) {
 }  // namespace
 
 }  // namespace test_allocation
+}  // namespace

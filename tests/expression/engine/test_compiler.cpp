@@ -8,6 +8,7 @@
 #include "numeric/math/number_text.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace {
 namespace test_compiler {
 
 namespace {
@@ -217,3 +218,4 @@ TEST_F(Compiler, PreprocessorSeesEveryTokenList) {
 }  // namespace
 
 }  // namespace test_compiler
+}  // namespace

@@ -11,6 +11,7 @@
 #include "platform/streams.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace {
 namespace test_contexts {
 
 namespace {
@@ -172,3 +173,4 @@ TEST_F(Contexts, AFaultyTextLeavesTheEngineCleared) {
 }  // namespace
 
 }  // namespace test_contexts
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/string_list.h"
 #include "tests/expression/engine/test_words.h"
 
+namespace {
 namespace test_evaluation {
 
 namespace {
@@ -279,3 +280,4 @@ TEST_F(Evaluation, ListsNameEveryOverloadAndOperator) {
 }  // namespace
 
 }  // namespace test_evaluation
+}  // namespace

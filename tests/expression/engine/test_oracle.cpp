@@ -12,6 +12,7 @@
 #include "tests/expression/engine/test_words.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_oracle {
 
 namespace {
@@ -109,3 +110,4 @@ TEST(Oracle, RowsAgreeWithNumpy) {
 }  // namespace
 
 }  // namespace test_oracle
+}  // namespace

@@ -17,6 +17,7 @@
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_values {
 
 namespace {
@@ -421,3 +422,4 @@ TEST(ValueData, ReadsIntoTheCallersObject) {
 }  // namespace
 
 }  // namespace test_values
+}  // namespace

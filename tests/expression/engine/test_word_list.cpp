@@ -6,6 +6,7 @@
 
 #include "expression/engine/rix_expression.h"
 
+namespace {
 namespace test_word_list {
 
 namespace {
@@ -98,3 +99,4 @@ TEST(Words, VariableCountFunctionsAnswerEveryCount) {
 }  // namespace
 
 }  // namespace test_word_list
+}  // namespace

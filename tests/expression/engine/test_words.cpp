@@ -9,6 +9,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_words {
 
 int ProbeDispatchCount = 0;
@@ -288,3 +289,4 @@ std::string ChainText(TRixExpression& Engine, int Index) {
 }
 
 }  // namespace test_words
+}  // namespace

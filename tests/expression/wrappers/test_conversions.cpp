@@ -10,6 +10,7 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace {
 namespace test_conversions {
 
 namespace {
@@ -116,3 +117,4 @@ TEST(ScalarRoutines, RoundTruncSqrtSqr) {
 }  // namespace
 
 }  // namespace test_conversions
+}  // namespace

@@ -12,6 +12,7 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace {
 namespace test_forwarding {
 
 namespace {
@@ -472,4 +473,8 @@ TEST_F(Forwarding, ResultsAreTheWrappersOwnObject) {
 
 }  // namespace
 
+#undef ELEMENTWISE_CASE
+#undef ELEMENTWISE_TABLE
+
 }  // namespace test_forwarding
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
+namespace {
 namespace test_forwarding_signatures {
 
 // Values of the parameter types, for unevaluated calls only (never defined).
@@ -496,4 +497,15 @@ static_assert(std::is_same_v<decltype(Sqrt(1.0)), long double> && std::is_same_v
 
 }  // namespace
 
+#undef CALLABLE
+#undef CALLABLE_ON_VARIABLE
+#undef FOUR_FORMS
+#undef ELEMENTWISE
+#undef SHARED_FLOAT
+#undef EIGHT_FORMS
+#undef VALUE_FIRST_FORMS
+#undef INT_FOUR_FORMS
+#undef BITS_FORMS
+
 }  // namespace test_forwarding_signatures
+}  // namespace

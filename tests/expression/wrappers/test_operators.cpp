@@ -12,6 +12,7 @@
 #include "tests/support/korvane_test_support.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_operators {
 
 namespace {
@@ -431,3 +432,4 @@ TEST_F(Operators, VectorIntScalarsShiftsAndNegation) {
 }  // namespace
 
 }  // namespace test_operators
+}  // namespace

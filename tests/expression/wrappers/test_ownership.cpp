@@ -14,6 +14,7 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace {
 namespace test_ownership {
 
 namespace {
@@ -265,3 +266,4 @@ TEST_F(Ownership, CopiesDroppedFromManyThreadsKeepTheCount) {
 }  // namespace
 
 }  // namespace test_ownership
+}  // namespace

@@ -10,6 +10,7 @@
 #include "tests/expression/wrappers/wrapper_test_support.h"
 #include "tests/support/korvane_test_support.h"
 
+namespace {
 namespace test_relations {
 
 namespace {
@@ -168,3 +169,4 @@ TEST_F(Relations, IntegerOrderingsAndEquality) {
 }  // namespace
 
 }  // namespace test_relations
+}  // namespace

@@ -12,6 +12,7 @@
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_korvane_base {
 
 namespace {
@@ -332,3 +333,4 @@ TEST(KorvaneStreams, FileAndComponentEntryPoints) {
 }
 
 }  // namespace test_korvane_base
+}  // namespace

@@ -14,6 +14,7 @@
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_pools {
 
 namespace {
@@ -504,3 +505,4 @@ TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
 }
 
 }  // namespace test_pools
+}  // namespace

@@ -9,6 +9,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_stream_fields {
 
 TEST(StreamFields, ShortIntegerReadRaisesReadError) {
@@ -34,3 +35,4 @@ TEST(StreamFields, CountingFormsReportShortReadsWithoutRaising) {
 }
 
 }  // namespace test_stream_fields
+}  // namespace

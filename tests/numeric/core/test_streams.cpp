@@ -25,6 +25,7 @@
 #include "tests/support/sample_format_golden.h"
 #include "tests/support/test_data.h"
 
+namespace {
 namespace test_streams {
 
 namespace {
@@ -897,3 +898,4 @@ TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
 }
 
 }  // namespace test_streams
+}  // namespace

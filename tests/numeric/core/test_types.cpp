@@ -7,6 +7,7 @@
 #include "numeric/core/utils.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_types {
 
 TEST(CplxEquality, NaNAndInfinityRules) {
@@ -116,3 +117,4 @@ TEST(Errors, RaisersCarryExactMessagesAndClasses) {
 }
 
 }  // namespace test_types
+}  // namespace

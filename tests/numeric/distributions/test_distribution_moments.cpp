@@ -11,6 +11,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_distribution_moments {
 
 namespace {
@@ -176,3 +177,4 @@ TEST(DistributionMoments, MendedMoments) {
 }
 
 }  // namespace test_distribution_moments
+}  // namespace

@@ -10,6 +10,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_distributions_continuous {
 
 namespace {
@@ -250,3 +251,4 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
 }
 
 }  // namespace test_distributions_continuous
+}  // namespace

@@ -9,6 +9,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_distributions_discrete {
 
 namespace {
@@ -169,3 +170,4 @@ TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
 }
 
 }  // namespace test_distributions_discrete
+}  // namespace

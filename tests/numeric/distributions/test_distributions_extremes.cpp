@@ -14,6 +14,7 @@
 // probabilities, shapes from 1e-3 to 1e8. Both builds compute these in double precision,
 // so the tolerances are those of double arithmetic.
 
+namespace {
 namespace test_distributions_extremes {
 
 namespace {
@@ -103,3 +104,4 @@ TEST(DistributionExtremes, InversesInvertOnTheSmallerTail) {
 }
 
 }  // namespace test_distributions_extremes
+}  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/oracle_table.h"
 #include "platform/float_int.h"
 
+namespace {
 namespace test_distributions_vector {
 
 namespace {
@@ -248,4 +249,8 @@ TEST(VectorDistributions, UnguardedFormsReadRealParts) {
     }
 }
 
+#undef FORM
+#undef FORM_INT
+
 }  // namespace test_distributions_vector
+}  // namespace

@@ -13,6 +13,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
 namespace test_fft_descriptor_cache {
 
 using namespace kernels;
@@ -394,3 +395,4 @@ TEST(FftDescriptorCache, ProcessWideInstance) {
 }
 
 }  // namespace test_fft_descriptor_cache
+}  // namespace

@@ -17,6 +17,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
 namespace test_fft_descriptor_cache_threads {
 
 using namespace kernels;
@@ -144,3 +145,4 @@ TEST(FftDescriptorCacheThreads, FastMode) {
 }
 
 }  // namespace test_fft_descriptor_cache_threads
+}  // namespace

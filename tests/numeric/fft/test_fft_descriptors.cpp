@@ -17,6 +17,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
 namespace test_fft_descriptors {
 
 using namespace kernels;
@@ -468,3 +469,4 @@ TEST(FftDescriptors, ConcurrentComputeOnOneDescriptor) {
 }
 
 }  // namespace test_fft_descriptors
+}  // namespace

@@ -15,6 +15,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/transforms_reference.h"
 
+namespace {
 namespace test_transforms {
 
 using namespace transforms_test;
@@ -656,3 +657,4 @@ TEST(Transforms, ImpulseLinearityAndShiftUpTo65536) {
 }
 
 }  // namespace test_transforms
+}  // namespace

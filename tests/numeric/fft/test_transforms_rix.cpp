@@ -14,6 +14,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/transforms_reference.h"
 
+namespace {
 namespace test_transforms_rix {
 
 using namespace transforms_test;
@@ -392,3 +393,4 @@ TEST(TransformsRix, FailedComputeCallsReleaseTheirDescriptor) {
 }
 
 }  // namespace test_transforms_rix
+}  // namespace

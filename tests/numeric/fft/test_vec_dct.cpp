@@ -12,6 +12,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_vec_dct {
 
 namespace {
@@ -98,3 +99,4 @@ TEST(VecDct, RefusedCasesAndEmptyVectors) {
 }
 
 }  // namespace test_vec_dct
+}  // namespace

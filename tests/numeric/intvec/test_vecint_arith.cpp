@@ -14,6 +14,7 @@
 #include "numeric/intvec/vecint.h"
 #include "tests/support/vecint_test_support.h"
 
+namespace {
 namespace test_vecint_arith {
 
 namespace {
@@ -569,4 +570,10 @@ TEST(VecIntArith, ThresholdsOfBytesCompareFullLevels) {
 
 }  // namespace
 
+#undef BINARY_FORMS
+#undef VALUE_FORMS
+#undef VALUE_FIRST_FORMS
+#undef UNARY_FORMS
+
 }  // namespace test_vecint_arith
+}  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vecint_test_support.h"
 
+namespace {
 namespace test_vecint_conversions {
 
 namespace {
@@ -310,3 +311,4 @@ TEST(VecIntConversions, ScaledKernelsAtExtremeScaleFactors) {
 }
 
 }  // namespace test_vecint_conversions
+}  // namespace

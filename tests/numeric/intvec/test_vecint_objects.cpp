@@ -14,6 +14,7 @@
 #include "numeric/intvec/vecint.h"
 #include "tests/support/vecint_test_support.h"
 
+namespace {
 namespace test_vecint_objects {
 
 namespace {
@@ -448,3 +449,4 @@ TEST(VecIntChecks, ArgumentChecksInOrder) {
 }
 
 }  // namespace test_vecint_objects
+}  // namespace

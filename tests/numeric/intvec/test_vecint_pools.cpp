@@ -13,6 +13,7 @@
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
 
+namespace {
 namespace test_vecint_pools {
 
 namespace {
@@ -260,3 +261,4 @@ TEST_F(VecIntPools, ManyWorkersTakeAndReturnAtOnce) {
 }
 
 }  // namespace test_vecint_pools
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "tests/support/vecint_test_support.h"
 
+namespace {
 namespace test_vecint_stats {
 
 namespace {
@@ -365,3 +366,4 @@ TEST(VecIntStats, FillsAndRandomPermutation) {
 }  // namespace
 
 }  // namespace test_vecint_stats
+}  // namespace

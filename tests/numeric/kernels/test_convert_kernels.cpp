@@ -12,6 +12,7 @@
 #include "platform/float_int.h"
 #include "tests/support/sample_format_golden.h"
 
+namespace {
 namespace test_convert_kernels {
 
 using kernels::Int24;
@@ -279,3 +280,4 @@ TEST(ConvertKernels, ByteCopyAllowsOverlap) {
 }
 
 }  // namespace test_convert_kernels
+}  // namespace

@@ -13,6 +13,7 @@
 #include "numeric/kernels/controls.h"
 #include "numeric/kernels/status.h"
 
+namespace {
 namespace test_kernel_controls {
 
 using namespace kernels;
@@ -86,3 +87,4 @@ TEST(KernelControls, DenormalsAreZeroForTheCallingThread) {
 #endif
 
 }  // namespace test_kernel_controls
+}  // namespace

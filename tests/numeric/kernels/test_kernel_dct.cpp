@@ -17,6 +17,7 @@
 #include "numeric/core/types.h"
 #include "tests/support/test_data.h"
 
+namespace {
 namespace test_kernel_dct {
 
 using namespace kernels;
@@ -157,3 +158,4 @@ TEST(KernelDct, ConcurrentUseOfOneSpec) {
 }
 
 }  // namespace test_kernel_dct
+}  // namespace

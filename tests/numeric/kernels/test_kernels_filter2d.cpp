@@ -6,6 +6,7 @@
 #include "numeric/kernels/filter2d.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_filter2d {
 
 using namespace kernels;
@@ -88,3 +89,4 @@ TEST(KernelFilter2D, RefusedArguments) {
 }
 
 }  // namespace test_kernels_filter2d
+}  // namespace

@@ -6,6 +6,7 @@
 #include "numeric/kernels/fir.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_fir {
 
 using namespace kernels;
@@ -124,3 +125,4 @@ TEST(KernelFir, RefusedArguments) {
 }
 
 }  // namespace test_kernels_fir
+}  // namespace

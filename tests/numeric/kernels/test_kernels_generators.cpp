@@ -7,6 +7,7 @@
 #include "numeric/kernels/generators.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_generators {
 
 using namespace kernels;
@@ -127,3 +128,4 @@ TEST(KernelGenerators, RefusedArguments) {
 }
 
 }  // namespace test_kernels_generators
+}  // namespace

@@ -7,6 +7,7 @@
 #include "numeric/kernels/goertzel.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_goertzel {
 
 using namespace kernels;
@@ -65,3 +66,4 @@ TEST(KernelGoertzel, RefusedArguments) {
 }
 
 }  // namespace test_kernels_goertzel
+}  // namespace

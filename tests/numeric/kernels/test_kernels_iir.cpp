@@ -7,6 +7,7 @@
 #include "numeric/kernels/iir.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_iir {
 
 using namespace kernels;
@@ -96,3 +97,4 @@ TEST(KernelIir, RefusedArguments) {
 }
 
 }  // namespace test_kernels_iir
+}  // namespace

@@ -5,6 +5,7 @@
 #include "numeric/kernels/matrix_kernels.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_matrix {
 
 using namespace kernels;
@@ -121,3 +122,4 @@ TEST(KernelMatrix, ExchangeResizeScaleScatter) {
 }
 
 }  // namespace test_kernels_matrix
+}  // namespace

@@ -6,6 +6,7 @@
 #include "numeric/kernels/median.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_median {
 
 using namespace kernels;
@@ -78,3 +79,4 @@ TEST(KernelMedian, MaskSizes) {
 }
 
 }  // namespace test_kernels_median
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "numeric/kernels/vector_math.h"
 
+namespace {
 namespace test_kernels_vector_math {
 
 namespace {
@@ -54,3 +55,4 @@ TEST(KernelsVectorMath, ExpRefusesBadArguments) {
 }
 
 }  // namespace test_kernels_vector_math
+}  // namespace

@@ -7,6 +7,7 @@
 #include "numeric/kernels/vector_steps.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_vector_steps {
 
 using namespace kernels;
@@ -143,3 +144,4 @@ TEST(KernelVectorSteps, RefusedArguments) {
 }
 
 }  // namespace test_kernels_vector_steps
+}  // namespace

@@ -6,6 +6,7 @@
 #include "numeric/kernels/windows.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
 namespace test_kernels_windows {
 
 using namespace kernels;
@@ -68,3 +69,4 @@ TEST(KernelWindows, ShortBlocksAreRefusedUnchanged) {
 }
 
 }  // namespace test_kernels_windows
+}  // namespace

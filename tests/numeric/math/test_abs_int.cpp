@@ -5,6 +5,7 @@
 
 #include "numeric/math/scalar_math.h"
 
+namespace {
 namespace test_abs_int {
 
 TEST(SmallIntegerFunctions, AbsInt) {
@@ -15,3 +16,4 @@ TEST(SmallIntegerFunctions, AbsInt) {
 }
 
 }  // namespace test_abs_int
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
 namespace test_ansi_string_short_read {
 
 TEST(AnsiStrings, TruncatedCountRaisesAndLeavesTheText) {
@@ -25,3 +26,4 @@ TEST(AnsiStrings, TruncatedCountRaisesAndLeavesTheText) {
 }
 
 }  // namespace test_ansi_string_short_read
+}  // namespace

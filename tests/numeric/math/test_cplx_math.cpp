@@ -10,6 +10,7 @@
 #include "numeric/math/cplx_math.h"
 #include "numeric/core/precision_traits.h"
 
+namespace {
 namespace test_cplx_math {
 
 namespace {
@@ -301,3 +302,4 @@ TEST(CplxOrder, MagnitudeThenPhase) {
 }
 
 }  // namespace test_cplx_math
+}  // namespace

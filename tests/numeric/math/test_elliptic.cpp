@@ -10,6 +10,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/special_matrices_reference.h"
 
+namespace {
 namespace test_elliptic {
 
 namespace {
@@ -117,3 +118,4 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
 }
 
 }  // namespace test_elliptic
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/exceptions.h"
 #include "platform/format_settings.h"
 
+namespace {
 namespace test_number_text {
 
 namespace {
@@ -322,3 +323,4 @@ TEST(TextToNumber, StrToCplxReadsTheNamesOfInfinityAndNaN) {
 }
 
 }  // namespace test_number_text
+}  // namespace

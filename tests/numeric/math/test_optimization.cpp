@@ -15,6 +15,7 @@
 #include "platform/string_list.h"
 #include "tests/support/special_matrices_reference.h"
 
+namespace {
 namespace test_optimization {
 
 namespace {
@@ -279,3 +280,4 @@ TEST(Simplex, ObjectiveExceptionsPassThrough) {
 }
 
 }  // namespace test_optimization
+}  // namespace

@@ -14,6 +14,7 @@
 #include "platform/exceptions.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_polynomials {
 
 namespace {
@@ -214,3 +215,4 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
 }
 
 }  // namespace test_polynomials
+}  // namespace

@@ -17,6 +17,7 @@
 #include "platform/streams.h"
 #include "tests/support/sample_format_golden.h"
 
+namespace {
 namespace test_sample_conversions {
 
 namespace {
@@ -375,3 +376,4 @@ TEST(SampleHelpers, SizeArrayCopyBytesStatusText) {
 }
 
 }  // namespace test_sample_conversions
+}  // namespace

@@ -12,6 +12,7 @@
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
 
+namespace {
 namespace test_scalar_math {
 
 namespace {
@@ -374,3 +375,4 @@ TEST(Tables, PrimeTable) {
 }
 
 }  // namespace test_scalar_math
+}  // namespace

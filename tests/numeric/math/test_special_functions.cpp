@@ -11,6 +11,7 @@
 #include "numeric/math/zeta.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_special_functions {
 
 namespace {
@@ -202,3 +203,4 @@ TEST(ZetaFunctions, LerchStopsWhereTheSeriesDoesNotConverge) {
 }
 
 }  // namespace test_special_functions
+}  // namespace

@@ -19,6 +19,7 @@
 
 #include "tests/data/lapack_reference.inc"
 
+namespace {
 namespace test_lapack_entries {
 
 using namespace lapack_reference;
@@ -556,3 +557,4 @@ TEST(BlasBindings, ProductAxpyAndConjugatedDot) {
 }
 
 }  // namespace test_lapack_entries
+}  // namespace

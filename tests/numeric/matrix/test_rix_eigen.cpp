@@ -14,6 +14,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_rix_eigen {
 
 namespace {
@@ -322,3 +323,4 @@ TEST(RixEigen, NonConvergenceIsReported) {
 }
 
 }  // namespace test_rix_eigen
+}  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_filter_rows {
 
 namespace {
@@ -275,3 +276,4 @@ TEST(RixElementwise, MatrixForms) {
 }  // namespace
 
 }  // namespace test_rix_filter_rows
+}  // namespace

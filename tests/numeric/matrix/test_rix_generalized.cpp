@@ -13,6 +13,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_rix_generalized {
 
 namespace {
@@ -320,3 +321,4 @@ TEST_F(RixGeneralized, ConstrainedLeastSquaresAndGeneralisedSVD) {
 }
 
 }  // namespace test_rix_generalized
+}  // namespace

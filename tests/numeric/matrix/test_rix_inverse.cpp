@@ -13,6 +13,7 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_inverse {
 
 namespace {
@@ -240,3 +241,4 @@ TEST(RixCholesky, FailureArgumentsAndComplexData) {
 }
 
 }  // namespace test_rix_inverse
+}  // namespace

@@ -18,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_lu {
 
 namespace {
@@ -469,3 +470,4 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
 }
 
 }  // namespace test_rix_lu
+}  // namespace

@@ -13,6 +13,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_rix_matrix_functions {
 
 namespace {
@@ -160,3 +161,4 @@ TEST(RixSylvester, Refusals) {
 }
 
 }  // namespace test_rix_matrix_functions
+}  // namespace

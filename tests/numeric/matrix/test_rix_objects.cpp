@@ -11,6 +11,7 @@
 #include "numeric/core/storage_views.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_rix_objects {
 
 namespace {
@@ -238,3 +239,4 @@ TEST(RixViews, DataAndRowViews) {
 }
 
 }  // namespace test_rix_objects
+}  // namespace

@@ -17,6 +17,7 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/oracle_table.h"
 
+namespace {
 namespace test_rix_pixel {
 
 namespace {
@@ -291,3 +292,4 @@ TEST(KorvaneResampleRuns, RunsAndGaps) {
 }  // namespace
 
 }  // namespace test_rix_pixel
+}  // namespace

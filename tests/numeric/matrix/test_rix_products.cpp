@@ -12,6 +12,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_products {
 
 namespace {
@@ -322,3 +323,4 @@ TEST(RixProducts, ComplexZeroToThePowerZeroIsOne) {
 }
 
 }  // namespace test_rix_products
+}  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_qr {
 
 namespace {
@@ -287,3 +288,4 @@ TEST(RixLQRSolve, RankDeficiencyRefusalsAndComplexData) {
 }
 
 }  // namespace test_rix_qr
+}  // namespace

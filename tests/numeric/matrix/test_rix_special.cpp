@@ -18,6 +18,7 @@
 #include "tests/support/special_matrices_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_rix_special {
 
 namespace {
@@ -515,3 +516,4 @@ TEST(RixElements, AdoptAndDisownRefusals) {
 }
 
 }  // namespace test_rix_special
+}  // namespace

@@ -12,6 +12,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/structure_reference.h"
 
+namespace {
 namespace test_rix_structure_assembly {
 
 namespace {
@@ -412,3 +413,4 @@ TEST(RixAssembly, PooledMatrices) {
 }
 
 }  // namespace test_rix_structure_assembly
+}  // namespace

@@ -9,6 +9,7 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace {
 namespace test_rix_structure_band {
 
 // Rows: band | SuperDiag SubDiag | dense input | band matrix.
@@ -106,3 +107,4 @@ TEST(RixBand, UnpackingRefusals) {
 }
 
 }  // namespace test_rix_structure_band
+}  // namespace

@@ -11,6 +11,7 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace {
 namespace test_rix_structure_norms {
 
 namespace {
@@ -178,3 +179,4 @@ TEST(RixNorms, EqualShapesZeroToleranceAndSelf) {
 }
 
 }  // namespace test_rix_structure_norms
+}  // namespace

@@ -11,6 +11,7 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace {
 namespace test_rix_structure_reorder {
 
 namespace {
@@ -165,3 +166,4 @@ TEST(RixReorder, Refusals) {
 }
 
 }  // namespace test_rix_structure_reorder
+}  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/rix_reference.h"
 
+namespace {
 namespace test_rix_svd {
 
 namespace {
@@ -326,3 +327,4 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
 }
 
 }  // namespace test_rix_svd
+}  // namespace

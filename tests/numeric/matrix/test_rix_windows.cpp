@@ -14,6 +14,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/matrix_blocks_reference.h"
 
+namespace {
 namespace test_rix_windows {
 
 namespace {
@@ -357,3 +358,4 @@ TEST(RixVanderMonde, MatchesNumpyVander) {
 }
 
 }  // namespace test_rix_windows
+}  // namespace

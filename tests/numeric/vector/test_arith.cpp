@@ -17,6 +17,7 @@
 #include "tests/support/arith_test_support.h"
 #include "tests/support/four_forms.h"
 
+namespace {
 namespace test_arith {
 
 using namespace arith_test;
@@ -593,3 +594,4 @@ TEST(ArithKernels, StatusOfBadArguments) {
 }
 
 }  // namespace test_arith
+}  // namespace

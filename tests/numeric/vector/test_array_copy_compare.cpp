@@ -13,6 +13,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_array_copy_compare {
 
 namespace {
@@ -341,3 +342,4 @@ TEST(KorvaneIsEqual, ScalarForms) {
 }
 
 }  // namespace test_array_copy_compare
+}  // namespace

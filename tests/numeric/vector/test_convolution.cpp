@@ -16,6 +16,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_convolution {
 
 namespace {
@@ -502,3 +503,4 @@ TEST(Moments, ComplexDataRefusedAlways) {
 }
 
 }  // namespace test_convolution
+}  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_copy_fill {
 
 namespace {
@@ -542,3 +543,4 @@ TEST(KorvaneCopyInt, ToIntegerVectorChecks) {
 }
 
 }  // namespace test_copy_fill
+}  // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/arith_test_support.h"
 #include "tests/support/four_forms.h"
 
+namespace {
 namespace test_elementwise_math {
 
 using namespace arith_test;
@@ -368,4 +369,7 @@ TEST(ElementwiseKernels, ComplexExponentialAgreesWithItsFormula) {
     }
 }
 
+#undef MEMBER
+
 }  // namespace test_elementwise_math
+}  // namespace

@@ -28,6 +28,7 @@
 #include "platform/string_list.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_korvane_text {
 
 namespace {
@@ -614,3 +615,4 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
 }
 
 }  // namespace test_korvane_text
+}  // namespace

@@ -15,6 +15,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_pixel_downsample {
 
 namespace {
@@ -309,3 +310,4 @@ TEST(PixelDownSample, Checks) {
 }
 
 }  // namespace test_pixel_downsample
+}  // namespace

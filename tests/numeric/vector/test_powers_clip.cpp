@@ -18,6 +18,7 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_powers_clip {
 
 using namespace powers_trig_rounding;
@@ -538,4 +539,7 @@ TEST(PowerChecks, AliasesAndLengths) {
     EXPECT_EQ(v.Values()[1], 2);
 }
 
+#undef CLIP
+
 }  // namespace test_powers_clip
+}  // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_real_complex {
 
 namespace {
@@ -401,3 +402,4 @@ TEST(RealComplex, KindChecksThatRunWithoutConditionCheck) {
 }
 
 }  // namespace test_real_complex
+}  // namespace

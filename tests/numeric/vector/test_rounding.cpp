@@ -17,6 +17,7 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_rounding {
 
 using namespace powers_trig_rounding;
@@ -326,3 +327,4 @@ TEST(SpecialChecks, ErrorFunctionsFixAngleAndRem) {
 }
 
 }  // namespace test_rounding
+}  // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/stats_test_support.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_scaled_sums {
 
 using namespace stats_test;
@@ -381,3 +382,4 @@ TEST_F(ScaledSums, RefusalsCarryTheirMessages) {
 }
 
 }  // namespace test_scaled_sums
+}  // namespace

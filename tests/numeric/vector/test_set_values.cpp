@@ -11,6 +11,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_set_values {
 
 namespace {
@@ -128,3 +129,4 @@ TEST(SetValues, SizingFormsStayVisible) {
 }
 
 }  // namespace test_set_values
+}  // namespace

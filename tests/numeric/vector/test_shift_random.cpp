@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_shift_random {
 
 namespace {
@@ -361,3 +362,4 @@ TEST(Random, ZeroSeedRefusedUnlessEmpty) {
 }
 
 }  // namespace test_shift_random
+}  // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/sort_mask_support.h"
 #include "tests/support/sorting_reference.h"
 
+namespace {
 namespace test_sort_gather {
 
 namespace {
@@ -584,3 +585,4 @@ TEST(KorvaneScatter, PositionsAndSelectionsAreAlwaysChecked) {
 }
 
 }  // namespace test_sort_gather
+}  // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/stats_test_support.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_stats {
 
 using namespace stats_test;
@@ -641,3 +642,4 @@ TEST_F(Stats, MatrixRefusals) {
 }
 
 }  // namespace test_stats
+}  // namespace

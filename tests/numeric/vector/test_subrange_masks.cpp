@@ -12,6 +12,7 @@
 #include "tests/support/sort_mask_support.h"
 #include "tests/support/sorting_reference.h"
 
+namespace {
 namespace test_subrange_masks {
 
 namespace {
@@ -343,3 +344,4 @@ TEST(VecMasks, GatherSplitRefusals) {
 }
 
 }  // namespace test_subrange_masks
+}  // namespace

@@ -18,6 +18,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_thresholds {
 
 namespace {
@@ -240,3 +241,4 @@ TEST(ThresholdKernels, StatusAndAliasing) {
 }
 
 }  // namespace test_thresholds
+}  // namespace

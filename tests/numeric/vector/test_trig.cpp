@@ -23,6 +23,7 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_trig {
 
 using namespace powers_trig_rounding;
@@ -577,4 +578,7 @@ TEST(TrigKernels, AccuracyOverWideRanges) {
     EXPECT_TRUE(std::isnan(out[2]));
 }
 
+#undef MEMBER
+
 }  // namespace test_trig
+}  // namespace

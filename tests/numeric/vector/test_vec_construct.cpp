@@ -15,6 +15,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/matrix_blocks_reference.h"
 
+namespace {
 namespace test_vec_construct {
 
 namespace {
@@ -440,3 +441,4 @@ TEST(VecKron, EmptyOperandsAndAliasing) {
 }
 
 }  // namespace test_vec_construct
+}  // namespace

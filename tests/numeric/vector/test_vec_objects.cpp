@@ -11,6 +11,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+namespace {
 namespace test_vec_objects {
 
 namespace {
@@ -447,3 +448,4 @@ TEST(VecReferences, LastReleaseFreesOrReturnsToThePool) {
 }
 
 }  // namespace test_vec_objects
+}  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/oracle_table.h"
 #include "tests/support/vec_values.h"
 
+namespace {
 namespace test_vec_sequence {
 
 namespace {
@@ -180,3 +181,4 @@ TEST(VecStripNanAndInf, KeepsFiniteElements) {
 }
 
 }  // namespace test_vec_sequence
+}  // namespace
