@@ -9,9 +9,6 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
-namespace {
-namespace test_words {
-
 int ProbeDispatchCount = 0;
 
 namespace {
@@ -287,6 +284,3 @@ std::string ChainText(TRixExpression& Engine, int Index) {
     if (last->ExprWord->LexemeType() <= ltVariable) return ValueText(Engine, last->Args[0], {});
     return NodeText(Engine, *last, nodes);
 }
-
-}  // namespace test_words
-}  // namespace
