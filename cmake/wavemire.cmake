@@ -82,10 +82,31 @@ endfunction()
 set(WAVEMIRE_TEST_PCH <gtest/gtest.h> <vector> <string> <complex> <cmath>
   "${PROJECT_SOURCE_DIR}/numeric/vector/vec.h" "${PROJECT_SOURCE_DIR}/numeric/matrix/rix.h")
 
+# Test sources compile as unity batches: a number N batches of N files (8: about 60 % less
+# compile time than one file at a time, measured, while a batch stays small enough in memory
+# to run eight side by side), "folder" all test files of one program in one batch, 0 one
+# file at a time (quicker after an edit of one test file).
+# Every test file of one program must therefore compile in one translation unit with
+# the others: a test file puts everything after its includes in a namespace named after
+# the file, inside an anonymous one (test_foo.cpp: "namespace {\nnamespace test_foo {"
+# ... "}  // namespace test_foo\n}  // namespace"), and #undefs its own macros at its end,
+# so its helpers, macros and "using namespace" lines stay its own; helpers two files share live in one
+# header (tests/support/ or the folder's *_test_support.h), never in two copies.
+set(WAVEMIRE_TEST_UNITY 8 CACHE STRING "Test sources per unity batch (folder: all of a program, 0: no unity build)")
+
+function(wavemire_test_unity target)
+  if(WAVEMIRE_TEST_UNITY STREQUAL "folder")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  elseif(WAVEMIRE_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
+  endif()
+endfunction()
+
 function(wavemire_test_settings target precision)
   if(NOT WAVEMIRE_SANITIZE AND NOT WAVEMIRE_TSAN)
     target_compile_options(${target} PRIVATE -O1 -g0)
   endif()
+  wavemire_test_unity(${target})
   target_compile_definitions(${target} PRIVATE WAVEMIRE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main)
@@ -135,9 +156,7 @@ function(wavemire_dual_test name)
     else()
       wavemire_test_pch(${p})
       target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
-      if(WAVEMIRE_TEST_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_TEST_UNITY})
-      endif()
+      wavemire_test_unity(${target})
     endif()
     wavemire_register_test(${target} ${ARG_LABEL} ${p})
     if(ARG_QT)

@@ -11,7 +11,7 @@ namespace {
 
 constexpr double Relative = std::numeric_limits<TSample>::epsilon() * 8;
 
-bool Close(TSample Back, TSample X) {
+bool NumberClose(TSample Back, TSample X) {
     if (std::isnan(X)) return std::isnan(Back);
     if (std::isinf(X)) return Back == X;
     return std::isfinite(Back) &&
@@ -24,7 +24,7 @@ void ExpectReadsBack(TSample X) {
         const std::string text = SampleToStr(X, 0, precision);
         TSample back = 0;
         FUZZ_CHECK(!Refused([&] { back = StrToSample(text); }));
-        if (precision >= (std::numeric_limits<TSample>::digits10 + 3)) FUZZ_CHECK(Close(back, X));
+        if (precision >= (std::numeric_limits<TSample>::digits10 + 3)) FUZZ_CHECK(NumberClose(back, X));
         if (std::isnan(X)) FUZZ_CHECK(std::isnan(back));
         if (std::isinf(X)) FUZZ_CHECK(back == X);
         if (std::isfinite(X)) FUZZ_CHECK(std::isfinite(back));
@@ -53,12 +53,12 @@ FUZZ_TARGET(number_text, 512) {
         const std::string written = CplxToStr(z, 0, 18);
         TCplx back;
         FUZZ_CHECK(!Refused([&] { back = StrToCplx(written); }));
-        FUZZ_CHECK(Close(back.Re, z.Re) && Close(back.Im, z.Im));
+        FUZZ_CHECK(NumberClose(back.Re, z.Re) && NumberClose(back.Im, z.Im));
         // A text without an "i" is a real number, read as the real parser reads it.
-        if (text.find('i') == std::string::npos) FUZZ_CHECK(z.Im == 0 && Close(z.Re, TSample(value)));
+        if (text.find('i') == std::string::npos) FUZZ_CHECK(z.Im == 0 && NumberClose(z.Re, TSample(value)));
         // The names of infinity and NaN are read as the real parser reads them.
         for (const char* name : {"inf", "-inf", "infinity", "-infinity", "Infinity", "nan", "INF"})
-            if (text == name) FUZZ_CHECK(z.Im == 0 && Close(z.Re, TSample(value)));
+            if (text == name) FUZZ_CHECK(z.Im == 0 && NumberClose(z.Re, TSample(value)));
     }
 
     // The delimited reader always moves forward and ends.

@@ -12,7 +12,7 @@ using namespace fuzz;
 
 namespace {
 
-bool Close(TSample A, TSample B) {
+bool RixValueClose(TSample A, TSample B) {
     if (std::isnan(A) || std::isnan(B)) return std::isnan(A) && std::isnan(B);
     if (std::isinf(A) || std::isinf(B)) return A == B;
     return std::fabs(double(A) - double(B)) <= std::fabs(double(A)) * 1e-5 + 1e-30;
@@ -58,6 +58,6 @@ FUZZ_TARGET(rix_text, 2048) {
         for (int c = 0; c < m.Cols() && c < back.Cols(); ++c) {
             const TCplx a = m.Complex() ? m.CValues(r, c) : TCplx(m.Values(r, c), 0);
             const TCplx b = back.Complex() ? back.CValues(r, c) : TCplx(back.Values(r, c), 0);
-            FUZZ_CHECK(Close(a.Re, b.Re) && Close(a.Im, b.Im));
+            FUZZ_CHECK(RixValueClose(a.Re, b.Re) && RixValueClose(a.Im, b.Im));
         }
 }

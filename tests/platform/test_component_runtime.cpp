@@ -13,6 +13,9 @@
 #include "platform/file_replace.h"
 
 namespace {
+namespace test_component_runtime {
+
+namespace {
 
 class TProbe : public TComponent {
     WAVEMIRE_PUBLISHED(TProbe)
@@ -224,3 +227,6 @@ TEST(ComponentStream, Int64PropertiesKeepEveryBit) {
         EXPECT_EQ(back.Position(), value);
     }
 }
+
+}  // namespace test_component_runtime
+}  // namespace

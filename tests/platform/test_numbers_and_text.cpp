@@ -11,6 +11,9 @@
 #include "platform/float_int.h"
 #include "platform/integer_text.h"
 
+namespace {
+namespace test_numbers_and_text {
+
 TEST(FloatToInt, IndefiniteGivesLowestForSpecialValues) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -72,3 +75,6 @@ TEST(StrToInt, ReadsDecimalIntegersAndRefusesEverythingElse) {
         }
     }
 }
+
+}  // namespace test_numbers_and_text
+}  // namespace

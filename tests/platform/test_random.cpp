@@ -5,6 +5,9 @@
 
 #include "platform/random.h"
 
+namespace {
+namespace test_random {
+
 // The generator's steps, worked out by hand in 64-bit arithmetic: seed := seed ·
 // 134775813 + 1 (mod 2^32), result := (seed · Range) div 2^32 of the advanced seed.
 TEST(Random, FollowsTheSeedAndStaysInRange) {
@@ -32,3 +35,6 @@ TEST(Random, FollowsTheSeedAndStaysInRange) {
     for (int i = 0; i < 16; ++i) second.push_back(Random(1 << 20));
     EXPECT_EQ(first, second);
 }
+
+}  // namespace test_random
+}  // namespace

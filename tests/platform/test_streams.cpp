@@ -6,6 +6,9 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
+namespace test_streams {
+
 TEST(MemoryStream, ReadReportsCountWhileReadBufferRaises) {
     TMemoryStream s;
     const char data[] = "abcdef";
@@ -59,3 +62,6 @@ TEST(StringStream, StartsWithItsTextAndWritesAtThePosition) {
     stream.WriteString("X");
     EXPECT_EQ(stream.DataString(), "aXcde");
 }
+
+}  // namespace test_streams
+}  // namespace

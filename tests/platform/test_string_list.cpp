@@ -7,6 +7,9 @@
 #include "platform/exceptions.h"
 #include "platform/string_list.h"
 
+namespace {
+namespace test_string_list {
+
 TEST(StringList, AddsLinesAndJoinsThemWithCrLf) {
     TStringList list;
     EXPECT_EQ(list.Text(), "");
@@ -68,3 +71,6 @@ TEST(StringList, RefusesIndexesOutsideTheList) {
         }
     }
 }
+
+}  // namespace test_string_list
+}  // namespace

@@ -20,6 +20,9 @@
 
 namespace kernel_reference {
 
+// The tolerance of kernel results against the reference (1e-12 in the double build).
+inline const double Tol = 10 * TPrecisionTraits::Tolerance;
+
 struct TArray {
     bool Complex = false;
     std::vector<double> Values;  // complex arrays as re, im pairs

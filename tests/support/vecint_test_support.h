@@ -8,6 +8,9 @@
 #include "numeric/intvec/vecint.h"
 #include "tests/support/oracle_table.h"
 
+// The sentinel around ranges (fits every width).
+inline constexpr int32_t RangeSentinel = 77;
+
 inline TIntPrecision WidthNamed(const std::string& Name) {
     if (Name == "int16") return prInt16;
     if (Name == "int8") return prInt8;

@@ -9,6 +9,9 @@
 #include "platform/component_stream.h"
 
 namespace {
+namespace test_component_stream {
+
+namespace {
 
 class ComponentStream : public ::testing::Test {
 protected:
@@ -304,4 +307,7 @@ TEST_F(ComponentFiles, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
 }
 
+}  // namespace
+
+}  // namespace test_component_stream
 }  // namespace

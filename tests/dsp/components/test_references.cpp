@@ -6,6 +6,9 @@
 #include "component_test_classes.h"
 
 namespace {
+namespace test_references {
+
+namespace {
 
 TEST(References, DestroyingEitherSideAnnouncesTheRemovalToThePeerOnce) {
     for (bool destroyFirst : {true, false}) {
@@ -138,4 +141,7 @@ TEST(ENoOperationMessage, IsFixed) {
     EXPECT_EQ(ENoOperation().Message(), "Operation not supported!");
 }
 
+}  // namespace
+
+}  // namespace test_references
 }  // namespace

@@ -10,6 +10,9 @@
 #include "numeric/core/errors.h"
 
 namespace {
+namespace test_stream_damage {
+
+namespace {
 
 class StreamDamage : public ::testing::Test {
 protected:
@@ -94,4 +97,7 @@ TEST_F(StreamDamage, ACollectionWhoseItemsNeverEndIsRefused) {
     EXPECT_EQ(Failures, 1);
 }
 
+}  // namespace
+
+}  // namespace test_stream_damage
 }  // namespace

@@ -9,6 +9,9 @@
 #include "numeric/core/errors.h"
 
 namespace {
+namespace test_stream_templates {
+
+namespace {
 
 using Ints = std::vector<int32_t>;
 
@@ -245,4 +248,7 @@ TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
     std::filesystem::remove_all(dir);
 }
 
+}  // namespace
+
+}  // namespace test_stream_templates
 }  // namespace

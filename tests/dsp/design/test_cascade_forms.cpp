@@ -11,6 +11,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_cascade_forms {
+
+namespace {
 
 const char* Table = "iir_design_reference.txt";
 
@@ -117,3 +120,6 @@ TEST(CascadeForms, BiquadsOfAnOddOrder) {
     SetReals(p, {0.1, 0.2});
     ExpectRaisesWith<EKorvaneException>([&] { ZpkToBiquads(z, p, 1, s); }, "z.Length <> p.Length");
 }
+
+}  // namespace test_cascade_forms
+}  // namespace

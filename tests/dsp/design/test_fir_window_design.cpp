@@ -11,6 +11,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_fir_window_design {
+
+namespace {
 
 const char* Table = "fir_window_reference.txt";
 constexpr double Pi = std::numbers::pi;
@@ -214,3 +217,6 @@ TEST(FirWindowDesign, NotchAndDcFilters) {
     EXPECT_EQ(TfAt(num, den, 1), TComplexD(0));  // no DC
     ExpectMessage([&] { DcFilterDesign(num, den, 5000, 8000); }, "0 < TransitionBandwidth < FS/2");
 }
+
+}  // namespace test_fir_window_design
+}  // namespace

@@ -13,6 +13,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_frequency_transforms {
+
+namespace {
 
 void FirstOrderButterworth(TVec& Z, TVec& P, TSample& K) {
     Z.Size(0, true);
@@ -168,3 +171,6 @@ TEST(DigitalTransforms, WorkedExamples) {
             EXPECT_NEAR(std::abs(ZpkAt(ValuesD(z), ValuesD(p), k, UnitCircle(f))), std::sqrt(0.5), 50 * DesignTol);
     }
 }
+
+}  // namespace test_frequency_transforms
+}  // namespace

@@ -12,6 +12,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_iir_filters {
+
+namespace {
 
 const char* Table = "iir_design_reference.txt";
 constexpr double Pi = std::numbers::pi;
@@ -250,3 +253,6 @@ TEST(IirFilters, Refusals) {
            "CutoffFreq out of range!");
     expect([&] { IirBandGain(z, p, ftyHilbertOdd, 1); }, "FilterType not suported!");
 }
+
+}  // namespace test_iir_filters
+}  // namespace

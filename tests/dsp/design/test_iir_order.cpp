@@ -11,6 +11,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_iir_order {
+
+namespace {
 
 const char* Table = "iir_design_reference.txt";
 
@@ -134,3 +137,6 @@ TEST(IirOrder, Refusals) {
     }
     ExpectMessage([&] { ButterworthOrder(pair, ftyLowpass, 3, 3, one, false); }, "Order <= 0");
 }
+
+}  // namespace test_iir_order
+}  // namespace

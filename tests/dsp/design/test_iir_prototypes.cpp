@@ -7,6 +7,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_iir_prototypes {
+
+namespace {
 
 const char* Table = "iir_design_reference.txt";
 
@@ -113,3 +116,6 @@ TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {
         }
     }
 }
+
+}  // namespace test_iir_prototypes
+}  // namespace

@@ -9,6 +9,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_linear_systems {
+
+namespace {
 
 const char* Table = "iir_design_reference.txt";
 
@@ -233,3 +236,6 @@ TEST(LinearSystems, ZpkResponseTakesTheRealPartOfTheQuotient) {
     p.Size(0);
     EXPECT_EQ(ZpkResponse(z, p, TSample(3)), 1);
 }
+
+}  // namespace test_linear_systems
+}  // namespace

@@ -13,6 +13,9 @@
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
+namespace test_optimal_fir {
+
+namespace {
 
 const char* Table = "optimal_fir_reference.txt";
 constexpr double Pi = std::numbers::pi;
@@ -260,3 +263,6 @@ TEST(OptimalFir, ConcurrentDesignsKeepTheirOwnGridDensity) {
     EXPECT_EQ(b, b1);
     EXPECT_EQ(GridDensity.load(), 16);
 }
+
+}  // namespace test_optimal_fir
+}  // namespace

@@ -11,6 +11,9 @@
 #include "numeric/core/errors.h"
 
 namespace {
+namespace test_lists {
+
+namespace {
 
 TEST(Lists, ANamedListNamesItsItemsAndSharesItsSettings) {
     std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
@@ -123,4 +126,7 @@ TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
     EXPECT_DOUBLE_EQ(back->Items(1)->SamplingFrequency(), 44100);
 }
 
+}  // namespace
+
+}  // namespace test_lists
 }  // namespace

@@ -10,6 +10,9 @@
 #include "pipeline_test_stages.h"
 
 namespace {
+namespace test_pipeline {
+
+namespace {
 
 template <class T>
 using Owned = std::unique_ptr<T>;
@@ -314,4 +317,7 @@ TEST(Pipeline, ResetWalksUpstreamAndClearsDirty) {
     EXPECT_FALSE(b->GetInputs().Items(0)->Dirty());
 }
 
+}  // namespace
+
+}  // namespace test_pipeline
 }  // namespace

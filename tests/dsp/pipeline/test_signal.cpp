@@ -12,6 +12,9 @@
 #include "platform/string_list.h"
 
 namespace {
+namespace test_signal {
+
+namespace {
 
 std::unique_ptr<TSignal> MakeSignal() { return std::unique_ptr<TSignal>(new TSignal(nullptr)); }
 
@@ -231,4 +234,7 @@ TEST(SignalStream, SamplesAndMarksRoundTripTheTemplateCarriesNeither) {
     EXPECT_FALSE(holds(tmpl, "SignalBinaryData"));
 }
 
+}  // namespace
+
+}  // namespace test_signal
 }  // namespace

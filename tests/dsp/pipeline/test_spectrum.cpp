@@ -14,6 +14,9 @@
 #include "numeric/core/precision_traits.h"
 
 namespace {
+namespace test_spectrum {
+
+namespace {
 
 std::unique_ptr<TSpectrum> MakeSpectrum() { return std::unique_ptr<TSpectrum>(new TSpectrum(nullptr)); }
 
@@ -216,4 +219,7 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
     EXPECT_EQ(back->AmpltValues(3), 5);
 }
 
+}  // namespace
+
+}  // namespace test_spectrum
 }  // namespace

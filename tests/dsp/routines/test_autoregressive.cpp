@@ -5,6 +5,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_autoregressive {
+
+namespace {
 
 const char* const Table = "dsp_ar.txt";
 
@@ -171,4 +174,7 @@ TEST(Covariance, ComplexDataAreRefusedByTheSolvers) {
     EXPECT_THROW(ArModifiedCovariance(x, 3, a, err), Exception);
 }
 
+}  // namespace
+
+}  // namespace test_autoregressive
 }  // namespace

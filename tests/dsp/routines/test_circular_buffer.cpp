@@ -4,6 +4,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_circular_buffer {
+
+namespace {
 
 TVec& Ramp(TVec& v, int n, double from) {
     v.Size(n);
@@ -210,4 +213,7 @@ TEST(CircularBuffer, TakesTheComplexityOfTheData) {
     EXPECT_TRUE(VecNear(dst, {{1, 2}, {3, 4}}, 0));
 }
 
+}  // namespace
+
+}  // namespace test_circular_buffer
 }  // namespace

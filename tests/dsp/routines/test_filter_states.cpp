@@ -7,6 +7,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_filter_states {
+
+namespace {
 
 const char* const Table = "dsp_states.txt";
 constexpr int N = 300;
@@ -248,4 +251,7 @@ TEST(DelayState, DelaysAcrossBlocks) {
     EXPECT_TRUE(VecNear(out, RealValues({1, 2}), 0));
 }
 
+}  // namespace
+
+}  // namespace test_filter_states
 }  // namespace

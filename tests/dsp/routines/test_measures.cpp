@@ -5,6 +5,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_measures {
+
+namespace {
 
 TEST(Measures, CrestFactorAndPeak) {
     EXPECT_EQ(CrestFactor(0, 5), 0);
@@ -89,4 +92,7 @@ TEST(Measures, IndexOfNearest) {
     EXPECT_EQ(IndexOfNearest(empty, 1), -1);
 }
 
+}  // namespace
+
+}  // namespace test_measures
 }  // namespace

@@ -5,6 +5,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_signal_search {
+
+namespace {
 
 TEST(SignalSearch, LevelCrossingWalksToTheSegment) {
     TVec v;
@@ -157,4 +160,7 @@ TEST(SignalTexts, DescriptionPaddingAndNames) {
     EXPECT_EQ(r, "");
 }
 
+}  // namespace
+
+}  // namespace test_signal_search
 }  // namespace

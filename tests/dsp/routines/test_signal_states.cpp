@@ -5,6 +5,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_signal_states {
+
+namespace {
 
 constexpr double Pi = std::numbers::pi;
 
@@ -139,4 +142,7 @@ TEST(SignalStates, DifferentiateAndIntegrate) {
     EXPECT_TRUE(VecNear(cd, {{0, 0}, {1, -2}, {2, -4}, {2, -4}}));
 }
 
+}  // namespace
+
+}  // namespace test_signal_states
 }  // namespace

@@ -9,6 +9,9 @@
 #include "tests/dsp/routines/routines_test_support.h"
 
 namespace {
+namespace test_spectral {
+
+namespace {
 
 const char* const Table = "dsp_spectral.txt";
 
@@ -288,4 +291,7 @@ TEST(SpectralMeasures, AverageFramesAndConjugation) {
     ExpectRaises<EKorvaneException>([&] { ConjugateInterleaved(pairs); }, "Odd(X.Length) = True!");
 }
 
+}  // namespace
+
+}  // namespace test_spectral
 }  // namespace

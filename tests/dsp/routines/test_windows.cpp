@@ -9,6 +9,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_windows {
+
+namespace {
 
 const char* const Table = "dsp_windows.txt";
 
@@ -237,4 +240,7 @@ TEST(Windows, ApplyWindowDispatchesAndNormalizes) {
     EXPECT_TRUE(v.IsEqual(TSample(1)));
 }
 
+}  // namespace
+
+}  // namespace test_windows
 }  // namespace

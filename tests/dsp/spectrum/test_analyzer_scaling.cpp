@@ -11,6 +11,9 @@
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
+namespace test_analyzer_scaling {
+
+namespace {
 
 constexpr double Fs = 1000;
 
@@ -221,4 +224,7 @@ TEST(AnalyzerUpdate, ErrorsCarryTheStageName) {
     }
 }
 
+}  // namespace
+
+}  // namespace test_analyzer_scaling
 }  // namespace

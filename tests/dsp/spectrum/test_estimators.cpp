@@ -10,6 +10,9 @@
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
+namespace test_estimators {
+
+namespace {
 
 TEST(ChirpZEstimate, IsTheTransformOfTheWindowedFrame) {
     const OracleRow row = SpectrumRow("czt");
@@ -183,4 +186,7 @@ TEST(CepstrumType, EchoShowsAtItsQuefrency) {
     EXPECT_NEAR(best, 256 * d / n, 1);
 }
 
+}  // namespace
+
+}  // namespace test_estimators
 }  // namespace

@@ -8,6 +8,9 @@
 #include "spectrum_test_support.h"
 
 namespace {
+namespace test_peaks {
+
+namespace {
 
 double Bins(double Hz, double HzRes) { return Hz / HzRes; }
 
@@ -233,4 +236,7 @@ TEST(Peaks, FrequencyHarmonicsFollowTheLowestMark) {
     EXPECT_EQ(s->Marks().Values(4).Amplt, 5);
 }
 
+}  // namespace
+
+}  // namespace test_peaks
 }  // namespace

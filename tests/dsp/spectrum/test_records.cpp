@@ -13,6 +13,9 @@
 #include "spectrum_test_support.h"
 
 namespace {
+namespace test_records {
+
+namespace {
 
 std::vector<uint8_t> Golden(const std::string& Name) {
     std::ifstream in(TestDataPath(SpectrumTable));
@@ -292,4 +295,7 @@ TEST(Streaming, AnalyzerSettingsRoundTrip) {
     EXPECT_EQ(back.ScaleFactor(), 1);
 }
 
+}  // namespace
+
+}  // namespace test_records
 }  // namespace

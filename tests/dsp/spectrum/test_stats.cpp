@@ -9,6 +9,9 @@
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
+namespace test_stats {
+
+namespace {
 
 // The analyzer's spectrum set to a constant per line, then folded in.
 void Fold(TSpectrumAnalyzer& A, double Value, int Lines = 4) {
@@ -238,4 +241,7 @@ TEST(SpectrumStats, PeakHoldKeepsTheZeroPadding) {
     EXPECT_EQ(rig.A->Length(), 64);
 }
 
+}  // namespace
+
+}  // namespace test_stats
 }  // namespace

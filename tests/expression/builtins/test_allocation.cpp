@@ -9,6 +9,8 @@
 #include "tests/support/allocation_count.h"
 
 namespace builtin_tests {
+
+namespace test_allocation {
 namespace {
 
 TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
@@ -44,4 +46,6 @@ TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
 }
 
 }  // namespace
+}  // namespace test_allocation
+
 }  // namespace builtin_tests

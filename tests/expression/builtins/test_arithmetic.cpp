@@ -4,6 +4,8 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+
+namespace test_arithmetic {
 namespace {
 
 class Arithmetic : public BuiltinTest {
@@ -149,4 +151,6 @@ TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {
 }
 
 }  // namespace
+}  // namespace test_arithmetic
+
 }  // namespace builtin_tests

@@ -3,6 +3,8 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+
+namespace test_comparisons {
 namespace {
 
 class Comparisons : public BuiltinTest {
@@ -106,4 +108,6 @@ TEST_F(Comparisons, ComplexOrderFromAHandMadeTable) {
 }
 
 }  // namespace
+}  // namespace test_comparisons
+
 }  // namespace builtin_tests

@@ -4,6 +4,8 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+
+namespace test_index_table {
 namespace {
 
 enum TState { None, AvReal2, AvComplex2, Av4, Am2, Am3 };
@@ -196,4 +198,6 @@ TEST_F(IndexTable, EveryCaseGivesItsValueOrRaises) {
 }
 
 }  // namespace
+}  // namespace test_index_table
+
 }  // namespace builtin_tests

@@ -5,6 +5,8 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+
+namespace test_random {
 namespace {
 
 using Random = BuiltinTest;
@@ -73,4 +75,6 @@ TEST_F(Random, OneDrawPerEvaluationOfTheNode) {
 }
 
 }  // namespace
+}  // namespace test_random
+
 }  // namespace builtin_tests

@@ -5,6 +5,8 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+
+namespace test_ranges {
 namespace {
 
 using Ranges = BuiltinTest;
@@ -256,4 +258,6 @@ TEST_F(Ranges, RepeatedEvaluationKeepsItsRangeObjects) {
 }
 
 }  // namespace
+}  // namespace test_ranges
+
 }  // namespace builtin_tests

@@ -8,6 +8,9 @@
 #include "tests/support/allocation_count.h"
 
 namespace {
+namespace test_allocation {
+
+namespace {
 
 TEST(Allocation, NoneAfterTheFirstEvaluation) {
     TRixExpression e(TRixExpression::vcSyntaxOnly);
@@ -27,4 +30,7 @@ TEST(Allocation, NoneAfterTheFirstEvaluation) {
     EXPECT_EQ(AllocationCount() - before, 0);
 }
 
+}  // namespace
+
+}  // namespace test_allocation
 }  // namespace

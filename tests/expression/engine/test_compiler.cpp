@@ -9,6 +9,9 @@
 #include "tests/expression/engine/test_words.h"
 
 namespace {
+namespace test_compiler {
+
+namespace {
 
 class Compiler : public ::testing::Test {
 protected:
@@ -212,4 +215,7 @@ TEST_F(Compiler, PreprocessorSeesEveryTokenList) {
     EXPECT_NEAR(Engine.EvaluateDouble(), 2 * 3.141592653589793, 1e-6);
 }
 
+}  // namespace
+
+}  // namespace test_compiler
 }  // namespace

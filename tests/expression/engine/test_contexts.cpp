@@ -12,6 +12,9 @@
 #include "tests/expression/engine/test_words.h"
 
 namespace {
+namespace test_contexts {
+
+namespace {
 
 // A component that keeps a context, as the function evaluator does.
 class TContextHolder : public TRixComponent {
@@ -167,4 +170,7 @@ TEST_F(Contexts, AFaultyTextLeavesTheEngineCleared) {
     EXPECT_EQ(Target.GetVarByName("k"), nullptr);
 }
 
+}  // namespace
+
+}  // namespace test_contexts
 }  // namespace

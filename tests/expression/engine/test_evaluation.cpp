@@ -11,6 +11,9 @@
 #include "tests/expression/engine/test_words.h"
 
 namespace {
+namespace test_evaluation {
+
+namespace {
 
 class Evaluation : public ::testing::Test {
 protected:
@@ -274,4 +277,7 @@ TEST_F(Evaluation, ListsNameEveryOverloadAndOperator) {
     EXPECT_EQ(Lines(names), (std::vector<std::string>{"a", "b"}));
 }
 
+}  // namespace
+
+}  // namespace test_evaluation
 }  // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_oracle {
+
+namespace {
 
 struct TOracleRow {
     std::string Ours, Numpy;
@@ -104,4 +107,7 @@ TEST(Oracle, RowsAgreeWithNumpy) {
     EXPECT_GE(ran, 20);
 }
 
+}  // namespace
+
+}  // namespace test_oracle
 }  // namespace

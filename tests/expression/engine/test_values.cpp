@@ -18,6 +18,9 @@
 #include "platform/streams.h"
 
 namespace {
+namespace test_values {
+
+namespace {
 
 // A value holding the unexpanded range of the numbers given.
 void MakeRange(TValueRec& v, const std::vector<double>& numbers) {
@@ -416,4 +419,7 @@ TEST(ValueData, ReadsIntoTheCallersObject) {
     EXPECT_EQ(Values(own), (std::vector<double>{1, 2, 3}));
 }
 
+}  // namespace
+
+}  // namespace test_values
 }  // namespace

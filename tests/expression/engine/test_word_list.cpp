@@ -7,6 +7,9 @@
 #include "expression/engine/rix_expression.h"
 
 namespace {
+namespace test_word_list {
+
+namespace {
 
 void Body(TExprRec&) {}
 
@@ -93,4 +96,7 @@ TEST(Words, VariableCountFunctionsAnswerEveryCount) {
     EXPECT_FALSE(e.WordList().Find("g", index));
 }
 
+}  // namespace
+
+}  // namespace test_word_list
 }  // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/korvane_test_support.h"
 
 namespace {
+namespace test_conversions {
+
+namespace {
 
 class Conversions : public WrapperPools {};
 
@@ -111,4 +114,7 @@ TEST(ScalarRoutines, RoundTruncSqrtSqr) {
     EXPECT_EQ(Sqrt(2), std::sqrt(2.0L));
 }
 
+}  // namespace
+
+}  // namespace test_conversions
 }  // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/korvane_test_support.h"
 
 namespace {
+namespace test_forwarding {
+
+namespace {
 
 class Forwarding : public WrapperPools {};
 
@@ -468,4 +471,10 @@ TEST_F(Forwarding, ResultsAreTheWrappersOwnObject) {
     EXPECT_TRUE(SameValues(d, MakeVector({1, 0.5})));
 }
 
+}  // namespace
+
+#undef ELEMENTWISE_CASE
+#undef ELEMENTWISE_TABLE
+
+}  // namespace test_forwarding
 }  // namespace

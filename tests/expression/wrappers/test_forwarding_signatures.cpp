@@ -10,6 +10,9 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
+namespace {
+namespace test_forwarding_signatures {
+
 // Values of the parameter types, for unevaluated calls only (never defined).
 namespace signature_values {
 int& I();
@@ -492,4 +495,17 @@ static_assert(requires(Vector& v, Matrix& m, VectorInt& i) { v += v; v -= 2.0; v
 static_assert(std::is_same_v<decltype(Sqrt(1.0)), long double> && std::is_same_v<decltype(Sqr(1.0)), long double> &&
               std::is_same_v<decltype(Round(1.0)), int64_t> && std::is_same_v<decltype(Trunc(1.0)), int64_t>);
 
+}  // namespace
+
+#undef CALLABLE
+#undef CALLABLE_ON_VARIABLE
+#undef FOUR_FORMS
+#undef ELEMENTWISE
+#undef SHARED_FLOAT
+#undef EIGHT_FORMS
+#undef VALUE_FIRST_FORMS
+#undef INT_FOUR_FORMS
+#undef BITS_FORMS
+
+}  // namespace test_forwarding_signatures
 }  // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_operators {
+
+namespace {
 
 const double X = 2.5;
 const TCplx Z(0.5, -1.5);
@@ -426,4 +429,7 @@ TEST_F(Operators, VectorIntScalarsShiftsAndNegation) {
     ExpectRaises<EDivByZero>([] { VectorInt r = MakeInts({1, 2}) / 0; }, "Division by zero");
 }
 
+}  // namespace
+
+}  // namespace test_operators
 }  // namespace

@@ -15,6 +15,9 @@
 #include "tests/support/korvane_test_support.h"
 
 namespace {
+namespace test_ownership {
+
+namespace {
 
 class Ownership : public WrapperPools {};
 
@@ -260,4 +263,7 @@ TEST_F(Ownership, CopiesDroppedFromManyThreadsKeepTheCount) {
     EXPECT_EQ(VecUsed(), 0);
 }
 
+}  // namespace
+
+}  // namespace test_ownership
 }  // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/korvane_test_support.h"
 
 namespace {
+namespace test_relations {
+
+namespace {
 
 class Relations : public WrapperPools {};
 
@@ -163,4 +166,7 @@ TEST_F(Relations, IntegerOrderingsAndEquality) {
     ExpectRaises<EKorvaneException>([&] { (void)(bytes < atLeast3); }, "ALeft.Length <> ARight.Length");
 }
 
+}  // namespace
+
+}  // namespace test_relations
 }  // namespace

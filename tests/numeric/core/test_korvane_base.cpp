@@ -13,6 +13,9 @@
 #include "platform/streams.h"
 
 namespace {
+namespace test_korvane_base {
+
+namespace {
 
 TVec& Ramp(TVec& v, int n, bool complex = false) {
     v.Size(n, complex);
@@ -328,3 +331,6 @@ TEST(KorvaneStreams, FileAndComponentEntryPoints) {
     reader.Read(stream);
     EXPECT_EQ(w.Length(), 5);
 }
+
+}  // namespace test_korvane_base
+}  // namespace

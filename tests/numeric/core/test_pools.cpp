@@ -15,6 +15,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_pools {
+
+namespace {
 
 // Kept out of line so that the compiler does not take the refused delete for a free.
 [[gnu::noinline]] void DeleteObject(TKorvaneBase* P) { delete P; }
@@ -500,3 +503,6 @@ TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {
     c.SetDenormalsAreZero(false);
     EXPECT_GT(tiny * TSample(0.25), 0);
 }
+
+}  // namespace test_pools
+}  // namespace

@@ -9,6 +9,9 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
+namespace test_stream_fields {
+
 TEST(StreamFields, ShortIntegerReadRaisesReadError) {
     // Fewer than four bytes left, including bytes that would read as 0 or as a small count.
     const std::vector<std::vector<uint8_t>> tails = {{}, {0x00}, {0x05, 0x00}, {0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}};
@@ -30,3 +33,6 @@ TEST(StreamFields, CountingFormsReportShortReadsWithoutRaising) {
     EXPECT_NO_THROW(ReadInteger(stream, got));
     EXPECT_EQ(got, 2);
 }
+
+}  // namespace test_stream_fields
+}  // namespace

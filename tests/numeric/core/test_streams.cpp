@@ -26,6 +26,9 @@
 #include "tests/support/test_data.h"
 
 namespace {
+namespace test_streams {
+
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -893,3 +896,6 @@ TEST(RefusedStreams, CountsNoWriterMakesAreRefused) {
     longer.insert(longer.end(), 2, 0);
     ExpectVectorRefuses<EKorvaneException>(Patched(longer, 1, 16777218), "Error reading stream!");
 }
+
+}  // namespace test_streams
+}  // namespace

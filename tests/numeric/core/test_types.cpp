@@ -7,6 +7,9 @@
 #include "numeric/core/utils.h"
 #include "platform/streams.h"
 
+namespace {
+namespace test_types {
+
 TEST(CplxEquality, NaNAndInfinityRules) {
     struct Case { TCplx a, b; bool equal; };
     const Case cases[] = {
@@ -112,3 +115,6 @@ TEST(Errors, RaisersCarryExactMessagesAndClasses) {
     EXPECT_THROW(RaiseInvalidX(), EKorvaneInvalidArgument);
     EXPECT_THROW(RaiseKorvaneError("x"), EKorvaneException);
 }
+
+}  // namespace test_types
+}  // namespace

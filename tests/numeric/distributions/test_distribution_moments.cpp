@@ -12,6 +12,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_distribution_moments {
+
+namespace {
 
 using Args = std::vector<double>;
 using Four = std::array<double, 4>;
@@ -172,3 +175,6 @@ TEST(DistributionMoments, MendedMoments) {
                 << c.name << " " << MomentNames[i] << " = " << got[i];
     }
 }
+
+}  // namespace test_distribution_moments
+}  // namespace

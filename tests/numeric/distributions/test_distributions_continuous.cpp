@@ -11,6 +11,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_distributions_continuous {
+
+namespace {
 
 using Args = std::vector<double>;
 using Function = std::function<double(const Args&)>;
@@ -246,3 +249,6 @@ TEST(ContinuousDistributions, GammaInverseSettlesForHugeShapes) {
     const double z = -0.5244005127080407;
     EXPECT_NEAR(distributions::GammaCDFInv(0.3, 1e8, 1), 1e8 + z * 1e4 + (z * z - 1) / 3, 1e-2);
 }
+
+}  // namespace test_distributions_continuous
+}  // namespace

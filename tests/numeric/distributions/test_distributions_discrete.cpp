@@ -10,6 +10,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_distributions_discrete {
+
+namespace {
 
 using Args = std::vector<double>;
 using Function = std::function<double(const Args&)>;
@@ -165,3 +168,6 @@ TEST(DiscreteDistributions, MendedValuesAndTerminatingWalks) {
     }
     EXPECT_TRUE(std::isfinite(NegBinomCDFInv(nearOne, 3, S(0.2))));
 }
+
+}  // namespace test_distributions_discrete
+}  // namespace

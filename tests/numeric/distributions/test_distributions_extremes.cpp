@@ -15,6 +15,9 @@
 // so the tolerances are those of double arithmetic.
 
 namespace {
+namespace test_distributions_extremes {
+
+namespace {
 
 namespace ds = distributions;
 using Args = std::vector<double>;
@@ -99,3 +102,6 @@ TEST(DistributionExtremes, InversesInvertOnTheSmallerTail) {
         }
     }
 }
+
+}  // namespace test_distributions_extremes
+}  // namespace

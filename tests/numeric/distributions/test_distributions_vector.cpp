@@ -14,6 +14,9 @@
 #include "platform/float_int.h"
 
 namespace {
+namespace test_distributions_vector {
+
+namespace {
 
 using VectorForm = std::function<void(const TVec&, TVec&)>;
 using ScalarForm = std::function<double(TSample)>;
@@ -245,3 +248,9 @@ TEST(VectorDistributions, UnguardedFormsReadRealParts) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(Equal(c[i], expected[i], false)) << i;
     }
 }
+
+#undef FORM
+#undef FORM_INT
+
+}  // namespace test_distributions_vector
+}  // namespace

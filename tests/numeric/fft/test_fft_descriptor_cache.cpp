@@ -13,6 +13,9 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
+namespace test_fft_descriptor_cache {
+
 using namespace kernels;
 
 namespace {
@@ -390,3 +393,6 @@ TEST(FftDescriptorCache, ProcessWideInstance) {
     EXPECT_EQ(FFTDescriptorCache().MaxCacheSize(), 64) << "a fresh cache after the release";
     ReleaseFFTDescriptorCache();
 }
+
+}  // namespace test_fft_descriptor_cache
+}  // namespace

@@ -17,6 +17,9 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
+namespace test_fft_descriptor_cache_threads {
+
 using namespace kernels;
 
 namespace {
@@ -140,3 +143,6 @@ TEST(FftDescriptorCacheThreads, FastMode) {
     EXPECT_EQ(cache.HeldCount(), 0);
     for (int i = 0; i < cache.CacheLength(); ++i) EXPECT_EQ(cache.Entry(i).UsageCount, 0);
 }
+
+}  // namespace test_fft_descriptor_cache_threads
+}  // namespace

@@ -17,6 +17,9 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/core/types.h"
 
+namespace {
+namespace test_fft_descriptors {
+
 using namespace kernels;
 
 namespace {
@@ -464,3 +467,6 @@ TEST(FftDescriptors, ConcurrentComputeOnOneDescriptor) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
 }
+
+}  // namespace test_fft_descriptors
+}  // namespace

@@ -15,6 +15,9 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/transforms_reference.h"
 
+namespace {
+namespace test_transforms {
+
 using namespace transforms_test;
 
 namespace {
@@ -652,3 +655,6 @@ TEST(Transforms, ImpulseLinearityAndShiftUpTo65536) {
         EXPECT_LE(err, Tolerance() * scale) << "shift";
     }
 }
+
+}  // namespace test_transforms
+}  // namespace

@@ -14,6 +14,9 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/transforms_reference.h"
 
+namespace {
+namespace test_transforms_rix {
+
 using namespace transforms_test;
 
 namespace {
@@ -388,3 +391,6 @@ TEST(TransformsRix, FailedComputeCallsReleaseTheirDescriptor) {
         EXPECT_EQ(FFTDescriptorCache().HeldCount(), 0) << prefix;
     }
 }
+
+}  // namespace test_transforms_rix
+}  // namespace

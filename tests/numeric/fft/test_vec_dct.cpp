@@ -13,6 +13,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_vec_dct {
+
+namespace {
 
 struct TDctCase {
     std::vector<double> X, Dct, Idct;
@@ -94,3 +97,6 @@ TEST(VecDct, RefusedCasesAndEmptyVectors) {
     v.DCT(empty);
     EXPECT_EQ(v.Length(), 0);
 }
+
+}  // namespace test_vec_dct
+}  // namespace

@@ -15,8 +15,10 @@
 #include "tests/support/vecint_test_support.h"
 
 namespace {
+namespace test_vecint_arith {
 
-constexpr int32_t S = 77;  // sentinel around ranges (fits every width)
+namespace {
+
 
 struct TCase {
     std::string Op;
@@ -146,16 +148,16 @@ void CheckCase(const TCase& c) {
 
     // Ranges: Self holds the operand at 1 .. n between sentinels, B starts at 0, A at 2.
     TVecInt range, paddedA, paddedB;
-    Load(range, c.Width, Padded(c.A, 1, 1, S));
-    Load(paddedA, c.Width, Padded(c.A, 2, 0, S));
-    Load(paddedB, c.Width, Padded(c.B, 0, 3, S));
+    Load(range, c.Width, Padded(c.A, 1, 1, RangeSentinel));
+    Load(paddedA, c.Width, Padded(c.A, 2, 0, RangeSentinel));
+    Load(paddedB, c.Width, Padded(c.B, 0, 3, RangeSentinel));
     range.SetScaleFactor(c.Scale);
     f.InPlaceRange(range, paddedB, c.Value, 0, 1, n);
-    EXPECT_EQ(ValuesOf(range), Padded(c.Expected, 1, 1, S)) << "in place, range";
+    EXPECT_EQ(ValuesOf(range), Padded(c.Expected, 1, 1, RangeSentinel)) << "in place, range";
 
-    Load(range, c.Width, std::vector<int32_t>(n + 2, S));
+    Load(range, c.Width, std::vector<int32_t>(n + 2, RangeSentinel));
     f.FromSourcesRange(range, paddedA, paddedB, c.Value, 2, 0, 1, n);
-    EXPECT_EQ(ValuesOf(range), Padded(c.Expected, 1, 1, S)) << "from sources, range";
+    EXPECT_EQ(ValuesOf(range), Padded(c.Expected, 1, 1, RangeSentinel)) << "from sources, range";
 }
 
 TEST(VecIntArith, ScaledArithmeticMatchesTable) {
@@ -258,9 +260,9 @@ TEST(VecIntArith, BitPackingMatchesTable) {
             dst.BitUnpack(bits);
             EXPECT_EQ(dst.IntPrecision(), width);
             EXPECT_EQ(ValuesOf(dst), elements);
-            Load(range, width, std::vector<int32_t>(n + 2, S));
+            Load(range, width, std::vector<int32_t>(n + 2, RangeSentinel));
             range.BitUnpack(bits, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(elements, 1, 1, S));
+            EXPECT_EQ(ValuesOf(range), Padded(elements, 1, 1, RangeSentinel));
         }
     }
     EXPECT_GT(rows, 0);
@@ -312,14 +314,14 @@ TEST(VecIntArith, ThresholdsMatchTable) {
         fromSrc(dst, src);
         EXPECT_EQ(dst.IntPrecision(), width);
         EXPECT_EQ(ValuesOf(dst), expected);
-        Load(range, width, Padded(a, 1, 1, S));
+        Load(range, width, Padded(a, 1, 1, RangeSentinel));
         inPlaceRange(range, 1, n);
-        EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S));
+        EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel));
         TVecInt padded;
-        Load(padded, width, Padded(a, 2, 0, S));
-        Load(range, width, std::vector<int32_t>(n + 2, S));
+        Load(padded, width, Padded(a, 2, 0, RangeSentinel));
+        Load(range, width, std::vector<int32_t>(n + 2, RangeSentinel));
         fromSrcRange(range, padded, 2, 1, n);
-        EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S));
+        EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel));
     }
     EXPECT_GT(rows, 0);
 }
@@ -566,4 +568,12 @@ TEST(VecIntArith, ThresholdsOfBytesCompareFullLevels) {
     EXPECT_EQ(ValuesOf(v), (std::vector<int32_t>{10, 250}));
 }
 
+}  // namespace
+
+#undef BINARY_FORMS
+#undef VALUE_FORMS
+#undef VALUE_FIRST_FORMS
+#undef UNARY_FORMS
+
+}  // namespace test_vecint_arith
 }  // namespace

@@ -12,21 +12,12 @@
 #include "numeric/kernels/convert.h"
 #include "numeric/intvec/vecint.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/vecint_test_support.h"
 
 namespace {
+namespace test_vecint_conversions {
 
-TIntPrecision WidthNamed(const std::string& Name) {
-    if (Name == "int16") return prInt16;
-    if (Name == "int8") return prInt8;
-    return prInt32;
-}
-
-std::vector<int32_t> ValuesOf(const TVecInt& v, int From = 0, int Count = -1) {
-    if (Count < 0) Count = v.Length() - From;
-    std::vector<int32_t> r;
-    for (int i = From; i < From + Count; ++i) r.push_back(v.DefaultArray(i));
-    return r;
-}
+namespace {
 
 template <class T>
 std::vector<T> As(const std::vector<double>& V) {
@@ -36,12 +27,6 @@ std::vector<T> As(const std::vector<double>& V) {
 }
 
 std::vector<int32_t> Ints(const std::vector<double>& V) { return As<int32_t>(V); }
-
-// A vector of the width holding the values (valid for the width).
-void Load(TVecInt& v, TIntPrecision Width, const std::vector<int32_t>& Values) {
-    v.Size(static_cast<int>(Values.size()), Width);
-    for (size_t i = 0; i < Values.size(); ++i) v.SetDefaultArray(static_cast<int>(i), Values[i]);
-}
 
 constexpr int32_t Sentinel = 7;
 
@@ -324,3 +309,6 @@ TEST(VecIntConversions, ScaledKernelsAtExtremeScaleFactors) {
         }
     }
 }
+
+}  // namespace test_vecint_conversions
+}  // namespace

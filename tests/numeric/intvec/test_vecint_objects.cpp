@@ -12,17 +12,14 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
+#include "tests/support/vecint_test_support.h"
+
+namespace {
+namespace test_vecint_objects {
 
 namespace {
 
 constexpr TIntPrecision AllWidths[] = {prInt32, prInt16, prInt8};
-
-// Elements 0..n-1 of the vector as 32-bit values.
-std::vector<int32_t> ValuesOf(const TVecInt& v) {
-    std::vector<int32_t> r;
-    for (int i = 0; i < v.Length(); ++i) r.push_back(v.DefaultArray(i));
-    return r;
-}
 
 void Fill(TVecInt& v, int32_t start) {
     for (int i = 0; i < v.Length(); ++i) v.SetDefaultArray(i, start + i);
@@ -450,3 +447,6 @@ TEST(VecIntChecks, ArgumentChecksInOrder) {
     self.ValidateParams(self, -7, 2, len);
     EXPECT_EQ(len, 3);
 }
+
+}  // namespace test_vecint_objects
+}  // namespace

@@ -14,6 +14,9 @@
 #include "numeric/intvec/vecint.h"
 
 namespace {
+namespace test_vecint_pools {
+
+namespace {
 
 constexpr int Objects = 4;
 constexpr int Elements = 64;
@@ -256,3 +259,6 @@ TEST_F(VecIntPools, ManyWorkersTakeAndReturnAtOnce) {
     EXPECT_EQ(wrongValue.load(), 0);
     for (int g = 0; g < c.ThreadDimension(); ++g) EXPECT_EQ(Pool(g).CacheUsed(), 0);
 }
+
+}  // namespace test_vecint_pools
+}  // namespace

@@ -15,8 +15,10 @@
 #include "tests/support/vecint_test_support.h"
 
 namespace {
+namespace test_vecint_stats {
 
-constexpr int32_t S = 77;
+namespace {
+
 
 std::vector<int32_t> Ints(std::initializer_list<int32_t> V) { return V; }
 
@@ -34,7 +36,7 @@ TEST(VecIntStats, ReductionsMatchTable) {
         const std::vector<int32_t> a = r.Ints(n);
         TVecInt v, range;
         Load(v, width, a);
-        Load(range, width, Padded(a, 2, 1, S));
+        Load(range, width, Padded(a, 2, 1, RangeSentinel));
         v.SetScaleFactor(scale);
         range.SetScaleFactor(scale);
         if (op == "sum") {
@@ -93,14 +95,14 @@ TEST(VecIntStats, SortingMedianFilterRampAndRotationMatchTable) {
             v.SortDescend();
             EXPECT_EQ(ValuesOf(v), desc);
             // A range, with positions counted from its start written from index 1.
-            Load(range, width, Padded(a, 1, 1, S));
+            Load(range, width, Padded(a, 1, 1, RangeSentinel));
             Load(idx, prInt32, std::vector<int32_t>(n + 1, -9));
             range.SortAscend(idx, 1, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(asc, 1, 1, S));
+            EXPECT_EQ(ValuesOf(range), Padded(asc, 1, 1, RangeSentinel));
             EXPECT_EQ(ValuesOf(idx), Padded(ascAt, 1, 0, -9));
-            Load(range, width, Padded(a, 1, 1, S));
+            Load(range, width, Padded(a, 1, 1, RangeSentinel));
             range.SortAscend(1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(asc, 1, 1, S));
+            EXPECT_EQ(ValuesOf(range), Padded(asc, 1, 1, RangeSentinel));
         } else if (op == "medfilt") {
             const int mask = r.Int(), n = r.Int();
             const std::vector<int32_t> a = r.Ints(n), expected = r.Ints(n);
@@ -111,13 +113,13 @@ TEST(VecIntStats, SortingMedianFilterRampAndRotationMatchTable) {
             Load(src, width, a);
             dst.Median(src, mask);
             EXPECT_EQ(ValuesOf(dst), expected) << "from a source";
-            Load(range, width, Padded(a, 1, 2, S));
+            Load(range, width, Padded(a, 1, 2, RangeSentinel));
             range.Median(mask, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 2, S)) << "range in place";
-            Load(src, width, Padded(a, 3, 0, S));
-            Load(range, width, std::vector<int32_t>(n + 2, S));
+            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 2, RangeSentinel)) << "range in place";
+            Load(src, width, Padded(a, 3, 0, RangeSentinel));
+            Load(range, width, std::vector<int32_t>(n + 2, RangeSentinel));
             range.Median(src, mask, 3, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S)) << "range from a source";
+            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel)) << "range from a source";
         } else if (op == "ramp") {
             const double offset = r.Real(), step = r.Real();
             const int n = r.Int();
@@ -126,9 +128,9 @@ TEST(VecIntStats, SortingMedianFilterRampAndRotationMatchTable) {
             v.Size(n, width);
             v.Ramp(offset, step);
             EXPECT_EQ(ValuesOf(v), expected);
-            Load(range, width, std::vector<int32_t>(n + 2, S));
+            Load(range, width, std::vector<int32_t>(n + 2, RangeSentinel));
             range.Ramp(offset, step, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S));
+            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel));
         } else {
             const int offset = r.Int(), n = r.Int();
             const std::vector<int32_t> a = r.Ints(n), expected = r.Ints(n);
@@ -139,13 +141,13 @@ TEST(VecIntStats, SortingMedianFilterRampAndRotationMatchTable) {
             Load(src, width, a);
             dst.Rotate(src, offset);
             EXPECT_EQ(ValuesOf(dst), expected);
-            Load(range, width, Padded(a, 1, 1, S));
+            Load(range, width, Padded(a, 1, 1, RangeSentinel));
             range.Rotate(offset, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S));
-            Load(src, width, Padded(a, 2, 0, S));
-            Load(range, width, std::vector<int32_t>(n + 2, S));
+            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel));
+            Load(src, width, Padded(a, 2, 0, RangeSentinel));
+            Load(range, width, std::vector<int32_t>(n + 2, RangeSentinel));
             range.Rotate(src, offset, 2, 1, n);
-            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, S));
+            EXPECT_EQ(ValuesOf(range), Padded(expected, 1, 1, RangeSentinel));
         }
         EXPECT_TRUE(r.Done());
     }
@@ -361,4 +363,7 @@ TEST(VecIntStats, FillsAndRandomPermutation) {
     EXPECT_EQ(v.Sum(), 255 * 256 / 2 + 255 * 44);
 }
 
+}  // namespace
+
+}  // namespace test_vecint_stats
 }  // namespace

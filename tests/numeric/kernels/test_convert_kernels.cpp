@@ -12,6 +12,9 @@
 #include "platform/float_int.h"
 #include "tests/support/sample_format_golden.h"
 
+namespace {
+namespace test_convert_kernels {
+
 using kernels::Int24;
 
 namespace {
@@ -275,3 +278,6 @@ TEST(ConvertKernels, ByteCopyAllowsOverlap) {
     EXPECT_EQ(std::memcmp(data, expected, 6), 0);
     kernels::Copy(data, data, 0);
 }
+
+}  // namespace test_convert_kernels
+}  // namespace

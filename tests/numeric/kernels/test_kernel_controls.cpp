@@ -13,6 +13,9 @@
 #include "numeric/kernels/controls.h"
 #include "numeric/kernels/status.h"
 
+namespace {
+namespace test_kernel_controls {
+
 using namespace kernels;
 
 TEST(KernelControls, ThreadCountsAreStored) {
@@ -82,3 +85,6 @@ TEST(KernelControls, DenormalsAreZeroForTheCallingThread) {
     EXPECT_EQ(_mm_getcsr() & 0x8040u, 0u) << "other threads are untouched";
 }
 #endif
+
+}  // namespace test_kernel_controls
+}  // namespace

@@ -17,6 +17,9 @@
 #include "numeric/core/types.h"
 #include "tests/support/test_data.h"
 
+namespace {
+namespace test_kernel_dct {
+
 using namespace kernels;
 
 namespace {
@@ -153,3 +156,6 @@ TEST(KernelDct, ConcurrentUseOfOneSpec) {
     EXPECT_EQ(failures.load(), 0);
     DctFree(spec);
 }
+
+}  // namespace test_kernel_dct
+}  // namespace

@@ -6,6 +6,9 @@
 #include "numeric/kernels/filter2d.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_filter2d {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
@@ -84,3 +87,6 @@ TEST(KernelFilter2D, RefusedArguments) {
     EXPECT_EQ(Filter2DGetBufferSize({3, 0}, 4, &size), StsSizeErr);
     for (TSample v : dst) EXPECT_EQ(v, 0);
 }
+
+}  // namespace test_kernels_filter2d
+}  // namespace

@@ -6,12 +6,14 @@
 #include "numeric/kernels/fir.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_fir {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
 namespace {
 
-const double Tol = 10 * TPrecisionTraits::Tolerance;
 
 // Owns a state for the length of a test.
 template <class T>
@@ -43,7 +45,7 @@ void CheckSingleRateInBlocks(const std::string& prefix) {
     ASSERT_EQ(FirInitSingleRate(&fir.State, h.data(), static_cast<int>(h.size())), StsNoErr);
     // Seven uneven blocks, one of them longer than the internal chunk of outputs.
     const auto y = Feed(fir.State, x, 1, 1, {1, 63, 5, 70, 2, 17});
-    EXPECT_TRUE(ref::Close(y, ref::Exact(prefix + "_y"), Tol));
+    EXPECT_TRUE(ref::Close(y, ref::Exact(prefix + "_y"), ref::Tol));
 
     // The whole signal in place through a fresh state gives the same samples, and
     // one-sample steps continue a block stream exactly.
@@ -89,13 +91,13 @@ TEST(KernelFir, MultiRateMatchesUpfirdnWithPhases) {
                                    c.downPhase),
                   StsNoErr);
         const auto y = Feed(fir.State, x, c.down, c.up, {1, 7, 3, 2, 11, 5});
-        EXPECT_TRUE(ref::Close(y, ref::Exact(name), Tol)) << name;
+        EXPECT_TRUE(ref::Close(y, ref::Exact(name), ref::Tol)) << name;
     }
     const auto xc = ref::Get<TCplx>("mrc_x");
     const auto hc = ref::Get<TCplx>("mrc_h");
     TFir<TCplx> fir;
     ASSERT_EQ(FirInitMultiRate(&fir.State, hc.data(), static_cast<int>(hc.size()), 2, 1, 3, 1), StsNoErr);
-    EXPECT_TRUE(ref::Close(Feed(fir.State, xc, 3, 2, {2, 1, 5}), ref::Exact("mrc_y"), Tol));
+    EXPECT_TRUE(ref::Close(Feed(fir.State, xc, 3, 2, {2, 1, 5}), ref::Exact("mrc_y"), ref::Tol));
 }
 
 TEST(KernelFir, RefusedArguments) {
@@ -121,3 +123,6 @@ TEST(KernelFir, RefusedArguments) {
     EXPECT_EQ(Fir(block, block, -1, mr.State), StsSizeErr);
     EXPECT_EQ(Fir(block, static_cast<TSample*>(nullptr), 1, mr.State), StsNullPtrErr);
 }
+
+}  // namespace test_kernels_fir
+}  // namespace

@@ -7,13 +7,15 @@
 #include "numeric/kernels/generators.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_generators {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
-const double Tol = 10 * TPrecisionTraits::Tolerance;  // 1e-12 in the double build
 
 // Generates n samples in the given block lengths (the rest in one last block).
 template <class T, class Gen>
@@ -54,7 +56,7 @@ TEST(KernelGenerators, ToneIsContinuousAcrossBlocks) {
     const auto r = InBlocks<TSample>(n, blocks, phase, [&](TSample* d, int len, double* p) {
         return Tone(d, len, mag, freq, p);
     });
-    EXPECT_TRUE(ref::Close(r, real, Tol));
+    EXPECT_TRUE(ref::Close(r, real, ref::Tol));
     const double expectedPhase = std::fmod(phase0 + 2 * Pi * std::fmod(freq * n, 1.0), 2 * Pi);
     EXPECT_NEAR(phase, expectedPhase, 1e-12);
 
@@ -62,7 +64,7 @@ TEST(KernelGenerators, ToneIsContinuousAcrossBlocks) {
     const auto c = InBlocks<TCplx>(n, blocks, phase, [&](TCplx* d, int len, double* p) {
         return Tone(d, len, mag, freq, p);
     });
-    EXPECT_TRUE(ref::Close(c, cplx, Tol));
+    EXPECT_TRUE(ref::Close(c, cplx, ref::Tol));
     EXPECT_NEAR(phase, expectedPhase, 1e-12);
 }
 
@@ -80,12 +82,12 @@ TEST(KernelGenerators, TriangleFollowsItsDefinitionAcrossBlocks) {
     const auto r = InBlocks<TSample>(n, blocks, phase, [&](TSample* d, int len, double* p) {
         return Triangle(d, len, mag, freq, h, p);
     });
-    EXPECT_TRUE(ref::Close(r, real, Tol));
+    EXPECT_TRUE(ref::Close(r, real, ref::Tol));
     phase = phase0;
     const auto c = InBlocks<TCplx>(n, blocks, phase, [&](TCplx* d, int len, double* p) {
         return Triangle(d, len, mag, freq, h, p);
     });
-    EXPECT_TRUE(ref::Close(c, cplx, Tol));
+    EXPECT_TRUE(ref::Close(c, cplx, ref::Tol));
 
     // A symmetric triangle at phase 0 starts at its peak; a negative complex frequency
     // runs the phase backwards.
@@ -96,8 +98,8 @@ TEST(KernelGenerators, TriangleFollowsItsDefinitionAcrossBlocks) {
     TCplx back[4];
     p0 = 0;
     ASSERT_EQ(Triangle(back, 4, 1.0, -0.25, 0.0, &p0), StsNoErr);
-    EXPECT_NEAR(back[1].Re, 0, Tol);  // α = −π/2 ≡ 3π/2
-    EXPECT_NEAR(back[1].Im, -1, Tol);  // α − π/2 = π: the trough
+    EXPECT_NEAR(back[1].Re, 0, ref::Tol);  // α = −π/2 ≡ 3π/2
+    EXPECT_NEAR(back[1].Im, -1, ref::Tol);  // α − π/2 = π: the trough
     EXPECT_NEAR(p0, 0, 1e-12);
 }
 
@@ -124,3 +126,6 @@ TEST(KernelGenerators, RefusedArguments) {
         EXPECT_EQ(phase, bad);
     }
 }
+
+}  // namespace test_kernels_generators
+}  // namespace

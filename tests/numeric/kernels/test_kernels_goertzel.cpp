@@ -7,12 +7,14 @@
 #include "numeric/kernels/goertzel.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_goertzel {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
 namespace {
 
-const double Tol = 10 * TPrecisionTraits::Tolerance;
 
 // The spectrum value from the Goertzel result: X(f) = G·e^{−i2πfN}.
 std::complex<double> Spectrum(const TCplx& g, double f, int n) {
@@ -37,8 +39,8 @@ void CheckAtNonIntegerBins(const std::string& prefix) {
         two.push_back(Spectrum(g[0], f[k], n));
         two.push_back(Spectrum(g[1], f[k + 1], n));
     }
-    EXPECT_TRUE(ref::Close(one, want, Tol)) << prefix;
-    EXPECT_TRUE(ref::Close(two, want, Tol)) << prefix;
+    EXPECT_TRUE(ref::Close(one, want, ref::Tol)) << prefix;
+    EXPECT_TRUE(ref::Close(two, want, ref::Tol)) << prefix;
 }
 
 }  // namespace
@@ -62,3 +64,6 @@ TEST(KernelGoertzel, RefusedArguments) {
     EXPECT_EQ(GoertzTwo(r, 3, pair, f), StsRelFreqErr);
     EXPECT_EQ(GoertzTwo(c, 3, pair, f), StsNoErr);
 }
+
+}  // namespace test_kernels_goertzel
+}  // namespace

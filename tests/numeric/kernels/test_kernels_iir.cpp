@@ -7,12 +7,14 @@
 #include "numeric/kernels/iir.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_iir {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
 namespace {
 
-const double Tol = 10 * TPrecisionTraits::Tolerance;
 
 // A state in its own byte buffer, as the callers hold it.
 template <class T>
@@ -58,7 +60,7 @@ void CheckAgainst(const std::string& prefix, bool biquad) {
     TIir<T> iir;
     const auto taps = ref::Get<T>(prefix + "_taps");
     ASSERT_EQ(biquad ? iir.InitBiquad(taps) : iir.InitDirect(taps), StsNoErr);
-    EXPECT_TRUE(ref::Close(Run(iir.State, ref::Get<T>(prefix + "_x")), ref::Exact(prefix + "_y"), Tol)) << prefix;
+    EXPECT_TRUE(ref::Close(Run(iir.State, ref::Get<T>(prefix + "_x")), ref::Exact(prefix + "_y"), ref::Tol)) << prefix;
 }
 
 }  // namespace
@@ -93,3 +95,6 @@ TEST(KernelIir, RefusedArguments) {
     EXPECT_EQ(c.InitDirect({TCplx(1, 0), TCplx(0, 0)}), StsDivByZeroErr);
     EXPECT_EQ(IirInit<TSample>(&iir.State, nullptr, 1, iir.Buffer.data()), StsNullPtrErr);
 }
+
+}  // namespace test_kernels_iir
+}  // namespace

@@ -5,6 +5,9 @@
 #include "numeric/kernels/matrix_kernels.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_matrix {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
@@ -117,3 +120,6 @@ TEST(KernelMatrix, ExchangeResizeScaleScatter) {
     EXPECT_TRUE(diag[1] == TCplx(0, 0) && diag[5] == TCplx(0, 0));
     EXPECT_EQ(CopyToStrided(r.data(), r.data(), 1, 0), StsStepErr);
 }
+
+}  // namespace test_kernels_matrix
+}  // namespace

@@ -6,6 +6,9 @@
 #include "numeric/kernels/median.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_median {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
@@ -74,3 +77,6 @@ TEST(KernelMedian, MaskSizes) {
     ASSERT_EQ(FilterMedian(x, y, 4, one.State), StsNoErr);
     EXPECT_EQ(std::vector<TSample>(y, y + 4), std::vector<TSample>(x, x + 4));
 }
+
+}  // namespace test_kernels_median
+}  // namespace

@@ -8,6 +8,9 @@
 #include "numeric/kernels/vector_math.h"
 
 namespace {
+namespace test_kernels_vector_math {
+
+namespace {
 
 // Distance in units of the last place of expected (at least the smallest subnormal).
 double Ulps(double got, double expected) {
@@ -50,3 +53,6 @@ TEST(KernelsVectorMath, ExpRefusesBadArguments) {
     EXPECT_EQ(kernels::Exp(&v, &v, 0), kernels::StsNoErr);
     EXPECT_EQ(v, 1);
 }
+
+}  // namespace test_kernels_vector_math
+}  // namespace

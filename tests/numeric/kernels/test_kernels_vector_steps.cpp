@@ -7,6 +7,9 @@
 #include "numeric/kernels/vector_steps.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_vector_steps {
+
 using namespace kernels;
 
 namespace {
@@ -139,3 +142,6 @@ TEST(KernelVectorSteps, RefusedArguments) {
     EXPECT_EQ(RealToCplx(nullptr, nullptr, C(1).data(), 1), StsNullPtrErr);
     EXPECT_EQ(a, R(4, 1));
 }
+
+}  // namespace test_kernels_vector_steps
+}  // namespace

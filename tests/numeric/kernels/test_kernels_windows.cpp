@@ -6,6 +6,9 @@
 #include "numeric/kernels/windows.h"
 #include "tests/support/kernel_reference.h"
 
+namespace {
+namespace test_kernels_windows {
+
 using namespace kernels;
 namespace ref = kernel_reference;
 
@@ -64,3 +67,6 @@ TEST(KernelWindows, ShortBlocksAreRefusedUnchanged) {
         EXPECT_EQ(c.real(nullptr, 8), StsNullPtrErr) << c.name;
     }
 }
+
+}  // namespace test_kernels_windows
+}  // namespace

@@ -10,6 +10,9 @@
 #include "platform/exceptions.h"
 #include "platform/streams.h"
 
+namespace {
+namespace test_ansi_string_short_read {
+
 TEST(AnsiStrings, TruncatedCountRaisesAndLeavesTheText) {
     // Zero bytes would have passed for an empty string; 0x05 for a short count.
     const std::vector<std::vector<uint8_t>> counts = {{}, {0x00}, {0x00, 0x00}, {0x00, 0x00, 0x00}, {0x05, 0x00, 0x00},
@@ -21,3 +24,6 @@ TEST(AnsiStrings, TruncatedCountRaisesAndLeavesTheText) {
         EXPECT_EQ(text, "kept");
     }
 }
+
+}  // namespace test_ansi_string_short_read
+}  // namespace

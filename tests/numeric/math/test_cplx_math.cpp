@@ -11,6 +11,9 @@
 #include "numeric/core/precision_traits.h"
 
 namespace {
+namespace test_cplx_math {
+
+namespace {
 
 struct RealCase { const char* Name; double X; double Expected; };
 struct Real2Case { const char* Name; double A; double B; double Expected; };
@@ -297,3 +300,6 @@ TEST(CplxOrder, MagnitudeThenPhase) {
         }
     }
 }
+
+}  // namespace test_cplx_math
+}  // namespace

@@ -11,6 +11,9 @@
 #include "tests/support/special_matrices_reference.h"
 
 namespace {
+namespace test_elliptic {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::SpecialTolerance;
 const TSample Eps = static_cast<TSample>(EllipDefaultTolerance);
@@ -113,3 +116,6 @@ TEST(Elliptic, RefusedArgumentsLeaveTheResultsAlone) {
     }
     ExpectRaises<Exception>([] { EllipComplete(TSample(-0.1)); }, "EllipComplete: (m < 0) or (1 < m)");
 }
+
+}  // namespace test_elliptic
+}  // namespace

@@ -11,6 +11,9 @@
 #include "platform/format_settings.h"
 
 namespace {
+namespace test_number_text {
+
+namespace {
 
 TSample S(double x) { return static_cast<TSample>(x); }
 TCplx C(double re, double im) { return {S(re), S(im)}; }
@@ -318,3 +321,6 @@ TEST(TextToNumber, StrToCplxReadsTheNamesOfInfinityAndNaN) {
     EXPECT_TRUE(SameParts(StrToCplx("2i"), C(0, 2)));
     EXPECT_TRUE(SameParts(StrToCplx("i"), C(0, 1)));
 }
+
+}  // namespace test_number_text
+}  // namespace

@@ -16,6 +16,9 @@
 #include "tests/support/special_matrices_reference.h"
 
 namespace {
+namespace test_optimization {
+
+namespace {
 
 constexpr double Eps = TPrecisionTraits::Epsilon;
 const double SqrtEps = std::sqrt(Eps);
@@ -275,3 +278,6 @@ TEST(Simplex, ObjectiveExceptionsPassThrough) {
     Simplex(Vector(VectorObjectives().at("bowl")), p2, {}, {}, fmin, reason, 1000, TSample(1e-4), nullptr);
     EXPECT_EQ(reason, srSmallSimplex);
 }
+
+}  // namespace test_optimization
+}  // namespace

@@ -15,6 +15,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_polynomials {
+
+namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
 
@@ -210,3 +213,6 @@ TEST(Polynomials, EdgeCasesAndRefusals) {
     b.ExtendToComplex(true);
     ExpectRaises<Exception>([&] { Deconv(b, a, q, r); }, "A.CValues[0]=(0,0) !");
 }
+
+}  // namespace test_polynomials
+}  // namespace

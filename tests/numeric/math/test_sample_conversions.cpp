@@ -18,6 +18,9 @@
 #include "tests/support/sample_format_golden.h"
 
 namespace {
+namespace test_sample_conversions {
+
+namespace {
 
 const char* const BuildTag = TPrecisionTraits::Single ? "s" : "d";
 // The format that holds TSample as it stands.
@@ -371,3 +374,6 @@ TEST(SampleHelpers, SizeArrayCopyBytesStatusText) {
 
     EXPECT_EQ(IppStatusToStr(kernels::StsSizeErr), kernels::StatusString(kernels::StsSizeErr));
 }
+
+}  // namespace test_sample_conversions
+}  // namespace

@@ -13,6 +13,9 @@
 #include "platform/exceptions.h"
 
 namespace {
+namespace test_scalar_math {
+
+namespace {
 
 // The gamma family works on double in both builds; references are correctly rounded
 // values (mpmath), so a few units in the last place is the bound.
@@ -370,3 +373,6 @@ TEST(Tables, PrimeTable) {
     EXPECT_EQ(primes[499], 3571);
     EXPECT_TRUE(std::is_sorted(primes.begin(), primes.end()));
 }
+
+}  // namespace test_scalar_math
+}  // namespace

@@ -12,6 +12,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_special_functions {
+
+namespace {
 
 using Real = std::function<double(const std::vector<double>&)>;
 using Cplx = std::function<TCplx(const std::vector<double>&)>;
@@ -198,3 +201,6 @@ TEST(ZetaFunctions, LerchStopsWhereTheSeriesDoesNotConverge) {
         EXPECT_TRUE(std::isnan(Lerch(S(d[0]), S(d[1]), S(d[2])))) << d[0] << "," << d[1] << "," << d[2];
     EXPECT_TRUE(std::isnan(Lerch(NaN, 1, 1)));
 }
+
+}  // namespace test_special_functions
+}  // namespace

@@ -19,6 +19,9 @@
 
 #include "tests/data/lapack_reference.inc"
 
+namespace {
+namespace test_lapack_entries {
+
 using namespace lapack_reference;
 
 namespace {
@@ -552,3 +555,6 @@ TEST(BlasBindings, ProductAxpyAndConjugatedDot) {
         EXPECT_EQ(zy[i], want) << i;
     }
 }
+
+}  // namespace test_lapack_entries
+}  // namespace

@@ -15,6 +15,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_rix_eigen {
+
+namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
 
@@ -318,3 +321,6 @@ TEST(RixEigen, NonConvergenceIsReported) {
     ExpectRaises<EKorvaneException>([&] { a.Eig(d, &v, nullptr); },
                                     "On entry to DGEBAL parameter number 3 had an illegal value.");
 }
+
+}  // namespace test_rix_eigen
+}  // namespace

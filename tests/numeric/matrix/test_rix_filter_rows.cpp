@@ -20,6 +20,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_filter_rows {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
 
@@ -270,4 +273,7 @@ TEST(RixElementwise, MatrixForms) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a.Values()[i], (std::vector<TSample>{3, 0.5, 4}[i]));
 }
 
+}  // namespace
+
+}  // namespace test_rix_filter_rows
 }  // namespace

@@ -14,6 +14,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_rix_generalized {
+
+namespace {
 
 struct TRefusal {
     const char* What;
@@ -316,3 +319,6 @@ TEST_F(RixGeneralized, ConstrainedLeastSquaresAndGeneralisedSVD) {
     EXPECT_EQ(ss.Length(), 3);
     EXPECT_EQ(u.Rows(), 1);
 }
+
+}  // namespace test_rix_generalized
+}  // namespace

@@ -14,6 +14,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_inverse {
+
+namespace {
 
 // LAPACK works in double precision in both builds; the single build narrows the result.
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
@@ -236,3 +239,6 @@ TEST(RixCholesky, FailureArgumentsAndComplexData) {
     MakeMatrix(m, "full", 2, 2, 1, true);
     ExpectRaises<EKorvaneException>([&] { m.Cholesky(); }, kernels::MissingCoreMessage("zpotrf"));
 }
+
+}  // namespace test_rix_inverse
+}  // namespace

@@ -19,6 +19,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_lu {
+
+namespace {
 
 // LAPACK works in double precision in both builds; the single build keeps the factors
 // in single precision between the steps, which costs about the condition number.
@@ -465,3 +468,6 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
         for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
     }
 }
+
+}  // namespace test_rix_lu
+}  // namespace

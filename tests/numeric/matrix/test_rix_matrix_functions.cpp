@@ -14,6 +14,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_rix_matrix_functions {
+
+namespace {
 
 const double Tol = TPrecisionTraits::EigenTolerance;
 
@@ -156,3 +159,6 @@ TEST(RixSylvester, Refusals) {
     ExpectRaises<EKorvaneException>([&] { x.Sylvester(cplx, cplx, cc, siPlus, opNone, opNone); },
                                     kernels::MissingCoreMessage());
 }
+
+}  // namespace test_rix_matrix_functions
+}  // namespace

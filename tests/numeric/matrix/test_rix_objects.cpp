@@ -12,6 +12,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_rix_objects {
+
+namespace {
 
 void Fill(TRix& m) {
     const int n = m.Complex() ? 2 * m.Length() : m.Length();
@@ -234,3 +237,6 @@ TEST(RixViews, DataAndRowViews) {
     GetRowsView(empty, none);
     EXPECT_EQ(none, nullptr);
 }
+
+}  // namespace test_rix_objects
+}  // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/oracle_table.h"
 
 namespace {
+namespace test_rix_pixel {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
 const char* const ModeNames[] = {"pdsPattern", "pdsAverage", "pdsAverageMagnitude", "pdsPeak", "pdsPeakMagnitude"};
@@ -286,4 +289,7 @@ TEST(KorvaneResampleRuns, RunsAndGaps) {
     }
 }
 
+}  // namespace
+
+}  // namespace test_rix_pixel
 }  // namespace

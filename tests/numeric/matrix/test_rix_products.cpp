@@ -13,6 +13,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_products {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
 
@@ -318,3 +321,6 @@ TEST(RixProducts, ComplexZeroToThePowerZeroIsOne) {
     EXPECT_TRUE(self.CValues()[1] == COne);
     EXPECT_FALSE(self.CValues()[2] == COne);
 }
+
+}  // namespace test_rix_products
+}  // namespace

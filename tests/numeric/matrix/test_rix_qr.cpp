@@ -17,6 +17,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_qr {
+
+namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
@@ -283,3 +286,6 @@ TEST(RixLQRSolve, RankDeficiencyRefusalsAndComplexData) {
     EXPECT_EQ(&empty.LQRSolve(b, x, nullptr, opNone), &empty);
     EXPECT_EQ(empty.LQRSolve(b, x, 1e-10, nullptr, opNone), 0);
 }
+
+}  // namespace test_rix_qr
+}  // namespace

@@ -19,6 +19,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_rix_special {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
 
@@ -511,3 +514,6 @@ TEST(RixElements, AdoptAndDisownRefusals) {
     EXPECT_EQ(array, nullptr);
     EXPECT_TRUE(RixIs(m, {{1, 2}}));
 }
+
+}  // namespace test_rix_special
+}  // namespace

@@ -13,6 +13,9 @@
 #include "tests/support/structure_reference.h"
 
 namespace {
+namespace test_rix_structure_assembly {
+
+namespace {
 
 // Matrices made from (rows, cols, seed) triples starting at Values[At].
 std::vector<TRix> MakeList(const std::vector<double>& Values, size_t At, int Count, bool Complex) {
@@ -408,3 +411,6 @@ TEST(RixAssembly, PooledMatrices) {
     m->Size(2, 2);
     m->FreeToCache();
 }
+
+}  // namespace test_rix_structure_assembly
+}  // namespace

@@ -9,6 +9,9 @@
 #include "numeric/matrix/rix.h"
 #include "tests/support/structure_reference.h"
 
+namespace {
+namespace test_rix_structure_band {
+
 // Rows: band | SuperDiag SubDiag | dense input | band matrix.
 TEST(RixBand, PacksLikeSolveBandedAndUnpacksBack) {
     for (const OracleRow& row : StructureRows("band")) {
@@ -102,3 +105,6 @@ TEST(RixBand, UnpackingRefusals) {
     SetRows(want, {{5, 2, 0, 0}, {9, 6, 3, 0}, {13, 10, 7, 4}, {0, 14, 11, 8}});
     EXPECT_TRUE(SameMatrix(self, want));
 }
+
+}  // namespace test_rix_structure_band
+}  // namespace

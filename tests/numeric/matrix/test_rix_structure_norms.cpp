@@ -12,6 +12,9 @@
 #include "tests/support/structure_reference.h"
 
 namespace {
+namespace test_rix_structure_norms {
+
+namespace {
 
 constexpr double Tol = TPrecisionTraits::Tolerance;
 
@@ -174,3 +177,6 @@ TEST(RixNorms, EqualShapesZeroToleranceAndSelf) {
     a.SetConditionCheck(false);
     EXPECT_TRUE(a.Equal(a, 0));
 }
+
+}  // namespace test_rix_structure_norms
+}  // namespace

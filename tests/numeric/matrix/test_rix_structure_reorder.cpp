@@ -12,6 +12,9 @@
 #include "tests/support/structure_reference.h"
 
 namespace {
+namespace test_rix_structure_reorder {
+
+namespace {
 
 using TIntoOther = std::function<void(TRix& Self, const TRix& Src)>;
 using TInPlace = std::function<void(TRix& Self)>;
@@ -161,3 +164,6 @@ TEST(RixReorder, Refusals) {
     SetRows(want, {{1, 2, 3}, {4, 5, 6}});
     EXPECT_TRUE(SameMatrix(a, want));
 }
+
+}  // namespace test_rix_structure_reorder
+}  // namespace

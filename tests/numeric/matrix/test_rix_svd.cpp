@@ -17,6 +17,9 @@
 #include "tests/support/rix_reference.h"
 
 namespace {
+namespace test_rix_svd {
+
+namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
@@ -322,3 +325,6 @@ TEST(RixSVDSolve, SmallSystemsAndRefusals) {
     ExpectValues(x, {0, 0, 0}, 0, 3);
     EXPECT_EQ(s.Length(), 0);
 }
+
+}  // namespace test_rix_svd
+}  // namespace

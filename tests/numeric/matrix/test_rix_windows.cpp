@@ -15,6 +15,9 @@
 #include "tests/support/matrix_blocks_reference.h"
 
 namespace {
+namespace test_rix_windows {
+
+namespace {
 
 constexpr double Exact = 0;
 
@@ -353,3 +356,6 @@ TEST(RixVanderMonde, MatchesNumpyVander) {
     TRix m;
     ExpectRaises<EKorvaneException>([&] { m.VanderMonde(-1, x); }, "SetActualSize: Value < 0");
 }
+
+}  // namespace test_rix_windows
+}  // namespace

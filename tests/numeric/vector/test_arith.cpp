@@ -17,6 +17,9 @@
 #include "tests/support/arith_test_support.h"
 #include "tests/support/four_forms.h"
 
+namespace {
+namespace test_arith {
+
 using namespace arith_test;
 
 namespace {
@@ -589,3 +592,6 @@ TEST(ArithKernels, StatusOfBadArguments) {
     ASSERT_EQ(kernels::Div(a + 1, a, d, 1), kernels::StsNoErr);
     EXPECT_EQ(d[0], 0.5);
 }
+
+}  // namespace test_arith
+}  // namespace

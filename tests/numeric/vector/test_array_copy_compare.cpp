@@ -14,6 +14,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_array_copy_compare {
+
+namespace {
 
 struct TIntConversionRow {
     double x;
@@ -338,3 +341,5 @@ TEST(KorvaneIsEqual, ScalarForms) {
     EXPECT_FALSE(empty.IsEqual(TCplx(2, 1)));
 }
 
+}  // namespace test_array_copy_compare
+}  // namespace

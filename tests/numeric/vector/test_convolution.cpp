@@ -17,6 +17,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_convolution {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -498,3 +501,6 @@ TEST(Moments, ComplexDataRefusedAlways) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { x.Kurtosis(0, 1, 0, 0); },
                                           "TKorvane.Kurtosis: Complex vector is not allowed");
 }
+
+}  // namespace test_convolution
+}  // namespace

@@ -17,6 +17,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_copy_fill {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -538,3 +541,6 @@ TEST(KorvaneCopyInt, ToIntegerVectorChecks) {
     EXPECT_TRUE(z.Complex());
     EXPECT_EQ(z.Length(), 2);
 }
+
+}  // namespace test_copy_fill
+}  // namespace

@@ -21,6 +21,9 @@
 #include "tests/support/arith_test_support.h"
 #include "tests/support/four_forms.h"
 
+namespace {
+namespace test_elementwise_math {
+
 using namespace arith_test;
 
 namespace {
@@ -365,3 +368,8 @@ TEST(ElementwiseKernels, ComplexExponentialAgreesWithItsFormula) {
         ASSERT_NEAR(w[i].Im, im, 8 * TPrecisionTraits::Epsilon * e) << i;
     }
 }
+
+#undef MEMBER
+
+}  // namespace test_elementwise_math
+}  // namespace

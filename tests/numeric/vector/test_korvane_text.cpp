@@ -29,6 +29,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_korvane_text {
+
+namespace {
 
 void Fill(TStringList& list, std::initializer_list<const char*> lines) {
     list.Clear();
@@ -610,3 +613,6 @@ TEST(VecIntText, ReadsDecimalLinesSaturatedToTheWidth) {
                                 "'x' is not a valid integer value");
     EXPECT_EQ(v.IntegerValues(), "3x1 (int32) (0, 0, 0)");
 }
+
+}  // namespace test_korvane_text
+}  // namespace

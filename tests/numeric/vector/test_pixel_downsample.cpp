@@ -16,6 +16,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_pixel_downsample {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -305,3 +308,6 @@ TEST(PixelDownSample, Checks) {
     ExpectRaises<E>([&] { self.PixelDownSample(2, y, &cx, &nx, eqsXNotEquidistant); }, "Src.Complex = True");
     EXPECT_EQ(self.Length(), 0);
 }
+
+}  // namespace test_pixel_downsample
+}  // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
+namespace test_powers_clip {
+
 using namespace powers_trig_rounding;
 
 namespace {
@@ -535,3 +538,8 @@ TEST(PowerChecks, AliasesAndLengths) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.Power(w, shortVec); }, "Base.Length <> Exponent.Length");
     EXPECT_EQ(v.Values()[1], 2);
 }
+
+#undef CLIP
+
+}  // namespace test_powers_clip
+}  // namespace

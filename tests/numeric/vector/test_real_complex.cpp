@@ -17,6 +17,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_real_complex {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -397,3 +400,6 @@ TEST(RealComplex, KindChecksThatRunWithoutConditionCheck) {
     for (const auto& c : cases)
         ExpectRefusedUnchanged<EKorvaneInvalidArgument>({&real, &real2, &cplx, &cplx2}, c.op, c.msg);
 }
+
+}  // namespace test_real_complex
+}  // namespace

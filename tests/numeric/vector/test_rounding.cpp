@@ -17,6 +17,9 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
+namespace test_rounding {
+
 using namespace powers_trig_rounding;
 
 namespace {
@@ -322,3 +325,6 @@ TEST(SpecialChecks, ErrorFunctionsFixAngleAndRem) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { cs.Rem(x, TSample(2), 0, 0, 2); }, "TKorvane.Rem: Self is Complex");
     ExpectRaises<EKorvaneInvalidArgument>([&] { self.Rem(c, TSample(2), 0, 0, 2); }, "TKorvane.Rem: X is Complex");
 }
+
+}  // namespace test_rounding
+}  // namespace

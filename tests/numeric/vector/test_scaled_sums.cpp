@@ -14,6 +14,9 @@
 #include "tests/support/stats_test_support.h"
 #include "tests/support/vec_values.h"
 
+namespace {
+namespace test_scaled_sums {
+
 using namespace stats_test;
 
 namespace {
@@ -377,3 +380,6 @@ TEST_F(ScaledSums, RefusalsCarryTheirMessages) {
     EXPECT_FALSE(S.Complex());
     EXPECT_EQ(S.Values()[2], 1);
 }
+
+}  // namespace test_scaled_sums
+}  // namespace

@@ -12,6 +12,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_set_values {
+
+namespace {
 using Values = std::vector<double>;
 }
 
@@ -124,3 +127,6 @@ TEST(SetValues, SizingFormsStayVisible) {
     m.SetIt(0, {7});
     EXPECT_EQ(StoredValues(m), (Values{7, 2}));
 }
+
+}  // namespace test_set_values
+}  // namespace

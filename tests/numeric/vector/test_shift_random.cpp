@@ -20,6 +20,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_shift_random {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -357,3 +360,6 @@ TEST(Random, ZeroSeedRefusedUnlessEmpty) {
     empty.RandUniform(0, 0, 1);
     EXPECT_EQ(empty.Length(), 0);
 }
+
+}  // namespace test_shift_random
+}  // namespace

@@ -19,6 +19,9 @@
 #include "tests/support/sorting_reference.h"
 
 namespace {
+namespace test_sort_gather {
+
+namespace {
 
 // Self[k] = the value the position IndexVec[k] held before, and IndexVec is a
 // permutation of Index .. Index + Len - 1.
@@ -580,3 +583,6 @@ TEST(KorvaneScatter, PositionsAndSelectionsAreAlwaysChecked) {
     v.ScatterByIndexes(v, idx);  // Self[2] := Self[0]
     EXPECT_EQ(Reals(v), Samples({8, 9, 8}));
 }
+
+}  // namespace test_sort_gather
+}  // namespace

@@ -18,6 +18,9 @@
 #include "tests/support/stats_test_support.h"
 #include "tests/support/vec_values.h"
 
+namespace {
+namespace test_stats {
+
 using namespace stats_test;
 
 namespace {
@@ -637,3 +640,6 @@ TEST_F(Stats, MatrixRefusals) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { Z.ZScore(M); }, "TRix.ZScore: Src.Complex = true");
     EXPECT_EQ(R.Length(), 0);
 }
+
+}  // namespace test_stats
+}  // namespace

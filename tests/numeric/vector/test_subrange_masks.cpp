@@ -13,6 +13,9 @@
 #include "tests/support/sorting_reference.h"
 
 namespace {
+namespace test_subrange_masks {
+
+namespace {
 
 template <class T, size_t N>
 std::vector<T> ToVector(const T (&A)[N]) {
@@ -339,3 +342,6 @@ TEST(VecMasks, GatherSplitRefusals) {
     sel.GatherSplit(sel, oth, mask);
     EXPECT_EQ(Reals(sel), Samples({3, 1, 2}));
 }
+
+}  // namespace test_subrange_masks
+}  // namespace

@@ -19,6 +19,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_thresholds {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -236,3 +239,6 @@ TEST(ThresholdKernels, StatusAndAliasing) {
     kernels::ThresholdGTVal(z, z, 1, std::numeric_limits<TSample>::max(), TCplx(0, 0));
     EXPECT_EQ(z[0].Re, big);
 }
+
+}  // namespace test_thresholds
+}  // namespace

@@ -23,6 +23,9 @@
 #include "tests/support/powers_trig_rounding_reference.h"
 #include "tests/support/vec_values.h"
 
+namespace {
+namespace test_trig {
+
 using namespace powers_trig_rounding;
 
 namespace {
@@ -574,3 +577,8 @@ TEST(TrigKernels, AccuracyOverWideRanges) {
     EXPECT_EQ(out[0], 0);
     EXPECT_TRUE(std::isnan(out[2]));
 }
+
+#undef MEMBER
+
+}  // namespace test_trig
+}  // namespace

@@ -16,6 +16,9 @@
 #include "tests/support/matrix_blocks_reference.h"
 
 namespace {
+namespace test_vec_construct {
+
+namespace {
 
 constexpr double Exact = 0;
 
@@ -436,3 +439,6 @@ TEST(VecKron, EmptyOperandsAndAliasing) {
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.Kron(v, a); }, "(Self = Vec1) or (Self = Vec2)");
     ExpectRaises<EKorvaneInvalidArgument>([&] { v.Kron(a, v); }, "(Self = Vec1) or (Self = Vec2)");
 }
+
+}  // namespace test_vec_construct
+}  // namespace

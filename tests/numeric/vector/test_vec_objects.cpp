@@ -12,6 +12,9 @@
 #include "numeric/vector/vec.h"
 
 namespace {
+namespace test_vec_objects {
+
+namespace {
 
 void Fill(TVec& v, TSample start = 0) {
     const int n = v.Complex() ? 2 * v.Length() : v.Length();
@@ -443,3 +446,6 @@ TEST(VecReferences, LastReleaseFreesOrReturnsToThePool) {
     held->_Release();
     EXPECT_EQ(TTrackedVec::Destroyed, 2);
 }
+
+}  // namespace test_vec_objects
+}  // namespace

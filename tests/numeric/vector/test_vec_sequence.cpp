@@ -12,6 +12,9 @@
 #include "tests/support/vec_values.h"
 
 namespace {
+namespace test_vec_sequence {
+
+namespace {
 
 using Values = std::vector<double>;
 
@@ -176,3 +179,6 @@ TEST(VecStripNanAndInf, KeepsFiniteElements) {
                                      "Self params out of range: Index: 2, Len: 2,Length: 3");
     EXPECT_EQ(StoredValues(dst), (Values{7}));
 }
+
+}  // namespace test_vec_sequence
+}  // namespace
