@@ -6,6 +6,9 @@
 #include "tests/dsp/filters/filters_test_support.h"
 
 namespace {
+namespace test_band_lists {
+
+namespace {
 
 std::vector<uint8_t> StreamBytesOf(TBandFilterList& L) {
     TMemoryStream s;
@@ -173,4 +176,7 @@ TEST(BandList, CheckFilterCases) {
     EXPECT_EQ(index, -7);
 }
 
+}  // namespace
+
+}  // namespace test_band_lists
 }  // namespace

@@ -7,6 +7,9 @@
 #include "tests/dsp/filters/filters_test_support.h"
 
 namespace {
+namespace test_filter_design {
+
+namespace {
 
 // |H(e^jw)| of biquad sections b0 b1 b2 a0 a1 a2.
 double SectionsMagnitude(const TVec& Sections, double W) {
@@ -201,4 +204,7 @@ TEST(Design, NotchAndIirForms) {
     EXPECT_EQ(a.Rows(), 3);
 }
 
+}  // namespace
+
+}  // namespace test_filter_design
 }  // namespace

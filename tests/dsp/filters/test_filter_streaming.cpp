@@ -7,6 +7,9 @@
 #include "tests/dsp/filters/filters_test_support.h"
 
 namespace {
+namespace test_filter_streaming {
+
+namespace {
 
 // The taps of a firwin row of the table.
 void TableTaps(const std::string& Name, TVec& Taps) {
@@ -390,4 +393,7 @@ TEST(Persistence, TwoBandTemplatesRoundTrip) {
     EXPECT_EQ(back.F->Filters().Items(0).Gain, 1);
 }
 
+}  // namespace
+
+}  // namespace test_filter_streaming
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+namespace test_elementwise {
 namespace {
 
 class Elementwise : public BuiltinTest {
@@ -91,4 +92,5 @@ TEST_F(Elementwise, RefusalsRaiseTheirMessages) {
 }
 
 }  // namespace
+}  // namespace test_elementwise
 }  // namespace builtin_tests

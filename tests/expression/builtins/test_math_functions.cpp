@@ -4,6 +4,7 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+namespace test_math_functions {
 namespace {
 
 class MathFunctions : public BuiltinTest {
@@ -61,4 +62,5 @@ TEST_F(MathFunctions, RefusalsRaiseTheirMessages) {
 }
 
 }  // namespace
+}  // namespace test_math_functions
 }  // namespace builtin_tests

@@ -4,6 +4,7 @@
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
+namespace test_powers {
 namespace {
 
 class Powers : public BuiltinTest {
@@ -71,4 +72,5 @@ TEST_F(Powers, RefusalsRaiseTheirMessages) {
 }
 
 }  // namespace
+}  // namespace test_powers
 }  // namespace builtin_tests

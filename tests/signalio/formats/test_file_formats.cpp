@@ -17,6 +17,9 @@
 #include "signalio/formats/wave_format.h"
 
 namespace {
+namespace test_file_formats {
+
+namespace {
 
 // Little-endian bytes, appended piece by piece.
 struct TBytes {
@@ -404,4 +407,7 @@ TEST(AcmConverter, DeliveryFormatAndTexts) {
     EXPECT_EQ(acm.FormatTagDescription(acm.SrcFormat), "Format tag 0x1234");
 }
 
+}  // namespace
+
+}  // namespace test_file_formats
 }  // namespace

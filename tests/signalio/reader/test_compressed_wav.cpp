@@ -7,6 +7,9 @@
 
 #include "tests/signalio/reader/reader_test_support.h"
 
+namespace {
+namespace test_compressed_wav {
+
 using namespace reader_test;
 
 namespace {
@@ -89,4 +92,7 @@ TEST(CompressedWav, DescriptionsAndForceLength) {
     EXPECT_EQ(g->FormatDescription(), "8000Hz, 0bit, 1ch ");
 }
 
+}  // namespace
+
+}  // namespace test_compressed_wav
 }  // namespace

@@ -7,6 +7,9 @@
 #include "numeric/core/errors.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
+namespace {
+namespace test_damaged_files {
+
 using namespace reader_test;
 
 namespace {
@@ -207,4 +210,7 @@ TEST(DamagedFiles, HeaderFileErrorsNameTheirLine) {
     EXPECT_EQ(OpenMessage(raw), "Error when loading file sig.raw: The header file must have 4 or more!");
 }
 
+}  // namespace
+
+}  // namespace test_damaged_files
 }  // namespace

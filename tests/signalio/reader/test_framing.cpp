@@ -4,6 +4,9 @@
 
 #include "tests/signalio/reader/reader_test_support.h"
 
+namespace {
+namespace test_framing {
+
 using namespace reader_test;
 
 namespace {
@@ -203,4 +206,7 @@ TEST(ReaderFraming, NotContinuousUpdatesInPlace) {
     EXPECT_EQ(r->Pull(), pipeOK);
 }
 
+}  // namespace
+
+}  // namespace test_framing
 }  // namespace

@@ -10,6 +10,9 @@
 #include "signalio/reader/signal_read_list.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
+namespace {
+namespace test_reader_streaming {
+
 using namespace reader_test;
 
 namespace {
@@ -145,4 +148,7 @@ TEST(ReaderStreaming, ReaderList) {
     EXPECT_EQ(b->GetChannelCount(), 2);
 }
 
+}  // namespace
+
+}  // namespace test_reader_streaming
 }  // namespace

@@ -10,6 +10,9 @@
 #include "numeric/core/errors.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
+namespace {
+namespace test_reading_formats {
+
 using namespace reader_test;
 
 namespace {
@@ -249,4 +252,7 @@ TEST(ReadingFormats, PcmAndFloatWavEqualLibsndfileWithoutNormalisation) {
     }
 }
 
+}  // namespace
+
+}  // namespace test_reading_formats
 }  // namespace
