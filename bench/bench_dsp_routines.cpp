@@ -28,12 +28,7 @@ using bench::Alternate;
 
 constexpr int Block = 4096;
 
-void FillNoise(TVec& v, int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1, 1);
-    v.Size(n);
-    for (int i = 0; i < n; ++i) v[i] = u(gen);
-}
+using bench::FillNoise;
 
 void FirFilterBeside(benchmark::State& state) {
     const int taps = static_cast<int>(state.range(0));

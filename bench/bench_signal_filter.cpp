@@ -18,12 +18,7 @@ using bench::Alternate;
 
 constexpr int Block = 4096;
 
-void FillNoise(TVec& v, int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1, 1);
-    v.Size(n);
-    for (int i = 0; i < n; ++i) v[i] = u(gen);
-}
+using bench::FillNoise;
 
 TBandFilterRecord Band(double Start, double End, double Gain, double AttRipple) {
     TBandFilterRecord b;

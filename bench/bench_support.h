@@ -31,6 +31,12 @@ inline void Randomize(TVec& v, double lo, double hi, unsigned seed) {
     for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(u(gen));
 }
 
+// v sized to n real values drawn uniformly from [-1, 1) (a noise test signal).
+inline void FillNoise(TVec& v, int n, unsigned seed) {
+    v.Size(n);
+    Randomize(v, -1, 1, seed);
+}
+
 // Bytes read and written per iteration, reported as bytes/s.
 inline void Traffic(benchmark::State& state, double bytesPerIteration) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytesPerIteration));
