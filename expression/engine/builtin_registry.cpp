@@ -1,6 +1,7 @@
 #include "expression/builtins/arithmetic.h"
 #include "expression/builtins/comparisons.h"
 #include "expression/builtins/elementwise.h"
+#include "expression/builtins/integer_division.h"
 #include "expression/builtins/math_functions.h"
 #include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
@@ -23,6 +24,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterElementwiseBuiltIns(Engine);
     RegisterMathFunctions(Engine);
     RegisterPowerFunctions(Engine);
+    RegisterIntegerDivision(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }

@@ -2,10 +2,11 @@
 """The element-wise built-ins and the mathematical functions of one argument of the
 expression language over fixed operands, against numpy and scipy.
 
-Writes tests/data/expression_elementwise.txt, expression_math_functions.txt and
-expression_powers.txt for tests/expression/builtins/test_elementwise.cpp,
-test_math_functions.cpp and test_powers.cpp. Run with
-Debian's interpreter:
+Writes tests/data/expression_elementwise.txt, expression_math_functions.txt,
+expression_powers.txt, expression_integer_division.txt, expression_logic.txt and
+expression_reductions.txt for tests/expression/builtins/test_elementwise.cpp,
+test_math_functions.cpp, test_powers.cpp, test_integer_division.cpp, test_logic.cpp and
+test_reductions.cpp. Run with Debian's interpreter:
     /usr/bin/python3 tools/expression/elementwise_functions_reference.py
 
 Operands: x, y, s real scalars (x inside [-1, 1], y negative, s above 1); c, d complex
@@ -30,6 +31,7 @@ import warnings
 
 import numpy as np
 import scipy.special as sp
+import scipy.stats as st
 
 from arith_operators_reference import shape_of, values_of
 
@@ -200,6 +202,131 @@ POWERS = [
 ]
 
 
+# div, mod, gcd and lcm round their operands first (halves to even, np.rint). div is the
+# truncating quotient (np.trunc, not //), mod and rem np.fmod (the sign of the dividend),
+# gcd math.gcd and lcm math.lcm with the sign of a*b (numpy's lcm is never negative).
+# k is a real vector of 6 that pairs with the 2 x 3 matrices, t (T3) a real 3 x 2 matrix.
+k = np.array([7.0, -7.0, 12.0, -9.5, 100.0, 2.5])
+T3 = np.array([[2.0, -1.5], [0.75, 3.0], [-2.5, 1.25]])
+
+
+def idiv(a, b):
+    return np.trunc(np.rint(a) / np.rint(b))
+
+
+def imod(a, b):
+    return np.fmod(np.rint(a), np.rint(b))
+
+
+def each(f):
+    return lambda a, b: np.vectorize(lambda p, q: float(f(int(np.rint(p)), int(np.rint(q)))))(a, b)
+
+
+igcd = each(math.gcd)
+ilcm = each(lambda p, q: math.lcm(p, q) * (-1 if p * q < 0 else 1))
+
+
+def crem(a, b):
+    t = a / b
+    return a - b * (np.trunc(t.real) + 1j * np.trunc(t.imag))
+
+
+INTEGER_DIVISION = [
+    ("7 div 2", "idiv(7, 2)"), ("-7 div 2", "idiv(-7, 2)"), ("7 mod -2", "imod(7, -2)"), ("-7 mod 2", "imod(-7, 2)"),
+    ("2.5 div 1", "idiv(2.5, 1)"), ("3.5 div 1", "idiv(3.5, 1)"), ("y div s", "idiv(y, s)"), ("y mod s", "imod(y, s)"),
+    ("k div 3", "idiv(k, 3)"), ("k mod 3", "imod(k, 3)"), ("100 div k", "idiv(100, k)"), ("100 mod k", "imod(100, k)"),
+    ("w div w", "idiv(w, w)"), ("(w*5) mod w", "imod(w * 5, w)"), ("k div (r*0+3)", "idiv(k.reshape(2, 3), 3.0)"),
+    ("(r*10) mod k", "imod(R * 10, k.reshape(2, 3))"), ("(r*10) div (r*0-3)", "idiv(R * 10, np.full((2, 3), -3.0))"),
+    ("(r*10) div 4", "idiv(R * 10, 4)"),
+    ("gcd(-4, 6)", "igcd(-4, 6)"), ("lcm(-4, 6)", "ilcm(-4, 6)"), ("gcd(0, 5)", "igcd(0, 5)"), ("gcd(0, 0)", "0.0"),
+    ("lcm(0, 5)", "0.0"), ("gcd(4.4, 6)", "igcd(4.4, 6)"), ("lcm(-4, -6)", "ilcm(-4, -6)"),
+    ("gcd(k, 12)", "igcd(k, 12)"), ("lcm(k, 4)", "ilcm(k, 4)"), ("gcd(36, k)", "igcd(36, k)"),
+    ("lcm(w, w*3)", "ilcm(w, w * 3)"), ("gcd(k, r*4)", "igcd(k, R.ravel() * 4).reshape(2, 3)"),
+    ("lcm(r*4, k)", "ilcm(R * 4, k.reshape(2, 3))"), ("gcd(r*8, r*12)", "igcd(R * 8, R * 12)"),
+    ("gcd(2^32 + 6, 6)", "igcd(2 ** 32 + 6, 6)"), ("lcm(2^32 + 6, 4)", "ilcm(2 ** 32 + 6, 4)"),
+    ("gcd(-2147483648, 6)", "igcd(-2147483648, 6)"), ("lcm(-2147483648, 3)", "ilcm(-2147483648, 3)"),
+    ("gcd(nan, 6)", "np.nan"), ("lcm(6, inf)", "np.nan"), ("(1e19) div 2", "np.nan"), ("nan mod 2", "np.nan"),
+    ("gcd(k, nan)", "np.full(6, np.nan)"),
+    ("rem(7.5, 2)", "np.fmod(7.5, 2)"), ("rem(-7.5, 2)", "np.fmod(-7.5, 2)"), ("rem(y, s)", "np.fmod(y, s)"),
+    ("rem(1, 0)", "np.nan"), ("rem(c, d)", "crem(c, d)"), ("rem(s, d)", "crem(s + 0j, d)"),
+    ("rem(c, x)", "crem(c, x + 0j)"), ("rem(w, x)", "np.fmod(w, x)"), ("rem(s, v)", "np.fmod(s, v)"),
+    ("rem(r, x)", "np.fmod(R, x)"), ("rem(s, r)", "np.fmod(s, R)"), ("rem(w, v)", "np.fmod(w, v)"),
+    ("rem(u, x)", "crem(u, x + 0j)"), ("rem(c, w)", "crem(c, w + 0j)"), ("rem(z, s)", "crem(Z, s + 0j)"),
+    ("rem(w, u)", "crem(w + 0j, u)"), ("rem(z, p)", "crem(Z, P)"), ("rem(k, r)", "np.fmod(k, R.ravel()).reshape(2, 3)"),
+    ("rem(r, k)", "np.fmod(R.ravel(), k).reshape(2, 3)"), ("rem(k, p)", "crem(k, P.ravel()).reshape(2, 3)"),
+    ("rem(r, t)", "np.fmod(R.ravel(), T3.ravel()).reshape(2, 3)"),
+]
+
+
+# The logical operators read truth as "greater than zero or NaN" and answer 1.0 or 0.0; a
+# vector and a matrix pair over the storage, shaped like the matrix.
+def truth(t):
+    t = np.asarray(t, dtype=float)
+    return (t > 0) | np.isnan(t)
+
+
+def logic(op):
+    return lambda a, b: op(truth(a), truth(b)).astype(float)
+
+
+land, lor, lxor = logic(np.logical_and), logic(np.logical_or), logic(np.logical_xor)
+lnot = lambda a: (~truth(a)).astype(float)
+g = np.array([1.0, 0.0, -2.0, np.nan, 0.00005, -0.0])
+
+LOGIC = [
+    ("2 and -1", "land(2, -1)"), ("2 or -1", "lor(2, -1)"), ("2 xor 3", "lxor(2, 3)"), ("0 xor 5", "lxor(0, 5)"),
+    ("nan and 1", "land(np.nan, 1)"), ("nan xor nan", "lxor(np.nan, np.nan)"), ("0 or -0.5", "lor(0, -0.5)"),
+    ("not 0", "lnot(0.0)"), ("not 5", "lnot(5.0)"), ("not (-3)", "lnot(-3.0)"), ("not nan", "lnot(np.nan)"),
+    ("g and 1", "land(g, 1)"), ("g or 0", "lor(g, 0)"), ("-1 xor g", "lxor(-1, g)"), ("not g", "lnot(g)"),
+    ("g and k", "land(g, k)"), ("k xor g", "lxor(k, g)"), ("g or r", "lor(g, R.ravel()).reshape(2, 3)"),
+    ("r and g", "land(R.ravel(), g).reshape(2, 3)"), ("r xor (r*0 + 1)", "lxor(R, 1)"), ("not r", "lnot(R)"),
+    ("r and 0.5", "land(R, 0.5)"), ("0 or r", "lor(0, R)"), ("not (k*0 + 0.00005)", "lnot(k * 0 + 0.00005)"),
+    ("if(1, 2, 3)", "2.0"), ("if(0, 2, 3)", "3.0"), ("if(-1, 2, 3)", "3.0"), ("if(nan, 2, 3)", "2.0"),
+    ("if(1, c, d)", "c"), ("if(0, c, d)", "d"), ("if(x, v, w)", "v"), ("if(y, v, w)", "w"), ("if(y, r, z)", "Z"),
+    ("if(s, u, v)", "u"),
+]
+
+
+# Reductions: std with ddof=1, scipy's skew and kurtosis with bias=False; the complex
+# extremes are the elements of largest and smallest magnitude; max(a, b) and min(a, b)
+# reduce each argument to one scalar first (not np.maximum). Transpose conjugates,
+# reverse flips every row, rotate is np.roll, ramp offset + step*arange(n).
+
+by_magnitude = lambda a, pick: np.ravel(a)[pick(np.abs(np.ravel(a)))]
+roll = lambda a, n: np.roll(a, int(n) % len(a))
+
+REDUCTIONS = [
+    ("sum(v)", "np.sum(v)"), ("sum(u)", "np.sum(u)"), ("sum(5)", "5.0"), ("sum(1 + 2*i)", "1 + 2j"), ("sum(r)", "np.sum(R)"),
+    ("sum(z)", "np.sum(Z)"), ("product(w)", "np.prod(w)"), ("product(u)", "np.prod(u)"), ("product(r)", "np.prod(R)"),
+    ("product(z)", "np.prod(Z)"), ("product(c)", "c"), ("mean(v)", "np.mean(v)"), ("mean(u)", "np.mean(u)"),
+    ("mean(r)", "np.mean(R)"), ("mean(z)", "np.mean(Z)"), ("mean(y)", "y"),
+    ("min(v)", "np.min(v)"), ("max(w)", "np.max(w)"), ("max(r)", "np.max(R)"), ("min(r)", "np.min(R)"),
+    ("max(z)", "by_magnitude(Z, np.argmax)"), ("min(z)", "by_magnitude(Z, np.argmin)"), ("min(u)", "by_magnitude(u, np.argmin)"),
+    ("max(c)", "c"), ("min(x)", "x"),
+    ("stddev(v)", "np.std(v, ddof=1)"), ("stddev(k)", "np.std(k, ddof=1)"), ("stddev(r)", "np.std(R, ddof=1)"),
+    ("rms(v)", "np.sqrt(np.mean(v * v))"), ("rms(r)", "np.sqrt(np.mean(R * R))"),
+    ("skewness(k)", "st.skew(k, bias=False)"), ("skewness(r)", "st.skew(R.ravel(), bias=False)"),
+    ("kurtosis(k)", "st.kurtosis(k, bias=False)"), ("kurtosis(r)", "st.kurtosis(R.ravel(), bias=False)"),
+    ("kurtosis(k, mean(k), stddev(k))", "st.kurtosis(k, bias=False)"),
+    ("skewness(r, mean(r), stddev(r))", "st.skew(R.ravel(), bias=False)"),
+    ("length(v)", "3.0"), ("length(z)", "6.0"), ("rows(v)", "1.0"), ("cols(v)", "3.0"), ("rows(r)", "2.0"),
+    ("cols(r)", "3.0"), ("rows(2.5)", "1.0"), ("cols(c)", "1.0"), ("iscomplex(1 + 0*i)", "1.0"), ("iscomplex(y)", "0.0"),
+    ("iscomplex(w)", "0.0"), ("iscomplex(z)", "1.0"),
+    ("max(3, 7)", "7.0"), ("max(k, 50)", "100.0"), ("max(v, w)", "max(np.max(v), np.max(w))"), ("max(2, 3*i)", "3j"),
+    ("min(4, 4)", "4.0"), ("min(v, w)", "min(np.min(v), np.min(w))"), ("max(c, d)", "d"), ("min(c, w)", "1.5 + 0j"),
+    ("max(z, r)", "3.5 + 0j"), ("max(z, r*0)", "by_magnitude(Z, np.argmax)"), ("min(r, -10)", "-10.0"),
+    ("v'", "v.reshape(3, 1)"), ("u'", "np.conj(u).reshape(3, 1)"), ("r'", "R.T"), ("z'", "np.conj(Z).T"),
+    ("reverse(v)", "v[::-1]"), ("reverse(u)", "u[::-1]"), ("reverse(r)", "R[:, ::-1]"), ("reverse(z)", "Z[:, ::-1]"),
+    ("reverse(c)", "c"), ("rotate(w, 1)", "np.roll(w, 1)"), ("rotate(w, -1)", "np.roll(w, -1)"),
+    ("rotate(k, 5)", "np.roll(k, 5)"), ("rotate(k, 13)", "np.roll(k, 13)"), ("rotate(u, -4)", "np.roll(u, -4)"),
+    ("rotate(k, 1e12 + 1)", "roll(k, 10 ** 12 + 1)"), ("rotate(k, -1e12 - 1)", "roll(k, -10 ** 12 - 1)"),
+    ("rotate(4, 1)", "4.0"), ("rotate(k, -2)", "np.roll(k, -2)"),
+    ("ramp(5, 0, 2)", "0 + 2 * np.arange(5.0)"), ("ramp(3, 1 + 1*i, 1)", "(1 + 1j) + np.arange(3)"),
+    ("ramp(2.5, 0, 1)", "np.arange(2.0)"), ("ramp(3.5, y, s)", "y + s * np.arange(4)"), ("ramp(4, x, c)", "x + c * np.arange(4)"),
+    ("ramp(3, c, d)", "c + d * np.arange(3)"),
+]
+
+
 def write(name, rows):
     here = os.path.dirname(os.path.abspath(__file__))
     out = os.path.join(here, "..", "..", "tests", "data", name)
@@ -216,6 +343,9 @@ def main():
     write("expression_elementwise.txt", ELEMENTWISE)
     write("expression_math_functions.txt", MATH)
     write("expression_powers.txt", POWERS)
+    write("expression_integer_division.txt", INTEGER_DIVISION)
+    write("expression_logic.txt", LOGIC)
+    write("expression_reductions.txt", REDUCTIONS)
 
 
 if __name__ == "__main__":
