@@ -2,6 +2,7 @@
 #include "expression/builtins/comparisons.h"
 #include "expression/builtins/elementwise.h"
 #include "expression/builtins/integer_division.h"
+#include "expression/builtins/logic.h"
 #include "expression/builtins/math_functions.h"
 #include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
@@ -25,6 +26,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterMathFunctions(Engine);
     RegisterPowerFunctions(Engine);
     RegisterIntegerDivision(Engine);
+    RegisterLogicalBuiltIns(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }
