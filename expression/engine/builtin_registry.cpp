@@ -6,6 +6,7 @@
 #include "expression/builtins/math_functions.h"
 #include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
+#include "expression/builtins/reductions.h"
 #include "expression/builtins/ranges.h"
 #include "expression/engine/rix_expression.h"
 
@@ -27,6 +28,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterPowerFunctions(Engine);
     RegisterIntegerDivision(Engine);
     RegisterLogicalBuiltIns(Engine);
+    RegisterReductionBuiltIns(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }
