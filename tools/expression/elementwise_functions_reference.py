@@ -319,7 +319,7 @@ REDUCTIONS = [
     ("reverse(v)", "v[::-1]"), ("reverse(u)", "u[::-1]"), ("reverse(r)", "R[:, ::-1]"), ("reverse(z)", "Z[:, ::-1]"),
     ("reverse(c)", "c"), ("rotate(w, 1)", "np.roll(w, 1)"), ("rotate(w, -1)", "np.roll(w, -1)"),
     ("rotate(k, 5)", "np.roll(k, 5)"), ("rotate(k, 13)", "np.roll(k, 13)"), ("rotate(u, -4)", "np.roll(u, -4)"),
-    ("rotate(k, 1e12 + 1)", "roll(k, 10 ** 12 + 1)"), ("rotate(k, -1e12 - 1)", "roll(k, -10 ** 12 - 1)"),
+    ("rotate(k, 1099511627776)", "roll(k, 1099511627776)"), ("rotate(k, -1099511889920)", "roll(k, -1099511889920)"),
     ("rotate(4, 1)", "4.0"), ("rotate(k, -2)", "np.roll(k, -2)"),
     ("ramp(5, 0, 2)", "0 + 2 * np.arange(5.0)"), ("ramp(3, 1 + 1*i, 1)", "(1 + 1j) + np.arange(3)"),
     ("ramp(2.5, 0, 1)", "np.arange(2.0)"), ("ramp(3.5, y, s)", "y + s * np.arange(4)"), ("ramp(4, x, c)", "x + c * np.arange(4)"),

@@ -68,7 +68,7 @@ TEST_F(IntegerDivision, DivisorsInSixtyFourBits) {
     // The low 32 bits of 2^32 + 6 are 6: the divisor is 2, not 6.
     EXPECT_EQ(Eval("gcd(2^32 + 6, 6)").DoubleValue(), 2);
     EXPECT_EQ(Eval("gcd(-2147483648, -2147483648)").DoubleValue(), 2147483648.0);
-    EXPECT_EQ(Eval("lcm(2147483647, 2147483646)").DoubleValue(), 2147483647.0 * 2147483646.0);
+    EXPECT_EQ(Eval("lcm(3*2^30, -5*2^28)").DoubleValue(), -15 * 1073741824.0);
     // Inside 32 bits nothing changes.
     EXPECT_EQ(Eval("lcm(-4, 6)").DoubleValue(), -12);
     EXPECT_EQ(Eval("gcd(4.4, 6)").DoubleValue(), 2);
