@@ -1,0 +1,105 @@
+// The expression y = 2*sin(x)^2 + sqrt(abs(x)) compiled once and evaluated repeatedly:
+// over a vector of 10^6 elements beside the same computation as direct whole-array calls
+// of the numeric core into preallocated vectors and as one plain C++ loop (goal: within
+// 1.3x of the direct calls, no heap allocation per evaluation after the first, counted by
+// the replaced operator new of this program), and over doubles, ns per EvaluateDouble
+// beside the inline C++ expression (goal: under 100 ns).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/bench_support.h"
+#include "expression/engine/rix_expression.h"
+#include "numeric/vector/vec.h"
+#include "tests/support/allocation_count.h"
+
+namespace {
+
+constexpr int N = 1000000;
+const char* const Text = "y = 2*sin(x)^2 + sqrt(abs(x))";
+
+// The engine with x and y bound to the caller's vectors, evaluated once.
+struct TVectorExpression {
+    TVec x, y;
+    TRixExpression e;
+    TVectorExpression() {
+        bench::FillNoise(x, N, 7);
+        y.Size(N);
+        e.DefineVector("x", x);
+        e.DefineVector("y", y);
+        e.AddExpr(Text);
+        e.Evaluate();
+    }
+};
+
+// Heap allocations per call of Evaluate over ten calls (after the first evaluation).
+template <class F>
+double AllocationsPerEvaluation(F&& Evaluate) {
+    const long before = AllocationCount();
+    for (int k = 0; k < 10; ++k) Evaluate();
+    return double(AllocationCount() - before) / 10;
+}
+
+// The same steps as the core's whole-array calls into preallocated vectors.
+void DirectCalls(const TVec& x, TVec& sine, TVec& root, TVec& y) {
+    sine.Sin(x);
+    sine.Sqr();
+    sine.Mul(TSample(2));
+    root.Abs(x);
+    root.Sqrt();
+    y.Add(sine, root);
+}
+
+void BM_ExpressionVsDirectCalls(benchmark::State& state) {
+    TVectorExpression ex;
+    TVec sine, root, y;
+    sine.Size(N);
+    root.Size(N);
+    y.Size(N);
+    bench::Alternate(state, "direct_ns", [&] { ex.e.Evaluate(); }, [&] { DirectCalls(ex.x, sine, root, y); });
+    state.counters["allocs/eval"] = AllocationsPerEvaluation([&] { ex.e.Evaluate(); });
+}
+
+void BM_ExpressionVsPlainLoop(benchmark::State& state) {
+    TVectorExpression ex;
+    TVec y;
+    y.Size(N);
+    bench::Alternate(state, "loop_ns", [&] { ex.e.Evaluate(); },
+                     [&] {
+                         const TSample* x = ex.x.Values();
+                         TSample* out = y.Values();
+                         for (int i = 0; i < N; ++i) {
+                             const TSample s = std::sin(x[i]);
+                             out[i] = 2 * s * s + std::sqrt(std::fabs(x[i]));
+                         }
+                         benchmark::ClobberMemory();
+                     });
+}
+
+void BM_EvaluateDoubleVsInline(benchmark::State& state) {
+    TRixExpression e;
+    TDoubleValue* x = e.DefineDouble("x");
+    e.DefineDouble("y");
+    e.AddExpr(Text);
+    double t = 0.25, y = 0;
+    x->SetDoubleValue(t);
+    e.EvaluateDouble();
+    bench::Alternate(state, "inline_ns",
+                     [&] {
+                         x->SetDoubleValue(t);
+                         benchmark::DoNotOptimize(y = e.EvaluateDouble());
+                         t += 1e-9;
+                     },
+                     [&] {
+                         benchmark::DoNotOptimize(t);
+                         const double s = std::sin(t);
+                         benchmark::DoNotOptimize(y = 2 * s * s + std::sqrt(std::fabs(t)));
+                     });
+    state.counters["allocs/eval"] = AllocationsPerEvaluation([&] { e.EvaluateDouble(); });
+}
+
+BENCHMARK(BM_ExpressionVsDirectCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpressionVsPlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvaluateDoubleVsInline);
+
+}  // namespace
