@@ -15,11 +15,12 @@ namespace {
 
 TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
     std::vector<const char*> texts = {"v + w", "v .* w", "v > w", "x(0:999)", "x(0:n)", "v*2 - w/4", "x(1) = n",
-                                      "sum(v) + max(v, w)", "mean(v) * stddev(w)", "kurtosis(v)", "rotate(v, n)",
+                                      "max(v, w) - min(v)", "mean(v) * stddev(w)", "rotate(v, n)",
                                       "reverse(v)", "v'", "m'", "ramp(2000, n, 1)", "v div 3", "gcd(v, w)",
                                       "rem(v, w)", "v and w", "not v", "if(n, v, w)"};
     // These borrow temporaries, which come from the heap where the build keeps no pools.
-    if (TPrecisionTraits::PoolObjectCount > 0) texts.insert(texts.end(), {"x(n:-1:0) = w(0:n)", "m * m", "m(0, :)"});
+    if (TPrecisionTraits::PoolObjectCount > 0)
+        texts.insert(texts.end(), {"x(n:-1:0) = w(0:n)", "m * m", "m(0, :)", "sum(v)", "kurtosis(v)"});
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         TRixExpression e;
