@@ -147,7 +147,7 @@ def overview(x, width):
     r = x[:used].reshape(-1, width, channels)
     hi, lo = r.max(axis=1), r.min(axis=1)  # buckets x channels
     pairs = np.stack([hi, lo], axis=1)  # buckets x 2 x channels
-    return pairs.transpose(0, 2, 1).reshape(-1)  # per bucket: ch0 max, ch0 min, ch1 max, ...
+    return pairs.reshape(-1)  # per bucket: the maxima of all channels, then their minima
 
 
 def make_overviews():
