@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "signalio/browse/signal_browse.h"
+#include "platform/streams.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
@@ -272,6 +273,26 @@ TEST(BrowseList, ItemsAndAssignment) {
     EXPECT_EQ(item->SpanLimit(), 40960);
     EXPECT_EQ(item->SpanLength(), 16384);
     EXPECT_THROW(list.SetItems(0, item), ENoOperation);
+}
+
+TEST(BrowseList, PublishedPropertiesRoundTrip) {
+    BrowseStartup();
+    TSignalBrowse b(nullptr);
+    b.SetIncrement(8);
+    b.SetSpanLimit(1200);
+    b.SetSpanLength(5000);
+    b.SetThreaded(false);
+    b.SetOverviewRepositoryPath("/data/repo/");
+    TMemoryStream s;
+    b.SaveToStream(s);
+    s.SetPosition(0);
+    TSignalBrowse back(nullptr);
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.Increment(), 8);
+    EXPECT_EQ(back.SpanLimit(), 1200);
+    EXPECT_EQ(back.SpanLength(), 5000);
+    EXPECT_FALSE(back.Threaded());
+    EXPECT_EQ(back.OverviewRepositoryPath(), "/data/repo/");
 }
 
 }  // namespace test_signal_browse

@@ -220,6 +220,27 @@ TEST(RecordFormats, RawFormatsWithTheirHeaderFile) {
     EXPECT_EQ(ReadBytes(dbl), ReadBytes(Fixture("w_values.dbl")));
 }
 
+TEST(Pipeline, WriterConnectedToAReaderCopiesTheRecordAndClosesAtTheEnd) {
+    TScratch scratch;
+    const std::string file = scratch.Write("copy.dat", std::string());
+    auto r = reader_test::MakeReader(Fixture("ov_stereo.wav"));
+    r->OpenFile();
+    r->SetLength(1000 * 2);
+    auto w = MakeWriter(file, prSmallInt);
+    w->SetInputSignal(r.get());
+    w->PullUntilEnd();
+    EXPECT_FALSE(w->FileIsOpen());
+    auto back = reader_test::MakeReader(file);
+    back->OpenFile();
+    EXPECT_EQ(back->GetChannelCount(), 2);
+    EXPECT_EQ(back->SamplingFrequency(), 8000);
+    ASSERT_EQ(back->RecordLength(), 12000);
+    auto source = reader_test::MakeReader(Fixture("ov_stereo.wav"));
+    reader_test::ReadBlock(*source, 0, 12000);
+    reader_test::ReadBlock(*back, 0, 12000);
+    for (int i = 0; i < 24000; ++i) ASSERT_EQ(back->Data().Values()[i], source->Data().Values()[i]) << i;
+}
+
 // ---- text formats -------------------------------------------------------------------------
 
 TEST(TextFormats, SfsByBlocksStartsWithTheTotals) {
@@ -360,6 +381,34 @@ TEST(SaveSignalFileTest, TwoVectorsGiveTwoChannels) {
         EXPECT_EQ(r->Data().Values()[2 * i], TSample(i));
         EXPECT_EQ(r->Data().Values()[2 * i + 1], TSample(-i));
     }
+}
+
+TEST(Persistence, PublishedPropertiesRoundTrip) {
+    WriterStartup();
+    auto w = MakeWriter("out.raw", prInt24);
+    w->SetReFormat("0.00");
+    w->SetImFormat("+0.00i");
+    w->SetAuthorInfo("Lab 3");
+    w->SetAppendFile(true);
+    w->SetRounding(rnRound);
+    TMemoryStream s;
+    w->SaveToStream(s);
+    s.SetPosition(0);
+    TSignalWrite back(nullptr);
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.FileName(), "out.raw");
+    EXPECT_EQ(back.FileFormat(), ffRaw);
+    EXPECT_EQ(back.Precision(), prInt24);
+    EXPECT_EQ(back.ReFormat(), "0.00");
+    EXPECT_EQ(back.ImFormat(), "+0.00i");
+    EXPECT_EQ(back.AuthorInfo(), "Lab 3");
+    EXPECT_TRUE(back.AppendFile());
+    EXPECT_EQ(back.Rounding(), rnRound);
+    TSignalWrite fresh(nullptr);
+    EXPECT_EQ(fresh.AuthorInfo(), "Unknown");
+    EXPECT_EQ(fresh.Precision(), prDouble);
+    EXPECT_EQ(fresh.Rounding(), rnTrunc);
+    EXPECT_FALSE(fresh.AppendFile());
 }
 
 }  // namespace test_writer_formats
