@@ -236,6 +236,7 @@ TEST(Pipeline, WriterConnectedToAReaderCopiesTheRecordAndClosesAtTheEnd) {
     EXPECT_EQ(back->SamplingFrequency(), 8000);
     ASSERT_EQ(back->RecordLength(), 12000);
     auto source = reader_test::MakeReader(Fixture("ov_stereo.wav"));
+    source->OpenFile();
     reader_test::ReadBlock(*source, 0, 12000);
     reader_test::ReadBlock(*back, 0, 12000);
     for (int i = 0; i < 24000; ++i) ASSERT_EQ(back->Data().Values()[i], source->Data().Values()[i]) << i;
