@@ -202,6 +202,35 @@ TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
     w->CloseFile();
 }
 
+TEST(RecordFormats, ComplexDatRecordReadsBackAsPairs) {
+    TScratch scratch;
+    const std::string file = scratch.Write("complex.dat", std::string());
+    auto w = MakeWriter(file, prSingle);
+    w->SetChannelCount(1);
+    w->SetComplex(true);
+    w->SetLength(3);
+    const TCplx values[3] = {TCplx(0.5, -1), TCplx(2, 0.25), TCplx(-3, 4)};
+    for (int i = 0; i < 3; ++i) w->Data().CValues()[i] = values[i];
+    w->SetSamplingFrequency(100);
+    w->SaveDataToFile(file);
+    const auto bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 24u + 3 * 8);
+    int32_t count = 0, complexFlag = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    std::memcpy(&complexFlag, bytes.data() + 16, 4);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(complexFlag, 1);
+    auto r = reader_test::MakeReader(file);
+    r->OpenFile();
+    ASSERT_TRUE(r->Complex());
+    r->SetLength(3);
+    r->SetRecordPosition(0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r->Data().CValues()[i].Re, values[i].Re);
+        EXPECT_EQ(r->Data().CValues()[i].Im, values[i].Im);
+    }
+}
+
 TEST(RecordFormats, RawFormatsWithTheirHeaderFile) {
     TScratch scratch;
     for (const char* name : {"w_values.raw", "w_values.pcm"}) {
