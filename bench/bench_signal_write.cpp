@@ -1,0 +1,180 @@
+// Writing WAV files of 1e7 frames x 2 channels (16-bit, 24-bit, float32) through the
+// signal writer in blocks of 8192 frames, beside libsndfile's sf_writef_double
+// (normalisation off) writing the same format and a memcpy of the source doubles. Goal:
+// at least libsndfile's rate.
+//
+// Then the overview build of a 1 GB 16-bit stereo WAV (made here once), beside one plain
+// pass that reads the same file in the same blocks and takes every channel's minimum and
+// maximum. Goal: within 1.5 times that pass. Files live in the temporary folder and are
+// removed at the end.
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "signalio/browse/signal_browse.h"
+#include "signalio/writer/signal_write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t Frames = 10000000;
+constexpr int Channels = 2;
+constexpr int Block = 8192;
+
+std::string TempName(const std::string& Tail) {
+    return (fs::temp_directory_path() / ("wavemire_bench_write_" + std::to_string(::getpid()) + "_" + Tail)).string();
+}
+
+TPrecision PrecisionOf(int Bytes) { return Bytes == 2 ? prSmallInt : Bytes == 3 ? prInt24 : prSingle; }
+int SubtypeOf(int Bytes) { return Bytes == 2 ? SF_FORMAT_PCM_16 : Bytes == 3 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT; }
+
+// One block of source values in the range of the format.
+std::vector<double> SourceBlock(int Bytes) {
+    std::vector<double> v(static_cast<size_t>(Block) * Channels);
+    const double scale = Bytes == 2 ? 32000 : Bytes == 3 ? 8000000 : 0.9;
+    for (size_t i = 0; i < v.size(); ++i) v[i] = std::round(std::sin(0.001 * double(i)) * scale * 4) / 4;
+    return v;
+}
+
+void Report(benchmark::State& State) { State.SetBytesProcessed(State.iterations() * Frames * Channels * 8); }
+
+void BM_SignalWrite(benchmark::State& State) {
+    const int bytes = static_cast<int>(State.range(0));
+    const std::vector<double> src = SourceBlock(bytes);
+    const std::string name = TempName("ours.wav");
+    TSignalWrite w(nullptr);
+    w.SetFileName(name);
+    w.SetPrecision(PrecisionOf(bytes));
+    w.SetChannelCount(Channels);
+    w.SetLength(Block * Channels);
+    w.SetSamplingFrequency(48000);
+    for (size_t i = 0; i < src.size(); ++i) w.Data().Values()[i] = static_cast<TSample>(src[i]);
+    for (auto _ : State) {
+        w.SaveFile();
+        for (int64_t start = 0; start < Frames; start += Block) w.SaveBlock();
+        w.CloseFile();
+    }
+    fs::remove(name);
+    Report(State);
+}
+
+void BM_SndfileWriteDouble(benchmark::State& State) {
+    const int bytes = static_cast<int>(State.range(0));
+    const std::vector<double> src = SourceBlock(bytes);
+    const std::string name = TempName("sndfile.wav");
+    for (auto _ : State) {
+        SF_INFO info{};
+        info.channels = Channels;
+        info.samplerate = 48000;
+        info.format = SF_FORMAT_WAV | SubtypeOf(bytes);
+        SNDFILE* f = sf_open(name.c_str(), SFM_WRITE, &info);
+        if (!f) {
+            State.SkipWithError("sf_open failed");
+            return;
+        }
+        sf_command(f, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+        for (int64_t start = 0; start < Frames; start += Block) sf_writef_double(f, src.data(), Block);
+        sf_close(f);
+    }
+    fs::remove(name);
+    Report(State);
+}
+
+// The source doubles copied into a block of the size the writer takes at a time.
+void BM_MemcpySourceDoubles(benchmark::State& State) {
+    const std::vector<double> src = SourceBlock(2);
+    TVec block;
+    block.Size(static_cast<int>(src.size() * sizeof(double) / sizeof(TSample)));  // room for the doubles
+    for (auto _ : State) {
+        for (int64_t frames = 0; frames < Frames; frames += Block) {
+            std::memcpy(block.Values(), src.data(), src.size() * sizeof(double));
+            benchmark::DoNotOptimize(block.Values());
+        }
+    }
+    Report(State);
+}
+
+// ---- overview build ----------------------------------------------------------------------
+
+constexpr int64_t OverviewFrames = int64_t(1) << 28;  // 1 GiB of 16-bit stereo
+
+const std::string& OverviewSource() {
+    static const std::string name = [] {
+        const std::string n = TempName("overview.wav");
+        TSignalWrite w(nullptr);
+        w.SetFileName(n);
+        w.SetPrecision(prSmallInt);
+        w.SetChannelCount(Channels);
+        w.SetLength(65536 * Channels);
+        w.SetSamplingFrequency(48000);
+        w.SaveFile();
+        for (int64_t start = 0; start < OverviewFrames; start += 65536) {
+            for (int i = 0; i < w.Length(); ++i)
+                w.Data().Values()[i] = TSample(std::fmod(double(start * Channels + i) * 7.0, 60000.0) - 30000);
+            w.SaveBlock();
+        }
+        w.CloseFile();
+        return n;
+    }();
+    return name;
+}
+
+void ReportFile(benchmark::State& State) {
+    State.SetBytesProcessed(State.iterations() * int64_t(fs::file_size(OverviewSource())));
+}
+
+void BM_OverviewBuild(benchmark::State& State) {
+    const std::string& file = OverviewSource();
+    TSignalBrowse b(nullptr);
+    b.SetThreaded(false);
+    b.SetOverviewRepositoryPath((fs::temp_directory_path() / "").string());
+    for (auto _ : State) b.CreateBrowseFile(file);
+    for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
+    ReportFile(State);
+}
+
+void BM_ReadMinMaxPass(benchmark::State& State) {
+    const std::string& file = OverviewSource();
+    TSignalRead r(nullptr);
+    r.SetFileName(file);
+    r.OpenFile();
+    r.SetLength(20 * 20 * 16);  // the build's block
+    for (auto _ : State) {
+        std::vector<TSample> hi(Channels, -1e30f), lo(Channels, 1e30f);
+        r.FirstFrame();
+        do {
+            const TSample* d = r.Data().Values();
+            for (int i = 0; i < r.Length(); i += Channels)
+                for (int c = 0; c < Channels; ++c) {
+                    hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], d[i + c]);
+                    lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], d[i + c]);
+                }
+        } while (r.Pull() != pipeEnd);
+        benchmark::DoNotOptimize(hi.data());
+        benchmark::DoNotOptimize(lo.data());
+    }
+    ReportFile(State);
+}
+
+struct TCleanup {
+    ~TCleanup() {
+        std::error_code ec;
+        fs::remove(TempName("overview.wav"), ec);
+    }
+} cleanup;
+
+}  // namespace
+
+BENCHMARK(BM_SignalWrite)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadMinMaxPass)->Unit(benchmark::kMillisecond)->Iterations(2);

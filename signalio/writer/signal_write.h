@@ -1,0 +1,160 @@
+// The file sink of the pull pipeline: connected to an input signal, it appends every
+// block that arrives to a file of any of the eleven formats and finishes the file when
+// the input ends. It also writes whole records on request, appends records to existing
+// files and writes a signal held in memory in one call.
+//
+// Without an input the writer writes its own block (Data, ChannelCount,
+// SamplingFrequency): that is how SaveSignalFile and the overview builder use it.
+//
+// WAV files have a fixed layout: "RIFF", "WAVE", a 40-byte "fmt " chunk, the "data"
+// chunk from byte 60 (samples from byte 68), a pad byte after odd data, and a
+// "LIST"/"INFO" chunk with "ICRD" (the creation date) and "ISFT" (AuthorInfo). The
+// sizes are written as unsigned 32-bit values when the file is closed. A block that
+// would take the RIFF size past 0xFFFFFFFF is refused before any of it is written: the
+// file is closed valid and the error names the limit. A record of .dat, .bin or .dbn
+// cannot pass 2147483647 values (its count field is 32-bit): such a block is refused
+// likewise, with the record completed up to it.
+//
+// .wav and .sfs files hold one record: AppendFile on them raises and leaves the file
+// untouched. .sgl records are appended after the records the file already holds.
+//
+// Failures are EKorvaneException with the messages named in the methods below; an
+// error leaves the file as far as it was written, and CloseFile may still be called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/pipeline/lists.h"
+#include "signalio/reader/file_storage.h"
+
+// The text of the WAV "ICRD" sub-chunk: the current date as the format settings
+// write a short date (day, month and four-digit year joined by DateSeparator).
+// A test may install a fixed source; an empty function restores the clock.
+void SetWaveDateSource(std::function<std::string()> Source);
+std::string WaveDateText();
+
+class TSignalWrite : public TFileStorage {
+    WAVEMIRE_PUBLISHED(TSignalWrite)
+
+    explicit TSignalWrite(TComponent* AOwner);
+    ~TSignalWrite() override;
+
+    // ----- published -----
+    const std::string& ReFormat() const { return FReFormat; }
+    void SetReFormat(const std::string& Value) { FReFormat = Value; }
+    const std::string& ImFormat() const { return FImFormat; }
+    void SetImFormat(const std::string& Value) { FImFormat = Value; }
+    const std::string& AuthorInfo() const { return FAuthorInfo; }
+    // An empty text stores "Unknown".
+    void SetAuthorInfo(const std::string& Value);
+    bool AppendFile() const { return FAppendFile; }
+    void SetAppendFile(bool Value) { FAppendFile = Value; }
+    TRounding Rounding() const { return FRounding; }
+    void SetRounding(TRounding Value) { FRounding = Value; }
+    int RecordNumber() const { return FRecordNumber; }
+    // Only for .dat, .bin and .dbn: with a stream open, moves it to the start of record
+    // Value (or the end of the data when the file holds fewer), stepping over the records
+    // with the reader's checks (a damaged record raises).
+    void SetRecordNumber(int Value);
+    TPrecision Precision() const { return FPrecision; }
+    void SetPrecision(TPrecision Value);
+    // TotalRecordLength div ChannelCount, and that over SamplingFrequency.
+    int64_t RecordLength() const;
+    double RecordTime() const;
+    // Values written to the current record (all channels).
+    int64_t TotalRecordLength() const { return FTotalRecordLength; }
+
+    // ----- operations -----
+    // Closes a previous file and opens FileName for writing. Raises "FileName is not
+    // defined!"; for WAV the precision and rate checks and "Error occured while saving
+    // audio file. Possibly unable to overwrite!".
+    void SaveFile();
+    // Completes an open record, then writes the header of a new one without samples.
+    void InitRecord();
+    // The source block as a whole record (header and samples).
+    void SaveRecord();
+    // Appends the source block to the current record, opening the file and starting a
+    // record when needed.
+    void SaveBlock();
+    // Completes the current record's header with the totals.
+    void CloseRecord();
+    void CloseFile() override;
+    // SaveFile, SaveRecord and CloseFile with AppendFile on for the time.
+    void AppendRecord();
+    void SaveDataToFile(const std::string& AFileName);
+    int64_t BytesWritten() const;
+    bool FileIsOpen() const { return FileReady; }
+
+protected:
+    TPipeState InternalPull() override;
+    TPipeState ComputeStage() override;
+    // The stream a file is written to; Create false opens an existing file for reading
+    // and writing. Tests replace it with a stream that keeps no data.
+    virtual std::unique_ptr<TStream> OpenStream(const std::string& Name, bool Create);
+
+private:
+    // The block written: the input's, or the writer's own without an input.
+    const TSignal& Source() const;
+    void CheckSourceLength() const;
+    TStream& RecordStream();
+    void WriteRecord();
+    void WriteBlock();
+    // The source's values in Precision, with Rounding (8-bit WAV with 128 added).
+    void WriteValues(TStream& Stream, TPrecision Precision, bool WaveBytes);
+    // Refuses a record block that would take the count past 2^31 - 1, completing the
+    // record first.
+    void CheckRecordCount(int64_t Added);
+    void AddTextLines(bool RecordStart);
+    void AppendText(const std::string& Text);
+    void OpenWave();
+    void CloseWave();
+    void WriteWaveValues();
+    int64_t WaveListBytes() const;
+
+    bool RecordInitialized = false;
+    bool DoInitRecord = false;
+    int32_t DataSize = 0;
+    int64_t RecordStartOffset = 0;
+    int64_t FTotalRecordLength = 0;
+    bool FAppendFile = false;
+    TRounding FRounding = rnTrunc;
+    int32_t FRecordNumber = 0;
+    std::string FAuthorInfo = "Unknown";
+    std::string FReFormat;
+    std::string FImFormat;
+
+    std::unique_ptr<TStream> FStream;
+    // WAV: sample bytes in the data chunk, and the texts of the LIST chunk fixed at
+    // opening so that the size limit is exact.
+    int64_t FWaveDataBytes = 0;
+    std::string FWaveDate;
+    std::string FWaveAuthor;
+    std::vector<uint8_t> FBuffer;
+};
+
+// One writer per slot or channel; Inputs connects item i to item i of a source list.
+class TSignalWriteList : public TSignalList {
+    WAVEMIRE_PUBLISHED(TSignalWriteList)
+
+    explicit TSignalWriteList(TComponent* AOwner) : TSignalList(AOwner) {}
+    TSignalWrite* Items(int Index) const { return static_cast<TSignalWrite*>(TSignalList::Items(Index)); }
+    // Assigning an item is not supported: ENoOperation.
+    void SetItems(int Index, TSignalWrite* Value);
+    TSignalWrite* Add();
+    void CloseFiles();
+    void SaveFiles();
+    TRixComponent* CreateItem() override;
+};
+
+// Writes equal-length vectors as one interleaved file of Vectors.size() channels, the
+// format following FileName's extension. Nothing happens for no vectors. Raises
+// "SaveSignalFile: all channels must be of equal length!".
+void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& FileName, TPrecision Precision,
+                    TSample SamplingFrequency);
+
+// Registers TSignalWrite and TSignalWriteList for component streaming; idempotent.
+void WriterStartup();

@@ -1,0 +1,299 @@
+// Overview files against the numpy reduction of the fixtures that
+// tools/signalio/make_writer_fixtures.py made (max and min of every Increment and
+// Increment^2 samples per channel), the level choice, the reuse and rebuild rules, and
+// builds that are cancelled or fail.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "signalio/browse/signal_browse.h"
+#include "platform/streams.h"
+#include "signalio/writer/signal_write.h"
+#include "tests/signalio/reader/reader_test_support.h"
+
+namespace {
+namespace test_signal_browse {
+
+using namespace reader_test;
+namespace fs = std::filesystem;
+
+// Rows "<file> <level> values..." of overviews.txt.
+const std::vector<double>& Reference(const std::string& File, const std::string& Level) {
+    static const std::map<std::string, std::vector<double>> rows = [] {
+        std::map<std::string, std::vector<double>> t;
+        std::ifstream in(Fixture("overviews.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream s(line);
+            std::string file, level;
+            s >> file >> level;
+            std::vector<double> v;
+            double x;
+            while (s >> x) v.push_back(x);
+            t[file + " " + level] = v;
+        }
+        return t;
+    }();
+    return rows.at(File + " " + Level);
+}
+
+// A folder of its own per test, with the repository folder inside it.
+class TBrowseDir {
+public:
+    TBrowseDir() {
+        static int counter = 0;
+        Dir = fs::temp_directory_path() /
+              ("wavemire_browse_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::create_directories(Dir / "repo");
+    }
+    ~TBrowseDir() {
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
+    }
+    std::string Copy(const std::string& FixtureName, const std::string& Sub = std::string()) const {
+        fs::create_directories(Dir / Sub);
+        const fs::path p = Dir / Sub / FixtureName;
+        fs::copy_file(Fixture(FixtureName), p, fs::copy_options::overwrite_existing);
+        return p.string();
+    }
+    std::string Repo() const { return (Dir / "repo").string() + "/"; }
+    // Files of the repository folder, by name.
+    std::vector<std::string> RepoFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Dir / "repo")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path Dir;
+};
+
+std::unique_ptr<TSignalBrowse> MakeBrowse(const TBrowseDir& D, bool Threaded = false) {
+    auto b = std::unique_ptr<TSignalBrowse>(new TSignalBrowse(nullptr));
+    b->SetThreaded(Threaded);
+    b->SetOverviewRepositoryPath(D.Repo());
+    return b;
+}
+
+std::vector<double> WholeRecord(TSignalRead& R) {
+    ReadBlock(R, 0, static_cast<int>(R.RecordLength()));
+    std::vector<double> v(R.Data().Values(), R.Data().Values() + R.Length());
+    R.SetLength(0);
+    return v;
+}
+
+TEST(Overviews, EqualTheNumpyReductionOfMonoAndStereo) {
+    for (const char* file : {"ov_mono.wav", "ov_stereo.wav"}) {
+        TBrowseDir d;
+        auto b = MakeBrowse(d);
+        b->OpenBrowseFile(d.Copy(file));
+        ASSERT_TRUE(b->PeakFile().FileIsOpen()) << file;
+        EXPECT_EQ(b->PeakFile().Precision(), prSmallInt);
+        EXPECT_EQ(b->PeakFile().SamplingFrequency(), 8000.0 / 20);
+        EXPECT_EQ(b->PeakFile2().SamplingFrequency(), 8000.0 / 400);
+        EXPECT_EQ(WholeRecord(b->PeakFile()), Reference(file, "first")) << file;
+        EXPECT_EQ(WholeRecord(b->PeakFile2()), Reference(file, "second")) << file;
+        const std::vector<double>& hi = Reference(file, "max");
+        const std::vector<double>& lo = Reference(file, "min");
+        ASSERT_EQ(b->ChannelMax().Length(), static_cast<int>(hi.size()));
+        for (size_t c = 0; c < hi.size(); ++c) {
+            EXPECT_EQ(b->ChannelMax().Values()[c], hi[c]) << file;
+            EXPECT_EQ(b->ChannelMin().Values()[c], lo[c]) << file;
+        }
+        // Only .peak and .peakk remain, named with the hash.
+        const auto names = d.RepoFiles();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[0].rfind(std::string(file) + ".", 0), 0u);
+        EXPECT_EQ(names[0].substr(names[0].size() - 5), ".peak");
+        EXPECT_EQ(names[1].substr(names[1].size() - 6), ".peakk");
+    }
+}
+
+TEST(Overviews, EightBitWaveKeepsNegativeValues) {
+    TBrowseDir d;
+    auto b = MakeBrowse(d);
+    b->OpenBrowseFile(d.Copy("ov_u8.wav"));
+    EXPECT_EQ(b->PeakFile().Precision(), prShortInt);
+    EXPECT_EQ(WholeRecord(b->PeakFile()), Reference("ov_u8.wav", "first"));
+    EXPECT_EQ(b->ChannelMin().Values()[0], -128);
+    // Reused on the next opening: the staleness check compares in the same precision.
+    const auto stamp = fs::last_write_time(b->OverviewFileName(b->SignalFile().FileName(), 1));
+    b->OpenBrowseFile(b->SignalFile().FileName());
+    EXPECT_EQ(fs::last_write_time(b->OverviewFileName(b->SignalFile().FileName(), 1)), stamp);
+}
+
+TEST(Overviews, IncrementsOneAndTwoCopyTheSamples) {
+    for (int increment : {1, 2}) {
+        TBrowseDir d;
+        auto b = MakeBrowse(d);
+        b->SetIncrement(increment);
+        const std::string file = d.Copy("ov_mono.wav");
+        b->OpenBrowseFile(file);
+        auto r = MakeReader(file);
+        r->OpenFile();
+        EXPECT_EQ(WholeRecord(b->PeakFile()), WholeRecord(*r)) << increment;
+    }
+    TBrowseDir d;
+    auto b = MakeBrowse(d);
+    b->SetIncrement(0);
+    EXPECT_EQ(b->Increment(), 1);
+}
+
+TEST(Overviews, MillionMonoSamplesGiveHundredThousandAndFiveThousandValues) {
+    TBrowseDir d;
+    TVec x;
+    x.Size(1000000);
+    for (int i = 0; i < x.Length(); ++i) x.Values()[i] = TSample((i * 37) % 20001 - 10000);
+    const std::string file = (d.Dir / "long.wav").string();
+    SaveSignalFile({&x}, file, prSmallInt, 48000);
+    auto b = MakeBrowse(d);
+    b->OpenBrowseFile(file);
+    EXPECT_EQ(b->PeakFile().RecordLength(), 100000);
+    EXPECT_EQ(b->PeakFile2().RecordLength(), 5000);
+    EXPECT_EQ(b->ChannelMax().Values()[0], 10000);
+    EXPECT_EQ(b->ChannelMin().Values()[0], -10000);
+}
+
+TEST(Spans, LevelChoiceAndPositions) {
+    TBrowseDir d;
+    auto b = MakeBrowse(d);
+    b->SetIncrement(20);
+    b->SetSpanLimit(1000);
+    const std::pair<int, int> cases[] = {{19999, 0}, {20000, 1}, {400000, 1}, {400001, 2}};
+    for (const auto& [span, level] : cases) {
+        b->SetSpanLength(span);
+        EXPECT_EQ(b->OverviewLevel(), level) << span;
+        EXPECT_EQ(b->IsOverview(), level > 0);
+    }
+    // A stereo span at position 1001 is read from position 1000 of the signal.
+    const std::string file = d.Copy("ov_stereo.wav");
+    b->OpenBrowseFile(file);
+    b->SetSpanLength(100);
+    b->SetRecordPosition(1001);
+    EXPECT_EQ(b->RecordPosition(), 1000);
+    auto r = MakeReader(file);
+    r->OpenFile();
+    ReadBlock(*r, 1000, 100);
+    ASSERT_EQ(b->Data().Length(), 200);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(b->Data().Values()[i], r->Data().Values()[i]);
+    // The whole record of 12000 positions comes from the first overview at limit 500.
+    b->SetSpanLimit(500);
+    b->LoadFullRecord();
+    EXPECT_TRUE(b->IsOverview());
+    EXPECT_EQ(b->Data().Length(), 2 * 2 * (12000 / 20));
+}
+
+TEST(Reuse, TouchingTheSignalRebuildsAndSameNamesInOtherFoldersDoNotShare) {
+    TBrowseDir d;
+    auto b = MakeBrowse(d);
+    const std::string file = d.Copy("ov_mono.wav");
+    b->OpenBrowseFile(file);
+    const std::string first = b->OverviewFileName(file, 1);
+    const auto built = fs::last_write_time(first);
+    b->OpenBrowseFile(file);
+    EXPECT_EQ(fs::last_write_time(first), built);  // reused
+    fs::last_write_time(file, built + std::chrono::seconds(5));
+    b->OpenBrowseFile(file);
+    EXPECT_GT(fs::last_write_time(first), built);  // rebuilt
+
+    // The stereo fixture under the same name in another folder gets overviews of its own.
+    const fs::path other = d.Dir / "other";
+    fs::create_directories(other);
+    fs::copy_file(Fixture("ov_stereo.wav"), other / "ov_mono.wav");
+    auto b2 = MakeBrowse(d);
+    b2->OpenBrowseFile((other / "ov_mono.wav").string());
+    EXPECT_NE(b2->OverviewFileName((other / "ov_mono.wav").string(), 1), first);
+    EXPECT_EQ(b2->PeakFile().GetChannelCount(), 2);
+    EXPECT_EQ(d.RepoFiles().size(), 4u);
+    b->OpenBrowseFile(file);
+    EXPECT_EQ(b->PeakFile().GetChannelCount(), 1);
+}
+
+TEST(Builds, ThreadedAndDirectBuildsWriteIdenticalFiles) {
+    TBrowseDir direct, threaded;
+    auto b1 = MakeBrowse(direct, false);
+    const std::string f1 = direct.Copy("ov_stereo.wav", "a");
+    b1->OpenBrowseFile(f1);
+    auto b2 = MakeBrowse(threaded, true);
+    const std::string f2 = threaded.Copy("ov_stereo.wav", "a");
+    std::vector<TRixProgressEvent> events;
+    b2->SetOnProgressUpdate([&](TObject*, TRixProgressEvent e) { events.push_back(e); });
+    b2->OpenBrowseFile(f2);
+    b2->ProgressThread().WaitToFinish();
+    EXPECT_FALSE(b2->UpdateInProgress());
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), peInit);
+    EXPECT_EQ(events.back(), peCleanUp);
+    for (int level : {1, 2})
+        EXPECT_EQ(ReadBytes(b1->OverviewFileName(f1, level)), ReadBytes(b2->OverviewFileName(f2, level))) << level;
+    EXPECT_TRUE(b2->PeakFile2().FileIsOpen());
+}
+
+TEST(Builds, CancelledOrFailedBuildsLeaveNothing) {
+    TBrowseDir d;
+    const std::string file = d.Copy("ov_mono.wav");
+    {
+        auto b = MakeBrowse(d, true);
+        std::string message;
+        b->SetOnProgressUpdate([&](TObject*, TRixProgressEvent e) {
+            if (e != peInit) return;
+            message = MessageOf([&] { b->SetIncrement(5); });
+            b->ProgressThread().Terminate();
+        });
+        b->CreateBrowseFile(file);
+        b->ProgressThread().WaitToFinish();
+        EXPECT_EQ(message, "Can not change Increment: SignalBrowse peak file update is in progress!");
+        EXPECT_TRUE(d.RepoFiles().empty());
+        EXPECT_FALSE(b->PeakFile().FileIsOpen());
+    }
+    {
+        auto b = MakeBrowse(d, false);
+        b->SetIncrement(100000);
+        const std::string message = MessageOf([&] { b->OpenBrowseFile(file); });
+        EXPECT_NE(message.find("Increment 100000 is too large"), std::string::npos) << message;
+        EXPECT_TRUE(d.RepoFiles().empty());
+        EXPECT_FALSE(b->UpdateInProgress());
+        // The next opening builds from scratch.
+        b->SetIncrement(20);
+        b->OpenBrowseFile(file);
+        EXPECT_EQ(WholeRecord(b->PeakFile()), Reference("ov_mono.wav", "first"));
+    }
+}
+
+TEST(BrowseList, ItemsAndAssignment) {
+    TSignalBrowseList list(nullptr);
+    TSignalBrowse* item = list.Add();
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0), item);
+    EXPECT_TRUE(item->Threaded());
+    EXPECT_EQ(item->SpanLimit(), 40960);
+    EXPECT_EQ(item->SpanLength(), 16384);
+    EXPECT_THROW(list.SetItems(0, item), ENoOperation);
+}
+
+TEST(BrowseList, PublishedPropertiesRoundTrip) {
+    BrowseStartup();
+    TSignalBrowse b(nullptr);
+    b.SetIncrement(8);
+    b.SetSpanLimit(1200);
+    b.SetSpanLength(5000);
+    b.SetThreaded(false);
+    b.SetOverviewRepositoryPath("/data/repo/");
+    TMemoryStream s;
+    b.SaveToStream(s);
+    s.SetPosition(0);
+    TSignalBrowse back(nullptr);
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.Increment(), 8);
+    EXPECT_EQ(back.SpanLimit(), 1200);
+    EXPECT_EQ(back.SpanLength(), 5000);
+    EXPECT_FALSE(back.Threaded());
+    EXPECT_EQ(back.OverviewRepositoryPath(), "/data/repo/");
+}
+
+}  // namespace test_signal_browse
+}  // namespace

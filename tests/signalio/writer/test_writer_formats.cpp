@@ -1,0 +1,445 @@
+// Files written through TSignalWrite compared byte for byte with the golden files that
+// tools/signalio/make_writer_fixtures.py laid out with struct, the WAVs also read back
+// through libsndfile; the writer's messages and its refusals that keep files intact.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "numeric/core/errors.h"
+#include "platform/streams.h"
+#include "signalio/formats/header_file.h"
+#include "tests/signalio/writer/writer_test_support.h"
+
+namespace {
+namespace test_writer_formats {
+
+using namespace writer_test;
+
+struct TWaveCase {
+    const char* File;
+    TPrecision Precision;
+    int Channels;
+    int Subtype;
+    std::vector<double> Values;
+};
+
+const std::vector<double> StereoFloats = {0.5, -0.25, 0.125, 3.0, -1.5, 1024.75};
+
+const TWaveCase WaveCases[] = {
+    {"w_u8_mono.wav", prByte, 1, SF_FORMAT_PCM_U8, {-128, -1, 0, 1, 127}},
+    {"w_s16_stereo.wav", prSmallInt, 2, SF_FORMAT_PCM_16, {-32768, 32767, 0, 1, -1, 1000}},
+    {"w_s24_stereo.wav", prInt24, 2, SF_FORMAT_PCM_24, {-8388608, 8388607, 0, 1, -1, 100000}},
+    {"w_s32_stereo.wav", prInteger, 2, SF_FORMAT_PCM_32, {-2147483648.0, 1073741824, 0, 1, -1, 123456}},
+    {"w_f32_stereo.wav", prSingle, 2, SF_FORMAT_FLOAT, StereoFloats},
+    {"w_f64_stereo.wav", prDouble, 2, SF_FORMAT_DOUBLE, StereoFloats},
+};
+
+// libsndfile's notes that our fixed layout draws by design: odd data (it is padded as
+// RIFF requires) and float data without a "fact" chunk (the layout has none).
+bool IsKnownNote(const std::string& Line) {
+    return Line.find("'data' chunk should be an even number of bytes") != std::string::npos ||
+           Line.find("should have a 'fact' chunk") != std::string::npos;
+}
+
+// Frames, channels, rate, subtype and values as libsndfile reads them unnormalised.
+void CheckWithSndfile(const std::string& File, const TWaveCase& C) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(File.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(sf_error(f), SF_ERR_NO_ERROR);
+    char log[4096] = {};
+    sf_command(f, SFC_GET_LOG_INFO, log, sizeof log);
+    std::string text(log);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.rfind("***", 0) == 0 || line.find("arning") != std::string::npos) {
+            EXPECT_TRUE(IsKnownNote(line)) << C.File << ": " << line;
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    EXPECT_EQ(info.channels, C.Channels);
+    EXPECT_EQ(info.samplerate, 8000);
+    EXPECT_EQ(info.frames, static_cast<sf_count_t>(C.Values.size()) / C.Channels);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, C.Subtype);
+    sf_command(f, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+    std::vector<double> got(C.Values.size() + 4, -7);
+    EXPECT_EQ(sf_readf_double(f, got.data(), info.frames), info.frames);
+    for (size_t i = 0; i < C.Values.size(); ++i) EXPECT_EQ(got[i], C.Values[i]) << C.File << " value " << i;
+    sf_close(f);
+}
+
+class WaveGolden : public ::testing::TestWithParam<TWaveCase> {};
+
+TEST_P(WaveGolden, BytesAndLibsndfile) {
+    const TWaveCase& c = GetParam();
+    TScratch scratch;
+    TFixedDate date;
+    const std::string file = scratch.Write(c.File, std::string());
+    auto w = MakeWriter(file, c.Precision);
+    SetBlock(*w, c.Values, c.Channels, 8000);
+    w->SaveDataToFile(file);
+    EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(c.File)));
+    CheckWithSndfile(file, c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Precisions, WaveGolden, ::testing::ValuesIn(WaveCases));
+
+TEST(WaveWriter, StreamedBlocksEqualOneBlockAndRatesRound) {
+    TScratch scratch;
+    TFixedDate date;
+    const std::string file = scratch.Write("blocks.wav", std::string());
+    auto w = MakeWriter(file, prSmallInt);
+    const std::vector<double> v = {-32768, 32767, 0, 1, -1, 1000};
+    SetBlock(*w, {v[0], v[1]}, 2, 8000.4);  // rounds to 8000
+    w->SaveFile();
+    w->SaveBlock();
+    SetBlock(*w, {v[2], v[3], v[4], v[5]}, 2, 8000.4);
+    w->SaveBlock();
+    EXPECT_EQ(w->TotalRecordLength(), 6);
+    EXPECT_EQ(w->BytesWritten(), 12);
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture("w_s16_stereo.wav")));
+    EXPECT_FALSE(w->FileIsOpen());
+}
+
+// ---- record and raw formats -------------------------------------------------------------
+
+TEST(RecordFormats, DatStreamedInThreeBlocksCountsTheTotal) {
+    TScratch scratch;
+    const std::string file = scratch.Write("stream.dat", std::string());
+    auto w = MakeWriter(file, prSmallInt);
+    for (int k = 0; k < 3; ++k) {
+        SetBlock(*w, RampBlock(k, 1000), 1, 1000);
+        w->SaveBlock();
+    }
+    w->CloseFile();
+    const auto bytes = ReadBytes(file);
+    EXPECT_EQ(bytes, ReadBytes(Fixture("w_stream.dat")));
+    int32_t count = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    EXPECT_EQ(count, 3000);
+}
+
+TEST(RecordFormats, BinAndDbnCloseWithCountAndDuration) {
+    TScratch scratch;
+    const std::string bin = scratch.Write("stream.bin", std::string());
+    auto w = MakeWriter(bin);
+    int at = 0;
+    for (int n : {1000, 1000, 500}) {
+        std::vector<double> v;
+        for (int i = 0; i < n; ++i, ++at) v.push_back((at % 50) * 0.25 - 5);
+        SetBlock(*w, v, 1, 1000);
+        w->SaveBlock();
+    }
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(bin), ReadBytes(Fixture("w_stream.bin")));
+
+    const std::string dbn = scratch.Write("stream.dbn", std::string());
+    w = MakeWriter(dbn);
+    SetBlock(*w, {0.5, -1.25, 3, 100, -0.125}, 1, 10);
+    w->SaveBlock();
+    SetBlock(*w, {7, 0, 1, 2, 4}, 1, 10);
+    w->SaveBlock();
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(dbn), ReadBytes(Fixture("w_stream.dbn")));
+
+    auto r = reader_test::MakeReader(bin);
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 1);
+    EXPECT_EQ(r->RecordLength(), 2500);
+    EXPECT_DOUBLE_EQ(r->RecordTime(), 2.5);
+}
+
+TEST(RecordFormats, AppendRecordLeavesTheFirstRecordByteForByte) {
+    TScratch scratch;
+    const std::string file = scratch.Write("append.dat", ReadBytes(Fixture("w_stream.dat")));
+    const auto before = ReadBytes(file);
+    auto w = MakeWriter(file, prInteger);
+    SetBlock(*w, {10, -20, 30, -40, 50, -60, 70, -80}, 2, 50);
+    w->AppendRecord();
+    EXPECT_FALSE(w->AppendFile());
+    const auto after = ReadBytes(file);
+    ASSERT_GE(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin()));
+    EXPECT_EQ(after, ReadBytes(Fixture("w_append.dat")));
+}
+
+TEST(RecordFormats, RecordNumberPositionsAtARecordAndStopsAtDamage) {
+    TScratch scratch;
+    const std::string file = scratch.Write("renumber.dat", ReadBytes(Fixture("w_append.dat")));
+    auto w = MakeWriter(file, prSmallInt);
+    w->SetAppendFile(true);
+    w->SaveFile();
+    // Record 1 is overwritten in place by a record of the same size.
+    w->SetRecordNumber(1);
+    SetBlock(*w, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 2, 50);
+    w->SetPrecision(prSmallInt);
+    w->SaveRecord();
+    w->CloseFile();
+    auto r = reader_test::MakeReader(file);
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 2);
+    r->SetRecordNumber(1);
+    EXPECT_EQ(r->RecordLength(), 8);
+    EXPECT_EQ(r->Precision(), prSmallInt);
+    r->CloseFile();
+
+    // A negative count in the first record: the stepping raises instead of looping.
+    auto bytes = ReadBytes(Fixture("w_append.dat"));
+    const int32_t negative = -5;
+    std::memcpy(bytes.data(), &negative, 4);
+    const std::string damaged = scratch.Write("damaged.dat", bytes);
+    w = MakeWriter(damaged);
+    w->SetAppendFile(true);
+    w->SaveFile();
+    EXPECT_NE(MessageOf([&] { w->SetRecordNumber(1); }).find("is negative"), std::string::npos);
+    w->CloseFile();
+}
+
+TEST(RecordFormats, ComplexDatRecordReadsBackAsPairs) {
+    TScratch scratch;
+    const std::string file = scratch.Write("complex.dat", std::string());
+    auto w = MakeWriter(file, prSingle);
+    w->SetChannelCount(1);
+    w->SetComplex(true);
+    w->SetLength(3);
+    const TCplx values[3] = {TCplx(0.5, -1), TCplx(2, 0.25), TCplx(-3, 4)};
+    for (int i = 0; i < 3; ++i) w->Data().CValues()[i] = values[i];
+    w->SetSamplingFrequency(100);
+    w->SaveDataToFile(file);
+    const auto bytes = ReadBytes(file);
+    ASSERT_EQ(bytes.size(), 24u + 3 * 8);
+    int32_t count = 0, complexFlag = 0;
+    std::memcpy(&count, bytes.data(), 4);
+    std::memcpy(&complexFlag, bytes.data() + 16, 4);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(complexFlag, 1);
+    auto r = reader_test::MakeReader(file);
+    r->OpenFile();
+    ASSERT_TRUE(r->Complex());
+    r->SetLength(3);
+    r->SetRecordPosition(0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r->Data().CValues()[i].Re, values[i].Re);
+        EXPECT_EQ(r->Data().CValues()[i].Im, values[i].Im);
+    }
+}
+
+TEST(RecordFormats, RawFormatsWithTheirHeaderFile) {
+    TScratch scratch;
+    for (const char* name : {"w_values.raw", "w_values.pcm"}) {
+        const std::string file = scratch.Write(name, std::string());
+        auto w = MakeWriter(file, prSmallInt);
+        SetBlock(*w, {-32768, 32767, 0, 1, -1, 1000}, 2, 8000);
+        w->SaveDataToFile(file);
+        w->SaveHeaderFile();
+        EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(name))) << name;
+        EXPECT_EQ(ReadBytes(HeaderFileName(file)), ReadBytes(Fixture("w_values.header")));
+    }
+    const std::string dbl = scratch.Write("w_values.dbl", std::string());
+    auto w = MakeWriter(dbl, prSmallInt);  // .dbl is float64 whatever the precision
+    SetBlock(*w, {0.5, -1.25, 3, 100, -0.125, 7, 0, 1, 2, 4}, 1, 10);
+    w->SaveDataToFile(dbl);
+    EXPECT_EQ(ReadBytes(dbl), ReadBytes(Fixture("w_values.dbl")));
+}
+
+TEST(Pipeline, WriterConnectedToAReaderCopiesTheRecordAndClosesAtTheEnd) {
+    TScratch scratch;
+    const std::string file = scratch.Write("copy.dat", std::string());
+    auto r = reader_test::MakeReader(Fixture("ov_stereo.wav"));
+    r->OpenFile();
+    r->SetLength(1000 * 2);
+    auto w = MakeWriter(file, prSmallInt);
+    w->SetInputSignal(r.get());
+    w->PullUntilEnd();
+    EXPECT_FALSE(w->FileIsOpen());
+    auto back = reader_test::MakeReader(file);
+    back->OpenFile();
+    EXPECT_EQ(back->GetChannelCount(), 2);
+    EXPECT_EQ(back->SamplingFrequency(), 8000);
+    ASSERT_EQ(back->RecordLength(), 12000);
+    auto source = reader_test::MakeReader(Fixture("ov_stereo.wav"));
+    source->OpenFile();
+    reader_test::ReadBlock(*source, 0, 12000);
+    reader_test::ReadBlock(*back, 0, 12000);
+    for (int i = 0; i < 24000; ++i) ASSERT_EQ(back->Data().Values()[i], source->Data().Values()[i]) << i;
+}
+
+// ---- text formats -------------------------------------------------------------------------
+
+TEST(TextFormats, SfsByBlocksStartsWithTheTotals) {
+    TScratch scratch;
+    const std::string file = scratch.Write("blocks.sfs", std::string());
+    auto w = MakeWriter(file);
+    SetBlock(*w, {0.5, -1.25, 3}, 1, 4);
+    w->SaveBlock();
+    SetBlock(*w, {100, -0.125, 7}, 1, 4);
+    w->SaveBlock();
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture("w_blocks.sfs")));
+}
+
+TEST(TextFormats, SglRecordsAndAppendAfterTheExistingOnes) {
+    TScratch scratch;
+    const std::string file = scratch.Write("records.sgl", std::string());
+    auto w = MakeWriter(file);
+    w->SaveFile();
+    SetBlock(*w, {0.5, -1.25, 3, 100}, 1, 8);
+    w->SaveRecord();
+    SetBlock(*w, {-0.125, 7}, 1, 4);
+    w->SaveRecord();
+    EXPECT_EQ(MessageOf([&] { w->SaveBlock(); }), "Block save not supported for this FileFormat!");
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture("w_records.sgl")));
+
+    // The second record appended to a file holding the first.
+    const std::string appended = scratch.Write("appended.sgl", std::string());
+    w = MakeWriter(appended);
+    w->SaveFile();
+    SetBlock(*w, {0.5, -1.25, 3, 100}, 1, 8);
+    w->SaveRecord();
+    w->CloseFile();
+    SetBlock(*w, {-0.125, 7}, 1, 4);
+    w->AppendRecord();
+    EXPECT_EQ(ReadBytes(appended), ReadBytes(Fixture("w_records.sgl")));
+    auto r = reader_test::MakeReader(appended);
+    r->OpenFile();
+    EXPECT_EQ(r->NumberOfRecords(), 2);
+}
+
+TEST(TextFormats, AscTimeColumnContinuesAndTxtFrames) {
+    TScratch scratch;
+    const std::string asc = scratch.Write("blocks.asc", std::string());
+    auto w = MakeWriter(asc);
+    SetBlock(*w, {0.5, -1.25}, 1, 4);
+    w->SaveBlock();
+    SetBlock(*w, {3, 100}, 1, 4);
+    w->SaveBlock();
+    w->CloseFile();
+    EXPECT_EQ(ReadBytes(asc), ReadBytes(Fixture("w_blocks.asc")));
+
+    const std::string txt = scratch.Write("frames.txt", std::string());
+    w = MakeWriter(txt);
+    SetBlock(*w, {0.5, -1.25, 3, 100, -0.125, 7}, 2, 4);
+    w->SaveDataToFile(txt);
+    EXPECT_EQ(ReadBytes(txt), ReadBytes(Fixture("w_frames.txt")));
+}
+
+// ---- messages and refusals ----------------------------------------------------------------
+
+TEST(WriterMessages, TextsOfTheFailures) {
+    TScratch scratch;
+    const std::string wav = scratch.Write("short.wav", std::string());
+    auto w = MakeWriter(wav, prShortInt);
+    SetBlock(*w, {1, 2}, 1, 8000);
+    EXPECT_EQ(MessageOf([&] { w->SaveFile(); }),
+              "Unsupported wav format: Precision <> prDouble (64), prInteger (32), prSingle(32), prInt24 (24), "
+              "prSmallInt (16),  prByte (8)!");
+    EXPECT_FALSE(w->FileIsOpen());
+
+    auto unnamed = MakeWriter(std::string());
+    EXPECT_EQ(MessageOf([&] { unnamed->SaveFile(); }), "FileName is not defined!");
+
+    w = MakeWriter(scratch.Write("odd.dat", std::string()));
+    SetBlock(*w, {1, 2, 3}, 2, 10);
+    EXPECT_EQ(MessageOf([&] { w->SaveBlock(); }), "Input.Data.Length must be divisable with Input.ChannelCount!");
+
+    w = MakeWriter(scratch.Write("closed.dat", std::string()));
+    SetBlock(*w, {1, 2}, 1, 10);
+    EXPECT_EQ(MessageOf([&] { w->SaveRecord(); }), "FileStream = nil");
+
+    TVec a, b;
+    a.Size(100);
+    b.Size(99);
+    EXPECT_EQ(MessageOf([&] { SaveSignalFile({&a, &b}, scratch.Write("x.dat", std::string()), prDouble, 10); }),
+              "SaveSignalFile: all channels must be of equal length!");
+
+    w->SetAuthorInfo("");
+    EXPECT_EQ(w->AuthorInfo(), "Unknown");
+    w->SetAuthorInfo("Lab 3");
+    EXPECT_EQ(w->AuthorInfo(), "Lab 3");
+}
+
+TEST(WriterMessages, WaveRateThatRoundsToZeroIsRefused) {
+    TScratch scratch;
+    const std::string wav = scratch.Write("slow.wav", std::string());
+    auto w = MakeWriter(wav, prSmallInt);
+    SetBlock(*w, {1, 2}, 1, 0.4);
+    EXPECT_NE(MessageOf([&] { w->SaveFile(); }).find("does not round to a rate between 1 and 4294967295 Hz"),
+              std::string::npos);
+    EXPECT_FALSE(w->FileIsOpen());
+}
+
+TEST(WriterMessages, AppendToSingleRecordFormatsLeavesTheFileUntouched) {
+    TScratch scratch;
+    for (const char* name : {"w_s16_stereo.wav", "w_blocks.sfs"}) {
+        const std::string file = scratch.Write(std::string("keep_") + name, ReadBytes(Fixture(name)));
+        auto w = MakeWriter(file, prSmallInt);
+        SetBlock(*w, {5, 6}, 2, 8000);
+        const std::string message = MessageOf([&] { w->AppendRecord(); });
+        EXPECT_NE(message.find("holds one record; the file was left unchanged"), std::string::npos) << message;
+        EXPECT_EQ(ReadBytes(file), ReadBytes(Fixture(name))) << name;
+        EXPECT_FALSE(w->AppendFile());
+    }
+}
+
+TEST(SaveSignalFileTest, TwoVectorsGiveTwoChannels) {
+    TScratch scratch;
+    TVec a, b;
+    a.Size(100);
+    b.Size(100);
+    for (int i = 0; i < 100; ++i) {
+        a.Values()[i] = TSample(i);
+        b.Values()[i] = TSample(-i);
+    }
+    const std::string file = scratch.Write("pair.dat", std::string());
+    SaveSignalFile({&a, &b}, file, prSmallInt, 1000);
+    SaveSignalFile({}, scratch.Write("none.dat", std::string()), prSmallInt, 1000);  // nothing happens
+    auto r = reader_test::MakeReader(file);
+    r->OpenFile();
+    EXPECT_EQ(r->GetChannelCount(), 2);
+    EXPECT_EQ(r->RecordLength(), 100);
+    EXPECT_EQ(r->Precision(), prSmallInt);
+    reader_test::ReadBlock(*r, 0, 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(r->Data().Values()[2 * i], TSample(i));
+        EXPECT_EQ(r->Data().Values()[2 * i + 1], TSample(-i));
+    }
+}
+
+TEST(Persistence, PublishedPropertiesRoundTrip) {
+    WriterStartup();
+    auto w = MakeWriter("out.raw", prInt24);
+    w->SetReFormat("0.00");
+    w->SetImFormat("+0.00i");
+    w->SetAuthorInfo("Lab 3");
+    w->SetAppendFile(true);
+    w->SetRounding(rnRound);
+    TMemoryStream s;
+    w->SaveToStream(s);
+    s.SetPosition(0);
+    TSignalWrite back(nullptr);
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.FileName(), "out.raw");
+    EXPECT_EQ(back.FileFormat(), ffRaw);
+    EXPECT_EQ(back.Precision(), prInt24);
+    EXPECT_EQ(back.ReFormat(), "0.00");
+    EXPECT_EQ(back.ImFormat(), "+0.00i");
+    EXPECT_EQ(back.AuthorInfo(), "Lab 3");
+    EXPECT_TRUE(back.AppendFile());
+    EXPECT_EQ(back.Rounding(), rnRound);
+    TSignalWrite fresh(nullptr);
+    EXPECT_EQ(fresh.AuthorInfo(), "Unknown");
+    EXPECT_EQ(fresh.Precision(), prDouble);
+    EXPECT_EQ(fresh.Rounding(), rnTrunc);
+    EXPECT_FALSE(fresh.AppendFile());
+}
+
+}  // namespace test_writer_formats
+}  // namespace
