@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -84,37 +85,64 @@ TEST(AudioRecording, GracefulStopDrainsAndPauseStopsDecoding) {
 }
 
 // Stopped at once with buffers on their way back, then started again at once: nothing of
-// the first run reaches the second, each run stops once.
+// the first run reaches the second (its buffers begin again at the fixture's start, one
+// hand-over per buffer of its own), and each run stops once.
 TEST(AudioRecording, QuickRestartKeepsRunsApart) {
-    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(60000)));
+    const std::vector<int16_t> codes = StereoRamp(60000);
+    WriteBytes(CaptureFixture(), Int16Bytes(codes));
     TSignalIn rec(nullptr);
     rec.SetWaveDevice(0);
-    rec.SetBufferSize(512);
-    int run = 1;
-    std::vector<int> handledRuns;
+    rec.SetChannelCount(2);
+    rec.SetBufferSize(512);  // 128 frames
+    std::vector<double> firstValues;
     int stops = 0;
     rec.SetOnBufferFilled([&](TObject*) {
-        handledRuns.push_back(run);
+        firstValues.push_back(static_cast<double>(rec.Values(0)));
         return true;
     });
     rec.SetOnStop([&](TObject*) { ++stops; });
     ASSERT_TRUE(rec.Start());
-    ASSERT_TRUE(WaitUntil([&] { return !handledRuns.empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return firstValues.size() >= 2; }));
     rec.StopAtOnce();
     EXPECT_FALSE(rec.Active());
-    run = 2;
+    firstValues.clear();
     ASSERT_TRUE(rec.Start());
-    ASSERT_TRUE(WaitUntil([&] { return stops == 1; }));
-    const size_t firstOfRun2 = handledRuns.size();
-    // The second run's buffers start again from the first.
-    ASSERT_TRUE(WaitUntil([&] { return rec.ProcessedBuffersCount() >= 8; }));
-    EXPECT_GE(rec.ProcessedBuffersCount(), 8);
+    ASSERT_TRUE(WaitUntil([&] { return stops == 1 && firstValues.size() >= 12; }));
     rec.StopAtOnce();
     rec.StopAtOnce();  // closing twice is harmless
+    const size_t handled = firstValues.size();
     ASSERT_TRUE(WaitUntil([&] { return stops == 2; }));
     Spin(30);
     EXPECT_EQ(stops, 2);
-    (void)firstOfRun2;
+    EXPECT_EQ(firstValues.size(), handled);
+    for (size_t j = 0; j < firstValues.size(); ++j) ASSERT_EQ(firstValues[j], codes[j * 128 * 2]) << j;
+}
+
+// A transfer error that cannot be recovered ends the run: the device closes, OnStop fires
+// once and the error's text reaches the event loop as the library's exception.
+TEST(AudioRecording, UnrecoverableDeviceErrorStopsTheRun) {
+    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(20000)));
+    std::exception_ptr caught;
+    const TNotifierExceptionHandler previous = SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    int stops = 0;
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    rec.SetOnBufferFilled([](TObject*) { return true; });
+    rec.FailNextTransfer(-EIO);
+    ASSERT_TRUE(rec.Start());
+    ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
+    Spin(30);
+    SetNotifierExceptionHandler(previous);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(rec.Active());
+    try {
+        std::rethrow_exception(caught);
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Input/output error");
+    } catch (...) {
+        FAIL() << "another class";
+    }
 }
 
 TEST(AudioPlayback, TailPlaysOutExactlyOnce) {
