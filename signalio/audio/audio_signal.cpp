@@ -22,7 +22,9 @@ void FillDeviceList(TStringList& Dst, TPcmStream Stream) {
     for (const std::string& name : PcmDeviceNames(Stream)) Dst.Add(name);
 }
 
-TPrecision PrecisionOf(int Bits) {
+}  // namespace
+
+TPrecision QuantizationPrecision(int Bits) {
     switch (Bits) {
         case 8: return prByte;
         case 16: return prSmallInt;
@@ -30,8 +32,6 @@ TPrecision PrecisionOf(int Bits) {
         default: return prInteger;
     }
 }
-
-}  // namespace
 
 void GetWaveInDeviceList(TStringList& Dst) { FillDeviceList(Dst, TPcmStream::Capture); }
 void GetWaveOutDeviceList(TStringList& Dst) { FillDeviceList(Dst, TPcmStream::Playback); }
@@ -272,7 +272,7 @@ void TAudioSignal::DecodeBuffer(const uint8_t* Src, TVec& Dst, int SrcIndex, int
     if (!PcmBitsSupported(fBitsPerSample)) return;
     TSample* dst = Dst.Values() + static_cast<ptrdiff_t>(Index) * channels;
     const int n = Len * channels;
-    MemoryToSamples(Src + static_cast<ptrdiff_t>(SrcIndex) * channels * bytes, dst, n, PrecisionOf(fBitsPerSample),
+    MemoryToSamples(Src + static_cast<ptrdiff_t>(SrcIndex) * channels * bytes, dst, n, QuantizationPrecision(fBitsPerSample),
                     boLittleEndian);
     if (fBitsPerSample == 8)
         for (int i = 0; i < n; ++i) dst[i] -= 128;

@@ -55,6 +55,8 @@ struct TWaveHeader {
 // Device names for WaveDevice 0 .. n - 1 (Dst is cleared first).
 void GetWaveInDeviceList(TStringList& Dst);
 void GetWaveOutDeviceList(TStringList& Dst);
+// The stored form of device samples of Bits bits (8 unsigned, 16, packed 24, 32).
+TPrecision QuantizationPrecision(int Bits);
 // The platform's text of a device error code.
 std::string WaveInErrorText(int Code);
 std::string WaveOutErrorText(int Code);

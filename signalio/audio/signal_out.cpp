@@ -5,19 +5,6 @@
 #include "numeric/core/errors.h"
 #include "numeric/math/sample_conversions.h"
 
-namespace {
-
-TPrecision OutputPrecision(int Bits) {
-    switch (Bits) {
-        case 8: return prByte;
-        case 16: return prSmallInt;
-        case 24: return prInt24;
-        default: return prInteger;
-    }
-}
-
-}  // namespace
-
 const TClassInfo& TSignalOut::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalOut>(
         "TSignalOut", &TAudioSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalOut>& p) {
@@ -189,7 +176,7 @@ TPipeState TSignalOut::ComputeStage() {
     const TSample scale = static_cast<TSample>(FScaleFactor);
     const TSample offset = fBitsPerSample == 8 ? TSample(128) : TSample(0);
     for (int i = 0; i < length; ++i) FScratch[static_cast<size_t>(i)] = src[i] * scale + offset;
-    SamplesToMemory(GetPointer, FScratch.data(), length, OutputPrecision(fBitsPerSample), FRounding, boLittleEndian);
+    SamplesToMemory(GetPointer, FScratch.data(), length, QuantizationPrecision(fBitsPerSample), FRounding, boLittleEndian);
     return pipeOK;
 }
 

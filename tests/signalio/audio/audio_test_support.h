@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "dsp/pipeline/signal.h"
+#include "signalio/audio/audio_signal.h"
 
 namespace audio_test {
 
@@ -54,6 +57,21 @@ inline void Spin(int Ms) {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Starts Component (a second Start while active answers true), runs the event loop until
+// it stops, and checks that OnStart and OnStop fired once and that it is closed.
+inline void RunToStop(TAudioSignal& Component) {
+    int starts = 0, stops = 0;
+    Component.SetOnStart([&](TObject*) { ++starts; });
+    Component.SetOnStop([&](TObject*) { ++stops; });
+    ASSERT_TRUE(Component.Start());
+    EXPECT_TRUE(Component.Start());
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    Spin(20);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(Component.Active());
 }
 
 // Delivers the given values in blocks of Block samples, the last one shorter, then ends.
