@@ -22,6 +22,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
   libsndfile1-dev qt6-base-dev
+  libasound2-dev libasound2-plugins  # sound cards; the tests run through its file and null plugins
   sox sndfile-programs  # only tools/signalio/make_fixtures.py uses them
 )
 

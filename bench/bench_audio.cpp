@@ -1,0 +1,229 @@
+// The sound-card path beside its baselines: 16-bit decoding into samples and the rounding
+// conversion back, beside memcpy of the same bytes (goal: within 2x); 1e7 stereo frames
+// captured from alsa-lib's file plugin through TSignalIn into a file of samples, beside a
+// bare snd_pcm_readi loop over the same device (goal: half its rate or better); and the
+// tick jitter (p99) of a 1 kHz TSignalTimer beside a bare clock_nanosleep loop.
+//
+// The program writes its own alsa-lib configuration (a capture device "cap" reading a
+// fixture file) into a temporary folder and points ALSA_CONFIG_PATH at it before any
+// device is touched. The recording goes to a raw file of samples: the signal writer is
+// not part of this benchmark.
+#include <alsa/asoundlib.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "numeric/math/sample_conversions.h"
+#include "signalio/audio/signal_in.h"
+#include "signalio/audio/signal_timer.h"
+
+namespace {
+
+std::string gFolder;
+
+std::string Fixture() { return gFolder + "/capture.raw"; }
+
+void PrepareDevices() {
+    char folder[] = "/tmp/wavemire_bench_audioXXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    gFolder = folder;
+    // Two seconds of stereo noise codes; capture past the end repeats stale ring data,
+    // which is as good as any for timing.
+    std::vector<int16_t> codes(48000 * 2 * 2);
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<int16_t>((i * 7919) % 65536 - 32768);
+    std::ofstream(Fixture(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(codes.data()), static_cast<std::streamsize>(codes.size() * 2));
+    const std::string conf = gFolder + "/devices.conf";
+    std::ofstream(conf) << "pcm.cap { type file; slave.pcm { type null }; file \"/dev/null\"; infile \"" << Fixture()
+                        << "\"; format \"raw\"; hint { show on; description \"Bench capture\" } }\n";
+    setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
+}
+
+constexpr int kBlock = 1 << 16;
+
+void BM_DecodeInt16(benchmark::State& state) {
+    std::vector<int16_t> codes(kBlock);
+    for (int i = 0; i < kBlock; ++i) codes[static_cast<size_t>(i)] = static_cast<int16_t>(i * 31);
+    std::vector<TSample> dst(kBlock);
+    for (auto _ : state) {
+        MemoryToSamples(codes.data(), dst.data(), kBlock, prSmallInt, boLittleEndian);
+        benchmark::ClobberMemory();
+    }
+    bench::PerElement(state, kBlock);
+}
+
+void BM_EncodeInt16Round(benchmark::State& state) {
+    std::vector<TSample> src(kBlock);
+    for (int i = 0; i < kBlock; ++i) src[static_cast<size_t>(i)] = static_cast<TSample>((i % 70000) - 35000) * TSample(0.93);
+    std::vector<int16_t> codes(kBlock);
+    for (auto _ : state) {
+        SamplesToMemory(codes.data(), src.data(), kBlock, prSmallInt, rnRound, boLittleEndian);
+        benchmark::ClobberMemory();
+    }
+    bench::PerElement(state, kBlock);
+}
+
+// Baseline of both: the 16-bit bytes copied as they are.
+void BM_MemcpyInt16(benchmark::State& state) {
+    std::vector<int16_t> a(kBlock, 3), b(kBlock);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), sizeof(int16_t) * kBlock);
+        benchmark::ClobberMemory();
+    }
+    bench::PerElement(state, kBlock);
+}
+
+constexpr int64_t kCaptureFrames = 10'000'000;
+constexpr int kCaptureBlockFrames = 4096;
+
+// Writes every recorded block to a raw file of samples; ends after kCaptureFrames.
+class FileSink : public TSignal {
+public:
+    explicit FileSink(const std::string& Path) : TSignal(nullptr), FFile(std::fopen(Path.c_str(), "wb")) {
+        SetUsesInputs(true);
+    }
+    ~FileSink() override {
+        if (FFile) std::fclose(FFile);
+    }
+    int64_t Frames = 0;
+
+protected:
+    TPipeState ComputeStage() override {
+        const TSignal* in = Input();
+        std::fwrite(in->Data().Values(), sizeof(TSample), static_cast<size_t>(in->Length()), FFile);
+        Frames += in->Length() / 2;
+        return Frames >= kCaptureFrames ? pipeEnd : pipeOK;
+    }
+
+private:
+    std::FILE* FFile;
+};
+
+void BM_CaptureSignalIn(benchmark::State& state) {
+    for (auto _ : state) {
+        TSignalIn rec(nullptr);
+        rec.SetWaveDevice(0);
+        rec.SetChannelCount(2);
+        rec.SetSamplingFrequency(48000);
+        rec.SetBufferSize(kCaptureBlockFrames * 4);
+        FileSink sink(gFolder + "/capture.dat");
+        sink.SetInput(&rec);
+        rec.SetInput(&sink);
+        bool stopped = false;
+        rec.SetOnStop([&](TObject*) { stopped = true; });
+        rec.Start();
+        while (!stopped) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
+}
+
+// Baseline: the same frames read with a bare blocking snd_pcm_readi loop.
+void BM_CaptureBareReadi(benchmark::State& state) {
+    std::vector<int16_t> buffer(static_cast<size_t>(kCaptureBlockFrames) * 2);
+    for (auto _ : state) {
+        snd_pcm_t* pcm = nullptr;
+        if (snd_pcm_open(&pcm, "cap", SND_PCM_STREAM_CAPTURE, 0) < 0 ||
+            snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, 48000, 0, 500000) < 0) {
+            state.SkipWithError("cannot open the capture device");
+            return;
+        }
+        int64_t frames = 0;
+        while (frames < kCaptureFrames) {
+            const snd_pcm_sframes_t n = snd_pcm_readi(pcm, buffer.data(), kCaptureBlockFrames);
+            if (n < 0) snd_pcm_recover(pcm, static_cast<int>(n), 1);
+            else frames += n;
+        }
+        snd_pcm_close(pcm);
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
+}
+
+constexpr int kTicks = 2000;
+
+double P99(std::vector<double>& LatenessUs) {
+    std::sort(LatenessUs.begin(), LatenessUs.end());
+    return LatenessUs[static_cast<size_t>(LatenessUs.size() * 0.99)];
+}
+
+int64_t NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Jitter of the ticks run on the timer's thread: distance of each tick from its 1 ms
+// grid point, p99 in microseconds.
+void BM_TimerJitter(benchmark::State& state) {
+    double p99 = 0;
+    for (auto _ : state) {
+        std::vector<int64_t> stamps;
+        stamps.reserve(kTicks + 8);
+        std::atomic<int> count{0};
+        TSignalTimer timer(nullptr);
+        timer.SetInThread(true);
+        timer.SetInterval(1);
+        timer.SetOnTimer([&](TObject*) {
+            if (count.load() < kTicks) stamps.push_back(NowNs());
+            ++count;
+        });
+        timer.SetEnabled(true);
+        while (count.load() < kTicks) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        timer.SetEnabled(false);
+        std::vector<double> late;
+        for (size_t i = 0; i < static_cast<size_t>(kTicks); ++i)
+            late.push_back(std::abs(double(stamps[i] - stamps[0]) - double(i) * 1e6) / 1e3);
+        p99 = P99(late);
+    }
+    state.counters["p99_us"] = p99;
+}
+
+// Baseline: a bare loop sleeping to the same absolute 1 ms deadlines.
+void BM_BareNanosleepJitter(benchmark::State& state) {
+    double p99 = 0;
+    for (auto _ : state) {
+        std::vector<double> late;
+        const int64_t start = NowNs();
+        for (int i = 1; i <= kTicks; ++i) {
+            const int64_t deadline = start + int64_t(i) * 1'000'000;
+            timespec until{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+            late.push_back(std::abs(double(NowNs() - deadline)) / 1e3);
+        }
+        p99 = P99(late);
+    }
+    state.counters["p99_us"] = p99;
+}
+
+BENCHMARK(BM_DecodeInt16);
+BENCHMARK(BM_EncodeInt16Round);
+BENCHMARK(BM_MemcpyInt16);
+BENCHMARK(BM_CaptureSignalIn)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CaptureBareReadi)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TimerJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareNanosleepJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrepareDevices();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

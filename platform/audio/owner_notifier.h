@@ -1,0 +1,59 @@
+// Hands small notices from any thread to the thread that made the notifier, in the order
+// they were posted, through that thread's Qt event loop (the owning thread must run one:
+// the GUI thread, or a test that processes events).
+//
+//     TOwnerNotifier notifier([&](const TOwnerNotice& n) { BufferDone(n.Value1, n.Value2); });
+//     // device thread:
+//     notifier.Post({kBufferDone, index, run});
+//
+// Delivery: the handler runs on the owning thread, one notice at a time, in posting order,
+// never inside itself (a handler that runs the event loop meets no further notice).
+// An exception of the handler ends that delivery; the notices behind it stay queued and
+// are delivered on the next pass. Delivered from the event loop, the exception goes to the
+// handler installed with SetNotifierExceptionHandler (nothing happens without one);
+// Deliver called directly passes it to its caller.
+// Bounds: with MaxPending > 0 a Post beyond that many undelivered notices is dropped and
+// answers false.
+// Lifetime: after the destructor returns no handler call starts and every later Post is
+// dropped; a handler may destroy its own notifier (the delivery then stops).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+struct TOwnerNotice {
+    int32_t Code = 0;
+    int64_t Value1 = 0;
+    int64_t Value2 = 0;
+};
+
+class TOwnerNotifier {
+public:
+    using THandler = std::function<void(const TOwnerNotice& Notice)>;
+
+    explicit TOwnerNotifier(THandler Handler, std::size_t MaxPending = 0);
+    ~TOwnerNotifier();
+    TOwnerNotifier(const TOwnerNotifier&) = delete;
+    TOwnerNotifier& operator=(const TOwnerNotifier&) = delete;
+
+    // Any thread. False when the notice was dropped (bound reached or notifier gone).
+    bool Post(const TOwnerNotice& Notice);
+    // Undelivered notices.
+    std::size_t Pending() const;
+    // Owning thread: delivers what is queued now.
+    void Deliver();
+    // Owning thread: drops what is queued now, undelivered.
+    void Discard();
+
+private:
+    struct TState;
+    std::shared_ptr<TState> F;
+};
+
+// Where exceptions of handlers delivered from the event loop go (process-wide; empty:
+// they are dropped). Returns the previous handler.
+using TNotifierExceptionHandler = std::function<void(std::exception_ptr Error)>;
+TNotifierExceptionHandler SetNotifierExceptionHandler(TNotifierExceptionHandler Handler);

@@ -1,0 +1,363 @@
+#include "signalio/audio/signal_in.h"
+
+#include <algorithm>
+
+#include "dsp/routines/signal_search.h"
+#include "numeric/core/errors.h"
+#include "platform/audio/owner_notifier.h"
+
+const TClassInfo& TSignalIn::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalIn>(
+        "TSignalIn", &TAudioSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalIn>& p) {
+            using S = TSignalIn;
+            p.Integer("BufferSize", &S::BufferSize, &S::SetBufferSize, 8192);
+            p.Enumeration("TriggerChannel", &S::TriggerChannel, &S::SetTriggerChannel,
+                          {"chLeft", "chRight", "chThird", "chFourth", "chFifth", "chSixth"}, chLeft);
+            p.Double("TriggerAbove", &S::TriggerAbove, &S::SetTriggerAbove);
+            p.Double("TriggerBelow", &S::TriggerBelow, &S::SetTriggerBelow);
+            p.Integer("TriggerDelay", &S::TriggerDelay, &S::SetTriggerDelay, 0);
+            p.Enumeration("TriggerPosition", &S::TriggerPosition, &S::SetTriggerPosition,
+                          {"tpAfter", "tpBefore", "tpCenter", "tpUser"}, tpAfter);
+            p.Enumeration("TriggerMode", &S::TriggerMode, &S::SetTriggerMode,
+                          {"trCrossing", "trAboveBelow", "trPeak"}, trCrossing);
+            p.Enumeration("Triggering", &S::Triggering, &S::SetTriggering, {"trNone", "trSingle", "trAuto"}, trNone);
+        });
+    return info;
+}
+
+const TClassInfo& TSignalInList::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSignalInList>("TSignalInList", &TSignalList::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+void TSignalInList::SetItems(int Index, TSignalIn* Value) {
+    (void)Index, (void)Value;
+    throw ENoOperation();
+}
+
+TSignalIn::TSignalIn(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Capture) {
+    SetUsesInputs(false);
+    ResizeChannelArrays();
+}
+
+TSignalIn::~TSignalIn() {
+    try {
+        StopAtOnce();
+    } catch (...) {
+    }
+}
+
+void TSignalIn::ResizeChannelArrays() {
+    const size_t n = static_cast<size_t>(std::max(GetChannelCount(), 2));
+    fOldSearchRange.resize(n, 0);
+    Triggered.resize(n, false);
+    TriggerCount.resize(n, 0);
+    TriggerCatchUps.resize(n, 0);
+}
+
+void TSignalIn::SetChannelCount(int Value) {
+    TAudioSignal::SetChannelCount(Value);
+    ResizeChannelArrays();
+}
+
+void TSignalIn::SetCalibrationTarget(int Value) { FCalibrationTarget = std::clamp(Value, 0, 100); }
+
+void TSignalIn::GetDeviceList(TStringList& Dst) { GetWaveInDeviceList(Dst); }
+
+TPipeState TSignalIn::InternalPull() {
+    SetPipeState(pipeOK);
+    return pipeOK;
+}
+
+// ---- running ----------------------------------------------------------------------------
+
+bool TSignalIn::Start() {
+    if (Active()) return true;
+    std::fill(fOldSearchRange.begin(), fOldSearchRange.end(), 0);
+    std::fill(Triggered.begin(), Triggered.end(), false);
+    std::fill(TriggerCount.begin(), TriggerCount.end(), 0);
+    std::fill(TriggerCatchUps.begin(), TriggerCatchUps.end(), 0);
+    FElapsedSamples = 0;
+    fOldElapsedSamples = 0;
+    if (OpenDevice()) return StartRecording();
+    return false;
+}
+
+bool TSignalIn::OpenDevice() {
+    if (WaveDeviceOpen) RaiseKorvaneError("Wave Input device is already open");
+    BufIndex = 0;
+    if (PcmDeviceNames(TPcmStream::Capture).empty())
+        RaiseKorvaneError("There are no recording devices connected or active on this computer!");
+    try {
+        const int err = OpenPcm();
+        if (err != 0) RaiseKorvaneError(WaveInErrorText(err));
+        WaveDeviceOpen = true;
+        if (!InitHeaders()) RaiseKorvaneError("Unable to init wave headers.");
+    } catch (...) {
+        CloseDevice();
+        throw;
+    }
+    QueuedBuffers = ProcessedBuffers = FilledBuffers = 0;
+    ContinueProcessing = true;
+    SetRunState(true);
+    return true;
+}
+
+bool TSignalIn::StartRecording() {
+    if (FonStart) FonStart(this);
+    SetRunState(true);
+    for (int i = 0; i < FNumBuffers; ++i) {
+        if (!AddBuffer()) {
+            CloseDevice();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSignalIn::AddBuffer() {
+    PWaveHeaders[static_cast<size_t>(BufIndex)].dwBufferLength = FBufferSize;
+    FDevice->Queue(BufIndex, WaveBuffer[static_cast<size_t>(BufIndex)], FramesPerBuffer());
+    BufIndex = (BufIndex + 1) % FNumBuffers;
+    ++QueuedBuffers;
+    return true;
+}
+
+void TSignalIn::BufferDone(int Index) {
+    (void)Index;  // the device returns buffers in ring order: Index is BufIndex
+    const int64_t run = FRun;
+    ++ProcessedBuffers;
+    --QueuedBuffers;
+    SetRunState(QueuedBuffers > 0);
+    try {
+        if (ProcessBuffer(WaveBuffer[static_cast<size_t>(BufIndex)], FBufferSize) && WaveDeviceOpen && run == FRun) {
+            AddBuffer();
+            SetRunState(true);
+        }
+    } catch (...) {
+        ContinueProcessing = false;
+        CloseDevice();
+        FireStop(run);
+        throw;
+    }
+    if (!Active() && run == FRun) {
+        ContinueProcessing = false;
+        CloseDevice();
+        FireStop(run);
+    }
+}
+
+bool TSignalIn::ProcessBuffer(uint8_t* Buffer, int Size) {
+    if (!ContinueProcessing) return false;
+    bool result = true;
+    if (FAutoPull && GetInput()) {
+        HandOver(Buffer, Size);
+        if (!FPaused) {
+            Update();
+            TAnalysis* consumer = GetInput();
+            consumer->Pull();
+            result = consumer->PipeState() != pipeEnd;
+        }
+        EndHandOver();
+    }
+    if (FOnBufferInFilled) {
+        HandOver(Buffer, Size);
+        if (!FPaused) {
+            Update();
+            result = FOnBufferInFilled(this);
+        } else {
+            result = true;
+        }
+        EndHandOver();
+    }
+    if (result) ++FilledBuffers;
+    else ContinueProcessing = false;
+    return result;
+}
+
+TPipeState TSignalIn::ComputeStage() {
+    if (!GetAllowed) throw Exception("Buffer not ready!");
+    const int length = GetSize / (fBitsPerSample / 8);
+    SetLength(length);
+    DecodeBuffer(GetPointer, Data(), 0, 0, length / GetChannelCount());
+    return pipeOK;
+}
+
+void TSignalIn::CloseDevice() {
+    SetRunState(false);
+    FPaused = false;
+    if (!WaveDeviceOpen) return;
+    ClosePcm(false);
+    WaveDeviceOpen = false;
+}
+
+void TSignalIn::StopAtOnce() {
+    if (!WaveDeviceOpen) return;
+    TAudioSignal::StopAtOnce();
+    PostRunEnded();
+    CloseDevice();
+}
+
+void TSignalIn::StopGracefully() {
+    if (!WaveDeviceOpen) return;
+    TAudioSignal::StopGracefully();
+    FPaused = false;
+}
+
+// ---- monitor reads ----------------------------------------------------------------------
+
+void TSignalIn::ReadLatest(TVec& Dst) {
+    if (QueuedBuffers < 2) return;
+    const int channels = GetChannelCount();
+    int n = Dst.Length() / channels;
+    const int F = FramesPerBuffer();
+    if (F <= 0) return;
+    const int avail = ProcessedBuffers >= FNumBuffers ? FNumBuffers * F : FElapsedSamples;
+    if (n > avail) {
+        Dst.SetZero();
+        n = avail;
+    }
+    UpdateMonitorRate(n);
+    int b = RingIndex(FElapsedSamples / F, FNumBuffers);
+    const int r = FElapsedSamples % F;
+    if (n <= r) {
+        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, r - n, 0, n);
+    } else {
+        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, 0, n - r, r);
+        int m = n - r;
+        while (m > 0) {
+            b = RingIndex(b - 1, FNumBuffers);
+            if (m >= F) {
+                DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, 0, m - F, F);
+                m -= F;
+            } else {
+                DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, F - m, 0, m);
+                m = 0;
+            }
+        }
+    }
+    fOldElapsedSamples = FElapsedSamples;
+}
+
+// ---- triggering -------------------------------------------------------------------------
+
+void TSignalIn::ResetTrigger(TChannel Channel) {
+    Triggered[static_cast<size_t>(Channel)] = false;
+    fOldSearchRange[static_cast<size_t>(Channel)] = FElapsedSamples;
+}
+
+void TSignalIn::ResetTriggers() {
+    ResetTrigger(chLeft);
+    ResetTrigger(chRight);
+}
+
+void TSignalIn::SoftResetTrigger(TChannel Channel) { Triggered[static_cast<size_t>(Channel)] = false; }
+
+void TSignalIn::SoftResetTriggers() {
+    SoftResetTrigger(chLeft);
+    SoftResetTrigger(chRight);
+}
+
+void TSignalIn::ResetTriggerCount() { TriggerCount[0] = TriggerCount[1] = 0; }
+
+void TSignalIn::ResetCatchUps() { TriggerCatchUps[0] = TriggerCatchUps[1] = 0; }
+
+bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
+    UpdateElapsedSamples();
+    const size_t ch = static_cast<size_t>(FTriggerChannel);
+    auto displayUpdate = [this] {
+        if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+    };
+    if (FTrigger == trNone) {
+        MonitorData(SignalLeft, SignalRight);
+        if (ch < Triggered.size()) Triggered[ch] = false;
+        displayUpdate();
+        return true;
+    }
+    if (!SignalLeft && !SignalRight) RaiseKorvaneError("SignalLeft = nil and SignalRight = nil!");
+    // A channel that is not recorded has nothing to search.
+    if (static_cast<int>(FTriggerChannel) > GetChannelCount() - 1) RaiseKorvaneError("TriggerChannel > ChannelCount-1");
+    if (FTrigger == trSingle && Triggered[ch]) return false;
+    // The reference signal sets the frame length: the one of the trigger channel's side,
+    // else the one given.
+    TSignal* reference = FTriggerChannel == chRight ? (SignalRight ? SignalRight : SignalLeft)
+                                                    : (SignalLeft ? SignalLeft : SignalRight);
+    const int L = reference->Length();
+    const int F = FramesPerBuffer();
+    const int now = FElapsedSamples;
+    const int lo = std::max(0, now - FNumBuffers * F);
+    const int start = fOldSearchRange[ch];
+    if (start < lo) {
+        fOldSearchRange[ch] = now;
+        ++TriggerCatchUps[ch];
+        displayUpdate();
+        return false;
+    }
+    const int span = now - start;
+    ATimeSignal->SetLength(span);
+    ExtractChannel(*ATimeSignal, FTriggerChannel);
+    const TVec& vec = ATimeSignal->Data();
+    const TSample* V = vec.Values();
+    const double A = FTriggerAbove, B = FTriggerBelow;
+    bool found = false;
+    TriggerSample = 0;
+    int i = 1;
+    while (!found && i < span) {
+        switch (FTriggerMode) {
+            case trCrossing: {
+                const double prev = V[i - 1], cur = V[i];
+                if (prev >= A) found = cur <= A;
+                else if (prev > B) found = cur <= B || cur >= A;
+                else found = cur >= B;
+                break;
+            }
+            case trAboveBelow: found = V[i] > A || V[i] < B; break;
+            case trPeak:
+                if (V[i] > A) found = FindNextMaximum(vec, i);
+                else if (V[i] < B) found = FindNextMinimum(vec, i);
+                break;
+        }
+        TriggerSample = i;
+        ++i;
+    }
+    bool result = false;
+    bool moveSearch = true;
+    if (found) {
+        int d = 0;
+        switch (FTriggerPosition) {
+            case tpAfter: d = TriggerSample - 1; break;
+            case tpBefore: d = TriggerSample - L + 1; break;
+            case tpCenter: d = TriggerSample - L / 2; break;
+            case tpUser: d = TriggerSample - FTriggerDelay - 1; break;
+        }
+        const int first = start + d;
+        const int e = now - first;
+        if (first < lo) {
+            fOldSearchRange[ch] = now;
+            ++TriggerCatchUps[ch];
+            moveSearch = false;
+        } else if (e < L) {
+            --TriggerSample;
+        } else {
+            const int channels = GetChannelCount();
+            const int take = std::clamp(e, 0, now - lo);
+            ATimeSignal->SetLength(take * channels);
+            ReadLatest(ATimeSignal->Data());
+            const int frames = std::min(take, L);
+            auto deliver = [&](TSignal* Dst, int Phase) {
+                const int count = std::min(frames, Dst->Length());
+                Dst->Data().DownSample(ATimeSignal->Data(), channels, 0, 0, count * channels, Phase);
+                Dst->SetSamplingFrequency(SamplingFrequency());
+            };
+            if (SignalLeft) deliver(SignalLeft, 0);
+            if (SignalRight && channels > 1) deliver(SignalRight, 1);
+            ++TriggerCount[ch];
+            Triggered[ch] = true;
+            result = true;
+        }
+    }
+    if (moveSearch) fOldSearchRange[ch] += TriggerSample;
+    displayUpdate();
+    return result;
+}

@@ -1,0 +1,214 @@
+// Runs of the recorder and the player over the test devices: recording through a consumer
+// frame for frame, drains, pauses, stops at once with a quick restart, the playback tail,
+// a first pull that has no data, and the overrun seam.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "numeric/core/errors.h"
+#include "platform/audio/owner_notifier.h"
+#include "signalio/audio/signal_in.h"
+#include "signalio/audio/signal_out.h"
+#include "tests/signalio/audio/audio_test_support.h"
+
+namespace {
+namespace test_recording_playback {
+
+using namespace audio_test;
+
+// Stereo 16-bit codes that never repeat within the fixture's first 2^15 frames.
+std::vector<int16_t> StereoRamp(int Frames) {
+    std::vector<int16_t> codes;
+    for (int f = 0; f < Frames; ++f) {
+        codes.push_back(static_cast<int16_t>(f - 16384));
+        codes.push_back(static_cast<int16_t>(16384 - f));
+    }
+    return codes;
+}
+
+TEST(AudioRecording, ConsumerReceivesTheInfileFrameForFrame) {
+    const int frames = 30000;
+    const std::vector<int16_t> codes = StereoRamp(frames + 8192);
+    WriteBytes(CaptureFixture(), Int16Bytes(codes));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    rec.SetChannelCount(2);
+    rec.SetSamplingFrequency(48000);
+    rec.SetBufferSize(1024);  // 256 frames: over a hundred buffers
+    CollectingSink sink(static_cast<size_t>(frames) * 2);
+    sink.SetInput(&rec);
+    rec.SetInput(&sink);
+    RunToStop(rec);
+    ASSERT_GE(sink.Collected.size(), static_cast<size_t>(frames) * 2);
+    for (size_t i = 0; i < sink.Collected.size(); ++i) ASSERT_EQ(sink.Collected[i], codes[i]) << i;
+    EXPECT_EQ(rec.Xruns(), 0);
+}
+
+TEST(AudioRecording, GracefulStopDrainsAndPauseStopsDecoding) {
+    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(40000)));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(-1);
+    rec.SetBufferSize(512);
+    int filled = 0, stops = 0;
+    rec.SetOnBufferFilled([&](TObject*) {
+        ++filled;
+        return true;
+    });
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    rec.SetPaused(true);
+    ASSERT_TRUE(rec.Start());
+    // Paused: the buffers cycle but nothing is decoded and the handler does not run.
+    ASSERT_TRUE(WaitUntil([&] { return rec.ProcessedBuffersCount() > 20; }));
+    EXPECT_EQ(filled, 0);
+    rec.SetPaused(false);
+    ASSERT_TRUE(WaitUntil([&] { return filled > 5; }));
+    rec.StopGracefully();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    const int afterStop = filled;
+    Spin(30);
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(filled, afterStop);
+    EXPECT_FALSE(rec.Active());
+    EXPECT_EQ(rec.QueuedBuffersCount(), 0);
+}
+
+// Stopped at once with buffers on their way back, then started again at once: nothing of
+// the first run reaches the second (its buffers begin again at the fixture's start, one
+// hand-over per buffer of its own), and each run stops once.
+TEST(AudioRecording, QuickRestartKeepsRunsApart) {
+    const std::vector<int16_t> codes = StereoRamp(60000);
+    WriteBytes(CaptureFixture(), Int16Bytes(codes));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    rec.SetChannelCount(2);
+    rec.SetBufferSize(512);  // 128 frames
+    std::vector<double> firstValues;
+    int stops = 0;
+    rec.SetOnBufferFilled([&](TObject*) {
+        firstValues.push_back(static_cast<double>(rec.Values(0)));
+        return true;
+    });
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    ASSERT_TRUE(rec.Start());
+    ASSERT_TRUE(WaitUntil([&] { return firstValues.size() >= 2; }));
+    rec.StopAtOnce();
+    EXPECT_FALSE(rec.Active());
+    firstValues.clear();
+    ASSERT_TRUE(rec.Start());
+    ASSERT_TRUE(WaitUntil([&] { return stops == 1 && firstValues.size() >= 12; }));
+    rec.StopAtOnce();
+    rec.StopAtOnce();  // closing twice is harmless
+    const size_t handled = firstValues.size();
+    ASSERT_TRUE(WaitUntil([&] { return stops == 2; }));
+    Spin(30);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(firstValues.size(), handled);
+    for (size_t j = 0; j < firstValues.size(); ++j) ASSERT_EQ(firstValues[j], codes[j * 128 * 2]) << j;
+}
+
+// A transfer error that cannot be recovered ends the run: the device closes, OnStop fires
+// once and the error's text reaches the event loop as the library's exception.
+TEST(AudioRecording, UnrecoverableDeviceErrorStopsTheRun) {
+    WriteBytes(CaptureFixture(), Int16Bytes(StereoRamp(20000)));
+    std::exception_ptr caught;
+    const TNotifierExceptionHandler previous = SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    int stops = 0;
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    rec.SetOnBufferFilled([](TObject*) { return true; });
+    rec.FailNextTransfer(-EIO);
+    ASSERT_TRUE(rec.Start());
+    ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
+    Spin(30);
+    SetNotifierExceptionHandler(previous);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(rec.Active());
+    try {
+        std::rethrow_exception(caught);
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Input/output error");
+    } catch (...) {
+        FAIL() << "another class";
+    }
+}
+
+TEST(AudioPlayback, TailPlaysOutExactlyOnce) {
+    // 10 000 frames in blocks of 4096: exactly those frames reach the output.
+    std::vector<double> values;
+    std::vector<int16_t> codes;
+    for (int i = 0; i < 10000; ++i) {
+        values.push_back((i * 7) % 20001 - 10000);
+        codes.push_back(static_cast<int16_t>(values.back()));
+    }
+    BlockSource source(values, 4096, 1, 44100);
+    TSignalOut player(nullptr);
+    player.SetWaveDevice(1);
+    player.SetInput(&source);
+    RunToStop(player);
+    const std::vector<uint8_t> out = ReadBytes(PlaybackOutput());
+    const std::vector<uint8_t> expected = Int16Bytes(codes);
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    for (size_t i = expected.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "only silence after the data";
+}
+
+TEST(AudioPlayback, FirstPullWithoutDataRaisesAndStaysClosed) {
+    BlockSource source({}, 16, 1, 8000);
+    TSignalOut player(nullptr);
+    player.SetWaveDevice(1);
+    player.SetInput(&source);
+    try {
+        player.Start();
+        FAIL() << "no exception";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Unable to obtain playback data!");
+    }
+    EXPECT_FALSE(player.Active());
+}
+
+TEST(AudioPlayback, ScaleFactorZeroMonitorsZerosAndInputIsKept) {
+    std::vector<double> values(4096 * 8, 1000.0);
+    BlockSource source(values, 4096, 1, 8000);
+    TSignalOut player(nullptr);
+    player.SetWaveDevice(1);
+    player.SetScaleFactor(0);
+    player.SetPaused(true);
+    player.SetInput(&source);
+    ASSERT_TRUE(player.Start());
+    TSignal monitor(nullptr);
+    monitor.SetLength(100);
+    monitor.Data().SetVal(5);
+    player.MonitorData(monitor);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(monitor.Values(i), 0) << i;
+    EXPECT_EQ(source.Values(0), 1000);
+    player.StopAtOnce();
+}
+
+// An overrun reported by one transfer is recovered and counted; the data stays in order.
+TEST(AudioRecording, XrunIsRecoveredAndRecordingGoesOnInOrder) {
+    const std::vector<int16_t> codes = StereoRamp(30000);
+    WriteBytes(CaptureFixture(), Int16Bytes(codes));
+    TSignalIn rec(nullptr);
+    rec.SetWaveDevice(0);
+    rec.SetChannelCount(2);
+    rec.SetBufferSize(1024);
+    CollectingSink sink(4000 * 2);
+    sink.SetInput(&rec);
+    rec.SetInput(&sink);
+    int stops = 0;
+    rec.SetOnStop([&](TObject*) { ++stops; });
+    rec.SetPaused(false);
+    rec.FailNextTransfer(-EPIPE);
+    ASSERT_TRUE(rec.Start());
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    EXPECT_EQ(rec.Xruns(), 1);
+    ASSERT_GE(sink.Collected.size(), 8000u);
+    for (size_t i = 0; i < sink.Collected.size(); ++i) ASSERT_EQ(sink.Collected[i], codes[i]) << i;
+}
+
+}  // namespace test_recording_playback
+}  // namespace

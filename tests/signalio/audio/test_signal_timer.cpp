@@ -1,0 +1,139 @@
+// The millisecond timer: the Interval and Frequency rules, what starts and restarts it,
+// ticks in order on the owning thread (or on the timer's own), and a handler's exception.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "numeric/core/errors.h"
+#include "platform/audio/owner_notifier.h"
+#include "signalio/audio/signal_timer.h"
+#include "tests/signalio/audio/audio_test_support.h"
+
+namespace {
+namespace test_signal_timer {
+
+using namespace audio_test;
+
+TEST(SignalTimer, IntervalAndFrequencyFollowEachOther) {
+    TSignalTimer timer(nullptr);
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_EQ(timer.Frequency(), 1.0);
+    EXPECT_EQ(timer.Resolution(), 10u);
+    EXPECT_FALSE(timer.Enabled());
+    struct Case {
+        bool SetFrequency;
+        double Value;
+        uint32_t Interval;
+        double Frequency;
+    };
+    const Case cases[] = {
+        {true, 3, 333, 3},      {false, 3, 3, 333},     {false, 8, 8, 125},
+        {false, 0, 0, 0},       {true, 0, 0, 0},        {true, -5, 0, -5},
+        {true, 2000, 0, 2000},  {true, 1e-7, std::numeric_limits<uint32_t>::max(), 1e-7},
+    };
+    for (const Case& c : cases) {
+        if (c.SetFrequency) timer.SetFrequency(c.Value);
+        else timer.SetInterval(static_cast<uint32_t>(c.Value));
+        EXPECT_EQ(timer.Interval(), c.Interval) << c.Value;
+        EXPECT_EQ(timer.Frequency(), c.Frequency) << c.Value;
+    }
+    timer.SetFrequency(std::nan(""));
+    EXPECT_EQ(timer.Interval(), 0u);
+}
+
+TEST(SignalTimer, StartsOnlyWithHandlerAndRestartsOnlyOnChange) {
+    TSignalTimer timer(nullptr);
+    timer.SetInterval(2);
+    timer.SetEnabled(true);
+    EXPECT_FALSE(timer.Running());  // no handler: nothing starts
+    int ticks = 0;
+    timer.SetOnTimer([&](TObject*) { ++ticks; });
+    EXPECT_TRUE(timer.Running());
+    ASSERT_TRUE(WaitUntil([&] { return timer.Count() >= 5; }));
+    const int32_t before = timer.Count();
+    timer.SetEnabled(true);
+    timer.SetInterval(2);
+    timer.SetResolution(10);
+    timer.SetFrequency(500);
+    EXPECT_GE(timer.Count(), before);  // equal values: no restart
+    timer.SetOnTimer([&](TObject*) { ++ticks; });
+    EXPECT_LT(timer.Count(), before);  // a handler always restarts
+    timer.SetInterval(0);
+    EXPECT_FALSE(timer.Running());
+    EXPECT_GT(ticks, 0);
+}
+
+TEST(SignalTimer, TicksArriveInOrderOnTheOwnerOrOnTheTimerThread) {
+    TSignalTimer timer(nullptr);
+    const auto owner = std::this_thread::get_id();
+    std::vector<int32_t> counts;
+    std::atomic<int> foreign{0}, onOwner{0};
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject*) {
+        if (std::this_thread::get_id() == owner) {
+            ++onOwner;
+            counts.push_back(timer.Count());
+        } else {
+            ++foreign;
+        }
+    });
+    timer.SetEnabled(true);
+    ASSERT_TRUE(WaitUntil([&] { return onOwner >= 20; }));
+    EXPECT_EQ(foreign, 0);
+    for (size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i - 1], counts[i]);
+    timer.SetInThread(true);
+    ASSERT_TRUE(WaitUntil([&] { return foreign >= 20; }));
+    timer.SetEnabled(false);
+}
+
+TEST(SignalTimer, HandlerExceptionDisablesAndReturnsAsLibraryException) {
+    std::exception_ptr caught;
+    const TNotifierExceptionHandler previous = SetNotifierExceptionHandler([&](std::exception_ptr e) { caught = e; });
+    TSignalTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.SetOnTimer([](TObject*) { throw EConvertError("bad tick"); });
+    timer.SetEnabled(true);
+    ASSERT_TRUE(WaitUntil([&] { return caught != nullptr; }));
+    SetNotifierExceptionHandler(previous);
+    EXPECT_FALSE(timer.Enabled());
+    EXPECT_FALSE(timer.Running());
+    try {
+        std::rethrow_exception(caught);
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "bad tick");
+    } catch (...) {
+        FAIL() << "another class";
+    }
+}
+
+TEST(SignalTimer, NoTickAfterDestruction) {
+    std::atomic<int> ticks{0};
+    {
+        TSignalTimer timer(nullptr);
+        timer.SetInterval(1);
+        timer.SetOnTimer([&](TObject*) { ++ticks; });
+        timer.SetEnabled(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // ticks pile up unhandled
+    }
+    Spin(30);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST(OwnerNotifier, PendingNoticesAreBounded) {
+    int delivered = 0;
+    TOwnerNotifier notifier([&](const TOwnerNotice&) { ++delivered; }, 3);
+    int accepted = 0;
+    for (int i = 0; i < 5; ++i) accepted += notifier.Post({1, i, 0}) ? 1 : 0;
+    EXPECT_EQ(accepted, 3);
+    notifier.Deliver();
+    EXPECT_EQ(delivered, 3);
+    EXPECT_EQ(notifier.Pending(), 0u);
+}
+
+}  // namespace test_signal_timer
+}  // namespace
