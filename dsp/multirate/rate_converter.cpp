@@ -107,6 +107,8 @@ void TSignalRateConverter::Plan(TSignal* Source) {
     FFirstInterpolator->Reset();
     FBandlimited->Reset();
     FChain.clear();
+    // Delays: the multistage stages report theirs in samples of the data they deliver,
+    // the band-limited stage in samples of its input; each is carried to the output rate.
     FFilterDelay = 0;
     const double F = FFactor;
     TBandlimitedInterpolator& bl = *FBandlimited;
@@ -170,10 +172,10 @@ void TSignalRateConverter::Plan(TSignal* Source) {
                                 FRipple);
             I.SetInputSignal(&bl);
             FChain = {&first, &bl, &I};
-            FFilterDelay = (first.FilterDelay() * blFactor + bl.FilterDelay()) * I.Factor() + I.FilterDelay();
+            FFilterDelay = (first.FilterDelay() + bl.FilterDelay()) * blFactor * I.Factor() + I.FilterDelay();
         } else {
             FChain = {&first, &bl};
-            FFilterDelay = first.FilterDelay() * blFactor + bl.FilterDelay();
+            FFilterDelay = (first.FilterDelay() + bl.FilterDelay()) * blFactor;
         }
         return;
     }
@@ -209,7 +211,7 @@ void TSignalRateConverter::Plan(TSignal* Source) {
             first.SetInputSignal(Source);
             bl.SetInputSignal(&first);
             FChain = {&first, &bl};
-            FFilterDelay = first.FilterDelay() * F / 2 + bl.FilterDelay();
+            FFilterDelay = (first.FilterDelay() + bl.FilterDelay()) * F / 2;
             return;
         }
         // Decimation by D/2 whose last stage only filters at the output band edge, then
@@ -226,7 +228,7 @@ void TSignalRateConverter::Plan(TSignal* Source) {
         D.SetInputSignal(Source);
         bl.SetInputSignal(&D);
         FChain = {&D, &bl};
-        FFilterDelay = D.FilterDelay() * blFactor + bl.FilterDelay();
+        FFilterDelay = (D.FilterDelay() + bl.FilterDelay()) * blFactor;
         return;
     }
 }
