@@ -10,6 +10,7 @@
 //   least 3x resample_poly(x, 147, 160), 48.9 Msamples/s when recorded.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -114,6 +115,18 @@ void Converter48To44(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * Block);
     state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 48.9;
+    state.counters["first_stage_taps"] = c.FirstInterpolator().FinalTaps().Length();
+    // The band-limited stage alone on the first stage's output, for the split of the time.
+    TSignal up(nullptr);
+    up.SetData(&c.FirstInterpolator().Data());
+    TBandlimitedInterpolator b(nullptr);
+    b.SetResampleFactor(c.BandlimitedStage().ResampleFactor());
+    b.SetRipple(c.Ripple());
+    b.SetInputSignal(&up);
+    const auto t0 = std::chrono::steady_clock::now();
+    b.Update();
+    state.counters["bandlimited_stage_ns"] =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
 }
 BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
 
