@@ -5,7 +5,8 @@
 //   scipy.signal.resample_poly(x, 1, 64), 52.7 Msamples/s when recorded with
 //   tools/dsp/resample_poly_timing.py on the build machine;
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
-//   17-tap dot product plus the 34-element scale-and-add per output sample; goal 1.5x;
+//   17-tap dot product plus the 34-element scale-and-add per output sample, on phases of
+//   the same coefficient table; goal 1.5x;
 // - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
 //   least 3x resample_poly(x, 147, 160), 48.9 Msamples/s when recorded.
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@
 
 #include "bench/bench_support.h"
 #include "dsp/multirate/rate_converter.h"
-#include "numeric/kernels/scaled_sums.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 
 namespace {
@@ -74,10 +75,13 @@ void BandlimitedBesideDotProducts(benchmark::State& state) {
     b.SetResampleFactor(1.37);
     b.SetInputSignal(&fed.In);
     b.PrepareFilter();
-    const int L = b.FilterLength();
+    const int L = b.FilterLength(), P = b.ImpulseFactor();
     const int outputs = static_cast<int>(Block * 1.37);
-    TVec taps, coef;
-    FillNoise(coef, 2 * L, 3);
+    // The baseline reads the phases of the same coefficient table (as large as ours, so
+    // both pay the same cache traffic) in a scattered order.
+    const TSample* slopes = b.Coefficients().Values();
+    const TSample* values = slopes + L * P;
+    TVec taps;
     taps.Size(L, false);
     double sink = 0;
     Alternate(
@@ -89,8 +93,9 @@ void BandlimitedBesideDotProducts(benchmark::State& state) {
         [&] {
             for (int i = 0; i < outputs; ++i) {
                 const int j = static_cast<int>(i / 1.37);
-                kernels::Copy(coef.Values() + L, taps.Values(), L);
-                kernels::Axpy(TSample(0.5), coef.Values(), taps.Values(), L);
+                const int c = (i * 149) % P;
+                kernels::MulC(slopes + c * L, TSample(0.5), taps.Values(), L);
+                kernels::Add(taps.Values(), values + c * L, taps.Values(), L);
                 TSample dp = 0;
                 kernels::DotProd(taps.Values(), x.Values() + j, L, &dp);
                 sink += dp;

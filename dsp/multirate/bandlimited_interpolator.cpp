@@ -8,7 +8,7 @@
 #include "dsp/design/fir_window_design.h"
 #include "dsp/routines/windows.h"
 #include "numeric/core/errors.h"
-#include "numeric/kernels/scaled_sums.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 #include "platform/float_int.h"
 
@@ -176,8 +176,8 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
             b = 0;
         }
         const int c = std::min(static_cast<int>(P * b), P - 1);
-        kernels::Copy(values + c * L, taps, L);
-        kernels::Axpy(static_cast<TSample>(b - breaks[c]), slopes + c * L, taps, L);
+        kernels::MulC(slopes + c * L, static_cast<TSample>(b - breaks[c]), taps, L);
+        kernels::Add(taps, values + c * L, taps, L);
         if (cplx)
             kernels::DotProd(taps, FHistory->CValues() + j, L, out.CValues() + i);
         else
