@@ -1,0 +1,138 @@
+// The rate-change components, each beside its baseline in the same run, over 65536-sample
+// blocks of noise:
+// - decimation by 64 (Ripple 1e-4) beside the bare FIR-kernel states of its six stages on
+//   the same data; goal within 1.15x of them, and at least 3x the input rate of
+//   scipy.signal.resample_poly(x, 1, 64), 52.7 Msamples/s when recorded with
+//   tools/dsp/resample_poly_timing.py on the build machine;
+// - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
+//   17-tap dot product plus the 34-element scale-and-add per output sample, on phases of
+//   the same coefficient table; goal 1.5x;
+// - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
+//   least 3x resample_poly(x, 147, 160), 48.9 Msamples/s when recorded.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "dsp/multirate/rate_converter.h"
+#include "numeric/kernels/arith.h"
+#include "numeric/kernels/vector_steps.h"
+
+namespace {
+
+using bench::Alternate;
+using bench::FillNoise;
+
+constexpr int Block = 65536;
+
+struct TFed {
+    TSignal In{nullptr};
+    TFed(const TVec& X, double Rate) {
+        In.SetSamplingFrequency(Rate);
+        In.SetData(&X);
+    }
+};
+
+void DecimatorBesideStages(benchmark::State& state) {
+    TVec x;
+    FillNoise(x, Block, 1);
+    TFed fed(x, 48000);
+    TSignalDecimator d(nullptr);
+    d.SetFactor(64);
+    d.SetRipple(1e-4);
+    d.SetInputSignal(&fed.In);
+    d.Initialize();
+    // The same cascade on bare kernel states.
+    std::vector<TFirState> states(6);
+    for (int k = 0; k < 5; ++k) FirInit(d.HalfBandTaps(), states[k], 1, 0, 2, 0);
+    FirInit(d.FinalTaps(), states[5], 1, 0, 2, 0);
+    std::vector<TVec> work(6);
+    Alternate(
+        state, "bare_stages_ns",
+        [&] {
+            d.Update();
+            benchmark::DoNotOptimize(d.Data().Values());
+        },
+        [&] {
+            const TVec* cur = &x;
+            for (int k = 0; k < 6; ++k) {
+                FirFilter(*cur, work[k], states[k]);
+                cur = &work[k];
+            }
+            benchmark::DoNotOptimize(work[5].Values());
+        });
+    state.counters["ours_input_Msamples_per_s"] = Block / state.counters["ours_ns"] * 1e3;
+    state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 52.7;
+}
+BENCHMARK(DecimatorBesideStages)->Unit(benchmark::kMicrosecond);
+
+void BandlimitedBesideDotProducts(benchmark::State& state) {
+    TVec x;
+    FillNoise(x, Block, 2);
+    TFed fed(x, 48000);
+    TBandlimitedInterpolator b(nullptr);
+    b.SetResampleFactor(1.37);
+    b.SetInputSignal(&fed.In);
+    b.PrepareFilter();
+    const int L = b.FilterLength(), P = b.ImpulseFactor();
+    const int outputs = static_cast<int>(Block * 1.37);
+    // The baseline reads the phases of the same coefficient table (as large as ours, so
+    // both pay the same cache traffic) in a scattered order.
+    const TSample* slopes = b.Coefficients().Values();
+    const TSample* values = slopes + L * P;
+    TVec taps;
+    taps.Size(L, false);
+    double sink = 0;
+    Alternate(
+        state, "dot_and_scale_add_ns",
+        [&] {
+            b.Update();
+            benchmark::DoNotOptimize(b.Data().Values());
+        },
+        [&] {
+            for (int i = 0; i < outputs; ++i) {
+                const int j = static_cast<int>(i / 1.37);
+                const int c = (i * 149) % P;
+                kernels::MulC(slopes + c * L, TSample(0.5), taps.Values(), L);
+                kernels::Add(taps.Values(), values + c * L, taps.Values(), L);
+                TSample dp = 0;
+                kernels::DotProd(taps.Values(), x.Values() + j, L, &dp);
+                sink += dp;
+            }
+            benchmark::DoNotOptimize(sink);
+        });
+    state.counters["ours_ns_per_output"] = state.counters["ours_ns"] / outputs;
+}
+BENCHMARK(BandlimitedBesideDotProducts)->Unit(benchmark::kMicrosecond);
+
+void Converter48To44(benchmark::State& state) {
+    TVec x;
+    FillNoise(x, Block, 4);
+    TFed fed(x, 48000);
+    TSignalRateConverter c(nullptr);
+    c.SetFactor(44100.0 / 48000);
+    c.SetInputSignal(&fed.In);
+    c.Initialize();
+    for (auto _ : state) {
+        c.Update();
+        benchmark::DoNotOptimize(c.Data().Values());
+    }
+    state.SetItemsProcessed(state.iterations() * Block);
+    state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 48.9;
+    state.counters["first_stage_taps"] = c.FirstInterpolator().FinalTaps().Length();
+    // The band-limited stage alone on the first stage's output, for the split of the time.
+    TSignal up(nullptr);
+    up.SetData(&c.FirstInterpolator().Data());
+    TBandlimitedInterpolator b(nullptr);
+    b.SetResampleFactor(c.BandlimitedStage().ResampleFactor());
+    b.SetRipple(c.Ripple());
+    b.SetInputSignal(&up);
+    const auto t0 = std::chrono::steady_clock::now();
+    b.Update();
+    state.counters["bandlimited_stage_ns"] =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+}
+BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Conversion of a single-channel signal by any rate ratio Factor between 2^-20 and 2^20
+// (output rate = input rate × Factor), planned from four owned inner stages: a
+// multistage decimator, two multistage interpolators and a band-limited interpolator.
+// Power-of-two ratios run one multistage stage; other ratios combine a power-of-two stage
+// with the band-limited one:
+//   Factor > 1:   ×2 interpolator, band-limited ×Factor/(2·I), then ×I when Factor > 2;
+//   0.5 < F < 1:  ×2 interpolator, band-limited ×Factor/2;
+//   Factor ≤ 0.5: decimator by D/2 (final stage filter only), band-limited ×D·Factor/2;
+//   Factor 1:     a copy.
+// The inner stages keep their states between blocks, so consecutive blocks convert as
+// one stream. FilterDelay is the delay of the chain in output samples.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "dsp/multirate/bandlimited_interpolator.h"
+#include "dsp/multirate/multirate.h"
+
+class TSignalRateConverter : public TSignal {
+    WAVEMIRE_PUBLISHED(TSignalRateConverter)
+
+    explicit TSignalRateConverter(TComponent* AOwner);
+    ~TSignalRateConverter() override;
+
+    // ----- published -----
+    double Factor() const { return FFactor; }
+    // 0 stores 1. Raises "Rate conversion factor can not be negative!", "Rate conversion
+    // factor exceeds 2^20 !" and "Rate conversion factor exceeds 2^-20 !".
+    virtual void SetFactor(double Value);
+    double Ripple() const { return FRipple; }
+    // Clamped to 1e-12 .. 0.1.
+    void SetRipple(double Value);
+    double TransBW() const { return FTransBW; }
+    // Clamped to 2^-52 .. 1.
+    void SetTransBW(double Value);
+    double ScaleFactor() const { return FScaleFactor; }
+    // 0 stores 1.
+    void SetScaleFactor(double Value);
+    bool AudioSignal() const { return FAudioSignal; }
+    void SetAudioSignal(bool Value);
+
+    // ----- public -----
+    bool HalfBand() const { return FHalfBand; }
+    virtual void SetHalfBand(bool Value);
+    // The chain's delay in output samples; reading it plans the chain when needed.
+    double FilterDelay();
+    bool Initialized() const { return FInitialized; }
+    // Plans the chain for the current settings.
+    virtual void Initialize();
+    void Reset() override;
+
+    // The planned chain in running order (empty for a copy).
+    const std::vector<TSignal*>& Chain() const { return FChain; }
+    TSignalDecimator& Decimator() const { return *FDecimator; }
+    TSignalInterpolator& Interpolator() const { return *FInterpolator; }
+    TSignalInterpolator& FirstInterpolator() const { return *FFirstInterpolator; }
+    TBandlimitedInterpolator& BandlimitedStage() const { return *FBandlimited; }
+
+protected:
+    TPipeState ComputeStage() override;
+    void ParametersChanged() override { FInitialized = false; }
+    // Plans the chain from Source (the signal the first stage reads).
+    void Plan(TSignal* Source);
+    // Runs the planned chain on what Source holds; Data := its result.
+    void RunChain(TSignal* Source);
+    template <class T>
+    void Change(T& Field, T Value) {
+        if (Field == Value) return;
+        Field = Value;
+        FInitialized = false;
+    }
+    // The factor rules shared with the band components.
+    static void CheckFactor(double Value);
+
+    double FFilterDelay = 0;
+    bool FInitialized = false;
+
+private:
+    std::unique_ptr<TSignalDecimator> FDecimator;
+    std::unique_ptr<TSignalInterpolator> FInterpolator;
+    std::unique_ptr<TSignalInterpolator> FFirstInterpolator;
+    std::unique_ptr<TBandlimitedInterpolator> FBandlimited;
+    std::vector<TSignal*> FChain;
+    double FFactor = 1;
+    double FRipple = 0.001;
+    double FTransBW = 0.1;
+    double FScaleFactor = 1;
+    bool FAudioSignal = true;
+    bool FHalfBand = false;
+};
+
+// A converter whose ratio may vary along the signal between MinFactor and MaxFactor: its
+// settings and planning only; the per-sample resampling it would drive is not defined,
+// so its update step leaves Data unchanged.
+class TSignalVariableRateConverter : public TSignalRateConverter {
+    WAVEMIRE_PUBLISHED(TSignalVariableRateConverter)
+
+    explicit TSignalVariableRateConverter(TComponent* AOwner);
+    ~TSignalVariableRateConverter() override;
+
+    TVec& RateVector() const { return *FRateVector; }
+    // A copy of Value; null is ignored.
+    void SetRateVector(const TVec* Value);
+    // The smallest power of two at or above the rounded value, at least 1.
+    double MaxFactor() const { return FMaxFactor; }
+    void SetMaxFactor(double Value);
+    // 1 / (the smallest power of two at or above Round(1/Value)), at most 1.
+    double MinFactor() const { return FMinFactor; }
+    void SetMinFactor(double Value);
+    int IntegerFilterDelay() const { return FIntegerFilterDelay; }
+
+    void Initialize() override;
+    TSignalInterpolator& UpSample() const { return *FUp; }
+    TSignalDecimator& DownSample() const { return *FDown; }
+    TVariableBandlimitedInterpolator& VariableStage() const { return *FVariable; }
+
+protected:
+    TPipeState ComputeStage() override { return pipeOK; }
+
+private:
+    std::unique_ptr<TVec> FRateVector;
+    std::unique_ptr<TSignalInterpolator> FUp;
+    std::unique_ptr<TSignalDecimator> FDown;
+    std::unique_ptr<TVariableBandlimitedInterpolator> FVariable;
+    double FMaxFactor = 1;
+    double FMinFactor = 1;
+    int32_t FIntegerFilterDelay = 0;
+};
