@@ -10,10 +10,8 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 
-namespace {
-namespace test_forwarding_signatures {
-
-// Values of the parameter types, for unevaluated calls only (never defined).
+// Values of the parameter types, for unevaluated calls only (never defined; outside the
+// file's unnamed namespace so that they are not unused internal functions).
 namespace signature_values {
 int& I();
 double& D();
@@ -38,6 +36,9 @@ TPrecision& Prec();
 TRixType& Type();
 TRixOperation& Op();
 }  // namespace signature_values
+
+namespace {
+namespace test_forwarding_signatures {
 
 namespace {
 using namespace signature_values;
