@@ -192,6 +192,11 @@ void TSignalGenerator::Generate(TFuncSignalRecord& Line) {
             break;
         case funImpulse: {
             const double period = Line.P1 + Line.P2 + Line.P3 + Line.P4;
+            if (!(period > 0)) {
+                // No period: no pulse.
+                d.SetZero();
+                break;
+            }
             const double r = 360 * Line.P3 / period, w = 360 * Line.P1 / period, dd = 360 * Line.P4 / period;
             for (int i = 0; i < n; ++i) {
                 double theta = 360 * static_cast<double>(start + i) * dt / period;

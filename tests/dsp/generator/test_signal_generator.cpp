@@ -102,6 +102,12 @@ TEST(Generator, ClosedFormLines) {
         for (int i = 1; i < 1024; ++i) ASSERT_EQ(d.Values()[i], 0);
     }
     {
+        // An impulse train without a period gives silence, not undefined samples.
+        TGenRig rig(1000, 32, {Function(funImpulse, {0, 0, 0, 0, 3})});
+        ExpectAllZero(rig.Block(), "no period");
+        EXPECT_EQ(rig.G->ComputeMessage(), "");
+    }
+    {
         TFuncSignalRecord c = Function(funConstant, {1.5, -2});
         c.Cplx = true;
         TGenRig rig(1000, 4, {c});
