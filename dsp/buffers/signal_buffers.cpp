@@ -184,6 +184,13 @@ TPipeState TSignalBuffer::Streaming() {
         FStridePosition = 0;
     }
     const int n = Data().Length();
+    if (n == 0) {
+        // Empty frames consume nothing: every pull takes a new block, so a reader that
+        // pulls until the data end cannot spin on the buffer.
+        if (FState.BufferSize > 0) CircularBufferSkip(FState.DataLen, FState);
+        FFetchNextTime = true;
+        return pipeOK;
+    }
     if (FState.BufferSize > 0 && n <= FState.BufferSize && FState.DataLen >= n) {
         const int stride = Stride();
         CircularBufferReadNext(FBuffer, Data(), FState, -1);

@@ -110,6 +110,16 @@ TEST(SignalBuffer, EdgeCasesOfTheModes) {
     }
 }
 
+TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {
+    TBlockSource src({50}, false, true);
+    TSignalBuffer buf(nullptr);
+    buf.SetLength(0);
+    buf.SetInput(&src);
+    EXPECT_EQ(buf.Pull(), pipeOK);
+    EXPECT_EQ(buf.Pull(), pipeEnd);
+    EXPECT_EQ(src.Computed, 2);
+}
+
 TEST(SignalBuffer, SettersClamp) {
     TSignalBuffer b(nullptr);
     b.SetOverlapping(150);
