@@ -4,6 +4,40 @@
 
 #include "numeric/core/errors.h"
 
+namespace {
+
+// Dst[i] := Src[i·Stride] (Gather) or Dst[i·Stride] := Src[i] (Scatter) for i < n. Strides
+// up to 8 are compiled as constants, so the compiler can vectorise them.
+template <class T, int K>
+void StridedFixed(const T* Src, T* Dst, int n, bool Gather) {
+    if (Gather)
+        for (int i = 0; i < n; ++i) Dst[i] = Src[static_cast<size_t>(i) * K];
+    else
+        for (int i = 0; i < n; ++i) Dst[static_cast<size_t>(i) * K] = Src[i];
+}
+
+template <class T>
+void Strided(const T* Src, T* Dst, int n, int Stride, bool Gather) {
+    switch (Stride) {
+        case 1: StridedFixed<T, 1>(Src, Dst, n, Gather); return;
+        case 2: StridedFixed<T, 2>(Src, Dst, n, Gather); return;
+        case 3: StridedFixed<T, 3>(Src, Dst, n, Gather); return;
+        case 4: StridedFixed<T, 4>(Src, Dst, n, Gather); return;
+        case 5: StridedFixed<T, 5>(Src, Dst, n, Gather); return;
+        case 6: StridedFixed<T, 6>(Src, Dst, n, Gather); return;
+        case 7: StridedFixed<T, 7>(Src, Dst, n, Gather); return;
+        case 8: StridedFixed<T, 8>(Src, Dst, n, Gather); return;
+        default: break;
+    }
+    const size_t k = static_cast<size_t>(Stride);
+    if (Gather)
+        for (int i = 0; i < n; ++i) Dst[i] = Src[static_cast<size_t>(i) * k];
+    else
+        for (int i = 0; i < n; ++i) Dst[static_cast<size_t>(i) * k] = Src[i];
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------
 // TSignalDemux
 
@@ -27,15 +61,10 @@ TPipeState TSignalDemux::ComputeStage() {
     SetChannelCount(1);
     TVec& d = Data();
     d.Size(n, src.Complex());
-    if (src.Complex()) {
-        const TCplx* s = src.CValues() + FChannel;
-        TCplx* o = d.CValues();
-        for (int i = 0; i < n; ++i) o[i] = s[static_cast<size_t>(i) * k];
-    } else {
-        const TSample* s = src.Values() + FChannel;
-        TSample* o = d.Values();
-        for (int i = 0; i < n; ++i) o[i] = s[static_cast<size_t>(i) * k];
-    }
+    if (src.Complex())
+        Strided(src.CValues() + FChannel, d.CValues(), n, k, true);
+    else
+        Strided(src.Values() + FChannel, d.Values(), n, k, true);
     SetSamplingFrequency(in.SamplingFrequency());
     return pipeOK;
 }
@@ -112,15 +141,10 @@ TPipeState TSignalMux::ComputeStage() {
             throw Exception("(Inputs[" + std::to_string(i) + "].Input.Length (" + std::to_string(src.Length()) +
                             ") * ChannelCount) <> Self.Length (" + std::to_string(length) + ")!");
         const int m = src.Length();
-        if (complex) {
-            const TCplx* s = src.CValues();
-            TCplx* o = Data().CValues() + i;
-            for (int j = 0; j < m; ++j) o[static_cast<size_t>(j) * count] = s[j];
-        } else {
-            const TSample* s = src.Values();
-            TSample* o = Data().Values() + i;
-            for (int j = 0; j < m; ++j) o[static_cast<size_t>(j) * count] = s[j];
-        }
+        if (complex)
+            Strided(src.CValues(), Data().CValues() + i, m, count, false);
+        else
+            Strided(src.Values(), Data().Values() + i, m, count, false);
     }
     return pipeOK;
 }
