@@ -1,0 +1,95 @@
+// The list twins of the processing stages: one TSignalList per stage class, holding one
+// stage per slot or channel with shared settings and matched to an upstream list or
+// stage. Every twin creates items of its class, answers them typed, and refuses to have
+// an item assigned (ENoOperation). The demultiplexer, multiplexer and real-to-complex
+// twins match their inputs in their own way.
+//
+// A twin with nothing of its own is one line here, one in the source and one in the
+// start-up's registration table.
+#pragma once
+
+#include "dsp/buffers/channel_stages.h"
+#include "dsp/buffers/signal_buffers.h"
+#include "dsp/filters/signal_filter.h"
+#include "dsp/generator/signal_generator.h"
+#include "dsp/pipeline/lists.h"
+
+// The shared part of every twin.
+template <class TItem>
+class TProcessingList : public TSignalList {
+public:
+    explicit TProcessingList(TComponent* AOwner) : TSignalList(AOwner) {}
+    TItem* Items(int Index) const { return static_cast<TItem*>(TSignalList::Items(Index)); }
+    // Refused: ENoOperation.
+    void SetItems(int Index, TItem* Value) {
+        (void)Index, (void)Value;
+        throw ENoOperation();
+    }
+    TRixComponent* CreateItem() override { return new TItem(nullptr); }
+};
+
+#define WAVEMIRE_PROCESSING_LIST(List, Item)                                       \
+    class List : public TProcessingList<Item> {                                    \
+        WAVEMIRE_PUBLISHED(List)                                                   \
+        explicit List(TComponent* AOwner) : TProcessingList<Item>(AOwner) {}       \
+    };
+
+WAVEMIRE_PROCESSING_LIST(TSignalFilterList, TSignalFilter)
+WAVEMIRE_PROCESSING_LIST(TSignalGeneratorList, TSignalGenerator)
+WAVEMIRE_PROCESSING_LIST(TSignalIncBufferList, TSignalIncBuffer)
+WAVEMIRE_PROCESSING_LIST(TSignalDecBufferList, TSignalDecBuffer)
+WAVEMIRE_PROCESSING_LIST(TSignalBufferList, TSignalBuffer)
+WAVEMIRE_PROCESSING_LIST(TSignalStoreBufferList, TSignalStoreBuffer)
+// The twins of the multirate stages (TSignalDecimatorList, TSignalInterpolatorList,
+// TBandlimitedInterpolatorList, TSignalRateConverterList,
+// TSignalVariableRateConverterList, TSignalDemodulatorList, TSignalModulatorList,
+// TSignalBandpassList) join here once their stages exist.
+
+#undef WAVEMIRE_PROCESSING_LIST
+
+// TSignalEnvelopeDetectorList (which also publishes Input) joins here with its stage.
+
+// One demultiplexer per channel of Input, or one per item of Inputs.
+class TSignalDemuxList : public TProcessingList<TSignalDemux> {
+    WAVEMIRE_PUBLISHED(TSignalDemuxList)
+
+    explicit TSignalDemuxList(TComponent* AOwner) : TProcessingList<TSignalDemux>(AOwner) {}
+    // With Input: one item per channel of the input, item i reading channel i. With
+    // Inputs: one item per input list item, each reading channel 0.
+    void MatchCount() override;
+};
+
+// Each multiplexer matches its own InputList: the list's matching does nothing.
+class TSignalMuxList : public TProcessingList<TSignalMux> {
+    WAVEMIRE_PUBLISHED(TSignalMuxList)
+
+    explicit TSignalMuxList(TComponent* AOwner) : TProcessingList<TSignalMux>(AOwner) {}
+    void MatchCount() override {}
+};
+
+// Item i joins RealInputs item i and ImagInputs item i.
+class TSignalToComplexList : public TProcessingList<TSignalToComplex> {
+    WAVEMIRE_PUBLISHED(TSignalToComplexList)
+
+    explicit TSignalToComplexList(TComponent* AOwner) : TProcessingList<TSignalToComplex>(AOwner) {}
+    ~TSignalToComplexList() override;
+
+    // Held by reference: a destroyed list leaves nil.
+    TSignalList* RealInputs() const { return FRealInputs; }
+    void SetRealInputs(TSignalList* Value);
+    TSignalList* ImagInputs() const { return FImagInputs; }
+    void SetImagInputs(TSignalList* Value);
+    // Lists of different counts raise EKorvaneException "RealInputs.Count <>
+    // ImagInputs.Count".
+    void MatchCount() override;
+    void ReferenceRemoved(TObject* Sender) override;
+
+protected:
+    void BeforeDestruction() override;
+
+private:
+    void Link(TSignalList*& Field, TSignalList* Value);
+
+    TSignalList* FRealInputs = nullptr;
+    TSignalList* FImagInputs = nullptr;
+};

@@ -1,0 +1,298 @@
+// The four buffers: streaming frames with overlap and stride against numpy slices, the
+// edge cases of every mode as one table, and the mended dec and store buffers.
+#include <memory>
+#include <string>
+
+#include "dsp/buffers/signal_buffers.h"
+#include "numeric/core/errors.h"
+#include "tests/dsp/buffers/buffers_test_support.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+namespace test_signal_buffers {
+
+constexpr const char* BufferTable = "dsp_buffers.txt";
+
+// The first sample of the current frame, for ramp sources (sample value = index).
+int FirstIndex(const TSignal& S) { return static_cast<int>(S.Data().Values()[0]); }
+
+TEST(SignalBuffer, FramesEqualNumpySlices) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "frames")) {
+        const std::string trace = OracleRowTrace(BufferTable, row);
+        const int length = static_cast<int>(row.values[0]);
+        const size_t nBlocks = static_cast<size_t>(row.values[4]);
+        std::vector<int> blocks;
+        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[5 + i]));
+        const std::vector<double> checks(row.values.begin() + 6 + static_cast<long>(nBlocks), row.values.end());
+        ASSERT_EQ(static_cast<size_t>(row.values[5 + nBlocks]), checks.size()) << trace;
+
+        TBlockSource src(blocks, false);
+        TSignalBuffer buf(nullptr);
+        buf.SetName("Buffer");
+        buf.SetLength(length);
+        if (row.values[1] > 0) buf.SetOverlapping(row.values[1]);
+        if (row.values[2] > 0) buf.SetStrideLength(static_cast<int>(row.values[2]));
+        buf.SetInput(&src);
+        size_t frame = 0;
+        for (int guard = 0; guard < 100000; ++guard) {
+            const TPipeState s = buf.Pull();
+            if (s == pipeEnd) break;
+            if (s == pipeStream) continue;
+            ASSERT_LT(frame, checks.size()) << trace;
+            ASSERT_EQ(buf.Data().Length(), length) << trace;
+            double sum = 0;
+            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
+            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
+            ASSERT_NEAR(sum, checks[frame], tol) << trace << " frame " << frame;
+            ++frame;
+        }
+        EXPECT_EQ(frame, checks.size()) << trace;
+    }
+}
+
+// The states, lengths and first samples of successive pulls (ramp input: sample = index).
+struct TPullCase {
+    const char* name;
+    std::vector<int> blocks;
+    int length;
+    double overlapping;
+    int stride;
+    TBufferType type;
+    std::vector<TPipeState> states;
+    std::vector<int> firsts;     // first sample of each frame (-1: not checked)
+    std::vector<int> computed;   // source computations after each pull (empty: not checked)
+};
+
+TEST(SignalBuffer, EdgeCasesOfTheModes) {
+    const TPullCase cases[] = {
+        {"blocks of 100 into frames of 256", {100}, 256, 0, 0, bftStreaming,
+         {pipeStream, pipeStream, pipeOK, pipeStream, pipeStream, pipeOK},
+         {-1, -1, 0, -1, -1, 256}, {1, 2, 3, 4, 5, 6}},
+        {"50 % overlap: starts 128 apart, buffered frames without pulling", {1024}, 256, 50, 0, bftStreaming,
+         {pipeOK, pipeBuffer, pipeBuffer, pipeBuffer, pipeBuffer, pipeBuffer, pipeBuffer, pipeOK},
+         {0, 128, 256, 384, 512, 640, 768, 896}, {1, 1, 1, 1, 1, 1, 1, 2}},
+        {"stride 1000 skips across blocks", {300}, 256, 0, 1000, bftStreaming,
+         {pipeOK, pipeStream, pipeStream, pipeStream, pipeOK, pipeStream, pipeStream, pipeOK},
+         {0, -1, -1, -1, 1000, -1, -1, 2000}, {}},
+        {"scrolling shows the newest 256", {64}, 256, 0, 0, bftScrolling,
+         {pipeOK, pipeOK, pipeOK, pipeOK, pipeOK, pipeOK}, {-192, -128, -64, 0, 64, 128}, {}},
+    };
+    for (const TPullCase& c : cases) {
+        TBlockSource src(c.blocks, true, true);
+        TSignalBuffer buf(nullptr);
+        buf.SetName("Buffer");
+        buf.SetLength(c.length);
+        buf.SetBufferType(c.type);
+        if (c.overlapping > 0) buf.SetOverlapping(c.overlapping);
+        if (c.stride > 0) buf.SetStrideLength(c.stride);
+        buf.SetInput(&src);
+        for (size_t k = 0; k < c.states.size(); ++k) {
+            const TPipeState s = buf.Pull();
+            ASSERT_EQ(s, c.states[k]) << c.name << " pull " << k;
+            if (!c.computed.empty()) {
+                EXPECT_EQ(src.Computed, c.computed[k]) << c.name << " pull " << k;
+            }
+            if (s == pipeStream) continue;
+            ASSERT_EQ(buf.Data().Length(), c.length) << c.name;
+            if (c.type == bftScrolling) {
+                // The newest 256 samples; those not yet written are zero.
+                const int newest = static_cast<int>(src.Fed) - 1;
+                for (int j = 0; j < c.length; ++j) {
+                    const int index = newest - (c.length - 1 - j);
+                    ASSERT_EQ(buf.Data().Values()[j], index < 0 ? 0 : index) << c.name << " pull " << k << " at " << j;
+                }
+                EXPECT_EQ(c.firsts[k], newest - c.length + 1) << c.name;
+            } else if (c.firsts[k] >= 0) {
+                EXPECT_EQ(FirstIndex(buf), c.firsts[k]) << c.name << " pull " << k;
+                for (int j = 1; j < c.length; ++j) ASSERT_EQ(buf.Data().Values()[j], c.firsts[k] + j) << c.name;
+            }
+        }
+    }
+}
+
+TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {
+    TBlockSource src({50}, false, true);
+    TSignalBuffer buf(nullptr);
+    buf.SetLength(0);
+    buf.SetInput(&src);
+    EXPECT_EQ(buf.Pull(), pipeOK);
+    EXPECT_EQ(buf.Pull(), pipeEnd);
+    EXPECT_EQ(src.Computed, 2);
+}
+
+TEST(SignalBuffer, SettersClamp) {
+    TSignalBuffer b(nullptr);
+    b.SetOverlapping(150);
+    EXPECT_EQ(b.Overlapping(), 100);
+    EXPECT_EQ(b.StrideLength(), -1);
+    b.SetStrideLength(-5);
+    EXPECT_EQ(b.StrideLength(), -1);
+    b.SetStrideLength(10);
+    EXPECT_EQ(b.Overlapping(), -1);
+    b.SetOverlapping(-7);
+    EXPECT_EQ(b.Overlapping(), -1);
+    b.SetBufferSizeLimit(-1);
+    EXPECT_EQ(b.BufferSizeLimit(), 0);
+    b.SetBufferSizeLimit(1 << 30);
+    EXPECT_EQ(b.BufferSizeLimit(), 268435455);
+}
+
+TEST(SignalBuffer, StoringStopsAtTheLimit) {
+    TBlockSource src({100}, true, true);
+    TSignalBuffer buf(nullptr);
+    buf.SetName("Store");
+    buf.SetBufferType(bftStoring);
+    buf.SetBufferSizeLimit(1000);
+    buf.SetInput(&src);
+    int stored = 0;
+    std::string message;
+    for (int k = 0; k < 20 && message.empty(); ++k) {
+        try {
+            buf.Pull();
+            stored += 100;
+            ASSERT_LE(buf.BufferLength(), 1000) << "growth overshoots the limit";
+            ASSERT_EQ(buf.Data().Length(), buf.BufferLength());
+            for (int j = 0; j < stored; ++j) ASSERT_EQ(buf.Data().Values()[j], j);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+    }
+    EXPECT_EQ(message, "Store: BufferSizeLimit exceeded!");
+    EXPECT_EQ(stored, 1000);
+    EXPECT_EQ(buf.BufferLength(), 1000);
+}
+
+TEST(SignalBuffer, ReadMonitorAndQueries) {
+    TSignalBuffer b(nullptr);
+    b.SetLength(4);
+    b.SetOverlapping(50);
+    TVec v;
+    v.SetIt(false, {0, 1, 2, 3, 4, 5});
+    b.Write(v);
+    EXPECT_EQ(b.BufferedSamplesCount(), 6);
+    EXPECT_EQ(b.BufferLength(), 12);
+    TVec m;
+    m.Size(3, false);
+    ASSERT_TRUE(b.Monitor(m, mmFromEnd));
+    EXPECT_EQ(m.Values()[0], 3);
+    ASSERT_TRUE(b.Monitor(m, mmFromStart));
+    EXPECT_EQ(m.Values()[0], 0);
+    m.Size(13, false);
+    EXPECT_FALSE(b.Monitor(m, mmFromStart));
+    ASSERT_TRUE(b.Read());
+    EXPECT_EQ(b.Data().Values()[3], 3);
+    EXPECT_EQ(b.BufferedSamplesCount(), 4);
+    EXPECT_EQ(b.BufferReadPosition(), 2);
+    EXPECT_EQ(b.BufferWritePosition(), 6);
+    ASSERT_TRUE(b.Read());
+    EXPECT_EQ(b.Data().Values()[0], 2);
+    EXPECT_FALSE(b.Read());
+    ASSERT_TRUE(b.ReadReminder());
+    EXPECT_EQ(b.Data().Values()[0], 4);
+    EXPECT_EQ(b.Data().Values()[1], 5);
+    EXPECT_EQ(b.Data().Values()[2], 0);
+    EXPECT_EQ(b.Data().Values()[3], 0);
+    b.Reset();
+    EXPECT_EQ(b.BufferLength(), 0);
+    EXPECT_EQ(b.BufferWritePosition(), -1);
+    EXPECT_FALSE(b.ReadReminder());
+}
+
+TEST(IncBuffer, HoldsTheLastFactorBlocks) {
+    TBlockSource src({10}, true, true);
+    TSignalIncBuffer inc(nullptr);
+    inc.SetFactor(3);
+    inc.SetInput(&src);
+    const int lengths[] = {10, 20, 30, 30, 30};
+    for (int k = 0; k < 5; ++k) {
+        ASSERT_EQ(inc.Pull(), pipeOK);
+        ASSERT_EQ(inc.Data().Length(), lengths[k]);
+        const int first = static_cast<int>(src.Fed) - lengths[k];
+        for (int j = 0; j < lengths[k]; ++j) ASSERT_EQ(inc.Data().Values()[j], first + j) << "pull " << k;
+    }
+    inc.SetFactor(0);
+    EXPECT_EQ(inc.Factor(), 1);
+    inc.Pull();
+    EXPECT_EQ(inc.Data().Length(), 10);
+}
+
+TEST(DecBuffer, SegmentsInTimeOrderAndOnePullPerBlock) {
+    TBlockSource src({100}, true, true);
+    TSignalDecBuffer dec(nullptr);
+    dec.SetName("Dec");
+    dec.SetFactor(4);
+    dec.SetInput(&src);
+    for (int k = 0; k < 8; ++k) {
+        ASSERT_EQ(dec.Pull(), pipeOK);
+        EXPECT_EQ(src.Computed, k / 4 + 1) << "only the first segment pulls the input";
+        ASSERT_EQ(dec.Data().Length(), 25);
+        for (int j = 0; j < 25; ++j) ASSERT_EQ(dec.Data().Values()[j], 25 * k + j) << "pull " << k;
+    }
+    // A block that Factor does not divide is refused, not cut short.
+    TBlockSource odd({102}, true, true);
+    TSignalDecBuffer dec2(nullptr);
+    dec2.SetName("Dec");
+    dec2.SetFactor(4);
+    dec2.SetInput(&odd);
+    try {
+        dec2.Pull();
+        FAIL() << "no error";
+    } catch (const EKorvaneException& e) {
+        EXPECT_EQ(e.Message(), "Dec: Input.Length must be divisable with Factor");
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Dec: Input.Length must be divisable with Factor");
+    }
+    EXPECT_EQ(dec2.Position(), 0);
+}
+
+TEST(StoreBuffer, KeepsTheNewestSamples) {
+    struct Case {
+        const char* name;
+        int max, block, pulls, expectLength;
+    };
+    const Case cases[] = {
+        {"unlimited", -1, 300, 5, 1500},
+        {"1000 with blocks of 300", 1000, 300, 6, 1000},
+        {"block longer than the limit", 1000, 1500, 2, 1000},
+        {"block equal to the limit", 300, 300, 3, 300},
+    };
+    for (const Case& c : cases) {
+        TBlockSource src({c.block}, true, true);
+        TSignalStoreBuffer st(nullptr);
+        st.SetMaxBufferLength(c.max);
+        st.SetInput(&src);
+        for (int k = 0; k < c.pulls; ++k) ASSERT_EQ(st.Pull(), pipeOK) << c.name;
+        ASSERT_EQ(st.Data().Length(), c.expectLength) << c.name;
+        EXPECT_GE(st.ActualBufferSize(), c.expectLength) << c.name;
+        const int first = static_cast<int>(src.Fed) - c.expectLength;
+        for (int j = 0; j < c.expectLength; ++j) ASSERT_EQ(st.Data().Values()[j], first + j) << c.name << " at " << j;
+    }
+}
+
+TEST(StoreBuffer, AppendShiftAndReset) {
+    TSignalStoreBuffer st(nullptr);
+    TVec v;
+    v.SetIt(false, {1, 2, 3});
+    st.Append(v);
+    EXPECT_EQ(st.ActualBufferSize(), 64);
+    st.Append(4.0);
+    st.Shift(2);
+    ASSERT_EQ(st.Data().Length(), 6);
+    const TSample shifted[] = {0, 0, 1, 2, 3, 4};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(st.Data().Values()[i], shifted[i]);
+    st.Shift(-3);
+    ASSERT_EQ(st.Data().Length(), 3);
+    EXPECT_EQ(st.Data().Values()[0], 2);
+    st.Shift(-10);
+    EXPECT_EQ(st.Data().Length(), 0);
+    st.SetIncrementStep(500);
+    EXPECT_EQ(st.IncrementStep(), 100);
+    st.SetActualBufferSize(5);
+    EXPECT_EQ(st.ActualBufferSize(), 64);
+    st.Reset();
+    EXPECT_EQ(st.ActualBufferSize(), 0);
+    EXPECT_EQ(st.Data().Length(), 0);
+}
+
+}  // namespace test_signal_buffers
+}  // namespace
