@@ -15,8 +15,28 @@ WAVEMIRE_PROCESSING_LIST_INFO(TSignalDecBufferList)
 WAVEMIRE_PROCESSING_LIST_INFO(TSignalBufferList)
 WAVEMIRE_PROCESSING_LIST_INFO(TSignalStoreBufferList)
 WAVEMIRE_PROCESSING_LIST_INFO(TSignalMuxList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalDecimatorList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalInterpolatorList)
+WAVEMIRE_PROCESSING_LIST_INFO(TBandlimitedInterpolatorList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalRateConverterList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalVariableRateConverterList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalDemodulatorList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalModulatorList)
+WAVEMIRE_PROCESSING_LIST_INFO(TSignalBandpassList)
 
 #undef WAVEMIRE_PROCESSING_LIST_INFO
+
+// ---------------------------------------------------------------------------------
+// TSignalEnvelopeDetectorList
+
+const TClassInfo& TSignalEnvelopeDetectorList::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalEnvelopeDetectorList>(
+        "TSignalEnvelopeDetectorList", &TSignalList::StaticClassInfo(),
+        [](TPropertyBuilder<TSignalEnvelopeDetectorList>& p) {
+            p.Component("Input", &TSignalEnvelopeDetectorList::Input, &TSignalEnvelopeDetectorList::SetInput);
+        });
+    return info;
+}
 
 // ---------------------------------------------------------------------------------
 // TSignalDemuxList

@@ -12,6 +12,10 @@
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/filters/signal_filter.h"
 #include "dsp/generator/signal_generator.h"
+#include "dsp/multirate/envelope_detector.h"
+#include "dsp/multirate/modulation.h"
+#include "dsp/multirate/multirate.h"
+#include "dsp/multirate/rate_converter.h"
 #include "dsp/pipeline/lists.h"
 
 // The shared part of every twin.
@@ -40,14 +44,23 @@ WAVEMIRE_PROCESSING_LIST(TSignalIncBufferList, TSignalIncBuffer)
 WAVEMIRE_PROCESSING_LIST(TSignalDecBufferList, TSignalDecBuffer)
 WAVEMIRE_PROCESSING_LIST(TSignalBufferList, TSignalBuffer)
 WAVEMIRE_PROCESSING_LIST(TSignalStoreBufferList, TSignalStoreBuffer)
-// The twins of the multirate stages (TSignalDecimatorList, TSignalInterpolatorList,
-// TBandlimitedInterpolatorList, TSignalRateConverterList,
-// TSignalVariableRateConverterList, TSignalDemodulatorList, TSignalModulatorList,
-// TSignalBandpassList) join here once their stages exist.
-
+WAVEMIRE_PROCESSING_LIST(TSignalDecimatorList, TSignalDecimator)
+WAVEMIRE_PROCESSING_LIST(TSignalInterpolatorList, TSignalInterpolator)
+WAVEMIRE_PROCESSING_LIST(TBandlimitedInterpolatorList, TBandlimitedInterpolator)
+WAVEMIRE_PROCESSING_LIST(TSignalRateConverterList, TSignalRateConverter)
+WAVEMIRE_PROCESSING_LIST(TSignalVariableRateConverterList, TSignalVariableRateConverter)
+WAVEMIRE_PROCESSING_LIST(TSignalDemodulatorList, TSignalDemodulator)
+WAVEMIRE_PROCESSING_LIST(TSignalModulatorList, TSignalModulator)
+WAVEMIRE_PROCESSING_LIST(TSignalBandpassList, TSignalBandpass)
 #undef WAVEMIRE_PROCESSING_LIST
 
-// TSignalEnvelopeDetectorList (which also publishes Input) joins here with its stage.
+// Publishes the single Input beside the inherited Inputs.
+class TSignalEnvelopeDetectorList : public TProcessingList<TSignalEnvelopeDetector> {
+    WAVEMIRE_PUBLISHED(TSignalEnvelopeDetectorList)
+
+    explicit TSignalEnvelopeDetectorList(TComponent* AOwner)
+        : TProcessingList<TSignalEnvelopeDetector>(AOwner) {}
+};
 
 // One demultiplexer per channel of Input, or one per item of Inputs.
 class TSignalDemuxList : public TProcessingList<TSignalDemux> {

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "dsp/filters/filters_startup.h"
+#include "dsp/multirate/multirate_startup.h"
+#include "dsp/pipeline/pipeline_startup.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "platform/class_registry.h"
 
@@ -18,36 +20,45 @@ TEntry Entry() {
     return {&T::StaticClassInfo, [](TComponent* AOwner) -> TComponent* { return new T(AOwner); }};
 }
 
-// The stages, then their lists, in this order. The multirate stages and their lists
-// (decimator, interpolator, band-limited interpolator, rate converters, modulator,
-// demodulator, band-pass, envelope detector) take their places, marked below, once
-// they exist.
+// The stages, then their lists, in this order.
 const std::vector<TEntry>& Entries() {
     static const std::vector<TEntry> entries{
         Entry<TSignalToComplex>(),
         Entry<TSignalIncBuffer>(),
         Entry<TSignalDecBuffer>(),
-        // TSignalDecimator, TSignalInterpolator
+        Entry<TSignalDecimator>(),
+        Entry<TSignalInterpolator>(),
         Entry<TSignalMux>(),
         Entry<TSignalDemux>(),
         Entry<TSignalGenerator>(),
         Entry<TSignalFilter>(),
-        // TSignalDemodulator, TSignalModulator, TSignalRateConverter, TBandlimitedInterpolator
+        Entry<TSignalDemodulator>(),
+        Entry<TSignalModulator>(),
+        Entry<TSignalRateConverter>(),
+        Entry<TBandlimitedInterpolator>(),
         Entry<TSignalBuffer>(),
         Entry<TSignalStoreBuffer>(),
-        // TSignalEnvelopeDetector, TSignalBandpass, TSignalVariableRateConverter
+        Entry<TSignalEnvelopeDetector>(),
+        Entry<TSignalBandpass>(),
+        Entry<TSignalVariableRateConverter>(),
         Entry<TSignalToComplexList>(),
         Entry<TSignalIncBufferList>(),
         Entry<TSignalDecBufferList>(),
-        // TSignalDecimatorList, TSignalInterpolatorList
+        Entry<TSignalDecimatorList>(),
+        Entry<TSignalInterpolatorList>(),
         Entry<TSignalDemuxList>(),
         Entry<TSignalMuxList>(),
         Entry<TSignalGeneratorList>(),
         Entry<TSignalFilterList>(),
-        // TSignalDemodulatorList, TSignalModulatorList, TSignalRateConverterList, TBandlimitedInterpolatorList
+        Entry<TSignalDemodulatorList>(),
+        Entry<TSignalModulatorList>(),
+        Entry<TSignalRateConverterList>(),
+        Entry<TBandlimitedInterpolatorList>(),
         Entry<TSignalBufferList>(),
         Entry<TSignalStoreBufferList>(),
-        // TSignalEnvelopeDetectorList, TSignalBandpassList, TSignalVariableRateConverterList
+        Entry<TSignalEnvelopeDetectorList>(),
+        Entry<TSignalBandpassList>(),
+        Entry<TSignalVariableRateConverterList>(),
     };
     return entries;
 }
@@ -66,7 +77,11 @@ const std::vector<std::string>& ProcessingClassNames() {
 void ProcessingStartup() {
     static std::once_flag once;
     std::call_once(once, [] {
-        FiltersStartup();
+        PipelineStartup();
         for (const TEntry& e : Entries()) RegisterClass(e.Info(), e.Create);
+        // The filter and multirate folders register their own classes too (registering a
+        // class again is a no-op), the multirate one also its variable interpolator.
+        FiltersStartup();
+        MultiRateStartup();
     });
 }

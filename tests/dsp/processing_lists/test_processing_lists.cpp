@@ -34,6 +34,16 @@ TEST(ProcessingLists, TwinsMakeTheirItems) {
     ExpectTwin<TSignalDemuxList, TSignalDemux>("TSignalDemuxList");
     ExpectTwin<TSignalMuxList, TSignalMux>("TSignalMuxList");
     ExpectTwin<TSignalToComplexList, TSignalToComplex>("TSignalToComplexList");
+    ExpectTwin<TSignalDecimatorList, TSignalDecimator>("TSignalDecimatorList");
+    ExpectTwin<TSignalInterpolatorList, TSignalInterpolator>("TSignalInterpolatorList");
+    ExpectTwin<TBandlimitedInterpolatorList, TBandlimitedInterpolator>("TBandlimitedInterpolatorList");
+    ExpectTwin<TSignalRateConverterList, TSignalRateConverter>("TSignalRateConverterList");
+    ExpectTwin<TSignalVariableRateConverterList, TSignalVariableRateConverter>(
+        "TSignalVariableRateConverterList");
+    ExpectTwin<TSignalDemodulatorList, TSignalDemodulator>("TSignalDemodulatorList");
+    ExpectTwin<TSignalModulatorList, TSignalModulator>("TSignalModulatorList");
+    ExpectTwin<TSignalBandpassList, TSignalBandpass>("TSignalBandpassList");
+    ExpectTwin<TSignalEnvelopeDetectorList, TSignalEnvelopeDetector>("TSignalEnvelopeDetectorList");
 }
 
 TEST(ProcessingLists, DemuxListMatchesChannelsOrInputs) {
@@ -118,8 +128,18 @@ std::string StreamClassName(TMemoryStream& M) {
 TEST(ProcessingLists, EveryRegisteredClassLoadsByItsClassName) {
     ProcessingStartup();
     const std::vector<std::string>& names = ProcessingClassNames();
-    EXPECT_EQ(names.front(), "TSignalToComplex");
-    EXPECT_EQ(names.back(), "TSignalStoreBufferList");
+    const std::vector<std::string> order{
+        "TSignalToComplex", "TSignalIncBuffer", "TSignalDecBuffer", "TSignalDecimator",
+        "TSignalInterpolator", "TSignalMux", "TSignalDemux", "TSignalGenerator", "TSignalFilter",
+        "TSignalDemodulator", "TSignalModulator", "TSignalRateConverter", "TBandlimitedInterpolator",
+        "TSignalBuffer", "TSignalStoreBuffer", "TSignalEnvelopeDetector", "TSignalBandpass",
+        "TSignalVariableRateConverter", "TSignalToComplexList", "TSignalIncBufferList",
+        "TSignalDecBufferList", "TSignalDecimatorList", "TSignalInterpolatorList", "TSignalDemuxList",
+        "TSignalMuxList", "TSignalGeneratorList", "TSignalFilterList", "TSignalDemodulatorList",
+        "TSignalModulatorList", "TSignalRateConverterList", "TBandlimitedInterpolatorList",
+        "TSignalBufferList", "TSignalStoreBufferList", "TSignalEnvelopeDetectorList",
+        "TSignalBandpassList", "TSignalVariableRateConverterList"};
+    EXPECT_EQ(names, order);
     for (const std::string& name : names) {
         const TRegisteredClass* c = GetRegisteredClass(name);
         ASSERT_NE(c, nullptr) << name;
