@@ -1,10 +1,12 @@
 #include "expression/builtins/arithmetic.h"
 #include "expression/builtins/comparisons.h"
+#include "expression/builtins/distribution_builtins.h"
 #include "expression/builtins/elementwise.h"
 #include "expression/builtins/math_functions.h"
 #include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
 #include "expression/builtins/ranges.h"
+#include "expression/builtins/statistics_builtins.h"
 #include "expression/engine/rix_expression.h"
 
 void RegisterSyntaxWords(TRixExpression& Engine) {
@@ -23,6 +25,8 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterElementwiseBuiltIns(Engine);
     RegisterMathFunctions(Engine);
     RegisterPowerFunctions(Engine);
+    RegisterDistributionBuiltIns(Engine);
+    RegisterStatisticsBuiltIns(Engine);
     RegisterArithmeticOperators(Engine);
     RegisterComparisonOperators(Engine);
 }
