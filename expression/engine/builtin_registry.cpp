@@ -9,6 +9,7 @@
 #include "expression/builtins/ranges.h"
 #include "expression/builtins/special_function_builtins.h"
 #include "expression/builtins/statistics_builtins.h"
+#include "expression/builtins/vector_builtins.h"
 #include "expression/engine/rix_expression.h"
 
 #include <cfenv>
@@ -43,6 +44,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterElementwiseBuiltIns(Engine);
     RegisterMathFunctions(Engine);
     RegisterPowerFunctions(Engine);
+    RegisterVectorBuiltIns(Engine);
     RegisterSpecialFunctions(Engine);
     RegisterDistributionBuiltIns(Engine);
     RegisterStatisticsBuiltIns(Engine);

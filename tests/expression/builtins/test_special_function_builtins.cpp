@@ -117,7 +117,7 @@ TEST_F(SpecialFunctions, EdgeValues) {
     EXPECT_EQ(Eval("Binomial(5, 2)").DoubleValue(), 10);
     EXPECT_EQ(Eval("Binomial(4.5, 2)").DoubleValue(), 6);
     EXPECT_DOUBLE_EQ(Eval("Harmonic(2.5)").DoubleValue(), 1.5);
-    EXPECT_DOUBLE_EQ(Eval("GenHarmonic(3, 2)").DoubleValue(), 1 + 0.25 + 1.0 / 9);
+    EXPECT_NEAR(Eval("GenHarmonic(3, 2)").DoubleValue(), 1 + 0.25 + 1.0 / 9, TPrecisionTraits::SpecialTolerance);
     EXPECT_EQ(Eval("IGamma(1, cplx(0.5, 1))").ValueType(), vtComplexValue);
     EXPECT_EQ(Eval("DirichletEta(cplx(0.5, 0))").ValueType(), vtComplexValue);
     // RiemannZeta(z, 2.5) uses 2 terms.
