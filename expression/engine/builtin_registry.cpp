@@ -4,6 +4,7 @@
 #include "expression/builtins/distribution_builtins.h"
 #include "expression/builtins/elementwise.h"
 #include "expression/builtins/math_functions.h"
+#include "expression/builtins/matrix_builtins.h"
 #include "expression/builtins/powers.h"
 #include "expression/builtins/random_numbers.h"
 #include "expression/builtins/ranges.h"
@@ -45,6 +46,7 @@ void RegisterBuiltIns(TRixExpression& Engine) {
     RegisterMathFunctions(Engine);
     RegisterPowerFunctions(Engine);
     RegisterVectorBuiltIns(Engine);
+    RegisterMatrixBuiltIns(Engine);
     RegisterSpecialFunctions(Engine);
     RegisterDistributionBuiltIns(Engine);
     RegisterStatisticsBuiltIns(Engine);
