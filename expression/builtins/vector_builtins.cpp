@@ -296,6 +296,67 @@ void DeconvBody(TExprRec& E) {
     E.Res.SetLogicalValue(true);
 }
 
+// ===== colconcat ============================================================================
+
+// colconcat(a, ...) with 1 to 8 arguments: scalars and vectors stacked into one vector
+// (complex when any of them is), or matrices of one column count stacked vertically.
+void ColConcatBody(TExprRec& E) {
+    bool matrices = false, others = false, complex = false;
+    int64_t length = 0;
+    for (int k = 0; k < E.ArgCount; ++k) {
+        TValueRec& a = *E.Args[size_t(k)];
+        switch (a.ValueType()) {
+            case vtDoubleValue: others = true; ++length; break;
+            case vtComplexValue: others = true; complex = true; ++length; break;
+            case vtVectorValue:
+                others = true;
+                complex = complex || a.VectorValue()->Complex();
+                length += a.VectorValue()->Length();
+                break;
+            case vtMatrixValue: {
+                const TRix& m = *a.MatrixValue();
+                if (matrices && m.Cols() != E.Args[0]->MatrixValue()->Cols())
+                    throw ERixParseError("colconcat: matrices must have the same number of columns!");
+                matrices = true;
+                complex = complex || m.Complex();
+                length += m.Length();
+                break;
+            }
+            default: RaiseUnsupportedTypes(E, {k});
+        }
+    }
+    if (matrices && others) throw ERixParseError("colconcat: matrices can not be concatenated with other values!");
+    if (length > INT_MAX) throw ERixParseError("colconcat: the count is beyond the largest length!");
+    TKorvane* out;
+    if (matrices) {
+        int rows = 0;
+        for (int k = 0; k < E.ArgCount; ++k) rows += E.Args[size_t(k)]->MatrixValue()->Rows();
+        TRix& res = *(PrepareResult(E.Res, vtMatrixValue), E.Res.MatrixValue());
+        res.Size(rows, E.Args[0]->MatrixValue()->Cols(), complex);
+        out = &res;
+    } else {
+        TVec& res = ResultVector(E);
+        res.Size(int(length), complex);
+        out = &res;
+    }
+    int at = 0;
+    for (int k = 0; k < E.ArgCount; ++k) {
+        TValueRec& a = *E.Args[size_t(k)];
+        if (a.ValueType() == vtDoubleValue || a.ValueType() == vtComplexValue) {
+            if (complex)
+                out->CValues()[at] = a.ValueType() == vtComplexValue ? a.ComplexValue()
+                                                                     : TCplx(TSample(a.DoubleValue()), 0);
+            else
+                out->Values()[at] = TSample(a.DoubleValue());
+            ++at;
+        } else {
+            const TKorvane& src = Data(a);
+            if (src.Length() > 0) out->Copy(src, 0, at, src.Length());
+            at += src.Length();
+        }
+    }
+}
+
 struct TVectorRow {
     const char* Name;
     int ArgCount;
@@ -344,6 +405,9 @@ const TVectorRow Rows[] = {
     {"polyeval", 2, PolyEvalBody, "polyeval(x,coeff): polynomial of coefficients coeff (highest power first) at x"},
     {"polyroots", 1, PolyRootsBody, "polyroots(coeff): roots of the polynomial"},
     {"polycoeff", 1, PolyCoeffBody, "polycoeff(roots): coefficients of the polynomial of the roots"},
+    {"colconcat", -1, ColConcatBody,
+     "colconcat(a, b, c,...): Column concatenation creates vector or matrix from parameters passed to the function. "
+     "Parameters can be value, vector or matrix."},
 };
 
 }  // namespace

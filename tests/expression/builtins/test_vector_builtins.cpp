@@ -76,6 +76,21 @@ TEST_F(VectorBuiltIns, EdgeCases) {
     EXPECT_EQ(Values("integrate(q)"), Values("integrate(q, zero)"));
 }
 
+TEST_F(VectorBuiltIns, ColConcatStacksValuesVectorsAndMatrices) {
+    EXPECT_EQ(Values("colconcat(w)"), Reals({1.5, 2.5, 4}));
+    EXPECT_EQ(Values("colconcat(1, w, 2)"), Reals({1, 1.5, 2.5, 4, 2}));
+    TValueRec& mixed = Eval("colconcat(v, cplx(0, 1))");
+    ASSERT_EQ(ShapeOf(mixed), "v 4");
+    EXPECT_TRUE(mixed.VectorValue()->Complex());
+    EXPECT_EQ(ValuesOf(mixed)[3], C(0, 1));
+    EXPECT_EQ(ValuesOf(mixed)[0], C(0.5, 0));
+    EXPECT_EQ(ShapeOf(Eval("colconcat(r, r, r)")), "m 6 3");
+    EXPECT_EQ(Values("colconcat(r, z)")[3], C(3.5, 0));
+    EXPECT_EQ(Values("colconcat(1, 2, 3, 4, 5, 6, 7, 8)").size(), 8u);
+    EXPECT_EQ(Raised("colconcat(r, M)"), "colconcat: matrices must have the same number of columns!");
+    EXPECT_EQ(Raised("colconcat(r, 1)"), "colconcat: matrices can not be concatenated with other values!");
+}
+
 TEST_F(VectorBuiltIns, CountsAndLagsAreChecked) {
     struct {
         const char* Text;
