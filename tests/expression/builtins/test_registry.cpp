@@ -77,6 +77,22 @@ TEST(Registry, TellingHelpTexts) {
         EXPECT_TRUE(helps.count(text)) << text;
 }
 
+// The indexing self-test passes on a fresh engine and leaves it as it found it.
+TEST(Registry, SelfTestPassesOnAFreshEngine) {
+    TRixExpression e;
+    EXPECT_NO_THROW(e.SelfTest());
+    EXPECT_EQ(e.ExprCount(), 0);
+    EXPECT_EQ(e.VarByName("av"), nullptr);
+    EXPECT_EQ(e.VarByName("am"), nullptr);
+    // Without the range operator the range cases cannot compile: the test raises, and
+    // still leaves no expression and no test variable behind.
+    TRixExpression broken;
+    broken.UnDefine(":");
+    EXPECT_ANY_THROW(broken.SelfTest());
+    EXPECT_EQ(broken.ExprCount(), 0);
+    EXPECT_EQ(broken.VarByName("av"), nullptr);
+}
+
 }  // namespace
 }  // namespace test_registry
 }  // namespace builtin_tests
