@@ -6,6 +6,7 @@
 
 #include "expression/builtins/detail/library_call.h"
 #include "expression/builtins/detail/operands.h"
+#include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/core/errors.h"
 #include "numeric/distributions/distributions_continuous.h"
@@ -265,7 +266,7 @@ std::string HelpOf(const TDistributionRow& Row) {
 
 void RegisterDistributionBuiltIns(TRixExpression& Engine) {
     for (size_t i = 0; i < RowCount; ++i)
-        Engine.DefineFunction(Rows[i].Name, Bodies[i], Rows[i].ParamCount + 1, HelpOf(Rows[i]));
+        RegisterFunction(Engine, Rows[i].Name, Rows[i].ParamCount + 1, Bodies[i], 0, HelpOf(Rows[i]));
 }
 
 std::vector<TBuiltInName> DistributionBuiltInNames() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "expression/builtins/detail/operands.h"
+#include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
 
 using namespace builtins_detail;
@@ -326,18 +327,10 @@ const TMatrixRow Rows[] = {
 }  // namespace
 
 void RegisterMatrixBuiltIns(TRixExpression& Engine) {
-    for (const TMatrixRow& row : Rows) {
-        auto word = std::make_unique<TExprFunction>(row.Name, row.Body, row.ArgCount, row.Written, row.Help);
-        if (row.Written > 0) word->SetTrailingResults(row.ArgCount, row.Written);
-        Engine.AddWord(std::move(word));
-    }
+    for (const TMatrixRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Written, row.Help);
     // svdsolve(a, b, s, tol) writes its third argument.
     int index = 0;
     if (Engine.WordList().Find("svdsolve", index)) Engine.WordList()[index]->SetWrittenArgs(4, 0x4);
 }
 
-std::vector<TBuiltInName> MatrixBuiltInNames() {
-    std::vector<TBuiltInName> names;
-    for (const TMatrixRow& row : Rows) names.push_back({row.Name, row.ArgCount});
-    return names;
-}
+std::vector<TBuiltInName> MatrixBuiltInNames() { return NamesOf(Rows); }

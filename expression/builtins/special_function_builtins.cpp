@@ -4,6 +4,7 @@
 
 #include "expression/builtins/detail/library_call.h"
 #include "expression/builtins/detail/operands.h"
+#include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/math/special_functions.h"
 #include "numeric/math/zeta.h"
@@ -241,11 +242,7 @@ const TSpecialRow Rows[] = {
 }  // namespace
 
 void RegisterSpecialFunctions(TRixExpression& Engine) {
-    for (const TSpecialRow& row : Rows) Engine.DefineFunction(row.Name, row.Body, row.ArgCount, row.Help);
+    for (const TSpecialRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Help);
 }
 
-std::vector<TBuiltInName> SpecialFunctionNames() {
-    std::vector<TBuiltInName> names;
-    for (const TSpecialRow& row : Rows) names.push_back({row.Name, row.ArgCount});
-    return names;
-}
+std::vector<TBuiltInName> SpecialFunctionNames() { return NamesOf(Rows); }

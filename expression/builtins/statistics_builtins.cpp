@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "expression/builtins/detail/library_call.h"
+#include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/distributions/distribution_moments.h"
 
@@ -118,12 +119,8 @@ std::string HelpOf(const TStatisticsRow& Row) {
 }  // namespace
 
 void RegisterStatisticsBuiltIns(TRixExpression& Engine) {
-    for (size_t i = 0; i < RowCount; ++i) {
-        const int count = Rows[i].InputCount + ResultCount;
-        auto word = std::make_unique<TExprFunction>(Rows[i].Name, Bodies[i], count, ResultCount, HelpOf(Rows[i]));
-        word->SetTrailingResults(count, ResultCount);
-        Engine.AddWord(std::move(word));
-    }
+    for (size_t i = 0; i < RowCount; ++i)
+        RegisterFunction(Engine, Rows[i].Name, Rows[i].InputCount + ResultCount, Bodies[i], ResultCount, HelpOf(Rows[i]));
 }
 
 std::vector<TBuiltInName> StatisticsBuiltInNames() {

@@ -7,6 +7,7 @@
 
 #include "expression/builtins/detail/library_call.h"
 #include "expression/builtins/detail/operands.h"
+#include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/math/polynomials.h"
 
@@ -413,15 +414,7 @@ const TVectorRow Rows[] = {
 }  // namespace
 
 void RegisterVectorBuiltIns(TRixExpression& Engine) {
-    for (const TVectorRow& row : Rows) {
-        auto word = std::make_unique<TExprFunction>(row.Name, row.Body, row.ArgCount, row.Results, row.Help);
-        if (row.Results > 0) word->SetTrailingResults(row.ArgCount, row.Results);
-        Engine.AddWord(std::move(word));
-    }
+    for (const TVectorRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Results, row.Help);
 }
 
-std::vector<TBuiltInName> VectorBuiltInNames() {
-    std::vector<TBuiltInName> names;
-    for (const TVectorRow& row : Rows) names.push_back({row.Name, row.ArgCount});
-    return names;
-}
+std::vector<TBuiltInName> VectorBuiltInNames() { return NamesOf(Rows); }
