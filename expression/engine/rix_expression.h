@@ -151,6 +151,12 @@ public:
     void GetConstList(TStringList* names, TStringList* help);
     void GetVarList(TStringList* names);
 
+    // ===== Self-test =====
+    // Runs the indexing, selection and assignment checks against two test variables (av,
+    // am) and raises at the first wrong answer; leaves the expression list empty and the
+    // test variables undefined.
+    void SelfTest();
+
     // ===== Contexts =====
     // ClearAll, the context's expressions, then its variables as owned values.
     void LoadContext(const TExprContext& context);

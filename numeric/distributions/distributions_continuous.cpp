@@ -189,6 +189,11 @@ double CauchyPDF(double x, double m, double b) {
     return b / (Pi * ((x - m) * (x - m) + b * b));
 }
 
+double CauchyCDF(double x, double m, double b) {
+    if (b <= 0) return DNaN;
+    return 0.5 + std::atan((x - m) / b) / Pi;
+}
+
 double CauchyCDFInv(double p, double m, double b) {
     if (b <= 0 || p < 0 || p > 1) return DNaN;
     return m + b * std::tan((p - 0.5) * Pi);
@@ -769,6 +774,11 @@ double UniformCDF(double x, double a, double b) {
     return (x - a) / (b - a);
 }
 
+double UniformCDFInv(double p, double a, double b) {
+    if (a >= b || !(p >= 0 && p <= 1)) return DNaN;
+    return a + p * (b - a);
+}
+
 // ---- Weibull ----
 
 double WeibullPDF(double x, double a, double b) {
@@ -817,6 +827,9 @@ TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s) {
 }
 TSample CauchyPDF(TSample x, TSample m, TSample b) {
     return static_cast<TSample>(distributions::CauchyPDF(x, m, b));
+}
+TSample CauchyCDF(TSample x, TSample m, TSample b) {
+    return static_cast<TSample>(distributions::CauchyCDF(x, m, b));
 }
 TSample CauchyCDFInv(TSample p, TSample m, TSample b) {
     return static_cast<TSample>(distributions::CauchyCDFInv(p, m, b));
@@ -1048,6 +1061,9 @@ TSample UniformPDF(TSample x, TSample a, TSample b) {
 }
 TSample UniformCDF(TSample x, TSample a, TSample b) {
     return static_cast<TSample>(distributions::UniformCDF(x, a, b));
+}
+TSample UniformCDFInv(TSample p, TSample a, TSample b) {
+    return static_cast<TSample>(distributions::UniformCDFInv(p, a, b));
 }
 TSample WeibullPDF(TSample x, TSample a, TSample b) {
     return static_cast<TSample>(distributions::WeibullPDF(x, a, b));

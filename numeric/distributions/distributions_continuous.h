@@ -12,8 +12,9 @@ TSample BetaCDFInv(TSample p, TSample a, TSample b);
 // Bose-Einstein: density proportional to x^s/(e^(x−mu) − 1) on x ≥ 0 (mu ≤ 0, s > −1).
 TSample BoseEinsteinPDF(TSample x, TSample mu, TSample s);
 TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s);
-// Cauchy with location m and scale b (no CDF).
+// Cauchy with location m and scale b.
 TSample CauchyPDF(TSample x, TSample m, TSample b);
+TSample CauchyCDF(TSample x, TSample m, TSample b);
 TSample CauchyCDFInv(TSample p, TSample m, TSample b);
 // Chi-square with Nu degrees of freedom.
 TSample ChiSquarePDF(TSample x, int Nu);
@@ -113,9 +114,10 @@ TSample StudentCDFInv(TSample p, int Nu);
 TSample TriangularPDF(TSample x, TSample a, TSample b, TSample c);
 TSample TriangularCDF(TSample x, TSample a, TSample b, TSample c);
 TSample TriangularCDFInv(TSample p, TSample a, TSample b, TSample c);
-// Uniform on [a, b] (no CDFInv).
+// Uniform on [a, b].
 TSample UniformPDF(TSample x, TSample a, TSample b);
 TSample UniformCDF(TSample x, TSample a, TSample b);
+TSample UniformCDFInv(TSample p, TSample a, TSample b);
 // Weibull with F(x) = 1 − exp(−a·x^b).
 TSample WeibullPDF(TSample x, TSample a, TSample b);
 TSample WeibullCDF(TSample x, TSample a, TSample b);
@@ -130,6 +132,7 @@ double BetaCDFInv(double p, double a, double b);
 double BoseEinsteinPDF(double x, double mu, double s);
 double BoseEinsteinCDF(double x, double mu, double s);
 double CauchyPDF(double x, double m, double b);
+double CauchyCDF(double x, double m, double b);
 double CauchyCDFInv(double p, double m, double b);
 double ChiSquarePDF(double x, int Nu);
 double ChiSquareCDF(double x, int Nu);
@@ -207,6 +210,7 @@ double TriangularCDF(double x, double a, double b, double c);
 double TriangularCDFInv(double p, double a, double b, double c);
 double UniformPDF(double x, double a, double b);
 double UniformCDF(double x, double a, double b);
+double UniformCDFInv(double p, double a, double b);
 double WeibullPDF(double x, double a, double b);
 double WeibullCDF(double x, double a, double b);
 double WeibullCDFInv(double p, double a, double b);

@@ -128,6 +128,9 @@ void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {
     Map(X, Res, XComplex, [=](double x) { return ds::CauchyPDF(x, m, b); });
 }
+void CauchyCDF(const TVec& X, TSample m, TSample b, TVec& Res) {
+    Map(X, Res, XComplex, [=](double x) { return ds::CauchyCDF(x, m, b); });
+}
 void CauchyCDFInv(const TVec& P, TSample m, TSample b, TVec& Res) {
     Map(P, Res, PComplex, [=](double p) { return ds::CauchyCDFInv(p, m, b); });
 }
@@ -382,6 +385,11 @@ void UniformCDF(const TVec& X, TSample a, TSample b, TVec& Res) {
     CheckComplex(X, XComplex);
     if (a >= b) RaiseKorvaneError(" A >=B ");
     Map(X, Res, XComplex, [=](double x) { return ds::UniformCDF(x, a, b); });
+}
+void UniformCDFInv(const TVec& P, TSample a, TSample b, TVec& Res) {
+    CheckComplex(P, PComplex);
+    if (a >= b) RaiseKorvaneError(" A >=B ");
+    Map(P, Res, PComplex, [=](double p) { return ds::UniformCDFInv(p, a, b); });
 }
 
 void WeibullPDF(const TVec& X, TSample a, TSample b, TVec& Res) {

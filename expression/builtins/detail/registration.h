@@ -1,0 +1,30 @@
+// Registering a family's table of functions: each row a name, an argument count (-1: a
+// variable count), a body, a help text and the count of trailing arguments the body writes
+// (declared so that only variables may stand there).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "expression/builtins/distribution_builtins.h"
+#include "expression/engine/rix_expression.h"
+
+namespace builtins_detail {
+
+inline void RegisterFunction(TRixExpression& Engine, const std::string& Name, int ArgCount, TExprFunc Body,
+                             int Results, const std::string& Help) {
+    auto word = std::make_unique<TExprFunction>(Name, Body, ArgCount, Results, Help);
+    if (Results > 0) word->SetTrailingResults(ArgCount, Results);
+    Engine.AddWord(std::move(word));
+}
+
+// The rows' names with their argument counts, in registration order.
+template <class TRow, size_t N>
+std::vector<TBuiltInName> NamesOf(const TRow (&Rows)[N]) {
+    std::vector<TBuiltInName> names;
+    for (const TRow& row : Rows) names.push_back({row.Name, row.ArgCount});
+    return names;
+}
+
+}  // namespace builtins_detail

@@ -1,0 +1,38 @@
+#include "expression/engine/function_evaluator.h"
+
+#include <mutex>
+
+#include "dsp/components/components_startup.h"
+#include "platform/class_registry.h"
+
+const TClassInfo& TRixFunctionEvaluator::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TRixFunctionEvaluator>(
+        "TRixFunctionEvaluator", &TRixComponent::StaticClassInfo(),
+        [](TPropertyBuilder<TRixFunctionEvaluator>& p) { p.Object("Context", &TRixFunctionEvaluator::Context); });
+    return info;
+}
+
+TRixFunctionEvaluator::TRixFunctionEvaluator(TComponent* AOwner)
+    : TRixComponent(AOwner), fExpr(std::make_unique<TRixExpression>()), fContext(std::make_unique<TExprContext>()) {}
+
+TRixFunctionEvaluator::~TRixFunctionEvaluator() = default;
+
+void TRixFunctionEvaluator::SetContext(const TExprContext& Value) {
+    fContext->Assign(Value);
+    fExpr->LoadContext(*fContext);
+}
+
+TValueRec& TRixFunctionEvaluator::Recalculate() {
+    fExpr->LoadContext(*fContext);
+    return fExpr->Evaluate();
+}
+
+std::string TRixFunctionEvaluator::GetResultAsString() const { return fExpr->LastResult().AsString(); }
+
+void FunctionEvaluatorStartup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ComponentsStartup();
+        RegisterClass<TRixFunctionEvaluator>();
+    });
+}

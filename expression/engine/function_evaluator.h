@@ -1,0 +1,37 @@
+// TRixFunctionEvaluator: one expression engine and one context (the expressions text and
+// the variables with their values) as a streamable component, recalculated on demand.
+// The context is the stored state; the engine is rebuilt from it by SetContext and by
+// every Recalculate.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dsp/components/rix_component.h"
+#include "expression/engine/expr_context.h"
+#include "expression/engine/rix_expression.h"
+
+class TRixFunctionEvaluator : public TRixComponent {
+    WAVEMIRE_PUBLISHED(TRixFunctionEvaluator)
+
+    explicit TRixFunctionEvaluator(TComponent* AOwner);
+    ~TRixFunctionEvaluator() override;
+
+    TExprContext& Context() const { return *fContext; }
+    // Copies Value into the owned context and loads it into the engine.
+    void SetContext(const TExprContext& Value);
+    TRixExpression& Expressions() const { return *fExpr; }
+    // Loads the context into the engine (recompiling every expression) and evaluates all
+    // expressions; answers the last one's result.
+    TValueRec& Recalculate();
+    // The text of the engine's last result (recalculate first).
+    std::string ResultAsString() const { return GetResultAsString(); }
+    std::string GetResultAsString() const;
+
+private:
+    std::unique_ptr<TRixExpression> fExpr;
+    std::unique_ptr<TExprContext> fContext;
+};
+
+// Registers TRixFunctionEvaluator with the class registry for streaming (once).
+void FunctionEvaluatorStartup();
