@@ -46,12 +46,16 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
             p.Double("Maximum", [](const TChartAxis& a) { return a.FMaximumValue; }, &TChartAxis::SetMaximum);
             p.Double("Increment", &TChartAxis::Increment, &TChartAxis::SetIncrement);
             p.Boolean("Logarithmic", &TChartAxis::Logarithmic, &TChartAxis::SetLogarithmic, false);
-            p.Double("LogarithmicBase", &TChartAxis::LogarithmicBase, &TChartAxis::SetLogarithmicBase);
+            p.Double("LogarithmicBase", &TChartAxis::LogarithmicBase, &TChartAxis::SetLogarithmicBase)
+                .Stored(+[](const TChartAxis& a) { return a.FLogarithmicBase != 10; });
             p.Boolean("Inverted", &TChartAxis::Inverted, &TChartAxis::SetInverted, false);
-            p.Boolean("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible, true);
+            // Visible by default except the depth axis.
+            p.Boolean("Visible", &TChartAxis::Visible, &TChartAxis::SetVisible)
+                .Stored(+[](const TChartAxis& a) { return a.FVisible != (a.FKind != akDepth); });
             p.Double("PositionPercent", &TChartAxis::PositionPercent, &TChartAxis::SetPositionPercent);
             p.Double("StartPosition", &TChartAxis::StartPosition, &TChartAxis::SetStartPosition);
-            p.Double("EndPosition", &TChartAxis::EndPosition, &TChartAxis::SetEndPosition);
+            p.Double("EndPosition", &TChartAxis::EndPosition, &TChartAxis::SetEndPosition)
+                .Stored(+[](const TChartAxis& a) { return a.FEndPosition != 100; });
             p.Object("Title", [](TChartAxis& a) -> TChartText& { return a.FTitle; });
             p.Enumeration("LabelStyle", &TChartAxis::LabelStyle, &TChartAxis::SetLabelStyle, LabelStyleNames, talAuto);
             p.String("AxisValuesFormat", &TChartAxis::AxisValuesFormat, &TChartAxis::SetAxisValuesFormat);
@@ -71,7 +75,6 @@ TChartAxis::TChartAxis(TCustomChart* AChart, TAxisKind AKind)
     FTitle.OnChange = changed;
     FGrid.OnChange = changed;
     FAxisPen.OnChange = changed;
-    FGrid.SetStyle(psDot);
     if (AKind == akDepth) FVisible = false;
 }
 

@@ -146,7 +146,7 @@ private:
     int FLabelsSeparation = 10;
     bool FOtherSide = false;
     bool FLabelsVisible = true;
-    TChartPen FGrid{clSilver};
+    TChartPen FGrid{clSilver, psDot};
     TChartPen FAxisPen{clBlack};
     int FMinorTickCount = 3;
     int FTickLength = 4;

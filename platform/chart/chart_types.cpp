@@ -23,9 +23,9 @@ const std::vector<std::string> GradientDirectionNames = {"gdTopBottom", "gdBotto
 const TClassInfo& TChartPen::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TChartPen>("TChartPen", nullptr, [](TPropertyBuilder<TChartPen>& p) {
-            p.Integer("Color", &TChartPen::Color, &TChartPen::SetColor);
+            p.Integer("Color", &TChartPen::Color, &TChartPen::SetColor).Stored(&TChartPen::IsColorStored);
             p.Integer("Width", &TChartPen::Width, &TChartPen::SetWidth, 1);
-            p.Enumeration("Style", &TChartPen::Style, &TChartPen::SetStyle, PenStyleNames, psSolid);
+            p.Enumeration("Style", &TChartPen::Style, &TChartPen::SetStyle, PenStyleNames).Stored(&TChartPen::IsStyleStored);
             p.Boolean("Visible", &TChartPen::Visible, &TChartPen::SetVisible, true);
         });
     return info;
@@ -63,7 +63,7 @@ void TChartPen::Assign(const TPersistent& Source) {
 const TClassInfo& TChartBrush::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TChartBrush>("TChartBrush", nullptr, [](TPropertyBuilder<TChartBrush>& p) {
-            p.Integer("Color", &TChartBrush::Color, &TChartBrush::SetColor);
+            p.Integer("Color", &TChartBrush::Color, &TChartBrush::SetColor).Stored(&TChartBrush::IsColorStored);
             p.Enumeration("Style", &TChartBrush::Style, &TChartBrush::SetStyle, BrushStyleNames, bsSolid);
         });
     return info;
@@ -92,8 +92,8 @@ const TClassInfo& TChartGradient::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TChartGradient>("TChartGradient", nullptr, [](TPropertyBuilder<TChartGradient>& p) {
             p.Boolean("Visible", &TChartGradient::Visible, &TChartGradient::SetVisible, false);
-            p.Integer("StartColor", &TChartGradient::StartColor, &TChartGradient::SetStartColor);
-            p.Integer("EndColor", &TChartGradient::EndColor, &TChartGradient::SetEndColor);
+            p.Integer("StartColor", &TChartGradient::StartColor, &TChartGradient::SetStartColor, clWhite);
+            p.Integer("EndColor", &TChartGradient::EndColor, &TChartGradient::SetEndColor, clYellow);
             p.Enumeration("Direction", &TChartGradient::Direction, &TChartGradient::SetDirection,
                           GradientDirectionNames, gdTopBottom);
         });

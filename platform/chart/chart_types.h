@@ -46,7 +46,8 @@ protected:
 
 class TChartPen : public TChartAttribute {
     WAVEMIRE_PUBLISHED(TChartPen)
-    explicit TChartPen(TColor AColor = clBlack) : FColor(AColor) {}
+    explicit TChartPen(TColor AColor = clBlack, TPenStyle AStyle = psSolid)
+        : FColor(AColor), FDefaultColor(AColor), FStyle(AStyle), FDefaultStyle(AStyle) {}
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -60,19 +61,24 @@ class TChartPen : public TChartAttribute {
 
     // Whether it draws anything.
     bool Draws() const { return FVisible && FStyle != psClear && FColor != clNone; }
+    // The colour is streamed while it differs from the one the owner gave at creation.
+    bool IsColorStored() const { return FColor != FDefaultColor; }
+    bool IsStyleStored() const { return FStyle != FDefaultStyle; }
     QPen ToQPen() const;
     void Assign(const TPersistent& Source) override;
 
 private:
     TColor FColor;
+    TColor FDefaultColor;
     int FWidth = 1;
-    TPenStyle FStyle = psSolid;
+    TPenStyle FStyle;
+    TPenStyle FDefaultStyle;
     bool FVisible = true;
 };
 
 class TChartBrush : public TChartAttribute {
     WAVEMIRE_PUBLISHED(TChartBrush)
-    explicit TChartBrush(TColor AColor = clWhite) : FColor(AColor) {}
+    explicit TChartBrush(TColor AColor = clWhite) : FColor(AColor), FDefaultColor(AColor) {}
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -80,11 +86,13 @@ class TChartBrush : public TChartAttribute {
     void SetStyle(TBrushStyle Value);
 
     bool Draws() const { return FStyle != bsClear && FColor != clNone; }
+    bool IsColorStored() const { return FColor != FDefaultColor; }
     QBrush ToQBrush() const;
     void Assign(const TPersistent& Source) override;
 
 private:
     TColor FColor;
+    TColor FDefaultColor;
     TBrushStyle FStyle = bsSolid;
 };
 
