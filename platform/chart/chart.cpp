@@ -749,9 +749,26 @@ const TClassInfo& TChart::StaticClassInfo() {
     return info;
 }
 
-TChart::TChart(TComponent* AOwner) : TCustomChart(AOwner), FWidget(new TChartWidget(this)) {}
+namespace {
+std::vector<TChart*>& LiveCharts() {
+    static std::vector<TChart*> charts;
+    return charts;
+}
+}  // namespace
+
+TChart::TChart(TComponent* AOwner) : TCustomChart(AOwner), FWidget(new TChartWidget(this)) {
+    LiveCharts().push_back(this);
+}
+
+TChart* TChart::FromWidget(const QWidget* Widget) {
+    for (; Widget; Widget = Widget->parentWidget())
+        for (TChart* c : LiveCharts())
+            if (c->Widget() == Widget) return c;
+    return nullptr;
+}
 
 TChart::~TChart() {
+    std::erase(LiveCharts(), this);
     if (FWidget) {
         static_cast<TChartWidget*>(FWidget.data())->Detach();
         // A widget placed in a form belongs to the form; a free one goes with the chart.

@@ -254,6 +254,8 @@ class TChart : public TCustomChart {
     ~TChart() override;
 
     QWidget* Widget() const { return FWidget.data(); }
+    // The chart shown by Widget or by one of its parents, or null.
+    static TChart* FromWidget(const QWidget* Widget);
     void Invalidate() override;
     void SetCursor(TCursor Value) override;
 
