@@ -8,6 +8,7 @@
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/chart/high_low_series.h"
 
 namespace {
 namespace test_chart_drawing {
@@ -322,6 +323,25 @@ TEST(ChartDrawing, FastLineDrawsTheSameColumnsAsAFullLine) {
         EXPECT_NEAR(hi[0], hi[1], 1) << x;
     }
     EXPECT_GT(columns, 200);
+}
+
+TEST(ChartDrawing, HighLowBarsSpanTheirValuesAndFrameTheAxis) {
+    TPlot p;
+    THighLowSeries s(nullptr);
+    s.SetParentChart(&p.Chart);
+    s.SetSeriesColor(clBlue);
+    const double highs[] = {3, 8, 5}, lows[] = {-1, 2, 4};
+    for (int i = 0; i < 3; ++i) s.AddHighLow(i * 10, highs[i], lows[i]);
+    const QImage image = p.Chart.TeeCreateImage(W, H);
+    EXPECT_EQ(p.Chart.LeftAxis().Minimum(), -1);
+    EXPECT_EQ(p.Chart.LeftAxis().Maximum(), 8);
+    for (int i = 0; i < 3; ++i) {
+        const int x = s.CalcXPos(i), top = s.CalcYPosValue(highs[i]), bottom = s.CalcYPosValue(lows[i]);
+        for (int y = top; y <= bottom; ++y) EXPECT_EQ(At(image, x, y), Rgb(clBlue)) << i << " at " << y;
+        EXPECT_NE(At(image, x, top - 2), Rgb(clBlue));
+        EXPECT_NE(At(image, x, bottom + 2), Rgb(clBlue));
+    }
+    s.SetParentChart(nullptr);
 }
 
 }  // namespace test_chart_drawing

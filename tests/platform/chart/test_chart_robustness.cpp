@@ -70,7 +70,9 @@ TEST(ChartRobustness, OddRangesAndSizesDrawAndKeepAxesSound) {
             EXPECT_TRUE(std::isfinite(a->Minimum()));
             EXPECT_TRUE(std::isfinite(a->Maximum()));
             EXPECT_LT(a->Minimum(), a->Maximum()) << "no axis reports a zero span";
-            if (a->Logarithmic()) EXPECT_GT(a->Minimum(), 0);
+            if (a->Logarithmic()) {
+                EXPECT_GT(a->Minimum(), 0);
+            }
             EXPECT_LE(a->LabelValues().size(), 1001u);
             EXPECT_GE(a->IAxisSize(), 0);
             for (double v : {a->Minimum(), a->Maximum(), NaN, Inf, -Inf, -Big, Big}) {
