@@ -306,7 +306,9 @@ int TChartAxis::CalcPosValue(double Value) const {
     return FloatToIntSaturate<int>(CalcPosValueF(Value), TIntRounding::Round);
 }
 
-double TChartAxis::CalcPosPoint(int Pixel) const {
+double TChartAxis::CalcPosPoint(int Pixel) const { return CalcPosPointF(Pixel); }
+
+double TChartAxis::CalcPosPointF(double Pixel) const {
     const double size = IEndPos - IStartPos;
     if (size <= 0) return IMinimum;
     double frac;

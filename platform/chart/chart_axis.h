@@ -105,6 +105,8 @@ class TChartAxis : public TPersistent {
     int CalcYPosValue(double Value) const { return CalcPosValue(Value); }
     // Pixel to value, the inverse of CalcPosValue within a pixel.
     double CalcPosPoint(int Pixel) const;
+    // The same for a pixel position between pixels.
+    double CalcPosPointF(double Pixel) const;
     // The same without rounding (for the drawing of lines).
     double CalcPosValueF(double Value) const;
 

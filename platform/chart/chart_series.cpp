@@ -518,22 +518,65 @@ void TFastLineSeries::DrawValues(QPainter& P) {
         points.clear();
         column = std::numeric_limits<int>::min();
     };
-    for (int i = a; i <= b; ++i) {
+    // One step: point i on its own, through the axes.
+    auto single = [&](int i) {
         if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
             if (TreatNulls() != tnSkip) gap();
-            continue;
+            return;
         }
         const int px = ha->CalcPosValue(x[i]) + d.x();
         const int py = va->CalcPosValue(y[i]) + d.y();
         if (px == column) {
             lo = std::min(lo, py), hi = std::max(hi, py), last = py;
             open = true;
-            continue;
+            return;
         }
         flush();
         points.emplace_back(px, py);
         column = px;
         lo = hi = last = py;
+    };
+    if (FX.Order() != loAscending || b - a < 4 * std::abs(ha->IAxisSize())) {
+        for (int i = a; i <= b; ++i) single(i);
+        gap();
+        return;
+    }
+    // Dense ascending X: the points of one pixel column are found by binary search and
+    // only their first, extreme and last values go through the axes.
+    const double dir = ha->Inverted() ? -1 : 1;
+    for (int i = a; i <= b;) {
+        if (!std::isfinite(x[i])) {
+            single(i++);
+            continue;
+        }
+        const int px = ha->CalcPosValue(x[i]);
+        const double edge = ha->CalcPosPointF(px + 0.5 * dir);
+        int j = static_cast<int>(std::upper_bound(x + i, x + b + 1, edge) - x);
+        while (j > i + 1 && ha->CalcPosValue(x[j - 1]) != px) --j;
+        while (j <= b && ha->CalcPosValue(x[j]) == px) ++j;
+        if (j <= i + 2) {
+            for (; i < j; ++i) single(i);
+            continue;
+        }
+        double ymin = y[i], ymax = y[i];
+        bool bad = false;
+        for (int k = i; k < j; ++k) {
+            const double v = y[k];
+            bad |= !(v - v == 0);  // NaN or infinite
+            ymin = v < ymin ? v : ymin;
+            ymax = v > ymax ? v : ymax;
+        }
+        if (bad) {
+            for (; i < j; ++i) single(i);
+            continue;
+        }
+        // First, lowest, highest, last: the column's vertical stroke joins its neighbours.
+        const int pmin = va->CalcPosValue(ymin) + d.y(), pmax = va->CalcPosValue(ymax) + d.y();
+        single(i);
+        lo = std::min({lo, pmin, pmax}), hi = std::max({hi, pmin, pmax});
+        open = true;
+        single(j - 1);
+        i = j;
     }
     gap();
 }
