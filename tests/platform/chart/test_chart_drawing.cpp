@@ -325,6 +325,36 @@ TEST(ChartDrawing, FastLineDrawsTheSameColumnsAsAFullLine) {
     EXPECT_GT(columns, 200);
 }
 
+TEST(ChartDrawing, FastLineLeavesAGapWhereValuesAreMissing) {
+    TPlot p;
+    p.Chart.BottomAxis().Grid().SetVisible(false);
+    p.Chart.LeftAxis().Grid().SetVisible(false);
+    TFastLineSeries s(nullptr);
+    s.SetParentChart(&p.Chart);
+    s.SetSeriesColor(clRed);
+    const int n = 100000;
+    s.XValues().SetCount(n);
+    s.YValues().SetCount(n);
+    for (int i = 0; i < n; ++i) {
+        s.XValues().Data()[i] = i;
+        // A missing stretch of a fifth of the data, and lone missing values elsewhere.
+        const bool missing = (i >= 40000 && i < 60000) || i % 977 == 0;
+        s.YValues().Data()[i] = missing ? std::numeric_limits<double>::quiet_NaN() : std::sin(i * 1e-3);
+    }
+    s.RefreshSeries();
+    const QImage image = p.Chart.TeeCreateImage(W, H);
+    auto red = [&](int x) {
+        for (int y = 0; y < H; ++y)
+            if (At(image, x, y) == Rgb(clRed)) return true;
+        return false;
+    };
+    const int gapStart = p.Chart.BottomAxis().CalcPosValue(40000), gapEnd = p.Chart.BottomAxis().CalcPosValue(59999);
+    for (int x = gapStart + 2; x <= gapEnd - 2; ++x) EXPECT_FALSE(red(x)) << x;
+    EXPECT_TRUE(red(p.Chart.BottomAxis().CalcPosValue(20000)));
+    EXPECT_TRUE(red(p.Chart.BottomAxis().CalcPosValue(80000)));
+    s.SetParentChart(nullptr);
+}
+
 TEST(ChartDrawing, HighLowBarsSpanTheirValuesAndFrameTheAxis) {
     TPlot p;
     THighLowSeries s(nullptr);

@@ -189,5 +189,27 @@ TEST(ChartMouse, BandEdgeLinesResizeTheBand) {
     band.SetParentChart(nullptr);
 }
 
+TEST(ChartMouse, LegendCheckBoxesSwitchSeries) {
+    TMouseChart m;
+    m.Chart.Legend().SetVisible(true);
+    m.Chart.Legend().SetCheckBoxes(true);
+    m.Line.SetTitle("Signal");
+    (void)m.W()->grab();
+    int clicked = -1;
+    m.Chart.OnClickLegend = [&clicked](TChartSeries*, int Index) { clicked = Index; };
+    // Find the legend item by probing the right-hand side of the chart.
+    QPoint item(-1, -1);
+    for (int x = m.W()->width() - 1; x > m.Chart.ChartRect().right() && item.x() < 0; --x)
+        for (int y = 0; y < m.W()->height() && item.x() < 0; ++y)
+            if (m.Chart.LegendItemAt(x, y) == 0) item = QPoint(x, y);
+    ASSERT_GE(item.x(), 0);
+    QTest::mouseClick(m.W(), Qt::LeftButton, Qt::NoModifier, item);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_FALSE(m.Line.Active());
+    EXPECT_EQ(m.Zooms, 0);
+    QTest::mouseClick(m.W(), Qt::LeftButton, Qt::NoModifier, item);
+    EXPECT_TRUE(m.Line.Active());
+}
+
 }  // namespace test_chart_mouse
 }  // namespace
