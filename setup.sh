@@ -21,7 +21,7 @@ packages=(
   libfftw3-dev liblapack-dev libblas-dev libopenblas0-pthread libopenblas-pthread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
-  libsndfile1-dev qt6-base-dev
+  libsndfile1-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libasound2-dev libasound2-plugins  # sound cards; the tests run through its file and null plugins
   sox sndfile-programs  # only tools/signalio/make_fixtures.py uses them
 )

@@ -1,0 +1,786 @@
+#include "platform/chart/chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/chart/chart_tools.h"
+
+namespace {
+
+const std::vector<std::string> ZoomDirectionNames = {"tzdHorizontal", "tzdVertical", "tzdBoth"};
+
+// The colours new series take, in order.
+const TColor SeriesPalette[] = {
+    clRed,
+    clGreen,
+    static_cast<TColor>(0xFFFFFF00u),  // yellow
+    clBlue,
+    static_cast<TColor>(0xFF808000u),  // olive
+    static_cast<TColor>(0xFFFF00FFu),  // fuchsia
+    static_cast<TColor>(0xFF008080u),  // teal
+    static_cast<TColor>(0xFF000080u),  // navy
+    static_cast<TColor>(0xFF800000u),  // maroon
+    static_cast<TColor>(0xFF00FF00u),  // lime
+    clGray,
+    clBlack,
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+const TClassInfo& TChartZoom::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TChartZoom>("TChartZoom", nullptr, [](TPropertyBuilder<TChartZoom>& p) {
+            p.Boolean("Allow", &TChartZoom::Allow, &TChartZoom::SetAllow, true);
+            p.Enumeration("Direction", &TChartZoom::Direction, &TChartZoom::SetDirection, ZoomDirectionNames, tzdBoth);
+            p.Integer("MinimumPixels", &TChartZoom::MinimumPixels, &TChartZoom::SetMinimumPixels, 16);
+            p.Object("Pen", [](TChartZoom& z) -> TChartPen& { return z.FPen; });
+            p.Object("Brush", [](TChartZoom& z) -> TChartBrush& { return z.FBrush; });
+        });
+    return info;
+}
+
+const TClassInfo& TChartLegend::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TChartLegend>("TChartLegend", nullptr, [](TPropertyBuilder<TChartLegend>& p) {
+            p.Boolean("Visible", &TChartLegend::Visible, &TChartLegend::SetVisible, true);
+            p.Boolean("CheckBoxes", &TChartLegend::CheckBoxes, &TChartLegend::SetCheckBoxes, false);
+        });
+    return info;
+}
+
+void TChartLegend::SetVisible(bool Value) {
+    FVisible = Value;
+    Changed();
+}
+
+void TChartLegend::SetCheckBoxes(bool Value) {
+    FCheckBoxes = Value;
+    Changed();
+}
+
+const TClassInfo& TChartWall::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TChartWall>("TChartWall", nullptr, [](TPropertyBuilder<TChartWall>& p) {
+            p.Object("Brush", [](TChartWall& w) -> TChartBrush& { return w.FBrush; });
+            p.Object("Pen", [](TChartWall& w) -> TChartPen& { return w.FPen; });
+            p.Object("Gradient", [](TChartWall& w) -> TChartGradient& { return w.FGradient; });
+            p.Integer("Transparency", &TChartWall::Transparency, &TChartWall::SetTransparency, 0);
+        });
+    return info;
+}
+
+void TChartWall::SetTransparency(int Value) {
+    FTransparency = std::clamp(Value, 0, 100);
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+
+const TClassInfo& TCustomChart::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TCustomChart>(
+        "TCustomChart", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TCustomChart>& p) {
+            p.Object("Title", [](TCustomChart& c) -> TChartText& { return c.FTitle; });
+            p.Object("Legend", [](TCustomChart& c) -> TChartLegend& { return c.FLegend; });
+            p.Integer("Color", &TCustomChart::Color, &TCustomChart::SetColor, clWhite);
+            p.Object("BackWall", [](TCustomChart& c) -> TChartWall& { return c.FBackWall; });
+            p.Boolean("Antialiasing", &TCustomChart::Antialiasing, &TCustomChart::SetAntialiasing, false);
+            p.Boolean("View3D", &TCustomChart::View3D, &TCustomChart::SetView3D, false);
+            p.Integer("Chart3DPercent", &TCustomChart::Chart3DPercent, &TCustomChart::SetChart3DPercent, 15);
+            p.Object("LeftAxis", [](TCustomChart& c) -> TChartAxis& { return c.LeftAxis(); });
+            p.Object("RightAxis", [](TCustomChart& c) -> TChartAxis& { return c.RightAxis(); });
+            p.Object("TopAxis", [](TCustomChart& c) -> TChartAxis& { return c.TopAxis(); });
+            p.Object("BottomAxis", [](TCustomChart& c) -> TChartAxis& { return c.BottomAxis(); });
+            p.Object("DepthAxis", [](TCustomChart& c) -> TChartAxis& { return c.DepthAxis(); });
+            p.Object("Zoom", [](TCustomChart& c) -> TChartZoom& { return c.FZoom; });
+            p.Boolean("AllowPanning", &TCustomChart::AllowPanning, &TCustomChart::SetAllowPanning, true);
+        });
+    return info;
+}
+
+TCustomChart::TCustomChart(TComponent* AOwner) : TComponent(AOwner) {
+    for (int k = akLeft; k <= akDepth; ++k) FAxes.push_back(std::make_unique<TChartAxis>(this, static_cast<TAxisKind>(k)));
+    auto changed = [this] { Invalidate(); };
+    FTitle.OnChange = changed;
+    FLegend.OnChange = changed;
+    FBackWall.OnChange = changed;
+    FBackWall.Brush().OnChange = changed;
+    FBackWall.Pen().OnChange = changed;
+    FBackWall.Gradient().OnChange = changed;
+}
+
+TCustomChart::~TCustomChart() { BeforeDestruction(); }
+
+void TCustomChart::BeforeDestruction() {
+    // Series and tools outlive the chart only as detached objects.
+    for (TChartSeries* s : FSeries) s->FChart = nullptr;
+    FSeries.clear();
+    std::vector<TTeeCustomTool*> tools;
+    tools.swap(FTools);
+    for (TTeeCustomTool* t : tools) t->SetParentChart(nullptr);
+}
+
+void TCustomChart::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != TOperation::opRemove) return;
+    if (auto* s = dynamic_cast<TChartSeries*>(AComponent)) RemoveSeries(s);
+    if (auto* t = dynamic_cast<TTeeCustomTool*>(AComponent)) RemoveTool(t);
+}
+
+void TCustomChart::SetColor(TColor Value) {
+    FColor = Value;
+    Invalidate();
+}
+
+void TCustomChart::SetAntialiasing(bool Value) {
+    FAntialiasing = Value;
+    Invalidate();
+}
+
+void TCustomChart::SetView3D(bool Value) {
+    FView3D = Value;
+    Invalidate();
+}
+
+void TCustomChart::SetChart3DPercent(int Value) {
+    FChart3DPercent = std::clamp(Value, 1, 100);
+    Invalidate();
+}
+
+int TCustomChart::Width3D() const {
+    if (!FView3D) return 0;
+    const int side = std::max(0, std::min(FWidth, FHeight));
+    return side * FChart3DPercent / 100 / 2;
+}
+
+int TCustomChart::SeriesDepthStep() const {
+    const int n = std::max(1, SeriesCount());
+    return Width3D() / n;
+}
+
+void TCustomChart::SetAutoRepaint(bool Value) {
+    FAutoRepaint = Value;
+    if (Value) Invalidate();
+}
+
+void TCustomChart::Invalidate() {}
+
+void TCustomChart::SetCursor(TCursor Value) { FCursor = Value; }
+
+// --- axes ---
+
+TChartAxis* TCustomChart::AxisByIndex(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(FAxes.size())) return nullptr;
+    return FAxes[static_cast<size_t>(Index)].get();
+}
+
+int TCustomChart::AxisIndex(const TChartAxis* Axis) const {
+    for (size_t i = 0; i < FAxes.size(); ++i)
+        if (FAxes[i].get() == Axis) return static_cast<int>(i);
+    return -1;
+}
+
+TChartAxis& TCustomChart::AddCustomAxis(bool Horizontal) {
+    FAxes.push_back(std::make_unique<TChartAxis>(this, akCustom));
+    FAxes.back()->SetHorizontal(Horizontal);
+    Invalidate();
+    return *FAxes.back();
+}
+
+// --- series ---
+
+TChartSeries* TCustomChart::Series(int Index) const {
+    if (Index < 0 || Index >= SeriesCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FSeries[static_cast<size_t>(Index)];
+}
+
+void TCustomChart::AddSeries(TChartSeries* ASeries) {
+    if (!ASeries || std::find(FSeries.begin(), FSeries.end(), ASeries) != FSeries.end()) return;
+    if (ASeries->FChart) ASeries->FChart->RemoveSeries(ASeries);
+    ASeries->FChart = this;
+    FSeries.push_back(ASeries);
+    ASeries->ZOrder = SeriesCount() - 1;
+    if (ASeries->SeriesColor() == clTeeColor) ASeries->SetSeriesColor(FreeSeriesColor());
+    Invalidate();
+}
+
+void TCustomChart::RemoveSeries(TChartSeries* ASeries) {
+    auto it = std::find(FSeries.begin(), FSeries.end(), ASeries);
+    if (it == FSeries.end()) return;
+    FSeries.erase(it);
+    ASeries->FChart = nullptr;
+    for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->ZOrder = i;
+    // Tools bound to the series let it go.
+    for (TTeeCustomTool* t : FTools)
+        if (auto* ts = dynamic_cast<TTeeCustomToolSeries*>(t); ts && ts->Series() == ASeries) ts->SetSeries(nullptr);
+    Invalidate();
+}
+
+void TCustomChart::MoveSeries(int FromIndex, int ToIndex) {
+    TChartSeries* s = Series(FromIndex);
+    Series(ToIndex);
+    FSeries.erase(FSeries.begin() + FromIndex);
+    FSeries.insert(FSeries.begin() + ToIndex, s);
+    for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->ZOrder = i;
+    Invalidate();
+}
+
+TChartSeries* TCustomChart::FindSeries(const std::string& AName) const {
+    if (AName.empty()) return nullptr;
+    for (TChartSeries* s : FSeries)
+        if (s->Name().size() == AName.size() &&
+            std::equal(AName.begin(), AName.end(), s->Name().begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+            return s;
+    return nullptr;
+}
+
+void TCustomChart::FreeAllSeries() {
+    while (!FSeries.empty()) {
+        TChartSeries* s = FSeries.back();
+        RemoveSeries(s);
+        delete s;
+    }
+}
+
+TColor TCustomChart::FreeSeriesColor() const {
+    for (TColor c : SeriesPalette) {
+        bool used = false;
+        for (TChartSeries* s : FSeries) used = used || s->SeriesColor() == c;
+        if (!used) return c;
+    }
+    return SeriesPalette[FSeries.size() % std::size(SeriesPalette)];
+}
+
+// --- tools ---
+
+TTeeCustomTool* TCustomChart::Tools(int Index) const {
+    if (Index < 0 || Index >= ToolCount()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FTools[static_cast<size_t>(Index)];
+}
+
+void TCustomChart::AddTool(TTeeCustomTool* ATool) {
+    if (!ATool) return;
+    if (ATool->ParentChart() != this) {
+        ATool->SetParentChart(this);
+        return;
+    }
+    if (std::find(FTools.begin(), FTools.end(), ATool) == FTools.end()) FTools.push_back(ATool);
+    Invalidate();
+}
+
+void TCustomChart::RemoveTool(TTeeCustomTool* ATool) {
+    auto it = std::find(FTools.begin(), FTools.end(), ATool);
+    if (it == FTools.end()) return;
+    FTools.erase(it);
+    if (ATool->ParentChart() == this) ATool->SetParentChart(nullptr);
+    Invalidate();
+}
+
+void TCustomChart::ClearTools() {
+    while (!FTools.empty()) {
+        TTeeCustomTool* t = FTools.back();
+        RemoveTool(t);
+        delete t;
+    }
+}
+
+// --- layout ---
+
+void TCustomChart::SetBounds(int AWidth, int AHeight) {
+    FWidth = std::max(0, AWidth);
+    FHeight = std::max(0, AHeight);
+    Invalidate();
+}
+
+void TCustomChart::CalcLayout(int Width, int Height) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QPainter p(&probe);
+    FWidth = std::max(0, Width);
+    FHeight = std::max(0, Height);
+    const QRect full(0, 0, FWidth, FHeight);
+    QRect r = full.adjusted(4, 4, -4, -4);
+    const QFontMetrics fm = p.fontMetrics();
+    for (auto& a : FAxes) a->AdjustMaxMin();
+    if (FTitle.Visible() && !FTitle.Text().empty()) r.setTop(r.top() + fm.height() + 4);
+    FLegendRect = QRect();
+    FLegendItems.assign(FSeries.size(), QRect());
+    if (FLegend.Visible()) {
+        int w = 0, rows = 0;
+        for (TChartSeries* s : FSeries)
+            if (s->ShowInLegend()) {
+                w = std::max(w, fm.horizontalAdvance(QString::fromStdString(s->LegendString(0))));
+                ++rows;
+            }
+        if (rows > 0) {
+            const int box = FLegend.CheckBoxes() ? fm.height() + 2 : 0;
+            const int lw = w + 30 + box;
+            FLegendRect = QRect(r.right() - lw + 1, r.top(), lw, rows * (fm.height() + 2) + 4);
+            int y = FLegendRect.top() + 2;
+            for (size_t i = 0; i < FSeries.size(); ++i)
+                if (FSeries[i]->ShowInLegend()) {
+                    FLegendItems[i] = QRect(FLegendRect.left() + 2, y, lw - 4, fm.height() + 2);
+                    y += fm.height() + 2;
+                }
+            r.setRight(r.right() - lw - 6);
+        }
+    }
+    // Which side axes carry series.
+    auto used = [this](const TChartAxis& a) {
+        for (TChartSeries* s : FSeries)
+            if (s->GetHorizAxis() == &a || s->GetVertAxis() == &a) return true;
+        return false;
+    };
+    // Label space needs the axes' extents, which need the label space: two passes.
+    QRect plot = r;
+    for (int pass = 0; pass < 2; ++pass) {
+        const int w3 = Width3D();
+        QRect q = r;
+        q.setRight(q.right() - w3);
+        q.setTop(q.top() + w3);
+        BottomAxis().SetPixelExtent(plot.left(), plot.right());
+        TopAxis().SetPixelExtent(plot.left(), plot.right());
+        LeftAxis().SetPixelExtent(plot.top(), plot.bottom());
+        RightAxis().SetPixelExtent(plot.top(), plot.bottom());
+        if (LeftAxis().Visible()) q.setLeft(q.left() + LeftAxis().SizeLabels(p));
+        if (BottomAxis().Visible()) q.setBottom(q.bottom() - BottomAxis().SizeLabels(p));
+        if (RightAxis().Visible() && used(RightAxis())) q.setRight(q.right() - RightAxis().SizeLabels(p));
+        if (TopAxis().Visible() && used(TopAxis())) q.setTop(q.top() + TopAxis().SizeLabels(p));
+        if (q.right() < q.left()) q.setRight(q.left());
+        if (q.bottom() < q.top()) q.setBottom(q.top());
+        plot = q;
+    }
+    FChartRect = plot;
+    BottomAxis().SetPixelExtent(plot.left(), plot.right());
+    TopAxis().SetPixelExtent(plot.left(), plot.right());
+    LeftAxis().SetPixelExtent(plot.top(), plot.bottom());
+    RightAxis().SetPixelExtent(plot.top(), plot.bottom());
+    auto across = [](const TChartAxis& a, int low, int high) {
+        return low + static_cast<int>(std::lround(a.PositionPercent() * (high - low) / 100.0));
+    };
+    LeftAxis().PosAxis = across(LeftAxis(), plot.left() - 1, plot.right() + 1);
+    RightAxis().PosAxis = across(RightAxis(), plot.right() + 1, plot.left() - 1);
+    BottomAxis().PosAxis = across(BottomAxis(), plot.bottom() + 1, plot.top() - 1);
+    TopAxis().PosAxis = across(TopAxis(), plot.top() - 1, plot.bottom() + 1);
+    for (size_t i = akCustom; i < FAxes.size(); ++i) {
+        TChartAxis& a = *FAxes[i];
+        auto part = [&a](int lo, int hi) {
+            const double s = std::clamp(a.StartPosition(), 0.0, 100.0), e = std::clamp(a.EndPosition(), 0.0, 100.0);
+            return std::pair<int, int>(lo + static_cast<int>(s * (hi - lo) / 100), lo + static_cast<int>(e * (hi - lo) / 100));
+        };
+        if (a.Horizontal()) {
+            const auto [s, e] = part(plot.left(), plot.right());
+            a.SetPixelExtent(s, e);
+            a.PosAxis = across(a, plot.bottom() + 1, plot.top() - 1);
+        } else {
+            const auto [s, e] = part(plot.top(), plot.bottom());
+            a.SetPixelExtent(s, e);
+            a.PosAxis = across(a, plot.left() - 1, plot.right() + 1);
+        }
+    }
+}
+
+void TCustomChart::FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency) {
+    const int t = std::clamp(Transparency, 0, 100);
+    if (t >= 100) return;
+    P.save();
+    P.setOpacity((100 - t) / 100.0);
+    P.fillRect(Rect, Brush);
+    P.restore();
+}
+
+void TCustomChart::DrawTitle(QPainter& P) {
+    if (!FTitle.Visible() || FTitle.Text().empty()) return;
+    const QFontMetrics fm = P.fontMetrics();
+    const QString t = QString::fromStdString(FTitle.Text());
+    P.setPen(ToQColor(FTitle.FontColor()));
+    P.drawText((FWidth - fm.horizontalAdvance(t)) / 2, 4 + fm.ascent(), t);
+}
+
+void TCustomChart::DrawLegend(QPainter& P) {
+    if (FLegendRect.isEmpty()) return;
+    const QFontMetrics fm = P.fontMetrics();
+    P.setPen(Qt::black);
+    P.setBrush(Qt::white);
+    P.drawRect(FLegendRect.adjusted(0, 0, -1, -1));
+    for (size_t i = 0; i < FSeries.size(); ++i) {
+        const QRect item = FLegendItems[i];
+        if (item.isEmpty()) continue;
+        TChartSeries* s = FSeries[i];
+        int x = item.left();
+        if (FLegend.CheckBoxes()) {
+            // A radio-style check: a circle, filled while the series is active.
+            const int d = fm.height() - 4;
+            const QRect box(x, item.top() + (item.height() - d) / 2, d, d);
+            P.setPen(Qt::black);
+            P.setBrush(Qt::white);
+            P.drawEllipse(box);
+            if (s->Active()) {
+                P.setBrush(Qt::black);
+                P.drawEllipse(box.adjusted(3, 3, -3, -3));
+            }
+            x += fm.height() + 2;
+        }
+        s->DrawLegendSymbol(P, QRect(x, item.top() + 2, 20, item.height() - 4));
+        P.setPen(Qt::black);
+        P.drawText(x + 24, item.top() + 1 + fm.ascent(), QString::fromStdString(s->LegendString(0)));
+    }
+}
+
+void TCustomChart::DrawBackWall(QPainter& P) {
+    const QRect r = FChartRect;
+    const int w3 = Width3D();
+    const QRect back = r.translated(w3, -w3);
+    if (FBackWall.Gradient().Visible())
+        FillTransparent(P, back, FBackWall.Gradient().ToQBrush(back), FBackWall.Transparency());
+    else if (FBackWall.Brush().Draws())
+        FillTransparent(P, back, FBackWall.Brush().ToQBrush(), FBackWall.Transparency());
+    if (FBackWall.Pen().Draws()) {
+        P.setPen(FBackWall.Pen().ToQPen());
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(back.adjusted(-1, -1, 0, 0));
+        if (w3 > 0) {
+            // The floor and the left side of the box.
+            P.drawLine(r.left() - 1, r.bottom() + 1, back.left() - 1, back.bottom() + 1);
+            P.drawLine(r.left() - 1, r.top() - 1, back.left() - 1, back.top() - 1);
+            P.drawLine(r.right(), r.bottom() + 1, back.right(), back.bottom() + 1);
+        }
+    }
+}
+
+void TCustomChart::BroadcastToolEvent(TChartToolEvent Event) {
+    const std::vector<TTeeCustomTool*> tools = FTools;
+    for (TTeeCustomTool* t : tools)
+        if (t->Active()) t->ChartEvent(Event);
+}
+
+void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
+    FWidth = std::max(0, Rect.width());
+    FHeight = std::max(0, Rect.height());
+    P.save();
+    P.translate(Rect.topLeft());
+    P.setRenderHint(QPainter::Antialiasing, FAntialiasing);
+    P.setRenderHint(QPainter::TextAntialiasing, FAntialiasing);
+    FCanvas = &P;
+    try {
+        if (OnBeforeDrawChart) OnBeforeDrawChart(this);
+        BroadcastToolEvent(cteBeforeDraw);
+        // After the before-draw event, which may set axis ranges.
+        CalcLayout(FWidth, FHeight);
+        P.fillRect(QRect(0, 0, FWidth, FHeight), ToQColor(FColor));
+        DrawTitle(P);
+        DrawLegend(P);
+        if (FChartRect.width() > 0 && FChartRect.height() > 0) {
+            DrawBackWall(P);
+            if (OnBeforeDrawAxes) OnBeforeDrawAxes(this);
+            BroadcastToolEvent(cteBeforeDrawAxes);
+            // The left and bottom axes always show; the others while a series uses them.
+            std::vector<TChartAxis*> shown;
+            for (auto& a : FAxes) {
+                bool used = a->Kind() == akLeft || a->Kind() == akBottom;
+                for (TChartSeries* s : FSeries) used = used || s->GetHorizAxis() == a.get() || s->GetVertAxis() == a.get();
+                if (a->Kind() != akDepth && used) shown.push_back(a.get());
+            }
+            for (TChartAxis* a : shown) a->DrawGrid(P);
+            for (TChartAxis* a : shown) a->DrawAxis(P);
+            if (OnBeforeDrawSeries) OnBeforeDrawSeries(this);
+            BroadcastToolEvent(cteBeforeDrawSeries);
+            const int w3 = Width3D();
+            P.save();
+            P.setClipRect(FChartRect.adjusted(0, -w3, w3, 0));
+            // Back to front: the last series sits deepest.
+            for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
+            P.restore();
+        }
+        BroadcastToolEvent(cteAfterDraw);
+        if (OnAfterDraw) OnAfterDraw(this);
+        const QRect band = ZoomBand();
+        if (!band.isEmpty()) {
+            P.setPen(FZoom.Pen().ToQPen());
+            P.setBrush(FZoom.Brush().Draws() ? FZoom.Brush().ToQBrush() : QBrush(Qt::NoBrush));
+            P.drawRect(band);
+        }
+    } catch (...) {
+        FCanvas = nullptr;
+        P.restore();
+        throw;
+    }
+    FCanvas = nullptr;
+    P.restore();
+}
+
+QImage TCustomChart::TeeCreateImage(int Width, int Height) {
+    QImage image(std::max(1, Width), std::max(1, Height), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
+    p.end();
+    return image;
+}
+
+// --- legend clicks ---
+
+int TCustomChart::LegendItemAt(int X, int Y) const {
+    for (size_t i = 0; i < FLegendItems.size() && i < FSeries.size(); ++i)
+        if (FLegendItems[i].contains(X, Y)) return static_cast<int>(i);
+    return -1;
+}
+
+// --- mouse ---
+
+void TCustomChart::BroadcastMouse(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    CancelMouse = false;
+    const std::vector<TTeeCustomTool*> tools = FTools;
+    for (TTeeCustomTool* t : tools) {
+        if (std::find(FTools.begin(), FTools.end(), t) == FTools.end() || !t->Active()) continue;
+        t->ChartMouseEvent(Kind, Button, Shift, X, Y);
+        if (CancelMouse) break;
+    }
+}
+
+void TCustomChart::SaveZoomState() {
+    if (FZoomed) return;
+    FSavedRanges.clear();
+    for (auto& a : FAxes)
+        FSavedRanges.push_back({a->Automatic(), a->AutomaticMinimum(), a->AutomaticMaximum(), a->Minimum(), a->Maximum()});
+}
+
+void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    BroadcastMouse(cmeDown, Button, Shift, X, Y);
+    if (CancelMouse) return;
+    if (Button == mbLeft && !(Shift & ssDouble)) {
+        const int item = LegendItemAt(X, Y);
+        if (item >= 0) {
+            TChartSeries* s = Series(item);
+            if (FLegend.CheckBoxes()) s->SetActive(!s->Active());
+            if (OnClickLegend) OnClickLegend(s, item);
+            return;
+        }
+    }
+    if (Button == mbLeft && FZoom.Allow() && FChartRect.contains(X, Y)) {
+        FZoomDragging = true;
+        FDragStart = FDragNow = QPoint(X, Y);
+    } else if (Button == mbRight && FAllowPanning && FChartRect.contains(X, Y)) {
+        FPanning = true;
+        FDragStart = FDragNow = QPoint(X, Y);
+    }
+}
+
+void TCustomChart::MouseMove(TShiftState Shift, int X, int Y) {
+    BroadcastMouse(cmeMove, mbNone, Shift, X, Y);
+    if (CancelMouse) return;
+    if (FZoomDragging) {
+        FDragNow = QPoint(X, Y);
+        Invalidate();
+    } else if (FPanning) {
+        const QPoint from = FDragNow;
+        FDragNow = QPoint(X, Y);
+        if (from == FDragNow) return;
+        SaveZoomState();
+        // Every axis moves by the values between the two pointer positions.
+        for (auto& a : FAxes) {
+            if (a->Kind() == akDepth) continue;
+            const int p0 = a->Horizontal() ? from.x() : from.y();
+            const int p1 = a->Horizontal() ? X : Y;
+            if (p0 == p1) continue;
+            const double lo = a->Minimum(), hi = a->Maximum();
+            if (a->Logarithmic()) {
+                const double f = a->CalcPosPoint(p0) / a->CalcPosPoint(p1);
+                a->SetMinMax(lo * f, hi * f);
+            } else {
+                const double d = a->CalcPosPoint(p0) - a->CalcPosPoint(p1);
+                a->SetMinMax(lo + d, hi + d);
+            }
+        }
+        FZoomed = true;
+        if (OnScroll) OnScroll(this);
+        Invalidate();
+    }
+}
+
+void TCustomChart::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    BroadcastMouse(cmeUp, Button, Shift, X, Y);
+    if (FPanning && Button == mbRight) {
+        FPanning = false;
+        return;
+    }
+    if (!FZoomDragging || Button != mbLeft) return;
+    FZoomDragging = false;
+    FDragNow = QPoint(X, Y);
+    Invalidate();
+    if (CancelMouse) return;
+    const int dx = X - FDragStart.x(), dy = Y - FDragStart.y();
+    const int minimum = FZoom.MinimumPixels();
+    const bool horizontal = FZoom.Direction() != tzdVertical, vertical = FZoom.Direction() != tzdHorizontal;
+    // Dragging up and to the left undoes the zoom.
+    if (dx < 0 && dy < 0 && (std::abs(dx) >= minimum || std::abs(dy) >= minimum)) {
+        UndoZoom();
+        return;
+    }
+    const bool bigEnough = (!horizontal || std::abs(dx) >= minimum) && (!vertical || std::abs(dy) >= minimum);
+    if (!bigEnough || dx < 0 || dy < 0) {
+        if (OnClick) OnClick(this, Button, Shift, X, Y);
+        return;
+    }
+    ZoomRect(QRect(FDragStart, QPoint(X, Y)).normalized());
+}
+
+QRect TCustomChart::ZoomBand() const {
+    if (!FZoomDragging || FDragNow == FDragStart) return QRect();
+    QRect r = QRect(FDragStart, FDragNow).normalized();
+    if (FZoom.Direction() == tzdHorizontal) r.setTop(FChartRect.top()), r.setBottom(FChartRect.bottom());
+    if (FZoom.Direction() == tzdVertical) r.setLeft(FChartRect.left()), r.setRight(FChartRect.right());
+    return r;
+}
+
+void TCustomChart::ZoomRect(const QRect& Rect) {
+    SaveZoomState();
+    const bool horizontal = FZoom.Direction() != tzdVertical, vertical = FZoom.Direction() != tzdHorizontal;
+    for (auto& a : FAxes) {
+        if (a->Kind() == akDepth) continue;
+        if (a->Horizontal() ? !horizontal : !vertical) continue;
+        const int p0 = a->Horizontal() ? Rect.left() : Rect.top();
+        const int p1 = a->Horizontal() ? Rect.right() : Rect.bottom();
+        a->SetMinMax(a->CalcPosPoint(p0), a->CalcPosPoint(p1));
+    }
+    FZoomed = true;
+    if (OnZoom) OnZoom(this);
+    Invalidate();
+}
+
+void TCustomChart::UndoZoom() {
+    if (FZoomed) {
+        for (size_t i = 0; i < FSavedRanges.size() && i < FAxes.size(); ++i) {
+            TChartAxis& a = *FAxes[i];
+            const TAxisRangeState& s = FSavedRanges[i];
+            a.SetMinMax(s.Minimum, s.Maximum);
+            a.SetAutomatic(s.Automatic);
+            a.SetAutomaticMinimum(s.AutomaticMinimum);
+            a.SetAutomaticMaximum(s.AutomaticMaximum);
+        }
+        FZoomed = false;
+    }
+    if (OnUndoZoom) OnUndoZoom(this);
+    Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// The widget.
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent* E) {
+    TShiftState s = 0;
+    const Qt::KeyboardModifiers m = E->modifiers();
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    const Qt::MouseButtons b = E->buttons() | E->button();
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    if (E->type() == QEvent::MouseButtonDblClick) s |= ssDouble;
+    return s;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton B) {
+    switch (B) {
+        case Qt::LeftButton: return mbLeft;
+        case Qt::RightButton: return mbRight;
+        case Qt::MiddleButton: return mbMiddle;
+        default: return mbNone;
+    }
+}
+
+class TChartWidget : public QWidget {
+public:
+    explicit TChartWidget(TChart* AChart) : FChart(AChart) {
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        resize(FChart->Width(), FChart->Height());
+    }
+    void Detach() { FChart = nullptr; }
+    void Dirty() {
+        FDirty = true;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!FChart) return;
+        if (FDirty || FCache.size() != size()) {
+            FDirty = false;
+            FCache = FChart->TeeCreateImage(width(), height());
+        }
+        QPainter p(this);
+        p.drawImage(0, 0, FCache);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (FChart) FChart->SetBounds(width(), height());
+    }
+    void mousePressEvent(QMouseEvent* E) override {
+        if (FChart) FChart->MouseDown(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* E) override { mousePressEvent(E); }
+    void mouseMoveEvent(QMouseEvent* E) override {
+        if (FChart) FChart->MouseMove(ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* E) override {
+        if (FChart) FChart->MouseUp(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+    }
+
+private:
+    TChart* FChart;
+    QImage FCache;
+    bool FDirty = true;
+};
+
+}  // namespace
+
+const TClassInfo& TChart::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TChart>("TChart", &TCustomChart::StaticClassInfo(), [](TPropertyBuilder<TChart>&) {});
+    return info;
+}
+
+namespace {
+std::vector<TChart*>& LiveCharts() {
+    static std::vector<TChart*> charts;
+    return charts;
+}
+}  // namespace
+
+TChart::TChart(TComponent* AOwner) : TCustomChart(AOwner), FWidget(new TChartWidget(this)) {
+    LiveCharts().push_back(this);
+}
+
+TChart* TChart::FromWidget(const QWidget* Widget) {
+    for (; Widget; Widget = Widget->parentWidget())
+        for (TChart* c : LiveCharts())
+            if (c->Widget() == Widget) return c;
+    return nullptr;
+}
+
+TChart::~TChart() {
+    std::erase(LiveCharts(), this);
+    if (FWidget) {
+        static_cast<TChartWidget*>(FWidget.data())->Detach();
+        // A widget placed in a form belongs to the form; a free one goes with the chart.
+        if (!FWidget->parent()) delete FWidget.data();
+    }
+}
+
+void TChart::Invalidate() {
+    if (FWidget && AutoRepaint()) static_cast<TChartWidget*>(FWidget.data())->Dirty();
+}
+
+void TChart::SetCursor(TCursor Value) {
+    TCustomChart::SetCursor(Value);
+    if (FWidget) FWidget->setCursor(QCursor(static_cast<Qt::CursorShape>(Value)));
+}

@@ -1,0 +1,264 @@
+// The chart: title, legend, axes, a plot canvas, its series and tools, mouse zoom and
+// panning. TCustomChart paints into any QPaintDevice (an image, an SVG generator, a
+// printer); TChart adds the widget that shows it from a cached image and feeds it the
+// mouse. Antialiasing is off unless asked for, so pixels fall where the axes say.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/chart/chart_axis.h"
+#include "platform/chart/chart_series.h"
+#include "platform/chart/chart_types.h"
+#include "platform/component.h"
+
+class TTeeCustomTool;
+class QPainter;
+class QPaintDevice;
+
+enum TChartToolEvent { cteBeforeDraw, cteBeforeDrawAxes, cteBeforeDrawSeries, cteAfterDraw };
+enum TChartMouseEvent { cmeDown, cmeMove, cmeUp };
+enum TMouseButton { mbLeft, mbRight, mbMiddle, mbNone };
+// Shift state bits.
+enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+// Cursor shapes (Qt's numbering).
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crDrag = 18;         // Qt::ClosedHandCursor
+constexpr TCursor crHSplit = 12;       // Qt::SplitHCursor
+constexpr TCursor crVSplit = 11;       // Qt::SplitVCursor
+constexpr TCursor crHandPoint = 13;
+
+enum TZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
+
+class TChartZoom : public TChartAttribute {
+    WAVEMIRE_PUBLISHED(TChartZoom)
+    TChartZoom() = default;
+    bool Allow() const { return FAllow; }
+    void SetAllow(bool Value) { FAllow = Value; }
+    TZoomDirection Direction() const { return FDirection; }
+    void SetDirection(TZoomDirection Value) { FDirection = Value; }
+    // A drag shorter than this (in the directions that zoom) is a click.
+    int MinimumPixels() const { return FMinimumPixels; }
+    void SetMinimumPixels(int Value) { FMinimumPixels = Value < 0 ? 0 : Value; }
+    TChartPen& Pen() { return FPen; }
+    TChartBrush& Brush() { return FBrush; }
+
+private:
+    bool FAllow = true;
+    TZoomDirection FDirection = tzdBoth;
+    int FMinimumPixels = 16;
+    TChartPen FPen{clBlack};
+    TChartBrush FBrush{clWhite};
+};
+
+class TChartLegend : public TChartAttribute {
+    WAVEMIRE_PUBLISHED(TChartLegend)
+    TChartLegend() = default;
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    // A check box before each series that switches it on and off.
+    bool CheckBoxes() const { return FCheckBoxes; }
+    void SetCheckBoxes(bool Value);
+
+private:
+    bool FVisible = true;
+    bool FCheckBoxes = false;
+};
+
+class TChartWall : public TChartAttribute {
+    WAVEMIRE_PUBLISHED(TChartWall)
+    TChartWall() : FBrush(clWhite) {}
+    TChartBrush& Brush() { return FBrush; }
+    TChartPen& Pen() { return FPen; }
+    TChartGradient& Gradient() { return FGradient; }
+    // Percent of the wall colour let through (0 opaque).
+    int Transparency() const { return FTransparency; }
+    void SetTransparency(int Value);
+
+private:
+    TChartBrush FBrush;
+    TChartPen FPen{clBlack};
+    TChartGradient FGradient;
+    int FTransparency = 0;
+};
+
+// The saved state of one axis, for undoing a zoom.
+struct TAxisRangeState {
+    bool Automatic, AutomaticMinimum, AutomaticMaximum;
+    double Minimum, Maximum;
+};
+
+class TCustomChart : public TComponent {
+    WAVEMIRE_PUBLISHED(TCustomChart)
+    explicit TCustomChart(TComponent* AOwner);
+    ~TCustomChart() override;
+
+    // --- appearance ---
+    TChartText& Title() { return FTitle; }
+    TChartLegend& Legend() { return FLegend; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TChartWall& BackWall() { return FBackWall; }
+    bool Antialiasing() const { return FAntialiasing; }
+    void SetAntialiasing(bool Value);
+    bool View3D() const { return FView3D; }
+    void SetView3D(bool Value);
+    // Depth of the 3-D view, percent of the plot's smaller side.
+    int Chart3DPercent() const { return FChart3DPercent; }
+    void SetChart3DPercent(int Value);
+    // The 3-D depth in pixels (0 in 2-D), and one series' share of it.
+    int Width3D() const;
+    int SeriesDepthStep() const;
+
+    // --- axes ---
+    TChartAxis& LeftAxis() { return *FAxes[akLeft]; }
+    TChartAxis& RightAxis() { return *FAxes[akRight]; }
+    TChartAxis& TopAxis() { return *FAxes[akTop]; }
+    TChartAxis& BottomAxis() { return *FAxes[akBottom]; }
+    TChartAxis& DepthAxis() { return *FAxes[akDepth]; }
+    // Axis by its number (left, right, top, bottom, depth, then the custom axes).
+    TChartAxis* AxisByIndex(int Index) const;
+    int AxisIndex(const TChartAxis* Axis) const;
+    int AxisCount() const { return static_cast<int>(FAxes.size()); }
+    TChartAxis& AddCustomAxis(bool Horizontal);
+
+    // --- series ---
+    int SeriesCount() const { return static_cast<int>(FSeries.size()); }
+    TChartSeries* Series(int Index) const;
+    void AddSeries(TChartSeries* ASeries);
+    void RemoveSeries(TChartSeries* ASeries);
+    // Moves a series to another place in the drawing order.
+    void MoveSeries(int FromIndex, int ToIndex);
+    TChartSeries* FindSeries(const std::string& AName) const;
+    // Releases every series the chart holds (whoever owns them).
+    void FreeAllSeries();
+    // The first palette colour no series uses yet.
+    TColor FreeSeriesColor() const;
+
+    // --- tools ---
+    int ToolCount() const { return static_cast<int>(FTools.size()); }
+    TTeeCustomTool* Tools(int Index) const;
+    void AddTool(TTeeCustomTool* ATool);
+    void RemoveTool(TTeeCustomTool* ATool);
+    // Releases every tool of the chart.
+    void ClearTools();
+
+    // --- layout and drawing ---
+    // The plot rectangle of the last layout.
+    QRect ChartRect() const { return FChartRect; }
+    // Lays out for a device of Width x Height pixels and paints into P.
+    void Draw(QPainter& P, const QRect& Rect);
+    // Lays out only (axes get their pixel extents).
+    void CalcLayout(int Width, int Height);
+    // Draws the chart into an image of that size.
+    QImage TeeCreateImage(int Width, int Height);
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetBounds(int AWidth, int AHeight);
+    // Asks for a redraw (a widget repaints; the engine alone just marks itself dirty).
+    virtual void Invalidate();
+    void Repaint() { Invalidate(); }
+    bool AutoRepaint() const { return FAutoRepaint; }
+    void SetAutoRepaint(bool Value);
+    // The painter of the current draw (tools use it from their draw events).
+    QPainter* Canvas() const { return FCanvas; }
+    // Brush for the chart's transparency blocks: fills Rect with a brush at Transparency.
+    void FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency);
+
+    // --- mouse (pixel coordinates of the chart) ---
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseMove(TShiftState Shift, int X, int Y);
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    // A tool sets this to stop the chart's own handling of the current mouse event.
+    bool CancelMouse = false;
+    TCursor Cursor() const { return FCursor; }
+    virtual void SetCursor(TCursor Value);
+    TCursor OriginalCursor = crDefault;
+
+    // --- zoom and scroll ---
+    TChartZoom& Zoom() { return FZoom; }
+    bool Zoomed() const { return FZoomed; }
+    // Sets the axes to the values under the rectangle's corners (by the zoom direction).
+    void ZoomRect(const QRect& Rect);
+    // Restores the ranges and automatic flags from before the first zoom or pan.
+    void UndoZoom();
+    bool Zooming() const { return FZoomDragging; }
+    bool Panning() const { return FPanning; }
+    bool AllowPanning() const { return FAllowPanning; }
+    void SetAllowPanning(bool Value) { FAllowPanning = Value; }
+    // The rubber band of a zoom drag in progress (empty when none).
+    QRect ZoomBand() const;
+
+    // --- events ---
+    TNotifyEvent OnBeforeDrawChart, OnBeforeDrawAxes, OnBeforeDrawSeries, OnAfterDraw;
+    TNotifyEvent OnZoom, OnUndoZoom, OnScroll;
+    std::function<void(TCustomChart* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnClick;
+    std::function<void(TChartSeries* Series, int LegendIndex)> OnClickLegend;
+
+    // The legend item at a pixel (series index), -1 when none.
+    int LegendItemAt(int X, int Y) const;
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    void BeforeDestruction() override;
+
+private:
+    void SaveZoomState();
+    void DrawTitle(QPainter& P);
+    void DrawLegend(QPainter& P);
+    void DrawBackWall(QPainter& P);
+    void BroadcastToolEvent(TChartToolEvent Event);
+    void BroadcastMouse(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    TChartText FTitle;
+    TChartLegend FLegend;
+    TColor FColor = clWhite;
+    TChartWall FBackWall;
+    bool FAntialiasing = false;
+    bool FView3D = false;
+    int FChart3DPercent = 15;
+    bool FAutoRepaint = true;
+    std::vector<std::unique_ptr<TChartAxis>> FAxes;
+    std::vector<TChartSeries*> FSeries;
+    std::vector<TTeeCustomTool*> FTools;
+    TChartZoom FZoom;
+    bool FAllowPanning = true;
+    int FWidth = 400, FHeight = 250;
+    QRect FChartRect;
+    QRect FLegendRect;
+    std::vector<QRect> FLegendItems;  // per series, empty rectangles for hidden ones
+    QPainter* FCanvas = nullptr;
+    TCursor FCursor = crDefault;
+
+    bool FZoomed = false;
+    std::vector<TAxisRangeState> FSavedRanges;
+    bool FZoomDragging = false, FPanning = false;
+    QPoint FDragStart, FDragNow;
+};
+
+// The chart shown in a widget. The widget may be parented into any form; it repaints
+// from a cached image that a change of the chart invalidates.
+class TChart : public TCustomChart {
+    WAVEMIRE_PUBLISHED(TChart)
+    explicit TChart(TComponent* AOwner);
+    ~TChart() override;
+
+    QWidget* Widget() const { return FWidget.data(); }
+    // The chart shown by Widget or by one of its parents, or null.
+    static TChart* FromWidget(const QWidget* Widget);
+    void Invalidate() override;
+    void SetCursor(TCursor Value) override;
+
+private:
+    QPointer<QWidget> FWidget;
+};

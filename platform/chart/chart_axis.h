@@ -1,0 +1,155 @@
+// A chart axis: its range (automatic from the series or set), scale (linear or
+// logarithmic, normal or inverted), its pixel extent and the conversions between values
+// and pixels, its labels, grid, ticks and title.
+//
+// The range the axis draws and reports is never empty: a zero span is widened, a
+// reversed pair ordered and non-finite ends replaced, whatever SetMinMax stored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/chart/chart_types.h"
+
+class TCustomChart;
+class TChartSeries;
+class QPainter;
+
+// The order of the axes is also the number a tool streams for its axis.
+enum TAxisKind { akLeft, akRight, akTop, akBottom, akDepth, akCustom };
+enum TAxisLabelStyle { talAuto, talNone, talValue };
+
+class TChartAxis : public TPersistent {
+    WAVEMIRE_PUBLISHED(TChartAxis)
+    TChartAxis(TCustomChart* AChart, TAxisKind AKind);
+
+    TCustomChart* ParentChart() const { return FChart; }
+    TAxisKind Kind() const { return FKind; }
+    // Horizontal: bottom, top and custom axes made horizontal.
+    bool Horizontal() const { return FHorizontal; }
+    void SetHorizontal(bool Value);
+
+    // --- range ---
+    bool Automatic() const { return FAutomatic; }
+    void SetAutomatic(bool Value);
+    bool AutomaticMinimum() const { return FAutomaticMinimum; }
+    void SetAutomaticMinimum(bool Value);
+    bool AutomaticMaximum() const { return FAutomaticMaximum; }
+    void SetAutomaticMaximum(bool Value);
+    // The range drawn (after the last adjustment): ordered, finite, never of zero span.
+    double Minimum() const { return IMinimum; }
+    double Maximum() const { return IMaximum; }
+    // Stores the pair as given (the axis stops being automatic) and adjusts the drawn range.
+    void SetMinMax(double AMin, double AMax);
+    void SetMinimum(double Value);
+    void SetMaximum(double Value);
+    // The extremes of the axis' active series, over their values on this axis; false
+    // when no series has a usable value (on a logarithmic axis only positive ones count).
+    bool CalcMinMax(double& AMin, double& AMax) const;
+    // Takes the automatic ends from the series and works out the drawn range.
+    void AdjustMaxMin();
+
+    double Increment() const { return FIncrement; }
+    void SetIncrement(double Value);
+    bool Logarithmic() const { return FLogarithmic; }
+    void SetLogarithmic(bool Value);
+    double LogarithmicBase() const { return FLogarithmicBase; }
+    void SetLogarithmicBase(double Value);
+    bool Inverted() const { return FInverted; }
+    void SetInverted(bool Value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    // Crossing position: the axis line sits this percent of the plot's other extent away
+    // from its usual edge (0: at the edge, 50: in the middle).
+    double PositionPercent() const { return FPositionPercent; }
+    void SetPositionPercent(double Value);
+    // Start and end of a custom axis along its direction, percent of the plot.
+    double StartPosition() const { return FStartPosition; }
+    void SetStartPosition(double Value);
+    double EndPosition() const { return FEndPosition; }
+    void SetEndPosition(double Value);
+
+    // --- decoration ---
+    TChartText& Title() { return FTitle; }
+    TAxisLabelStyle LabelStyle() const { return FLabelStyle; }
+    void SetLabelStyle(TAxisLabelStyle Value);
+    // The format of the labels ("" the general format), as the number formatter reads it.
+    const std::string& AxisValuesFormat() const { return FValuesFormat; }
+    void SetAxisValuesFormat(const std::string& Value);
+    // The least gap between labels, percent of a label's size.
+    int LabelsSeparation() const { return FLabelsSeparation; }
+    void SetLabelsSeparation(int Value);
+    // Labels on the opposite side of the axis line.
+    bool OtherSide() const { return FOtherSide; }
+    void SetOtherSide(bool Value);
+    bool LabelsVisible() const { return FLabelsVisible; }
+    void SetLabelsVisible(bool Value);
+    TChartPen& Grid() { return FGrid; }
+    TChartPen& AxisPen() { return FAxisPen; }
+    int MinorTickCount() const { return FMinorTickCount; }
+    void SetMinorTickCount(int Value);
+    int TickLength() const { return FTickLength; }
+
+    // --- pixels ---
+    // The pixel extent along the axis' direction (set when the chart lays out).
+    int IStartPos = 0, IEndPos = 0;
+    int IAxisSize() const { return IEndPos - IStartPos; }
+    // The pixel of the axis line across its direction.
+    int PosAxis = 0;
+    void SetPixelExtent(int AStart, int AEnd);
+
+    // Value to pixel along the axis; far-off values are held to a bounded pixel range and
+    // a value the scale cannot show (<= 0 on a log axis, NaN) goes to the axis' low end.
+    int CalcPosValue(double Value) const;
+    int CalcXPosValue(double Value) const { return CalcPosValue(Value); }
+    int CalcYPosValue(double Value) const { return CalcPosValue(Value); }
+    // Pixel to value, the inverse of CalcPosValue within a pixel.
+    double CalcPosPoint(int Pixel) const;
+    // The same for a pixel position between pixels.
+    double CalcPosPointF(double Pixel) const;
+    // The same without rounding (for the drawing of lines).
+    double CalcPosValueF(double Value) const;
+
+    // The values that get labels, bounded in number.
+    std::vector<double> LabelValues() const;
+    std::string LabelText(double Value) const;
+    // The increment the labels use at this size (Increment, or a round one).
+    double CalcIncrement() const;
+
+    // Painting, by the chart.
+    void DrawGrid(QPainter& P) const;
+    void DrawAxis(QPainter& P) const;
+    // Space the labels and title take beside the axis line, in pixels.
+    int SizeLabels(QPainter& P) const;
+
+    void Assign(const TPersistent& Source) override;
+
+private:
+    void Changed();
+    void SetRange(double AMin, double AMax);
+    double ScaleOf(double Value) const;  // linear or log coordinate
+    double UnscaleOf(double Scaled) const;
+
+    TCustomChart* FChart;
+    TAxisKind FKind;
+    bool FHorizontal;
+    bool FAutomatic = true, FAutomaticMinimum = true, FAutomaticMaximum = true;
+    double FMinimumValue = 0, FMaximumValue = 0;  // as stored
+    double IMinimum = 0, IMaximum = 1;            // as drawn
+    double FIncrement = 0;
+    bool FLogarithmic = false;
+    double FLogarithmicBase = 10;
+    bool FInverted = false;
+    bool FVisible = true;
+    double FPositionPercent = 0, FStartPosition = 0, FEndPosition = 100;
+    TChartText FTitle;
+    TAxisLabelStyle FLabelStyle = talAuto;
+    std::string FValuesFormat;
+    int FLabelsSeparation = 10;
+    bool FOtherSide = false;
+    bool FLabelsVisible = true;
+    TChartPen FGrid{clSilver, psDot};
+    TChartPen FAxisPen{clBlack};
+    int FMinorTickCount = 3;
+    int FTickLength = 4;
+};

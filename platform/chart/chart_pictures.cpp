@@ -1,0 +1,129 @@
+#include "platform/chart/chart_pictures.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSvgGenerator>
+
+#include "platform/chart/chart.h"
+#include "platform/exceptions.h"
+
+const char* const ChartPictureFilter = "SVG drawing (*.svg)|*.svg|Bitmap (*.bmp)|*.bmp";
+
+namespace {
+
+std::string LowerExtension(const std::string& FileName) {
+    const size_t slash = FileName.find_last_of('/');
+    const size_t dot = FileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string e = FileName.substr(dot);
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return e;
+}
+
+void WriteFile(const std::string& FileName, const QByteArray& Bytes) {
+    QFile f(QString::fromStdString(FileName));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+        throw EFCreateError("Cannot create file \"" + FileName + "\"");
+}
+
+// Draws the chart onto a printer's page, scaled to fit its printable area.
+void PrintOnto(TCustomChart& Chart, QPrinter& Printer) {
+    QPainter p(&Printer);
+    const QRect page = p.viewport();
+    const int w = std::max(1, Chart.Width()), h = std::max(1, Chart.Height());
+    const double scale = std::min(page.width() / static_cast<double>(w), page.height() / static_cast<double>(h));
+    p.scale(scale, scale);
+    Chart.Draw(p, QRect(0, 0, w, h));
+}
+
+}  // namespace
+
+QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(QSize(std::max(1, Width), std::max(1, Height)));
+    svg.setViewBox(QRect(0, 0, std::max(1, Width), std::max(1, Height)));
+    svg.setResolution(90);
+    {
+        QPainter p(&svg);
+        Chart.Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
+    }
+    // The generator gives the size in rounded millimetres; readers want the exact pixels.
+    QByteArray doc = buffer.data();
+    const qsizetype root = doc.indexOf("<svg");
+    const qsizetype end = root < 0 ? -1 : doc.indexOf('>', root);
+    if (end > 0) {
+        QByteArray head = doc.mid(root, end - root);
+        for (const auto& [attr, value] : {std::pair<QByteArray, int>("width=\"", std::max(1, Width)),
+                                          std::pair<QByteArray, int>("height=\"", std::max(1, Height))}) {
+            const qsizetype a = head.indexOf(" " + attr);
+            const qsizetype b = a < 0 ? -1 : head.indexOf('"', a + 1 + attr.size());
+            if (b > 0) head.replace(a + 1 + attr.size(), b - (a + 1 + attr.size()), QByteArray::number(value));
+        }
+        doc.replace(root, end - root, head);
+    }
+    return doc;
+}
+
+QImage ChartToImage(TCustomChart& Chart, int Width, int Height) {
+    return Chart.TeeCreateImage(Width, Height).convertToFormat(QImage::Format_RGB32);
+}
+
+void SaveChartPicture(TCustomChart& Chart, const std::string& FileName, int Width, int Height) {
+    const std::string ext = LowerExtension(FileName);
+    if (ext == ".svg") {
+        WriteFile(FileName, ChartToSVG(Chart, Width, Height));
+    } else if (ext == ".bmp" || ext == ".png") {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!ChartToImage(Chart, Width, Height).save(&buffer, ext == ".bmp" ? "BMP" : "PNG"))
+            throw EFCreateError("Cannot create file \"" + FileName + "\"");
+        WriteFile(FileName, bytes);
+    } else {
+        throw EInvalidOperation("File format " + ext + "not supported!");
+    }
+}
+
+std::string CopyToWMF(TCustomChart& Chart, const std::string& FileName, int Width, int Height) {
+    std::string name = FileName;
+    const std::string ext = LowerExtension(FileName);
+    if (!ext.empty()) name.resize(name.size() - ext.size());
+    name += ".svg";
+    WriteFile(name, ChartToSVG(Chart, Width, Height));
+    return name;
+}
+
+void CopyChartToClipboard(TCustomChart& Chart, int Width, int Height) {
+    auto* data = new QMimeData;
+    data->setData("image/svg+xml", ChartToSVG(Chart, Width, Height));
+    data->setImageData(ChartToImage(Chart, Width, Height));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void PrintChartToPDF(TCustomChart& Chart, const std::string& FileName) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(FileName));
+    printer.setPageOrientation(Chart.Width() >= Chart.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    PrintOnto(Chart, printer);
+    if (!QFile::exists(QString::fromStdString(FileName))) throw EFCreateError("Cannot create file \"" + FileName + "\"");
+}
+
+void PrintPreviewChart(TCustomChart& Chart, QWidget* Parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(Chart.Width() >= Chart.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintPreviewDialog dialog(&printer, Parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&Chart](QPrinter* P) { PrintOnto(Chart, *P); });
+    dialog.exec();
+}

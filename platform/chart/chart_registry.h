@@ -1,0 +1,45 @@
+// The galleries of series and tool classes: what the chart editor offers, by gallery
+// name and group (series) or description (tools). Registering a class here also makes
+// it streamable (platform/class_registry.h). Each library registers its classes from its
+// start-up function and takes them out of the galleries at shut-down.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/class_registry.h"
+
+struct TTeeSeriesClass {
+    std::string ClassName;
+    std::string GalleryName;
+    std::string Group;
+    TComponentFactory Create;
+};
+
+struct TTeeToolClass {
+    std::string ClassName;
+    std::string Description;
+    TComponentFactory Create;
+};
+
+void RegisterTeeSeries(const TClassInfo& Info, TComponentFactory Create, const std::string& GalleryName,
+                       const std::string& Group);
+template <class T>
+void RegisterTeeSeries(const std::string& GalleryName, const std::string& Group) {
+    RegisterTeeSeries(T::StaticClassInfo(), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); },
+                      GalleryName, Group);
+}
+void UnRegisterTeeSeries(const std::string& ClassName);
+const std::vector<TTeeSeriesClass>& TeeSeriesClasses();
+
+// Description: the gallery's text for the tool (its Description()).
+void RegisterTeeTool(const TClassInfo& Info, TComponentFactory Create, const std::string& Description);
+template <class T>
+void RegisterTeeTool(const std::string& Description) {
+    RegisterTeeTool(T::StaticClassInfo(), [](TComponent* AOwner) -> TComponent* { return new T(AOwner); },
+                    Description);
+}
+void UnRegisterTeeTool(const std::string& ClassName);
+const std::vector<TTeeToolClass>& TeeToolClasses();
+// The tool class of that description (ignoring case), or null.
+const TTeeToolClass* FindTeeToolByDescription(const std::string& Description);

@@ -1,0 +1,687 @@
+#include "platform/chart/chart_series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <QPainter>
+
+#include "platform/chart/chart.h"
+#include "platform/float_format.h"
+#include "platform/float_int.h"
+
+namespace {
+
+const std::vector<std::string> TreatNullsNames = {"tnDontPaint", "tnSkip", "tnIgnore"};
+const std::vector<std::string> PointerStyleNames = {"psRectangle",  "psCircle", "psTriangle", "psDownTriangle",
+                                                    "psCross",      "psDiagCross", "psStar",  "psDiamond",
+                                                    "psSmallDot",   "psNothing"};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Value lists.
+
+void TChartValueList::SetCount(int Value) {
+    FValues.resize(static_cast<size_t>(std::max(0, Value)));
+    FModified = true;
+}
+
+void TChartValueList::SetValue(int Index, double Value) {
+    FValues.at(static_cast<size_t>(Index)) = Value;
+    FModified = true;
+}
+
+void TChartValueList::Add(double Value) {
+    FValues.push_back(Value);
+    FModified = true;
+}
+
+void TChartValueList::Clear() {
+    FValues.clear();
+    FModified = true;
+}
+
+void TChartValueList::Recalc() const {
+    if (!FModified) return;
+    bool any = false;
+    double lo = 0, hi = 0, pos = 0;
+    for (double v : FValues) {
+        if (!std::isfinite(v)) continue;
+        if (!any) {
+            lo = hi = v, any = true;
+        } else {
+            lo = std::min(lo, v), hi = std::max(hi, v);
+        }
+        if (v > 0 && (pos == 0 || v < pos)) pos = v;
+    }
+    FMin = lo, FMax = hi, FMinPositive = pos;
+    FModified = false;
+}
+
+double TChartValueList::MinValue() const {
+    Recalc();
+    return FMin;
+}
+
+double TChartValueList::MaxValue() const {
+    Recalc();
+    return FMax;
+}
+
+double TChartValueList::MinPositive() const {
+    Recalc();
+    return FMinPositive;
+}
+
+// ---------------------------------------------------------------------------
+// Marks.
+
+const TClassInfo& TSeriesMarks::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSeriesMarks>("TSeriesMarks", nullptr, [](TPropertyBuilder<TSeriesMarks>& p) {
+            p.Boolean("Visible", &TSeriesMarks::Visible, &TSeriesMarks::SetVisible, false);
+            p.Integer("ArrowLength", &TSeriesMarks::ArrowLength, &TSeriesMarks::SetArrowLength, 8);
+            p.Object("Arrow", [](TSeriesMarks& m) -> TChartPen& { return m.FArrow; });
+        });
+    return info;
+}
+
+void TSeriesMarks::SetVisible(bool Value) {
+    FVisible = Value;
+    Changed();
+}
+
+void TSeriesMarks::SetArrowLength(int Value) {
+    FArrowLength = Value;
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// Series.
+
+const TClassInfo& TChartSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TChartSeries>(
+        "TChartSeries", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TChartSeries>& p) {
+            p.Boolean("Active", &TChartSeries::Active, &TChartSeries::SetActive, true);
+            p.String("Title", &TChartSeries::Title, &TChartSeries::SetTitle);
+            p.Integer("SeriesColor", &TChartSeries::SeriesColor, &TChartSeries::SetSeriesColor);
+            p.Boolean("ColorEachPoint", &TChartSeries::ColorEachPoint, &TChartSeries::SetColorEachPoint, false);
+            p.Boolean("ShowInLegend", &TChartSeries::ShowInLegend, &TChartSeries::SetShowInLegend, true);
+            p.Enumeration("TreatNulls", &TChartSeries::TreatNulls, &TChartSeries::SetTreatNulls, TreatNullsNames,
+                          tnDontPaint);
+            p.String("ValueFormat", &TChartSeries::ValueFormat, &TChartSeries::SetValueFormat)
+                .Stored(+[](const TChartSeries& s) { return s.FValueFormat != "#,##0.###"; });
+            p.Object("Marks", [](TChartSeries& s) -> TSeriesMarks& { return s.FMarks; });
+            // Custom axes by their number on the chart (-1: the standard ones).
+            p.Integer(
+                "HorizAxisIndex",
+                +[](const TChartSeries& s) {
+                    return s.FCustomHorizAxis && s.FChart ? s.FChart->AxisIndex(s.FCustomHorizAxis) : -1;
+                },
+                +[](TChartSeries& s, int v) { s.SetCustomHorizAxis(s.FChart ? s.FChart->AxisByIndex(v) : nullptr); },
+                -1);
+            p.Integer(
+                "VertAxisIndex",
+                +[](const TChartSeries& s) {
+                    return s.FCustomVertAxis && s.FChart ? s.FChart->AxisIndex(s.FCustomVertAxis) : -1;
+                },
+                +[](TChartSeries& s, int v) { s.SetCustomVertAxis(s.FChart ? s.FChart->AxisByIndex(v) : nullptr); },
+                -1);
+        });
+    return info;
+}
+
+TChartSeries::TChartSeries(TComponent* AOwner) : TComponent(AOwner) {
+    FX.SetOrder(loAscending);
+    FMarks.OnChange = [this] { Repaint(); };
+}
+
+TChartSeries::~TChartSeries() {
+    if (FChart) FChart->RemoveSeries(this);
+}
+
+void TChartSeries::BeforeDestruction() {
+    if (FChart) FChart->RemoveSeries(this);
+}
+
+void TChartSeries::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+}
+
+void TChartSeries::SetParentChart(TCustomChart* AChart) {
+    if (AChart == FChart) return;
+    if (FChart) FChart->RemoveSeries(this);
+    if (AChart) AChart->AddSeries(this);
+}
+
+void TChartSeries::Repaint() {
+    if (FChart) FChart->Invalidate();
+}
+
+void TChartSeries::SetActive(bool Value) {
+    FActive = Value;
+    Repaint();
+}
+
+void TChartSeries::SetTitle(const std::string& Value) {
+    FTitle = Value;
+    Repaint();
+}
+
+void TChartSeries::SetSeriesColor(TColor Value) {
+    FColor = Value;
+    Repaint();
+}
+
+void TChartSeries::SetColorEachPoint(bool Value) {
+    FColorEachPoint = Value;
+    Repaint();
+}
+
+void TChartSeries::SetShowInLegend(bool Value) {
+    FShowInLegend = Value;
+    Repaint();
+}
+
+void TChartSeries::SetTreatNulls(TTreatNulls Value) {
+    FTreatNulls = Value;
+    Repaint();
+}
+
+void TChartSeries::SetValueFormat(const std::string& Value) {
+    FValueFormat = Value;
+    Repaint();
+}
+
+void TChartSeries::SetCustomHorizAxis(TChartAxis* Value) {
+    FCustomHorizAxis = Value;
+    Repaint();
+}
+
+void TChartSeries::SetCustomVertAxis(TChartAxis* Value) {
+    FCustomVertAxis = Value;
+    Repaint();
+}
+
+TChartAxis* TChartSeries::GetHorizAxis() const {
+    if (FCustomHorizAxis) return FCustomHorizAxis;
+    return FChart ? &FChart->BottomAxis() : nullptr;
+}
+
+TChartAxis* TChartSeries::GetVertAxis() const {
+    if (FCustomVertAxis) return FCustomVertAxis;
+    return FChart ? &FChart->LeftAxis() : nullptr;
+}
+
+bool TChartSeries::AssociatedToAxis(const TChartAxis& Axis) const { return &Axis == GetHorizAxis(); }
+
+int TChartSeries::AddXY(double X, double Y, TColor AColor) {
+    if (FX.Order() == loAscending && FX.Count() > 0 && X < FX.Value(FX.Count() - 1)) FX.SetOrder(loNone);
+    FX.Add(X);
+    FY.Add(Y);
+    if (AColor != clTeeColor || !FColors.empty()) {
+        FColors.resize(static_cast<size_t>(FY.Count()), clTeeColor);
+        FColors.back() = AColor;
+    }
+    Repaint();
+    return FY.Count() - 1;
+}
+
+void TChartSeries::Clear() {
+    FX.Clear();
+    FY.Clear();
+    FX.SetOrder(loAscending);
+    FColors.clear();
+    Repaint();
+}
+
+TColor TChartSeries::ValueColor(int Index) const {
+    if (Index >= 0 && Index < static_cast<int>(FColors.size()) && FColors[static_cast<size_t>(Index)] != clTeeColor)
+        return FColors[static_cast<size_t>(Index)];
+    return SeriesColor();
+}
+
+void TChartSeries::SetValueColor(int Index, TColor AColor) {
+    if (Index < 0 || Index >= Count()) return;
+    FColors.resize(static_cast<size_t>(Count()), clTeeColor);
+    FColors[static_cast<size_t>(Index)] = AColor;
+    Repaint();
+}
+
+double TChartSeries::MinXValue() const { return FX.MinValue(); }
+double TChartSeries::MaxXValue() const { return FX.MaxValue(); }
+double TChartSeries::MinYValue() const { return FY.MinValue(); }
+double TChartSeries::MaxYValue() const { return FY.MaxValue(); }
+
+void TChartSeries::RefreshSeries() {
+    FX.SetModified(true);
+    FY.SetModified(true);
+    Repaint();
+}
+
+void TChartSeries::CalcFirstLastVisibleIndex() {
+    const int n = std::min(FX.Count(), FY.Count());
+    FFirst = 0;
+    FLast = n - 1;
+    const TChartAxis* axis = GetHorizAxis();
+    if (n == 0 || !axis || FX.Order() != loAscending) return;
+    const double* x = FX.Data();
+    const double lo = axis->Minimum(), hi = axis->Maximum();
+    // First point at or after the axis' minimum, last at or before its maximum.
+    FFirst = static_cast<int>(std::lower_bound(x, x + n, lo) - x);
+    FLast = static_cast<int>(std::upper_bound(x, x + n, hi) - x) - 1;
+    if (FFirst > FLast) {
+        // Nothing inside: keep the neighbours so a line crossing the range still draws.
+        FFirst = std::max(0, FFirst - 1);
+        FLast = std::min(n - 1, FLast + 1);
+    }
+}
+
+QPoint TChartSeries::DepthOffset() const {
+    if (!FChart || !FChart->View3D()) return QPoint(0, 0);
+    const int d = ZOrder * FChart->SeriesDepthStep();
+    return QPoint(d, -d);
+}
+
+int TChartSeries::CalcXPosValue(double Value) const {
+    const TChartAxis* a = GetHorizAxis();
+    return a ? a->CalcPosValue(Value) + DepthOffset().x() : 0;
+}
+
+int TChartSeries::CalcYPosValue(double Value) const {
+    const TChartAxis* a = GetVertAxis();
+    return a ? a->CalcPosValue(Value) + DepthOffset().y() : 0;
+}
+
+int TChartSeries::CalcXPos(int ValueIndex) const { return CalcXPosValue(FX.Value(ValueIndex)); }
+int TChartSeries::CalcYPos(int ValueIndex) const { return CalcYPosValue(FY.Value(ValueIndex)); }
+
+double TChartSeries::XScreenToValue(int ScreenX) const {
+    const TChartAxis* a = GetHorizAxis();
+    return a ? a->CalcPosPoint(ScreenX - DepthOffset().x()) : 0;
+}
+
+double TChartSeries::YScreenToValue(int ScreenY) const {
+    const TChartAxis* a = GetVertAxis();
+    return a ? a->CalcPosPoint(ScreenY - DepthOffset().y()) : 0;
+}
+
+void TChartSeries::GetCursorValues(int X, int Y, double& XValue, double& YValue) const {
+    XValue = XScreenToValue(X);
+    YValue = YScreenToValue(Y);
+}
+
+int TChartSeries::Clicked(int X, int Y) const {
+    const int n = std::min(FX.Count(), FY.Count());
+    if (!FChart || n == 0) return -1;
+    const int tolerance = 3;
+    QPoint prev;
+    for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1); ++i) {
+        const QPoint p(CalcXPos(i), CalcYPos(i));
+        if (std::abs(p.x() - X) <= tolerance && std::abs(p.y() - Y) <= tolerance) return i;
+        if (i > FFirst) {
+            // Near the segment from the previous point.
+            const double dx = p.x() - prev.x(), dy = p.y() - prev.y();
+            const double len2 = dx * dx + dy * dy;
+            if (len2 > 0) {
+                const double t = std::clamp(((X - prev.x()) * dx + (Y - prev.y()) * dy) / len2, 0.0, 1.0);
+                const double ex = prev.x() + t * dx - X, ey = prev.y() + t * dy - Y;
+                if (ex * ex + ey * ey <= tolerance * tolerance) return t < 0.5 ? i - 1 : i;
+            }
+        }
+        prev = p;
+    }
+    return -1;
+}
+
+std::string TChartSeries::LegendString(int LegendIndex) const {
+    (void)LegendIndex;
+    return FTitle.empty() ? Name() : FTitle;
+}
+
+void TChartSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
+    P.setPen(Qt::black);
+    P.setBrush(ToQColor(SeriesColor()));
+    P.drawRect(Rect.adjusted(0, 0, -1, -1));
+}
+
+std::string TChartSeries::MarkText(int ValueIndex) const {
+    std::string text = FormatFloat(FValueFormat, FY.Value(ValueIndex));
+    if (OnGetMarkText) OnGetMarkText(const_cast<TChartSeries*>(this), ValueIndex, text);
+    return text;
+}
+
+void TChartSeries::DrawSeries(QPainter& P) {
+    if (!FActive || !FChart) return;
+    CalcFirstLastVisibleIndex();
+    if (OnDrawValues)
+        OnDrawValues(*this, P);
+    else
+        DrawValues(P);
+    if (FMarks.Visible()) DrawMarks(P);
+    if (OnAfterDrawValues) OnAfterDrawValues(this);
+}
+
+void TChartSeries::DrawValues(QPainter& P) { (void)P; }
+
+void TChartSeries::DrawMarks(QPainter& P) {
+    const int n = std::min(FX.Count(), FY.Count());
+    const QFontMetrics fm = P.fontMetrics();
+    // Bounded: marks of more points than pixels cannot be read anyway.
+    const int limit = std::max(1, FChart->ChartRect().width());
+    int drawn = 0;
+    for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1) && drawn < limit; ++i, ++drawn) {
+        if (!std::isfinite(FY.Value(i))) continue;
+        const int x = CalcXPos(i), y = CalcYPos(i);
+        const int top = y - FMarks.ArrowLength();
+        if (FMarks.Arrow().Draws()) {
+            P.setPen(FMarks.Arrow().ToQPen());
+            P.drawLine(x, y, x, top);
+        }
+        const QStringList lines = QString::fromStdString(MarkText(i)).split('\n');
+        int w = 0;
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        const int h = fm.height() * static_cast<int>(lines.size());
+        const QRect box(x - w / 2 - 2, top - h - 2, w + 4, h + 2);
+        P.setPen(Qt::black);
+        P.setBrush(QColor(255, 255, 224));
+        P.drawRect(box);
+        for (int k = 0; k < lines.size(); ++k)
+            P.drawText(box.left() + 2, box.top() + 1 + fm.ascent() + k * fm.height(), lines[k]);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lines.
+
+const TClassInfo& TCustomLineSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TCustomLineSeries>(
+        "TCustomLineSeries", &TChartSeries::StaticClassInfo(), [](TPropertyBuilder<TCustomLineSeries>& p) {
+            p.Object("LinePen", [](TCustomLineSeries& s) -> TChartPen& { return s.FLinePen; });
+        });
+    return info;
+}
+
+TCustomLineSeries::TCustomLineSeries(TComponent* AOwner) : TChartSeries(AOwner) {
+    FLinePen.OnChange = [this] { Repaint(); };
+}
+
+void TCustomLineSeries::SetSeriesColor(TColor Value) {
+    TChartSeries::SetSeriesColor(Value);
+    FLinePen.SetColor(Value);
+}
+
+void TCustomLineSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
+    QPen pen = FLinePen.ToQPen();
+    pen.setColor(ToQColor(SeriesColor()));
+    P.setPen(pen);
+    const int y = Rect.top() + Rect.height() / 2;
+    P.drawLine(Rect.left(), y, Rect.right(), y);
+}
+
+namespace {
+
+// Points of a polyline, split where a value is not finite (a gap).
+void DrawPolylineWithGaps(QPainter& P, const std::vector<QPoint>& Points, const std::vector<bool>& Valid) {
+    size_t start = 0;
+    while (start < Points.size()) {
+        while (start < Points.size() && !Valid[start]) ++start;
+        size_t end = start;
+        while (end < Points.size() && Valid[end]) ++end;
+        if (end - start == 1)
+            P.drawPoint(Points[start]);
+        else if (end > start)
+            P.drawPolyline(Points.data() + start, static_cast<int>(end - start));
+        start = end;
+    }
+}
+
+}  // namespace
+
+void TCustomLineSeries::DrawValues(QPainter& P) {
+    const int n = std::min(FX.Count(), FY.Count());
+    if (n == 0 || FFirst > FLast) return;
+    QPen pen = FLinePen.ToQPen();
+    if (pen.style() == Qt::NoPen) return;
+    const int a = std::max(0, FFirst - 1), b = std::min(n - 1, FLast + 1);
+    std::vector<QPoint> points;
+    std::vector<bool> valid;
+    points.reserve(static_cast<size_t>(b - a + 1));
+    valid.reserve(static_cast<size_t>(b - a + 1));
+    for (int i = a; i <= b; ++i) {
+        const bool ok = std::isfinite(FX.Value(i)) && std::isfinite(FY.Value(i));
+        if (!ok && TreatNulls() == tnSkip) continue;
+        points.emplace_back(ok ? CalcXPos(i) : 0, ok ? CalcYPos(i) : 0);
+        valid.push_back(ok);
+    }
+    if (!ColorEachPoint() && FColors.empty()) {
+        P.setPen(pen);
+        DrawPolylineWithGaps(P, points, valid);
+        return;
+    }
+    for (size_t k = 1; k < points.size(); ++k) {
+        if (!valid[k] || !valid[k - 1]) continue;
+        pen.setColor(ToQColor(ValueColor(a + static_cast<int>(k))));
+        P.setPen(pen);
+        P.drawLine(points[k - 1], points[k]);
+    }
+}
+
+const TClassInfo& TLineSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TLineSeries>(
+        "TLineSeries", &TCustomLineSeries::StaticClassInfo(), [](TPropertyBuilder<TLineSeries>&) {});
+    return info;
+}
+
+// ---------------------------------------------------------------------------
+// Fast lines: each pixel column of more than one point keeps its first, minimum, maximum
+// and last point, so the polyline has at most four points per column whatever the count.
+
+const TClassInfo& TFastLineSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TFastLineSeries>(
+        "TFastLineSeries", &TCustomLineSeries::StaticClassInfo(), [](TPropertyBuilder<TFastLineSeries>&) {});
+    return info;
+}
+
+void TFastLineSeries::DrawValues(QPainter& P) {
+    const int n = std::min(FX.Count(), FY.Count());
+    if (n == 0 || FFirst > FLast) return;
+    const QPen pen = FLinePen.ToQPen();
+    if (pen.style() == Qt::NoPen) return;
+    P.setPen(pen);
+    const int a = std::max(0, FFirst - 1), b = std::min(n - 1, FLast + 1);
+    const double* x = FX.Data();
+    const double* y = FY.Data();
+    const TChartAxis* ha = GetHorizAxis();
+    const TChartAxis* va = GetVertAxis();
+    const QPoint d = DepthOffset();
+    std::vector<QPoint> points;
+    points.reserve(static_cast<size_t>(std::min(b - a + 1, 4 * (std::abs(ha->IAxisSize()) + 4))));
+    int column = std::numeric_limits<int>::min();
+    int lo = 0, hi = 0, last = 0;
+    bool open = false;
+    auto flush = [&] {
+        if (!open) return;
+        const int firstY = points.back().y();
+        if (lo != firstY && lo != last) points.emplace_back(column, lo);
+        if (hi != firstY && hi != last && hi != lo) points.emplace_back(column, hi);
+        if (last != firstY) points.emplace_back(column, last);
+        open = false;
+    };
+    auto gap = [&] {
+        flush();
+        if (points.size() > 1)
+            P.drawPolyline(points.data(), static_cast<int>(points.size()));
+        else if (points.size() == 1)
+            P.drawPoint(points[0]);
+        points.clear();
+        column = std::numeric_limits<int>::min();
+    };
+    // One step: point i on its own, through the axes.
+    auto single = [&](int i) {
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i])) {
+            if (TreatNulls() != tnSkip) gap();
+            return;
+        }
+        const int px = ha->CalcPosValue(x[i]) + d.x();
+        const int py = va->CalcPosValue(y[i]) + d.y();
+        if (px == column) {
+            lo = std::min(lo, py), hi = std::max(hi, py), last = py;
+            open = true;
+            return;
+        }
+        flush();
+        points.emplace_back(px, py);
+        column = px;
+        lo = hi = last = py;
+    };
+    if (FX.Order() != loAscending || b - a < 4 * std::abs(ha->IAxisSize())) {
+        for (int i = a; i <= b; ++i) single(i);
+        gap();
+        return;
+    }
+    // Dense ascending X: the points of one pixel column are found by binary search and
+    // only their first, extreme and last values go through the axes.
+    const double dir = ha->Inverted() ? -1 : 1;
+    for (int i = a; i <= b;) {
+        if (!std::isfinite(x[i])) {
+            single(i++);
+            continue;
+        }
+        const int px = ha->CalcPosValue(x[i]);
+        const double edge = ha->CalcPosPointF(px + 0.5 * dir);
+        int j = static_cast<int>(std::upper_bound(x + i, x + b + 1, edge) - x);
+        while (j > i + 1 && ha->CalcPosValue(x[j - 1]) != px) --j;
+        while (j <= b && ha->CalcPosValue(x[j]) == px) ++j;
+        if (j <= i + 2) {
+            for (; i < j; ++i) single(i);
+            continue;
+        }
+        double ymin = y[i], ymax = y[i];
+        bool bad = false;
+        for (int k = i; k < j; ++k) {
+            const double v = y[k];
+            bad |= !(v - v == 0);  // NaN or infinite
+            ymin = v < ymin ? v : ymin;
+            ymax = v > ymax ? v : ymax;
+        }
+        if (bad) {
+            for (; i < j; ++i) single(i);
+            continue;
+        }
+        // First, lowest, highest, last: the column's vertical stroke joins its neighbours.
+        const int pmin = va->CalcPosValue(ymin) + d.y(), pmax = va->CalcPosValue(ymax) + d.y();
+        single(i);
+        lo = std::min({lo, pmin, pmax}), hi = std::max({hi, pmin, pmax});
+        open = true;
+        single(j - 1);
+        i = j;
+    }
+    gap();
+}
+
+// ---------------------------------------------------------------------------
+// Points.
+
+const TClassInfo& TSeriesPointer::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSeriesPointer>("TSeriesPointer", nullptr, [](TPropertyBuilder<TSeriesPointer>& p) {
+            p.Boolean("Visible", &TSeriesPointer::Visible, &TSeriesPointer::SetVisible, true);
+            p.Integer("HorizSize", &TSeriesPointer::HorizSize, &TSeriesPointer::SetHorizSize, 4);
+            p.Integer("VertSize", &TSeriesPointer::VertSize, &TSeriesPointer::SetVertSize, 4);
+            p.Enumeration("Style", &TSeriesPointer::Style, &TSeriesPointer::SetStyle, PointerStyleNames, psRectangle);
+            p.Object("Pen", [](TSeriesPointer& s) -> TChartPen& { return s.FPen; });
+        });
+    return info;
+}
+
+void TSeriesPointer::SetVisible(bool Value) {
+    FVisible = Value;
+    Changed();
+}
+
+void TSeriesPointer::SetHorizSize(int Value) {
+    FHorizSize = std::clamp(Value, 0, 1000);
+    Changed();
+}
+
+void TSeriesPointer::SetVertSize(int Value) {
+    FVertSize = std::clamp(Value, 0, 1000);
+    Changed();
+}
+
+void TSeriesPointer::SetStyle(TSeriesPointerStyle Value) {
+    FStyle = Value;
+    Changed();
+}
+
+void TSeriesPointer::Draw(QPainter& P, int X, int Y, TColor AColor, TSeriesPointerStyle AStyle) {
+    if (!FVisible || AStyle == psNothing) return;
+    const int h = FHorizSize, v = FVertSize;
+    P.setPen(FPen.ToQPen());
+    P.setBrush(ToQColor(AColor));
+    switch (AStyle) {
+        case psCircle: P.drawEllipse(QPoint(X, Y), h, v); break;
+        case psTriangle: {
+            const QPoint t[3] = {{X - h, Y + v}, {X + h, Y + v}, {X, Y - v}};
+            P.drawPolygon(t, 3);
+            break;
+        }
+        case psDownTriangle: {
+            const QPoint t[3] = {{X - h, Y - v}, {X + h, Y - v}, {X, Y + v}};
+            P.drawPolygon(t, 3);
+            break;
+        }
+        case psDiamond: {
+            const QPoint t[4] = {{X, Y - v}, {X + h, Y}, {X, Y + v}, {X - h, Y}};
+            P.drawPolygon(t, 4);
+            break;
+        }
+        case psCross:
+        case psDiagCross:
+        case psStar: {
+            QPen pen = FPen.ToQPen();
+            pen.setColor(ToQColor(AColor));
+            P.setPen(pen);
+            if (AStyle != psDiagCross) P.drawLine(X - h, Y, X + h, Y), P.drawLine(X, Y - v, X, Y + v);
+            if (AStyle != psCross) P.drawLine(X - h, Y - v, X + h, Y + v), P.drawLine(X - h, Y + v, X + h, Y - v);
+            break;
+        }
+        case psSmallDot: {
+            P.setPen(ToQColor(AColor));
+            P.drawPoint(X, Y);
+            break;
+        }
+        default: P.drawRect(X - h, Y - v, 2 * h, 2 * v); break;
+    }
+}
+
+const TClassInfo& TPointSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TPointSeries>(
+        "TPointSeries", &TChartSeries::StaticClassInfo(), [](TPropertyBuilder<TPointSeries>& p) {
+            p.Object("Pointer", [](TPointSeries& s) -> TSeriesPointer& { return s.FPointer; });
+        });
+    return info;
+}
+
+void TPointSeries::DrawValues(QPainter& P) {
+    const int n = std::min(FX.Count(), FY.Count());
+    for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1); ++i) {
+        if (!std::isfinite(FX.Value(i)) || !std::isfinite(FY.Value(i))) continue;
+        const TSeriesPointerStyle style = OnGetPointerStyle ? OnGetPointerStyle(this, i) : FPointer.Style();
+        FPointer.Draw(P, CalcXPos(i), CalcYPos(i), ValueColor(i), style);
+    }
+}
+
+int TPointSeries::Clicked(int X, int Y) const {
+    const int n = std::min(FX.Count(), FY.Count());
+    for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1); ++i)
+        if (std::abs(CalcXPos(i) - X) <= FPointer.HorizSize() && std::abs(CalcYPos(i) - Y) <= FPointer.VertSize())
+            return i;
+    return -1;
+}
+
+void TPointSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
+    const_cast<TSeriesPointer&>(FPointer).Draw(P, Rect.center().x(), Rect.center().y(), SeriesColor(), FPointer.Style());
+}

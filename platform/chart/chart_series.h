@@ -1,0 +1,266 @@
+// Chart series: value lists and the series kinds the displays draw (line, fast line,
+// point). A series holds its chart and axes by reference; the chart owns nothing of it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+
+#include "platform/chart/chart_axis.h"
+#include "platform/chart/chart_types.h"
+#include "platform/component.h"
+
+class QPainter;
+
+enum TChartListOrder { loNone, loAscending, loDescending };
+
+// The values of one dimension of a series: contiguous doubles that callers may write in
+// place (Data), a count, and extremes cached until the list is marked modified.
+class TChartValueList {
+public:
+    explicit TChartValueList(std::string AName) : FName(std::move(AName)) {}
+    const std::string& Name() const { return FName; }
+
+    int Count() const { return static_cast<int>(FValues.size()); }
+    // Resizes (new values 0) and marks the list modified.
+    void SetCount(int Value);
+    double Value(int Index) const { return FValues[static_cast<size_t>(Index)]; }
+    double operator[](int Index) const { return Value(Index); }
+    void SetValue(int Index, double Value);
+    // The values in place; after writing through it call SetModified(true).
+    double* Data() { return FValues.data(); }
+    const double* Data() const { return FValues.data(); }
+    void Add(double Value);
+    void Clear();
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value) { FModified = Value; }
+    TChartListOrder Order() const { return FOrder; }
+    void SetOrder(TChartListOrder Value) { FOrder = Value; }
+
+    // Extremes of the finite values (0 when there are none); cached until modified.
+    double MinValue() const;
+    double MaxValue() const;
+    // The least value above zero, or 0 when there is none.
+    double MinPositive() const;
+
+private:
+    void Recalc() const;
+    std::string FName;
+    std::vector<double> FValues;
+    TChartListOrder FOrder = loNone;
+    mutable bool FModified = true;
+    mutable double FMin = 0, FMax = 0, FMinPositive = 0;
+};
+
+class TCustomChart;
+class TChartSeries;
+
+using TSeriesNotifyEvent = std::function<void(TChartSeries* Sender)>;
+using TGetMarkTextEvent = std::function<void(TChartSeries* Sender, int ValueIndex, std::string& MarkText)>;
+
+// The marks drawn beside the points (one text per point, lines split at line breaks).
+class TSeriesMarks : public TChartAttribute {
+    WAVEMIRE_PUBLISHED(TSeriesMarks)
+    TSeriesMarks() = default;
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int ArrowLength() const { return FArrowLength; }
+    void SetArrowLength(int Value);
+    TChartPen& Arrow() { return FArrow; }
+
+private:
+    bool FVisible = false;
+    int FArrowLength = 8;
+    TChartPen FArrow{clGray};
+};
+
+enum TTreatNulls { tnDontPaint, tnSkip, tnIgnore };
+
+class TChartSeries : public TComponent {
+    WAVEMIRE_PUBLISHED(TChartSeries)
+    friend class TCustomChart;
+    explicit TChartSeries(TComponent* AOwner);
+    ~TChartSeries() override;
+
+    TCustomChart* ParentChart() const { return FChart; }
+    // Moves the series to AChart's list (null: off any chart).
+    void SetParentChart(TCustomChart* AChart);
+
+    bool Active() const { return FActive; }
+    void SetActive(bool Value);
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& Value);
+    virtual TColor SeriesColor() const { return FColor; }
+    virtual void SetSeriesColor(TColor Value);
+    bool ColorEachPoint() const { return FColorEachPoint; }
+    void SetColorEachPoint(bool Value);
+    bool ShowInLegend() const { return FShowInLegend; }
+    void SetShowInLegend(bool Value);
+    TTreatNulls TreatNulls() const { return FTreatNulls; }
+    void SetTreatNulls(TTreatNulls Value);
+    const std::string& ValueFormat() const { return FValueFormat; }
+    void SetValueFormat(const std::string& Value);
+    TSeriesMarks& Marks() { return FMarks; }
+    // Custom axes (null: the chart's bottom and left); Horizontal/VertAxis name which
+    // of the chart's standard axes apply otherwise.
+    TChartAxis* CustomHorizAxis() const { return FCustomHorizAxis; }
+    void SetCustomHorizAxis(TChartAxis* Value);
+    TChartAxis* CustomVertAxis() const { return FCustomVertAxis; }
+    void SetCustomVertAxis(TChartAxis* Value);
+    TChartAxis* GetHorizAxis() const;
+    TChartAxis* GetVertAxis() const;
+    // Whether this series' values on Axis are its X values (else its Y values).
+    bool AssociatedToAxis(const TChartAxis& Axis) const;
+
+    TChartValueList& XValues() { return FX; }
+    TChartValueList& YValues() { return FY; }
+    const TChartValueList& XValues() const { return FX; }
+    const TChartValueList& YValues() const { return FY; }
+    // The list the series is ordered by: X for horizontal series.
+    TChartValueList& MandatoryValueList() { return FX; }
+    int Count() const { return FY.Count(); }
+    int AddXY(double X, double Y, TColor AColor = clTeeColor);
+    void Clear();
+    TColor ValueColor(int Index) const;
+    void SetValueColor(int Index, TColor AColor);
+
+    // Data extremes the automatic axes read.
+    virtual double MinXValue() const;
+    virtual double MaxXValue() const;
+    virtual double MinYValue() const;
+    virtual double MaxYValue() const;
+
+    // Marks the value lists modified and repaints.
+    void RefreshSeries();
+    void Repaint();
+
+    // The index range inside the horizontal axis' range (binary search on an ascending
+    // X list, all points otherwise); FirstValueIndex > LastValueIndex when empty.
+    void CalcFirstLastVisibleIndex();
+    int FirstValueIndex() const { return FFirst; }
+    int LastValueIndex() const { return FLast; }
+
+    int CalcXPos(int ValueIndex) const;
+    int CalcYPos(int ValueIndex) const;
+    int CalcXPosValue(double Value) const;
+    int CalcYPosValue(double Value) const;
+    double XScreenToValue(int ScreenX) const;
+    double YScreenToValue(int ScreenY) const;
+    // The values under a pixel.
+    void GetCursorValues(int X, int Y, double& XValue, double& YValue) const;
+    // The index of the point drawn at or near (X, Y), -1 when none.
+    virtual int Clicked(int X, int Y) const;
+
+    virtual int CountLegendItems() const { return 1; }
+    virtual std::string LegendString(int LegendIndex) const;
+    virtual void DrawLegendSymbol(QPainter& P, const QRect& Rect) const;
+    std::string MarkText(int ValueIndex) const;
+    TGetMarkTextEvent OnGetMarkText;
+
+    // The depth slot in a 3-D view (set by the chart), and the pixel shift it gives.
+    int ZOrder = 0;
+    QPoint DepthOffset() const;
+
+    // Drawing: the chart calls DrawSeries; a replaceable step draws the values.
+    void DrawSeries(QPainter& P);
+    std::function<void(TChartSeries& Series, QPainter& P)> OnDrawValues;
+    TSeriesNotifyEvent OnAfterDrawValues;
+
+    // Editor form class name (empty: the chart editor's own page).
+    virtual std::string EditorClassName() const { return std::string(); }
+
+protected:
+    virtual void DrawValues(QPainter& P);
+    void DrawMarks(QPainter& P);
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    void BeforeDestruction() override;
+
+    TCustomChart* FChart = nullptr;
+    TChartValueList FX{"X"}, FY{"Y"};
+    std::vector<TColor> FColors;  // per point, when any was given
+    int FFirst = 0, FLast = -1;
+
+private:
+    bool FActive = true;
+    std::string FTitle;
+    TColor FColor = clTeeColor;
+    bool FColorEachPoint = false;
+    bool FShowInLegend = true;
+    TTreatNulls FTreatNulls = tnDontPaint;
+    std::string FValueFormat = "#,##0.###";
+    TSeriesMarks FMarks;
+    TChartAxis* FCustomHorizAxis = nullptr;
+    TChartAxis* FCustomVertAxis = nullptr;
+};
+
+// Lines through the points. A horizontal line series swaps the roles: its X values run
+// along the vertical axis.
+class TCustomLineSeries : public TChartSeries {
+    WAVEMIRE_PUBLISHED(TCustomLineSeries)
+    explicit TCustomLineSeries(TComponent* AOwner);
+
+    TChartPen& LinePen() { return FLinePen; }
+    void SetSeriesColor(TColor Value) override;
+    void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
+
+protected:
+    void DrawValues(QPainter& P) override;
+    TChartPen FLinePen;
+};
+
+class TLineSeries : public TCustomLineSeries {
+    WAVEMIRE_PUBLISHED(TLineSeries)
+    explicit TLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {}
+};
+
+// Draws one polyline; over more points than pixel columns each column keeps its minimum
+// and maximum, read in place from the value lists.
+class TFastLineSeries : public TCustomLineSeries {
+    WAVEMIRE_PUBLISHED(TFastLineSeries)
+    explicit TFastLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {}
+
+protected:
+    void DrawValues(QPainter& P) override;
+};
+
+enum TSeriesPointerStyle { psRectangle, psCircle, psTriangle, psDownTriangle, psCross, psDiagCross, psStar, psDiamond, psSmallDot, psNothing };
+
+class TSeriesPointer : public TChartAttribute {
+    WAVEMIRE_PUBLISHED(TSeriesPointer)
+    TSeriesPointer() = default;
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+    int HorizSize() const { return FHorizSize; }
+    void SetHorizSize(int Value);
+    int VertSize() const { return FVertSize; }
+    void SetVertSize(int Value);
+    TSeriesPointerStyle Style() const { return FStyle; }
+    void SetStyle(TSeriesPointerStyle Value);
+    TChartPen& Pen() { return FPen; }
+    // Draws one pointer centred at (X, Y).
+    void Draw(QPainter& P, int X, int Y, TColor AColor, TSeriesPointerStyle AStyle);
+
+private:
+    bool FVisible = true;
+    int FHorizSize = 4, FVertSize = 4;
+    TSeriesPointerStyle FStyle = psRectangle;
+    TChartPen FPen{clBlack};
+};
+
+using TGetPointerStyleEvent = std::function<TSeriesPointerStyle(TChartSeries* Sender, int ValueIndex)>;
+
+class TPointSeries : public TChartSeries {
+    WAVEMIRE_PUBLISHED(TPointSeries)
+    explicit TPointSeries(TComponent* AOwner) : TChartSeries(AOwner) {}
+    TSeriesPointer& Pointer() { return FPointer; }
+    TGetPointerStyleEvent OnGetPointerStyle;
+    int Clicked(int X, int Y) const override;
+    void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
+
+protected:
+    void DrawValues(QPainter& P) override;
+    TSeriesPointer FPointer;
+};

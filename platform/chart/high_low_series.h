@@ -1,0 +1,29 @@
+// A series of (X, high, low) points: each point is a vertical bar from its low to its high
+// value, and optional lines join the highs and the lows.
+#pragma once
+
+#include "platform/chart/chart_series.h"
+
+class THighLowSeries : public TChartSeries {
+    WAVEMIRE_PUBLISHED(THighLowSeries)
+    explicit THighLowSeries(TComponent* AOwner);
+
+    TChartValueList& HighValues() { return FY; }
+    TChartValueList& LowValues() { return FLow; }
+    const TChartValueList& LowValues() const { return FLow; }
+    int AddHighLow(double X, double High, double Low);
+    void ClearHighLow();
+    // Lines through the highs and through the lows (hidden at first).
+    TChartPen& HighPen() { return FHighPen; }
+    TChartPen& LowPen() { return FLowPen; }
+
+    double MinYValue() const override;
+    double MaxYValue() const override;
+
+protected:
+    void DrawValues(QPainter& P) override;
+
+private:
+    TChartValueList FLow{"Low"};
+    TChartPen FHighPen, FLowPen;
+};

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Golden chart block for tests/platform/chart/test_chart_stream.cpp, built with struct
+from the stream layout: a flag byte, "TPF0", the chart's class and (empty) name, the
+properties that differ from their defaults, then the series and tools as named children.
+
+The chart: title "Demo"; bottom axis fixed to 0 .. 10 and titled "Time"; a line series
+"Series1" in red; a colour line "ColorLine1" on the bottom axis (axis number 3) at 2.5.
+"""
+import struct
+import sys
+
+VA_INT8, VA_INT32, VA_FALSE, VA_UTF8, VA_DOUBLE = 2, 4, 8, 20, 21
+
+
+def short(s):
+    b = s.encode()
+    return struct.pack("<B", len(b)) + b
+
+
+def utf8(s):
+    b = s.encode()
+    return struct.pack("<Bi", VA_UTF8, len(b)) + b
+
+
+def prop(name, value):
+    return short(name) + value
+
+
+def double(v):
+    return struct.pack("<Bd", VA_DOUBLE, v)
+
+
+def int32(v):
+    return struct.pack("<Bi", VA_INT32, v)
+
+
+def int8(v):
+    return struct.pack("<Bb", VA_INT8, v)
+
+
+FALSE = struct.pack("<B", VA_FALSE)
+RED = struct.unpack("<i", struct.pack("<I", 0xFFFF0000))[0]
+
+chart = (
+    prop("Title.Text", utf8("Demo"))
+    + prop("BottomAxis.Automatic", FALSE)
+    + prop("BottomAxis.AutomaticMinimum", FALSE)
+    + prop("BottomAxis.AutomaticMaximum", FALSE)
+    # Minimum 0 is its default and is left out.
+    + prop("BottomAxis.Maximum", double(10.0))
+    + prop("BottomAxis.Title.Text", utf8("Time"))
+)
+series = short("TLineSeries") + short("Series1") + prop("SeriesColor", int32(RED)) + prop("LinePen.Color", int32(RED))
+tool = short("TColorLineTool") + short("ColorLine1") + prop("AxisID", int8(3)) + prop("Value", double(2.5))
+END = b"\x00"
+block = (
+    struct.pack("<B", 0)
+    + b"TPF0" + short("TChart") + short("")
+    + chart + END
+    + series + END + END
+    + tool + END + END
+    + END
+)
+
+out = sys.argv[1] if len(sys.argv) > 1 else "tests/data/platform/small_chart_block.bin"
+with open(out, "wb") as f:
+    f.write(block)
+print(len(block), "bytes written to", out)
