@@ -130,8 +130,9 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
 
 void TAnalysis::UpdateNotify() {
     // Collected first: an observer may change the links.
-    std::vector<TRixCollectionItem*> items;
     TReferenceList& refs = Reference();
+    if (refs.Count() == 0) return;
+    std::vector<TRixCollectionItem*> items;
     for (int i = 0; i < refs.Count(); ++i)
         if (auto* item = dynamic_cast<TRixCollectionItem*>(refs.GetReferenceListItem(i)->Component))
             items.push_back(item);
@@ -140,19 +141,25 @@ void TAnalysis::UpdateNotify() {
 
 TPipeState TAnalysis::PullInputs() {
     const int n = FInputs->Count();
-    std::vector<TPipeState> states(static_cast<size_t>(n), pipeOK);
+    // Most stages read a few inputs: their states stay on the stack.
+    constexpr int fewInputs = 8;
+    TPipeState few[fewInputs];
+    std::vector<TPipeState> many;
+    if (n > fewInputs) many.resize(static_cast<size_t>(n));
+    TPipeState* states = n > fewInputs ? many.data() : few;
+    for (int i = 0; i < n; ++i) states[i] = pipeOK;
     try {
         for (int i = 0; i < n; ++i) {
             TSignalConnectItem* c = FInputs->Items(i);
             TAnalysis* in = c->Input();
             if (!in) continue;
             if (!c->Dirty()) in->InternalPull();
-            states[static_cast<size_t>(i)] = in->PipeState();
+            states[i] = in->PipeState();
         }
     } catch (const Exception& e) {
         throw Exception(Name() + ": " + e.Message());
     }
-    return CombinePipeStates(states.data(), n);
+    return CombinePipeStates(states, n);
 }
 
 TPipeState TAnalysis::Pull() { return InternalPull(); }

@@ -382,6 +382,60 @@ double TSpectrum::PhaseEst(double Freq, const TCplx& SpcFreqBin) const {
     return AdjustPhase(std::atan2(SpcFreqBin.Im, SpcFreqBin.Re) + Pi / 2);
 }
 
+void TSpectrum::BinEstimates(const TVec& Freq, const TVec& Src, TVec& Dst) const {
+    const int n = Freq.Length();
+    Dst.Size(n, false);
+    if (n == 0) return;
+    if (FHzRes <= 0) {
+        Dst.SetZero();
+        return;
+    }
+    const double top = fBandwidth - FHzRes;
+    const TSample* f = Freq.Values();
+    TSample* d = Dst.Values();
+    const TSample* s = Src.Values();
+    const int bins = Src.Length();
+    for (int i = 0; i < n; ++i) {
+        double x = f[i] - fBandwidthL;
+        if (x > top) x = top;
+        if (x < 0) x = 0;
+        x /= FHzRes;
+        const double bin = std::nearbyint(x);
+        // An entry whose bin is outside Src keeps its bin position.
+        d[i] = static_cast<TSample>(bin >= 0 && bin < bins ? s[static_cast<int>(bin)] : x);
+    }
+}
+
+void TSpectrum::AmpltEst(const TVec& Freq, TVec& DstAmplt) const { BinEstimates(Freq, *FAmplt, DstAmplt); }
+
+void TSpectrum::PhaseEst(const TVec& Freq, TVec& DstPhase) const {
+    if (FPhaseMode == pmIgnore) {
+        DstPhase.Size(Freq.Length(), false);
+        return;
+    }
+    BinEstimates(Freq, *FPhase, DstPhase);
+}
+
+void TSpectrum::AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstAmplt) const {
+    const int n = Freq.Length();
+    DstAmplt.Size(n, false);
+    if (n > 0) DstAmplt.Mag(SrcSpectrum, 0, 0, n);
+}
+
+void TSpectrum::PhaseEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstPhase) const {
+    const int n = Freq.Length();
+    DstPhase.Size(n, false);
+    if (n == 0 || FPhaseMode == pmIgnore) return;
+    DstPhase.PhaseSpectrum(SrcSpectrum, 0, 0, n);
+    const double step = FZeroPadding * FHzRes;
+    const TSample* f = Freq.Values();
+    TSample* d = DstPhase.Values();
+    for (int i = 0; i < n; ++i) {
+        const double rest = std::fmod(static_cast<double>(f[i]), step);
+        d[i] = static_cast<TSample>(AdjustPhase(d[i] - rest / FHzRes * 2 * Pi + Pi / 2));
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Text
 

@@ -119,6 +119,15 @@ class TSpectrum : public TAnalysis {
     virtual double PhaseEst(double Freq) const;
     virtual double AmpltEst(double Freq, const TCplx& SpcFreqBin) const;
     virtual double PhaseEst(double Freq, const TCplx& SpcFreqBin) const;
+    // DstAmplt (DstPhase) gets Freq's size; each entry becomes the amplitude (phase) of
+    // the bin nearest its frequency, the frequency clamped into 0 .. BandWidth - HzRes
+    // above BandWidthL. All zero when HzRes <= 0; the phase form does nothing with pmIgnore.
+    virtual void AmpltEst(const TVec& Freq, TVec& DstAmplt) const;
+    virtual void PhaseEst(const TVec& Freq, TVec& DstPhase) const;
+    // The estimates from a complex SrcSpectrum holding the values at the frequencies
+    // Freq (its first Freq.Length entries; fewer raise the vector range error).
+    virtual void AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstAmplt) const;
+    virtual void PhaseEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstPhase) const;
 
     // ----- measures -----
     virtual double THD();
@@ -152,6 +161,8 @@ private:
     void LobeEdges(const TMarkRecord& Mark, double ActualZeroPadding, int& Left, int& Right) const;
     double AbsSum(int First, int Last) const;
     double AdjustPhase(double Radians) const;
+    // Dst := the values of Src at the bins nearest the frequencies Freq.
+    void BinEstimates(const TVec& Freq, const TVec& Src, TVec& Dst) const;
     void ApplyOmega(bool Integrating);
 
     int32_t FMainlobeWidth = 8;

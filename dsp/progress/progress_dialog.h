@@ -137,6 +137,9 @@ class TRixProgressDialog : public TRixComponent {
     // True while idle or after a cancel request (the window's Cancel button sets it).
     bool Cancel() const { return FCancel.load(std::memory_order_acquire); }
     void SetCancel(bool Value) { FCancel.store(Value, std::memory_order_release); }
+    // The flag behind Cancel, for loops that poll a stop flag between steps of one
+    // OnCompute (TAnalysis::PullUntilEnd(&CancelFlag())).
+    const std::atomic<bool>& CancelFlag() const { return FCancel; }
     TRixProgressThread* LoopThread() const { return FLoopThread; }
     // Class and message of the error that ended the last run; null and empty when none.
     const std::type_info* TerminatingExceptionClass() const { return FTerminatingExceptionClass; }

@@ -2,6 +2,7 @@
 // list, rotation, propagation and streaming.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 #include "dsp/pipeline/lists.h"
@@ -124,6 +125,45 @@ TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
     back->LoadFromStream(stream);
     ASSERT_EQ(back->Count(), 3);
     EXPECT_DOUBLE_EQ(back->Items(1)->SamplingFrequency(), 44100);
+}
+
+TEST(Lists, ASavedListResolvesItsUpstreamByNameWhenLoaded) {
+    PipelineStartup();
+    std::unique_ptr<TComponent> form(new TComponent(nullptr));
+    auto* reader = new TSignalList(form.get());
+    reader->SetName("Reader");
+    reader->SetCount(3);
+    auto* spectra = new TSpectrumList(form.get());
+    spectra->SetName("Spectra");
+    spectra->SetInputs(reader);
+    spectra->Pull();
+    ASSERT_EQ(spectra->Count(), 3);
+    TMemoryStream stream;
+    spectra->SaveToStream(stream);
+    stream.SetPosition(0);
+
+    auto* back = new TSpectrumList(form.get());
+    back->SetName("Loaded");
+    back->LoadFromStream(stream);
+    EXPECT_EQ(back->Count(), 3);
+    EXPECT_EQ(back->Inputs(), reader);
+    back->Pull();
+    ASSERT_EQ(back->Count(), 3);
+    EXPECT_EQ(back->Items(2)->GetInput(), reader->Items(2));
+}
+
+TEST(Lists, PullUntilEndStopsOnTheCallersFlag) {
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    list->SetCount(2);
+    std::atomic<bool> stop{false};
+    int pulls = 0;
+    list->SetOnAfterUpdate([&](TObject*) {
+        if (++pulls == 6) stop = true;
+    });
+    // Items without inputs update on every pull and never end: only the flag stops them.
+    list->PullUntilEnd(&stop);
+    EXPECT_EQ(pulls, 6);
+    EXPECT_FALSE(list->SuspendNotifyUpdate());
 }
 
 }  // namespace

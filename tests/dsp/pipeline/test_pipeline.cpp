@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <memory>
 
+#include "dsp/progress/progress_dialog.h"
 #include "numeric/core/errors.h"
 #include "pipeline_test_stages.h"
 
@@ -166,6 +167,21 @@ TEST(Pipeline, PullUntilEndStopsOnTheCallersFlagAndRestoresSuspension) {
     failing->SetSuspendNotifyUpdate(true);
     EXPECT_THROW(failing->PullUntilEnd(), Exception);
     EXPECT_TRUE(failing->SuspendNotifyUpdate());
+}
+
+TEST(Pipeline, PullUntilEndStopsWhenTheProgressWorkerIsCancelled) {
+    Owned<TScriptedSource> live(new TScriptedSource(nullptr, {pipeOK}));
+    Owned<TRixProgressDialog> job(new TRixProgressDialog(nullptr));
+    job->SetThreadBypass(true);
+    job->DefineLoop(0, 0);
+    // The Cancel button pressed while the seventh block is being computed.
+    live->SetOnAfterUpdate([&](TObject*) {
+        if (live->Computed == 7) job->SetCancel(true);
+    });
+    job->SetOnCompute([&](TObject*) { live->PullUntilEnd(&job->CancelFlag()); });
+    job->Start();
+    EXPECT_EQ(live->Computed, 7);
+    EXPECT_FALSE(live->SuspendNotifyUpdate());
 }
 
 TEST(Pipeline, LinksEndOnlyByTheConnectorOrTheRelease) {

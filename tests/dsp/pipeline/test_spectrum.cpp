@@ -85,6 +85,136 @@ TEST(SpectrumEstimates, PhaseOfOneByUnitsAndRange) {
     EXPECT_EQ(s->AmpltEst(1e9), 9);
 }
 
+// A real 64-bin spectrum at 1000 Hz (HzRes 7.8125 Hz) with Amplt[k] = k, Phase[k] = 100 + k.
+std::unique_ptr<TSpectrum> RampSpectrum() {
+    auto s = MakeSpectrum();
+    s->SetSamplingFrequency(1000);
+    s->Amplt().Ramp(TSample(0), TSample(1));
+    s->Phase().Ramp(TSample(100), TSample(1));
+    return s;
+}
+
+void Fill(TVec& v, std::initializer_list<TSample> Values) {
+    v.Size(static_cast<int>(Values.size()));
+    int i = 0;
+    for (TSample x : Values) v.Values()[i++] = x;
+}
+
+TEST(SpectrumEstimates, VectorsOfFrequenciesReadTheNearestBins) {
+    auto s = RampSpectrum();
+    const TSample h = TSample(s->HzRes());
+    ASSERT_EQ(h, TSample(7.8125));
+    // Below the band, the band start, near bin 3, far above the band (clamped to the last bin).
+    TVec freq, a, p, other;
+    Fill(freq, {-50, 0, 3 * h + 1, 1e6});
+    a.Size(9, true);
+    s->AmpltEst(freq, a);
+    s->PhaseEst(freq, p);
+    ASSERT_EQ(a.Length(), 4);
+    EXPECT_FALSE(a.Complex());
+    const TSample expected[] = {0, 0, 3, 63};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.Values()[i], expected[i]) << i;
+        EXPECT_EQ(p.Values()[i], 100 + expected[i]) << i;
+    }
+
+    // The band starting at 100 Hz moves the bins.
+    s->SetBandWidthL(100);
+    Fill(other, {TSample(100) + 2 * h});
+    s->AmpltEst(other, a);
+    EXPECT_EQ(a.Values()[0], 2);
+
+    // pmIgnore: the phase form only sizes; no frequencies give an empty result.
+    s->SetPhaseMode(pmIgnore);
+    Fill(other, {1, 2});
+    s->PhaseEst(other, p);
+    EXPECT_EQ(p.Length(), 2);
+    other.Size(0);
+    s->AmpltEst(other, a);
+    EXPECT_EQ(a.Length(), 0);
+}
+
+TEST(SpectrumEstimates, VectorsFromASourceSpectrum) {
+    const double pi = std::numbers::pi;
+    auto s = RampSpectrum();
+    s->SetPhaseUnits(puRad);
+    const TSample h = TSample(s->HzRes());
+    TVec src;
+    src.Size(4, true);
+    const TCplx values[] = {{1, 0}, {1, 0}, {0, 1}, {0, -1}};
+    for (int i = 0; i < 4; ++i) src.CValues()[i] = values[i];
+    TVec freq, a, p;
+    Fill(freq, {0, TSample(1.5) * h, TSample(0.25) * h, TSample(0.9) * h});
+
+    s->AmpltEst(freq, src, a);
+    ASSERT_EQ(a.Length(), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(a.Values()[i], 1, 1e-6);
+    s->PhaseEst(freq, src, p);
+    ASSERT_EQ(p.Length(), 4);
+    // phase - (Freq mod HzRes) / HzRes * 2 pi + pi / 2, lifted above -pi.
+    const double expected[] = {pi / 2, -pi / 2, pi / 2, -1.8 * pi + 2 * pi};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p.Values()[i], expected[i], 1e-5) << i;
+    s->SetPhaseUnits(puDeg);
+    s->SetPhaseRange(prZeroTwoPi);
+    s->PhaseEst(freq, src, p);
+    EXPECT_NEAR(p.Values()[1], -90 + 180, 1e-4);
+
+    // Fewer source values than frequencies are refused, not read past.
+    TVec shortSrc;
+    shortSrc.Size(2, true);
+    EXPECT_THROW(s->AmpltEst(freq, shortSrc, a), EKorvaneException);
+    EXPECT_THROW(s->PhaseEst(freq, shortSrc, p), EKorvaneException);
+}
+
+TEST(SpectrumArithmetic, SqrScaleAndBandFlipByPhaseMode) {
+    for (TPhaseMode mode : {pm360, pmIgnore}) {
+        SCOPED_TRACE(mode);
+        auto src = RampSpectrum();
+        auto s = RampSpectrum();
+        s->SetPhaseMode(mode);
+        const bool phase = mode != pmIgnore;
+        s->Sqr(*src);
+        EXPECT_EQ(s->AmpltValues(5), 25);
+        EXPECT_EQ(s->PhaseValues(5), phase ? 105 * 105 : 105);
+        s->Scale(0.5);
+        EXPECT_EQ(s->AmpltValues(5), 12.5);
+        EXPECT_EQ(s->PhaseValues(5), phase ? 105 * 105 * 0.5 : 105);
+    }
+    auto s = RampSpectrum();
+    s->BandFlip();
+    EXPECT_EQ(s->AmpltValues(0), 63);
+    EXPECT_EQ(s->AmpltValues(63), 0);
+    EXPECT_EQ(s->PhaseValues(0), 163);
+    EXPECT_EQ(s->PhaseValues(63), 100);
+    EXPECT_EQ(s->Length(), 64);
+}
+
+TEST(SpectrumArithmetic, LogAmpltAndConvergeToMaximum) {
+    auto s = MakeSpectrum();
+    s->SetLength(3);
+    s->SetAmpltValues(0, 1);
+    s->SetAmpltValues(1, TSample(0.1));
+    s->SetAmpltValues(2, TSample(1e-9));
+    EXPECT_EQ(s->LogAmplt(10, 100, 1, false), -100);
+    const double db[] = {0, -20, -100};
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(s->AmpltValues(i), db[i], 1e-4) << i;
+    s->SetAmpltValues(0, 1);
+    s->SetAmpltValues(1, TSample(0.1));
+    s->LogAmplt(10, 100, 10, true);
+    EXPECT_NEAR(s->AmpltValues(0), -20, 1e-4);
+    EXPECT_NEAR(s->AmpltValues(1), -40, 1e-4);
+
+    // One peak at bin 10 over a band starting at 100 Hz: climbs from either side.
+    auto p = MakeSpectrum();
+    p->SetSamplingFrequency(1000);
+    p->SetBandWidthL(100);
+    for (int k = 0; k < p->Length(); ++k) p->SetAmpltValues(k, TSample(1.0 / (1 + std::abs(k - 10))));
+    const double h = p->HzRes();
+    EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 7 * h), 100 + 10 * h);
+    EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 13.2 * h), 100 + 10 * h);
+    EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 10 * h), 100 + 10 * h);
+}
+
 TEST(SpectrumMeasures, TheWorkedExamples) {
     auto s = MakeSpectrum();
     s->SetSamplingFrequency(1000);
