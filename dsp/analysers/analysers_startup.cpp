@@ -1,0 +1,19 @@
+#include "dsp/analysers/analysers_startup.h"
+
+#include <mutex>
+
+#include "dsp/analysers/bispectrum.h"
+#include "dsp/analysers/cross_spectrum.h"
+#include "dsp/spectrum/spectrum_startup.h"
+#include "platform/class_registry.h"
+
+void AnalysersStartup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SpectrumStartup();
+        RegisterClass<TCrossSpectrumAnalyzer>();
+        RegisterClass<TBiSpectrumAnalyzer>();
+        RegisterClass<TCrossSpectrumAnalyzerList>();
+        RegisterClass<TBiSpectrumAnalyzerList>();
+    });
+}
