@@ -7,6 +7,8 @@ filter and its freqz response for the transfer estimate of filtered noise.
 Bispectrum: frames of a quadratic-phase-coupling signal (phases drawn here and stored in
 the table) and the bicoherence |mean B|^2 / mean |B|^2 over the two-sided triangle
 layout of the analyzer, from numpy.fft.
+Time signal: numpy.correlate for the auto- and cross-correlations, scipy.fft.dct/idct
+(type 2, orthonormal).
 
 Rows: kind, parameters, then the values (lines 1 .. P/2-1 for the spectra).
 
@@ -16,7 +18,7 @@ import os
 import sys
 
 import numpy as np
-from scipy import signal
+from scipy import fft, signal
 
 sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
@@ -107,6 +109,21 @@ def main():
     bic = np.where(acc2 > 0, bic, np.nan)
     table_row(lines, ["qpc_phases"], [N, F], bins, phases)
     table_row(lines, ["bicoherence"], [N // 4 + 1, N // 4], np.nan_to_num(bic, nan=-1))
+
+    # Time signal: correlations (numpy.correlate) and the orthonormal DCT (scipy.fft).
+    n, taps = 50, 20
+    x = test_signal(n)
+    full = np.correlate(x, x, "full")[n - 1 : n - 1 + taps]
+    table_row(lines, ["autocorr", "normal"], [n, taps], full)
+    table_row(lines, ["autocorr", "biased"], [n, taps], full / n)
+    table_row(lines, ["autocorr", "unbiased"], [n, taps], full / (n - np.arange(taps)))
+    n1, n2, lo, hi = 40, 30, 3, 15
+    x1, x2 = test_signal(n1), output_signal(n2)
+    c = np.correlate(x2, x1, "full")
+    table_row(lines, ["crosscorr"], [n1, n2, lo, hi], [c[n1 - 1 + m] for m in range(lo, hi + 1)])
+    x = test_signal(37)
+    table_row(lines, ["dct"], [37], fft.dct(x, type=2, norm="ortho"))
+    table_row(lines, ["idct"], [37], fft.idct(x, type=2, norm="ortho"))
 
     out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp", "analysers.txt")
     with open(out, "w") as f:
