@@ -7,6 +7,8 @@ filter and its freqz response for the transfer estimate of filtered noise.
 Bispectrum: frames of a quadratic-phase-coupling signal (phases drawn here and stored in
 the table) and the bicoherence |mean B|^2 / mean |B|^2 over the two-sided triangle
 layout of the analyzer, from numpy.fft.
+Spectrogram: scipy.signal.spectrogram (magnitude, scaling 'spectrum') of frames at
+50 % overlap.
 Time signal: numpy.correlate for the auto- and cross-correlations, scipy.fft.dct/idct
 (type 2, orthonormal).
 
@@ -124,6 +126,14 @@ def main():
     x = test_signal(37)
     table_row(lines, ["dct"], [37], fft.dct(x, type=2, norm="ortho"))
     table_row(lines, ["idct"], [37], fft.idct(x, type=2, norm="ortho"))
+
+    # Spectrogram: magnitude spectra of frames at 50 % overlap (lines 1 .. P/2-1 of
+    # each frame, frame by frame).
+    L, frames = 256, 5
+    x = test_signal(L + (frames - 1) * L // 2)
+    _, _, sxx = signal.spectrogram(x, fs, window="hann", nperseg=L, noverlap=L // 2, nfft=L, detrend="constant",
+                                   scaling="spectrum", mode="magnitude")
+    table_row(lines, ["spectrogram"], [L, frames], sxx[1 : L // 2, :].T)
 
     out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp", "analysers.txt")
     with open(out, "w") as f:
