@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dsp/analysers/detail/suspend_notify.h"
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/routines/spectral_measures.h"
@@ -17,16 +18,6 @@ namespace {
 
 const std::vector<std::string> BiAnalysisNames = {"hoBicoherence", "hoBispectrum"};
 const std::vector<std::string> BicoherenceTypeNames = {"bctDefault", "bctModified"};
-
-// Restores the analyzer's SuspendNotifyUpdate when the scope ends.
-struct TSuspendNotify {
-    TAnalysis& Stage;
-    bool Previous;
-    explicit TSuspendNotify(TAnalysis& S) : Stage(S), Previous(S.SuspendNotifyUpdate()) {
-        S.SetSuspendNotifyUpdate(true);
-    }
-    ~TSuspendNotify() { Stage.SetSuspendNotifyUpdate(Previous); }
-};
 
 int RoundToInt(double Value) { return FloatToIntSaturate<int>(Value); }
 

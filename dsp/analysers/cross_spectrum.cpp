@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "dsp/analysers/detail/suspend_notify.h"
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/routines/cepstrum.h"
@@ -19,16 +20,6 @@ constexpr double RmsFactor = 0.7071067811865476;
 
 const std::vector<std::string> CrossTransformNames = {"ctInputSpectrum", "ctOutputSpectrum", "ctCrossSpectrum",
                                                       "ctCoherence", "ctTransferFunction"};
-
-// Restores the analyzer's SuspendNotifyUpdate when the scope ends.
-struct TSuspendNotify {
-    TAnalysis& Stage;
-    bool Previous;
-    explicit TSuspendNotify(TAnalysis& S) : Stage(S), Previous(S.SuspendNotifyUpdate()) {
-        S.SetSuspendNotifyUpdate(true);
-    }
-    ~TSuspendNotify() { Stage.SetSuspendNotifyUpdate(Previous); }
-};
 
 }  // namespace
 
