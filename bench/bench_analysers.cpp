@@ -102,11 +102,8 @@ void BispectrumFullFrame(benchmark::State& state) {
     a->Peaks().SetActive(false);
     a->Peaks().Interpolation().SetMethod(imNone);
     a->Update();
-    const TVec spectrum = [&] {
-        TVec s;
-        a->Spectrum(s);
-        return s;
-    }();
+    TVec spectrum;
+    a->Spectrum(spectrum);
     const int N = n / 2, M = N / 2;
     std::vector<std::complex<TSample>> X(static_cast<size_t>(N));
     for (int i = 0; i < N; ++i) X[i] = {spectrum.CValues()[i].Re, spectrum.CValues()[i].Im};
