@@ -310,8 +310,11 @@ TPipeState TBiSpectrumAnalyzer::ComputeStage() {
     TFreeItGuard guard2(b, r);
     if (FOnGetSpectrum)
         FOnGetSpectrum(this, *x);
-    else
-        EstimateSpectrum(in->Data().Length(), x);
+    else {
+        // The half spectrum of the frame (the Nyquist line already left out).
+        EstimateSpectrum(in->Data().Length(), nullptr);
+        x->Copy(TSpectrumAnalyzer::ComplexSpectrum());
+    }
     const int N = x->Length() & ~1;
     x->Size(N, true);
     SetLength(N);
