@@ -153,6 +153,13 @@ class TSpectrum : public TAnalysis {
 protected:
     void TakeInputParameters() override;
     virtual void SpectrumSizeChanged(TObject* Sender);
+    // For stages that keep extremes over more than their own lines.
+    void SetExtremes(double MinAmplt, double MaxAmplt, double MinPhase, double MaxPhase) {
+        FMinAmplt = MinAmplt;
+        FMaxAmplt = MaxAmplt;
+        FMinPhase = MinPhase;
+        FMaxPhase = MaxPhase;
+    }
 
 private:
     // Phases of X in the stage's unit, then the delay step of the mode.

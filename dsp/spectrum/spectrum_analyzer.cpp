@@ -261,14 +261,7 @@ void TSpectrumAnalyzer::EstimateTransfer() {
     EstimateSpectrum(L, nullptr);
     x->Copy(*TempData);
     x->Scale(static_cast<TSample>(FSpectrumScale));
-    {
-        struct TSwitch {
-            TSignal*& Slot;
-            ~TSwitch() { Slot = nullptr; }
-        } back{FEstimateSource};
-        FEstimateSource = out;
-        EstimateSpectrum(L, nullptr);
-    }
+    EstimateSpectrumOf(out, L);
     TempData->Scale(static_cast<TSample>(FSpectrumScale));
     FSpectrumScale = 1;
     if (FCrossSpectral)
@@ -276,6 +269,16 @@ void TSpectrumAnalyzer::EstimateTransfer() {
     else
         TempData->Divide(*x);
     if (TempData3) TempData3->IFFT(*TempData, false);
+}
+
+void TSpectrumAnalyzer::EstimateSpectrumOf(TSignal* Src, int TargetLength) {
+    struct TSwitch {
+        TSignal*& Slot;
+        TSignal* Previous;
+        ~TSwitch() { Slot = Previous; }
+    } back{FEstimateSource, FEstimateSource};
+    FEstimateSource = Src;
+    EstimateSpectrum(TargetLength, nullptr);
 }
 
 void TSpectrumAnalyzer::AverageComplex() {

@@ -176,6 +176,13 @@ protected:
     void SetFinishedAveraging(bool Value) { FInishedAveraging = Value; }
     TPipeState ComputeStage() override;
     void TakeInputParameters() override;
+    // EstimateSpectrum of Src read as if it were the input (the frame stays in TempData).
+    void EstimateSpectrumOf(TSignal* Src, int TargetLength);
+    // Normalised frequency defaults, phase range, descriptor, then peaks and bands (with
+    // Events the assigned update events replace the peak and band updates).
+    void PeaksStage(bool Events);
+    // dB conversion of the amplitude and the marks (for spPower from its square root).
+    void LogarithmicStage();
 
 private:
     // The signal the estimate reads: the input, or the output while its spectrum is made.
@@ -194,9 +201,6 @@ private:
     void ApplySpectrumType();
     void CepstrumSteps();
     void CopyAveraged();
-    void PeaksStage(bool Events);
-    // dB conversion of the amplitude and the marks (for spPower from its square root).
-    void LogarithmicStage();
     // Normalises to LogMaxAmplt for ltRelative.
     bool RelativeLog() const { return LogType() == ltRelative; }
 

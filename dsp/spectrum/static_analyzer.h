@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "dsp/pipeline/spectrum.h"
+#include "dsp/reports/spectrum_report.h"
 #include "dsp/routines/signal_types.h"
 #include "dsp/routines/windows.h"
 #include "dsp/spectrum/spectrum_types.h"
@@ -27,16 +28,6 @@
 class TSpectrumPeaksAnalyzer;
 class TSpectrumBandsAnalyzer;
 class TStaticSpectrumAnalyzer;
-
-// The text report of a spectrum; it holds nothing yet.
-class TSpectrumReport : public TPersistent {
-public:
-    explicit TSpectrumReport(TStaticSpectrumAnalyzer* AOwner) : FOwner(AOwner) {}
-    TStaticSpectrumAnalyzer* Owner() const { return FOwner; }
-
-private:
-    TStaticSpectrumAnalyzer* FOwner;
-};
 
 struct TSpectrumDescriptorRecord {
     static constexpr int Size = 72;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the streamable analysis components and lists (once; later calls do nothing).
+void AnalysersStartup();

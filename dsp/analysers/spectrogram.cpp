@@ -1,0 +1,374 @@
+// The spectrogram, its ring of stored spectra, traces and matrices, and its list.
+#include "dsp/analysers/spectrogram.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/components/rix_component.h"
+#include "dsp/pipeline/connectors.h"
+#include "dsp/spectrum/normalization.h"
+#include "dsp/spectrum/peaks.h"
+#include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
+#include "platform/exceptions.h"
+#include "platform/float_int.h"
+
+namespace {
+
+const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "ls120", "ls150", "ls200", "ls350"};
+
+int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
+
+// Every amplitude in dB, floored.
+void ToDb(TVec& V, double Floor) {
+    TSample* a = V.Values();
+    for (int i = 0; i < V.Length(); ++i) {
+        const double db = 20 * std::log10(static_cast<double>(a[i]));
+        a[i] = static_cast<TSample>(db > Floor ? db : Floor);
+    }
+}
+
+}  // namespace
+
+const TClassInfo& TSpectrogram::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSpectrogram>(
+        "TSpectrogram", &TStaticSpectrumAnalyzer::StaticClassInfo(), [](TPropertyBuilder<TSpectrogram>& p) {
+            p.Double("SpectralDt", &TSpectrogram::SpectralDt, &TSpectrogram::SetSpectralDt);
+            p.Double("SpectralSamplingFrequency", &TSpectrogram::SpectralSamplingFrequency,
+                     &TSpectrogram::SetSpectralSamplingFrequency);
+            p.Integer("MaxSpectrumCount", &TSpectrogram::MaxSpectrumCount, &TSpectrogram::SetMaxSpectrumCount, 20);
+            p.Enumeration("LogSpan", &TSpectrogram::LogSpan, &TSpectrogram::SetLogSpan, LogSpanNames, ls120);
+            p.Boolean("Logarithmic", &TSpectrogram::Logarithmic, &TSpectrogram::SetLogarithmic, false);
+            p.Double("NarrowBandL", &TSpectrogram::NarrowBandL, &TSpectrogram::SetNarrowBandL);
+            p.Double("NarrowBandH", &TSpectrogram::NarrowBandH, &TSpectrogram::SetNarrowBandH);
+            p.Boolean("TraceOnly", &TSpectrogram::TraceOnly, &TSpectrogram::SetTraceOnly, false);
+        });
+    return info;
+}
+
+TSpectrogram::TSpectrogram(TComponent* AOwner)
+    : TStaticSpectrumAnalyzer(AOwner),
+      FSpectrumList(std::make_unique<TStaticSpectrumAnalyzerList>(nullptr)),
+      FTrace(std::make_unique<TTraceList>()) {
+    RecreateInputsCollection();
+    SetUsesInputs(true);
+}
+
+TSpectrogram::~TSpectrogram() = default;
+
+TAnalysisConnectorsCollection* TSpectrogram::CreateInputsCollection() { return new TSpectrumCollection(this); }
+
+double TSpectrogram::LogFloor() {
+    if constexpr (TPrecisionTraits::Single) return 20 * std::log10(1.192093e-7);
+    return 20 * std::log10(2.220446049250313e-16);
+}
+
+void TSpectrogram::SetSpectralDt(double Value) {
+    if (Value == FSpectralDt) return;
+    FSpectralDt = Value;
+    FSpectralSamplingFrequency = 1 / Value;
+    RefreshSamplingTime();
+}
+
+void TSpectrogram::SetSpectralSamplingFrequency(double Value) {
+    if (Value == FSpectralSamplingFrequency) return;
+    FSpectralSamplingFrequency = Value;
+    FSpectralDt = 1 / Value;
+    RefreshSamplingTime();
+}
+
+void TSpectrogram::SetMaxSpectrumCount(int Value) {
+    if (Value == FMaxSpectrumCount) return;
+    if (Value <= 0) Value = 1;
+    FMaxSpectrumCount = Value;
+    while (Count() > Value) FSpectrumList->Delete(Count() - 1);
+    RefreshSamplingTime();
+}
+
+void TSpectrogram::SetLogSpan(TLogSpan Value) {
+    if (Value == FLogSpan) return;
+    FLogSpan = Value;
+    LDBSpan = LogSpanDb(Value);
+}
+
+void TSpectrogram::SetLogarithmic(bool Value) {
+    if (Value == FLogarithmic) return;
+    FLogarithmic = Value;
+    for (int i = 0; i < Count(); ++i) {
+        TStaticSpectrumAnalyzer& s = *Spectrum(i);
+        if (Value) {
+            ToDb(s.Amplt(), LogFloor());
+        } else {
+            TSample* a = s.Amplt().Values();
+            for (int k = 0; k < s.Amplt().Length(); ++k)
+                a[k] = static_cast<TSample>(std::pow(10.0, static_cast<double>(a[k]) / 20));
+        }
+        s.Peaks().Adjust();
+        s.Descriptor().Logarithmic = Value;
+    }
+    Descriptor().Logarithmic = Value;
+}
+
+void TSpectrogram::Reset() {
+    TStaticSpectrumAnalyzer::Reset();
+    FSpectrumList->Clear();
+    RefreshSamplingTime();
+    SetExtremes(0, 0, 0, 0);
+}
+
+void TSpectrogram::Insert(int Index) {
+    FSpectrumList->Insert(Index);
+    RefreshSamplingTime();
+}
+
+void TSpectrogram::Delete(int Index) {
+    FSpectrumList->Delete(Index);
+    RefreshSamplingTime();
+}
+
+void TSpectrogram::Move(int SrcIdx, int DstIdx) { FSpectrumList->Move(SrcIdx, DstIdx); }
+void TSpectrogram::Rotate(int Offset) { FSpectrumList->Rotate(Offset); }
+
+// ---------------------------------------------------------------------------------
+// The update
+
+TPipeState TSpectrogram::ComputeStage() {
+    auto* in = dynamic_cast<TSpectrum*>(FirstInput());
+    if (!in) RaiseKorvaneError("Input = nil");
+    SetComplex(in->Complex());
+    const double inL = in->BandWidthL(), inH = in->BandWidthH();
+    const bool narrow = FNarrowBandL != 0 || FNarrowBandH != 0;
+    // The effective edges: 0 stands for the input's own.
+    const double bandL = FNarrowBandL != 0 ? FNarrowBandL : inL;
+    const double bandH = FNarrowBandH != 0 ? FNarrowBandH : inH;
+    if (narrow && !(bandH > bandL)) RaiseKorvaneError("NarrowBandH <= NarrowBandL");
+    if (FTraceOnly) {
+        SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
+        RecordTraces(*in);
+        return pipeOK;
+    }
+    const int len = in->Length();
+    const double hz = in->HzRes();
+    auto lineOf = [&](double F) {
+        const int k = hz > 0 ? TruncToInt((F - inL) / hz) : 0;
+        return std::clamp(k, 0, std::max(len - 1, 0));
+    };
+    const int x = FNarrowBandL != 0 ? lineOf(FNarrowBandL) : 0;
+    const int y = FNarrowBandH != 0 ? lineOf(FNarrowBandH) : len - 1;
+    if (y < x) RaiseKorvaneError("Narrow band: its first line lies above its last");
+    SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
+    SetBandWidthL(bandL);
+
+    if (Count() < FMaxSpectrumCount) {
+        FSpectrumList->SetCount(Count() + 1);
+    } else if (Count() > FMaxSpectrumCount) {
+        while (Count() > FMaxSpectrumCount) FSpectrumList->Delete(Count() - 1);
+    } else {
+        FSpectrumList->Rotate(-1);
+    }
+    RefreshSamplingTime();
+
+    TStaticSpectrumAnalyzer& s = *Spectrum(Count() - 1);
+    const int n = y - x + 1;
+    s.SetLength(n);
+    TSample* dst = s.Amplt().Values();
+    const TSample* src = in->Amplt().Values() + x;
+    std::copy(src, src + n, dst);
+    if (FLogarithmic) ToDb(s.Amplt(), LogFloor());
+    s.SetPhaseMode(pmIgnore);
+    s.Phase().Size(0, false);
+    s.SetZeroPadding(in->ZeroPadding());
+    s.SetBandWidthL(BandWidthL());
+    s.SetSamplingFrequency(SamplingFrequency());
+
+    if (n > 0) {
+        const double mx = s.Amplt().Max(), mn = s.Amplt().Min();
+        SetExtremes(std::min(MinAmplt(), mn), std::max(MaxAmplt(), mx), 0, 0);
+    }
+    if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
+        s.Descriptor().Assign(*a);
+        Descriptor().Assign(*a);
+        Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
+        Peaks().NormalizedFreq().SetDefaultHzRes(a->Peaks().NormalizedFreq().DefaultHzRes());
+    }
+    return pipeOK;
+}
+
+void TSpectrogram::RecordTraces(TSpectrum& In) {
+    auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(&In);
+    if (a && a->Peaks().TraceMethod() == ptLargest && In.Marks().Count() != a->Peaks().LargestCount())
+        In.Marks().SetCount(a->Peaks().LargestCount());
+    TTraceList& t = *FTrace;
+    t.SetCount(In.Marks().Count());
+    const int n = t.ValueCount();
+    t.SetValueCount(n + 1);
+    for (int i = 0; i < t.Count(); ++i) {
+        TTraceItem& item = *t.Items(i);
+        item.SetMarkIndex(i);
+        const TMarkRecord& m = In.Marks().Values(i);
+        auto put = [&](TVec& v, double q) {
+            if (v.Length() < n + 1) v.Resize(2 * n + 2, true);
+            v.Values()[n] = static_cast<TSample>(q);
+        };
+        if (t.AmpltTrace()) put(item.Amplt(), m.Amplt);
+        if (t.PhaseTrace()) put(item.Phase(), m.Phase);
+        if (t.FreqTrace()) put(item.Freq(), m.Freq);
+        if (t.TimeTrace()) put(item.Time(), m.Time);
+    }
+    t.EndTrace();
+}
+
+// ---------------------------------------------------------------------------------
+// Traces
+
+void TSpectrogram::UpdateTraceParameters() {
+    for (int i = 0; i < Count(); ++i) {
+        TSpectrumPeaksAnalyzer& p = Spectrum(i)->Peaks();
+        p.Assign(Peaks());
+        if (Peaks().TraceMethod() != ptNone) p.SetTraceMethod(ptCurrent);
+    }
+}
+
+void TSpectrogram::UpdateAllTraces() {
+    if (Count() == 0) throw EListError("List index out of bounds (0)");
+    TStaticSpectrumAnalyzer& s0 = *Spectrum(0);
+    switch (Peaks().TraceMethod()) {
+        case ptNone:
+        case ptCurrent:
+            s0.Marks().Assign(Marks());
+            s0.Peaks().Update();
+            break;
+        case ptLargest: s0.Peaks().FindLargestPeaks(); break;
+        case ptAmpltHarmonics:
+            s0.Peaks().SetLargestCount(1);
+            s0.Peaks().FindLargestPeaks();
+            s0.Peaks().AmpltHarmonics();
+            break;
+        case ptFreqHarmonics:
+            s0.Marks().Assign(Marks());
+            s0.Peaks().FreqHarmonics();
+            break;
+    }
+    for (int j = 1; j < Count(); ++j) {
+        Spectrum(j)->Marks().Assign(Spectrum(j - 1)->Marks());
+        Spectrum(j)->Peaks().Update();
+    }
+    Marks().Assign(s0.Marks());
+    FTrace->SetCount(Marks().Count());
+    FTrace->SetSpectralTimeOffset(FSpectralTimeOffset);
+    FTrace->SetSpectralSamplingFrequency(FSpectralSamplingFrequency);
+    for (int i = 0; i < FTrace->Count(); ++i) FTrace->Items(i)->SetMarkIndex(i);
+    FetchTraces();
+}
+
+void TSpectrogram::FetchTraces() {
+    const int count = Count();
+    for (int i = 0; i < FTrace->Count(); ++i) {
+        TTraceItem& item = *FTrace->Items(i);
+        const int m = item.MarkIndex();
+        if (m < 0) continue;
+        auto fill = [&](TVec& v, double TMarkRecord::*Field) {
+            v.Size(count, false);
+            for (int j = 0; j < count; ++j) {
+                const TMarkList& marks = Spectrum(j)->Marks();
+                v.Values()[j] = m < marks.Count() ? static_cast<TSample>(marks.Values(m).*Field) : TSample(0);
+            }
+        };
+        if (FTrace->AmpltTrace()) fill(item.Amplt(), &TMarkRecord::Amplt);
+        if (FTrace->PhaseTrace()) fill(item.Phase(), &TMarkRecord::Phase);
+        if (FTrace->FreqTrace()) fill(item.Freq(), &TMarkRecord::Freq);
+        if (FTrace->TimeTrace()) fill(item.Time(), &TMarkRecord::Time);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Matrices
+
+void TSpectrogram::CheckLength(int Index, int Len, bool Phase) const {
+    const int n = Phase ? Spectrum(Index)->Phase().Length() : Spectrum(Index)->Length();
+    if (n != Len) RaiseKorvaneError("CopyAmplt: Spectrums[i].Length <> Len!");
+}
+
+void TSpectrogram::CopyAmplt(TRix& Dst) const {
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    const int len = Spectrum(0)->Length();
+    for (int i = 1; i < Count(); ++i) CheckLength(i, len, false);
+    Dst.Size(Count(), len, false);
+    for (int i = 0; i < Count(); ++i)
+        std::copy(Spectrum(i)->Amplt().Values(), Spectrum(i)->Amplt().Values() + len, Dst.Values() + i * len);
+}
+
+void TSpectrogram::CopyAmpltTransposed(TRix& Dst) const {
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    const int len = Spectrum(0)->Length(), cols = Count();
+    for (int i = 1; i < cols; ++i) CheckLength(i, len, false);
+    Dst.Size(len, cols, false);
+    for (int j = 0; j < cols; ++j) {
+        const TSample* a = Spectrum(j)->Amplt().Values();
+        for (int r = 0; r < len; ++r) Dst.Values()[r * cols + j] = a[r];
+    }
+}
+
+void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart,
+                                       double FreqStop) const {
+    if (TimeStart > TimeStop) std::swap(TimeStart, TimeStop);
+    if (FreqStart > FreqStop) std::swap(FreqStart, FreqStop);
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    const int len = Spectrum(0)->Length();
+    for (int i = 1; i < Count(); ++i)
+        if (Spectrum(i)->Length() != len)
+            RaiseKorvaneError("CopyAmplt: Spectrums[i].Length <> Len ( " + std::to_string(Spectrum(i)->Length()) +
+                              " <> " + std::to_string(len) + "!");
+    const int s = std::clamp(TruncToInt(TimeStart / FSpectralDt), 0, Count() - 1);
+    const int cols = std::clamp(TruncToInt((TimeStop - TimeStart) / FSpectralDt), 0, Count() - s);
+    const double hz = Spectrum(0)->HzRes();
+    int v = hz > 0 ? TruncToInt(FreqStart / hz) : 0;
+    if (v < 0) v = 0;
+    if (v > len - 1) v = std::max(len - 1, 0);
+    const int rows = std::clamp(hz > 0 ? TruncToInt((FreqStop - FreqStart) / hz) : 0, 0, len - v);
+    Dst.Size(rows, cols, false);
+    for (int j = 0; j < cols; ++j) {
+        const TSample* a = Spectrum(s + j)->Amplt().Values() + v;
+        for (int r = 0; r < rows; ++r) Dst.Values()[r * cols + j] = a[r];
+    }
+}
+
+void TSpectrogram::CopyPhase(TRix& Dst) const {
+    if (Count() == 0) {
+        Dst.Size(0, 0, false);
+        return;
+    }
+    const int len = Spectrum(0)->Phase().Length();
+    for (int i = 1; i < Count(); ++i) CheckLength(i, len, true);
+    Dst.Size(Count(), len, false);
+    for (int i = 0; i < Count(); ++i)
+        std::copy(Spectrum(i)->Phase().Values(), Spectrum(i)->Phase().Values() + len, Dst.Values() + i * len);
+}
+
+// ---------------------------------------------------------------------------------
+// TSpectrogramList
+
+const TClassInfo& TSpectrogramList::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TSpectrogramList>("TSpectrogramList", &TSpectrumList::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+TSpectrogram* TSpectrogramList::Items(int Index) const { return static_cast<TSpectrogram*>(TSpectrumList::Items(Index)); }
+
+void TSpectrogramList::SetItems(int Index, TSpectrogram* Value) {
+    (void)Index;
+    (void)Value;
+    throw ENoOperation();
+}
+
+TRixComponent* TSpectrogramList::CreateItem() { return new TSpectrogram(nullptr); }

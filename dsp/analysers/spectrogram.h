@@ -1,0 +1,104 @@
+// The spectrogram: the history of a spectrum. Each update stores a copy of the input
+// spectrum (normally a spectrum analyzer) as one more static analyzer in a bounded ring,
+// optionally cut to a narrow band and converted to dB; the newest stored spectrum is
+// always the last. With TraceOnly only the peak traces are recorded.
+//
+// Narrow band: NarrowBandL and NarrowBandH in Hz, 0 meaning the input's own edge. The
+// spectrogram's sampling frequency is twice the effective band; a band whose first line
+// lies above its last is refused.
+#pragma once
+
+#include <memory>
+
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/traces.h"
+#include "numeric/matrix/rix.h"
+
+class TSpectrogram : public TStaticSpectrumAnalyzer {
+    WAVEMIRE_PUBLISHED(TSpectrogram)
+
+    explicit TSpectrogram(TComponent* AOwner);
+    ~TSpectrogram() override;
+
+    int Count() const { return FSpectrumList->Count(); }
+    TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Index); }
+    TTraceList& Trace() const { return *FTrace; }
+    double SpectralSamplingTime() const { return FSpectralSamplingTime; }
+    double SpectralDt() const { return FSpectralDt; }
+    void SetSpectralDt(double Value);
+    double SpectralSamplingFrequency() const { return FSpectralSamplingFrequency; }
+    void SetSpectralSamplingFrequency(double Value);
+    int MaxSpectrumCount() const { return FMaxSpectrumCount; }
+    // Values <= 0 become 1; below Count the newest spectra are dropped.
+    void SetMaxSpectrumCount(int Value);
+    TLogSpan LogSpan() const { return FLogSpan; }
+    void SetLogSpan(TLogSpan Value);
+    double DbSpan() const { return LDBSpan; }
+    bool Logarithmic() const { return FLogarithmic; }
+    // Converts every stored amplitude to dB (floored) or back, and re-estimates peaks.
+    void SetLogarithmic(bool Value);
+    double SpectralTimeOffset() const { return FSpectralTimeOffset; }
+    void SetSpectralTimeOffset(double Value) { FSpectralTimeOffset = Value; }
+    double NarrowBandL() const { return FNarrowBandL; }
+    void SetNarrowBandL(double Value) { FNarrowBandL = Value; }
+    double NarrowBandH() const { return FNarrowBandH; }
+    void SetNarrowBandH(double Value) { FNarrowBandH = Value; }
+    bool TraceOnly() const { return FTraceOnly; }
+    void SetTraceOnly(bool Value) { FTraceOnly = Value; }
+
+    void Reset() override;
+    void Insert(int Index);
+    void Delete(int Index);
+    void Move(int SrcIdx, int DstIdx);
+    void Rotate(int Offset);
+
+    // Count rows × length columns (0 × 0 without spectra).
+    // "CopyAmplt: Spectrums[i].Length <> Len!" for unequal lengths.
+    void CopyAmplt(TRix& Dst) const;
+    void CopyAmpltTransposed(TRix& Dst) const;
+    // A window of the history: times in seconds, frequencies in Hz (reversed bounds
+    // swapped). "CopyAmplt: Spectrums[i].Length <> Len ( <n> <> <len>!".
+    void CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart, double FreqStop) const;
+    void CopyPhase(TRix& Dst) const;
+
+    void UpdateTraceParameters();
+    // Re-tracks the peaks through all stored spectra (at least one), then FetchTraces.
+    void UpdateAllTraces();
+    void FetchTraces();
+
+    // The dB floor of the stored spectra: 20·log10 of the precision's epsilon.
+    static double LogFloor();
+
+protected:
+    TPipeState ComputeStage() override;
+    TAnalysisConnectorsCollection* CreateInputsCollection() override;
+
+private:
+    void RecordTraces(TSpectrum& In);
+    void RefreshSamplingTime() { FSpectralSamplingTime = Count() * FSpectralDt; }
+    void CheckLength(int Index, int Len, bool Phase) const;
+
+    std::unique_ptr<TStaticSpectrumAnalyzerList> FSpectrumList;
+    double LDBSpan = 120;
+    double FSpectralSamplingTime = 0;
+    double FSpectralDt = 1;
+    double FSpectralSamplingFrequency = 1;
+    int32_t FMaxSpectrumCount = 20;
+    TLogSpan FLogSpan = ls120;
+    std::unique_ptr<TTraceList> FTrace;
+    bool FLogarithmic = false;
+    double FSpectralTimeOffset = 0;
+    double FNarrowBandL = 0;
+    double FNarrowBandH = 0;
+    bool FTraceOnly = false;
+};
+
+class TSpectrogramList : public TSpectrumList {
+    WAVEMIRE_PUBLISHED(TSpectrogramList)
+
+    explicit TSpectrogramList(TComponent* AOwner) : TSpectrumList(AOwner) {}
+    TSpectrogram* Items(int Index) const;
+    // Assigning an item is not supported.
+    void SetItems(int Index, TSpectrogram* Value);
+    TRixComponent* CreateItem() override;
+};

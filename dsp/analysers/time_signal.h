@@ -1,0 +1,115 @@
+// The time-signal analysis stage: prepares one or two input signals (mean removal,
+// integration or differentiation once or twice with state kept from block to block,
+// circular rotation) and replaces them by the windowed signal, an autocorrelation, the
+// cross-correlation of the two inputs, a discrete cosine transform or its inverse, or a
+// real or complex cepstrum, times ScaleFactor.
+//
+// CorrTaps2, the lower lag of the cross-correlation, is stored as given (negative values
+// become 0) also while loading and with fewer than two inputs, so that templates keep it;
+// it is limited to CorrTaps1 - 1 where it is used.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "dsp/pipeline/lists.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/routines/signal_states.h"
+#include "dsp/routines/windows.h"
+#include "dsp/spectrum/spectrum_types.h"
+#include "numeric/vector/vec_list.h"
+
+class TSignalReport;
+
+enum TTimeTransform : int32_t {
+    ttWindow, ttAutoCorr, ttCrossCorr, ttDct, ttInverseDct, ttRealCepstrum, ttCplxCepstrum
+};
+enum TAutoCorrType : int32_t { ctNormal, ctBiased, ctUnbiased };
+
+class TBrevant : public TSignal {
+    WAVEMIRE_PUBLISHED(TBrevant)
+
+    explicit TBrevant(TComponent* AOwner);
+    ~TBrevant() override;
+
+    double ScaleFactor() const { return FScaleFactor; }
+    void SetScaleFactor(double Value) { FScaleFactor = Value; }
+    TSignalWindowType Window() const { return FWindow; }
+    // Without an input only stores it; otherwise (re)builds the window when it changed
+    // or no longer fits input 0's data.
+    void SetWindow(TSignalWindowType Value);
+    double SidelobeAtt() const { return FSidelobeAtt; }
+    // Kept within 13 .. 300 dB; rebuilds a Kaiser or Chebyshev window.
+    void SetSidelobeAtt(double Value);
+    const TVec& WindowData() const { return *FWindowData; }
+    TTimeTransform Transform() const { return FTransform; }
+    void SetTransform(TTimeTransform Value) { FTransform = Value; }
+    TAutoCorrType AutoCorrType() const { return FAutoCorrType; }
+    void SetAutoCorrType(TAutoCorrType Value) { FAutoCorrType = Value; }
+    int CorrTaps1() const { return FCorrTaps1; }
+    // Values below 2 become 2; CorrTaps2 follows below it.
+    void SetCorrTaps1(int Value);
+    int CorrTaps2() const { return FCorrTaps2; }
+    // Negative values become 0; a value at or above CorrTaps1 becomes CorrTaps1 - 1,
+    // except while loading.
+    void SetCorrTaps2(int Value);
+    TIntegration Integration() const { return FIntegration; }
+    void SetIntegration(TIntegration Value) { FIntegration = Value; }
+    bool RemoveDC() const { return FRemoveDC; }
+    void SetRemoveDC(bool Value) { FRemoveDC = Value; }
+    double ExpWindow() const { return FExpWindow; }
+    void SetExpWindow(double Value) { FExpWindow = Value; }
+    int Rotation() const { return FRotation; }
+    void SetRotation(int Value) { FRotation = Value; }
+    TSignalReport& Report() const { return *FReport; }
+    // The prepared inputs of the last update.
+    const TVecList& Prepared() const { return *TempData; }
+    std::string EditorFormClassName() const override { return "TTimeAnaForm"; }
+
+    // Zeroes every integrator and differentiator state.
+    void ResetIntegrator();
+    // Refreshes the window and multiplies the first (window length) samples of Data.
+    void ApplyWindow();
+    // Pos (seconds) moves to the nearest local maximum or minimum of Data.
+    void NearestMaximum(double& Pos);
+    void NearestMinimum(double& Pos);
+    // Pos (a sample position) moves to the interpolated zero crossing; Y its value.
+    void ZeroCrossing(double& Pos, double& Y);
+
+protected:
+    TPipeState ComputeStage() override;
+
+private:
+    void BuildWindow(const TVec& Data);
+    void PrepareInputs();
+    TSignal* InputSignal(int Index) const;
+
+    bool fWindowInitialized = false;
+    double FScaleFactor = 1;
+    TSignalWindowType FWindow = wtRectangular;
+    double FSidelobeAtt = 40;
+    std::unique_ptr<TVec> FWindowData;
+    bool FWindowComplex = false;
+    TTimeTransform FTransform = ttWindow;
+    TAutoCorrType FAutoCorrType = ctNormal;
+    int32_t FCorrTaps1 = 100;
+    int32_t FCorrTaps2 = 0;
+    TIntegration FIntegration = inNone;
+    bool FRemoveDC = false;
+    double FExpWindow = 0.01;
+    int32_t FRotation = 0;
+    std::unique_ptr<TSignalReport> FReport;
+    std::unique_ptr<TVecList> TempData;
+    std::array<std::array<TIntegrateState, 2>, 2> IntgState{};
+    std::array<std::array<TDiffState, 2>, 2> DiffState{};
+};
+
+class TBrevantList : public TSignalList {
+    WAVEMIRE_PUBLISHED(TBrevantList)
+
+    explicit TBrevantList(TComponent* AOwner) : TSignalList(AOwner) {}
+    TBrevant* Items(int Index) const;
+    // Assigning an item is not supported.
+    void SetItems(int Index, TBrevant* Value);
+    TRixComponent* CreateItem() override;
+};

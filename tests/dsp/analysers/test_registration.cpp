@@ -1,0 +1,100 @@
+// Registration of the analysis classes and the lists: what is registered, a stream of
+// an unregistered class refused, the list items and the pairing of the cross list.
+#include <gtest/gtest.h>
+
+#include "analysers_test_support.h"
+#include "dsp/analysers/bispectrum.h"
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/analysers/time_signal.h"
+#include "platform/class_registry.h"
+#include "platform/streams.h"
+
+namespace {
+namespace test_registration {
+
+TEST(Registration, TheEightClassesAreRegistered) {
+    AnalysersStartup();
+    for (const char* name : {"TSpectrumAnalyzer", "TBrevant", "TCrossSpectrumAnalyzer", "TBiSpectrumAnalyzer",
+                             "TSpectrumAnalyzerList", "TBrevantList", "TCrossSpectrumAnalyzerList",
+                             "TBiSpectrumAnalyzerList"}) {
+        const TRegisteredClass* c = GetRegisteredClass(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->Name(), name);
+        std::unique_ptr<TComponent> made(c->Create(nullptr));
+        EXPECT_EQ(made->ClassName(), name);
+    }
+    for (const char* name : {"TSpectrogram", "TSpectrogramList", "TStaticSpectrumAnalyzerList"})
+        EXPECT_EQ(GetRegisteredClass(name), nullptr) << name;
+}
+
+TEST(Registration, StreamOfTheUnregisteredSpectrogramIsRefused) {
+    AnalysersStartup();
+    TSpectrogram gram(nullptr);
+    gram.SetName("Gram");
+    TMemoryStream stream;
+    gram.SaveToStream(stream);
+    TSpectrumAnalyzer analyzer(nullptr);
+    stream.SetPosition(0);
+    try {
+        analyzer.LoadFromStream(stream);
+        FAIL() << "loaded";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Data format type missmatch: TSpectrogram <> TSpectrumAnalyzer");
+    }
+}
+
+TEST(Registration, CrossListPairsInputsWithOutputs) {
+    AnalysersStartup();
+    TSignalList inputs(nullptr), outputs(nullptr);
+    inputs.SetCount(2);
+    outputs.SetCount(3);
+    TCrossSpectrumAnalyzerList list(nullptr);
+    list.SetInputs(&inputs);
+    try {
+        list.MatchInputs();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "not Assigned(Inputs) or not Assigned(Outputs)");
+    }
+    list.SetOutputs(&outputs);
+    try {
+        list.MatchInputs();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Inputs.Count <> Outputs.Count");
+    }
+    outputs.SetCount(2);
+    list.MatchInputs();
+    ASSERT_EQ(list.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(list.Items(i)->GetInput(), inputs.Items(i));
+        EXPECT_EQ(list.Items(i)->Output(), outputs.Items(i));
+    }
+    EXPECT_THROW(list.SetItems(0, nullptr), ENoOperation);
+    // Output and Outputs exclude each other.
+    TSignal one(nullptr);
+    list.SetOutput(&one);
+    EXPECT_EQ(list.Outputs(), nullptr);
+    list.SetOutputs(&outputs);
+    EXPECT_EQ(list.Output(), nullptr);
+}
+
+TEST(Registration, ListsMakeTheirItemClass) {
+    AnalysersStartup();
+    TSpectrumAnalyzerList spectra(nullptr);
+    TBiSpectrumAnalyzerList bi(nullptr);
+    TStaticSpectrumAnalyzerList statics(nullptr);
+    spectra.SetCount(2);
+    bi.SetCount(2);
+    statics.SetCount(2);
+    EXPECT_EQ(spectra.Items(1)->ClassName(), "TSpectrumAnalyzer");
+    EXPECT_EQ(bi.Items(1)->ClassName(), "TBiSpectrumAnalyzer");
+    EXPECT_EQ(statics.Items(1)->ClassName(), "TStaticSpectrumAnalyzer");
+    EXPECT_THROW(spectra.SetItems(0, nullptr), ENoOperation);
+    EXPECT_THROW(bi.SetItems(0, nullptr), ENoOperation);
+    EXPECT_THROW(statics.SetItems(0, nullptr), ENoOperation);
+    EXPECT_EQ(spectra.Count(), 2);
+}
+
+}  // namespace test_registration
+}  // namespace

@@ -1,0 +1,255 @@
+// The spectrogram: stored spectra against scipy's spectrogram, the ring, the narrow band
+// (effective edges, refused inverted bands), the dB floor, the history window and the
+// traces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysers_test_support.h"
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/spectrum/peaks.h"
+#include "tests/dsp/routines/routines_signals.h"
+
+namespace {
+namespace test_spectrogram {
+
+struct TGramRig {
+    std::unique_ptr<TSignal> In = std::make_unique<TSignal>(nullptr);
+    std::unique_ptr<TSpectrumAnalyzer> A;
+    std::unique_ptr<TSpectrogram> G;
+    TGramRig() {
+        AnalysersStartup();
+        A = std::make_unique<TSpectrumAnalyzer>(nullptr);
+        A->SetName("Analyzer");
+        A->SetInput(In.get());
+        G = std::make_unique<TSpectrogram>(nullptr);
+        G->SetName("Gram");
+        G->SetInput(A.get());
+    }
+    ~TGramRig() {
+        G.reset();
+        A.reset();
+    }
+    void Frame(const std::vector<double>& X, double Fs) {
+        FillSignal(*In, X, Fs);
+        A->Update();
+        G->Update();
+    }
+};
+
+// A spectrum filled directly: Len lines of Value + line index, on a grid of Hz Hz.
+struct TFixedRig {
+    std::unique_ptr<TSpectrum> S = std::make_unique<TSpectrum>(nullptr);
+    std::unique_ptr<TSpectrogram> G;
+    TFixedRig(int Len, double Hz) {
+        AnalysersStartup();
+        S->SetLength(Len);
+        S->SetSamplingFrequency(2 * Hz * Len);
+        G = std::make_unique<TSpectrogram>(nullptr);
+        G->SetName("Gram");
+        G->SetInput(S.get());
+    }
+    ~TFixedRig() { G.reset(); }
+    void Push(double Value) {
+        for (int i = 0; i < S->Length(); ++i) S->Amplt().Values()[i] = static_cast<TSample>(Value + i);
+        G->Update();
+    }
+};
+
+TEST(Spectrogram, ColumnsEqualScipySpectrogram) {
+    OracleRow row;
+    for (const OracleRow& r : ReadOracleTable(AnalysersTable))
+        if (r.words[0] == "spectrogram") row = r;
+    const int L = static_cast<int>(row.values[0]), frames = static_cast<int>(row.values[1]);
+    const auto x = TestSignal(L + (frames - 1) * L / 2);
+    TGramRig rig;
+    rig.A->SetWindow(wtHanning);
+    rig.G->SetMaxSpectrumCount(frames);
+    for (int f = 0; f < frames; ++f) rig.Frame(Slice(x, f * L / 2, L), 1000);
+    TRix m;
+    rig.G->CopyAmpltTransposed(m);
+    ASSERT_EQ(m.Rows(), L / 2);
+    ASSERT_EQ(m.Cols(), frames);
+    const int lines = L / 2 - 1;
+    for (int f = 0; f < frames; ++f) {
+        TVec column;
+        column.Size(L / 2, false);
+        for (int r = 0; r < L / 2; ++r) column.Values()[r] = m.Values()[r * frames + f];
+        std::vector<double> expected(row.values.begin() + 2 + f * lines, row.values.begin() + 2 + (f + 1) * lines);
+        for (double& e : expected) e *= 2;
+        ExpectNear(column, 1, expected, TPrecisionTraits::Single ? 3e-5 : 1e-12, "frame " + std::to_string(f));
+    }
+    TRix rows;
+    rig.G->CopyAmplt(rows);
+    ASSERT_EQ(rows.Rows(), frames);
+    EXPECT_EQ(rows.Values()[2 * (L / 2) + 7], m.Values()[7 * frames + 2]);
+    EXPECT_NEAR(rig.G->SpectralSamplingTime(), frames, 1e-12);
+}
+
+TEST(Spectrogram, RingKeepsTheNewestLast) {
+    TFixedRig rig(8, 10);
+    rig.G->SetMaxSpectrumCount(3);
+    for (int k = 1; k <= 5; ++k) rig.Push(100 * k);
+    ASSERT_EQ(rig.G->Count(), 3);
+    EXPECT_EQ(rig.G->Spectrum(0)->Amplt().Values()[0], 300);
+    EXPECT_EQ(rig.G->Spectrum(2)->Amplt().Values()[0], 500);
+    EXPECT_EQ(rig.G->MaxAmplt(), 507);
+    EXPECT_EQ(rig.G->Spectrum(2)->PhaseMode(), pmIgnore);
+    rig.G->SetMaxSpectrumCount(0);
+    EXPECT_EQ(rig.G->MaxSpectrumCount(), 1);
+    ASSERT_EQ(rig.G->Count(), 1);
+    EXPECT_EQ(rig.G->Spectrum(0)->Amplt().Values()[0], 300);
+    rig.G->SetSpectralSamplingFrequency(4);
+    EXPECT_EQ(rig.G->SpectralDt(), 0.25);
+    EXPECT_EQ(rig.G->SpectralSamplingTime(), 0.25);
+    rig.G->Reset();
+    EXPECT_EQ(rig.G->Count(), 0);
+    EXPECT_EQ(rig.G->MaxAmplt(), 0);
+}
+
+TEST(Spectrogram, NarrowBandUsesTheEffectiveEdges) {
+    struct {
+        double L, H;
+        int First, Lines;
+        double Fs;
+    } cases[] = {
+        {1000, 2000, 100, 101, 2000},
+        {1000, 0, 100, 924, 2 * (10240.0 - 1000)},  // only the lower edge: up to the input's upper edge
+        {0, 2000, 0, 201, 4000},                    // only the upper edge: from the input's lower edge
+        {0, 0, 0, 1024, 20480},
+    };
+    for (const auto& c : cases) {
+        TFixedRig rig(1024, 10);
+        rig.G->SetNarrowBandL(c.L);
+        rig.G->SetNarrowBandH(c.H);
+        rig.Push(0);
+        const TStaticSpectrumAnalyzer& s = *rig.G->Spectrum(0);
+        ASSERT_EQ(s.Length(), c.Lines) << c.L << " " << c.H;
+        EXPECT_EQ(s.Amplt().Values()[0], c.First);
+        EXPECT_DOUBLE_EQ(rig.G->SamplingFrequency(), c.Fs);
+        EXPECT_DOUBLE_EQ(s.SamplingFrequency(), c.Fs);
+    }
+    TFixedRig rig(1024, 10);
+    rig.G->SetNarrowBandL(3000);
+    rig.G->SetNarrowBandH(2000);
+    EXPECT_THROW(rig.Push(0), Exception);
+    EXPECT_EQ(rig.G->Count(), 0);
+}
+
+TEST(Spectrogram, LogarithmicFloorAndRoundTrip) {
+    TFixedRig rig(4, 10);
+    rig.Push(0);  // line 0 holds 0
+    rig.Push(1);
+    rig.G->SetLogarithmic(true);
+    const double floor = TPrecisionTraits::Single ? -138.47 : -313.07;
+    EXPECT_NEAR(rig.G->Spectrum(0)->Amplt().Values()[0], floor, 0.005);
+    EXPECT_NEAR(rig.G->Spectrum(1)->Amplt().Values()[1], 20 * std::log10(2.0), 1e-5);
+    EXPECT_TRUE(rig.G->Spectrum(1)->Descriptor().Logarithmic);
+    rig.G->SetLogarithmic(false);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(rig.G->Spectrum(1)->Amplt().Values()[i], 1 + i, 1e-5);
+    // New spectra are stored in dB while on.
+    rig.G->SetLogarithmic(true);
+    rig.Push(9);
+    EXPECT_NEAR(rig.G->Spectrum(2)->Amplt().Values()[1], 20.0, 1e-5);
+}
+
+TEST(Spectrogram, HistoryWindowSwapsReversedBounds) {
+    TFixedRig rig(64, 10);
+    for (int k = 0; k < 6; ++k) rig.Push(100 * k);
+    TRix a, b;
+    rig.G->CopyAmpltTransposed(a, 1, 4, 50, 200);
+    rig.G->CopyAmpltTransposed(b, 4, 1, 200, 50);
+    ASSERT_EQ(a.Rows(), 15);
+    ASSERT_EQ(a.Cols(), 3);
+    ASSERT_EQ(b.Rows(), a.Rows());
+    ASSERT_EQ(b.Cols(), a.Cols());
+    for (int i = 0; i < a.Rows() * a.Cols(); ++i) EXPECT_EQ(a.Values()[i], b.Values()[i]);
+    // Column j: spectrum 1 + j from line 5.
+    EXPECT_EQ(a.Values()[0], 105);
+    EXPECT_EQ(a.Values()[2], 305);
+    EXPECT_EQ(a.Values()[14 * 3 + 1], 219);
+}
+
+TEST(Spectrogram, UnequalLengthsAreRefused) {
+    TFixedRig rig(8, 10);
+    rig.Push(0);
+    rig.Push(0);
+    rig.G->Spectrum(1)->SetLength(7);
+    TRix m;
+    try {
+        rig.G->CopyAmplt(m);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "CopyAmplt: Spectrums[i].Length <> Len!");
+    }
+    try {
+        rig.G->CopyAmpltTransposed(m, 0, 2, 0, 40);
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "CopyAmplt: Spectrums[i].Length <> Len ( 7 <> 8!");
+    }
+    TSpectrogram empty(nullptr);
+    empty.CopyAmplt(m);
+    EXPECT_EQ(m.Rows(), 0);
+    EXPECT_THROW(empty.UpdateAllTraces(), EListError);
+}
+
+TEST(Spectrogram, TraceOnlyRecordsTheMarks) {
+    TFixedRig rig(8, 10);
+    rig.G->SetTraceOnly(true);
+    TTraceList& t = rig.G->Trace();
+    t.SetAmpltTrace(true);
+    t.SetFreqTrace(true);
+    for (int k = 0; k < 3; ++k) {
+        rig.S->Marks().SetCount(2);
+        for (int i = 0; i < 2; ++i) {
+            rig.S->Marks().Values(i).Amplt = 10 * k + i;
+            rig.S->Marks().Values(i).Freq = 100 + i;
+        }
+        rig.G->Update();
+    }
+    EXPECT_EQ(rig.G->Count(), 0);
+    ASSERT_EQ(t.Count(), 2);
+    EXPECT_EQ(t.ValueCount(), 3);
+    ASSERT_EQ(t.Items(1)->Amplt().Length(), 3);
+    EXPECT_EQ(t.Items(1)->Amplt().Values()[2], 21);
+    EXPECT_EQ(t.Items(0)->Freq().Values()[1], 100);
+    EXPECT_EQ(t.Items(0)->Phase().Length(), 0);
+    t.Reset();
+    EXPECT_EQ(t.Items(0)->Amplt().Length(), 0);
+}
+
+TEST(Spectrogram, TraceListBookkeeping) {
+    TTraceList t;
+    EXPECT_EQ(t.SpectralSamplingFrequency(), 0);
+    t.SetCount(3);
+    EXPECT_EQ(t.Count(), 3);
+    t.SetSpectralSamplingFrequency(4);
+    EXPECT_EQ(t.Items(2)->SpectralDt(), 0.25);
+    t.Items(0)->Amplt().Size(5, false);
+    t.Items(0)->SetMarkIndex(7);
+    t.Add(*t.Items(0));
+    EXPECT_EQ(t.Items(3)->Amplt().Length(), 5);
+    EXPECT_EQ(t.Items(3)->MarkIndex(), -1);
+    t.SetCount(1);
+    EXPECT_EQ(t.Count(), 1);
+    t.SetPhaseTrace(true);
+    t.Items(0)->Phase().Size(4, false);
+    t.SetValueCount(2);
+    t.EndTrace();
+    EXPECT_EQ(t.Items(0)->Phase().Length(), 2);
+    EXPECT_EQ(t.Items(0)->Amplt().Length(), 5);  // not enabled: untouched
+    EXPECT_DOUBLE_EQ(t.Items(0)->SpectralSamplingTime(), 0.5);
+}
+
+TEST(Spectrogram, ListMakesSpectrograms) {
+    AnalysersStartup();
+    TSpectrogramList list(nullptr);
+    list.SetCount(2);
+    EXPECT_NE(dynamic_cast<TSpectrogram*>(list.Items(1)), nullptr);
+    EXPECT_THROW(list.SetItems(0, nullptr), ENoOperation);
+    EXPECT_EQ(list.Count(), 2);
+}
+
+}  // namespace test_spectrogram
+}  // namespace
