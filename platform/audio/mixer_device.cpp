@@ -77,6 +77,7 @@ void TMixerDevice::Close() {
 }
 
 void TMixerDevice::Refresh() {
+    ++FGeneration;
     FElements.clear();
     for (snd_mixer_elem_t* e = snd_mixer_first_elem(FMixer); e; e = snd_mixer_elem_next(e)) {
         FElements.push_back(e);
@@ -207,11 +208,16 @@ std::vector<int> TMixerDevice::PollDescriptors() const {
     return fds;
 }
 
-std::vector<TMixerEvent> TMixerDevice::HandleEvents() {
-    if (!FMixer) return {};
+bool TMixerDevice::Update() {
+    if (!FMixer) return false;
     FStructureChanged = false;
     snd_mixer_handle_events(FMixer);
     if (FStructureChanged) Refresh();
+    return FStructureChanged;
+}
+
+std::vector<TMixerEvent> TMixerDevice::HandleEvents() {
+    Update();
     std::vector<TMixerEvent> events;
     events.swap(FEvents);
     return events;

@@ -75,7 +75,15 @@ public:
 
     // The descriptors to watch for reading.
     std::vector<int> PollDescriptors() const;
-    // Reads what the device has queued and returns the changes it reported, in order.
+    // Reads what the device has queued, so that the values read next are the device's
+    // own, and keeps the changes it reported for HandleEvents. True when elements were
+    // added or removed (the indices then changed).
+    bool Update();
+    bool HasEvents() const { return !FEvents.empty(); }
+    // Counts the refreshes of the element list (opening included): indices taken at an
+    // earlier count are stale.
+    unsigned Generation() const { return FGeneration; }
+    // Update, then returns the changes reported since the last call, in order.
     std::vector<TMixerEvent> HandleEvents();
 
 private:
@@ -90,4 +98,5 @@ private:
     std::vector<TMixerEvent> FEvents;
     bool FStructureChanged = false;
     std::string FDriver, FCardName;
+    unsigned FGeneration = 0;
 };

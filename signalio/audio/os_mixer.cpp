@@ -1,6 +1,7 @@
 #include "signalio/audio/os_mixer.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <map>
 #include <utility>
@@ -143,8 +144,20 @@ TMixerDestinations::TMixerDestinations(TSignalOSMixer* AMixer) {
 // ----- TSignalOSMixer -----
 
 struct TSignalOSMixer::TWatch {
+    QObject Context;  // the deferred deliveries end with the watch
     std::vector<std::unique_ptr<QSocketNotifier>> Notifiers;
+    bool DeliveryQueued = false;
 };
+
+void TSignalOSMixer::Synchronise() {
+    if (!FDevice.IsOpen()) return;
+    FDevice.Update();
+    if (FDevice.Generation() != FGeneration) Rebuild();
+    if (FDevice.HasEvents() && XWatch && !XWatch->DeliveryQueued) {
+        XWatch->DeliveryQueued = true;
+        QTimer::singleShot(0, &XWatch->Context, [this] { DeviceEvents(); });
+    }
+}
 
 TSignalOSMixer::TSignalOSMixer(TComponent* AOwner) : TComponent(AOwner) {
     FDeviceNames = MixerDeviceNames();
@@ -187,10 +200,12 @@ void TSignalOSMixer::SetMixerId(int32_t Value) {
 
 void TSignalOSMixer::Rebuild() {
     FDestinations = std::make_unique<TMixerDestinations>(this);
+    FGeneration = FDevice.Generation();
     FNumberOfLine = FDestinations->Count();
 }
 
 void TSignalOSMixer::DeviceEvents() {
+    if (XWatch) XWatch->DeliveryQueued = false;
     const std::vector<TMixerEvent> events = FDevice.HandleEvents();
     if (events.empty()) return;
     const long long handle = FDevice.Handle();
@@ -226,7 +241,7 @@ void TSignalOSMixer::DeviceEvents() {
             structure = true;
         }
     // The old topology holds handles of removed elements: rebuild it before anyone hears.
-    if (structure) Rebuild();
+    if (structure || FDevice.Generation() != FGeneration) Rebuild();
     for (const TMixerEvent& e : events)
         if (e.Kind == TMixerEventKind::Added)
             linesOf(e.Name, &lineIds, nullptr);
@@ -294,6 +309,7 @@ bool TSignalOSMixer::GetVolume(int ADestination, int AConnection, int& LeftVol, 
     VolDisabled = true;
     LeftVol = RightVol = Mute = -1;
     MuteIsSelect = false;
+    Synchronise();
     TLine line;
     if (!FindLine(FDestinations.get(), ADestination, AConnection, line)) return false;
     const TMixerLineData& data = *line.Data;
@@ -340,8 +356,9 @@ bool TSignalOSMixer::GetVolume(int ADestination, int AConnection, int& LeftVol, 
 namespace {
 
 // Writes the selection of the line's item in a select list: a single-select list has every
-// item deselected first. Succeeds when the item then reads back as asked (a single-select
-// list over an enumerated source cannot deselect its only selected item).
+// other item deselected first. Succeeds when the item then reads back as asked: a group
+// made from an enumerated source always has one item selected, so deselecting its selected
+// item fails.
 bool WriteSelection(TMixerDevice& Device, const TMixerDestination& Destination, const TMixerControlData& List,
                     const TMixerLineData& Line, bool Selected) {
     if (List.Kind == mcMux)
@@ -352,13 +369,18 @@ bool WriteSelection(TMixerDevice& Device, const TMixerDestination& Destination, 
                 return false;
         }
     bool now = !Selected;
-    return Device.SetSwitchAll(Line.Element, TMixerDirection::Capture, Selected) >= 0 &&
-           Device.GetSwitch(Line.Element, TMixerDirection::Capture, 0, now) >= 0 && now == Selected;
+    if (Device.SetSwitchAll(Line.Element, TMixerDirection::Capture, Selected) < 0) return false;
+    // The group's other items change with it: read back what the device now holds (an
+    // element list refreshed meanwhile leaves the index stale: no success then).
+    const unsigned generation = Device.Generation();
+    Device.Update();
+    return Device.Generation() == generation && Device.GetSwitch(Line.Element, TMixerDirection::Capture, 0, now) >= 0 && now == Selected;
 }
 
 }  // namespace
 
 bool TSignalOSMixer::SetVolume(int ADestination, int AConnection, int LeftVol, int RightVol, int Mute) {
+    Synchronise();
     TLine line;
     if (!FindLine(FDestinations.get(), ADestination, AConnection, line)) return false;
     const TMixerLineData& data = *line.Data;
@@ -370,8 +392,11 @@ bool TSignalOSMixer::SetVolume(int ADestination, int AConnection, int LeftVol, i
         if (c.Kind == mcVolume && !volumeDone) {
             volumeDone = true;
             const long right = RightVol == -1 ? LeftVol : RightVol;
-            volumeOk = FDevice.SetVolume(data.Element, data.Direction, 0, LeftVol) >= 0 &&
-                       (RequestChannels(c, data) < 2 || FDevice.SetVolume(data.Element, data.Direction, 1, right) >= 0);
+            const bool twoChannels = RequestChannels(c, data) >= 2;
+            // The simple mixer ignores a value outside the range and reports success.
+            auto inRange = [&c](long V) { return V >= c.Minimum && V <= c.Maximum; };
+            volumeOk = inRange(LeftVol) && (!twoChannels || inRange(right)) && FDevice.SetVolume(data.Element, data.Direction, 0, LeftVol) >= 0 &&
+                       (!twoChannels || FDevice.SetVolume(data.Element, data.Direction, 1, right) >= 0);
         } else if (c.Kind == mcMute && !muteDone) {
             muteDone = true;
             muteOk = FDevice.SetSwitchAll(data.Element, data.Direction, Mute == 0) >= 0;
@@ -391,6 +416,7 @@ bool TSignalOSMixer::SetVolume(int ADestination, int AConnection, int LeftVol, i
 
 bool TSignalOSMixer::GetMute(int ADestination, int AConnection, bool& Mute) {
     Mute = false;
+    Synchronise();
     TLine line;
     if (!FindLine(FDestinations.get(), ADestination, AConnection, line)) return false;
     const TMixerLineData& data = *line.Data;
@@ -416,6 +442,7 @@ bool TSignalOSMixer::GetMute(int ADestination, int AConnection, bool& Mute) {
 }
 
 bool TSignalOSMixer::SetMute(int ADestination, int AConnection, bool Mute) {
+    Synchronise();
     TLine line;
     if (!FindLine(FDestinations.get(), ADestination, AConnection, line)) return false;
     const TMixerLineData& data = *line.Data;

@@ -23,6 +23,10 @@
 // every control the changed element stands behind (its volume and mute, and the select
 // lists that hold it). Both receive the mixer handle.
 //
+// Every line operation first reads what the device has queued, so that it works on the
+// device's current values (a write through this or another handle may have changed them);
+// the changes met there are delivered from the event loop as if the descriptors had woken.
+//
 // Nothing raises: every failure answers false and leaves the outputs at their start values.
 #pragma once
 
@@ -187,6 +191,7 @@ private:
     void CloseMixer();
     void Rebuild();
     void DeviceEvents();
+    void Synchronise();
 
     std::unique_ptr<TWatch> XWatch;
     std::unique_ptr<TMixerDestinations> FDestinations;
@@ -200,5 +205,6 @@ private:
     int FNumberOfLine = 0;
     std::string FProductName;
     TMixerChange FOnLineChange, FOnControlChange;
+    unsigned FGeneration = 0;  // the device's element list the topology was built from
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

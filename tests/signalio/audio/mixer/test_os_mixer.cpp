@@ -258,9 +258,15 @@ TEST_F(OSMixer, SetVolumeWritesWhatIsAskedAndOnlyThat) {
     EXPECT_FALSE(mixer.SetVolume(line.Destination, line.Connection, 5, 5, -1));
     EXPECT_FALSE(mixer.SetVolume(master.Destination, master.Connection, 101, 101, -1));
     EXPECT_EQ(TOtherHandle().Volume("Master", Playback, 0), 70);
-    // The enumerated source always has one item selected: deselecting it fails.
+    // The enumerated source always has one item selected: deselecting it fails, through
+    // SetVolume and SetMute alike, and the selection stays.
     EXPECT_FALSE(mixer.SetVolume(line.Destination, line.Connection, -1, -1, 0));
-    EXPECT_TRUE(TOtherHandle().Switch("Line", Capture));
+    EXPECT_FALSE(mixer.SetMute(line.Destination, line.Connection, false));
+    {
+        TOtherHandle other;
+        EXPECT_TRUE(other.Switch("Line", Capture));
+        EXPECT_FALSE(other.Switch("Mic", Capture));
+    }
 }
 
 TEST_F(OSMixer, GetAndSetMuteThroughSwitchAndSelection) {
@@ -333,9 +339,11 @@ TEST_F(OSMixer, ValueWrittenElsewhereFiresControlChangeOnOwningThread) {
     // The mixer's own reads see the new value.
     EXPECT_EQ(Get(mixer, {0, -1}).Left, 77);
 
-    // After the mixer is gone, a write wakes nobody.
+    // Reopened: the new handle is watched and named.
     fired.clear();
-    mixer.SetMixerId(0);  // reopens: the old handle's watch ends
+    const long long oldHandle = mixer.MixerHandle();
+    mixer.SetMixerId(0);
+    (void)oldHandle;
     ASSERT_GE(other.Device.SetVolume(other.Index("Master"), Playback, 0, 78), 0);
     deadline = QDeadlineTimer(5000);
     while (fired.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
