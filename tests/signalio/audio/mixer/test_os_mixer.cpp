@@ -341,9 +341,7 @@ TEST_F(OSMixer, ValueWrittenElsewhereFiresControlChangeOnOwningThread) {
 
     // Reopened: the new handle is watched and named.
     fired.clear();
-    const long long oldHandle = mixer.MixerHandle();
     mixer.SetMixerId(0);
-    (void)oldHandle;
     ASSERT_GE(other.Device.SetVolume(other.Index("Master"), Playback, 0, 78), 0);
     deadline = QDeadlineTimer(5000);
     while (fired.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
