@@ -66,22 +66,17 @@ TMixerDestinations::TMixerDestinations(TSignalOSMixer* AMixer) {
         const TMixerElement& e = elements[static_cast<size_t>(Element)];
         return TMixerLineData{e.Name, LineIdOf(Element, Dir), SideOf(e, Dir).Channels, Dir, Element};
     };
-    auto addVolume = [&](TMixerControls& Controls, const TMixerElement& E, const TMixerSide& Side) {
+    auto addControl = [&](TMixerControls& Controls, TMixerControlKind Kind, const TMixerElement& E,
+                          const TMixerSide& Side) {
         TMixerControlData c;
         c.ControlID = nextControl++;
-        c.Kind = mcVolume;
-        c.Flags = (Side.VolumeJoined || Side.Channels < 2 ? kMixerControlUniform : 0) |
-                  (E.Active ? 0 : kMixerControlDisabled);
-        c.Minimum = Side.Min;
-        c.Maximum = Side.Max;
-        Controls.Add(c);
-    };
-    auto addMute = [&](TMixerControls& Controls, const TMixerElement& E, const TMixerSide& Side) {
-        TMixerControlData c;
-        c.ControlID = nextControl++;
-        c.Kind = mcMute;
-        c.Flags = (Side.SwitchJoined || Side.Channels < 2 ? kMixerControlUniform : 0) |
-                  (E.Active ? 0 : kMixerControlDisabled);
+        c.Kind = Kind;
+        const bool joined = Kind == mcVolume ? Side.VolumeJoined : Side.SwitchJoined;
+        c.Flags = (joined || Side.Channels < 2 ? kMixerControlUniform : 0) | (E.Active ? 0 : kMixerControlDisabled);
+        if (Kind == mcVolume) {
+            c.Minimum = Side.Min;
+            c.Maximum = Side.Max;
+        }
         Controls.Add(c);
     };
 
@@ -96,8 +91,8 @@ TMixerDestinations::TMixerDestinations(TSignalOSMixer* AMixer) {
         auto* dest = new TMixerDestination(AMixer, lineOf(ownElement, dir));
         FDestinations.Add(dest);
         const TMixerElement& ownE = elements[static_cast<size_t>(ownElement)];
-        if (SideOf(ownE, dir).HasVolume) addVolume(dest->Controls(), ownE, SideOf(ownE, dir));
-        if (SideOf(ownE, dir).HasSwitch) addMute(dest->Controls(), ownE, SideOf(ownE, dir));
+        if (SideOf(ownE, dir).HasVolume) addControl(dest->Controls(), mcVolume, ownE, SideOf(ownE, dir));
+        if (SideOf(ownE, dir).HasSwitch) addControl(dest->Controls(), mcMute, ownE, SideOf(ownE, dir));
 
         // Capture sources selected by their switch: one list per exclusive group (in the
         // order the groups first appear), one list of the others.
@@ -113,10 +108,10 @@ TMixerDestinations::TMixerDestinations(TSignalOSMixer* AMixer) {
             if (!side.HasVolume && !side.HasSwitch) continue;
             auto* conn = new TMixerConnection(AMixer, lineOf(i, dir));
             dest->Connections().Add(conn);
-            if (side.HasVolume) addVolume(conn->Controls(), e, side);
+            if (side.HasVolume) addControl(conn->Controls(), mcVolume, e, side);
             if (!side.HasSwitch) continue;
             if (dir == TMixerDirection::Playback) {
-                addMute(conn->Controls(), e, side);
+                addControl(conn->Controls(), mcMute, e, side);
                 continue;
             }
             listDisabled = listDisabled || !e.Active;

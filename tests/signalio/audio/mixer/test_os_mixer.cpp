@@ -68,6 +68,14 @@ protected:
         return {-9, -9};
     }
 
+    struct TLines {
+        TLineAt Master, Capture, Mic, Line;
+    };
+    static TLines Lines(const TSignalOSMixer& Mixer) {
+        return {Find(Mixer, "Master", Playback), Find(Mixer, "Capture", Capture), Find(Mixer, "Mic", Capture),
+                Find(Mixer, "Line", Capture)};
+    }
+
     struct TVolume {
         bool Result;
         int Left, Right, Mute;
@@ -213,10 +221,7 @@ TEST_F(OSMixer, LinesOutsideTheTopologyAnswerFalse) {
 
 TEST_F(OSMixer, SetVolumeWritesWhatIsAskedAndOnlyThat) {
     TSignalOSMixer mixer(nullptr);
-    const TLineAt master = Find(mixer, "Master", Playback);
-    const TLineAt capture = Find(mixer, "Capture", Capture);
-    const TLineAt mic = Find(mixer, "Mic", Capture);
-    const TLineAt line = Find(mixer, "Line", Capture);
+    const auto [master, capture, mic, line] = Lines(mixer);
 
     EXPECT_TRUE(mixer.SetVolume(master.Destination, master.Connection, 70, 65, 1));
     {
@@ -271,10 +276,7 @@ TEST_F(OSMixer, SetVolumeWritesWhatIsAskedAndOnlyThat) {
 
 TEST_F(OSMixer, GetAndSetMuteThroughSwitchAndSelection) {
     TSignalOSMixer mixer(nullptr);
-    const TLineAt master = Find(mixer, "Master", Playback);
-    const TLineAt capture = Find(mixer, "Capture", Capture);
-    const TLineAt mic = Find(mixer, "Mic", Capture);
-    const TLineAt line = Find(mixer, "Line", Capture);
+    const auto [master, capture, mic, line] = Lines(mixer);
     bool mute = true;
     EXPECT_TRUE(mixer.GetMute(master.Destination, master.Connection, mute));
     EXPECT_FALSE(mute);
