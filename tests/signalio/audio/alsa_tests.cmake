@@ -23,3 +23,25 @@ if(no_device_sources AND TARGET signalio_d)
       ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/data/alsa/no_devices.conf)
   endforeach()
 endif()
+
+# The system mixer's program: a control device held in memory by a test-only alsa-lib
+# plugin (built here; -DPIC, or alsa-lib's loader rejects it), named by a configuration
+# that lists it as the only control device.
+if(TARGET signalio_d)
+  set(mixer_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_mixer)
+  add_library(test_mixer_ctl MODULE ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/test_mixer_ctl.c)
+  set_target_properties(test_mixer_ctl PROPERTIES PREFIX "" OUTPUT_NAME libasound_module_ctl_wmtestmix
+    LIBRARY_OUTPUT_DIRECTORY ${mixer_plugin_dir})
+  target_compile_definitions(test_mixer_ctl PRIVATE PIC)
+  target_link_libraries(test_mixer_ctl PRIVATE asound)
+  set(PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/alsa/test_mixer.conf.in ${mixer_plugin_dir}/test_mixer.conf @ONLY)
+  file(GLOB mixer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/*.cpp)
+  wavemire_dual_test(test_signalio_mixer QT LABEL signalio
+    SOURCES ${mixer_sources} ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/main.cpp LINK signalio_@)
+  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    add_dependencies(test_signalio_mixer_${p} test_mixer_ctl)
+    set_property(TEST test_signalio_mixer_${p} APPEND PROPERTY ENVIRONMENT
+      ALSA_CONFIG_PATH=${mixer_plugin_dir}/test_mixer.conf)
+  endforeach()
+endif()
