@@ -23,6 +23,11 @@ const TClassInfo& TFileProcessor::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TFileProcessor>("TFileProcessor", nullptr, [](auto&) {});
     return info;
 }
+const TClassInfo& TFileStats::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TFileStats>("TFileStats", &TFileProcessor::StaticClassInfo(), [](auto&) {});
+    return info;
+}
 const TClassInfo& TFileConvert::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TFileConvert>("TFileConvert", &TFileProcessor::StaticClassInfo(), [](auto&) {});
@@ -191,9 +196,14 @@ int TFileProcessor::BlockLength(double Factor) const {
 }
 
 void TFileProcessor::ApplyExpression(TObject* Sender) {
-    if (FExpression.empty()) return;
     auto* s = dynamic_cast<TSignal*>(Sender);
     if (!s) return;
+    if (!FExpression.empty()) EvaluateExpression(*s);
+    SourceBlockRead(*s);
+}
+
+void TFileProcessor::EvaluateExpression(TSignal& Block) {
+    TSignal* s = &Block;
     TVec& x = s->Data();
     if (!ExprReady) {
         Expr->ClearAll();
@@ -279,6 +289,64 @@ void TFileSignalCut::Connect() {
     }
 }
 
+void TFileStats::Connect() {
+    FChannelCount = ChannelPick ? 1 : SourceReader().GetChannelCount();
+    const size_t n = static_cast<size_t>(FChannelCount);
+    FMax.assign(n, -1.797693134862315e+308);
+    FMin.assign(n, 1.797693134862315e+308);
+    FMean.assign(n, 0);
+    FRMS.assign(n, 0);
+    FStdDev.assign(n, 0);
+    FSquares.assign(n, 0);
+    FDeviations.assign(n, 0);
+    FCount = 0;
+}
+
+void TFileStats::Step() {
+    if (SourceReader().Pull() == pipeEnd) Worker().SetCancel(true);
+}
+
+void TFileStats::SourceBlockRead(const TSignal& Block) {
+    const int channels = Block.GetChannelCount();
+    const int pick = ChannelPick ? Channel() : -1;
+    if (channels <= 0 || Block.Complex()) return;
+    const int64_t frames = Block.Data().Length() / channels;
+    if (frames <= 0) return;
+    const TSample* v = Block.Data().Values();
+    for (int c = 0; c < FChannelCount; ++c) {
+        const int src = pick >= 0 ? pick : c;
+        double sum = 0, squares = 0;
+        for (int64_t k = 0; k < frames; ++k) {
+            const double x = v[k * channels + src];
+            sum += x;
+            squares += x * x;
+            FMax[c] = std::max(FMax[c], x);
+            FMin[c] = std::min(FMin[c], x);
+        }
+        const double mean = sum / static_cast<double>(frames);
+        double deviations = 0;
+        for (int64_t k = 0; k < frames; ++k) {
+            const double d = v[k * channels + src] - mean;
+            deviations += d * d;
+        }
+        // Combines the block with what came before (Chan's pairwise update).
+        const double na = static_cast<double>(FCount), nb = static_cast<double>(frames), n = na + nb;
+        const double delta = mean - FMean[c];
+        FMean[c] += delta * nb / n;
+        FDeviations[c] += deviations + delta * delta * na * nb / n;
+        FSquares[c] += squares;
+    }
+    FCount += frames;
+}
+
+void TFileStats::Finish() {
+    const double n = static_cast<double>(FCount);
+    for (int c = 0; c < FChannelCount; ++c) {
+        FRMS[c] = FCount > 0 ? std::sqrt(FSquares[c] / n) : 0;
+        FStdDev[c] = FCount > 1 ? std::sqrt(FDeviations[c] / (n - 1)) : 0;
+    }
+}
+
 namespace {
 std::mutex& RegistryMutex() {
     static std::mutex m;
@@ -318,5 +386,6 @@ void ProcessorsStartup() {
         Register<TFileScale>("TFileScale");
         Register<TFileFunction>("TFileFunction");
         Register<TFileSignalCut>("TFileSignalCut");
+        Register<TFileStats>("TFileStats");
     });
 }

@@ -133,7 +133,10 @@ protected:
     void StartRun();
     // The source reader's after-update event: rewrites the block with the expression.
     void ApplyExpression(TObject* Sender);
+    void EvaluateExpression(TSignal& Block);
     void DoBeforeSignalWrite(TObject* Sender);
+    // After every source block (and its expression); base: nothing.
+    virtual void SourceBlockRead(const TSignal& Block) { (void)Block; }
 
     std::unique_ptr<TSignalReadList> SignalReadList;
     std::unique_ptr<TSignalWriteList> SignalWriteList;
@@ -184,6 +187,32 @@ class TFileSignalCut : public TFileConvert {
     WAVEMIRE_PUBLISHED(TFileSignalCut)
 protected:
     void Connect() override;
+};
+
+// Per-channel statistics of the source (of the selection, of Channel), in one pass; the
+// destination name is required but nothing is written. Valid once Finished. Blocks are
+// summed in double and combined by their means and squared deviations, so a large
+// offset does not cancel the spread; the counts are the samples actually summed.
+class TFileStats : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileStats)
+    const std::vector<double>& Max() const { return FMax; }
+    const std::vector<double>& Min() const { return FMin; }
+    const std::vector<double>& Mean() const { return FMean; }
+    const std::vector<double>& RMS() const { return FRMS; }
+    const std::vector<double>& StdDev() const { return FStdDev; }
+    // Samples summed per channel in the last run.
+    int64_t SampleCount() const { return FCount; }
+
+protected:
+    void Connect() override;
+    void Step() override;
+    void Finish() override;
+    void SourceBlockRead(const TSignal& Block) override;
+
+private:
+    std::vector<double> FMax, FMin, FMean, FRMS, FStdDev, FSquares, FDeviations;
+    int64_t FCount = 0;
+    int FChannelCount = 0;
 };
 
 // Creating a job from its class name (the batch keeps class names).

@@ -55,6 +55,21 @@ expect('s16_cut_100_600', s16[100:600])
 expect('s16_cut_100_end', s16[100:])
 expect('s16_channel1', s16[:, 1])
 
+# Statistics: noise, a channel of only negative values, a large offset with small noise.
+st = np.empty((5000, 3), dtype=np.float32)
+st[:, 0] = rng.standard_normal(5000) * 3 + 0.25
+st[:, 1] = -1 - rng.random(5000) * 100
+st[:, 2] = 1e4 + 1e-3 * rng.standard_normal(5000)
+wav('stats_f32.wav', st, 1000, 3, 32)
+sd = st.astype(np.float64)
+expect('stats_max', sd.max(axis=0))
+expect('stats_min', sd.min(axis=0))
+expect('stats_mean', sd.mean(axis=0))
+expect('stats_rms', np.sqrt(np.mean(sd ** 2, axis=0)))
+expect('stats_std', sd.std(axis=0, ddof=1))
+expect('stats_cut_mean', sd[1000:3000].mean(axis=0))
+expect('stats_cut_std', sd[1000:3000].std(axis=0, ddof=1))
+
 with open(os.path.join(OUT, 'expected.txt'), 'w') as f:
     f.write('# written by tools/signalio/make_processor_fixtures.py\n')
     f.write('\n'.join(lines) + '\n')
