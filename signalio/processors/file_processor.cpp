@@ -28,6 +28,11 @@ const TClassInfo& TFileStats::StaticClassInfo() {
         TClassInfo::Make<TFileStats>("TFileStats", &TFileProcessor::StaticClassInfo(), [](auto&) {});
     return info;
 }
+const TClassInfo& TFileNormalize::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TFileNormalize>("TFileNormalize", &TFileStats::StaticClassInfo(), [](auto&) {});
+    return info;
+}
 const TClassInfo& TFileConvert::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TFileConvert>("TFileConvert", &TFileProcessor::StaticClassInfo(), [](auto&) {});
@@ -347,6 +352,75 @@ void TFileStats::Finish() {
     }
 }
 
+void TFileNormalize::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
+    if (!Finished()) RaiseKorvaneError("Thread is still running!");
+    FStage = 0;
+    TFileStats::Process(SourceFileName, DestinationFileName);
+}
+
+void TFileNormalize::Connect() {
+    TFileStats::Connect();
+    DestinationWriter().SetInput(&ChannelSource());
+}
+
+void TFileNormalize::Step() {
+    if (FStage == 1) {
+        TFileProcessor::Step();
+        return;
+    }
+    if (SourceReader().Pull() != pipeEnd) return;
+    TFileStats::Finish();
+    Normalization();
+    FStage = 1;
+    // Back to the start first, so that the block length is that of the whole pass.
+    TSignalRead& r = SourceReader();
+    const int64_t start = std::max<int64_t>(r.SelectionStart(), 0);
+    r.SetRecordPosition(-1);
+    r.SetLength(BlockLength(RateFactor()));
+    r.SetRecordPosition(start);
+}
+
+void TFileNormalize::Finish() {
+    if (FStage == 0) TFileStats::Finish();
+}
+
+void TFileNormalize::Normalization() {
+    double d = 0;
+    for (int c = 0; c < FChannelCount; ++c)
+        d = std::max({d, std::fabs(FMax[c] - FMean[c]), std::fabs(FMean[c] - FMin[c])});
+    double top = 0, mean = 0;
+    switch (DestinationWriter().Precision()) {
+        case prInteger: top = 2147483647.0; break;
+        case prCardinal: top = 2147483647.0; mean = 2147483647.0; break;
+        case prShortInt: top = 127; break;
+        case prByte: top = 127; mean = 127; break;
+        case prInt24: top = 8388608.0; break;
+        case prSmallInt: case prMuLaw: case prALaw: top = 32767; break;
+        case prWord: top = 32767; mean = 32767; break;
+        default: break;
+    }
+    FNormalizedScale = top > 0 && d > 0 ? top / d : 1;
+    FNormalizedMean = mean;
+}
+
+void TFileNormalize::SourceBlockRead(const TSignal& Block) {
+    if (FStage == 0) {
+        TFileStats::SourceBlockRead(Block);
+        return;
+    }
+    const int channels = Block.GetChannelCount();
+    if (channels <= 0 || Block.Complex()) return;
+    const int pick = ChannelPick ? Channel() : -1;
+    TSample* v = Block.Data().Values();
+    const int n = Block.Data().Length();
+    for (int k = 0; k < n; ++k) {
+        const int c = k % channels;
+        const int stat = pick >= 0 ? 0 : c;
+        if (pick >= 0 && c != pick) continue;
+        v[k] = static_cast<TSample>((v[k] - FMean[stat]) * FNormalizedScale + FNormalizedMean);
+    }
+}
+
 namespace {
 std::mutex& RegistryMutex() {
     static std::mutex m;
@@ -387,5 +461,6 @@ void ProcessorsStartup() {
         Register<TFileFunction>("TFileFunction");
         Register<TFileSignalCut>("TFileSignalCut");
         Register<TFileStats>("TFileStats");
+        Register<TFileNormalize>("TFileNormalize");
     });
 }

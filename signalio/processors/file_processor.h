@@ -209,10 +209,34 @@ protected:
     void Finish() override;
     void SourceBlockRead(const TSignal& Block) override;
 
-private:
     std::vector<double> FMax, FMin, FMean, FRMS, FStdDev, FSquares, FDeviations;
     int64_t FCount = 0;
     int FChannelCount = 0;
+};
+
+// Measures the source in a first pass, then writes it again with every channel's mean
+// mapped to NormalizedMean and the largest deviation of all channels to the top of the
+// destination precision. All channels constant: scale 1. Integer codes saturate.
+class TFileNormalize : public TFileStats {
+    WAVEMIRE_PUBLISHED(TFileNormalize)
+    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
+    bool ScaleToDynamicRange() const { return FScaleToDynamicRange; }
+    void SetScaleToDynamicRange(bool Value) { FScaleToDynamicRange = Value; }
+    double NormalizedScale() const { return FNormalizedScale; }
+    double NormalizedMean() const { return FNormalizedMean; }
+    int Stage() const { return FStage; }
+
+protected:
+    void Connect() override;
+    void Step() override;
+    void Finish() override;
+    void SourceBlockRead(const TSignal& Block) override;
+
+private:
+    void Normalization();
+    double FNormalizedScale = 1, FNormalizedMean = 0;
+    int FStage = 0;
+    bool FScaleToDynamicRange = false;
 };
 
 // Creating a job from its class name (the batch keeps class names).

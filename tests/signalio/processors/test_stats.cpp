@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "signalio/processors/file_processor.h"
+#include "signalio/writer/signal_write.h"
 #include "tests/signalio/processors/processor_test_support.h"
 
 namespace {
@@ -58,4 +59,52 @@ TEST(FileStats, SelectionAndChannelCountOnlyTheSamplesSummed) {
 }
 
 }  // namespace test_stats
+}  // namespace
+
+namespace {
+namespace test_stats_normalize {
+
+using namespace processor_test;
+
+TEST(FileNormalize, MeanAndExtremesMapToTheIntegerRange) {
+    TTempDir dir;
+    // 40 samples: 0, 1, then 0.5 (mean 0.5, extremes 0 and 1); and a constant channel.
+    TVec v, flat;
+    v.Size(40);
+    flat.Size(40);
+    for (int i = 0; i < 40; ++i) {
+        v.Values()[i] = static_cast<TSample>(i == 0 ? 0 : i == 1 ? 1 : 0.5);
+        flat.Values()[i] = 3;
+    }
+    SaveSignalFile({&v}, dir("half.dat"), prDouble, 100);
+    SaveSignalFile({&flat}, dir("flat.dat"), prDouble, 100);
+    auto expand = [](double a, double b, double mid) {
+        std::vector<double> r(40, mid);
+        r[0] = a;
+        r[1] = b;
+        return r;
+    };
+    struct TCase {
+        const char* Src;
+        TPrecision Precision;
+        std::vector<double> Want;
+    };
+    const TCase cases[] = {
+        {"half.dat", prSmallInt, expand(-32767, 32767, 0)},
+        {"half.dat", prWord, expand(0, 65534, 32767)},
+        {"half.dat", prInt24, expand(-8388608, 8388607, 0)},  // the peak saturates, never wraps
+        {"flat.dat", prSmallInt, std::vector<double>(40, 0)},  // constant: scale 1, the mean mapped
+    };
+    TFileNormalize job;  // one object, run after run
+    int i = 0;
+    for (const TCase& c : cases) {
+        job.SetSourcePrecision(false);
+        job.SetPrecision(c.Precision);
+        const std::string dst = dir("n" + std::to_string(i++) + ".dat");
+        RunJob(job, dir(c.Src), dst);
+        EXPECT_EQ(ReadAll(dst).Values, c.Want) << c.Src << " " << c.Precision;
+    }
+}
+
+}  // namespace test_stats_normalize
 }  // namespace
