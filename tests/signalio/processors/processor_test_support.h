@@ -22,6 +22,7 @@
 #include "platform/exceptions.h"
 #include "signalio/processors/file_processor.h"
 #include "signalio/reader/signal_read.h"
+#include "tests/signalio/reader/reader_test_support.h"
 #include "tests/support/test_data.h"
 
 namespace processor_test {
@@ -115,13 +116,6 @@ inline TFileValues ReadAll(const std::string& File) {
     return v;
 }
 
-inline std::string MessageOf(const std::function<void()>& F) {
-    try {
-        F();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(nothing raised)";
-}
+using reader_test::MessageOf;
 
 }  // namespace processor_test
