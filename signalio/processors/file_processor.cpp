@@ -33,6 +33,11 @@ const TClassInfo& TFileNormalize::StaticClassInfo() {
         TClassInfo::Make<TFileNormalize>("TFileNormalize", &TFileStats::StaticClassInfo(), [](auto&) {});
     return info;
 }
+const TClassInfo& TFileConcatenate::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TFileConcatenate>("TFileConcatenate", &TFileProcessor::StaticClassInfo(), [](auto&) {});
+    return info;
+}
 const TClassInfo& TFileConvert::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TFileConvert>("TFileConvert", &TFileProcessor::StaticClassInfo(), [](auto&) {});
@@ -294,6 +299,12 @@ void TFileSignalCut::Connect() {
     }
 }
 
+void TFileConcatenate::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
+    (void)SourceFileName;
+    (void)DestinationFileName;
+    RaiseKorvaneError("TFileConcatenate: joining files is not supported!");
+}
+
 void TFileStats::Connect() {
     FChannelCount = ChannelPick ? 1 : SourceReader().GetChannelCount();
     const size_t n = static_cast<size_t>(FChannelCount);
@@ -460,6 +471,7 @@ void ProcessorsStartup() {
         Register<TFileScale>("TFileScale");
         Register<TFileFunction>("TFileFunction");
         Register<TFileSignalCut>("TFileSignalCut");
+        Register<TFileConcatenate>("TFileConcatenate");
         Register<TFileStats>("TFileStats");
         Register<TFileNormalize>("TFileNormalize");
     });

@@ -189,6 +189,13 @@ protected:
     void Connect() override;
 };
 
+// Joining several sources is not defined yet: Process refuses every run with
+// "TFileConcatenate: joining files is not supported!" before anything is opened.
+class TFileConcatenate : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileConcatenate)
+    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
+};
+
 // Per-channel statistics of the source (of the selection, of Channel), in one pass; the
 // destination name is required but nothing is written. Valid once Finished. Blocks are
 // summed in double and combined by their means and squared deviations, so a large

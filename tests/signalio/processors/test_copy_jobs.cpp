@@ -258,7 +258,8 @@ TEST(FileProcessor, FourJobsAtOnceWriteWhatOneAfterAnotherWrites) {
 }
 
 TEST(FileProcessor, JobsAreMadeByClassName) {
-    for (const char* name : {"TFileConvert", "TFileScale", "TFileFunction", "TFileSignalCut"}) {
+    for (const char* name : {"TFileConvert", "TFileScale", "TFileFunction", "TFileSignalCut", "TFileStats",
+                             "TFileNormalize", "TFileConcatenate"}) {
         const auto job = CreateFileProcessor(name);
         EXPECT_EQ(job->ClassName(), name);
         EXPECT_EQ(job->Channel(), -1);
@@ -267,6 +268,13 @@ TEST(FileProcessor, JobsAreMadeByClassName) {
         EXPECT_TRUE(job->Finished());
     }
     EXPECT_EQ(MessageOf([] { CreateFileProcessor("TFileNothing"); }), "Unknown file processor: TFileNothing");
+    // Concatenation has no defined run: refused at once instead of failing on the worker.
+    TTempDir dir;
+    const auto concat = CreateFileProcessor("TFileConcatenate");
+    EXPECT_EQ(MessageOf([&] { concat->Process(Fixture("s16_stereo.wav"), dir("joined.wav")); }),
+              "TFileConcatenate: joining files is not supported!");
+    EXPECT_TRUE(concat->Finished());
+    EXPECT_FALSE(std::filesystem::exists(dir("joined.wav")));
 }
 
 TEST(FileProcessor, CancelEndsTheRunWithTheFileValid) {
