@@ -1,0 +1,121 @@
+// What the file-processor tests share: the fixtures and numpy's expected values, a
+// scratch folder per test, running a job to its end on the event loop, and reading a
+// whole file back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "numeric/vector/vec.h"
+#include "platform/exceptions.h"
+#include "signalio/processors/file_processor.h"
+#include "signalio/reader/signal_read.h"
+#include "tests/signalio/reader/reader_test_support.h"
+#include "tests/support/test_data.h"
+
+namespace processor_test {
+
+inline std::string Fixture(const std::string& Name) { return TestDataPath("signalio/processors/" + Name); }
+
+// Rows of expected.txt by name.
+inline const std::vector<double>& Expected(const std::string& Name) {
+    static const std::map<std::string, std::vector<double>> table = [] {
+        std::map<std::string, std::vector<double>> t;
+        std::ifstream in(Fixture("expected.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream s(line);
+            std::string name, v;
+            s >> name;
+            auto& row = t[name];
+            while (s >> v) row.push_back(std::stod(v));
+        }
+        return t;
+    }();
+    const auto it = table.find(Name);
+    if (it == table.end()) throw std::runtime_error("no expected row " + Name);
+    return it->second;
+}
+
+// A folder of its own, removed with the object.
+class TTempDir {
+public:
+    TTempDir() {
+        static std::atomic<int> counter{0};
+        FDir = std::filesystem::temp_directory_path() /
+               ("wavemire_processors_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(FDir);
+    }
+    ~TTempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(FDir, ec);
+    }
+    std::string operator()(const std::string& Name) const { return (FDir / Name).string(); }
+
+private:
+    std::filesystem::path FDir;
+};
+
+// Runs the main thread's event loop until every job has finished (false after 30 s).
+inline bool WaitAll(const std::vector<TFileProcessor*>& Jobs) {
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        bool all = true;
+        for (auto* j : Jobs) all = all && j->Finished();
+        if (all) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Process, then wait; fails the test when the run does not end or ends with an error.
+inline void RunJob(TFileProcessor& Job, const std::string& Src, const std::string& Dst) {
+    Job.Process(Src, Dst);
+    ASSERT_TRUE(WaitAll({&Job}));
+    ASSERT_EQ(Job.TerminatingException(), "");
+}
+
+struct TFileValues {
+    int Channels = 0;
+    double Fs = 0;
+    TPrecision Precision = prDouble;
+    std::vector<double> Values;  // interleaved
+};
+
+// The whole first record of File, read in one block.
+inline TFileValues ReadAll(const std::string& File) {
+    TSignalRead r(nullptr);
+    r.SetFileName(File);
+    r.OpenFile();
+    TFileValues v;
+    v.Channels = r.GetChannelCount();
+    v.Fs = r.SamplingFrequency();
+    v.Precision = r.Precision();
+    const int64_t frames = r.RecordLength();
+    if (frames > 0) {
+        r.SetLength(static_cast<int>(frames) * v.Channels);
+        r.SetRecordPosition(0);
+        for (int i = 0; i < r.Data().Length(); ++i) v.Values.push_back(r.Data().Values()[i]);
+    }
+    r.CloseFile();
+    return v;
+}
+
+using reader_test::MessageOf;
+
+}  // namespace processor_test

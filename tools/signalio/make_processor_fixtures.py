@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Fixtures of the file-processor tests and the values numpy expects from each job.
+
+Writes tests/data/signalio/processors/*.wav and expected.txt (one line per case: a name,
+then the values, channels interleaved). Run from the repository root."""
+import os
+import struct
+
+import numpy as np
+
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'signalio', 'processors')
+rng = np.random.default_rng(20261214)
+
+
+def wav(name, data, rate, tag, bits):
+    """data: frames x channels; tag 1 (PCM integers) or 3 (IEEE float)."""
+    frames, channels = data.shape
+    if tag == 1:
+        raw = data.astype('<i2').tobytes()
+    else:
+        raw = data.astype('<f4').tobytes()
+    block = channels * bits // 8
+    fmt = struct.pack('<HHIIHH', tag, channels, rate, rate * block, block, bits)
+    body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(raw)) + raw
+    with open(os.path.join(OUT, name), 'wb') as f:
+        f.write(b'RIFF' + struct.pack('<I', len(body)) + body)
+
+
+lines = []
+
+
+def expect(name, values):
+    lines.append(name + ' ' + ' '.join(repr(float(v)) for v in np.asarray(values).ravel()))
+
+
+# 16-bit stereo: noise over the whole range, the extremes included.
+s16 = rng.integers(-32768, 32768, size=(2000, 2)).astype(np.int64)
+s16[0] = (-32768, 32767)
+s16[1] = (32767, -32768)
+wav('s16_stereo.wav', s16, 8000, 1, 16)
+
+# float32 stereo with fractions and values beyond the 16-bit range.
+f32 = (rng.standard_normal((1500, 2)) * 30000).astype(np.float32)
+f32[0] = (-1.5, 1.5)
+f32[1] = (40000.25, -40000.75)
+f32[2] = (9000000.5, -9000000.5)
+wav('f32_stereo.wav', f32, 11025, 3, 32)
+
+x = f32.astype(np.float64)
+# The writer truncates toward zero, then saturates to the integer range.
+expect('f32_to_s16', np.clip(np.trunc(x), -32768, 32767))
+expect('f32_to_s24', np.clip(np.trunc(x), -8388608, 8388607))
+expect('s16_times2', s16 * 2)
+expect('s16_cut_100_600', s16[100:600])
+expect('s16_cut_100_end', s16[100:])
+expect('s16_channel1', s16[:, 1])
+
+# Statistics: noise, a channel of only negative values, a large offset with small noise.
+st = np.empty((5000, 3), dtype=np.float32)
+st[:, 0] = rng.standard_normal(5000) * 3 + 0.25
+st[:, 1] = -1 - rng.random(5000) * 100
+st[:, 2] = 1e4 + 1e-3 * rng.standard_normal(5000)
+wav('stats_f32.wav', st, 1000, 3, 32)
+sd = st.astype(np.float64)
+expect('stats_max', sd.max(axis=0))
+expect('stats_min', sd.min(axis=0))
+expect('stats_mean', sd.mean(axis=0))
+expect('stats_rms', np.sqrt(np.mean(sd ** 2, axis=0)))
+expect('stats_std', sd.std(axis=0, ddof=1))
+expect('stats_cut_mean', sd[1000:3000].mean(axis=0))
+expect('stats_cut_std', sd[1000:3000].std(axis=0, ddof=1))
+
+with open(os.path.join(OUT, 'expected.txt'), 'w') as f:
+    f.write('# written by tools/signalio/make_processor_fixtures.py\n')
+    f.write('\n'.join(lines) + '\n')
