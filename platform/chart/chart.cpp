@@ -356,10 +356,26 @@ void TCustomChart::CalcLayout(int Width, int Height) {
         plot = q;
     }
     FChartRect = plot;
-    BottomAxis().SetPixelExtent(plot.left(), plot.right());
-    TopAxis().SetPixelExtent(plot.left(), plot.right());
-    LeftAxis().SetPixelExtent(plot.top(), plot.bottom());
-    RightAxis().SetPixelExtent(plot.top(), plot.bottom());
+    // Axis ends move in by the largest margin the axis' active series ask for (thick pens).
+    auto extent = [this](TChartAxis& a, int lo, int hi) {
+        int before = 0, after = 0;
+        for (TChartSeries* s : FSeries) {
+            if (!s->Active()) continue;
+            int m0 = 0, m1 = 0;
+            if (s->GetHorizAxis() == &a)
+                s->CalcHorizMargins(m0, m1);
+            else if (s->GetVertAxis() == &a)
+                s->CalcVerticalMargins(m0, m1);
+            before = std::max(before, m0), after = std::max(after, m1);
+        }
+        // Margins never turn the axis round: beyond its length they are dropped.
+        if (before + after >= hi - lo) before = after = 0;
+        a.SetPixelExtent(lo + before, hi - after);
+    };
+    extent(BottomAxis(), plot.left(), plot.right());
+    extent(TopAxis(), plot.left(), plot.right());
+    extent(LeftAxis(), plot.top(), plot.bottom());
+    extent(RightAxis(), plot.top(), plot.bottom());
     auto across = [](const TChartAxis& a, int low, int high) {
         return low + static_cast<int>(std::lround(a.PositionPercent() * (high - low) / 100.0));
     };
@@ -375,11 +391,11 @@ void TCustomChart::CalcLayout(int Width, int Height) {
         };
         if (a.Horizontal()) {
             const auto [s, e] = part(plot.left(), plot.right());
-            a.SetPixelExtent(s, e);
+            extent(a, s, e);
             a.PosAxis = across(a, plot.bottom() + 1, plot.top() - 1);
         } else {
             const auto [s, e] = part(plot.top(), plot.bottom());
-            a.SetPixelExtent(s, e);
+            extent(a, s, e);
             a.PosAxis = across(a, plot.left() - 1, plot.right() + 1);
         }
     }

@@ -110,6 +110,9 @@ class TCustomChart : public TComponent {
     TChartWall& BackWall() { return FBackWall; }
     bool Antialiasing() const { return FAntialiasing; }
     void SetAntialiasing(bool Value);
+    // Series draw clipped to their area (polar series to their circle).
+    bool ClipPoints() const { return FClipPoints; }
+    void SetClipPoints(bool Value) { FClipPoints = Value; }
     bool View3D() const { return FView3D; }
     void SetView3D(bool Value);
     // Depth of the 3-D view, percent of the plot's smaller side.
@@ -225,6 +228,7 @@ private:
     TColor FColor = clWhite;
     TChartWall FBackWall;
     bool FAntialiasing = false;
+    bool FClipPoints = true;
     bool FView3D = false;
     int FChart3DPercent = 15;
     bool FAutoRepaint = true;
