@@ -98,6 +98,7 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
             p.Object("BottomAxis", [](TCustomChart& c) -> TChartAxis& { return c.BottomAxis(); });
             p.Object("DepthAxis", [](TCustomChart& c) -> TChartAxis& { return c.DepthAxis(); });
             p.Object("Zoom", [](TCustomChart& c) -> TChartZoom& { return c.FZoom; });
+            p.Collection("CustomAxes", [](TCustomChart& c) -> TCollection& { return *c.FCustomAxes; });
             p.Boolean("AllowPanning", &TCustomChart::AllowPanning, &TCustomChart::SetAllowPanning, true);
         });
     return info;
@@ -105,6 +106,7 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
 
 TCustomChart::TCustomChart(TComponent* AOwner) : TComponent(AOwner) {
     for (int k = akLeft; k <= akDepth; ++k) FAxes.push_back(std::make_unique<TChartAxis>(this, static_cast<TAxisKind>(k)));
+    FCustomAxes = std::make_unique<TCollection>(this, TCollection::ItemsOf<TChartCustomAxisItem>());
     auto changed = [this] { Invalidate(); };
     FTitle.OnChange = changed;
     FLegend.OnChange = changed;
@@ -186,11 +188,43 @@ int TCustomChart::AxisIndex(const TChartAxis* Axis) const {
 }
 
 TChartAxis& TCustomChart::AddCustomAxis(bool Horizontal) {
+    TChartAxis& a = static_cast<TChartCustomAxisItem*>(FCustomAxes->Add())->Axis();
+    a.SetHorizontal(Horizontal);
+    return a;
+}
+
+TChartAxis& TCustomChart::NewCustomAxis() {
     FAxes.push_back(std::make_unique<TChartAxis>(this, akCustom));
-    FAxes.back()->SetHorizontal(Horizontal);
     Invalidate();
     return *FAxes.back();
 }
+
+void TCustomChart::DropCustomAxis(TChartAxis* Axis) {
+    for (TChartSeries* s : FSeries) {
+        if (s->CustomHorizAxis() == Axis) s->SetCustomHorizAxis(nullptr);
+        if (s->CustomVertAxis() == Axis) s->SetCustomVertAxis(nullptr);
+    }
+    for (TTeeCustomTool* t : FTools)
+        if (auto* a = dynamic_cast<TTeeCustomToolAxis*>(t); a && a->Axis() == Axis) a->SetAxis(nullptr);
+    std::erase_if(FAxes, [Axis](const std::unique_ptr<TChartAxis>& A) { return A.get() == Axis; });
+    Invalidate();
+}
+
+const TClassInfo& TChartCustomAxisItem::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TChartCustomAxisItem>(
+        "TChartCustomAxisItem", &TCollectionItem::StaticClassInfo(), [](TPropertyBuilder<TChartCustomAxisItem>& p) {
+            p.Boolean("Horizontal", +[](const TChartCustomAxisItem& i) { return i.FAxis->Horizontal(); },
+                      +[](TChartCustomAxisItem& i, bool v) { i.FAxis->SetHorizontal(v); }, false);
+            p.Object("Axis", [](TChartCustomAxisItem& i) -> TChartAxis& { return *i.FAxis; });
+        });
+    return info;
+}
+
+TChartCustomAxisItem::TChartCustomAxisItem(TCollection& ACollection)
+    : TCollectionItem(ACollection), FChart(static_cast<TCustomChart*>(ACollection.Owner())),
+      FAxis(&FChart->NewCustomAxis()) {}
+
+TChartCustomAxisItem::~TChartCustomAxisItem() { FChart->DropCustomAxis(FAxis); }
 
 // --- series ---
 
