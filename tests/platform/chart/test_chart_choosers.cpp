@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "platform/chart/chart.h"
+#include "platform/chart/chart_choosers.h"
+#include "platform/chart/chart_editor.h"
+#include "platform/chart/polar_series.h"
+
+namespace {
+namespace test_chart_choosers {
+
+template <class T>
+T* Find(QWidget& W, const char* Name) {
+    T* t = W.findChild<T*>(Name);
+    EXPECT_NE(t, nullptr) << Name;
+    return t;
+}
+
+TEST(ChartChoosers, SeriesListsStartWithNoneAndAreDisabledWithoutSeries) {
+    TChart chart(nullptr);
+    QComboBox list;
+    FillSeriesList(list, &chart, nullptr);
+    EXPECT_FALSE(list.isEnabled());
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.itemText(0), "none");
+    EXPECT_EQ(SeriesOfList(list, &chart), nullptr);
+    TLineSeries a(nullptr), b(nullptr);
+    a.SetTitle("Left"), b.SetTitle("Right");
+    a.SetParentChart(&chart), b.SetParentChart(&chart);
+    FillSeriesList(list, &chart, &b);
+    EXPECT_TRUE(list.isEnabled());
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.itemText(1), "Left");
+    EXPECT_EQ(SeriesOfList(list, &chart), &b);
+    list.setCurrentIndex(0);
+    EXPECT_EQ(SeriesOfList(list, &chart), nullptr);
+    // A series of another chart selects "none".
+    TLineSeries other(nullptr);
+    FillSeriesList(list, &chart, &other);
+    EXPECT_EQ(list.currentIndex(), 0);
+}
+
+TEST(ChartChoosers, SeriesListBoxSwitchesSeriesAndNamesTheSelected) {
+    TChart chart(nullptr);
+    TLineSeries a(nullptr), b(nullptr);
+    a.SetTitle("One"), b.SetTitle("Two");
+    a.SetParentChart(&chart), b.SetParentChart(&chart);
+    b.SetActive(false);
+    TChartSeriesListBox box;
+    box.SetChart(&chart);
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.item(1)->text(), "Two");
+    EXPECT_EQ(box.item(1)->checkState(), Qt::Unchecked);
+    box.item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(a.Active());
+    EXPECT_EQ(box.SelectedSeries(), nullptr);
+    box.setCurrentRow(1);
+    EXPECT_EQ(box.SelectedSeries(), &b);
+}
+
+TEST(ChartChoosers, CursorNamesMapToShapes) {
+    QComboBox list;
+    FillCursorList(list, crHSplit);
+    EXPECT_EQ(list.currentText(), "crHSplit");
+    TCursor c = crDefault;
+    EXPECT_TRUE(CursorFromName("crDrag", c));
+    EXPECT_EQ(c, crDrag);
+    EXPECT_FALSE(CursorFromName("crNothingLikeThis", c));
+    EXPECT_EQ(c, crDrag);
+    // Every name is listed, and selecting a shape selects its name.
+    EXPECT_EQ(list.count(), static_cast<int>(CursorNames().size()));
+    for (const auto& [name, shape] : CursorNames()) {
+        FillCursorList(list, shape);
+        EXPECT_EQ(list.currentText().toStdString(), name);
+    }
+}
+
+TEST(ChartChoosers, EditorAddsSeriesByGalleryNameWithPointerAndMarksPages) {
+    TChart chart(nullptr);
+    TChartEditorDialog dialog(chart, "Editing Chart");
+    Find<QComboBox>(dialog, "SeriesGallery")->setCurrentText("Polar");
+    QTest::mouseClick(Find<QPushButton>(dialog, "SeriesAdd"), Qt::LeftButton);
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    auto* polar = dynamic_cast<TPolarSeries*>(chart.Series(0));
+    ASSERT_NE(polar, nullptr);
+    auto* pages = Find<QTabWidget>(dialog, "SeriesPages");
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(1), "Point");
+    Find<QCheckBox>(dialog, "PointerVisible")->setChecked(false);
+    EXPECT_FALSE(polar->Pointer().Visible());
+    Find<QSpinBox>(dialog, "PointerWidth")->setValue(7);
+    EXPECT_EQ(polar->Pointer().HorizSize(), 7);
+    Find<QCheckBox>(dialog, "MarksVisible")->setChecked(true);
+    EXPECT_TRUE(polar->Marks().Visible());
+    Find<QSpinBox>(dialog, "MarksArrowLength")->setValue(12);
+    EXPECT_EQ(polar->Marks().ArrowLength(), 12);
+    // A line has marks but no pointer page.
+    Find<QComboBox>(dialog, "SeriesGallery")->setCurrentText("Line");
+    QTest::mouseClick(Find<QPushButton>(dialog, "SeriesAdd"), Qt::LeftButton);
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    EXPECT_NE(dynamic_cast<TLineSeries*>(chart.Series(1)), nullptr);
+    EXPECT_EQ(pages->count(), 1);
+    QTest::mouseClick(Find<QPushButton>(dialog, "SeriesDelete"), Qt::LeftButton);
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    EXPECT_EQ(chart.Series(0), polar);
+}
+
+}  // namespace test_chart_choosers
+}  // namespace
