@@ -1,8 +1,12 @@
 #include "platform/chart/chart_choosers.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -12,6 +16,25 @@ QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 const char* const PointerStyleTexts[] = {"Rectangle", "Circle", "Triangle",  "Down Triangle", "Cross",
                                          "Diagonal Cross", "Star", "Diamond", "Small Dot",     "Nothing"};
+
+TAskColor& ColourAsker() {
+    static TAskColor ask;
+    return ask;
+}
+
+// OK and Cancel for a dialog editing an attribute; Cancel assigns the backup back.
+void AddOkCancel(QDialog& Dialog, QFormLayout& Layout, std::function<void()> Restore) {
+    auto* ok = new QPushButton("OK"), *cancel = new QPushButton("Cancel");
+    ok->setObjectName("OKButton"), cancel->setObjectName("CancelButton");
+    QObject::connect(ok, &QPushButton::clicked, &Dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, [&Dialog, Restore] {
+        Restore();
+        Dialog.reject();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ok), buttons->addWidget(cancel);
+    Layout.addRow(buttons);
+}
 
 }  // namespace
 
@@ -136,4 +159,80 @@ QWidget* CreateMarksPage(TChartSeries& Series, QWidget* Parent) {
     form->addRow("&Arrow length:", arrow);
     form->addRow("&Format:", format);
     return page;
+}
+
+void SetAskColor(TAskColor Ask) { ColourAsker() = std::move(Ask); }
+
+QColor AskColor(const QColor& Current, QWidget* Parent) {
+    if (ColourAsker()) return ColourAsker()(Current, Parent);
+    return QColorDialog::getColor(Current, Parent);
+}
+
+TButtonColor::TButtonColor(const QString& Caption, std::function<TColor()> Get, std::function<void(TColor)> Set,
+                           QWidget* Parent)
+    : QPushButton(Caption, Parent), FGet(std::move(Get)), FSet(std::move(Set)) {
+    connect(this, &QPushButton::clicked, [this] {
+        const QColor c = AskColor(ToQColor(FGet()), this);
+        if (!c.isValid()) return;
+        FSet(static_cast<TColor>(c.rgba()));
+        Repaint();
+    });
+    Repaint();
+}
+
+void TButtonColor::Repaint() {
+    QPixmap swatch(16, 12);
+    swatch.fill(ToQColor(FGet()));
+    QPainter p(&swatch);
+    p.setPen(Qt::black);
+    p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    p.end();
+    setIcon(QIcon(swatch));
+}
+
+TBrushDialog::TBrushDialog(TChartBrush& Brush, QWidget* Parent) : QDialog(Parent), FBrush(Brush) {
+    FBackup.Assign(Brush);
+    setWindowTitle("Brush");
+    auto* layout = new QFormLayout(this);
+    auto* style = new QComboBox;
+    style->setObjectName("BrushStyle");
+    style->addItems({"Solid", "Clear", "Horizontal", "Vertical", "Forward Diagonal", "Backward Diagonal", "Cross",
+                     "Diagonal Cross"});
+    style->setCurrentIndex(Brush.Style());
+    connect(style, &QComboBox::currentIndexChanged, [this](int I) {
+        if (I >= 0) FBrush.SetStyle(static_cast<TBrushStyle>(I));
+    });
+    layout->addRow("&Style:", style);
+    auto* colour = new TButtonColor(
+        "&Color...", [this] { return FBrush.Color(); }, [this](TColor C) { FBrush.SetColor(C); });
+    colour->setObjectName("BrushColor");
+    layout->addRow(colour);
+    AddOkCancel(*this, *layout, [this] { FBrush.Assign(FBackup); });
+}
+
+TGradientDialog::TGradientDialog(TChartGradient& Gradient, QWidget* Parent) : QDialog(Parent), FGradient(Gradient) {
+    FBackup.Assign(Gradient);
+    setWindowTitle("Gradient");
+    auto* layout = new QFormLayout(this);
+    auto* visible = new QCheckBox("&Visible");
+    visible->setObjectName("GradientVisible");
+    visible->setChecked(Gradient.Visible());
+    connect(visible, &QCheckBox::toggled, [this](bool On) { FGradient.SetVisible(On); });
+    layout->addRow(visible);
+    auto* start = new TButtonColor(
+        "&Start...", [this] { return FGradient.StartColor(); }, [this](TColor C) { FGradient.SetStartColor(C); });
+    auto* end = new TButtonColor(
+        "&End...", [this] { return FGradient.EndColor(); }, [this](TColor C) { FGradient.SetEndColor(C); });
+    start->setObjectName("GradientStart"), end->setObjectName("GradientEnd");
+    layout->addRow(start);
+    layout->addRow(end);
+    auto* direction = new QComboBox;
+    direction->setObjectName("GradientDirection");
+    direction->addItems({"Top Bottom", "Bottom Top", "Left Right", "Right Left"});
+    direction->setCurrentIndex(Gradient.Direction());
+    connect(direction, &QComboBox::currentIndexChanged, [this](int I) {
+        if (I >= 0) FGradient.SetDirection(static_cast<TGradientDirection>(I));
+    });
+    layout->addRow("&Direction:", direction);
+    AddOkCancel(*this, *layout, [this] { FGradient.Assign(FBackup); });
 }

@@ -1,10 +1,15 @@
 // Small choosers the chart editor and editor forms share: series lists with a "none"
-// entry, the chart series list box, the cursor list and the pointer and marks pages.
+// entry, the chart series list box, the cursor list, the pointer and marks pages, the
+// colour button and the brush and gradient dialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <QColor>
+#include <QDialog>
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include "platform/chart/chart.h"
@@ -47,3 +52,45 @@ bool CursorFromName(const std::string& Name, TCursor& Cursor);
 QWidget* CreatePointerPage(TSeriesPointer& Pointer, QWidget* Parent = nullptr);
 // Marks page: visibility, arrow length and value format of a series' marks.
 QWidget* CreateMarksPage(TChartSeries& Series, QWidget* Parent = nullptr);
+
+// Asks the user for a colour (the colour dialog unless replaced); an invalid colour means
+// the user cancelled. SetAskColor(nullptr) puts the dialog back.
+using TAskColor = std::function<QColor(const QColor& Current, QWidget* Parent)>;
+void SetAskColor(TAskColor Ask);
+QColor AskColor(const QColor& Current, QWidget* Parent);
+
+// A button showing a colour swatch; a click asks for a new colour and writes it.
+class TButtonColor : public QPushButton {
+public:
+    TButtonColor(const QString& Caption, std::function<TColor()> Get, std::function<void(TColor)> Set,
+                 QWidget* Parent = nullptr);
+    // Redraws the swatch from the linked colour.
+    void Repaint();
+
+private:
+    std::function<TColor()> FGet;
+    std::function<void(TColor)> FSet;
+};
+
+// Edits a brush (style and colour); Cancel puts it back. Controls: "BrushStyle",
+// "BrushColor", "OKButton", "CancelButton".
+class TBrushDialog : public QDialog {
+public:
+    TBrushDialog(TChartBrush& Brush, QWidget* Parent = nullptr);
+
+private:
+    TChartBrush& FBrush;
+    TChartBrush FBackup;
+};
+
+// Edits a gradient (visible, start and end colours, direction); Cancel puts it back.
+// Controls: "GradientVisible", "GradientStart", "GradientEnd", "GradientDirection",
+// "OKButton", "CancelButton".
+class TGradientDialog : public QDialog {
+public:
+    TGradientDialog(TChartGradient& Gradient, QWidget* Parent = nullptr);
+
+private:
+    TChartGradient& FGradient;
+    TChartGradient FBackup;
+};

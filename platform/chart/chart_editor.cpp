@@ -369,7 +369,7 @@ TPenDialog::TPenDialog(TChartPen& Pen, QWidget* Parent) : QDialog(Parent), FPen(
 }
 
 void TPenDialog::ChooseColor() {
-    const QColor c = QColorDialog::getColor(ToQColor(FPen.Color()), this);
+    const QColor c = AskColor(ToQColor(FPen.Color()), this);
     if (!c.isValid()) return;
     FPen.SetColor(static_cast<TColor>(c.rgba()));
     PaintSwatch();

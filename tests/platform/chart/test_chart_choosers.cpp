@@ -6,6 +6,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <string>
 
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_choosers.h"
@@ -109,6 +110,61 @@ TEST(ChartChoosers, EditorAddsSeriesByGalleryNameWithPointerAndMarksPages) {
     QTest::mouseClick(Find<QPushButton>(dialog, "SeriesDelete"), Qt::LeftButton);
     ASSERT_EQ(chart.SeriesCount(), 1);
     EXPECT_EQ(chart.Series(0), polar);
+}
+
+// Answers the colour dialog with a fixed colour (invalid: the user cancels).
+struct TAnswerColour {
+    explicit TAnswerColour(QColor Answer) {
+        SetAskColor([Answer](const QColor&, QWidget*) { return Answer; });
+    }
+    ~TAnswerColour() { SetAskColor(nullptr); }
+};
+
+TEST(ChartChoosers, ColourButtonWritesTheChosenColourAndKeepsItOnCancel) {
+    TColor colour = clRed;
+    TButtonColor button("&Color...", [&] { return colour; }, [&](TColor C) { colour = C; });
+    {
+        TAnswerColour answer{QColor(Qt::blue)};
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    EXPECT_EQ(colour, clBlue);
+    EXPECT_EQ(button.icon().pixmap(16, 12).toImage().pixel(8, 6) | 0xFF000000u, static_cast<QRgb>(clBlue));
+    {
+        TAnswerColour cancel{QColor()};
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    EXPECT_EQ(colour, clBlue);
+}
+
+TEST(ChartChoosers, BrushAndGradientDialogsWriteAtOnceAndCancelRestores) {
+    TAnswerColour answer{QColor(Qt::yellow)};
+    TChartBrush brush(clSilver);
+    for (const char* end : {"OKButton", "CancelButton"}) {
+        SCOPED_TRACE(end);
+        brush.SetStyle(bsSolid), brush.SetColor(clSilver);
+        TBrushDialog dialog(brush);
+        Find<QComboBox>(dialog, "BrushStyle")->setCurrentIndex(bsDiagCross);
+        QTest::mouseClick(Find<QPushButton>(dialog, "BrushColor"), Qt::LeftButton);
+        EXPECT_EQ(brush.Style(), bsDiagCross);
+        EXPECT_EQ(brush.Color(), clYellow);
+        QTest::mouseClick(Find<QPushButton>(dialog, end), Qt::LeftButton);
+        const bool kept = std::string(end) == "OKButton";
+        EXPECT_EQ(brush.Style(), kept ? bsDiagCross : bsSolid);
+        EXPECT_EQ(brush.Color(), kept ? clYellow : clSilver);
+    }
+    TChartGradient gradient;
+    const TColor start = gradient.StartColor();
+    TGradientDialog dialog(gradient);
+    Find<QCheckBox>(dialog, "GradientVisible")->setChecked(true);
+    QTest::mouseClick(Find<QPushButton>(dialog, "GradientStart"), Qt::LeftButton);
+    Find<QComboBox>(dialog, "GradientDirection")->setCurrentIndex(gdLeftRight);
+    EXPECT_TRUE(gradient.Visible());
+    EXPECT_EQ(gradient.StartColor(), clYellow);
+    EXPECT_EQ(gradient.Direction(), gdLeftRight);
+    QTest::mouseClick(Find<QPushButton>(dialog, "CancelButton"), Qt::LeftButton);
+    EXPECT_FALSE(gradient.Visible());
+    EXPECT_EQ(gradient.StartColor(), start);
+    EXPECT_EQ(gradient.Direction(), gdTopBottom);
 }
 
 }  // namespace test_chart_choosers
