@@ -17,6 +17,15 @@ QString Q(const std::string& S) { return QString::fromStdString(S); }
 const char* const PointerStyleTexts[] = {"Rectangle", "Circle", "Triangle",  "Down Triangle", "Cross",
                                          "Diagonal Cross", "Star", "Diamond", "Small Dot",     "Nothing"};
 
+// A check box named Name showing Value and calling Set when toggled.
+QCheckBox* CheckBox(const char* Name, bool Value, std::function<void(bool)> Set) {
+    auto* box = new QCheckBox("&Visible");
+    box->setObjectName(Name);
+    box->setChecked(Value);
+    QObject::connect(box, &QCheckBox::toggled, std::move(Set));
+    return box;
+}
+
 TAskColor& ColourAsker() {
     static TAskColor ask;
     return ask;
@@ -116,10 +125,7 @@ bool CursorFromName(const std::string& Name, TCursor& Cursor) {
 QWidget* CreatePointerPage(TSeriesPointer& Pointer, QWidget* Parent) {
     auto* page = new QWidget(Parent);
     auto* form = new QFormLayout(page);
-    auto* visible = new QCheckBox("&Visible");
-    visible->setObjectName("PointerVisible");
-    visible->setChecked(Pointer.Visible());
-    QObject::connect(visible, &QCheckBox::toggled, [&Pointer](bool On) { Pointer.SetVisible(On); });
+    auto* visible = CheckBox("PointerVisible", Pointer.Visible(), [&Pointer](bool On) { Pointer.SetVisible(On); });
     auto* style = new QComboBox;
     style->setObjectName("PointerStyle");
     for (const char* text : PointerStyleTexts) style->addItem(text);
@@ -143,10 +149,7 @@ QWidget* CreatePointerPage(TSeriesPointer& Pointer, QWidget* Parent) {
 QWidget* CreateMarksPage(TChartSeries& Series, QWidget* Parent) {
     auto* page = new QWidget(Parent);
     auto* form = new QFormLayout(page);
-    auto* visible = new QCheckBox("&Visible");
-    visible->setObjectName("MarksVisible");
-    visible->setChecked(Series.Marks().Visible());
-    QObject::connect(visible, &QCheckBox::toggled, [&Series](bool On) { Series.Marks().SetVisible(On); });
+    auto* visible = CheckBox("MarksVisible", Series.Marks().Visible(), [&Series](bool On) { Series.Marks().SetVisible(On); });
     auto* arrow = new QSpinBox;
     arrow->setObjectName("MarksArrowLength");
     arrow->setRange(0, 1000);
@@ -214,10 +217,7 @@ TGradientDialog::TGradientDialog(TChartGradient& Gradient, QWidget* Parent) : QD
     FBackup.Assign(Gradient);
     setWindowTitle("Gradient");
     auto* layout = new QFormLayout(this);
-    auto* visible = new QCheckBox("&Visible");
-    visible->setObjectName("GradientVisible");
-    visible->setChecked(Gradient.Visible());
-    connect(visible, &QCheckBox::toggled, [this](bool On) { FGradient.SetVisible(On); });
+    auto* visible = CheckBox("GradientVisible", Gradient.Visible(), [this](bool On) { FGradient.SetVisible(On); });
     layout->addRow(visible);
     auto* start = new TButtonColor(
         "&Start...", [this] { return FGradient.StartColor(); }, [this](TColor C) { FGradient.SetStartColor(C); });

@@ -427,12 +427,16 @@ void TCustomLineSeries::SetSeriesColor(TColor Value) {
     FLinePen.SetColor(Value);
 }
 
-void TCustomLineSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
-    QPen pen = FLinePen.ToQPen();
-    pen.setColor(ToQColor(SeriesColor()));
+void TChartSeries::DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour) {
+    QPen pen = Pen.ToQPen();
+    pen.setColor(ToQColor(Colour));
     P.setPen(pen);
     const int y = Rect.top() + Rect.height() / 2;
     P.drawLine(Rect.left(), y, Rect.right(), y);
+}
+
+void TCustomLineSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
+    DrawLineSymbol(P, Rect, FLinePen, SeriesColor());
 }
 
 namespace {

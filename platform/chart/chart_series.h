@@ -182,6 +182,8 @@ class TChartSeries : public TComponent {
 protected:
     virtual void DrawValues(QPainter& P);
     void DrawMarks(QPainter& P);
+    // A legend symbol of line series: a horizontal line through the rectangle's middle.
+    static void DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour);
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeforeDestruction() override;
 

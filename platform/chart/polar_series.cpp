@@ -119,11 +119,7 @@ double TCustomPolarSeries::YScreenToValue(int ScreenY) const {
 }
 
 void TCustomPolarSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
-    QPen pen = FLinePen.ToQPen();
-    pen.setColor(ToQColor(SeriesColor()));
-    P.setPen(pen);
-    const int y = Rect.top() + Rect.height() / 2;
-    P.drawLine(Rect.left(), y, Rect.right(), y);
+    DrawLineSymbol(P, Rect, FLinePen, SeriesColor());
 }
 
 void TCustomPolarSeries::DrawRings(QPainter& P) const {

@@ -3,12 +3,13 @@
 #include <QImage>
 
 #include "platform/chart/chart.h"
+#include "tests/platform/chart/chart_test_support.h"
 
 namespace {
 namespace test_horizontal_line {
 
-QRgb Rgb(TColor C) { return static_cast<QRgb>(C) | 0xFF000000u; }
-QRgb At(const QImage& I, int X, int Y) { return I.pixel(X, Y) | 0xFF000000u; }
+using chart_test_support::At;
+using chart_test_support::Rgb;
 
 TEST(HorizontalLine, PositionsRunUpTheVerticalAxisAndAreSearchedThere) {
     TChart chart(nullptr);

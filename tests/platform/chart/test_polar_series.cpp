@@ -7,14 +7,15 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_stream.h"
 #include "platform/chart/polar_series.h"
+#include "tests/platform/chart/chart_test_support.h"
 
 namespace {
 namespace test_polar_series {
 
 constexpr int W = 400, H = 300;
 
-QRgb Rgb(TColor C) { return static_cast<QRgb>(C) | 0xFF000000u; }
-QRgb At(const QImage& I, int X, int Y) { return I.pixel(X, Y) | 0xFF000000u; }
+using chart_test_support::At;
+using chart_test_support::Rgb;
 
 // A polar chart on fixed ranges 0..10 with one series, no legend, no grid.
 struct TPolarPlot {
