@@ -98,6 +98,7 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
             p.Object("BottomAxis", [](TCustomChart& c) -> TChartAxis& { return c.BottomAxis(); });
             p.Object("DepthAxis", [](TCustomChart& c) -> TChartAxis& { return c.DepthAxis(); });
             p.Object("Zoom", [](TCustomChart& c) -> TChartZoom& { return c.FZoom; });
+            p.Collection("CustomAxes", [](TCustomChart& c) -> TCollection& { return *c.FCustomAxes; });
             p.Boolean("AllowPanning", &TCustomChart::AllowPanning, &TCustomChart::SetAllowPanning, true);
         });
     return info;
@@ -105,6 +106,7 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
 
 TCustomChart::TCustomChart(TComponent* AOwner) : TComponent(AOwner) {
     for (int k = akLeft; k <= akDepth; ++k) FAxes.push_back(std::make_unique<TChartAxis>(this, static_cast<TAxisKind>(k)));
+    FCustomAxes = std::make_unique<TCollection>(this, TCollection::ItemsOf<TChartCustomAxisItem>());
     auto changed = [this] { Invalidate(); };
     FTitle.OnChange = changed;
     FLegend.OnChange = changed;
@@ -186,11 +188,43 @@ int TCustomChart::AxisIndex(const TChartAxis* Axis) const {
 }
 
 TChartAxis& TCustomChart::AddCustomAxis(bool Horizontal) {
+    TChartAxis& a = static_cast<TChartCustomAxisItem*>(FCustomAxes->Add())->Axis();
+    a.SetHorizontal(Horizontal);
+    return a;
+}
+
+TChartAxis& TCustomChart::NewCustomAxis() {
     FAxes.push_back(std::make_unique<TChartAxis>(this, akCustom));
-    FAxes.back()->SetHorizontal(Horizontal);
     Invalidate();
     return *FAxes.back();
 }
+
+void TCustomChart::DropCustomAxis(TChartAxis* Axis) {
+    for (TChartSeries* s : FSeries) {
+        if (s->CustomHorizAxis() == Axis) s->SetCustomHorizAxis(nullptr);
+        if (s->CustomVertAxis() == Axis) s->SetCustomVertAxis(nullptr);
+    }
+    for (TTeeCustomTool* t : FTools)
+        if (auto* a = dynamic_cast<TTeeCustomToolAxis*>(t); a && a->Axis() == Axis) a->SetAxis(nullptr);
+    std::erase_if(FAxes, [Axis](const std::unique_ptr<TChartAxis>& A) { return A.get() == Axis; });
+    Invalidate();
+}
+
+const TClassInfo& TChartCustomAxisItem::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TChartCustomAxisItem>(
+        "TChartCustomAxisItem", &TCollectionItem::StaticClassInfo(), [](TPropertyBuilder<TChartCustomAxisItem>& p) {
+            p.Boolean("Horizontal", +[](const TChartCustomAxisItem& i) { return i.FAxis->Horizontal(); },
+                      +[](TChartCustomAxisItem& i, bool v) { i.FAxis->SetHorizontal(v); }, false);
+            p.Object("Axis", [](TChartCustomAxisItem& i) -> TChartAxis& { return *i.FAxis; });
+        });
+    return info;
+}
+
+TChartCustomAxisItem::TChartCustomAxisItem(TCollection& ACollection)
+    : TCollectionItem(ACollection), FChart(static_cast<TCustomChart*>(ACollection.Owner())),
+      FAxis(&FChart->NewCustomAxis()) {}
+
+TChartCustomAxisItem::~TChartCustomAxisItem() { FChart->DropCustomAxis(FAxis); }
 
 // --- series ---
 
@@ -356,10 +390,26 @@ void TCustomChart::CalcLayout(int Width, int Height) {
         plot = q;
     }
     FChartRect = plot;
-    BottomAxis().SetPixelExtent(plot.left(), plot.right());
-    TopAxis().SetPixelExtent(plot.left(), plot.right());
-    LeftAxis().SetPixelExtent(plot.top(), plot.bottom());
-    RightAxis().SetPixelExtent(plot.top(), plot.bottom());
+    // Axis ends move in by the largest margin the axis' active series ask for (thick pens).
+    auto extent = [this](TChartAxis& a, int lo, int hi) {
+        int before = 0, after = 0;
+        for (TChartSeries* s : FSeries) {
+            if (!s->Active()) continue;
+            int m0 = 0, m1 = 0;
+            if (s->GetHorizAxis() == &a)
+                s->CalcHorizMargins(m0, m1);
+            else if (s->GetVertAxis() == &a)
+                s->CalcVerticalMargins(m0, m1);
+            before = std::max(before, m0), after = std::max(after, m1);
+        }
+        // Margins never turn the axis round: beyond its length they are dropped.
+        if (before + after >= hi - lo) before = after = 0;
+        a.SetPixelExtent(lo + before, hi - after);
+    };
+    extent(BottomAxis(), plot.left(), plot.right());
+    extent(TopAxis(), plot.left(), plot.right());
+    extent(LeftAxis(), plot.top(), plot.bottom());
+    extent(RightAxis(), plot.top(), plot.bottom());
     auto across = [](const TChartAxis& a, int low, int high) {
         return low + static_cast<int>(std::lround(a.PositionPercent() * (high - low) / 100.0));
     };
@@ -375,11 +425,11 @@ void TCustomChart::CalcLayout(int Width, int Height) {
         };
         if (a.Horizontal()) {
             const auto [s, e] = part(plot.left(), plot.right());
-            a.SetPixelExtent(s, e);
+            extent(a, s, e);
             a.PosAxis = across(a, plot.bottom() + 1, plot.top() - 1);
         } else {
             const auto [s, e] = part(plot.top(), plot.bottom());
-            a.SetPixelExtent(s, e);
+            extent(a, s, e);
             a.PosAxis = across(a, plot.left() - 1, plot.right() + 1);
         }
     }

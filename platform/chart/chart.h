@@ -17,6 +17,7 @@
 #include "platform/chart/chart_axis.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_types.h"
+#include "platform/collection.h"
 #include "platform/component.h"
 
 class TTeeCustomTool;
@@ -97,6 +98,18 @@ struct TAxisRangeState {
     double Minimum, Maximum;
 };
 
+// One custom axis of a chart: the item owns its place among the chart's axes.
+class TChartCustomAxisItem : public TCollectionItem {
+    WAVEMIRE_PUBLISHED(TChartCustomAxisItem)
+    explicit TChartCustomAxisItem(TCollection& ACollection);
+    ~TChartCustomAxisItem() override;
+    TChartAxis& Axis() const { return *FAxis; }
+
+private:
+    TCustomChart* FChart;
+    TChartAxis* FAxis;
+};
+
 class TCustomChart : public TComponent {
     WAVEMIRE_PUBLISHED(TCustomChart)
     explicit TCustomChart(TComponent* AOwner);
@@ -110,6 +123,9 @@ class TCustomChart : public TComponent {
     TChartWall& BackWall() { return FBackWall; }
     bool Antialiasing() const { return FAntialiasing; }
     void SetAntialiasing(bool Value);
+    // Series draw clipped to their area (polar series to their circle).
+    bool ClipPoints() const { return FClipPoints; }
+    void SetClipPoints(bool Value) { FClipPoints = Value; }
     bool View3D() const { return FView3D; }
     void SetView3D(bool Value);
     // Depth of the 3-D view, percent of the plot's smaller side.
@@ -129,7 +145,9 @@ class TCustomChart : public TComponent {
     TChartAxis* AxisByIndex(int Index) const;
     int AxisIndex(const TChartAxis* Axis) const;
     int AxisCount() const { return static_cast<int>(FAxes.size()); }
+    // A new custom axis: an item of CustomAxes, streamed with the chart.
     TChartAxis& AddCustomAxis(bool Horizontal);
+    TCollection& CustomAxes() { return *FCustomAxes; }
 
     // --- series ---
     int SeriesCount() const { return static_cast<int>(FSeries.size()); }
@@ -225,6 +243,7 @@ private:
     TColor FColor = clWhite;
     TChartWall FBackWall;
     bool FAntialiasing = false;
+    bool FClipPoints = true;
     bool FView3D = false;
     int FChart3DPercent = 15;
     bool FAutoRepaint = true;
@@ -239,6 +258,12 @@ private:
     std::vector<QRect> FLegendItems;  // per series, empty rectangles for hidden ones
     QPainter* FCanvas = nullptr;
     TCursor FCursor = crDefault;
+    friend class TChartCustomAxisItem;
+    TChartAxis& NewCustomAxis();
+    // Unbinds series and tools from Axis and frees it.
+    void DropCustomAxis(TChartAxis* Axis);
+    // Last: its items free their axes through the chart while it is still whole.
+    std::unique_ptr<TCollection> FCustomAxes;
 
     bool FZoomed = false;
     std::vector<TAxisRangeState> FSavedRanges;

@@ -19,9 +19,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/chart/chart_choosers.h"
 #include "platform/chart/chart_pictures.h"
 #include "platform/chart/chart_registry.h"
 #include "platform/chart/chart_tools.h"
+#include "platform/chart/polar_series.h"
 
 namespace {
 
@@ -113,10 +115,61 @@ void TChartEditorDialog::Reload() {
     };
     connect(up, &QPushButton::clicked, [move] { move(-1); });
     connect(down, &QPushButton::clicked, [move] { move(1); });
+    // Adding by gallery name, deleting the current series.
+    auto* seriesGallery = new QComboBox;
+    seriesGallery->setObjectName("SeriesGallery");
+    for (const TTeeSeriesClass& k : TeeSeriesClasses()) seriesGallery->addItem(Q(k.GalleryName));
+    auto* addSeries = new QPushButton("&Add..."), *deleteSeries = new QPushButton("&Delete");
+    addSeries->setObjectName("SeriesAdd"), deleteSeries->setObjectName("SeriesDelete");
+    // The current series' own pages: marks, and its pointer when it has one.
+    auto* seriesPages = new QTabWidget;
+    seriesPages->setObjectName("SeriesPages");
+    auto showSeriesPages = [&c, list, seriesPages] {
+        while (seriesPages->count() > 0) {
+            QWidget* w = seriesPages->widget(0);
+            seriesPages->removeTab(0);
+            delete w;
+        }
+        const int row = list->currentRow();
+        if (row < 0 || row >= c.SeriesCount()) return;
+        TChartSeries* s = c.Series(row);
+        seriesPages->addTab(CreateMarksPage(*s), "Marks");
+        TSeriesPointer* pointer = nullptr;
+        if (auto* ps = dynamic_cast<TPointSeries*>(s)) pointer = &ps->Pointer();
+        if (auto* polar = dynamic_cast<TCustomPolarSeries*>(s)) pointer = &polar->Pointer();
+        if (pointer) seriesPages->addTab(CreatePointerPage(*pointer), "Point");
+    };
+    connect(list, &QListWidget::currentRowChanged, showSeriesPages);
+    connect(addSeries, &QPushButton::clicked, [this, &c, list, seriesGallery] {
+        const std::string name = seriesGallery->currentText().toStdString();
+        const TTeeSeriesClass* cls = nullptr;
+        for (const TTeeSeriesClass& k : TeeSeriesClasses())
+            if (k.GalleryName == name) cls = &k;
+        if (!cls) return;
+        auto* s = dynamic_cast<TChartSeries*>(cls->Create(c.Owner() ? c.Owner() : &c));
+        if (!s) return;
+        s->SetParentChart(&c);
+        auto* item = new QListWidgetItem(Q(s->LegendString(0)), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        list->setCurrentRow(list->count() - 1);
+        if (QWidget* form = CreateChartEditorForm(s->EditorClassName(), FPages, s))
+            FPages->addTab(form, Q(s->LegendString(0)));
+    });
+    connect(deleteSeries, &QPushButton::clicked, [&c, list] {
+        const int row = list->currentRow();
+        if (row < 0 || row >= c.SeriesCount()) return;
+        delete c.Series(row);
+        delete list->takeItem(row);
+    });
     sl->addWidget(list);
     auto* row = new QHBoxLayout;
     row->addWidget(up), row->addWidget(down);
     sl->addLayout(row);
+    auto* galleryRow = new QHBoxLayout;
+    galleryRow->addWidget(seriesGallery), galleryRow->addWidget(addSeries), galleryRow->addWidget(deleteSeries);
+    sl->addLayout(galleryRow);
+    sl->addWidget(seriesPages);
     FPages->addTab(series, "Series");
 
     // Axes.
@@ -316,7 +369,7 @@ TPenDialog::TPenDialog(TChartPen& Pen, QWidget* Parent) : QDialog(Parent), FPen(
 }
 
 void TPenDialog::ChooseColor() {
-    const QColor c = QColorDialog::getColor(ToQColor(FPen.Color()), this);
+    const QColor c = AskColor(ToQColor(FPen.Color()), this);
     if (!c.isValid()) return;
     FPen.SetColor(static_cast<TColor>(c.rgba()));
     PaintSwatch();

@@ -216,8 +216,22 @@ TChartAxis* TChartSeries::GetVertAxis() const {
 
 bool TChartSeries::AssociatedToAxis(const TChartAxis& Axis) const { return &Axis == GetHorizAxis(); }
 
+void TChartSeries::SetHorizontal() {
+    FYMandatory = false;
+    FX.SetOrder(loNone);
+    FY.SetOrder(FPositionOrder);
+}
+
+void TChartSeries::SetPositionOrder(TChartListOrder Value) {
+    FPositionOrder = Value;
+    NotMandatoryValueList().SetOrder(Value);
+}
+
 int TChartSeries::AddXY(double X, double Y, TColor AColor) {
-    if (FX.Order() == loAscending && FX.Count() > 0 && X < FX.Value(FX.Count() - 1)) FX.SetOrder(loNone);
+    TChartValueList& positions = NotMandatoryValueList();
+    const double position = FYMandatory ? X : Y;
+    if (positions.Order() == loAscending && positions.Count() > 0 && position < positions.Value(positions.Count() - 1))
+        positions.SetOrder(loNone);
     FX.Add(X);
     FY.Add(Y);
     if (AColor != clTeeColor || !FColors.empty()) {
@@ -231,7 +245,7 @@ int TChartSeries::AddXY(double X, double Y, TColor AColor) {
 void TChartSeries::Clear() {
     FX.Clear();
     FY.Clear();
-    FX.SetOrder(loAscending);
+    NotMandatoryValueList().SetOrder(FPositionOrder);
     FColors.clear();
     Repaint();
 }
@@ -264,9 +278,10 @@ void TChartSeries::CalcFirstLastVisibleIndex() {
     const int n = std::min(FX.Count(), FY.Count());
     FFirst = 0;
     FLast = n - 1;
-    const TChartAxis* axis = GetHorizAxis();
-    if (n == 0 || !axis || FX.Order() != loAscending) return;
-    const double* x = FX.Data();
+    const TChartAxis* axis = FYMandatory ? GetHorizAxis() : GetVertAxis();
+    const TChartValueList& positions = FYMandatory ? FX : FY;
+    if (n == 0 || !axis || positions.Order() != loAscending) return;
+    const double* x = positions.Data();
     const double lo = axis->Minimum(), hi = axis->Maximum();
     // First point at or after the axis' minimum, last at or before its maximum.
     FFirst = static_cast<int>(std::lower_bound(x, x + n, lo) - x);
@@ -412,12 +427,16 @@ void TCustomLineSeries::SetSeriesColor(TColor Value) {
     FLinePen.SetColor(Value);
 }
 
-void TCustomLineSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
-    QPen pen = FLinePen.ToQPen();
-    pen.setColor(ToQColor(SeriesColor()));
+void TChartSeries::DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour) {
+    QPen pen = Pen.ToQPen();
+    pen.setColor(ToQColor(Colour));
     P.setPen(pen);
     const int y = Rect.top() + Rect.height() / 2;
     P.drawLine(Rect.left(), y, Rect.right(), y);
+}
+
+void TCustomLineSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
+    DrawLineSymbol(P, Rect, FLinePen, SeriesColor());
 }
 
 namespace {
@@ -471,6 +490,12 @@ void TCustomLineSeries::DrawValues(QPainter& P) {
 const TClassInfo& TLineSeries::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TLineSeries>(
         "TLineSeries", &TCustomLineSeries::StaticClassInfo(), [](TPropertyBuilder<TLineSeries>&) {});
+    return info;
+}
+
+const TClassInfo& THorizLineSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<THorizLineSeries>(
+        "THorizLineSeries", &TCustomLineSeries::StaticClassInfo(), [](TPropertyBuilder<THorizLineSeries>&) {});
     return info;
 }
 

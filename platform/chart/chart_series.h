@@ -119,8 +119,11 @@ class TChartSeries : public TComponent {
     TChartValueList& YValues() { return FY; }
     const TChartValueList& XValues() const { return FX; }
     const TChartValueList& YValues() const { return FY; }
-    // The list the series is ordered by: X for horizontal series.
-    TChartValueList& MandatoryValueList() { return FX; }
+    // The values (Y of a vertical series, X of a horizontal one) and the positions they are
+    // drawn at, the list kept in order.
+    bool YMandatory() const { return FYMandatory; }
+    TChartValueList& MandatoryValueList() { return FYMandatory ? FY : FX; }
+    TChartValueList& NotMandatoryValueList() { return FYMandatory ? FX : FY; }
     int Count() const { return FY.Count(); }
     int AddXY(double X, double Y, TColor AColor = clTeeColor);
     void Clear();
@@ -143,16 +146,20 @@ class TChartSeries : public TComponent {
     int FirstValueIndex() const { return FFirst; }
     int LastValueIndex() const { return FLast; }
 
-    int CalcXPos(int ValueIndex) const;
-    int CalcYPos(int ValueIndex) const;
+    virtual int CalcXPos(int ValueIndex) const;
+    virtual int CalcYPos(int ValueIndex) const;
     int CalcXPosValue(double Value) const;
-    int CalcYPosValue(double Value) const;
-    double XScreenToValue(int ScreenX) const;
-    double YScreenToValue(int ScreenY) const;
+    virtual int CalcYPosValue(double Value) const;
+    virtual double XScreenToValue(int ScreenX) const;
+    virtual double YScreenToValue(int ScreenY) const;
     // The values under a pixel.
     void GetCursorValues(int X, int Y, double& XValue, double& YValue) const;
     // The index of the point drawn at or near (X, Y), -1 when none.
     virtual int Clicked(int X, int Y) const;
+
+    // Pixels the series needs between the plot's edges and its axes' ends (none here).
+    virtual void CalcHorizMargins(int& LeftMargin, int& RightMargin) const { LeftMargin = RightMargin = 0; }
+    virtual void CalcVerticalMargins(int& TopMargin, int& BottomMargin) const { TopMargin = BottomMargin = 0; }
 
     virtual int CountLegendItems() const { return 1; }
     virtual std::string LegendString(int LegendIndex) const;
@@ -175,6 +182,8 @@ class TChartSeries : public TComponent {
 protected:
     virtual void DrawValues(QPainter& P);
     void DrawMarks(QPainter& P);
+    // A legend symbol of line series: a horizontal line through the rectangle's middle.
+    static void DrawLineSymbol(QPainter& P, const QRect& Rect, const TChartPen& Pen, TColor Colour);
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeforeDestruction() override;
 
@@ -182,6 +191,10 @@ protected:
     TChartValueList FX{"X"}, FY{"Y"};
     std::vector<TColor> FColors;  // per point, when any was given
     int FFirst = 0, FLast = -1;
+    // Horizontal series: positions run along the vertical axis (called by constructors).
+    void SetHorizontal();
+    // The order the positions start in after Clear (loNone: never searched).
+    void SetPositionOrder(TChartListOrder Value);
 
 private:
     bool FActive = true;
@@ -190,14 +203,15 @@ private:
     bool FColorEachPoint = false;
     bool FShowInLegend = true;
     TTreatNulls FTreatNulls = tnDontPaint;
+    bool FYMandatory = true;
+    TChartListOrder FPositionOrder = loAscending;
     std::string FValueFormat = "#,##0.###";
     TSeriesMarks FMarks;
     TChartAxis* FCustomHorizAxis = nullptr;
     TChartAxis* FCustomVertAxis = nullptr;
 };
 
-// Lines through the points. A horizontal line series swaps the roles: its X values run
-// along the vertical axis.
+// Lines through the points in their order.
 class TCustomLineSeries : public TChartSeries {
     WAVEMIRE_PUBLISHED(TCustomLineSeries)
     explicit TCustomLineSeries(TComponent* AOwner);
@@ -214,6 +228,13 @@ protected:
 class TLineSeries : public TCustomLineSeries {
     WAVEMIRE_PUBLISHED(TLineSeries)
     explicit TLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) {}
+};
+
+// A line whose positions (its Y values, kept ascending) run up the vertical axis and whose
+// values (its X values) lie along the horizontal axis.
+class THorizLineSeries : public TCustomLineSeries {
+    WAVEMIRE_PUBLISHED(THorizLineSeries)
+    explicit THorizLineSeries(TComponent* AOwner) : TCustomLineSeries(AOwner) { SetHorizontal(); }
 };
 
 // Draws one polyline; over more points than pixel columns each column keeps its minimum

@@ -4,19 +4,22 @@
 #include "platform/chart/chart_registry.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/chart/high_low_series.h"
+#include "platform/chart/polar_series.h"
 
 void ChartStartup() {
     RegisterClass<TChart>();
     RegisterTeeSeries<TLineSeries>("Line", "Standard");
+    RegisterTeeSeries<THorizLineSeries>("Horizontal Line", "Standard");
     RegisterTeeSeries<TFastLineSeries>("Fast Line", "Standard");
     RegisterTeeSeries<TPointSeries>("Point", "Standard");
     RegisterTeeSeries<THighLowSeries>("High-Low", "Financial");
+    RegisterTeeSeries<TPolarSeries>("Polar", "Extended");
     RegisterTeeTool<TColorLineTool>("Color Line");
     RegisterTeeTool<TColorBandTool>("Color Band");
     RegisterTeeTool<TCursorTool>("Cursor");
 }
 
 void ChartShutdown() {
-    for (const char* name : {"TLineSeries", "TFastLineSeries", "TPointSeries", "THighLowSeries"}) UnRegisterTeeSeries(name);
+    for (const char* name : {"TLineSeries", "THorizLineSeries", "TFastLineSeries", "TPointSeries", "THighLowSeries", "TPolarSeries"}) UnRegisterTeeSeries(name);
     for (const char* name : {"TColorLineTool", "TColorBandTool", "TCursorTool"}) UnRegisterTeeTool(name);
 }

@@ -5,11 +5,15 @@ properties that differ from their defaults, then the series and tools as named c
 
 The chart: title "Demo"; bottom axis fixed to 0 .. 10 and titled "Time"; a line series
 "Series1" in red; a colour line "ColorLine1" on the bottom axis (axis number 3) at 2.5.
+
+A second block adds one vertical custom axis fixed to 0 .. 50 (the first custom axis is
+axis number 5, after left, right, top, bottom and depth), the series drawn against it and
+a second colour line "ColorLine2" on it at 20.
 """
 import struct
 import sys
 
-VA_INT8, VA_INT32, VA_FALSE, VA_UTF8, VA_DOUBLE = 2, 4, 8, 20, 21
+VA_NULL, VA_LIST, VA_INT8, VA_INT32, VA_FALSE, VA_COLLECTION, VA_UTF8, VA_DOUBLE = 0, 1, 2, 4, 8, 14, 20, 21
 
 
 def short(s):
@@ -62,7 +66,33 @@ block = (
     + END
 )
 
-out = sys.argv[1] if len(sys.argv) > 1 else "tests/data/platform/small_chart_block.bin"
-with open(out, "wb") as f:
-    f.write(block)
-print(len(block), "bytes written to", out)
+custom_axes = prop(
+    "CustomAxes",
+    struct.pack("<BB", VA_COLLECTION, VA_LIST)
+    + prop("Axis.Automatic", FALSE)
+    + prop("Axis.AutomaticMinimum", FALSE)
+    + prop("Axis.AutomaticMaximum", FALSE)
+    + prop("Axis.Maximum", double(50.0))
+    + END
+    + END,
+)
+series2 = (
+    short("TLineSeries") + short("Series1") + prop("SeriesColor", int32(RED)) + prop("VertAxisIndex", int8(5))
+    + prop("LinePen.Color", int32(RED))
+)
+tool2 = short("TColorLineTool") + short("ColorLine2") + prop("AxisID", int8(5)) + prop("Value", double(20.0))
+custom_block = (
+    struct.pack("<B", 0)
+    + b"TPF0" + short("TChart") + short("")
+    + chart + custom_axes + END
+    + series2 + END + END
+    + tool + END + END
+    + tool2 + END + END
+    + END
+)
+
+folder = sys.argv[1] if len(sys.argv) > 1 else "tests/data/platform"
+for name, data in (("small_chart_block.bin", block), ("custom_axis_chart_block.bin", custom_block)):
+    with open(folder + "/" + name, "wb") as f:
+        f.write(data)
+    print(len(data), "bytes written to", folder + "/" + name)

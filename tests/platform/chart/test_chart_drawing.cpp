@@ -9,14 +9,15 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_tools.h"
 #include "platform/chart/high_low_series.h"
+#include "tests/platform/chart/chart_test_support.h"
 
 namespace {
 namespace test_chart_drawing {
 
 constexpr int W = 400, H = 300;
 
-QRgb Rgb(TColor C) { return static_cast<QRgb>(C) | 0xFF000000u; }
-QRgb At(const QImage& I, int X, int Y) { return I.pixel(X, Y) | 0xFF000000u; }
+using chart_test_support::At;
+using chart_test_support::Rgb;
 
 // A chart without legend or title, so the plot is as large as it gets.
 struct TPlot {

@@ -12,16 +12,12 @@
 #include "platform/chart/chart.h"
 #include "platform/chart/chart_editor.h"
 #include "platform/chart/chart_tools.h"
+#include "tests/platform/chart/chart_test_support.h"
 
 namespace {
 namespace test_chart_editor {
 
-template <class T>
-T* Find(QWidget& W, const char* Name) {
-    T* t = W.findChild<T*>(Name);
-    EXPECT_NE(t, nullptr) << Name;
-    return t;
-}
+using chart_test_support::Find;
 
 void Type(QLineEdit* Edit, const QString& Text) {
     Edit->setText(Text);

@@ -70,6 +70,52 @@ TEST(ChartStream, SmallChartMatchesTheGoldenBytesAndRoundTrips) {
     EXPECT_EQ(fresh.BottomAxis().Maximum(), 10);
 }
 
+TEST(ChartStream, CustomAxesStreamWithTheSeriesAndToolsOnThem) {
+    TChart chart(nullptr);
+    BuildSmallChart(chart);
+    TChartAxis& custom = chart.AddCustomAxis(false);
+    custom.SetMinMax(0, 50);
+    chart.Series(0)->SetCustomVertAxis(&custom);
+    auto* t = new TColorLineTool(&chart);
+    t->SetName("ColorLine2");
+    t->SetParentChart(&chart);
+    t->SetAxis(&custom);
+    t->SetValue(20);
+    EXPECT_EQ(t->AxisID(), akCustom);
+    const std::vector<uint8_t> bytes = Save(chart);
+    EXPECT_EQ(bytes, ReadFile("custom_axis_chart_block.bin"));
+    // A fresh chart gets the axis, the series and the line back on it, and saves the same.
+    TChart fresh(nullptr);
+    Load(fresh, bytes);
+    ASSERT_EQ(fresh.AxisCount(), akCustom + 1);
+    TChartAxis* loaded = fresh.AxisByIndex(akCustom);
+    EXPECT_FALSE(loaded->Horizontal());
+    EXPECT_FALSE(loaded->Automatic());
+    EXPECT_EQ(loaded->Maximum(), 50);
+    EXPECT_EQ(fresh.Series(0)->CustomVertAxis(), loaded);
+    EXPECT_EQ(dynamic_cast<TColorLineTool*>(fresh.Tools(1))->Axis(), loaded);
+    EXPECT_EQ(Save(fresh), bytes);
+    // A block without custom axes takes them away and unbinds what was on them.
+    TChart plain(nullptr);
+    BuildSmallChart(plain);
+    Load(fresh, Save(plain));
+    EXPECT_EQ(fresh.AxisCount(), akCustom);
+    EXPECT_EQ(fresh.Series(0)->CustomVertAxis(), nullptr);
+    // Freeing a custom axis unbinds the series and tools on it.
+    Load(fresh, bytes);
+    fresh.CustomAxes().Delete(0);
+    EXPECT_EQ(fresh.Series(0)->CustomVertAxis(), nullptr);
+    EXPECT_EQ(dynamic_cast<TColorLineTool*>(fresh.Tools(1))->Axis(), nullptr);
+    fresh.TeeCreateImage(200, 100);
+    // A damaged custom-axis block leaves the chart's own custom axis alone.
+    std::vector<uint8_t> damaged = bytes;
+    damaged.resize(damaged.size() - 30);
+    Load(fresh, bytes);
+    EXPECT_THROW(Load(fresh, damaged), EReadError);
+    EXPECT_EQ(fresh.AxisCount(), akCustom + 1);
+    EXPECT_EQ(fresh.Series(0)->CustomVertAxis(), fresh.AxisByIndex(akCustom));
+}
+
 TEST(ChartStream, LoadingLeavesOnlyWhatTheBlockHolds) {
     TChart source(nullptr);
     BuildSmallChart(source);

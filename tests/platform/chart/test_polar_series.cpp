@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+#include "platform/chart/chart.h"
+#include "platform/chart/chart_stream.h"
+#include "platform/chart/polar_series.h"
+#include "tests/platform/chart/chart_test_support.h"
+
+namespace {
+namespace test_polar_series {
+
+constexpr int W = 400, H = 300;
+
+using chart_test_support::At;
+using chart_test_support::Rgb;
+
+// A polar chart on fixed ranges 0..10 with one series, no legend, no grid.
+struct TPolarPlot {
+    TChart Chart{nullptr};
+    TPolarSeries* Series;
+    TPolarPlot() {
+        Chart.Legend().SetVisible(false);
+        Chart.BottomAxis().SetMinMax(0, 10);
+        Chart.LeftAxis().SetMinMax(0, 10);
+        Chart.BottomAxis().Grid().SetVisible(false);
+        Chart.LeftAxis().Grid().SetVisible(false);
+        Series = new TPolarSeries(&Chart);
+        Series->SetParentChart(&Chart);
+        Series->SetSeriesColor(clBlue);
+        Series->CirclePen().SetVisible(false);
+    }
+    QImage Draw() { return Chart.TeeCreateImage(W, H); }
+};
+
+TEST(PolarSeries, MinimumAtTheCentreMaximumOnTheCircleYUpwards) {
+    for (const bool circled : {false, true}) {
+        SCOPED_TRACE(circled ? "circled" : "ellipse");
+        TPolarPlot p;
+        p.Series->SetCircled(circled);
+        p.Series->Pointer().SetStyle(psSmallDot);
+        const double xs[] = {0, 10, 0, 5, 2.5}, ys[] = {0, 0, 10, 5, 7.5};
+        for (int i = 0; i < 5; ++i) p.Series->AddXY(xs[i], ys[i]);
+        p.Series->LinePen().SetVisible(false);
+        const QImage image = p.Draw();
+        const QRect plot = p.Chart.ChartRect();
+        const QRect circle = p.Series->CircleRect();
+        if (circled) {
+            EXPECT_EQ(circle.width(), circle.height());
+            EXPECT_EQ(circle.height(), std::min(plot.width(), plot.height()));
+        } else {
+            EXPECT_EQ(circle, plot);
+        }
+        const int cx = p.Series->CircleXCenter(), cy = p.Series->CircleYCenter();
+        EXPECT_EQ(QPoint(p.Series->CalcXPos(0), p.Series->CalcYPos(0)), QPoint(cx, cy));
+        EXPECT_EQ(QPoint(p.Series->CalcXPos(1), p.Series->CalcYPos(1)), QPoint(cx + p.Series->XRadius(), cy));
+        EXPECT_EQ(QPoint(p.Series->CalcXPos(2), p.Series->CalcYPos(2)), QPoint(cx, cy - p.Series->YRadius()));
+        for (int i = 3; i < 5; ++i) {
+            EXPECT_NEAR(p.Series->CalcXPos(i), cx + p.Series->XRadius() * xs[i] / 10, 0.5);
+            EXPECT_NEAR(p.Series->CalcYPos(i), cy - p.Series->YRadius() * ys[i] / 10, 0.5);
+        }
+        // Points inside the circle are drawn in the series' colour.
+        for (const int i : {0, 3, 4}) EXPECT_EQ(At(image, p.Series->CalcXPos(i), p.Series->CalcYPos(i)), Rgb(clBlue)) << i;
+        // Inverted: the maximum at the centre, the minimum on the edge.
+        p.Chart.BottomAxis().SetInverted(true);
+        EXPECT_EQ(p.Series->CalcXPos(1), cx);
+        EXPECT_EQ(p.Series->CalcXPos(0), cx + p.Series->XRadius());
+    }
+}
+
+TEST(PolarSeries, ScreenToValueFollowsTheMirroredAxes) {
+    TPolarPlot p;
+    p.Series->AddXY(1, 1);
+    p.Draw();
+    TChartAxis& bottom = p.Chart.BottomAxis();
+    TChartAxis& left = p.Chart.LeftAxis();
+    const double xstep = 10.0 / bottom.IAxisSize(), ystep = 10.0 / left.IAxisSize();
+    EXPECT_NEAR(p.Series->XScreenToValue(bottom.CalcPosValue(3)), 3, xstep);
+    EXPECT_NEAR(p.Series->XScreenToValue(bottom.CalcPosValue(-3)), 3, xstep);
+    EXPECT_NEAR(p.Series->YScreenToValue(left.CalcPosValue(2)), 8, ystep);
+    EXPECT_EQ(p.Series->CalcYPosValue(2), left.CalcPosValue(8));
+}
+
+TEST(PolarSeries, CloseCircleJoinsTheLastPointToTheFirst) {
+    for (const bool close : {true, false}) {
+        SCOPED_TRACE(close ? "closed" : "open");
+        TPolarPlot p;
+        p.Series->Pointer().SetVisible(false);
+        p.Series->SetCloseCircle(close);
+        // A path (2,2) -> (8,2) -> (8,8): the closing side runs diagonally back to (2,2).
+        p.Series->AddXY(2, 2), p.Series->AddXY(8, 2), p.Series->AddXY(8, 8);
+        const QImage image = p.Draw();
+        const int x0 = p.Series->CalcXPos(0), y0 = p.Series->CalcYPos(0);
+        const int x2 = p.Series->CalcXPos(2), y2 = p.Series->CalcYPos(2);
+        const int x1 = p.Series->CalcXPos(1);
+        // The open sides are drawn either way.
+        EXPECT_EQ(At(image, (x0 + x1) / 2, y0), Rgb(clBlue));
+        EXPECT_EQ(At(image, x1, (y0 + y2) / 2), Rgb(clBlue));
+        // The closing side passes its middle within two pixels.
+        const int mx = (x0 + x2) / 2, my = (y0 + y2) / 2;
+        bool found = false;
+        for (int y = my - 2; y <= my + 2; ++y) found = found || At(image, mx, y) == Rgb(clBlue);
+        EXPECT_EQ(found, close);
+    }
+}
+
+TEST(PolarSeries, ClipsToItsCircleWhenTheChartClipsPoints) {
+    for (const bool clip : {true, false}) {
+        SCOPED_TRACE(clip ? "clipped" : "not clipped");
+        TPolarPlot p;
+        p.Series->SetCircled(true);
+        p.Series->Pointer().SetVisible(false);
+        p.Series->SetCloseCircle(false);
+        p.Chart.SetClipPoints(clip);
+        // From the centre right to twice the radius: beyond the circle when not clipped.
+        p.Series->AddXY(0, 0), p.Series->AddXY(20, 0);
+        const QImage image = p.Draw();
+        const int cx = p.Series->CircleXCenter(), cy = p.Series->CircleYCenter();
+        const int outside = cx + p.Series->XRadius() + 5;
+        ASSERT_LT(outside, p.Chart.ChartRect().right());
+        EXPECT_EQ(At(image, cx + p.Series->XRadius() / 2, cy), Rgb(clBlue));
+        EXPECT_EQ(At(image, outside, cy) == Rgb(clBlue), !clip);
+    }
+}
+
+TEST(PolarSeries, NullsBreakOrAreSkippedAndRingsStayBounded) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const TTreatNulls treat : {tnDontPaint, tnSkip}) {
+        TPolarPlot p;
+        p.Series->Pointer().SetVisible(false);
+        p.Series->SetCloseCircle(false);
+        p.Series->AddXY(2, 5), p.Series->AddXY(nan, nan), p.Series->AddXY(8, 5);
+        p.Series->SetTreatNulls(treat);
+        const QImage image = p.Draw();
+        const int mid = (p.Series->CalcXPos(0) + p.Series->CalcXPos(2)) / 2;
+        EXPECT_EQ(At(image, mid, p.Series->CalcYPos(0)) == Rgb(clBlue), treat == tnSkip);
+    }
+    // Rings every 1e-300 over a range of 10 are not drawn (bounded); a 0 x 0 chart draws.
+    TPolarPlot p;
+    p.Series->CirclePen().SetVisible(true);
+    p.Series->SetCircleLabels(true);
+    p.Series->SetRadiusIncrement(1e-300);
+    p.Series->AddXY(1, 1);
+    EXPECT_FALSE(p.Draw().isNull());
+    p.Chart.TeeCreateImage(0, 0);
+    p.Series->SetRadiusIncrement(2);
+    const QImage rings = p.Draw();
+    // The ring of radius 2 crosses the horizontal through the centre at 2/10 of the radius.
+    const int cx = p.Series->CircleXCenter(), cy = p.Series->CircleYCenter();
+    const int rx = p.Series->XRadius() * 2 / 10;
+    bool ring = false;
+    for (int x = cx + rx - 1; x <= cx + rx + 1; ++x) ring = ring || At(rings, x, cy) == Rgb(clGray);
+    EXPECT_TRUE(ring);
+}
+
+TEST(PolarSeries, SettingsStreamAndTheClassIsInTheGallery) {
+    TChart chart(nullptr);
+    auto* s = new TPolarSeries(&chart);
+    s->SetName("Orbit");
+    s->SetParentChart(&chart);
+    s->SetCloseCircle(false);
+    s->SetCircled(true);
+    s->SetRadiusIncrement(0.5);
+    s->Pointer().SetVisible(false);
+    TMemoryStream out;
+    ChartToStream(chart, out, 0);
+    TChart fresh(nullptr);
+    TMemoryStream in(out.Bytes());
+    ChartFromStream(fresh, in);
+    auto* loaded = dynamic_cast<TPolarSeries*>(fresh.FindSeries("Orbit"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->CloseCircle());
+    EXPECT_TRUE(loaded->Circled());
+    EXPECT_EQ(loaded->RadiusIncrement(), 0.5);
+    EXPECT_FALSE(loaded->Pointer().Visible());
+    EXPECT_EQ(loaded->XValues().Order(), loNone);
+}
+
+}  // namespace test_polar_series
+}  // namespace
