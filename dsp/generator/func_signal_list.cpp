@@ -7,29 +7,13 @@
 
 static_assert(std::endian::native == std::endian::little, "the line stream is written in the machine's byte order");
 
-namespace {
-
-// P1 .. P7, between a line and its stream form.
-template <class D, class S>
-void CopyParameters(D& Dst, const S& Src) {
-    Dst.P1 = Src.P1;
-    Dst.P2 = Src.P2;
-    Dst.P3 = Src.P3;
-    Dst.P4 = Src.P4;
-    Dst.P5 = Src.P5;
-    Dst.P6 = Src.P6;
-    Dst.P7 = Src.P7;
-}
-
-}  // namespace
-
 void TFuncSignalRecord::Assign(const TFuncSignalRecord& Src) {
     Checked = Src.Checked;
     OpType = Src.OpType;
     Func = Src.Func;
     Oper = Src.Oper;
     Cplx = Src.Cplx;
-    CopyParameters(*this, Src);
+    CopyLineParameters(*this, Src);
     Continuous = Src.Continuous;
     ResetContinuous = Src.ResetContinuous;
     Counter = Src.Counter;
@@ -42,7 +26,7 @@ void TFuncSignalRecord::Assign(const TFuncSignalRecordDouble& Src) {
     Func = static_cast<TFuncSignalType>(Src.Func);
     Oper = static_cast<TOperSignalType>(Src.Oper);
     Cplx = Src.Cplx != 0;
-    CopyParameters(*this, Src);
+    CopyLineParameters(*this, Src);
     Continuous = Src.Continuous != 0;
     ResetContinuous = Src.ResetContinuous != 0;
     Counter = Src.Counter;
@@ -56,7 +40,7 @@ void TFuncSignalRecord::AssignTo(TFuncSignalRecordDouble& Dst) const {
     Dst.Func = Func;
     Dst.Oper = Oper;
     Dst.Cplx = Cplx ? 1 : 0;
-    CopyParameters(Dst, *this);
+    CopyLineParameters(Dst, *this);
     Dst.Continuous = Continuous ? 1 : 0;
     Dst.ResetContinuous = ResetContinuous ? 1 : 0;
     Dst.Counter = Counter;

@@ -63,6 +63,18 @@ using TOnResync = std::function<void(TObject* Sender, int LineIndex)>;
 
 #pragma pack(push, 1)
 // The stream form of one line (little-endian).
+// Copies P1 .. P7 between lines, working lines and their stream form.
+template <class D, class S>
+void CopyLineParameters(D& Dst, const S& Src) {
+    Dst.P1 = Src.P1;
+    Dst.P2 = Src.P2;
+    Dst.P3 = Src.P3;
+    Dst.P4 = Src.P4;
+    Dst.P5 = Src.P5;
+    Dst.P6 = Src.P6;
+    Dst.P7 = Src.P7;
+}
+
 struct TFuncSignalRecordDouble {
     uint8_t Checked;
     uint8_t OpType;

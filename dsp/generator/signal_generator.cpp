@@ -89,13 +89,7 @@ void TSignalGenerator::PartialUpdate(int i) {
     w.Checked = t.Checked;
     w.OpType = t.OpType;
     ResetLine(w);
-    w.P1 = t.P1;
-    w.P2 = t.P2;
-    w.P3 = t.P3;
-    w.P4 = t.P4;
-    w.P5 = t.P5;
-    w.P6 = t.P6;
-    w.P7 = t.P7;
+    CopyLineParameters(w, t);
     if (w.OpType == optFunction) {
         w.Func = t.Func;
         w.Cplx = t.Cplx;
