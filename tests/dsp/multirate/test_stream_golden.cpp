@@ -9,6 +9,7 @@
 #include "dsp/multirate/rate_converter.h"
 #include "platform/streams.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
+#include "tests/support/sample_format_golden.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -21,11 +22,7 @@ std::vector<uint8_t> Golden(const std::string& Name) {
         std::istringstream words(line);
         std::string kind, name, hex;
         words >> kind >> name >> hex;
-        if (kind != "bytes" || name != Name) continue;
-        std::vector<uint8_t> bytes;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        return bytes;
+        if (kind == "bytes" && name == Name) return golden::FromHex(hex);
     }
     ADD_FAILURE() << "no golden bytes " << Name;
     return {};
