@@ -1,13 +1,13 @@
 // The sound-card path beside its baselines: 16-bit decoding into samples and the rounding
 // conversion back, beside memcpy of the same bytes (goal: within 2x); 1e7 stereo frames
-// captured from alsa-lib's file plugin through TSignalIn into a file of samples, beside a
-// bare snd_pcm_readi loop over the same device (goal: half its rate or better); and the
-// tick jitter (p99) of a 1 kHz TSignalTimer beside a bare clock_nanosleep loop.
+// captured from alsa-lib's file plugin through TSignalIn into a 16-bit .dat file that
+// TSignalWrite writes, beside a bare snd_pcm_readi loop over the same device (goal: half
+// its rate or better); and the tick jitter (p99) of a 1 kHz TSignalTimer beside a bare
+// clock_nanosleep loop.
 //
 // The program writes its own alsa-lib configuration (a capture device "cap" reading a
 // fixture file) into a temporary folder and points ALSA_CONFIG_PATH at it before any
-// device is touched. The recording goes to a raw file of samples: the signal writer is
-// not part of this benchmark.
+// device is touched.
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -29,6 +29,7 @@
 #include "numeric/math/sample_conversions.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_timer.h"
+#include "signalio/writer/signal_write.h"
 
 namespace {
 
@@ -89,29 +90,6 @@ void BM_MemcpyInt16(benchmark::State& state) {
 constexpr int64_t kCaptureFrames = 10'000'000;
 constexpr int kCaptureBlockFrames = 4096;
 
-// Writes every recorded block to a raw file of samples; ends after kCaptureFrames.
-class FileSink : public TSignal {
-public:
-    explicit FileSink(const std::string& Path) : TSignal(nullptr), FFile(std::fopen(Path.c_str(), "wb")) {
-        SetUsesInputs(true);
-    }
-    ~FileSink() override {
-        if (FFile) std::fclose(FFile);
-    }
-    int64_t Frames = 0;
-
-protected:
-    TPipeState ComputeStage() override {
-        const TSignal* in = Input();
-        std::fwrite(in->Data().Values(), sizeof(TSample), static_cast<size_t>(in->Length()), FFile);
-        Frames += in->Length() / 2;
-        return Frames >= kCaptureFrames ? pipeEnd : pipeOK;
-    }
-
-private:
-    std::FILE* FFile;
-};
-
 void BM_CaptureSignalIn(benchmark::State& state) {
     for (auto _ : state) {
         TSignalIn rec(nullptr);
@@ -119,13 +97,19 @@ void BM_CaptureSignalIn(benchmark::State& state) {
         rec.SetChannelCount(2);
         rec.SetSamplingFrequency(48000);
         rec.SetBufferSize(kCaptureBlockFrames * 4);
-        FileSink sink(gFolder + "/capture.dat");
-        sink.SetInput(&rec);
-        rec.SetInput(&sink);
+        TSignalWrite writer(nullptr);
+        writer.SetFileName(gFolder + "/capture.dat");
+        writer.SetPrecision(prSmallInt);
+        writer.SetInputSignal(&rec);
+        rec.SetInput(&writer);
+        // The writer never ends a run: end it once kCaptureFrames are in the file.
+        rec.SetOnBufferFilled(
+            [&](TObject*) { return writer.TotalRecordLength() < kCaptureFrames * 2; });
         bool stopped = false;
         rec.SetOnStop([&](TObject*) { stopped = true; });
         rec.Start();
         while (!stopped) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        writer.CloseFile();
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);

@@ -24,6 +24,7 @@
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "platform/audio/pcm_device.h"
+#include "signalio/formats/wave_format.h"
 
 class TOwnerNotifier;
 struct TOwnerNotice;
@@ -43,8 +44,6 @@ struct TWaveFormat {
     uint16_t wValidBitsPerSample = 0;
     uint32_t dwChannelMask = 0;
 };
-inline constexpr uint16_t WAVE_FORMAT_PCM = 1;
-inline constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 
 // One device buffer: its data start and the bytes to move.
 struct TWaveHeader {

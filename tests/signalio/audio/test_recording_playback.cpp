@@ -1,8 +1,9 @@
-// Runs of the recorder and the player over the test devices: recording through a consumer
+// Runs of the recorder and the player over the test devices: recording into a WAV writer
 // frame for frame, drains, pauses, stops at once with a quick restart, the playback tail,
 // a first pull that has no data, and the overrun seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <string>
@@ -12,7 +13,9 @@
 #include "platform/audio/owner_notifier.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_out.h"
+#include "signalio/writer/signal_write.h"
 #include "tests/signalio/audio/audio_test_support.h"
+#include "tests/signalio/reader/reader_test_support.h"
 
 namespace {
 namespace test_recording_playback {
@@ -29,22 +32,48 @@ std::vector<int16_t> StereoRamp(int Frames) {
     return codes;
 }
 
-TEST(AudioRecording, ConsumerReceivesTheInfileFrameForFrame) {
+// Recording through Input into a WAV writer over about 120 buffers: the file read back
+// holds the infile frame for frame, at the recorder's rate and channel count.
+TEST(AudioRecording, WaveWriterGetsTheInfileFrameForFrame) {
     const int frames = 30000;
     const std::vector<int16_t> codes = StereoRamp(frames + 8192);
     WriteBytes(CaptureFixture(), Int16Bytes(codes));
+    reader_test::TScratch scratch;
+    const std::string file = scratch.Write("recording.wav", std::string());
     TSignalIn rec(nullptr);
     rec.SetWaveDevice(0);
     rec.SetChannelCount(2);
     rec.SetSamplingFrequency(48000);
     rec.SetBufferSize(1024);  // 256 frames: over a hundred buffers
-    CollectingSink sink(static_cast<size_t>(frames) * 2);
-    sink.SetInput(&rec);
-    rec.SetInput(&sink);
+    TSignalWrite writer(nullptr);
+    writer.SetFileName(file);
+    writer.SetPrecision(prSmallInt);
+    writer.SetInputSignal(&rec);
+    rec.SetInput(&writer);
+    // The writer never ends a run by itself: end it once the wanted frames are in the file.
+    rec.SetOnBufferFilled([&](TObject*) { return writer.TotalRecordLength() < static_cast<int64_t>(frames) * 2; });
     RunToStop(rec);
-    ASSERT_GE(sink.Collected.size(), static_cast<size_t>(frames) * 2);
-    for (size_t i = 0; i < sink.Collected.size(); ++i) ASSERT_EQ(sink.Collected[i], codes[i]) << i;
+    const int64_t written = writer.TotalRecordLength() / 2;
+    writer.CloseFile();
     EXPECT_EQ(rec.Xruns(), 0);
+    ASSERT_GE(written, frames);
+    ASSERT_EQ(written % 256, 0);
+
+    auto back = reader_test::MakeReader(file);
+    back->OpenFile();
+    EXPECT_EQ(back->GetChannelCount(), 2);
+    EXPECT_EQ(back->SamplingFrequency(), 48000);
+    ASSERT_EQ(back->RecordLength(), written);
+    reader_test::ReadBlock(*back, 0, static_cast<int>(written));
+    for (int64_t i = 0; i < written * 2; ++i)
+        ASSERT_EQ(back->Data().Values()[static_cast<size_t>(i)], codes[static_cast<size_t>(i)]) << i;
+    // The data chunk holds exactly the infile's bytes.
+    const std::vector<uint8_t> wave = reader_test::ReadBytes(file);
+    const std::vector<uint8_t> infile = ReadBytes(CaptureFixture());
+    const auto data = std::search(wave.begin(), wave.end(), infile.begin(), infile.begin() + 64);
+    ASSERT_NE(data, wave.end());
+    ASSERT_GE(static_cast<int64_t>(wave.end() - data), written * 4);
+    EXPECT_TRUE(std::equal(data, data + written * 4, infile.begin()));
 }
 
 TEST(AudioRecording, GracefulStopDrainsAndPauseStopsDecoding) {
