@@ -39,6 +39,8 @@ TSignal::TSignal(TComponent* AOwner)
     FData->SetOnSetSize([this](TObject* Sender) { DataSizeChanged(Sender); });
     SetSamplingFrequency(1);
     SetLength(128);
+    // The initial block is silence, so that a stage never run streams no leftover memory.
+    FData->SetZero();
 }
 
 TSignal::~TSignal() {

@@ -26,6 +26,8 @@ TEST(SignalScales, AfterConstruction) {
     EXPECT_DOUBLE_EQ(s->Dt(), 1);
     EXPECT_DOUBLE_EQ(s->HzRes(), 1.0 / 128);
     EXPECT_DOUBLE_EQ(s->BandWidth(), 0.5);
+    // A stage never run holds silence, so its stream carries no leftover memory.
+    for (int i = 0; i < s->Length(); ++i) ASSERT_EQ(s->Data()[i], 0) << i;
 }
 
 TEST(SignalScales, LengthComplexAndChannels) {
