@@ -35,6 +35,7 @@ TEST(EstimateDestination, EqualsTheOwnPathAndTheWindowedTransform) {
         TAnalyzerRig rig;
         rig.A->SetWindow(c.Window);
         rig.A->SetZeroPadding(c.ZeroPadding);
+        rig.A->SetDCDump(false);
         const std::vector<double> x = Tones(c.N, 1000, {{1.0, 62.5, 0.3}, {0.25, 190, 1.1}, {0.5, 0, 0}});
         rig.Run(x, 1000);
         const int padded = CeilPowerOfTwoForTest(c.N) * c.ZeroPadding;
