@@ -108,36 +108,14 @@ void TBrevant::SetWindow(TSignalWindowType Value) {
 }
 
 void TBrevant::BuildWindow(const TVec& Data) {
-    const int n = Data.Length();
-    FWindowData->Size(n, false);
-    FWindowData->SetVal(TSample(1));
-    double param = 0;
-    switch (FWindow) {
-        case wtBlackman: param = -0.16; break;
-        case wtKaiser: param = KaiserBetaFromSidelobeAtt(FSidelobeAtt); break;
-        case wtChebyshev: param = FSidelobeAtt; break;
-        case wtExponent: param = FExpWindow; break;
-        default: break;
-    }
-    if (FWindow != wtRectangular && n > 0) ::ApplyWindow(*FWindowData, FWindow, wmPeriodic, param, false);
+    AnalysisWindow(*FWindowData, Data.Length(), FWindow, FSidelobeAtt, FExpWindow);
     FWindowComplex = Data.Complex();
 }
 
 void TBrevant::ApplyWindow() {
     SetWindow(FWindow);
     TVec& d = Data();
-    const int n = std::min(d.Length(), FWindowData->Length());
-    const TSample* w = FWindowData->Values();
-    if (!d.Complex()) {
-        TSample* x = d.Values();
-        for (int i = 0; i < n; ++i) x[i] *= w[i];
-        return;
-    }
-    TCplx* c = d.CValues();
-    for (int i = 0; i < n; ++i) {
-        c[i].Re *= w[i];
-        c[i].Im *= w[i];
-    }
+    MultiplyWindow(d, *FWindowData, 0, std::min(d.Length(), FWindowData->Length()));
 }
 
 void TBrevant::PrepareInputs() {

@@ -237,3 +237,31 @@ TVec& ExponentDown(TVec& Vec, double Final, int Index, int Len) {
     const double step = std::log(Final) / (Len - 1);
     return ComputedWindow(Vec, Index, Len, [&](int i) { return std::exp(i * step); });
 }
+
+void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double SidelobeAtt, double ExpWindow) {
+    Window.Size(N, false);
+    Window.SetVal(TSample(1));
+    double param = 0;
+    switch (WindowType) {
+        case wtBlackman: param = -0.16; break;
+        case wtKaiser: param = KaiserBetaFromSidelobeAtt(SidelobeAtt); break;
+        case wtChebyshev: param = SidelobeAtt; break;
+        case wtExponent: param = ExpWindow; break;
+        default: break;
+    }
+    if (WindowType != wtRectangular && N > 0) ApplyWindow(Window, WindowType, wmPeriodic, param, false);
+}
+
+void MultiplyWindow(TVec& Frame, const TVec& Window, int Index, int Len) {
+    if (Len <= 0) return;
+    if (!Frame.Complex()) {
+        Frame.Mul(Window, 0, Index, Len);
+        return;
+    }
+    const TSample* w = Window.Values();
+    TCplx* c = Frame.CValues() + Index;
+    for (int i = 0; i < Len; ++i) {
+        c[i].Re *= w[i];
+        c[i].Im *= w[i];
+    }
+}

@@ -74,6 +74,14 @@ TVec& CosineTappered(TVec& Vec, double Percent, int Index, int Len);
 // One sample is 1.
 TVec& ExponentDown(TVec& Vec, double Final, int Index, int Len);
 
+// The bare window of an N-sample analysis frame in its periodic form (ones for
+// wtRectangular): Blackman with Alpha -0.16, Kaiser with the Beta of SidelobeAtt,
+// Chebyshev with SidelobeAtt dB and ExponentDown to ExpWindow. Window becomes real.
+void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double SidelobeAtt, double ExpWindow);
+// Multiplies the real Window (from its first value) into Len samples of Frame from
+// Index; complex samples in both parts.
+void MultiplyWindow(TVec& Frame, const TVec& Window, int Index, int Len);
+
 // The modified Bessel function of the first kind of order zero.
 double BesselI0(double X);
 // Kaiser Beta of a spectral window for a sidelobe attenuation in dB (clamped into

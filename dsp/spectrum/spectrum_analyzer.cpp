@@ -192,17 +192,7 @@ void TSpectrumAnalyzer::SetWindow(TSignalWindowType Value) {
 
 void TSpectrumAnalyzer::BuildWindow(const TSignal& In) {
     const int n = In.Data().Length();
-    FWindowData->Size(n, false);
-    FWindowData->SetVal(TSample(1));
-    double param = 0;
-    switch (FWindow) {
-        case wtBlackman: param = -0.16; break;
-        case wtKaiser: param = KaiserBetaFromSidelobeAtt(FSidelobeAtt); break;
-        case wtChebyshev: param = FSidelobeAtt; break;
-        case wtExponent: param = FExpWindow; break;
-        default: break;
-    }
-    if (FWindow != wtRectangular && n > 0) ApplyWindow(*FWindowData, FWindow, wmPeriodic, param, false);
+    AnalysisWindow(*FWindowData, n, FWindow, FSidelobeAtt, FExpWindow);
     const double mean = n > 0 ? FWindowData->Mean() : 1;
     FWindowNorm = 1 / mean;
     FWindowComplex = In.Data().Complex();
@@ -210,18 +200,8 @@ void TSpectrumAnalyzer::BuildWindow(const TSignal& In) {
 
 void TSpectrumAnalyzer::WindowFrame(int Index, int Len) {
     SetWindow(FWindow);
-    if (FWindow == wtRectangular || Len <= 0) return;
-    TVec& t = *TempData;
-    const TSample* w = FWindowData->Values();
-    if (!t.Complex()) {
-        t.Mul(*FWindowData, 0, Index, Len);
-        return;
-    }
-    TCplx* c = t.CValues() + Index;
-    for (int i = 0; i < Len; ++i) {
-        c[i].Re *= w[i];
-        c[i].Im *= w[i];
-    }
+    if (FWindow == wtRectangular) return;
+    MultiplyWindow(*TempData, *FWindowData, Index, Len);
 }
 
 // ---------------------------------------------------------------------------------
