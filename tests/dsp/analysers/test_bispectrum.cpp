@@ -148,7 +148,7 @@ TEST(Bispectrum, DefaultAndBispectrumFormulas) {
         const TRix& B = rig.A->BiAnalyzer().Bispectrum();
         for (int r = 1; r < B.Rows(); ++r)
             for (int c = 1; c < B.Cols(); ++c)
-                if (c != r + 1) ASSERT_NEAR(At(B, r, c), 1, 1e-4) << t << " " << r << " " << c;
+                if (c != r + 1) { ASSERT_NEAR(At(B, r, c), 1, 1e-4) << t << " " << r << " " << c; }
     }
 }
 
@@ -219,9 +219,10 @@ TEST(Bispectrum, SingleLinesAndFullSpectrumDecodeTheSameValues) {
             EXPECT_NEAR(flipped.Values()[(N / 2 - 1 - k) * N + j], d.Values()[j], 1e-12) << j;
             // The single line covers j = k .. N-k-1; the triangle decode agrees there up
             // to the half it holds.
-            if (j >= k && j < N - k && j + k < N && j < N / 2 + 1)
+            if (j >= k && j < N - k && j + k < N && j < N / 2 + 1) {
                 EXPECT_NEAR(s.Values()[j], d.Values()[j], 1e-4) << "f " << f << " j " << j;
-            if (j < k || j >= N - k) EXPECT_EQ(s.Values()[j], 0) << j;
+            }
+            if (j < k || j >= N - k) { EXPECT_EQ(s.Values()[j], 0) << j; }
         }
     }
     EXPECT_DOUBLE_EQ(full.A->BiAnalyzer().Frequency(), 3.0);

@@ -172,7 +172,7 @@ TEST(CrossSpectrum, TransformsFollowTheirFormulas) {
     for (const auto& c : cases) {
         rig.Show(c.T, c.Type);
         EXPECT_NEAR(rig.A->Amplt().Values()[i], c.Expected, 1e-4 * std::abs(c.Expected)) << c.T << " " << c.Type;
-        if (c.T == ctInputSpectrum || c.T == ctCoherence) EXPECT_EQ(rig.A->Phase().Length(), 0);
+        if (c.T == ctInputSpectrum || c.T == ctCoherence) { EXPECT_EQ(rig.A->Phase().Length(), 0); }
     }
     rig.Show(ctCrossSpectrum, spComplex);
     EXPECT_NEAR(rig.A->Phase().Values()[i], s.Im, 1e-6);
