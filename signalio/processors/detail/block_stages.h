@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "dsp/pipeline/signal.h"
+#include "dsp/routines/signal_states.h"
+#include "numeric/vector/vec.h"
 #include "dsp/spectrum/spectrum_types.h"
 
 // Mirrors the spectrum about a quarter of the sampling frequency: complex data are
@@ -23,7 +25,7 @@ private:
     int64_t FFrame = 0;
 };
 
-// Integrates or differentiates every channel (real and imaginary parts apart) with the
+// Integrates or differentiates every channel with the
 // channel's time step Dt, the states carried from block to block:
 // integration y[n] = y[n-1] + Dt / 6 * (x[n-2] + 4 x[n-1] + x[n]),
 // differentiation y[n] = (x[n] - x[n-2]) / (2 Dt); the twice forms apply it again to
@@ -36,9 +38,12 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The states of one channel's pass, carried from block to block.
     struct TLaneState {
-        TSample Y1 = 0, X1 = 0, X2 = 0;
+        TIntegrateState Integration;
+        TDiffState Difference;
     };
     TIntegration FMode;
-    std::vector<TLaneState> FStates;  // two per lane
+    std::vector<TLaneState> FStates;  // one per channel and pass
+    TVec FChannel, FResult;
 };
