@@ -12,7 +12,8 @@
 #include "numeric/core/errors.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
-#include "signalio/processors/detail/channel_pick.h"
+#include "dsp/buffers/channel_stages.h"
+#include "signalio/processors/detail/block_stages.h"
 #include "signalio/reader/reader_startup.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
@@ -31,6 +32,16 @@ const TClassInfo& TFileStats::StaticClassInfo() {
 const TClassInfo& TFileNormalize::StaticClassInfo() {
     static const TClassInfo info =
         TClassInfo::Make<TFileNormalize>("TFileNormalize", &TFileStats::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+const TClassInfo& TFileBandFlipper::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TFileBandFlipper>("TFileBandFlipper", &TFileProcessor::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+const TClassInfo& TFileIntDiff::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TFileIntDiff>("TFileIntDiff", &TFileProcessor::StaticClassInfo(), [](auto&) {});
     return info;
 }
 const TClassInfo& TFileConcatenate::StaticClassInfo() {
@@ -144,8 +155,10 @@ void TFileProcessor::Process(const std::string& SourceFileName, const std::strin
                               std::to_string(r.GetChannelCount()) + ")!");
         ChannelPick.reset();
         if (FChannel >= 0) {
-            ChannelPick = std::make_unique<TChannelPick>(nullptr, FChannel);
-            ChannelPick->SetInput(&r);
+            auto demux = std::make_unique<TSignalDemux>(nullptr);
+            demux->SetChannel(FChannel);
+            demux->SetInput(&r);
+            ChannelPick = std::move(demux);
         }
         ReleaseWorkerObjects();
         r.SetOnAfterUpdate([this](TObject* S) { ApplyExpression(S); });
@@ -297,6 +310,18 @@ void TFileSignalCut::Connect() {
         if (SelectionStop() - SelectionStart() < 1) RaiseKorvaneError("SelectionStop - SelectionStart < 1");
         if (SelectionStop() > r.RecordLength()) RaiseKorvaneError("SelectionStop > SRead.RecordLength");
     }
+}
+
+void TFileBandFlipper::Connect() {
+    Flip = std::make_unique<TBandFlipStage>(nullptr);
+    Flip->SetInput(&ChannelSource());
+    DestinationWriter().SetInput(Flip.get());
+}
+
+void TFileIntDiff::Connect() {
+    Stage = std::make_unique<TIntDiffStage>(nullptr, FIntegration);
+    Stage->SetInput(&ChannelSource());
+    DestinationWriter().SetInput(Stage.get());
 }
 
 void TFileConcatenate::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
@@ -472,6 +497,8 @@ void ProcessorsStartup() {
         Register<TFileFunction>("TFileFunction");
         Register<TFileSignalCut>("TFileSignalCut");
         Register<TFileConcatenate>("TFileConcatenate");
+        Register<TFileBandFlipper>("TFileBandFlipper");
+        Register<TFileIntDiff>("TFileIntDiff");
         Register<TFileStats>("TFileStats");
         Register<TFileNormalize>("TFileNormalize");
     });

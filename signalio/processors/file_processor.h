@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "dsp/progress/progress_dialog.h"
+#include "dsp/spectrum/spectrum_types.h"
 #include "numeric/core/types.h"
 #include "platform/persistent.h"
 
@@ -122,7 +123,7 @@ protected:
     // Policy for the source's last, partial frame.
     virtual int LastFrameCheck() const;
 
-    // The writer's input: the source itself, or the picked channel with Channel >= 0.
+    // The writer's input: the source itself, or its demultiplexer with Channel >= 0.
     TSignal& ChannelSource() const;
     // Refuses a destination that is the same file as Source (same device and inode).
     static void CheckNotSameFile(const std::string& Source, const std::string& Destination);
@@ -187,6 +188,31 @@ class TFileSignalCut : public TFileConvert {
     WAVEMIRE_PUBLISHED(TFileSignalCut)
 protected:
     void Connect() override;
+};
+
+// Mirrors every channel's spectrum about a quarter of the sampling frequency: complex
+// blocks are conjugated, real ones multiplied by (-1)^n, n counted from the start of the
+// run so that a block of odd length is flipped as well.
+class TFileBandFlipper : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileBandFlipper)
+protected:
+    void Connect() override;
+    std::unique_ptr<TSignal> Flip;
+};
+
+// Integrates or differentiates every channel once or twice (Integration; inNone copies),
+// the states carried across blocks so the result equals one pass over the whole file.
+class TFileIntDiff : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileIntDiff)
+    TIntegration Integration() const { return FIntegration; }
+    void SetIntegration(TIntegration Value) { FIntegration = Value; }
+
+protected:
+    void Connect() override;
+    std::unique_ptr<TSignal> Stage;
+
+private:
+    TIntegration FIntegration = inNone;
 };
 
 // Joining several sources is not defined yet: Process refuses every run with
