@@ -68,7 +68,7 @@ TEST(CrossSpectrum, CoherenceAndTransferFunctionEqualScipy) {
         ExpectNear(rig.A->CrossAnalyzer().Coherence(), 1, coherence, AnalysersTolerance(), "Coherence vector");
         rig.Show(ctTransferFunction, spComplex);
         for (const OracleRow& part : rows) {
-            if (part.words[1] != row.words[1] || part.values[0] != L) continue;
+            if (part.words.size() < 2 || part.words[1] != row.words[1] || part.values[0] != L) continue;
             const std::vector<double> expected(part.values.begin() + 4, part.values.end());
             if (part.words[0] == "transfer_re")
                 ExpectNear(rig.A->Amplt(), 1, expected, AnalysersTolerance(), OracleRowTrace(AnalysersTable, part));
