@@ -70,7 +70,9 @@ TEST(ProgressWorker, RunsEveryCycleFromMinToMaxAndCleansUpOnTheGuiThread) {
         log.Counters.push_back(d.Counter());
         log.ComputeThread = std::this_thread::get_id();
         (void)s;
-        std::this_thread::sleep_for(2ms);  // long enough for timer ticks
+        // Ten cycles of 20 ms against a 1 ms update interval: the GUI thread sees timer
+        // ticks during the run even on a heavily loaded machine.
+        std::this_thread::sleep_for(20ms);
     };
     d.SetOnCompute(compute);
     d.Start();
