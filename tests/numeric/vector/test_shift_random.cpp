@@ -312,7 +312,11 @@ TEST(Random, ValuesFollowTheirDistribution) {
         x.RandGauss(seed, -1.5, 0.5);
         EXPECT_LT(KsStatistic(Stored(x), [](double v) { return NormalCdf((v + 1.5) / 0.5); }), critical) << seed;
     }
-    // The parameterless forms: (-1, 1) and (0, 1) from automatic seeds.
+    // The parameterless forms: (-1, 1) and (0, 1) from automatic seeds. The runtime
+    // generator is seeded here so the check is repeatable instead of failing one run in
+    // a thousand.
+    const uint32_t saved = RandSeed();
+    SetRandSeed(20261214);
     TVec x;
     x.Size(n);
     x.RandUniform();
@@ -322,6 +326,7 @@ TEST(Random, ValuesFollowTheirDistribution) {
     EXPECT_NE(Stored(x), first);  // a fresh seed each time
     x.RandGauss();
     EXPECT_LT(KsStatistic(Stored(x), NormalCdf), critical);
+    SetRandSeed(saved);
     // Matrices are filled element by element like vectors.
     TRix m;
     m.Size(40, 50);
