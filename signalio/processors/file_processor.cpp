@@ -14,6 +14,7 @@
 #include "numeric/vector/vec.h"
 #include "dsp/buffers/channel_stages.h"
 #include "signalio/processors/detail/block_stages.h"
+#include "signalio/processors/file_filter_jobs.h"
 #include "signalio/reader/reader_startup.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
@@ -492,6 +493,7 @@ std::unique_ptr<TFileProcessor> CreateFileProcessor(const std::string& ClassName
 void ProcessorsStartup() {
     static std::once_flag once;
     std::call_once(once, [] {
+        FilterJobsStartup();
         Register<TFileConvert>("TFileConvert");
         Register<TFileScale>("TFileScale");
         Register<TFileFunction>("TFileFunction");

@@ -29,11 +29,12 @@ namespace processor_test {
 
 inline std::string Fixture(const std::string& Name) { return TestDataPath("signalio/processors/" + Name); }
 
-// Rows of expected.txt by name.
-inline const std::vector<double>& Expected(const std::string& Name) {
-    static const std::map<std::string, std::vector<double>> table = [] {
-        std::map<std::string, std::vector<double>> t;
-        std::ifstream in(Fixture("expected.txt"));
+// Rows of a table written by the fixture scripts (expected.txt by default), by name.
+inline const std::vector<double>& Expected(const std::string& Name, const std::string& Table = "expected.txt") {
+    static std::map<std::string, std::map<std::string, std::vector<double>>> tables;
+    auto& t = tables[Table];
+    if (t.empty()) {
+        std::ifstream in(Fixture(Table));
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;
@@ -43,10 +44,9 @@ inline const std::vector<double>& Expected(const std::string& Name) {
             auto& row = t[name];
             while (s >> v) row.push_back(std::stod(v));
         }
-        return t;
-    }();
-    const auto it = table.find(Name);
-    if (it == table.end()) throw std::runtime_error("no expected row " + Name);
+    }
+    const auto it = t.find(Name);
+    if (it == t.end()) throw std::runtime_error("no expected row " + Name + " in " + Table);
     return it->second;
 }
 

@@ -1,0 +1,308 @@
+#include "signalio/processors/file_filter_jobs.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <mutex>
+
+#include "dsp/processing_lists/processing_lists.h"
+#include "numeric/core/errors.h"
+#include "numeric/vector/vec.h"
+#include "signalio/reader/signal_read.h"
+#include "signalio/writer/signal_write.h"
+
+namespace {
+double ClampRipple(double Value) { return std::clamp(Value, 1e-16, 0.1); }
+double ClampTransBW(double Value) { return std::clamp(Value, 0.001, 0.5); }
+
+// The DownSample of a filter that decimates as it filters (the FIR family), else 1.
+int DecimationOf(const TSignalFilter& F) {
+    const TResponseType r = F.Response();
+    const bool fir = (r >= rstFIR && r <= rstHilbert) || r == rstSavGolay || r == rstMovingAverage;
+    return fir ? std::max(F.DownSample(), 1) : 1;
+}
+
+template <class T>
+const TClassInfo& JobInfo(const char* Name, const TClassInfo& Parent) {
+    static const TClassInfo info = TClassInfo::Make<T>(Name, &Parent, [](auto&) {});
+    return info;
+}
+}  // namespace
+
+const TClassInfo& TFileChannelProcessor::StaticClassInfo() {
+    return JobInfo<TFileChannelProcessor>("TFileChannelProcessor", TFileProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileDigitalFilter::StaticClassInfo() {
+    return JobInfo<TFileDigitalFilter>("TFileDigitalFilter", TFileChannelProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileCrossCorrelation::StaticClassInfo() {
+    return JobInfo<TFileCrossCorrelation>("TFileCrossCorrelation", TFileDigitalFilter::StaticClassInfo());
+}
+const TClassInfo& TFileRateConverter::StaticClassInfo() {
+    return JobInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileDemodulator::StaticClassInfo() {
+    return JobInfo<TFileDemodulator>("TFileDemodulator", TFileChannelProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileNarrowBandpass::StaticClassInfo() {
+    return JobInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileChannelProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileModulator::StaticClassInfo() {
+    return JobInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileEnvelopeDetector::StaticClassInfo() {
+    return JobInfo<TFileEnvelopeDetector>("TFileEnvelopeDetector", TFileChannelProcessor::StaticClassInfo());
+}
+
+// ---------------------------------------------------------------------------------
+// The shared chain
+
+TFileChannelProcessor::TFileChannelProcessor(TSignalList* List)
+    : FDemuxList(std::make_unique<TSignalDemuxList>(nullptr)),
+      FComponents(List),
+      FSignalMux(std::make_unique<TSignalMux>(nullptr)) {
+    FComponents->SetInputs(FDemuxList.get());
+    FSignalMux->SetInputList(FComponents.get());
+}
+
+TFileChannelProcessor::~TFileChannelProcessor() {
+    // A running worker still uses the chain: it ends before the chain goes.
+    Worker().SetOnBeforeDestroy(nullptr);
+    if (!Finished()) Worker().Stop();
+    Worker().WaitToFinish();
+}
+
+void TFileChannelProcessor::ConnectChannels(bool KeepFirst) {
+    TSignalRead& r = SourceReader();
+    if (Channel() < 0) {
+        FDemuxList->SetInput(&r);
+    } else {
+        FDemuxList->SetInput(nullptr);
+        FDemuxList->SetCount(1);
+        FDemuxList->Items(0)->SetInput(&r);
+        FDemuxList->Items(0)->SetChannel(Channel());
+    }
+    // No state of an earlier file survives: the components are made anew (item 0 of a
+    // caller-configured list is reset instead).
+    if (KeepFirst && FComponents->Count() > 0) {
+        FComponents->SetCount(1);
+        FComponents->Items(0)->Reset();
+    } else {
+        FComponents->SetCount(0);
+    }
+    FSignalMux->MatchInputs();
+    DestinationWriter().SetInput(FSignalMux.get());
+}
+
+// ---------------------------------------------------------------------------------
+// Digital filter and cross-correlation
+
+TFileDigitalFilter::TFileDigitalFilter() : TFileChannelProcessor(new TSignalFilterList(nullptr)) {}
+
+TSignalFilterList& TFileDigitalFilter::FilterList() const { return static_cast<TSignalFilterList&>(Components()); }
+
+TSignalFilter& TFileDigitalFilter::SignalFilter() const {
+    TSignalFilterList& list = FilterList();
+    if (list.Count() == 0) list.SetCount(1);
+    return *list.Items(0);
+}
+
+void TFileDigitalFilter::Connect() {
+    SignalFilter();
+    ConnectChannels(true);
+    FilterList().Propagate(0);
+}
+
+int TFileDigitalFilter::BlockLength(double Factor) const {
+    const int base = TFileChannelProcessor::BlockLength(Factor);
+    const int down = DecimationOf(SignalFilter());
+    if (down == 1 || std::has_single_bit(static_cast<unsigned>(down))) return base;
+    const int64_t total = static_cast<int64_t>(base) * down;
+    if (total > int64_t(1) << 30) RaiseKorvaneError("The block of the source is too long!");
+    return static_cast<int>(total);
+}
+
+void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
+    const int down = DecimationOf(SignalFilter());
+    if (down == 1) return;
+    const int channels = std::max(Block.GetChannelCount(), 1);
+    TVec& data = Block.Data();
+    const int frames = data.Length() / channels;
+    const int whole = (frames + down - 1) / down * down;
+    if (whole != frames) data.Resize(whole * channels, true);
+}
+
+// ---------------------------------------------------------------------------------
+// Rate converter
+
+TFileRateConverter::TFileRateConverter() : TFileChannelProcessor(new TSignalRateConverterList(nullptr)) {}
+
+TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
+    return static_cast<TSignalRateConverterList&>(Components());
+}
+
+void TFileRateConverter::SetFactor(double Value) { FFactor = Value < 0 ? 0 : Value; }
+void TFileRateConverter::SetRipple(double Value) { FRipple = ClampRipple(Value); }
+void TFileRateConverter::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
+int TFileRateConverter::LastFrameCheck() const { return lfcZeroPadded; }
+
+void TFileRateConverter::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
+    // Before the base opens or creates anything: a converter would take 0 as 1.
+    if (!(FFactor > 0) || !std::isfinite(FFactor)) RaiseKorvaneError("The rate factor must be above 0!");
+    TFileChannelProcessor::Process(SourceFileName, DestinationFileName);
+}
+
+void TFileRateConverter::Connect() {
+    ConnectChannels(false);
+    TSignalRateConverterList& list = RateConverterList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TSignalRateConverter* c = list.Items(i);
+        c->SetFactor(FFactor);
+        c->SetRipple(FRipple);
+        c->SetTransBW(FTransBW);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Demodulator
+
+TFileDemodulator::TFileDemodulator() : TFileChannelProcessor(new TSignalDemodulatorList(nullptr)) {}
+
+TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
+    return static_cast<TSignalDemodulatorList&>(Components());
+}
+
+void TFileDemodulator::SetSubBandFrequency(double Value) { FSubBandFrequency = std::clamp(Value, 0.0, 1.0); }
+void TFileDemodulator::SetSubBandWidth(double Value) { FSubBandWidth = std::clamp(Value, 0.0, 1.0); }
+void TFileDemodulator::SetRipple(double Value) { FRipple = ClampRipple(Value); }
+void TFileDemodulator::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
+int TFileDemodulator::LastFrameCheck() const { return lfcZeroPadded; }
+
+void TFileDemodulator::Connect() {
+    ConnectChannels(false);
+    TSignalDemodulatorList& list = DemodulatorList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TSignalDemodulator* d = list.Items(i);
+        d->SetSubBandFrequency(FSubBandFrequency);
+        d->SetSubBandWidth(FSubBandWidth);
+        d->SetRipple(FRipple);
+        d->SetTransBW(FTransBW);
+    }
+    // The factor follows from the band: planned now, so that the block length knows it.
+    if (list.Count() > 0) list.Items(0)->Initialize();
+}
+
+double TFileDemodulator::RateFactor() const {
+    const TSignalDemodulatorList& list = DemodulatorList();
+    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
+}
+
+// ---------------------------------------------------------------------------------
+// Narrow band-pass
+
+TFileNarrowBandpass::TFileNarrowBandpass() : TFileChannelProcessor(new TSignalBandpassList(nullptr)) {}
+
+TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
+    return static_cast<TSignalBandpassList&>(Components());
+}
+
+int TFileNarrowBandpass::LastFrameCheck() const { return lfcZeroPadded; }
+
+void TFileNarrowBandpass::Connect() {
+    ConnectChannels(false);
+    TSignalBandpassList& list = BandpassList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TSignalBandpass* b = list.Items(i);
+        b->SetSubBandFrequency(FSubBandFrequency);
+        b->SetSubBandWidth(FSubBandWidth);
+        b->SetTransBW(FTransBW);
+        b->SetRipple(FRipple);
+    }
+    // Planned now: the factor follows from the band, and a band the converters cannot
+    // reach is refused before the run.
+    if (list.Count() > 0) list.Items(0)->Initialize();
+}
+
+double TFileNarrowBandpass::RateFactor() const {
+    const TSignalBandpassList& list = BandpassList();
+    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
+}
+
+// ---------------------------------------------------------------------------------
+// Modulator
+
+TFileModulator::TFileModulator() : TFileChannelProcessor(new TSignalModulatorList(nullptr)) {}
+
+TSignalModulatorList& TFileModulator::ModulatorList() const {
+    return static_cast<TSignalModulatorList&>(Components());
+}
+
+int TFileModulator::LastFrameCheck() const { return lfcZeroPadded; }
+
+void TFileModulator::Connect() {
+    ConnectChannels(false);
+    TSignalModulatorList& list = ModulatorList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TSignalModulator* m = list.Items(i);
+        m->SetTransBW(FTransBW);
+        m->SetRipple(FRipple);
+        // Factor first: the carrier is clamped to half of the factor in force.
+        m->SetFactor(FFactor);
+        m->SetCarrierFrequency(FCarrierFrequency);
+    }
+}
+
+double TFileModulator::RateFactor() const {
+    const TSignalModulatorList& list = ModulatorList();
+    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
+}
+
+// ---------------------------------------------------------------------------------
+// Envelope detector
+
+TFileEnvelopeDetector::TFileEnvelopeDetector() : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr)) {}
+
+TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
+    return static_cast<TSignalEnvelopeDetectorList&>(Components());
+}
+
+void TFileEnvelopeDetector::SetFactor(int Value) { FFactor = std::clamp(Value, 1, 32768); }
+void TFileEnvelopeDetector::SetRipple(double Value) { FRipple = ClampRipple(Value); }
+void TFileEnvelopeDetector::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
+int TFileEnvelopeDetector::LastFrameCheck() const { return lfcZeroPadded; }
+
+void TFileEnvelopeDetector::Connect() {
+    ConnectChannels(false);
+    TSignalEnvelopeDetectorList& list = EnvList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TSignalEnvelopeDetector* e = list.Items(i);
+        e->SetFactor(FFactor);
+        e->SetRipple(FRipple);
+        e->SetHilbertRipple(FRipple);
+        e->SetTransBW(FTransBW);
+        e->SetHilbertTransBW(FTransBW);
+    }
+}
+
+double TFileEnvelopeDetector::RateFactor() const {
+    const TSignalEnvelopeDetectorList& list = EnvList();
+    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
+}
+
+// ---------------------------------------------------------------------------------
+
+void FilterJobsStartup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterFileProcessor("TFileDigitalFilter", [] { return std::unique_ptr<TFileProcessor>(new TFileDigitalFilter()); });
+        RegisterFileProcessor("TFileCrossCorrelation",
+                              [] { return std::unique_ptr<TFileProcessor>(new TFileCrossCorrelation()); });
+        RegisterFileProcessor("TFileRateConverter", [] { return std::unique_ptr<TFileProcessor>(new TFileRateConverter()); });
+        RegisterFileProcessor("TFileDemodulator", [] { return std::unique_ptr<TFileProcessor>(new TFileDemodulator()); });
+        RegisterFileProcessor("TFileNarrowBandpass",
+                              [] { return std::unique_ptr<TFileProcessor>(new TFileNarrowBandpass()); });
+        RegisterFileProcessor("TFileModulator", [] { return std::unique_ptr<TFileProcessor>(new TFileModulator()); });
+        RegisterFileProcessor("TFileEnvelopeDetector",
+                              [] { return std::unique_ptr<TFileProcessor>(new TFileEnvelopeDetector()); });
+    });
+}

@@ -1,0 +1,229 @@
+// File jobs that run one processing component per channel between the source and the
+// writer: the source reader R feeds a channel demultiplexer list D (one demultiplexer per
+// source channel, or a single one taking Channel), item i of the component list reads
+// demultiplexer i, and a multiplexer M interleaves the components' blocks for the writer:
+//
+//     R -> D -> component list -> M -> W
+//
+// The components keep their states from block to block, so a file is processed as one
+// stream; every run starts from fresh states.
+//
+//     TFileDigitalFilter job;
+//     job.SignalFilter().SetTaps(&taps);       // or assign a filter template
+//     job.SignalFilter().SetExternalTaps(true);
+//     job.SignalFilter().SetResponse(rstFIR);
+//     job.Process("in.wav", "out/in_filtered.wav");
+#pragma once
+
+#include <memory>
+
+#include "signalio/processors/file_processor.h"
+
+class TSignalBandpassList;
+class TSignalDemodulatorList;
+class TSignalDemuxList;
+class TSignalEnvelopeDetectorList;
+class TSignalFilter;
+class TSignalFilterList;
+class TSignalList;
+class TSignalModulatorList;
+class TSignalMux;
+class TSignalRateConverterList;
+
+// The chain shared by the jobs below; a job supplies its component list and sets its
+// components up in Connect.
+class TFileChannelProcessor : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileChannelProcessor)
+
+    ~TFileChannelProcessor() override;
+
+    TSignalDemuxList& DemuxList() const { return *FDemuxList; }
+    TSignalMux& SignalMux() const { return *FSignalMux; }
+
+protected:
+    // List: the job's component list (owned from here on).
+    explicit TFileChannelProcessor(TSignalList* List);
+    // Wires R -> D -> the component list -> M -> W and makes one component per channel.
+    // KeepFirst keeps item 0 of the component list (a component the caller configured)
+    // and drops the others; otherwise every component is made anew.
+    void ConnectChannels(bool KeepFirst);
+    TSignalList& Components() const { return *FComponents; }
+
+private:
+    std::unique_ptr<TSignalDemuxList> FDemuxList;
+    std::unique_ptr<TSignalList> FComponents;
+    std::unique_ptr<TSignalMux> FSignalMux;
+};
+
+// Filters every channel with the filter SignalFilter; the caller configures it before
+// Process (its settings are copied onto the filter of every other channel).
+class TFileDigitalFilter : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileDigitalFilter)
+
+    TFileDigitalFilter();
+    // Item 0 of the filter list, made when the list is empty.
+    TSignalFilter& SignalFilter() const;
+    TSignalFilterList& FilterList() const;
+    // The base length, times the filter's DownSample for a filter of the FIR family whose
+    // DownSample is neither 1 nor a power of two (so that every block is whole output
+    // samples).
+    int BlockLength(double Factor) const override;
+
+protected:
+    void Connect() override;
+    // A decimating FIR filter takes whole groups of DownSample samples: a shorter last
+    // block is completed with zeros, so it gives the output samples its values start.
+    void SourceBlockRead(const TSignal& Block) override;
+};
+
+// A digital filter whose filter the caller loads with the correlation kernel.
+class TFileCrossCorrelation : public TFileDigitalFilter {
+    WAVEMIRE_PUBLISHED(TFileCrossCorrelation)
+};
+
+// Converts the sampling rate of every channel by Factor (output rate = source rate x
+// Factor). Process refuses a Factor that is not above 0 ("The rate factor must be above
+// 0!") before anything is opened for writing.
+class TFileRateConverter : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileRateConverter)
+
+    TFileRateConverter();
+    TSignalRateConverterList& RateConverterList() const;
+    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
+
+    double Factor() const { return FFactor; }
+    // A negative value stores 0 (refused by Process).
+    void SetFactor(double Value);
+    double Ripple() const { return FRipple; }
+    // Clamped to 1e-16 .. 0.1.
+    void SetRipple(double Value);
+    double TransBW() const { return FTransBW; }
+    // Clamped to 0.001 .. 0.5.
+    void SetTransBW(double Value);
+
+protected:
+    void Connect() override;
+    double RateFactor() const override { return FFactor; }
+    int LastFrameCheck() const override;
+
+private:
+    double FFactor = 1.0, FRipple = 1e-5, FTransBW = 0.05;
+};
+
+// Cuts the band SubBandFrequency .. SubBandFrequency + SubBandWidth (fractions of the
+// source rate) out of every channel and writes it at 2 x SubBandWidth of the source rate.
+class TFileDemodulator : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileDemodulator)
+
+    TFileDemodulator();
+    TSignalDemodulatorList& DemodulatorList() const;
+
+    double SubBandFrequency() const { return FSubBandFrequency; }
+    // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
+    void SetSubBandFrequency(double Value);
+    double SubBandWidth() const { return FSubBandWidth; }
+    // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
+    void SetSubBandWidth(double Value);
+    double Ripple() const { return FRipple; }
+    // Clamped to 1e-16 .. 0.1.
+    void SetRipple(double Value);
+    double TransBW() const { return FTransBW; }
+    // Clamped to 0.001 .. 0.5.
+    void SetTransBW(double Value);
+
+protected:
+    void Connect() override;
+    // The first demodulator's factor.
+    double RateFactor() const override;
+    int LastFrameCheck() const override;
+
+private:
+    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
+};
+
+// A narrow band-pass of every channel at the source rate: the band SubBandFrequency ..
+// SubBandFrequency + SubBandWidth passes. Settings are stored as given.
+class TFileNarrowBandpass : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileNarrowBandpass)
+
+    TFileNarrowBandpass();
+    TSignalBandpassList& BandpassList() const;
+
+    double SubBandFrequency() const { return FSubBandFrequency; }
+    void SetSubBandFrequency(double Value) { FSubBandFrequency = Value; }
+    double SubBandWidth() const { return FSubBandWidth; }
+    void SetSubBandWidth(double Value) { FSubBandWidth = Value; }
+    double Ripple() const { return FRipple; }
+    void SetRipple(double Value) { FRipple = Value; }
+    double TransBW() const { return FTransBW; }
+    void SetTransBW(double Value) { FTransBW = Value; }
+
+protected:
+    void Connect() override;
+    // The first band-pass's inner factor (2 x SubBandWidth when the band fits).
+    double RateFactor() const override;
+    int LastFrameCheck() const override;
+
+private:
+    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
+};
+
+// Raises the rate of every channel by Factor and moves its band above CarrierFrequency
+// (a fraction of the source rate). Settings are stored as given; the modulator clamps
+// Factor to 1 .. 2^20 and CarrierFrequency to 0 .. Factor / 2.
+class TFileModulator : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileModulator)
+
+    TFileModulator();
+    TSignalModulatorList& ModulatorList() const;
+
+    double CarrierFrequency() const { return FCarrierFrequency; }
+    void SetCarrierFrequency(double Value) { FCarrierFrequency = Value; }
+    double Factor() const { return FFactor; }
+    void SetFactor(double Value) { FFactor = Value; }
+    double Ripple() const { return FRipple; }
+    void SetRipple(double Value) { FRipple = Value; }
+    double TransBW() const { return FTransBW; }
+    void SetTransBW(double Value) { FTransBW = Value; }
+
+protected:
+    void Connect() override;
+    // The first modulator's factor.
+    double RateFactor() const override;
+    int LastFrameCheck() const override;
+
+private:
+    double FCarrierFrequency = 0.5, FFactor = 2.0, FRipple = 1e-5, FTransBW = 0.05;
+};
+
+// The amplitude envelope of every channel, decimated by Factor. Ripple and TransBW serve
+// the decimation and the Hilbert transformer alike.
+class TFileEnvelopeDetector : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileEnvelopeDetector)
+
+    TFileEnvelopeDetector();
+    TSignalEnvelopeDetectorList& EnvList() const;
+
+    int Factor() const { return FFactor; }
+    // Clamped to 1 .. 32768 (the detector rounds it up to a power of two).
+    void SetFactor(int Value);
+    double Ripple() const { return FRipple; }
+    // Clamped to 1e-16 .. 0.1.
+    void SetRipple(double Value);
+    double TransBW() const { return FTransBW; }
+    // Clamped to 0.001 .. 0.5.
+    void SetTransBW(double Value);
+
+protected:
+    void Connect() override;
+    // The first detector's decimation factor.
+    double RateFactor() const override;
+    int LastFrameCheck() const override;
+
+private:
+    int FFactor = 1;
+    double FRipple = 1e-5, FTransBW = 0.05;
+};
+
+// Registers the jobs of this file for CreateFileProcessor; idempotent.
+void FilterJobsStartup();
