@@ -21,11 +21,17 @@ using namespace processor_test;
 constexpr bool Single = sizeof(TSample) == sizeof(float);
 const char* const Table = "filter_expected.txt";
 
-TVec VecOf(const std::vector<double>& V) {
-    TVec v;
+void Fill(TVec& v, const std::vector<double>& V) {
     v.Size(static_cast<int>(V.size()));
     for (size_t i = 0; i < V.size(); ++i) v.Values()[i] = static_cast<TSample>(V[i]);
-    return v;
+}
+
+// The filter component run over X in one block.
+std::vector<double> FilterOnce(TSignalFilter& F, const std::vector<double>& X) {
+    TVec x, y;
+    Fill(x, X);
+    F.Process(x, y);
+    return std::vector<double>(y.Values(), y.Values() + y.Length());
 }
 
 // Channel C of an interleaved set of values.
@@ -79,14 +85,19 @@ double PeakFrequency(const std::vector<double>& X, double Fs, int Start, int M) 
     x.Size(M);
     for (int n = 0; n < M; ++n) x.Values()[n] = static_cast<TSample>(X[Start + n]);
     spectrum.FFT(x, true);
+    auto power = [&](int k) {
+        const TCplx z = spectrum.CValues()[k];
+        return double(z.Re) * z.Re + double(z.Im) * z.Im;
+    };
     int best = 1;
     for (int k = 1; k < M / 2; ++k)
-        if (std::abs(spectrum.CValues()[k]) > std::abs(spectrum.CValues()[best])) best = k;
+        if (power(k) > power(best)) best = k;
     return best * Fs / M;
 }
 
 void UseTaps(TSignalFilter& F, const std::vector<double>& Taps, TResponseType Response) {
-    const TVec taps = VecOf(Taps);
+    TVec taps;
+    Fill(taps, Taps);
     F.SetTaps(&taps);
     F.SetExternalTaps(true);
     F.SetResponse(Response);
@@ -137,10 +148,8 @@ TEST(FileDigitalFilter, IirStateRunsOnAcrossBlocksAndStartsFreshPerRun) {
     for (int c = 0; c < 2; ++c) {
         TSignalFilter whole(nullptr);
         UseTaps(whole, Expected("iir_sos", Table), rstIIR);
-        TVec y;
-        whole.Process(VecOf(ChannelOf(src.Values, 2, c)), y);
-        std::vector<double> once(y.Values(), y.Values() + y.Length());
-        ExpectClose(ChannelOf(out.Values, 2, c), once, Single ? 1e-6 : 1e-13, "one block, channel " + std::to_string(c));
+        ExpectClose(ChannelOf(out.Values, 2, c), FilterOnce(whole, ChannelOf(src.Values, 2, c)), Single ? 1e-6 : 1e-13,
+                    "one block, channel " + std::to_string(c));
     }
 
     job.SetChannel(1);
@@ -181,10 +190,8 @@ TEST(FileDigitalFilter, DecimatingFirEqualsOneBlockAndLengthensTheBlocks) {
         whole.SetDownSample(3);
         std::vector<double> x = ChannelOf(src.Values, 2, c);
         x.resize(1002, 0.0);
-        TVec y;
-        whole.Process(VecOf(x), y);
-        ASSERT_EQ(y.Length(), 334);
-        std::vector<double> once(y.Values(), y.Values() + y.Length());
+        const std::vector<double> once = FilterOnce(whole, x);
+        ASSERT_EQ(once.size(), 334u);
         ExpectClose(ChannelOf(out.Values, 2, c), once, Single ? 1e-6 : 1e-13, "channel " + std::to_string(c));
     }
 }
@@ -238,10 +245,12 @@ TEST(FileRateConverter, TonesKeepFrequencyAndAmplitude) {
 // nothing made: no destination, no folder.
 TEST(FileRateConverter, FactorNotAboveZeroIsRefusedBeforeAnythingIsMade) {
     TTempDir dir;
-    for (double factor : {0.0, -2.0, NAN}) {
+    for (double factor : {0.0, -2.0, double(NAN)}) {
         TFileRateConverter job;
         job.SetFactor(factor);
-        if (factor == -2.0) EXPECT_EQ(job.Factor(), 0);
+        if (factor < 0) {
+            EXPECT_EQ(job.Factor(), 0);
+        }
         EXPECT_EQ(MessageOf([&] { job.Process(Fixture("filter_src.wav"), dir("out/rate.wav")); }),
                   "The rate factor must be above 0!");
         EXPECT_TRUE(job.Finished());

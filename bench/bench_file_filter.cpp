@@ -1,0 +1,89 @@
+// The digital-filter file job beside the FIR kernel in memory.
+//
+// FileFilter: a mono .dat of 2^21 noise samples (in the build's precision) filtered with
+//     64 FIR taps from file to file by TFileDigitalFilter, timed from Process until the
+//     job has finished (the event loop running meanwhile), beside FirFilter of the same
+//     taps over the same samples already in memory, in blocks of 8192. Counters: ours_ns,
+//     kernel_ns, ours_over_base (goal: at most 1.25, the file and pipeline cost on top of
+//     the filtering).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "bench/bench_support.h"
+#include "dsp/filters/signal_filter.h"
+#include "dsp/routines/filter_states.h"
+#include "signalio/processors/file_filter_jobs.h"
+#include "signalio/writer/signal_write.h"
+
+namespace {
+
+constexpr int Samples = 1 << 21;
+constexpr int Taps = 64;
+constexpr int Block = 8192;
+
+// A folder of its own, removed at the end.
+struct TScratch {
+    std::filesystem::path Dir = std::filesystem::temp_directory_path() /
+                                ("wavemire_bench_file_filter_" + std::to_string(::getpid()));
+    TScratch() { std::filesystem::create_directories(Dir); }
+    ~TScratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(Dir, ec);
+    }
+    std::string operator()(const char* Name) const { return (Dir / Name).string(); }
+};
+
+void RunToEnd(TFileProcessor& Job, const std::string& Src, const std::string& Dst) {
+    Job.Process(Src, Dst);
+    while (!Job.Finished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (!Job.TerminatingException().empty()) throw std::runtime_error(Job.TerminatingException());
+}
+
+void FileFilter(benchmark::State& state) {
+    const TScratch dir;
+    TVec x, taps, y, blockIn, blockOut;
+    bench::FillNoise(x, Samples, 7);
+    bench::FillNoise(taps, Taps, 11);
+    const TPrecision precision = sizeof(TSample) == sizeof(float) ? prSingle : prDouble;
+    const std::string src = dir("src.dat"), dst = dir("dst.dat");
+    SaveSignalFile({&x}, src, precision, 48000);
+
+    TFileDigitalFilter job;
+    job.SignalFilter().SetTaps(&taps);
+    job.SignalFilter().SetExternalTaps(true);
+    job.SignalFilter().SetResponse(rstFIR);
+
+    TFirState fir;
+    FirInit(taps, fir, 1, 0, 1, 0);
+    y.Size(Samples);
+    blockIn.Size(Block);
+    auto kernel = [&] {
+        for (int at = 0; at < Samples; at += Block) {
+            blockIn.Copy(x, at, 0, Block);
+            FirFilter(blockIn, blockOut, fir);
+            y.Copy(blockOut, 0, at, Block);
+        }
+        benchmark::DoNotOptimize(y.Values());
+    };
+    bench::Alternate(state, "kernel_ns", [&] { RunToEnd(job, src, dst); }, kernel);
+    FirFree(fir);
+    bench::PerElement(state, Samples);
+}
+BENCHMARK(FileFilter)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
