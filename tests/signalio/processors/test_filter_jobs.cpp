@@ -212,6 +212,7 @@ TEST(FileRateConverter, TonesKeepFrequencyAndAmplitude) {
     for (const TCase& c : {TCase{0.5, -1}, TCase{2, -1}, TCase{2, 1}}) {
         TFileRateConverter job;
         job.SetFactor(c.Factor);
+        job.SetChannel(c.Channel);
         const std::string dst = dir("rate" + std::to_string(c.Factor) + "_" + std::to_string(c.Channel) + ".dat");
         RunJob(job, src, dst);
         const TFileValues out = ReadAll(dst);
