@@ -41,11 +41,14 @@ const TClassInfo& TFileCrossCorrelation::StaticClassInfo() {
 const TClassInfo& TFileRateConverter::StaticClassInfo() {
     return JobInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
 }
+const TClassInfo& TFileBandProcessor::StaticClassInfo() {
+    return JobInfo<TFileBandProcessor>("TFileBandProcessor", TFileChannelProcessor::StaticClassInfo());
+}
 const TClassInfo& TFileDemodulator::StaticClassInfo() {
-    return JobInfo<TFileDemodulator>("TFileDemodulator", TFileChannelProcessor::StaticClassInfo());
+    return JobInfo<TFileDemodulator>("TFileDemodulator", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileNarrowBandpass::StaticClassInfo() {
-    return JobInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileChannelProcessor::StaticClassInfo());
+    return JobInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileModulator::StaticClassInfo() {
     return JobInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
@@ -57,10 +60,11 @@ const TClassInfo& TFileEnvelopeDetector::StaticClassInfo() {
 // ---------------------------------------------------------------------------------
 // The shared chain
 
-TFileChannelProcessor::TFileChannelProcessor(TSignalList* List)
+TFileChannelProcessor::TFileChannelProcessor(TSignalList* List, TLastFrameCheck LastFrame)
     : FDemuxList(std::make_unique<TSignalDemuxList>(nullptr)),
       FComponents(List),
-      FSignalMux(std::make_unique<TSignalMux>(nullptr)) {
+      FSignalMux(std::make_unique<TSignalMux>(nullptr)),
+      FLastFrame(LastFrame) {
     FComponents->SetInputs(FDemuxList.get());
     FSignalMux->SetInputList(FComponents.get());
 }
@@ -94,10 +98,18 @@ void TFileChannelProcessor::ConnectChannels(bool KeepFirst) {
     DestinationWriter().SetInput(FSignalMux.get());
 }
 
+double TFileChannelProcessor::RateFactor() const {
+    if (FComponents->Count() == 0) return 1.0;
+    TSignal* first = FComponents->Items(0);
+    if (const auto* c = dynamic_cast<const TSignalRateConverter*>(first)) return c->Factor();
+    if (const auto* d = dynamic_cast<const TSignalDecimator*>(first)) return 1.0 / d->Factor();
+    return 1.0;
+}
+
 // ---------------------------------------------------------------------------------
 // Digital filter and cross-correlation
 
-TFileDigitalFilter::TFileDigitalFilter() : TFileChannelProcessor(new TSignalFilterList(nullptr)) {}
+TFileDigitalFilter::TFileDigitalFilter() : TFileChannelProcessor(new TSignalFilterList(nullptr), lfcAdjustLength) {}
 
 TSignalFilterList& TFileDigitalFilter::FilterList() const { return static_cast<TSignalFilterList&>(Components()); }
 
@@ -135,7 +147,8 @@ void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
 // ---------------------------------------------------------------------------------
 // Rate converter
 
-TFileRateConverter::TFileRateConverter() : TFileChannelProcessor(new TSignalRateConverterList(nullptr)) {}
+TFileRateConverter::TFileRateConverter()
+    : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded) {}
 
 TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
     return static_cast<TSignalRateConverterList&>(Components());
@@ -144,7 +157,6 @@ TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
 void TFileRateConverter::SetFactor(double Value) { FFactor = Value < 0 ? 0 : Value; }
 void TFileRateConverter::SetRipple(double Value) { FRipple = ClampRipple(Value); }
 void TFileRateConverter::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
-int TFileRateConverter::LastFrameCheck() const { return lfcZeroPadded; }
 
 void TFileRateConverter::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
     // Before the base opens or creates anything: a converter would take 0 as 1.
@@ -164,9 +176,24 @@ void TFileRateConverter::Connect() {
 }
 
 // ---------------------------------------------------------------------------------
-// Demodulator
+// Demodulator and narrow band-pass
 
-TFileDemodulator::TFileDemodulator() : TFileChannelProcessor(new TSignalDemodulatorList(nullptr)) {}
+TFileBandProcessor::TFileBandProcessor(TSignalList* List) : TFileChannelProcessor(List, lfcZeroPadded) {}
+
+void TFileBandProcessor::Connect() {
+    ConnectChannels(false);
+    TSignalList& list = Components();
+    for (int i = 0; i < list.Count(); ++i) {
+        auto* d = static_cast<TSignalDemodulator*>(list.Items(i));
+        d->SetSubBandFrequency(FSubBandFrequency);
+        d->SetSubBandWidth(FSubBandWidth);
+        d->SetRipple(FRipple);
+        d->SetTransBW(FTransBW);
+    }
+    if (list.Count() > 0) static_cast<TSignalDemodulator*>(list.Items(0))->Initialize();
+}
+
+TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr)) {}
 
 TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
     return static_cast<TSignalDemodulatorList&>(Components());
@@ -176,68 +203,21 @@ void TFileDemodulator::SetSubBandFrequency(double Value) { FSubBandFrequency = s
 void TFileDemodulator::SetSubBandWidth(double Value) { FSubBandWidth = std::clamp(Value, 0.0, 1.0); }
 void TFileDemodulator::SetRipple(double Value) { FRipple = ClampRipple(Value); }
 void TFileDemodulator::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
-int TFileDemodulator::LastFrameCheck() const { return lfcZeroPadded; }
 
-void TFileDemodulator::Connect() {
-    ConnectChannels(false);
-    TSignalDemodulatorList& list = DemodulatorList();
-    for (int i = 0; i < list.Count(); ++i) {
-        TSignalDemodulator* d = list.Items(i);
-        d->SetSubBandFrequency(FSubBandFrequency);
-        d->SetSubBandWidth(FSubBandWidth);
-        d->SetRipple(FRipple);
-        d->SetTransBW(FTransBW);
-    }
-    // The factor follows from the band: planned now, so that the block length knows it.
-    if (list.Count() > 0) list.Items(0)->Initialize();
-}
-
-double TFileDemodulator::RateFactor() const {
-    const TSignalDemodulatorList& list = DemodulatorList();
-    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
-}
-
-// ---------------------------------------------------------------------------------
-// Narrow band-pass
-
-TFileNarrowBandpass::TFileNarrowBandpass() : TFileChannelProcessor(new TSignalBandpassList(nullptr)) {}
+TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr)) {}
 
 TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
     return static_cast<TSignalBandpassList&>(Components());
 }
 
-int TFileNarrowBandpass::LastFrameCheck() const { return lfcZeroPadded; }
-
-void TFileNarrowBandpass::Connect() {
-    ConnectChannels(false);
-    TSignalBandpassList& list = BandpassList();
-    for (int i = 0; i < list.Count(); ++i) {
-        TSignalBandpass* b = list.Items(i);
-        b->SetSubBandFrequency(FSubBandFrequency);
-        b->SetSubBandWidth(FSubBandWidth);
-        b->SetTransBW(FTransBW);
-        b->SetRipple(FRipple);
-    }
-    // Planned now: the factor follows from the band, and a band the converters cannot
-    // reach is refused before the run.
-    if (list.Count() > 0) list.Items(0)->Initialize();
-}
-
-double TFileNarrowBandpass::RateFactor() const {
-    const TSignalBandpassList& list = BandpassList();
-    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
-}
-
 // ---------------------------------------------------------------------------------
 // Modulator
 
-TFileModulator::TFileModulator() : TFileChannelProcessor(new TSignalModulatorList(nullptr)) {}
+TFileModulator::TFileModulator() : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded) {}
 
 TSignalModulatorList& TFileModulator::ModulatorList() const {
     return static_cast<TSignalModulatorList&>(Components());
 }
-
-int TFileModulator::LastFrameCheck() const { return lfcZeroPadded; }
 
 void TFileModulator::Connect() {
     ConnectChannels(false);
@@ -252,15 +232,11 @@ void TFileModulator::Connect() {
     }
 }
 
-double TFileModulator::RateFactor() const {
-    const TSignalModulatorList& list = ModulatorList();
-    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
-}
-
 // ---------------------------------------------------------------------------------
 // Envelope detector
 
-TFileEnvelopeDetector::TFileEnvelopeDetector() : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr)) {}
+TFileEnvelopeDetector::TFileEnvelopeDetector()
+    : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded) {}
 
 TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
     return static_cast<TSignalEnvelopeDetectorList&>(Components());
@@ -269,7 +245,6 @@ TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
 void TFileEnvelopeDetector::SetFactor(int Value) { FFactor = std::clamp(Value, 1, 32768); }
 void TFileEnvelopeDetector::SetRipple(double Value) { FRipple = ClampRipple(Value); }
 void TFileEnvelopeDetector::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
-int TFileEnvelopeDetector::LastFrameCheck() const { return lfcZeroPadded; }
 
 void TFileEnvelopeDetector::Connect() {
     ConnectChannels(false);
@@ -282,11 +257,6 @@ void TFileEnvelopeDetector::Connect() {
         e->SetTransBW(FTransBW);
         e->SetHilbertTransBW(FTransBW);
     }
-}
-
-double TFileEnvelopeDetector::RateFactor() const {
-    const TSignalEnvelopeDetectorList& list = EnvList();
-    return list.Count() > 0 ? list.Items(0)->Factor() : 1.0;
 }
 
 // ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "signalio/processors/file_processor.h"
+#include "signalio/reader/signal_read.h"
 
 class TSignalBandpassList;
 class TSignalDemodulatorList;
@@ -41,18 +42,24 @@ class TFileChannelProcessor : public TFileProcessor {
     TSignalMux& SignalMux() const { return *FSignalMux; }
 
 protected:
-    // List: the job's component list (owned from here on).
-    explicit TFileChannelProcessor(TSignalList* List);
+    // List: the job's component list (owned from here on); LastFrame: the policy for the
+    // source's last, partial block.
+    TFileChannelProcessor(TSignalList* List, TLastFrameCheck LastFrame);
     // Wires R -> D -> the component list -> M -> W and makes one component per channel.
     // KeepFirst keeps item 0 of the component list (a component the caller configured)
     // and drops the others; otherwise every component is made anew.
     void ConnectChannels(bool KeepFirst);
     TSignalList& Components() const { return *FComponents; }
+    // The rate factor of the first component (a rate converter's Factor, a decimator's
+    // 1 / Factor); 1 for other components.
+    double RateFactor() const override;
+    int LastFrameCheck() const override { return FLastFrame; }
 
 private:
     std::unique_ptr<TSignalDemuxList> FDemuxList;
     std::unique_ptr<TSignalList> FComponents;
     std::unique_ptr<TSignalMux> FSignalMux;
+    TLastFrameCheck FLastFrame;
 };
 
 // Filters every channel with the filter SignalFilter; the caller configures it before
@@ -103,69 +110,58 @@ class TFileRateConverter : public TFileChannelProcessor {
 
 protected:
     void Connect() override;
-    double RateFactor() const override { return FFactor; }
-    int LastFrameCheck() const override;
 
 private:
     double FFactor = 1.0, FRipple = 1e-5, FTransBW = 0.05;
 };
 
+// The settings and set-up shared by the demodulator and the narrow band-pass jobs.
+class TFileBandProcessor : public TFileChannelProcessor {
+    WAVEMIRE_PUBLISHED(TFileBandProcessor)
+
+    double SubBandFrequency() const { return FSubBandFrequency; }
+    double SubBandWidth() const { return FSubBandWidth; }
+    double Ripple() const { return FRipple; }
+    double TransBW() const { return FTransBW; }
+
+protected:
+    explicit TFileBandProcessor(TSignalList* List);
+    // Every component gets the band, Ripple and TransBW; the first is planned at once, so
+    // that the block length knows its factor and a band the converters cannot reach is
+    // refused before the run.
+    void Connect() override;
+
+    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
+};
+
 // Cuts the band SubBandFrequency .. SubBandFrequency + SubBandWidth (fractions of the
 // source rate) out of every channel and writes it at 2 x SubBandWidth of the source rate.
-class TFileDemodulator : public TFileChannelProcessor {
+class TFileDemodulator : public TFileBandProcessor {
     WAVEMIRE_PUBLISHED(TFileDemodulator)
 
     TFileDemodulator();
     TSignalDemodulatorList& DemodulatorList() const;
-
-    double SubBandFrequency() const { return FSubBandFrequency; }
     // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
     void SetSubBandFrequency(double Value);
-    double SubBandWidth() const { return FSubBandWidth; }
     // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
     void SetSubBandWidth(double Value);
-    double Ripple() const { return FRipple; }
     // Clamped to 1e-16 .. 0.1.
     void SetRipple(double Value);
-    double TransBW() const { return FTransBW; }
     // Clamped to 0.001 .. 0.5.
     void SetTransBW(double Value);
-
-protected:
-    void Connect() override;
-    // The first demodulator's factor.
-    double RateFactor() const override;
-    int LastFrameCheck() const override;
-
-private:
-    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
 };
 
 // A narrow band-pass of every channel at the source rate: the band SubBandFrequency ..
 // SubBandFrequency + SubBandWidth passes. Settings are stored as given.
-class TFileNarrowBandpass : public TFileChannelProcessor {
+class TFileNarrowBandpass : public TFileBandProcessor {
     WAVEMIRE_PUBLISHED(TFileNarrowBandpass)
 
     TFileNarrowBandpass();
     TSignalBandpassList& BandpassList() const;
-
-    double SubBandFrequency() const { return FSubBandFrequency; }
     void SetSubBandFrequency(double Value) { FSubBandFrequency = Value; }
-    double SubBandWidth() const { return FSubBandWidth; }
     void SetSubBandWidth(double Value) { FSubBandWidth = Value; }
-    double Ripple() const { return FRipple; }
     void SetRipple(double Value) { FRipple = Value; }
-    double TransBW() const { return FTransBW; }
     void SetTransBW(double Value) { FTransBW = Value; }
-
-protected:
-    void Connect() override;
-    // The first band-pass's inner factor (2 x SubBandWidth when the band fits).
-    double RateFactor() const override;
-    int LastFrameCheck() const override;
-
-private:
-    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
 };
 
 // Raises the rate of every channel by Factor and moves its band above CarrierFrequency
@@ -188,9 +184,6 @@ class TFileModulator : public TFileChannelProcessor {
 
 protected:
     void Connect() override;
-    // The first modulator's factor.
-    double RateFactor() const override;
-    int LastFrameCheck() const override;
 
 private:
     double FCarrierFrequency = 0.5, FFactor = 2.0, FRipple = 1e-5, FTransBW = 0.05;
@@ -216,9 +209,6 @@ class TFileEnvelopeDetector : public TFileChannelProcessor {
 
 protected:
     void Connect() override;
-    // The first detector's decimation factor.
-    double RateFactor() const override;
-    int LastFrameCheck() const override;
 
 private:
     int FFactor = 1;
