@@ -3,7 +3,8 @@
 // FileFilter: a mono .dat of 2^21 noise samples (in the build's precision) filtered with
 //     64 FIR taps from file to file by TFileDigitalFilter, timed from Process until the
 //     job has finished (the event loop running meanwhile), beside FirFilter of the same
-//     taps over the same samples already in memory, in blocks of 8192. Counters: ours_ns,
+//     taps over the same samples already in memory, in blocks of 8192 (the GUI thread waits
+//     idle in its event loop meanwhile). Counters: ours_ns,
 //     kernel_ns, ours_over_base (goal: at most 1.25, the file and pipeline cost on top of
 //     the filtering).
 #include <benchmark/benchmark.h>
@@ -11,10 +12,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <stdexcept>
 
 #include "bench/bench_support.h"
 #include "dsp/filters/signal_filter.h"
@@ -40,9 +42,15 @@ struct TScratch {
     std::string operator()(const char* Name) const { return (Dir / Name).string(); }
 };
 
+// Runs the job with the event loop waiting idle until its clean-up.
 void RunToEnd(TFileProcessor& Job, const std::string& Src, const std::string& Dst) {
+    QEventLoop loop;
+    Job.SetOnProgress([&loop](TObject*, TRixProgressEvent Event) {
+        if (Event == peCleanUp) loop.quit();
+    });
     Job.Process(Src, Dst);
-    while (!Job.Finished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (!Job.Finished()) loop.exec();
+    Job.SetOnProgress(nullptr);
     if (!Job.TerminatingException().empty()) throw std::runtime_error(Job.TerminatingException());
 }
 
@@ -74,7 +82,6 @@ void FileFilter(benchmark::State& state) {
     };
     bench::Alternate(state, "kernel_ns", [&] { RunToEnd(job, src, dst); }, kernel);
     FirFree(fir);
-    bench::PerElement(state, Samples);
 }
 BENCHMARK(FileFilter)->Unit(benchmark::kMillisecond)->Iterations(10);
 
