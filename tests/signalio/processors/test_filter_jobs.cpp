@@ -257,6 +257,13 @@ TEST(FileRateConverter, FactorNotAboveZeroIsRefusedBeforeAnythingIsMade) {
         EXPECT_TRUE(job.Finished());
         EXPECT_FALSE(std::filesystem::exists(dir("out")));
     }
+    // Beyond the converters' reach: refused while the chain is set up, nothing written.
+    TFileRateConverter job;
+    job.SetFactor(std::ldexp(1.0, 21));
+    EXPECT_EQ(MessageOf([&] { job.Process(Fixture("filter_src.wav"), dir("far/rate.wav")); }),
+              "Rate conversion factor exceeds 2^20 !");
+    EXPECT_TRUE(job.Finished());
+    EXPECT_FALSE(std::filesystem::exists(dir("far/rate.wav")));
 }
 
 TEST(FilterJobs, SettingsKeepTheirRanges) {
