@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/chart/chart_tools.h"
 
@@ -444,6 +445,35 @@ void TCustomChart::FillTransparent(QPainter& P, const QRect& Rect, const QBrush&
     P.restore();
 }
 
+void TCustomChart::ClipRectangle(const QRect& Rect) {
+    if (!FCanvas) return;
+    FCanvas->save();
+    ++FClipDepth;
+    FCanvas->setClipRect(Rect, FCanvas->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCustomChart::ClipEllipse(const QRect& Rect) {
+    if (!FCanvas) return;
+    FCanvas->save();
+    ++FClipDepth;
+    FCanvas->setClipRegion(QRegion(Rect, QRegion::Ellipse), FCanvas->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCustomChart::UnClipRectangle() {
+    if (!FCanvas || FClipDepth == 0) return;
+    --FClipDepth;
+    FCanvas->restore();
+}
+
+void TCustomChart::CloseClips(int Depth) {
+    while (FClipDepth > Depth) UnClipRectangle();
+}
+
+void TCustomChart::EndCanvas() {
+    CloseClips(0);
+    FCanvas = nullptr;
+}
+
 void TCustomChart::DrawTitle(QPainter& P) {
     if (!FTitle.Visible() || FTitle.Text().empty()) return;
     const QFontMetrics fm = P.fontMetrics();
@@ -541,14 +571,18 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             if (OnBeforeDrawSeries) OnBeforeDrawSeries(this);
             BroadcastToolEvent(cteBeforeDrawSeries);
             const int w3 = Width3D();
+            const int clips = FClipDepth;
             P.save();
             P.setClipRect(FChartRect.adjusted(0, -w3, w3, 0));
             // Back to front: the last series sits deepest.
             for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
+            // Clips a draw step left open end with the series.
+            CloseClips(clips);
             P.restore();
         }
         BroadcastToolEvent(cteAfterDraw);
         if (OnAfterDraw) OnAfterDraw(this);
+        CloseClips(0);
         const QRect band = ZoomBand();
         if (!band.isEmpty()) {
             P.setPen(FZoom.Pen().ToQPen());
@@ -556,11 +590,11 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             P.drawRect(band);
         }
     } catch (...) {
-        FCanvas = nullptr;
+        EndCanvas();
         P.restore();
         throw;
     }
-    FCanvas = nullptr;
+    EndCanvas();
     P.restore();
 }
 
