@@ -31,7 +31,7 @@ TEST(ChartCanvas, RectangleAndEllipseClipsNarrowDrawingUntilUnclipped) {
     };
     const QImage image = chart.TeeCreateImage(W, H);
     EXPECT_EQ(At(image, 55, 55), Rgb(clRed));
-    EXPECT_EQ(At(image, 149, 129), Rgb(clRed));
+    EXPECT_EQ(At(image, 149, 51), Rgb(clRed));
     EXPECT_EQ(At(image, 61, 61), Rgb(clRed));  // inside the rectangle, outside the ellipse
     for (const QPoint q : {QPoint(49, 55), QPoint(150, 55), QPoint(55, 130), QPoint(55, 49)})
         EXPECT_NE(At(image, q.x(), q.y()), Rgb(clRed)) << q.x() << ", " << q.y();
