@@ -512,6 +512,30 @@ void TCustomChart::DrawLegend(QPainter& P) {
     }
 }
 
+bool TCustomChart::BackWallOpaque() {
+    if (FBackWall.Transparency() != 0) return false;
+    auto opaque = [](TColor C) { return (static_cast<uint32_t>(C) >> 24) == 0xFF; };
+    const TChartGradient& g = FBackWall.Gradient();
+    if (g.Visible()) return opaque(g.StartColor()) && opaque(g.EndColor());
+    const TChartBrush& b = FBackWall.Brush();
+    return b.Style() == bsSolid && opaque(b.Color());
+}
+
+void TCustomChart::FillBackground(QPainter& P) {
+    const QRect all(0, 0, FWidth, FHeight);
+    const QRect wall = FChartRect.translated(Width3D(), -Width3D()).intersected(all);
+    if (FChartRect.width() <= 0 || FChartRect.height() <= 0 || wall.isEmpty() || !BackWallOpaque()) {
+        P.fillRect(all, ToQColor(FColor));
+        return;
+    }
+    // The opaque back wall covers its own rectangle: each pixel is filled once.
+    const QColor c = ToQColor(FColor);
+    P.fillRect(QRect(0, 0, FWidth, wall.top()), c);
+    P.fillRect(QRect(0, wall.bottom() + 1, FWidth, FHeight - wall.bottom() - 1), c);
+    P.fillRect(QRect(0, wall.top(), wall.left(), wall.height()), c);
+    P.fillRect(QRect(wall.right() + 1, wall.top(), FWidth - wall.right() - 1, wall.height()), c);
+}
+
 void TCustomChart::DrawBackWall(QPainter& P) {
     const QRect r = FChartRect;
     const int w3 = Width3D();
@@ -552,7 +576,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
         BroadcastToolEvent(cteBeforeDraw);
         // After the before-draw event, which may set axis ranges.
         CalcLayout(FWidth, FHeight);
-        P.fillRect(QRect(0, 0, FWidth, FHeight), ToQColor(FColor));
+        FillBackground(P);
         DrawTitle(P);
         DrawLegend(P);
         if (FChartRect.width() > 0 && FChartRect.height() > 0) {

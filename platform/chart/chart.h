@@ -242,6 +242,9 @@ private:
     void DrawTitle(QPainter& P);
     void DrawLegend(QPainter& P);
     void DrawBackWall(QPainter& P);
+    // Whether the back wall covers its rectangle completely.
+    bool BackWallOpaque();
+    void FillBackground(QPainter& P);
     // Ends the clips opened above Depth.
     void CloseClips(int Depth);
     void EndCanvas();
