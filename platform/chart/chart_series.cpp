@@ -578,8 +578,9 @@ void TFastLineSeries::DrawValues(QPainter& P) {
         gap();
         return;
     }
-    // Dense ascending positions: the points of one pixel column are found by binary search
-    // and only their first, extreme and last values go through the axes.
+    // Dense ascending positions: the points of one pixel column are found by searching the
+    // positions and only their first, extreme and last values go through the axes.
+    int lastCount = 1;
     for (int i = a; i <= b;) {
         if (!std::isfinite(x[i])) {
             single(i++);
@@ -588,21 +589,45 @@ void TFastLineSeries::DrawValues(QPainter& P) {
         const int px = ha->CalcPosValue(x[i]);
         // The largest position still on this pixel (pixels may run against the values).
         const double edge = std::max(ha->CalcPosPointF(px + 0.5), ha->CalcPosPointF(px - 0.5));
-        int j = static_cast<int>(std::upper_bound(x + i, x + b + 1, edge) - x);
+        // The column's end, guessed from the last column's count (right at once for evenly
+        // spaced data), else found by galloping on from the guess or searching back to i:
+        // the search stays near the column instead of jumping across memory it would miss.
+        int j = std::clamp(i + lastCount, i + 1, b + 1);
+        if (j <= b && x[j] <= edge) {
+            int below = j, above = j + 1;
+            for (int stride = 1; above <= b && x[above] <= edge; stride *= 2)
+                below = above, above = std::min(b + 1, j + 2 * stride);
+            j = static_cast<int>(std::upper_bound(x + below, x + above, edge) - x);
+        } else if (x[j - 1] > edge) {
+            j = static_cast<int>(std::upper_bound(x + i, x + j, edge) - x);
+        }
         while (j > i + 1 && ha->CalcPosValue(x[j - 1]) != px) --j;
         while (j <= b && ha->CalcPosValue(x[j]) == px) ++j;
+        lastCount = j - i;
         if (j <= i + 2) {
             for (; i < j; ++i) single(i);
             continue;
         }
-        double ymin = y[i], ymax = y[i];
-        bool bad = false;
-        for (int k = i; k < j; ++k) {
+        // Four independent running extremes; v - v is 0 for a finite v and NaN otherwise,
+        // so a sum of them tells whether the column holds a NaN or an infinity.
+        double lo4[4] = {y[i], y[i], y[i], y[i]}, hi4[4] = {y[i], y[i], y[i], y[i]}, odd4[4] = {0, 0, 0, 0};
+        int k = i;
+        for (; k + 4 <= j; k += 4)
+            for (int u = 0; u < 4; ++u) {
+                const double v = y[k + u];
+                lo4[u] = v < lo4[u] ? v : lo4[u];
+                hi4[u] = v > hi4[u] ? v : hi4[u];
+                odd4[u] += v - v;
+            }
+        for (; k < j; ++k) {
             const double v = y[k];
-            bad |= !(v - v == 0);  // NaN or infinite
-            ymin = v < ymin ? v : ymin;
-            ymax = v > ymax ? v : ymax;
+            lo4[0] = v < lo4[0] ? v : lo4[0];
+            hi4[0] = v > hi4[0] ? v : hi4[0];
+            odd4[0] += v - v;
         }
+        const double ymin = std::min({lo4[0], lo4[1], lo4[2], lo4[3]});
+        const double ymax = std::max({hi4[0], hi4[1], hi4[2], hi4[3]});
+        const bool bad = !(odd4[0] + odd4[1] + odd4[2] + odd4[3] == 0);
         if (bad) {
             for (; i < j; ++i) single(i);
             continue;
