@@ -1,10 +1,13 @@
 // Full redraws of a 1920 x 1080 chart holding 4 line series of 1e6 points, each drawn
 // the way the displays' fast line draws: the visible range reduced with
-// TVec::PixelDownSample to one maximum/minimum pair per pixel column, in bounded,
-// bucket-aligned blocks (no copy of the whole range), then one polyline through the axes.
+// TVec::PixelDownSample to one maximum/minimum pair per bucket of about a pixel column,
+// from a bucket-aligned start, read in place in double precision and through bounded
+// blocks in single (no copy of the visible range), then one polyline through the axes;
+// the run is refused when that drawing strays from the chart's own fast line.
 // Baseline: QPainter::drawPolyline of the already reduced points into a cleared image.
 // Beside them: the chart's own fast line (column extremes read in place), and a 1e7-point
-// series with the heap growth over 100 redraws (goal: the data plus O(width)).
+// series with the heap growth over 100 redraws, read between redraws (goal: the data plus
+// O(width)).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
