@@ -1,18 +1,23 @@
 // Full redraws of a 1920 x 1080 chart holding 4 line series of 1e6 points, each drawn
 // the way the displays' fast line draws: the visible range reduced with
-// TVec::PixelDownSample to one maximum/minimum pair per pixel column, in bounded,
-// bucket-aligned blocks (no copy of the whole range), then one polyline through the axes.
+// TVec::PixelDownSample to one maximum/minimum pair per bucket of about a pixel column,
+// from a bucket-aligned start, read in place in double precision and through bounded
+// blocks in single (no copy of the visible range), then one polyline through the axes;
+// the run is refused when that drawing strays from the chart's own fast line.
 // Baseline: QPainter::drawPolyline of the already reduced points into a cleared image.
 // Beside them: the chart's own fast line (column extremes read in place), and a 1e7-point
-// series with the heap growth over 100 redraws (goal: the data plus O(width)).
+// series with the heap growth over 100 redraws, read between redraws (goal: the data plus
+// O(width)).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <malloc.h>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/vector/vec.h"
@@ -40,8 +45,24 @@ void Fill(TChartSeries& S, int N, int Seed) {
     S.RefreshSeries();
 }
 
-// The displays' draw step: the visible range in blocks of whole buckets, each reduced with
-// PixelDownSample into its columns and appended to one polyline.
+// A vector viewing foreign doubles for the length of a scope (nothing is copied); used
+// only where the sample type is double.
+class TAdoptedVec {
+public:
+    TAdoptedVec(const double* Data, int Length) { V.Adopt(const_cast<double*>(Data), Length, false); }
+    ~TAdoptedVec() { V.Disown(); }
+    TAdoptedVec(const TAdoptedVec&) = delete;
+    TAdoptedVec& operator=(const TAdoptedVec&) = delete;
+    TVec V;
+};
+
+// The displays' draw step: the visible range from a bucket-aligned start (so scrolling does
+// not shimmer) reduced with PixelDownSample to one maximum/minimum pair per bucket of
+// N div W points. In double precision PixelDownSample reads the series' values in place;
+// in single precision they go through a bounded work vector, a block of whole buckets at a
+// time. Each pair is drawn at the X of its bucket's first point, read in place (an equally
+// spaced ramp over a range whose last bucket is short drifts by up to a bucket). Then one
+// polyline through the axes.
 void DrawDownSampled(TChartSeries& S, QPainter& P) {
     const int n = S.Count();
     const int first = S.FirstValueIndex(), last = S.LastValueIndex();
@@ -51,24 +72,41 @@ void DrawDownSampled(TChartSeries& S, QPainter& P) {
     const int w = std::abs(h.IAxisSize());
     const int count = last - first + 1;
     std::vector<QPoint> points;
+    const double* xv = S.XValues().Data();
+    const double* yv = S.YValues().Data();
     if (w <= 0 || count < 3 * w) {
         for (int i = std::max(0, first - 1); i <= std::min(n - 1, last + 1); ++i)
             points.emplace_back(S.CalcXPos(i), S.CalcYPos(i));
     } else {
         const int bucket = count / w;
-        const int start = bucket * (first / bucket);  // aligned, so scrolling does not shimmer
-        TVec y, reduced, nx, xs;
-        const double* xv = S.XValues().Data();
-        const double* yv = S.YValues().Data();
-        points.reserve(static_cast<size_t>(2 * w + 8));
-        for (int a = start; a <= last; a += bucket * BlockColumns) {
-            const int len = std::min(bucket * BlockColumns, n - a);
-            y.Size(len);
-            xs.Size(len);
-            for (int i = 0; i < len; ++i) y.Values()[i] = static_cast<TSample>(yv[a + i]), xs.Values()[i] = static_cast<TSample>(xv[a + i]);
-            reduced.PixelDownSample((len + bucket - 1) / bucket, y, &xs, &nx, eqsXEquidistant);
-            for (int i = 0; i < reduced.Length(); ++i)
-                points.emplace_back(h.CalcPosValue(nx.Values()[i]), v.CalcPosValue(reduced.Values()[i]));
+        const int start = bucket * (first / bucket);
+        const int len = std::min(count + 3, n - start);  // the extra points carry the line past the edges
+        points.reserve(static_cast<size_t>(2 * (len / bucket + 2)));
+        TVec reduced, nx;
+        // One reduction of the values from index Offset on; without X, NX holds each
+        // column's first index, whose X is then read in place (a short range is copied
+        // as it is and leaves NX alone).
+        auto reduce = [&](const TVec& Y, int Offset) {
+            const int part = Y.Length();
+            const int columns = std::max(1, part / bucket);
+            reduced.PixelDownSample(columns, Y, nullptr, &nx, eqsXEquidistant);
+            const bool copied = part / columns <= 2;
+            for (int i = 0; i < reduced.Length(); ++i) {
+                const int at = Offset + (copied ? i : static_cast<int>(nx.Values()[i]));
+                points.emplace_back(h.CalcPosValue(xv[at]), v.CalcPosValue(reduced.Values()[i]));
+            }
+        };
+        if constexpr (std::is_same_v<TSample, double>) {
+            TAdoptedVec y(yv + start, len);
+            reduce(y.V, start);
+        } else {
+            TVec y;
+            for (int a = start; a < start + len; a += bucket * BlockColumns) {
+                y.Size(std::min(bucket * BlockColumns, start + len - a));
+                TSample* yy = y.Values();
+                for (int i = 0; i < y.Length(); ++i) yy[i] = static_cast<TSample>(yv[a + i]);
+                reduce(y, a);
+            }
         }
     }
     P.setPen(S.SeriesColor() == clTeeColor ? QColor(Qt::red) : ToQColor(S.SeriesColor()));
@@ -97,7 +135,45 @@ struct TBenchChart {
     }
 };
 
+// Whether the reduced drawing of one series shows, in every pixel column, the same
+// extremes as the chart's own fast line (within a pixel): the timing counts only then.
+// Whether the reduced drawing of one series keeps the chart's own fast line's extremes
+// (column by column first, maximum, minimum, last): in every pixel column its topmost and
+// bottommost pixel lie within a pixel of those of the fast line within two columns, and the
+// other way round. Buckets of N div W points are drawn at their left edge and need not
+// start on pixel boundaries; being a little narrower than a pixel, now and then two fall
+// into one column. The timing counts only then.
+bool DrawsAsTheFastLine() {
+    TBenchChart reduced(true, Points, 1), own(false, Points, 1);
+    reduced.Series[0]->SetSeriesColor(clRed), own.Series[0]->SetSeriesColor(clRed);
+    reduced.Redraw(), own.Redraw();
+    const QRgb red = qRgb(255, 0, 0);
+    std::vector<int> lo[2], hi[2];
+    const QImage* images[2] = {&reduced.Image, &own.Image};
+    for (int k = 0; k < 2; ++k) {
+        lo[k].assign(Width, Height), hi[k].assign(Width, -1);
+        for (int x = 0; x < Width; ++x)
+            for (int y = 0; y < Height; ++y)
+                if ((images[k]->pixel(x, y) | 0xFF000000u) == red) lo[k][x] = std::min(lo[k][x], y), hi[k][x] = std::max(hi[k][x], y);
+    }
+    int columns = 0;
+    for (int x = 2; x + 2 < Width; ++x)
+        for (int k = 0; k < 2; ++k) {
+            if (hi[k][x] < 0) continue;
+            columns += k == 0;
+            const int o = 1 - k;
+            const int olo = *std::min_element(lo[o].begin() + x - 2, lo[o].begin() + x + 3);
+            const int ohi = *std::max_element(hi[o].begin() + x - 2, hi[o].begin() + x + 3);
+            if (lo[k][x] < olo - 1 || hi[k][x] > ohi + 1) return false;
+        }
+    return columns > Width / 2;
+}
+
 void BM_ChartRedrawPixelDownSample(benchmark::State& state) {
+    if (!DrawsAsTheFastLine()) {
+        state.SkipWithError("the reduced drawing differs from the fast line");
+        return;
+    }
     TBenchChart c(true, Points, SeriesCount);
     for (auto _ : state) c.Redraw();
     state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/chart/chart_tools.h"
 
@@ -444,6 +445,35 @@ void TCustomChart::FillTransparent(QPainter& P, const QRect& Rect, const QBrush&
     P.restore();
 }
 
+void TCustomChart::ClipRectangle(const QRect& Rect) {
+    if (!FCanvas) return;
+    FCanvas->save();
+    ++FClipDepth;
+    FCanvas->setClipRect(Rect, FCanvas->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCustomChart::ClipEllipse(const QRect& Rect) {
+    if (!FCanvas) return;
+    FCanvas->save();
+    ++FClipDepth;
+    FCanvas->setClipRegion(QRegion(Rect, QRegion::Ellipse), FCanvas->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void TCustomChart::UnClipRectangle() {
+    if (!FCanvas || FClipDepth == 0) return;
+    --FClipDepth;
+    FCanvas->restore();
+}
+
+void TCustomChart::CloseClips(int Depth) {
+    while (FClipDepth > Depth) UnClipRectangle();
+}
+
+void TCustomChart::EndCanvas() {
+    CloseClips(0);
+    FCanvas = nullptr;
+}
+
 void TCustomChart::DrawTitle(QPainter& P) {
     if (!FTitle.Visible() || FTitle.Text().empty()) return;
     const QFontMetrics fm = P.fontMetrics();
@@ -480,6 +510,30 @@ void TCustomChart::DrawLegend(QPainter& P) {
         P.setPen(Qt::black);
         P.drawText(x + 24, item.top() + 1 + fm.ascent(), QString::fromStdString(s->LegendString(0)));
     }
+}
+
+bool TCustomChart::BackWallOpaque() {
+    if (FBackWall.Transparency() != 0) return false;
+    auto opaque = [](TColor C) { return (static_cast<uint32_t>(C) >> 24) == 0xFF; };
+    const TChartGradient& g = FBackWall.Gradient();
+    if (g.Visible()) return opaque(g.StartColor()) && opaque(g.EndColor());
+    const TChartBrush& b = FBackWall.Brush();
+    return b.Style() == bsSolid && opaque(b.Color());
+}
+
+void TCustomChart::FillBackground(QPainter& P) {
+    const QRect all(0, 0, FWidth, FHeight);
+    const QRect wall = FChartRect.translated(Width3D(), -Width3D()).intersected(all);
+    if (FChartRect.width() <= 0 || FChartRect.height() <= 0 || wall.isEmpty() || !BackWallOpaque()) {
+        P.fillRect(all, ToQColor(FColor));
+        return;
+    }
+    // The opaque back wall covers its own rectangle: each pixel is filled once.
+    const QColor c = ToQColor(FColor);
+    P.fillRect(QRect(0, 0, FWidth, wall.top()), c);
+    P.fillRect(QRect(0, wall.bottom() + 1, FWidth, FHeight - wall.bottom() - 1), c);
+    P.fillRect(QRect(0, wall.top(), wall.left(), wall.height()), c);
+    P.fillRect(QRect(wall.right() + 1, wall.top(), FWidth - wall.right() - 1, wall.height()), c);
 }
 
 void TCustomChart::DrawBackWall(QPainter& P) {
@@ -522,7 +576,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
         BroadcastToolEvent(cteBeforeDraw);
         // After the before-draw event, which may set axis ranges.
         CalcLayout(FWidth, FHeight);
-        P.fillRect(QRect(0, 0, FWidth, FHeight), ToQColor(FColor));
+        FillBackground(P);
         DrawTitle(P);
         DrawLegend(P);
         if (FChartRect.width() > 0 && FChartRect.height() > 0) {
@@ -541,14 +595,18 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             if (OnBeforeDrawSeries) OnBeforeDrawSeries(this);
             BroadcastToolEvent(cteBeforeDrawSeries);
             const int w3 = Width3D();
+            const int clips = FClipDepth;
             P.save();
             P.setClipRect(FChartRect.adjusted(0, -w3, w3, 0));
             // Back to front: the last series sits deepest.
             for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
+            // Clips a draw step left open end with the series.
+            CloseClips(clips);
             P.restore();
         }
         BroadcastToolEvent(cteAfterDraw);
         if (OnAfterDraw) OnAfterDraw(this);
+        CloseClips(0);
         const QRect band = ZoomBand();
         if (!band.isEmpty()) {
             P.setPen(FZoom.Pen().ToQPen());
@@ -556,11 +614,11 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             P.drawRect(band);
         }
     } catch (...) {
-        FCanvas = nullptr;
+        EndCanvas();
         P.restore();
         throw;
     }
-    FCanvas = nullptr;
+    EndCanvas();
     P.restore();
 }
 

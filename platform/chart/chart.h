@@ -191,6 +191,13 @@ class TCustomChart : public TComponent {
     QPainter* Canvas() const { return FCanvas; }
     // Brush for the chart's transparency blocks: fills Rect with a brush at Transparency.
     void FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency);
+    // Clipping of the current draw's canvas: ClipRectangle and ClipEllipse narrow what
+    // follows to Rect or to the ellipse inside it (within any clipping already set) until
+    // the matching UnClipRectangle, which also gives back the pen and brush of that moment.
+    // Outside a draw they do nothing; an UnClipRectangle without its clip is ignored.
+    void ClipRectangle(const QRect& Rect);
+    void ClipEllipse(const QRect& Rect);
+    void UnClipRectangle();
 
     // --- mouse (pixel coordinates of the chart) ---
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -235,6 +242,12 @@ private:
     void DrawTitle(QPainter& P);
     void DrawLegend(QPainter& P);
     void DrawBackWall(QPainter& P);
+    // Whether the back wall covers its rectangle completely.
+    bool BackWallOpaque();
+    void FillBackground(QPainter& P);
+    // Ends the clips opened above Depth.
+    void CloseClips(int Depth);
+    void EndCanvas();
     void BroadcastToolEvent(TChartToolEvent Event);
     void BroadcastMouse(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y);
 
@@ -257,6 +270,7 @@ private:
     QRect FLegendRect;
     std::vector<QRect> FLegendItems;  // per series, empty rectangles for hidden ones
     QPainter* FCanvas = nullptr;
+    int FClipDepth = 0;
     TCursor FCursor = crDefault;
     friend class TChartCustomAxisItem;
     TChartAxis& NewCustomAxis();

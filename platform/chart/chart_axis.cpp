@@ -348,10 +348,12 @@ std::vector<double> TChartAxis::LabelValues() const {
         for (int i = 0; i <= MaxLabels && e0 + i * step <= e1; ++i) out.push_back(UnscaleOf(e0 + i * step));
         return out;
     }
-    const double first = std::ceil(IMinimum / step) * step;
-    if (!IsFinite(first)) return out;
+    const double k0 = std::ceil(IMinimum / step);
+    if (!IsFinite(k0 * step)) return out;
     for (int i = 0; i <= MaxLabels; ++i) {
-        const double v = first + i * step;
+        // A multiple of the step, not a sum of steps: the error stays within half a unit
+        // in the last place, so 0.05 is labelled "0.05", never "0.0499999999999999".
+        const double v = (k0 + i) * step;
         if (v > IMaximum + step * 1e-9 || !IsFinite(v)) break;
         out.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
     }

@@ -509,29 +509,41 @@ const TClassInfo& TFastLineSeries::StaticClassInfo() {
     return info;
 }
 
+const TClassInfo& THorizFastLineSeries::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<THorizFastLineSeries>(
+        "THorizFastLineSeries", &TFastLineSeries::StaticClassInfo(), [](TPropertyBuilder<THorizFastLineSeries>&) {});
+    return info;
+}
+
+// The same reduction serves both orientations: a "column" is one pixel of the axis the
+// positions run along (across for a vertical series, up for a horizontal one), and the
+// values are reduced to their first, extreme and last pixel on the other axis.
 void TFastLineSeries::DrawValues(QPainter& P) {
     const int n = std::min(FX.Count(), FY.Count());
     if (n == 0 || FFirst > FLast) return;
     const QPen pen = FLinePen.ToQPen();
     if (pen.style() == Qt::NoPen) return;
     P.setPen(pen);
+    const bool vertical = YMandatory();
     const int a = std::max(0, FFirst - 1), b = std::min(n - 1, FLast + 1);
-    const double* x = FX.Data();
-    const double* y = FY.Data();
-    const TChartAxis* ha = GetHorizAxis();
-    const TChartAxis* va = GetVertAxis();
-    const QPoint d = DepthOffset();
+    const TChartValueList& positions = NotMandatoryValueList();
+    const double* x = positions.Data();
+    const double* y = MandatoryValueList().Data();
+    const TChartAxis* ha = vertical ? GetHorizAxis() : GetVertAxis();  // along the positions
+    const TChartAxis* va = vertical ? GetVertAxis() : GetHorizAxis();  // along the values
+    const QPoint depth = DepthOffset();
+    const int dx = vertical ? depth.x() : depth.y(), dy = vertical ? depth.y() : depth.x();
+    auto pixel = [vertical](int Along, int Across) { return vertical ? QPoint(Along, Across) : QPoint(Across, Along); };
     std::vector<QPoint> points;
     points.reserve(static_cast<size_t>(std::min(b - a + 1, 4 * (std::abs(ha->IAxisSize()) + 4))));
     int column = std::numeric_limits<int>::min();
-    int lo = 0, hi = 0, last = 0;
+    int lo = 0, hi = 0, last = 0, firstY = 0;
     bool open = false;
     auto flush = [&] {
         if (!open) return;
-        const int firstY = points.back().y();
-        if (lo != firstY && lo != last) points.emplace_back(column, lo);
-        if (hi != firstY && hi != last && hi != lo) points.emplace_back(column, hi);
-        if (last != firstY) points.emplace_back(column, last);
+        if (lo != firstY && lo != last) points.push_back(pixel(column, lo));
+        if (hi != firstY && hi != last && hi != lo) points.push_back(pixel(column, hi));
+        if (last != firstY) points.push_back(pixel(column, last));
         open = false;
     };
     auto gap = [&] {
@@ -549,54 +561,79 @@ void TFastLineSeries::DrawValues(QPainter& P) {
             if (TreatNulls() != tnSkip) gap();
             return;
         }
-        const int px = ha->CalcPosValue(x[i]) + d.x();
-        const int py = va->CalcPosValue(y[i]) + d.y();
+        const int px = ha->CalcPosValue(x[i]) + dx;
+        const int py = va->CalcPosValue(y[i]) + dy;
         if (px == column) {
             lo = std::min(lo, py), hi = std::max(hi, py), last = py;
             open = true;
             return;
         }
         flush();
-        points.emplace_back(px, py);
+        points.push_back(pixel(px, py));
         column = px;
-        lo = hi = last = py;
+        lo = hi = last = firstY = py;
     };
-    if (FX.Order() != loAscending || b - a < 4 * std::abs(ha->IAxisSize())) {
+    if (positions.Order() != loAscending || b - a < 4 * std::abs(ha->IAxisSize())) {
         for (int i = a; i <= b; ++i) single(i);
         gap();
         return;
     }
-    // Dense ascending X: the points of one pixel column are found by binary search and
-    // only their first, extreme and last values go through the axes.
-    const double dir = ha->Inverted() ? -1 : 1;
+    // Dense ascending positions: the points of one pixel column are found by searching the
+    // positions and only their first, extreme and last values go through the axes.
+    int lastCount = 1;
     for (int i = a; i <= b;) {
         if (!std::isfinite(x[i])) {
             single(i++);
             continue;
         }
         const int px = ha->CalcPosValue(x[i]);
-        const double edge = ha->CalcPosPointF(px + 0.5 * dir);
-        int j = static_cast<int>(std::upper_bound(x + i, x + b + 1, edge) - x);
+        // The largest position still on this pixel (pixels may run against the values).
+        const double edge = std::max(ha->CalcPosPointF(px + 0.5), ha->CalcPosPointF(px - 0.5));
+        // The column's end, guessed from the last column's count (right at once for evenly
+        // spaced data), else found by galloping on from the guess or searching back to i:
+        // the search stays near the column instead of jumping across memory it would miss.
+        int j = std::clamp(i + lastCount, i + 1, b + 1);
+        if (j <= b && x[j] <= edge) {
+            int below = j, above = j + 1;
+            for (int stride = 1; above <= b && x[above] <= edge; stride *= 2)
+                below = above, above = std::min(b + 1, j + 2 * stride);
+            j = static_cast<int>(std::upper_bound(x + below, x + above, edge) - x);
+        } else if (x[j - 1] > edge) {
+            j = static_cast<int>(std::upper_bound(x + i, x + j, edge) - x);
+        }
         while (j > i + 1 && ha->CalcPosValue(x[j - 1]) != px) --j;
         while (j <= b && ha->CalcPosValue(x[j]) == px) ++j;
+        lastCount = j - i;
         if (j <= i + 2) {
             for (; i < j; ++i) single(i);
             continue;
         }
-        double ymin = y[i], ymax = y[i];
-        bool bad = false;
-        for (int k = i; k < j; ++k) {
+        // Four independent running extremes; v - v is 0 for a finite v and NaN otherwise,
+        // so a sum of them tells whether the column holds a NaN or an infinity.
+        double lo4[4] = {y[i], y[i], y[i], y[i]}, hi4[4] = {y[i], y[i], y[i], y[i]}, odd4[4] = {0, 0, 0, 0};
+        int k = i;
+        for (; k + 4 <= j; k += 4)
+            for (int u = 0; u < 4; ++u) {
+                const double v = y[k + u];
+                lo4[u] = v < lo4[u] ? v : lo4[u];
+                hi4[u] = v > hi4[u] ? v : hi4[u];
+                odd4[u] += v - v;
+            }
+        for (; k < j; ++k) {
             const double v = y[k];
-            bad |= !(v - v == 0);  // NaN or infinite
-            ymin = v < ymin ? v : ymin;
-            ymax = v > ymax ? v : ymax;
+            lo4[0] = v < lo4[0] ? v : lo4[0];
+            hi4[0] = v > hi4[0] ? v : hi4[0];
+            odd4[0] += v - v;
         }
+        const double ymin = std::min({lo4[0], lo4[1], lo4[2], lo4[3]});
+        const double ymax = std::max({hi4[0], hi4[1], hi4[2], hi4[3]});
+        const bool bad = !(odd4[0] + odd4[1] + odd4[2] + odd4[3] == 0);
         if (bad) {
             for (; i < j; ++i) single(i);
             continue;
         }
-        // First, lowest, highest, last: the column's vertical stroke joins its neighbours.
-        const int pmin = va->CalcPosValue(ymin) + d.y(), pmax = va->CalcPosValue(ymax) + d.y();
+        // First, lowest, highest, last: the column's stroke joins its neighbours.
+        const int pmin = va->CalcPosValue(ymin) + dy, pmax = va->CalcPosValue(ymax) + dy;
         single(i);
         lo = std::min({lo, pmin, pmax}), hi = std::max({hi, pmin, pmax});
         open = true;
@@ -705,6 +742,14 @@ int TPointSeries::Clicked(int X, int Y) const {
         if (std::abs(CalcXPos(i) - X) <= FPointer.HorizSize() && std::abs(CalcYPos(i) - Y) <= FPointer.VertSize())
             return i;
     return -1;
+}
+
+void TPointSeries::CalcHorizMargins(int& LeftMargin, int& RightMargin) const {
+    LeftMargin = RightMargin = FPointer.Visible() ? FPointer.HorizSize() + 1 : 0;
+}
+
+void TPointSeries::CalcVerticalMargins(int& TopMargin, int& BottomMargin) const {
+    TopMargin = BottomMargin = FPointer.Visible() ? FPointer.VertSize() + 1 : 0;
 }
 
 void TPointSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {

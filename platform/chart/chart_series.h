@@ -247,6 +247,13 @@ protected:
     void DrawValues(QPainter& P) override;
 };
 
+// The fast line standing up: positions (its Y values, kept ascending) run up the vertical
+// axis and each pixel row keeps the extremes of its values.
+class THorizFastLineSeries : public TFastLineSeries {
+    WAVEMIRE_PUBLISHED(THorizFastLineSeries)
+    explicit THorizFastLineSeries(TComponent* AOwner) : TFastLineSeries(AOwner) { SetHorizontal(); }
+};
+
 enum TSeriesPointerStyle { psRectangle, psCircle, psTriangle, psDownTriangle, psCross, psDiagCross, psStar, psDiamond, psSmallDot, psNothing };
 
 class TSeriesPointer : public TChartAttribute {
@@ -280,6 +287,10 @@ class TPointSeries : public TChartSeries {
     TGetPointerStyleEvent OnGetPointerStyle;
     int Clicked(int X, int Y) const override;
     void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
+    // A visible pointer keeps its half size and one pixel from the axes' ends, so the
+    // points at the ends of the range show whole.
+    void CalcHorizMargins(int& LeftMargin, int& RightMargin) const override;
+    void CalcVerticalMargins(int& TopMargin, int& BottomMargin) const override;
 
 protected:
     void DrawValues(QPainter& P) override;

@@ -11,6 +11,7 @@ void ChartStartup() {
     RegisterTeeSeries<TLineSeries>("Line", "Standard");
     RegisterTeeSeries<THorizLineSeries>("Horizontal Line", "Standard");
     RegisterTeeSeries<TFastLineSeries>("Fast Line", "Standard");
+    RegisterTeeSeries<THorizFastLineSeries>("Horizontal Fast Line", "Standard");
     RegisterTeeSeries<TPointSeries>("Point", "Standard");
     RegisterTeeSeries<THighLowSeries>("High-Low", "Financial");
     RegisterTeeSeries<TPolarSeries>("Polar", "Extended");
@@ -20,6 +21,8 @@ void ChartStartup() {
 }
 
 void ChartShutdown() {
-    for (const char* name : {"TLineSeries", "THorizLineSeries", "TFastLineSeries", "TPointSeries", "THighLowSeries", "TPolarSeries"}) UnRegisterTeeSeries(name);
+    for (const char* name : {"TLineSeries", "THorizLineSeries", "TFastLineSeries", "THorizFastLineSeries", "TPointSeries",
+                             "THighLowSeries", "TPolarSeries"})
+        UnRegisterTeeSeries(name);
     for (const char* name : {"TColorLineTool", "TColorBandTool", "TCursorTool"}) UnRegisterTeeTool(name);
 }

@@ -122,22 +122,31 @@ void TCustomPolarSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const 
     DrawLineSymbol(P, Rect, FLinePen, SeriesColor());
 }
 
-void TCustomPolarSeries::DrawRings(QPainter& P) const {
-    if (!FCirclePen.Draws()) return;
-    const QRect circle = CircleRect();
-    P.setPen(FCirclePen.ToQPen());
-    P.setBrush(Qt::NoBrush);
-    P.drawEllipse(circle);
+std::vector<TCustomPolarSeries::TRing> TCustomPolarSeries::Rings() const {
+    std::vector<TRing> rings;
     const TChartAxis* axis = GetHorizAxis();
-    if (!axis || FRadiusIncrement <= 0) return;
+    if (!axis || FRadiusIncrement <= 0) return rings;
     const double lo = axis->Minimum(), range = axis->Maximum() - lo;
-    if (!(range >= TinyRange) || range / FRadiusIncrement > MaxRings) return;
+    if (!(range >= TinyRange) || range / FRadiusIncrement > MaxRings) return rings;
     const int cx = CircleXCenter(), cy = CircleYCenter();
     for (int k = 1; k * FRadiusIncrement < range; ++k) {
         const double v = k * FRadiusIncrement;
         const int rx = FloatToIntSaturate<int>(XRadius() * v / range), ry = FloatToIntSaturate<int>(YRadius() * v / range);
-        P.drawEllipse(QPoint(cx, cy), rx, ry);
-        if (FCircleLabels) P.drawText(cx + rx + 2, cy - 2, QString::fromStdString(FormatFloat(ValueFormat(), lo + v)));
+        rings.push_back({lo + v, rx, ry, QPoint(cx + rx + 2, cy - 2),
+                         FCircleLabels ? FormatFloat(ValueFormat(), lo + v) : std::string()});
+    }
+    return rings;
+}
+
+void TCustomPolarSeries::DrawRings(QPainter& P) const {
+    if (!FCirclePen.Draws()) return;
+    P.setPen(FCirclePen.ToQPen());
+    P.setBrush(Qt::NoBrush);
+    P.drawEllipse(CircleRect());
+    const QPoint centre(CircleXCenter(), CircleYCenter());
+    for (const TRing& r : Rings()) {
+        P.drawEllipse(centre, r.XRadius, r.YRadius);
+        if (!r.Label.empty()) P.drawText(r.LabelAt, QString::fromStdString(r.Label));
     }
 }
 
@@ -145,7 +154,13 @@ void TCustomPolarSeries::DrawValues(QPainter& P) {
     const int n = std::min(FX.Count(), FY.Count());
     P.save();
     DrawRings(P);
-    if (FChart->ClipPoints()) P.setClipRegion(QRegion(CircleRect().adjusted(1, 1, -1, -1), QRegion::Ellipse));
+    // Through the chart's canvas clipping while the chart draws; on a painter of one's own directly.
+    const QRect clipRect = CircleRect().adjusted(1, 1, -1, -1);
+    const bool clip = FChart->ClipPoints() && FChart->Canvas() == &P;
+    if (clip)
+        FChart->ClipEllipse(clipRect);
+    else if (FChart->ClipPoints())
+        P.setClipRegion(QRegion(clipRect, QRegion::Ellipse));
     const int first = std::max(0, FFirst), last = std::min(FLast, n - 1);
     const auto isNull = [&](int i) { return !std::isfinite(FX.Value(i)) || !std::isfinite(FY.Value(i)); };
     if (FLinePen.Draws() && first <= last) {
@@ -178,6 +193,7 @@ void TCustomPolarSeries::DrawValues(QPainter& P) {
             FPointer.Draw(P, CalcXPos(i), CalcYPos(i), ValueColor(i), style);
         }
     }
+    if (clip) FChart->UnClipRectangle();
     P.restore();
 }
 

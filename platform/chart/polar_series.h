@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QRect>
+#include <string>
+#include <vector>
 
 #include "platform/chart/chart_series.h"
 
@@ -28,6 +30,16 @@ class TCustomPolarSeries : public TChartSeries {
     bool CircleLabels() const { return FCircleLabels; }
     void SetCircleLabels(bool Value);
     TChartPen& CirclePen() { return FCirclePen; }
+    // One inner ring: its value, its radii in pixels and its label (empty without
+    // CircleLabels), whose baseline starts at LabelAt, right of the ring on the centre line.
+    struct TRing {
+        double Value;
+        int XRadius, YRadius;
+        QPoint LabelAt;
+        std::string Label;
+    };
+    // The inner rings of the last layout, none over a range of more than 1000 rings.
+    std::vector<TRing> Rings() const;
 
     // The circle (the plot area, squared when circled) and its centre and radii.
     QRect CircleRect() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/chart/chart.h"
@@ -47,6 +48,25 @@ TEST(ChartLabels, LabelsSitOnRoundStepsInsideTheRange) {
     // An explicit increment that fits is used as it is.
     chart.BottomAxis().SetIncrement(0.5);
     EXPECT_EQ(chart.BottomAxis().CalcIncrement(), 0.5);
+}
+
+TEST(ChartLabels, StepsOfADecimalFractionReadAsWritten) {
+    // Labels from below zero in steps of 0.05: each reads as the round value it stands for.
+    TFormatSettingsGuard guard;
+    FormatSettings.DecimalSeparator = '.';
+    TChart chart(nullptr);
+    chart.LeftAxis().SetMinMax(-0.99, 1.19);
+    chart.LeftAxis().SetIncrement(0.05);
+    chart.CalcLayout(600, 1080);
+    const std::vector<double> y = chart.LeftAxis().LabelValues();
+    ASSERT_GT(y.size(), 40u);
+    for (double v : y) {
+        const std::string text = chart.LeftAxis().LabelText(v);
+        const long hundredths = std::lround(v * 100);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%g", hundredths / 100.0);
+        EXPECT_EQ(text, expected) << v;
+    }
 }
 
 }  // namespace test_chart_labels

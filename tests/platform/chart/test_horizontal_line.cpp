@@ -2,6 +2,10 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "platform/chart/chart.h"
 #include "tests/platform/chart/chart_test_support.h"
 
@@ -56,6 +60,58 @@ TEST(HorizontalLine, VerticalSeriesKeepTheirPositionsOnX) {
     EXPECT_EQ(s.XValues().Order(), loNone);
     s.Clear();
     EXPECT_EQ(s.XValues().Order(), loAscending);
+}
+
+TEST(HorizontalLine, FastLineKeepsTheExtremesOfEachPixelRow) {
+    // Dense noisy data standing up, part of it on show, on a normal and on an inverted
+    // vertical axis. On every pixel row the fast line must reach the leftmost and rightmost
+    // pixel of that row's points, and draw nothing beyond the points of its own and its
+    // neighbouring rows (the strokes joining rows run between them).
+    const int n = 150000, w = 400, h = 300;
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "normal");
+        TChart chart(nullptr);
+        chart.Legend().SetVisible(false);
+        chart.LeftAxis().SetInverted(inverted);
+        chart.BottomAxis().Grid().SetVisible(false);
+        chart.LeftAxis().Grid().SetVisible(false);
+        THorizFastLineSeries s(nullptr);
+        s.SetParentChart(&chart);
+        s.SetSeriesColor(clRed);
+        s.XValues().SetCount(n);
+        s.YValues().SetCount(n);
+        uint32_t seed = 777;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            s.YValues().Data()[i] = 2.0 * i;
+            s.XValues().Data()[i] = std::cos(i * 7e-5) + (seed >> 8) * (1.0 / (1 << 24)) * 0.4;
+        }
+        s.RefreshSeries();
+        chart.LeftAxis().SetMinMax(30000, 250000);
+        const QImage image = chart.TeeCreateImage(w, h);
+        // The visible range is searched on the vertical axis.
+        EXPECT_EQ(s.FirstValueIndex(), 15000);
+        EXPECT_EQ(s.LastValueIndex(), 125000);
+        std::vector<int> plo(h, w), phi(h, -1);
+        for (int i = s.FirstValueIndex() - 1; i <= s.LastValueIndex() + 1; ++i) {
+            const int x = s.CalcXPos(i), y = s.CalcYPos(i);
+            if (y >= 0 && y < h) plo[y] = std::min(plo[y], x), phi[y] = std::max(phi[y], x);
+        }
+        int rows = 0;
+        for (int y = 1; y + 1 < h; ++y) {
+            int lo = w, hi = -1;
+            for (int x = 0; x < w; ++x)
+                if (At(image, x, y) == Rgb(clRed)) lo = std::min(lo, x), hi = std::max(hi, x);
+            if (phi[y] < 0) continue;
+            ++rows;
+            EXPECT_LE(lo, plo[y]) << "row " << y;
+            EXPECT_GE(hi, phi[y]) << "row " << y;
+            EXPECT_GE(lo, std::min({plo[y - 1], plo[y], plo[y + 1]})) << "row " << y;
+            EXPECT_LE(hi, std::max({phi[y - 1], phi[y], phi[y + 1]})) << "row " << y;
+        }
+        EXPECT_GT(rows, 200);
+        s.SetParentChart(nullptr);
+    }
 }
 
 }  // namespace test_horizontal_line

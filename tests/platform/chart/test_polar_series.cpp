@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <limits>
 
@@ -176,6 +178,62 @@ TEST(PolarSeries, SettingsStreamAndTheClassIsInTheGallery) {
     EXPECT_EQ(loaded->RadiusIncrement(), 0.5);
     EXPECT_FALSE(loaded->Pointer().Visible());
     EXPECT_EQ(loaded->XValues().Order(), loNone);
+}
+
+TEST(PolarSeries, RingLabelsSitRightOfTheirRingsOnTheCentreLine) {
+    TPolarPlot p;
+    p.Chart.BottomAxis().SetMinMax(-2, 8);
+    p.Series->SetCircled(true);
+    p.Series->CirclePen().SetVisible(true);
+    p.Series->CirclePen().SetColor(clRed);
+    p.Series->SetRadiusIncrement(2.5);
+    p.Series->SetValueFormat("0.0");
+    p.Series->AddXY(0, 0);
+    p.Series->LinePen().SetVisible(false);
+    p.Series->Pointer().SetVisible(false);
+    const QImage plain = p.Draw();
+    p.Series->SetCircleLabels(true);
+    const QImage labelled = p.Draw();
+    const int cx = p.Series->CircleXCenter(), cy = p.Series->CircleYCenter();
+    const int r = p.Series->XRadius();
+    // Rings every 2.5 from the axis minimum -2 (at the centre) up to, not on, the edge at 8.
+    const auto rings = p.Series->Rings();
+    ASSERT_EQ(rings.size(), 3u);
+    const char* texts[] = {"0.5", "3.0", "5.5"};
+    for (size_t k = 0; k < rings.size(); ++k) {
+        const int rx = static_cast<int>(std::lround(r * 2.5 * (k + 1) / 10));
+        EXPECT_DOUBLE_EQ(rings[k].Value, -2 + 2.5 * (k + 1));
+        EXPECT_EQ(rings[k].XRadius, rx);
+        EXPECT_EQ(rings[k].YRadius, rx);
+        EXPECT_EQ(rings[k].LabelAt, QPoint(cx + rx + 2, cy - 2));
+        EXPECT_EQ(rings[k].Label, texts[k]);
+        // The ring itself passes through its rightmost point in the circle pen.
+        EXPECT_EQ(At(labelled, cx + rx, cy), Rgb(clRed)) << k;
+    }
+    // Whatever the font, the labels add ink only inside their text boxes, and each box gets some.
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&probe);
+    const QFontMetrics fm = painter.fontMetrics();
+    std::vector<QRect> boxes;
+    for (const auto& ring : rings) {
+        const QString t = QString::fromStdString(ring.Label);
+        boxes.emplace_back(ring.LabelAt.x() - 1, ring.LabelAt.y() - fm.ascent() - 1, fm.horizontalAdvance(t) + 3,
+                           fm.ascent() + fm.descent() + 3);
+    }
+    std::vector<int> ink(boxes.size(), 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (At(plain, x, y) == At(labelled, x, y)) continue;
+            bool inside = false;
+            for (size_t k = 0; k < boxes.size(); ++k)
+                if (boxes[k].contains(x, y)) inside = true, ++ink[k];
+            EXPECT_TRUE(inside) << x << ", " << y;
+        }
+    for (size_t k = 0; k < boxes.size(); ++k) EXPECT_GT(ink[k], 0) << texts[k];
+    // Without labels the rings carry no text.
+    p.Series->SetCircleLabels(false);
+    p.Draw();
+    for (const auto& ring : p.Series->Rings()) EXPECT_TRUE(ring.Label.empty());
 }
 
 }  // namespace test_polar_series

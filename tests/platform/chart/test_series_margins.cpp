@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/chart.h"
+#include "tests/platform/chart/chart_test_support.h"
 
 namespace {
 namespace test_series_margins {
@@ -39,6 +40,36 @@ TEST(SeriesMargins, AxisEndsMoveInByTheLargestMarginOfTheirSeries) {
     chart.TeeCreateImage(400, 300);
     EXPECT_EQ(chart.BottomAxis().CalcPosValue(0), chart.ChartRect().left());
     EXPECT_GT(chart.BottomAxis().IAxisSize(), 0);
+}
+
+TEST(SeriesMargins, PointSeriesKeepRoomForTheirPointers) {
+    using chart_test_support::At;
+    using chart_test_support::Rgb;
+    TChart chart(nullptr);
+    chart.Legend().SetVisible(false);
+    chart.BottomAxis().SetMinMax(0, 10);
+    chart.LeftAxis().SetMinMax(0, 10);
+    TPointSeries s(nullptr);
+    s.SetParentChart(&chart);
+    s.SetSeriesColor(clBlue);
+    s.Pointer().SetHorizSize(6);
+    s.Pointer().SetVertSize(3);
+    s.AddXY(0, 0), s.AddXY(10, 10);
+    const QImage image = chart.TeeCreateImage(400, 300);
+    const QRect plot = chart.ChartRect();
+    EXPECT_EQ(chart.BottomAxis().CalcPosValue(0), plot.left() + 7);
+    EXPECT_EQ(chart.BottomAxis().CalcPosValue(10), plot.right() - 7);
+    EXPECT_EQ(chart.LeftAxis().CalcPosValue(10), plot.top() + 4);
+    EXPECT_EQ(chart.LeftAxis().CalcPosValue(0), plot.bottom() - 4);
+    // The pointers at the range's corners show whole: their far fill pixels are inside.
+    EXPECT_EQ(At(image, s.CalcXPos(0) - 5, s.CalcYPos(0) + 2), Rgb(clBlue));
+    EXPECT_EQ(At(image, s.CalcXPos(1) + 5, s.CalcYPos(1) - 2), Rgb(clBlue));
+    // A hidden pointer asks for nothing.
+    s.Pointer().SetVisible(false);
+    chart.TeeCreateImage(400, 300);
+    EXPECT_EQ(chart.BottomAxis().CalcPosValue(0), plot.left());
+    EXPECT_EQ(chart.LeftAxis().CalcPosValue(0), plot.bottom());
+    s.SetParentChart(nullptr);
 }
 
 }  // namespace test_series_margins
