@@ -181,9 +181,12 @@ void TSignalFilter::DesignRemezTyped() {
     }
     const TSample w[2] = {static_cast<TSample>(fromZero ? 0.0 : b0.BandStart), static_cast<TSample>(b0.BandEnd)};
     if (FAutoFilterOrder) {
-        const int len = OptimalFirLength(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d));
-        if (checked && (len < 5 || len > 20000)) RaiseKorvaneError("Invalid filter design: RemezLength failed!");
-        FFirLength = len | 1;
+        // The refused estimates are judged before the limits of the length pull them in.
+        if (checked) {
+            const int estimate = OptimalFirEstimate(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d));
+            if (estimate < 5 || estimate > 20000) RaiseKorvaneError("Invalid filter design: RemezLength failed!");
+        }
+        FFirLength = OptimalFirLength(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d)) | 1;
     }
     FFirLength = std::clamp(FFirLength, 4, 10000);
     FTaps->Size(FFirLength, false);

@@ -35,7 +35,48 @@ void ExpectMessage(F&& f, const std::string& Message) {
     ExpectRaisesWith<EKorvaneException>(f, Message);
 }
 
+// One design of a reference row: our Remez with the row's settings against its taps
+// (scaled to our conventions), within Tolerance of the largest tap.
+void ExpectRowDesign(const OracleRow& Row, double ScipyScale, double Tolerance) {
+    TRowCursor in(Row);
+    const std::string kind = Row.words.at(1);
+    const int n = in.Count();
+    const double fs = in.Next();
+    const int density = in.Count();
+    const std::vector<TSample> bands = Samples(NextReals(in)), gains = Samples(NextReals(in)),
+                               weights = Samples(NextReals(in));
+    const std::vector<double> expected = NextReals(in);
+    TVec h;
+    h.Size(n);
+    TSample dev = 0;
+    const TRemezType type = kind == "hilbert" ? rmtHilbert : kind == "differentiator" ? rmtDifferentiator : rmtMultiband;
+    EXPECT_LT(Remez(h, bands, gains, weights, type, dev, TSample(fs), false, density), 51);
+    const double scale = ScipyScale == 0 ? 1 : kind == "hilbert" ? -1 : kind == "differentiator" ? 2 * Pi * fs : 1;
+    double largest = 0;
+    for (double x : expected) largest = std::max(largest, std::fabs(x * scale));
+    ASSERT_EQ(h.Length(), n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(h.Values()[i], expected[i] * scale, Tolerance * largest) << "tap " << i;
+}
+
 }  // namespace
+
+// The exchange finds the optimum of the discrete problem it is given: the minimax taps of
+// our grid, solved independently as a linear program.
+TEST(OptimalFir, RemezFindsTheMinimaxTapsOfItsGrid) {
+    for (const OracleRow& row : DesignRows(Table, "minimax")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        ExpectRowDesign(row, 0, TPrecisionTraits::Single ? 2e-5 : 1e-7);
+    }
+}
+
+// scipy's grid and ours describe the same band once both are dense enough: from density 64
+// on the taps agree to 1e-5.
+TEST(OptimalFir, RemezAgreesWithScipyOnDenseGrids) {
+    for (const OracleRow& row : DesignRows(Table, "remez64")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        ExpectRowDesign(row, 1, 1e-5);
+    }
+}
 
 TEST(OptimalFir, RemezAgreesWithScipy) {
     for (const OracleRow& row : DesignRows(Table, "remez")) {

@@ -1,5 +1,8 @@
 // The design step against scipy, and its refusals. The Parks-McClellan taps agree with
-// scipy's remez to 2e-4 of the largest tap, as the exchange of the design routines does.
+// scipy's remez to 1e-5 of the largest tap from grid density 64 on; at density 16 the two
+// grids place their points differently and the optimal taps of the two discrete problems
+// lie up to about 1e-4 apart (the design routines' own test holds the exchange to the
+// exact optimum of its grid).
 #include <complex>
 
 #include "numeric/core/errors.h"
@@ -58,16 +61,43 @@ TEST(Design, ParksMcClellanMatchesRemez) {
         rig.F->SetResponse(rstFIR);
         rig.F->SetFirMethod(fimParksMcClellan);
         rig.F->SetAutoFilterOrder(false);
-        rig.F->SetFirLength(row.words[1] == "lowhigh30" ? 30 : static_cast<int>(row.values[1]));
-        rig.F->SetGridDensity(static_cast<int>(row.values[2]));
+        rig.F->SetFirLength(row.words[1].starts_with("lowhigh30") ? 30 : static_cast<int>(row.values[1]));
+        const int density = static_cast<int>(row.values[2]);
+        rig.F->SetGridDensity(density);
         rig.F->Prepare();
         const std::vector<double> h = FilterRowVector(row.values, 4 + static_cast<size_t>(row.values[3]));
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
         double top = 0;
         for (double v : h) top = std::max(top, std::fabs(v));
         ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
+        const double tol = density >= 64 ? 1e-5 : 2e-4;
         for (size_t i = 0; i < h.size(); ++i)
-            EXPECT_NEAR(rig.F->Taps().Values()[i], h[i], 2e-4 * top) << trace;
+            EXPECT_NEAR(rig.F->Taps().Values()[i], h[i], tol * top) << trace << " tap " << i;
+    }
+}
+
+// Window-method Hilbert transformers and differentiators: the ideal response of the kind
+// times scipy's Kaiser window times the band's gain, at the Kaiser length of the top
+// transition (made odd) or at a fixed even length.
+TEST(Design, WindowHilbertAndDifferentiatorMatchTheIdealResponseTimesKaiser) {
+    for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firtyped")) {
+        const std::string trace = OracleRowTrace(FilterTable, row);
+        TFilterRig rig;
+        UseDesignFrequency(rig, row.values[0]);
+        SetFilterBands(*rig.F, row.values, 4);
+        rig.F->SetResponse(row.words[1].starts_with("hilbert") ? rstHilbert : rstDifferentiator);
+        const bool autoLength = row.values[2] != 0;
+        rig.F->SetAutoFilterOrder(autoLength);
+        if (!autoLength) rig.F->SetFirLength(static_cast<int>(row.values[1]));
+        if (row.values[3] >= 0) {
+            rig.F->SetIgnoreAtt(true);
+            rig.F->SetBeta(row.values[3]);
+        }
+        rig.F->Prepare();
+        ASSERT_TRUE(rig.F->Prepared()) << trace;
+        EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
+        ExpectFilterClose(rig.F->Taps(), FilterRowVector(row.values, 10), trace);
+        EXPECT_EQ(rig.F->Taps().Length(), static_cast<int>(row.values[1])) << trace;
     }
 }
 
@@ -127,6 +157,7 @@ TEST(Design, RefusalsAndTheirTexts) {
         TIirFilterMethod iir;
         bool autoOrder;
         const char* message;
+        TFirFilterMethod fir = fimWindow;
     };
     const Case cases[] = {
         {"window design of one band", rstFIR, {FilterBand(0, 0.5, 1, 1)}, true, fimButter, true,
@@ -140,6 +171,20 @@ TEST(Design, RefusalsAndTheirTexts) {
          "IIR filter design: 2 or 3 bands required!"},
         {"window pass band without ripple", rstFIR, {FilterBand(0, 0.2, 1, 0), FilterBand(0.3, 1, 0, 40)}, true,
          fimButter, true, "Invalid filter design: AttRipple of every band must be above 0 dB!"},
+        // The estimates: a Hilbert band from 0.00005 needs about 53000 taps, this wide
+        // transition 3.
+        {"Parks-McClellan Hilbert above 20000 taps", rstHilbert, {FilterBand(0.00005, 0.9, 1, 0.1)}, true, fimButter,
+         true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan integrator above 20000 taps", rstIntegrator, {FilterBand(0.00005, 0.9, 1, 0.1)}, true,
+         fimButter, true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan bands below 5 taps", rstFIR, {FilterBand(0, 0.1, 1, 3), FilterBand(0.9, 1, 0, 10)}, true,
+         fimButter, true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan pass band without ripple", rstFIR, {FilterBand(0, 0.2, 1, 0), FilterBand(0.3, 1, 0, 40)},
+         true, fimButter, true, "Invalid filter design: AttRipple of every band must be above 0 dB!",
+         fimParksMcClellan},
+        // Less stop attenuation than pass ripple: the order estimate finds no order.
+        {"IIR order estimate of 0", rstIIR, {FilterBand(0, 0.2, 1, 3), FilterBand(0.3, 1, 0, 1)}, true, fimButter,
+         true, "Invalid IIR Filter design: Order = 0"},
     };
     for (const Case& c : cases) {
         TFilterRig rig;
@@ -147,6 +192,7 @@ TEST(Design, RefusalsAndTheirTexts) {
         for (const TBandFilterRecord& b : c.bands) rig.F->Filters().Template().Add(b);
         rig.F->SetResponse(c.response);
         rig.F->SetIirMethod(c.iir);
+        rig.F->SetFirMethod(c.fir);
         rig.F->SetAutoFilterOrder(c.autoOrder);
         try {
             rig.F->Prepare();
@@ -156,6 +202,27 @@ TEST(Design, RefusalsAndTheirTexts) {
         }
         EXPECT_FALSE(rig.F->Prepared()) << c.name;
     }
+}
+
+// The same length estimate that refuses a Hilbert transformer is held at the longest odd
+// length for a differentiator. At grid density 1 that length's grid is too small, so the
+// exchange refuses to run after the length is set (a design of 9999 taps is left to the
+// benchmark).
+TEST(Design, DifferentiatorEstimateIsClampedNotRefused) {
+    TFilterRig rig;
+    rig.AddTemplate();
+    rig.F->Filters().Template().Add(FilterBand(0, 0.9999, 1, 0.1));
+    rig.F->SetResponse(rstDifferentiator);
+    rig.F->SetFirMethod(fimParksMcClellan);
+    rig.F->SetGridDensity(1);
+    try {
+        rig.F->Prepare();
+        ADD_FAILURE() << "a grid of density 1 was accepted";
+    } catch (const EKorvaneException& e) {
+        EXPECT_TRUE(e.Message().starts_with("OptimalFir.GridDensity = 1.")) << e.Message();
+    }
+    EXPECT_EQ(rig.F->FirLength(), 9999);
+    EXPECT_FALSE(rig.F->Prepared());
 }
 
 // Edges in the wrong order give no usable order estimate.
