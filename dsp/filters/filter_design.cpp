@@ -223,11 +223,19 @@ void TSignalFilter::DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TOb
     if (FAutoFilterOrder && !special) {
         const TSample Rp = static_cast<TSample>(rp), Rs = static_cast<TSample>(rs);
         int order = 0;
-        switch (FIirMethod) {
-            case fimChebyshevI: order = ChebyshevIOrder(edges, type, Rp, Rs, wn, false); break;
-            case fimChebyshevII: order = ChebyshevIIOrder(edges, type, Rp, Rs, wn, false); break;
-            case fimElliptic: order = EllipticOrder(edges, type, Rp, Rs, wn, false); break;
-            default: order = ButterworthOrder(edges, type, Rp, Rs, wn, false); break;
+        try {
+            switch (FIirMethod) {
+                case fimChebyshevI: order = ChebyshevIOrder(edges, type, Rp, Rs, wn, false); break;
+                case fimChebyshevII: order = ChebyshevIIOrder(edges, type, Rp, Rs, wn, false); break;
+                case fimElliptic: order = EllipticOrder(edges, type, Rp, Rs, wn, false); break;
+                default: order = ButterworthOrder(edges, type, Rp, Rs, wn, false); break;
+            }
+        } catch (const EKorvaneException& e) {
+            // An estimate that is not a positive finite number (edges in the wrong order,
+            // less attenuation than ripple) gives no order to design with; the other
+            // refusals of the estimate pass on.
+            if (e.Message() != "Order <= 0" && e.Message() != "Order = Inf") throw;
+            order = 0;
         }
         if (order < 1) RaiseKorvaneError("Invalid IIR Filter design: Order = 0");
         FOrder = order;

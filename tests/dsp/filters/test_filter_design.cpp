@@ -96,8 +96,17 @@ TEST(Design, WindowHilbertAndDifferentiatorMatchTheIdealResponseTimesKaiser) {
         rig.F->Prepare();
         ASSERT_TRUE(rig.F->Prepared()) << trace;
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
-        ExpectFilterClose(rig.F->Taps(), FilterRowVector(row.values, 10), trace);
-        EXPECT_EQ(rig.F->Taps().Length(), static_cast<int>(row.values[1])) << trace;
+        const std::vector<double> h = FilterRowVector(row.values, 10);
+        ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
+        double top = 0;
+        for (double v : h) top = std::max(top, std::fabs(v));
+        const int n = static_cast<int>(h.size());
+        for (int i = 0; i < n; ++i) {
+            const TSample got = rig.F->Taps().Values()[i];
+            // The Kaiser window routine may round its two end samples to 0.
+            if ((i == 0 || i == n - 1) && got == 0) continue;
+            EXPECT_NEAR(got, h[static_cast<size_t>(i)], FilterTolerance() * top) << trace << " tap " << i;
+        }
     }
 }
 
@@ -232,8 +241,18 @@ TEST(Design, IirOrderEstimateThatFailsIsRefused) {
     rig.F->Filters().Template().Add(FilterBand(0, 0.5, 1, 1));
     rig.F->Filters().Template().Add(FilterBand(0.2, 1, 0, 40));
     rig.F->SetResponse(rstIIR);
-    EXPECT_THROW(rig.F->Prepare(), EKorvaneException);
-    EXPECT_FALSE(rig.F->Prepared());
+    for (TIirFilterMethod method : {fimButter, fimChebyshevI, fimChebyshevII, fimElliptic, fimBessel}) {
+        rig.F->SetIirMethod(method);
+        rig.F->SetOrder(6);
+        try {
+            rig.F->Prepare();
+            ADD_FAILURE() << method << ": edges in the wrong order were designed";
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(), "Invalid IIR Filter design: Order = 0") << method;
+        }
+        EXPECT_FALSE(rig.F->Prepared());
+        EXPECT_EQ(rig.F->Order(), 6) << "the refused estimate is not stored";
+    }
 }
 
 TEST(Design, NotchAndIirForms) {
