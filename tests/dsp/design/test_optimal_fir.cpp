@@ -61,11 +61,13 @@ void ExpectRowDesign(const OracleRow& Row, double ScipyScale, double Tolerance) 
 }  // namespace
 
 // The exchange finds the optimum of the discrete problem it is given: the minimax taps of
-// our grid, solved independently as a linear program.
+// our grid, solved independently as a linear program. The single build receives its band
+// edges rounded to float: a band whose width is a whole number of grid steps (0.3 of FS/2
+// at 0.4 .. 1.0 below) can lose its last point, which moves the optimum by a few 1e-5.
 TEST(OptimalFir, RemezFindsTheMinimaxTapsOfItsGrid) {
     for (const OracleRow& row : DesignRows(Table, "minimax")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
-        ExpectRowDesign(row, 0, TPrecisionTraits::Single ? 2e-5 : 1e-7);
+        ExpectRowDesign(row, 0, TPrecisionTraits::Single ? 1e-4 : 1e-7);
     }
 }
 
