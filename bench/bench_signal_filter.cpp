@@ -19,9 +19,10 @@ using bench::Alternate;
 constexpr int Block = 4096;
 
 // scipy.signal.lfilter per sample over the same blocks with the state carried along
-// (tools/dsp/lfilter_timing.py, best of 7 x 50 blocks, measured on the build machine while
-// it was shared with other builds): the recorded figure the FIR rate is compared with.
-double LfilterNsPerSample(int Taps) { return Taps == 64 ? 96.1 : 277.0; }
+// (tools/dsp/lfilter_timing.py, best of 7 x 50 blocks; the best of five runs on the build
+// machine while it was shared with other builds, which moved single runs by up to 3x):
+// the recorded figure the FIR rate is compared with.
+double LfilterNsPerSample(int Taps) { return Taps == 64 ? 19.9 : 74.3; }
 
 using bench::FillNoise;
 

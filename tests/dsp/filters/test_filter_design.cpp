@@ -25,6 +25,20 @@ double SectionsMagnitude(const TVec& Sections, double W) {
     return std::abs(h);
 }
 
+// Window-method taps against the reference, within Tolerance of the largest tap. The
+// Kaiser window routine may round its two end samples to 0.
+void ExpectWindowTaps(const TVec& Taps, const std::vector<double>& H, double Tolerance, const std::string& Trace) {
+    ASSERT_EQ(Taps.Length(), static_cast<int>(H.size())) << Trace;
+    double top = 0;
+    for (double v : H) top = std::max(top, std::fabs(v));
+    const int n = static_cast<int>(H.size());
+    for (int i = 0; i < n; ++i) {
+        const TSample got = Taps.Values()[i];
+        if ((i == 0 || i == n - 1) && got == 0) continue;
+        EXPECT_NEAR(got, H[static_cast<size_t>(i)], Tolerance * top) << Trace << " tap " << i;
+    }
+}
+
 void UseDesignFrequency(TFilterRig& Rig, double FS) {
     Rig.F->SetNormalizedFrequency(FS);
     Rig.AddTemplate();
@@ -41,14 +55,9 @@ TEST(Design, WindowBandFiltersMatchFirwin) {
         ASSERT_TRUE(rig.F->Prepared()) << trace;
         const std::vector<double> h = FilterRowVector(row.values, 2 + static_cast<size_t>(row.values[1]));
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(h.size())) << trace;
-        ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
-        const int n = static_cast<int>(h.size());
-        for (int i = 0; i < n; ++i) {
-            const TSample got = rig.F->Taps().Values()[i];
-            // The Kaiser window routine may round its two end samples to 0.
-            if ((i == 0 || i == n - 1) && got == 0) continue;
-            EXPECT_NEAR(got, h[static_cast<size_t>(i)], TPrecisionTraits::Single ? 1e-5 : 1e-10) << trace << " tap " << i;
-        }
+        double top = 0;
+        for (double v : h) top = std::max(top, std::fabs(v));
+        ExpectWindowTaps(rig.F->Taps(), h, (TPrecisionTraits::Single ? 1e-5 : 1e-10) / top, trace);
     }
 }
 
@@ -96,17 +105,7 @@ TEST(Design, WindowHilbertAndDifferentiatorMatchTheIdealResponseTimesKaiser) {
         rig.F->Prepare();
         ASSERT_TRUE(rig.F->Prepared()) << trace;
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
-        const std::vector<double> h = FilterRowVector(row.values, 10);
-        ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
-        double top = 0;
-        for (double v : h) top = std::max(top, std::fabs(v));
-        const int n = static_cast<int>(h.size());
-        for (int i = 0; i < n; ++i) {
-            const TSample got = rig.F->Taps().Values()[i];
-            // The Kaiser window routine may round its two end samples to 0.
-            if ((i == 0 || i == n - 1) && got == 0) continue;
-            EXPECT_NEAR(got, h[static_cast<size_t>(i)], FilterTolerance() * top) << trace << " tap " << i;
-        }
+        ExpectWindowTaps(rig.F->Taps(), FilterRowVector(row.values, 10), FilterTolerance(), trace);
     }
 }
 
