@@ -130,7 +130,7 @@ for name, (kind, fs, band, fixed, beta) in typed_cases.items():
 
 # Parks-McClellan without automatic length: 30 taps with a pass band last become 31. At the
 # default density 16 scipy's grid and ours give taps up to about 1e-4 apart; from 64 on they
-# agree to 1e-5.
+# agree to 1e-5 (the three-band automatic design from 128).
 remez_cases = {
     'lowhigh30': (8000, 30, 16, [(0, 1000, 0, 40), (1500, 4000, 1, 1)]),
     'bandpass41': (2, 41, 16, [(0, 0.2, 0, 40), (0.3, 0.5, 1, 0.5), (0.6, 1, 0, 30)]),
@@ -138,9 +138,27 @@ remez_cases = {
     'bandpass41_64': (2, 41, 64, [(0, 0.2, 0, 40), (0.3, 0.5, 1, 0.5), (0.6, 1, 0, 30)]),
     'bandstop_64': (48000, 61, 64, [(0, 5000, 2, 0.2), (7000, 10000, 0, 50), (12000, 24000, 2, 0.2)]),
 }
+
+
+def herrmann_length(f1, f2, d1, d2):
+    """The Herrmann-Rabiner-Chan length of one transition (cycles per sample)."""
+    l1, l2 = np.log10(d1), np.log10(d2)
+    dinf = (0.005309 * l1 * l1 + 0.07114 * l1 - 0.4761) * l2 - (0.00266 * l1 * l1 + 0.5941 * l1 + 0.4278)
+    return dinf / abs(f2 - f1) - (11.01217 + 0.51244 * (l1 - l2)) * abs(f2 - f1) + 1
+
+
+# With AutoFilterOrder the length is the largest transition estimate (both orders of the two
+# deviations, deviations over gains above 1), at least 3, odd when a pass band is last.
+remez_cases['auto_128'] = (48000, None, 128, [(0, 4000, 2, 0.5), (6000, 15000, 0, 50), (17000, 24000, 1, 1)])
 for name, (fs, length, density, bands) in remez_cases.items():
     devs = [dev(b) for b in bands]
     weights = [max(devs) / d for d in devs]
+    if length is None:
+        eff = [d / b[2] if b[2] > 1 else d for d, b in zip(devs, bands)]
+        est = max(max(herrmann_length(bands[j][1] / fs, bands[j + 1][0] / fs, eff[j], eff[j + 1]),
+                      herrmann_length(bands[j][1] / fs, bands[j + 1][0] / fs, eff[j + 1], eff[j]))
+                  for j in range(len(bands) - 1))
+        length = max(3, int(np.ceil(est)))
     if length % 2 == 0 and bands[-1][2] != 0:
         length += 1
     edges = [e for b in bands for e in b[:2]]

@@ -1,5 +1,6 @@
 // The design step against scipy, and its refusals. The Parks-McClellan taps agree with
-// scipy's remez to 1e-5 of the largest tap from grid density 64 on; at density 16 the two
+// scipy's remez to 1e-5 of the largest tap on dense grids (64; 128 for the three-band
+// design with automatic length, whose narrow transitions need more); at density 16 the two
 // grids place their points differently and the optimal taps of the two discrete problems
 // lie up to about 1e-4 apart (the design routines' own test holds the exchange to the
 // exact optimum of its grid).
@@ -69,7 +70,7 @@ TEST(Design, ParksMcClellanMatchesRemez) {
         SetFilterBands(*rig.F, row.values, 3);
         rig.F->SetResponse(rstFIR);
         rig.F->SetFirMethod(fimParksMcClellan);
-        rig.F->SetAutoFilterOrder(false);
+        rig.F->SetAutoFilterOrder(row.words[1].starts_with("auto"));
         rig.F->SetFirLength(row.words[1].starts_with("lowhigh30") ? 30 : static_cast<int>(row.values[1]));
         const int density = static_cast<int>(row.values[2]);
         rig.F->SetGridDensity(density);
