@@ -40,18 +40,19 @@ void ExpectWindowTaps(const TVec& Taps, const std::vector<double>& H, double Tol
     }
 }
 
-void UseDesignFrequency(TFilterRig& Rig, double FS) {
-    Rig.F->SetNormalizedFrequency(FS);
+// The design frequency (first value of a row), the row's bands from At and the response.
+void UseRow(TFilterRig& Rig, const std::vector<double>& Values, size_t At, TResponseType Response) {
+    Rig.F->SetNormalizedFrequency(Values[0]);
     Rig.AddTemplate();
+    SetFilterBands(*Rig.F, Values, At);
+    Rig.F->SetResponse(Response);
 }
 
 TEST(Design, WindowBandFiltersMatchFirwin) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firwin")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 1);
-        rig.F->SetResponse(rstFIR);
+        UseRow(rig, row.values, 1, rstFIR);
         rig.F->Prepare();
         ASSERT_TRUE(rig.F->Prepared()) << trace;
         const std::vector<double> h = FilterRowVector(row.values, 2 + static_cast<size_t>(row.values[1]));
@@ -66,9 +67,7 @@ TEST(Design, ParksMcClellanMatchesRemez) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "remez")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 3);
-        rig.F->SetResponse(rstFIR);
+        UseRow(rig, row.values, 3, rstFIR);
         rig.F->SetFirMethod(fimParksMcClellan);
         rig.F->SetAutoFilterOrder(row.words[1].starts_with("auto"));
         rig.F->SetFirLength(row.words[1].starts_with("lowhigh30") ? 30 : static_cast<int>(row.values[1]));
@@ -93,9 +92,7 @@ TEST(Design, WindowHilbertAndDifferentiatorMatchTheIdealResponseTimesKaiser) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firtyped")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 4);
-        rig.F->SetResponse(row.words[1].starts_with("hilbert") ? rstHilbert : rstDifferentiator);
+        UseRow(rig, row.values, 4, row.words[1].starts_with("hilbert") ? rstHilbert : rstDifferentiator);
         const bool autoLength = row.values[2] != 0;
         rig.F->SetAutoFilterOrder(autoLength);
         if (!autoLength) rig.F->SetFirLength(static_cast<int>(row.values[1]));
@@ -114,9 +111,7 @@ TEST(Design, IirCascadeHasTheResponseOfIirfilter) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "iir")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 2);
-        rig.F->SetResponse(rstIIR);
+        UseRow(rig, row.values, 2, rstIIR);
         const std::string& name = row.words[1];
         rig.F->SetIirMethod(name.starts_with("butter")   ? fimButter
                             : name.starts_with("cheby1") ? fimChebyshevI
