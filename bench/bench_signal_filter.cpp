@@ -18,6 +18,12 @@ using bench::Alternate;
 
 constexpr int Block = 4096;
 
+// scipy.signal.lfilter per sample over the same blocks with the state carried along
+// (tools/dsp/lfilter_timing.py, best of 7 x 50 blocks; the best of five runs on the build
+// machine while it was shared with other builds, which moved single runs by up to 3x):
+// the recorded figure the FIR rate is compared with.
+double LfilterNsPerSample(int Taps) { return Taps == 64 ? 19.9 : 74.3; }
+
 using bench::FillNoise;
 
 TBandFilterRecord Band(double Start, double End, double Gain, double AttRipple) {
@@ -50,7 +56,11 @@ void FirStageBesideState(benchmark::State& state) {
             FirFilter(x, z, fir);
             benchmark::DoNotOptimize(z.Values());
         });
-    state.counters["ours_ns_per_sample"] = state.counters["ours_ns"] / Block;
+    const double perSample = state.counters["ours_ns"] / Block;
+    state.counters["ours_ns_per_sample"] = perSample;
+    state.counters["lfilter_ns_per_sample"] = LfilterNsPerSample(taps);
+    // The goal is at least 2: twice lfilter's per-sample rate.
+    state.counters["rate_over_lfilter"] = LfilterNsPerSample(taps) / perSample;
 }
 BENCHMARK(FirStageBesideState)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 

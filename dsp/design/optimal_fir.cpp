@@ -154,7 +154,7 @@ int RemezLength(std::span<const TSample> Bands, std::span<const TSample> Gains, 
     return n;
 }
 
-int OptimalFirLength(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple) {
+int OptimalFirEstimate(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple) {
     CheckEdgeCount(W);
     const TSample c = FS / 2, r = Ripple, h = Ripple / 2;
     std::vector<TSample> bands, gains, devs;
@@ -195,7 +195,11 @@ int OptimalFirLength(std::span<const TSample> W, TFilterType FilterType, TSample
         }
     }
     TVec weights;
-    int n = RemezLength(bands, gains, FS, weights, devs);
+    return RemezLength(bands, gains, FS, weights, devs);
+}
+
+int OptimalFirLength(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple) {
+    int n = OptimalFirEstimate(W, FilterType, FS, Ripple);
     // The limits 4 .. 10000 within the parity the type needs.
     if (IsEvenType(FilterType)) {
         n = std::clamp(n + n % 2, 4, 10000);

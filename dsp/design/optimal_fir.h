@@ -59,6 +59,11 @@ int RemezLength(std::span<const TSample> Bands, std::span<const TSample> Gains, 
 // "Length(W) <> 4" for a bandpass or bandstop with two edges.
 int OptimalFirLength(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple);
 
+// The estimate OptimalFirLength starts from, before its limits and parity: what RemezLength
+// answers for the bands of FilterType (at least 3, unbounded above). Callers that refuse
+// designs the estimate finds impossible look at it; the messages are OptimalFirLength's.
+int OptimalFirEstimate(std::span<const TSample> W, TFilterType FilterType, TSample FS, TSample Ripple);
+
 // Designs H of its current length with gain Gain and unit weights: lowpass and highpass
 // from two edges, bandpass and bandstop from four, the typed responses from two. True when
 // the exchange needed fewer than MaxIterations passes, and when nothing was designed (two

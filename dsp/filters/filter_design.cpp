@@ -181,9 +181,12 @@ void TSignalFilter::DesignRemezTyped() {
     }
     const TSample w[2] = {static_cast<TSample>(fromZero ? 0.0 : b0.BandStart), static_cast<TSample>(b0.BandEnd)};
     if (FAutoFilterOrder) {
-        const int len = OptimalFirLength(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d));
-        if (checked && (len < 5 || len > 20000)) RaiseKorvaneError("Invalid filter design: RemezLength failed!");
-        FFirLength = len | 1;
+        // The refused estimates are judged before the limits of the length pull them in.
+        if (checked) {
+            const int estimate = OptimalFirEstimate(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d));
+            if (estimate < 5 || estimate > 20000) RaiseKorvaneError("Invalid filter design: RemezLength failed!");
+        }
+        FFirLength = OptimalFirLength(w, odd, static_cast<TSample>(fs), static_cast<TSample>(d)) | 1;
     }
     FFirLength = std::clamp(FFirLength, 4, 10000);
     FTaps->Size(FFirLength, false);
@@ -220,11 +223,19 @@ void TSignalFilter::DesignIir(TIirDesignForm Form, TObject* R0, TObject* R1, TOb
     if (FAutoFilterOrder && !special) {
         const TSample Rp = static_cast<TSample>(rp), Rs = static_cast<TSample>(rs);
         int order = 0;
-        switch (FIirMethod) {
-            case fimChebyshevI: order = ChebyshevIOrder(edges, type, Rp, Rs, wn, false); break;
-            case fimChebyshevII: order = ChebyshevIIOrder(edges, type, Rp, Rs, wn, false); break;
-            case fimElliptic: order = EllipticOrder(edges, type, Rp, Rs, wn, false); break;
-            default: order = ButterworthOrder(edges, type, Rp, Rs, wn, false); break;
+        try {
+            switch (FIirMethod) {
+                case fimChebyshevI: order = ChebyshevIOrder(edges, type, Rp, Rs, wn, false); break;
+                case fimChebyshevII: order = ChebyshevIIOrder(edges, type, Rp, Rs, wn, false); break;
+                case fimElliptic: order = EllipticOrder(edges, type, Rp, Rs, wn, false); break;
+                default: order = ButterworthOrder(edges, type, Rp, Rs, wn, false); break;
+            }
+        } catch (const EKorvaneException& e) {
+            // An estimate that is not a positive finite number (edges in the wrong order,
+            // less attenuation than ripple) gives no order to design with; the other
+            // refusals of the estimate pass on.
+            if (e.Message() != "Order <= 0" && e.Message() != "Order = Inf") throw;
+            order = 0;
         }
         if (order < 1) RaiseKorvaneError("Invalid IIR Filter design: Order = 0");
         FOrder = order;

@@ -20,6 +20,10 @@ const std::vector<std::string> ResponseNames{
     "rstUnit",   "rstFIR",           "rstDifferentiator", "rstDoubleDifferentiator", "rstIntegrator",
     "rstDoubleIntegrator", "rstHilbert", "rstIIR", "rstSavGolay", "rstMovingAverage", "rstMedian",
     "rstEnvelope", "rstWavelet", "rstIntegerDelay"};
+const std::vector<std::string> WaveletNames{"wtHaar",    "wtDaublet",     "wtSymmlet",   "wtCoiflet",
+                                            "wtVaidyanathan", "wtBSpline", "wtBSplineDual", "wtLinSpline",
+                                            "wtQuadSpline", "wtByFilter"};
+const std::vector<std::string> DecompositionNames{"wtApproximation", "wtDetail"};
 }  // namespace
 
 const TClassInfo& TSignalFilter::StaticClassInfo() {
@@ -50,6 +54,11 @@ const TClassInfo& TSignalFilter::StaticClassInfo() {
             p.Boolean("AutoFilterOrder", &TSignalFilter::AutoFilterOrder, &TSignalFilter::SetAutoFilterOrder, true);
             p.Integer("FirLength", &TSignalFilter::FirLength, &TSignalFilter::SetFirLength, 1);
             p.Boolean("IgnoreAtt", &TSignalFilter::IgnoreAtt, &TSignalFilter::SetIgnoreAtt, false);
+            p.Enumeration("Wavelet", &TSignalFilter::Wavelet, &TSignalFilter::SetWavelet, WaveletNames, wtHaar);
+            p.Integer("WaveletP1", &TSignalFilter::WaveletP1, &TSignalFilter::SetWaveletP1, 1);
+            p.Integer("WaveletP2", &TSignalFilter::WaveletP2, &TSignalFilter::SetWaveletP2, 1);
+            p.Enumeration("WaveletDecomp", &TSignalFilter::WaveletDecomp, &TSignalFilter::SetWaveletDecomp,
+                          DecompositionNames, wtApproximation);
             p.Double("ScaleFactor", &TSignalFilter::ScaleFactor, &TSignalFilter::SetScaleFactor);
         });
     return info;

@@ -41,6 +41,23 @@ enum TResponseType : int32_t {
     rstIntegerDelay
 };
 
+// The wavelet settings are kept and streamed with the other settings; no processing of
+// this stage reads them (rstWavelet passes its input through).
+enum TWaveletType : int32_t {
+    wtHaar,
+    wtDaublet,
+    wtSymmlet,
+    wtCoiflet,
+    wtVaidyanathan,
+    wtBSpline,
+    wtBSplineDual,
+    wtLinSpline,
+    wtQuadSpline,
+    wtByFilter
+};
+
+enum TWaveletDecomp : int32_t { wtApproximation, wtDetail };
+
 // The forms in which the IIR design hands out its result.
 enum TIirDesignForm : int32_t { idfTransferFunction, idfZeroPole, idfStateSpace };
 
@@ -94,6 +111,15 @@ class TSignalFilter : public TSignal {
     void SetFirLength(int Value);
     bool IgnoreAtt() const { return FIgnoreAtt; }
     void SetIgnoreAtt(bool Value) { Change(FIgnoreAtt, Value); }
+    // Stored only: they change no design and keep the running state.
+    TWaveletType Wavelet() const { return FWavelet; }
+    void SetWavelet(TWaveletType Value) { FWavelet = Value; }
+    int WaveletP1() const { return FWaveletP1; }
+    void SetWaveletP1(int Value) { FWaveletP1 = Value; }
+    int WaveletP2() const { return FWaveletP2; }
+    void SetWaveletP2(int Value) { FWaveletP2 = Value; }
+    TWaveletDecomp WaveletDecomp() const { return FWaveletDecomp; }
+    void SetWaveletDecomp(TWaveletDecomp Value) { FWaveletDecomp = Value; }
     double ScaleFactor() const { return FScaleFactor; }
     // 0 stores 1.
     void SetScaleFactor(double Value) { Change(FScaleFactor, Value == 0 ? 1.0 : Value); }
@@ -172,5 +198,9 @@ private:
     bool FAutoFilterOrder = true;
     int32_t FFirLength = 1;
     bool FIgnoreAtt = false;
+    TWaveletType FWavelet = wtHaar;
+    int32_t FWaveletP1 = 1;
+    int32_t FWaveletP2 = 1;
+    TWaveletDecomp FWaveletDecomp = wtApproximation;
     double FScaleFactor = 1;
 };

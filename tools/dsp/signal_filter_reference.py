@@ -4,6 +4,8 @@
 Writes tests/data/dsp_signal_filter.txt. Rows (a vector is its count then its values):
   bandstream <case> | bytes                      the band-list stream, '<5d?' per record
   firwin <case> FS | bands | h                   firwin(N, transition middles, kaiser, scale=False) x gain
+  firtyped <case> FS N auto beta | bands | h     window-method Hilbert or differentiator: the ideal
+                                                 response of the kind x scipy's kaiser(N, beta) x gain
   remez <case> FS N density | bands | h          remez(N, edges, gains, weight=max(dev)/dev)
   iir <case> FS order | bands | w | |H(w)|       sosfreqz of iirfilter (or the *ord estimate)
   savgol N order | taps                          savgol_coeffs(N, order)
@@ -99,19 +101,69 @@ for name, (fs, bands) in fir_cases.items():
     firs[name] = h
     rows.append(f'firwin {name} {num(fs)} {band_vec(bands)} {vec(h)}')
 
-# Parks-McClellan without automatic length: 30 taps with a pass band last become 31.
-remez_cases = {
-    'lowhigh30': (8000, 30, [(0, 1000, 0, 40), (1500, 4000, 1, 1)]),
-    'bandpass41': (2, 41, [(0, 0.2, 0, 40), (0.3, 0.5, 1, 0.5), (0.6, 1, 0, 30)]),
+# Window-method Hilbert transformers and differentiators from band 0. The automatic length is
+# the Kaiser estimate of the transition [2*BandEnd - FS/2, FS/2] at half the pass deviation,
+# made odd; beta is kaiser_beta of that half deviation unless given (IgnoreAtt).
+typed_cases = {
+    # name: (kind, FS, band, fixed length or None, beta or None)
+    'hilbert_auto': ('hilbert', 2, (0.05, 0.9, 1, 0.1), None, None),
+    'hilbert_even': ('hilbert', 8000, (200, 3800, 2, 0.5), 24, None),
+    'diff_auto': ('diff', 1000, (0, 400, 1, 0.5), None, None),
+    'diff_even': ('diff', 48000, (0, 20000, 0.5, 1), 20, 5.0),
 }
-for name, (fs, length, bands) in remez_cases.items():
+for name, (kind, fs, band, fixed, beta) in typed_cases.items():
+    half_dev = pass_dev(band[3]) / 2
+    if fixed is None:
+        length = kaiser_length(2 * band[1] - fs / 2, fs / 2, half_dev, fs) | 1
+    else:
+        length = fixed
+    xs = np.arange(length) - (length - 1) / 2
+    safe = np.where(xs == 0, 1, xs)
+    if kind == 'hilbert':
+        ideal = np.where(xs == 0, 0, 2 * np.sin(np.pi * safe / 2) ** 2 / (np.pi * safe))
+    else:
+        ideal = np.where(xs == 0, 0, fs * (np.cos(np.pi * safe) / safe - np.sin(np.pi * safe) / (np.pi * safe ** 2)))
+    used = signal.kaiser_beta(-20 * np.log10(half_dev)) if beta is None else beta
+    h = band[2] * ideal * signal.windows.kaiser(length, used, sym=True)
+    rows.append(f'firtyped {name} {num(fs)} {length} {int(fixed is None)} {num(-1 if beta is None else beta)} '
+                f'{band_vec([band])} {vec(h)}')
+
+# Parks-McClellan without automatic length: 30 taps with a pass band last become 31. At the
+# default density 16 scipy's grid and ours give taps up to about 1e-4 apart; from 64 on they
+# agree to 1e-5 (the three-band automatic design from 128).
+remez_cases = {
+    'lowhigh30': (8000, 30, 16, [(0, 1000, 0, 40), (1500, 4000, 1, 1)]),
+    'bandpass41': (2, 41, 16, [(0, 0.2, 0, 40), (0.3, 0.5, 1, 0.5), (0.6, 1, 0, 30)]),
+    'lowhigh30_64': (8000, 30, 64, [(0, 1000, 0, 40), (1500, 4000, 1, 1)]),
+    'bandpass41_64': (2, 41, 64, [(0, 0.2, 0, 40), (0.3, 0.5, 1, 0.5), (0.6, 1, 0, 30)]),
+    'bandstop_64': (48000, 61, 64, [(0, 5000, 2, 0.2), (7000, 10000, 0, 50), (12000, 24000, 2, 0.2)]),
+}
+
+
+def herrmann_length(f1, f2, d1, d2):
+    """The Herrmann-Rabiner-Chan length of one transition (cycles per sample)."""
+    l1, l2 = np.log10(d1), np.log10(d2)
+    dinf = (0.005309 * l1 * l1 + 0.07114 * l1 - 0.4761) * l2 - (0.00266 * l1 * l1 + 0.5941 * l1 + 0.4278)
+    return dinf / abs(f2 - f1) - (11.01217 + 0.51244 * (l1 - l2)) * abs(f2 - f1) + 1
+
+
+# With AutoFilterOrder the length is the largest transition estimate (both orders of the two
+# deviations, deviations over gains above 1), at least 3, odd when a pass band is last.
+remez_cases['auto_128'] = (48000, None, 128, [(0, 4000, 2, 0.5), (6000, 15000, 0, 50), (17000, 24000, 1, 1)])
+for name, (fs, length, density, bands) in remez_cases.items():
     devs = [dev(b) for b in bands]
     weights = [max(devs) / d for d in devs]
+    if length is None:
+        eff = [d / b[2] if b[2] > 1 else d for d, b in zip(devs, bands)]
+        est = max(max(herrmann_length(bands[j][1] / fs, bands[j + 1][0] / fs, eff[j], eff[j + 1]),
+                      herrmann_length(bands[j][1] / fs, bands[j + 1][0] / fs, eff[j + 1], eff[j]))
+                  for j in range(len(bands) - 1))
+        length = max(3, int(np.ceil(est)))
     if length % 2 == 0 and bands[-1][2] != 0:
         length += 1
     edges = [e for b in bands for e in b[:2]]
-    h = signal.remez(length, edges, [b[2] for b in bands], weight=weights, fs=fs, grid_density=16)
-    rows.append(f'remez {name} {num(fs)} {length} 16 {band_vec(bands)} {vec(h)}')
+    h = signal.remez(length, edges, [b[2] for b in bands], weight=weights, fs=fs, grid_density=density)
+    rows.append(f'remez {name} {num(fs)} {length} {density} {band_vec(bands)} {vec(h)}')
 
 # IIR: frequency responses of the scipy design at the same order and natural frequencies.
 iir_cases = {

@@ -35,36 +35,83 @@ void ExpectMessage(F&& f, const std::string& Message) {
     ExpectRaisesWith<EKorvaneException>(f, Message);
 }
 
+// One design of a reference row: our Remez with the row's settings, checked against the
+// row's taps (scaled from scipy's conventions to ours when ScipyScale) within Tolerance of
+// the largest tap.
+struct TRowDesign {
+    std::string kind;
+    int n = 0;
+    double fs = 0;
+    std::vector<TSample> bands, gains, weights;
+    std::vector<double> expected;
+    TRemezType type = rmtMultiband;
+    TVec h;
+};
+
+void ExpectRowDesign(const OracleRow& Row, bool ScipyScale, double Tolerance, TRowDesign& d) {
+    TRowCursor in(Row);
+    d.kind = Row.words.at(1);
+    d.n = in.Count();
+    d.fs = in.Next();
+    const int density = in.Count();
+    d.bands = Samples(NextReals(in));
+    d.gains = Samples(NextReals(in));
+    d.weights = Samples(NextReals(in));
+    d.expected = NextReals(in);
+    d.h.Size(d.n);
+    TSample dev = 0;
+    d.type = d.kind == "hilbert" ? rmtHilbert : d.kind == "differentiator" ? rmtDifferentiator : rmtMultiband;
+    EXPECT_LT(Remez(d.h, d.bands, d.gains, d.weights, d.type, dev, TSample(d.fs), false, density), 51);
+    const double scale = !ScipyScale ? 1 : d.kind == "hilbert" ? -1 : d.kind == "differentiator" ? 2 * Pi * d.fs : 1;
+    for (double& x : d.expected) x *= scale;
+    double largest = 0;
+    for (double x : d.expected) largest = std::max(largest, std::fabs(x));
+    EXPECT_EQ(d.h.Length(), d.n);
+    for (int i = 0; i < std::min(d.n, d.h.Length()); ++i)
+        EXPECT_NEAR(d.h.Values()[i], d.expected[static_cast<size_t>(i)], Tolerance * largest) << "tap " << i;
+}
+
 }  // namespace
+
+// The exchange finds the optimum of the discrete problem it is given: the minimax taps of
+// our grid, solved independently as a linear program. The single build receives its band
+// edges rounded to float: a band whose width is a whole number of grid steps (0.3 of FS/2
+// at 0.4 .. 1.0 below) can lose its last point, which moves the optimum by a few 1e-5.
+TEST(OptimalFir, RemezFindsTheMinimaxTapsOfItsGrid) {
+    for (const OracleRow& row : DesignRows(Table, "minimax")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        TRowDesign d;
+        ExpectRowDesign(row, false, TPrecisionTraits::Single ? 1e-4 : 1e-7, d);
+    }
+}
+
+// scipy's grid and ours describe the same band once both are dense enough: from density 64
+// on the taps agree to 1e-5.
+TEST(OptimalFir, RemezAgreesWithScipyOnDenseGrids) {
+    for (const OracleRow& row : DesignRows(Table, "remez64")) {
+        SCOPED_TRACE(OracleRowTrace(Table, row));
+        TRowDesign d;
+        ExpectRowDesign(row, true, 1e-5, d);
+    }
+}
 
 TEST(OptimalFir, RemezAgreesWithScipy) {
     for (const OracleRow& row : DesignRows(Table, "remez")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
-        TRowCursor in(row);
-        const std::string kind = row.words.at(1);
-        const int n = in.Count();
-        const double fs = in.Next();
-        const int density = in.Count();
-        const std::vector<TSample> bands = Samples(NextReals(in)), gains = Samples(NextReals(in)),
-                                   weights = Samples(NextReals(in));
-        const std::vector<double> expected = NextReals(in);
-        TVec h;
-        h.Size(n);
-        TSample dev = 0;
-        const TRemezType type = kind == "hilbert" ? rmtHilbert : kind == "differentiator" ? rmtDifferentiator : rmtMultiband;
-        const int iterations = Remez(h, bands, gains, weights, type, dev, TSample(fs), false, density);
-        EXPECT_LT(iterations, 51);
-        const double scale = kind == "hilbert" ? -1 : kind == "differentiator" ? 2 * Pi * fs : 1;
-        double largest = 0;
-        for (double x : expected) largest = std::max(largest, std::fabs(x * scale));
-        ASSERT_EQ(h.Length(), n);
-        // The grids differ (ours spaces 0.5/((N div 2)·density)): taps agree to a few 1e-5,
-        // and our weighted error on a dense grid is within 1 % of scipy's.
-        for (int i = 0; i < n; ++i)
-            EXPECT_NEAR(h.Values()[i], expected[i] * scale, 2e-4 * largest) << "tap " << i;
+        // The grids differ (ours spaces 0.5/((N div 2)·density)): at density 16 the taps
+        // agree to 2e-4, and our weighted error on a dense grid is within 1 % of scipy's.
+        TRowDesign d;
+        ExpectRowDesign(row, true, 2e-4, d);
+        const int n = d.n;
+        const TVec& h = d.h;
+        const TRemezType type = d.type;
+        const double fs = d.fs;
+        const std::vector<TSample>& bands = d.bands;
+        const std::vector<TSample>& gains = d.gains;
+        const std::vector<TSample>& weights = d.weights;
         if (type == rmtMultiband) {
             TVec s;
-            SetReals(s, expected);
+            SetReals(s, d.expected);
             double ours = 0, theirs = 0;
             for (size_t b = 0; b < gains.size(); ++b)
                 for (double f = bands[2 * b] / fs; f <= bands[2 * b + 1] / fs; f += 1e-4) {

@@ -1,5 +1,9 @@
 // The design step against scipy, and its refusals. The Parks-McClellan taps agree with
-// scipy's remez to 2e-4 of the largest tap, as the exchange of the design routines does.
+// scipy's remez to 1e-5 of the largest tap on dense grids (64; 128 for the three-band
+// design with automatic length, whose narrow transitions need more); at density 16 the two
+// grids place their points differently and the optimal taps of the two discrete problems
+// lie up to about 1e-4 apart (the design routines' own test holds the exchange to the
+// exact optimum of its grid).
 #include <complex>
 
 #include "numeric/core/errors.h"
@@ -22,30 +26,40 @@ double SectionsMagnitude(const TVec& Sections, double W) {
     return std::abs(h);
 }
 
-void UseDesignFrequency(TFilterRig& Rig, double FS) {
-    Rig.F->SetNormalizedFrequency(FS);
+// Window-method taps against the reference, within Tolerance of the largest tap. The
+// Kaiser window routine may round its two end samples to 0.
+void ExpectWindowTaps(const TVec& Taps, const std::vector<double>& H, double Tolerance, const std::string& Trace) {
+    ASSERT_EQ(Taps.Length(), static_cast<int>(H.size())) << Trace;
+    double top = 0;
+    for (double v : H) top = std::max(top, std::fabs(v));
+    const int n = static_cast<int>(H.size());
+    for (int i = 0; i < n; ++i) {
+        const TSample got = Taps.Values()[i];
+        if ((i == 0 || i == n - 1) && got == 0) continue;
+        EXPECT_NEAR(got, H[static_cast<size_t>(i)], Tolerance * top) << Trace << " tap " << i;
+    }
+}
+
+// The design frequency (first value of a row), the row's bands from At and the response.
+void UseRow(TFilterRig& Rig, const std::vector<double>& Values, size_t At, TResponseType Response) {
+    Rig.F->SetNormalizedFrequency(Values[0]);
     Rig.AddTemplate();
+    SetFilterBands(*Rig.F, Values, At);
+    Rig.F->SetResponse(Response);
 }
 
 TEST(Design, WindowBandFiltersMatchFirwin) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firwin")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 1);
-        rig.F->SetResponse(rstFIR);
+        UseRow(rig, row.values, 1, rstFIR);
         rig.F->Prepare();
         ASSERT_TRUE(rig.F->Prepared()) << trace;
         const std::vector<double> h = FilterRowVector(row.values, 2 + static_cast<size_t>(row.values[1]));
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(h.size())) << trace;
-        ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
-        const int n = static_cast<int>(h.size());
-        for (int i = 0; i < n; ++i) {
-            const TSample got = rig.F->Taps().Values()[i];
-            // The Kaiser window routine may round its two end samples to 0.
-            if ((i == 0 || i == n - 1) && got == 0) continue;
-            EXPECT_NEAR(got, h[static_cast<size_t>(i)], TPrecisionTraits::Single ? 1e-5 : 1e-10) << trace << " tap " << i;
-        }
+        double top = 0;
+        for (double v : h) top = std::max(top, std::fabs(v));
+        ExpectWindowTaps(rig.F->Taps(), h, (TPrecisionTraits::Single ? 1e-5 : 1e-10) / top, trace);
     }
 }
 
@@ -53,21 +67,43 @@ TEST(Design, ParksMcClellanMatchesRemez) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "remez")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 3);
-        rig.F->SetResponse(rstFIR);
+        UseRow(rig, row.values, 3, rstFIR);
         rig.F->SetFirMethod(fimParksMcClellan);
-        rig.F->SetAutoFilterOrder(false);
-        rig.F->SetFirLength(row.words[1] == "lowhigh30" ? 30 : static_cast<int>(row.values[1]));
-        rig.F->SetGridDensity(static_cast<int>(row.values[2]));
+        rig.F->SetAutoFilterOrder(row.words[1].starts_with("auto"));
+        rig.F->SetFirLength(row.words[1].starts_with("lowhigh30") ? 30 : static_cast<int>(row.values[1]));
+        const int density = static_cast<int>(row.values[2]);
+        rig.F->SetGridDensity(density);
         rig.F->Prepare();
         const std::vector<double> h = FilterRowVector(row.values, 4 + static_cast<size_t>(row.values[3]));
         EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
         double top = 0;
         for (double v : h) top = std::max(top, std::fabs(v));
         ASSERT_EQ(rig.F->Taps().Length(), static_cast<int>(h.size())) << trace;
+        const double tol = density >= 64 ? 1e-5 : 2e-4;
         for (size_t i = 0; i < h.size(); ++i)
-            EXPECT_NEAR(rig.F->Taps().Values()[i], h[i], 2e-4 * top) << trace;
+            EXPECT_NEAR(rig.F->Taps().Values()[i], h[i], tol * top) << trace << " tap " << i;
+    }
+}
+
+// Window-method Hilbert transformers and differentiators: the ideal response of the kind
+// times scipy's Kaiser window times the band's gain, at the Kaiser length of the top
+// transition (made odd) or at a fixed even length.
+TEST(Design, WindowHilbertAndDifferentiatorMatchTheIdealResponseTimesKaiser) {
+    for (const OracleRow& row : OracleRowsOfKind(FilterTable, "firtyped")) {
+        const std::string trace = OracleRowTrace(FilterTable, row);
+        TFilterRig rig;
+        UseRow(rig, row.values, 4, row.words[1].starts_with("hilbert") ? rstHilbert : rstDifferentiator);
+        const bool autoLength = row.values[2] != 0;
+        rig.F->SetAutoFilterOrder(autoLength);
+        if (!autoLength) rig.F->SetFirLength(static_cast<int>(row.values[1]));
+        if (row.values[3] >= 0) {
+            rig.F->SetIgnoreAtt(true);
+            rig.F->SetBeta(row.values[3]);
+        }
+        rig.F->Prepare();
+        ASSERT_TRUE(rig.F->Prepared()) << trace;
+        EXPECT_EQ(rig.F->FirLength(), static_cast<int>(row.values[1])) << trace;
+        ExpectWindowTaps(rig.F->Taps(), FilterRowVector(row.values, 10), FilterTolerance(), trace);
     }
 }
 
@@ -75,9 +111,7 @@ TEST(Design, IirCascadeHasTheResponseOfIirfilter) {
     for (const OracleRow& row : OracleRowsOfKind(FilterTable, "iir")) {
         const std::string trace = OracleRowTrace(FilterTable, row);
         TFilterRig rig;
-        UseDesignFrequency(rig, row.values[0]);
-        SetFilterBands(*rig.F, row.values, 2);
-        rig.F->SetResponse(rstIIR);
+        UseRow(rig, row.values, 2, rstIIR);
         const std::string& name = row.words[1];
         rig.F->SetIirMethod(name.starts_with("butter")   ? fimButter
                             : name.starts_with("cheby1") ? fimChebyshevI
@@ -127,6 +161,7 @@ TEST(Design, RefusalsAndTheirTexts) {
         TIirFilterMethod iir;
         bool autoOrder;
         const char* message;
+        TFirFilterMethod fir = fimWindow;
     };
     const Case cases[] = {
         {"window design of one band", rstFIR, {FilterBand(0, 0.5, 1, 1)}, true, fimButter, true,
@@ -140,6 +175,20 @@ TEST(Design, RefusalsAndTheirTexts) {
          "IIR filter design: 2 or 3 bands required!"},
         {"window pass band without ripple", rstFIR, {FilterBand(0, 0.2, 1, 0), FilterBand(0.3, 1, 0, 40)}, true,
          fimButter, true, "Invalid filter design: AttRipple of every band must be above 0 dB!"},
+        // The estimates: a Hilbert band from 0.00005 needs about 53000 taps, this wide
+        // transition 3.
+        {"Parks-McClellan Hilbert above 20000 taps", rstHilbert, {FilterBand(0.00005, 0.9, 1, 0.1)}, true, fimButter,
+         true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan integrator above 20000 taps", rstIntegrator, {FilterBand(0.00005, 0.9, 1, 0.1)}, true,
+         fimButter, true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan bands below 5 taps", rstFIR, {FilterBand(0, 0.1, 1, 3), FilterBand(0.9, 1, 0, 10)}, true,
+         fimButter, true, "Invalid filter design: RemezLength failed!", fimParksMcClellan},
+        {"Parks-McClellan pass band without ripple", rstFIR, {FilterBand(0, 0.2, 1, 0), FilterBand(0.3, 1, 0, 40)},
+         true, fimButter, true, "Invalid filter design: AttRipple of every band must be above 0 dB!",
+         fimParksMcClellan},
+        // Less stop attenuation than pass ripple: the order estimate finds no order.
+        {"IIR order estimate of 0", rstIIR, {FilterBand(0, 0.2, 1, 3), FilterBand(0.3, 1, 0, 1)}, true, fimButter,
+         true, "Invalid IIR Filter design: Order = 0"},
     };
     for (const Case& c : cases) {
         TFilterRig rig;
@@ -147,6 +196,7 @@ TEST(Design, RefusalsAndTheirTexts) {
         for (const TBandFilterRecord& b : c.bands) rig.F->Filters().Template().Add(b);
         rig.F->SetResponse(c.response);
         rig.F->SetIirMethod(c.iir);
+        rig.F->SetFirMethod(c.fir);
         rig.F->SetAutoFilterOrder(c.autoOrder);
         try {
             rig.F->Prepare();
@@ -158,6 +208,27 @@ TEST(Design, RefusalsAndTheirTexts) {
     }
 }
 
+// The same length estimate that refuses a Hilbert transformer is held at the longest odd
+// length for a differentiator. At grid density 1 that length's grid is too small, so the
+// exchange refuses to run after the length is set (a design of 9999 taps is left to the
+// benchmark).
+TEST(Design, DifferentiatorEstimateIsClampedNotRefused) {
+    TFilterRig rig;
+    rig.AddTemplate();
+    rig.F->Filters().Template().Add(FilterBand(0, 0.9999, 1, 0.1));
+    rig.F->SetResponse(rstDifferentiator);
+    rig.F->SetFirMethod(fimParksMcClellan);
+    rig.F->SetGridDensity(1);
+    try {
+        rig.F->Prepare();
+        ADD_FAILURE() << "a grid of density 1 was accepted";
+    } catch (const EKorvaneException& e) {
+        EXPECT_TRUE(e.Message().starts_with("OptimalFir.GridDensity = 1.")) << e.Message();
+    }
+    EXPECT_EQ(rig.F->FirLength(), 9999);
+    EXPECT_FALSE(rig.F->Prepared());
+}
+
 // Edges in the wrong order give no usable order estimate.
 TEST(Design, IirOrderEstimateThatFailsIsRefused) {
     TFilterRig rig;
@@ -165,8 +236,18 @@ TEST(Design, IirOrderEstimateThatFailsIsRefused) {
     rig.F->Filters().Template().Add(FilterBand(0, 0.5, 1, 1));
     rig.F->Filters().Template().Add(FilterBand(0.2, 1, 0, 40));
     rig.F->SetResponse(rstIIR);
-    EXPECT_THROW(rig.F->Prepare(), EKorvaneException);
-    EXPECT_FALSE(rig.F->Prepared());
+    for (TIirFilterMethod method : {fimButter, fimChebyshevI, fimChebyshevII, fimElliptic, fimBessel}) {
+        rig.F->SetIirMethod(method);
+        rig.F->SetOrder(6);
+        try {
+            rig.F->Prepare();
+            ADD_FAILURE() << method << ": edges in the wrong order were designed";
+        } catch (const EKorvaneException& e) {
+            EXPECT_EQ(e.Message(), "Invalid IIR Filter design: Order = 0") << method;
+        }
+        EXPECT_FALSE(rig.F->Prepared());
+        EXPECT_EQ(rig.F->Order(), 6) << "the refused estimate is not stored";
+    }
 }
 
 TEST(Design, NotchAndIirForms) {

@@ -1,5 +1,8 @@
 // The streaming filter stage: blocks against one block, against scipy, sample by
 // sample, rates, lifecycle and persistence.
+#include <unistd.h>
+
+#include <filesystem>
 #include <numeric>
 
 #include "numeric/core/errors.h"
@@ -391,6 +394,92 @@ TEST(Persistence, TwoBandTemplatesRoundTrip) {
     for (int i = 0; i < taps.Length(); ++i) EXPECT_EQ(back.F->Taps().Values()[i], taps.Values()[i]);
     back.F->Filters().SetTemplateIndex(0);
     EXPECT_EQ(back.F->Filters().Items(0).Gain, 1);
+}
+
+// A component template file: two band templates, the working one selected, every band
+// field and the settings (the stored-only wavelet ones included) come back, and the next
+// Prepare designs the same taps.
+TEST(Persistence, ConfigTemplateFileRoundTrip) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wavemire_signal_filter_" + std::to_string(::getpid()) + ".cfg");
+    TFilterRig rig;
+    rig.F->SetNormalizedFrequency(48000);
+    rig.F->SetResponse(rstFIR);
+    rig.F->SetWindow(wtKaiser);
+    rig.F->SetScaleFactor(2);
+    rig.F->SetUpSample(3);
+    rig.F->SetUpDelay(1);
+    rig.F->SetWavelet(wtCoiflet);
+    rig.F->SetWaveletP1(3);
+    rig.F->SetWaveletP2(5);
+    rig.F->SetWaveletDecomp(wtDetail);
+    rig.F->Filters().AddTemplate("Band pass");
+    rig.F->Filters().Template().Add(FilterBand(0, 4000, 0, 50));
+    rig.F->Filters().Template().Add(FilterBand(6000, 9000, 1.5, 0.5));
+    rig.F->Filters().Template().Add(FilterBand(11000, 24000, 0, 55));
+    rig.F->Filters().Items(1).Achieved = 0.42;
+    rig.F->Filters().Items(1).Checked = true;
+    rig.F->Filters().AddTemplate("Low pass");
+    rig.F->Filters().Template().Add(FilterBand(0, 3000, 1, 0.1));
+    rig.F->Filters().Template().Add(FilterBand(5000, 24000, 0, 60));
+    rig.F->Filters().SetTemplateIndex(0);
+    rig.F->Prepare();
+    TVec taps;
+    taps.Copy(rig.F->Taps());
+    rig.F->SaveTemplateToFile(file.string());
+
+    TFilterRig back;
+    back.F->LoadTemplateFromFile(file.string());
+    std::filesystem::remove(file);
+    TFilterList& list = back.F->Filters();
+    ASSERT_EQ(list.Templates().Count(), 2);
+    EXPECT_EQ(list.TemplateIndex(), 0);
+    EXPECT_EQ(list.TemplateName(), "Band pass");
+    ASSERT_EQ(list.Template().Count(), 3);
+    const TBandFilterRecord& b = list.Items(1);
+    EXPECT_EQ(b.BandStart, 6000);
+    EXPECT_EQ(b.BandEnd, 9000);
+    EXPECT_EQ(b.Gain, 1.5);
+    EXPECT_EQ(b.AttRipple, 0.5);
+    EXPECT_EQ(b.Achieved, 0.42);
+    EXPECT_TRUE(b.Checked);
+    EXPECT_FALSE(list.Items(0).Checked);
+    EXPECT_EQ(back.F->Response(), rstFIR);
+    EXPECT_EQ(back.F->ScaleFactor(), 2);
+    EXPECT_EQ(back.F->UpSample(), 3);
+    EXPECT_EQ(back.F->UpDelay(), 1);
+    EXPECT_EQ(back.F->NormalizedFrequency(), 48000);
+    EXPECT_EQ(back.F->Wavelet(), wtCoiflet);
+    EXPECT_EQ(back.F->WaveletP1(), 3);
+    EXPECT_EQ(back.F->WaveletP2(), 5);
+    EXPECT_EQ(back.F->WaveletDecomp(), wtDetail);
+    EXPECT_FALSE(back.F->Prepared());
+    back.F->Prepare();
+    ASSERT_EQ(back.F->Taps().Length(), taps.Length());
+    for (int i = 0; i < taps.Length(); ++i) EXPECT_EQ(back.F->Taps().Values()[i], taps.Values()[i]) << i;
+    list.SetTemplateIndex(1);
+    ASSERT_EQ(list.Template().Count(), 2);
+    EXPECT_EQ(list.Items(1).AttRipple, 60);
+}
+
+// The wavelet settings start at their defaults and, being stored only, keep the running
+// state when they change.
+TEST(Lifecycle, WaveletSettingsAreStoredOnly) {
+    TFilterRig rig;
+    EXPECT_EQ(rig.F->Wavelet(), wtHaar);
+    EXPECT_EQ(rig.F->WaveletP1(), 1);
+    EXPECT_EQ(rig.F->WaveletP2(), 1);
+    EXPECT_EQ(rig.F->WaveletDecomp(), wtApproximation);
+    UseIirRow(*rig.F, "butterlow4");
+    TVec x, y;
+    FilterTestSignal(x, 16, false);
+    rig.F->Process(x, y);
+    ASSERT_TRUE(rig.F->Prepared());
+    rig.F->SetWavelet(wtBSplineDual);
+    rig.F->SetWaveletP1(4);
+    rig.F->SetWaveletP2(2);
+    rig.F->SetWaveletDecomp(wtDetail);
+    EXPECT_TRUE(rig.F->Prepared());
 }
 
 }  // namespace
