@@ -669,12 +669,18 @@ namespace {
 template <class M>
 TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperation Operation) {
     TRix* rix = nullptr;
-    TRix* orig = nullptr;
     TVecInt* pivots = nullptr;
-    CreateIt(rix, orig, pivots);
-    TFreeItGuard guard(rix, orig, pivots);
-    Self.LUSolve(RixType, *rix, *orig, *pivots);
-    if (Self.Info() == 0) Self.LUSolve(B, X, RixType, Operation, *rix, *orig, *pivots);
+    CreateIt(rix, pivots);
+    TFreeItGuard guard(rix, pivots);
+    // The unfactorised copy serves only the refinement; without it, an empty matrix that
+    // neither step touches stands in.
+    TRix* orig = nullptr;
+    if (Self.RefineSolution()) CreateIt(orig);
+    TFreeItGuard origGuard(orig);
+    TRix unused;
+    TRix& kept = orig != nullptr ? *orig : unused;
+    Self.LUSolve(RixType, *rix, kept, *pivots);
+    if (Self.Info() == 0) Self.LUSolve(B, X, RixType, Operation, *rix, kept, *pivots);
     return Self;
 }
 
