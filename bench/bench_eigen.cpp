@@ -11,6 +11,10 @@
 //   transpose to LAPACK, whose left eigenvectors are the right ones of the matrix.
 // - PolyRoots: the companion matrix built, then DGEBAL + DGEHRD + DHSEQR.
 //
+// Each benchmark calls ours and the baseline in turn (bench::Alternate), so that both see
+// the same machine state; the matrix class computes in double precision in both builds,
+// and so does the baseline (a widening copy in the single build).
+//
 // Goal: at most 10 % over the baseline.
 #include <benchmark/benchmark.h>
 
@@ -19,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/math/polynomials.h"
 #include "numeric/matrix/rix.h"
@@ -59,23 +64,19 @@ void BM_EigGeneral(benchmark::State& state) {
     TRix a;
     TVec d;
     Problem(a, n, false);
-    for (auto _ : state) {
-        a.Eig(d, mtGeneral);
-        benchmark::DoNotOptimize(d.Values());
-    }
-}
-
-void BM_DirectGeneral(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TRix a;
-    Problem(a, n, false);
     const int lwork = 32 * n;
     std::vector<double> h(size_t(n) * n), scale(n), tau(n), wr(n), wi(n), work(lwork);
-    for (auto _ : state) {
-        std::memcpy(h.data(), a.Values(), h.size() * sizeof(double));
-        DirectGeneralEigenvalues(n, h.data(), scale.data(), tau.data(), wr.data(), wi.data(), work.data(), lwork);
-        benchmark::DoNotOptimize(wr.data());
-    }
+    bench::Alternate(
+        state, "lapack_ns",
+        [&] {
+            a.Eig(d, mtGeneral);
+            benchmark::DoNotOptimize(d.Values());
+        },
+        [&] {
+            std::copy(a.Values(), a.Values() + h.size(), h.begin());
+            DirectGeneralEigenvalues(n, h.data(), scale.data(), tau.data(), wr.data(), wi.data(), work.data(), lwork);
+            benchmark::DoNotOptimize(wr.data());
+        });
 }
 
 // ---- symmetric ----------------------------------------------------------------------------------
@@ -85,25 +86,21 @@ void BM_EigSymmetric(benchmark::State& state) {
     TRix a;
     TVec d;
     Problem(a, n, true);
-    for (auto _ : state) {
-        a.Eig(d, mtSymmetric);
-        benchmark::DoNotOptimize(d.Values());
-    }
-}
-
-void BM_DirectSymmetric(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TRix a;
-    Problem(a, n, true);
     const int lwork = 32 * n;
-    std::vector<double> h(size_t(n) * n), d(n), e(n), tau(n), work(lwork);
-    for (auto _ : state) {
-        std::memcpy(h.data(), a.Values(), h.size() * sizeof(double));
-        int info = 0;
-        kernels::dsytrd('U', n, h.data(), n, d.data(), e.data(), tau.data(), work.data(), lwork, info);
-        kernels::dsterf(n, d.data(), e.data(), info);
-        benchmark::DoNotOptimize(d.data());
-    }
+    std::vector<double> h(size_t(n) * n), dd(n), e(n), tau(n), work(lwork);
+    bench::Alternate(
+        state, "lapack_ns",
+        [&] {
+            a.Eig(d, mtSymmetric);
+            benchmark::DoNotOptimize(d.Values());
+        },
+        [&] {
+            std::copy(a.Values(), a.Values() + h.size(), h.begin());
+            int info = 0;
+            kernels::dsytrd('U', n, h.data(), n, dd.data(), e.data(), tau.data(), work.data(), lwork, info);
+            kernels::dsterf(n, dd.data(), e.data(), info);
+            benchmark::DoNotOptimize(dd.data());
+        });
 }
 
 // ---- general, right eigenvectors -------------------------------------------------------------------
@@ -113,28 +110,24 @@ void BM_EigVectors(benchmark::State& state) {
     TRix a, vr;
     TVec d;
     Problem(a, n, false);
-    for (auto _ : state) {
-        a.Eig(nullptr, d, &vr, mtGeneral, vfEig, false);
-        benchmark::DoNotOptimize(vr.Values());
-    }
-}
-
-void BM_DirectDgeev(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TRix a;
-    Problem(a, n, false);
     const int lwork = 32 * n;
     std::vector<double> h(size_t(n) * n), v(size_t(n) * n), wr(n), wi(n), work(lwork);
     const char jobvl = 'V', jobvr = 'N';
     double dummy = 0;
     const int one = 1;
-    for (auto _ : state) {
-        std::memcpy(h.data(), a.Values(), h.size() * sizeof(double));
-        int info = 0;
-        dgeev_(&jobvl, &jobvr, &n, h.data(), &n, wr.data(), wi.data(), v.data(), &n, &dummy, &one, work.data(),
-               &lwork, &info);
-        benchmark::DoNotOptimize(v.data());
-    }
+    bench::Alternate(
+        state, "dgeev_ns",
+        [&] {
+            a.Eig(nullptr, d, &vr, mtGeneral, vfEig, false);
+            benchmark::DoNotOptimize(vr.Values());
+        },
+        [&] {
+            std::copy(a.Values(), a.Values() + h.size(), h.begin());
+            int info = 0;
+            dgeev_(&jobvl, &jobvr, &n, h.data(), &n, wr.data(), wi.data(), v.data(), &n, &dummy, &one, work.data(),
+                   &lwork, &info);
+            benchmark::DoNotOptimize(v.data());
+        });
 }
 
 // ---- polynomial roots ------------------------------------------------------------------------------
@@ -152,35 +145,27 @@ void BM_PolyRoots(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TVec coeff, roots;
     Polynomial(coeff, n);
-    for (auto _ : state) {
-        PolyRoots(roots, coeff);
-        benchmark::DoNotOptimize(roots.Values());
-    }
-}
-
-void BM_DirectCompanion(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TVec coeff;
-    Polynomial(coeff, n);
     const int lwork = 32 * n;
     std::vector<double> h(size_t(n) * n), scale(n), tau(n), wr(n), wi(n), work(lwork);
-    for (auto _ : state) {
-        // Column-major companion: first row -c[1..n]/c[0], ones below the diagonal.
-        std::fill(h.begin(), h.end(), 0.0);
-        for (int j = 0; j < n; ++j) h[size_t(j) * n] = -coeff.Values()[j + 1] / coeff.Values()[0];
-        for (int i = 1; i < n; ++i) h[size_t(i - 1) * n + i] = 1;
-        DirectGeneralEigenvalues(n, h.data(), scale.data(), tau.data(), wr.data(), wi.data(), work.data(), lwork);
-        benchmark::DoNotOptimize(wr.data());
-    }
+    bench::Alternate(
+        state, "lapack_ns",
+        [&] {
+            PolyRoots(roots, coeff);
+            benchmark::DoNotOptimize(roots.Values());
+        },
+        [&] {
+            // Column-major companion: first row -c[1..n]/c[0], ones below the diagonal.
+            std::fill(h.begin(), h.end(), 0.0);
+            for (int j = 0; j < n; ++j) h[size_t(j) * n] = -coeff.Values()[j + 1] / coeff.Values()[0];
+            for (int i = 1; i < n; ++i) h[size_t(i - 1) * n + i] = 1;
+            DirectGeneralEigenvalues(n, h.data(), scale.data(), tau.data(), wr.data(), wi.data(), work.data(), lwork);
+            benchmark::DoNotOptimize(wr.data());
+        });
 }
 
 }  // namespace
 
 BENCHMARK(BM_EigGeneral)->Apply(Orders);
-BENCHMARK(BM_DirectGeneral)->Apply(Orders);
 BENCHMARK(BM_EigSymmetric)->Apply(Orders);
-BENCHMARK(BM_DirectSymmetric)->Apply(Orders);
 BENCHMARK(BM_EigVectors)->Apply(Orders);
-BENCHMARK(BM_DirectDgeev)->Apply(Orders);
 BENCHMARK(BM_PolyRoots)->Apply(Orders);
-BENCHMARK(BM_DirectCompanion)->Apply(Orders);

@@ -3,6 +3,11 @@
 // (xTRMM) paths. The triangular routine multiplies in place, so its baseline copies the
 // other operand into the destination first, as the product does.
 //
+// Each benchmark calls the product and its baseline in turn (bench::Alternate), so that
+// both see the same machine state. In the single build the product computes in double
+// precision (the matrix class hands BLAS widened copies) while the baseline is the
+// single-precision routine.
+//
 // Each benchmark also reports heap_allocs_per_call: the calls of malloc (which operator
 // new and the numeric core's blocks go through) per product after one warm-up product.
 // Goal: at most 5 % over the baseline for N >= 64, and no allocation per call.
@@ -13,6 +18,7 @@
 #include <random>
 
 #include "bench/baselines.h"
+#include "bench/bench_support.h"
 #include "numeric/matrix/rix.h"
 
 // ---- counting malloc ----------------------------------------------------------------------
@@ -48,69 +54,66 @@ struct TProblem {
     }
 };
 
-template <class F>
-void Run(benchmark::State& state, F&& call) {
-    call();  // warm-up: the destination gets its size
+// Ours and the baseline in turn (bench::Alternate), then the heap allocations of ours
+// per call over a few more calls.
+template <class Ours, class Base>
+void Run(benchmark::State& state, const char* BaseName, Ours&& ours, Base&& base) {
+    ours();  // warm-up: the destination gets its size
+    bench::Alternate(
+        state, BaseName,
+        [&] {
+            ours();
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            base();
+            benchmark::ClobberMemory();
+        });
+    constexpr int Calls = 4;
     const long before = MallocCalls.load(std::memory_order_relaxed);
-    for (auto _ : state) {
-        call();
-        benchmark::ClobberMemory();
-    }
+    for (int i = 0; i < Calls; ++i) ours();
     const long calls = MallocCalls.load(std::memory_order_relaxed) - before;
-    state.counters["heap_allocs_per_call"] = double(calls) / double(state.iterations());
+    state.counters["heap_allocs_per_call"] = double(calls) / Calls;
 }
 
 // ---- general ----------------------------------------------------------------------------
 
 void BM_MulGeneral(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    Run(state, [&] { p.c.Mul(p.a, p.b); });
-}
-
-void BM_Gemm(benchmark::State& state) {
-    TProblem p(static_cast<int>(state.range(0)));
     // Row-major C = A·B is column-major C^T = B^T·A^T.
-    Run(state, [&] { bench::Gemm('N', 'N', p.n, p.n, p.n, 1, p.b.Values(), p.n, p.a.Values(), p.n, 0, p.c.Values(), p.n); });
+    Run(
+        state, "gemm_ns", [&] { p.c.Mul(p.a, p.b); },
+        [&] { bench::Gemm('N', 'N', p.n, p.n, p.n, 1, p.b.Values(), p.n, p.a.Values(), p.n, 0, p.c.Values(), p.n); });
 }
 
 // ---- symmetric --------------------------------------------------------------------------
 
 void BM_MulSymmetric(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    Run(state, [&] { p.c.Mul(p.a, p.b, mtSymmetric, mtGeneral); });
-}
-
-void BM_Symm(benchmark::State& state) {
-    TProblem p(static_cast<int>(state.range(0)));
     // The symmetric A (its stored lower triangle, BLAS's upper one) on the right of B^T.
-    Run(state, [&] { bench::Symm('R', 'L', p.n, p.n, 1, p.a.Values(), p.n, p.b.Values(), p.n, 0, p.c.Values(), p.n); });
+    Run(
+        state, "symm_ns", [&] { p.c.Mul(p.a, p.b, mtSymmetric, mtGeneral); },
+        [&] { bench::Symm('R', 'L', p.n, p.n, 1, p.a.Values(), p.n, p.b.Values(), p.n, 0, p.c.Values(), p.n); });
 }
 
 // ---- triangular -------------------------------------------------------------------------
 
 void BM_MulTriangle(benchmark::State& state) {
     TProblem p(static_cast<int>(state.range(0)));
-    Run(state, [&] { p.c.Mul(p.a, p.b, mtTriangle, mtGeneral); });
-}
-
-void BM_Trmm(benchmark::State& state) {
-    TProblem p(static_cast<int>(state.range(0)));
     const size_t bytes = size_t(p.n) * p.n * sizeof(TSample);
-    Run(state, [&] {
-        std::memcpy(p.c.Values(), p.b.Values(), bytes);
-        bench::Trmm('R', 'L', 'N', 'N', p.n, p.n, 1, p.a.Values(), p.n, p.c.Values(), p.n);
-    });
+    Run(
+        state, "trmm_ns", [&] { p.c.Mul(p.a, p.b, mtTriangle, mtGeneral); },
+        [&] {
+            std::memcpy(p.c.Values(), p.b.Values(), bytes);
+            bench::Trmm('R', 'L', 'N', 'N', p.n, p.n, 1, p.a.Values(), p.n, p.c.Values(), p.n);
+        });
 }
 
-// Each product next to its baseline, size by size, so that both see the same machine state.
 const int Registered = [] {
     for (int n : {8, 64, 512, 2048}) {
         benchmark::RegisterBenchmark("MulGeneral", BM_MulGeneral)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Gemm", BM_Gemm)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("MulSymmetric", BM_MulSymmetric)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Symm", BM_Symm)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("MulTriangle", BM_MulTriangle)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Trmm", BM_Trmm)->Arg(n)->Unit(benchmark::kMicrosecond);
     }
     return 0;
 }();

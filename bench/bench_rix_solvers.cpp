@@ -8,13 +8,17 @@
 //
 // LQRSolve (least squares of a 2n x n system through xGELS, which factorises the matrix
 // itself by QR) against two direct routes, each with its workspace sized once outside the
-// loop: "Gels" does the same computation as a row-major caller of LAPACK must (a
+// loop: "gels_ns" does the same computation as a row-major caller of LAPACK must (a
 // transposing copy into the column layout, as LAPACKE's row-major interface makes, then
-// trans 'N'); "GelsTransposed" hands a plain copy, which LAPACK reads as the n x 2n
+// trans 'N'); "gels_transposed_ns" hands a plain copy, which LAPACK reads as the n x 2n
 // transpose, to trans 'T' (an LQ factorisation of the transpose: the same solution by a
 // different factorisation, whose triangle is not the one LQRSolve returns).
 //
-// Goal: at most 10 % over the baseline for n >= 32.
+// Each benchmark calls ours and the baseline in turn (bench::Alternate), so that both see
+// the same machine state; the counters give both per call and their ratio.
+//
+// Goal: at most 10 % over the baseline for n >= 32 (LUSolve: 5 % from n = 64, and at most
+// 1.5 times the baseline at the orders 2 to 4).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "bench/baselines.h"
+#include "bench/bench_support.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
@@ -49,39 +54,27 @@ struct TProblem {
 void BM_LUSolve(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TProblem p(n, n);
-    for (auto _ : state) {
-        p.a.LUSolve(p.b, p.x, mtGeneral, opNone);
-        benchmark::DoNotOptimize(p.x.Values());
-    }
-}
-
-void BM_GetrfGetrs(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TProblem p(n, n);
     std::vector<TSample> lu(static_cast<size_t>(n) * n), x(static_cast<size_t>(n));
     std::vector<int> pivots(static_cast<size_t>(n));
-    for (auto _ : state) {
-        std::memcpy(lu.data(), p.a.Values(), lu.size() * sizeof(TSample));
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
-        int info = 0;
-        bench::Getrf(n, n, lu.data(), n, pivots.data(), info);
-        bench::Getrs('T', n, 1, lu.data(), n, pivots.data(), x.data(), n, info);
-        benchmark::DoNotOptimize(x.data());
-    }
+    bench::Alternate(
+        state, "getrf_getrs_ns",
+        [&] {
+            p.a.LUSolve(p.b, p.x, mtGeneral, opNone);
+            benchmark::DoNotOptimize(p.x.Values());
+        },
+        [&] {
+            std::memcpy(lu.data(), p.a.Values(), lu.size() * sizeof(TSample));
+            std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
+            int info = 0;
+            bench::Getrf(n, n, lu.data(), n, pivots.data(), info);
+            bench::Getrs('T', n, 1, lu.data(), n, pivots.data(), x.data(), n, info);
+            benchmark::DoNotOptimize(x.data());
+        });
 }
 
 // ---- least squares ---------------------------------------------------------------------------
 
 void BM_LQRSolve(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TProblem p(2 * n, n);
-    for (auto _ : state) {
-        p.a.LQRSolve(p.b, p.x, nullptr, opNone);
-        benchmark::DoNotOptimize(p.x.Values());
-    }
-}
-
-void BM_Gels(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int m = 2 * n;
     TProblem p(m, n);
@@ -90,41 +83,38 @@ void BM_Gels(benchmark::State& state) {
     TSample answer = 0;
     bench::Gels('N', m, n, 1, a.data(), m, x.data(), m, &answer, -1, info);
     std::vector<TSample> work(static_cast<size_t>(std::lround(answer)));
-    for (auto _ : state) {
-        const TSample* src = p.a.Values();
-        for (int i = 0; i < m; ++i)
-            for (int j = 0; j < n; ++j) a[i + size_t(j) * m] = src[size_t(i) * n + j];
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
-        bench::Gels('N', m, n, 1, a.data(), m, x.data(), m, work.data(), int(work.size()), info);
-        benchmark::DoNotOptimize(x.data());
-    }
-}
-
-void BM_GelsTransposed(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    const int m = 2 * n;
-    TProblem p(m, n);
-    std::vector<TSample> a(static_cast<size_t>(m) * n), x(static_cast<size_t>(m));
-    int info = 0;
-    TSample answer = 0;
     bench::Gels('T', n, m, 1, a.data(), n, x.data(), m, &answer, -1, info);
-    std::vector<TSample> work(static_cast<size_t>(std::lround(answer)));
-    for (auto _ : state) {
-        std::memcpy(a.data(), p.a.Values(), a.size() * sizeof(TSample));
-        std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
-        bench::Gels('T', n, m, 1, a.data(), n, x.data(), m, work.data(), int(work.size()), info);
-        benchmark::DoNotOptimize(x.data());
+    std::vector<TSample> workT(static_cast<size_t>(std::lround(answer)));
+    const auto lqr = [&] {
+        p.a.LQRSolve(p.b, p.x, nullptr, opNone);
+        benchmark::DoNotOptimize(p.x.Values());
+    };
+    if (state.range(1) == 0) {
+        bench::Alternate(state, "gels_ns", lqr, [&] {
+            const TSample* src = p.a.Values();
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < n; ++j) a[i + size_t(j) * m] = src[size_t(i) * n + j];
+            std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
+            bench::Gels('N', m, n, 1, a.data(), m, x.data(), m, work.data(), int(work.size()), info);
+            benchmark::DoNotOptimize(x.data());
+        });
+    } else {
+        bench::Alternate(state, "gels_transposed_ns", lqr, [&] {
+            std::memcpy(a.data(), p.a.Values(), a.size() * sizeof(TSample));
+            std::memcpy(x.data(), p.b.Values(), x.size() * sizeof(TSample));
+            bench::Gels('T', n, m, 1, a.data(), n, x.data(), m, workT.data(), int(workT.size()), info);
+            benchmark::DoNotOptimize(x.data());
+        });
     }
 }
 
-// Each operation next to its baseline, size by size, so that both see the same machine state.
 const int Registered = [] {
-    for (int n : {8, 32, 128, 512}) {
+    for (int n : {2, 3, 4, 8, 32, 64, 128, 512})
         benchmark::RegisterBenchmark("LUSolve", BM_LUSolve)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("GetrfGetrs", BM_GetrfGetrs)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("LQRSolve", BM_LQRSolve)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("Gels", BM_Gels)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("GelsTransposed", BM_GelsTransposed)->Arg(n)->Unit(benchmark::kMicrosecond);
+    for (int n : {8, 32, 128, 512}) {
+        // Second argument: 0 beside the transposing route, 1 beside the plain-copy route.
+        benchmark::RegisterBenchmark("LQRSolve", BM_LQRSolve)->Args({n, 0})->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("LQRSolve", BM_LQRSolve)->Args({n, 1})->Unit(benchmark::kMicrosecond);
     }
     return 0;
 }();

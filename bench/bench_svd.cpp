@@ -5,17 +5,23 @@
 // alone against jobz 'N'. The baseline copies the row-major matrix as it is (DGESDD
 // overwrites its input), so LAPACK decomposes the transpose: for a square matrix that is
 // the same work, with U and V exchanged. Its workspace is sized once outside the loop.
+// The matrix class computes in double precision in both builds, and so does the baseline
+// (a widening copy in the single build).
 //
 // Determinant against DGETRF on a plain copy followed by the product of the diagonal.
 //
+// Each benchmark calls ours and the baseline in turn (bench::Alternate), so that both see
+// the same machine state; the counters give both per call and their ratio.
 // Goal: at most 10 % over the baseline for n >= 64.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -31,15 +37,46 @@ void Fill(TRix& a, int n) {
 
 // ---- singular value decomposition ------------------------------------------------------------
 
+// DGESDD on a plain copy of A's values (widened in the single build), workspace sized once.
+struct TDgesdd {
+    int n;
+    char jobz;
+    const TRix& a;
+    std::vector<double> copy, s, u, vt, work;
+    std::vector<int> iwork;
+    int ld, lwork = 0;
+    TDgesdd(const TRix& A, char Jobz)
+        : n(A.Rows()), jobz(Jobz), a(A), copy(size_t(n) * n), s(size_t(n)), u(Jobz == 'N' ? 1 : size_t(n) * n),
+          vt(Jobz == 'N' ? 1 : size_t(n) * n), iwork(8 * size_t(n)), ld(Jobz == 'N' ? 1 : n) {
+        int info = 0;
+        double answer = 0;
+        kernels::dgesdd(jobz, n, n, copy.data(), n, s.data(), u.data(), ld, vt.data(), ld, &answer, -1,
+                        iwork.data(), info);
+        lwork = static_cast<int>(std::lround(answer));
+        work.resize(size_t(lwork));
+    }
+    void operator()() {
+        std::copy(a.Values(), a.Values() + copy.size(), copy.begin());
+        int info = 0;
+        kernels::dgesdd(jobz, n, n, copy.data(), n, s.data(), u.data(), ld, vt.data(), ld, work.data(), lwork,
+                        iwork.data(), info);
+        benchmark::DoNotOptimize(s.data());
+    }
+};
+
 void BM_SVD(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TRix a, u, v;
     TVec s;
     Fill(a, n);
-    for (auto _ : state) {
-        a.SVD(&u, s, &v, true);
-        benchmark::DoNotOptimize(s.Values());
-    }
+    TDgesdd direct(a, 'S');
+    bench::Alternate(
+        state, "dgesdd_ns",
+        [&] {
+            a.SVD(&u, s, &v, true);
+            benchmark::DoNotOptimize(s.Values());
+        },
+        direct);
 }
 
 void BM_SVDValues(benchmark::State& state) {
@@ -47,36 +84,15 @@ void BM_SVDValues(benchmark::State& state) {
     TRix a;
     TVec s;
     Fill(a, n);
-    for (auto _ : state) {
-        a.SVD(s);
-        benchmark::DoNotOptimize(s.Values());
-    }
+    TDgesdd direct(a, 'N');
+    bench::Alternate(
+        state, "dgesdd_ns",
+        [&] {
+            a.SVD(s);
+            benchmark::DoNotOptimize(s.Values());
+        },
+        direct);
 }
-
-void Dgesdd(benchmark::State& state, char jobz) {
-    const int n = static_cast<int>(state.range(0));
-    TRix a;
-    Fill(a, n);
-    const size_t nn = static_cast<size_t>(n) * n;
-    std::vector<double> copy(nn), s(static_cast<size_t>(n)), u(jobz == 'N' ? 1 : nn), vt(jobz == 'N' ? 1 : nn);
-    std::vector<int> iwork(8 * static_cast<size_t>(n));
-    const int ld = jobz == 'N' ? 1 : n;
-    int info = 0;
-    double answer = 0;
-    kernels::dgesdd(jobz, n, n, copy.data(), n, s.data(), u.data(), ld, vt.data(), ld, &answer, -1, iwork.data(),
-                    info);
-    const int lwork = static_cast<int>(std::lround(answer));
-    std::vector<double> work(static_cast<size_t>(lwork));
-    for (auto _ : state) {
-        std::memcpy(copy.data(), a.Values(), nn * sizeof(double));
-        kernels::dgesdd(jobz, n, n, copy.data(), n, s.data(), u.data(), ld, vt.data(), ld, work.data(), lwork,
-                        iwork.data(), info);
-        benchmark::DoNotOptimize(s.data());
-    }
-}
-
-void BM_DgesddVectors(benchmark::State& state) { Dgesdd(state, 'S'); }
-void BM_DgesddValues(benchmark::State& state) { Dgesdd(state, 'N'); }
 
 // ---- determinant -----------------------------------------------------------------------------
 
@@ -84,32 +100,25 @@ void BM_Determinant(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TRix a;
     Fill(a, n);
-    for (auto _ : state) benchmark::DoNotOptimize(a.Determinant(mtGeneral));
-}
-
-void BM_DgetrfProduct(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    TRix a;
-    Fill(a, n);
     std::vector<double> lu(static_cast<size_t>(n) * n);
     std::vector<int> pivots(static_cast<size_t>(n));
-    for (auto _ : state) {
-        std::memcpy(lu.data(), a.Values(), lu.size() * sizeof(double));
-        int info = 0;
-        dgetrf_(&n, &n, lu.data(), &n, pivots.data(), &info);
-        // The plain product: it over- or underflows for large n, which is why the
-        // matrix class scales; the cost of the loop is what matters here.
-        double det = 1;
-        for (int i = 0; i < n; ++i) det *= pivots[size_t(i)] != i + 1 ? -lu[size_t(i) * n + i] : lu[size_t(i) * n + i];
-        benchmark::DoNotOptimize(det);
-    }
+    bench::Alternate(
+        state, "dgetrf_product_ns", [&] { benchmark::DoNotOptimize(a.Determinant(mtGeneral)); },
+        [&] {
+            std::copy(a.Values(), a.Values() + lu.size(), lu.begin());
+            int info = 0;
+            dgetrf_(&n, &n, lu.data(), &n, pivots.data(), &info);
+            // The plain product: it over- or underflows for large n, which is why the
+            // matrix class scales; the cost of the loop is what matters here.
+            double det = 1;
+            for (int i = 0; i < n; ++i)
+                det *= pivots[size_t(i)] != i + 1 ? -lu[size_t(i) * n + i] : lu[size_t(i) * n + i];
+            benchmark::DoNotOptimize(det);
+        });
 }
 
 }  // namespace
 
-BENCHMARK(BM_SVD)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DgesddVectors)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SVDValues)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DgesddValues)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SVD)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SVDValues)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Determinant)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DgetrfProduct)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);

@@ -22,7 +22,7 @@ bool IsNaN(double v) { return std::isnan(v); }
 
 // Φ(z), the standard normal distribution function, as erfc(−z/√2)/2: relative accuracy
 // in the lower tail, and never above 1.
-double StdNormalCDF(double z) { return std::erfc(-z / Sqrt2) / 2; }
+double StdNormalCDF(double z) { return detail::StandardNormalCDF(z); }
 
 // Φ⁻¹(p) for 0 < p < 1.
 double StdNormalCDFInv(double p) { return detail::StandardNormalQuantile(p, 1 - p); }

@@ -455,16 +455,23 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // Φ(z) = erfc(−z/√2)/2, which keeps its digits in the lower tail and never exceeds 1;
-    // the complementary error functions a block at a time.
+    // Φ(z) = erfc(−z/√2)/2 with the rounding of the argument carried (see
+    // detail/normal_quantile.h), which keeps its digits in the lower tail and never
+    // exceeds 1; the complementary error functions a block at a time.
     const double m = mu, s = sigma;
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> work;
+        std::array<double, DefaultBlockSize> hi, lo;
         for (int start = 0; start < n; start += DefaultBlockSize) {
             const int len = std::min(DefaultBlockSize, n - start);
-            for (int i = 0; i < len; ++i) work[i] = -((x[start + i] - m) / s) / std::numbers::sqrt2;
-            kernels::Erfc(work.data(), work.data(), len);
-            for (int i = 0; i < len; ++i) r[start + i] = static_cast<TSample>(work[i] / 2);
+            for (int i = 0; i < len; ++i) {
+                const ds::detail::TNormalErfcArgument t = ds::detail::NormalErfcArgument((x[start + i] - m) / s);
+                hi[i] = t.Hi;
+                lo[i] = t.Lo;
+            }
+            std::array<double, DefaultBlockSize> e;
+            kernels::Erfc(hi.data(), e.data(), len);
+            for (int i = 0; i < len; ++i)
+                r[start + i] = static_cast<TSample>(ds::detail::NormalCDFFromErfc({hi[i], lo[i]}, e[i]));
         }
     });
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 #include "numeric/core/controller.h"
 #include "numeric/kernels/convert.h"
@@ -10,24 +13,88 @@
 
 namespace lapack_data_detail {
 
-void* TakeScratch(TVec*& Holder, size_t Count, size_t ElementBytes) {
+namespace {
+
+// The thread's store of scratch blocks beyond the pool's. A block is kept for the next
+// request up to KeptDoubles doubles (32 MB); a larger one is freed when it comes back.
+constexpr size_t KeptDoubles = size_t(1) << 22;
+
+struct TStoreBlock {
+    std::unique_ptr<double[]> Data;
+    size_t Doubles = 0;
+    bool Used = false;
+};
+thread_local std::vector<TStoreBlock> Store;
+
+// The smallest free block that holds Doubles values; otherwise a free block (or a new
+// one) gets new storage of that size. Returns the block's index.
+int TakeStoreBlock(size_t Doubles) {
+    int best = -1, free = -1;
+    for (int i = 0; i < int(Store.size()); ++i) {
+        const TStoreBlock& b = Store[size_t(i)];
+        if (b.Used) continue;
+        if (free < 0) free = i;
+        if (b.Doubles >= Doubles && (best < 0 || b.Doubles < Store[size_t(best)].Doubles)) best = i;
+    }
+    if (best < 0) {
+        if (free < 0) {
+            Store.emplace_back();
+            free = int(Store.size()) - 1;
+        }
+        TStoreBlock& b = Store[size_t(free)];
+        b.Data.reset();
+        b.Doubles = 0;
+        try {
+            b.Data.reset(new double[Doubles]);
+        } catch (const std::bad_alloc&) {
+            throw EOutOfMemory("Korvane: Out of memory!");
+        }
+        b.Doubles = Doubles;
+        best = free;
+    }
+    Store[size_t(best)].Used = true;
+    return best;
+}
+
+}  // namespace
+
+void* TakeScratch(TScratch& Holder, size_t Count, size_t ElementBytes) {
     if (Count == 0) return nullptr;
     const size_t values = (Count * ElementBytes + sizeof(TSample) - 1) / sizeof(TSample);
     if (values > static_cast<size_t>(INT32_MAX)) throw EOutOfMemory("Korvane: Out of memory!");
-    CreateIt(Holder);
-    try {
-        Holder->Size(static_cast<int>(values));
-    } catch (...) {
-        ReleaseScratch(Holder);
-        throw;
+    // No pool blocks that size (none at all in the single build): straight to the store.
+    if (values <= static_cast<size_t>(Controller().VecCacheElements())) CreateIt(Holder.Pooled);
+    if (Holder.Pooled != nullptr && values <= static_cast<size_t>(Holder.Pooled->ActualSize())) {
+        try {
+            Holder.Pooled->Size(static_cast<int>(values));
+        } catch (...) {
+            ReleaseScratch(Holder);
+            throw;
+        }
+        return Holder.Pooled->Values();
     }
-    return Holder->Values();
+    // Beyond the pool's blocks (or a full pool): the thread's store.
+    if (Holder.Pooled != nullptr) Controller().ReleaseItx(Holder.Pooled);
+    Holder.Pooled = nullptr;
+    const size_t doubles = (Count * ElementBytes + sizeof(double) - 1) / sizeof(double);
+    Holder.Block = TakeStoreBlock(doubles);
+    return Store[size_t(Holder.Block)].Data.get();
 }
 
-void ReleaseScratch(TVec*& Holder) noexcept {
-    if (Holder == nullptr) return;
-    Controller().ReleaseItx(Holder);
-    Holder = nullptr;
+void ReleaseScratch(TScratch& Holder) noexcept {
+    if (Holder.Pooled != nullptr) {
+        Controller().ReleaseItx(Holder.Pooled);
+        Holder.Pooled = nullptr;
+    }
+    if (Holder.Block >= 0) {
+        TStoreBlock& b = Store[size_t(Holder.Block)];
+        b.Used = false;
+        if (b.Doubles > KeptDoubles) {
+            b.Data.reset();
+            b.Doubles = 0;
+        }
+        Holder.Block = -1;
+    }
 }
 
 }  // namespace lapack_data_detail

@@ -10,8 +10,14 @@
 //   object is read as complex.
 // After a routine wrote into the array, Store narrows the values back into the object
 // (nothing to do when the array is the object's own storage). TLapackWork<E> is scratch of
-// a given element count. Scratch goes back to the pool when the object ends, also when an
-// exception passes.
+// a given element count. Scratch goes back when the object ends, also when an exception
+// passes.
+//
+// Scratch comes from the calling thread's pool while a pooled block holds it. Larger
+// scratch comes from a store of the thread's own that keeps its blocks for the next
+// request: allocating and freeing them call by call made the C library grow and trim its
+// heap on every call, with page faults each time (15 times the LAPACK time of a
+// single-build LU solve of order 128).
 #pragma once
 
 #include <complex>
@@ -25,11 +31,17 @@ template <class E>
 concept LapackElement = std::same_as<E, double> || std::same_as<E, std::complex<double>>;
 
 namespace lapack_data_detail {
-// Takes a vector from the calling thread's pool and sizes it to hold Count elements of
-// ElementBytes bytes; returns its first value. Nothing is taken for Count 0 (null).
-void* TakeScratch(TVec*& Holder, size_t Count, size_t ElementBytes);
-// Returns the vector to its pool; faults go to the release-error handler.
-void ReleaseScratch(TVec*& Holder) noexcept;
+// Where a piece of scratch came from: a pooled vector, or a block of the thread's store.
+struct TScratch {
+    TVec* Pooled = nullptr;
+    int Block = -1;
+    bool Taken() const { return Pooled != nullptr || Block >= 0; }
+};
+// Takes scratch for Count elements of ElementBytes bytes; returns its first byte (aligned
+// for the elements). Nothing is taken for Count 0 (null).
+void* TakeScratch(TScratch& Holder, size_t Count, size_t ElementBytes);
+// Gives the scratch back; faults go to the release-error handler.
+void ReleaseScratch(TScratch& Holder) noexcept;
 }  // namespace lapack_data_detail
 
 // Writes the current range of X into Dst as X.Length() elements of E: widened, and with
@@ -48,7 +60,7 @@ public:
     E* Data() const { return FData; }
 
 private:
-    TVec* FHolder = nullptr;
+    lapack_data_detail::TScratch FHolder;
     E* FData;
 };
 
@@ -68,13 +80,13 @@ public:
     // Element count (X.Length() when the array was made).
     int Count() const { return FCount; }
     // True when the array is a copy, not X's own storage.
-    bool Copied() const { return FHolder != nullptr; }
+    bool Copied() const { return FHolder.Taken(); }
     // Writes the array back into X's current range, which must still hold Count()
     // elements of E's kind; nothing to do when the array is X's own storage.
     void Store(TKorvane& X) const;
 
 private:
-    TVec* FHolder = nullptr;
+    lapack_data_detail::TScratch FHolder;
     E* FData = nullptr;
     int FCount = 0;
 };

@@ -1,7 +1,12 @@
 #include "numeric/matrix/detail/rix_column_layout.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "numeric/core/controller.h"
+#include "numeric/kernels/lapack/lapack.h"
 #include "numeric/kernels/matrix_kernels.h"
+#include "numeric/matrix/lapack_data.h"
 
 namespace rix_layout {
 
@@ -26,6 +31,31 @@ void TransposeInPlace(TRix& M) {
     TFreeItGuard guard(t);
     TransposeInto(M, *t);
     M.Copy(*t);
+}
+
+std::string SingularPivotText(int k) {
+    const std::string kk = std::to_string(k);
+    return "LU factorization: U(" + kk + "," + kk + ") = 0 (singular)";
+}
+
+int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
+    int m = A.Cols(), n = A.Rows(), info = 0;
+    {
+        TLapackArray<double> a(F);
+        dgetrf_(&m, &n, a.Data(), &m, Pivots, &info);
+        a.Store(F);
+    }
+    if (info <= 0) return info;
+    // Only singular matrices come here: factorise A itself for the position.
+    TRix* t = nullptr;
+    CreateIt(t);
+    TFreeItGuard guard(t);
+    TransposeInto(A, *t);
+    std::vector<int> pivots(size_t(std::max(1, std::min(m, n))));
+    int rowInfo = 0;
+    TLapackArray<double> a(*t);
+    dgetrf_(&n, &m, a.Data(), &n, pivots.data(), &rowInfo);
+    return rowInfo > 0 ? rowInfo : info;
 }
 
 }  // namespace rix_layout

@@ -1,5 +1,6 @@
 // The determinant from the LU factorisation: the product of U's diagonal, negated once
-// for every row interchange.
+// for every row interchange. A real matrix is factorised as LAPACK reads its storage,
+// as the transpose (det(Aᵀ) = det(A)), with no transposing copies.
 //
 // The product is kept as a mantissa m and a binary exponent e (value m · 2^e): every
 // finite, nonzero pivot is split into its own mantissa and exponent first, so the
@@ -12,6 +13,7 @@
 
 #include "numeric/core/controller.h"
 #include "numeric/matrix/rix.h"
+#include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/intvec/vecint.h"
 
 namespace {
@@ -78,16 +80,26 @@ void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
 }
 
 // Factorises A in pooled temporaries and hands Use the factors, the pivots and the
-// number of diagonal entries that take part in the determinant.
+// number of diagonal entries that take part in the determinant. Which of A and Aᵀ the
+// factors belong to does not matter: both have the same determinant.
+// Returns the factorisation's info when the text is still to be set (-1: LU set both).
 template <class Use>
-void WithGeneralLU(TRix& A, const Use& use) {
+int WithGeneralLU(TRix& A, const Use& use) {
     TRix* lu = nullptr;
     TVecInt* p = nullptr;
     CreateIt(lu, p);
     TFreeItGuard guard(lu, p);
     p->Size(0, prInt32);
-    GeneralLU(A, *lu, *p);
+    int info = -1;
+    if (A.Complex() || !A.Quadratic() || A.Rows() == 0) {
+        GeneralLU(A, *lu, *p);  // the checks, the empty matrix and the complex entry point
+    } else {
+        lu->Copy(A);
+        p->Size(A.Rows(), prInt32);
+        info = rix_layout::FactorTransposed(A, *lu, p->IValues());
+    }
     use(*lu, *p, std::min(A.Rows(), p->Length()));
+    return info;
 }
 
 }  // namespace
@@ -96,10 +108,14 @@ void WithGeneralLU(TRix& A, const Use& use) {
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
     TScaledProduct<double> product;
-    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+    const int info = WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
         for (int i = 0; i < n; ++i)
             if (!product.Step(i, p.IValues()[i], double(lu.Values(i, i)))) break;
     });
+    if (info >= 0) {
+        finfo = info;
+        FRixError = info > 0 ? rix_layout::SingularPivotText(info) : std::string();
+    }
     return static_cast<TSample>(product.Value());
 }
 

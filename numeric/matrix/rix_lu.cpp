@@ -1,10 +1,16 @@
 // LU factorisation and linear solving by matrix type, on LAPACK.
 //
-// Layout. TRix stores by rows and LAPACK reads by columns, so the factor step hands
-// LAPACK the transpose of Self (Rix), in which LAPACK sees Self itself: the uplo
-// character 'U' (TriangleForm = tfUpper) names Self's upper triangle, and trans 'N'
-// solves Self·X = B. The right-hand sides are likewise kept in the column layout while
-// LAPACK works on them (a vector is its own column; a matrix is transposed).
+// Layout. TRix stores by rows and LAPACK reads by columns, so LAPACK reads Self's
+// storage as the transpose Aᵀ. The general, triangular and positive definite types need
+// no transposing copy: the factor step copies Self as it is into Rix and factorises Aᵀ,
+// and the solve step reaches op(A) through the transposed operation (trans 'T' for
+// opNone, 'N' for opTran and the real opHerm), the opposite triangle (the uplo character
+// 'L' names Self's upper triangle) and the other norm of the condition estimate (the
+// 1-norm of A is the infinity norm of Aᵀ). The symmetric indefinite type keeps a
+// transposed copy, in which LAPACK sees Self itself: the Bunch-Kaufman pivoting, and with
+// it the singular position it reports, depends on the triangle it starts from. The
+// right-hand sides are kept in the column layout while LAPACK works on them (a vector is
+// its own column; a matrix is transposed).
 //
 // Band storage. A band matrix of order n = Cols with ku = SuperDiag and kl = SubDiag
 // keeps element (r, c) at row ku + r - c, column c of Self (Rows = ku + kl + 1). Its
@@ -36,6 +42,8 @@
 
 namespace {
 
+using rix_layout::FactorTransposed;
+using rix_layout::SingularPivotText;
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
 
@@ -45,6 +53,14 @@ char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
 char DiagOf(bool Unit) { return Unit ? 'U' : 'N'; }
 char TransOf(TRixOperation Op) { return Op == opNone ? 'N' : Op == opTran ? 'T' : 'C'; }
 std::string Text(int k) { return std::to_string(k); }
+
+// True when the factor array is Self's storage as it is (LAPACK sees Aᵀ; see the file comment).
+bool PlainLayout(TRixType Type) {
+    return Type == mtGeneral || Type == mtTriangle || Type == mtSymmPosDef || Type == mtHermPosDef;
+}
+// The same operation on Aᵀ, for real data (op(A) = op'(Aᵀ)).
+char TransposedTrans(char Trans) { return Trans == 'N' ? 'T' : 'N'; }
+char OtherUplo(char Uplo) { return Uplo == 'U' ? 'L' : 'U'; }
 
 bool IsBandType(TRixType Type) { return Type == mtBandSymmPosDef || Type == mtBandHermPosDef || Type == mtBandGeneral; }
 bool IsBandPosDef(TRixType Type) { return Type == mtBandSymmPosDef || Type == mtBandHermPosDef; }
@@ -72,8 +88,8 @@ int BandGeneralLeading(const TRix& A) { return 2 * A.SubDiag() + A.SuperDiag() +
 
 // The shape of the factor array the factor step makes from A for the type.
 void FactorShape(const TRix& A, TRixType Type, int& Rows, int& Cols) {
-    Rows = A.Cols();
-    Cols = Type == mtBandGeneral ? BandGeneralLeading(A) : A.Rows();
+    Rows = PlainLayout(Type) ? A.Rows() : A.Cols();
+    Cols = Type == mtBandGeneral ? BandGeneralLeading(A) : PlainLayout(Type) ? A.Cols() : A.Rows();
 }
 
 // The number of pivots the solve step reads for the type (0: none).
@@ -157,9 +173,10 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     TSolveOutcome out;
     const bool band = IsBandType(Type);
     const int n = band ? A.Cols() : A.Rows();
-    const char uplo = UploOf(A.TriangleForm());
+    const bool plain = PlainLayout(Type);
+    const char uplo = plain ? OtherUplo(UploOf(A.TriangleForm())) : UploOf(A.TriangleForm());
     const char diag = DiagOf(A.TriangleUnit());
-    const char trans = TransOf(Operation);
+    const char trans = plain ? TransposedTrans(TransOf(Operation)) : TransOf(Operation);
     const int* piv = PivotCount(A, Type) > 0 ? Pivots.IValues() : nullptr;
     const TBandPosDef pb = BandPosDefOf(A);
     const int kl = A.SubDiag(), ku = A.SuperDiag();
@@ -263,7 +280,7 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
 
         if (estimate) {
             const bool one = A.ConditionNumber() == cnNorm1;
-            const char norm = one ? '1' : 'I';
+            const char norm = one != plain ? '1' : 'I';  // the norm of the factorised array
             double rcond = 0;
             switch (Type) {
                 case mtSymmPosDef:
@@ -411,7 +428,7 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
         }
         default:
             dgetrf_(&n, &n, a.Data(), &n, pivots.IValues(), &info);
-            if (info > 0) FRixError = "LU factorization: U(" + Text(info) + "," + Text(info) + ") = 0 (singular)";
+            if (info > 0) FRixError = SingularPivotText(info);
             break;
     }
     finfo = info;
@@ -449,12 +466,14 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
                 else
                     Rix.Values(c, kl + k) = Values(k, c);
             }
+    } else if (PlainLayout(RixType)) {
+        Rix.Copy(*this);
     } else {
         TransposeInto(*this, Rix);
     }
     if (FRefineSolution) OrigRix.Copy(Rix);
 
-    const char uplo = UploOf(FTriangleForm);
+    const char uplo = PlainLayout(RixType) ? OtherUplo(UploOf(FTriangleForm)) : UploOf(FTriangleForm);
     const bool square = RixType == mtSymmPosDef || RixType == mtHermPosDef || RixType == mtSymmetric ||
                         RixType == mtHermitian;
     if (square && !FQuadratic) RaiseKorvaneError("Quadratic = False");
@@ -483,7 +502,7 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
             case mtTriangle:
                 break;
             case mtGeneral:
-                kernels::zgetrf(FRows, FCols, a, FRows, pipiv.IValues(), info);
+                kernels::zgetrf(FCols, FRows, a, FCols, pipiv.IValues(), info);
                 break;
             case mtBandHermPosDef: {
                 const TBandPosDef b = BandPosDefOf(*this);
@@ -501,6 +520,12 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
     if (RixType == mtHermitian) RaiseKorvaneError("Hermitian solve: not complex!");
     if (RixType == mtTriangle) return *this;
 
+    if (RixType == mtGeneral) {
+        info = FactorTransposed(*this, Rix, pipiv.IValues());
+        if (info > 0) FRixError = SingularPivotText(info);
+        finfo = info;
+        return *this;
+    }
     TLapackArray<double> a(Rix);
     double* d = a.Data();
     const std::string notPositive = "Cholesky: leading minor of order ";
@@ -516,10 +541,6 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
             if (info > 0) FRixError = "Bunch Kauffman: singular at D(" + Text(info) + "," + Text(info) + ") = 0";
             break;
         }
-        case mtGeneral:
-            dgetrf_(&FRows, &FCols, d, &FRows, pipiv.IValues(), &info);
-            if (info > 0) FRixError = "LU factorization: U(" + Text(info) + "," + Text(info) + ") = 0 (singular)";
-            break;
         case mtBandSymmPosDef:
         case mtBandHermPosDef: {
             const TBandPosDef b = BandPosDefOf(*this);
@@ -529,7 +550,7 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
         }
         default:  // mtBandGeneral: the order is Cols
             kernels::dgbtrf(FCols, FCols, FSubDiag, FSuperDiag, d, Rix.Cols(), pipiv.IValues(), info);
-            if (info > 0) FRixError = "LU factorization: U(" + Text(info) + "," + Text(info) + ") = 0 (singular)";
+            if (info > 0) FRixError = SingularPivotText(info);
             break;
     }
     finfo = info;
@@ -648,12 +669,18 @@ namespace {
 template <class M>
 TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperation Operation) {
     TRix* rix = nullptr;
-    TRix* orig = nullptr;
     TVecInt* pivots = nullptr;
-    CreateIt(rix, orig, pivots);
-    TFreeItGuard guard(rix, orig, pivots);
-    Self.LUSolve(RixType, *rix, *orig, *pivots);
-    if (Self.Info() == 0) Self.LUSolve(B, X, RixType, Operation, *rix, *orig, *pivots);
+    CreateIt(rix, pivots);
+    TFreeItGuard guard(rix, pivots);
+    // The unfactorised copy serves only the refinement; without it, an empty matrix that
+    // neither step touches stands in.
+    TRix* orig = nullptr;
+    if (Self.RefineSolution()) CreateIt(orig);
+    TFreeItGuard origGuard(orig);
+    TRix unused;
+    TRix& kept = orig != nullptr ? *orig : unused;
+    Self.LUSolve(RixType, *rix, kept, *pivots);
+    if (Self.Info() == 0) Self.LUSolve(B, X, RixType, Operation, *rix, kept, *pivots);
     return Self;
 }
 

@@ -116,7 +116,7 @@ for n, k in [(1028, 514), (1000, 500), (60, 30), (1029, 3), (5000, 101)]:
     emit("Binomial", [n, k], mp.binomial(n, k))
 
 # Normal distribution function and its inverse in both tails.
-for x in [-38.5, -30, -12, -5, -1e-10, 0.3, 5, 8.2, 37]:
+for x in [-38.5, -38.4, -38, -37.5, -37, -33.3, -30, -26.1, -20, -12, -7.7, -5, -2.5, -1.3, -1e-10, 0.3, 1.7, 5, 8.2, 37]:
     emit("NormalCDF", [x], mp.ncdf(x))
 for p in [1e-310, 1e-300, 1e-100, 1e-20, 0.02425, 0.3, 0.5 + 1e-10, 0.975, 1 - 1e-12]:
     # x = -v with Phi(-v) = min(p, 1 - p), v > 0 found on ln v; the upper half by symmetry.

@@ -24,3 +24,12 @@ for name, f in cases.items():
     reps = 200
     best = min(timeit.repeat(f, number=reps, repeat=5)) / reps / N * 1e9
     print(f"{name:30s} {best:8.1f} ns/value")
+
+# The block form over 10^6 values (bench/bench_distributions_vector.cpp): ndtr on the
+# standardised points into a preallocated result, best of several runs.
+M = 1000000
+z = np.random.default_rng(1).normal(0.0, 2.0, M)
+out = np.empty(M)
+reps = 5
+best = min(timeit.repeat(lambda: sp.ndtr(z, out=out), number=reps, repeat=7)) / reps / M * 1e9
+print(f"{'NormalCDF 1e6 block (ndtr)':30s} {best:8.2f} ns/value")

@@ -3,6 +3,8 @@
 // transposing it, and reading a result back means transposing again.
 #pragma once
 
+#include <string>
+
 #include "numeric/matrix/rix.h"
 
 namespace rix_layout {
@@ -11,5 +13,15 @@ namespace rix_layout {
 void TransposeInto(const TRix& Src, TRix& Dst);
 // M := transpose of M; a rectangular M goes through a pooled copy.
 void TransposeInPlace(TRix& M);
+
+// The general LU factorisation without a transposing copy. F holds the row-major values
+// of the real matrix A (Rows x Cols) as they are, which LAPACK reads as the transpose:
+// DGETRF factorises Aᵀ in F, with min(Rows, Cols) pivots. A solve of op(A)·X = B then
+// uses the transposed operation, and det(Aᵀ) = det(A). Returns DGETRF's info; when it
+// reports a zero pivot, the info is the position at which A's own factorisation (in the
+// row layout that LU returns) finds one, so that every failure names the same pivot.
+int FactorTransposed(const TRix& A, TRix& F, int* Pivots);
+// The text of a zero pivot at position k (counted from 1) of the general factorisation.
+std::string SingularPivotText(int k);
 
 }  // namespace rix_layout

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,8 +34,8 @@ std::map<std::string, Case> Cases() {
         {"IGamma", {[](const Args& v) { return special::IGamma(v[0], v[1]); }, 1e-12}},
         {"JGamma", {[](const Args& v) { return special::JGamma(v[0], v[1]); }, 1e-12}},
         {"Binomial", {[](const Args& v) { return special::Binomial(int(v[0]), int(v[1])); }, 1e-14}},
-        // erfc(−x/√2)/2: the rounding of x/√2 costs about x²·eps relative (1e-13 at x = −30).
-        {"NormalCDF", {[](const Args& v) { return ds::NormalCDF(v[0], 0, 1); }, 2e-13}},
+        // erfc(−x/√2)/2 with the rounding error of x/√2 carried (a few ulps to the subnormals).
+        {"NormalCDF", {[](const Args& v) { return ds::NormalCDF(v[0], 0, 1); }, 1e-15}},
         {"NormalCDFInv", {[](const Args& v) { return ds::NormalCDFInv(v[0], 0, 1); }, 2e-15}},
         {"GammaCDFInv", {[](const Args& v) { return ds::GammaCDFInv(v[0], v[1], v[2]); }, 1e-12}},
         {"BetaCDFInv", {[](const Args& v) { return ds::BetaCDFInv(v[0], v[1], v[2]); }, 1e-12}},
@@ -71,8 +73,10 @@ TEST(DistributionExtremes, AgreeWithHighPrecisionTable) {
             ADD_FAILURE() << trace << ": raised " << e.what();
             continue;
         }
-        const double tol = c->second.tolerance * std::fabs(expected);
-        EXPECT_NEAR(got, expected, tol == 0 ? 1e-300 : tol) << trace;
+        // A subnormal expected value has fewer digits: a few of its steps.
+        const double tol = std::max(c->second.tolerance * std::fabs(expected),
+                                    4 * std::numeric_limits<double>::denorm_min());
+        EXPECT_NEAR(got, expected, expected == 0 ? 1e-300 : tol) << trace;
     }
 }
 

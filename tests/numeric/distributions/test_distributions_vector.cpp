@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,6 +155,22 @@ TEST(VectorDistributions, EqualTheScalarFormsElementByElement) {
                 ADD_FAILURE() << f.name << " in place differs at " << x[i];
                 break;
             }
+    }
+}
+
+// The block form of the normal distribution function keeps its digits down the lower
+// tail as the scalar form does (to the subnormal results).
+TEST(VectorDistributions, NormalCDFKeepsTheLowerTail) {
+    const std::vector<double> points = {-38.4, -37.5, -37, -33.3, -30, -26.1, -20, -12, -7.7, -5, -2.5, -1.3};
+    TVec x, res;
+    Load(x, points);
+    NormalCDF(x, 0, 1, res);
+    ASSERT_EQ(res.Length(), x.Length());
+    for (int i = 0; i < x.Length(); ++i) {
+        const double expected = NormalCDF(x[i], 0, 1);
+        const double tol = std::max(8 * std::numeric_limits<TSample>::epsilon() * std::fabs(expected),
+                                    4 * double(std::numeric_limits<TSample>::denorm_min()));
+        EXPECT_NEAR(res[i], expected, tol) << x[i];
     }
 }
 

@@ -308,6 +308,9 @@ TEST(RixLUSolve, Failures) {
     } factorCases[] = {
         {mtSymmPosDef, 2, 2, 0, 0, {1, 2, 2, 1}, 2, "Cholesky: leading minor of order 2 is not positive definite"},
         {mtSymmetric, 2, 2, 0, 0, {0, 0, 0, 0}, 2, "Bunch Kauffman: singular at D(2,2) = 0"},
+        // The factorisation of the transpose stops at its zero first column; the text names
+        // the pivot of the matrix itself.
+        {mtGeneral, 2, 2, 0, 0, {0, 0, 1, 1}, 2, "LU factorization: U(2,2) = 0 (singular)"},
         // Band storage of [[1, 2], [2, 1]]: upper form, kd = 1.
         {mtBandSymmPosDef, 2, 2, 0, 1, {0, 2, 1, 1}, 2, "Cholesky: leading minor of order 2 is not positive definite"},
         // Band storage of the singular tridiagonal [[1, 1, 0], [1, 1, 0], [0, 0, 1]].

@@ -188,6 +188,15 @@ TEST(RixDeterminant, ScalingAndSpecialValues) {
     SetRix(a, 2, 2, {1, 2, 2, 4});
     EXPECT_EQ(a.Determinant(mtGeneral), 0);
     EXPECT_EQ(a.Info(), 2);
+    EXPECT_EQ(a.RixError(), "LU factorization: U(2,2) = 0 (singular)");
+    // Info names the zero pivot of the matrix's own factorisation, not its transpose's.
+    SetRix(a, 2, 2, {0, 0, 1, 1});
+    EXPECT_EQ(a.Determinant(mtGeneral), 0);
+    EXPECT_EQ(a.Info(), 2);
+    SetRix(a, 2, 2, {3, 1, 2, 4});
+    EXPECT_PRED3(Near, a.Determinant(mtGeneral), 10, Tol);
+    EXPECT_EQ(a.Info(), 0);
+    EXPECT_EQ(a.RixError(), "");
 
     // Far beyond the range of the plain running product, both ways.
     const double big = std::numeric_limits<TSample>::max() / 2;
