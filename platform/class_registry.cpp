@@ -24,16 +24,24 @@ const TRegisteredClass* FindLocked(Registry& R, const std::string& Name) {
     return nullptr;
 }
 
+void Register(TRegisteredClass Entry) {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    if (const TRegisteredClass* known = FindLocked(r, Entry.Name())) {
+        if (known->Info == Entry.Info) return;
+        throw EFilerError("A class named " + Entry.Name() + " already exists");
+    }
+    r.Classes.push_back(std::move(Entry));
+}
+
 }  // namespace
 
 void RegisterClass(const TClassInfo& Info, TComponentFactory Create) {
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.Lock);
-    if (const TRegisteredClass* known = FindLocked(r, Info.Name())) {
-        if (known->Info == &Info) return;
-        throw EFilerError("A class named " + Info.Name() + " already exists");
-    }
-    r.Classes.push_back(TRegisteredClass{&Info, std::move(Create)});
+    Register(TRegisteredClass{&Info, std::move(Create), nullptr});
+}
+
+void RegisterCollectionClass(const TClassInfo& Info, TCollectionFactory Create) {
+    Register(TRegisteredClass{&Info, nullptr, std::move(Create)});
 }
 
 const TRegisteredClass* GetRegisteredClass(const std::string& Name) {

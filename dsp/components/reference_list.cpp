@@ -40,6 +40,7 @@ void TReferenceList::Add(TReferenceList& Src, TNotifyEvent Event, TObject* CompS
     entry->Event = std::move(Event);
     entry->Component = CompSrc;
     FList.push_back(std::move(entry));
+    ++FChanges;
     // The reverse entry; its own attempt to link back finds the entry above.
     Src.Add(*this, FNilEvent, FOwner);
 }
@@ -47,6 +48,7 @@ void TReferenceList::Add(TReferenceList& Src, TNotifyEvent Event, TObject* CompS
 void TReferenceList::DeleteEntry(int Index, bool Notify) {
     std::unique_ptr<TReferenceListItem> entry = std::move(FList[static_cast<size_t>(Index)]);
     FList.erase(FList.begin() + Index);
+    ++FChanges;
     if (Notify && entry->Event) entry->Event(entry->Owner);
 }
 

@@ -7,6 +7,7 @@
 // silently. A list holds at most one entry per peer list.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ public:
 
     TObject* Owner() const { return FOwner; }
     int Count() const { return static_cast<int>(FList.size()); }
+    // Grows with every entry added or removed: whoever keeps what it found in the list
+    // looks again when this has changed.
+    uint64_t Changes() const { return FChanges; }
     // Entry aIndex; outside 0 .. Count - 1: EListError.
     TReferenceListItem* GetReferenceListItem(int aIndex) const;
     // Entries are made only by linking: this does nothing.
@@ -62,5 +66,6 @@ private:
 
     TObject* FOwner;
     std::vector<std::unique_ptr<TReferenceListItem>> FList;
+    uint64_t FChanges = 0;
     TNotifyEvent FNilEvent;  // given to the reverse entries made in peers; never set
 };

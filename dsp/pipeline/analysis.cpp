@@ -1,5 +1,6 @@
 #include "dsp/pipeline/analysis.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dsp/components/rix_collection.h"
@@ -98,12 +99,23 @@ void TAnalysis::ClearOwnDirty() {
     for (int i = 0; i < FInputs->Count(); ++i) FInputs->Items(i)->SetDirty(false);
 }
 
-void TAnalysis::MarkConsumersDirty() {
-    TReferenceList& refs = Reference();
+const TAnalysis::TLinks& TAnalysis::Links() {
+    const TReferenceList& refs = Reference();
+    if (FLinks.Changes == refs.Changes()) return FLinks;
+    FLinks.Consumers.clear();
+    FLinks.Observers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
-        auto* c = dynamic_cast<TSignalConnectItem*>(refs.GetReferenceListItem(i)->Component);
-        if (c && c->Input() == this) c->SetDirty(true);
+        TObject* peer = refs.GetReferenceListItem(i)->Component;
+        if (auto* item = dynamic_cast<TRixCollectionItem*>(peer)) FLinks.Observers.push_back(item);
+        if (auto* c = dynamic_cast<TSignalConnectItem*>(peer)) FLinks.Consumers.push_back(c);
     }
+    FLinks.Changes = refs.Changes();
+    return FLinks;
+}
+
+void TAnalysis::MarkConsumersDirty() {
+    for (TSignalConnectItem* c : Links().Consumers)
+        if (c->Input() == this) c->SetDirty(true);
 }
 
 void TAnalysis::Invalidate() {
@@ -129,14 +141,27 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
 }
 
 void TAnalysis::UpdateNotify() {
-    // Collected first: an observer may change the links.
-    TReferenceList& refs = Reference();
-    if (refs.Count() == 0) return;
-    std::vector<TRixCollectionItem*> items;
-    for (int i = 0; i < refs.Count(); ++i)
-        if (auto* item = dynamic_cast<TRixCollectionItem*>(refs.GetReferenceListItem(i)->Component))
-            items.push_back(item);
-    for (TRixCollectionItem* item : items) item->CustomEvent(this);
+    const std::vector<TRixCollectionItem*>& observers = Links().Observers;
+    const size_t n = observers.size();
+    if (n == 0) return;
+    // Copied first: an observer may change the links, and so the list above. One that
+    // is no longer linked when its turn comes (an earlier observer dropped or destroyed
+    // it) is passed over. One linked meanwhile is told from the next update on (unless
+    // it was made in the place of a destroyed one).
+    constexpr size_t fewObservers = 8;
+    TRixCollectionItem* few[fewObservers];
+    std::vector<TRixCollectionItem*> many;
+    if (n > fewObservers) many.assign(observers.begin(), observers.end());
+    else std::copy(observers.begin(), observers.end(), few);
+    TRixCollectionItem* const* items = n > fewObservers ? many.data() : few;
+    const uint64_t changes = Reference().Changes();
+    for (size_t i = 0; i < n; ++i) {
+        if (Reference().Changes() != changes) {
+            const std::vector<TRixCollectionItem*>& now = Links().Observers;
+            if (std::find(now.begin(), now.end(), items[i]) == now.end()) continue;
+        }
+        items[i]->CustomEvent(this);
+    }
 }
 
 TPipeState TAnalysis::PullInputs() {

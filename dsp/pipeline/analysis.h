@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/connectors.h"
@@ -104,6 +105,15 @@ protected:
     TAnalysis* FirstInput() const;
 
 private:
+    // What a pull needs from the reference list, found there again whenever the list has
+    // changed: the consumers' connectors (marked Dirty) and the collection items (notified).
+    struct TLinks {
+        uint64_t Changes = UINT64_MAX;  // the list's Changes when found; never a real count at first
+        std::vector<TSignalConnectItem*> Consumers;
+        std::vector<TRixCollectionItem*> Observers;
+    };
+    const TLinks& Links();
+
     TPipeState UpdateUnwrapped();
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
@@ -126,6 +136,7 @@ private:
     bool FActive = true;
     // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
     uint64_t FUpdateCount = 0;
+    TLinks FLinks;
 };
 
 // The combined state of the inputs of one pull.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "dsp/components/components_startup.h"
+#include "dsp/pipeline/connectors.h"
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
@@ -16,5 +17,9 @@ void PipelineStartup() {
         RegisterClass<TSpectrum>();
         RegisterClass<TSignalList>();
         RegisterClass<TSpectrumList>();
+        RegisterCollectionItemClass(TSpectrumItem::StaticClassInfo());
+        RegisterCollectionItemClass(TSignalItem::StaticClassInfo());
+        RegisterCollectionClass<TSpectrumCollection>();
+        RegisterCollectionClass<TSignalCollection>();
     });
 }

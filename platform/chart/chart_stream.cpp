@@ -190,7 +190,7 @@ void Apply(TCustomChart& Chart, const TObjectText& Root) {
     ReadObject(Chart, Root);
     for (const TObjectText& child : Root.Children) {
         const TRegisteredClass* cls = GetRegisteredClass(child.ClassName);
-        if (!cls) continue;  // a class this program does not know
+        if (!cls || !cls->Create) continue;  // a class this program does not know, or no component
         std::unique_ptr<TComponent> c(cls->Create(&Chart));
         if (auto* s = dynamic_cast<TChartSeries*>(c.get())) {
             s->SetParentChart(&Chart);
@@ -219,7 +219,7 @@ std::vector<uint8_t> Body(TComponent& C) {
 
 // A new chart of the same class as Chart (a plain chart when the class is not registered).
 std::unique_ptr<TCustomChart> FreshChart(const TCustomChart& Chart) {
-    if (const TRegisteredClass* cls = GetRegisteredClass(Chart.ClassName()))
+    if (const TRegisteredClass* cls = GetRegisteredClass(Chart.ClassName()); cls && cls->Create)
         if (auto* c = dynamic_cast<TCustomChart*>(cls->Create(nullptr))) return std::unique_ptr<TCustomChart>(c);
     return std::make_unique<TCustomChart>(nullptr);
 }

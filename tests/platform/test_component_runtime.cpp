@@ -132,6 +132,46 @@ TEST(Collection, AddsDeletesAndAssigns) {
     EXPECT_THROW(b.Delete(3), EListError);
 }
 
+class TNumbers : public TCollection {
+    WAVEMIRE_PUBLISHED(TNumbers)
+    explicit TNumbers(TPersistent* AOwner) : TCollection(AOwner, TCollection::ItemsOf<TNumberItem>()) {}
+};
+
+const TClassInfo& TNumbers::StaticClassInfo() {
+    static const TClassInfo info =
+        TClassInfo::Make<TNumbers>("TNumbers", &TCollection::StaticClassInfo(), [](auto&) {});
+    return info;
+}
+
+// Collections are made for their owner; items have no factory and are found by name;
+// all kinds share one name space.
+TEST(ClassRegistry, CollectionsAreMadeForTheirOwnerAndItemsAreFoundByName) {
+    RegisterCollectionClass<TNumbers>();
+    RegisterCollectionItemClass(TNumberItem::StaticClassInfo());
+    RegisterCollectionItemClass(TNumberItem::StaticClassInfo());
+    const TRegisteredClass* c = GetRegisteredClass("tnumbers");
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->Create);
+    ASSERT_TRUE(c->CreateCollection);
+    TComponent owner(nullptr);
+    std::unique_ptr<TCollection> made(c->CreateCollection(&owner));
+    EXPECT_EQ(made->Owner(), &owner);
+    EXPECT_EQ(made->ClassName(), "TNumbers");
+    EXPECT_TRUE(c->IsInstance(*made));
+    made->Add();
+    const TRegisteredClass* item = GetRegisteredClass("TNUMBERITEM");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->Create);
+    EXPECT_FALSE(item->CreateCollection);
+    EXPECT_TRUE(IsInstanceOfRegistered("TNumberItem", *made->Items(0)));
+    EXPECT_FALSE(IsInstanceOfRegistered("TNumbers", *made->Items(0)));
+    static const TClassInfo clash = TClassInfo::Make<TProbe>("TNumberItem", nullptr, [](auto&) {});
+    EXPECT_THROW(RegisterClass(clash, nullptr), EFilerError);
+    static const TClassInfo clash2 = TClassInfo::Make<TNumbers>("TPROBE", nullptr, [](auto&) {});
+    RegisterClass<TProbe>();
+    EXPECT_THROW(RegisterCollectionClass(clash2, nullptr), EFilerError);
+}
+
 struct ExtendedCase {
     long double Value;
     uint8_t Bytes[10];

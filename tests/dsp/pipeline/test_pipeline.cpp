@@ -322,6 +322,49 @@ TEST(PipelineErrors, MissingInputsAndMixedKinds) {
     }
 }
 
+// Marking and notification follow links made after earlier updates, and links changed by
+// an observer while the stage notifies: a consumer destroyed by an earlier observer is
+// not notified, one connected meanwhile is notified from the next update on.
+TEST(Pipeline, NotificationFollowsLinksChangedBetweenAndDuringUpdates) {
+    Owned<TScriptedSource> reader(new TScriptedSource(nullptr)), other(new TScriptedSource(nullptr));
+    Owned<TCountingPass> a(new TCountingPass(nullptr)), c(new TCountingPass(nullptr));
+    c->SetInput(other.get());
+    int firedA = 0, firedB = 0, firedC = 0;
+    a->GetInputs().SetOnInputUpdated([&](TObject*) { ++firedA; });
+    c->GetInputs().SetOnInputUpdated([&](TObject*) { ++firedC; });
+    a->SetInput(reader.get());
+    reader->Pull();
+    EXPECT_EQ(firedA, 1);
+
+    auto* b = new TCountingPass(nullptr);
+    b->GetInputs().SetOnInputUpdated([&](TObject*) { ++firedB; });
+    b->SetInput(reader.get());
+    reader->Pull();
+    EXPECT_EQ(firedA, 2);
+    EXPECT_EQ(firedB, 1);
+    EXPECT_TRUE(b->GetInputs().Items(0)->Dirty());
+
+    a->GetInputs().Items(0)->SetOnInputUpdated([&](TObject*) {
+        ++firedA;
+        if (b) {
+            delete b;
+            b = nullptr;
+            c->SetInput(reader.get());
+        }
+    });
+    reader->Pull();
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(firedA, 3);
+    EXPECT_EQ(firedB, 1);
+    EXPECT_EQ(firedC, 0);
+    EXPECT_FALSE(c->GetInputs().Items(0)->Dirty());
+    reader->Pull();
+    EXPECT_EQ(firedA, 4);
+    EXPECT_EQ(firedC, 1);
+    EXPECT_TRUE(c->GetInputs().Items(0)->Dirty());
+    EXPECT_EQ(reader->Reference().Count(), 2);
+}
+
 TEST(Pipeline, ResetWalksUpstreamAndClearsDirty) {
     Owned<TScriptedSource> reader(new TScriptedSource(nullptr));
     Owned<TCountingPass> a(new TCountingPass(nullptr)), b(new TCountingPass(nullptr));
