@@ -103,11 +103,12 @@ TEST(Lists, PropagateTemplateCopiesSettingsNotData) {
     list->Items(0)->SetSamplingFrequency(8000);
     list->Items(0)->SetLength(10);
     list->Items(0)->Data().SetVal(TSample(7));
+    list->Items(2)->SetLength(10);
     list->Items(2)->Data().SetVal(TSample(1));
     list->SetPropagateTemplate(true);
     list->Propagate(0);
     EXPECT_DOUBLE_EQ(list->Items(2)->SamplingFrequency(), 8000);
-    EXPECT_NE(list->Items(2)->Values(0), 7);
+    EXPECT_EQ(list->Items(2)->Values(0), 1);  // its own samples stay
     EXPECT_THROW(list->Propagate(3), EKorvaneException);
     EXPECT_THROW(list->Delete(3), EKorvaneException);
     EXPECT_THROW(list->SetManaged(false), EKorvaneException);
