@@ -150,15 +150,18 @@ TEST(FileMultiplex, MixedSourcesAreRefusedBeforeTheRun) {
     EXPECT_EQ(std::filesystem::file_size(dir("a.wav")), std::filesystem::file_size(a));
 
     // A complex source beside a real one.
-    TVec re, cx;
+    TVec re;
     re.Size(100);
-    cx.Size(100, true);
-    for (int i = 0; i < 100; ++i) {
-        re.Values()[i] = static_cast<TSample>(i);
-        cx.CValues()[i] = TCplx(static_cast<TSample>(i), 1);
-    }
+    for (int i = 0; i < 100; ++i) re.Values()[i] = static_cast<TSample>(i);
     SaveSignalFile({&re}, dir("re.dat"), prDouble, 1000);
-    SaveSignalFile({&cx}, dir("cx.dat"), prDouble, 1000);
+    TSignalWrite cx(nullptr);
+    cx.SetComplex(true);
+    cx.SetLength(100);
+    cx.SetSamplingFrequency(1000);
+    cx.SetPrecision(prDouble);
+    for (int i = 0; i < 100; ++i) cx.Data().CValues()[i] = TCplx(static_cast<TSample>(i), 1);
+    cx.SaveDataToFile(dir("cx.dat"));
+    ASSERT_TRUE(ReadAll(dir("cx.dat")).Values.size() >= 100u);
     EXPECT_EQ(MessageOf([&] { job.Process({dir("re.dat"), dir("cx.dat")}, dir("x.dat")); }),
               "Real and complex sources cannot be multiplexed: " + dir("cx.dat") + " !");
     EXPECT_FALSE(std::filesystem::exists(dir("x.dat")));

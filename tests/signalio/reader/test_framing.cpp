@@ -99,7 +99,9 @@ TEST(ReaderFraming, AdjustedLengthAlsoForABlockPlacedByPosition) {
         r->SetLastFrameCheck(lfcAdjustLength);
         r->SetRecordPosition(c.Position);
         ExpectBlock(*r, c.Position, c.Want);
-        if (c.Position + c.Want == 1000) EXPECT_EQ(r->Pull(), pipeEnd) << c.Frame;
+        if (c.Position + c.Want == 1000) {
+            EXPECT_EQ(r->Pull(), pipeEnd) << c.Frame;
+        }
     }
     // Zero padding stays the default.
     auto z = MonoReader(2048);
