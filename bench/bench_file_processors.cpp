@@ -17,22 +17,17 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "bench/bench_support.h"
 #include "signalio/processors/file_processor.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
+// 16-bit stereo frames of the source, and the block of the libsndfile loop.
 constexpr int64_t Frames = 10000000;
 constexpr int Channels = 2;
 constexpr int Block = 8192;
 
-std::string TempName(const std::string& Tail) {
-    return (fs::temp_directory_path() / ("wavemire_bench_proc_" + std::to_string(::getpid()) + "_" + Tail)).string();
-}
+std::string TempName(const std::string& Tail) { return bench::TempFileName("wavemire_bench_proc", Tail); }
 
 // The 16-bit stereo source, made once.
 const std::string& Source() {
@@ -147,6 +142,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::error_code ec;
     for (const std::string tail : {"src16.wav", "sndfile.wav", "dst0.wav", "dst1.wav", "dst2.wav", "dst3.wav"})
-        fs::remove(TempName(tail), ec);
+        std::filesystem::remove(TempName(tail), ec);
     return 0;
 }
