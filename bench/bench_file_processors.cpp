@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/qt_main.h"
 #include "signalio/processors/file_processor.h"
 
 namespace {
@@ -136,12 +137,9 @@ BENCHMARK(BM_FourJobsBesideOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = bench::RunWithEventLoop(argc, argv);
     std::error_code ec;
     for (const std::string tail : {"src16.wav", "sndfile.wav", "dst0.wav", "dst1.wav", "dst2.wav", "dst3.wav"})
         std::filesystem::remove(TempName(tail), ec);
-    return 0;
+    return result;
 }
