@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include "bench/qt_main.h"
 #include "dsp/progress/progress_dialog.h"
 
 namespace {
@@ -73,10 +74,4 @@ BENCHMARK(FinishLatency)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithEventLoop(argc, argv); }

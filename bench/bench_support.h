@@ -1,18 +1,27 @@
-// What the benchmarks share: reproducible fills, the counters they report, the timed
-// loop of an element-wise member beside which each program puts its baseline, and the
-// alternate timing of an operation and its baseline.
+// What the benchmarks share: reproducible fills, names of scratch files, the counters
+// they report, the timed loop of an element-wise member beside which each program puts
+// its baseline, and the alternate timing of an operation and its baseline.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <random>
 #include <vector>
+
+#include <unistd.h>
 
 #include "numeric/vector/vec.h"
 
 namespace bench {
+
+// A file name in the temporary folder, unique to this process: <Prefix>_<pid>_<Tail>.
+inline std::string TempFileName(const std::string& Prefix, const std::string& Tail) {
+    return (std::filesystem::temp_directory_path() / (Prefix + "_" + std::to_string(::getpid()) + "_" + Tail)).string();
+}
 
 // Values uniform in [lo, hi) from the generator seeded with seed.
 inline std::vector<double> RandomValues(int n, double lo, double hi, unsigned seed) {

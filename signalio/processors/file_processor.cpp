@@ -15,6 +15,8 @@
 #include "dsp/buffers/channel_stages.h"
 #include "signalio/processors/detail/block_stages.h"
 #include "signalio/processors/file_filter_jobs.h"
+#include "signalio/processors/file_generator_job.h"
+#include "signalio/processors/file_mux_jobs.h"
 #include "signalio/reader/reader_startup.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
@@ -503,5 +505,8 @@ void ProcessorsStartup() {
         Register<TFileIntDiff>("TFileIntDiff");
         Register<TFileStats>("TFileStats");
         Register<TFileNormalize>("TFileNormalize");
+        Register<TFileDemultiplex>("TFileDemultiplex");
+        Register<TFileMultiplex>("TFileMultiplex");
+        Register<TFileSignalGenerator>("TFileSignalGenerator");
     });
 }

@@ -258,10 +258,6 @@ TPipeState TSignalRead::InternalPull() {
     } else if (IsEndOfFile()) {
         SetPipeState(pipeEnd);
     } else {
-        if (FLastFrameCheck == lfcAdjustLength) {
-            const int64_t left = SamplesLeft();
-            if (left > 0 && left < FrameLength()) SetLength(static_cast<int>(left * GetChannelCount()));
-        }
         Update();
     }
     return PipeState();
@@ -269,6 +265,13 @@ TPipeState TSignalRead::InternalPull() {
 
 TPipeState TSignalRead::ComputeStage() {
     if (Loading()) return pipeOK;
+    // Under lfcAdjustLength a block reaching past the end is shortened however it is read:
+    // by a pull, or by a position set directly (a file shorter than one block is read so).
+    // A looping reader keeps its length: it starts again at the end.
+    if (FLastFrameCheck == lfcAdjustLength && !FLoop && FileReady && Active()) {
+        const int64_t left = SamplesLeft();
+        if (left > 0 && left < FrameLength()) SetLength(static_cast<int>(left * GetChannelCount()));
+    }
     ReadFrameAt(std::max<int64_t>(FRecordPosition, 0));
     FLastUpdatedLength = Length();
     UpdateFraming();

@@ -70,6 +70,52 @@ expect('stats_std', sd.std(axis=0, ddof=1))
 expect('stats_cut_mean', sd[1000:3000].mean(axis=0))
 expect('stats_cut_std', sd[1000:3000].std(axis=0, ddof=1))
 
+# Multiplexing: three mono float32 files of 700 frames, a shorter one (450 frames, not a
+# multiple of the 64-frame block) and one at another rate.
+mux = (rng.standard_normal((700, 3)) * 1000).astype(np.float32)
+for i, name in enumerate('abc'):
+    wav('mux_' + name + '.wav', mux[:, i:i + 1], 11025, 3, 32)
+short = (rng.standard_normal((450, 1)) * 1000).astype(np.float32)
+wav('mux_short.wav', short, 11025, 3, 32)
+wav('mux_rate.wav', mux[:, :1], 8000, 3, 32)
+md = mux.astype(np.float64)
+expect('mux_stack', np.stack([md[:, 0], md[:, 1], md[:, 2]], axis=1))
+expect('mux_short', np.stack([md[:450, 0], short[:, 0].astype(np.float64), md[:450, 2]], axis=1))
+
+
+# Integration and differentiation, once and twice, over a stereo file at 100 Hz: the loop
+# of the formulas with zero states, y[n] = y[n-1] + Dt/6 (x[n-2] + 4 x[n-1] + x[n]) and
+# y[n] = (x[n] - x[n-2]) / (2 Dt), applied twice with a fresh state for the second pass.
+def integrate(x, dt):
+    y = np.zeros_like(x)
+    prev, x1, x2 = 0.0, 0.0, 0.0
+    for n in range(len(x)):
+        prev = prev + dt / 6 * (x2 + 4 * x1 + x[n])
+        y[n] = prev
+        x2, x1 = x1, x[n]
+    return y
+
+
+def differentiate(x, dt):
+    y = np.zeros_like(x)
+    x1, x2 = 0.0, 0.0
+    for n in range(len(x)):
+        y[n] = (x[n] - x2) / (2 * dt)
+        x2, x1 = x1, x[n]
+    return y
+
+
+t = np.arange(301) / 100.0
+idf = np.empty((301, 2), dtype=np.float32)
+idf[:, 0] = np.sin(2 * np.pi * 3 * t) + 0.1 * rng.standard_normal(301)
+idf[:, 1] = 0.5 + t * t
+wav('intdiff_f32.wav', idf, 100, 3, 32)
+idd = idf.astype(np.float64)
+for name, once in (('inOnce', integrate), ('diffOnce', differentiate)):
+    twice = name.replace('Once', 'Twice')
+    expect('intdiff_' + name, np.stack([once(idd[:, c], 0.01) for c in range(2)], axis=1))
+    expect('intdiff_' + twice, np.stack([once(once(idd[:, c], 0.01), 0.01) for c in range(2)], axis=1))
+
 with open(os.path.join(OUT, 'expected.txt'), 'w') as f:
     f.write('# written by tools/signalio/make_processor_fixtures.py\n')
     f.write('\n'.join(lines) + '\n')

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -97,6 +98,33 @@ TEST(FileIntDiff, RampDifferentiatedAndConstantIntegrated) {
     for (int n = 2; n < frames; ++n)
         ASSERT_NEAR(i.Values[2 * n + 1] - i.Values[2 * n - 1], 2 * dt, sizeof(TSample) == sizeof(float) ? 1e-5 : 1e-9) << "frame " << n;
     EXPECT_NEAR(i.Values[2 * (frames - 1) + 1], 2 * dt * (frames - 1), 1e-6 + tol);
+}
+
+// The four integrations against numpy's loop of the formulas over the whole file (the
+// twice forms apply the formula again to the first pass with a state of its own). The
+// file of 301 frames is read in blocks of 32, so every state is carried across blocks.
+TEST(FileIntDiff, OnceAndTwiceEqualTheFormulasOverTheWholeFile) {
+    TTempDir dir;
+    const std::string src = Fixture("intdiff_f32.wav");
+    const std::pair<TIntegration, const char*> cases[] = {
+        {inOnce, "intdiff_inOnce"}, {inTwice, "intdiff_inTwice"}, {diffOnce, "intdiff_diffOnce"},
+        {diffTwice, "intdiff_diffTwice"}};
+    for (const auto& [integration, name] : cases) {
+        TFileIntDiff job;
+        job.SetIntegration(integration);
+        job.SetSourcePrecision(false);
+        job.SetPrecision(prDouble);
+        const std::string dst = dir(std::string(name) + ".dat");
+        RunJob(job, src, dst);
+        const std::vector<double>& want = Expected(name);
+        const TFileValues out = ReadAll(dst);
+        ASSERT_EQ(out.Channels, 2) << name;
+        ASSERT_EQ(out.Values.size(), want.size()) << name;
+        double top = 0;
+        for (double v : want) top = std::max(top, std::fabs(v));
+        const double tol = (sizeof(TSample) == sizeof(float) ? 1e-4 : 1e-11) * top;
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(out.Values[i], want[i], tol) << name << " at " << i;
+    }
 }
 
 }  // namespace test_sample_jobs

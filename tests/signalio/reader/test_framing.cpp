@@ -86,6 +86,30 @@ TEST(ReaderFraming, SelectionWithAdjustedLastBlock) {
     EXPECT_EQ(r->Pull(), pipeEnd);
 }
 
+// A block placed by position is shortened like a pulled one: a record shorter than one
+// block is delivered at its own length, not padded with zeros, and the next pull ends.
+TEST(ReaderFraming, AdjustedLengthAlsoForABlockPlacedByPosition) {
+    struct TCase {
+        int Frame;
+        int64_t Position;
+        int Want;
+    };
+    for (const TCase& c : {TCase{2048, 0, 1000}, TCase{300, 900, 100}, TCase{300, 700, 300}}) {
+        auto r = MonoReader(c.Frame);
+        r->SetLastFrameCheck(lfcAdjustLength);
+        r->SetRecordPosition(c.Position);
+        ExpectBlock(*r, c.Position, c.Want);
+        if (c.Position + c.Want == 1000) {
+            EXPECT_EQ(r->Pull(), pipeEnd) << c.Frame;
+        }
+    }
+    // Zero padding stays the default.
+    auto z = MonoReader(2048);
+    z->SetRecordPosition(0);
+    EXPECT_EQ(z->Length(), 2048);
+    EXPECT_EQ(z->Data().Values()[1000], 0);
+}
+
 TEST(ReaderFraming, StreamingTheWholeRecord) {
     // lfcAdjustLength: 300, 300, 300, then the last 100.
     auto r = MonoReader(300);
