@@ -130,6 +130,18 @@ __attribute__((target("avx2"), flatten)) int SingleRateAvx2(const T* rtaps, int 
                                                              int n) {
     return SingleRateRegisterBlocks<T, 32, 8>(rtaps, tapsLen, work, dst, n);
 }
+
+// Eight 512-bit accumulators (the processor may run each as two 256-bit halves).
+inline bool HasAvx512() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0);
+    return has;
+}
+
+template <class T>
+__attribute__((target("avx512f"), flatten)) int SingleRateAvx512(const T* rtaps, int tapsLen, const T* work, T* dst,
+                                                                  int n) {
+    return SingleRateRegisterBlocks<T, 64, 8>(rtaps, tapsLen, work, dst, n);
+}
 #endif
 
 // Six 128-bit accumulators for the baseline instruction set (16 vector registers).
@@ -143,7 +155,9 @@ void SingleRate(const T* rtaps, int tapsLen, const T* work, T* dst, int n) {
     int done = 0;
     if constexpr (RealElement<T>) {
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (wide::HasAvx2())
+        if (HasAvx512())
+            done = SingleRateAvx512(rtaps, tapsLen, work, dst, n);
+        else if (wide::HasAvx2())
             done = SingleRateAvx2(rtaps, tapsLen, work, dst, n);
         else
 #endif
