@@ -1,8 +1,11 @@
 #include "numeric/kernels/fir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
+
+#include "numeric/kernels/wide_loops.h"
 
 namespace kernels {
 
@@ -70,6 +73,97 @@ void SingleRateBlock(const T* rtaps, int tapsLen, const T* work, T* dst, int n) 
         }
         std::copy(acc, acc + c, dst + i0);
     }
+}
+
+// Real taps: outputs in register blocks. Each pass over the taps forms K vectors of W
+// consecutive outputs at once in independent accumulators, which stay in registers, so
+// a tap costs one broadcast and K loads, multiplies and adds. Every output is still
+// summed in tap order (h0·x first, then + h1·x, ...), exactly as SingleRateBlock and
+// FirOne sum it, so the blocking changes only the speed. Returns how many of the n
+// outputs it formed (a multiple of W); the caller forms the rest.
+template <class T, int Bytes, int K>
+inline int SingleRateRegisterBlocks(const T* rtaps, int tapsLen, const T* work, T* dst, int n) {
+    typedef T V __attribute__((vector_size(Bytes)));
+    constexpr int W = static_cast<int>(Bytes / sizeof(T));
+    int i = 0;
+    for (; i + K * W <= n; i += K * W) {
+        const T* w = work + i;
+        V acc[K];
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) {
+            V x;
+            std::memcpy(&x, w + k * W, sizeof(V));
+            acc[k] = x * rtaps[0];
+        }
+        for (int j = 1; j < tapsLen; ++j) {
+            const T h = rtaps[j];
+            const T* wj = w + j;
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k) {
+                V x;
+                std::memcpy(&x, wj + k * W, sizeof(V));
+                acc[k] = acc[k] + x * h;
+            }
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) std::memcpy(dst + i + k * W, &acc[k], sizeof(V));
+    }
+    for (; i + W <= n; i += W) {
+        const T* w = work + i;
+        V acc;
+        std::memcpy(&acc, w, sizeof(V));
+        acc = acc * rtaps[0];
+        for (int j = 1; j < tapsLen; ++j) {
+            V x;
+            std::memcpy(&x, w + j, sizeof(V));
+            acc = acc + x * rtaps[j];
+        }
+        std::memcpy(dst + i, &acc, sizeof(V));
+    }
+    return i;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight 256-bit accumulators: enough independent sums to keep both adders busy.
+template <class T>
+__attribute__((target("avx2"), flatten)) int SingleRateAvx2(const T* rtaps, int tapsLen, const T* work, T* dst,
+                                                             int n) {
+    return SingleRateRegisterBlocks<T, 32, 8>(rtaps, tapsLen, work, dst, n);
+}
+
+// Eight 512-bit accumulators (the processor may run each as two 256-bit halves).
+inline bool HasAvx512() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0);
+    return has;
+}
+
+template <class T>
+__attribute__((target("avx512f"), flatten)) int SingleRateAvx512(const T* rtaps, int tapsLen, const T* work, T* dst,
+                                                                  int n) {
+    return SingleRateRegisterBlocks<T, 64, 8>(rtaps, tapsLen, work, dst, n);
+}
+#endif
+
+// Six 128-bit accumulators for the baseline instruction set (16 vector registers).
+template <class T>
+int SingleRateBaseline(const T* rtaps, int tapsLen, const T* work, T* dst, int n) {
+    return SingleRateRegisterBlocks<T, 16, 6>(rtaps, tapsLen, work, dst, n);
+}
+
+template <Element T>
+void SingleRate(const T* rtaps, int tapsLen, const T* work, T* dst, int n) {
+    int done = 0;
+    if constexpr (RealElement<T>) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (HasAvx512())
+            done = SingleRateAvx512(rtaps, tapsLen, work, dst, n);
+        else if (wide::HasAvx2())
+            done = SingleRateAvx2(rtaps, tapsLen, work, dst, n);
+        else
+#endif
+            done = SingleRateBaseline(rtaps, tapsLen, work, dst, n);
+    }
+    if (done < n) SingleRateBlock(rtaps, tapsLen, work + done, dst + done, n - done);
 }
 
 long long FloorDiv(long long a, long long b) {
@@ -151,7 +245,7 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state) {
     std::copy(src, src + n, work + hist);  // src may be dst: read it all before writing
 
     if (!s.MultiRate) {
-        SingleRateBlock(s.Taps.data(), s.TapsLen, work, dst, n);
+        SingleRate(s.Taps.data(), s.TapsLen, work, dst, n);
     } else {
         const int outLen = numIters * s.Up;
         for (int m = 0; m < outLen; ++m) {

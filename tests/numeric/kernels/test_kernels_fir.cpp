@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,25 @@ void CheckSingleRateInBlocks(const std::string& prefix) {
 TEST(KernelFir, SingleRateBlocksMatchLfilter) {
     CheckSingleRateInBlocks<TSample>("fir");
     CheckSingleRateInBlocks<TCplx>("firc");
+}
+
+// Long filters over long blocks go through the register-blocked outputs and their
+// tails; each output must equal the sample-by-sample sum exactly.
+TEST(KernelFir, LongBlocksEqualOneSampleSteps) {
+    for (const int taps : {3, 37, 300}) {
+        std::vector<TSample> h(taps), x(1000);
+        for (int k = 0; k < taps; ++k) h[k] = static_cast<TSample>(std::sin(0.37 * k + 0.1) / (1 + k % 7));
+        for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<TSample>(std::cos(0.011 * i * i) - 0.25);
+        TFir<TSample> block, single;
+        ASSERT_EQ(FirInitSingleRate(&block.State, h.data(), taps), StsNoErr);
+        ASSERT_EQ(FirInitSingleRate(&single.State, h.data(), taps), StsNoErr);
+        const auto y = Feed(block.State, x, 1, 1, {707, 1, 29});
+        for (size_t i = 0; i < x.size(); ++i) {
+            TSample one;
+            ASSERT_EQ(FirOne(x[i], &one, single.State), StsNoErr);
+            ASSERT_TRUE(one == y[i]) << taps << " taps, sample " << i;
+        }
+    }
 }
 
 TEST(KernelFir, OneTapIsAGain) {
