@@ -17,7 +17,7 @@ job=${1:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config mold
   libfftw3-dev liblapack-dev libblas-dev libopenblas0-pthread libopenblas-pthread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
@@ -50,9 +50,14 @@ configure_and_build() {  # <build dir> [cmake options...]
 
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
+  test)
+    # The test job only checks that the benchmarks build: at -O1 (see bench/CMakeLists.txt).
+    install_packages
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON
+    ;;
   *)
     install_packages
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
     ;;
 esac
 

@@ -16,8 +16,7 @@
 
 namespace {
 
-// The uplo character of the symmetric routines.
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
+using factor_by_type::UploOf;
 
 // The uplo character under which LAPACK finds the stored triangle Form names.
 char StoredTriangleUplo(TTriangleForm Form) { return Form == tfUpper ? 'L' : 'U'; }

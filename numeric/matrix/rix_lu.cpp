@@ -37,10 +37,11 @@
 
 namespace {
 
+using factor_by_type::UploOf;
+
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
 
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
 char DiagOf(bool Unit) { return Unit ? 'U' : 'N'; }
 char TransOf(TRixOperation Op) { return Op == opNone ? 'N' : Op == opTran ? 'T' : 'C'; }
 std::string Text(int k) { return std::to_string(k); }

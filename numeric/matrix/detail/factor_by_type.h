@@ -12,6 +12,12 @@
 
 namespace factor_by_type {
 
+// The uplo character of the symmetric routines for the triangle Form names.
+inline char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
+
+// The symmetric and Hermitian types, positive definite or not.
+inline bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
+
 // Factorises A in place; returns LAPACK's info. Pivots has room for Rows pivots (the
 // Cholesky types write none). A real Hermitian matrix is symmetric and factorised so.
 int Factor(TRixType Type, char Uplo, int Rows, int Cols, double* A, int* Pivots);
