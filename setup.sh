@@ -78,8 +78,9 @@ case "$job" in
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
-      -DWAVEMIRE_PRECISIONS=d > /dev/null
+    # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d > /dev/null
     cmake --build build-tsan -j "$jobs" --target threads_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure
