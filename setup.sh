@@ -17,7 +17,7 @@ job=${1:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config mold
   libfftw3-dev liblapack-dev libblas-dev libopenblas0-pthread libopenblas-pthread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-numpy python3-scipy python3-mpmath
@@ -50,9 +50,14 @@ configure_and_build() {  # <build dir> [cmake options...]
 
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
+  test)
+    # The test job only checks that the benchmarks build: at -O1 (see bench/CMakeLists.txt).
+    install_packages
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON
+    ;;
   *)
     install_packages
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release
+    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
     ;;
 esac
 
@@ -73,8 +78,9 @@ case "$job" in
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
-      -DWAVEMIRE_PRECISIONS=d > /dev/null
+    # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time.
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d > /dev/null
     cmake --build build-tsan -j "$jobs" --target threads_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure

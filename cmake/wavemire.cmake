@@ -26,8 +26,10 @@ endfunction()
 # per precision; LINK gives the usage requirements of the layers it calls.
 # With PCH, the folder's sources reuse the precompiled vector and matrix headers of their
 # precision (parsing those headers is most of the cost of a library source).
+# With UNITY, the folder's sources compile as unity batches of WAVEMIRE_LIBRARY_UNITY files
+# (see wavemire_library_unity below).
 function(wavemire_dual_objects name)
-  cmake_parse_arguments(ARG "PCH" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "PCH;UNITY" "" "SOURCES;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     add_library(${name}_${p} OBJECT ${ARG_SOURCES})
     target_include_directories(${name}_${p} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -37,7 +39,25 @@ function(wavemire_dual_objects name)
       wavemire_library_pch(${p})
       target_precompile_headers(${name}_${p} REUSE_FROM wavemire_library_pch_${p})
     endif()
+    if(ARG_UNITY)
+      wavemire_library_unity(${name}_${p})
+    endif()
   endforeach()
+endfunction()
+
+# Library sources of a folder that opts in compile as unity batches: loading the
+# precompiled headers costs about as much CPU as compiling a typical source, and a batch
+# loads them once for all its files. Sources with compile options of their own (the
+# vectorised kernels) stay single. The files of such a folder must compile in one
+# translation unit: no two define the same name at file scope (anonymous namespaces and
+# statics included), and none leaves a "using namespace" or a macro of its own behind.
+# 0 compiles every source alone (quicker after an edit of one file).
+set(WAVEMIRE_LIBRARY_UNITY 8 CACHE STRING "Library sources per unity batch in the folders that opt in (0: none)")
+
+function(wavemire_library_unity target)
+  if(WAVEMIRE_LIBRARY_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WAVEMIRE_LIBRARY_UNITY})
+  endif()
 endfunction()
 
 set(WAVEMIRE_LIBRARY_PCH <algorithm> <vector> <string> <complex> <cmath> <memory>

@@ -2,6 +2,8 @@
 
 void RaiseKorvaneError(const std::string& Msg) { throw EKorvaneException(Msg); }
 
+void RaiseInvalidArgument(const char* Msg) { throw EKorvaneInvalidArgument(Msg); }
+
 void RaiseInvalidX() { throw EKorvaneInvalidArgument("Invalid params: X is equal to Self"); }
 
 void RaiseInvalidX1X2() { throw EKorvaneInvalidArgument("Invalid params: X1 or X2 is equal to Self"); }

@@ -11,6 +11,8 @@ WAVEMIRE_EXCEPTION(EKorvaneInvalidArgument, EKorvaneException);
 
 // The shared raiser of the library: raises EKorvaneException with Msg.
 [[noreturn]] void RaiseKorvaneError(const std::string& Msg);
+// Raises EKorvaneInvalidArgument with Msg.
+[[noreturn]] void RaiseInvalidArgument(const char* Msg);
 
 // Raisers of the range and alias checks (numbers in decimal, joined as shown).
 [[noreturn]] void RaiseInvalidX();                                   // "Invalid params: X is equal to Self"

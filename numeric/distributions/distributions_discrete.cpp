@@ -13,8 +13,6 @@ namespace distributions {
 
 namespace {
 
-bool IsNaN(double v) { return std::isnan(v); }
-
 // Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
 // hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
 // leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
@@ -130,7 +128,7 @@ double BinomCDF(int x, int n, double p) {
 }
 
 double BinomCDFInv(double y, int n, double p) {
-    if (IsNaN(y) || IsNaN(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
+    if (std::isnan(y) || std::isnan(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
     return RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
 }
@@ -181,7 +179,7 @@ double HypGeometricCDF(int x, int M, int K, int N) {
 }
 
 double HypGeometricCDFInv(double p, int M, int K, int N) {
-    if (IsNaN(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
+    if (std::isnan(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
     return RunningSumInverse(p - Eps, 0, std::min(N, K), mode,
                              [&](double k) { return HypGeometricMass(k, M, K, N); });
@@ -207,7 +205,7 @@ double LogarithmicCDF(int x, double p) {
 }
 
 double LogarithmicCDFInv(double y, double p) {
-    if (IsNaN(y) || IsNaN(p) || p <= 0 || p >= 1 || y < 0 || y > 1) return DNaN;
+    if (std::isnan(y) || std::isnan(p) || p <= 0 || p >= 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return DInf;  // the support has no end
     return RunningSumInverse(y - Eps, 1, DInf, 1, [&](double k) { return LogarithmicMass(k, p); });
 }
@@ -226,7 +224,7 @@ double NegBinomCDF(int x, double R, double P) {
 }
 
 double NegBinomCDFInv(double y, double R, double P) {
-    if (IsNaN(y) || IsNaN(R) || IsNaN(P) || P < 0 || P > 1 || R < 1 || y < 0 || y > 1) return DNaN;
+    if (std::isnan(y) || std::isnan(R) || std::isnan(P) || P < 0 || P > 1 || R < 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return DInf;
     if (P == 0) return y <= Eps ? 0 : DInf;  // every mass is 0: no success ever comes
     const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
@@ -241,7 +239,7 @@ double PoissonPDF(int x, double lambda) {
 }
 
 double PoissonCDF(double x, double lambda) {
-    if (!(lambda > 0) || IsNaN(x)) return DNaN;
+    if (!(lambda > 0) || std::isnan(x)) return DNaN;
     if (x < 0) return 0;
     if (x == DInf) return 1;
     if (x == 0) return std::exp(-lambda);
@@ -250,7 +248,7 @@ double PoissonCDF(double x, double lambda) {
 }
 
 double PoissonCDFInv(double p, double lambda) {
-    if (IsNaN(p) || IsNaN(lambda) || lambda <= 0 || p < 0 || p > 1) return DNaN;
+    if (std::isnan(p) || std::isnan(lambda) || lambda <= 0 || p < 0 || p > 1) return DNaN;
     if (p == 1) return MaxValue;
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;

@@ -3,19 +3,22 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/math/detail/long_double.h"
+
 namespace {
 
-using LD = long double;
+using long_double_math::LD;
+using long_double_math::PiL;
+using long_double_math::HalfPiL;
+using long_double_math::TwoPiL;
+using long_double_math::LnPiL;
+using long_double_math::LnSqrt2PiL;
+using long_double_math::FixAngleL;
 
-constexpr LD PiL = 3.14159265358979323846264338327950288L;
-constexpr LD HalfPiL = 1.57079632679489661923132169163975144L;
-constexpr LD TwoPiL = 6.28318530717958647692528676655900577L;
 constexpr LD Ln2L = 0.693147180559945309417232121458176568L;
 constexpr LD Ln10L = 2.30258509299404568401799145468436421L;
 constexpr LD Log2EL = 1.44269504088896340735992468100189214L;
 constexpr LD Log10EL = 0.434294481903251827651128918916605082L;
-constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
-constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
 
 const LD InfL = std::numeric_limits<LD>::infinity();
 
@@ -57,8 +60,6 @@ LC ExpL(const LC& z) {
     const LD e = std::exp(z.re);
     return {e * std::cos(z.im), e * std::sin(z.im)};
 }
-
-LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
 
 // sin(pi x) and cos(pi x) with the argument reduced exactly first.
 LD SinPi(LD x) { return std::sin(PiL * std::fmod(x, 2.0L)); }

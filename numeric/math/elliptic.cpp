@@ -1,16 +1,11 @@
 #include "numeric/math/elliptic.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "numeric/math/scalar_math.h"
 #include "platform/exceptions.h"
-
-namespace {
-
-constexpr double PiD = 3.14159265358979323846;
-
-}  // namespace
 
 TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
     if (m < 0 || m > 1) throw Exception("EllipComplete: (m < 0) or (1 < m)");
@@ -39,7 +34,7 @@ TSample EllipComplete(TSample m, TSample Tol, TSample& E) {
         if (!(std::fabs(c) < previousC)) break;
         previousC = std::fabs(c);
     }
-    const double k = PiD / (2 * a);
+    const double k = std::numbers::pi / (2 * a);
     E = static_cast<TSample>((1 - s / 2) * k);
     return static_cast<TSample>(k);
 }

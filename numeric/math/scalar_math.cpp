@@ -5,18 +5,19 @@
 #include <cstring>
 #include <limits>
 
+#include "numeric/math/detail/long_double.h"
 #include "platform/exceptions.h"
 #include "platform/float_int.h"
 
 namespace {
 
-using LD = long double;
-
-constexpr LD PiL = 3.14159265358979323846264338327950288L;
-constexpr LD TwoPiL = 6.28318530717958647692528676655900577L;
-constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
-constexpr LD Sqrt2PiL = 2.50662827463100050241576528481104525L;
-constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
+using long_double_math::LD;
+using long_double_math::PiL;
+using long_double_math::TwoPiL;
+using long_double_math::LnPiL;
+using long_double_math::Sqrt2PiL;
+using long_double_math::LnSqrt2PiL;
+using long_double_math::FixAngleL;
 
 // ---------------------------------------------------------------------------
 // The prime table: the first 1000 primes, found once at compile time by trial
@@ -124,8 +125,6 @@ LD DistanceToInteger(LD x) {
 }
 
 bool IsNonPositiveInteger(double x) { return x <= 0 && std::isfinite(x) && x == std::floor(x); }
-
-LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
 
 template <class T>
 T RoundOut(LD v) {

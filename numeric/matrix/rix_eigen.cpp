@@ -23,19 +23,21 @@
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/matrix/lapack_data.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/vector/vec.h"
 
 namespace {
 
+using factor_by_type::UploOf;
+using factor_by_type::IsSymmetricType;
+
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
 
 constexpr int WorkPerRow = 32;
 const char* const EigenFailure = "Failed to find eigenvalues!";
-
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
 
 char BalanceJob(TBalanceType Balance) {
     switch (Balance) {
@@ -54,7 +56,6 @@ char BalanceJob(TBalanceType Balance) {
 // orthogonal similarity of Self): the Schur form keeps the permutation only.
 char SchurBalanceJob(TBalanceType Balance) { return Balance == btPerm || Balance == btFull ? 'P' : 'N'; }
 
-bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
 bool IsPosDefType(TRixType Type) { return Type == mtSymmPosDef || Type == mtHermPosDef; }
 
 // Double-precision scratch of the eigen routines, in one block: tau, the balancing

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "numeric/kernels/lapack/lapack.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 
 namespace {
 
-// The uplo character of the symmetric routines.
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
+using factor_by_type::UploOf;
 
 // The uplo character under which LAPACK finds the stored triangle Form names.
 char StoredTriangleUplo(TTriangleForm Form) { return Form == tfUpper ? 'L' : 'U'; }
@@ -55,24 +55,10 @@ TRix& TRix::Inv(TRixType RixType) {
     if (FComplex) {
         // No complex factorisation on this platform: each entry point raises.
         TCplx* a = CValues();
-        switch (RixType) {
-            case mtSymmPosDef:
-            case mtHermPosDef:
-                kernels::zpotrf(UploOf(FTriangleForm), n, a, n, info);
-                break;
-            case mtSymmetric:
-                kernels::zsytrf(UploOf(FTriangleForm), n, a, n, pivots.data(), nullptr, lwork, info);
-                break;
-            case mtHermitian:
-                kernels::zhetrf(UploOf(FTriangleForm), n, a, n, pivots.data(), nullptr, lwork, info);
-                break;
-            case mtTriangle:
-                kernels::ztrtri(StoredTriangleUplo(FTriangleForm), FTriangleUnit ? 'U' : 'N', n, a, n, info);
-                break;
-            default:
-                kernels::zgetrf(n, n, a, n, pivots.data(), info);
-                break;
-        }
+        if (RixType == mtTriangle)
+            kernels::ztrtri(StoredTriangleUplo(FTriangleForm), FTriangleUnit ? 'U' : 'N', n, a, n, info);
+        else
+            info = factor_by_type::Factor(RixType, UploOf(FTriangleForm), n, n, a, pivots.data());
         finfo = info;
         return *this;
     }
@@ -86,14 +72,19 @@ TRix& TRix::Inv(TRixType RixType) {
         a.Store(*this);
         return *this;
     };
+    if (RixType == mtTriangle) {
+        kernels::dtrtri(StoredTriangleUplo(FTriangleForm), FTriangleUnit ? 'U' : 'N', n, d, n, info);
+        finfo = info;
+        if (info != 0) return failed("Triangle: Erorr at inverse:" + std::to_string(info));
+        a.Store(*this);
+        return *this;
+    }
+    info = factor_by_type::Factor(RixType, uplo, n, n, d, pivots.data());
+    finfo = info;
+    if (info > 0) return failed(factor_by_type::Failure(RixType, info));
     switch (RixType) {
         case mtSymmPosDef:
         case mtHermPosDef:
-            kernels::dpotrf(uplo, n, d, n, info);
-            finfo = info;
-            if (info > 0)
-                return failed("Cholesky: leading minor of order " + std::to_string(info) +
-                              " is not positive definite");
             kernels::dpotri(uplo, n, d, n, info);
             finfo = info;
             if (info != 0) return failed("Erorr at inverse: " + std::to_string(info));
@@ -102,37 +93,18 @@ TRix& TRix::Inv(TRixType RixType) {
             break;
         case mtHermitian:  // a real Hermitian matrix is symmetric
         case mtSymmetric:
-            kernels::dsytrf(uplo, n, d, n, pivots.data(), work.Data(), lwork, info);
-            finfo = info;
-            if (info > 0) {
-                const std::string kk = std::to_string(info);
-                return failed("Bunch Kauffman: singular at D(" + kk + "," + kk + ") = 0");
-            }
             kernels::dsytri(uplo, n, d, n, pivots.data(), work.Data(), info);
             finfo = info;
             if (info != 0) return failed("Bunch-Kauffman: Erorr at inverse:" + std::to_string(info));
             a.Store(*this);
             MirrorTriangle(Values(), n, FTriangleForm);
             break;
-        case mtTriangle:
-            kernels::dtrtri(StoredTriangleUplo(FTriangleForm), FTriangleUnit ? 'U' : 'N', n, d, n, info);
-            finfo = info;
-            if (info != 0) return failed("Triangle: Erorr at inverse:" + std::to_string(info));
-            a.Store(*this);
-            break;
-        default: {
-            dgetrf_(&n, &n, d, &n, pivots.data(), &info);
-            finfo = info;
-            if (info > 0) {
-                const std::string kk = std::to_string(info);
-                return failed("LU factorization: U(" + kk + "," + kk + ") = 0 (singular)");
-            }
+        default:
             kernels::dgetri(n, d, n, pivots.data(), work.Data(), lwork, info);
             finfo = info;
             if (info != 0) return failed("LU factorization: Erorr at inverse: " + std::to_string(info));
             a.Store(*this);
             break;
-        }
     }
     return *this;
 }

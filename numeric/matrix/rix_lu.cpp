@@ -35,6 +35,7 @@
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
@@ -44,12 +45,11 @@ namespace {
 
 using rix_layout::FactorTransposed;
 using rix_layout::SingularPivotText;
+using factor_by_type::UploOf;
+
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
 
-constexpr int WorkPerRow = 32;
-
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
 char DiagOf(bool Unit) { return Unit ? 'U' : 'N'; }
 char TransOf(TRixOperation Op) { return Op == opNone ? 'N' : Op == opTran ? 'T' : 'C'; }
 std::string Text(int k) { return std::to_string(k); }
@@ -388,49 +388,16 @@ TRix& TRix::LU(TRix& Dst, TVecInt* P, TRixType RixType) {
     TFreeItGuard guard(scratch);
     TVecInt& pivots = P != nullptr ? *P : scratch->Size(n, prInt32);
     const char uplo = UploOf(FTriangleForm);
-    int info = 0;
 
     if (FComplex) {
-        TCplx* a = Dst.CValues();
-        switch (RixType) {
-            case mtSymmPosDef:
-            case mtHermPosDef:
-                kernels::zpotrf(uplo, n, a, n, info);
-                break;
-            case mtSymmetric:
-                kernels::zsytrf(uplo, n, a, n, pivots.IValues(), nullptr, WorkPerRow * n, info);
-                break;
-            case mtHermitian:
-                kernels::zhetrf(uplo, n, a, n, pivots.IValues(), nullptr, WorkPerRow * n, info);
-                break;
-            default:
-                kernels::zgetrf(n, n, a, n, pivots.IValues(), info);
-                break;
-        }
-        finfo = info;
+        finfo = factor_by_type::Factor(RixType, uplo, n, n, Dst.CValues(), pivots.IValues());
         return *this;
     }
 
     TLapackArray<double> a(Dst);
-    switch (RixType) {
-        case mtSymmPosDef:
-        case mtHermPosDef:
-            kernels::dpotrf(uplo, n, a.Data(), n, info);
-            if (info > 0)
-                FRixError = "Cholesky: leading minor of order " + Text(info) + " is not positive definite";
-            if (P != nullptr) FillZero(*P);
-            break;
-        case mtSymmetric: {
-            TLapackWork<double> work(size_t(WorkPerRow) * n);
-            kernels::dsytrf(uplo, n, a.Data(), n, pivots.IValues(), work.Data(), WorkPerRow * n, info);
-            if (info > 0) FRixError = "Bunch Kauffman: singular at D(" + Text(info) + "," + Text(info) + ") = 0";
-            break;
-        }
-        default:
-            dgetrf_(&n, &n, a.Data(), &n, pivots.IValues(), &info);
-            if (info > 0) FRixError = SingularPivotText(info);
-            break;
-    }
+    const int info = factor_by_type::Factor(RixType, uplo, n, n, a.Data(), pivots.IValues());
+    if (info > 0) FRixError = factor_by_type::Failure(RixType, info);
+    if (P != nullptr && (RixType == mtSymmPosDef || RixType == mtHermPosDef)) FillZero(*P);
     finfo = info;
     a.Store(Dst);
     TransposeInPlace(Dst);
@@ -490,15 +457,6 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
             case mtBandSymmPosDef:
                 RaiseKorvaneError(
                     "Eig: Complex band symmetric positive definite matrix type not supported. Use general!");
-            case mtHermPosDef:
-                kernels::zpotrf(uplo, FRows, a, FRows, info);
-                break;
-            case mtSymmetric:
-                kernels::zsytrf(uplo, FRows, a, FRows, pipiv.IValues(), nullptr, WorkPerRow * FRows, info);
-                break;
-            case mtHermitian:
-                kernels::zhetrf(uplo, FRows, a, FRows, pipiv.IValues(), nullptr, WorkPerRow * FRows, info);
-                break;
             case mtTriangle:
                 break;
             case mtGeneral:
@@ -509,8 +467,11 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
                 kernels::zpbtrf(b.Uplo, FCols, b.Kd, a + b.Offset, FRows, info);
                 break;
             }
-            default:
+            case mtBandGeneral:
                 kernels::zgbtrf(FCols, FCols, FSubDiag, FSuperDiag, a, Rix.Cols(), pipiv.IValues(), info);
+                break;
+            default:
+                info = factor_by_type::Factor(RixType, uplo, FRows, FCols, a, pipiv.IValues());
                 break;
         }
         finfo = info;
@@ -528,31 +489,21 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
     }
     TLapackArray<double> a(Rix);
     double* d = a.Data();
-    const std::string notPositive = "Cholesky: leading minor of order ";
     switch (RixType) {
-        case mtSymmPosDef:
-        case mtHermPosDef:
-            kernels::dpotrf(uplo, FRows, d, FRows, info);
-            if (info > 0) FRixError = notPositive + Text(info) + " is not positive definite";
-            break;
-        case mtSymmetric: {
-            TLapackWork<double> work(size_t(WorkPerRow) * FRows);
-            kernels::dsytrf(uplo, FRows, d, FRows, pipiv.IValues(), work.Data(), WorkPerRow * FRows, info);
-            if (info > 0) FRixError = "Bunch Kauffman: singular at D(" + Text(info) + "," + Text(info) + ") = 0";
-            break;
-        }
         case mtBandSymmPosDef:
         case mtBandHermPosDef: {
             const TBandPosDef b = BandPosDefOf(*this);
             kernels::dpbtrf(b.Uplo, FCols, b.Kd, d + b.Offset, FRows, info);
-            if (info > 0) FRixError = notPositive + Text(info) + " is not positive definite";
             break;
         }
-        default:  // mtBandGeneral: the order is Cols
+        case mtBandGeneral:  // the order is Cols
             kernels::dgbtrf(FCols, FCols, FSubDiag, FSuperDiag, d, Rix.Cols(), pipiv.IValues(), info);
-            if (info > 0) FRixError = SingularPivotText(info);
+            break;
+        default:
+            info = factor_by_type::Factor(RixType, uplo, FRows, FCols, d, pipiv.IValues());
             break;
     }
+    if (info > 0) FRixError = factor_by_type::Failure(RixType, info);
     finfo = info;
     a.Store(Rix);
     return *this;

@@ -14,16 +14,17 @@
 #include "numeric/core/controller.h"
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/matrix/lapack_data.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/vector/vec.h"
 
 namespace {
 
+using factor_by_type::IsSymmetricType;
+
 using rix_layout::TransposeInPlace;
 using rix_layout::TransposeInto;
-
-bool IsSymmetricType(TRixType Type) { return Type <= mtHermitian; }
 
 // V := V⁻¹ for a complex V, through its real form. Returns LAPACK's info; a singular V
 // leaves Error set and V holding a meaningless result.

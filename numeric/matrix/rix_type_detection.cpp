@@ -6,9 +6,12 @@
 #include <type_traits>
 
 #include "numeric/kernels/lapack/lapack.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/lapack_data.h"
 
 namespace {
+
+using factor_by_type::UploOf;
 
 struct TStructure {
     bool Triangle = false;
@@ -82,8 +85,6 @@ TRixType Classify(const TStructure& s, bool Complex, bool PositiveDefinite) {
     if (s.Hermitian && PositiveDefinite) result = mtHermPosDef;
     return result;
 }
-
-char UploOf(TTriangleForm Form) { return Form == tfUpper ? 'U' : 'L'; }
 
 }  // namespace
 

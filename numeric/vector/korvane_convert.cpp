@@ -11,12 +11,6 @@
 #include "numeric/core/korvane.h"
 #include "numeric/vector/vec.h"
 
-namespace {
-
-[[noreturn]] void RaiseInvalidArgument(const char* Msg) { throw EKorvaneInvalidArgument(Msg); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------
 // Parts, power and phase
 

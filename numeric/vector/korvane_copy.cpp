@@ -9,12 +9,6 @@
 #include "numeric/core/korvane.h"
 #include "numeric/intvec/vecint.h"
 
-namespace {
-
-[[noreturn]] void RaiseInvalidArgument(const char* Msg) { throw EKorvaneInvalidArgument(Msg); }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------
 // Copy
 //

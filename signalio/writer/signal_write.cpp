@@ -280,6 +280,11 @@ void TSignalWrite::SaveBlock() {
     WriteBlock();
 }
 
+void TSignalWrite::EncodeValues(const TSample* Src, int64_t Count, TPrecision Precision, bool WaveBytes, uint8_t* Dst,
+                                std::vector<TSample>& Scratch) {
+    EncodeRun(Src, Count, Precision, FRounding, WaveBytes, Dst, Scratch);
+}
+
 void TSignalWrite::WriteValues(TStream& Stream, TPrecision Precision, bool WaveBytes) {
     const TVec& d = Source().Data();
     const int64_t count = int64_t(d.Length()) * (d.Complex() ? 2 : 1);
@@ -290,7 +295,7 @@ void TSignalWrite::WriteValues(TStream& Stream, TPrecision Precision, bool WaveB
     FBuffer.resize(static_cast<size_t>(std::min(count, ChunkValues) * bytes));
     for (int64_t at = 0; at < count; at += ChunkValues) {
         const int64_t n = std::min(count - at, ChunkValues);
-        EncodeRun(src + at, n, Precision, FRounding, WaveBytes, FBuffer.data(), scratch);
+        EncodeValues(src + at, n, Precision, WaveBytes, FBuffer.data(), scratch);
         Stream.WriteBuffer(FBuffer.data(), n * bytes);
     }
 }

@@ -95,6 +95,11 @@ protected:
     // The stream a file is written to; Create false opens an existing file for reading
     // and writing. Tests replace it with a stream that keeps no data.
     virtual std::unique_ptr<TStream> OpenStream(const std::string& Name, bool Create);
+    // Encodes Count values at Src into Dst as the file stores them (Precision, Rounding;
+    // with WaveBytes 128 added, Scratch holding the sums). A test writer whose stream
+    // discards the sample data may skip the work.
+    virtual void EncodeValues(const TSample* Src, int64_t Count, TPrecision Precision, bool WaveBytes, uint8_t* Dst,
+                              std::vector<TSample>& Scratch);
 
 private:
     // The block written: the input's, or the writer's own without an input.

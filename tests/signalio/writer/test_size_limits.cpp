@@ -1,7 +1,8 @@
 // The size edges of the 32-bit fields: WAV files of exactly 0x7FFFE000 and 0x7FFFDFFF data
 // bytes, the block refused at the 4 GiB RIFF limit, and a .dat record that would pass
 // 2^31 - 1 values. The writer runs on a stream that keeps only its small writes (headers,
-// size fields, the LIST chunk) and discards the sample data: seconds, no disk.
+// size fields, the LIST chunk) and discards the sample data, which the writer therefore
+// need not encode: seconds, no disk, also under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -74,6 +75,12 @@ public:
 protected:
     std::unique_ptr<TStream> OpenStream(const std::string&, bool) override {
         return std::make_unique<TDiscardStream>(Kept);
+    }
+    // The sample data goes to the discarding stream in writes of more than 64 bytes:
+    // its bytes are never read, so the billions of values are not converted.
+    void EncodeValues(const TSample*, int64_t Count, TPrecision Precision, bool, uint8_t*,
+                      std::vector<TSample>&) override {
+        EXPECT_GT(Count * PrecisionBytes(Precision), 64);
     }
 };
 

@@ -1,0 +1,20 @@
+// Long double constants and the angle reduction the scalar and the complex maths share.
+#pragma once
+
+#include <cmath>
+
+namespace long_double_math {
+
+using LD = long double;
+
+inline constexpr LD PiL = 3.14159265358979323846264338327950288L;
+inline constexpr LD HalfPiL = 1.57079632679489661923132169163975144L;
+inline constexpr LD TwoPiL = 6.28318530717958647692528676655900577L;
+inline constexpr LD LnPiL = 1.14472988584940017414342735135305871L;
+inline constexpr LD Sqrt2PiL = 2.50662827463100050241576528481104525L;
+inline constexpr LD LnSqrt2PiL = 0.918938533204672741780329736405617640L;
+
+// x reduced to about [-pi, pi] by whole turns.
+inline LD FixAngleL(LD x) { return x - std::nearbyint(x / TwoPiL) * TwoPiL; }
+
+}  // namespace long_double_math
