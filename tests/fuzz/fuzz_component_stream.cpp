@@ -14,15 +14,6 @@
 
 namespace {
 
-TBandFilterRecord Band(double Start, double End, double Gain, double AttRipple) {
-    TBandFilterRecord b;
-    b.BandStart = Start;
-    b.BandEnd = End;
-    b.Gain = Gain;
-    b.AttRipple = AttRipple;
-    return b;
-}
-
 std::vector<uint8_t> Saved(TSignalFilter& F) {
     TMemoryStream s;
     F.SaveToStream(s);
@@ -35,11 +26,20 @@ std::unique_ptr<TSignalFilter> MadeFilter() {
     f->SetName("Filter");
     f->SetNormalizedFrequency(8000);
     f->SetScaleFactor(0.5);
-    f->Filters().AddTemplate("Low");
-    f->Filters().Template().Add(Band(0, 1000, 1, 1));
-    f->Filters().Template().Add(Band(1500, 4000, 0, 40));
-    f->Filters().AddTemplate("High");
-    f->Filters().Template().Add(Band(0, 1000, 0, 40));
+    // A new template where a row names one, then the row's band in the selected template.
+    const struct {
+        const char* Template;
+        double Start, End, Gain, AttRipple;
+    } bands[] = {{"Low", 0, 1000, 1, 1}, {nullptr, 1500, 4000, 0, 40}, {"High", 0, 1000, 0, 40}};
+    for (const auto& row : bands) {
+        if (row.Template) f->Filters().AddTemplate(row.Template);
+        TBandFilterRecord band;
+        band.BandStart = row.Start;
+        band.BandEnd = row.End;
+        band.Gain = row.Gain;
+        band.AttRipple = row.AttRipple;
+        f->Filters().Template().Add(band);
+    }
     return f;
 }
 
