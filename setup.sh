@@ -85,9 +85,9 @@ case "$job" in
     ctest --test-dir build-clang --output-on-failure -j "$jobs"
     ;;
   fuzz)
-    # Both precisions (the default); only the libFuzzer programs are built.
+    # Both precisions (a CMake list); only the libFuzzer programs are built.
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \
-      -DWAVEMIRE_FUZZ=ON > /dev/null
+      -DWAVEMIRE_FUZZ=ON "-DWAVEMIRE_PRECISIONS=d;s" > /dev/null
     cmake --build build-fuzz -j "$jobs" --target fuzz_programs
     mkdir -p build-fuzz/findings
     failed=()
