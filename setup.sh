@@ -91,9 +91,12 @@ case "$job" in
     ctest --test-dir build-clang --output-on-failure -j "$jobs"
     ;;
   fuzz)
-    CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \
-      -DWAVEMIRE_FUZZ=ON -DWAVEMIRE_PRECISIONS="d s"
+    # Both precisions (a CMake list); only the libFuzzer programs are built.
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_FUZZ=ON "-DWAVEMIRE_PRECISIONS=d;s" > /dev/null
+    cmake --build build-fuzz -j "$jobs" --target fuzz_programs
     mkdir -p build-fuzz/findings
+    failed=()
     for program in build-fuzz/tests/fuzz/fuzz_*_[ds]; do
       name=$(basename "$program")
       target=${name#fuzz_}
@@ -101,9 +104,14 @@ case "$job" in
       echo "== $name"
       # New inputs go to findings/<target>/, the committed corpus is only read.
       mkdir -p "build-fuzz/findings/$target"
+      # A failing target leaves its input in findings/ (crash-*); the other targets still run.
       (cd build-fuzz/findings && "../../$program" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
-        -print_final_stats=1 "$target" "../../tests/fuzz/corpus/$target")
+        -print_final_stats=1 "$target" "../../tests/fuzz/corpus/$target") || failed+=("$name")
     done
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "Failed: ${failed[*]} (inputs in build-fuzz/findings/)" >&2
+      exit 1
+    fi
     ;;
   *)
     echo "usage: $0 [build|run|test|clang|fuzz]" >&2

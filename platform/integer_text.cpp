@@ -8,7 +8,7 @@ int32_t StrToInt(const std::string& Text) {
     };
     size_t i = 0;
     const size_t n = Text.size();
-    while (i < n && (Text[i] == ' ' || Text[i] == '\t')) ++i;
+    while (i < n && Text[i] == ' ') ++i;
     bool negative = false;
     if (i < n && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
     if (i == n) return fail();

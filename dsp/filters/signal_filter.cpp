@@ -294,7 +294,15 @@ void TSignalFilter::SaveToStream(TStream& Stream) {
 }
 
 void TSignalFilter::LoadFromStream(TStream& Stream) {
+    const int selected = FFilters->TemplateIndex();
     FFilters->SetTemplateIndex(-1);
-    TSignal::LoadFromStream(Stream);
+    try {
+        TSignal::LoadFromStream(Stream);
+    } catch (...) {
+        // A refused stream changes nothing: the body is restored, and with it the
+        // template that was selected.
+        FFilters->SetTemplateIndex(selected);
+        throw;
+    }
     FPrepared = false;
 }

@@ -37,7 +37,8 @@ class TSpectrumAnalyzer;
 class TSpectrumCZT : public TPersistent {
     WAVEMIRE_PUBLISHED(TSpectrumCZT)
 
-    explicit TSpectrumCZT(TSpectrumAnalyzer* AOwner) : FSpectrum(AOwner) {}
+    // The contour needs nothing of its analyzer beyond being owned by it.
+    explicit TSpectrumCZT(TSpectrumAnalyzer* /*AOwner*/) {}
 
     double StartFrequency() const { return FStartFrequency; }
     // A value above StopFrequency also moves StopFrequency there.
@@ -58,7 +59,6 @@ class TSpectrumCZT : public TPersistent {
     int PointCount() const;
 
 private:
-    TSpectrumAnalyzer* FSpectrum;
     double FStartFrequency = 0;
     double FFrequencyStep = 0.0078125;
     double FStopFrequency = 0.5;
@@ -137,7 +137,7 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     virtual void ComplexEst(const TVec& Freq, TVec& Result) const;
     double AmpltEst(double Freq) const override;
     double AmpltEst(double Freq, const TCplx& SpcFreqBin) const override;
-    void AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstAmplt) const;
+    void AmpltEst(const TVec& Freq, const TVec& SrcSpectrum, TVec& DstAmplt) const override;
     double PhaseEst(double Freq) const override;
     using TSpectrum::PhaseEst;
     // An amplitude estimate converted to the dB display scale.

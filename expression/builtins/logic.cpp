@@ -69,11 +69,14 @@ void Logical(TExprRec& E) {
     TValueRec& shape = ka == vtMatrixValue ? a : kb == vtMatrixValue ? b : ka == vtVectorValue ? a : b;
     const int n = SizeLike(E.Res, shape, false);
     TSample* out = Data(E.Res).Values();
+    // Each reader's kind is tested in its own lambda: a test of both in the inner one
+    // leaves a branch no complex reader can compile once the outer lambda is made.
     WithReader(a, [&](auto x) {
-        WithReader(b, [&](auto y) {
-            if constexpr (std::is_same_v<decltype(x(0)), double> && std::is_same_v<decltype(y(0)), double>)
-                for (int i = 0; i < n; ++i) out[i] = Op.Apply(IsTrue(x(i)), IsTrue(y(i))) ? 1 : 0;
-        });
+        if constexpr (std::is_same_v<decltype(x(0)), double>)
+            WithReader(b, [&](auto y) {
+                if constexpr (std::is_same_v<decltype(y(0)), double>)
+                    for (int i = 0; i < n; ++i) out[i] = Op.Apply(IsTrue(x(i)), IsTrue(y(i))) ? 1 : 0;
+            });
     });
 }
 

@@ -76,10 +76,11 @@ void PerElement(TExprRec& E) {
         EachElement(E.Res, a, [](double x) { return double(R(TSample(x))); });
 }
 
-// degtorad and radtodeg: real data only, scaled by the constant.
-template <TSample Factor>
+// degtorad and radtodeg: real data only, scaled by the constant (named by reference:
+// clang 14 takes no floating-point template arguments).
+template <const TSample& Factor>
 void ScaleReal(TExprRec& E) { E.Res.SetDoubleValue(E.Args[0]->DoubleValue() * Factor); }
-template <TSample Factor, const char* Message>
+template <const TSample& Factor, const char* Message>
 void ScaleArray(TExprRec& E) {
     RequireReal(*E.Args[0], Message);
     Data(E.Res).Mul(Data(*E.Args[0]), Factor);
@@ -132,7 +133,7 @@ template <TSample (*R)(TSample), TCplx (*C)(const TCplx&)>
 constexpr TDispatchTable9 PerElementTable =
     UnaryTable(RealScalar<R>, ComplexScalar<C>, PerElement<R, C>, PerElement<R, C>);
 
-template <TSample Factor, const char* Message>
+template <const TSample& Factor, const char* Message>
 constexpr TDispatchTable9 ScaleTable =
     UnaryTable(ScaleReal<Factor>, Refuse<Message>, ScaleArray<Factor, Message>, ScaleArray<Factor, Message>);
 

@@ -138,7 +138,7 @@ private:
     TValueType fValueType = vtUndefined;
     double fDoubleValue = 0;
     TCplx fComplexValue{0, 0};
-    TVecInt* fVectorIntValue = nullptr;  // declared; the language does not use it
+    [[maybe_unused]] TVecInt* fVectorIntValue = nullptr;  // declared; the language does not use it
     TVec* fVectorValue = nullptr;
     TRix* fMatrixValue = nullptr;
     std::string FStringValue;

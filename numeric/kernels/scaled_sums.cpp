@@ -28,13 +28,13 @@ inline void RealAxpy(float alpha, const float* x, float* y, int incy, int len) {
 
 // y[i] += (ar + i·ai)·x[i] over len interleaved elements: ZAXPY in double precision, a
 // loop in single precision.
-inline void ComplexAxpy(double ar, double ai, const double* x, double* y, int len) {
+[[maybe_unused]] inline void ComplexAxpy(double ar, double ai, const double* x, double* y, int len) {
     const int one = 1;
     const std::complex<double> a(ar, ai);
     zaxpy_(&len, &a, reinterpret_cast<const std::complex<double>*>(x), &one, reinterpret_cast<std::complex<double>*>(y),
            &one);
 }
-inline void ComplexAxpy(float ar, float ai, const float* x, float* y, int len) {
+[[maybe_unused]] inline void ComplexAxpy(float ar, float ai, const float* x, float* y, int len) {
     wide::RunWide([&] {
 #pragma GCC ivdep
         for (int i = 0; i < len; ++i) {

@@ -617,12 +617,12 @@ namespace {
 
 // The sum of conj(c[k])·b[k] over len interleaved elements: BLAS in double precision,
 // double lanes over single-precision values.
-inline void ConjugatedDot(const double* c, const double* b, int len, TCplx* dp) {
+[[maybe_unused]] inline void ConjugatedDot(const double* c, const double* b, int len, TCplx* dp) {
     std::complex<double> r(0, 0);
     if (len > 0) cblas_zdotc_sub(len, c, 1, b, 1, &r);
     *dp = TCplx(static_cast<TSample>(r.real()), static_cast<TSample>(r.imag()));
 }
-inline void ConjugatedDot(const float* c, const float* b, int len, TCplx* dp) {
+[[maybe_unused]] inline void ConjugatedDot(const float* c, const float* b, int len, TCplx* dp) {
     wide::RunWide([&] {
         double re, im;
         LaneSum2(

@@ -102,10 +102,10 @@ void ReleaseScratch(TScratch& Holder) noexcept {
 namespace {
 
 // Samples to the doubles LAPACK works on and back: a copy in the double build.
-inline void Widen(const float* Src, double* Dst, int n) { kernels::Convert(Src, Dst, n); }
-inline void Widen(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
-inline void Narrow(const double* Src, float* Dst, int n) { kernels::Convert(Src, Dst, n); }
-inline void Narrow(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
+[[maybe_unused]] inline void Widen(const float* Src, double* Dst, int n) { kernels::Convert(Src, Dst, n); }
+[[maybe_unused]] inline void Widen(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
+[[maybe_unused]] inline void Narrow(const double* Src, float* Dst, int n) { kernels::Convert(Src, Dst, n); }
+[[maybe_unused]] inline void Narrow(const double* Src, double* Dst, int n) { std::memcpy(Dst, Src, size_t(n) * sizeof(double)); }
 
 }  // namespace
 

@@ -106,7 +106,7 @@ public:
     const TMixerControls& Controls() const { return FControls; }
 
 private:
-    TSignalOSMixer* XMixer;
+    [[maybe_unused]] TSignalOSMixer* XMixer;  // the owning mixer, kept for the data model
     TMixerLineData FData;
     TMixerControls FControls;
 };
@@ -132,7 +132,7 @@ public:
     const TMixerConnections& Connections() const { return FConnections; }
 
 private:
-    TSignalOSMixer* XMixer;
+    [[maybe_unused]] TSignalOSMixer* XMixer;  // the owning mixer, kept for the data model
     TMixerLineData FData;
     TMixerControls FControls;
     TMixerConnections FConnections;

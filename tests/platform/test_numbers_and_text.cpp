@@ -64,8 +64,8 @@ TEST(StrToInt, ReadsDecimalIntegersAndRefusesEverythingElse) {
     } good[] = {{"0", 0}, {"42", 42}, {"-7", -7}, {"+300", 300}, {"  12", 12},
                 {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"007", 7}};
     for (const auto& c : good) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
-    for (const char* text : {"", " ", "-", "1.5", "12 ", "1e3", "abc", "0x10", "2147483648", "-2147483649",
-                             "99999999999999999999"}) {
+    for (const char* text : {"", " ", "-", "1.5", "12 ", "\t12", " \t12", "1e3", "abc", "0x10", "2147483648",
+                             "-2147483649", "99999999999999999999"}) {
         try {
             (void)StrToInt(text);
             ADD_FAILURE() << "no exception for '" << text << "'";

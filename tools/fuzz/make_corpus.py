@@ -102,6 +102,8 @@ write("number_text", "comma_separator", "\x01" + "-1,5e-3-2,5i")
 for name, text in {"plain": "123", "lowest": " -2147483648", "beyond": "2147483648", "plus": "+7",
                    "blank": "", "fraction": "1.5"}.items():
     write("integer_text", name, text)
+# Once failed: leading tabs were skipped like spaces (the real numbers skip only spaces).
+write("integer_text", "leading_tabs", "    " + "\t" * 12 + "10")
 
 # Vector text (bytes: variant, Index, ListIndex, Len + 1; then the lines).
 write("vec_text", "whole_complex", b"\x08\x00\x00\x00" + b"1\r\n2+3i\r\n1.7976931348623157e308\r\n")

@@ -92,8 +92,8 @@ TEST(IirPrototypes, EllipticRefusals) {
     EllipticPrototype(50, 1, 40, z, p, k);
     EXPECT_EQ(p.Length(), 50);
     for (auto [rp, rs] : {std::pair{0.0, 40.0}, {40.0, 40.0}, {50.0, 40.0}, {-1.0, 40.0}})
-        ExpectRaisesWith<EKorvaneException>([&] { EllipticPrototype(4, TSample(rp), TSample(rs), z, p, k); },
-                                            "Ripple out of range!");
+        ExpectRaisesWith<EKorvaneException>(
+            [&, rp = rp, rs = rs] { EllipticPrototype(4, TSample(rp), TSample(rs), z, p, k); }, "Ripple out of range!");
 }
 
 TEST(IirPrototypes, ResponsesMeetTheirSpecificationsOverTheOrders) {

@@ -394,6 +394,19 @@ TEST(Persistence, TwoBandTemplatesRoundTrip) {
     for (int i = 0; i < taps.Length(); ++i) EXPECT_EQ(back.F->Taps().Values()[i], taps.Values()[i]);
     back.F->Filters().SetTemplateIndex(0);
     EXPECT_EQ(back.F->Filters().Items(0).Gain, 1);
+
+    // A refused stream (empty, cut short) leaves the filter as it was, the selected
+    // template included.
+    const std::vector<uint8_t> saved = s.Bytes();
+    for (size_t length : {size_t(0), size_t(20), saved.size() - 1}) {
+        TMemoryStream before, after;
+        back.F->SaveToStream(before);
+        TMemoryStream cut(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(length)));
+        EXPECT_THROW(back.F->LoadFromStream(cut), Exception) << length;
+        EXPECT_EQ(back.F->Filters().TemplateIndex(), 0) << length;
+        back.F->SaveToStream(after);
+        EXPECT_EQ(after.Bytes(), before.Bytes()) << length;
+    }
 }
 
 // A component template file: two band templates, the working one selected, every band

@@ -103,8 +103,8 @@ TEST(Channels, ExtractAndScatter) {
     ExtractChannel(src, ch, 2, 1);
     EXPECT_TRUE(VecNear(ch, RealValues({1, 3, 5}), 0));
     for (auto [count, number] : {std::pair{2, 2}, {2, -1}, {0, 0}, {-3, 0}}) {
-        ExpectRaises<Exception>([&] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
-        ExpectRaises<Exception>([&] { ScatterChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
+        ExpectRaises<Exception>([&, count = count, number = number] { ExtractChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
+        ExpectRaises<Exception>([&, count = count, number = number] { ScatterChannel(src, ch, count, number); }, "ChannelNumber > ChannelCount-1");
     }
     // Scatter keeps the other channel when the size does not change.
     TVec dst, left, right;
