@@ -44,8 +44,37 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
     // Does the work here only when the release path did not (a component on the stack
     // or a member).
+    ReleaseFreeNotifies();
     DestroyComponents();
     LeaveOwner();
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end())
+        FFreeNotifies.push_back(AComponent);
+    if (std::find(AComponent->FFreeNotifies.begin(), AComponent->FFreeNotifies.end(), this) ==
+        AComponent->FFreeNotifies.end())
+        AComponent->FFreeNotifies.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+    if (!AComponent || AComponent == this) return;
+    std::erase(FFreeNotifies, AComponent);
+    std::erase(AComponent->FFreeNotifies, this);
+}
+
+void TComponent::ReleaseFreeNotifies() noexcept {
+    while (!FFreeNotifies.empty()) {
+        TComponent* other = FFreeNotifies.back();
+        FFreeNotifies.pop_back();
+        std::erase(other->FFreeNotifies, this);
+        try {
+            other->Notification(this, TOperation::opRemove);
+        } catch (...) {
+            ReportReleaseFault("TComponent.Notification");
+        }
+    }
 }
 
 void TComponent::LeaveOwner() noexcept {
@@ -76,6 +105,7 @@ void TComponent::ReleaseWhole() noexcept {
     } catch (...) {
         ReportReleaseFault("TComponent.BeforeDestruction");
     }
+    ReleaseFreeNotifies();
     DestroyComponents();
     LeaveOwner();
 }

@@ -69,6 +69,11 @@ class TComponent : public TPersistent {
     // Told when AComponent joins or leaves this component's owner; the default passes it
     // on to every owned component.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
+    // Links this component with AComponent, whoever owns either: when one of them is
+    // released, the other is told through Notification (opRemove) and the link goes. A
+    // component that keeps a pointer to another outside its owner asks for this.
+    void FreeNotification(TComponent* AComponent);
+    void RemoveFreeNotification(TComponent* AComponent);
 
 protected:
     // The first step of the release path: the object is still whole. Raising here is
@@ -78,10 +83,12 @@ protected:
 private:
     void ReleaseWhole() noexcept;
     void LeaveOwner() noexcept;
+    void ReleaseFreeNotifies() noexcept;
     void ValidateRename(const std::string& NewName) const;
 
     TComponent* FOwner = nullptr;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
     std::string FName;
     unsigned FComponentState = 0;
     bool FSubComponent = false;

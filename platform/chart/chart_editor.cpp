@@ -299,6 +299,13 @@ void TChartEditor::Execute() {
     dialog.exec();
 }
 
+void TChartEditor::SetChart(TCustomChart* Value) {
+    if (Value == FChart) return;
+    if (FChart) RemoveFreeNotification(FChart);
+    FChart = Value;
+    if (FChart) FreeNotification(FChart);
+}
+
 void TChartEditor::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation == TOperation::opRemove && AComponent == FChart) FChart = nullptr;

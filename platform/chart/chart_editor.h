@@ -42,7 +42,8 @@ class TChartEditor : public TComponent {
     WAVEMIRE_PUBLISHED(TChartEditor)
     explicit TChartEditor(TComponent* AOwner) : TComponent(AOwner) {}
     TCustomChart* Chart() const { return FChart; }
-    void SetChart(TCustomChart* Value) { FChart = Value; }
+    // The chart may belong to another owner: the editor forgets it when it is released.
+    void SetChart(TCustomChart* Value);
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& Value) { FTitle = Value; }
     // Shows the editor modally (nothing without a chart).

@@ -60,6 +60,11 @@ const TClassInfo& TTeeCustomToolSeries::StaticClassInfo() {
 }
 
 void TTeeCustomToolSeries::SetSeries(TChartSeries* Value) {
+    // The series may belong to another owner: the tool forgets it when it is released.
+    if (Value != FSeries) {
+        if (FSeries) RemoveFreeNotification(FSeries);
+        if (Value) FreeNotification(Value);
+    }
     FSeries = Value;
     Repaint();
 }

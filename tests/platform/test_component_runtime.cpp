@@ -79,6 +79,38 @@ TEST(Component, ReleaseRunsWhileWholeFirstThenTheOwnedComponentsAndTellsTheSibli
     EXPECT_EQ(log, (std::vector<std::string>{"release Child (owned)", "release Owner", "release Grandchild (owned)"}));
 }
 
+TEST(Component, FreeNotificationTellsAComponentOfAnotherOwnerEitherWay) {
+    auto formA = std::make_unique<TComponent>(nullptr);
+    auto formB = std::make_unique<TComponent>(nullptr);
+    // Released first, the target tells the holder under another owner.
+    auto* holder = new TProbe(formA.get());
+    auto* target = new TProbe(formB.get());
+    holder->Buddy = target;
+    holder->FreeNotification(target);
+    delete target;
+    EXPECT_EQ(holder->Buddy, nullptr);
+    // Released first, the holder leaves the target's list: the target's release later
+    // reaches nobody (a released holder there would be a use after free).
+    target = new TProbe(formB.get());
+    holder->Buddy = target;
+    holder->FreeNotification(target);
+    holder->FreeNotification(target);  // once is enough
+    delete holder;
+    delete target;
+    // A link removed again tells nothing; an owner-less stack object unlinks on destruction.
+    auto* kept = new TProbe(formA.get());
+    {
+        TProbe onStack(nullptr);
+        onStack.Buddy = kept;
+        onStack.FreeNotification(kept);
+        onStack.RemoveFreeNotification(kept);
+        kept->Buddy = &onStack;
+        kept->FreeNotification(&onStack);
+    }
+    EXPECT_EQ(kept->Buddy, nullptr);
+    formA.reset();
+}
+
 TEST(ClassRegistry, FindsByNameIgnoringCaseAndRefusesAnotherClassUnderAKnownName) {
     RegisterClass<TProbe>();
     RegisterClass<TProbe>();

@@ -65,13 +65,16 @@ TEST(ChartModal, EditorExecuteShowsItsTitleAndWritesChangesAtOnce) {
 }
 
 TEST(ChartModal, EditorLetsGoOfAChartFreedBesideIt) {
-    // Both on one form: freeing the chart tells the editor, whose Execute then does nothing.
-    TComponent form(nullptr);
-    auto* chart = new TChart(&form);
+    // On one form or on two: freeing the chart tells the editor, whose Execute then does
+    // nothing.
+    TComponent form(nullptr), otherForm(nullptr);
     auto* editor = new TChartEditor(&form);
-    editor->SetChart(chart);
-    delete chart;
-    EXPECT_EQ(editor->Chart(), nullptr);
+    for (TComponent* owner : {&form, &otherForm}) {
+        auto* chart = new TChart(owner);
+        editor->SetChart(chart);
+        delete chart;
+        EXPECT_EQ(editor->Chart(), nullptr);
+    }
     bool opened = false;
     WhileModal<TChartEditorDialog>([&] { editor->Execute(); }, [&](TChartEditorDialog&) { return opened = true; });
     EXPECT_FALSE(opened);
