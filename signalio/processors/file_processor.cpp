@@ -151,6 +151,8 @@ void TFileProcessor::Process(const std::string& SourceFileName, const std::strin
         r.SetScaleFactor(FScaleFactor);
         r.SetSelectionStart(FSelectionStart);
         r.SetSelectionStop(FSelectionStop);
+        // Nothing to copy: the reader would hand on one block of padding as if it were data.
+        if (r.RecordLength() < 1) RaiseKorvaneError("The source holds no samples: " + SrcFile + " !");
         if (r.SelectionStart() > r.RecordLength())
             RaiseKorvaneError("The start of the selection is beyond the end of the file!");
         if (FChannel >= r.GetChannelCount())

@@ -174,6 +174,12 @@ TEST(FileProcessor, ProcessRefusesBeforeTheWorkerStarts) {
     EXPECT_EQ(std::filesystem::file_size(src), before);
     EXPECT_EQ(ReadAll(src).Values, SourceS16());
     EXPECT_FALSE(std::filesystem::exists(dir("late.wav")));
+    // A source without samples would come out as one block of padding.
+    const std::string empty = Ramp(dir, "empty.dat", 0);
+    TFileConvert job;
+    EXPECT_EQ(MessageOf([&] { job.Process(empty, dir("empty_out.dat")); }),
+              "The source holds no samples: " + empty + " !");
+    EXPECT_FALSE(std::filesystem::exists(dir("empty_out.dat")));
 }
 
 TEST(FileProcessor, MissingFolderIsMadeAndBusyObjectRefuses) {
@@ -289,7 +295,8 @@ TEST(FileProcessor, CancelEndsTheRunWithTheFileValid) {
     // file holding a beginning of the source.
     if (!std::filesystem::exists(dir("part.dat"))) return;
     const TFileValues out = ReadAll(dir("part.dat"));
-    EXPECT_LT(out.Values.size(), 400000u);
+    // A cancel that reaches a worker already past its last block leaves the whole copy.
+    EXPECT_LE(out.Values.size(), 400000u);
     for (size_t i = 0; i < out.Values.size(); ++i) ASSERT_EQ(out.Values[i], static_cast<double>(i));
 }
 
