@@ -54,7 +54,9 @@ TEST(SignalTimer, StartsOnlyWithHandlerAndRestartsOnlyOnChange) {
     int ticks = 0;
     timer.SetOnTimer([&](TObject*) { ++ticks; });
     EXPECT_TRUE(timer.Running());
-    ASSERT_TRUE(WaitUntil([&] { return timer.Count() >= 5; }));
+    // Enough ticks that the restarted count cannot catch up before it is read, even on a
+    // loaded machine (it would need 100 ms).
+    ASSERT_TRUE(WaitUntil([&] { return timer.Count() >= 50; }));
     const int32_t before = timer.Count();
     timer.SetEnabled(true);
     timer.SetInterval(2);
