@@ -33,11 +33,6 @@ void TransposeInPlace(TRix& M) {
     M.Copy(*t);
 }
 
-std::string SingularPivotText(int k) {
-    const std::string kk = std::to_string(k);
-    return "LU factorization: U(" + kk + "," + kk + ") = 0 (singular)";
-}
-
 int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
     int m = A.Cols(), n = A.Rows(), info = 0;
     {

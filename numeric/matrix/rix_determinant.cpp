@@ -13,6 +13,7 @@
 
 #include "numeric/core/controller.h"
 #include "numeric/matrix/rix.h"
+#include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
 #include "numeric/intvec/vecint.h"
 
@@ -114,7 +115,7 @@ TSample TRix::Determinant(TRixType /*RixType*/) {
     });
     if (info >= 0) {
         finfo = info;
-        FRixError = info > 0 ? rix_layout::SingularPivotText(info) : std::string();
+        FRixError = info > 0 ? factor_by_type::Failure(mtGeneral, info) : std::string();
     }
     return static_cast<TSample>(product.Value());
 }

@@ -44,7 +44,6 @@
 namespace {
 
 using rix_layout::FactorTransposed;
-using rix_layout::SingularPivotText;
 using factor_by_type::UploOf;
 
 using rix_layout::TransposeInPlace;
@@ -483,7 +482,7 @@ TRix& TRix::LUSolve(TRixType RixType, TRix& Rix, TRix& OrigRix, TVecInt& pipiv) 
 
     if (RixType == mtGeneral) {
         info = FactorTransposed(*this, Rix, pipiv.IValues());
-        if (info > 0) FRixError = SingularPivotText(info);
+        if (info > 0) FRixError = factor_by_type::Failure(mtGeneral, info);
         finfo = info;
         return *this;
     }

@@ -3,8 +3,6 @@
 // transposing it, and reading a result back means transposing again.
 #pragma once
 
-#include <string>
-
 #include "numeric/matrix/rix.h"
 
 namespace rix_layout {
@@ -21,7 +19,5 @@ void TransposeInPlace(TRix& M);
 // reports a zero pivot, the info is the position at which A's own factorisation (in the
 // row layout that LU returns) finds one, so that every failure names the same pivot.
 int FactorTransposed(const TRix& A, TRix& F, int* Pivots);
-// The text of a zero pivot at position k (counted from 1) of the general factorisation.
-std::string SingularPivotText(int k);
 
 }  // namespace rix_layout
