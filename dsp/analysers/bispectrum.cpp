@@ -23,6 +23,147 @@ int RoundToInt(double Value) { return FloatToIntSaturate<int>(Value); }
 
 }  // namespace
 
+// The one pass over the storage cells that a frame (or a closing block) makes.
+namespace bispectrum_detail {
+
+// Cells Col .. Col + Count - 1 of a row: X[A]·X[B + m]·conj X[C + m], or zeros when A < 0.
+struct TStretch {
+    int Col, Count, A, B, C;
+};
+
+// How the frame enters the sums: not at all (the result only), as the first frame,
+// averaged recursively (old·Keep + new·New) or added (block mode).
+enum class TTake { None, Copy, Average, Add };
+// What the pass computes from the sums: nothing (block mode), the bicoherence or the
+// bispectrum magnitude.
+enum class TShow { None, Bicoherence, Bispectrum };
+
+struct TCellPass {
+    const TCplx* X = nullptr;
+    TTake Take = TTake::None;
+    TShow Show = TShow::None;
+    TSample Keep = 0, New = 0;
+    // Normalisation Σ|B|² per cell; else P(a)·P(b)·P(a + b) from the power spectrum P.
+    bool Modified = true;
+    const TSample* P = nullptr;
+    // Factor of |B|² (bicoherence) or of |B| (bispectrum).
+    double K = 1;
+};
+
+// a·b·conj c, each product rounded to samples.
+inline TCplx TripleProduct(const TCplx& a, const TCplx& b, const TCplx& c) {
+    const TSample re = static_cast<TSample>(double(a.Re) * b.Re - double(a.Im) * b.Im);
+    const TSample im = static_cast<TSample>(double(a.Im) * b.Re + double(a.Re) * b.Im);
+    return {static_cast<TSample>(double(re) * c.Re + double(im) * c.Im),
+            static_cast<TSample>(double(im) * c.Re - double(re) * c.Im)};
+}
+
+inline TSample Norm(const TCplx& z) { return z.Re * z.Re + z.Im * z.Im; }
+
+inline TSample PowerTriple(const TSample* P, int a, int b, int c) {
+    return static_cast<TSample>(double(static_cast<TSample>(double(P[a]) * P[b])) * P[c]);
+}
+
+inline TSample Accumulate(TTake Take, const TCellPass& p, TSample Old, TSample Value) {
+    switch (Take) {
+        case TTake::Average: return Old * p.Keep + Value * p.New;
+        case TTake::Add: return Old + Value;
+        default: return Value;
+    }
+}
+
+// The power spectrum |X|² of the bctDefault normalisation into P (N values).
+inline void TakePower(const TCellPass& p, int N, TSample* P) {
+    for (int i = 0; i < N; ++i) P[i] = Accumulate(p.Take, p, P[i], Norm(p.X[i]));
+}
+
+template <TTake Take, bool Modified, TShow Show, bool Zeros>
+void PassStretch(const TCellPass& p, const TStretch& s, TCplx* B, TSample* R, TSample* Res) {
+    B += s.Col;
+    Res += s.Col;
+    if constexpr (Modified) R += s.Col;
+    const TCplx* X = p.X;
+    TCplx xa(0, 0);
+    if constexpr (Take != TTake::None && !Zeros) xa = X[s.A];
+    for (int m = 0; m < s.Count; ++m) {
+        TCplx b(0, 0);
+        TSample r = 0;
+        if constexpr (Take != TTake::Copy) b = B[m];
+        if constexpr (Modified && Take != TTake::Copy) r = R[m];
+        if constexpr (Take != TTake::None) {
+            TCplx t(0, 0);
+            if constexpr (!Zeros) t = TripleProduct(xa, X[s.B + m], X[s.C + m]);
+            b = {Accumulate(Take, p, b.Re, t.Re), Accumulate(Take, p, b.Im, t.Im)};
+            B[m] = b;
+            if constexpr (Modified) R[m] = r = Accumulate(Take, p, r, Norm(t));
+        }
+        if constexpr (Show == TShow::Bicoherence) {
+            double d = r;
+            if constexpr (!Modified) d = Zeros ? 0 : PowerTriple(p.P, s.A, s.B + m, s.C + m);
+            const double e = (double(b.Re) * b.Re + double(b.Im) * b.Im) * p.K;
+            // Where nothing was accumulated there is no coupling to show.
+            Res[m] = d > 0 ? static_cast<TSample>(e / d) : TSample(0);
+        } else if constexpr (Show == TShow::Bispectrum) {
+            Res[m] = static_cast<TSample>(std::cbrt(std::hypot(double(b.Re), double(b.Im)) * p.K));
+        }
+    }
+}
+
+template <TTake Take, bool Modified, TShow Show, class F>
+void PassRowsAs(const TCellPass& p, int Rows, int Cols, TRix& B, TRix* R, TRix& Res, const F& Stretches) {
+    TStretch s[3];
+    for (int row = 0; row < Rows; ++row) {
+        TCplx* b = &B.CValues()[static_cast<size_t>(row) * Cols];
+        TSample* r = Modified ? &R->Values()[static_cast<size_t>(row) * Cols] : nullptr;
+        TSample* res = Show != TShow::None ? &Res.Values()[static_cast<size_t>(row) * Cols] : nullptr;
+        const int n = Stretches(row, s);
+        for (int i = 0; i < n; ++i) {
+            if (s[i].A < 0)
+                PassStretch<Take, Modified, Show, true>(p, s[i], b, r, res);
+            else
+                PassStretch<Take, Modified, Show, false>(p, s[i], b, r, res);
+        }
+    }
+}
+
+template <TTake Take, bool Modified, class F>
+void PassRowsShow(const TCellPass& p, int Rows, int Cols, TRix& B, TRix* R, TRix& Res, const F& Stretches) {
+    switch (p.Show) {
+        case TShow::None: PassRowsAs<Take, Modified, TShow::None>(p, Rows, Cols, B, R, Res, Stretches); break;
+        case TShow::Bicoherence:
+            PassRowsAs<Take, Modified, TShow::Bicoherence>(p, Rows, Cols, B, R, Res, Stretches);
+            break;
+        case TShow::Bispectrum:
+            PassRowsAs<Take, Modified, TShow::Bispectrum>(p, Rows, Cols, B, R, Res, Stretches);
+            break;
+    }
+}
+
+template <TTake Take, class F>
+void PassRowsTake(const TCellPass& p, int Rows, int Cols, TRix& B, TRix* R, TRix& Res, const F& Stretches) {
+    if (p.Modified)
+        PassRowsShow<Take, true>(p, Rows, Cols, B, R, Res, Stretches);
+    else
+        PassRowsShow<Take, false>(p, Rows, Cols, B, R, Res, Stretches);
+}
+
+// Every cell of the Rows × Cols storage: B (and with Modified R, the Σ|B|²) take the
+// frame as p.Take says, and Res the result as p.Show says. Stretches(row, S) lays out a row.
+template <class F>
+void PassRows(const TCellPass& p, int Rows, int Cols, TRix& B, TRix* R, TRix& Res, const F& Stretches) {
+    if (Rows <= 0 || Cols <= 0) return;
+    switch (p.Take) {
+        case TTake::None: PassRowsTake<TTake::None>(p, Rows, Cols, B, R, Res, Stretches); break;
+        case TTake::Copy: PassRowsTake<TTake::Copy>(p, Rows, Cols, B, R, Res, Stretches); break;
+        case TTake::Average: PassRowsTake<TTake::Average>(p, Rows, Cols, B, R, Res, Stretches); break;
+        case TTake::Add: PassRowsTake<TTake::Add>(p, Rows, Cols, B, R, Res, Stretches); break;
+    }
+}
+
+}  // namespace bispectrum_detail
+
+using bispectrum_detail::TStretch;
+
 // ---------------------------------------------------------------------------------
 // TBiAnalyzer
 
@@ -86,84 +227,114 @@ int TBiAnalyzer::LineIndex(int I, int N) const {
     return k;
 }
 
-void TBiAnalyzer::BuildRows(const TVec& X, TRix& B, TRix& Ratio) const {
-    const int N = X.Length();
-    TVec* line = nullptr;
-    CreateIt(line);
-    TFreeItGuard guard(line);
+int TBiAnalyzer::RowStretches(int Row, int N, TStretch* S) const {
     if (FSingleLinesOnly) {
-        const int rows = FLines->Length();
-        B.Size(rows, N, true);
-        for (int i = 0; i < rows; ++i) {
-            BispectrumLine(*line, X, LineIndex(i, N), true);
-            std::copy(line->CValues(), line->CValues() + N, &B.CValues(i, 0));
+        if (N < 2 || Row >= FLines->Length()) {
+            S[0] = {0, N, -1, 0, 0};
+            return 1;
         }
+        // Row i: X[k]·X[j]·conj X[j + k] for j = k .. N - k - 1, zeros around it.
+        const int k = LineIndex(Row, N);
+        S[0] = {0, k, -1, 0, 0};
+        S[1] = {k, N - 2 * k, k, k, 2 * k};
+        S[2] = {N - k, k, -1, 0, 0};
+        return 3;
+    }
+    // Row K of the two-sided triangle: the line of first index K up to the diagonal, then
+    // the line of first index K + M + 1 (K + M for the last row).
+    const int H = N / 2, K = Row;
+    const int c = std::min(K == H ? K : K + 1, H);
+    const int K2 = K + H + (K == H ? 0 : 1);
+    S[0] = {0, c, K, 0, K};
+    S[1] = {c, H - c, K2 < N ? K2 : -1, 0, K2};
+    return 2;
+}
+
+void TBiAnalyzer::AddFrame(const TCplx* X, int N) {
+    TSpectrumStats& stats = Spectrum->Stats();
+    const TAveraging a = stats.Averaging();
+    const bool modified = FBicoherenceType == bctModified;
+    const int rows = FSingleLinesOnly ? FLines->Length() : N / 2 + 1;
+    const int cols = FSingleLinesOnly ? N : N / 2;
+    const int ratioRows = modified ? rows : 1, ratioCols = modified ? cols : N;
+    TRix& B = *FBispectrumB;
+    TRix& R = *FBispectrumRatio;
+    if (B.Rows() != rows || B.Cols() != cols || R.Rows() != ratioRows || R.Cols() != ratioCols)
+        stats.SetAveraged(0);
+    bispectrum_detail::TCellPass p;
+    p.X = X;
+    p.Take = bispectrum_detail::TTake::Copy;
+    if (a == avLinearInf || a == avExponentInf || a == avLinear) {
+        const uint32_t n = stats.Averaged();
+        if (n > 0 && FRecursive) {
+            // (old·(k - 1) + new)/k with k the count of frames (or ExpDecay), at least 2.
+            int k = a == avExponentInf ? stats.ExpDecay() : FloatToIntSaturate<int>(static_cast<double>(n) + 1);
+            if (k <= 1) k = 2;
+            p.Take = bispectrum_detail::TTake::Average;
+            p.Keep = static_cast<TSample>((k - 1.0) / k);
+            p.New = static_cast<TSample>(1.0 / k);
+        } else if (n > 0) {
+            p.Take = bispectrum_detail::TTake::Add;
+        }
+        stats.SetAveraged(n + 1);
     } else {
-        const int M = N / 2;
-        B.Size(M + 1, M, true);
-        for (int a = 0; a <= M; ++a) {
-            BispectrumTriangleLine(*line, X, a, true);
-            std::copy(line->CValues(), line->CValues() + M, &B.CValues(a, 0));
+        stats.SetAveraged(0);
+    }
+    if (p.Take == bispectrum_detail::TTake::Copy) {
+        B.Size(rows, cols, true);
+        R.Size(ratioRows, ratioCols, false);
+    }
+    if (!modified) bispectrum_detail::TakePower(p, N, R.Values());
+    p.Modified = modified;
+    p.P = modified ? nullptr : R.Values();
+    p.Show = bispectrum_detail::TShow::None;
+    if (FRecursive) {
+        p.Show = FTransform == hoBispectrum ? bispectrum_detail::TShow::Bispectrum
+                                            : bispectrum_detail::TShow::Bicoherence;
+        FBispectrum->Size(rows, cols, false);
+    }
+    bispectrum_detail::PassRows(p, rows, cols, B, modified ? &R : nullptr, *FBispectrum,
+                                [&](int Row, TStretch* S) { return RowStretches(Row, N, S); });
+}
+
+void TBiAnalyzer::ComputeResult(bool Block, uint32_t Averaged) {
+    TRix& B = *FBispectrumB;
+    TRix& R = *FBispectrumRatio;
+    const int rows = B.Rows(), cols = B.Cols();
+    FBispectrum->Size(rows, cols, false);
+    if (rows * cols == 0) return;
+    const int N = FSingleLinesOnly ? cols : 2 * cols;
+    bispectrum_detail::TCellPass p;
+    p.Take = bispectrum_detail::TTake::None;
+    p.K = Block ? 1.0 / Averaged : 1.0;
+    // The bispectrum magnitude reads no normalisation.
+    p.Modified = FTransform == hoBicoherence && FBicoherenceType == bctModified;
+    TVec* power = nullptr;
+    CreateIt(power);
+    TFreeItGuard guard(power);
+    if (FTransform == hoBispectrum) {
+        p.Show = bispectrum_detail::TShow::Bispectrum;
+    } else if (p.Modified ? R.Rows() != rows || R.Cols() != cols : R.Rows() != 1 || R.Cols() != N) {
+        // The normalisation was accumulated for another type: nothing to show until the
+        // next frame restarts the averaging.
+        FBispectrum->SetZero();
+        return;
+    } else {
+        p.Show = bispectrum_detail::TShow::Bicoherence;
+        if (!p.Modified) {
+            const double scale = Block ? std::pow(static_cast<double>(Averaged), -2.0 / 3.0) : 1.0;
+            power->Size(N, false);
+            for (int i = 0; i < N; ++i) power->Values()[i] = static_cast<TSample>(R.Values()[i] * scale);
+            p.P = power->Values();
         }
     }
-    if (FBicoherenceType == bctModified) {
-        Ratio.Size(B.Rows(), B.Cols(), false);
-        const TCplx* b = B.CValues();
-        TSample* r = Ratio.Values();
-        const int n = B.Rows() * B.Cols();
-        for (int i = 0; i < n; ++i) r[i] = b[i].Re * b[i].Re + b[i].Im * b[i].Im;
-    } else {
-        Ratio.Size(1, N, false);
-        const TCplx* x = X.CValues();
-        for (int i = 0; i < N; ++i) Ratio.Values()[i] = x[i].Re * x[i].Re + x[i].Im * x[i].Im;
-    }
+    bispectrum_detail::PassRows(p, rows, cols, B, p.Modified ? &R : nullptr, *FBispectrum,
+                                [&](int Row, TStretch* S) { return RowStretches(Row, N, S); });
 }
 
 void TBiAnalyzer::Update() {
     const uint32_t n = Spectrum->Stats().Averaged();
-    const bool block = Block() && n > 0;
-    TRix& B = *FBispectrumB;
-    TRix& R = *FBispectrum;
-    const int count = B.Rows() * B.Cols();
-    R.Size(B.Rows(), B.Cols(), false);
-    const TCplx* b = count > 0 ? B.CValues() : nullptr;
-    TSample* r = count > 0 ? R.Values() : nullptr;
-    if (FTransform == hoBispectrum) {
-        const double k = block ? 1.0 / n : 1.0;
-        for (int i = 0; i < count; ++i)
-            r[i] = static_cast<TSample>(std::cbrt(std::hypot(double(b[i].Re), double(b[i].Im)) * k));
-    } else {
-        TRix* norm = FBispectrumRatio.get();
-        TRix* built = nullptr;
-        if (FBicoherenceType == bctDefault && count > 0) {
-            // P(f1)·P(f2)·P(f1 + f2) in the layout of the bispectrum rows.
-            const int N = FBispectrumRatio->Cols();
-            TVec *p = nullptr, *line = nullptr;
-            CreateIt(p, line, built);
-            TFreeItGuard guard(p, line);
-            p->Size(N, true);
-            const double scale = block ? std::pow(static_cast<double>(n), -2.0 / 3.0) : 1.0;
-            for (int i = 0; i < N; ++i)
-                p->CValues()[i] = TCplx(static_cast<TSample>(FBispectrumRatio->Values()[i] * scale), 0);
-            built->Size(B.Rows(), B.Cols(), false);
-            for (int row = 0; row < B.Rows(); ++row) {
-                if (FSingleLinesOnly)
-                    BispectrumLine(*line, *p, LineIndex(row, N), true);
-                else
-                    BispectrumTriangleLine(*line, *p, row, true);
-                for (int c = 0; c < B.Cols(); ++c) built->Values()[row * B.Cols() + c] = line->CValues()[c].Re;
-            }
-            norm = built;
-        }
-        const double k = block ? 1.0 / n : 1.0;
-        for (int i = 0; i < count; ++i) {
-            const double d = norm->Values()[i];
-            const double m = (double(b[i].Re) * b[i].Re + double(b[i].Im) * b[i].Im) * k;
-            // Where nothing was accumulated there is no coupling to show.
-            r[i] = d > 0 ? static_cast<TSample>(m / d) : TSample(0);
-        }
-        if (built) FreeIt(built);
-    }
+    ComputeResult(Block() && n > 0, n);
     if (!FRecursive) FreeUpMemory();
 }
 
@@ -303,49 +474,28 @@ TPipeState TBiSpectrumAnalyzer::ComputeStage() {
     if (!in && !FOnGetSpectrum) RaiseKorvaneError("Input = nil");
     SetMethod(smFFT);
     TVec* x = nullptr;
-    TRix *b = nullptr, *r = nullptr;
     CreateIt(x);
-    CreateIt(b, r);
     TFreeItGuard guard(x);
-    TFreeItGuard guard2(b, r);
-    if (FOnGetSpectrum)
+    const TVec* spectrum = x;
+    if (FOnGetSpectrum) {
         FOnGetSpectrum(this, *x);
-    else {
-        // The half spectrum of the frame (the Nyquist line already left out).
+    } else {
+        // The half spectrum of the frame (the Nyquist line already left out), read in place.
         EstimateSpectrum(in->Data().Length(), nullptr);
-        x->Copy(TSpectrumAnalyzer::ComplexSpectrum());
+        spectrum = &TSpectrumAnalyzer::ComplexSpectrum();
     }
-    const int N = x->Length() & ~1;
-    x->Size(N, true);
+    const int N = spectrum->Length() & ~1;
+    if (!spectrum->Complex()) {
+        if (spectrum != x) x->Copy(*spectrum);
+        x->Size(N, true);
+        spectrum = x;
+    }
     SetLength(N);
     SetSpectrumType(spAmplt);
     TBiAnalyzer& e = *FBiAnalyzer;
-    e.BuildRows(*x, *b, *r);
-    TRix& B = *e.FBispectrumB;
-    TRix& R = *e.FBispectrumRatio;
-    if (B.Rows() != b->Rows() || B.Cols() != b->Cols() || R.Rows() != r->Rows() || R.Cols() != r->Cols())
-        stats.SetAveraged(0);
-    if (a == avLinearInf || a == avExponentInf || a == avLinear) {
-        const uint32_t n = stats.Averaged();
-        const double k = a == avExponentInf ? stats.ExpDecay() : static_cast<double>(n) + 1;
-        if (n == 0) {
-            B.Copy(*b);
-            R.Copy(*r);
-        } else if (e.Recursive()) {
-            AverageUpdate(B, *b, 1, static_cast<int>(k));
-            AverageUpdate(R, *r, 1, static_cast<int>(k));
-        } else {
-            B.Add(*b);
-            R.Add(*r);
-        }
-        stats.SetAveraged(n + 1);
-    } else {
-        stats.SetAveraged(0);
-        B.Copy(*b);
-        R.Copy(*r);
-    }
+    e.AddFrame(N > 0 ? spectrum->CValues() : nullptr, N);
     if (e.Recursive()) {
-        e.Update();
+        // AddFrame has computed the result.
         DisplayStep();
     }
     return pipeOK;

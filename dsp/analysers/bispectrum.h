@@ -23,6 +23,9 @@ enum TBiAnalysis : int32_t { hoBicoherence, hoBispectrum };
 enum TBicoherenceType : int32_t { bctDefault, bctModified };
 
 class TBiSpectrumAnalyzer;
+namespace bispectrum_detail {
+struct TStretch;
+}
 
 class TBiAnalyzer : public TPersistent {
     WAVEMIRE_PUBLISHED(TBiAnalyzer)
@@ -62,7 +65,15 @@ private:
     // Row index of Lines[i]: Round(Lines[i]/HzRes) within 0 .. N div 2 - 1.
     int LineIndex(int I, int N) const;
     bool Block() const;
-    void BuildRows(const TVec& X, TRix& B, TRix& Ratio) const;
+    // The cells of storage row Row for a spectrum of N lines: at most three stretches,
+    // each of products X[A]·X[B + m]·conj X[C + m] or (A < 0) of zeros.
+    int RowStretches(int Row, int N, bispectrum_detail::TStretch* S) const;
+    // Takes the frame's spectrum X (N lines, N even) into the accumulations in one pass
+    // over the storage cells and, with a recursive engine, computes the result there too.
+    void AddFrame(const TCplx* X, int N);
+    // The result of every cell from the accumulations, with the block factors when
+    // Block is set.
+    void ComputeResult(bool Block, uint32_t Averaged);
 
     TSpectrumAnalyzer* Spectrum;
     double FFrequency = 0;
