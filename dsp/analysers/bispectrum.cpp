@@ -12,6 +12,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
+#include "numeric/kernels/wide_loops.h"
 #include "platform/float_int.h"
 
 namespace {
@@ -39,7 +40,10 @@ enum class TTake { None, Copy, Average, Add };
 enum class TShow { None, Bicoherence, Bispectrum };
 
 struct TCellPass {
+    // The frame's spectrum, and its real and imaginary parts in double precision.
     const TCplx* X = nullptr;
+    const double* Xr = nullptr;
+    const double* Xi = nullptr;
     TTake Take = TTake::None;
     TShow Show = TShow::None;
     TSample Keep = 0, New = 0;
@@ -50,19 +54,7 @@ struct TCellPass {
     double K = 1;
 };
 
-// a·b·conj c, each product rounded to samples.
-inline TCplx TripleProduct(const TCplx& a, const TCplx& b, const TCplx& c) {
-    const TSample re = static_cast<TSample>(double(a.Re) * b.Re - double(a.Im) * b.Im);
-    const TSample im = static_cast<TSample>(double(a.Im) * b.Re + double(a.Re) * b.Im);
-    return {static_cast<TSample>(double(re) * c.Re + double(im) * c.Im),
-            static_cast<TSample>(double(im) * c.Re - double(re) * c.Im)};
-}
-
 inline TSample Norm(const TCplx& z) { return z.Re * z.Re + z.Im * z.Im; }
-
-inline TSample PowerTriple(const TSample* P, int a, int b, int c) {
-    return static_cast<TSample>(double(static_cast<TSample>(double(P[a]) * P[b])) * P[c]);
-}
 
 inline TSample Accumulate(TTake Take, const TCellPass& p, TSample Old, TSample Value) {
     switch (Take) {
@@ -77,36 +69,71 @@ inline void TakePower(const TCellPass& p, int N, TSample* P) {
     for (int i = 0; i < N; ++i) P[i] = Accumulate(p.Take, p, P[i], Norm(p.X[i]));
 }
 
+// The cells of one stretch. The loop is written to vectorise (its own compile options, and
+// the processor's widest unit through RunWide); each lane rounds as the one-cell form does.
 template <TTake Take, bool Modified, TShow Show, bool Zeros>
-void PassStretch(const TCellPass& p, const TStretch& s, TCplx* B, TSample* R, TSample* Res) {
-    B += s.Col;
-    Res += s.Col;
-    if constexpr (Modified) R += s.Col;
-    const TCplx* X = p.X;
-    TCplx xa(0, 0);
-    if constexpr (Take != TTake::None && !Zeros) xa = X[s.A];
-    for (int m = 0; m < s.Count; ++m) {
-        TCplx b(0, 0);
-        TSample r = 0;
-        if constexpr (Take != TTake::Copy) b = B[m];
-        if constexpr (Modified && Take != TTake::Copy) r = R[m];
+void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* Norms, TSample* Results) {
+    const int n = s.Count;
+    TCplx* __restrict B = Cells + s.Col;
+    TSample* __restrict R = Modified ? Norms + s.Col : nullptr;
+    TSample* __restrict Res = Show != TShow::None ? Results + s.Col : nullptr;
+    const double* __restrict xbr = Zeros ? nullptr : p.Xr + s.B;
+    const double* __restrict xbi = Zeros ? nullptr : p.Xi + s.B;
+    const double* __restrict xcr = Zeros ? nullptr : p.Xr + s.C;
+    const double* __restrict xci = Zeros ? nullptr : p.Xi + s.C;
+    const TSample* __restrict pb = Modified || Zeros ? nullptr : p.P + s.B;
+    const TSample* __restrict pc = Modified || Zeros ? nullptr : p.P + s.C;
+    const double ar = Take != TTake::None && !Zeros ? p.Xr[s.A] : 0;
+    const double ai = Take != TTake::None && !Zeros ? p.Xi[s.A] : 0;
+    const double pa = Modified || Zeros ? 0 : p.P[s.A];
+    const TSample keep = p.Keep, fresh = p.New;
+    const double k = p.K;
+    // Two loops over the stretch (it stays in the cache between them): the frame into the
+    // sums, then the result from them; each is small enough for the vector registers.
+    kernels::wide::RunWide([&] {
         if constexpr (Take != TTake::None) {
-            TCplx t(0, 0);
-            if constexpr (!Zeros) t = TripleProduct(xa, X[s.B + m], X[s.C + m]);
-            b = {Accumulate(Take, p, b.Re, t.Re), Accumulate(Take, p, b.Im, t.Im)};
-            B[m] = b;
-            if constexpr (Modified) R[m] = r = Accumulate(Take, p, r, Norm(t));
+            for (int m = 0; m < n; ++m) {
+                // t = X[A]·X[B + m]·conj X[C + m], each product rounded to samples.
+                TSample tr = 0, ti = 0;
+                if constexpr (!Zeros) {
+                    const double xr = xbr[m], xi = xbi[m], cr = xcr[m], ci = xci[m];
+                    const double qr = static_cast<TSample>(ar * xr - ai * xi);
+                    const double qi = static_cast<TSample>(ai * xr + ar * xi);
+                    tr = static_cast<TSample>(qr * cr + qi * ci);
+                    ti = static_cast<TSample>(qi * cr - qr * ci);
+                }
+                const TSample t2 = tr * tr + ti * ti;
+                if constexpr (Take == TTake::Copy) {
+                    B[m].Re = tr;
+                    B[m].Im = ti;
+                    if constexpr (Modified) R[m] = t2;
+                } else if constexpr (Take == TTake::Average) {
+                    B[m].Re = B[m].Re * keep + tr * fresh;
+                    B[m].Im = B[m].Im * keep + ti * fresh;
+                    if constexpr (Modified) R[m] = R[m] * keep + t2 * fresh;
+                } else {
+                    B[m].Re = B[m].Re + tr;
+                    B[m].Im = B[m].Im + ti;
+                    if constexpr (Modified) R[m] = R[m] + t2;
+                }
+            }
         }
         if constexpr (Show == TShow::Bicoherence) {
-            double d = r;
-            if constexpr (!Modified) d = Zeros ? 0 : PowerTriple(p.P, s.A, s.B + m, s.C + m);
-            const double e = (double(b.Re) * b.Re + double(b.Im) * b.Im) * p.K;
-            // Where nothing was accumulated there is no coupling to show.
-            Res[m] = d > 0 ? static_cast<TSample>(e / d) : TSample(0);
-        } else if constexpr (Show == TShow::Bispectrum) {
-            Res[m] = static_cast<TSample>(std::cbrt(std::hypot(double(b.Re), double(b.Im)) * p.K));
+            for (int m = 0; m < n; ++m) {
+                double d = 0;
+                if constexpr (Modified) d = R[m];
+                // P(a)·P(b)·P(a + b), each product rounded to samples.
+                if constexpr (!Modified && !Zeros) d = static_cast<TSample>(double(static_cast<TSample>(pa * pb[m])) * pc[m]);
+                const double e = (double(B[m].Re) * B[m].Re + double(B[m].Im) * B[m].Im) * k;
+                // Where nothing was accumulated there is no coupling to show.
+                const TSample q = static_cast<TSample>(e / (d > 0 ? d : 1.0));
+                Res[m] = d > 0 ? q : TSample(0);
+            }
         }
-    }
+    });
+    if constexpr (Show == TShow::Bispectrum)
+        for (int m = 0; m < n; ++m)
+            Res[m] = static_cast<TSample>(std::cbrt(std::hypot(double(B[m].Re), double(B[m].Im)) * k));
 }
 
 template <TTake Take, bool Modified, TShow Show, class F>
@@ -263,6 +290,13 @@ void TBiAnalyzer::AddFrame(const TCplx* X, int N) {
         stats.SetAveraged(0);
     bispectrum_detail::TCellPass p;
     p.X = X;
+    FSplit.resize(2 * static_cast<size_t>(N));
+    for (int i = 0; i < N; ++i) {
+        FSplit[static_cast<size_t>(i)] = X[i].Re;
+        FSplit[static_cast<size_t>(N + i)] = X[i].Im;
+    }
+    p.Xr = FSplit.data();
+    p.Xi = FSplit.data() + N;
     p.Take = bispectrum_detail::TTake::Copy;
     if (a == avLinearInf || a == avExponentInf || a == avLinear) {
         const uint32_t n = stats.Averaged();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dsp/analysers/cross_spectrum.h"
 #include "numeric/matrix/rix.h"
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<TVec> FLines;
     bool FRecursive = true;
     TBicoherenceType FBicoherenceType = bctModified;
+    // The frame's spectrum split into real and imaginary parts (double precision).
+    std::vector<double> FSplit;
 };
 
 class TBiSpectrumAnalyzer : public TSpectrumAnalyzer {
