@@ -6,7 +6,6 @@
 #include "dsp/analysers/detail/suspend_notify.h"
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/signal.h"
-#include "dsp/routines/spectral_measures.h"
 #include "dsp/spectrum/bands.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
@@ -66,7 +65,7 @@ inline TSample Accumulate(TTake Take, const TCellPass& p, TSample Old, TSample V
 
 // The power spectrum |X|² of the bctDefault normalisation into P (N values).
 inline void TakePower(const TCellPass& p, int N, TSample* P) {
-    for (int i = 0; i < N; ++i) P[i] = Accumulate(p.Take, p, P[i], Norm(p.X[i]));
+    for (int i = 0; i < N; ++i) P[i] = p.Take == TTake::Copy ? Norm(p.X[i]) : Accumulate(p.Take, p, P[i], Norm(p.X[i]));
 }
 
 // The cells of one stretch. The loop is written to vectorise (its own compile options, and
@@ -123,7 +122,8 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
                 double d = 0;
                 if constexpr (Modified) d = R[m];
                 // P(a)·P(b)·P(a + b), each product rounded to samples.
-                if constexpr (!Modified && !Zeros) d = static_cast<TSample>(double(static_cast<TSample>(pa * pb[m])) * pc[m]);
+                if constexpr (!Modified && !Zeros)
+                    d = static_cast<TSample>(double(static_cast<TSample>(pa * pb[m])) * pc[m]);
                 const double e = (double(B[m].Re) * B[m].Re + double(B[m].Im) * B[m].Im) * k;
                 // Where nothing was accumulated there is no coupling to show.
                 const TSample q = static_cast<TSample>(e / (d > 0 ? d : 1.0));

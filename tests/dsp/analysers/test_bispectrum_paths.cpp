@@ -60,18 +60,21 @@ std::vector<double> PlainResult(const TCase& c, const TSpectra& Spectra, const s
     TVec x, line;
     for (const auto& s : Spectra) {
         x.Size(N, true);
-        for (int i = 0; i < N; ++i) x.CValues()[i] = TCplx(static_cast<TSample>(s[i].real()), static_cast<TSample>(s[i].imag()));
+        for (int i = 0; i < N; ++i)
+            x.CValues()[i] = TCplx(static_cast<TSample>(s[i].real()), static_cast<TSample>(s[i].imag()));
         std::vector<std::complex<double>> b(cells);
         for (int r = 0; r < Rows; ++r) {
             if (c.Single)
                 BispectrumLine(line, x, LineIndexes[static_cast<size_t>(r)], true);
             else
                 BispectrumTriangleLine(line, x, r, true);
-            for (int j = 0; j < Cols; ++j) b[static_cast<size_t>(r) * Cols + j] = {line.CValues()[j].Re, line.CValues()[j].Im};
+            for (int j = 0; j < Cols; ++j)
+                b[static_cast<size_t>(r) * Cols + j] = {line.CValues()[j].Re, line.CValues()[j].Im};
         }
         std::vector<double> p(R.size());
         for (size_t i = 0; i < p.size(); ++i) {
-            const std::complex<double> v = c.Type == bctModified ? b[i] : std::complex<double>(x.CValues()[i].Re, x.CValues()[i].Im);
+            const std::complex<double> v =
+                c.Type == bctModified ? b[i] : std::complex<double>(x.CValues()[i].Re, x.CValues()[i].Im);
             p[i] = std::norm(v);
         }
         if (!averaging || n == 0) {
@@ -168,7 +171,8 @@ TEST(BispectrumPaths, OnePassEqualsThePlainPath) {
         if (c.Single) {
             ASSERT_GT(a->HzRes(), 0);
             for (int i = 0; i < lines.Length(); ++i)
-                indexes.push_back(std::clamp(static_cast<int>(std::lround(lines.Values()[i] / a->HzRes())), 0, N / 2 - 1));
+                indexes.push_back(
+                    std::clamp(static_cast<int>(std::lround(lines.Values()[i] / a->HzRes())), 0, N / 2 - 1));
         }
         int rows = 0, cols = 0;
         const std::vector<double> expected = PlainResult(c, spectra, indexes, 3, rows, cols);
@@ -178,7 +182,8 @@ TEST(BispectrumPaths, OnePassEqualsThePlainPath) {
         const double tol = TPrecisionTraits::Single ? 2e-5 : 1e-12;
         int shown = 0;
         for (int i = 0; i < rows * cols; ++i) {
-            ASSERT_NEAR(got.Values()[i], expected[static_cast<size_t>(i)], tol * std::max(1.0, std::abs(expected[static_cast<size_t>(i)])))
+            ASSERT_NEAR(got.Values()[i], expected[static_cast<size_t>(i)],
+                        tol * std::max(1.0, std::abs(expected[static_cast<size_t>(i)])))
                 << "row " << i / cols << " col " << i % cols;
             shown += expected[static_cast<size_t>(i)] != 0;
         }
@@ -210,7 +215,8 @@ TEST(BispectrumPaths, ChangesBetweenFramesRestartTheAveraging) {
     EXPECT_EQ(a->Stats().Averaged(), 2u);
     e.SetBicoherenceType(bctDefault);
     e.Update();
-    for (int i = 0; i < e.Bispectrum().Rows() * e.Bispectrum().Cols(); ++i) ASSERT_EQ(e.Bispectrum().Values()[i], 0) << i;
+    for (int i = 0; i < e.Bispectrum().Rows() * e.Bispectrum().Cols(); ++i)
+        ASSERT_EQ(e.Bispectrum().Values()[i], 0) << i;
     a->Update();
     EXPECT_EQ(a->Stats().Averaged(), 1u);
     // One frame of the default formula: |B|² / (P·P·P) = 1 wherever B ≠ 0.
