@@ -91,6 +91,11 @@ void IntPowerComplex(TExprRec& E) {
 
 void IntPowerArray(TExprRec& E) {
     const TExponent n = ExponentOf(E);
+    // Real data take the same kernel in place (complex data take another route there).
+    if (!E.WriteIntoTarget() && n.Integer && !Data(*E.Args[0]).Complex() && E.TakeOverArg(0)) {
+        Data(E.Res).IntPower(n.N);
+        return;
+    }
     if (n.Integer)
         Data(E.Res).IntPower(Data(*E.Args[0]), n.N);
     else
