@@ -1,5 +1,6 @@
 #include "expression/engine/rix_expression.h"
 
+#include "expression/builtins/arithmetic.h"
 #include "expression/engine/detail/compiler.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -168,6 +169,10 @@ void TRixExpression::PrepareDoubleChain(TSingleExpression& Item) {
     };
     for (TExprRec* node = Item.Rec; node; node = node->Next) {
         if (!node->Dispatched || node->Res.ValueType() != vtDoubleValue) return refuse();
+        // A routine that writes a variable could change the kind a later node reads; the
+        // assignment writes a double into a double variable.
+        if (node->Entry != Assignment && node->ExprWord && node->ExprWord->WrittenArgs(node->ArgCount) != 0)
+            return refuse();
         for (int i = 0; i < node->ArgCount; ++i) {
             TValueRec* arg = node->Args[size_t(i)];
             if (arg->ValueType() != vtDoubleValue) return refuse();
