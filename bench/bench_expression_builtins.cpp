@@ -88,7 +88,8 @@ void EvaluateDoubleBeside(benchmark::State& state, const char* InlineName, const
     TDoubleValue* x = e.DefineDouble("x");
     e.DefineDouble("y");
     e.AddExpr(ExprText);
-    double t = 0.25, y = 0;
+    // Both sides step their own argument, so that no call can be saved.
+    double t = 0.25, tb = 0.25, y = 0;
     x->SetDoubleValue(t);
     e.EvaluateDouble();
     bench::Alternate(state, InlineName,
@@ -101,8 +102,9 @@ void EvaluateDoubleBeside(benchmark::State& state, const char* InlineName, const
                      },
                      [&] {
                          for (int k = 0; k < Batch; ++k) {
-                             benchmark::DoNotOptimize(t);
-                             benchmark::DoNotOptimize(y = Direct(t));
+                             benchmark::DoNotOptimize(tb);
+                             benchmark::DoNotOptimize(y = Direct(tb));
+                             tb += 1e-9;
                          }
                      });
     state.counters["ours_ns"].value /= Batch;

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/exceptions.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 
 namespace builtin_tests {
@@ -34,20 +33,15 @@ bool Same(const std::vector<C>& a, const std::vector<C>& b) {
     return true;
 }
 
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "no exception";
-}
-
-// x: n values drawn from [-2, 2), complex when asked; Seed varies them.
+// x: n values drawn from [-2, 2) after NaN, infinity and -0, complex when asked; Seed
+// varies them.
 void Fill(TVec& x, int n, bool Complex, unsigned Seed) {
     x.Size(n, Complex);
     for (int k = 0; k < (Complex ? 2 * n : n); ++k)
         x.Values()[k] = TSample(std::sin(0.7 * k + Seed) * 2 - 0.25 * (k % 3 == 0));
+    x.Values()[0] = std::numeric_limits<TSample>::quiet_NaN();
+    x.Values()[1] = -std::numeric_limits<TSample>::infinity();
+    x.Values()[2] = TSample(-0.0);
 }
 
 using TPlainSteps = std::function<void(const TVec& x, TVec& y)>;
@@ -202,9 +196,9 @@ TEST(EvaluationPaths, FailedEvaluationLeavesTheVariable) {
     // The message of the plain pair form, and y as the last evaluation left it.
     b.SetIt({10, 20});
     TVec probe;
-    const std::string plain = MessageOf([&] { probe.Add(a, b); });
+    const std::string plain = RaisedBy([&] { probe.Add(a, b); });
     EXPECT_NE(plain, "no exception");
-    EXPECT_EQ(MessageOf([&] { e.Evaluate(); }), plain);
+    EXPECT_EQ(RaisedBy([&] { e.Evaluate(); }), plain);
     EXPECT_TRUE(Same(ElementsOf(y), Reals({11, 22, 33})));
     b.SetIt({1, 1, 1});
     e.Evaluate();
@@ -233,14 +227,22 @@ TEST(EvaluationPaths, KindsChangingBetweenEvaluations) {
     }
 }
 
-// A fresh engine: its first evaluation walks the chain the plain way.
-template <class Setup>
-TValueRec& PlainResult(TRixExpression& Fresh, const char* Text, Setup&& SetX) {
+// The value of Text in a fresh engine, whose first evaluation walks the chain the plain
+// way, with x set by SetX.
+TValueRec& PlainResult(TRixExpression& Fresh, const char* Text, const std::function<void(TValueRec&)>& SetX) {
     TValueRec* x = Fresh.DefineVariable("x");
     Fresh.DefineDouble("y");
     SetX(*x);
     Fresh.AddExpr(Text);
     return Fresh.Evaluate();
+}
+
+// A setter of x to the double V.
+std::function<void(TValueRec&)> DoubleX(double V) {
+    return [V](TValueRec& x) {
+        x.DefineDouble();
+        x.SetDoubleValue(V);
+    };
 }
 
 TEST(EvaluationPaths, LeanWalkOfDoublesGivesThePlainValues) {
@@ -259,10 +261,7 @@ TEST(EvaluationPaths, LeanWalkOfDoublesGivesThePlainValues) {
             x->DefineDouble();
             x->SetDoubleValue(v);
             TRixExpression fresh;
-            TValueRec& plain = PlainResult(fresh, text, [v](TValueRec& p) {
-                p.DefineDouble();
-                p.SetDoubleValue(v);
-            });
+            TValueRec& plain = PlainResult(fresh, text, DoubleX(v));
             TValueRec& ours = e.Evaluate();
             ASSERT_EQ(ours.ValueType(), plain.ValueType());
             EXPECT_TRUE(Same(ValuesOf(ours), ValuesOf(plain)));
@@ -279,28 +278,22 @@ TEST(EvaluationPaths, LeanWalkOfDoublesGivesThePlainValues) {
             p.SetComplexValue(TCplx(0.5, -2));
         });
         EXPECT_TRUE(Same(ValuesOf(e.Evaluate()), ValuesOf(plain)));
-        EXPECT_EQ(MessageOf([&] { e.EvaluateDouble(); }), "TRixExpression.EvaluateDouble: double value expected");
+        EXPECT_EQ(RaisedBy([&] { e.EvaluateDouble(); }), "TRixExpression.EvaluateDouble: double value expected");
         x->Undefine();
-        EXPECT_EQ(MessageOf([&] { e.EvaluateDouble(); }), "Unrecognized function or undefined variable!");
+        EXPECT_EQ(RaisedBy([&] { e.EvaluateDouble(); }), "Unrecognized function or undefined variable!");
         if (assigns) {
             y->DefineVector();
             x->DefineDouble();
             x->SetDoubleValue(2);
             TRixExpression again;
-            TValueRec& twice = PlainResult(again, text, [](TValueRec& p) {
-                p.DefineDouble();
-                p.SetDoubleValue(2);
-            });
+            TValueRec& twice = PlainResult(again, text, DoubleX(2));
             EXPECT_TRUE(Same(e.EvaluateDouble(), twice.DoubleValue()));
             EXPECT_EQ(y->ValueType(), vtDoubleValue);
         }
         x->DefineDouble();
         x->SetDoubleValue(0.5);
         TRixExpression last;
-        TValueRec& lastPlain = PlainResult(last, text, [](TValueRec& p) {
-            p.DefineDouble();
-            p.SetDoubleValue(0.5);
-        });
+        TValueRec& lastPlain = PlainResult(last, text, DoubleX(0.5));
         EXPECT_TRUE(Same(e.EvaluateDouble(), lastPlain.DoubleValue()));
         EXPECT_TRUE(Same(e.EvaluateDouble(), lastPlain.DoubleValue()));
     }
