@@ -3,13 +3,15 @@
 // of the numeric core into preallocated vectors and as one plain C++ loop (goal: within
 // 1.3x of the direct calls, no heap allocation per evaluation after the first, counted by
 // the replaced operator new of this program), and over doubles, ns per EvaluateDouble
-// beside the inline C++ expression (goal: under 100 ns).
+// beside the inline C++ expression (goal: under 100 ns) and beside the numeric core's own
+// scalar routines that the built-ins call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "bench/bench_support.h"
 #include "expression/engine/rix_expression.h"
+#include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/allocation_count.h"
 
@@ -76,30 +78,59 @@ void BM_ExpressionVsPlainLoop(benchmark::State& state) {
                      });
 }
 
-void BM_EvaluateDoubleVsInline(benchmark::State& state) {
+// A call of a few tens of nanoseconds is timed in batches, so that the two clock reads
+// of each timed stretch weigh little; the counters are per call.
+constexpr int Batch = 64;
+
+template <class Inline>
+void EvaluateDoubleBeside(benchmark::State& state, const char* InlineName, const char* ExprText, Inline&& Direct) {
     TRixExpression e;
     TDoubleValue* x = e.DefineDouble("x");
     e.DefineDouble("y");
-    e.AddExpr(Text);
-    double t = 0.25, y = 0;
+    e.AddExpr(ExprText);
+    // Both sides step their own argument, so that no call can be saved.
+    double t = 0.25, tb = 0.25, y = 0;
     x->SetDoubleValue(t);
     e.EvaluateDouble();
-    bench::Alternate(state, "inline_ns",
+    bench::Alternate(state, InlineName,
                      [&] {
-                         x->SetDoubleValue(t);
-                         benchmark::DoNotOptimize(y = e.EvaluateDouble());
-                         t += 1e-9;
+                         for (int k = 0; k < Batch; ++k) {
+                             x->SetDoubleValue(t);
+                             benchmark::DoNotOptimize(y = e.EvaluateDouble());
+                             t += 1e-9;
+                         }
                      },
                      [&] {
-                         benchmark::DoNotOptimize(t);
-                         const double s = std::sin(t);
-                         benchmark::DoNotOptimize(y = 2 * s * s + std::sqrt(std::fabs(t)));
+                         for (int k = 0; k < Batch; ++k) {
+                             benchmark::DoNotOptimize(tb);
+                             benchmark::DoNotOptimize(y = Direct(tb));
+                             tb += 1e-9;
+                         }
                      });
+    state.counters["ours_ns"].value /= Batch;
+    state.counters[InlineName].value /= Batch;
     state.counters["allocs/eval"] = AllocationsPerEvaluation([&] { e.EvaluateDouble(); });
+}
+
+// Beside the inline C++ expression (the C library's double sine).
+void BM_EvaluateDoubleVsInline(benchmark::State& state) {
+    EvaluateDoubleBeside(state, "inline_ns", Text, [](double t) {
+        const double s = std::sin(t);
+        return 2 * s * s + std::sqrt(std::fabs(t));
+    });
+}
+
+// Beside the same scalar routines of the numeric core that the built-ins call (the sine
+// in extended precision, the integer power): what the chain adds to them.
+void BM_EvaluateDoubleVsCoreScalars(benchmark::State& state) {
+    EvaluateDoubleBeside(state, "core_scalars_ns", Text, [](double t) {
+        return 2 * double(IntPower(double(Sin(TSample(t))), 2)) + double(std::sqrt(std::fabs(TSample(t))));
+    });
 }
 
 BENCHMARK(BM_ExpressionVsDirectCalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpressionVsPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateDoubleVsInline);
+BENCHMARK(BM_EvaluateDoubleVsCoreScalars);
 
 }  // namespace

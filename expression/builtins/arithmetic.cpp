@@ -86,9 +86,34 @@ TCplx Reciprocal(const TCplx& d) {
     return TCplx(TSample(d.Re * k), TSample(-d.Im * k));
 }
 
+// The operation of a real value in place on Res, which holds the array operand.
+template <TOp Op>
+void InPlaceWithValue(TKorvane& Res, TSample Value, bool ValueFirst) {
+    switch (Op) {
+        case TOp::Add: Res.Add(Value); break;
+        case TOp::Sub:
+            if (ValueFirst)
+                Res.SubFrom(Value);
+            else
+                Res.Add(TSample(-Value));
+            break;
+        case TOp::Mul: Res.Mul(Value); break;
+        case TOp::Div:
+            if (ValueFirst)
+                Res.DivideBy(Value);
+            else
+                Res.Mul(Value);
+            break;
+    }
+}
+
 template <TOp Op>
 void ScalarArray(TExprRec& E) {
     TValueRec& s = *E.Args[0];
+    if (!E.WriteIntoTarget() && s.ValueType() == vtDoubleValue && E.TakeOverArg(1)) {
+        InPlaceWithValue<Op>(Data(E.Res), TSample(s.DoubleValue()), true);
+        return;
+    }
     TKorvane& a = Data(*E.Args[1]);
     TKorvane& out = Data(E.Res);
     auto apply = [&](auto x) {
@@ -107,8 +132,13 @@ void ScalarArray(TExprRec& E) {
 
 template <TOp Op>
 void ArrayScalar(TExprRec& E) {
-    TKorvane& a = Data(*E.Args[0]);
     TValueRec& s = *E.Args[1];
+    if (!E.WriteIntoTarget() && s.ValueType() == vtDoubleValue && E.TakeOverArg(0)) {
+        const double y = s.DoubleValue();
+        InPlaceWithValue<Op>(Data(E.Res), TSample(Op == TOp::Div ? 1.0 / y : y), false);
+        return;
+    }
+    TKorvane& a = Data(*E.Args[0]);
     TKorvane& out = Data(E.Res);
     if (s.ValueType() == vtComplexValue) {
         const TCplx d = s.ComplexValue();
@@ -136,6 +166,19 @@ template <TOp Op>
 void ElementWise(TExprRec& E) {
     TKorvane& a = Data(*E.Args[0]);
     TKorvane& b = Data(*E.Args[1]);
+    // Two vectors of one length: the sum, difference or product in place on a first
+    // operand taken over (not real beside complex data, which would need a temporary),
+    // unless Res is the assignment's variable (the pair form then writes it).
+    if (!E.WriteIntoTarget() && Op != TOp::Div && E.Args[0]->ValueType() == vtVectorValue &&
+        E.Args[1]->ValueType() == vtVectorValue && a.Length() == b.Length() && (a.Complex() || !b.Complex()) &&
+        E.TakeOverArg(0)) {
+        switch (Op) {
+            case TOp::Add: Data(E.Res).Add(b); break;
+            case TOp::Sub: Data(E.Res).Sub(b); break;
+            default: Data(E.Res).Mul(b); break;
+        }
+        return;
+    }
     switch (Op) {
         case TOp::Add: Data(E.Res).Add(a, b); break;
         case TOp::Sub: Data(E.Res).Sub(a, b); break;

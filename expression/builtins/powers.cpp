@@ -91,6 +91,22 @@ void IntPowerComplex(TExprRec& E) {
 
 void IntPowerArray(TExprRec& E) {
     const TExponent n = ExponentOf(E);
+    const bool direct = E.WriteIntoTarget();
+    const bool real = !Data(*E.Args[0]).Complex();
+    // Of real data the square and multiply for 2 is one squaring (times 1): the square
+    // gives the same values.
+    if (n.Integer && n.N == 2 && real) {
+        if (!direct && E.TakeOverArg(0))
+            Data(E.Res).Sqr();
+        else
+            Data(E.Res).Sqr(Data(*E.Args[0]));
+        return;
+    }
+    // Real data take the same kernel in place (complex data take another route there).
+    if (!direct && n.Integer && real && E.TakeOverArg(0)) {
+        Data(E.Res).IntPower(n.N);
+        return;
+    }
     if (n.Integer)
         Data(E.Res).IntPower(Data(*E.Args[0]), n.N);
     else

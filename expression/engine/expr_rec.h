@@ -34,6 +34,11 @@ public:
     // a varying function.
     int TreeHeight = 1;
     bool TreeHasVariables = false;
+    // Arguments that are the results of argument nodes (bit k: argument k). Only this
+    // node reads them, so a routine may take their storage over.
+    uint16_t TempArgs = 0;
+    // The variable an assignment stores this node's value into; null for other nodes.
+    TValueRec* AssignTarget = nullptr;
 
     // ===== Dispatch memory =====
     // The registered body, restored into Oper when an argument's kind changes.
@@ -63,6 +68,20 @@ public:
             if (Args[size_t(i)]->ValueType() != DispatchKinds[size_t(i)]) return false;
         return ComplexWatch == 0 || ComplexFlagsUnchanged();
     }
+
+    // ===== Storage reuse =====
+    // Takes over the vector or matrix of argument K when it is a temporary of Res's kind
+    // that both own and neither is a window: Res and the argument exchange their objects,
+    // so Res holds the argument's value for a step in place (the argument node writes
+    // its object afresh on the next evaluation). False leaves both as they are.
+    bool TakeOverArg(int K);
+    // A vector Res refers to the assignment target's own vector when the node's value
+    // goes into a vector variable that is no window and no argument shares its storage:
+    // the routine writes the target directly and the assignment finds nothing to copy.
+    // Otherwise Res holds an object of its own again. Answers whether Res refers to the
+    // target. Only routines that raise before they write their result call this, first
+    // thing on every evaluation.
+    bool WriteIntoTarget();
 
 private:
     bool ComplexFlagsUnchanged() const;

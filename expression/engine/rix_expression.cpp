@@ -1,5 +1,6 @@
 #include "expression/engine/rix_expression.h"
 
+#include "expression/builtins/arithmetic.h"
 #include "expression/engine/detail/compiler.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -21,6 +22,9 @@ void TSingleExpression::DisposeChain() noexcept {
     Rec = nullptr;
     Res = nullptr;
     Constants.Clear();
+    DoubleNodes.clear();
+    DoubleInputs.clear();
+    DoubleWalkRefused = false;
 }
 
 TRixExpression::TRixExpression(TVocabulary Vocabulary) : fWordList(true, 200) {
@@ -123,22 +127,76 @@ const std::string& TRixExpression::EvaluatedVarName(int Index) const {
 
 // ===== Evaluation ========================================================================
 
-TExprRec* TRixExpression::RunChain(TExprRec* First) {
+TExprRec* TRixExpression::RunChain(TExprRec* First, bool* Redispatched) {
     TExprRec* last = nullptr;
     for (TExprRec* node = First; node; node = node->Next) {
         if (node->Dispatched && !node->KindsUnchanged()) {
             node->Oper = node->Entry;
             node->Dispatched = false;
         }
+        if (!node->Dispatched && Redispatched) *Redispatched = true;
         node->Oper(*node);
         last = node;
     }
     return last;
 }
 
+TExprRec* TRixExpression::RunDoubleChain(TSingleExpression& Item) {
+    for (TValueRec* v : Item.DoubleInputs)
+        if (v->ValueType() != vtDoubleValue) return nullptr;
+    TExprRec* last = nullptr;
+    for (TExprRec* node : Item.DoubleNodes) {
+        node->Oper(*node);
+        last = node;
+        // A routine that gave another kind: the rest of the chain checks its kinds again.
+        if (node->Res.ValueType() != vtDoubleValue) {
+            Item.DoubleNodes.clear();
+            Item.DoubleInputs.clear();
+            if (node->Next) last = RunChain(node->Next);
+            break;
+        }
+    }
+    return last;
+}
+
+void TRixExpression::PrepareDoubleChain(TSingleExpression& Item) {
+    Item.DoubleNodes.clear();
+    Item.DoubleInputs.clear();
+    auto refuse = [&Item] {
+        Item.DoubleNodes.clear();
+        Item.DoubleInputs.clear();
+        Item.DoubleWalkRefused = true;
+    };
+    for (TExprRec* node = Item.Rec; node; node = node->Next) {
+        if (!node->Dispatched || node->Res.ValueType() != vtDoubleValue) return refuse();
+        // A routine that writes a variable could change the kind a later node reads; the
+        // assignment writes a double into a double variable.
+        if (node->Entry != Assignment && node->ExprWord && node->ExprWord->WrittenArgs(node->ArgCount) != 0)
+            return refuse();
+        for (int i = 0; i < node->ArgCount; ++i) {
+            TValueRec* arg = node->Args[size_t(i)];
+            if (arg->ValueType() != vtDoubleValue) return refuse();
+            if (node->TempArgs & (1u << i)) continue;
+            bool known = false;
+            for (TValueRec* v : Item.DoubleInputs) known = known || v == arg;
+            if (!known) Item.DoubleInputs.push_back(arg);
+        }
+        Item.DoubleNodes.push_back(node);
+    }
+}
+
 TValueRec& TRixExpression::EvaluateItem(TSingleExpression& Item) {
     if (!Item.Rec) Compile(Item.Str, Item);
-    Item.Res = RunChain(Item.Rec);
+    if (!Item.DoubleNodes.empty())
+        if (TExprRec* last = RunDoubleChain(Item)) {
+            Item.Res = last;
+            return last->Res;
+        }
+    bool redispatched = false;
+    Item.Res = RunChain(Item.Rec, &redispatched);
+    if (redispatched) Item.DoubleWalkRefused = false;
+    if (Item.Res->Res.ValueType() == vtDoubleValue && Item.DoubleNodes.empty() && !Item.DoubleWalkRefused)
+        PrepareDoubleChain(Item);
     return Item.Res->Res;
 }
 

@@ -48,6 +48,14 @@ public:
     std::string ResultName;
     // The literal and folded constants of the compiled chain (owned).
     TExprWordList Constants;
+    // The lean walk of a chain of doubles: its nodes in order and the values from
+    // outside the chain they read. Made after an evaluation that left every node on a
+    // bound routine with double arguments and a double result; used while those values
+    // are doubles still.
+    std::vector<TExprRec*> DoubleNodes;
+    std::vector<TValueRec*> DoubleInputs;
+    // Whether the chain was found unfit for the lean walk since its last new dispatch.
+    bool DoubleWalkRefused = false;
 };
 
 // Called with every token list before it is checked; the handler may change the list.
@@ -85,7 +93,8 @@ public:
     // ===== Evaluation =====
     // Calls each node's routine from First along Next; returns the last node. A node whose
     // arguments have changed kind since its variant was chosen dispatches again.
-    static TExprRec* RunChain(TExprRec* First);
+    // Redispatched (when given) is set when a node chose its variant again.
+    static TExprRec* RunChain(TExprRec* First, bool* Redispatched = nullptr);
     // Index -1: every expression in order, the last one's result. The result belongs to
     // the engine until the expression is evaluated again, changed or cleared.
     TValueRec& Evaluate(int Index = -1);
@@ -170,6 +179,9 @@ private:
     void Compile(const std::string& Text, TSingleExpression& Item);
     TSingleExpression& CheckedItem(int Index, const char* Caller) const;
     TValueRec& EvaluateItem(TSingleExpression& Item);
+    // The lean walk; null (nothing run) when an outside value is no longer a double.
+    static TExprRec* RunDoubleChain(TSingleExpression& Item);
+    static void PrepareDoubleChain(TSingleExpression& Item);
     void DisposeAllChains() noexcept;
     void ListWords(TStringList* names, TStringList* help, bool arg_list, bool functions, bool operators,
                    bool constants, bool variables);

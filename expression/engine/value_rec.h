@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expression/engine/rix_parse_error.h"
@@ -96,6 +97,14 @@ public:
     bool Owned() const { return fOwned; }
     // The held vector as it is, without expanding an unexpanded range.
     TVec* HeldVector() const { return fVectorValue; }
+    // Exchanges the held vectors and matrices with Other; both values keep their kind and
+    // ownership, so the caller exchanges only owned objects of one kind.
+    void SwapHeld(TValueRec& Other) noexcept {
+        std::swap(fVectorValue, Other.fVectorValue);
+        std::swap(fMatrixValue, Other.fMatrixValue);
+    }
+    // The stored double, for the evaluation of chains of doubles.
+    double* DoubleSlot() { return &fDoubleValue; }
 
     // ===== Ranges =====
     // An unexpanded range becomes kind vtRangeValue with its numbers rounded (halves to

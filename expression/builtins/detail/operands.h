@@ -59,8 +59,35 @@ void RealScalar(TExprRec& E) { E.Res.SetDoubleValue(F(TSample(E.Args[0]->DoubleV
 template <TCplx (*F)(const TCplx&)>
 void ComplexScalar(TExprRec& E) { E.Res.SetComplexValue(F(E.Args[0]->ComplexValue())); }
 
+using TInPlaceMethod = TKorvane& (TKorvane::*)();
+
+// The in-place form of a whole-array method whose two forms give the same values and
+// whose whole form raises nothing once its argument differs from Self; null for the
+// others.
 template <TArrayMethod F>
-void WholeArray(TExprRec& E) { (Data(E.Res).*F)(Data(*E.Args[0])); }
+inline constexpr TInPlaceMethod InPlaceForm = nullptr;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sin> = &TKorvane::Sin;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Cos> = &TKorvane::Cos;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Tan> = &TKorvane::Tan;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Exp> = &TKorvane::Exp;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Ln> = &TKorvane::Ln;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sqr> = &TKorvane::Sqr;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sqrt> = &TKorvane::Sqrt;
+template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Abs> = &TKorvane::Abs;
+
+// The whole-array method into Res. A method with an in-place form writes the
+// assignment's variable directly when it can, or works in place on a temporary
+// argument of real data it takes over.
+template <TArrayMethod F>
+void WholeArray(TExprRec& E) {
+    if constexpr (InPlaceForm<F> != nullptr) {
+        if (!E.WriteIntoTarget() && !Data(*E.Args[0]).Complex() && E.TakeOverArg(0)) {
+            (Data(E.Res).*InPlaceForm<F>)();
+            return;
+        }
+    }
+    (Data(E.Res).*F)(Data(*E.Args[0]));
+}
 
 template <TSample (*R)(TSample), TCplx (*C)(const TCplx&), TArrayMethod A>
 inline constexpr TDispatchTable9 MathTable = UnaryTable(RealScalar<R>, ComplexScalar<C>, WholeArray<A>, WholeArray<A>);

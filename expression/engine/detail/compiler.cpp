@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "expression/builtins/arithmetic.h"
 #include "expression/engine/rix_expression.h"
 #include "platform/exceptions.h"
 
@@ -103,6 +104,11 @@ TExprRec* TExpressionCompiler::Compile(const std::string& Text, std::string& Res
         slot->Entry = slot->Oper;
         return slot;
     }
+    // The value of "variable = node" (the built-in assignment) may be written straight
+    // into the variable.
+    if (slot->Oper == Assignment && slot->ArgCount == 2 && slot->ArgList[0] && slot->ArgList[1] &&
+        slot->ArgList[0]->ExprWord->LexemeType() == ltVariable && slot->ArgList[1]->ExprWord->LexemeType() > ltVariable)
+        slot->ArgList[1]->AssignTarget = slot->ArgList[0]->Args[0];
     TExprRec* first = nullptr;
     TExprRec* last = nullptr;
     Linearize(slot, first, last);

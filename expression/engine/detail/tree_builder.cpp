@@ -251,6 +251,7 @@ void TExpressionCompiler::Linearize(TExprRec* Node, TExprRec*& First, TExprRec*&
         } else {
             Linearize(child, First, Last);
             Node->Args[size_t(k)] = &child->Res;
+            if (child->ExprWord->LexemeType() != ltVaryingFunction) Node->TempArgs = uint16_t(Node->TempArgs | (1u << k));
         }
     }
     Node->Entry = Node->Oper;

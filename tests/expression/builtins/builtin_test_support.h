@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <limits>
 #include <string>
@@ -17,6 +18,7 @@
 #include "expression/engine/rix_expression.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+#include "platform/exceptions.h"
 #include "tests/support/oracle_table.h"
 #include "tests/support/test_data.h"
 
@@ -48,6 +50,16 @@ inline std::vector<C> ValuesOf(TValueRec& r) {
         default: ADD_FAILURE() << "unexpected kind " << TypeNames[r.ValueType()];
     }
     return out;
+}
+
+// The message of the exception Action raises ("no exception" when none).
+inline std::string RaisedBy(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "no exception";
 }
 
 inline std::vector<C> Reals(std::initializer_list<double> xs) {

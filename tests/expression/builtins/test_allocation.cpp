@@ -17,7 +17,8 @@ TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
     std::vector<const char*> texts = {"v + w", "v .* w", "v > w", "x(0:999)", "x(0:n)", "v*2 - w/4", "x(1) = n",
                                       "max(v, w) - min(v)", "mean(v) * stddev(w)", "rotate(v, n)",
                                       "reverse(v)", "v'", "m'", "ramp(2000, n, 1)", "v div 3", "gcd(v, w)",
-                                      "rem(v, w)", "v and w", "not v", "if(n, v, w)"};
+                                      "rem(v, w)", "v and w", "not v", "if(n, v, w)",
+                                      "y = 2*sin(x)^2 + sqrt(abs(v)) - w", "y = n*2 + sqrt(abs(n))"};
     // These borrow temporaries, which come from the heap where the build keeps no pools.
     if (TPrecisionTraits::PoolObjectCount > 0)
         texts.insert(texts.end(), {"x(n:-1:0) = w(0:n)", "m * m", "m(0, :)", "sum(v)", "kurtosis(v)"});
