@@ -11,6 +11,7 @@
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/detail/normal_quantile.h"
+#include "numeric/kernels/rounding.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
 #include "platform/float_int.h"
@@ -454,24 +455,23 @@ void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
 void NormalCDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     CheckComplex(X, XComplex);
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // The scalar form's tail pieces (detail/normal_quantile.h) with the exps a block at a
-    // time.
+    // Φ(z) = erfc(−z/√2)/2 with the rounding of the argument carried (see
+    // detail/normal_quantile.h), which keeps its digits in the lower tail and never
+    // exceeds 1; the complementary error functions a block at a time.
     const double m = mu, s = sigma;
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> z, exponent, factor;
+        std::array<double, DefaultBlockSize> hi, lo;
         for (int start = 0; start < n; start += DefaultBlockSize) {
             const int len = std::min(DefaultBlockSize, n - start);
             for (int i = 0; i < len; ++i) {
-                z[i] = ds::detail::ClampNormalArgument((x[start + i] - m) / s);
-                const ds::detail::TNormalTail t = ds::detail::NormalTail(std::fabs(z[i]));
-                exponent[i] = t.Exponent;
-                factor[i] = t.Factor;
+                const ds::detail::TNormalErfcArgument t = ds::detail::NormalErfcArgument((x[start + i] - m) / s);
+                hi[i] = t.Hi;
+                lo[i] = t.Lo;
             }
-            kernels::Exp(exponent.data(), exponent.data(), len);
+            std::array<double, DefaultBlockSize> e;
+            kernels::Erfc(hi.data(), e.data(), len);
             for (int i = 0; i < len; ++i)
-                r[start + i] = static_cast<TSample>(std::fabs(z[i]) < ds::detail::NormalCentreEnd
-                                                        ? ds::detail::NormalCentreCDF(z[i])
-                                                        : ds::detail::NormalCDFFromTail(z[i], exponent[i], factor[i]));
+                r[start + i] = static_cast<TSample>(ds::detail::NormalCDFFromErfc({hi[i], lo[i]}, e[i]));
         }
     });
 }

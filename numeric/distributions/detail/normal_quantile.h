@@ -18,8 +18,7 @@ namespace distributions::detail {
 // part of w + K, so the rounding errors of its rational form hardly reach Φ. w² is carried
 // exactly as p + e (p rounded): exp(−p/2) is then the C library's exp of an exact argument,
 // and exp(−e/2) = 1 − e/2 goes into the denominator. This keeps Φ within about 3 ulps of
-// the exact value down to the subnormal results, in both tails. Only plain arithmetic
-// besides the exp, so the block form's loops vectorise around a block exp.
+// the exact value down to the subnormal results, in both tails.
 
 // c[0] + c[1]·x + ... by Estrin's scheme (a shallow tree instead of Horner's chain);
 // Powers = {x, x², x⁴, x⁸}.
@@ -73,6 +72,44 @@ inline double StandardNormalCDF(double z) {
     if (w < NormalCentreEnd) return NormalCentreCDF(z);
     const TNormalTail t = NormalTail(w);
     return NormalCDFFromTail(z, std::exp(t.Exponent), t.Factor);
+}
+
+// The block form: Φ(z) = erfc(t)/2 with t = −z/√2, the erfcs a block at a time through
+// the vector maths (the scalar form's rational function does not vectorise at this
+// build's flags, and was slower a value at a time than the vector erfc). Rounding t would
+// cost about z²·eps relative in the lower tail (erfc's condition number grows as 2t²:
+// 1e-13 at z = −30), so t is kept as the pair Hi + Lo, Hi rounded and Lo its error, and
+// to first order in Lo
+//     erfc(Hi + Lo) = erfc(Hi)·(1 − g(Hi)·Lo),  g(h) = 2·exp(−h²)/(√π·erfc(h)).
+// The correction is at most about 2h²·eps relative, so g needs few digits: the bound
+// g(h) ≈ h + √(h² + 4/π) is exact at 0 and within 0.18/h² relative for large h, which
+// leaves the correction's error below 1e-17 relative everywhere. Where Hi ≤ 0 (z ≥ 0)
+// erfc is at least 1 and flat: no correction. z is clamped to ±40, beyond which Φ is 0
+// or 1 in double precision (NaN passes unchanged).
+struct TNormalErfcArgument {
+    double Hi, Lo;
+};
+inline TNormalErfcArgument NormalErfcArgument(double z) {
+    // 1/√2 = High + Low, High with 26 significant bits; −z = wh + wl likewise. wh·High
+    // is then exact, and the sum with the small products splits exactly into Hi + Lo
+    // (Fast2Sum). Only plain arithmetic: the loop of the block form vectorises.
+    constexpr double High = 0x1.6a09e6p-1;
+    constexpr double Low = 0x1.9fcef32422cbfp-27;
+    z = ClampNormalArgument(z);
+    const double w = -z;
+    const double wh = std::bit_cast<double>(std::bit_cast<uint64_t>(w) & 0xFFFFFFFFF8000000u);
+    const double wl = w - wh;
+    const double a = wh * High;
+    const double b = wh * Low + wl * High + wl * Low;
+    const double hi = a + b;
+    return {hi, b - (hi - a)};
+}
+// Φ from the argument pair and erfc(Hi).
+inline double NormalCDFFromErfc(const TNormalErfcArgument& t, double ErfcHi) {
+    constexpr double FourOverPi = 1.2732395447351628;
+    const double h = t.Hi > 0 ? t.Hi : 0;
+    const double g = h + std::sqrt(h * h + FourOverPi);
+    return (ErfcHi - ErfcHi * (t.Hi > 0 ? g * t.Lo : 0)) / 2;
 }
 
 // Φ⁻¹(p) for 0 < p < 1, with q = 1 − p given separately (exactly where the caller has
