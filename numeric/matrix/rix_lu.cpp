@@ -635,7 +635,6 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
     return Self;
 }
 
-
 // Small real general systems with one right-hand side skip the pooled factor objects
 // and the checks between the steps: the factor array lives on the stack. The LAPACK calls
 // and the values they see are those of the two steps (FactorTransposed, then SolveReal's
