@@ -9,8 +9,8 @@
 //   BetaCDFInv    betaincinv(a, b, p) 576.2 ns/value   (a = 2, b = 5)
 // In the same run, BM_LibmNormalCDF gives the C library's erfc on the same points as a
 // baseline that moves with the machine (the plain erfc(−x/√2)/2, which loses the lower
-// tail's digits to the rounding of x/√2): NormalCDF, one exp and a rational function, should
-// stay below it. Goal: NormalCDF and NormalCDFInv under 20 ns per value.
+// tail's digits to the rounding of x/√2): NormalCDF, one exp and a rational function, runs
+// about as fast. Goal: NormalCDF and NormalCDFInv under 20 ns per value.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
