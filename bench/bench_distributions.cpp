@@ -8,8 +8,9 @@
 //   GammaCDFInv   b*gammaincinv(a, p) 549.5 ns/value   (a = 2.5, b = 1.5)
 //   BetaCDFInv    betaincinv(a, b, p) 576.2 ns/value   (a = 2, b = 5)
 // In the same run, BM_LibmNormalCDF gives the C library's erfc on the same points as a
-// baseline that moves with the machine: NormalCDF is that erfc plus the correction for the
-// rounding of its argument (a few ns), so the C library's erfc bounds its speed.
+// baseline that moves with the machine (the plain erfc(−x/√2)/2, which loses the lower
+// tail's digits to the rounding of x/√2): NormalCDF, one exp and a rational function, runs
+// about as fast. Goal: NormalCDF and NormalCDFInv under 20 ns per value.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -20,8 +20,8 @@ const double Sqrt2Pi = std::sqrt(2 * Pi);
 
 bool IsNaN(double v) { return std::isnan(v); }
 
-// Φ(z), the standard normal distribution function, as erfc(−z/√2)/2: relative accuracy
-// in the lower tail, and never above 1.
+// Φ(z), the standard normal distribution function (detail/normal_quantile.h): relative
+// accuracy in the lower tail, and never above 1.
 double StdNormalCDF(double z) { return detail::StandardNormalCDF(z); }
 
 // Φ⁻¹(p) for 0 < p < 1.

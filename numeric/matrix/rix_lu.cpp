@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/core/controller.h"
@@ -634,10 +635,43 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
     return Self;
 }
 
+// Small real general systems with one right-hand side skip the pooled factor objects
+// and the checks between the steps: the factor array lives on the stack. The LAPACK calls
+// and the values they see are those of the two steps (FactorTransposed, then SolveReal's
+// general case; in the single build the factors are rounded to single precision between
+// them, as Rix holds them there), so the solution is the same to the bit. Anything else,
+// and a factorisation that fails (the factor step reports where), takes the two steps.
+constexpr int SmallSystemOrder = 8;
+
+bool SmallGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
+    const int n = A.Rows();
+    return Type == mtGeneral && !A.AutoRixType() && !A.Complex() && !B.Complex() && A.Quadratic() &&
+           A.Cols() == n && n >= 1 && n <= SmallSystemOrder && B.Length() == n && !A.RefineSolution() &&
+           A.ConditionNumber() == cnNone && A.Length() == n * n;
+}
+
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
-    return FactorAndSolve(*this, B, X, RixType, Operation);
+    if (!SmallGeneralSystem(*this, B, RixType)) return FactorAndSolve(*this, B, X, RixType, Operation);
+    int n = FRows, info = 0;
+    double f[SmallSystemOrder * SmallSystemOrder];
+    int pivots[SmallSystemOrder];
+    LoadLapackValues(*this, f);
+    dgetrf_(&n, &n, f, &n, pivots, &info);
+    if (info != 0) return FactorAndSolve(*this, B, X, RixType, Operation);
+    if constexpr (!std::is_same_v<TSample, double>)
+        for (int i = 0; i < n * n; ++i) f[i] = static_cast<TSample>(f[i]);
+    if (&X != &B) X.Copy(B);
+    {
+        TLapackArray<double> x(X);
+        kernels::dgetrs(TransposedTrans(TransOf(Operation)), n, 1, f, n, pivots, x.Data(), n, info);
+        x.Store(X);
+    }
+    finfo = info;
+    FRixError = info != 0 ? "LU solve: Erorr at solve: " + Text(info) : std::string();
+    if (info != 0) RaiseKorvaneError("LUSolve: " + FRixError);
+    return *this;
 }
 
 TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation) {

@@ -6,11 +6,80 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/distributions/detail/normal_cdf_coefficients.h"
+
 namespace distributions::detail {
 
-// Φ(z) = erfc(t)/2 with t = −z/√2. Rounding t would cost about z²·eps relative in the
-// lower tail (erfc's condition number grows as 2t²: 1e-13 at z = −30), so t is kept as
-// the pair Hi + Lo, Hi rounded and Lo its error, and to first order in Lo
+// Φ(z), the standard normal distribution function, in two forms (coefficients and their
+// derivation in detail/normal_cdf_coefficients.h):
+//   |z| < 0.7:  Φ(z) = 1/2 + z·S(z²);
+//   w = |z|:    Φ(−w) = exp(−w²/2)·A/(w + K(w)), Φ(w) = 1 − Φ(−w).
+// K is the tail of the continued fraction of the Mills ratio: from w = 1 on it is a small
+// part of w + K, so the rounding errors of its rational form hardly reach Φ. w² is carried
+// exactly as p + e (p rounded): exp(−p/2) is then the C library's exp of an exact argument,
+// and exp(−e/2) = 1 − e/2 goes into the denominator. This keeps Φ within about 3 ulps of
+// the exact value down to the subnormal results, in both tails.
+
+// c[0] + c[1]·x + ... by Estrin's scheme (a shallow tree instead of Horner's chain);
+// Powers = {x, x², x⁴, x⁸}.
+template <int First, int Count, int N>
+inline double Estrin(const double (&c)[N], const double (&Powers)[4]) {
+    if constexpr (Count == 1) {
+        return c[First];
+    } else {
+        constexpr int Half = static_cast<int>(std::bit_floor(static_cast<unsigned>(Count - 1)));
+        return Estrin<First, Half>(c, Powers) +
+               Powers[std::countr_zero(static_cast<unsigned>(Half))] * Estrin<First + Half, Count - Half>(c, Powers);
+    }
+}
+template <int N>
+inline double Estrin(const double (&c)[N], double x) {
+    static_assert(N <= 16);
+    const double x2 = x * x, x4 = x2 * x2;
+    const double powers[4] = {x, x2, x4, x4 * x4};
+    return Estrin<0, N>(c, powers);
+}
+
+inline constexpr double NormalCentreEnd = 0.7;
+// Φ(z) for |z| < NormalCentreEnd.
+inline double NormalCentreCDF(double z) { return 0.5 + z * Estrin(NormalCentre, z * z); }
+
+// Φ(−w) = exp(Exponent)·Factor for NormalCentreEnd ≤ w ≤ 40.
+struct TNormalTail {
+    double Exponent, Factor;
+};
+inline TNormalTail NormalTail(double w) {
+    const double p = w * w;
+    // e = w² − p exactly (Dekker's product on 26-bit halves of w).
+    const double wh = std::bit_cast<double>(std::bit_cast<uint64_t>(w) & 0xFFFFFFFFF8000000u);
+    const double wl = w - wh;
+    const double e = ((wh * wh - p) + 2 * wh * wl) + wl * wl;
+    const double k = Estrin(NormalTailP, w) / Estrin(NormalTailQ, w);
+    // A/((w + k)·(1 + e/2)) = A·exp(−e/2)/(w + k) far below an ulp (|e| ≤ ulp(p)/2).
+    return {-p / 2, NormalTailScale / (w + (k + (w + k) * (e / 2)))};
+}
+// Φ(z) from the tail form's exp(Exponent) for w = |z| (z clamped to [−40, 40]).
+inline double NormalCDFFromTail(double z, double Exp, double Factor) {
+    const double r = Exp * Factor;
+    return z > 0 ? 1 - r : r;
+}
+// z clamped to ±40, beyond which Φ is 0 or 1 in double precision (NaN passes unchanged).
+inline double ClampNormalArgument(double z) { return z < -40 ? -40 : z > 40 ? 40 : z; }
+
+inline double StandardNormalCDF(double z) {
+    z = ClampNormalArgument(z);
+    const double w = std::fabs(z);
+    if (w < NormalCentreEnd) return NormalCentreCDF(z);
+    const TNormalTail t = NormalTail(w);
+    return NormalCDFFromTail(z, std::exp(t.Exponent), t.Factor);
+}
+
+// The block form: Φ(z) = erfc(t)/2 with t = −z/√2, the erfcs a block at a time through
+// the vector maths (the scalar form's rational function does not vectorise at this
+// build's flags, and was slower a value at a time than the vector erfc). Rounding t would
+// cost about z²·eps relative in the lower tail (erfc's condition number grows as 2t²:
+// 1e-13 at z = −30), so t is kept as the pair Hi + Lo, Hi rounded and Lo its error, and
+// to first order in Lo
 //     erfc(Hi + Lo) = erfc(Hi)·(1 − g(Hi)·Lo),  g(h) = 2·exp(−h²)/(√π·erfc(h)).
 // The correction is at most about 2h²·eps relative, so g needs few digits: the bound
 // g(h) ≈ h + √(h² + 4/π) is exact at 0 and within 0.18/h² relative for large h, which
@@ -26,7 +95,7 @@ inline TNormalErfcArgument NormalErfcArgument(double z) {
     // (Fast2Sum). Only plain arithmetic: the loop of the block form vectorises.
     constexpr double High = 0x1.6a09e6p-1;
     constexpr double Low = 0x1.9fcef32422cbfp-27;
-    z = z < -40 ? -40 : z > 40 ? 40 : z;
+    z = ClampNormalArgument(z);
     const double w = -z;
     const double wh = std::bit_cast<double>(std::bit_cast<uint64_t>(w) & 0xFFFFFFFFF8000000u);
     const double wl = w - wh;
@@ -41,10 +110,6 @@ inline double NormalCDFFromErfc(const TNormalErfcArgument& t, double ErfcHi) {
     const double h = t.Hi > 0 ? t.Hi : 0;
     const double g = h + std::sqrt(h * h + FourOverPi);
     return (ErfcHi - ErfcHi * (t.Hi > 0 ? g * t.Lo : 0)) / 2;
-}
-inline double StandardNormalCDF(double z) {
-    const TNormalErfcArgument t = NormalErfcArgument(z);
-    return NormalCDFFromErfc(t, std::erfc(t.Hi));
 }
 
 // Φ⁻¹(p) for 0 < p < 1, with q = 1 − p given separately (exactly where the caller has

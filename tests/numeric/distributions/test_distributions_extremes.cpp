@@ -34,7 +34,7 @@ std::map<std::string, Case> Cases() {
         {"IGamma", {[](const Args& v) { return special::IGamma(v[0], v[1]); }, 1e-12}},
         {"JGamma", {[](const Args& v) { return special::JGamma(v[0], v[1]); }, 1e-12}},
         {"Binomial", {[](const Args& v) { return special::Binomial(int(v[0]), int(v[1])); }, 1e-14}},
-        // erfc(−x/√2)/2 with the rounding error of x/√2 carried (a few ulps to the subnormals).
+        // A few ulps down to the subnormal results (see NormalCDFWithinThreeUlps).
         {"NormalCDF", {[](const Args& v) { return ds::NormalCDF(v[0], 0, 1); }, 1e-15}},
         {"NormalCDFInv", {[](const Args& v) { return ds::NormalCDFInv(v[0], 0, 1); }, 2e-15}},
         {"GammaCDFInv", {[](const Args& v) { return ds::GammaCDFInv(v[0], v[1], v[2]); }, 1e-12}},
@@ -77,6 +77,21 @@ TEST(DistributionExtremes, AgreeWithHighPrecisionTable) {
         const double tol = std::max(c->second.tolerance * std::fabs(expected),
                                     4 * std::numeric_limits<double>::denorm_min());
         EXPECT_NEAR(got, expected, expected == 0 ? 1e-300 : tol) << trace;
+    }
+}
+
+// NormalCDF within 3 ulps of the exact value across both tails, the centre and the switch
+// between its two forms, down to the subnormal results (where an ulp is the smallest
+// subnormal). The reference is a pair hi + lo from mpmath, so the error is measured exactly.
+TEST(DistributionExtremes, NormalCDFWithinThreeUlps) {
+    const auto rows = ReadOracleTable("normal_cdf_ulps.txt");
+    ASSERT_GT(rows.size(), 400u);
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.values.size(), 3u) << OracleRowTrace("normal_cdf_ulps.txt", row);
+        const double z = row.values[0], hi = row.values[1], lo = row.values[2];
+        const double got = ds::NormalCDF(z, 0, 1);
+        const double ulp = std::max(std::nextafter(hi, 2.0) - hi, std::numeric_limits<double>::denorm_min());
+        EXPECT_LE(std::fabs((got - hi) - lo) / ulp, 3) << "NormalCDF(" << z << ") = " << got << ", exact " << hi;
     }
 }
 

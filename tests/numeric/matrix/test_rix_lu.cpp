@@ -261,6 +261,60 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(xt.Values()[i], xh.Values()[i]);
 }
 
+// The combined form solves small general systems without the objects of the two steps:
+// the solution must be the one the two steps give, to the bit, in place or not, for
+// either operation, across the orders the short path takes and beyond; a singular one
+// must leave the same report (and X untouched, see Failures).
+TEST(RixLUSolve, SmallSystemsSolveAsTheTwoSteps) {
+    for (int n = 1; n <= 10; ++n) {
+        TRix a;
+        a.Size(n, n);
+        for (int i = 0; i < n * n; ++i)
+            a.Values()[i] = static_cast<TSample>(std::sin(1.7 * i + 0.3) + (i % (n + 1) == 0 ? 0.5 : 0.0));
+        TVec b;
+        b.Size(n);
+        for (int i = 0; i < n; ++i) b.Values()[i] = static_cast<TSample>(std::cos(0.9 * i) - 0.25);
+        for (const TRixOperation op : {opNone, opTran}) {
+            TRix factors, orig;
+            TVecInt pivots;
+            TVec steps;
+            a.LUSolve(mtGeneral, factors, orig, pivots);
+            ASSERT_EQ(a.Info(), 0) << n;
+            a.LUSolve(b, steps, mtGeneral, op, factors, orig, pivots);
+            TVec x, same;
+            a.LUSolve(b, x, mtGeneral, op);
+            EXPECT_EQ(a.Info(), 0);
+            EXPECT_EQ(a.RixError(), "");
+            same.Copy(b);
+            a.LUSolve(same, same, mtGeneral, op);
+            ASSERT_EQ(x.Length(), n);
+            ASSERT_EQ(same.Length(), n);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(x.Values()[i], steps.Values()[i]) << "n = " << n << ", op " << op << ", element " << i;
+                EXPECT_EQ(same.Values()[i], steps.Values()[i]) << "n = " << n << ", op " << op << ", in place";
+            }
+        }
+    }
+    // A singular 3 x 3 (third row the sum of the first two): the same report as the steps.
+    TRix a;
+    SetRix(a, 3, 3, {1, 2, 3, 4, 5, 6, 5, 7, 9});
+    TRix factors, orig;
+    TVecInt pivots;
+    a.LUSolve(mtGeneral, factors, orig, pivots);
+    const int info = a.Info();
+    const std::string text = a.RixError();
+    ASSERT_GT(info, 0);
+    TVec b, x;
+    b.Size(3);
+    b.SetVal(1);
+    x.Size(3);
+    x.SetVal(7);
+    a.LUSolve(b, x, mtGeneral, opNone);
+    EXPECT_EQ(a.Info(), info);
+    EXPECT_EQ(a.RixError(), text);
+    EXPECT_EQ(x.Values()[1], 7);
+}
+
 // AutoRixType classifies a dense matrix for both steps; band storage keeps its type.
 TEST(RixLUSolve, AutoRixType) {
     for (const OracleRow& row : Rows("solve")) {
