@@ -83,9 +83,8 @@ void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
     FInputs->Assign(Value);
 }
 
-const std::vector<TSignalConnectItem*>& TAnalysis::OwnConnectors() const {
+const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
     const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    if (OwnConnectorsKept(FOwn.Collection, FOwn.Changes)) return FOwn.Items;
     FOwn.Items.clear();
     for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
     FOwn.Collection = inputs;
@@ -108,9 +107,8 @@ void TAnalysis::ClearOwnDirty() {
     for (TSignalConnectItem* c : OwnConnectors()) c->SetDirty(false);
 }
 
-const TAnalysis::TLinks& TAnalysis::Links() {
+const TAnalysis::TLinks& TAnalysis::FindLinks() {
     const TReferenceList& refs = Reference();
-    if (FLinks.Changes == refs.Changes()) return FLinks;
     FLinks.Peers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
         TObject* peer = refs.GetReferenceListItem(i)->Component;
@@ -152,6 +150,10 @@ void TAnalysis::UpdateNotify() {
     const std::vector<TPeer>& observers = Links().Peers;
     const size_t n = observers.size();
     if (n == 0) return;
+    if (n == 1) {
+        observers.front().Observer->CustomEvent(this);
+        return;
+    }
     // Copied first: an observer may change the links, and so the list above. One that
     // is no longer linked when its turn comes (an earlier observer dropped or destroyed
     // it) is passed over. One linked meanwhile is told from the next update on (unless

@@ -141,11 +141,14 @@ private:
         uint64_t Changes = 0;  // the collection's ItemChanges when found
         std::vector<TSignalConnectItem*> Items;
     };
-    const std::vector<TSignalConnectItem*>& OwnConnectors() const;
-    // True while what OwnConnectors found in Collection at Changes still holds.
+    // True while what was found in Collection at Changes still holds.
     bool OwnConnectorsKept(const TAnalysisConnectorsCollection* Collection, uint64_t Changes) const {
         return FInputs.get() == Collection && Collection->ItemChanges() == Changes;
     }
+    const std::vector<TSignalConnectItem*>& OwnConnectors() const {
+        return OwnConnectorsKept(FOwn.Collection, FOwn.Changes) ? FOwn.Items : FindOwnConnectors();
+    }
+    const std::vector<TSignalConnectItem*>& FindOwnConnectors() const;
 
     // What a pull needs from the reference list, found there again whenever the list has
     // changed: every collection item linked to the stage (notified) and, for a connector,
@@ -158,7 +161,8 @@ private:
         uint64_t Changes = UINT64_MAX;  // the list's Changes when found; never a real count at first
         std::vector<TPeer> Peers;
     };
-    const TLinks& Links();
+    const TLinks& Links() { return FLinks.Changes == Reference().Changes() ? FLinks : FindLinks(); }
+    const TLinks& FindLinks();
 
     TPipeState UpdateUnwrapped();
     // Pulls every connected input that is not Dirty; answers the combined state.
