@@ -176,9 +176,21 @@ void TAnalysis::UpdateNotify() {
 
 TPipeState TAnalysis::PullInputs() {
     const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    const int n = static_cast<int>(own.size());
+    if (n == 1) {
+        // The state of the only input is the combined state (pipeOK without an input).
+        TSignalConnectItem* c = own.front();
+        TAnalysis* in = c->Input();
+        if (!in) return pipeOK;
+        try {
+            if (!c->Dirty()) in->InternalPull();
+        } catch (const Exception& e) {
+            throw Exception(Name() + ": " + e.Message());
+        }
+        return in->PipeState();
+    }
     const TAnalysisConnectorsCollection* inputs = FInputs.get();
     const uint64_t changes = inputs->ItemChanges();
-    const int n = static_cast<int>(own.size());
     // Most stages read a few inputs: their states stay on the stack.
     constexpr int fewInputs = 8;
     TPipeState few[fewInputs];
