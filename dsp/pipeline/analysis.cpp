@@ -87,24 +87,29 @@ const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
     const TAnalysisConnectorsCollection* inputs = FInputs.get();
     FOwn.Items.clear();
     for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
+    FOwn.First = FOwn.Items.empty() ? nullptr : FOwn.Items.front();
     FOwn.Collection = inputs;
     FOwn.Changes = inputs->ItemChanges();
     return FOwn.Items;
 }
 
-TAnalysis* TAnalysis::FirstInput() const {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    return own.empty() ? nullptr : own.front()->Input();
-}
+TAnalysis* TAnalysis::FirstInput() const { return OwnConnectors().empty() ? nullptr : FOwn.First->Input(); }
 
 bool TAnalysis::InputsDirty() const {
-    for (const TSignalConnectItem* c : OwnConnectors())
+    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    if (own.size() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+    for (const TSignalConnectItem* c : own)
         if (c->Input() && !c->Dirty()) return false;
     return true;
 }
 
 void TAnalysis::ClearOwnDirty() {
-    for (TSignalConnectItem* c : OwnConnectors()) c->SetDirty(false);
+    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    if (own.size() == 1) {
+        FOwn.First->SetDirty(false);
+        return;
+    }
+    for (TSignalConnectItem* c : own) c->SetDirty(false);
 }
 
 const TAnalysis::TLinks& TAnalysis::FindLinks() {
@@ -115,12 +120,18 @@ const TAnalysis::TLinks& TAnalysis::FindLinks() {
         if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
             FLinks.Peers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
+    FLinks.First = FLinks.Peers.empty() ? TPeer{} : FLinks.Peers.front();
     FLinks.Changes = refs.Changes();
     return FLinks;
 }
 
 void TAnalysis::MarkConsumersDirty() {
-    for (const TPeer& p : Links().Peers)
+    const std::vector<TPeer>& peers = Links().Peers;
+    if (peers.size() == 1) {
+        if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
+        return;
+    }
+    for (const TPeer& p : peers)
         if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
 }
 
@@ -151,7 +162,7 @@ void TAnalysis::UpdateNotify() {
     const size_t n = observers.size();
     if (n == 0) return;
     if (n == 1) {
-        observers.front().Observer->CustomEvent(this);
+        FLinks.First.Observer->CustomEvent(this);
         return;
     }
     // Copied first: an observer may change the links, and so the list above. One that
@@ -179,7 +190,7 @@ TPipeState TAnalysis::PullInputs() {
     const int n = static_cast<int>(own.size());
     if (n == 1) {
         // The state of the only input is the combined state (pipeOK without an input).
-        TSignalConnectItem* c = own.front();
+        TSignalConnectItem* c = FOwn.First;
         TAnalysis* in = c->Input();
         if (!in) return pipeOK;
         try {

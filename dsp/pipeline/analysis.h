@@ -139,6 +139,7 @@ private:
     struct TOwnConnectors {
         const TAnalysisConnectorsCollection* Collection = nullptr;  // null: not found yet
         uint64_t Changes = 0;  // the collection's ItemChanges when found
+        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none), read in place
         std::vector<TSignalConnectItem*> Items;
     };
     // True while what was found in Collection at Changes still holds.
@@ -159,6 +160,7 @@ private:
     };
     struct TLinks {
         uint64_t Changes = UINT64_MAX;  // the list's Changes when found; never a real count at first
+        TPeer First{};  // Peers[0] (nulls when there is none), read in place
         std::vector<TPeer> Peers;
     };
     const TLinks& Links() { return FLinks.Changes == Reference().Changes() ? FLinks : FindLinks(); }
@@ -179,11 +181,11 @@ private:
     TPipeState FPipeState = pipeOK;
     uint8_t FHandled = 0;
     int32_t FItemNumber = 0;
-    // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
-    uint64_t FUpdateCount = 0;
     std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
     mutable TOwnConnectors FOwn;
     TLinks FLinks;
+    // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
+    uint64_t FUpdateCount = 0;
 
     TNotifyEvent FOnAfterUpdate;
     TNotifyEvent FOnBeforeUpdate;
