@@ -4,14 +4,20 @@
 //   times, beside a plain loop making the same six vector copies. At 4096 samples the
 //   goal is bookkeeping (ours over plain, minus one) under 5 %; at 64 samples the goal
 //   is under 1 us per stage per pull (reported as ours_ns_per_stage and as the
-//   bookkeeping alone, overhead_ns_per_stage);
+//   bookkeeping alone, overhead_ns_per_stage). The same figures from the medians of
+//   short alternating batches carry the suffix _median: on a loaded machine a
+//   preemption lands in either side's mean at random and can swamp a few percent, while
+//   a batch far shorter than a time slice is rarely preempted;
 // - THDN and NF of a 65536-line spectrum with 10 marks beside one std::inner_product
 //   pass over the amplitudes; goal within 3x.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -38,6 +44,27 @@ protected:
     }
 };
 
+// The median time per call of each side over Batches alternating batches of PerBatch calls.
+template <class Ours, class Base>
+std::pair<double, double> AlternateBatchMedians(int Batches, int PerBatch, Ours ours, Base base) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> o(static_cast<size_t>(Batches)), b(static_cast<size_t>(Batches));
+    for (size_t k = 0; k < o.size(); ++k) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < PerBatch; ++i) ours();
+        const auto t1 = Clock::now();
+        for (int i = 0; i < PerBatch; ++i) base();
+        const auto t2 = Clock::now();
+        o[k] = std::chrono::duration<double, std::nano>(t1 - t0).count() / PerBatch;
+        b[k] = std::chrono::duration<double, std::nano>(t2 - t1).count() / PerBatch;
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(o), median(b)};
+}
+
 void PassThroughChain(benchmark::State& state) {
     const int block = static_cast<int>(state.range(0));
     std::unique_ptr<TSignal> source(new TSignal(nullptr));
@@ -55,23 +82,25 @@ void PassThroughChain(benchmark::State& state) {
     // The same copies without the pipeline.
     TVec plain[Stages + 1];
     plain[0].Copy(source->Data());
-    Alternate(
-        state, "plain_loop_ns",
-        [&] {
-            last.Pull();
-            benchmark::DoNotOptimize(last.Data().Values());
-        },
-        [&] {
-            for (int i = 1; i <= Stages; ++i) plain[i].Copy(plain[i - 1]);
-            benchmark::DoNotOptimize(plain[Stages].Values());
-        });
+    const auto ours = [&] {
+        last.Pull();
+        benchmark::DoNotOptimize(last.Data().Values());
+    };
+    const auto base = [&] {
+        for (int i = 1; i <= Stages; ++i) plain[i].Copy(plain[i - 1]);
+        benchmark::DoNotOptimize(plain[Stages].Values());
+    };
+    Alternate(state, "plain_loop_ns", ours, base);
     if (last.Data().Length() != block || source->UpdateCount() < static_cast<uint64_t>(state.iterations()))
         state.SkipWithError("the chain did not compute every pull");
-    const double ours = state.counters["ours_ns"];
-    const double base = state.counters["plain_loop_ns"];
-    state.counters["bookkeeping_pct"] = 100 * (ours - base) / base;
-    state.counters["ours_ns_per_stage"] = ours / Stages;
-    state.counters["overhead_ns_per_stage"] = (ours - base) / Stages;
+    const double oursNs = state.counters["ours_ns"];
+    const double baseNs = state.counters["plain_loop_ns"];
+    state.counters["bookkeeping_pct"] = 100 * (oursNs - baseNs) / baseNs;
+    state.counters["ours_ns_per_stage"] = oursNs / Stages;
+    state.counters["overhead_ns_per_stage"] = (oursNs - baseNs) / Stages;
+    const auto [oursMedian, baseMedian] = AlternateBatchMedians(1001, 16, ours, base);
+    state.counters["bookkeeping_pct_median"] = 100 * (oursMedian - baseMedian) / baseMedian;
+    state.counters["overhead_ns_per_stage_median"] = (oursMedian - baseMedian) / Stages;
 }
 BENCHMARK(PassThroughChain)->Arg(4096)->Arg(64)->Iterations(Pulls)->Unit(benchmark::kMicrosecond);
 

@@ -59,6 +59,7 @@ TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new 
 void TAnalysis::RecreateInputsCollection() {
     FInputs->Clear();
     FInputs.reset(CreateInputsCollection());
+    FOwn.Collection = nullptr;
 }
 
 void TAnalysis::BeforeDestruction() {
@@ -75,47 +76,63 @@ void TAnalysis::SetInput(TAnalysis* Value) {
     FInputs->Items(0)->SetInput(Value);
 }
 
-TAnalysis* TAnalysis::GetInput() const { return FInputs->Count() == 0 ? nullptr : FInputs->Items(0)->Input(); }
+TAnalysis* TAnalysis::GetInput() const { return FirstInput(); }
 
 void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
     if (&Value == FInputs.get()) return;
     FInputs->Assign(Value);
 }
 
-TAnalysis* TAnalysis::FirstInput() const {
-    if (FInputs->Count() == 0) return nullptr;
-    return FInputs->Items(0)->Input();
+const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
+    const TAnalysisConnectorsCollection* inputs = FInputs.get();
+    FOwn.Items.clear();
+    for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
+    FOwn.First = FOwn.Items.empty() ? nullptr : FOwn.Items.front();
+    FOwn.Collection = inputs;
+    FOwn.Changes = inputs->ItemChanges();
+    return FOwn.Items;
 }
 
+TAnalysis* TAnalysis::FirstInput() const { return OwnConnectors().empty() ? nullptr : FOwn.First->Input(); }
+
 bool TAnalysis::InputsDirty() const {
-    for (int i = 0; i < FInputs->Count(); ++i) {
-        const TSignalConnectItem* c = FInputs->Items(i);
+    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    if (own.size() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+    for (const TSignalConnectItem* c : own)
         if (c->Input() && !c->Dirty()) return false;
-    }
     return true;
 }
 
 void TAnalysis::ClearOwnDirty() {
-    for (int i = 0; i < FInputs->Count(); ++i) FInputs->Items(i)->SetDirty(false);
+    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    if (own.size() == 1) {
+        FOwn.First->SetDirty(false);
+        return;
+    }
+    for (TSignalConnectItem* c : own) c->SetDirty(false);
 }
 
-const TAnalysis::TLinks& TAnalysis::Links() {
+const TAnalysis::TLinks& TAnalysis::FindLinks() {
     const TReferenceList& refs = Reference();
-    if (FLinks.Changes == refs.Changes()) return FLinks;
-    FLinks.Consumers.clear();
-    FLinks.Observers.clear();
+    FLinks.Peers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
         TObject* peer = refs.GetReferenceListItem(i)->Component;
-        if (auto* item = dynamic_cast<TRixCollectionItem*>(peer)) FLinks.Observers.push_back(item);
-        if (auto* c = dynamic_cast<TSignalConnectItem*>(peer)) FLinks.Consumers.push_back(c);
+        if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
+            FLinks.Peers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
+    FLinks.First = FLinks.Peers.empty() ? TPeer{} : FLinks.Peers.front();
     FLinks.Changes = refs.Changes();
     return FLinks;
 }
 
 void TAnalysis::MarkConsumersDirty() {
-    for (TSignalConnectItem* c : Links().Consumers)
-        if (c->Input() == this) c->SetDirty(true);
+    const std::vector<TPeer>& peers = Links().Peers;
+    if (peers.size() == 1) {
+        if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
+        return;
+    }
+    for (const TPeer& p : peers)
+        if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
 }
 
 void TAnalysis::Invalidate() {
@@ -141,9 +158,13 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
 }
 
 void TAnalysis::UpdateNotify() {
-    const std::vector<TRixCollectionItem*>& observers = Links().Observers;
+    const std::vector<TPeer>& observers = Links().Peers;
     const size_t n = observers.size();
     if (n == 0) return;
+    if (n == 1) {
+        FLinks.First.Observer->CustomEvent(this);
+        return;
+    }
     // Copied first: an observer may change the links, and so the list above. One that
     // is no longer linked when its turn comes (an earlier observer dropped or destroyed
     // it) is passed over. One linked meanwhile is told from the next update on (unless
@@ -151,21 +172,36 @@ void TAnalysis::UpdateNotify() {
     constexpr size_t fewObservers = 8;
     TRixCollectionItem* few[fewObservers];
     std::vector<TRixCollectionItem*> many;
-    if (n > fewObservers) many.assign(observers.begin(), observers.end());
-    else std::copy(observers.begin(), observers.end(), few);
-    TRixCollectionItem* const* items = n > fewObservers ? many.data() : few;
+    if (n > fewObservers) many.resize(n);
+    TRixCollectionItem** items = n > fewObservers ? many.data() : few;
+    for (size_t i = 0; i < n; ++i) items[i] = observers[i].Observer;
     const uint64_t changes = Reference().Changes();
     for (size_t i = 0; i < n; ++i) {
         if (Reference().Changes() != changes) {
-            const std::vector<TRixCollectionItem*>& now = Links().Observers;
-            if (std::find(now.begin(), now.end(), items[i]) == now.end()) continue;
+            const std::vector<TPeer>& now = Links().Peers;
+            if (std::none_of(now.begin(), now.end(), [&](const TPeer& p) { return p.Observer == items[i]; })) continue;
         }
         items[i]->CustomEvent(this);
     }
 }
 
 TPipeState TAnalysis::PullInputs() {
-    const int n = FInputs->Count();
+    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
+    const int n = static_cast<int>(own.size());
+    if (n == 1) {
+        // The state of the only input is the combined state (pipeOK without an input).
+        TSignalConnectItem* c = FOwn.First;
+        TAnalysis* in = c->Input();
+        if (!in) return pipeOK;
+        try {
+            if (!c->Dirty()) in->InternalPull();
+        } catch (const Exception& e) {
+            throw Exception(Name() + ": " + e.Message());
+        }
+        return in->PipeState();
+    }
+    const TAnalysisConnectorsCollection* inputs = FInputs.get();
+    const uint64_t changes = inputs->ItemChanges();
     // Most stages read a few inputs: their states stay on the stack.
     constexpr int fewInputs = 8;
     TPipeState few[fewInputs];
@@ -175,7 +211,8 @@ TPipeState TAnalysis::PullInputs() {
     for (int i = 0; i < n; ++i) states[i] = pipeOK;
     try {
         for (int i = 0; i < n; ++i) {
-            TSignalConnectItem* c = FInputs->Items(i);
+            // Found again (range-checked) once an input's pull has changed the connectors.
+            TSignalConnectItem* c = OwnConnectorsKept(inputs, changes) ? own[static_cast<size_t>(i)] : FInputs->Items(i);
             TAnalysis* in = c->Input();
             if (!in) continue;
             if (!c->Dirty()) in->InternalPull();
@@ -191,7 +228,7 @@ TPipeState TAnalysis::Pull() { return InternalPull(); }
 
 TPipeState TAnalysis::InternalPull() {
     if (!FActive) return pipeOK;
-    if (!FContinuous || FInputs->Count() == 0) {
+    if (!FContinuous || OwnConnectors().empty()) {
         Update();
         return FPipeState;
     }
@@ -234,17 +271,17 @@ TPipeState TAnalysis::UpdateUnwrapped() {
             throw Exception("Input = nil!");
         }
     }
-    if (FOnGetInput) FOnGetInput(this);
-    if (FOnBeforeUpdate) FOnBeforeUpdate(this);
+    if (FHandled & evGetInput) FOnGetInput(this);
+    if (FHandled & evBeforeUpdate) FOnBeforeUpdate(this);
     TakeInputParameters();
     const TPipeState r = ComputeStage();
     FPipeState = r;
-    if (FOnAfterUpdate) FOnAfterUpdate(this);
+    if (FHandled & evAfterUpdate) FOnAfterUpdate(this);
     if (Fresh(FPipeState)) MarkConsumersDirty();
     ClearOwnDirty();
-    if (FOnDisplayUpdate && EditorActive()) FOnDisplayUpdate(this);
+    if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
     if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
-        if (FOnNotifyUpdate) FOnNotifyUpdate(this);
+        if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
         UpdateNotify();
     }
     return r;

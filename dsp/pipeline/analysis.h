@@ -17,6 +17,8 @@
 
 enum TPipeState : uint8_t { pipeOK, pipeEnd, pipeStream, pipeBuffer };
 
+class TSignal;
+
 class TAnalysis : public TRixComponent {
     WAVEMIRE_PUBLISHED(TAnalysis)
 
@@ -53,17 +55,32 @@ class TAnalysis : public TRixComponent {
 
     // ----- events -----
     const TNotifyEvent& OnAfterUpdate() const { return FOnAfterUpdate; }
-    void SetOnAfterUpdate(TNotifyEvent Value) { FOnAfterUpdate = std::move(Value); }
+    void SetOnAfterUpdate(TNotifyEvent Value) {
+        FOnAfterUpdate = std::move(Value);
+        SetHandled(evAfterUpdate, static_cast<bool>(FOnAfterUpdate));
+    }
     const TNotifyEvent& OnBeforeUpdate() const { return FOnBeforeUpdate; }
-    void SetOnBeforeUpdate(TNotifyEvent Value) { FOnBeforeUpdate = std::move(Value); }
+    void SetOnBeforeUpdate(TNotifyEvent Value) {
+        FOnBeforeUpdate = std::move(Value);
+        SetHandled(evBeforeUpdate, static_cast<bool>(FOnBeforeUpdate));
+    }
     const TNotifyEvent& OnParameterUpdate() const { return FOnParameterUpdate; }
     void SetOnParameterUpdate(TNotifyEvent Value) { FOnParameterUpdate = std::move(Value); }
     const TNotifyEvent& OnNotifyUpdate() const { return FOnNotifyUpdate; }
-    void SetOnNotifyUpdate(TNotifyEvent Value) { FOnNotifyUpdate = std::move(Value); }
+    void SetOnNotifyUpdate(TNotifyEvent Value) {
+        FOnNotifyUpdate = std::move(Value);
+        SetHandled(evNotifyUpdate, static_cast<bool>(FOnNotifyUpdate));
+    }
     const TNotifyEvent& OnDisplayUpdate() const { return FOnDisplayUpdate; }
-    void SetOnDisplayUpdate(TNotifyEvent Value) { FOnDisplayUpdate = std::move(Value); }
+    void SetOnDisplayUpdate(TNotifyEvent Value) {
+        FOnDisplayUpdate = std::move(Value);
+        SetHandled(evDisplayUpdate, static_cast<bool>(FOnDisplayUpdate));
+    }
     const TNotifyEvent& OnGetInput() const { return FOnGetInput; }
-    void SetOnGetInput(TNotifyEvent Value) { FOnGetInput = std::move(Value); }
+    void SetOnGetInput(TNotifyEvent Value) {
+        FOnGetInput = std::move(Value);
+        SetHandled(evGetInput, static_cast<bool>(FOnGetInput));
+    }
 
     // ----- pipeline -----
     virtual TPipeState Pull();
@@ -77,6 +94,9 @@ class TAnalysis : public TRixComponent {
     virtual void PullUntilEnd(const std::atomic<bool>* Stop = nullptr);
     virtual void PipeReset();
     virtual void DetectChannelCount() {}
+    // The stage as a time signal (null for other kinds): what dynamic_cast<TSignal*> finds,
+    // without a walk of the class hierarchy on every pull.
+    virtual TSignal* AsSignal() { return nullptr; }
     // Consumers compute from the current output on their next pull without pulling it.
     void Invalidate();
     // Every own connector that has an input is Dirty (true when there are none).
@@ -105,14 +125,46 @@ protected:
     TAnalysis* FirstInput() const;
 
 private:
+    // Which update events are set (each setter keeps its bit): one test per event on a pull.
+    enum : uint8_t {
+        evGetInput = 1,
+        evBeforeUpdate = 2,
+        evAfterUpdate = 4,
+        evDisplayUpdate = 8,
+        evNotifyUpdate = 16,
+    };
+    void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
+
+    // The own connectors in order, found again in the collection whenever its items change.
+    struct TOwnConnectors {
+        const TAnalysisConnectorsCollection* Collection = nullptr;  // null: not found yet
+        uint64_t Changes = 0;  // the collection's ItemChanges when found
+        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none), read in place
+        std::vector<TSignalConnectItem*> Items;
+    };
+    // True while what was found in Collection at Changes still holds.
+    bool OwnConnectorsKept(const TAnalysisConnectorsCollection* Collection, uint64_t Changes) const {
+        return FInputs.get() == Collection && Collection->ItemChanges() == Changes;
+    }
+    const std::vector<TSignalConnectItem*>& OwnConnectors() const {
+        return OwnConnectorsKept(FOwn.Collection, FOwn.Changes) ? FOwn.Items : FindOwnConnectors();
+    }
+    const std::vector<TSignalConnectItem*>& FindOwnConnectors() const;
+
     // What a pull needs from the reference list, found there again whenever the list has
-    // changed: the consumers' connectors (marked Dirty) and the collection items (notified).
+    // changed: every collection item linked to the stage (notified) and, for a connector,
+    // the connector (marked Dirty while it reads this stage).
+    struct TPeer {
+        TRixCollectionItem* Observer;
+        TSignalConnectItem* Consumer;  // null for an item that is not a connector
+    };
     struct TLinks {
         uint64_t Changes = UINT64_MAX;  // the list's Changes when found; never a real count at first
-        std::vector<TSignalConnectItem*> Consumers;
-        std::vector<TRixCollectionItem*> Observers;
+        TPeer First{};  // Peers[0] (nulls when there is none), read in place
+        std::vector<TPeer> Peers;
     };
-    const TLinks& Links();
+    const TLinks& Links() { return FLinks.Changes == Reference().Changes() ? FLinks : FindLinks(); }
+    const TLinks& FindLinks();
 
     TPipeState UpdateUnwrapped();
     // Pulls every connected input that is not Dirty; answers the combined state.
@@ -120,23 +172,27 @@ private:
     void MarkConsumersDirty();
     void ClearOwnDirty();
 
+    // Read on every pull: kept together.
+    bool FActive = true;
+    bool FContinuous = true;
+    bool FSuspendNotifyUpdate = false;
+    bool FUsesInputs = false;
+    bool FMultiChannel = false;
+    TPipeState FPipeState = pipeOK;
+    uint8_t FHandled = 0;
+    int32_t FItemNumber = 0;
+    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
+    mutable TOwnConnectors FOwn;
+    TLinks FLinks;
+    // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
+    uint64_t FUpdateCount = 0;
+
     TNotifyEvent FOnAfterUpdate;
     TNotifyEvent FOnBeforeUpdate;
     TNotifyEvent FOnParameterUpdate;
-    bool FMultiChannel = false;
-    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
-    bool FUsesInputs = false;
     TNotifyEvent FOnNotifyUpdate;
-    bool FContinuous = true;
     TNotifyEvent FOnDisplayUpdate;
-    bool FSuspendNotifyUpdate = false;
     TNotifyEvent FOnGetInput;
-    TPipeState FPipeState = pipeOK;
-    int32_t FItemNumber = 0;
-    bool FActive = true;
-    // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
-    uint64_t FUpdateCount = 0;
-    TLinks FLinks;
 };
 
 // The combined state of the inputs of one pull.

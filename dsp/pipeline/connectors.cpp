@@ -24,10 +24,16 @@ WAVEMIRE_EMPTY_TABLE(TSpectrumCollection, TAnalysisConnectorsCollection)
 // ---------------------------------------------------------------------------------
 TRixConnectItem::TRixConnectItem(TCollection& ACollection)
     : TRixCollectionItem(ACollection), FReference(std::make_unique<TReferenceList>(this)) {
-    if (const auto* c = dynamic_cast<const TConnectorsCollection*>(&ACollection)) FOnInputUpdated = c->OnInputUpdated();
+    if (auto* c = dynamic_cast<TConnectorsCollection*>(&ACollection)) {
+        FOnInputUpdated = c->OnInputUpdated();
+        ++c->FItemChanges;
+    }
 }
 
-TRixConnectItem::~TRixConnectItem() = default;
+TRixConnectItem::~TRixConnectItem() {
+    // Items freed by the collection's own destruction find no connector collection here.
+    if (auto* c = dynamic_cast<TConnectorsCollection*>(&Collection())) ++c->FItemChanges;
+}
 
 void TRixConnectItem::CustomEvent(TObject* Sender) {
     TRixCollectionItem::CustomEvent(Sender);
@@ -83,6 +89,11 @@ void TConnectorsCollection::SetOnInputUpdated(TNotifyEvent Value) {
     FOnInputUpdated = std::move(Value);
     for (int i = 0; i < Count(); ++i)
         if (auto* item = dynamic_cast<TRixConnectItem*>(Items(i))) item->SetOnInputUpdated(FOnInputUpdated);
+}
+
+void TConnectorsCollection::Update(TCollectionItem* Item) {
+    ++FItemChanges;
+    TRixCollection::Update(Item);
 }
 
 void TAnalysisConnectorsCollection::SetItems(int Index, const TSignalConnectItem& Value) {

@@ -5,6 +5,7 @@
 // Dirty and to notify them) and a destroyed input leaves the connector with Input nil.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "dsp/components/reference_list.h"
@@ -80,9 +81,17 @@ class TConnectorsCollection : public TRixCollection {
     const TNotifyEvent& OnInputUpdated() const { return FOnInputUpdated; }
     // Stores Value and gives it to every existing item.
     void SetOnInputUpdated(TNotifyEvent Value);
+    // Grows whenever an item is made or freed and after every change the collection
+    // reports: whoever keeps the items it found looks again when this has changed.
+    uint64_t ItemChanges() const { return FItemChanges; }
+
+protected:
+    void Update(TCollectionItem* Item) override;
 
 private:
+    friend class TRixConnectItem;
     TNotifyEvent FOnInputUpdated;
+    uint64_t FItemChanges = 0;
 };
 
 class TAnalysisConnectorsCollection : public TConnectorsCollection {

@@ -124,7 +124,8 @@ void TSignal::DataSizeChanged(TObject* Sender) {
 
 void TSignal::TakeInputParameters() {
     if (!UsesInputs()) return;
-    auto* src = dynamic_cast<TSignal*>(FirstInput());
+    TAnalysis* in = FirstInput();
+    TSignal* src = in ? in->AsSignal() : nullptr;
     if (!src) return;
     SetChannelCount(src->GetChannelCount());
     SetComplex(src->Complex());

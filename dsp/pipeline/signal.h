@@ -52,7 +52,11 @@ class TSignal : public TAnalysis {
     double MaxAmplt() const { return FMaxAmplt; }
     TMarkList& Marks() const { return *FMarks; }
 
-    TSignal* Input() const { return dynamic_cast<TSignal*>(GetInput()); }
+    TSignal* Input() const {
+        TAnalysis* in = GetInput();
+        return in ? in->AsSignal() : nullptr;
+    }
+    TSignal* AsSignal() override { return this; }
     void SetInputSignal(TSignal* Value) { SetInput(Value); }
 
     // Sample i, no checks.

@@ -51,7 +51,10 @@ TSpectrum::~TSpectrum() {
     FPhase->SetOnSetSize(nullptr);
 }
 
-TSignal* TSpectrum::Input() const { return dynamic_cast<TSignal*>(GetInput()); }
+TSignal* TSpectrum::Input() const {
+    TAnalysis* in = GetInput();
+    return in ? in->AsSignal() : nullptr;
+}
 void TSpectrum::SetInputSignal(TSignal* Value) { SetInput(Value); }
 
 // ---------------------------------------------------------------------------------
@@ -127,7 +130,8 @@ void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
 
 void TSpectrum::TakeInputParameters() {
     if (!UsesInputs()) return;
-    auto* src = dynamic_cast<TSignal*>(FirstInput());
+    TAnalysis* in = FirstInput();
+    TSignal* src = in ? in->AsSignal() : nullptr;
     if (!src) return;
     SetComplex(src->Complex());
     SetBandWidthL(src->BandWidthL());

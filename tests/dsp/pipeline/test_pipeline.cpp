@@ -5,6 +5,7 @@
 #include <cctype>
 #include <typeinfo>
 #include <memory>
+#include <string>
 
 #include "dsp/progress/progress_dialog.h"
 #include "numeric/core/errors.h"
@@ -374,6 +375,98 @@ TEST(Pipeline, ResetWalksUpstreamAndClearsDirty) {
     EXPECT_TRUE(b->GetInputs().Items(0)->Dirty());
     b->PipeReset();
     EXPECT_FALSE(b->GetInputs().Items(0)->Dirty());
+}
+
+// A stage pulls the connectors it has at that moment: connectors added, deleted or taken
+// over between pulls, and connectors replaced or deleted by an input's own update while
+// the stage pulls its inputs (the later ones are then found in the changed collection).
+TEST(Pipeline, PullsFollowConnectorsChangedBetweenAndDuringPulls) {
+    Owned<TScriptedSource> a(new TScriptedSource(nullptr)), b(new TScriptedSource(nullptr)),
+        c(new TScriptedSource(nullptr));
+    Owned<TMultiInputStage> m(new TMultiInputStage(nullptr));
+    m->SetName("M");
+    m->GetInputs().Add()->SetInput(a.get());
+    m->Pull();
+    m->GetInputs().Add()->SetInput(b.get());
+    m->Pull();
+    EXPECT_EQ(a->Computed, 2);
+    EXPECT_EQ(b->Computed, 1);
+    m->GetInputs().Delete(0);
+    m->Pull();
+    EXPECT_EQ(a->Computed, 2);
+    EXPECT_EQ(b->Computed, 2);
+    EXPECT_EQ(m->GetInput(), b.get());
+    EXPECT_EQ(m->Computed, 3);
+
+    Owned<TMultiInputStage> other(new TMultiInputStage(nullptr));
+    other->GetInputs().Add()->SetInput(a.get());
+    other->GetInputs().Add()->SetInput(c.get());
+    m->SetInputs(other->GetInputs());
+    m->Pull();
+    EXPECT_EQ(a->Computed, 3);
+    EXPECT_EQ(b->Computed, 2);
+    EXPECT_EQ(c->Computed, 1);
+    EXPECT_EQ(m->Computed, 4);
+
+    // a's update replaces the connector that reads c by one that reads b.
+    a->SetOnAfterUpdate([&](TObject*) {
+        m->GetInputs().Delete(1);
+        m->GetInputs().Add()->SetInput(b.get());
+    });
+    m->Pull();
+    EXPECT_EQ(a->Computed, 4);
+    EXPECT_EQ(b->Computed, 3);
+    EXPECT_EQ(c->Computed, 1);
+    EXPECT_EQ(m->Computed, 5);
+    EXPECT_EQ(m->GetInputs().Items(1)->Input(), b.get());
+
+    // a's update deletes the second connector: the stage finds no connector 1.
+    a->SetOnAfterUpdate([&](TObject*) { m->GetInputs().Delete(1); });
+    try {
+        m->Pull();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "M: List index out of bounds (1)");
+    }
+    EXPECT_EQ(m->GetInputs().Count(), 1);
+    EXPECT_EQ(b->Computed, 3);
+}
+
+// Each update event fires while it is set, also when another handler sets or clears it
+// during the same update; OnDisplayUpdate only while the editor is active.
+TEST(Pipeline, UpdateEventsFireWhileSet) {
+    Owned<TScriptedSource> reader(new TScriptedSource(nullptr));
+    Owned<TCountingPass> s(new TCountingPass(nullptr));
+    s->SetInput(reader.get());
+    std::string log;
+    const auto mark = [&](const char* Event) { return [&log, Event](TObject*) { log += Event; }; };
+    s->SetOnGetInput(mark("G"));
+    s->SetOnBeforeUpdate([&](TObject*) {
+        log += "B";
+        s->SetOnAfterUpdate(nullptr);
+        s->SetOnDisplayUpdate(mark("D"));
+    });
+    s->SetOnAfterUpdate(mark("A"));
+    s->Pull();
+    EXPECT_EQ(log, "GB");
+    EXPECT_EQ(s->Notified, 1);
+
+    log.clear();
+    s->SetEditorActive(true);
+    s->SetOnBeforeUpdate([&](TObject*) { s->SetOnAfterUpdate(mark("A")); });
+    s->SetOnGetInput(nullptr);
+    s->SetOnNotifyUpdate(nullptr);
+    s->Pull();
+    EXPECT_EQ(log, "AD");
+    EXPECT_EQ(s->Notified, 1);
+
+    log.clear();
+    s->SetEditorActive(false);
+    s->SetOnBeforeUpdate(TNotifyEvent());
+    s->SetOnAfterUpdate(TNotifyEvent());
+    s->Pull();
+    EXPECT_EQ(log, "");
+    EXPECT_EQ(s->Computed, 3);
 }
 
 }  // namespace

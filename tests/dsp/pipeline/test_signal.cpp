@@ -9,6 +9,7 @@
 
 #include "dsp/pipeline/pipeline_startup.h"
 #include "dsp/pipeline/signal.h"
+#include "dsp/pipeline/spectrum.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -87,6 +88,19 @@ TEST(SignalScales, TakesTheInputsParameters) {
     EXPECT_EQ(dst->GetChannelCount(), 2);
     EXPECT_DOUBLE_EQ(dst->SamplingFrequency(), 48000);
     EXPECT_DOUBLE_EQ(dst->BandWidthL(), 10);
+
+    // A stage of another kind is no signal input: its parameters are not taken.
+    std::unique_ptr<TSpectrum> spectrum(new TSpectrum(nullptr)), spectrum2(new TSpectrum(nullptr));
+    dst->SetInput(spectrum.get());
+    EXPECT_EQ(dst->GetInput(), spectrum.get());
+    EXPECT_EQ(dst->Input(), nullptr);
+    dst->SetSamplingFrequency(8000);
+    dst->Update();
+    EXPECT_DOUBLE_EQ(dst->SamplingFrequency(), 8000);
+    spectrum->SetInput(src.get());
+    EXPECT_EQ(spectrum->Input(), src.get());
+    spectrum2->SetInput(spectrum.get());
+    EXPECT_EQ(spectrum2->Input(), nullptr);
 }
 
 TEST(SignalMeasures, MinMaxPeakCrest) {
