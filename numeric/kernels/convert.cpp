@@ -267,27 +267,22 @@ WAVEMIRE_AVX512 inline void StorePackedInt16Avx512(int16_t* dst, __m512i a, __m5
     _mm512_storeu_si512(dst, _mm512_permutexvar_epi64(order, packed));
 }
 
-template <TIntRounding Mode>
-WAVEMIRE_AVX512 int SaturateVectorAvx512(const float* src, int16_t* dst, int n) {
-    int i = 0;
-    for (; i + 32 <= n; i += 32)
-        StorePackedInt16Avx512(dst + i, SaturateToInt32Avx512<Mode>(_mm512_loadu_ps(src + i)),
-                               SaturateToInt32Avx512<Mode>(_mm512_loadu_ps(src + i + 16)));
-    return i;
-}
+// Sixteen single-precision values from an element index: loaded, or narrowed from
+// double precision.
+WAVEMIRE_AVX512 inline __m512 LoadSixteenAvx512(const float* src) { return _mm512_loadu_ps(src); }
 
-WAVEMIRE_AVX512 inline __m512 NarrowSixteenAvx512(const double* src) {
+WAVEMIRE_AVX512 inline __m512 LoadSixteenAvx512(const double* src) {
     const __m256 a = _mm512_cvtpd_ps(_mm512_loadu_pd(src));
     const __m256 b = _mm512_cvtpd_ps(_mm512_loadu_pd(src + 8));
     return _mm512_insertf32x8(_mm512_castps256_ps512(a), b, 1);
 }
 
-template <TIntRounding Mode>
-WAVEMIRE_AVX512 int SaturateViaSingleVectorAvx512(const double* src, int16_t* dst, int n) {
+template <TIntRounding Mode, class F>
+WAVEMIRE_AVX512 int SaturateVectorAvx512(const F* src, int16_t* dst, int n) {
     int i = 0;
     for (; i + 32 <= n; i += 32)
-        StorePackedInt16Avx512(dst + i, SaturateToInt32Avx512<Mode>(NarrowSixteenAvx512(src + i)),
-                               SaturateToInt32Avx512<Mode>(NarrowSixteenAvx512(src + i + 16)));
+        StorePackedInt16Avx512(dst + i, SaturateToInt32Avx512<Mode>(LoadSixteenAvx512(src + i)),
+                               SaturateToInt32Avx512<Mode>(LoadSixteenAvx512(src + i + 16)));
     return i;
 }
 
@@ -357,8 +352,8 @@ void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
         int done = 0;
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
         if (CpuHasAvx512())
-            done = trunc ? SaturateViaSingleVectorAvx512<TIntRounding::Trunc>(src, dst, n)
-                         : SaturateViaSingleVectorAvx512<TIntRounding::Round>(src, dst, n);
+            done = trunc ? SaturateVectorAvx512<TIntRounding::Trunc>(src, dst, n)
+                         : SaturateVectorAvx512<TIntRounding::Round>(src, dst, n);
         if (CpuHasAvx2())
             done += trunc ? SaturateViaSingleVectorAvx2<TIntRounding::Trunc>(src + done, dst + done, n - done)
                           : SaturateViaSingleVectorAvx2<TIntRounding::Round>(src + done, dst + done, n - done);

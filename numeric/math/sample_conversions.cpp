@@ -60,18 +60,23 @@ bool AlignedFor(const void* P) {
     return reinterpret_cast<uintptr_t>(P) % alignof(T) == 0;
 }
 
+// Converts Count values from In to Out in place, in steps the kernels' counts hold.
+template <class In, class Out, class Step>
+void DirectRun(const In* in, Out* out, int64_t Count, Step step) {
+    while (Count > 0) {
+        const int n = static_cast<int>(std::min(Count, DirectChunkValues));
+        step(in, out, n);
+        in += n;
+        out += n;
+        Count -= n;
+    }
+}
+
 template <class Stored, class Step>
 void EncodeChunks(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, Step step) {
     // Stored in place where the bytes need no swap and Dst is aligned for the stored type.
     if (!(sizeof(Stored) > 1 && Swap) && AlignedFor<Stored>(Dst)) {
-        auto* out = reinterpret_cast<Stored*>(Dst);
-        while (Count > 0) {
-            const int n = static_cast<int>(std::min(Count, DirectChunkValues));
-            step(Src, out, n);
-            Src += n;
-            out += n;
-            Count -= n;
-        }
+        DirectRun(Src, reinterpret_cast<Stored*>(Dst), Count, step);
         return;
     }
     Stored buffer[ChunkValues];
@@ -174,14 +179,7 @@ template <class Stored, class Step>
 void DecodeChunks(const uint8_t* Src, int64_t Count, bool Swap, TSample* Dst, Step step) {
     // Read in place where the bytes need no swap and Src is aligned for the stored type.
     if (!(sizeof(Stored) > 1 && Swap) && AlignedFor<Stored>(Src)) {
-        const auto* in = reinterpret_cast<const Stored*>(Src);
-        while (Count > 0) {
-            const int n = static_cast<int>(std::min(Count, DirectChunkValues));
-            step(in, Dst, n);
-            in += n;
-            Dst += n;
-            Count -= n;
-        }
+        DirectRun(reinterpret_cast<const Stored*>(Src), Dst, Count, step);
         return;
     }
     Stored buffer[ChunkValues];
