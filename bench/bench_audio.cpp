@@ -10,7 +10,9 @@
 // device is touched.
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -132,9 +134,12 @@ void BM_CaptureSignalIn(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
 }
 
-// Baseline: the same frames read with a bare blocking snd_pcm_readi loop.
+// Baseline: the same frames read with a bare blocking snd_pcm_readi loop; with Arg 1
+// each block is also written to a file as it came (one write call per block), the least
+// that any recorder into a file does.
 void BM_CaptureBareReadi(benchmark::State& state) {
     std::vector<int16_t> buffer(static_cast<size_t>(kCaptureBlockFrames) * 2);
+    const bool write = state.range(0) != 0;
     for (auto _ : state) {
         snd_pcm_t* pcm = nullptr;
         if (snd_pcm_open(&pcm, "cap", SND_PCM_STREAM_CAPTURE, 0) < 0 ||
@@ -142,13 +147,22 @@ void BM_CaptureBareReadi(benchmark::State& state) {
             state.SkipWithError("cannot open the capture device");
             return;
         }
+        const int fd = write ? ::open((gFolder + "/bare.raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
         int64_t frames = 0;
         while (frames < kCaptureFrames) {
             const snd_pcm_sframes_t n = snd_pcm_readi(pcm, buffer.data(), kCaptureBlockFrames);
-            if (n < 0) snd_pcm_recover(pcm, static_cast<int>(n), 1);
-            else frames += n;
+            if (n < 0) {
+                snd_pcm_recover(pcm, static_cast<int>(n), 1);
+                continue;
+            }
+            frames += n;
+            if (fd >= 0 && ::write(fd, buffer.data(), static_cast<size_t>(n) * 4) < 0) {
+                state.SkipWithError("cannot write the file");
+                break;
+            }
         }
         snd_pcm_close(pcm);
+        if (fd >= 0) ::close(fd);
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
@@ -213,7 +227,7 @@ void BM_BareNanosleepJitter(benchmark::State& state) {
 BENCHMARK(BM_DecodeInt16)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_EncodeInt16Round)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_CaptureSignalIn)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CaptureBareReadi)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CaptureBareReadi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimerJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareNanosleepJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
