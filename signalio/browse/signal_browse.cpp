@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 
+#ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -69,6 +70,7 @@ void ReadAt(TSignalRead& R, int64_t Position, int Values) {
 // extremes are exact, and only where an extreme is zero and the column holds zeros of
 // both signs may the sign differ, so such columns are left to that reduction.
 
+#ifdef __SSE2__
 // 16-byte vectors of samples. The minimum instruction answers its second operand unless
 // the first is below it, which is the reduction's own x < lo ? x : lo (likewise above).
 // Check adds x - x, which stays 0 until a NaN or an infinity passes.
@@ -101,12 +103,15 @@ constexpr int LaneCount = TLanes::Count;
 
 // Whether the fast reduction takes blocks of Channels channels.
 bool ColumnsFit(int Channels) { return Channels >= 1 && Channels <= LaneCount && LaneCount % Channels == 0; }
+#else
+constexpr int LaneCount = 1;
+bool ColumnsFit(int) { return false; }
+#endif
 
 // Hi and Lo (Channels values each) := the extremes of Frames frames at Src; Frames >= 1.
 // Answers the channels (bit k for channel k) that hold a NaN or an infinity, or have a
 // zero of either sign as an extreme: the caller looks at those more closely.
 unsigned ColumnExtremes(const TSample* Src, int Frames, int Channels, TSample* Hi, TSample* Lo) {
-    using V = TLanes::V;
     const int values = Frames * Channels;
     TSample lo[LaneCount], hi[LaneCount], check[LaneCount];
     for (int k = 0; k < Channels; ++k) {
@@ -114,7 +119,9 @@ unsigned ColumnExtremes(const TSample* Src, int Frames, int Channels, TSample* H
         check[k] = 0;
     }
     int i = 0;
+#ifdef __SSE2__
     if (values >= 2 * LaneCount) {
+        using V = TLanes::V;
         // Two vectors a step; both lanes j hold channel j mod Channels.
         V l0 = TLanes::Load(Src), l1 = TLanes::Load(Src + LaneCount);
         V h0 = l0, h1 = l1, c0 = TLanes::Check(TLanes::Zero(), l0), c1 = TLanes::Check(TLanes::Zero(), l1);
@@ -139,6 +146,7 @@ unsigned ColumnExtremes(const TSample* Src, int Frames, int Channels, TSample* H
                 check[ch] += c[v][k];
             }
     }
+#endif
     for (; i < values; ++i) {
         const int ch = i % Channels;
         const TSample x = Src[i];
