@@ -1,16 +1,18 @@
 // The sound-card path beside its baselines: 16-bit decoding into samples and the rounding
-// conversion back, beside memcpy of the same bytes (goal: within 2x); 1e7 stereo frames
-// captured from alsa-lib's file plugin through TSignalIn into a 16-bit .dat file that
-// TSignalWrite writes, beside a bare snd_pcm_readi loop over the same device (goal: half
-// its rate or better); and the tick jitter (p99) of a 1 kHz TSignalTimer beside a bare
-// clock_nanosleep loop.
+// conversion back, beside memcpy of as many 16-bit values (goal: within 2x); 1e7 stereo
+// frames captured from alsa-lib's file plugin through TSignalIn into a 16-bit .dat file
+// that TSignalWrite writes, beside a bare snd_pcm_readi loop over the same device (goal:
+// half its rate or better); and the tick jitter (p99) of a 1 kHz TSignalTimer beside a
+// bare clock_nanosleep loop.
 //
 // The program writes its own alsa-lib configuration (a capture device "cap" reading a
 // fixture file) into a temporary folder and points ALSA_CONFIG_PATH at it before any
 // device is touched.
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -53,38 +56,52 @@ void PrepareDevices() {
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
 }
 
-constexpr int kBlock = 1 << 16;
+// The conversions and their baseline, memcpy of the 16-bit bytes, move the same number of
+// elements per call, timed in turn. Arg(0) is that number: 4096 keeps every array of
+// the call in the first-level cache (16-bit codes and doubles: 40 KiB), 65536 in the
+// second (640 KiB). Each timed call repeats the block so that it lasts long enough for
+// the clock; the figures are per element.
+constexpr int kElementsPerCall = 1 << 20;
+
+template <class Ours>
+void AgainstMemcpy(benchmark::State& state, Ours ours) {
+    const int n = static_cast<int>(state.range(0));
+    const int repeats = kElementsPerCall / n;
+    std::vector<int16_t> a(static_cast<size_t>(n), 3), b(static_cast<size_t>(n));
+    bench::Alternate(
+        state, "memcpy_ns",
+        [&] {
+            for (int r = 0; r < repeats; ++r) {
+                ours(n);
+                benchmark::ClobberMemory();
+            }
+        },
+        [&] {
+            for (int r = 0; r < repeats; ++r) {
+                std::memcpy(b.data(), a.data(), sizeof(int16_t) * static_cast<size_t>(n));
+                benchmark::ClobberMemory();
+            }
+        });
+    const double perCall = double(repeats) * n;
+    state.counters["ours_ns/element"] = state.counters["ours_ns"] / perCall;
+    state.counters["memcpy_ns/element"] = state.counters["memcpy_ns"] / perCall;
+}
 
 void BM_DecodeInt16(benchmark::State& state) {
-    std::vector<int16_t> codes(kBlock);
-    for (int i = 0; i < kBlock; ++i) codes[static_cast<size_t>(i)] = static_cast<int16_t>(i * 31);
-    std::vector<TSample> dst(kBlock);
-    for (auto _ : state) {
-        MemoryToSamples(codes.data(), dst.data(), kBlock, prSmallInt, boLittleEndian);
-        benchmark::ClobberMemory();
-    }
-    bench::PerElement(state, kBlock);
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<int16_t> codes(n);
+    for (size_t i = 0; i < n; ++i) codes[i] = static_cast<int16_t>(i * 31);
+    std::vector<TSample> dst(n);
+    AgainstMemcpy(state, [&](int len) { MemoryToSamples(codes.data(), dst.data(), len, prSmallInt, boLittleEndian); });
 }
 
 void BM_EncodeInt16Round(benchmark::State& state) {
-    std::vector<TSample> src(kBlock);
-    for (int i = 0; i < kBlock; ++i) src[static_cast<size_t>(i)] = static_cast<TSample>((i % 70000) - 35000) * TSample(0.93);
-    std::vector<int16_t> codes(kBlock);
-    for (auto _ : state) {
-        SamplesToMemory(codes.data(), src.data(), kBlock, prSmallInt, rnRound, boLittleEndian);
-        benchmark::ClobberMemory();
-    }
-    bench::PerElement(state, kBlock);
-}
-
-// Baseline of both: the 16-bit bytes copied as they are.
-void BM_MemcpyInt16(benchmark::State& state) {
-    std::vector<int16_t> a(kBlock, 3), b(kBlock);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), sizeof(int16_t) * kBlock);
-        benchmark::ClobberMemory();
-    }
-    bench::PerElement(state, kBlock);
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<TSample> src(n);
+    for (size_t i = 0; i < n; ++i) src[i] = static_cast<TSample>(int(i % 70000) - 35000) * TSample(0.93);
+    std::vector<int16_t> codes(n);
+    AgainstMemcpy(state,
+                  [&](int len) { SamplesToMemory(codes.data(), src.data(), len, prSmallInt, rnRound, boLittleEndian); });
 }
 
 constexpr int64_t kCaptureFrames = 10'000'000;
@@ -102,9 +119,12 @@ void BM_CaptureSignalIn(benchmark::State& state) {
         writer.SetPrecision(prSmallInt);
         writer.SetInputSignal(&rec);
         rec.SetInput(&writer);
-        // The writer never ends a run: end it once kCaptureFrames are in the file.
-        rec.SetOnBufferFilled(
-            [&](TObject*) { return writer.TotalRecordLength() < kCaptureFrames * 2; });
+        // The writer never ends a run: once kCaptureFrames are in the file the recorder
+        // stops and lets the buffers still at the device come back. (An OnBufferFilled
+        // handler would decode every buffer a second time for its own update.)
+        writer.SetOnAfterUpdate([&](TObject*) {
+            if (writer.TotalRecordLength() >= kCaptureFrames * 2) rec.StopGracefully();
+        });
         bool stopped = false;
         rec.SetOnStop([&](TObject*) { stopped = true; });
         rec.Start();
@@ -115,9 +135,12 @@ void BM_CaptureSignalIn(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
 }
 
-// Baseline: the same frames read with a bare blocking snd_pcm_readi loop.
+// Baseline: the same frames read with a bare blocking snd_pcm_readi loop; with Arg 1
+// each block is also written to a file as it came (one write call per block), the least
+// that any recorder into a file does.
 void BM_CaptureBareReadi(benchmark::State& state) {
     std::vector<int16_t> buffer(static_cast<size_t>(kCaptureBlockFrames) * 2);
+    const bool write = state.range(0) != 0;
     for (auto _ : state) {
         snd_pcm_t* pcm = nullptr;
         if (snd_pcm_open(&pcm, "cap", SND_PCM_STREAM_CAPTURE, 0) < 0 ||
@@ -125,13 +148,22 @@ void BM_CaptureBareReadi(benchmark::State& state) {
             state.SkipWithError("cannot open the capture device");
             return;
         }
+        const int fd = write ? ::open((gFolder + "/bare.raw").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
         int64_t frames = 0;
         while (frames < kCaptureFrames) {
             const snd_pcm_sframes_t n = snd_pcm_readi(pcm, buffer.data(), kCaptureBlockFrames);
-            if (n < 0) snd_pcm_recover(pcm, static_cast<int>(n), 1);
-            else frames += n;
+            if (n < 0) {
+                snd_pcm_recover(pcm, static_cast<int>(n), 1);
+                continue;
+            }
+            frames += n;
+            if (fd >= 0 && ::write(fd, buffer.data(), static_cast<size_t>(n) * 4) < 0) {
+                state.SkipWithError("cannot write the file");
+                break;
+            }
         }
         snd_pcm_close(pcm);
+        if (fd >= 0) ::close(fd);
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kCaptureFrames, benchmark::Counter::kIsRate);
@@ -193,11 +225,10 @@ void BM_BareNanosleepJitter(benchmark::State& state) {
     state.counters["p99_us"] = p99;
 }
 
-BENCHMARK(BM_DecodeInt16);
-BENCHMARK(BM_EncodeInt16Round);
-BENCHMARK(BM_MemcpyInt16);
+BENCHMARK(BM_DecodeInt16)->Arg(4096)->Arg(65536);
+BENCHMARK(BM_EncodeInt16Round)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_CaptureSignalIn)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_CaptureBareReadi)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CaptureBareReadi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimerJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareNanosleepJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -209,5 +240,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The fixture, the device configuration and the captured files go with the folder.
+    std::error_code ec;
+    std::filesystem::remove_all(gFolder, ec);
     return 0;
 }

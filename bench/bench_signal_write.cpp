@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "signalio/browse/signal_browse.h"
 #include "signalio/writer/signal_write.h"
 
@@ -131,12 +132,41 @@ void ReportFile(benchmark::State& State) {
     State.SetBytesProcessed(State.iterations() * int64_t(fs::file_size(OverviewSource())));
 }
 
+// One overview build of the file (direct, in the caller's thread).
+void BuildOverview(TSignalBrowse& B, const std::string& File) { B.CreateBrowseFile(File); }
+
+// One plain pass over the file in the build's blocks, keeping each channel's extremes.
+void ReadMinMax(TSignalRead& R) {
+    std::vector<TSample> hi(Channels, -1e30f), lo(Channels, 1e30f);
+    R.FirstFrame();
+    do {
+        const TSample* d = R.Data().Values();
+        for (int i = 0; i < R.Length(); i += Channels)
+            for (int c = 0; c < Channels; ++c) {
+                hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], d[i + c]);
+                lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], d[i + c]);
+            }
+    } while (R.Pull() != pipeEnd);
+    benchmark::DoNotOptimize(hi.data());
+    benchmark::DoNotOptimize(lo.data());
+}
+
+void MakeBrowse(TSignalBrowse& B) {
+    B.SetThreaded(false);
+    B.SetOverviewRepositoryPath((fs::temp_directory_path() / "").string());
+}
+
+void OpenPass(TSignalRead& R, const std::string& File) {
+    R.SetFileName(File);
+    R.OpenFile();
+    R.SetLength(20 * 20 * 16);  // the build's block
+}
+
 void BM_OverviewBuild(benchmark::State& State) {
     const std::string& file = OverviewSource();
     TSignalBrowse b(nullptr);
-    b.SetThreaded(false);
-    b.SetOverviewRepositoryPath((fs::temp_directory_path() / "").string());
-    for (auto _ : State) b.CreateBrowseFile(file);
+    MakeBrowse(b);
+    for (auto _ : State) BuildOverview(b, file);
     for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
     ReportFile(State);
 }
@@ -144,24 +174,21 @@ void BM_OverviewBuild(benchmark::State& State) {
 void BM_ReadMinMaxPass(benchmark::State& State) {
     const std::string& file = OverviewSource();
     TSignalRead r(nullptr);
-    r.SetFileName(file);
-    r.OpenFile();
-    r.SetLength(20 * 20 * 16);  // the build's block
-    for (auto _ : State) {
-        std::vector<TSample> hi(Channels, -1e30f), lo(Channels, 1e30f);
-        r.FirstFrame();
-        do {
-            const TSample* d = r.Data().Values();
-            for (int i = 0; i < r.Length(); i += Channels)
-                for (int c = 0; c < Channels; ++c) {
-                    hi[static_cast<size_t>(c)] = std::max(hi[static_cast<size_t>(c)], d[i + c]);
-                    lo[static_cast<size_t>(c)] = std::min(lo[static_cast<size_t>(c)], d[i + c]);
-                }
-        } while (r.Pull() != pipeEnd);
-        benchmark::DoNotOptimize(hi.data());
-        benchmark::DoNotOptimize(lo.data());
-    }
+    OpenPass(r, file);
+    for (auto _ : State) ReadMinMax(r);
     ReportFile(State);
+}
+
+// Both in turn, so that a loaded machine weighs on them alike: ours_over_base is the
+// figure the goal of 1.5 is about.
+void BM_OverviewBuildBesidePass(benchmark::State& State) {
+    const std::string& file = OverviewSource();
+    TSignalBrowse b(nullptr);
+    MakeBrowse(b);
+    TSignalRead r(nullptr);
+    OpenPass(r, file);
+    bench::Alternate(State, "pass_ns", [&] { BuildOverview(b, file); }, [&] { ReadMinMax(r); });
+    for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
 }
 
 struct TCleanup {
@@ -178,3 +205,4 @@ BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMilli
 BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadMinMaxPass)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OverviewBuildBesidePass)->Unit(benchmark::kMillisecond)->Iterations(4);

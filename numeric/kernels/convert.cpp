@@ -236,15 +236,94 @@ __attribute__((target("avx2"))) int SaturateViaSingleVectorAvx2(const double* sr
 }
 #endif
 
+#ifdef WAVEMIRE_HAVE_AVX2_PATHS
+// Sixteen lanes: NaN lanes are zeroed by the masked conversion, the rest clamped above
+// as before; two vectors are packed with signed saturation (which takes care of the
+// lower bound: beyond the 32-bit range the conversion gives the lowest integer) and the
+// 128-bit quarters put back in order.
+bool CpuHasAvx512() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                                       __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"));
+    return has;
+}
+
+#define WAVEMIRE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+
+// GCC 12 takes the undefined pass-through operand of the 512-bit intrinsics for an
+// uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+template <TIntRounding Mode>
+WAVEMIRE_AVX512 inline __m512i SaturateToInt32Avx512(__m512 x) {
+    const __mmask16 ordered = _mm512_cmp_ps_mask(x, x, _CMP_ORD_Q);
+    x = _mm512_min_ps(x, _mm512_set1_ps(32767.0f));
+    return Mode == TIntRounding::Round ? _mm512_maskz_cvtps_epi32(ordered, x) : _mm512_maskz_cvttps_epi32(ordered, x);
+}
+
+WAVEMIRE_AVX512 inline void StorePackedInt16Avx512(int16_t* dst, __m512i a, __m512i b) {
+    const __m512i packed = _mm512_packs_epi32(a, b);
+    const __m512i order = _mm512_set_epi64(7, 5, 3, 1, 6, 4, 2, 0);
+    _mm512_storeu_si512(dst, _mm512_permutexvar_epi64(order, packed));
+}
+
+// Sixteen single-precision values from an element index: loaded, or narrowed from
+// double precision.
+WAVEMIRE_AVX512 inline __m512 LoadSixteenAvx512(const float* src) { return _mm512_loadu_ps(src); }
+
+WAVEMIRE_AVX512 inline __m512 LoadSixteenAvx512(const double* src) {
+    const __m256 a = _mm512_cvtpd_ps(_mm512_loadu_pd(src));
+    const __m256 b = _mm512_cvtpd_ps(_mm512_loadu_pd(src + 8));
+    return _mm512_insertf32x8(_mm512_castps256_ps512(a), b, 1);
+}
+
+template <TIntRounding Mode, class F>
+WAVEMIRE_AVX512 int SaturateVectorAvx512(const F* src, int16_t* dst, int n) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32)
+        StorePackedInt16Avx512(dst + i, SaturateToInt32Avx512<Mode>(LoadSixteenAvx512(src + i)),
+                               SaturateToInt32Avx512<Mode>(LoadSixteenAvx512(src + i + 16)));
+    return i;
+}
+
+// 16-bit integers widened: sign-extended to 32 bits, then converted (exactly).
+WAVEMIRE_AVX512 int WidenInt16Avx512(const int16_t* src, float* dst, int n) {
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m512i a = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        const __m512i b = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16)));
+        _mm512_storeu_ps(dst + i, _mm512_cvtepi32_ps(a));
+        _mm512_storeu_ps(dst + i + 16, _mm512_cvtepi32_ps(b));
+    }
+    return i;
+}
+
+WAVEMIRE_AVX512 int WidenInt16Avx512(const int16_t* src, double* dst, int n) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i a = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+        _mm512_storeu_pd(dst + i, _mm512_cvtepi32_pd(_mm512_castsi512_si256(a)));
+        _mm512_storeu_pd(dst + i + 8, _mm512_cvtepi32_pd(_mm512_extracti32x8_epi32(a, 1)));
+    }
+    return i;
+}
+
+#pragma GCC diagnostic pop
+#undef WAVEMIRE_AVX512
+#endif
+
 template <class F, class Int>
 void SaturateRun(const F* src, Int* dst, int n, TIntRounding mode) {
     if constexpr (std::is_same_v<F, float> && std::is_same_v<Int, int16_t>) {
         const bool trunc = mode == TIntRounding::Trunc;
         int done = 0;
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
+        if (CpuHasAvx512())
+            done = trunc ? SaturateVectorAvx512<TIntRounding::Trunc>(src, dst, n)
+                         : SaturateVectorAvx512<TIntRounding::Round>(src, dst, n);
         if (CpuHasAvx2())
-            done = trunc ? SaturateVectorAvx2<TIntRounding::Trunc>(src, dst, n)
-                         : SaturateVectorAvx2<TIntRounding::Round>(src, dst, n);
+            done += trunc ? SaturateVectorAvx2<TIntRounding::Trunc>(src + done, dst + done, n - done)
+                          : SaturateVectorAvx2<TIntRounding::Round>(src + done, dst + done, n - done);
 #endif
 #ifdef __SSE2__
         done += trunc ? SaturateVector<TIntRounding::Trunc>(src + done, dst + done, n - done)
@@ -272,9 +351,12 @@ void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
         const bool trunc = mode == TIntRounding::Trunc;
         int done = 0;
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
+        if (CpuHasAvx512())
+            done = trunc ? SaturateVectorAvx512<TIntRounding::Trunc>(src, dst, n)
+                         : SaturateVectorAvx512<TIntRounding::Round>(src, dst, n);
         if (CpuHasAvx2())
-            done = trunc ? SaturateViaSingleVectorAvx2<TIntRounding::Trunc>(src, dst, n)
-                         : SaturateViaSingleVectorAvx2<TIntRounding::Round>(src, dst, n);
+            done += trunc ? SaturateViaSingleVectorAvx2<TIntRounding::Trunc>(src + done, dst + done, n - done)
+                          : SaturateViaSingleVectorAvx2<TIntRounding::Round>(src + done, dst + done, n - done);
 #endif
 #ifdef __SSE2__
         done += trunc ? SaturateViaSingleVector<TIntRounding::Trunc>(src + done, dst + done, n - done)
@@ -292,6 +374,16 @@ void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
 
 template <class S, class D>
 void WidenLoop(const S* src, D* dst, int n) {
+#ifdef WAVEMIRE_HAVE_AVX2_PATHS
+    if constexpr (std::is_same_v<S, int16_t> && std::is_floating_point_v<D>) {
+        if (CpuHasAvx512()) {
+            const int done = WidenInt16Avx512(src, dst, n);
+            src += done;
+            dst += done;
+            n -= done;
+        }
+    }
+#endif
     if constexpr (std::is_same_v<S, Int24>) {
         int32_t wide[Int24Block];
         for (int done = 0; done < n; done += Int24Block) {

@@ -51,8 +51,34 @@ int CheckWritable(TPrecision Precision, const char* Operation) {
 
 // Converts Count samples chunk by chunk into a buffer of the stored type, swaps it when
 // asked, and copies it to Dst, which may have any alignment.
+// Values converted per step when the conversion writes straight into Dst.
+constexpr int64_t DirectChunkValues = int64_t(1) << 30;
+
+// Whether P lies on a boundary of T, so that the kernels may address it as T.
+template <class T>
+bool AlignedFor(const void* P) {
+    return reinterpret_cast<uintptr_t>(P) % alignof(T) == 0;
+}
+
+// Converts Count values from In to Out in place, in steps the kernels' counts hold.
+template <class In, class Out, class Step>
+void DirectRun(const In* in, Out* out, int64_t Count, Step step) {
+    while (Count > 0) {
+        const int n = static_cast<int>(std::min(Count, DirectChunkValues));
+        step(in, out, n);
+        in += n;
+        out += n;
+        Count -= n;
+    }
+}
+
 template <class Stored, class Step>
 void EncodeChunks(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, Step step) {
+    // Stored in place where the bytes need no swap and Dst is aligned for the stored type.
+    if (!(sizeof(Stored) > 1 && Swap) && AlignedFor<Stored>(Dst)) {
+        DirectRun(Src, reinterpret_cast<Stored*>(Dst), Count, step);
+        return;
+    }
     Stored buffer[ChunkValues];
     while (Count > 0) {
         const int n = static_cast<int>(std::min<int64_t>(Count, ChunkValues));
@@ -75,8 +101,11 @@ void EncodeThroughSingle(const TSample* Src, int64_t Count, bool Swap, uint8_t* 
             final(s, d, n);
         } else {
             float single[ChunkValues];
-            kernels::Convert(s, single, n);
-            final(single, d, n);
+            for (int done = 0; done < n; done += ChunkValues) {
+                const int m = std::min(n - done, ChunkValues);
+                kernels::Convert(s + done, single, m);
+                final(single, d + done, m);
+            }
         }
     });
 }
@@ -148,6 +177,11 @@ void EncodeRun(const TSample* Src, int64_t Count, TPrecision Precision, TIntRoun
 
 template <class Stored, class Step>
 void DecodeChunks(const uint8_t* Src, int64_t Count, bool Swap, TSample* Dst, Step step) {
+    // Read in place where the bytes need no swap and Src is aligned for the stored type.
+    if (!(sizeof(Stored) > 1 && Swap) && AlignedFor<Stored>(Src)) {
+        DirectRun(reinterpret_cast<const Stored*>(Src), Dst, Count, step);
+        return;
+    }
     Stored buffer[ChunkValues];
     while (Count > 0) {
         const int n = static_cast<int>(std::min<int64_t>(Count, ChunkValues));
@@ -175,8 +209,11 @@ void DecodeCompanded(const uint8_t* Src, int64_t Count, TSample* Dst, Decode dec
             decode(s, d, n);
         } else {
             float single[ChunkValues];
-            decode(s, single, n);
-            kernels::Convert(single, d, n);
+            for (int done = 0; done < n; done += ChunkValues) {
+                const int m = std::min(n - done, ChunkValues);
+                decode(s + done, single, m);
+                kernels::Convert(single, d + done, m);
+            }
         }
     });
 }

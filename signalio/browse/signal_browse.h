@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dsp/pipeline/lists.h"
 #include "dsp/progress/progress_dialog.h"
@@ -103,6 +104,9 @@ private:
     void BuildRecord(int Record);
     // Decimates the first Frames frames of the reader's block into both writers' blocks.
     void Decimate(int64_t Frames);
+    // The first writer's block from the reader's, all channels in one pass, where the
+    // block is real and its channels fit the vector lanes; answers whether it did.
+    bool DecimateFirstLevel(int64_t Frames);
     void FinishOpen();
     void ComputeChannelRange();
     void DropTemporaryFiles();
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<TRixProgressDialog> FProgressThread;
     std::unique_ptr<TSignalWrite> SW, SW2;
     std::unique_ptr<TVec> W1, W2, HighW, LowW;
+    std::vector<TSample> FColumn;  // one channel's column, where it is looked at closely
     TProgressUpdateEvent FOnProgressUpdate;
     bool FThreaded = true;
     std::unique_ptr<TVec> FData;

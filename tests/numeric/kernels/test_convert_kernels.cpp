@@ -177,6 +177,27 @@ TEST(ConvertKernels, WideningIsExactWhereTheTypeAllows) {
     EXPECT_EQ(narrowed[2], 0.1f);
 }
 
+// Every 16-bit code, from starts that shift it against the vector blocks and with tails
+// that the wide paths leave to the element loop.
+TEST(ConvertKernels, Int16WideningOfEveryCode) {
+    std::vector<int16_t> codes(65536 + 40);
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<int16_t>(int(i % 65536) - 32768);
+    for (int start : {0, 1, 7}) {
+        for (int n : {65536, 65536 - 13, 31, 5}) {
+            std::vector<double> twice(static_cast<size_t>(n) + 1, -0.5);
+            std::vector<float> single(static_cast<size_t>(n) + 1, -0.5f);
+            kernels::Convert(codes.data() + start, twice.data(), n);
+            kernels::Convert(codes.data() + start, single.data(), n);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(twice[i], double(codes[start + i])) << "start " << start << " n " << n << " at " << i;
+                ASSERT_EQ(single[i], float(codes[start + i])) << "start " << start << " n " << n << " at " << i;
+            }
+            EXPECT_EQ(twice[n], -0.5);  // nothing past the run
+            EXPECT_EQ(single[n], -0.5f);
+        }
+    }
+}
+
 TEST(ConvertKernels, ByteSwapsOfEveryWidth) {
     uint16_t w[] = {0x0102, 0xA0B0};
     kernels::SwapBytes(w, 2);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -130,6 +131,41 @@ TEST(SampleConversions, GoldenBytesOfEveryFormat) {
         check(fromMemory, 0, "memory");
     }
     EXPECT_EQ(checked, 44);
+}
+
+// Raw memory on the boundary of the stored type is converted in place, elsewhere through
+// a buffer: both give the same bytes and values, for runs longer than the buffer, in
+// every format, both byte orders and both roundings.
+TEST(SampleConversions, AlignedAndUnalignedMemoryAgree) {
+    std::vector<TSample> src;
+    const double edges[] = {0, 0.5, -0.5, 1.5, -2.5, 127.5, -128.5, 255.5, 32767.5, -32768.5, 65535.5,
+                            8388607.5, -8388608.5, 2147483647.5, -2147483648.5, 4294967295.5, 1e30, -1e30};
+    for (int i = 0; i < 5000; ++i) src.push_back(TSample(edges[i % std::size(edges)] + (i % 3) * 0.25 - i));
+    src.push_back(std::numeric_limits<TSample>::quiet_NaN());
+    src.push_back(std::numeric_limits<TSample>::infinity());
+    src.push_back(-std::numeric_limits<TSample>::infinity());
+    const int n = static_cast<int>(src.size());
+    for (const auto& [name, precision] : PrecisionByName) {
+        if (TPrecisionTraits::Single && precision == prDouble) continue;
+        const size_t bytes = static_cast<size_t>(n) * PrecisionBytes(precision);
+        for (TEndianness endian : {boLittleEndian, boBigEndian}) {
+            for (TRounding rounding : {rnTrunc, rnRound}) {
+                SCOPED_TRACE(name + (endian == boBigEndian ? " be" : " le") + (rounding == rnTrunc ? " trunc" : " round"));
+                // Eight-byte aligned storage; +1 is off every boundary but the byte's.
+                std::vector<double> store(bytes / 8 + 2);
+                std::vector<double> shifted(bytes / 8 + 2);
+                auto* aligned = reinterpret_cast<uint8_t*>(store.data());
+                auto* odd = reinterpret_cast<uint8_t*>(shifted.data()) + 1;
+                SamplesToMemory(aligned, src.data(), n, precision, rounding, endian);
+                SamplesToMemory(odd, src.data(), n, precision, rounding, endian);
+                ASSERT_EQ(std::memcmp(aligned, odd, bytes), 0);
+                std::vector<TSample> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+                MemoryToSamples(aligned, a.data(), n, precision, endian);
+                MemoryToSamples(odd, b.data(), n, precision, endian);
+                for (int i = 0; i < n; ++i) ASSERT_TRUE(SameSample(a[i], b[i])) << "value " << i;
+            }
+        }
+    }
 }
 
 TEST(SampleConversions, ComplexRunsFromAnOffset) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -156,6 +158,79 @@ TEST(Overviews, MillionMonoSamplesGiveHundredThousandAndFiveThousandValues) {
     EXPECT_EQ(b->PeakFile2().RecordLength(), 5000);
     EXPECT_EQ(b->ChannelMax().Values()[0], 10000);
     EXPECT_EQ(b->ChannelMin().Values()[0], -10000);
+}
+
+// Whether two values are the same number: both NaN, or equal with the same sign.
+bool SameValue(double A, double B) {
+    return (std::isnan(A) && std::isnan(B)) || (A == B && std::signbit(A) == std::signbit(B));
+}
+
+// Single-precision files with NaNs, infinities and zeros of both signs among the values,
+// for channel counts that take the all-channels reduction and some that do not, with a
+// last build frame that holds fewer frames: every column of the first overview is the
+// largest and the smallest value as the vector's own MaxMin gives them for that column.
+TEST(Overviews, ColumnsWithSpecialValuesMatchTheChannelReduction) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (int channels : {1, 2, 4, 8}) {
+        SCOPED_TRACE(channels);
+        TBrowseDir d;
+        const int frameFrames = 20 * 20 * std::max(channels, 16) / channels;
+        const int frames = 2 * frameFrames + 60;
+        std::vector<TVec> data(static_cast<size_t>(channels));
+        uint32_t seed = 12345;
+        for (int ch = 0; ch < channels; ++ch) {
+            TVec& v = data[static_cast<size_t>(ch)];
+            v.Size(frames);
+            for (int i = 0; i < frames; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                v.Values()[i] = TSample(int(seed >> 16) % 2001 - 1000) / 8;
+            }
+            // Column by column (20 frames each) from column 3 on: the special cases.
+            auto at = [&](int column, int offset) -> TSample& { return v.Values()[column * 20 + offset]; };
+            for (int k = 0; k < 20; ++k) at(3, k) = (k + ch) % 2 ? TSample(0) : -TSample(0);  // zeros only
+            at(4, 5 + ch) = -TSample(0);                                                      // mixed zeros as the max
+            at(4, 11) = TSample(0);
+            for (int k = 0; k < 20; ++k) at(4, k) = std::min(at(4, k), TSample(0));
+            at(5, 2) = TSample(0);  // mixed zeros as the min
+            at(5, 13 + ch) = -TSample(0);
+            for (int k = 0; k < 20; ++k) at(5, k) = std::max(at(5, k), TSample(0));
+            at(6, 7 + ch) = TSample(nan);
+            at(7, 1) = TSample(inf);
+            at(8, 19) = TSample(-inf);
+            at(9, 0) = TSample(nan);
+            at(9, 3) = TSample(inf);
+            for (int k = 0; k < 20; ++k) at(10, k) = -TSample(0);  // negative zeros only
+            // The same kinds again in the short last frame.
+            const int last = (2 * frameFrames) / 20;
+            at(last, 4) = TSample(nan);
+            at(last + 1, 0) = -TSample(0);
+            at(last + 1, 9) = TSample(0);
+            for (int k = 0; k < 20; ++k) at(last + 1, k) = std::max(at(last + 1, k), TSample(0));
+        }
+        std::vector<const TVec*> vectors;
+        for (const TVec& v : data) vectors.push_back(&v);
+        const std::string file = (d.Dir / "special.wav").string();
+        SaveSignalFile(vectors, file, prSingle, 8000);
+        auto b = MakeBrowse(d);
+        b->OpenBrowseFile(file);
+        const std::vector<double> first = WholeRecord(b->PeakFile());
+        ASSERT_EQ(b->PeakFile().RecordLength(), 2 * (frames / 20));
+        ASSERT_GE(first.size(), static_cast<size_t>(2 * channels * (frames / 20)));
+        for (int ch = 0; ch < channels; ++ch) {
+            for (int k = 0; k < frames / 20; ++k) {
+                TVec column;
+                column.Size(20);
+                for (int i = 0; i < 20; ++i)
+                    column.Values()[i] = TSample(float(data[static_cast<size_t>(ch)].Values()[k * 20 + i]));
+                TSample hi, lo;
+                column.MaxMin(hi, lo);
+                const double gotHi = first[static_cast<size_t>((2 * k) * channels + ch)];
+                const double gotLo = first[static_cast<size_t>((2 * k + 1) * channels + ch)];
+                ASSERT_TRUE(SameValue(gotHi, hi)) << "channel " << ch << " column " << k << ": " << gotHi << " " << hi;
+                ASSERT_TRUE(SameValue(gotLo, lo)) << "channel " << ch << " column " << k << ": " << gotLo << " " << lo;
+            }
+        }
+    }
 }
 
 TEST(Spans, LevelChoiceAndPositions) {
