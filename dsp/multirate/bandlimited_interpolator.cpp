@@ -206,8 +206,9 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
     TSample* taps = FTaps.Values();
     // Window start j (0 .. n) of every output, in samples of the seam; the phase c and
     // the interpolation weight a between its slope and value rows.
-    auto place = [&](int i, int& j, int& c, TSample& a) {
-        const double t = i / R + FPosition;
+    const double position = FPosition;
+    auto place = [=](int i, int& j, int& c, TSample& a) {
+        const double t = i / R + position;
         double jf = std::floor(t);
         double b = 0;
         if (t > jf) {
