@@ -5,8 +5,8 @@
 //   scipy.signal.resample_poly(x, 1, 64), 52.7 Msamples/s when recorded with
 //   tools/dsp/resample_poly_timing.py on the build machine;
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
-//   17-tap dot product plus the 34-element scale-and-add per output sample, on phases of
-//   the same coefficient table; goal 1.5x;
+//   17-tap dot product plus the 34-element scale-and-add per output sample (separate
+//   kernel calls), on phases of the same coefficient table; goal 1.5x;
 // - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
 //   least 3x resample_poly(x, 147, 160), 48.9 Msamples/s when recorded.
 #include <benchmark/benchmark.h>
@@ -121,17 +121,30 @@ void Converter48To44(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Block);
     state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 48.9;
     state.counters["first_stage_taps"] = c.FirstInterpolator().FinalTaps().Length();
-    // The band-limited stage alone on the first stage's output, for the split of the time.
+    // The split of the time: the first stage's taps on bare kernel states, and the
+    // band-limited stage alone on the first stage's output (after one update that
+    // prepares its filter), each timed once on the same block.
+    using Clock = std::chrono::steady_clock;
+    auto nsSince = [](Clock::time_point t0) {
+        return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    };
+    TFirState first;
+    FirInit(c.FirstInterpolator().FinalTaps(), first, 2, 0, 1, 0);
+    TVec up2;
+    FirFilter(x, up2, first);
+    auto t0 = Clock::now();
+    FirFilter(x, up2, first);
+    state.counters["first_stage_ns"] = nsSince(t0);
     TSignal up(nullptr);
     up.SetData(&c.FirstInterpolator().Data());
     TBandlimitedInterpolator b(nullptr);
     b.SetResampleFactor(c.BandlimitedStage().ResampleFactor());
     b.SetRipple(c.Ripple());
     b.SetInputSignal(&up);
-    const auto t0 = std::chrono::steady_clock::now();
     b.Update();
-    state.counters["bandlimited_stage_ns"] =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    t0 = Clock::now();
+    b.Update();
+    state.counters["bandlimited_stage_ns"] = nsSince(t0);
 }
 BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
 

@@ -4,12 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/design/fir_window_design.h"
 #include "dsp/routines/windows.h"
 #include "numeric/core/errors.h"
-#include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
+#include "numeric/kernels/wide_loops.h"
 #include "platform/float_int.h"
 
 namespace {
@@ -28,6 +29,49 @@ constexpr std::array<TRippleTier, 5> RippleTiers{{{0.0001, 60, 13, 1e-6},
 
 // The largest block the resampler writes: complex outputs take two values each.
 constexpr int64_t MaxOutputCount = INT32_MAX / 2;
+
+// y[g] = Σ (slopes[g][k]·a[g] + values[g][k])·x[g][k] over k < L, for G outputs at
+// once (independent sums, so their additions overlap). Each tap is rounded as
+// kernels::MulC and kernels::Add round it, and each sum is formed as kernels::DotProd
+// forms it: in double, four partial sums by k mod 4 (the last L mod 4 terms into the
+// first), combined pairwise. The results are those of the three calls, in one pass.
+template <int G>
+inline void InterpolatedDots(const TSample* const* slopes, const TSample* const* values, const TSample* a,
+                             const TSample* const* x, int L, TSample* y) {
+    typedef TSample VT __attribute__((vector_size(4 * sizeof(TSample))));
+    typedef double VD __attribute__((vector_size(4 * sizeof(double))));
+    VD acc[G];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) acc[g] = VD{};
+    int k = 0;
+    for (; k + 4 <= L; k += 4) {
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+            VT s, v, xv;
+            std::memcpy(&s, slopes[g] + k, sizeof(VT));
+            std::memcpy(&v, values[g] + k, sizeof(VT));
+            std::memcpy(&xv, x[g] + k, sizeof(VT));
+            const VT scaled = s * a[g];
+            const VT tap = scaled + v;
+            const VD product = __builtin_convertvector(tap, VD) * __builtin_convertvector(xv, VD);
+            acc[g] = acc[g] + product;
+        }
+    }
+    double s0[G];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) s0[g] = acc[g][0];
+    for (; k < L; ++k) {
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+            const TSample scaled = slopes[g][k] * a[g];
+            const TSample tap = scaled + values[g][k];
+            const double product = static_cast<double>(tap) * x[g][k];
+            s0[g] = s0[g] + product;
+        }
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) y[g] = static_cast<TSample>((s0[g] + acc[g][1]) + (acc[g][2] + acc[g][3]));
+}
 }  // namespace
 
 const TClassInfo& TBandlimitedInterpolator::StaticClassInfo() {
@@ -44,7 +88,7 @@ const TClassInfo& TBandlimitedInterpolator::StaticClassInfo() {
 
 TBandlimitedInterpolator::TBandlimitedInterpolator(TComponent* AOwner)
     : TSignal(AOwner), FHistory(std::make_unique<TVec>()), FPrototype(std::make_unique<TVec>()),
-      FBreaks(std::make_unique<TVec>()), FCoefficients(std::make_unique<TRix>()) {
+      FBreaks(std::make_unique<TVec>()), FCoefficients(std::make_unique<TRix>()), FSeam(std::make_unique<TVec>()) {
     SetUsesInputs(true);
 }
 
@@ -136,19 +180,17 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
     if (n < L) RaiseKorvaneError("Input.Length < FilterLength");
     const bool cplx = in.IsComplex();
 
-    // The last L samples of the buffer followed by the block.
-    TVec keep;
-    keep.Size(L, FHistory->IsComplex());
-    keep.Copy(*FHistory, FHistory->Length() - L, 0, L);
-    FHistory->Size(L + n, cplx);
-    if (cplx && !keep.IsComplex()) {
-        for (int i = 0; i < L; ++i) FHistory->CValues()[i] = TCplx(keep.Values()[i], 0);
-    } else if (!cplx && keep.IsComplex()) {
-        for (int i = 0; i < L; ++i) FHistory->Values()[i] = keep.CValues()[i].Re;
-    } else {
-        FHistory->Copy(keep, 0, 0, L);
+    // The last L samples of the previous block followed by the first L of this one:
+    // outputs whose taps straddle the border read them here, the others read the block.
+    TVec& seam = *FSeam;
+    seam.Size(2 * L, cplx);
+    for (int i = 0; i < L; ++i) {
+        if (cplx)
+            seam.CValues()[i] = FHistory->IsComplex() ? FHistory->CValues()[i] : TCplx(FHistory->Values()[i], 0);
+        else
+            seam.Values()[i] = FHistory->IsComplex() ? FHistory->CValues()[i].Re : FHistory->Values()[i];
     }
-    FHistory->Copy(in, 0, L, n);
+    seam.Copy(in, 0, L, L);
 
     const double R = FResampleFactor;
     const double span = std::floor((n - FPosition) * R);
@@ -162,27 +204,67 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
     const TSample* values = slopes + L * P;
     const TSample* breaks = FBreaks->Values();
     TSample* taps = FTaps.Values();
-    for (int i = 0; i < count; ++i) {
-        const double t = i / R + FPosition;
+    // Window start j (0 .. n) of every output, in samples of the seam; the phase c and
+    // the interpolation weight a between its slope and value rows.
+    const double position = FPosition;
+    auto place = [=](int i, int& j, int& c, TSample& a) {
+        const double t = i / R + position;
         double jf = std::floor(t);
         double b = 0;
         if (t > jf) {
             jf += 1;
             b = jf - t;
         }
-        int j = static_cast<int>(jf);
+        j = static_cast<int>(jf);
         if (i == count - 1 && j > n) {
             j = n;
             b = 0;
         }
-        const int c = std::min(static_cast<int>(P * b), P - 1);
-        kernels::MulC(slopes + c * L, static_cast<TSample>(b - breaks[c]), taps, L);
-        kernels::Add(taps, values + c * L, taps, L);
-        if (cplx)
-            kernels::DotProd(taps, FHistory->CValues() + j, L, out.CValues() + i);
-        else
-            kernels::DotProd(taps, FHistory->Values() + j, L, out.Values() + i);
+        c = std::min(static_cast<int>(P * b), P - 1);
+        a = static_cast<TSample>(b - breaks[c]);
+    };
+    if (cplx) {
+        const TCplx* x = in.CValues();
+        for (int i = 0; i < count; ++i) {
+            int j, c;
+            TSample a;
+            place(i, j, c, a);
+            const TSample* sc = slopes + c * L;
+            const TSample* vc = values + c * L;
+            for (int k = 0; k < L; ++k) {
+                const TSample scaled = sc[k] * a;
+                taps[k] = scaled + vc[k];
+            }
+            kernels::DotProd(taps, j <= L ? seam.CValues() + j : x + (j - L), L, out.CValues() + i);
+        }
+    } else {
+        const TSample* x = in.Values();
+        const TSample* sx = seam.Values();
+        TSample* y = out.Values();
+        // The places of a batch of outputs first, then the sums four at a time.
+        constexpr int Batch = 64;
+        const TSample* sp[Batch];
+        const TSample* vp[Batch];
+        const TSample* xp[Batch];
+        TSample ap[Batch];
+        kernels::wide::RunWide([&] {
+            for (int i0 = 0; i0 < count; i0 += Batch) {
+                const int m = std::min(Batch, count - i0);
+                for (int q = 0; q < m; ++q) {
+                    int j, c;
+                    place(i0 + q, j, c, ap[q]);
+                    sp[q] = slopes + c * L;
+                    vp[q] = values + c * L;
+                    xp[q] = j <= L ? sx + j : x + (j - L);
+                }
+                int q = 0;
+                for (; q + 4 <= m; q += 4) InterpolatedDots<4>(sp + q, vp + q, ap + q, xp + q, L, y + i0 + q);
+                for (; q < m; ++q) InterpolatedDots<1>(sp + q, vp + q, ap + q, xp + q, L, y + i0 + q);
+            }
+        });
     }
+    FHistory->Size(L, cplx);
+    FHistory->Copy(in, n - L, 0, L);
     FPosition = std::max(0.0, L + (count / R + FPosition) - (L + n));
     SetSamplingFrequency(src->SamplingFrequency() * R);
     return pipeOK;

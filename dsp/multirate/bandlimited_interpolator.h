@@ -70,6 +70,7 @@ private:
     std::unique_ptr<TVec> FPrototype;
     std::unique_ptr<TVec> FBreaks;
     std::unique_ptr<TRix> FCoefficients;
+    std::unique_ptr<TVec> FSeam;
     TVec FTaps;
 };
 

@@ -1,8 +1,10 @@
 #include "numeric/kernels/fir.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+#include <numeric>
 #include <vector>
 
 #include "numeric/kernels/wide_loops.h"
@@ -22,6 +24,22 @@ struct FirState {
     std::vector<T> History;
     // History followed by the current block.
     std::vector<T> Work;
+
+    // Multi-rate, real elements: the taps of every branch grouped by the partial sum of
+    // the per-output dot product they enter (see Dot), each group in the order the taps
+    // are added; Index is the tap's place in the reversed branch. Lean leaves out the
+    // taps that are exactly zero.
+    struct Group {
+        std::vector<T> Taps;
+        std::vector<int> Index;
+    };
+    std::vector<std::array<Group, 4>> Full, Lean;
+    bool HasZeroTap = false;
+    // Scratch of a block call: the work buffer split into its Down/gcd phases, the
+    // sample pointers of one class of outputs and its outputs before they are spread.
+    std::vector<T> Phases;
+    std::vector<const T*> Pointers;
+    std::vector<T> Outputs;
 };
 
 namespace {
@@ -171,6 +189,179 @@ long long FloorDiv(long long a, long long b) {
     return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
+// One class of multi-rate outputs: output k sums, for every partial sum s of Dot, the
+// taps Taps[s][t] times the samples Samples[s][t][k], in t order; the four sums are
+// then combined as Dot combines them. Each output thus equals Dot over its branch bit
+// for bit (a tap left out because it is zero adds +0 or −0 to a partial sum that is
+// never −0, which changes nothing while the samples are finite).
+template <class T>
+struct OutputClass {
+    const T* Taps[4];
+    const T* const* Samples[4];
+    int Count[4];
+};
+
+// Forms outputs in register blocks: K vectors of W outputs, four partial sums each.
+// Returns how many of the n outputs it formed (a multiple of W).
+template <class T, int Bytes, int K>
+inline int MultiRateRegisterBlocks(const OutputClass<T>& c, T* out, int n) {
+    typedef T V __attribute__((vector_size(Bytes)));
+    constexpr int W = static_cast<int>(Bytes / sizeof(T));
+    int i = 0;
+    for (; i + K * W <= n; i += K * W) {
+        V acc[4][K];
+#pragma GCC unroll 4
+        for (int s = 0; s < 4; ++s) {
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k) acc[s][k] = V{};
+            const T* h = c.Taps[s];
+            const T* const* x = c.Samples[s];
+            for (int t = 0; t < c.Count[s]; ++t) {
+                const T ht = h[t];
+                const T* xt = x[t] + i;
+#pragma GCC unroll 16
+                for (int k = 0; k < K; ++k) {
+                    V v;
+                    std::memcpy(&v, xt + k * W, sizeof(V));
+                    acc[s][k] = acc[s][k] + v * ht;
+                }
+            }
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) {
+            const V r = (acc[0][k] + acc[1][k]) + (acc[2][k] + acc[3][k]);
+            std::memcpy(out + i + k * W, &r, sizeof(V));
+        }
+    }
+    return i;
+}
+
+template <class T>
+void MultiRateTail(const OutputClass<T>& c, T* out, int from, int n) {
+    for (int i = from; i < n; ++i) {
+        T acc[4];
+        for (int s = 0; s < 4; ++s) {
+            T a = T(0);
+            for (int t = 0; t < c.Count[s]; ++t) a = a + c.Taps[s][t] * c.Samples[s][t][i];
+            acc[s] = a;
+        }
+        out[i] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class T>
+__attribute__((target("avx2"), flatten)) int MultiRateAvx2(const OutputClass<T>& c, T* out, int n) {
+    return MultiRateRegisterBlocks<T, 32, 2>(c, out, n);
+}
+
+template <class T>
+__attribute__((target("avx512f"), flatten)) int MultiRateAvx512(const OutputClass<T>& c, T* out, int n) {
+    return MultiRateRegisterBlocks<T, 64, 4>(c, out, n);
+}
+#endif
+
+template <class T>
+void MultiRateOutputs(const OutputClass<T>& c, T* out, int n) {
+    int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx512())
+        done = MultiRateAvx512(c, out, n);
+    else if (wide::HasAvx2())
+        done = MultiRateAvx2(c, out, n);
+    else
+#endif
+        done = MultiRateRegisterBlocks<T, 16, 1>(c, out, n);
+    MultiRateTail(c, out, done, n);
+}
+
+// True when every value is finite.
+template <class T>
+bool AllFinite(const T* x, int n) {
+    typedef T V __attribute__((vector_size(32)));
+    constexpr int W = static_cast<int>(32 / sizeof(T));
+    V acc{};
+    int i = 0;
+    for (; i + W <= n; i += W) {
+        V v;
+        std::memcpy(&v, x + i, sizeof(V));
+        acc = acc + (v - v);
+    }
+    T s = T(0);
+    for (int k = 0; k < W; ++k) s = s + acc[k];
+    for (; i < n; ++i) s = s + (x[i] - x[i]);
+    return s == T(0);
+}
+
+// The multi-rate outputs of one block of real elements (see Fir): outputs whose index
+// is congruent modulo Up/g (g = gcd(Up, Down)) use the same branch and read samples
+// Down/g apart, so each such class is formed as a vectorised single-rate filter over
+// one phase of the work buffer.
+template <class T>
+void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLen) {
+    const int g = std::gcd(s.Up, s.Down);
+    const int mStep = s.Up / g, xStep = s.Down / g;
+    const auto& groups = s.HasZeroTap && AllFinite(work, workLen) ? s.Lean : s.Full;
+    // Phase p holds work[p], work[p + xStep], ...
+    const int phaseLen = (workLen + xStep - 1) / xStep;
+    const T* phase0 = work;
+    if (xStep > 1) {
+        s.Phases.resize(static_cast<size_t>(phaseLen) * xStep);
+        T* ph = s.Phases.data();
+        for (int q = 0; q < xStep; ++q)
+            for (int i = q, j = 0; i < workLen; i += xStep, ++j) ph[static_cast<size_t>(q) * phaseLen + j] = work[i];
+        phase0 = ph;
+    }
+    const int hist = static_cast<int>(s.History.size());
+    const int perClass = outLen / mStep;
+    for (int rho = 0; rho < mStep; ++rho) {
+        const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
+        const long long qb = FloorDiv(e, s.Up);
+        const int r = static_cast<int>(e - qb * s.Up);
+        const int count = s.BranchLen[r];
+        T* out = dst + rho;
+        if (count == 0) {
+            for (int k = 0; k < perClass; ++k) out[static_cast<size_t>(k) * mStep] = T(0);
+            continue;
+        }
+        const int base = static_cast<int>(hist + qb - count + 1);
+        OutputClass<T> c;
+        int total = 0;
+        for (int q = 0; q < 4; ++q) total += static_cast<int>(groups[r][q].Index.size());
+        s.Pointers.resize(total);
+        const T** p = s.Pointers.data();
+        for (int q = 0; q < 4; ++q) {
+            const auto& grp = groups[r][q];
+            c.Taps[q] = grp.Taps.data();
+            c.Samples[q] = p;
+            c.Count[q] = static_cast<int>(grp.Index.size());
+            for (const int i : grp.Index) {
+                const int at = base + i;
+                *p++ = phase0 + static_cast<size_t>(at % xStep) * phaseLen + at / xStep;
+            }
+        }
+        if (mStep == 1) {
+            MultiRateOutputs(c, out, perClass);
+        } else {
+            s.Outputs.resize(perClass);
+            MultiRateOutputs(c, s.Outputs.data(), perClass);
+            for (int k = 0; k < perClass; ++k) out[static_cast<size_t>(k) * mStep] = s.Outputs[k];
+        }
+    }
+}
+
+// Groups a branch's reversed taps by the partial sum of Dot they enter.
+template <class T>
+void GroupBranch(const T* rtaps, int count, bool lean, std::array<typename FirState<T>::Group, 4>& groups) {
+    const int main = count / 4 * 4;
+    for (int i = 0; i < count; ++i) {
+        if (lean && rtaps[i] == T(0)) continue;
+        auto& grp = groups[i < main ? i % 4 : 0];
+        grp.Taps.push_back(rtaps[i]);
+        grp.Index.push_back(i);
+    }
+}
+
 }  // namespace
 
 template <Element T>
@@ -218,6 +409,16 @@ Status FirInitMultiRate(FirState<T>** state, const T* taps, int tapsLen, int upF
         }
         // Output m of a block reads input samples down to index −⌈tapsLen/up⌉.
         s->History.assign((tapsLen + upFactor - 1) / upFactor, detail::ZeroOf<T>());
+        if constexpr (RealElement<T>) {
+            s->Full.resize(upFactor);
+            s->Lean.resize(upFactor);
+            for (int r = 0; r < upFactor; ++r) {
+                const T* branch = s->Taps.data() + s->BranchStart[r];
+                GroupBranch(branch, s->BranchLen[r], false, s->Full[r]);
+                GroupBranch(branch, s->BranchLen[r], true, s->Lean[r]);
+            }
+            s->HasZeroTap = std::find(taps, taps + tapsLen, T(0)) != taps + tapsLen;
+        }
         *state = s;
     } catch (const std::bad_alloc&) {
         return StsMemAllocErr;
@@ -246,6 +447,8 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state) {
 
     if (!s.MultiRate) {
         SingleRate(s.Taps.data(), s.TapsLen, work, dst, n);
+    } else if constexpr (RealElement<T>) {
+        MultiRateReal(s, work, hist + n, dst, numIters * s.Up);
     } else {
         const int outLen = numIters * s.Up;
         for (int m = 0; m < outLen; ++m) {

@@ -4,6 +4,8 @@
 #include <typeinfo>
 
 #include "dsp/multirate/rate_converter.h"
+#include "numeric/kernels/arith.h"
+#include "numeric/kernels/vector_steps.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
 
 namespace {
@@ -100,6 +102,93 @@ TEST(Bandlimited, ComplexBlocksFilterBothParts) {
         EXPECT_NEAR(b.CValues()[i].Re, a.Values()[i], 1e-5);
         EXPECT_NEAR(b.CValues()[i].Im, -2 * a.Values()[i], 2e-5);
     }
+}
+
+// One block resampled the plain way: every output's taps formed by the kernels' scale
+// and add on the coefficient table, then their dot product with the window of Seq (the
+// L history samples followed by the block), from fractional position Pos.
+template <class X>
+std::vector<X> PlainResampled(const TBandlimitedInterpolator& B, const std::vector<X>& Seq, double Pos) {
+    const int L = B.FilterLength(), P = B.ImpulseFactor();
+    const int n = static_cast<int>(Seq.size()) - L;
+    const double R = B.ResampleFactor();
+    const TSample* slopes = B.Coefficients().Values();
+    const TSample* values = slopes + L * P;
+    const int count = static_cast<int>(std::floor((n - Pos) * R)) + 1;
+    std::vector<X> out(static_cast<size_t>(count));
+    std::vector<TSample> taps(static_cast<size_t>(L));
+    for (int i = 0; i < count; ++i) {
+        const double t = i / R + Pos;
+        double jf = std::floor(t), b = 0;
+        if (t > jf) {
+            jf += 1;
+            b = jf - t;
+        }
+        int j = static_cast<int>(jf);
+        if (i == count - 1 && j > n) {
+            j = n;
+            b = 0;
+        }
+        const int c = std::min(static_cast<int>(P * b), P - 1);
+        const auto a = static_cast<TSample>(b - static_cast<TSample>(static_cast<double>(c) / P));
+        kernels::MulC(slopes + c * L, a, taps.data(), L);
+        kernels::Add(taps.data(), values + c * L, taps.data(), L);
+        kernels::DotProd(taps.data(), Seq.data() + j, L, &out[static_cast<size_t>(i)]);
+    }
+    return out;
+}
+
+// The one-pass resampler gives the plain kernel calls' samples bit for bit: real and
+// complex data, every tier's length (L mod 4 of 1 and 3 included), up and down, over a
+// first block and across the border into a second.
+TEST(Bandlimited, OnePassEqualsTheKernelCalls) {
+    for (const double ripple : {0.001, 0.0001, 1e-5, 1e-6})
+        for (const double ratio : {1.37, 0.459})
+            for (const bool cplx : {false, true}) {
+                TRateRig<TBandlimitedInterpolator> rig;
+                rig.R->SetRipple(ripple);
+                rig.R->SetResampleFactor(ratio);
+                rig.R->PrepareFilter();
+                const int L = rig.R->FilterLength();
+                std::vector<TCplx> seqC(static_cast<size_t>(L), TCplx(0, 0));
+                std::vector<TSample> seqR(static_cast<size_t>(L));
+                double pos = 0;
+                for (const int n : {301, 97}) {
+                    TVec x;
+                    x.Size(n, cplx);
+                    for (int i = 0; i < n; ++i) {
+                        const auto v = static_cast<TSample>(MultiRateSignal(3 * i + n));
+                        if (cplx)
+                            x.CValues()[i] = TCplx(v, static_cast<TSample>(0.5) - v);
+                        else
+                            x.Values()[i] = v;
+                    }
+                    for (int i = 0; i < n; ++i) {
+                        seqR.push_back(cplx ? x.CValues()[i].Re : x.Values()[i]);
+                        seqC.push_back(cplx ? x.CValues()[i] : TCplx(x.Values()[i], 0));
+                    }
+                    const TVec& y = rig.Run(x);
+                    const std::string trace = "ripple " + std::to_string(ripple) + " ratio " +
+                                              std::to_string(ratio) + (cplx ? " complex" : " real") +
+                                              " block " + std::to_string(n);
+                    if (cplx) {
+                        const auto want = PlainResampled(*rig.R, seqC, pos);
+                        ASSERT_EQ(static_cast<size_t>(y.Length()), want.size()) << trace;
+                        for (size_t i = 0; i < want.size(); ++i)
+                            ASSERT_TRUE(y.CValues()[i].Re == want[i].Re && y.CValues()[i].Im == want[i].Im)
+                                << trace << " at " << i;
+                    } else {
+                        const auto want = PlainResampled(*rig.R, seqR, pos);
+                        ASSERT_EQ(static_cast<size_t>(y.Length()), want.size()) << trace;
+                        for (size_t i = 0; i < want.size(); ++i)
+                            ASSERT_TRUE(y.Values()[i] == want[i]) << trace << " at " << i;
+                    }
+                    // The next block's window starts with this block's last L samples.
+                    seqR.erase(seqR.begin(), seqR.end() - L);
+                    seqC.erase(seqC.begin(), seqC.end() - L);
+                    pos = rig.R->FractionalPosition();
+                }
+            }
 }
 
 // ---------------------------------------------------------------------------------

@@ -120,6 +120,72 @@ TEST(KernelFir, MultiRateMatchesUpfirdnWithPhases) {
     EXPECT_TRUE(ref::Close(Feed(fir.State, xc, 3, 2, {2, 1, 5}), ref::Exact("mrc_y"), ref::Tol));
 }
 
+// The per-output sum of the multi-rate kernel: output m pairs the reversed taps of its
+// branch with the inputs they meet, in four partial sums by place modulo 4 (the last
+// places modulo 4 into the first), combined pairwise.
+std::vector<TSample> PlainMultiRate(const std::vector<TSample>& h, const std::vector<TSample>& x, int up,
+                                    int upPhase, int down, int downPhase) {
+    const int len = static_cast<int>(h.size());
+    std::vector<TSample> y(x.size() / down * up);
+    for (size_t m = 0; m < y.size(); ++m) {
+        const long long e = static_cast<long long>(m) * down + downPhase - upPhase;
+        const long long qb = e >= 0 ? e / up : -((-e + up - 1) / up);
+        const int r = static_cast<int>(e - qb * up);
+        const int count = r < len ? (len - r + up - 1) / up : 0;
+        TSample s[4] = {0, 0, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            const long long q = qb - count + 1 + i;
+            const TSample xi = q < 0 ? TSample(0) : x[static_cast<size_t>(q)];
+            s[i < count / 4 * 4 ? i % 4 : 0] += h[static_cast<size_t>(r + (count - 1 - i) * up)] * xi;
+        }
+        y[m] = (s[0] + s[1]) + (s[2] + s[3]);
+    }
+    return y;
+}
+
+bool SameSample(TSample a, TSample b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
+// Long blocks through the vectorised classes of outputs and their tails equal the plain
+// sums exactly: a half-band design with every other tap zero (decimation by 2 and
+// interpolation by 2), uneven rates with phases, and zero taps meeting infinite or NaN
+// samples (0·inf must still give NaN there).
+TEST(KernelFir, MultiRateBlocksEqualThePlainSums) {
+    std::vector<TSample> halfBand(23), dense(37), x(2400);
+    for (int k = 0; k < 23; ++k) {
+        const int d = k - 11;
+        halfBand[k] = d == 0 ? TSample(0.5) : d % 2 == 0 ? TSample(0) : static_cast<TSample>(0.3 / d);
+    }
+    for (int k = 0; k < 37; ++k) dense[k] = static_cast<TSample>(std::sin(0.37 * k + 0.1) / (1 + k % 7));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<TSample>(std::cos(0.011 * i * i) - 0.25);
+    std::vector<TSample> bad = x;
+    bad[700] = INFINITY;
+    bad[1301] = -INFINITY;
+    bad[1800] = NAN;
+    struct Case {
+        const std::vector<TSample>* h;
+        const std::vector<TSample>* x;
+        int up, upPhase, down, downPhase;
+    };
+    const Case cases[] = {{&halfBand, &x, 1, 0, 2, 0},   {&halfBand, &x, 1, 0, 2, 1},   {&halfBand, &x, 2, 0, 1, 0},
+                          {&halfBand, &bad, 1, 0, 2, 0}, {&halfBand, &bad, 2, 1, 1, 0}, {&dense, &x, 3, 1, 2, 1},
+                          {&dense, &x, 4, 2, 6, 5},      {&dense, &bad, 1, 0, 3, 2},    {&dense, &x, 5, 4, 1, 0}};
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.h->size()) + " taps, up " + std::to_string(c.up) + "/" +
+                                 std::to_string(c.upPhase) + ", down " + std::to_string(c.down) + "/" +
+                                 std::to_string(c.downPhase) + (c.x == &bad ? ", non-finite" : "");
+        TFir<TSample> fir;
+        ASSERT_EQ(FirInitMultiRate(&fir.State, c.h->data(), static_cast<int>(c.h->size()), c.up, c.upPhase, c.down,
+                                   c.downPhase),
+                  StsNoErr);
+        const auto y = Feed(fir.State, *c.x, c.down, c.up, {611, 1, 37, 150});
+        const auto want = PlainMultiRate(*c.h, *c.x, c.up, c.upPhase, c.down, c.downPhase);
+        ASSERT_EQ(y.size(), want.size()) << name;
+        for (size_t m = 0; m < y.size(); ++m) ASSERT_TRUE(SameSample(y[m], want[m])) << name << " at " << m;
+    }
+}
+
 TEST(KernelFir, RefusedArguments) {
     const TSample taps[3] = {1, 2, 3};
     FirState<TSample>* state = nullptr;
