@@ -27,15 +27,24 @@ TComplex NegatedProduct(const TRootList& Roots) { return ProductOfDifferences(TC
 
 double RippleFactor(TSample Db) { return std::sqrt(std::pow(10.0, 0.1 * Db) - 1); }
 
-// 1 - m of the parameter m with K(m)/K(1 - m) = T, from the nome q = e^(-π·T) of 1 - m:
-// 1 - m = 16·q·(Σ q^(i(i+1)) / (1 + 2·Σ q^(i²)))^4. The series converge fast where m is
-// close to 1, which a search over m cannot resolve.
-double ComplementaryDegree(double T) {
-    const double q = std::exp(-Pi * T);
-    double num = 0, den = 1;
-    for (int i = 0; i < 8; ++i) num += std::pow(q, i * (i + 1.0));
-    for (int i = 1; i < 8; ++i) den += 2 * std::pow(q, double(i) * i);
-    return 16 * q * std::pow(num / den, 4);
+// The nome series of the parameter m with K(m)/K(1 - m) = T: with q = e^(-π·T) the
+// series give 1 - m, with q = e^(-π/T) they give m; each converges fast on its own side
+// of T = 1. Returns m and stores 1 - m in M1, both to full relative accuracy, which a
+// search over m cannot reach near 0 and 1.
+double EllipticDegree(double T, double& M1) {
+    auto series = [](double q) {
+        double num = 0, den = 1;
+        for (int i = 0; i < 8; ++i) num += std::pow(q, i * (i + 1.0));
+        for (int i = 1; i < 8; ++i) den += 2 * std::pow(q, double(i) * i);
+        return 16 * q * std::pow(num / den, 4);
+    };
+    if (T >= 1) {
+        M1 = series(std::exp(-Pi * T));
+        return 1 - M1;
+    }
+    const double m = series(std::exp(-Pi / T));
+    M1 = 1 - m;
+    return m;
 }
 
 }  // namespace
@@ -126,14 +135,10 @@ void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSam
     const TSample target = static_cast<TSample>(N * kk1 / CompleteKComplement(k1 * k1));
     TSample m = 0;
     MinBrent(0, 1, EllipticModulusCost, std::span<const TSample>(&target, 1), {}, m, 50, EPS, nullptr);
-    // High orders and small attenuations put m within rounding distance of 1, where the
-    // search lands anywhere in the last few units of the sample type: 1 - m then comes
-    // from its nome instead.
-    double m1 = 1 - double(m);
-    if (m1 < 1e-3) {
-        m1 = ComplementaryDegree(double(target));
-        m = static_cast<TSample>(1 - m1);
-    }
+    // The search lands within its absolute resolution of the answer, which high orders
+    // with small attenuations put within rounding distance of 1: the series polish it.
+    double m1;
+    m = static_cast<TSample>(EllipticDegree(double(target), m1));
     const double km = CompleteKComplement(m1);
     TSampleArray x{static_cast<TSample>(CompleteK(m1))};
     const TSample poleConsts[2] = {static_cast<TSample>(1 / ep), static_cast<TSample>(k1p * k1p)};

@@ -10,8 +10,8 @@ and writes the cases with scipy's answers. Rows (vectors as count then values):
 Bessel designs use the phase normalisation; elliptic designs are drawn where scipy's
 prototype meets its own ripple and attenuation. Order estimates whose raw value lies near an
 integer are left out; so are bandstop estimates whose order changes within scipy's edge
-search tolerance. Hann, Hamming and Blackman leave ranges too short for them unchanged
-(ones). Usage: design_sweep.py [count per kind] [seed] [output file]
+search tolerance. Hann, Hamming, Bartlett and Blackman leave ranges too short for them
+unchanged (ones); the Kaiser end samples are 0 where 1 - t² rounds to 0 or below. Usage: design_sweep.py [count per kind] [seed] [output file]
 """
 import os
 import sys
@@ -79,6 +79,10 @@ def iir_case():
         w = sorted(frequency() for _ in range(2 if band else 1))
         if band and w[1] - w[0] < 1e-3:
             return None
+    return iir_rows(fam, bt, analog, N, rp, rs, w)
+
+
+def iir_rows(fam, bt, analog, N, rp, rs, w):
     if fam == 'bessel':
         z, p, k = signal.bessel(N, w, bt, analog=bool(analog), output='zpk', norm='phase')
     else:
@@ -163,6 +167,13 @@ def window_case():
     if kind == 'kaiser':
         param = round(log_uniform(1e-3, 60), 4) if rng.uniform() < 0.9 else 0.0
         w = signal.windows.kaiser(n, param, sym=True)
+        # The end samples are 0 where 1 - t² comes out at or below 0 (t through 1/c).
+        if n > 1:
+            c = (n - 1) / 2
+            for i in (0, n - 1):
+                t = (i - c) * (1 / c)
+                if 1 - t * t <= 0 or w[i] < 2.220446049250313e-20:
+                    w[i] = 0
     elif kind == 'blackman':
         param = -0.16
         w = signal.windows.blackman(n, sym=not periodic)
@@ -170,13 +181,34 @@ def window_case():
         return None
     else:
         w = signal.get_window(kind, n, fftbins=bool(periodic)) if n > 1 else np.ones(n)
-    short = {'hann': 2, 'hamming': 2, 'blackman': 3}.get(kind, 0)
+    short = {'hann': 2, 'hamming': 2, 'blackman': 3, 'bartlett': 2}.get(kind, 0)
     if n <= short:
         w = np.ones(n)
     return [f'win {kind} {periodic} {n} {num(param)} {vec(w)}']
 
 
 rows = header(__doc__)
+# Cases that once failed: elliptic orders whose modulus lies within 1e-5 to 1e-11 of 1
+# (the search could not place it), high orders near Nyquist whose analog gain exceeds the
+# float range on the way to the digital filter, and the Kaiser and Bartlett end samples.
+rows += iir_rows('ellip', 'lowpass', 0, 19, 3.46, 22.7, [0.3])
+rows += iir_rows('ellip', 'highpass', 0, 30, 1.0, 40.0, [0.1])
+rows += iir_rows('ellip', 'highpass', 0, 12, 0.01, 18.5, [0.00184])
+rows += iir_rows('ellip', 'bandstop', 0, 12, 3.013, 13.4, [0.2, 0.45])
+rows += iir_rows('ellip', 'lowpass', 1, 19, 3.46, 22.7, [2.5])
+rows += iir_rows('butter', 'lowpass', 0, 47, 0, 0, [0.98])
+rows += iir_rows('cheby1', 'bandpass', 0, 20, 0.5, 0, [0.97, 0.995])
+rows += iir_rows('bessel', 'lowpass', 0, 24, 0, 0, [0.9981])
+for n, beta in ((2, 0.001), (7, 0.5), (16, 60.0), (31, 1e-3)):
+    w = signal.windows.kaiser(n, beta, sym=True)
+    c = (n - 1) / 2
+    for i in (0, n - 1):
+        t = (i - c) * (1 / c)
+        if 1 - t * t <= 0 or w[i] < 2.220446049250313e-20:
+            w[i] = 0
+    rows.append(f'win kaiser 0 {n} {num(beta)} {vec(w)}')
+rows.append(f'win bartlett 0 2 0.0 {vec(np.ones(2))}')
+rows.append(f'win bartlett 0 3 0.0 {vec(signal.windows.bartlett(3))}')
 for make in (iir_case, order_case, window_case):
     written = 0
     while written < COUNT:
