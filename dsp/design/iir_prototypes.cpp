@@ -132,13 +132,12 @@ void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSam
     // k1' = 1: no ripple; 0 or not a number: the ripple is not below the attenuation.
     if (!(k1p < 1 && k1p > 0)) RaiseKorvaneError("Ripple out of range!");
     const double kk1 = CompleteK(k1 * k1);
-    const TSample target = static_cast<TSample>(N * kk1 / CompleteKComplement(k1 * k1));
-    TSample m = 0;
-    MinBrent(0, 1, EllipticModulusCost, std::span<const TSample>(&target, 1), {}, m, 50, EPS, nullptr);
-    // The search lands within its absolute resolution of the answer, which high orders
-    // with small attenuations put within rounding distance of 1: the series polish it.
+    const double target = N * kk1 / CompleteKComplement(k1 * k1);
+    // K(m)/K(1 - m) = target. A search over m (EllipticModulusCost) places m only to its
+    // absolute tolerance, while high orders with small attenuations put m within 1e-5 to
+    // 1e-11 of 1; the nome series give m and 1 - m to full relative accuracy.
     double m1;
-    m = static_cast<TSample>(EllipticDegree(double(target), m1));
+    const TSample m = static_cast<TSample>(EllipticDegree(target, m1));
     const double km = CompleteKComplement(m1);
     TSampleArray x{static_cast<TSample>(CompleteK(m1))};
     const TSample poleConsts[2] = {static_cast<TSample>(1 / ep), static_cast<TSample>(k1p * k1p)};

@@ -10,8 +10,11 @@ and writes the cases with scipy's answers. Rows (vectors as count then values):
 Bessel designs use the phase normalisation; elliptic designs are drawn where scipy's
 prototype meets its own ripple and attenuation. Order estimates whose raw value lies near an
 integer are left out; so are bandstop estimates whose order changes within scipy's edge
-search tolerance. Hann, Hamming, Bartlett and Blackman leave ranges too short for them
-unchanged (ones); the Kaiser end samples are 0 where 1 - t² rounds to 0 or below. Usage: design_sweep.py [count per kind] [seed] [output file]
+search tolerance, or whose edges lie below 0.01 (where that absolute tolerance is coarse).
+An elliptic estimate whose 1 - k1² rounds to 1 expects "Order = Inf" (order 0 in its row).
+Hann, Hamming, Bartlett and Blackman leave ranges too short for them
+unchanged (ones); the Kaiser end samples are 0 where 1 - t² rounds to 0 or below.
+Usage: design_sweep.py [count per kind] [seed] [output file]
 """
 import os
 import sys
@@ -142,6 +145,10 @@ def order_case():
         edges, wp, ws = pts, [pts[0], pts[3]], [pts[1], pts[2]]
     fn = {'butter': signal.buttord, 'cheby1': signal.cheb1ord, 'cheby2': signal.cheb2ord, 'ellip': signal.ellipord}[fam]
     N, wn = fn(wp, ws, rp, rs, analog=bool(analog))
+    if fam == 'ellip' and 1 - (10 ** (0.1 * rp) - 1) / (10 ** (0.1 * rs) - 1) == 1:
+        return [f'order {fam} {bt} {analog} {num(rp)} {num(rs)} {vec(edges)} 0 0.0 0']
+    if bt == 'bandstop' and not analog and min(pts) < 0.01:
+        return None
     if bt == 'bandstop':
         N2, _ = fn([wp[0] + 1e-4 * wp[0], wp[1] - 1e-4 * wp[1]], ws, rp, rs, analog=bool(analog))
         N3, _ = fn([wp[0] - 1e-4 * wp[0], wp[1] + 1e-4 * wp[1]], ws, rp, rs, analog=bool(analog))
@@ -150,7 +157,7 @@ def order_case():
         raw = N
     else:
         raw = raw_order(fam, bt, edges, rp, rs, analog)
-        if not np.isfinite(raw) or abs(raw - round(raw)) < 1e-6:
+        if not np.isfinite(raw) or abs(raw - round(raw)) < 1e-6 * max(1, raw):
             return None
     # The Butterworth natural frequencies follow the stop edge here, scipy's the pass edge;
     # bandstop edges come from a search with scipy's looser tolerance.
@@ -209,6 +216,7 @@ for n, beta in ((2, 0.001), (7, 0.5), (16, 60.0), (31, 1e-3)):
     rows.append(f'win kaiser 0 {n} {num(beta)} {vec(w)}')
 rows.append(f'win bartlett 0 2 0.0 {vec(np.ones(2))}')
 rows.append(f'win bartlett 0 3 0.0 {vec(signal.windows.bartlett(3))}')
+rows.append(f'order ellip bandstop 0 0.018 148.6 {vec([0.00268, 0.4224, 0.5413, 0.8692])} 0 0.0 0')
 for make in (iir_case, order_case, window_case):
     written = 0
     while written < COUNT:

@@ -118,12 +118,20 @@ TEST(DesignSweep, OrderEstimatesMatchScipyOverTheRange) {
         // The single build rounds the edges: estimates close to a whole order may round either way.
         if (TPrecisionTraits::Single && std::fabs(raw - std::round(raw)) < 1e-3 * std::max(1.0, raw)) continue;
         std::vector<TSample> natural(edges.size() / 2);
+        auto estimate = [&] {
+            if (family == "butter") return ButterworthOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
+            if (family == "cheby1") return ChebyshevIOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
+            if (family == "cheby2") return ChebyshevIIOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
+            return EllipticOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
+        };
+        // Attenuations so far above the ripple that 1 - k1² rounds to 1 have no elliptic estimate.
+        if (expected == 0) {
+            ExpectRaisesWith<EKorvaneException>(estimate, "Order = Inf");
+            continue;
+        }
         int order = 0;
         try {
-            if (family == "butter") order = ButterworthOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
-            else if (family == "cheby1") order = ChebyshevIOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
-            else if (family == "cheby2") order = ChebyshevIIOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
-            else order = EllipticOrder(edges, type, TSample(rp), TSample(rs), natural, analog);
+            order = estimate();
         } catch (const EKorvaneException& e) {
             ADD_FAILURE() << e.Message();
             continue;
