@@ -20,9 +20,9 @@ import os
 import sys
 import numpy as np
 from scipy import signal
-from scipy.special import ellipk
 from scipy.signal._filter_design import _ellipdeg
 
+from iir_order_formulas import raw_order
 from reference_rows import header, num, vec
 
 COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 60
@@ -102,24 +102,6 @@ def iir_rows(fam, bt, analog, N, rp, rs, w):
     for path in ((1,) if analog else (1, 2)):
         rows.append(f'iir {fam} {bt} {analog} {path} {N} {num(rp)} {num(rs)} {vec(w)} {vec(f)} {vec(h)} {num(k)}')
     return rows
-
-
-def raw_order(fam, bt, e, rp, rs, analog):
-    e = np.array(e, float)
-    if not analog:
-        e = np.tan(np.pi * e / 2)
-    if bt in ('lowpass', 'highpass'):
-        wa = e[1] / e[0]
-    else:
-        s1, p1, p2, s2 = e
-        wa = min(abs((s1 ** 2 - p1 * p2) / (s1 * (p1 - p2))), abs((s2 ** 2 - p1 * p2) / (s2 * (p1 - p2))))
-    gs, gp = 10 ** (0.1 * rs) - 1, 10 ** (0.1 * rp) - 1
-    if fam == 'butter':
-        return np.log10(gs / gp) / (2 * np.log10(wa))
-    if fam in ('cheby1', 'cheby2'):
-        return np.arccosh(np.sqrt(gs / gp)) / np.arccosh(wa)
-    k, k1 = 1 / wa, np.sqrt(gp / gs)
-    return ellipk(k ** 2) * ellipk(1 - k1 ** 2) / (ellipk(1 - k ** 2) * ellipk(k1 ** 2))
 
 
 def order_case():
