@@ -12,6 +12,10 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
+using design_detail::ProductOfDifferences;
+using design_detail::ReadRoots;
+using design_detail::TComplex;
+
 namespace {
 
 // One design family with its design values.
@@ -98,6 +102,8 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
     TSample wo, bw;
     IirBandEdges(CutoffFreq, Analog, FilterType, wo, bw);
     Prototype(Family, Order, Z, P, K);
+    const double dcGain = K * (ProductOfDifferences(TComplex(0, 0), ReadRoots(Z)) /
+                               ProductOfDifferences(TComplex(0, 0), ReadRoots(P))).real();
     switch (FilterType) {
         case ftyLowpass: ZpkLpToLp(Z, P, K, wo); break;
         case ftyHighpass: ZpkLpToHp(Z, P, K, wo); break;
@@ -106,6 +112,10 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
     }
     if (!Analog) {
         ZpkBilinear(Z, P, K, true, 2);
+        // The analog gain of high orders with band edges near Nyquist can exceed the range
+        // of the single sample type on its way; the digital filter then takes the
+        // prototype's DC gain at its pass-band reference point.
+        if (!std::isfinite(K)) K = static_cast<TSample>(dcGain / IirBandGain(Z, P, FilterType, wo));
         if (PassbandRipple(Family) && FilterType == ftyBandstop)
             K = static_cast<TSample>(1.0 / IirBandGain(Z, P, ftyBandstop, wo));
     }

@@ -27,6 +27,26 @@ TComplex NegatedProduct(const TRootList& Roots) { return ProductOfDifferences(TC
 
 double RippleFactor(TSample Db) { return std::sqrt(std::pow(10.0, 0.1 * Db) - 1); }
 
+// The nome series of the parameter m with K(m)/K(1 - m) = T: with q = e^(-π·T) the
+// series give 1 - m, with q = e^(-π/T) they give m; each converges fast on its own side
+// of T = 1. Returns m and stores 1 - m in M1, both to full relative accuracy, which a
+// search over m cannot reach near 0 and 1.
+double EllipticDegree(double T, double& M1) {
+    auto series = [](double q) {
+        double num = 0, den = 1;
+        for (int i = 0; i < 8; ++i) num += std::pow(q, i * (i + 1.0));
+        for (int i = 1; i < 8; ++i) den += 2 * std::pow(q, double(i) * i);
+        return 16 * q * std::pow(num / den, 4);
+    };
+    if (T >= 1) {
+        M1 = series(std::exp(-Pi * T));
+        return 1 - M1;
+    }
+    const double m = series(std::exp(-Pi / T));
+    M1 = 1 - m;
+    return m;
+}
+
 }  // namespace
 
 void ButterworthPrototype(int Order, TVec& Z, TVec& P, TSample& K) {
@@ -112,18 +132,21 @@ void EllipticPrototype(int Order, TSample Rp, TSample Rs, TVec& Z, TVec& P, TSam
     // k1' = 1: no ripple; 0 or not a number: the ripple is not below the attenuation.
     if (!(k1p < 1 && k1p > 0)) RaiseKorvaneError("Ripple out of range!");
     const double kk1 = CompleteK(k1 * k1);
-    const TSample target = static_cast<TSample>(N * kk1 / CompleteKComplement(k1 * k1));
-    TSample m = 0;
-    MinBrent(0, 1, EllipticModulusCost, std::span<const TSample>(&target, 1), {}, m, 50, EPS, nullptr);
-    const double km = CompleteK(m);
-    TSampleArray x{static_cast<TSample>(CompleteK(1 - double(m)))};
+    const double target = N * kk1 / CompleteKComplement(k1 * k1);
+    // K(m)/K(1 - m) = target. A search over m (EllipticModulusCost) places m only to its
+    // absolute tolerance, while high orders with small attenuations put m within 1e-5 to
+    // 1e-11 of 1; the nome series give m and 1 - m to full relative accuracy.
+    double m1;
+    const TSample m = static_cast<TSample>(EllipticDegree(target, m1));
+    const double km = CompleteKComplement(m1);
+    TSampleArray x{static_cast<TSample>(CompleteK(m1))};
     const TSample poleConsts[2] = {static_cast<TSample>(1 / ep), static_cast<TSample>(k1p * k1p)};
     TSample fmin;
     TOptStopReason reason;
     Simplex(EllipticPoleCost, x, poleConsts, {}, fmin, reason, 50, EPS, nullptr);
     const double v0 = km * x[0] / (N * kk1);
     TSample sv, cv, dv;
-    EllipJacoby(static_cast<TSample>(v0), static_cast<TSample>(1 - double(m)), EPS, sv, cv, dv);
+    EllipJacoby(static_cast<TSample>(v0), static_cast<TSample>(m1), EPS, sv, cv, dv);
     TRootList z, p;
     for (int i = N % 2 ? 0 : 1; i < N; i += 2) {
         TSample s, c, d;

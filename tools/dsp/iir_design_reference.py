@@ -16,6 +16,7 @@ import os
 import numpy as np
 from scipy import signal
 
+from iir_order_formulas import raw_order
 from reference_rows import header, num, vec
 
 OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'iir_design_reference.txt')
@@ -119,29 +120,6 @@ for fam in families:
 
 
 # Order estimates; cases whose raw estimate lies near an integer are left out.
-def raw_order(fam, bt, edges, rp, rs, analog):
-    e = np.array(edges, float)
-    if not analog:
-        e = np.tan(np.pi * e / 2)
-    if bt == 'lowpass':
-        wa = e[1] / e[0]
-    elif bt == 'highpass':
-        wa = e[1] / e[0]
-    elif bt == 'bandpass':
-        s1, p1, p2, s2 = e
-        wa = min(abs((s1 ** 2 - p1 * p2) / (s1 * (p1 - p2))), abs((s2 ** 2 - p1 * p2) / (s2 * (p1 - p2))))
-    else:
-        return None
-    gs, gp = 10 ** (0.1 * rs) - 1, 10 ** (0.1 * rp) - 1
-    if fam == 'butter':
-        return np.log10(gs / gp) / (2 * np.log10(wa))
-    if fam in ('cheby1', 'cheby2'):
-        return np.arccosh(np.sqrt(gs / gp)) / np.arccosh(wa)
-    from scipy.special import ellipk
-    k, k1 = 1 / wa, np.sqrt(gp / gs)
-    return ellipk(k ** 2) * ellipk(1 - k1 ** 2) / (ellipk(1 - k ** 2) * ellipk(k1 ** 2))
-
-
 orders = {'butter': signal.buttord, 'cheby1': signal.cheb1ord, 'cheby2': signal.cheb2ord, 'ellip': signal.ellipord}
 for fam, fn in orders.items():
     for bt in btypes:
