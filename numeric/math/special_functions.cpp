@@ -177,26 +177,24 @@ double Beta(double x, double y) {
     if (std::isinf(lxy)) return 0;
     const double lx = LnGamma(x), ly = LnGamma(y);
     if (std::isinf(lx) || std::isinf(ly)) return s * MaxValue;
-    if (x > 0 && y > 0) {
-        // The three logarithms grow like x·ln x while ln B stays far smaller: joined
-        // before they are summed, they keep the digits that their difference would lose.
-        const double lo = std::min(x, y), hi = std::max(x, y);
-        if (lo >= 10) {
-            // ln B = lo·ln(lo/n) + hi·ln(hi/n) + ln(n/(lo·hi))/2 + ln √(2π) + Stirling errors.
-            const double n = lo + hi;
-            return std::exp(-lo * std::log1p(hi / lo) - hi * std::log1p(lo / hi) + std::log(n / lo / hi) / 2 +
-                            LnSqrt2Pi + StirlingError(lo) + StirlingError(hi) - StirlingError(n));
-        }
-        if (hi >= 10) return std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
+    // The three logarithms grow like x·ln x while ln B stays far smaller: joined before
+    // they are summed, they keep the digits that their plain difference would lose.
+    const double lo = std::min(x, y), hi = std::max(x, y);
+    if (lo >= 10) {
+        // ln B = lo·ln(lo/n) + hi·ln(hi/n) + ln(n/(lo·hi))/2 + ln √(2π) + Stirling errors.
+        const double n = lo + hi;
+        return std::exp(-lo * std::log1p(hi / lo) - hi * std::log1p(lo / hi) + std::log(n / lo / hi) / 2 +
+                        LnSqrt2Pi + StirlingError(lo) + StirlingError(hi) - StirlingError(n));
     }
-    // One large negative argument and a small positive one: by reflection
-    // Gamma(x)/Gamma(x + y) = sin(π(x + y))/sin(πx) · Gamma(1 − x − y)/Gamma(1 − x), where the
-    // last quotient is again a difference of nearby logarithms.
-    const double neg = std::min(x, y), pos = std::max(x, y);
-    if (neg < 0 && pos > 0 && pos < 100 && 1 - neg - pos >= 10) {
-        const double r = std::fmod(neg, 2.0);  // exact, so that the sines keep their digits
-        const double ratio = std::sin(std::numbers::pi * (r + pos)) / std::sin(std::numbers::pi * r);
-        return Gamma(pos) * ratio * std::exp(-LnGammaDifference(1 - neg - pos, pos));
+    // One large positive argument and a small one of either sign: Gamma(hi)/Gamma(hi + lo)
+    // from the difference of the nearby logarithms.
+    if (lo > -100 && hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
+    // A large negative argument and a small positive one: by reflection
+    // Gamma(lo)/Gamma(lo + hi) = sin(π(lo + hi))/sin(π·lo) · Gamma(1 − lo − hi)/Gamma(1 − lo).
+    if (lo < 0 && hi > 0 && hi < 100 && 1 - lo - hi >= 10) {
+        const double r = std::fmod(lo, 2.0);  // exact, so that the sines keep their digits
+        const double ratio = std::sin(std::numbers::pi * (r + hi)) / std::sin(std::numbers::pi * r);
+        return Gamma(hi) * ratio * std::exp(-LnGammaDifference(1 - lo - hi, hi));
     }
     return s * std::exp(lx + ly - lxy);
 }
@@ -366,16 +364,24 @@ std::complex<double> GammaFrac(double a, std::complex<double> z) {
     return ComplexNaN;
 }
 
+namespace {
+// The continued fraction also serves right of the imaginary axis far from the origin,
+// where the terms of the series grow to about e^|z| before they fall and cancel.
+bool UseFraction(double a, std::complex<double> z) {
+    return a + 1 <= z.real() || (z.real() > 0 && std::abs(z) > a + 1);
+}
+}  // namespace
+
 std::complex<double> IGamma(double a, std::complex<double> z) {
     if (a <= 0 || std::abs(z) == 0) return 0;
-    if (a + 1 > z.real()) return GammaSer(a, z);
+    if (!UseFraction(a, z)) return GammaSer(a, z);
     return 1.0 - GammaFrac(a, z);
 }
 
 std::complex<double> JGamma(double a, std::complex<double> z) {
     if (a <= 0 || z.real() < 0) return 0;
     if (std::abs(z) == 0) return 1;
-    if (a + 1 <= z.real()) return GammaFrac(a, z);
+    if (UseFraction(a, z)) return GammaFrac(a, z);
     return 1.0 - GammaSer(a, z);
 }
 

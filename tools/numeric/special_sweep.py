@@ -280,6 +280,8 @@ HARD_POINTS = [
     ("Beta", [500, 500]),
     ("Beta", [-9093.1708984375, 0.0016326849581673741]),
     ("Beta", [-5354.2744140625, 0.000875730300322175]),
+    ("Beta", [-0.31765642762184143, 11311.041015625]),
+    ("Beta", [-89.70023345947266, 78824.1484375]),
     # JGamma for tiny shapes: 1 - P lost the digits of a result of the order of a.
     ("JGamma", [6.0763586589018814e-06, 6.075009423511801e-06]),
     ("JGamma", [2.0552322894218378e-05, 3.2839143386809155e-05]),
@@ -297,6 +299,10 @@ HARD_POINTS = [
     ("DirichletLambda", [-42.75, -4.0]),
     ("DirichletBeta", [-37.5, 0.0]),
     ("DirichletBeta", [-55.125, 8.25]),
+    # The complex incomplete gamma far from the origin: the series cancelled.
+    ("IGammaC", [2.222238063812256, 3.1911096572875977, 34.08479309082031]),
+    ("JGammaC", [0.2809363901615143, 0.6301835775375366, -14.534184455871582]),
+    ("JGammaC", [1.5, 0.25, 40.0]),
     # Next to the pole at 1, where 2^z - 2 cancels.
     ("RiemannZeta@d", [1 + 1e-9, 0.0]),
     ("RiemannZeta@d", [1.0, 1e-8]),
