@@ -425,6 +425,12 @@ TCplx LnGamma(const TCplx& Z) {
     return Out(LnGammaL(L(Z)));
 }
 
+std::complex<double> special::ComplexLnGamma(std::complex<double> z) {
+    if (std::isnan(z.real()) || std::isnan(z.imag())) return {NaN, NaN};
+    const LC l = LnGammaL({z.real(), z.imag()});
+    return {static_cast<double>(l.re), static_cast<double>(l.im)};
+}
+
 TCplx Gamma(const TCplx& Z) {
     if (HasNan(Z)) return {NaN, NaN};
     const LC l = LnGammaL(L(Z));

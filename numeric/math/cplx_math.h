@@ -7,6 +7,8 @@
 // parts. Intermediate results are formed in long double.
 #pragma once
 
+#include <complex>
+
 #include "numeric/math/scalar_math.h"
 #include "numeric/core/types.h"
 
@@ -85,6 +87,12 @@ TCplx ArcCsch(const TCplx& Z);
 // Gamma reports (+INF, +INF) where Re LnGamma >= 75 and (0, 0) where it is below -200.
 TCplx LnGamma(const TCplx& Z);
 TCplx Gamma(const TCplx& Z);
+
+namespace special {
+// The same ln Gamma, formed in extended precision and rounded to double in both builds
+// (the reflection formulas of the series functions need it beyond the sample range).
+std::complex<double> ComplexLnGamma(std::complex<double> z);
+}  // namespace special
 
 // Rounding of both parts.
 TCplx Trunc(const TCplx& Z);  // toward zero

@@ -122,6 +122,33 @@ Tails GammaTemme(double a, double x) {
     return {std::erfc(-s) / 2 - r, std::erfc(s) / 2 + r};
 }
 
+// Q(a, x) for a small shape and x < a + 1, where 1 − P would lose the digits of a
+// result of the order of a. With g = x^a/Gamma(1 + a) and S = Σ_{n≥1} (−x)^n/(n!·(a + n)),
+// Q = (1 − g) − a·g·S; 1 − g comes from expm1 and the Taylor series of 1/Gamma(1 + a).
+constexpr double SmallShape = 1.0 / 32;
+
+double SmallShapeUpper(double a, double x) {
+    // 1/Gamma(1 + a) = 1 + u, u = a·(c1 + c2·a + ...), the series of 1/Gamma.
+    static constexpr double c[] = {0.5772156649015328606, -0.6558780715202538811, -0.0420026350340952355,
+                                   0.1665386113822914895, -0.0421977345555443367, -0.0096219715278769736,
+                                   0.0072189432466630995, -0.0011651675918590651, -0.0002152416741149510,
+                                   0.0001280502823881162, -0.0000201348547807882};
+    double poly = 0;
+    for (int k = 10; k >= 0; --k) poly = poly * a + c[k];
+    const double u = a * poly;
+    const double em1 = std::expm1(a * std::log(x));
+    const double oneMinusG = -(em1 * (1 + u) + u);
+    const double g = (1 + em1) * (1 + u);
+    double sum = 0, term = 1;
+    for (int n = 1; n < 200; ++n) {
+        term *= -x / n;
+        const double t = term / (a + n);
+        sum += t;
+        if (std::fabs(t) <= EPS * std::fabs(sum)) break;
+    }
+    return oneMinusG - a * g * sum;
+}
+
 bool UseTemme(double a, double x) {
     const double mu = std::fabs(x - a) / a;
     return (a > 20 && mu < 0.3) || (a > 200 && mu < 4.5 / std::sqrt(a));
@@ -150,6 +177,25 @@ double Beta(double x, double y) {
     if (std::isinf(lxy)) return 0;
     const double lx = LnGamma(x), ly = LnGamma(y);
     if (std::isinf(lx) || std::isinf(ly)) return s * MaxValue;
+    // The three logarithms grow like x·ln x while ln B stays far smaller: joined before
+    // they are summed, they keep the digits that their plain difference would lose.
+    const double lo = std::min(x, y), hi = std::max(x, y);
+    if (lo >= 10) {
+        // ln B = lo·ln(lo/n) + hi·ln(hi/n) + ln(n/(lo·hi))/2 + ln √(2π) + Stirling errors.
+        const double n = lo + hi;
+        return std::exp(-lo * std::log1p(hi / lo) - hi * std::log1p(lo / hi) + std::log(n / lo / hi) / 2 +
+                        LnSqrt2Pi + StirlingError(lo) + StirlingError(hi) - StirlingError(n));
+    }
+    // One large positive argument and a small one of either sign: Gamma(hi)/Gamma(hi + lo)
+    // from the difference of the nearby logarithms.
+    if (lo > -100 && hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
+    // A large negative argument and a small positive one: by reflection
+    // Gamma(lo)/Gamma(lo + hi) = sin(π(lo + hi))/sin(π·lo) · Gamma(1 − lo − hi)/Gamma(1 − lo).
+    if (lo < 0 && hi > 0 && hi < 100 && 1 - lo - hi >= 10) {
+        const double r = std::fmod(lo, 2.0);  // exact, so that the sines keep their digits
+        const double ratio = std::sin(std::numbers::pi * (r + hi)) / std::sin(std::numbers::pi * r);
+        return Gamma(hi) * ratio * std::exp(-LnGammaDifference(1 - lo - hi, hi));
+    }
     return s * std::exp(lx + ly - lxy);
 }
 
@@ -268,7 +314,7 @@ Tails GammaTails(double a, double x) {
     if (std::isfinite(a) && UseTemme(a, x)) return GammaTemme(a, x);
     if (x < a + 1) {
         const double p = GammaSerCore(a, x);
-        return {p, 1 - p};
+        return {p, a < SmallShape ? SmallShapeUpper(a, x) : 1 - p};
     }
     const double q = GammaFracCore(a, x);
     return {1 - q, q};
@@ -318,16 +364,24 @@ std::complex<double> GammaFrac(double a, std::complex<double> z) {
     return ComplexNaN;
 }
 
+namespace {
+// The continued fraction also serves right of the imaginary axis far from the origin,
+// where the terms of the series grow to about e^|z| before they fall and cancel.
+bool UseFraction(double a, std::complex<double> z) {
+    return a + 1 <= z.real() || (z.real() > 0 && std::abs(z) > a + 1);
+}
+}  // namespace
+
 std::complex<double> IGamma(double a, std::complex<double> z) {
     if (a <= 0 || std::abs(z) == 0) return 0;
-    if (a + 1 > z.real()) return GammaSer(a, z);
+    if (!UseFraction(a, z)) return GammaSer(a, z);
     return 1.0 - GammaFrac(a, z);
 }
 
 std::complex<double> JGamma(double a, std::complex<double> z) {
     if (a <= 0 || z.real() < 0) return 0;
     if (std::abs(z) == 0) return 1;
-    if (a + 1 <= z.real()) return GammaFrac(a, z);
+    if (UseFraction(a, z)) return GammaFrac(a, z);
     return 1.0 - GammaSer(a, z);
 }
 

@@ -21,8 +21,11 @@ TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TS
 // base^e for a positive real base.
 Complex RealPower(double base, Complex e) { return std::exp(e * std::log(base)); }
 
-// The numeric core's complex gamma function (sample precision).
-Complex ComplexGamma(Complex z) { return ToComplex(Gamma(ToCplx(z))); }
+// base^z·Gamma(w) for a positive real base, joined in logarithms so that neither factor
+// overflows on its own (and without the sample-precision gamma's cut at e^75).
+Complex PowerTimesGamma(double base, Complex z, Complex w) {
+    return std::exp(z * std::log(base) + special::ComplexLnGamma(w));
+}
 
 // Borwein's weight d[k] of an n-term series, produced in order by Next().
 struct BorweinWeights {
@@ -82,6 +85,15 @@ std::array<double, 65> MakeBetaWeights() {
 
 const std::array<double, 65> BetaWeights = MakeBetaWeights();
 
+// e^w − 1 without the cancellation of the plain difference near w = 0.
+Complex ExpM1(Complex w) {
+    const double s = std::sin(w.imag() / 2);
+    return {std::expm1(w.real()) * std::cos(w.imag()) - 2 * s * s, std::exp(w.real()) * std::sin(w.imag())};
+}
+
+// 2^z − 2 = 2·(2^(z − 1) − 1), which keeps its digits next to the pole at z = 1.
+Complex PowerOfTwoMinusTwo(Complex z) { return 2.0 * ExpM1((z - 1.0) * std::numbers::ln2); }
+
 bool IsNaN(Complex z) { return std::isnan(z.real()) || std::isnan(z.imag()); }
 
 Complex Eta(Complex z, int n) {
@@ -91,8 +103,8 @@ Complex Eta(Complex z, int n) {
     if (z == Complex(1)) return std::numbers::ln2;
     if (z.real() >= 0.5) return EtaSeries(z, n);
     const Complex e = EtaSeries(1.0 - z, n);
-    return (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z))) * RealPower(2 * PiD, z) *
-           std::sin(PiD * z / 2.0) * ComplexGamma(1.0 - z) * e;
+    return (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z))) * PowerTimesGamma(2 * PiD, z, 1.0 - z) *
+           std::sin(PiD * z / 2.0) * e;
 }
 
 }  // namespace
@@ -140,13 +152,13 @@ TCplx DirichletEta(const TCplx& z, int n) { return ToCplx(Eta(ToComplex(z), n));
 TCplx DirichletLambda(const TCplx& z, int n) {
     const Complex p = RealPower(2, ToComplex(z));
     if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * (p - 1.0) / (p - 2.0));
+    return ToCplx(Eta(ToComplex(z), n) * (p - 1.0) / PowerOfTwoMinusTwo(ToComplex(z)));
 }
 
 TCplx RiemannZeta(const TCplx& z, int n) {
     const Complex p = RealPower(2, ToComplex(z));
     if (p == Complex(2, 0)) return CINF;
-    return ToCplx(Eta(ToComplex(z), n) * p / (p - 2.0));
+    return ToCplx(Eta(ToComplex(z), n) * p / PowerOfTwoMinusTwo(ToComplex(z)));
 }
 
 TCplx DirichletBeta(const TCplx& zc) {
@@ -158,7 +170,7 @@ TCplx DirichletBeta(const TCplx& zc) {
     Complex sum = 0;
     for (int j = 64; j >= 0; --j) sum += BetaWeights[j] * RealPower(2.0 * j + 1, -w);
     if (z.real() >= 0.5) return ToCplx(sum);
-    return ToCplx(RealPower(2 / PiD, w) * std::sin(PiD * w / 2.0) * ComplexGamma(w) * sum);
+    return ToCplx(PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum);
 }
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }

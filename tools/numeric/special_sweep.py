@@ -1,0 +1,365 @@
+#!/usr/bin/python3
+"""Random sweep of the scalar special functions over the whole range of their arguments.
+
+Writes tests/data/special_sweep.txt: one case per line,
+    <function> <argument> ... <expected value(s)>
+Arguments are drawn log-uniformly over many decades, with both signs where the
+function is defined there, close to poles, zeros and branch points, and with large
+parameters. The oracle is mpmath at 40 digits (and exact integers for Binomial).
+
+Every argument is rounded to single precision, so that both builds evaluate the
+functions at exactly the tabled points; a function name ending in "@d" marks a row
+whose arguments need double precision (the single build skips it). Complex
+arguments and results are written as two numbers (real part, imaginary part).
+
+    /usr/bin/python3 tools/numeric/special_sweep.py             # the committed table
+    /usr/bin/python3 tools/numeric/special_sweep.py --hunt N    # N random rows per function
+
+The committed table holds a spread of random points per function plus the points
+where the sweep once found the library wrong (HARD_POINTS below).
+Run from the repository root.
+"""
+import math
+import os
+import random
+import sys
+
+import mpmath as mp
+import numpy as np
+
+mp.mp.dps = 40
+
+
+def f32(v):
+    return float(np.float32(v))
+
+
+def fmt(v):
+    v = float(v)
+    if math.isnan(v):
+        return "nan"
+    if math.isinf(v):
+        return "inf" if v > 0 else "-inf"
+    return repr(v)
+
+
+def logu(lo, hi):
+    """log-uniform on [lo, hi], lo > 0."""
+    return math.exp(random.uniform(math.log(lo), math.log(hi)))
+
+
+def sign():
+    return random.choice((-1.0, 1.0))
+
+
+def real(v):
+    """A real mpmath result as a double (overflow to inf, underflow to 0)."""
+    if isinstance(v, mp.mpc):
+        if abs(v.imag) > abs(v.real) * mp.mpf(10) ** -30:
+            raise ValueError("complex value")
+        v = v.real
+    v = mp.mpf(v)
+    if mp.isinf(v):
+        return float(v)
+    if abs(v) > mp.mpf("1.7976931348623157e308"):
+        return math.copysign(math.inf, float(mp.sign(v)))
+    return float(v)
+
+
+# ---------------------------------------------------------------------------
+# Oracles: name -> (argument generator, oracle returning a list of values)
+
+
+def gamma_tails(a, x):
+    """P(a, x) and Q(a, x) at 50 digits: the power series below x = a, the continued
+    fraction above (mpmath's own routine gives up for shapes in the millions)."""
+    with mp.workdps(60):
+        a, x = mp.mpf(a), mp.mpf(x)
+        if x == 0:
+            return mp.mpf(0), mp.mpf(1)
+        pre = mp.exp(a * mp.log(x) - x - mp.loggamma(a))
+        tiny = mp.mpf(10) ** -55
+        if x < a + 1:
+            s = term = 1 / a
+            ap = a
+            while abs(term) > abs(s) * tiny:
+                ap += 1
+                term *= x / ap
+                s += term
+            p = pre * s
+            return +p, 1 - p
+        b = x + 1 - a
+        c = 1 / mp.mpf(10) ** -300
+        d = 1 / b
+        h = d
+        i = 0
+        while True:
+            i += 1
+            an = -i * (i - a)
+            b += 2
+            d = an * d + b
+            c = b + an / c
+            d = 1 / d
+            delta = d * c
+            h *= delta
+            if abs(delta - 1) < tiny:
+                break
+        q = pre * h
+        return 1 - q, +q
+
+
+def reg_lower(a, x):
+    return gamma_tails(a, x)[0]
+
+
+def reg_upper(a, x):
+    return gamma_tails(a, x)[1]
+
+
+def gen_gamma_arg():
+    r = random.random()
+    if r < 0.4:
+        return logu(1e-30, 171.6)
+    if r < 0.7:
+        return -logu(1e-30, 180)
+    n = random.randint(0, 170)  # near a pole
+    return -n + sign() * logu(1e-6, 0.3)
+
+
+def gen_lngamma_arg():
+    r = random.random()
+    if r < 0.5:
+        return logu(1e-300, 3e38)
+    if r < 0.7:
+        return -logu(1e-30, 1e6)
+    if r < 0.85:
+        return random.uniform(0.5, 3)  # around the zeros at 1 and 2
+    return -random.randint(0, 200) + sign() * logu(1e-6, 0.3)
+
+
+def gen_ab_gamma():
+    """Shape a and point x of the incomplete gamma functions."""
+    a = logu(1e-6, 1e7)
+    r = random.random()
+    if r < 0.35:
+        x = a * (1 + sign() * logu(1e-4, 0.9))  # around the mean
+    elif r < 0.5:
+        x = a + sign() * math.sqrt(a) * random.uniform(0, 30)
+    else:
+        x = logu(1e-8, 1e8)
+    return [a, max(x, 1e-30)]
+
+
+def gen_beta_args():
+    return [sign() * logu(1e-4, 1e4) if random.random() < 0.2 else logu(1e-4, 1e5),
+            logu(1e-4, 1e5)]
+
+
+def gen_betainc():
+    a, b = logu(1e-4, 1e5), logu(1e-4, 1e5)
+    r = random.random()
+    mean = a / (a + b)
+    if r < 0.5:
+        sd = math.sqrt(a * b / ((a + b) ** 2 * (a + b + 1)))
+        x = mean + random.uniform(-8, 8) * sd
+    else:
+        x = logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(1e-7, 1)
+    return [min(max(x, 1e-30), 1 - 2 ** -24), a, b]
+
+
+def gen_lerch():
+    while True:
+        z = sign() * (1 - logu(1e-4, 1)) if random.random() < 0.7 else sign() * logu(1e-10, 1)
+        s = random.uniform(-6, 25)
+        a = logu(1e-3, 1e3)
+        # Not held: z near -1 with s < 0, where the terms grow to many orders above the
+        # alternating sum and its plain summation cancels.
+        if not (z < -0.5 and s < 0):
+            return [z, s, a]
+
+
+def lerch_oracle(z, s, a):
+    """mpmath's lerchphi, accepted only where the plain sum of the series agrees."""
+    v = mp.lerchphi(z, s, a)
+    w = mp.nsum(lambda k: mp.power(z, k) / mp.power(a + k, s), [0, mp.inf])
+    if abs(v - w) > abs(w) * mp.mpf(10) ** -25:
+        raise ValueError("oracles disagree")
+    return [w]
+
+
+def complex_gamma(x, y):
+    """The core's complex gamma: reported infinite where Re ln Gamma >= 75, 0 below -200."""
+    lg = mp.loggamma(mp.mpc(x, y))
+    if lg.real >= 75:
+        return mp.mpc(mp.inf, mp.inf)
+    if lg.real < -200:
+        return mp.mpc(0, 0)
+    return mp.exp(lg)
+
+
+def zeta_point():
+    r = random.random()
+    if r < 0.5:
+        return [random.uniform(-40, 40), sign() * logu(1e-3, 30)]
+    if r < 0.7:
+        return [random.uniform(-60, 60), 0.0]
+    return [random.uniform(0.5, 1.5), sign() * logu(1e-6, 1)]  # around the pole at 1
+
+
+def gen_jacobi():
+    u = sign() * logu(1e-8, 1e3)
+    r = random.random()
+    m = random.random() if r < 0.5 else (logu(1e-12, 1) if r < 0.75 else 1 - logu(1e-7, 1))
+    return [u, m]
+
+
+def jacobi(u, m, kind):
+    return mp.ellipfun(kind, u, m=m)
+
+
+REAL = {
+    "Gamma": (lambda: [gen_gamma_arg()], lambda x: [mp.gamma(x)]),
+    "LnGamma": (lambda: [gen_lngamma_arg()], lambda x: [mp.re(mp.loggamma(x))]),
+    "Factorial": (lambda: [random.randint(0, 175)], lambda n: [mp.factorial(n)]),
+    "Binomial": (lambda: (lambda n: [n, random.randint(0, n)])(int(logu(1, 3000))),
+                 lambda n, k: [math.comb(int(n), int(k))]),
+    "Beta": (gen_beta_args, lambda x, y: [mp.beta(x, y)]),
+    "IGamma": (gen_ab_gamma, lambda a, x: [reg_lower(a, x)]),
+    "JGamma": (gen_ab_gamma, lambda a, x: [reg_upper(a, x)]),
+    "GammaSer": (lambda: (lambda a: [a, a * logu(1e-6, 1)])(logu(1e-6, 1e6)), lambda a, x: [reg_lower(a, x)]),
+    "GammaFrac": (lambda: (lambda a: [a, a * logu(1, 1e3) + 1])(logu(1e-6, 1e6)), lambda a, x: [reg_upper(a, x)]),
+    "BetaIncomplete": (gen_betainc, lambda x, a, b: [mp.betainc(a, b, 0, x, regularized=True)]),
+    "Erf": (lambda: [sign() * logu(1e-300, 30)], lambda x: [mp.erf(x)]),
+    "Erfc": (lambda: [sign() * logu(1e-30, 30) if random.random() < 0.3 else logu(1e-3, 27.2)], lambda x: [mp.erfc(x)]),
+    "ErfInv": (lambda: [sign() * (logu(1e-300, 0.99) if random.random() < 0.5 else 1 - logu(6e-8, 0.3))],
+               lambda y: [mp.erfinv(y)]),
+    "Lerch": (gen_lerch, lerch_oracle),
+    "Harmonic": (lambda: [int(logu(1, 1e6))], lambda n: [mp.harmonic(n)]),
+    "GenHarmonic": (lambda: [int(logu(1, 1e5)), random.uniform(-6, 20)],
+                    lambda n, m: [mp.harmonic(n) if m == 1 else mp.zeta(m) - mp.zeta(m, n + 1)]),
+    "EllipK": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipk(m)]),
+    "EllipE": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipe(m)]),
+    "EllipSn": (gen_jacobi, lambda u, m: [jacobi(u, m, "sn")]),
+    "EllipCn": (gen_jacobi, lambda u, m: [jacobi(u, m, "cn")]),
+    "EllipDn": (gen_jacobi, lambda u, m: [jacobi(u, m, "dn")]),
+}
+
+
+def gen_cgamma():
+    a = logu(1e-2, 100)
+    r = logu(1e-3, 60)
+    t = random.uniform(-math.pi * 0.49, math.pi * 0.49)  # Re z > 0
+    return [a, r * math.cos(t), r * math.sin(t)]
+
+
+def lam(z):
+    return (1 - mp.power(2, -z)) * mp.zeta(z)
+
+
+COMPLEX = {
+    "IGammaC": (gen_cgamma, lambda a, x, y: mp.gammainc(a, 0, mp.mpc(x, y), regularized=True)),
+    "JGammaC": (gen_cgamma, lambda a, x, y: mp.gammainc(a, mp.mpc(x, y), mp.inf, regularized=True)),
+    "DirichletEta": (zeta_point, lambda x, y: mp.altzeta(mp.mpc(x, y))),
+    "RiemannZeta": (zeta_point, lambda x, y: mp.zeta(mp.mpc(x, y))),
+    "DirichletLambda": (zeta_point, lambda x, y: lam(mp.mpc(x, y))),
+    "DirichletBeta": (zeta_point, lambda x, y: mp.dirichlet(mp.mpc(x, y), [0, 1, 0, -1])),
+    "CGamma": (lambda: [random.uniform(-30, 60), sign() * logu(1e-3, 40)], complex_gamma),
+    "CLnGamma": (lambda: [sign() * logu(1e-3, 1e4), sign() * logu(1e-3, 1e4)],
+                 lambda x, y: mp.loggamma(mp.mpc(x, y))),
+}
+
+INTEGER_ARGS = {"Factorial": 1, "Binomial": 2, "Harmonic": 1, "GenHarmonic": 1}
+
+# Points where the library was once wrong, kept in the committed table.
+HARD_POINTS = [
+    # Beta: the plain sum of three large logarithms lost up to 2e-11.
+    ("Beta", [7519.81591796875, 12.174176216125488]),
+    ("Beta", [46.869693756103516, 77678.1328125]),
+    ("Beta", [30054.482421875, 47.34221649169922]),
+    ("Beta", [1.1434834003448486, 7105.47802734375]),
+    ("Beta", [500, 500]),
+    ("Beta", [-9093.1708984375, 0.0016326849581673741]),
+    ("Beta", [-5354.2744140625, 0.000875730300322175]),
+    ("Beta", [-0.31765642762184143, 11311.041015625]),
+    ("Beta", [-89.70023345947266, 78824.1484375]),
+    # JGamma for tiny shapes: 1 - P lost the digits of a result of the order of a.
+    ("JGamma", [6.0763586589018814e-06, 6.075009423511801e-06]),
+    ("JGamma", [2.0552322894218378e-05, 3.2839143386809155e-05]),
+    ("JGamma", [1.2439362762961537e-05, 1.8383585484116338e-05]),
+    ("JGamma", [1e-10, 0.5]),
+    ("JGamma", [0.03, 1e-6]),
+    ("IGamma", [1e-10, 0.5]),
+    # The Dirichlet series left of the critical line: the reflection's gamma factor was
+    # reported infinite beyond e^75 and the results came out infinite.
+    ("DirichletEta", [-45.25, 3.125]),
+    ("DirichletEta", [-39.5, 0.0]),
+    ("RiemannZeta", [-35.25, 0.0]),
+    ("RiemannZeta", [-50.5, 12.0]),
+    ("RiemannZeta", [-60.75, -1.5]),
+    ("DirichletLambda", [-42.75, -4.0]),
+    ("DirichletBeta", [-37.5, 0.0]),
+    ("DirichletBeta", [-55.125, 8.25]),
+    # The complex incomplete gamma far from the origin: the series cancelled.
+    ("IGammaC", [2.222238063812256, 3.1911096572875977, 34.08479309082031]),
+    ("JGammaC", [0.2809363901615143, 0.6301835775375366, -14.534184455871582]),
+    ("JGammaC", [1.5, 0.25, 40.0]),
+    # Next to the pole at 1, where 2^z - 2 cancels.
+    ("RiemannZeta@d", [1 + 1e-9, 0.0]),
+    ("RiemannZeta@d", [1.0, 1e-8]),
+    ("DirichletLambda@d", [1 - 1e-7, 3e-8]),
+    ("RiemannZeta", [1.0000152587890625, 0.0]),
+    # Arguments only a double holds.
+    ("ErfInv@d", [1 - 2.0 ** -50]),
+    ("ErfInv@d", [-1 + 1e-15]),
+    ("Erfc@d", [26.5]),
+    ("LnGamma@d", [1e300]),
+    ("LnGamma@d", [-1e15 - 0.5]),
+    ("Gamma@d", [-170.5 + 1e-9]),
+    ("IGamma@d", [1e7, 1e7 + 3000.5]),
+    ("JGamma@d", [1e7, 1e7 - 3000.5]),
+    ("EllipK@d", [1 - 1e-15]),
+    ("EllipE@d", [1 - 1e-15]),
+]
+
+
+def make_row(name, args):
+    base = name.split("@")[0]
+    nint = INTEGER_ARGS.get(base, 0)
+    args = [int(a) if i < nint else (a if name.endswith("@d") else f32(a)) for i, a in enumerate(args)]
+    if base in REAL:
+        values = [real(v) for v in REAL[base][1](*args)]
+    else:
+        with mp.workdps(40):
+            c = mp.mpc(COMPLEX[base][1](*args))
+        values = [real(c.real), real(c.imag)]
+    words = [name] + [str(a) if isinstance(a, int) else fmt(a) for a in args] + [fmt(v) for v in values]
+    return " ".join(words)
+
+
+def main():
+    random.seed(20261214)
+    hunt = len(sys.argv) > 2 and sys.argv[1] == "--hunt"
+    per_function = int(sys.argv[2]) if hunt else 10
+    only = sys.argv[3:] if hunt else []
+    rows = []
+    for name, spec in list(REAL.items()) + list(COMPLEX.items()):
+        if only and name not in only:
+            continue
+        count = 0
+        while count < per_function:
+            try:
+                rows.append(make_row(name, spec[0]()))
+                count += 1
+            except (ValueError, ZeroDivisionError, mp.libmp.NoConvergence):
+                pass  # the rounded point fell on a pole: draw another
+    if not hunt:
+        rows += [make_row(name, args) for name, args in HARD_POINTS]
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "special_sweep.txt")
+    with open(path, "w") as f:
+        f.write("# function arguments... expected (generated by tools/numeric/special_sweep.py)\n")
+        f.write("\n".join(rows) + "\n")
+    print(len(rows), "cases written to", os.path.normpath(path))
+
+
+if __name__ == "__main__":
+    main()
