@@ -189,6 +189,9 @@ endfunction()
 # one layer folder (dsp, expression, ...). Every folder under it that holds sources (its
 # detail/ included) becomes an object library <name>_<folder>_d / _s, and all of them one
 # archive <name>_d / _s that links LINK. A new topic folder needs no CMake of its own.
+# Every folder compiles as unity batches (WAVEMIRE_LIBRARY_UNITY): a source that defines a
+# file-scope name another source of its folder defines too is marked SKIP_UNITY_BUILD_INCLUSION
+# in the layer's CMakeLists.txt, or the two share one definition.
 # QT_CORE folders use QtCore behind Qt-free headers: they link it privately and skip the
 # shared precompiled headers (Qt's usage requirements differ from them). WIDGETS folders
 # stay out of the archive: each becomes its own library <name>_<folder>_d / _s on top of
