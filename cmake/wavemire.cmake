@@ -189,6 +189,9 @@ endfunction()
 # one layer folder (dsp, expression, ...). Every folder under it that holds sources (its
 # detail/ included) becomes an object library <name>_<folder>_d / _s, and all of them one
 # archive <name>_d / _s that links LINK. A new topic folder needs no CMake of its own.
+# Every folder compiles as unity batches (WAVEMIRE_LIBRARY_UNITY): a source that defines a
+# file-scope name another source of its folder defines too is marked SKIP_UNITY_BUILD_INCLUSION
+# in the layer's CMakeLists.txt, or the two share one definition.
 # QT_CORE folders use QtCore behind Qt-free headers: they link it privately and skip the
 # shared precompiled headers (Qt's usage requirements differ from them). WIDGETS folders
 # stay out of the archive: each becomes its own library <name>_<folder>_d / _s on top of
@@ -221,13 +224,13 @@ function(wavemire_layer name)
     if(folder IN_LIST ARG_WIDGETS)
       continue()
     elseif(folder IN_LIST ARG_QT_CORE)
-      wavemire_dual_objects(${target} SOURCES ${own} LINK ${ARG_LINK})
+      wavemire_dual_objects(${target} UNITY SOURCES ${own} LINK ${ARG_LINK})
       foreach(p IN LISTS WAVEMIRE_PRECISIONS)
         target_link_libraries(${target}_${p} PRIVATE Qt6::Core)
       endforeach()
       set(uses_qt ON)
     else()
-      wavemire_dual_objects(${target} PCH SOURCES ${own} LINK ${ARG_LINK})
+      wavemire_dual_objects(${target} PCH UNITY SOURCES ${own} LINK ${ARG_LINK})
     endif()
     list(APPEND objects ${target}_@)
   endforeach()
@@ -250,6 +253,7 @@ function(wavemire_layer name)
       target_include_directories(${target}_${p} PUBLIC ${PROJECT_SOURCE_DIR})
       wavemire_precision_definitions(${target}_${p} ${p})
       target_link_libraries(${target}_${p} PUBLIC ${name}_${p} Qt6::Widgets)
+      wavemire_library_unity(${target}_${p})
     endforeach()
   endforeach()
   list(TRANSFORM ARG_QT_CORE PREPEND ${name}/)

@@ -13,8 +13,6 @@ using namespace design_detail;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 TRootList MapRoots(const TRootList& Roots, const TRootList& D, const TRootList& N) {
     const size_t m = std::max(D.size(), N.size());
     TRootList mapped;
@@ -62,13 +60,13 @@ void ZpkAllpassMap(TVec& Z, TVec& P, TSample& K, const TVec& D, const TVec& N) {
 }
 
 void ZpkDigitalLpToLp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Fc) {
-    const double tp = Pi * Fp, w = Pi * Fc;
+    const double tp = std::numbers::pi * Fp, w = std::numbers::pi * Fc;
     const double alpha = std::sin((tp - w) / 2) / std::sin((tp + w) / 2);
     MapAndNormalise(Z, P, K, {1, -alpha}, {-alpha, 1}, TCplx(1, 0));
 }
 
 void ZpkDigitalLpToHp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Fc) {
-    const double tp = Pi * Fp, w = Pi * Fc;
+    const double tp = std::numbers::pi * Fp, w = std::numbers::pi * Fc;
     const double alpha = -std::cos((tp + w) / 2) / std::cos((tp - w) / 2);
     MapAndNormalise(Z, P, K, {-1, -alpha}, {alpha, 1}, TCplx(-1, 0));
 }
@@ -76,12 +74,12 @@ void ZpkDigitalLpToHp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Fc) {
 void ZpkDigitalLpToBp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Bw, TSample Wo) {
     double f1, f2;
     BandEdges(Bw, Wo, f1, f2);
-    const double w1 = Pi * f1, w2 = Pi * f2, tp = Pi * Fp;
+    const double w1 = std::numbers::pi * f1, w2 = std::numbers::pi * f2, tp = std::numbers::pi * Fp;
     const double k = std::tan(tp / 2) / std::tan((w2 - w1) / 2);
     const double alpha = std::cos((w2 + w1) / 2) / std::cos((w2 - w1) / 2);
     const double a1 = 2 * alpha * k / (k + 1), a2 = (k - 1) / (k + 1);
     const double centre =
-        Pi * Unwarp(std::sqrt(double(Prewarp(TSample(f1), 2)) * double(Prewarp(TSample(f2), 2))), 2);
+        std::numbers::pi * Unwarp(std::sqrt(double(Prewarp(TSample(f1), 2)) * double(Prewarp(TSample(f2), 2))), 2);
     const TCplx v(static_cast<TSample>(std::cos(centre)), static_cast<TSample>(std::sin(centre)));
     MapAndNormalise(Z, P, K, {-1, a1, -a2}, {a2, -a1, 1}, v);
 }
@@ -89,7 +87,7 @@ void ZpkDigitalLpToBp(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Bw, TSam
 void ZpkDigitalLpToBs(TVec& Z, TVec& P, TSample& K, TSample Fp, TSample Bw, TSample Wo) {
     double f1, f2;
     BandEdges(Bw, Wo, f1, f2);
-    const double w1 = Pi * f1, w2 = Pi * f2, tp = Pi * Fp;
+    const double w1 = std::numbers::pi * f1, w2 = std::numbers::pi * f2, tp = std::numbers::pi * Fp;
     const double k = std::tan((w2 - w1) / 2) * std::tan(tp / 2);
     const double alpha = std::cos((w2 + w1) / 2) / std::cos((w2 - w1) / 2);
     const double a1 = 2 * alpha / (1 + k), a2 = (1 - k) / (1 + k);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 bool Refused(TFilterType t) { return t > ftyDifferentiatorEven; }
@@ -71,7 +69,7 @@ double Ideal(TFilterType t, const TCutoffs& c, double x, double FS, bool AtCentr
             default: return 0;
         }
     }
-    const double px = Pi * x;
+    const double px = std::numbers::pi * x;
     double h;
     switch (t) {
         case ftyLowpass: return std::sin(c.p * px) / px;
@@ -117,7 +115,7 @@ void FractionalIdealImpulse(int TapCount, TVec& H, std::span<const double> W, do
     H.Size(n);
     for (int g = 0; g < n; ++g) {
         const double x = Offset + g * Step - (TapCount - 1) / 2.0;
-        H.Values()[g] = static_cast<TSample>(Ideal(FilterType, c, x, FS, std::fabs(Pi * x) <= 1e-25));
+        H.Values()[g] = static_cast<TSample>(Ideal(FilterType, c, x, FS, std::fabs(std::numbers::pi * x) <= 1e-25));
     }
 }
 
@@ -125,7 +123,7 @@ int KaiserFirLength(std::span<const double> W, double Ripple, double FS) {
     if (W.empty()) return 0;
     if (W.size() != 2) throw Exception("Length(W) <> 2");
     if (!(Ripple > 0 && Ripple < 1)) RaiseKorvaneError("not (0 < Ripple < 1)");
-    const double dw = Pi * std::fabs(W[1] - W[0]) / (FS / 2);
+    const double dw = std::numbers::pi * std::fabs(W[1] - W[0]) / (FS / 2);
     if (!(dw > 0) || !std::isfinite(dw)) RaiseKorvaneError("W[0] = W[1]");
     const double n = std::nearbyint((-20 * std::log10(Ripple) - 8) / (2.285 * dw));
     return n > 1e9 ? 1000000000 : static_cast<int>(n);
@@ -189,7 +187,7 @@ int DesignFractionalKaiserFir(TVec& H, std::span<const double> W, double Ripple,
 void NotchDesign(TVec& Num, TVec& Den, double NotchFrequency, double R, double FS) {
     if (!(R >= 0 && R <= 1)) RaiseKorvaneError("not (0 < r < 1)");
     if (!(NotchFrequency >= 0 && NotchFrequency <= FS / 2)) RaiseKorvaneError("not (0 < NotchFrequency < FS/2)");
-    const double w = 2 * Pi * NotchFrequency / FS;
+    const double w = 2 * std::numbers::pi * NotchFrequency / FS;
     Num.Size(3);
     Den.Size(3);
     const double num[3] = {1, -2 * std::cos(w), 1}, den[3] = {1, -2 * R * std::cos(w), R * R};
@@ -202,7 +200,7 @@ void NotchDesign(TVec& Num, TVec& Den, double NotchFrequency, double R, double F
 void DcFilterDesign(TVec& Num, TVec& Den, double TransitionBandwidth, double FS) {
     if (!(TransitionBandwidth >= 0 && TransitionBandwidth <= FS / 2))
         RaiseKorvaneError("0 < TransitionBandwidth < FS/2");
-    const double a = 1 - Pi * TransitionBandwidth / FS;
+    const double a = 1 - std::numbers::pi * TransitionBandwidth / FS;
     const double g = a / (a + (1 - a) / 2);
     Num.Size(2);
     Den.Size(2);

@@ -17,10 +17,8 @@ using namespace design_detail;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-
 // θ_k = (2k - 1)·π/(2N) + π/2.
-double Angle(int k, int N) { return (2.0 * k - 1) * Pi / (2.0 * N) + Pi / 2; }
+double Angle(int k, int N) { return (2.0 * k - 1) * std::numbers::pi / (2.0 * N) + std::numbers::pi / 2; }
 
 // ∏(-r) over the list.
 TComplex NegatedProduct(const TRootList& Roots) { return ProductOfDifferences(TComplex(0, 0), Roots); }
@@ -81,18 +79,18 @@ void ChebyshevIIPrototype(int Order, TSample Rs, TVec& Z, TVec& P, TSample& K) {
     const int N = Order;
     const double a = RippleFactor(Rs);
     const double mu = std::asinh(a) / N;
-    auto phi = [N](int i) { return (2.0 * i + 1) * Pi / (2.0 * N); };
+    auto phi = [N](int i) { return (2.0 * i + 1) * std::numbers::pi / (2.0 * N); };
     TRootList z, p(static_cast<size_t>(std::max(N, 0)));
     if (N % 2) {
         for (int i = 0; i <= (N - 3) / 2; ++i) {
             z.push_back(TComplex(0, 1 / std::cos(phi(i))));
-            z.push_back(TComplex(0, 1 / std::cos((2.0 * N - 2 * i - 1) * Pi / (2.0 * N))));
+            z.push_back(TComplex(0, 1 / std::cos((2.0 * N - 2 * i - 1) * std::numbers::pi / (2.0 * N))));
         }
     } else {
         for (int i = 0; i < N; ++i) z.push_back(TComplex(0, 1 / std::cos(phi(i))));
     }
     for (int i = 0; i < N; ++i) {
-        const TComplex q(std::sinh(mu) * std::cos(phi(i) + Pi / 2), std::cosh(mu) * std::sin(phi(i) + Pi / 2));
+        const TComplex q(std::sinh(mu) * std::cos(phi(i) + std::numbers::pi / 2), std::cosh(mu) * std::sin(phi(i) + std::numbers::pi / 2));
         p[i] = 1.0 / q;
     }
     K = static_cast<TSample>((NegatedProduct(p) / NegatedProduct(z)).real());

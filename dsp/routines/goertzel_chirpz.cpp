@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double TwoPi = 2 * std::numbers::pi;
-
 using Cd = std::complex<double>;
 
 TCplx Narrow(const Cd& z) { return TCplx(static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())); }
@@ -47,7 +45,7 @@ void CheckFrequency(bool Complex, double Freq, const std::string& Name, const st
 // The Goertzel value G = e^(iωN)·X turned into X.
 TCplx Rotated(const TCplx& G, double Freq, int N) {
     const std::complex<double> x =
-        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -TwoPi * std::fmod(Freq * N, 1.0));
+        std::complex<double>(G.Re, G.Im) * std::polar(1.0, -2 * std::numbers::pi * std::fmod(Freq * N, 1.0));
     return TCplx(static_cast<TSample>(x.real()), static_cast<TSample>(x.imag()));
 }
 
@@ -122,8 +120,8 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         Dst.SetZero();
         return;
     }
-    const Cd lnA = std::log(std::polar(StartRadius, TwoPi * StartFreq / FS));
-    const Cd lnW(-std::log(StopRadius / StartRadius) / m, -TwoPi * (StopFreq - StartFreq) / (static_cast<double>(m) * FS));
+    const Cd lnA = std::log(std::polar(StartRadius, 2 * std::numbers::pi * StartFreq / FS));
+    const Cd lnW(-std::log(StopRadius / StartRadius) / m, -2 * std::numbers::pi * (StopFreq - StartFreq) / (static_cast<double>(m) * FS));
     // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
     std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
     QuadraticExp(0.5 * lnW, 0, static_cast<int>(chirp.size()), chirp.data());

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double TwoPi = 2 * std::numbers::pi;
-
 void CheckGeneratorBlock(const TVec& Dst, bool Complex, bool Initialized) {
     if (Dst.Complex() != Complex) RaiseKorvaneError("Dst.Complex <> ToneState.Complex");
     if (!Initialized) RaiseKorvaneError("not ToneState.Initialized");
@@ -31,10 +29,10 @@ void Store(TVec& V, int i, const std::complex<double>& z) {
 }  // namespace
 
 double WrapPhase(double Phase) {
-    if (Phase < 0) Phase += std::ceil(-Phase / TwoPi) * TwoPi;
-    if (Phase > 0) Phase = std::fmod(Phase, TwoPi);
+    if (Phase < 0) Phase += std::ceil(-Phase / (2 * std::numbers::pi)) * (2 * std::numbers::pi);
+    if (Phase > 0) Phase = std::fmod(Phase, 2 * std::numbers::pi);
     // Rounding can leave exactly 2π (a tiny negative phase plus one turn).
-    return Phase >= TwoPi ? 0 : Phase;
+    return Phase >= 2 * std::numbers::pi ? 0 : Phase;
 }
 
 double WrapFrequency(bool Complex, double Freq) {

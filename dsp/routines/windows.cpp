@@ -12,7 +12,6 @@ using routines_detail::ResolveRange;
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
 constexpr double Eps = 2.220446049250313e-16;
 // End values of the Kaiser windows below this become exactly 0.
 constexpr double KaiserEndFloor = 2.220446049250313e-20;
@@ -51,7 +50,7 @@ TVec& ThreeTermCosine(TVec& Vec, TWindowMode Mode, int Index, int Len, double a0
     const double d = Mode == wmPeriodic ? Len : Len - 1;
     if (d == 0) return Vec;  // one sample of a symmetric window: 1
     return ComputedWindow(Vec, Index, Len, [&](int i) {
-        const double x = 2 * Pi * i / d;
+        const double x = 2 * std::numbers::pi * i / d;
         return a0 - a1 * std::cos(x) + a2 * std::cos(2 * x);
     });
 }
@@ -224,7 +223,7 @@ TVec& CosineTappered(TVec& Vec, double Percent, int Index, int Len) {
     if (!(Percent >= 0 && Percent <= 100)) RaiseKorvaneError("not (0 < Percent < 100)");
     if (Len == 0) return Vec;
     const int n = static_cast<int>(std::nearbyint(Percent * Len / 200));
-    const double step = n > 1 ? Pi / (n - 1) : 0;
+    const double step = n > 1 ? std::numbers::pi / (n - 1) : 0;
     return ComputedWindow(Vec, Index, Len, [&](int i) {
         const int k = i < n ? i : Len - 1 - i;  // the trailing taper mirrors the leading one
         return k < n ? (1 - std::cos(k * step)) / 2 : 1.0;

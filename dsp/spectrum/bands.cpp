@@ -7,6 +7,7 @@
 #include "dsp/components/rix_component.h"
 #include "dsp/routines/signal_texts.h"
 #include "dsp/routines/spectral_measures.h"
+#include "dsp/spectrum/detail/record_bytes.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "numeric/core/controller.h"
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr int Width = 25;
-
-template <class T>
-void Put(std::array<uint8_t, TBandRecordDouble::Size>& B, int Offset, T Value) {
-    std::memcpy(B.data() + Offset, &Value, sizeof(T));
-}
-template <class T>
-T Get(const std::array<uint8_t, TBandRecordDouble::Size>& B, int Offset) {
-    T v;
-    std::memcpy(&v, B.data() + Offset, sizeof(T));
-    return v;
-}
 
 std::string Padded(const std::string& Text, int W) {
     std::string r;

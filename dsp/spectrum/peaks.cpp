@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::vector<std::string> MethodNames = {"imNone",       "imNumeric",     "imQuadratic", "imBarycentric",
+const std::vector<std::string> PeakMethodNames = {"imNone",       "imNumeric",     "imQuadratic", "imBarycentric",
                                               "imQuinnFirst", "imQuinnSecond", "imJain"};
 const std::vector<std::string> PrecisionNames = {"ip2", "ip4", "ip6", "ip8"};
 const std::vector<std::string> TraceNames = {"ptNone", "ptCurrent", "ptLargest", "ptAmpltHarmonics",
@@ -47,7 +47,7 @@ const TClassInfo& TSpectrumPeakInterpolation::StaticClassInfo() {
             p.Boolean("Harmonics", &TSpectrumPeakInterpolation::Harmonics, &TSpectrumPeakInterpolation::SetHarmonics,
                       false);
             p.Enumeration("Method", &TSpectrumPeakInterpolation::Method, &TSpectrumPeakInterpolation::SetMethod,
-                          MethodNames, imNumeric);
+                          PeakMethodNames, imNumeric);
             p.Enumeration("Precision", &TSpectrumPeakInterpolation::Precision,
                           &TSpectrumPeakInterpolation::SetPrecision, PrecisionNames, ip6);
         });

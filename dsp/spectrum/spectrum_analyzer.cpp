@@ -21,7 +21,7 @@ namespace {
 constexpr double HalfTurn = std::numbers::pi;
 constexpr double HalfSqrt2 = 0.7071067811865476;
 
-const std::vector<std::string> MethodNames = {"smFFT", "smYuleWalker", "smBurg", "smCov", "smMCov", "smCZT"};
+const std::vector<std::string> SpectrumMethodNames = {"smFFT", "smYuleWalker", "smBurg", "smCov", "smMCov", "smCZT"};
 const std::vector<std::string> RunningPhaseNames = {"rpDefault", "rpConstPhase", "rpIntegerLag", "rpPartial"};
 const std::vector<std::string> WindowNames = {
     "wtRectangular", "wtHanning",       "wtHamming",       "wtFlatTop", "wtBartlett", "wtBlackman",
@@ -94,7 +94,7 @@ const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
             p.Object("CZT", &TSpectrumAnalyzer::CZT);
             p.Boolean("DCDump", &TSpectrumAnalyzer::DCDump, &TSpectrumAnalyzer::SetDCDump, true);
             p.Double("ExpWindow", &TSpectrumAnalyzer::ExpWindow, &TSpectrumAnalyzer::SetExpWindow);
-            p.Enumeration("Method", &TSpectrumAnalyzer::Method, &TSpectrumAnalyzer::SetMethod, MethodNames, smFFT);
+            p.Enumeration("Method", &TSpectrumAnalyzer::Method, &TSpectrumAnalyzer::SetMethod, SpectrumMethodNames, smFFT);
             p.Boolean("UnwrapPhase", &TSpectrumAnalyzer::UnwrapPhase, &TSpectrumAnalyzer::SetUnwrapPhase, false);
             p.Enumeration("RunningPhase", &TSpectrumAnalyzer::RunningPhase, &TSpectrumAnalyzer::SetRunningPhase,
                           RunningPhaseNames, rpConstPhase);

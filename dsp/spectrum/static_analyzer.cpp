@@ -1,25 +1,13 @@
 #include "dsp/spectrum/static_analyzer.h"
 
-#include <cstring>
-
 #include "dsp/spectrum/bands.h"
+#include "dsp/spectrum/detail/record_bytes.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/core/errors.h"
 
 namespace {
-
-template <class T>
-void Put(TSpectrumDescriptorRecord& R, int Offset, T Value) {
-    std::memcpy(R.Bytes.data() + Offset, &Value, sizeof(T));
-}
-template <class T>
-T Get(const TSpectrumDescriptorRecord& R, int Offset) {
-    T v;
-    std::memcpy(&v, R.Bytes.data() + Offset, sizeof(T));
-    return v;
-}
 
 // An enumeration ordinal read from a stream, checked against the type's last value.
 template <class E>
@@ -78,40 +66,40 @@ void TSpectrumDescriptor::Assign(const TPersistent& Source) {
 
 void TSpectrumDescriptor::AssignToRecord(TSpectrumDescriptorRecord& Dst) const {
     Dst.Bytes.fill(0);
-    Put<int32_t>(Dst, 0, SpectrumMethod);
-    Put<int32_t>(Dst, 4, Integration);
-    Put<int32_t>(Dst, 8, Logarithmic ? 1 : 0);
-    Put<int32_t>(Dst, 12, Averages);
-    Put<int32_t>(Dst, 16, AveragingType);
-    Put<double>(Dst, 20, SamplingTime);
-    Put<double>(Dst, 28, SamplingFrequency);
-    Put<int32_t>(Dst, 36, ArOrder);
-    Put<int32_t>(Dst, 40, Window);
-    Put<double>(Dst, 44, ScaleFactor);
-    Put<int32_t>(Dst, 52, SpectrumType);
-    Put<double>(Dst, 56, SidelobeAtt);
-    Put<double>(Dst, 64, ActualZeroPadding);
+    Put<int32_t>(Dst.Bytes, 0, SpectrumMethod);
+    Put<int32_t>(Dst.Bytes, 4, Integration);
+    Put<int32_t>(Dst.Bytes, 8, Logarithmic ? 1 : 0);
+    Put<int32_t>(Dst.Bytes, 12, Averages);
+    Put<int32_t>(Dst.Bytes, 16, AveragingType);
+    Put<double>(Dst.Bytes, 20, SamplingTime);
+    Put<double>(Dst.Bytes, 28, SamplingFrequency);
+    Put<int32_t>(Dst.Bytes, 36, ArOrder);
+    Put<int32_t>(Dst.Bytes, 40, Window);
+    Put<double>(Dst.Bytes, 44, ScaleFactor);
+    Put<int32_t>(Dst.Bytes, 52, SpectrumType);
+    Put<double>(Dst.Bytes, 56, SidelobeAtt);
+    Put<double>(Dst.Bytes, 64, ActualZeroPadding);
 }
 
 void TSpectrumDescriptor::AssignFromRecord(const TSpectrumDescriptorRecord& Src) {
-    const auto method = Ordinal(Get<int32_t>(Src, 0), smCZT, "SpectrumMethod");
-    const auto integration = Ordinal(Get<int32_t>(Src, 4), diffTwice, "Integration");
-    const auto averaging = Ordinal(Get<int32_t>(Src, 16), avCplxExponentInf, "AveragingType");
-    const auto window = Ordinal(Get<int32_t>(Src, 40), wtExponent, "Window");
-    const auto type = Ordinal(Get<int32_t>(Src, 52), spComplex, "SpectrumType");
+    const auto method = Ordinal(Get<int32_t>(Src.Bytes, 0), smCZT, "SpectrumMethod");
+    const auto integration = Ordinal(Get<int32_t>(Src.Bytes, 4), diffTwice, "Integration");
+    const auto averaging = Ordinal(Get<int32_t>(Src.Bytes, 16), avCplxExponentInf, "AveragingType");
+    const auto window = Ordinal(Get<int32_t>(Src.Bytes, 40), wtExponent, "Window");
+    const auto type = Ordinal(Get<int32_t>(Src.Bytes, 52), spComplex, "SpectrumType");
     SpectrumMethod = method;
     Integration = integration;
     Logarithmic = Src.Bytes[8] != 0;
-    Averages = Get<int32_t>(Src, 12);
+    Averages = Get<int32_t>(Src.Bytes, 12);
     AveragingType = averaging;
-    SamplingTime = Get<double>(Src, 20);
-    SamplingFrequency = Get<double>(Src, 28);
-    ArOrder = Get<int32_t>(Src, 36);
+    SamplingTime = Get<double>(Src.Bytes, 20);
+    SamplingFrequency = Get<double>(Src.Bytes, 28);
+    ArOrder = Get<int32_t>(Src.Bytes, 36);
     Window = window;
-    ScaleFactor = Get<double>(Src, 44);
+    ScaleFactor = Get<double>(Src.Bytes, 44);
     SpectrumType = type;
-    SidelobeAtt = Get<double>(Src, 56);
-    ActualZeroPadding = Get<double>(Src, 64);
+    SidelobeAtt = Get<double>(Src.Bytes, 56);
+    ActualZeroPadding = Get<double>(Src.Bytes, 64);
 }
 
 void TSpectrumDescriptor::SaveToStream(TStream& Dst) const {
