@@ -37,10 +37,10 @@ double EllipticDegree(double T, double& M1) {
         return 16 * q * std::pow(num / den, 4);
     };
     if (T >= 1) {
-        M1 = series(std::exp(-Pi * T));
+        M1 = series(std::exp(-std::numbers::pi * T));
         return 1 - M1;
     }
-    const double m = series(std::exp(-Pi / T));
+    const double m = series(std::exp(-std::numbers::pi / T));
     M1 = 1 - m;
     return m;
 }
