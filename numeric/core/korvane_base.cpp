@@ -62,7 +62,7 @@ void TKorvaneBase::operator delete(TKorvaneBase* P, std::destroying_delete_t) {
         return;
     }
     P->~TKorvaneBase();
-    ::operator delete(static_cast<void*>(P));
+    ::operator delete(static_cast<void*>(P), ObjectAlignment);
 }
 
 int TKorvaneBase::RefCount() const {
