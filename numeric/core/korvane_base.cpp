@@ -62,7 +62,7 @@ void TKorvaneBase::operator delete(TKorvaneBase* P, std::destroying_delete_t) {
         return;
     }
     P->~TKorvaneBase();
-    ::operator delete(static_cast<void*>(P), ObjectAlignment);
+    ::operator delete(static_cast<void*>(P));
 }
 
 int TKorvaneBase::RefCount() const {

@@ -47,12 +47,9 @@ public:
 
     // Refuses (and reports) the delete of an object that is still referenced; see above.
     void operator delete(TKorvaneBase* P, std::destroying_delete_t);
-    // Allocation, and the release of the memory when a constructor raises. Objects
-    // start on a cache line: a field never straddles two lines or two pages (a store
-    // across a page costs as much as the whole reset of a pooled object).
-    static constexpr std::align_val_t ObjectAlignment{64};
-    static void* operator new(std::size_t Size) { return ::operator new(Size, ObjectAlignment); }
-    static void operator delete(void* P) { ::operator delete(P, ObjectAlignment); }
+    // Allocation, and the release of the memory when a constructor raises.
+    static void* operator new(std::size_t Size) { return ::operator new(Size); }
+    static void operator delete(void* P) { ::operator delete(P); }
 
     std::string ClassName() const override { return "TKorvaneBase"; }
 
