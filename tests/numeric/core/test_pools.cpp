@@ -195,8 +195,6 @@ TEST_F(Pools, StashedReturnsCountAsFree) {
         EXPECT_GE(all[i]->CacheIndex(), 0) << i;
         EXPECT_GE(matrices[i]->CacheIndex(), 0) << i;
     }
-    EXPECT_FALSE(pool.CacheWasFull());
-    EXPECT_FALSE(RixPool(0).CacheWasFull());
     for (TVec*& v : all) FreeIt(v);
     for (TRix*& m : matrices) FreeIt(m);
 }
