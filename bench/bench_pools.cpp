@@ -4,7 +4,8 @@
 //     CreateIt/FreeIt of one vector, interleaved in blocks with malloc/free of a block
 //     of the pool's size and with an unpooled temporary (new TVec, Size, delete);
 //     counters give the times per pair and the ratio pooled / malloc
-//     (goal: pooled pair at most a third of malloc+free, ratio <= 0.33).
+//     (goal: pooled pair at most a third of malloc+free, ratio <= 0.33); best_ratio
+//     compares the fastest batch of each, which a loaded machine disturbs least.
 // PooledPairContended/threads:2 and 8, MallocPairContended/threads:8
 //     the same pair from unmarked threads sharing pool group 0 (one spin lock), and
 //     malloc/free from eight threads; compare the times per pair.
@@ -14,6 +15,7 @@
 //     resident memory the start-up touches.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +72,14 @@ double UnpooledBatchNs() {
 
 void InterleavedPairs(benchmark::State& state) {
     double pooled = 0, malloced = 0, unpooled = 0;
+    double pooledBest = 1e300, mallocBest = 1e300;
     for (auto _ : state) {
-        pooled += PooledBatchNs();
-        malloced += MallocBatchNs();
+        const double p = PooledBatchNs();
+        const double m = MallocBatchNs();
+        pooled += p;
+        malloced += m;
+        pooledBest = std::min(pooledBest, p);
+        mallocBest = std::min(mallocBest, m);
         unpooled += UnpooledBatchNs();
     }
     const double pairs = static_cast<double>(state.iterations()) * Batch;
@@ -80,6 +87,8 @@ void InterleavedPairs(benchmark::State& state) {
     state.counters["malloc_ns"] = malloced / pairs;
     state.counters["unpooled_ns"] = unpooled / pairs;
     state.counters["ratio"] = pooled / malloced;
+    // The least disturbed batches: on a loaded machine the steadier comparison.
+    state.counters["best_ratio"] = pooledBest / mallocBest;
 }
 
 void BM_PairMainThread(benchmark::State& state) { InterleavedPairs(state); }

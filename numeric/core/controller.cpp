@@ -17,16 +17,25 @@
 
 namespace {
 
-// Changes whenever a group changes hands; a thread's remembered group stays valid
-// while it is unchanged.
+// Changes whenever a group changes hands, the groups are rebuilt, the mode changes or
+// a controller comes or goes; a thread's remembered group stays valid while it is
+// unchanged.
 std::atomic<uint32_t> OwnershipEpoch{1};
 
+void GroupsChanged() { OwnershipEpoch.fetch_add(1, std::memory_order_acq_rel); }
+
+constexpr int KindCount = 3;
+
+// What a thread remembers of its pool group: the group's caches by kind, and whether
+// the thread owns the group (a marked worker, taking and returning without locks).
 struct TRememberedGroup {
     const TKorvaneController* Controller = nullptr;
     uint32_t Epoch = 0;
     int Index = 0;
+    bool Owned = false;
+    TAbstractKorvaneCache* Caches[KindCount] = {};
 };
-thread_local TRememberedGroup RememberedGroup;
+constinit thread_local TRememberedGroup RememberedGroup;
 
 }  // namespace
 
@@ -37,7 +46,7 @@ TKorvanePoolItem::~TKorvanePoolItem() = default;
 
 void TKorvanePoolItem::SetThreadID(uint32_t Value) {
     fThreadID.store(Value, std::memory_order_relaxed);
-    OwnershipEpoch.fetch_add(1, std::memory_order_acq_rel);
+    GroupsChanged();
     Vec->SetThreadId(Value);
     Rix->SetThreadId(Value);
     VecInt->SetThreadId(Value);
@@ -90,6 +99,7 @@ TKorvaneController::TKorvaneController() {
 }
 
 TKorvaneController::~TKorvaneController() {
+    GroupsChanged();
     FreeGroups();
     ReleaseFFTDescriptorCache();
 }
@@ -160,6 +170,7 @@ void TKorvaneController::SetSuperConductive(bool Value) {
             RaiseKorvaneError("Controller.SuperConductive: Memory pool with Index " + std::to_string(i) +
                               " is still being used. Free back all objects before changing this flag!");
     fSuperConductive.store(Value, std::memory_order_relaxed);
+    GroupsChanged();
     for (int i = 1; i < fThreadDimension; ++i) {
         FPool[i]->SetThreadID(Value ? 0 : FMainThreadID);
         FPool[i]->Vec->ResetMaxCount();
@@ -168,21 +179,37 @@ void TKorvaneController::SetSuperConductive(bool Value) {
     }
 }
 
-int TKorvaneController::GetPoolIndex() const {
-    TRememberedGroup& remembered = RememberedGroup;
-    const uint32_t epoch = OwnershipEpoch.load(std::memory_order_acquire);
-    if (remembered.Controller == this && remembered.Epoch == epoch) return remembered.Index;
+namespace {
+
+// Looks the calling thread's group of C up again.
+[[gnu::noinline]] const TRememberedGroup& FindThreadGroup(const TKorvaneController& C, uint32_t Epoch) {
     int index = 0;
     const uint32_t id = GetThreadId();
-    if (id != FMainThreadID)
-        for (int i = 1; i < fThreadDimension; ++i)
-            if (FPool[i]->ThreadID() == id) {
+    if (id != C.MainThreadID())
+        for (int i = 1; i < C.ThreadDimension(); ++i)
+            if (C.Pool(i).ThreadID() == id) {
                 index = i;
                 break;
             }
-    remembered = {this, epoch, index};
-    return index;
+    TKorvanePoolItem& group = C.Pool(index);
+    TRememberedGroup& remembered = RememberedGroup;
+    remembered = {&C, Epoch, index, index > 0 && C.SuperConductive(),
+                  {group.Cache(mvTVec), group.Cache(mvTRix), group.Cache(mvTVecInt)}};
+    return remembered;
 }
+
+// The calling thread's group of C, looked up again after any change of the groups.
+[[gnu::always_inline]] inline const TRememberedGroup& ThreadGroup(const TKorvaneController& C) {
+    const TRememberedGroup& remembered = RememberedGroup;
+    const uint32_t epoch = OwnershipEpoch.load(std::memory_order_acquire);
+    if (remembered.Controller == &C && remembered.Epoch == epoch) [[likely]]
+        return remembered;
+    return FindThreadGroup(C, epoch);
+}
+
+}  // namespace
+
+int TKorvaneController::GetPoolIndex() const { return ThreadGroup(*this).Index; }
 
 bool TKorvaneController::MarkThread() {
     if (!SuperConductive()) return false;
@@ -238,6 +265,8 @@ inline TAbstractKorvaneCache& CacheOf(TKorvanePoolItem& Group, TKorvaneType Kind
 
 TKorvaneBase* TKorvaneController::CreateItx(TKorvaneType Kind) {
     if (SuperConductive()) return CacheOf(*FPool[GetPoolIndex()], Kind).LockedCreateItx();
+    // Objects this thread gave back to group 0 are ready in its stash.
+    if (TKorvaneBase* item = CacheOf(*FPool[0], Kind).TakeStashed()) return item;
     for (int i = 0; i < fThreadDimension; ++i) {
         TAbstractKorvaneCache& cache = CacheOf(*FPool[i], Kind);
         if (cache.LockIsFree() && cache.TryEnter()) {
@@ -257,24 +286,31 @@ TKorvaneBase* TKorvaneController::CreateItx(TKorvaneType Kind) {
     return cache.CreateItx();
 }
 
-std::exception_ptr TKorvaneController::ReturnItem(TKorvaneBase* a) noexcept {
-    if (!a) return {};
+void TKorvaneController::ReturnItemOrRaise(TKorvaneBase* a) {
+    if (!a) return;
     TAbstractKorvaneCache* cache = a->FPoolCache;
     if (a->CacheIndex() < 0 || !cache) {
         delete a;
-        return {};
+        return;
     }
+    if (cache->PoolIndex() == 0 || !SuperConductive()) {
+        cache->LockedFreeItx(a);
+        return;
+    }
+    const TRememberedGroup& own = ThreadGroup(*this);
+    const bool owner =
+        (own.Owned && (own.Caches[0] == cache || own.Caches[1] == cache || own.Caches[2] == cache)) ||
+        cache->ThreadId() == GetThreadId();
+    if (!owner) [[unlikely]] {
+        ReportReleaseError(cache->ReturnFromOtherThread(a));
+        RaiseKorvaneError("Korvane.FreeIt: Attempt to free object from thread other than used to create it!");
+    }
+    cache->FreeItx(a);
+}
+
+std::exception_ptr TKorvaneController::ReturnItem(TKorvaneBase* a) noexcept {
     try {
-        if (SuperConductive() && cache->PoolIndex() > 0) {
-            if (cache->ThreadId() != GetThreadId()) {
-                ReportReleaseError(cache->ReturnFromOtherThread(a));
-                return std::make_exception_ptr(EKorvaneException(
-                    "Korvane.FreeIt: Attempt to free object from thread other than used to create it!"));
-            }
-            cache->FreeItx(a);
-        } else {
-            cache->LockedFreeItx(a);
-        }
+        ReturnItemOrRaise(a);
     } catch (...) {
         return std::current_exception();
     }
@@ -291,13 +327,32 @@ void TKorvaneController::ReleaseItx(TKorvaneBase* a) noexcept { ReportReleaseErr
 
 namespace korvane_detail {
 
+TKorvaneBase* TakeObject(TKorvaneType Kind) {
+    TKorvaneController& controller = Controller();
+    if (!controller.SuperConductive()) [[unlikely]]
+        return controller.CreateItx(Kind);
+    const TRememberedGroup& group = ThreadGroup(controller);
+    const auto kind = static_cast<unsigned>(Kind);
+    TAbstractKorvaneCache* cache = kind < KindCount ? group.Caches[kind] : nullptr;
+    if (!cache) [[unlikely]]
+        RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
+    // An owned group is the thread's alone; group 0 is shared (stash, lock).
+    return group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
+}
+
 void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N) {
     TKorvaneController& controller = Controller();
     int taken = 0;
     try {
-        if (controller.SuperConductive()) {
-            TKorvanePoolItem& group = controller.Pool(controller.GetPoolIndex());
-            for (; taken < N; ++taken) Objects[taken] = CacheOf(group, Kinds[taken]).LockedCreateItx();
+        if (controller.SuperConductive()) [[likely]] {
+            const TRememberedGroup& group = ThreadGroup(controller);
+            for (; taken < N; ++taken) {
+                const auto kind = static_cast<unsigned>(Kinds[taken]);
+                TAbstractKorvaneCache* cache = kind < KindCount ? group.Caches[kind] : nullptr;
+                if (!cache) RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
+                // An owned group is the thread's alone; group 0 is shared (stash, lock).
+                Objects[taken] = group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
+            }
         } else {
             for (; taken < N; ++taken) Objects[taken] = controller.CreateItx(Kinds[taken]);
         }
@@ -311,18 +366,36 @@ void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N) {
     }
 }
 
-std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept {
+void ReturnObjectsOrRaise(TKorvaneBase* const* Objects, int N) {
     TKorvaneController& controller = Controller();
-    std::exception_ptr first;
-    for (int i = N - 1; i >= 0; --i) {
-        std::exception_ptr fault = controller.ReturnItem(Objects[i]);
-        if (!fault) continue;
-        if (!first)
-            first = fault;
-        else
-            ReportReleaseError(fault);
+    int i = N - 1;
+    try {
+        for (; i >= 0; --i) controller.ReturnItemOrRaise(Objects[i]);
+    } catch (...) {
+        // The rest go back all the same; their faults are reported.
+        const std::exception_ptr first = std::current_exception();
+        for (--i; i >= 0; --i) ReportReleaseError(controller.ReturnItem(Objects[i]));
+        std::rethrow_exception(first);
     }
-    return first;
+}
+
+void ReturnObjectOrRaise(TKorvaneBase* Object) { Controller().ReturnItemOrRaise(Object); }
+
+std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept {
+    try {
+        ReturnObjectsOrRaise(Objects, N);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+void ReleaseObjects(TKorvaneBase* const* Objects, int N) noexcept {
+    try {
+        ReturnObjectsOrRaise(Objects, N);
+    } catch (...) {
+        ReportReleaseError(std::current_exception());
+    }
 }
 
 }  // namespace korvane_detail

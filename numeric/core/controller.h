@@ -127,6 +127,8 @@ public:
     void ReleaseItx(TKorvaneBase* a) noexcept;
     // The return itself; the fault, if any, is handed back.
     std::exception_ptr ReturnItem(TKorvaneBase* a) noexcept;
+    // The return itself; the fault, if any, is raised once the object is back.
+    void ReturnItemOrRaise(TKorvaneBase* a);
 
     // ===== Library-wide settings =====
     // VecConditionCheckDefault := Value and every pooled vector's ConditionCheck.
@@ -209,20 +211,32 @@ namespace korvane_detail {
 // Takes N objects of the given kinds from one group; on failure returns those taken
 // and raises.
 void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N);
+// Takes one object of the kind from the calling thread's group.
+TKorvaneBase* TakeObject(TKorvaneType Kind);
 // Returns N objects, the last first; the first fault is handed back, later ones are
 // reported.
 std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept;
+// The same, raising the first fault once every object is back.
+void ReturnObjectsOrRaise(TKorvaneBase* const* Objects, int N);
+// The same, reporting every fault.
+void ReleaseObjects(TKorvaneBase* const* Objects, int N) noexcept;
+// Returns one object, raising its fault once it is back.
+void ReturnObjectOrRaise(TKorvaneBase* Object);
 }  // namespace korvane_detail
 
 template <PooledKorvane... T>
     requires(sizeof...(T) >= 1 && sizeof...(T) <= 4)
 void CreateIt(T*&... Objects) {
     constexpr int n = sizeof...(T);
-    const TKorvaneType kinds[n] = {T::PoolKind...};
-    TKorvaneBase* taken[n] = {};
-    korvane_detail::TakeObjects(kinds, taken, n);
-    int i = 0;
-    ((Objects = static_cast<T*>(taken[i++])), ...);
+    if constexpr (n == 1) {
+        ((Objects = static_cast<T*>(korvane_detail::TakeObject(T::PoolKind))), ...);
+    } else {
+        const TKorvaneType kinds[n] = {T::PoolKind...};
+        TKorvaneBase* taken[n] = {};
+        korvane_detail::TakeObjects(kinds, taken, n);
+        int i = 0;
+        ((Objects = static_cast<T*>(taken[i++])), ...);
+    }
 }
 
 template <PooledKorvane... T>
@@ -230,9 +244,11 @@ template <PooledKorvane... T>
 void FreeIt(T*&... Objects) {
     constexpr int n = sizeof...(T);
     TKorvaneBase* const items[n] = {Objects...};
-    const std::exception_ptr fault = korvane_detail::ReturnObjects(items, n);
     ((Objects = nullptr), ...);
-    if (fault) std::rethrow_exception(fault);
+    if constexpr (n == 1)
+        korvane_detail::ReturnObjectOrRaise(items[0]);
+    else
+        korvane_detail::ReturnObjectsOrRaise(items, n);
 }
 
 // Returns the objects of the variables (last first) when the scope ends, also when an
@@ -247,8 +263,8 @@ public:
             [](auto&... objects) {
                 constexpr int n = sizeof...(objects);
                 TKorvaneBase* const items[n] = {objects...};
-                ReportReleaseError(korvane_detail::ReturnObjects(items, n));
                 ((objects = nullptr), ...);
+                korvane_detail::ReleaseObjects(items, n);
             },
             FObjects);
     }

@@ -228,12 +228,6 @@ void TKorvane::Assign(const TPersistent& Src) {
     Alfa = src->Alfa;
 }
 
-void TKorvane::Reset() {
-    TKorvaneSample::Reset();
-    Alfa = COne;
-    Beta = CZero;
-}
-
 void TDenseKorvane::Assign(const TPersistent& Src) {
     TKorvane::Assign(Src);
     if (const auto* src = dynamic_cast<const TDenseKorvane*>(&Src)) {
@@ -243,9 +237,3 @@ void TDenseKorvane::Assign(const TPersistent& Src) {
     }
 }
 
-void TDenseKorvane::Reset() {
-    TKorvane::Reset();
-    fFFTStorageFormat = fsfCCS;
-    fFFTScrambledOrder = false;
-    fFFTOddLength = false;
-}

@@ -128,8 +128,13 @@ public:
     // Copies Precision, Rounding, Dirty, ZeroTolerance, Beta and Alfa after the base fields.
     void Assign(const TPersistent& Src) override;
 
-    // ===== Housekeeping (korvane.cpp) =====
-    void Reset() override;
+    // ===== Housekeeping =====
+    // Inline: every return of a pooled object runs it.
+    void Reset() override {
+        TKorvaneSample::Reset();
+        Alfa = COne;
+        Beta = CZero;
+    }
 
     // ===== Copy and fill (korvane_copy.cpp) =====
     // Self := Vec, sized like Vec (shape and Complex). "TKorvane.Copy: Vec = Self".
@@ -969,8 +974,14 @@ public:
     // ===== Copies and assignment (korvane.cpp) =====
     void Assign(const TPersistent& Src) override;
 
-    // ===== Housekeeping (korvane.cpp) =====
-    void Reset() override;
+    // ===== Housekeeping =====
+    // Inline: every return of a pooled object runs it.
+    void Reset() override {
+        TKorvane::Reset();
+        fFFTStorageFormat = fsfCCS;
+        fFFTScrambledOrder = false;
+        fFFTOddLength = false;
+    }
 
     // ===== Resampling copies (korvane_copy.cpp) =====
     // Self[Index+i] := Src[SrcIndex + Phase + i·Factor], i < Len div Factor. Self is not

@@ -44,9 +44,168 @@ bool TSpinLock::TryEnter() noexcept {
 }
 
 // ---------------------------------------------------------------------------------
+// Returned objects
+
+void TAbstractKorvaneCache::CompleteFailedReset(TKorvaneBase* a) noexcept {
+    // The vector reset refuses a block iteration only after it emptied the vector; the
+    // iteration is ended and the reset run again to its end.
+    a->EndBlockIteration();
+    a->FOnSetSize = nullptr;
+    try {
+        a->Reset();
+    } catch (...) {
+    }
+    a->fAllowSubrange = true;
+}
+
+// An object goes back ready for its next user: no block iteration left running,
+// sub-ranges allowed, and no size handler of its last user. A reset that raised is
+// completed and its fault raised.
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ResetForReuseOrRaise(TKorvaneBase* a) {
+    try {
+        a->Reset();
+    } catch (...) {
+        CompleteFailedReset(a);
+        throw;
+    }
+    a->EndBlockIteration();
+    if (a->FOnSetSize) a->FOnSetSize = nullptr;
+    a->fAllowSubrange = true;
+}
+
+std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcept {
+    try {
+        ResetForReuseOrRaise(a);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
+}
+
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
+    int ci = a->CacheIndex();
+    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) [[unlikely]] {
+        ci = -1;
+        for (int i = 0; i < FCacheSize; ++i)
+            if (Cache[i].Item == a) ci = i;
+        if (ci < 0) return;
+        a->SetCacheIndex(ci);
+    }
+    Cache[ci].Used = false;
+    if (ci == Count - 1) --Count;
+    LowCount = std::min(LowCount, ci);
+    --fCacheUsed;
+}
+
+// ---------------------------------------------------------------------------------
+// Per-thread stashes of the group-0 caches
+
+namespace {
+
+// A thread's stashes: one for each group-0 cache it uses (vectors, matrices, integer
+// vectors). Trivially destructible, so that returns made while the thread ends (after
+// TStashRelease ran) still find it; they then go to the slots.
+struct TThreadStashes {
+    static constexpr int Count = 3;
+    TThreadStash Stash[Count];
+    bool Ending = false;
+};
+constinit thread_local TThreadStashes Stashes;
+
+}  // namespace
+
+// Gives a thread's stashes back to their caches when the thread ends. Armed when the
+// thread binds its first stash.
+struct TStashRelease {
+    bool Armed = false;
+    ~TStashRelease() {
+        for (TThreadStash& stash : Stashes.Stash) {
+            TAbstractKorvaneCache* cache = stash.Cache.load(std::memory_order_acquire);
+            if (!cache) continue;
+            TSpinLockHold hold(cache->csLock);
+            if (stash.Cache.load(std::memory_order_relaxed) != cache) continue;  // detached meanwhile
+            cache->ReleaseStashed(stash);
+            std::erase(cache->FStashes, &stash);
+            stash.Cache.store(nullptr, std::memory_order_relaxed);
+        }
+        Stashes.Ending = true;
+    }
+};
+
+namespace {
+thread_local TStashRelease StashRelease;
+}  // namespace
+
+[[gnu::always_inline]] inline TThreadStash* TAbstractKorvaneCache::OwnStash() const noexcept {
+    TThreadStashes& own = Stashes;
+    for (TThreadStash& stash : own.Stash)
+        if (stash.Cache.load(std::memory_order_relaxed) == this) return &stash;
+    return nullptr;
+}
+
+TThreadStash* TAbstractKorvaneCache::BindStash() noexcept {
+    TThreadStashes& own = Stashes;
+    if (own.Ending) return nullptr;
+    for (TThreadStash& stash : own.Stash) {
+        if (stash.Cache.load(std::memory_order_relaxed) == this) return &stash;
+        if (stash.Cache.load(std::memory_order_relaxed) != nullptr) continue;
+        try {
+            FStashes.push_back(&stash);
+        } catch (...) {
+            return nullptr;
+        }
+        StashRelease.Armed = true;
+        stash.Count.store(0, std::memory_order_relaxed);
+        stash.GiveBack.store(false, std::memory_order_relaxed);
+        stash.Cache.store(this, std::memory_order_release);
+        return &stash;
+    }
+    return nullptr;
+}
+
+void TAbstractKorvaneCache::ReleaseStashed(TThreadStash& Stash) {
+    const int n = Stash.Count.load(std::memory_order_relaxed);
+    Stash.Count.store(0, std::memory_order_relaxed);
+    Stash.GiveBack.store(false, std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i) ReleaseSlot(Stash.Items[i]);  // in the order they came back
+}
+
+void TAbstractKorvaneCache::ReturnOwnStash() {
+    if (FPoolIndex != 0) return;
+    TThreadStash* stash = OwnStash();
+    if (!stash || stash->Count.load(std::memory_order_relaxed) == 0) return;
+    TSpinLockHold hold(csLock);
+    if (stash->Cache.load(std::memory_order_relaxed) == this) ReleaseStashed(*stash);
+}
+
+int TAbstractKorvaneCache::StashedCount() const noexcept {
+    int n = 0;
+    for (const TThreadStash* stash : FStashes) n += stash->Count.load(std::memory_order_relaxed);
+    return n;
+}
+
+void TAbstractKorvaneCache::DetachStashes() noexcept {
+    for (TThreadStash* stash : FStashes) {
+        stash->Count.store(0, std::memory_order_relaxed);
+        stash->GiveBack.store(false, std::memory_order_relaxed);
+        stash->Cache.store(nullptr, std::memory_order_release);
+    }
+    FStashes.clear();
+}
+
+void TAbstractKorvaneCache::AskForStashedObjects(const TThreadStash* Own) noexcept {
+    for (TThreadStash* stash : FStashes)
+        if (stash != Own && stash->Count.load(std::memory_order_relaxed) > 0)
+            stash->GiveBack.store(true, std::memory_order_relaxed);
+}
+
+// ---------------------------------------------------------------------------------
 // Slots
 
-TAbstractKorvaneCache::~TAbstractKorvaneCache() = default;
+TAbstractKorvaneCache::~TAbstractKorvaneCache() {
+    TSpinLockHold hold(csLock);
+    DetachStashes();
+}
 
 void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
     if (ItemCount < 0 || Elements < 0)
@@ -79,15 +238,38 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
 
 int TAbstractKorvaneCache::FirstUsedSlot() {
     TakeBackReturnedObjects();
+    ReturnOwnStash();
+    TSpinLockHold hold(csLock);
     for (int i = 0; i < FCacheSize; ++i)
-        if (Cache[i].Used) return i;
+        if (Cache[i].Used && Cache[i].Item->FHandedOut.load(std::memory_order_relaxed)) return i;
     return -1;
+}
+
+int TAbstractKorvaneCache::CacheUsed() const {
+    if (FPoolIndex != 0) return fCacheUsed;
+    TSpinLockHold hold(csLock);
+    return fCacheUsed - StashedCount();
+}
+
+void TAbstractKorvaneCache::ResetMaxCount() {
+    ReturnOwnStash();
+    FMaxCount = 0;
+}
+
+int TAbstractKorvaneCache::LowestFree() {
+    ReturnOwnStash();
+    return LowCount;
+}
+
+int TAbstractKorvaneCache::TopCount() {
+    ReturnOwnStash();
+    return Count;
 }
 
 TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
     TakeBackReturnedObjects();
     TKorvaneBase* item;
-    if (Count < FCacheSize) {
+    if (Count < FCacheSize) [[likely]] {
         int i = LowCount;
         while (i < Count && Cache[i].Used) ++i;
         Cache[i].Used = true;
@@ -107,17 +289,41 @@ TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
     } else {
         item = NewItem();
         FCacheWasFull = true;
-        FMaxCount = std::max(FMaxCount, fCacheUsed);
+        // Objects waiting in other threads' stashes are wanted back.
+        if (!FStashes.empty()) AskForStashedObjects(OwnStash());
+        FMaxCount = std::max(FMaxCount, fCacheUsed - StashedCount());
         return item;
     }
-    FMaxCount = std::max(FMaxCount, fCacheUsed);
+    // Objects waiting in stashes are free (there are none outside group 0).
+    const int used = FStashes.empty() ? fCacheUsed : fCacheUsed - StashedCount();
+    FMaxCount = std::max(FMaxCount, used);
     item->FHandedOut.store(true, std::memory_order_relaxed);
     return item;
 }
 
+[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopOwnStash() noexcept {
+    TThreadStash* stash = OwnStash();
+    if (!stash) return nullptr;
+    const int n = stash->Count.load(std::memory_order_relaxed);
+    if (n == 0 || stash->GiveBack.load(std::memory_order_relaxed)) return nullptr;
+    TKorvaneBase* item = stash->Items[n - 1];
+    stash->Count.store(n - 1, std::memory_order_relaxed);
+    item->FHandedOut.store(true, std::memory_order_relaxed);
+    return item;
+}
+
+TKorvaneBase* TAbstractKorvaneCache::TakeStashed() noexcept { return PopOwnStash(); }
+
 TKorvaneBase* TAbstractKorvaneCache::LockedCreateItx() {
     if (FPoolIndex != 0) return CreateItx();
+    if (TKorvaneBase* item = PopOwnStash()) [[likely]]
+        return item;
+    TThreadStash* stash = OwnStash();
     TSpinLockHold hold(csLock);
+    if (!stash)
+        BindStash();
+    else if (stash->GiveBack.load(std::memory_order_relaxed) && stash->Cache.load(std::memory_order_relaxed) == this)
+        ReleaseStashed(*stash);
     return CreateItx();
 }
 
@@ -139,62 +345,50 @@ bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
     return a && a->FPoolCache == this && a->FHandedOut.load(std::memory_order_relaxed);
 }
 
-std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcept {
-    std::exception_ptr fault;
-    try {
-        a->Reset();
-    } catch (...) {
-        fault = std::current_exception();
-    }
-    // An object goes back ready for its next user: no block iteration left running
-    // (the vector reset refuses one only after it emptied the vector), sub-ranges
-    // allowed, and no size handler of its last user. A reset that raised is run again
-    // to its end.
-    a->EndBlockIteration();
-    a->FOnSetSize = nullptr;
-    if (fault) {
-        try {
-            a->Reset();
-        } catch (...) {
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::FileReturned(TKorvaneBase* a) noexcept {
+    TThreadStash* stash = FPoolIndex == 0 ? OwnStash() : nullptr;
+    if (stash) {
+        const int n = stash->Count.load(std::memory_order_relaxed);
+        if (n < TThreadStash::Capacity && !stash->GiveBack.load(std::memory_order_relaxed)) [[likely]] {
+            stash->Items[n] = a;
+            stash->Count.store(n + 1, std::memory_order_relaxed);
+            return;
         }
     }
-    a->fAllowSubrange = true;
-    return fault;
-}
-
-void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
-    int ci = a->CacheIndex();
-    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) {
-        ci = -1;
-        for (int i = 0; i < FCacheSize; ++i)
-            if (Cache[i].Item == a) ci = i;
-        if (ci < 0) return;
-        a->SetCacheIndex(ci);
+    TSpinLockHold hold(csLock);
+    ReleaseSlot(a);
+    if (FPoolIndex == 0) {
+        if (!stash)
+            BindStash();
+        else if (stash->GiveBack.load(std::memory_order_relaxed) && stash->Cache.load(std::memory_order_relaxed) == this)
+            ReleaseStashed(*stash);
     }
-    Cache[ci].Used = false;
-    if (ci == Count - 1) --Count;
-    LowCount = std::min(LowCount, ci);
-    --fCacheUsed;
 }
 
 void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
     if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
     a->FHandedOut.store(false, std::memory_order_relaxed);
-    const std::exception_ptr fault = ResetForReuse(a);
+    try {
+        ResetForReuseOrRaise(a);
+    } catch (...) {
+        TakeBackReturnedObjects();
+        ReleaseSlot(a);
+        throw;
+    }
     TakeBackReturnedObjects();
     ReleaseSlot(a);
-    if (fault) std::rethrow_exception(fault);
 }
 
 void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
     if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
     a->FHandedOut.store(false, std::memory_order_relaxed);
-    const std::exception_ptr fault = ResetForReuse(a);
-    {
-        TSpinLockHold hold(csLock);
-        ReleaseSlot(a);
+    try {
+        ResetForReuseOrRaise(a);
+    } catch (...) {
+        FileReturned(a);
+        throw;
     }
-    if (fault) std::rethrow_exception(fault);
+    FileReturned(a);
 }
 
 std::exception_ptr TAbstractKorvaneCache::ReturnFromOtherThread(TKorvaneBase* a) noexcept {
@@ -224,7 +418,8 @@ std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
         const int refs = Cache[i].Item->RefCount();
         if (refs != 1)
             lines.push_back("Cache item at index " + std::to_string(i) + " has a FRefCount = " + std::to_string(refs));
-        if (Cache[i].Used) lines.push_back("Cache item at index " + std::to_string(i) + " has Used = True");
+        if (Cache[i].Used && Cache[i].Item->FHandedOut.load(std::memory_order_relaxed))
+            lines.push_back("Cache item at index " + std::to_string(i) + " has Used = True");
     }
     return lines;
 }
@@ -235,13 +430,18 @@ void TAbstractKorvaneCache::SetConditionCheck(bool Value) {
 }
 
 bool TAbstractKorvaneCache::FreeAllItems() noexcept {
+    {
+        // Stashed objects are free; every stash lets go of this cache.
+        TSpinLockHold hold(csLock);
+        DetachStashes();
+    }
     bool orphans = false;
     for (int i = 0; i < FCacheSize; ++i) {
         TKorvaneBase* item = Cache[i].Item;
         if (!item) continue;
         Cache[i].Item = nullptr;
         LockedDec(item->fRefCount);  // the pool's reference
-        if (Cache[i].Used || item->FHandedOut.load(std::memory_order_relaxed)) {
+        if (item->FHandedOut.load(std::memory_order_relaxed)) {
             // Still held by a user: the object leaves the pool and keeps its block; a
             // later FreeIt frees it as an object outside the pools.
             ReportReleaseError(EKorvaneException("Cache[" + std::to_string(i) + "] = Used"));

@@ -9,8 +9,22 @@
 //
 // Locking. Each cache has a byte spin lock that spins briefly and then yields the
 // processor, so that a waiter cannot starve the holder on a machine with few cores.
-// Group 0 (the main thread and every unmarked thread) takes under the lock; a group
-// owned by a marked worker thread is used by that thread alone, without the lock.
+// A group owned by a marked worker thread is used by that thread alone, without the
+// lock. Group 0 (the main thread and every unmarked thread) keeps its slots under the
+// lock, and in front of them every thread that uses it has a small stash of its own
+// (TThreadStash): the objects the thread gave back last wait there, ready, and its next
+// takes get them without the lock or any locked instruction. A take finds the slots
+// only when the stash is empty, a return only when it is full.
+//
+// The stashed objects still hold their slots, but they count as free: CacheUsed
+// subtracts them, DebugReport and FirstUsedSlot see only objects in users' hands, a
+// resize takes them back. When one thread uses the group at a time, MaxCount is the
+// exact highest CacheUsed (a stash only ever hands out objects the thread had out at
+// once before, and ResetMaxCount sends the caller's stash back). The slot reports
+// (LowestFree, TopCount) first put the caller's stash back, so that they show the
+// slots as plain takes and returns leave them. When the slots run out while other
+// threads stash objects, those threads are asked to give them back on their next take
+// or return.
 //
 // Returns from a thread that does not own the group. The object is reset on the
 // returning thread and put on the cache's list of returned objects; the owner takes
@@ -28,6 +42,7 @@
 
 class TVec;
 class TRix;
+class TAbstractKorvaneCache;
 
 // Byte spin lock: 0 free, 1 held.
 class TSpinLock {
@@ -53,6 +68,17 @@ private:
     TSpinLock& FLock;
 };
 
+// One thread's ready objects of one group-0 cache (see the header comment). Items is
+// touched by the owning thread only; the other fields may be read (and, while the
+// cache is resized or freed, cleared) by other threads.
+struct TThreadStash {
+    static constexpr int Capacity = 8;
+    std::atomic<TAbstractKorvaneCache*> Cache{nullptr};  // bound cache, null: unbound
+    std::atomic<int> Count{0};                           // objects waiting in Items
+    std::atomic<bool> GiveBack{false};                   // the slots ran out: return them
+    TKorvaneBase* Items[Capacity] = {};
+};
+
 // One pool slot.
 struct TPoolItemRecord {
     TKorvaneBase* Item = nullptr;
@@ -73,8 +99,11 @@ public:
     // Hands out an object: the lowest free slot, compacting the slots when only holes
     // below the top are free; when every slot is used, a new object outside the pool.
     TKorvaneBase* CreateItx();
-    // The same, under the spin lock when the cache belongs to pool group 0.
+    // The same for a cache of pool group 0: from the calling thread's stash, else under
+    // the spin lock. For any other group, CreateItx.
     TKorvaneBase* LockedCreateItx();
+    // An object from the calling thread's stash; null when it has none (group 0 only).
+    TKorvaneBase* TakeStashed() noexcept;
     // Takes an object back: its Reset runs, then its slot is freed. The object goes
     // back ready for its next user: no block iteration running, sub-ranges allowed, no
     // size handler. A Reset that raises (a vector inside a block iteration) is
@@ -82,7 +111,8 @@ public:
     // afterwards. An object that is not out of this cache raises EInvalidPointer and
     // nothing changes.
     void FreeItx(TKorvaneBase* a);
-    // The same with the slot update under the spin lock (Reset runs outside it).
+    // The same with the slot update under the spin lock (Reset runs outside it); for a
+    // cache of group 0 the object goes to the calling thread's stash while it has room.
     void LockedFreeItx(TKorvaneBase* a);
     // A return from a thread that does not own the group: see the header comment.
     // Returns the fault of the object's Reset, if any.
@@ -101,17 +131,21 @@ public:
     // Stores the value and sets ConditionCheck of every pooled object.
     void SetConditionCheck(bool Value);
     int MaxCount() const { return FMaxCount; }
-    void ResetMaxCount() { FMaxCount = 0; }
+    // MaxCount := 0 (the calling thread's stash goes back to the slots first).
+    void ResetMaxCount();
     bool CacheWasFull() const { return FCacheWasFull; }
-    int CacheUsed() const { return fCacheUsed; }
+    // Objects in users' hands (stashed ones are free).
+    int CacheUsed() const;
     int CacheSize() const { return FCacheSize; }
     int CacheElements() const { return fCacheElements; }
-    bool CacheFull() const { return fCacheUsed == FCacheSize; }
-    // The first slot in use (returns from other threads taken back first); -1 for none.
+    bool CacheFull() const { return CacheUsed() == FCacheSize; }
+    // The first slot whose object is in a user's hands (returns from other threads
+    // taken back first); -1 for none.
     int FirstUsedSlot();
-    // Lowest slot that may be free, and the first slot above which all are free.
-    int LowestFree() const { return LowCount; }
-    int TopCount() const { return Count; }
+    // Lowest slot that may be free, and the first slot above which all are free (the
+    // calling thread's stash goes back to the slots first).
+    int LowestFree();
+    int TopCount();
     int PoolIndex() const { return FPoolIndex; }
     void SetPoolIndex(int Value) { FPoolIndex = Value; }
     uint32_t ThreadId() const { return FThreadId.load(std::memory_order_relaxed); }
@@ -132,8 +166,34 @@ protected:
     bool FreeAllItems() noexcept;
 
 private:
-    // Reset before reuse; completes a Reset that raised. Returns its fault.
+    // Reset before reuse; completes a Reset that raised and raises its fault.
+    static void ResetForReuseOrRaise(TKorvaneBase* a);
+    // The same, handing the fault back.
     static std::exception_ptr ResetForReuse(TKorvaneBase* a) noexcept;
+    // Completes a Reset that raised.
+    static void CompleteFailedReset(TKorvaneBase* a) noexcept;
+    // A reset object of a LockedFreeItx goes to the calling thread's stash or its slot.
+    void FileReturned(TKorvaneBase* a) noexcept;
+    // The calling thread's stash of this cache, null when it has none.
+    TThreadStash* OwnStash() const noexcept;
+    // TakeStashed itself.
+    TKorvaneBase* PopOwnStash() noexcept;
+    // Under the lock: binds a stash of the calling thread to this cache (null when the
+    // thread has no free one or is ending).
+    TThreadStash* BindStash() noexcept;
+    // Under the lock: the stash's objects go back to their slots.
+    void ReleaseStashed(TThreadStash& Stash);
+    // The calling thread's stash goes back to the slots (takes the lock).
+    void ReturnOwnStash();
+    // Under the lock: the objects waiting in the stashes of every thread.
+    int StashedCount() const noexcept;
+    // Under the lock: every stash lets go of this cache (their objects keep their
+    // slots, which FreeAllItems or SetCacheSize rebuild).
+    void DetachStashes() noexcept;
+    // Under the lock, the slots ran out: threads that stash objects are asked for them.
+    void AskForStashedObjects(const TThreadStash* Own) noexcept;
+    // A thread ends: its stashes go back to their caches.
+    friend struct TStashRelease;
     // Checks that a is out of this cache (without changing anything).
     bool IsHandedOut(const TKorvaneBase* a) const;
     void ReleaseSlot(TKorvaneBase* a);
@@ -150,10 +210,12 @@ private:
     bool fConditionCheck = true;
     int FCacheSize = 0;
     int fCacheElements = 0;
-    TSpinLock csLock;
+    mutable TSpinLock csLock;
     int FPoolIndex = 0;
     std::atomic<uint32_t> FThreadId{0};
     std::atomic<TKorvaneBase*> FReturned{nullptr};
+    // The stashes bound to this cache (group 0 only), under the lock.
+    std::vector<TThreadStash*> FStashes;
 };
 
 // The pool of a floating container class: one block holds every object's values, each

@@ -157,7 +157,7 @@ void TRix::Assign(const TPersistent& Src) {
 void TRix::Reset() {
     // A matrix goes back to full range first, so that no later sizing can change the
     // capacity under a saved window state.
-    SetFullRange();
+    if (fIsSubRange) SetFullRange();
     FTriangleForm = tfUpper;
     FConditionNumber = cnNone;
     FBalance = btFull;

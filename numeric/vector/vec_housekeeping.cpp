@@ -2,7 +2,7 @@
 #include "numeric/vector/vec.h"
 
 void TVec::Reset() {
-    SetFullRange();
+    if (fIsSubRange) SetFullRange();  // (a full-range vector has nothing to restore)
     fLength = 0;
     FComplex = false;
     // All vector caches hold blocks of one size; a pooled vector asks its own.

@@ -141,6 +141,115 @@ TEST_F(Pools, SlotsAreReusedLowestFirstAndCompactedAtTheTop) {
     EXPECT_TRUE(pool.DebugReport().empty());
 }
 
+// A thread's last returns wait in its own stash, ready for its next takes; the
+// counters and reports count them as free, as if they were back in their slots.
+TEST_F(Pools, StashedReturnsCountAsFree) {
+    TVecCache& pool = VecPool(0);
+    TVec *a, *b, *c;
+    CreateIt(a, b, c);
+    TVec* const first = a;
+    FreeIt(a, b, c);  // c, b, a
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    EXPECT_FALSE(pool.CacheFull());
+    EXPECT_TRUE(pool.DebugReport().empty());
+    TVec* x;
+    CreateIt(x);
+    EXPECT_EQ(x, first);  // the last one returned
+    EXPECT_EQ(pool.CacheUsed(), 1);
+    EXPECT_EQ(pool.FirstUsedSlot(), x->CacheIndex());
+
+    // MaxCount stays the highest number of objects out at once.
+    pool.ResetMaxCount();
+    TVec *y, *z;
+    CreateIt(y, z);
+    EXPECT_EQ(pool.MaxCount(), 3);
+    FreeIt(x, y, z);
+    pool.ResetMaxCount();
+    CreateIt(x);
+    FreeIt(x);
+    CreateIt(x, y);
+    EXPECT_EQ(pool.MaxCount(), 2);
+    FreeIt(x, y);
+
+    // Every slot out and back: more than a stash holds goes straight to the slots.
+    std::vector<TVec*> all(Objects, nullptr);
+    for (TVec*& v : all) CreateIt(v);
+    for (TVec*& v : all) FreeIt(v);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    EXPECT_EQ(pool.LowestFree(), 0);
+
+    // An unmarked thread's stash goes back to the slots when the thread ends.
+    OnThread([&] {
+        TVec* v;
+        TRix* m;
+        CreateIt(v);
+        CreateIt(m);
+        FreeIt(v);
+        FreeIt(m);
+        EXPECT_EQ(pool.CacheUsed(), 0);
+    });
+    std::vector<TRix*> matrices(Objects, nullptr);
+    for (TVec*& v : all) CreateIt(v);
+    for (TRix*& m : matrices) CreateIt(m);
+    for (int i = 0; i < Objects; ++i) {
+        EXPECT_GE(all[i]->CacheIndex(), 0) << i;
+        EXPECT_GE(matrices[i]->CacheIndex(), 0) << i;
+    }
+    for (TVec*& v : all) FreeIt(v);
+    for (TRix*& m : matrices) FreeIt(m);
+}
+
+// Slots held in another live thread's stash: a take that finds none free gets an
+// object outside the pool and asks for them; the next take of that thread gives them
+// back. A resize takes them from the thread outright.
+TEST_F(Pools, StashOfAnotherThreadIsGivenBackAndTakenByAResize) {
+    TReleaseErrorCapture errors;
+    std::atomic<int> stage{0};
+    auto waitFor = [&](int s) {
+        while (stage.load() != s) std::this_thread::yield();
+    };
+    std::thread other([&] {
+        std::vector<TVec*> all(Objects, nullptr);
+        for (TVec*& v : all) CreateIt(v);
+        for (TVec*& v : all) FreeIt(v);  // every slot in this thread's stash
+        stage = 1;
+        waitFor(2);
+        TVec* again;
+        CreateIt(again);  // asked to give them back: the stash goes to the slots first
+        EXPECT_GE(again->CacheIndex(), 0);
+        FreeIt(again);
+        stage = 3;
+        waitFor(4);
+        CreateIt(again);  // the resize emptied the stash: a new pool object
+        EXPECT_EQ(again->PoolCache(), &VecPool(0));
+        EXPECT_EQ(again->ActualSize(), 16);
+        EXPECT_EQ(VecPool(0).CacheUsed(), 1);
+        FreeIt(again);
+    });
+    waitFor(1);
+    TVecCache& pool = VecPool(0);
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    TVec* outside;
+    CreateIt(outside);
+    EXPECT_EQ(outside->CacheIndex(), -1);
+    EXPECT_TRUE(pool.CacheWasFull());
+    FreeIt(outside);
+    stage = 2;
+    waitFor(3);
+    TVec* pooled;
+    CreateIt(pooled);
+    EXPECT_GE(pooled->CacheIndex(), 0);
+    FreeIt(pooled);
+
+    Controller().SetVecCacheSize(4, 16);  // the other thread still stashes one object
+    EXPECT_EQ(pool.CacheSize(), 4);
+    stage = 4;
+    other.join();
+    EXPECT_EQ(pool.CacheUsed(), 0);
+    EXPECT_TRUE(pool.DebugReport().empty());
+    EXPECT_TRUE(errors.Take().empty());
+}
+
 TEST_F(Pools, OversizedPooledVectorGoesBackToItsBlock) {
     TVec* v;
     CreateIt(v);
