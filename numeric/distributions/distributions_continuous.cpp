@@ -321,11 +321,11 @@ double GammaCDF(double x, double a, double b) {
     return std::min(special::GammaTails(a, x / b).lower, 1.0);
 }
 
-double GammaCDFInv(double p, double a, double b) {
-    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
-    if (p == 1) return DInf;
-    if (p == 0) return 0;
-    const double q = 1 - p;
+namespace {
+
+// The point of the standard gamma distribution of shape a with lower tail p and upper
+// tail q = 1 − p, each given to its own relative accuracy (0 < p, q).
+double GammaQuantile(double p, double q, double a) {
     const auto eval = [&](double x) {
         const special::Tails t = special::GammaTails(a, x);
         return TailPoint{t.lower, t.upper, std::exp(special::LnGammaPowerTerm(a, x))};
@@ -345,7 +345,16 @@ double GammaCDFInv(double p, double a, double b) {
         const double u = std::clamp(std::log(a) + 3 * std::log(cube), lo, hi);
         if (!(miss(start) <= miss(u))) start = u;
     }
-    return b * TailInverse(p, q, start, lo, hi, eval);
+    return TailInverse(p, q, start, lo, hi, eval);
+}
+
+}  // namespace
+
+double GammaCDFInv(double p, double a, double b) {
+    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
+    if (p == 1) return DInf;
+    if (p == 0) return 0;
+    return b * GammaQuantile(p, 1 - p, a);
 }
 
 // ---- Generalised extreme value ----
@@ -450,6 +459,12 @@ double InverseChiSquareCDF(double x, int Nu) {
 
 double InverseChiSquareCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
+    // Inside the bisection's range the point is 1/(2y) for the gamma point y whose upper tail
+    // is p, found from p itself, so that tiny p and p near 1 keep their digits.
+    if (p > 0 && p < 1) {
+        const double x = 1 / (2 * GammaQuantile(1 - p, p, Nu / 2.0));
+        if (x >= Eps && x <= 1e6) return x;
+    }
     return BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
 }
 
@@ -460,20 +475,58 @@ double InverseGaussianPDF(double x, double mu, double lambda) {
     return std::sqrt(lambda / (2 * Pi * x * x * x)) * std::exp(-lambda * (x - mu) * (x - mu) / (2 * mu * mu * x));
 }
 
+namespace {
+
+// e^(t²)·erfc(t) for t ≥ 0, to full relative accuracy: t² is carried as an exact pair
+// (its rounding would cost t²·eps), and far out, where erfc underflows, the asymptotic
+// series 1/(t√π)·Σ (−1)^k (2k − 1)!!/(2t²)^k.
+double ScaledErfc(double t) {
+    if (t > 25) {
+        const double r = 1 / (2 * t * t);
+        double term = 1, sum = 1;
+        for (int k = 1; k <= 9; ++k) {
+            term *= -(2 * k - 1) * r;
+            sum += term;
+        }
+        return sum / (t * std::sqrt(Pi));
+    }
+    const double hi = t * t, lo = std::fma(t, t, -hi);
+    return std::exp(hi) * (1 + lo) * special::Erfc(t);
+}
+
+}  // namespace
+
 double InverseGaussianCDF(double x, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
     const double q = std::sqrt(lambda / (2 * x));
     const double t1 = q * (x / mu - 1), t2 = q * (x / mu + 1);
-    const double first = t1 < 0 ? special::Erfc(-t1) / 2 : (1 + special::Erf(t1)) / 2;
-    // e^(2·lambda/mu)·Erfc(t2)/2, joined in the exponent so that neither factor overflows.
-    const double second = std::exp(2 * lambda / mu + std::log(special::Erfc(t2))) / 2;
-    return std::min(first + second, 1.0);
+    // The second term e^(2·lambda/mu)·erfc(t2)/2 equals e^(−t1²)·erfcx(t2)/2, since
+    // t2² − t1² = 2·lambda/mu: no factor overflows and in the lower tail, where both terms
+    // are of the same size, both carry the common factor e^(−t1²).
+    const double common = std::exp(-t1 * t1) * (1 - std::fma(t1, t1, -t1 * t1));
+    if (t1 < 0) return common * (ScaledErfc(-t1) + ScaledErfc(t2)) / 2;
+    return std::min((1 + special::Erf(t1)) / 2 + common * ScaledErfc(t2) / 2, 1.0);
 }
 
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || p < 0 || p > 1) return DNaN;
-    return BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
-                            [&](double x) { return InverseGaussianCDF(x, mu, lambda); });
+    double x = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
+                                [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
+    if (!(p > 0 && p < 1 && x > 0 && std::isfinite(x))) return x;
+    // The bisection leaves the point to its width; Newton steps finish it, on ln CDF in the
+    // lower half (so that a quantile far below the width is found to the digits) and on the
+    // CDF itself above. A step that would leave the bracket of the bisection ends them.
+    const double lo = x / 16, hi = 16 * x + 2 * SqrtEpsLiteral;
+    for (int step = 0; step < 60; ++step) {
+        const double c = InverseGaussianCDF(x, mu, lambda), d = InverseGaussianPDF(x, mu, lambda);
+        if (!(c > 0 && d > 0)) break;
+        const double next = p <= 0.5 ? x * std::exp(-std::log(c / p) * c / (x * d)) : x - (c - p) / d;
+        if (!(next >= lo && next <= hi)) break;
+        const bool done = std::fabs(next - x) <= 4 * Eps * x;
+        x = next;
+        if (done) break;
+    }
+    return x;
 }
 
 // ---- Johnson SB and UB ----
