@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/math/scalar_math.h"
@@ -531,9 +532,25 @@ double InverseGaussianCDFInv(double p, double mu, double lambda) {
 
 // ---- Johnson SB and UB ----
 
+namespace {
+
+// The shares u = (x − xi)/lambda and v = 1 − u of the support that x divides. Near the
+// upper end v is formed from the exact difference x − xi (a sum s + e) as
+// ((lambda − s) − e)/lambda, where lambda − s is exact: rounding xi + lambda instead
+// would leave v with no digits there.
+std::pair<double, double> JohnsonSBShares(double x, double xi, double lambda) {
+    const double s = x - xi;
+    const double bv = s - x, e = (x - (s - bv)) + (-xi - bv);  // s + e = x − xi exactly
+    const double u = s / lambda;
+    if (u <= 0.5) return {u, (xi + lambda - x) / lambda};
+    return {u, ((lambda - s) - e) / lambda};
+}
+
+}  // namespace
+
 double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
-    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     if (u == 0 || v == 0) return 0;  // the density vanishes at both ends
     const double w = gamma + delta * std::log(u / v);
     return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v);
@@ -541,7 +558,7 @@ double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double 
 
 double JohnsonSBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
-    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     return StdNormalCDF(gamma + delta * std::log(u / v));
 }
 

@@ -116,7 +116,33 @@ def johnson(transform, jacobian):
     return pdf, cdf
 
 
+def density(log_density):
+    """A density from its logarithm in mpmath (scipy's lose digits for large shapes)."""
+    return lambda v: float(mp.exp(log_density(*[mp.mpf(t) for t in v])))
+
+
+def ln_gamma_density(x, a, b):
+    return (a - 1) * mp.log(x / b) - x / b - mp.loggamma(a) - mp.log(b)
+
+
+def ln_f_density(x, n1, n2):
+    return (mp.loggamma((n1 + n2) / 2) - mp.loggamma(n1 / 2) - mp.loggamma(n2 / 2) +
+            n1 / 2 * mp.log(n1 * x / (n1 * x + n2)) + n2 / 2 * mp.log(n2 / (n1 * x + n2)) - mp.log(x))
+
+
 MPMATH = {
+    "Gamma": (density(ln_gamma_density), None),
+    "Erlang": (density(lambda x, k, lam: ln_gamma_density(x, k, 1 / lam)), None),
+    "ChiSquare": (density(lambda x, nu: ln_gamma_density(x, nu / 2, 2)), None),
+    "InverseChiSquare": (density(lambda x, nu: -nu / 2 * mp.log(2) - mp.loggamma(nu / 2) - (nu / 2 + 1) * mp.log(x) -
+                                 1 / (2 * x)), None),
+    "F": (density(ln_f_density), lambda v: float(mp.betainc(mp.mpf(v[1]) / 2, mp.mpf(v[2]) / 2, 0,
+                                                         v[1] * mp.mpf(v[0]) / (v[1] * mp.mpf(v[0]) + v[2]),
+                                                         regularized=True, maxterms=10 ** 6))),
+    "Student": (density(lambda x, nu: mp.loggamma((nu + 1) / 2) - mp.loggamma(nu / 2) - mp.log(nu * mp.pi) / 2 -
+                        (nu + 1) / 2 * mp.log1p(x * x / nu)), None),
+    "Beta": (density(lambda x, a, b: (a - 1) * mp.log(x) + (b - 1) * mp.log1p(-x) - mp.log(mp.beta(a, b))), None),
+    "Poisson": (density(lambda k, lam: k * mp.log(lam) - lam - mp.loggamma(k + 1)), None),
     "JohnsonSB": johnson(lambda u: mp.log(u / (1 - u)), lambda u: 1 / (u * (1 - u))),
     "JohnsonUB": johnson(mp.asinh, lambda u: 1 / mp.sqrt(1 + u * u)),
 }
@@ -153,6 +179,10 @@ def condition(f, args, fixed):
         try:
             flo, fhi = f(lo), f(hi)
         except Exception:
+            flo = fhi = math.nan
+        if not (math.isfinite(flo) and math.isfinite(fhi)):
+            # within h of a bound of the support: as sensitive as that
+            worst = max(worst, 1 / h)
             continue
         if not (flo != 0 and fhi != 0 and base != 0) or flo * fhi < 0:
             continue
@@ -198,11 +228,11 @@ def cont_rows(name, rng, n):
                 continue
             out.append((name + fn, args, value, condition(f, args, fixed_inv)))
             continue
-        if name in MPMATH:
+        if name in MPMATH and MPMATH[name][which]:
             f = MPMATH[name][which]
         try:
             value = f(args)
-        except (ZeroDivisionError, ValueError, TypeError):
+        except (ZeroDivisionError, ValueError, TypeError, mp.libmp.NoConvergence):
             continue
         # a distribution function that rounds to 1 says nothing (and is NaN beyond a bound)
         if not (math.isfinite(value) and value > 0) or (which == 1 and value >= 1):
@@ -231,11 +261,13 @@ def disc_rows(name, rng, n):
             out.append((name + "CDFInv", [p] + params, k, 0.0))
             continue
         x = int(k)
-        value = float(d.pmf(x) if which == 0 else d.cdf(x))
-        if not (math.isfinite(value) and value > 0):
-            continue
         fn = "PDF" if which == 0 else "CDF"
         f = (lambda v: float(dist(*v[1:]).pmf(v[0]))) if which == 0 else (lambda v: float(dist(*v[1:]).cdf(v[0])))
+        if name in MPMATH and MPMATH[name][which]:
+            f = MPMATH[name][which]
+        value = f([x] + params)
+        if not (math.isfinite(value) and value > 0):
+            continue
         fixed = {0} | {i + 1 for i in ints}
         out.append((name + fn, [x] + params, value, condition(f, [x] + params, fixed)))
     return out
