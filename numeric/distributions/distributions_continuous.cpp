@@ -495,18 +495,34 @@ double ScaledErfc(double t) {
     return std::exp(hi) * (1 + lo) * special::Erfc(t);
 }
 
+// Both tails of the inverse Gaussian distribution at x > 0, each to its own accuracy. The
+// term e^(2·lambda/mu)·erfc(t2)/2 equals e^(−t1²)·erfcx(t2)/2, since t2² − t1² =
+// 2·lambda/mu: no factor overflows, and in the tail where the two terms are of one size
+// both carry the common factor e^(−t1²).
+struct InverseGaussianPoint {
+    double lower, upper;  // the two tails
+    double lnCommon;      // −t1², the logarithm of the factor both tails share
+    double lowerScaled, upperScaled;  // the tails divided by e^(−t1²)
+};
+
+InverseGaussianPoint InverseGaussianTails(double x, double mu, double lambda) {
+    const double q = std::sqrt(lambda / (2 * x));
+    const double t1 = q * (x / mu - 1), t2 = q * (x / mu + 1);
+    const double lo = std::fma(t1, t1, -t1 * t1), common = std::exp(-t1 * t1) * (1 - lo);
+    if (t1 < 0) {
+        const double scaled = (ScaledErfc(-t1) + ScaledErfc(t2)) / 2, lower = common * scaled;
+        return {lower, 1 - lower, -t1 * t1 - lo, scaled, (1 - lower) / common};
+    }
+    const double scaled = (ScaledErfc(t1) - ScaledErfc(t2)) / 2;
+    const double lower = std::min((1 + special::Erf(t1)) / 2 + common * ScaledErfc(t2) / 2, 1.0);
+    return {lower, common * scaled, -t1 * t1 - lo, lower / common, scaled};
+}
+
 }  // namespace
 
 double InverseGaussianCDF(double x, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
-    const double q = std::sqrt(lambda / (2 * x));
-    const double t1 = q * (x / mu - 1), t2 = q * (x / mu + 1);
-    // The second term e^(2·lambda/mu)·erfc(t2)/2 equals e^(−t1²)·erfcx(t2)/2, since
-    // t2² − t1² = 2·lambda/mu: no factor overflows and in the lower tail, where both terms
-    // are of the same size, both carry the common factor e^(−t1²).
-    const double common = std::exp(-t1 * t1) * (1 - std::fma(t1, t1, -t1 * t1));
-    if (t1 < 0) return common * (ScaledErfc(-t1) + ScaledErfc(t2)) / 2;
-    return std::min((1 + special::Erf(t1)) / 2 + common * ScaledErfc(t2) / 2, 1.0);
+    return InverseGaussianTails(x, mu, lambda).lower;
 }
 
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
@@ -514,18 +530,21 @@ double InverseGaussianCDFInv(double p, double mu, double lambda) {
     double x = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
                                 [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
     if (!(p > 0 && p < 1 && x > 0 && std::isfinite(x))) return x;
-    // The bisection leaves the point to its width; Newton steps finish it, on ln CDF in the
-    // lower half (so that a quantile far below the width is found to the digits) and on the
-    // CDF itself above. A step that would leave the bracket of the bisection ends them.
-    const double lo = x / 16, hi = 16 * x + 2 * SqrtEpsLiteral;
-    for (int step = 0; step < 60; ++step) {
-        const double c = InverseGaussianCDF(x, mu, lambda), d = InverseGaussianPDF(x, mu, lambda);
-        if (!(c > 0 && d > 0)) break;
-        const double next = p <= 0.5 ? x * std::exp(-std::log(c / p) * c / (x * d)) : x - (c - p) / d;
-        if (!(next >= lo && next <= hi)) break;
-        const bool done = std::fabs(next - x) <= 4 * Eps * x;
-        x = next;
-        if (done) break;
+    // The bisection leaves the point to its width; Newton steps on the logarithm of the
+    // smaller tail against ln x finish it, so that a quantile far below the width, or one
+    // whose upper tail is tiny, is found to the digits. A step moves x by a factor of 4 at most.
+    const double target = p <= 0.5 ? p : 1 - p;
+    for (int step = 0; step < MaxNewtonSteps; ++step) {
+        // ln tail and tail/(x·density), both through the scaled tail (the density carries
+        // the same factor e^(−t1²)), so that neither underflows.
+        const InverseGaussianPoint t = InverseGaussianTails(x, mu, lambda);
+        const double scaled = p <= 0.5 ? t.lowerScaled : t.upperScaled;
+        if (!(scaled > 0 && std::isfinite(scaled))) break;
+        const double ratio = scaled / std::sqrt(lambda / (2 * Pi * x));
+        const double miss = t.lnCommon + std::log(scaled) - std::log(target);
+        const double move = std::clamp(miss * ratio, -std::log(4.0), std::log(4.0));
+        x *= std::exp(p <= 0.5 ? -move : move);
+        if (std::fabs(move) <= 4 * Eps) break;
     }
     return x;
 }
