@@ -192,6 +192,8 @@ double CauchyPDF(double x, double m, double b) {
 
 double CauchyCDF(double x, double m, double b) {
     if (b <= 0) return DNaN;
+    // Below the centre as atan(b/(m − x))/π, which keeps the digits of the lower tail.
+    if (x < m) return std::atan(b / (m - x)) / Pi;
     return 0.5 + std::atan((x - m) / b) / Pi;
 }
 

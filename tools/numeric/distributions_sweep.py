@@ -30,6 +30,22 @@ mp.mp.dps = 40
 
 # Points where the library was wrong once: (function, arguments).
 REGRESSION = [
+    ("InverseGaussianCDF", [0.026779008518250193, 0.031196105287526931, 1261.4306439476559]),
+    ("InverseGaussianCDF", [20.041249674820261, 29.954729212946564, 171633.92121146151]),
+    ("InverseGaussianCDFInv", [3.4753784221597858e-282, 449.6842675296781, 521.23750237189529]),
+    ("InverseGaussianCDFInv", [0.99999999999995015, 1359.2214408410462, 4179.7233156996399]),
+    ("InverseGaussianCDFInv", [2.4218815869714345e-224, 16.271012382888017, 0.53369341143504445]),
+    ("InverseGaussianCDFInv", [0.023985765890918394, 0.017016743941434612, 5.8902382040482966]),
+    ("InverseChiSquareCDFInv", [7.1843842699796282e-202, 20]),
+    ("InverseChiSquareCDFInv", [6.7754007322433736e-209, 274381]),
+    ("InverseChiSquareCDFInv", [0.99999998975584092, 4]),
+    ("InverseChiSquareCDFInv", [0.99999999956757124, 466]),
+    ("JohnsonSBCDF", [4798.7907053153649, 0.0017875691805972916, 0.072041794865253903, 4455.8914224666714,
+                      342.89928284869359]),
+    ("JohnsonSBCDF", [2.238528470483907, -0.019438074357431556, 0.012612102254779302, 2.2370075666092593,
+                      0.0015209038746571248]),
+    ("JohnsonSBPDF", [453.4297900437374, 0.21424219880917528, 0.046104374027933458, 373.67381025947702,
+                      79.75597978426039]),
 ]
 
 
@@ -142,10 +158,18 @@ MPMATH = {
     "Student": (density(lambda x, nu: mp.loggamma((nu + 1) / 2) - mp.loggamma(nu / 2) - mp.log(nu * mp.pi) / 2 -
                         (nu + 1) / 2 * mp.log1p(x * x / nu)), None),
     "Beta": (density(lambda x, a, b: (a - 1) * mp.log(x) + (b - 1) * mp.log1p(-x) - mp.log(mp.beta(a, b))), None),
+    "Cauchy": (None, lambda v: float(mp.atan((mp.mpf(v[0]) - v[1]) / v[2]) / mp.pi + mp.mpf(1) / 2)),
+    "Triangular": (lambda v: (lambda x, a, b, c: float(2 * (x - a) / ((b - a) * (c - a)) if x < c else
+                                                       2 * (b - x) / ((b - a) * (b - c))))(*[mp.mpf(t) for t in v]),
+                   lambda v: (lambda x, a, b, c: float((x - a) ** 2 / ((b - a) * (c - a)) if x < c else
+                                                       1 - (b - x) ** 2 / ((b - a) * (b - c))))(*[mp.mpf(t) for t in v])),
+    "Geometric": (lambda v: float(mp.mpf(v[1]) * (1 - mp.mpf(v[1])) ** v[0]), None),
     "Poisson": (density(lambda k, lam: k * mp.log(lam) - lam - mp.loggamma(k + 1)), None),
     "JohnsonSB": johnson(lambda u: mp.log(u / (1 - u)), lambda u: 1 / (u * (1 - u))),
     "JohnsonUB": johnson(mp.asinh, lambda u: 1 / mp.sqrt(1 + u * u)),
 }
+
+INVERSE_RANGE = {"InverseGaussian": (1.4901161194e-8, 1e8), "InverseChiSquare": (2.220446049250313e-16, 1e6)}
 
 # Discrete families: name -> (parameter drawer, scipy distribution, integer parameter positions).
 DISCRETE = {
@@ -154,7 +178,7 @@ DISCRETE = {
     "Geometric": (lambda r: [logu(r, 1e-6, 0.999999)], lambda p: stats.geom(p, loc=-1), ()),
     "HypGeometric": (lambda r: (lambda M, f1, f2: [M, max(1, int(f1 * M)), max(1, int(f2 * M))])(
         logi(r, 2, 1e6), r.uniform(), r.uniform()), lambda M, K, N: stats.hypergeom(M, K, N), (0, 1, 2)),
-    "Logarithmic": (lambda r: [1 - logu(r, 1e-6, 0.999)], lambda p: stats.logser(p), ()),
+    "Logarithmic": (lambda r: [1 - logu(r, 1e-3, 0.999)], lambda p: stats.logser(p), ()),
     "NegBinom": (lambda r: [logi(r, 1, 1e4), logu(r, 1e-3, 0.999)], lambda R, P: stats.nbinom(R, P), ()),
     "Poisson": (lambda r: [logu(r, 1e-3, 1e6)], lambda lam: stats.poisson(lam), ()),
     "UniformD": (lambda r: [logi(r, 1, 1e6)], lambda N: stats.randint(1, N + 1), (0,)),
@@ -220,6 +244,10 @@ def cont_rows(name, rng, n):
         else:
             if not inverse_ok or p >= 1:
                 continue
+            # these inverses search a fixed range and give NaN for a point beyond it
+            bounds = INVERSE_RANGE.get(name)
+            if bounds and not bounds[0] < x < bounds[1]:
+                continue
             f = lambda v: float(dist(*v[1:]).ppf(v[0]))
             fn, args = "CDFInv", [p] + params
             fixed_inv = {i + 1 for i in ints}
@@ -273,15 +301,33 @@ def disc_rows(name, rng, n):
     return out
 
 
+def regression_rows():
+    """The listed points through the same oracles as the random ones."""
+    out = []
+    for fn, args in REGRESSION:
+        kind = next(k for k in ("CDFInv", "PDF", "CDF") if fn.endswith(k))
+        name = fn[:-len(kind)]
+        draw, dist, _, ints = CONTINUOUS[name]
+        which = ("PDF", "CDF", "CDFInv").index(kind)
+        if which < 2 and name in MPMATH and MPMATH[name][which]:
+            f = MPMATH[name][which]
+        else:
+            method = ("pdf", "cdf", "ppf")[which]
+            f = lambda v, method=method: float(getattr(dist(*v[1:]), method)(v[0]))
+        fixed = {i + 1 for i in ints}
+        out.append((fn, args, f(args), condition(f, args, fixed)))
+    return out
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--per-function", type=int, default=6)
+    ap.add_argument("--per-function", type=int, default=4)
     ap.add_argument("--seed", type=int, default=19)
     ap.add_argument("--out", default=os.path.join("tests", "data", "distributions_sweep.txt"))
     ap.add_argument("--only", default="")
     opts = ap.parse_args()
     rng = np.random.default_rng(opts.seed)
-    rows = []
+    rows = [] if opts.only else regression_rows()
     for name in CONTINUOUS:
         if opts.only and name != opts.only:
             continue

@@ -11,12 +11,13 @@
 
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
+#include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
 // Every density, distribution function and inverse at random points over wide ranges of
 // its arguments (tails down to 1e-300, shapes and scales from 1e-3 to 1e6, integer
-// parameters up to 1e6), against scipy (tools/numeric/distributions_sweep.py). The double
-// forms are called, which both builds share.
+// parameters up to 1e6), against scipy and mpmath (tools/numeric/distributions_sweep.py).
+// The double forms are called, which both builds share.
 
 namespace {
 namespace test_distributions_sweep {
@@ -63,6 +64,8 @@ double Tolerance(const std::string& name, double condition) {
     double base = 1e-10;
     for (const char* d : discrete)
         if (name == std::string(d) + "CDFInv") base = 0;  // an exact count
+    // The Zipf normaliser is a generalised harmonic number of the build's precision.
+    if (name.starts_with("Zipf") && base > 0) base = std::max(base, double(TPrecisionTraits::DistributionTolerance));
     return std::max(base, 64 * 2.220446049250313e-16 * condition);
 }
 
