@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "numeric/distributions/detail/normal_quantile.h"
 #include "numeric/math/scalar_math.h"
@@ -191,6 +192,8 @@ double CauchyPDF(double x, double m, double b) {
 
 double CauchyCDF(double x, double m, double b) {
     if (b <= 0) return DNaN;
+    // Below the centre as atan(b/(m − x))/π, which keeps the digits of the lower tail.
+    if (x < m) return std::atan(b / (m - x)) / Pi;
     return 0.5 + std::atan((x - m) / b) / Pi;
 }
 
@@ -321,11 +324,11 @@ double GammaCDF(double x, double a, double b) {
     return std::min(special::GammaTails(a, x / b).lower, 1.0);
 }
 
-double GammaCDFInv(double p, double a, double b) {
-    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
-    if (p == 1) return DInf;
-    if (p == 0) return 0;
-    const double q = 1 - p;
+namespace {
+
+// The point of the standard gamma distribution of shape a with lower tail p and upper
+// tail q = 1 − p, each given to its own relative accuracy (0 < p, q).
+double GammaQuantile(double p, double q, double a) {
     const auto eval = [&](double x) {
         const special::Tails t = special::GammaTails(a, x);
         return TailPoint{t.lower, t.upper, std::exp(special::LnGammaPowerTerm(a, x))};
@@ -345,7 +348,16 @@ double GammaCDFInv(double p, double a, double b) {
         const double u = std::clamp(std::log(a) + 3 * std::log(cube), lo, hi);
         if (!(miss(start) <= miss(u))) start = u;
     }
-    return b * TailInverse(p, q, start, lo, hi, eval);
+    return TailInverse(p, q, start, lo, hi, eval);
+}
+
+}  // namespace
+
+double GammaCDFInv(double p, double a, double b) {
+    if (IsNaN(p) || IsNaN(a) || IsNaN(b) || p < 0 || p > 1 || a <= 0 || b <= 0) return DNaN;
+    if (p == 1) return DInf;
+    if (p == 0) return 0;
+    return b * GammaQuantile(p, 1 - p, a);
 }
 
 // ---- Generalised extreme value ----
@@ -450,6 +462,12 @@ double InverseChiSquareCDF(double x, int Nu) {
 
 double InverseChiSquareCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
+    // Inside the bisection's range the point is 1/(2y) for the gamma point y whose upper tail
+    // is p, found from p itself, so that tiny p and p near 1 keep their digits.
+    if (p > 0 && p < 1) {
+        const double x = 1 / (2 * GammaQuantile(1 - p, p, Nu / 2.0));
+        if (x >= Eps && x <= 1e6) return x;
+    }
     return BisectionInverse(p, Eps, 1e6, Eps, [&](double x) { return InverseChiSquareCDF(x, Nu); });
 }
 
@@ -460,27 +478,100 @@ double InverseGaussianPDF(double x, double mu, double lambda) {
     return std::sqrt(lambda / (2 * Pi * x * x * x)) * std::exp(-lambda * (x - mu) * (x - mu) / (2 * mu * mu * x));
 }
 
-double InverseGaussianCDF(double x, double mu, double lambda) {
-    if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
+namespace {
+
+// e^(t²)·erfc(t) for t ≥ 0, to full relative accuracy: t² is carried as an exact pair
+// (its rounding would cost t²·eps), and far out, where erfc underflows, the asymptotic
+// series 1/(t√π)·Σ (−1)^k (2k − 1)!!/(2t²)^k.
+double ScaledErfc(double t) {
+    if (t > 25) {
+        const double r = 1 / (2 * t * t);
+        double term = 1, sum = 1;
+        for (int k = 1; k <= 9; ++k) {
+            term *= -(2 * k - 1) * r;
+            sum += term;
+        }
+        return sum / (t * std::sqrt(Pi));
+    }
+    const double hi = t * t, lo = std::fma(t, t, -hi);
+    return std::exp(hi) * (1 + lo) * special::Erfc(t);
+}
+
+// Both tails of the inverse Gaussian distribution at x > 0, each to its own accuracy. The
+// term e^(2·lambda/mu)·erfc(t2)/2 equals e^(−t1²)·erfcx(t2)/2, since t2² − t1² =
+// 2·lambda/mu: no factor overflows, and in the tail where the two terms are of one size
+// both carry the common factor e^(−t1²).
+struct InverseGaussianPoint {
+    double lower, upper;  // the two tails
+    double lnCommon;      // −t1², the logarithm of the factor both tails share
+    double lowerScaled, upperScaled;  // the tails divided by e^(−t1²)
+};
+
+InverseGaussianPoint InverseGaussianTails(double x, double mu, double lambda) {
     const double q = std::sqrt(lambda / (2 * x));
     const double t1 = q * (x / mu - 1), t2 = q * (x / mu + 1);
-    const double first = t1 < 0 ? special::Erfc(-t1) / 2 : (1 + special::Erf(t1)) / 2;
-    // e^(2·lambda/mu)·Erfc(t2)/2, joined in the exponent so that neither factor overflows.
-    const double second = std::exp(2 * lambda / mu + std::log(special::Erfc(t2))) / 2;
-    return std::min(first + second, 1.0);
+    const double lo = std::fma(t1, t1, -t1 * t1), common = std::exp(-t1 * t1) * (1 - lo);
+    if (t1 < 0) {
+        const double scaled = (ScaledErfc(-t1) + ScaledErfc(t2)) / 2, lower = common * scaled;
+        return {lower, 1 - lower, -t1 * t1 - lo, scaled, (1 - lower) / common};
+    }
+    const double scaled = (ScaledErfc(t1) - ScaledErfc(t2)) / 2;
+    const double lower = std::min((1 + special::Erf(t1)) / 2 + common * ScaledErfc(t2) / 2, 1.0);
+    return {lower, common * scaled, -t1 * t1 - lo, lower / common, scaled};
+}
+
+}  // namespace
+
+double InverseGaussianCDF(double x, double mu, double lambda) {
+    if (mu <= 0 || lambda <= 0 || !(x > 0)) return DNaN;
+    return InverseGaussianTails(x, mu, lambda).lower;
 }
 
 double InverseGaussianCDFInv(double p, double mu, double lambda) {
     if (mu <= 0 || lambda <= 0 || p < 0 || p > 1) return DNaN;
-    return BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
-                            [&](double x) { return InverseGaussianCDF(x, mu, lambda); });
+    double x = BisectionInverse(p, SqrtEpsLiteral, 1e8, SqrtEpsLiteral,
+                                [&](double v) { return InverseGaussianCDF(v, mu, lambda); });
+    if (!(p > 0 && p < 1 && x > 0 && std::isfinite(x))) return x;
+    // The bisection leaves the point to its width; Newton steps on the logarithm of the
+    // smaller tail against ln x finish it, so that a quantile far below the width, or one
+    // whose upper tail is tiny, is found to the digits. A step moves x by a factor of 4 at most.
+    const double target = p <= 0.5 ? p : 1 - p;
+    for (int step = 0; step < MaxNewtonSteps; ++step) {
+        // ln tail and tail/(x·density), both through the scaled tail (the density carries
+        // the same factor e^(−t1²)), so that neither underflows.
+        const InverseGaussianPoint t = InverseGaussianTails(x, mu, lambda);
+        const double scaled = p <= 0.5 ? t.lowerScaled : t.upperScaled;
+        if (!(scaled > 0 && std::isfinite(scaled))) break;
+        const double ratio = scaled / std::sqrt(lambda / (2 * Pi * x));
+        const double miss = t.lnCommon + std::log(scaled) - std::log(target);
+        const double move = std::clamp(miss * ratio, -std::log(4.0), std::log(4.0));
+        x *= std::exp(p <= 0.5 ? -move : move);
+        if (std::fabs(move) <= 4 * Eps) break;
+    }
+    return x;
 }
 
 // ---- Johnson SB and UB ----
 
+namespace {
+
+// The shares u = (x − xi)/lambda and v = 1 − u of the support that x divides. Near the
+// upper end v is formed from the exact difference x − xi (a sum s + e) as
+// ((lambda − s) − e)/lambda, where lambda − s is exact: rounding xi + lambda instead
+// would leave v with no digits there.
+std::pair<double, double> JohnsonSBShares(double x, double xi, double lambda) {
+    const double s = x - xi;
+    const double bv = s - x, e = (x - (s - bv)) + (-xi - bv);  // s + e = x − xi exactly
+    const double u = s / lambda;
+    if (u <= 0.5) return {u, (xi + lambda - x) / lambda};
+    return {u, ((lambda - s) - e) / lambda};
+}
+
+}  // namespace
+
 double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
-    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     if (u == 0 || v == 0) return 0;  // the density vanishes at both ends
     const double w = gamma + delta * std::log(u / v);
     return delta * std::exp(-w * w / 2) / (Sqrt2Pi * lambda * u * v);
@@ -488,7 +579,7 @@ double JohnsonSBPDF(double x, double gamma, double delta, double lambda, double 
 
 double JohnsonSBCDF(double x, double gamma, double delta, double lambda, double xi) {
     if (lambda <= 0 || delta <= 0 || !(x >= xi && x <= xi + lambda)) return DNaN;
-    const double u = (x - xi) / lambda, v = (xi + lambda - x) / lambda;
+    const auto [u, v] = JohnsonSBShares(x, xi, lambda);
     return StdNormalCDF(gamma + delta * std::log(u / v));
 }
 
