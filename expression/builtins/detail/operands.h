@@ -62,27 +62,35 @@ void ComplexScalar(TExprRec& E) { E.Res.SetComplexValue(F(E.Args[0]->ComplexValu
 using TInPlaceMethod = TKorvane& (TKorvane::*)();
 
 // The in-place form of a whole-array method whose two forms give the same values and
-// whose whole form raises nothing once its argument differs from Self; null for the
-// others.
+// whose whole form raises nothing once its argument differs from Self; Has is false for
+// the others. (A flag of its own: a member-function pointer compared in a constant
+// expression is refused by some compilers under the sanitizers.)
 template <TArrayMethod F>
-inline constexpr TInPlaceMethod InPlaceForm = nullptr;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sin> = &TKorvane::Sin;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Cos> = &TKorvane::Cos;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Tan> = &TKorvane::Tan;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Exp> = &TKorvane::Exp;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Ln> = &TKorvane::Ln;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sqr> = &TKorvane::Sqr;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Sqrt> = &TKorvane::Sqrt;
-template <> inline constexpr TInPlaceMethod InPlaceForm<&TKorvane::Abs> = &TKorvane::Abs;
+struct TInPlaceForm {
+    static constexpr bool Has = false;
+};
+template <TInPlaceMethod M>
+struct TInPlaceFormOf {
+    static constexpr bool Has = true;
+    static constexpr TInPlaceMethod Form = M;
+};
+template <> struct TInPlaceForm<&TKorvane::Sin> : TInPlaceFormOf<&TKorvane::Sin> {};
+template <> struct TInPlaceForm<&TKorvane::Cos> : TInPlaceFormOf<&TKorvane::Cos> {};
+template <> struct TInPlaceForm<&TKorvane::Tan> : TInPlaceFormOf<&TKorvane::Tan> {};
+template <> struct TInPlaceForm<&TKorvane::Exp> : TInPlaceFormOf<&TKorvane::Exp> {};
+template <> struct TInPlaceForm<&TKorvane::Ln> : TInPlaceFormOf<&TKorvane::Ln> {};
+template <> struct TInPlaceForm<&TKorvane::Sqr> : TInPlaceFormOf<&TKorvane::Sqr> {};
+template <> struct TInPlaceForm<&TKorvane::Sqrt> : TInPlaceFormOf<&TKorvane::Sqrt> {};
+template <> struct TInPlaceForm<&TKorvane::Abs> : TInPlaceFormOf<&TKorvane::Abs> {};
 
 // The whole-array method into Res. A method with an in-place form writes the
 // assignment's variable directly when it can, or works in place on a temporary
 // argument of real data it takes over.
 template <TArrayMethod F>
 void WholeArray(TExprRec& E) {
-    if constexpr (InPlaceForm<F> != nullptr) {
+    if constexpr (TInPlaceForm<F>::Has) {
         if (!E.WriteIntoTarget() && !Data(*E.Args[0]).Complex() && E.TakeOverArg(0)) {
-            (Data(E.Res).*InPlaceForm<F>)();
+            (Data(E.Res).*TInPlaceForm<F>::Form)();
             return;
         }
     }
