@@ -80,11 +80,14 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
     const double* __restrict xbi = Zeros ? nullptr : p.Xi + s.B;
     const double* __restrict xcr = Zeros ? nullptr : p.Xr + s.C;
     const double* __restrict xci = Zeros ? nullptr : p.Xi + s.C;
-    const TSample* __restrict pb = Modified || Zeros ? nullptr : p.P + s.B;
-    const TSample* __restrict pc = Modified || Zeros ? nullptr : p.P + s.C;
+    // The power spectrum is read only for the bicoherence of the default normalisation
+    // (the bispectrum magnitude may run without one).
+    constexpr bool ReadsPower = Show == TShow::Bicoherence && !Modified && !Zeros;
+    const TSample* __restrict pb = ReadsPower ? p.P + s.B : nullptr;
+    const TSample* __restrict pc = ReadsPower ? p.P + s.C : nullptr;
     const double ar = Take != TTake::None && !Zeros ? p.Xr[s.A] : 0;
     const double ai = Take != TTake::None && !Zeros ? p.Xi[s.A] : 0;
-    const double pa = Modified || Zeros ? 0 : p.P[s.A];
+    const double pa = ReadsPower ? p.P[s.A] : 0;
     const TSample keep = p.Keep, fresh = p.New;
     const double k = p.K;
     // Two loops over the stretch (it stays in the cache between them): the frame into the
@@ -122,7 +125,7 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
                 double d = 0;
                 if constexpr (Modified) d = R[m];
                 // P(a)·P(b)·P(a + b), each product rounded to samples.
-                if constexpr (!Modified && !Zeros)
+                if constexpr (ReadsPower)
                     d = static_cast<TSample>(double(static_cast<TSample>(pa * pb[m])) * pc[m]);
                 const double e = (double(B[m].Re) * B[m].Re + double(B[m].Im) * B[m].Im) * k;
                 // Where nothing was accumulated there is no coupling to show.
