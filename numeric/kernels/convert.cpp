@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 #include "numeric/kernels/detail/target_clones.h"
+#include "numeric/kernels/wide_loops.h"
 #ifdef WAVEMIRE_HAVE_TARGET_CLONES
 #include <immintrin.h>
 #define WAVEMIRE_HAVE_AVX2_PATHS 1
@@ -195,11 +196,6 @@ int SaturateViaSingleVector(const double* src, int16_t* dst, int n) {
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
 // The same steps eight lanes wide. The 256-bit pack works within 128-bit halves, so the
 // quarters are put back in order afterwards.
-bool CpuHasAvx2() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return has;
-}
-
 template <TIntRounding Mode>
 __attribute__((target("avx2"))) inline __m256i SaturateToInt32Avx2(__m256 x) {
     x = _mm256_and_ps(x, _mm256_cmp_ps(x, x, _CMP_ORD_Q));
@@ -241,12 +237,6 @@ __attribute__((target("avx2"))) int SaturateViaSingleVectorAvx2(const double* sr
 // as before; two vectors are packed with signed saturation (which takes care of the
 // lower bound: beyond the 32-bit range the conversion gives the lowest integer) and the
 // 128-bit quarters put back in order.
-bool CpuHasAvx512() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                                       __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"));
-    return has;
-}
-
 #define WAVEMIRE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 
 // GCC 12 takes the undefined pass-through operand of the 512-bit intrinsics for an
@@ -318,10 +308,10 @@ void SaturateRun(const F* src, Int* dst, int n, TIntRounding mode) {
         const bool trunc = mode == TIntRounding::Trunc;
         int done = 0;
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
-        if (CpuHasAvx512())
+        if (wide::HasAvx512Integer())
             done = trunc ? SaturateVectorAvx512<TIntRounding::Trunc>(src, dst, n)
                          : SaturateVectorAvx512<TIntRounding::Round>(src, dst, n);
-        if (CpuHasAvx2())
+        if (wide::HasAvx2())
             done += trunc ? SaturateVectorAvx2<TIntRounding::Trunc>(src + done, dst + done, n - done)
                           : SaturateVectorAvx2<TIntRounding::Round>(src + done, dst + done, n - done);
 #endif
@@ -351,10 +341,10 @@ void ViaSingleRun(const double* src, Int* dst, int n, TIntRounding mode) {
         const bool trunc = mode == TIntRounding::Trunc;
         int done = 0;
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
-        if (CpuHasAvx512())
+        if (wide::HasAvx512Integer())
             done = trunc ? SaturateVectorAvx512<TIntRounding::Trunc>(src, dst, n)
                          : SaturateVectorAvx512<TIntRounding::Round>(src, dst, n);
-        if (CpuHasAvx2())
+        if (wide::HasAvx2())
             done += trunc ? SaturateViaSingleVectorAvx2<TIntRounding::Trunc>(src + done, dst + done, n - done)
                           : SaturateViaSingleVectorAvx2<TIntRounding::Round>(src + done, dst + done, n - done);
 #endif
@@ -376,7 +366,7 @@ template <class S, class D>
 void WidenLoop(const S* src, D* dst, int n) {
 #ifdef WAVEMIRE_HAVE_AVX2_PATHS
     if constexpr (std::is_same_v<S, int16_t> && std::is_floating_point_v<D>) {
-        if (CpuHasAvx512()) {
+        if (wide::HasAvx512Integer()) {
             const int done = WidenInt16Avx512(src, dst, n);
             src += done;
             dst += done;

@@ -150,10 +150,6 @@ __attribute__((target("avx2"), flatten)) int SingleRateAvx2(const T* rtaps, int 
 }
 
 // Eight 512-bit accumulators (the processor may run each as two 256-bit halves).
-inline bool HasAvx512() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0);
-    return has;
-}
 
 template <class T>
 __attribute__((target("avx512f"), flatten)) int SingleRateAvx512(const T* rtaps, int tapsLen, const T* work, T* dst,
@@ -173,7 +169,7 @@ void SingleRate(const T* rtaps, int tapsLen, const T* work, T* dst, int n) {
     int done = 0;
     if constexpr (RealElement<T>) {
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (HasAvx512())
+        if (wide::HasAvx512())
             done = SingleRateAvx512(rtaps, tapsLen, work, dst, n);
         else if (wide::HasAvx2())
             done = SingleRateAvx2(rtaps, tapsLen, work, dst, n);
@@ -265,7 +261,7 @@ template <class T>
 void MultiRateOutputs(const OutputClass<T>& c, T* out, int n) {
     int done = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx512())
+    if (wide::HasAvx512())
         done = MultiRateAvx512(c, out, n);
     else if (wide::HasAvx2())
         done = MultiRateAvx2(c, out, n);

@@ -17,6 +17,21 @@ inline bool HasAvx2() {
     return has;
 }
 
+// The 512-bit foundation (floating-point lanes).
+inline bool HasAvx512() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0);
+    return has;
+}
+
+// The 512-bit foundation with the byte/word, double/quad-word and 128/256-bit forms the
+// integer packing and narrowing kernels use.
+inline bool HasAvx512Integer() {
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") != 0 &&
+                             __builtin_cpu_supports("avx512bw") != 0 && __builtin_cpu_supports("avx512dq") != 0 &&
+                             __builtin_cpu_supports("avx512vl") != 0);
+    return has;
+}
+
 template <class Body>
 __attribute__((target("avx2"), flatten)) void RunAvx2(const Body& body) {
     body();
@@ -36,6 +51,8 @@ inline void RunWide(const Body& body) {
 }
 #else
 inline bool HasAvx2() { return false; }
+inline bool HasAvx512() { return false; }
+inline bool HasAvx512Integer() { return false; }
 
 template <class Body>
 inline void RunWide(const Body& body) {

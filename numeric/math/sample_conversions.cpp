@@ -49,8 +49,6 @@ int CheckWritable(TPrecision Precision, const char* Operation) {
 
 // ---- Encoding: samples to stored bytes ------------------------------------------------
 
-// Converts Count samples chunk by chunk into a buffer of the stored type, swaps it when
-// asked, and copies it to Dst, which may have any alignment.
 // Values converted per step when the conversion writes straight into Dst.
 constexpr int64_t DirectChunkValues = int64_t(1) << 30;
 
@@ -72,6 +70,8 @@ void DirectRun(const In* in, Out* out, int64_t Count, Step step) {
     }
 }
 
+// Converts Count samples chunk by chunk into a buffer of the stored type, swaps it when
+// asked, and copies it to Dst, which may have any alignment.
 template <class Stored, class Step>
 void EncodeChunks(const TSample* Src, int64_t Count, bool Swap, uint8_t* Dst, Step step) {
     // Stored in place where the bytes need no swap and Dst is aligned for the stored type.
