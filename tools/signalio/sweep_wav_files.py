@@ -22,6 +22,7 @@ hand in the build folder; not part of the tree):
 
 Usage: sweep_wav_files.py <driver> <work folder> [count] [seed] [single]
        sweep_wav_files.py table <work folder>
+       sweep_wav_files.py fuzz <driver> <folder of a sweep's files> <count> <seed>
 The first form prints every mismatch; the second writes tests/data/signalio/wav_sweep.txt,
 small files as hex with the values they read as (the cases that showed faults, and a
 spread of hand-laid and tool-written ones), which the reader test reads without Python.
@@ -550,7 +551,42 @@ def write_table(path, folder, rng, count):
         f.write("\n".join(lines) + "\n")
 
 
+def fuzz(driver, folder, count, rng):
+    """Damaged copies of the sweep's files (bytes of the header changed, the file cut, the
+    data size set to 0, all ones or more than the file): every read ends in values or in a
+    message, never in a crash, a hang or a huge allocation."""
+    sources = sorted(f for f in os.listdir(folder) if f.endswith(".wav") and not f.startswith("z"))
+    bad = 0
+    for k in range(count):
+        with open(os.path.join(folder, sources[int(rng.integers(0, len(sources)))]), "rb") as f:
+            b = bytearray(f.read())
+        for _ in range(int(rng.integers(1, 6))):
+            how = rng.random()
+            if how < 0.5 and len(b) > 0:
+                b[int(rng.integers(0, min(len(b), 120)))] = int(rng.integers(0, 256))
+            elif how < 0.7 and len(b) > 0:
+                del b[int(rng.integers(0, len(b))):]
+            else:
+                at = b.find(b"data")
+                if at >= 0 and at + 8 <= len(b):
+                    b[at + 4:at + 8] = struct.pack("<I", int(rng.choice([0, 0xFFFFFFFF, 0x7FFFFFFF, len(b)])))
+        p = os.path.join(folder, f"z{k:05d}.wav")
+        with open(p, "wb") as f:
+            f.write(b)
+        try:
+            got = run_reader(driver, p, int(rng.choice([1, 7, 4096])))
+        except subprocess.TimeoutExpired:
+            got = dict(status="HANG")
+        if got["status"] not in ("OK",) and not got["status"].startswith("ERR "):
+            bad += 1
+            print(f"FUZZ {p}: {got['status']}", flush=True)
+    print(f"fuzz: {bad} of {count} damaged files crashed or hung")
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "fuzz":
+        fuzz(sys.argv[2], sys.argv[3], int(sys.argv[4]), np.random.default_rng(int(sys.argv[5])))
+        return
     if len(sys.argv) > 1 and sys.argv[1] == "table":
         root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
         folder = sys.argv[2]
