@@ -470,17 +470,14 @@ def sweep_writer(driver, folder, count, rng, single):
             if frames > 0 and not info.get("Duration", "").split("=")[1].strip().startswith(str(frames) + " samples"):
                 problems.append(f"sox --i duration {info.get('Duration')}")
         if frames > 0 and kind not in ("f32", "f64"):
-            if True:
-                raw = subprocess.run(["sox", p, "-t", "raw", "-e", "signed-integer", "-b", "32", "-"],
-                                     capture_output=True)
-                sv = np.frombuffer(raw.stdout, "<i4").astype(np.float64) / 2.0 ** (32 - KINDS[kind][0])
+            raw = subprocess.run(["sox", p, "-t", "raw", "-e", "signed-integer", "-b", "32", "-"], capture_output=True)
+            sv = np.frombuffer(raw.stdout, "<i4").astype(np.float64) / 2.0 ** (32 - KINDS[kind][0])
             if raw.returncode != 0:
                 problems.append("sox: " + raw.stderr.decode()[-200:])
-            else:
-                if len(sv) != len(stored):
-                    problems.append(f"sox {len(sv)} values != {len(stored)}")
-                elif (sv != stored).any():
-                    problems.append("sox values differ")
+            elif len(sv) != len(stored):
+                problems.append(f"sox {len(sv)} values != {len(stored)}")
+            elif (sv != stored).any():
+                problems.append("sox values differ")
         # and our own reader
         back = compare(run_reader(driver, p, draw_block(rng, frames)),
                        dict(ch=ch, rate=want_rate, prec=prec, values=stored), single)
