@@ -183,7 +183,8 @@ class Sweep:
         # Sections scaled by a random factor (a0 away from 1, negative too): the same filter.
         taps = []
         for s in sos:
-            g = self.log_uniform(1e-12, 1e12) * (1 if self.rng.uniform() < 0.7 else -1)
+            top = 1e200 if self.rng.uniform() < 0.2 else 1e30 if self.rng.uniform() < 0.3 else 1e12
+            g = self.log_uniform(1 / top, top) * (1 if self.rng.uniform() < 0.7 else -1)
             if self.rng.uniform() < 0.5:
                 g = 1.0
             taps += list(np.asarray(s) * g)
@@ -606,6 +607,14 @@ def regression_cases(sw):
         if cx:
             y = y - 1j * signal.sawtooth(np.mod(alpha - math.pi / 2, TWO_PI), width)
         rows.append((f'tri {cx} {fmt(f)} {fmt(p)} 1.0 {fmt(h)} {ints([13, 17])}', y, bool(cx), 'tri', (w, 30, 1.0, h)))
+    # Complex sections scaled far from a0 = 1 (NaN came out once |a0|² left the range).
+    sos = signal.butter(4, 0.2, output='sos')
+    x = sw.rng.standard_normal(40) + 1j * sw.rng.standard_normal(40)
+    for g in (1e25, -3e-25, 1e170, 1e-170):
+        taps = (sos * g).ravel()
+        t6 = taps.reshape(-1, 6)
+        y = sosfilt_long(t6 / t6[:, 3:4], x)
+        rows.append((f'iir {vec(taps)} {ints([5, 0, 1, 34])} {vec(x)}', y, True, 'iir', (t6, x, 0.0)))
     x = np.array([0.0, 1e-30, 3e-20, 2.5e-10, 1.0, 7e10, 1e25, 3e30])
     for norm, base, span, amax in ((1, 10.0, 60.0, 1e-35), (1, 10.0, 60.0, 1e35), (0, 10.0, 2000.0, 1.0),
                                    (1, 100.0, 900.0, 1e-30), (1, 10.0, 120.0, 1e-300), (1, 10.0, 120.0, 1e300),

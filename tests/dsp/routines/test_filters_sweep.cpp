@@ -185,16 +185,16 @@ TEST(FiltersSweep, RandomPointsOverTheWholeRange) {
     int compared = 0;
     for (const OracleRow& row : rows) {
         SCOPED_TRACE(OracleRowTrace("dsp/filters_sweep.txt", row));
+        // The error each routine guarantees at this point (scaled by the script to the
+        // taps, the signal, the conditioning of the sections, the phase run); the last two
+        // numbers of the row.
+        const double tolerance = row.values.at(row.values.size() - (TPrecisionTraits::Single ? 1 : 2));
+        if (std::isnan(tolerance)) continue;  // the case leaves the single range
         TCursor c{row.values};
         const std::vector<C> got = RunCase(row.words.at(0), c);
         const std::vector<C> want = c.Values();
-        const double tolD = c.Next(), tolS = c.Next();
-        ASSERT_EQ(c.At, row.values.size());
+        ASSERT_EQ(c.At + 2, row.values.size());
         ASSERT_EQ(got.size(), want.size());
-        // The error each routine guarantees at this point (scaled by the script to the
-        // taps, the signal, the conditioning of the sections, the phase run).
-        const double tolerance = TPrecisionTraits::Single ? tolS : tolD;
-        if (std::isnan(tolerance)) continue;  // the case leaves the single range
         ++compared;
         for (size_t i = 0; i < want.size(); ++i) {
             const bool finite = std::isfinite(want[i].real()) && std::isfinite(want[i].imag());
