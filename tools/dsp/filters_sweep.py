@@ -330,7 +330,7 @@ class Sweep:
         ripple = float(self.rng.choice([1e-3, 1e-4, 1e-2]))
         # A tone inside the pass band of the narrower side, in cycles per input sample.
         f = float(self.rng.uniform(0.001, 0.35)) * min(1.0, factor)
-        n = int(self.rng.integers(max(600, int(800 / factor)), max(1200, int(3000 / factor))))
+        n = int(self.rng.integers(max(3000, int(800 / factor)), max(6000, int(3000 / factor))))
         multiple = 1
         if factor <= 0.5:
             # Blocks a multiple of the decimator's factor: 1/factor for a power of two (one
@@ -360,12 +360,58 @@ class Sweep:
         y = np.sum(x * np.exp(-1j * turns.astype(float)))
         return f'goertz {fmt(f)} {vec(x)}', [y], True, 'goertz', x
 
+    def generator_line(self):
+        """One function line of the signal generator over a few blocks: a sine, a square
+        wave (scipy.signal.square) or a linear chirp (scipy.signal.chirp, restarting every
+        N samples, its amplitude running from P3 to P6)."""
+        fs = self.log_uniform(1, 2e5)
+        length = self.length(3000)
+        blocks = int(self.rng.integers(1, 6))
+        n = np.arange(length * blocks)
+        func = int(self.rng.choice([0, 4, 7]))
+        p = [0.0] * 7
+        if func in (0, 4):
+            p[0] = self.log_uniform(1e-3, 2) * fs * (1 if self.rng.uniform() < 0.8 else -1)
+            p[1] = float(self.rng.uniform(-720, 720)) if self.rng.uniform() < 0.8 else self.log_uniform(1e3, 1e7)
+            p[2] = self.log_uniform(1e-3, 1e3)
+            p[3] = float(self.rng.uniform(-2, 2))
+        if func == 0:
+            # A real tone plays at its frequency wrapped into 0 .. fs/2, from the same phase.
+            f = wrap_frequency(False, p[0] / fs)
+            phase = np.mod(np.longdouble(f) * n, 1) * TWO_PI + math.radians(p[1])
+            y = abs(p[2]) * np.sin(phase.astype(float))
+            return self._gen_case(fs, length, func, blocks, p), y, False, 'gensine', (p[2], n, p[1])
+        if func == 4:
+            # Exact turns: the sample where a side begins may fall either way within rounding.
+            turns = np.mod(np.longdouble(p[0]) * n / np.longdouble(fs) + np.longdouble(p[1]) / 360, 1)
+            y = np.where(turns < 0.5, p[3] + p[2], p[3] - p[2])
+            edge = np.minimum(np.abs(turns - 0.5), np.minimum(turns, 1 - turns)).astype(float)
+            return self._gen_case(fs, length, func, blocks, p), y, False, 'gensquare', edge
+        p[0], p[4] = (float(self.rng.uniform(0, fs / 2)) for _ in range(2))
+        p[2], p[5] = (self.log_uniform(1e-3, 1e3) for _ in range(2))
+        p[3] = float(self.rng.uniform(-1, 1))
+        p[6] = 0.0 if self.rng.uniform() < 0.5 else float(self.rng.uniform(0.05, 3))
+        N = int(round(length * p[6])) if p[6] else length
+        if N <= 0:
+            return None
+        D = length / fs * (p[6] if p[6] else 1)
+        w = np.mod(n, N)
+        t = w * D / N
+        y = p[3] + signal.chirp(t, p[0], D, p[4], method='linear', phi=-90) * (p[2] * (N - w) + p[5] * w) / N
+        return self._gen_case(fs, length, func, blocks, p), y, False, 'genchirp', (max(p[2], p[5]), N, p[0], p[4], fs)
+
+    @staticmethod
+    def _gen_case(fs, length, func, blocks, p):
+        return f'gen {fmt(fs)} {length} {func} {blocks} 1 ' + ' '.join(fmt(v) for v in p)
+
     def case(self):
         r = self.rng.uniform()
         if self.rng.uniform() < 0.08:
             return self.converter()
         if self.rng.uniform() < 0.08:
             return self.goertzel()
+        if self.rng.uniform() < 0.1:
+            return self.generator_line()
         for top, make in ((0.22, self.fir), (0.27, self.fir_delay_compensated), (0.5, self.iir),
                           (0.57, self.median), (0.63, self.delay), (0.73, self.tone), (0.8, self.triangle),
                           (0.88, self.diff_integ), (0.94, self.wrap), (1.01, self.amplt_to_log)):
@@ -474,6 +520,14 @@ def allowed(kind, extra, want, single):
         return 4 * eps * scale + 1e-300
     if kind == 'integ':
         return 8 * eps * len(want) * float(np.abs(extra).max(initial=0)) * 1 + 4 * eps * scale + 1e-300
+    if kind == 'gensine':
+        amp, n, degrees = extra
+        # The start phase in degrees turned into radians rounds by eps·|phase|.
+        return 4 * eps * abs(amp) * (8 + TWO_PI * len(n) + abs(math.radians(degrees))) + 1e-300
+    if kind == 'genchirp':
+        amp, N, f0, f1, fs = extra
+        # The phase reaches about 2π·max(f)·N/fs radians.
+        return 8 * eps * amp * (8 + TWO_PI * N * max(f0, f1) / fs) + 1e-300
     if kind == 'goertz':
         # A sum of n terms: rounding of order eps·√n·Σ|x|.
         return 8 * eps * float(np.abs(extra).sum()) + 1e-300
@@ -499,8 +553,8 @@ def check_converter(got, extra, single):
     t = (k - delay) / factor
     # Past the start-up of the filters (twice the delay) and short of the end.
     keep = (t > 300 + 2 * delay / factor) & (t < n - 300)
-    if keep.sum() < 10:
-        return None
+    if keep.sum() < 200 or (t[keep].max() - t[keep].min()) * f < 2:
+        return None  # too short a stretch to fit two periods
     s_, c_ = np.sin(TWO_PI * f * t[keep]), np.cos(TWO_PI * f * t[keep])
     (a, b), *_ = np.linalg.lstsq(np.column_stack([s_, c_]), y[keep], rcond=None)
     amp, shift = math.hypot(a, b), math.atan2(b, a) / (TWO_PI * f) * factor  # output samples early
@@ -568,6 +622,14 @@ def sweep(drivers, count, seed):
                 what = check_converter(got, extra, single)
                 if what:
                     bad.setdefault((kind, single), []).append((line[:120], what))
+                continue
+            if kind == 'gensquare':
+                # Away from the edges exact; within rounding of an edge either side.
+                near = extra < 1e-9 if not single else extra < 1e-5
+                level = np.asarray(want).astype(np.float32) if single else np.asarray(want)
+                wrong = (np.asarray(got) != level) & ~near if len(got) == len(want) else [True]
+                if np.any(wrong):
+                    bad.setdefault((kind, single), []).append((line[:200], f'{int(np.sum(wrong))} samples wrong'))
                 continue
             err, _ = max_error(got, np.asarray(want))
             tol = allowed(kind, extra, want, single)
