@@ -404,6 +404,31 @@ class Sweep:
     def _gen_case(fs, length, func, blocks, p):
         return f'gen {fmt(fs)} {length} {func} {blocks} 1 ' + ' '.join(fmt(v) for v in p)
 
+    def chirp_z(self):
+        """The chirp-z transform against the direct sum Σ x[n]·A^-n·W^(n·k) in 80-bit
+        arithmetic."""
+        cx = self.rng.uniform() < 0.4
+        n = self.length(400)
+        m = self.length(400)
+        fs = self.log_uniform(1, 1e5)
+        f0, f1 = (float(self.rng.uniform(-0.6, 0.6)) * fs for _ in range(2))
+        r0 = 1.0 if self.rng.uniform() < 0.5 else self.log_uniform(0.9, 1.1)
+        r1 = r0 if self.rng.uniform() < 0.5 else self.log_uniform(0.9, 1.1)
+        x = self.data(n, cx)
+        a = np.longdouble(r0) * np.exp(1j * 2 * np.pi * np.longdouble(f0 / fs))
+        w = (np.longdouble(r1) / np.longdouble(r0)) ** (np.longdouble(-1) / m) * np.exp(
+            -1j * 2 * np.pi * np.longdouble((f1 - f0) / (m * fs)))
+        k = np.arange(m)
+        y = np.array([np.sum(x * a ** (-np.arange(n)) * w ** (np.arange(n) * kk)) for kk in k])
+        # The size of the terms bounds the rounding of each sum.
+        terms = np.array([np.sum(np.abs(x * a ** (-np.arange(n)) * w ** (np.arange(n) * kk))) for kk in k])
+        # Off the unit circle the chirps span many decades and Bluestein's method loses
+        # digits in any implementation: scipy's czt tells how many.
+        y = y.astype(complex)
+        scipy_error = float(np.abs(signal.czt(x, m, complex(w), complex(a)) - y).max(initial=0))
+        line = f'czt {m} {fmt(f0)} {fmt(f1)} {fmt(fs)} {fmt(r0)} {fmt(r1)} {vec(x)}'
+        return line, y, True, 'czt', (terms.astype(float), scipy_error)
+
     def case(self):
         r = self.rng.uniform()
         if self.rng.uniform() < 0.08:
@@ -412,6 +437,8 @@ class Sweep:
             return self.goertzel()
         if self.rng.uniform() < 0.1:
             return self.generator_line()
+        if self.rng.uniform() < 0.06:
+            return self.chirp_z()
         for top, make in ((0.22, self.fir), (0.27, self.fir_delay_compensated), (0.5, self.iir),
                           (0.57, self.median), (0.63, self.delay), (0.73, self.tone), (0.8, self.triangle),
                           (0.88, self.diff_integ), (0.94, self.wrap), (1.01, self.amplt_to_log)):
@@ -528,6 +555,11 @@ def allowed(kind, extra, want, single):
         amp, N, f0, f1, fs = extra
         # The phase reaches about 2π·max(f)·N/fs radians.
         return 8 * eps * amp * (8 + TWO_PI * N * max(f0, f1) / fs) + 1e-300
+    if kind == 'czt':
+        # An FFT convolution: rounding of order eps·log2(size)·Σ|terms| at every point.
+        terms, scipy_error = extra
+        bound = 64 * eps * float(terms.max(initial=0)) * max(1.0, math.log2(len(terms) + 1))
+        return max(bound, 16 * scipy_error) + 1e-300
     if kind == 'goertz':
         # A sum of n terms: rounding of order eps·√n·Σ|x|.
         return 8 * eps * float(np.abs(extra).sum()) + 1e-300
@@ -642,7 +674,7 @@ def sweep(drivers, count, seed):
     print(f'{len(cases)} cases, {sum(len(v) for v in bad.values())} beyond tolerance')
 
 
-TABLE_KINDS = ('fir', 'fdc', 'iir', 'median', 'delay', 'tone', 'tri', 'diff', 'integ', 'wrapf', 'wrapp', 'a2l')
+TABLE_KINDS = ('czt', 'fir', 'fdc', 'iir', 'median', 'delay', 'tone', 'tri', 'diff', 'integ', 'wrapf', 'wrapp', 'a2l')
 
 
 def regression_cases(sw):
@@ -677,6 +709,24 @@ def regression_cases(sw):
         t6 = taps.reshape(-1, 6)
         y = sosfilt_long(t6 / t6[:, 3:4], x)
         rows.append((f'iir {vec(taps)} {ints([5, 0, 1, 34])} {vec(x)}', y, True, 'iir', (t6, x, 0.0)))
+    # Chirp-z: chirp phases a·j² of many turns (they were scaled before their whole turns
+    # were taken off and lost digits as j² grew). (Off the unit circle, chirps that span
+    # more decades than a double leave any FFT convolution without digits: not drawn.)
+    for m, n, f0, f1, fs, r0, r1 in ((1, 236, -35691.90586138203, 57166.50132419531, 99611.21434065526, 1.0, 1.0),
+                                     (1, 339, 54.762264053022776, 93.61005467754066, 158.68698071432758, 1.0, 1.0),
+                                     (3, 1500, 0.1, 0.45, 1.0, 1.0, 1.0),
+                                     (2, 120, 0.2, -0.1, 1.0, 1.0, math.exp(-0.0006))):
+        cx = m != 3
+        x = sw.rng.standard_normal(n) + (1j * sw.rng.standard_normal(n) if cx else 0)
+        a = np.longdouble(r0) * np.exp(1j * 2 * np.pi * np.longdouble(f0 / fs))
+        w = (np.longdouble(r1) / np.longdouble(r0)) ** (np.longdouble(-1) / m) * np.exp(
+            -1j * 2 * np.pi * np.longdouble((f1 - f0) / (m * fs)))
+        k = np.arange(n)
+        terms = [x * a ** (-k) * w ** (k * kk) for kk in range(m)]
+        y = np.array([np.sum(t) for t in terms]).astype(complex)
+        size = np.array([np.sum(np.abs(t)) for t in terms]).astype(float)
+        rows.append((f'czt {m} {fmt(f0)} {fmt(f1)} {fmt(fs)} {fmt(r0)} {fmt(r1)} {vec(x)}', y, True, 'czt',
+                     (size, 0.0)))
     x = np.array([0.0, 1e-30, 3e-20, 2.5e-10, 1.0, 7e10, 1e25, 3e30])
     for norm, base, span, amax in ((1, 10.0, 60.0, 1e-35), (1, 10.0, 60.0, 1e35), (0, 10.0, 2000.0, 1.0),
                                    (1, 100.0, 900.0, 1e-30), (1, 10.0, 120.0, 1e-300), (1, 10.0, 120.0, 1e300),
@@ -690,7 +740,7 @@ def write_table(path):
     sw = Sweep(20261214, small=True)
     rows = regression_cases(sw)
     per_kind = {k: 0 for k in TABLE_KINDS}
-    quota = {'fir': 24, 'fdc': 6, 'iir': 24, 'median': 8, 'delay': 8, 'tone': 14, 'tri': 10, 'diff': 6, 'integ': 6,
+    quota = {'czt': 6, 'fir': 24, 'fdc': 6, 'iir': 24, 'median': 8, 'delay': 8, 'tone': 14, 'tri': 10, 'diff': 6, 'integ': 6,
              'wrapf': 14, 'wrapp': 10, 'a2l': 10}
     while any(per_kind[k] < quota[k] for k in TABLE_KINDS):
         c = sw.case()

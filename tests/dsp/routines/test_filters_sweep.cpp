@@ -1,5 +1,6 @@
 // Random parameter points of the filter and generator states, the phase and frequency
-// wrapping and the logarithmic amplitude scale, against scipy / numpy
+// wrapping, the chirp-z transform and the logarithmic amplitude scale, against scipy /
+// numpy
 // (tools/dsp/filters_sweep.py): the regions where faults were found and a spread of
 // ordinary points. Every signal runs through one state in uneven blocks (empty and
 // one-sample ones among them).
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "dsp/routines/filter_states.h"
+#include "dsp/routines/goertzel_chirpz.h"
 #include "dsp/routines/measures.h"
 #include "dsp/routines/signal_states.h"
 #include "tests/dsp/routines/routines_test_support.h"
@@ -162,6 +164,16 @@ std::vector<C> RunCase(const std::string& Kind, TCursor& c) {
             else
                 Integrate(b, o, is, dt);
         });
+    }
+    if (Kind == "czt") {
+        const int count = c.Int();
+        const double f0 = c.Next(), f1 = c.Next(), fs = c.Next(), r0 = c.Next(), r1 = c.Next();
+        c.Vec(x);
+        TVec y;
+        ChirpZ(x, count, y, f0, f1, fs, r0, r1);
+        std::vector<C> all;
+        Append(all, y);
+        return all;
     }
     if (Kind == "wrapf") {
         const bool cx = c.Int() != 0;
