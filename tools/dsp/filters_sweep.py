@@ -6,9 +6,12 @@ lengths (real and complex, up- and down-sampling with every phase), biquad casca
 orders 1-40 with cut-offs near 0 and near Nyquist and sections scaled by a0 over many
 decades, median masks, delay lines longer and shorter than the blocks, tones and
 triangles at frequencies near 0, 0.5 and beyond (both signs, huge phases), the
-differentiator and integrator, phase and frequency wrapping, and the logarithmic
-amplitude scale. Every signal runs in random blocks (empty, one sample, uneven) through
-one state, so the carried history is checked at every block boundary.
+differentiator and integrator, phase and frequency wrapping, the chirp-z transform and
+the logarithmic amplitude scale. Every signal runs in random blocks (empty, one sample,
+uneven) through one state, so the carried history is checked at every block boundary.
+The sweep also runs Goertzel values, signal generator lines (sine, square, chirp) and the
+rate converter at random ratios (tone amplitude, delay and output count); those are not
+in the table.
 
 Each case is one line: the kind, its parameters and its vectors (count, complex flag,
 values); a table row adds the expected output (count, complex flag, values) and the
