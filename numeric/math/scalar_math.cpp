@@ -222,8 +222,18 @@ TSample Csch(TSample X) {
 TSample ArcSinh(TSample X) { return RoundOut<TSample>(std::asinh(LD(X))); }
 TSample ArcCosh(TSample X) { return RoundOut<TSample>(std::acosh(LD(X))); }
 TSample ArcTanh(TSample X) { return RoundOut<TSample>(std::atanh(LD(X))); }
-TSample ArcCoth(TSample X) { return RoundOut<TSample>(std::atanh(1 / LD(X))); }
-TSample ArcSech(TSample X) { return RoundOut<TSample>(std::acosh(1 / LD(X))); }
+// Ln((X + 1)/(X − 1))/2 and Ln(1/X + √(1/X² − 1)) through log1p of the exact X − 1 and
+// 1 − X: the rounded 1/X would cost them most of their digits near |X| = 1.
+TSample ArcCoth(TSample X) {
+    const long double x = X;
+    return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+}
+TSample ArcSech(TSample X) {
+    const long double x = X;
+    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<TSample>::quiet_NaN();
+    const long double c = 1 - x;
+    return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+}
 TSample ArcCsch(TSample X) { return RoundOut<TSample>(std::asinh(1 / LD(X))); }
 
 // ---------------------------------------------------------------------------
