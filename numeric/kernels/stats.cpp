@@ -638,6 +638,19 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
             stdDev[j] = static_cast<T>(std::sqrt(var));
         }
     }
+    if constexpr (WideValues<T>) {
+        // Columns whose sum overflowed or whose squares overflowed or underflowed: again
+        // as the vector statistics do it, with values scaled by powers of two.
+        for (int j = 0; j < cols; ++j) {
+            const bool sumLost = !std::isfinite(sum[j]);
+            if (!sumLost && !(rows >= 2 && SquaresUnsafe(stdDev[j]))) continue;
+            const auto column = [&](int i) { return double(src[static_cast<ptrdiff_t>(i) * ld + j]); };
+            if (sumLost) mean[j] = std::ldexp(SumTimes2ToMinusShift(rows, column) / rows, SumShift);
+            if (rows < 2) continue;
+            const int e = LargestExponent(rows, column);
+            stdDev[j] = std::ldexp(TwoPassStdDev(rows, e, column), e);
+        }
+    }
     return StsNoErr;
 }
 

@@ -18,6 +18,7 @@
 #include "numeric/math/number_text.h"
 #include "numeric/math/sample_conversions.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/oracle_table.h"
 
@@ -159,6 +160,23 @@ TEST(VectorMathSweep, StatisticsOverTheWholeRange) {
         const double got = statistic->second(v);
         EXPECT_TRUE(OracleClose(got, p.at(6), StatisticTolerance))
             << OracleRowTrace(Table, row) << " n = " << n << ": " << Error(got, p[6]);
+        if (name != "StdDev") continue;
+        // The same data in each column of a matrix, and in each row of its transpose.
+        constexpr int Copies = 3;
+        TRix byColumns, byRows;
+        byColumns.Size(n, Copies);
+        byRows.Size(Copies, n);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < Copies; ++j) byColumns.Values()[i * Copies + j] = byRows.Values()[j * n + i] = v[i];
+        TVec cols, rows;
+        byColumns.StdDevCols(cols);
+        byRows.StdDevRows(rows);
+        for (int j = 0; j < Copies; ++j) {
+            EXPECT_TRUE(OracleClose(cols[j], p[6], StatisticTolerance))
+                << OracleRowTrace(Table, row) << " StdDevCols: " << Error(cols[j], p[6]);
+            EXPECT_TRUE(OracleClose(rows[j], p[6], StatisticTolerance))
+                << OracleRowTrace(Table, row) << " StdDevRows: " << Error(rows[j], p[6]);
+        }
     }
 }
 
