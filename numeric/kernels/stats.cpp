@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -333,6 +334,18 @@ Status Product(const T* src, int len, T* prod) {
     } else {
         double p = 1;
         for (int i = 0; i < len; ++i) p *= src[i];
+        if (!std::isfinite(p) || std::fabs(p) < std::numeric_limits<double>::min()) {
+            // A running product that left the range on the way (or ended below it): again
+            // with its binary exponent kept apart, so that it is rounded once at the end.
+            double m = 1;
+            int64_t e = 0;
+            for (int i = 0; i < len; ++i) {
+                int k;
+                m = std::frexp(m * src[i], &k);
+                e += k;
+            }
+            p = std::ldexp(m, static_cast<int>(std::clamp<int64_t>(e, -100000, 100000)));
+        }
         *prod = static_cast<T>(p);
     }
     return StsNoErr;

@@ -5,9 +5,14 @@ over the whole range of their arguments.
 Writes tests/data/numeric/vector_math_sweep.txt, one case per line:
     s  <function> <x> <expected>          scalar function of numeric/math/scalar_math
     v  <function> <x> <expected>          element-wise function of a real vector
+    sv <statistic> <n> <x1> ... <xn> <expected>
+                                          statistic of the n values given
     st <statistic> <n> <offset> <step> <a> <b> <m> <expected>
                                           statistic of the n values
                                           offset + ((a*i + b) mod m - m div 2) * step
+    mo <moment> <n> <offset> <step> <a> <b> <m> <mean> <deviation> <expected>
+                                          skewness or kurtosis of those values about the
+                                          given mean and standard deviation
     rt <x>                                17 significant digits of x read back give x
     cv <precision> <rounding> <x> <expected integer>
                                           one value stored in an integer sample format
@@ -158,7 +163,8 @@ def element_rows(count):
 
 # ---- Statistics ---------------------------------------------------------------------------
 
-STATS = ["Sum", "Mean", "StdDev", "RMS", "NormL1", "NormL2", "NormC", "Median", "Max", "Min"]
+STATS = ["Sum", "Mean", "StdDev", "RMS", "NormL1", "NormL2", "NormC", "Median", "Max", "Min", "Product"]
+MOMENTS = ["Skewness", "Kurtosis"]
 
 
 def generated(n, offset, step, a, b, m):
@@ -197,10 +203,25 @@ def stat_oracle(fn, xs):
         return max(xs)
     if fn == "Min":
         return min(xs)
+    if fn == "Product":
+        p = Fr(1)
+        for f in F:
+            p *= f
+        return to_float(p)
     if fn == "Median":
         s = sorted(xs)
         return s[n // 2] if n % 2 else to_float((Fr(s[n // 2 - 1]) + Fr(s[n // 2])) / 2)
     raise ValueError(fn)
+
+
+def moment_oracle(fn, xs, mean, std):
+    """The sample skewness or excess kurtosis about the given mean and deviation."""
+    n = len(xs)
+    p = 3 if fn == "Skewness" else 4
+    S = sum(((Fr(x) - Fr(mean)) / Fr(std)) ** p for x in xs)
+    if fn == "Skewness":
+        return to_float(S * n / ((n - 1) * (n - 2)))
+    return to_float((S * n * (n + 1) / (n - 1) - 3 * (n - 1) ** 2) / ((n - 2) * (n - 3)))
 
 
 def single_data(xs):
@@ -221,6 +242,22 @@ HARD_STATS = [
     ("NormL2", 9, 0.0, 2.0 ** -1074, 3, 1, 1001),
     ("RMS", 1, 5.5305e-319, 0.0, 1, 0, 1),
     ("RMS", 9, 0.0, 2.0 ** -1074, 5, 2, 1001),
+]
+# Small explicit data sets where the library was once wrong: (statistic, values).
+HARD_VALUES = [
+    ("Median", [1.7e308, 1.7e308]),                    # the sum of the middle values overflowed
+    ("Median", [-1.7e308, 1.6e308, 1.7e308, 1.7e308]),
+    ("Product", [1e200, 1e200, 1e-200]),               # the running product overflowed
+    ("Product", [1e-200, 1e-200, 1e200]),              # ... or underflowed
+    ("Product", [3e-200, 3e-200, 3e-200, 1e300, 1e300]),
+    ("Product", [1e300, 1e300, 0.0]),
+    ("Product", [2.0 ** -1074, 2.0 ** 1000, 3.0]),
+]
+
+# Skewness and kurtosis of data spanning both ends of the range, where x - mean overflowed.
+HARD_MOMENTS = [
+    ("Skewness", 4, 0.0, 2.0 ** 1021, 1, 2, 7),
+    ("Kurtosis", 5, 0.0, 2.0 ** 1021, 3, 1, 7),
 ]
 
 
@@ -266,6 +303,33 @@ def stat_rows(count):
                 continue
         name = fn if single_data(xs) else fn + "@d"
         rows.append(f"st {name} {n} {off!r} {step!r} {a} {b} {m} {exp!r}")
+    explicit = list(HARD_VALUES)
+    for _ in range(count * 3):
+        explicit.append(("Product", [logu(-300, 300) for _ in range(random.randint(2, 6))]))
+    for fn, xs in explicit:
+        name = fn if single_data(xs) else fn + "@d"
+        values = " ".join(repr(x) for x in xs)
+        rows.append(f"sv {name} {len(xs)} {values} {stat_oracle(fn, xs)!r}")
+    cases = list(HARD_MOMENTS)
+    for fn in MOMENTS:
+        for _ in range(count):
+            n, off, step, a, b, m = draw_data()
+            cases.append((fn, max(n, 4), 0.0 if random.random() < 0.5 else off, step, a, b, m))
+    for fn, n, off, step, a, b, m in cases:
+        try:
+            xs = generated(n, off, step, a, b, m)
+        except AssertionError:
+            continue
+        mean = stat_oracle("Mean", xs)
+        std = stat_oracle("StdDev", xs)
+        if not (math.isfinite(mean) and math.isfinite(std)) or std == 0:
+            continue
+        # kept where the moments are well conditioned in the given mean and deviation
+        if abs(mean) > 1e6 * std:
+            continue
+        name = fn if single_data(xs) and single_holds(mean) and single_holds(std) else fn + "@d"
+        rows.append(f"mo {name} {n} {off!r} {step!r} {a} {b} {m} {mean!r} {std!r} "
+                    f"{moment_oracle(fn, xs, mean, std)!r}")
     return rows
 
 

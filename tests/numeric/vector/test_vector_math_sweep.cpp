@@ -74,6 +74,7 @@ const std::map<std::string, std::function<TSample(const TVec&)>> Statistics = {
     {"NormL1", [](const TVec& v) { return v.NormL1(); }}, {"NormL2", [](const TVec& v) { return v.NormL2(); }},
     {"NormC", [](const TVec& v) { return v.NormC(); }},   {"Median", [](const TVec& v) { return v.Median(); }},
     {"Max", [](const TVec& v) { return v.Max(); }},       {"Min", [](const TVec& v) { return v.Min(); }},
+    {"Product", [](const TVec& v) { return v.Product(); }},
 };
 
 // The rows of one kind that this build takes: a name ending in "@d" needs double
@@ -177,6 +178,44 @@ TEST(VectorMathSweep, StatisticsOverTheWholeRange) {
             EXPECT_TRUE(OracleClose(rows[j], p[6], StatisticTolerance))
                 << OracleRowTrace(Table, row) << " StdDevRows: " << Error(rows[j], p[6]);
         }
+    }
+}
+
+TEST(VectorMathSweep, StatisticsOfGivenValues) {
+    for (const OracleRow& row : RowsOf("sv")) {
+        bool skip;
+        const std::string name = BuildName(row, 1, skip);
+        if (skip) continue;
+        const auto statistic = Statistics.find(name);
+        ASSERT_NE(statistic, Statistics.end()) << OracleRowTrace(Table, row);
+        const int n = static_cast<int>(row.values.at(0));
+        TVec v;
+        v.Size(n, false);
+        for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(row.values.at(1 + i));
+        const double got = statistic->second(v);
+        EXPECT_TRUE(OracleClose(got, row.values.at(1 + n), StatisticTolerance))
+            << OracleRowTrace(Table, row) << ": " << Error(got, row.values[1 + n]);
+    }
+}
+
+// Skewness and kurtosis about the mean and deviation the row gives, of generated data.
+TEST(VectorMathSweep, MomentsOverTheWholeRange) {
+    for (const OracleRow& row : RowsOf("mo")) {
+        bool skip;
+        const std::string name = BuildName(row, 1, skip);
+        if (skip) continue;
+        const std::vector<double>& p = row.values;
+        const int n = static_cast<int>(p.at(0));
+        const auto a = static_cast<int64_t>(p.at(3)), b = static_cast<int64_t>(p.at(4)), m = static_cast<int64_t>(p.at(5));
+        TVec v;
+        v.Size(n, false);
+        for (int i = 0; i < n; ++i)
+            v.Values()[i] = static_cast<TSample>(p[1] + static_cast<double>((a * i + b) % m - m / 2) * p[2]);
+        const auto mean = static_cast<TSample>(p.at(6)), deviation = static_cast<TSample>(p.at(7));
+        const double got = name == "Skewness" ? v.Skewness(mean, deviation) : v.Kurtosis(mean, deviation);
+        // The sums of powers lose what rounding the n standardized values carry.
+        EXPECT_NEAR(got, p.at(8), StatisticTolerance * 10 * (1 + std::fabs(p[8])))
+            << OracleRowTrace(Table, row) << " n = " << n;
     }
 }
 
