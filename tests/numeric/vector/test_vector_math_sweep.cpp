@@ -77,30 +77,47 @@ const std::map<std::string, std::function<TSample(const TVec&)>> Statistics = {
     {"Product", [](const TVec& v) { return v.Product(); }},
 };
 
-// The rows of one kind that this build takes: a name ending in "@d" needs double
-// precision. Returns the name without the mark.
-std::string BuildName(const OracleRow& row, size_t word, bool& skip) {
-    std::string name = row.words.at(word);
-    skip = false;
+// The name without a trailing "@d" (a row that needs double precision); Skip tells
+// whether this build leaves the row out.
+std::string Unmarked(std::string name, bool& Skip) {
+    Skip = false;
     if (name.size() > 2 && name.compare(name.size() - 2, 2, "@d") == 0) {
-        skip = !DoubleBuild;
+        Skip = !DoubleBuild;
         name.resize(name.size() - 2);
     }
     return name;
 }
 
-std::vector<OracleRow> RowsOf(const std::string& kind) {
-    std::vector<OracleRow> rows;
+// f(name, row) for the rows of one kind that this build takes; name is the second word.
+void ForRows(const std::string& kind, const std::function<void(const std::string&, const OracleRow&)>& f) {
+    int count = 0;
     for (const OracleRow& row : ReadOracleTable(Table)) {
-        std::string first = row.words.at(0);
-        if (first.size() > 2 && first.compare(first.size() - 2, 2, "@d") == 0) {
-            if (!DoubleBuild) continue;
-            first.resize(first.size() - 2);
-        }
-        if (first == kind) rows.push_back(row);
+        bool skipKind = false, skipName = false;
+        if (Unmarked(row.words.at(0), skipKind) != kind) continue;
+        ++count;
+        const std::string name = row.words.size() > 1 ? Unmarked(row.words[1], skipName) : "";
+        if (!skipKind && !skipName) f(name, row);
     }
-    EXPECT_FALSE(rows.empty()) << "no rows of kind " << kind;
-    return rows;
+    EXPECT_GT(count, 0) << "no rows of kind " << kind;
+}
+
+// The entry of a function table that a row names; a failure when there is none.
+template <class Map>
+const typename Map::mapped_type* Entry(const Map& map, const std::string& name, const OracleRow& row) {
+    const auto it = map.find(name);
+    if (it != map.end()) return &it->second;
+    ADD_FAILURE() << OracleRowTrace(Table, row) << ": unknown function " << name;
+    return nullptr;
+}
+
+// v := the n values offset + ((a·i + b) mod m − m div 2)·step of a row's numbers n,
+// offset, step, a, b, m: every value exact.
+void Generate(const std::vector<double>& p, TVec& v) {
+    const int n = static_cast<int>(p.at(0));
+    const auto a = static_cast<int64_t>(p.at(3)), b = static_cast<int64_t>(p.at(4)), m = static_cast<int64_t>(p.at(5));
+    v.Size(n, false);
+    for (int i = 0; i < n; ++i)
+        v.Values()[i] = static_cast<TSample>(p[1] + static_cast<double>((a * i + b) % m - m / 2) * p[2]);
 }
 
 std::string Error(double got, double expected) {
@@ -111,59 +128,46 @@ std::string Error(double got, double expected) {
 }  // namespace
 
 TEST(VectorMathSweep, ScalarFunctionsAgreeWithOracle) {
-    for (const OracleRow& row : RowsOf("s")) {
-        bool skip;
-        const std::string name = BuildName(row, 1, skip);
-        if (skip) continue;
-        const auto f = Scalars.find(name);
-        ASSERT_NE(f, Scalars.end()) << OracleRowTrace(Table, row);
-        const double got = f->second(static_cast<TSample>(row.values.at(0)));
+    ForRows("s", [](const std::string& name, const OracleRow& row) {
+        const auto* f = Entry(Scalars, name, row);
+        if (!f) return;
+        const double got = (*f)(static_cast<TSample>(row.values.at(0)));
         EXPECT_TRUE(OracleClose(got, row.values.at(1), ElementTolerance))
             << OracleRowTrace(Table, row) << " x = " << row.values[0] << ": " << Error(got, row.values[1]);
-    }
+    });
 }
 
 // Eleven copies of the argument, so that the wide loops and their tails both see it.
 TEST(VectorMathSweep, ElementFunctionsAgreeWithOracle) {
     constexpr int Copies = 11;
-    for (const OracleRow& row : RowsOf("v")) {
-        bool skip;
-        const std::string name = BuildName(row, 1, skip);
-        if (skip) continue;
-        const auto member = Members.find(name);
-        ASSERT_NE(member, Members.end()) << OracleRowTrace(Table, row);
+    ForRows("v", [](const std::string& name, const OracleRow& row) {
+        const auto* member = Entry(Members, name, row);
+        if (!member) return;
         TVec v;
         v.Size(Copies, false);
         for (int i = 0; i < Copies; ++i) v.Values()[i] = static_cast<TSample>(row.values.at(0));
-        (v.*member->second)();
+        (v.**member)();
         for (int i = 0; i < Copies; ++i)
             EXPECT_TRUE(OracleClose(v.Values()[i], row.values.at(1), ElementTolerance))
                 << OracleRowTrace(Table, row) << " x = " << row.values[0] << ", element " << i << ": "
                 << Error(v.Values()[i], row.values[1]);
-    }
+    });
 }
 
-// The data are offset + ((a·i + b) mod m − m div 2)·step, every value exact.
 TEST(VectorMathSweep, StatisticsOverTheWholeRange) {
-    for (const OracleRow& row : RowsOf("st")) {
-        bool skip;
-        const std::string name = BuildName(row, 1, skip);
-        if (skip) continue;
-        const auto statistic = Statistics.find(name);
-        ASSERT_NE(statistic, Statistics.end()) << OracleRowTrace(Table, row);
-        const std::vector<double>& p = row.values;
-        const int n = static_cast<int>(p.at(0));
-        const auto a = static_cast<int64_t>(p.at(3)), b = static_cast<int64_t>(p.at(4)), m = static_cast<int64_t>(p.at(5));
+    ForRows("st", [](const std::string& name, const OracleRow& row) {
+        const auto* statistic = Entry(Statistics, name, row);
+        if (!statistic) return;
         TVec v;
-        v.Size(n, false);
-        for (int i = 0; i < n; ++i)
-            v.Values()[i] = static_cast<TSample>(p[1] + static_cast<double>((a * i + b) % m - m / 2) * p[2]);
-        const double got = statistic->second(v);
-        EXPECT_TRUE(OracleClose(got, p.at(6), StatisticTolerance))
-            << OracleRowTrace(Table, row) << " n = " << n << ": " << Error(got, p[6]);
-        if (name != "StdDev") continue;
+        Generate(row.values, v);
+        const double expected = row.values.at(6);
+        const double got = (*statistic)(v);
+        EXPECT_TRUE(OracleClose(got, expected, StatisticTolerance))
+            << OracleRowTrace(Table, row) << " n = " << v.Length() << ": " << Error(got, expected);
+        if (name != "StdDev") return;
         // The same data in each column of a matrix, and in each row of its transpose.
         constexpr int Copies = 3;
+        const int n = v.Length();
         TRix byColumns, byRows;
         byColumns.Size(n, Copies);
         byRows.Size(Copies, n);
@@ -173,60 +177,50 @@ TEST(VectorMathSweep, StatisticsOverTheWholeRange) {
         byColumns.StdDevCols(cols);
         byRows.StdDevRows(rows);
         for (int j = 0; j < Copies; ++j) {
-            EXPECT_TRUE(OracleClose(cols[j], p[6], StatisticTolerance))
-                << OracleRowTrace(Table, row) << " StdDevCols: " << Error(cols[j], p[6]);
-            EXPECT_TRUE(OracleClose(rows[j], p[6], StatisticTolerance))
-                << OracleRowTrace(Table, row) << " StdDevRows: " << Error(rows[j], p[6]);
+            EXPECT_TRUE(OracleClose(cols[j], expected, StatisticTolerance))
+                << OracleRowTrace(Table, row) << " StdDevCols: " << Error(cols[j], expected);
+            EXPECT_TRUE(OracleClose(rows[j], expected, StatisticTolerance))
+                << OracleRowTrace(Table, row) << " StdDevRows: " << Error(rows[j], expected);
         }
-    }
+    });
 }
 
 TEST(VectorMathSweep, StatisticsOfGivenValues) {
-    for (const OracleRow& row : RowsOf("sv")) {
-        bool skip;
-        const std::string name = BuildName(row, 1, skip);
-        if (skip) continue;
-        const auto statistic = Statistics.find(name);
-        ASSERT_NE(statistic, Statistics.end()) << OracleRowTrace(Table, row);
+    ForRows("sv", [](const std::string& name, const OracleRow& row) {
+        const auto* statistic = Entry(Statistics, name, row);
+        if (!statistic) return;
         const int n = static_cast<int>(row.values.at(0));
         TVec v;
         v.Size(n, false);
         for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(row.values.at(1 + i));
-        const double got = statistic->second(v);
+        const double got = (*statistic)(v);
         EXPECT_TRUE(OracleClose(got, row.values.at(1 + n), StatisticTolerance))
             << OracleRowTrace(Table, row) << ": " << Error(got, row.values[1 + n]);
-    }
+    });
 }
 
-// Skewness and kurtosis about the mean and deviation the row gives, of generated data.
+// Skewness and kurtosis about the mean and deviation the row gives.
 TEST(VectorMathSweep, MomentsOverTheWholeRange) {
-    for (const OracleRow& row : RowsOf("mo")) {
-        bool skip;
-        const std::string name = BuildName(row, 1, skip);
-        if (skip) continue;
+    ForRows("mo", [](const std::string& name, const OracleRow& row) {
         const std::vector<double>& p = row.values;
-        const int n = static_cast<int>(p.at(0));
-        const auto a = static_cast<int64_t>(p.at(3)), b = static_cast<int64_t>(p.at(4)), m = static_cast<int64_t>(p.at(5));
         TVec v;
-        v.Size(n, false);
-        for (int i = 0; i < n; ++i)
-            v.Values()[i] = static_cast<TSample>(p[1] + static_cast<double>((a * i + b) % m - m / 2) * p[2]);
+        Generate(p, v);
         const auto mean = static_cast<TSample>(p.at(6)), deviation = static_cast<TSample>(p.at(7));
         const double got = name == "Skewness" ? v.Skewness(mean, deviation) : v.Kurtosis(mean, deviation);
-        // The sums of powers lose what rounding the n standardized values carry.
+        // The sums of powers carry the rounding of the n standardized values.
         EXPECT_NEAR(got, p.at(8), StatisticTolerance * 10 * (1 + std::fabs(p[8])))
-            << OracleRowTrace(Table, row) << " n = " << n;
-    }
+            << OracleRowTrace(Table, row) << " n = " << v.Length();
+    });
 }
 
 // Seventeen significant digits read back give the value itself, subnormals and the
 // largest values included.
 TEST(VectorMathSweep, SeventeenDigitsReadBack) {
-    for (const OracleRow& row : RowsOf("rt")) {
+    ForRows("rt", [](const std::string&, const OracleRow& row) {
         const auto x = static_cast<TSample>(row.values.at(0));
         const std::string text = SampleToStr(x, 0, 17);
         EXPECT_EQ(static_cast<TSample>(StrToDouble(text)), x) << OracleRowTrace(Table, row) << " text " << text;
-    }
+    });
 }
 
 // A run of one value stored in an integer format: saturation, rounding (halves to even),
@@ -234,7 +228,7 @@ TEST(VectorMathSweep, SeventeenDigitsReadBack) {
 // the wide conversion loops and their tails both see it.
 TEST(VectorMathSweep, IntegerSampleFormats) {
     constexpr int Copies = 19;
-    for (const OracleRow& row : RowsOf("cv")) {
+    ForRows("cv", [](const std::string&, const OracleRow& row) {
         const auto precision = static_cast<TPrecision>(static_cast<int>(row.values.at(0)));
         const auto rounding = static_cast<TRounding>(static_cast<int>(row.values.at(1)));
         const std::vector<TSample> src(Copies, static_cast<TSample>(row.values.at(2)));
@@ -260,7 +254,7 @@ TEST(VectorMathSweep, IntegerSampleFormats) {
                 << OracleRowTrace(Table, row) << " x = " << row.values[2] << ", element " << i;
         }
         EXPECT_EQ(bytes[static_cast<size_t>(size) * Copies], 0xA5) << "written beyond the run";
-    }
+    });
 }
 
 }  // namespace test_vector_math_sweep
