@@ -213,6 +213,13 @@ constexpr double SquaresSafeSmall = 1e-140;
 
 inline bool SquaresUnsafe(double r) { return !(r <= SquaresSafeBig) || r < SquaresSafeSmall; }
 
+// Whether a standard deviation r of values like v needs the scaled pass. A deviation of 0
+// among values of magnitude 2^-400 or more is exact: two different such values lie at
+// least 2^-454 apart, whose square does not underflow.
+inline bool DeviationUnsafe(double r, double v) {
+    return SquaresUnsafe(r) && (r != 0 || !(std::fabs(v) >= 0x1p-400));
+}
+
 // The binary exponent of the largest |f(i)|, i < n; 0 when that is 0, infinite or NaN.
 // Scaling by 2^-exponent (exact, ldexp) brings every value below 2 in magnitude without
 // the reciprocal of a subnormal largest value overflowing.
@@ -588,7 +595,7 @@ Status StdDev(const T* src, int len, T* stdDev) {
         if constexpr (WideValues<T>) {
             // Squares beyond the range of a double: again with the values scaled by a
             // power of two.
-            if (SquaresUnsafe(r)) {
+            if (DeviationUnsafe(r, src[0])) {
                 const int e = LargestExponent(len, [&](int i) { return double(src[i]); });
                 r = std::ldexp(TwoPassStdDev(len, e, [&](int i) { return double(src[i]); }), e);
             }
@@ -608,7 +615,7 @@ Status StdDevAbout(const T* src, int len, T mean, T* stdDev) {
         double r = std::sqrt(LaneSum(len, [&](int i) { return d(i) * d(i); }) / (len - 1));
         if constexpr (WideValues<T>) {
             // Deviations whose squares overflow or underflow: scaled by a power of two.
-            if (SquaresUnsafe(r)) {
+            if (DeviationUnsafe(r, m)) {
                 const int e = LargestExponent(len, d);
                 r = std::ldexp(std::sqrt(ScaledSquares(len, e, d) / (len - 1)), e);
             }
@@ -656,7 +663,7 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
         // as the vector statistics do it, with values scaled by powers of two.
         for (int j = 0; j < cols; ++j) {
             const bool sumLost = !std::isfinite(sum[j]);
-            if (!sumLost && !(rows >= 2 && SquaresUnsafe(stdDev[j]))) continue;
+            if (!sumLost && !(rows >= 2 && DeviationUnsafe(stdDev[j], src[j]))) continue;
             const auto column = [&](int i) { return double(src[static_cast<ptrdiff_t>(i) * ld + j]); };
             if (sumLost) mean[j] = std::ldexp(SumTimes2ToMinusShift(rows, column) / rows, SumShift);
             if (rows < 2) continue;
