@@ -177,15 +177,16 @@ TSample ArcTan(TSample X) { return RoundOut<TSample>(std::atan2(LD(X), 1.0L)); }
 TSample ArcCot(TSample X) { return RoundOut<TSample>(std::atan2(1.0L, LD(X))); }
 
 // ArcTan2(sqrt(1 - 1/X^2), 1/X): both arguments scaled by |X|, which leaves the angle
-// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1.
+// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1. The root is taken of
+// (|X| - 1)(|X| + 1), which is +0 at X = -1 (a -0 there would turn ArcSec(-1) into -pi).
 TSample ArcSec(TSample X) {
-    const LD x = X;
-    return RoundOut<TSample>(std::atan2(std::sqrt((x - 1) * (x + 1)), x < 0 ? -1.0L : 1.0L));
+    const LD a = std::fabs(LD(X));
+    return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
 }
 
 TSample ArcCsc(TSample X) {
-    const LD x = X;
-    return RoundOut<TSample>(std::atan2(x < 0 ? -1.0L : 1.0L, std::sqrt((x - 1) * (x + 1))));
+    const LD a = std::fabs(LD(X));
+    return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
 }
 
 // ---------------------------------------------------------------------------
