@@ -299,8 +299,7 @@ template <class F>
 double TwoPassStdDev(int n, int e, const F& f) {
     const auto x = [&](int i) { return e ? std::ldexp(f(i), -e) : f(i); };
     double m = LaneSum(n, x);
-    m = !std::isfinite(m) ? std::ldexp(LaneSum(n, [&](int i) { return std::ldexp(x(i), -SumShift); }) / n, SumShift)
-                      : m / n;
+    m = std::isfinite(m) ? m / n : std::ldexp(SumTimes2ToMinusShift(n, x) / n, SumShift);
     double s1, s2;
     LaneSum2(
         n, [&](int i) { return x(i) - m; },
