@@ -1,6 +1,8 @@
 #include "dsp/pipeline/analysis.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "dsp/components/rix_collection.h"
@@ -23,6 +25,54 @@ public:
 private:
     TAnalysis& FStage;
     bool FSaved;
+};
+
+// The function Stage's class runs for the virtual member Member, read from the class's
+// table of virtual functions as the Itanium C++ ABI lays it out on x86-64 (GCC, Clang): a
+// pointer to a virtual member holds 1 + the byte offset of its slot. Null where that
+// layout is not known, so that nothing is taken for the base function there.
+const void* VirtualTarget(const TAnalysis& Stage, TPipeState (TAnalysis::*Member)()) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    struct {
+        uintptr_t Ptr;
+        ptrdiff_t Adj;
+    } rep;
+    static_assert(sizeof rep == sizeof Member);
+    std::memcpy(&rep, &Member, sizeof rep);
+    if ((rep.Ptr & 1) == 0 || rep.Adj != 0) return nullptr;
+    const char* table;
+    std::memcpy(&table, static_cast<const void*>(&Stage), sizeof table);
+    const void* target;
+    std::memcpy(&target, table + (rep.Ptr - 1), sizeof target);
+    return target;
+#else
+    (void)Stage, (void)Member;
+    return nullptr;
+#endif
+}
+
+// TAnalysis::InternalPull itself: found from the first stage under construction, whose
+// table is still the one of TAnalysis.
+const void* BaseInternalPull(const TAnalysis* Constructing = nullptr) {
+    static const void* const target = Constructing ? VirtualTarget(*Constructing, &TAnalysis::InternalPull) : nullptr;
+    return target;
+}
+
+bool KeepsBaseInternalPull(const TAnalysis& Stage) {
+    const void* base = BaseInternalPull();
+    return base && VirtualTarget(Stage, &TAnalysis::InternalPull) == base;
+}
+
+// Marks a chain as walked while the scope lasts.
+class TChainScope {
+public:
+    explicit TChainScope(bool& Pulling) : FPulling(Pulling) { FPulling = true; }
+    ~TChainScope() { FPulling = false; }
+    TChainScope(const TChainScope&) = delete;
+    TChainScope& operator=(const TChainScope&) = delete;
+
+private:
+    bool& FPulling;
 };
 
 }  // namespace
@@ -49,6 +99,7 @@ const TClassInfo& TAnalysis::StaticClassInfo() {
 }
 
 TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) {
+    BaseInternalPull(this);
     FInputs.reset(CreateInputsCollection());
 }
 
@@ -59,7 +110,8 @@ TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new 
 void TAnalysis::RecreateInputsCollection() {
     FInputs->Clear();
     FInputs.reset(CreateInputsCollection());
-    FOwn.Collection = nullptr;
+    FOwn.Changes = UINT64_MAX;
+    FChain.Changes = UINT64_MAX;
 }
 
 void TAnalysis::BeforeDestruction() {
@@ -88,8 +140,7 @@ const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
     FOwn.Items.clear();
     for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
     FOwn.First = FOwn.Items.empty() ? nullptr : FOwn.Items.front();
-    FOwn.Collection = inputs;
-    FOwn.Changes = inputs->ItemChanges();
+    FOwn.Changes = TReferenceList::AllChanges();
     return FOwn.Items;
 }
 
@@ -121,7 +172,7 @@ const TAnalysis::TLinks& TAnalysis::FindLinks() {
             FLinks.Peers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
     FLinks.First = FLinks.Peers.empty() ? TPeer{} : FLinks.Peers.front();
-    FLinks.Changes = refs.Changes();
+    FLinks.Changes = TReferenceList::AllChanges();
     return FLinks;
 }
 
@@ -200,8 +251,7 @@ TPipeState TAnalysis::PullInputs() {
         }
         return in->PipeState();
     }
-    const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    const uint64_t changes = inputs->ItemChanges();
+    const uint64_t changes = TReferenceList::AllChanges();
     // Most stages read a few inputs: their states stay on the stack.
     constexpr int fewInputs = 8;
     TPipeState few[fewInputs];
@@ -212,7 +262,8 @@ TPipeState TAnalysis::PullInputs() {
     try {
         for (int i = 0; i < n; ++i) {
             // Found again (range-checked) once an input's pull has changed the connectors.
-            TSignalConnectItem* c = OwnConnectorsKept(inputs, changes) ? own[static_cast<size_t>(i)] : FInputs->Items(i);
+            TSignalConnectItem* c =
+                TReferenceList::AllChanges() == changes ? own[static_cast<size_t>(i)] : FInputs->Items(i);
             TAnalysis* in = c->Input();
             if (!in) continue;
             if (!c->Dirty()) in->InternalPull();
@@ -232,23 +283,86 @@ TPipeState TAnalysis::InternalPull() {
         Update();
         return FPipeState;
     }
-    TPipeState s = PullInputs();
+    if (ChainReady()) return PullChain();
+    return FinishPull(PullInputs());
+}
+
+TPipeState TAnalysis::FinishPull(TPipeState S) {
     if (!InputsDirty()) {
-        FPipeState = s;
+        FPipeState = S;
         return FPipeState;
     }
-    switch (s) {
+    switch (S) {
         case pipeOK: Update(); break;
         case pipeEnd:
-        case pipeStream: FPipeState = s; break;
+        case pipeStream: FPipeState = S; break;
         case pipeBuffer:
             Update();
-            while (FPipeState == pipeStream && s == pipeBuffer) {
-                s = PullInputs();
+            while (FPipeState == pipeStream && S == pipeBuffer) {
+                S = PullInputs();
                 Update();
             }
-            if (FPipeState == pipeOK && s != pipeOK) FPipeState = s;
+            if (FPipeState == pipeOK && S != pipeOK) FPipeState = S;
             break;
+    }
+    return FPipeState;
+}
+
+void TAnalysis::FindChain() {
+    constexpr size_t longest = 256;  // a loop of links ends in a Tail that pulls on its own
+    FChain.Steps.clear();
+    TAnalysis* stage = this;
+    while (stage && FChain.Steps.size() < longest) {
+        const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
+        if (inputs.Count() != 1 || (stage != this && !KeepsBaseInternalPull(*stage))) break;
+        FChain.Steps.push_back({stage, inputs.Items(0)});
+        stage = inputs.Items(0)->Input();
+    }
+    FChain.Tail = stage;
+    FChain.Changes = TReferenceList::AllChanges();
+}
+
+// The pull of InternalPull and PullInputs, stage by stage, without a call per stage: down
+// while a stage would pull its input, then up, each stage finishing its pull with the
+// state of its input. A failure gains the Name of every stage above the one that failed.
+TPipeState TAnalysis::PullChain() {
+    TChainScope scope(FChain.Pulling);
+    const TChainStep* steps = FChain.Steps.data();
+    const size_t n = FChain.Steps.size();
+    TAnalysis* const tail = FChain.Tail;
+    const auto inputOf = [&](size_t Level) { return Level + 1 < n ? steps[Level + 1].Stage : tail; };
+    // This stage is Active and Continuous: the caller has seen to that.
+    size_t at = 0;
+    for (;;) {
+        const TSignalConnectItem* c = steps[at].Connector;
+        if (!c->Input() || c->Dirty()) break;
+        ++at;
+        if (at == n) break;
+        const TAnalysis* next = steps[at].Stage;
+        if (!next->FActive || !next->FContinuous) break;
+    }
+    try {
+        if (at == n) {
+            tail->InternalPull();
+        } else {
+            TAnalysis* stage = steps[at].Stage;
+            const TSignalConnectItem* c = steps[at].Connector;
+            if (!stage->FActive) {
+            } else if (!stage->FContinuous) {
+                stage->Update();
+            } else {
+                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK);
+            }
+        }
+        while (at > 0) {
+            --at;
+            steps[at].Stage->FinishPull(inputOf(at)->FPipeState);
+        }
+    } catch (const Exception& e) {
+        if (at == 0) throw;
+        std::string message = e.Message();
+        while (at > 0) message = steps[--at].Stage->Name() + ": " + message;
+        throw Exception(message);
     }
     return FPipeState;
 }
