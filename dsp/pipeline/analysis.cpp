@@ -63,6 +63,16 @@ bool KeepsBaseInternalPull(const TAnalysis& Stage) {
     return base && VirtualTarget(Stage, &TAnalysis::InternalPull) == base;
 }
 
+// Asks for the cache lines at and after Object (the fields a pull reads) ahead of use.
+void Prefetch(const void* Object) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(Object);
+    __builtin_prefetch(static_cast<const char*>(Object) + 64);
+#else
+    (void)Object;
+#endif
+}
+
 // Marks a chain as walked while the scope lasts.
 class TChainScope {
 public:
@@ -356,6 +366,12 @@ TPipeState TAnalysis::PullChain() {
         }
         while (at > 0) {
             --at;
+            // The copies of the stage below have pushed the lines this stage reads out
+            // of the first-level cache: asked for at once, they arrive together.
+            Prefetch(steps[at].Stage);
+            Prefetch(&steps[at].Stage->FActive);
+            Prefetch(steps[at].Connector);
+            if (at > 0) Prefetch(steps[at - 1].Connector);
             steps[at].Stage->FinishPull(inputOf(at)->FPipeState);
         }
     } catch (const Exception& e) {
