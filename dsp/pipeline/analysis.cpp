@@ -147,52 +147,50 @@ void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
 
 const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
     const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    FOwn.Items.clear();
-    for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
-    FOwn.First = FOwn.Items.empty() ? nullptr : FOwn.Items.front();
+    FOwnItems.clear();
+    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
+    FOwn.First = FOwnItems.empty() ? nullptr : FOwnItems.front();
+    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
     FOwn.Changes = TReferenceList::AllChanges();
-    return FOwn.Items;
+    return FOwnItems;
 }
 
-TAnalysis* TAnalysis::FirstInput() const { return OwnConnectors().empty() ? nullptr : FOwn.First->Input(); }
+TAnalysis* TAnalysis::FirstInput() const { return OwnCount() == 0 ? nullptr : FOwn.First->Input(); }
 
 bool TAnalysis::InputsDirty() const {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    if (own.size() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
-    for (const TSignalConnectItem* c : own)
+    if (OwnCount() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+    for (const TSignalConnectItem* c : FOwnItems)
         if (c->Input() && !c->Dirty()) return false;
     return true;
 }
 
 void TAnalysis::ClearOwnDirty() {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    if (own.size() == 1) {
+    if (OwnCount() == 1) {
         FOwn.First->SetDirty(false);
         return;
     }
-    for (TSignalConnectItem* c : own) c->SetDirty(false);
+    for (TSignalConnectItem* c : FOwnItems) c->SetDirty(false);
 }
 
-const TAnalysis::TLinks& TAnalysis::FindLinks() {
+void TAnalysis::FindLinks() {
     const TReferenceList& refs = Reference();
-    FLinks.Peers.clear();
+    FPeers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
         TObject* peer = refs.GetReferenceListItem(i)->Component;
         if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
-            FLinks.Peers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
+            FPeers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
-    FLinks.First = FLinks.Peers.empty() ? TPeer{} : FLinks.Peers.front();
+    FLinks.First = FPeers.empty() ? TPeer{} : FPeers.front();
+    FPeerCount = static_cast<uint32_t>(FPeers.size());
     FLinks.Changes = TReferenceList::AllChanges();
-    return FLinks;
 }
 
 void TAnalysis::MarkConsumersDirty() {
-    const std::vector<TPeer>& peers = Links().Peers;
-    if (peers.size() == 1) {
+    if (PeerCount() == 1) {
         if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
         return;
     }
-    for (const TPeer& p : peers)
+    for (const TPeer& p : FPeers)
         if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
 }
 
@@ -219,8 +217,7 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
 }
 
 void TAnalysis::UpdateNotify() {
-    const std::vector<TPeer>& observers = Links().Peers;
-    const size_t n = observers.size();
+    const size_t n = PeerCount();
     if (n == 0) return;
     if (n == 1) {
         FLinks.First.Observer->CustomEvent(this);
@@ -235,11 +232,11 @@ void TAnalysis::UpdateNotify() {
     std::vector<TRixCollectionItem*> many;
     if (n > fewObservers) many.resize(n);
     TRixCollectionItem** items = n > fewObservers ? many.data() : few;
-    for (size_t i = 0; i < n; ++i) items[i] = observers[i].Observer;
+    for (size_t i = 0; i < n; ++i) items[i] = FPeers[i].Observer;
     const uint64_t changes = Reference().Changes();
     for (size_t i = 0; i < n; ++i) {
         if (Reference().Changes() != changes) {
-            const std::vector<TPeer>& now = Links().Peers;
+            const std::vector<TPeer>& now = Peers();
             if (std::none_of(now.begin(), now.end(), [&](const TPeer& p) { return p.Observer == items[i]; })) continue;
         }
         items[i]->CustomEvent(this);
@@ -247,8 +244,7 @@ void TAnalysis::UpdateNotify() {
 }
 
 TPipeState TAnalysis::PullInputs() {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    const int n = static_cast<int>(own.size());
+    const int n = static_cast<int>(OwnCount());
     if (n == 1) {
         // The state of the only input is the combined state (pipeOK without an input).
         TSignalConnectItem* c = FOwn.First;
@@ -273,7 +269,7 @@ TPipeState TAnalysis::PullInputs() {
         for (int i = 0; i < n; ++i) {
             // Found again (range-checked) once an input's pull has changed the connectors.
             TSignalConnectItem* c =
-                TReferenceList::AllChanges() == changes ? own[static_cast<size_t>(i)] : FInputs->Items(i);
+                TReferenceList::AllChanges() == changes ? FOwnItems[static_cast<size_t>(i)] : FInputs->Items(i);
             TAnalysis* in = c->Input();
             if (!in) continue;
             if (!c->Dirty()) in->InternalPull();
@@ -289,7 +285,7 @@ TPipeState TAnalysis::Pull() { return InternalPull(); }
 
 TPipeState TAnalysis::InternalPull() {
     if (!FActive) return pipeOK;
-    if (!FContinuous || OwnConnectors().empty()) {
+    if (!FContinuous || OwnCount() == 0) {
         Update();
         return FPipeState;
     }

@@ -136,14 +136,16 @@ private:
     void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
 
     // The own connectors in order, found again whenever any link has changed.
+    // The first connector, read in place; all of them are in FOwnItems, their number in FOwnCount.
     struct TOwnConnectors {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found; never a real count at first
-        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none), read in place
-        std::vector<TSignalConnectItem*> Items;
+        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none)
     };
     bool OwnConnectorsKept() const { return FOwn.Changes == TReferenceList::AllChanges(); }
-    const std::vector<TSignalConnectItem*>& OwnConnectors() const {
-        return OwnConnectorsKept() ? FOwn.Items : FindOwnConnectors();
+    // The number of own connectors (found again when needed).
+    uint32_t OwnCount() const {
+        if (!OwnConnectorsKept()) FindOwnConnectors();
+        return FOwnCount;
     }
     const std::vector<TSignalConnectItem*>& FindOwnConnectors() const;
 
@@ -154,13 +156,21 @@ private:
         TRixCollectionItem* Observer;
         TSignalConnectItem* Consumer;  // null for an item that is not a connector
     };
+    // The first peer, read in place; all of them are in FPeers, their number in FPeerCount.
     struct TLinks {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
-        TPeer First{};  // Peers[0] (nulls when there is none), read in place
-        std::vector<TPeer> Peers;
+        TPeer First{};  // FPeers[0] (nulls when there is none)
     };
-    const TLinks& Links() { return FLinks.Changes == TReferenceList::AllChanges() ? FLinks : FindLinks(); }
-    const TLinks& FindLinks();
+    // The number of peers (found again when needed).
+    uint32_t PeerCount() {
+        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+        return FPeerCount;
+    }
+    const std::vector<TPeer>& Peers() {
+        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+        return FPeers;
+    }
+    void FindLinks();
 
     // The stages a pull of this one reaches through single connectors, in pull order:
     // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
@@ -194,21 +204,26 @@ private:
     void MarkConsumersDirty();
     void ClearOwnDirty();
 
-    // Read on every pull: kept together.
-    bool FActive = true;
+    // Read on every pull: kept on one cache line.
+    alignas(64) bool FActive = true;
     bool FContinuous = true;
     bool FSuspendNotifyUpdate = false;
     bool FUsesInputs = false;
     bool FMultiChannel = false;
     TPipeState FPipeState = pipeOK;
     uint8_t FHandled = 0;
-    int32_t FItemNumber = 0;
-    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
-    mutable TOwnConnectors FOwn;
-    TLinks FLinks;
-    TChain FChain;
+    mutable uint32_t FOwnCount = 0;
+    uint32_t FPeerCount = 0;
     // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
     uint64_t FUpdateCount = 0;
+    mutable TOwnConnectors FOwn;
+    TLinks FLinks;
+
+    int32_t FItemNumber = 0;
+    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
+    mutable std::vector<TSignalConnectItem*> FOwnItems;
+    std::vector<TPeer> FPeers;
+    TChain FChain;
 
     TNotifyEvent FOnAfterUpdate;
     TNotifyEvent FOnBeforeUpdate;
