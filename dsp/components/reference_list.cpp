@@ -6,6 +6,8 @@
 #include "dsp/components/rix_collection.h"
 #include "dsp/components/rix_component.h"
 
+std::atomic<uint64_t> TReferenceList::FAllChanges{0};
+
 TReferenceList::~TReferenceList() {
     try {
         NotifyAll();
@@ -41,6 +43,7 @@ void TReferenceList::Add(TReferenceList& Src, TNotifyEvent Event, TObject* CompS
     entry->Component = CompSrc;
     FList.push_back(std::move(entry));
     ++FChanges;
+    NoteLinkChange();
     // The reverse entry; its own attempt to link back finds the entry above.
     Src.Add(*this, FNilEvent, FOwner);
 }
@@ -49,6 +52,7 @@ void TReferenceList::DeleteEntry(int Index, bool Notify) {
     std::unique_ptr<TReferenceListItem> entry = std::move(FList[static_cast<size_t>(Index)]);
     FList.erase(FList.begin() + Index);
     ++FChanges;
+    NoteLinkChange();
     if (Notify && entry->Event) entry->Event(entry->Owner);
 }
 

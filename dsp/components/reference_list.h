@@ -7,6 +7,7 @@
 // silently. A list holds at most one entry per peer list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,12 @@ public:
     // Grows with every entry added or removed: whoever keeps what it found in the list
     // looks again when this has changed.
     uint64_t Changes() const { return FChanges; }
+    // Grows with every change of any reference list and with every change reported through
+    // NoteLinkChange: whatever was found by walking the links of several objects still holds
+    // while this has not moved. Any thread may link; each reads only the count.
+    static uint64_t AllChanges() { return FAllChanges.load(std::memory_order_relaxed); }
+    // For other holders of links (connector collections) whose changes AllChanges must show.
+    static void NoteLinkChange() { FAllChanges.fetch_add(1, std::memory_order_relaxed); }
     // Entry aIndex; outside 0 .. Count - 1: EListError.
     TReferenceListItem* GetReferenceListItem(int aIndex) const;
     // Entries are made only by linking: this does nothing.
@@ -67,5 +74,6 @@ private:
     TObject* FOwner;
     std::vector<std::unique_ptr<TReferenceListItem>> FList;
     uint64_t FChanges = 0;
+    static std::atomic<uint64_t> FAllChanges;
     TNotifyEvent FNilEvent;  // given to the reverse entries made in peers; never set
 };

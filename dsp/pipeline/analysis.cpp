@@ -1,6 +1,8 @@
 #include "dsp/pipeline/analysis.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "dsp/components/rix_collection.h"
@@ -23,6 +25,64 @@ public:
 private:
     TAnalysis& FStage;
     bool FSaved;
+};
+
+// The function Stage's class runs for the virtual member Member, read from the class's
+// table of virtual functions as the Itanium C++ ABI lays it out on x86-64 (GCC, Clang): a
+// pointer to a virtual member holds 1 + the byte offset of its slot. Null where that
+// layout is not known, so that nothing is taken for the base function there.
+const void* VirtualTarget(const TAnalysis& Stage, TPipeState (TAnalysis::*Member)()) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    struct {
+        uintptr_t Ptr;
+        ptrdiff_t Adj;
+    } rep;
+    static_assert(sizeof rep == sizeof Member);
+    std::memcpy(&rep, &Member, sizeof rep);
+    if ((rep.Ptr & 1) == 0 || rep.Adj != 0) return nullptr;
+    const char* table;
+    std::memcpy(&table, static_cast<const void*>(&Stage), sizeof table);
+    const void* target;
+    std::memcpy(&target, table + (rep.Ptr - 1), sizeof target);
+    return target;
+#else
+    (void)Stage, (void)Member;
+    return nullptr;
+#endif
+}
+
+// TAnalysis::InternalPull itself: found from the first stage under construction, whose
+// table is still the one of TAnalysis.
+const void* BaseInternalPull(const TAnalysis* Constructing = nullptr) {
+    static const void* const target = Constructing ? VirtualTarget(*Constructing, &TAnalysis::InternalPull) : nullptr;
+    return target;
+}
+
+bool KeepsBaseInternalPull(const TAnalysis& Stage) {
+    const void* base = BaseInternalPull();
+    return base && VirtualTarget(Stage, &TAnalysis::InternalPull) == base;
+}
+
+// Asks for the cache lines at and after Object (the fields a pull reads) ahead of use.
+void Prefetch(const void* Object) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(Object);
+    __builtin_prefetch(static_cast<const char*>(Object) + 64);
+#else
+    (void)Object;
+#endif
+}
+
+// Marks a chain as walked while the scope lasts.
+class TChainScope {
+public:
+    explicit TChainScope(bool& Pulling) : FPulling(Pulling) { FPulling = true; }
+    ~TChainScope() { FPulling = false; }
+    TChainScope(const TChainScope&) = delete;
+    TChainScope& operator=(const TChainScope&) = delete;
+
+private:
+    bool& FPulling;
 };
 
 }  // namespace
@@ -49,6 +109,7 @@ const TClassInfo& TAnalysis::StaticClassInfo() {
 }
 
 TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) {
+    BaseInternalPull(this);
     FInputs.reset(CreateInputsCollection());
 }
 
@@ -59,7 +120,8 @@ TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new 
 void TAnalysis::RecreateInputsCollection() {
     FInputs->Clear();
     FInputs.reset(CreateInputsCollection());
-    FOwn.Collection = nullptr;
+    FOwn.Changes = UINT64_MAX;
+    FChain.Changes = UINT64_MAX;
 }
 
 void TAnalysis::BeforeDestruction() {
@@ -85,53 +147,50 @@ void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
 
 const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
     const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    FOwn.Items.clear();
-    for (int i = 0; i < inputs->Count(); ++i) FOwn.Items.push_back(inputs->Items(i));
-    FOwn.First = FOwn.Items.empty() ? nullptr : FOwn.Items.front();
-    FOwn.Collection = inputs;
-    FOwn.Changes = inputs->ItemChanges();
-    return FOwn.Items;
+    FOwnItems.clear();
+    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
+    FOwn.First = FOwnItems.empty() ? nullptr : FOwnItems.front();
+    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
+    FOwn.Changes = TReferenceList::AllChanges();
+    return FOwnItems;
 }
 
-TAnalysis* TAnalysis::FirstInput() const { return OwnConnectors().empty() ? nullptr : FOwn.First->Input(); }
+TAnalysis* TAnalysis::FirstInput() const { return OwnCount() == 0 ? nullptr : FOwn.First->Input(); }
 
 bool TAnalysis::InputsDirty() const {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    if (own.size() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
-    for (const TSignalConnectItem* c : own)
+    if (OwnCount() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+    for (const TSignalConnectItem* c : FOwnItems)
         if (c->Input() && !c->Dirty()) return false;
     return true;
 }
 
 void TAnalysis::ClearOwnDirty() {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    if (own.size() == 1) {
+    if (OwnCount() == 1) {
         FOwn.First->SetDirty(false);
         return;
     }
-    for (TSignalConnectItem* c : own) c->SetDirty(false);
+    for (TSignalConnectItem* c : FOwnItems) c->SetDirty(false);
 }
 
-const TAnalysis::TLinks& TAnalysis::FindLinks() {
+void TAnalysis::FindLinks() {
     const TReferenceList& refs = Reference();
-    FLinks.Peers.clear();
+    FPeers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
         TObject* peer = refs.GetReferenceListItem(i)->Component;
         if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
-            FLinks.Peers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
+            FPeers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
-    FLinks.First = FLinks.Peers.empty() ? TPeer{} : FLinks.Peers.front();
-    FLinks.Changes = refs.Changes();
-    return FLinks;
+    FLinks.First = FPeers.empty() ? TPeer{} : FPeers.front();
+    FPeerCount = static_cast<uint32_t>(FPeers.size());
+    FLinks.Changes = TReferenceList::AllChanges();
 }
 
 void TAnalysis::MarkConsumersDirty() {
-    const std::vector<TPeer>& peers = Links().Peers;
-    if (peers.size() == 1) {
+    if (PeerCount() == 1) {
         if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
         return;
     }
-    for (const TPeer& p : peers)
+    for (const TPeer& p : FPeers)
         if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
 }
 
@@ -158,8 +217,7 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
 }
 
 void TAnalysis::UpdateNotify() {
-    const std::vector<TPeer>& observers = Links().Peers;
-    const size_t n = observers.size();
+    const size_t n = PeerCount();
     if (n == 0) return;
     if (n == 1) {
         FLinks.First.Observer->CustomEvent(this);
@@ -174,11 +232,11 @@ void TAnalysis::UpdateNotify() {
     std::vector<TRixCollectionItem*> many;
     if (n > fewObservers) many.resize(n);
     TRixCollectionItem** items = n > fewObservers ? many.data() : few;
-    for (size_t i = 0; i < n; ++i) items[i] = observers[i].Observer;
+    for (size_t i = 0; i < n; ++i) items[i] = FPeers[i].Observer;
     const uint64_t changes = Reference().Changes();
     for (size_t i = 0; i < n; ++i) {
         if (Reference().Changes() != changes) {
-            const std::vector<TPeer>& now = Links().Peers;
+            const std::vector<TPeer>& now = Peers();
             if (std::none_of(now.begin(), now.end(), [&](const TPeer& p) { return p.Observer == items[i]; })) continue;
         }
         items[i]->CustomEvent(this);
@@ -186,8 +244,7 @@ void TAnalysis::UpdateNotify() {
 }
 
 TPipeState TAnalysis::PullInputs() {
-    const std::vector<TSignalConnectItem*>& own = OwnConnectors();
-    const int n = static_cast<int>(own.size());
+    const int n = static_cast<int>(OwnCount());
     if (n == 1) {
         // The state of the only input is the combined state (pipeOK without an input).
         TSignalConnectItem* c = FOwn.First;
@@ -200,8 +257,7 @@ TPipeState TAnalysis::PullInputs() {
         }
         return in->PipeState();
     }
-    const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    const uint64_t changes = inputs->ItemChanges();
+    const uint64_t changes = TReferenceList::AllChanges();
     // Most stages read a few inputs: their states stay on the stack.
     constexpr int fewInputs = 8;
     TPipeState few[fewInputs];
@@ -212,7 +268,8 @@ TPipeState TAnalysis::PullInputs() {
     try {
         for (int i = 0; i < n; ++i) {
             // Found again (range-checked) once an input's pull has changed the connectors.
-            TSignalConnectItem* c = OwnConnectorsKept(inputs, changes) ? own[static_cast<size_t>(i)] : FInputs->Items(i);
+            TSignalConnectItem* c =
+                TReferenceList::AllChanges() == changes ? FOwnItems[static_cast<size_t>(i)] : FInputs->Items(i);
             TAnalysis* in = c->Input();
             if (!in) continue;
             if (!c->Dirty()) in->InternalPull();
@@ -228,27 +285,96 @@ TPipeState TAnalysis::Pull() { return InternalPull(); }
 
 TPipeState TAnalysis::InternalPull() {
     if (!FActive) return pipeOK;
-    if (!FContinuous || OwnConnectors().empty()) {
+    if (!FContinuous || OwnCount() == 0) {
         Update();
         return FPipeState;
     }
-    TPipeState s = PullInputs();
+    if (ChainReady()) return PullChain();
+    return FinishPull(PullInputs());
+}
+
+TPipeState TAnalysis::FinishPull(TPipeState S) {
     if (!InputsDirty()) {
-        FPipeState = s;
+        FPipeState = S;
         return FPipeState;
     }
-    switch (s) {
+    switch (S) {
         case pipeOK: Update(); break;
         case pipeEnd:
-        case pipeStream: FPipeState = s; break;
+        case pipeStream: FPipeState = S; break;
         case pipeBuffer:
             Update();
-            while (FPipeState == pipeStream && s == pipeBuffer) {
-                s = PullInputs();
+            while (FPipeState == pipeStream && S == pipeBuffer) {
+                S = PullInputs();
                 Update();
             }
-            if (FPipeState == pipeOK && s != pipeOK) FPipeState = s;
+            if (FPipeState == pipeOK && S != pipeOK) FPipeState = S;
             break;
+    }
+    return FPipeState;
+}
+
+void TAnalysis::FindChain() {
+    constexpr size_t longest = 256;  // a loop of links ends in a Tail that pulls on its own
+    FChain.Steps.clear();
+    TAnalysis* stage = this;
+    while (stage && FChain.Steps.size() < longest) {
+        const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
+        if (inputs.Count() != 1 || (stage != this && !KeepsBaseInternalPull(*stage))) break;
+        FChain.Steps.push_back({stage, inputs.Items(0)});
+        stage = inputs.Items(0)->Input();
+    }
+    FChain.Tail = stage;
+    FChain.Changes = TReferenceList::AllChanges();
+}
+
+// The pull of InternalPull and PullInputs, stage by stage, without a call per stage: down
+// while a stage would pull its input, then up, each stage finishing its pull with the
+// state of its input. A failure gains the Name of every stage above the one that failed.
+TPipeState TAnalysis::PullChain() {
+    TChainScope scope(FChain.Pulling);
+    const TChainStep* steps = FChain.Steps.data();
+    const size_t n = FChain.Steps.size();
+    TAnalysis* const tail = FChain.Tail;
+    const auto inputOf = [&](size_t Level) { return Level + 1 < n ? steps[Level + 1].Stage : tail; };
+    // This stage is Active and Continuous: the caller has seen to that.
+    size_t at = 0;
+    for (;;) {
+        const TSignalConnectItem* c = steps[at].Connector;
+        if (!c->Input() || c->Dirty()) break;
+        ++at;
+        if (at == n) break;
+        const TAnalysis* next = steps[at].Stage;
+        if (!next->FActive || !next->FContinuous) break;
+    }
+    try {
+        if (at == n) {
+            tail->InternalPull();
+        } else {
+            TAnalysis* stage = steps[at].Stage;
+            const TSignalConnectItem* c = steps[at].Connector;
+            if (!stage->FActive) {
+            } else if (!stage->FContinuous) {
+                stage->Update();
+            } else {
+                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK);
+            }
+        }
+        while (at > 0) {
+            --at;
+            // The copies of the stage below have pushed the lines this stage reads out
+            // of the first-level cache: asked for at once, they arrive together.
+            Prefetch(steps[at].Stage);
+            Prefetch(&steps[at].Stage->FActive);
+            Prefetch(steps[at].Connector);
+            if (at > 0) Prefetch(steps[at - 1].Connector);
+            steps[at].Stage->FinishPull(inputOf(at)->FPipeState);
+        }
+    } catch (const Exception& e) {
+        if (at == 0) throw;
+        std::string message = e.Message();
+        while (at > 0) message = steps[--at].Stage->Name() + ": " + message;
+        throw Exception(message);
     }
     return FPipeState;
 }

@@ -135,19 +135,17 @@ private:
     };
     void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
 
-    // The own connectors in order, found again in the collection whenever its items change.
+    // The own connectors in order, found again whenever any link has changed.
+    // The first connector, read in place; all of them are in FOwnItems, their number in FOwnCount.
     struct TOwnConnectors {
-        const TAnalysisConnectorsCollection* Collection = nullptr;  // null: not found yet
-        uint64_t Changes = 0;  // the collection's ItemChanges when found
-        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none), read in place
-        std::vector<TSignalConnectItem*> Items;
+        uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found; never a real count at first
+        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none)
     };
-    // True while what was found in Collection at Changes still holds.
-    bool OwnConnectorsKept(const TAnalysisConnectorsCollection* Collection, uint64_t Changes) const {
-        return FInputs.get() == Collection && Collection->ItemChanges() == Changes;
-    }
-    const std::vector<TSignalConnectItem*>& OwnConnectors() const {
-        return OwnConnectorsKept(FOwn.Collection, FOwn.Changes) ? FOwn.Items : FindOwnConnectors();
+    bool OwnConnectorsKept() const { return FOwn.Changes == TReferenceList::AllChanges(); }
+    // The number of own connectors (found again when needed).
+    uint32_t OwnCount() const {
+        if (!OwnConnectorsKept()) FindOwnConnectors();
+        return FOwnCount;
     }
     const std::vector<TSignalConnectItem*>& FindOwnConnectors() const;
 
@@ -158,34 +156,74 @@ private:
         TRixCollectionItem* Observer;
         TSignalConnectItem* Consumer;  // null for an item that is not a connector
     };
+    // The first peer, read in place; all of them are in FPeers, their number in FPeerCount.
     struct TLinks {
-        uint64_t Changes = UINT64_MAX;  // the list's Changes when found; never a real count at first
-        TPeer First{};  // Peers[0] (nulls when there is none), read in place
-        std::vector<TPeer> Peers;
+        uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
+        TPeer First{};  // FPeers[0] (nulls when there is none)
     };
-    const TLinks& Links() { return FLinks.Changes == Reference().Changes() ? FLinks : FindLinks(); }
-    const TLinks& FindLinks();
+    // The number of peers (found again when needed).
+    uint32_t PeerCount() {
+        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+        return FPeerCount;
+    }
+    const std::vector<TPeer>& Peers() {
+        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+        return FPeers;
+    }
+    void FindLinks();
+
+    // The stages a pull of this one reaches through single connectors, in pull order:
+    // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
+    // Tail after the last step). Every step but the first keeps the base InternalPull, so
+    // such a pull runs as one loop down and one up instead of a call per stage; Tail is
+    // pulled through its own InternalPull. Found again whenever any link has changed.
+    struct TChainStep {
+        TAnalysis* Stage;
+        TSignalConnectItem* Connector;
+    };
+    struct TChain {
+        uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
+        bool Pulling = false;           // a pull walks Steps: a pull nested in it takes the calls
+        TAnalysis* Tail = nullptr;
+        std::vector<TChainStep> Steps;
+    };
+    // True when a pull of this stage may walk the chain (found again when needed).
+    bool ChainReady() {
+        if (FChain.Pulling) return false;
+        if (FChain.Changes != TReferenceList::AllChanges()) FindChain();
+        return FChain.Steps.size() > 1;
+    }
+    void FindChain();
+    TPipeState PullChain();
 
     TPipeState UpdateUnwrapped();
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
+    // What a pull does once the inputs have been pulled with the combined state S.
+    TPipeState FinishPull(TPipeState S);
     void MarkConsumersDirty();
     void ClearOwnDirty();
 
-    // Read on every pull: kept together.
-    bool FActive = true;
+    // Read on every pull: kept on one cache line.
+    alignas(64) bool FActive = true;
     bool FContinuous = true;
     bool FSuspendNotifyUpdate = false;
     bool FUsesInputs = false;
     bool FMultiChannel = false;
     TPipeState FPipeState = pipeOK;
     uint8_t FHandled = 0;
-    int32_t FItemNumber = 0;
-    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
-    mutable TOwnConnectors FOwn;
-    TLinks FLinks;
+    mutable uint32_t FOwnCount = 0;
+    uint32_t FPeerCount = 0;
     // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
     uint64_t FUpdateCount = 0;
+    mutable TOwnConnectors FOwn;
+    TLinks FLinks;
+
+    int32_t FItemNumber = 0;
+    std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
+    mutable std::vector<TSignalConnectItem*> FOwnItems;
+    std::vector<TPeer> FPeers;
+    TChain FChain;
 
     TNotifyEvent FOnAfterUpdate;
     TNotifyEvent FOnBeforeUpdate;

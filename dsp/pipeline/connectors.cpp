@@ -26,13 +26,13 @@ TRixConnectItem::TRixConnectItem(TCollection& ACollection)
     : TRixCollectionItem(ACollection), FReference(std::make_unique<TReferenceList>(this)) {
     if (auto* c = dynamic_cast<TConnectorsCollection*>(&ACollection)) {
         FOnInputUpdated = c->OnInputUpdated();
-        ++c->FItemChanges;
+        c->NoteItemChange();
     }
 }
 
 TRixConnectItem::~TRixConnectItem() {
     // Items freed by the collection's own destruction find no connector collection here.
-    if (auto* c = dynamic_cast<TConnectorsCollection*>(&Collection())) ++c->FItemChanges;
+    if (auto* c = dynamic_cast<TConnectorsCollection*>(&Collection())) c->NoteItemChange();
 }
 
 void TRixConnectItem::CustomEvent(TObject* Sender) {
@@ -92,7 +92,7 @@ void TConnectorsCollection::SetOnInputUpdated(TNotifyEvent Value) {
 }
 
 void TConnectorsCollection::Update(TCollectionItem* Item) {
-    ++FItemChanges;
+    NoteItemChange();
     TRixCollection::Update(Item);
 }
 

@@ -82,7 +82,8 @@ class TConnectorsCollection : public TRixCollection {
     // Stores Value and gives it to every existing item.
     void SetOnInputUpdated(TNotifyEvent Value);
     // Grows whenever an item is made or freed and after every change the collection
-    // reports: whoever keeps the items it found looks again when this has changed.
+    // reports (and so does TReferenceList::AllChanges): whoever keeps the items it found
+    // looks again when this has changed.
     uint64_t ItemChanges() const { return FItemChanges; }
 
 protected:
@@ -90,6 +91,10 @@ protected:
 
 private:
     friend class TRixConnectItem;
+    void NoteItemChange() {
+        ++FItemChanges;
+        TReferenceList::NoteLinkChange();
+    }
     TNotifyEvent FOnInputUpdated;
     uint64_t FItemChanges = 0;
 };

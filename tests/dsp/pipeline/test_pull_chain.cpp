@@ -1,0 +1,243 @@
+// Pulls through chains of single-input stages: a chain of stages that keep the base pull
+// runs as one loop, and must do exactly what the same chain does when every stage pulls
+// its input through its own InternalPull call (stages that override it).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pipeline_test_stages.h"
+
+namespace {
+namespace test_pull_chain {
+
+namespace {
+
+using TLog = std::vector<std::string>;
+
+// Answers its script in turn (the last answer again once it is used up), logging each
+// computation and notification; fails when the answer would be pipeEnd and Fail is set.
+class TTracedStage : public TAnalysis {
+public:
+    TTracedStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TAnalysis(nullptr), FLog(Log), FScript(std::move(Script)) {
+        SetName(AName);
+        SetOnNotifyUpdate([this](TObject*) { FLog.push_back(Name() + " notified"); });
+        GetInputs().SetOnInputUpdated([this](TObject*) { FLog.push_back(Name() + " told"); });
+    }
+    bool Fail = false;
+    std::function<void()> OnCompute;
+
+protected:
+    TPipeState ComputeStage() override {
+        const size_t i = FComputed < FScript.size() ? FComputed : FScript.size() - 1;
+        ++FComputed;
+        FLog.push_back(Name() + " computes " + std::to_string(FScript[i]));
+        if (OnCompute) OnCompute();
+        if (Fail) throw Exception("boom");
+        return FScript[i];
+    }
+
+private:
+    TLog& FLog;
+    std::vector<TPipeState> FScript;
+    size_t FComputed = 0;
+};
+
+// The same stage pulling through its own InternalPull: a chain of these is pulled call by call.
+class TCalledStage : public TTracedStage {
+public:
+    using TTracedStage::TTracedStage;
+    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
+};
+
+// source -> s1 -> s2 -> s3 -> top; the scenario sets the stages up and pulls.
+struct TChainScenario {
+    const char* Name;
+    std::vector<std::vector<TPipeState>> Scripts;  // source first
+    std::function<void(std::vector<TTracedStage*>&, TLog&)> Run;
+};
+
+template <class Stage>
+TLog RunScenario(const TChainScenario& Scenario) {
+    TLog log;
+    std::vector<std::unique_ptr<TTracedStage>> owned;
+    std::vector<TTracedStage*> stages;
+    for (size_t i = 0; i < Scenario.Scripts.size(); ++i) {
+        owned.emplace_back(new Stage(log, "S" + std::to_string(i), Scenario.Scripts[i]));
+        if (i > 0) owned[i]->SetInput(owned[i - 1].get());
+        stages.push_back(owned[i].get());
+    }
+    Scenario.Run(stages, log);
+    for (TTracedStage* s : stages)
+        log.push_back(s->Name() + " state " + std::to_string(s->PipeState()) + " updates " +
+                      std::to_string(s->UpdateCount()));
+    return log;
+}
+
+// Pulls the last stage Times times, logging each answer or failure.
+void PullTop(std::vector<TTracedStage*>& Stages, TLog& Log, int Times) {
+    for (int i = 0; i < Times; ++i) {
+        try {
+            Log.push_back("pull " + std::to_string(Stages.back()->Pull()));
+        } catch (const Exception& e) {
+            Log.push_back("failed: " + e.Message());
+        }
+    }
+}
+
+const std::vector<TPipeState> Ok = {pipeOK};
+
+const TChainScenario Scenarios[] = {
+    {"fresh data flows through", {Ok, Ok, Ok, Ok, Ok}, [](auto& s, auto& log) { PullTop(s, log, 3); }},
+    {"the source streams, then ends",
+     {{pipeStream, pipeOK, pipeEnd}, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) { PullTop(s, log, 4); }},
+    {"a middle stage streams until its input buffers",
+     {{pipeBuffer, pipeBuffer, pipeOK}, Ok, {pipeStream, pipeStream, pipeOK, pipeStream}, Ok, Ok},
+     [](auto& s, auto& log) { PullTop(s, log, 4); }},
+    {"an inactive middle stage",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         PullTop(s, log, 1);
+         s[2]->SetActive(false);
+         PullTop(s, log, 2);
+         s[2]->SetPipeState(pipeStream);
+         PullTop(s, log, 1);
+         s[2]->SetActive(true);
+         PullTop(s, log, 1);
+     }},
+    {"a middle stage that does not pull its input",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         s[2]->SetContinuous(false);
+         PullTop(s, log, 2);
+     }},
+    {"an input another consumer has pulled already",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         TTracedStage other(log, "other", Ok);
+         other.SetInput(s[1]);
+         other.Pull();
+         PullTop(s, log, 1);
+         other.Pull();
+         PullTop(s, log, 1);
+     }},
+    {"a middle stage without input",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         s[2]->GetInputs().Items(0)->SetInput(nullptr);
+         PullTop(s, log, 2);
+     }},
+    {"failures at every depth carry the names above",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         for (TTracedStage* failing : s) {
+             failing->Fail = true;
+             PullTop(s, log, 1);
+             failing->Fail = false;
+         }
+         PullTop(s, log, 1);
+     }},
+    {"a stage rewires the chain while it computes",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         // s1 makes s3 read the source directly: the pull under way finishes on the old
+         // links, the next one follows the new ones.
+         s[1]->OnCompute = [&] { s[3]->SetInput(s[0]); };
+         PullTop(s, log, 2);
+         s[1]->OnCompute = nullptr;
+         PullTop(s, log, 1);
+     }},
+    {"a stage pulls the top again while it computes",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         bool inner = false;
+         s[2]->OnCompute = [&] {
+             if (inner) return;
+             inner = true;
+             log.push_back("inner pull " + std::to_string(s.back()->Pull()));
+         };
+         PullTop(s, log, 2);
+     }},
+};
+
+class PullChain : public ::testing::TestWithParam<TChainScenario> {};
+
+TEST_P(PullChain, LoopAndCallsAgree) {
+    const TLog loop = RunScenario<TTracedStage>(GetParam());
+    const TLog calls = RunScenario<TCalledStage>(GetParam());
+    EXPECT_EQ(loop, calls);
+    EXPECT_GT(loop.size(), GetParam().Scripts.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, PullChain, ::testing::ValuesIn(Scenarios), [](const auto& info) {
+    std::string n = info.param.Name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
+
+TEST(PullChainFailures, NamesFromTheFailingStageUp) {
+    TChainScenario failing = Scenarios[7];
+    const TLog log = RunScenario<TTracedStage>(failing);
+    std::vector<std::string> failures;
+    for (const std::string& line : log)
+        if (line.rfind("failed: ", 0) == 0) failures.push_back(line);
+    EXPECT_EQ(failures, (std::vector<std::string>{
+                            "failed: S4: S3: S2: S1: S0: boom",
+                            "failed: S4: S3: S2: S1: boom",
+                            "failed: S4: S3: S2: boom",
+                            "failed: S4: S3: boom",
+                            "failed: S4: boom",
+                        }));
+}
+
+// The depth of the stack at the source's computation.
+class TDepthSource : public TAnalysis {
+public:
+    TDepthSource() : TAnalysis(nullptr) {}
+    uintptr_t Frame = 0;
+
+protected:
+    TPipeState ComputeStage() override {
+        Frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        return pipeOK;
+    }
+};
+
+template <class Stage>
+uintptr_t SourceDepth(int Length) {
+    TLog log;
+    TDepthSource source;
+    std::vector<std::unique_ptr<TAnalysis>> chain;
+    TAnalysis* previous = &source;
+    for (int i = 0; i < Length; ++i) {
+        chain.emplace_back(new Stage(log, "S", Ok));
+        chain.back()->SetInput(previous);
+        previous = chain.back().get();
+    }
+    const uintptr_t top = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    previous->Pull();
+    EXPECT_EQ(source.UpdateCount(), 1u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l == "S computes 0"; }), Length);
+    return top - source.Frame;
+}
+
+// A long chain of stages that keep the base pull does not deepen the stack per stage.
+TEST(PullChainDepth, ALongChainPullsInOneLoop) {
+    const uintptr_t shortLoop = SourceDepth<TTracedStage>(2), longLoop = SourceDepth<TTracedStage>(200);
+    const uintptr_t shortCalls = SourceDepth<TCalledStage>(2), longCalls = SourceDepth<TCalledStage>(200);
+    EXPECT_EQ(longLoop, shortLoop);
+    EXPECT_GT(longCalls, shortCalls + 198 * 32);
+}
+
+}  // namespace
+
+}  // namespace test_pull_chain
+}  // namespace
