@@ -300,9 +300,18 @@ void TSpectrumAnalyzer::ApplySpectrumType() {
         case spRealCepstrum: CepstrumSteps(); break;
         case spComplex:
             TempData->Scale(static_cast<TSample>(s));
-            Amplt().RealPart(*TempData);
-            Phase().ImagPart(*TempData);
-            ApplyIntegration();
+            // Integration weighs a line's value, both of its parts: the imaginary parts
+            // pass through the amplitude's integration first, then the real parts.
+            if (Integration() != inNone) {
+                Amplt().ImagPart(*TempData);
+                ApplyIntegration();
+                Phase().Copy(Amplt());
+                Amplt().RealPart(*TempData);
+                ApplyIntegration();
+            } else {
+                Amplt().RealPart(*TempData);
+                Phase().ImagPart(*TempData);
+            }
             break;
     }
 }
@@ -437,6 +446,8 @@ void TSpectrumAnalyzer::ResetAveraging() {
 // Phase
 
 void TSpectrumAnalyzer::ApplyPhaseRange() {
+    // A complex spectrum keeps its imaginary parts in Phase: no angle to shift there.
+    if (SpectrumType() == spComplex) return;
     if (PhaseMode() == pm360 && PhaseRange() == prZeroTwoPi)
         Phase().Add(static_cast<TSample>(PhaseUnits() == puRad ? HalfTurn : 180));
 }

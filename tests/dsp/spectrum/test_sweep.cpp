@@ -1,0 +1,183 @@
+// The analyzer over the whole range of its settings: random frames and settings (every
+// window with its parameter, lengths from 1 to a million samples, zero padding, every
+// spectrum type, integration, dB scales, rotation, phase units and range, real and
+// complex input) against a numpy transcription of the analysis rules
+// (tools/dsp/spectrum_sweep.py writes tests/data/dsp/spectrum_sweep.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+
+#include "spectrum_test_support.h"
+
+namespace {
+namespace test_sweep {
+
+constexpr const char* SweepTable = "dsp/spectrum_sweep.txt";
+
+// The settings of a row, in the order the script writes them.
+enum TSweepField {
+    sfN, sfComplex, sfFs, sfWindow, sfSidelobe, sfExpWindow, sfZeroPadding, sfDCDump, sfType, sfLog, sfLogType,
+    sfLogSpan, sfScale, sfRotation, sfIntegration, sfDegrees, sfZeroTwoPi, sfConjFlip, sfDCRe, sfDCIm, sfNoise,
+    sfTones, sfFieldCount = sfTones + 9
+};
+
+// Integer-exact pseudo-noise in -0.5 .. 0.5, the same as the script's.
+double SweepNoise(int64_t K, int64_t Seed) {
+    return static_cast<double>((K * K * 7919 + K * 104729 + Seed * 31) % 65537) / 65537.0 - 0.5;
+}
+
+// The frame of a row: an offset, three tones and the pseudo-noise.
+// The largest magnitude of a frame's samples.
+double FramePeak(const std::vector<double>& S) {
+    double peak = std::fabs(S[sfDCRe]) + std::fabs(S[sfDCIm]) + std::fabs(S[sfNoise]);
+    for (int j = 0; j < 3; ++j) peak += std::fabs(S[sfTones + 3 * j]);
+    return peak;
+}
+
+// Rows that the single-precision build cannot represent: samples, lines or their
+// squares beyond its range, and exponent windows whose end value lies below its
+// smallest normal number (the analyzer raises them to it there).
+bool OutsideSingleRange(const std::vector<double>& S, double Rounding) {
+    if (!TPrecisionTraits::Single) return false;
+    auto outside = [](double X) { return X != 0 && (X > 1e15 || X < 1e-15); };
+    if (outside(FramePeak(S)) || outside(Rounding)) return true;
+    return static_cast<int>(S[sfWindow]) == wtExponent && S[sfExpWindow] < std::numeric_limits<float>::min();
+}
+
+void SweepFrame(const std::vector<double>& S, TVec& v) {
+    const int n = static_cast<int>(S[sfN]);
+    const bool complex = S[sfComplex] != 0;
+    v.Size(n, complex);
+    for (int k = 0; k < n; ++k) {
+        double re = S[sfDCRe] + S[sfNoise] * SweepNoise(k, 1);
+        double im = S[sfDCIm] + S[sfNoise] * SweepNoise(k, 2);
+        for (int j = 0; j < 3; ++j) {
+            const double a = S[sfTones + 3 * j], f = S[sfTones + 3 * j + 1], p = S[sfTones + 3 * j + 2];
+            const double arg = 2 * std::numbers::pi * f * k + p;
+            re += a * std::cos(arg);
+            im += a * std::sin(arg);
+        }
+        if (complex)
+            v.CValues()[k] = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+        else
+            v.Values()[k] = static_cast<TSample>(re);
+    }
+}
+
+int Setting(const std::vector<double>& S, TSweepField Field) { return static_cast<int>(S[Field]); }
+
+void Configure(TSpectrumAnalyzer& A, const std::vector<double>& S) {
+    A.SetWindow(static_cast<TSignalWindowType>(S[sfWindow]));
+    A.SetSidelobeAtt(S[sfSidelobe]);
+    A.SetExpWindow(S[sfExpWindow]);
+    A.SetZeroPadding(static_cast<int>(S[sfZeroPadding]));
+    A.SetDCDump(S[sfDCDump] != 0);
+    A.SetSpectrumType(static_cast<TSpectrumType>(S[sfType]));
+    A.SetLogarithmic(S[sfLog] != 0);
+    A.SetLogType(static_cast<TLogType>(S[sfLogType]));
+    A.SetLogSpan(static_cast<TLogSpan>(S[sfLogSpan]));
+    A.SetScaleFactor(S[sfScale]);
+    A.SetRotation(static_cast<int>(S[sfRotation]));
+    A.SetIntegration(static_cast<TIntegration>(S[sfIntegration]));
+    A.SetPhaseUnits(S[sfDegrees] != 0 ? puDeg : puRad);
+    A.SetPhaseRange(S[sfZeroTwoPi] != 0 ? prZeroTwoPi : prPiPi);
+    A.SetConjFlip(S[sfConjFlip] != 0);
+}
+
+// How far a line may be off, as a share of the row's rounding scale (what the rounding
+// of the frame and of the transform may move a line by): amplitudes and complex parts
+// directly, dB values as the amplitudes they stand for, phases as that error seen from
+// the line's magnitude.
+struct TSweepTolerance {
+    double Relative;
+    explicit TSweepTolerance(int N) {
+        const double digits = TPrecisionTraits::Single ? 2e-6 : 4e-15;
+        Relative = digits * std::max(8.0, std::log2(std::max(N, 2)) * 4);
+    }
+};
+
+TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
+    SpectrumStartup();
+    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_fft");
+    ASSERT_GT(rows.size(), 100u);
+    int failures = 0, checked = 0;
+    for (const OracleRow& row : rows) {
+        const std::string trace = OracleRowTrace(SweepTable, row);
+        const std::vector<double>& v = row.values;
+        ASSERT_GT(v.size(), static_cast<size_t>(sfFieldCount + 5)) << trace;
+        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const int lines = static_cast<int>(v[sfFieldCount]);
+        const double hz = v[sfFieldCount + 1], bwl = v[sfFieldCount + 2], rounding = v[sfFieldCount + 3];
+        const int picks = static_cast<int>(v[sfFieldCount + 4]);
+        ASSERT_EQ(v.size(), static_cast<size_t>(sfFieldCount + 5 + 3 * picks)) << trace;
+
+        if (OutsideSingleRange(s, rounding)) continue;
+        ++checked;
+        TSignal in(nullptr);
+        TSpectrumAnalyzer a(nullptr);
+        a.SetInput(&in);
+        Configure(a, s);
+        TVec frame;
+        SweepFrame(s, frame);
+        in.SetData(&frame);
+        in.SetSamplingFrequency(s[sfFs]);
+        try {
+            a.Update();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << trace << ": " << e.what();
+            ++failures;
+            continue;
+        }
+        const int n = static_cast<int>(s[sfN]);
+        const double slack = TSweepTolerance(n).Relative * rounding;
+        const int type = Setting(s, sfType);
+        const bool log = s[sfLog] != 0 && type != spComplex;
+        std::ostringstream bad;
+        if (a.Length() != lines) bad << " length " << a.Length() << " != " << lines;
+        if (std::fabs(a.HzRes() - hz) > 1e-12 * hz) bad << " HzRes " << a.HzRes() << " != " << hz;
+        if (std::fabs(a.BandWidthL() - bwl) > 1e-12 * std::fabs(bwl)) bad << " BandwidthL " << a.BandWidthL();
+        // dB values are compared as the amplitudes they stand for, floored at the span.
+        const double logScale = Setting(s, sfLogType) == ltRelative ? a.LogMaxAmplt() : 1.0;
+        auto linear = [&](double Db) { return std::pow(10, std::max(Db, -a.DbSpan() * 1.0) / 20) * logScale; };
+        for (int p = 0; p < picks && bad.str().empty(); ++p) {
+            const int i = static_cast<int>(v[sfFieldCount + 5 + 3 * p]);
+            const double want = v[sfFieldCount + 6 + 3 * p], wantPhase = v[sfFieldCount + 7 + 3 * p];
+            const double got = a.Amplt().Values()[i];
+            if (log) {
+                if (!std::isfinite(got) || got < -a.DbSpan() - 1e-9 ||
+                    !(std::fabs(linear(got) - linear(want)) <= 16 * slack))
+                    bad << " line " << i << " dB " << got << " != " << want;
+                continue;
+            }
+            const double lineSlack = type == spPower ? slack * (2 * std::sqrt(std::fabs(want)) + slack) : slack;
+            if (!(std::fabs(got - want) <= lineSlack)) bad << " line " << i << " amplitude " << got << " != " << want;
+            if (type == spComplex) {
+                const double gotIm = a.Phase().Values()[i];
+                if (!(std::fabs(gotIm - wantPhase) <= slack))
+                    bad << " line " << i << " imaginary " << gotIm << " != " << wantPhase;
+                continue;
+            }
+            // The phase is defined where the line stands clear of the rounding (integration
+            // reweights the lines, so only without it).
+            const double magnitude = type == spPower ? std::sqrt(want) : std::fabs(want);
+            if (Setting(s, sfIntegration) == inNone && magnitude > 1e3 * slack) {
+                const double turn = s[sfDegrees] != 0 ? 360.0 : 2 * std::numbers::pi;
+                const double d = std::remainder(a.Phase().Values()[i] - wantPhase, turn);
+                if (!(std::fabs(d) <= 4 * turn * slack / magnitude))
+                    bad << " line " << i << " phase " << a.Phase().Values()[i] << " != " << wantPhase;
+            }
+        }
+        if (!bad.str().empty()) {
+            ++failures;
+            ADD_FAILURE() << trace << bad.str();
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_GT(checked, static_cast<int>(rows.size()) * 3 / 4);
+}
+
+}  // namespace test_sweep
+}  // namespace
