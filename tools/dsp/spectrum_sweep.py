@@ -71,11 +71,12 @@ def noise(n, seed):
     return ((k * k * 7919 + k * 104729 + seed * 31) % 65537) / 65537.0 - 0.5
 
 
-def frame(s):
+def frame(s, offset=0):
+    """The frame of settings s; offset moves it along the same signal."""
     n = int(s["N"])
-    k = np.arange(n, dtype=float)
-    re = np.full(n, s["dcre"]) + s["noise"] * noise(n, 1)
-    im = np.full(n, s["dcim"]) + s["noise"] * noise(n, 2)
+    k = np.arange(offset, offset + n, dtype=float)
+    re = np.full(n, s["dcre"]) + s["noise"] * noise(offset + n, 1)[offset:]
+    im = np.full(n, s["dcim"]) + s["noise"] * noise(offset + n, 2)[offset:]
     for j in (1, 2, 3):
         a, f, p = s["A%d" % j], s["f%d" % j], s["p%d" % j]
         arg = 2 * np.pi * f * k + p
@@ -338,6 +339,158 @@ def row_of(rng, s):
     return " ".join(words + [repr(float(v)) for v in nums])
 
 
+AVG_SETTINGS = ("N Fs window sidelobe zeropadding dcdump type degrees frames averaging expdecay averages recursive "
+                "dcre noise A1 f1 p1 A2 f2 p2 A3 f3 p3")
+
+
+# Averages that once restarted at the second frame (the rate read back from a resized
+# spectrum differed from the kept one in the last place); AVG_SETTINGS layout.
+AVG_REGRESSION = [
+    [9720, 7154.294311795383, 1, 33.04493026993838, 1, 1, 1, 0, 7, 6, 6, 7, 1, -0.4934532771711643,
+     0.001016886486441147, 0.33010711176296054, 0.3568028601371668, -0.04441449448393797, 0.12235210209522446,
+     0.23522958995116644, -2.1481965405659125, 0.33198348364271285, 0.20875883719078847, 1.7470478619374186],
+    [6694, 0.030910476091282155, 5, 226.33106144230658, 1, 1, 0, 0, 9, 1, 3, 6, 1, 0.0, 0.0, 0.0,
+     0.254074654029382, -2.8095148878434753, 0.0010323911182059725, 0.47500409825565565, -0.14769065602055598,
+     0.0, 0.2374144411899518, 1.2193542200355356],
+    [215, 125493.7218198868, 10, 198.47043525393715, 1, 1, 3, 0, 7, 1, 2, 7, 1, 0.23031457329574295, 0.0,
+     0.024625229856600137, 0.04000331426479847, 0.71413996251504, 0.008341180686211236, 0.3902966653928273,
+     -0.776678147699756, 0.005105779884398464, 0.4061346327446111, 2.6403425632066204],
+    [18567, 14900.523713605618, 7, 244.9219273070712, 2, 1, 0, 1, 8, 6, 7, 2, 1, 0.0, 0.0, 2.156214387589385,
+     0.26591784528269635, -0.248713475774764, 0.0, 0.4572351698172958, -0.036901795995817555,
+     0.35999122258845623, 0.34202028329553935, 1.8172927056520987],
+]
+
+
+def averaged(s):
+    """(amplitude, phase, frames averaged, rounding scale, smallest line magnitude of the frames) after
+    every frame of settings s has been analysed, by the averaging rules; the smallest
+    magnitude is -1 at lines whose held value a near tie decided."""
+    n, frames = int(s["N"]), int(s["frames"])
+    avg, typ = int(s["averaging"]), int(s["type"])
+    full = dict(s, complex=0, dcim=0.0, rotation=0, scale=1.0, conjflip=1, expwindow=0.01)
+    w = analysis_window(n, int(s["window"]), s["sidelobe"], 0.01)
+    p = ceil_pow2(n) * int(s["zeropadding"])
+    scale = (1 / np.mean(w)) * (p / n) / (p // 2)
+    factor = {0: 1.0, 1: 0.7071067811865476, 2: 1.0, 3: 2.0}[typ]
+    unit = 180 / np.pi if s["degrees"] else 1.0
+    cplx = None
+    amp_avg = ph_avg = None
+    count = 0
+    hold = None
+    rounding = 0.0
+    smallest = None
+    for f in range(frames):
+        x = frame(full, f * n)
+        rounding = max(rounding, scale * np.sum(np.abs(x) * np.abs(w)) * factor)
+        buf = np.zeros(p)
+        buf[:n] = (x - np.mean(x) if s["dcdump"] else x) * w
+        X = np.fft.fft(buf)[:p // 2]
+        if avg in (3, 4, 7) and count >= int(s["averages"]):
+            continue
+        if avg in (7, 8, 9):
+            if count == 0:
+                cplx = X.copy()
+            else:
+                k = int(s["expdecay"]) if avg == 9 else count + 1
+                cplx = (cplx * (k - 1) + X) / k
+            X = cplx
+        mag = np.abs(X) * scale
+        smallest = mag if smallest is None else np.minimum(smallest, mag)
+        amp = mag * factor
+        if typ == 2:
+            amp = amp * amp
+        ph = np.angle(X) * unit
+        if avg in (1, 2, 3):
+            if count == 0:
+                amp_avg, ph_avg = amp.copy(), ph.copy()
+            elif s["recursive"]:
+                k = int(s["expdecay"]) if avg == 2 else count + 1
+                amp_avg = (amp_avg * (k - 1) + amp) / k
+                ph_avg = (ph_avg * (k - 1) + ph) / k
+            else:
+                amp_avg, ph_avg = amp_avg + amp, ph_avg + ph
+        elif avg in (4, 5):
+            if count == 0:
+                amp_avg, ph_avg = np.zeros(len(amp)), np.zeros(len(ph))
+                hold = [np.zeros(len(amp)), np.zeros(len(ph))]
+                tie = np.zeros(len(amp), dtype=bool)
+            for j, (old, new) in enumerate(((amp_avg, amp), (ph_avg, ph))):
+                tie |= near_tie(old, new, rounding if j == 0 else 360 * unit / 180)
+                keep = (hold[j] <= int(s["averages"])) & (old >= new)
+                hold[j] = np.where(keep, hold[j] + 1, 0)
+                old[:] = np.where(keep, old, new)
+        elif avg == 6:
+            if count == 0:
+                amp_avg, ph_avg = np.zeros(len(amp)), np.zeros(len(ph))
+                tie = np.zeros(len(amp), dtype=bool)
+            c = 1 - 1 / int(s["expdecay"])
+            for j, (old, new) in enumerate(((amp_avg, amp), (ph_avg, ph))):
+                tie |= near_tie(old, new, rounding if j == 0 else 360 * unit / 180)
+                old[:] = np.where(old >= new, c * old, new)
+        else:
+            amp_avg, ph_avg = amp, ph
+        count += 1
+    if not s["recursive"] and avg in (1, 3):
+        amp_avg, ph_avg = amp_avg / count, ph_avg / count
+    if avg in (4, 5, 6):
+        # A held line whose comparison was a near tie may go either way in rounding.
+        smallest = np.where(tie, -1.0, smallest)
+    return amp_avg, ph_avg, count, rounding, smallest
+
+
+def near_tie(old, new, size):
+    """Comparisons of a held line with a new one that rounding of the single-precision build
+    can turn (the square of the rounding scale bounds a power line's size)."""
+    return np.abs(old - new) <= 1e-4 * max(size, size * size)
+
+
+def draw_averaging(rng):
+    r = rng.random()
+    if r < 0.15:
+        n = int(rng.integers(1, 9))
+    elif r < 0.3:
+        n = int(rng.choice([3, 5, 7, 11, 13, 31, 127, 257, 1009, 4093]))
+    else:
+        n = int(np.round(log_uniform(rng, 8, 1 << 16)))
+    s = {"N": n, "Fs": log_uniform(rng, 1e-2, 1e6)}
+    s["window"] = int(rng.choice([0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11]))
+    if s["window"] == 10 and n > 4096:
+        s["window"] = 1
+    if s["window"] == 9 and n == 2:
+        s["window"] = 0
+    s["sidelobe"] = rng.uniform(13, 300)
+    s["zeropadding"] = int(rng.choice([1, 1, 2, 4]))
+    s["dcdump"] = int(rng.random() < 0.7)
+    s["type"] = int(rng.choice([0, 1, 2, 3]))
+    s["degrees"] = int(rng.integers(0, 2))
+    s["frames"] = int(rng.integers(1, 10)) if n <= 20000 else int(rng.integers(1, 4))
+    s["averaging"] = int(rng.integers(1, 10))
+    s["expdecay"] = int(rng.integers(1, 12))
+    s["averages"] = int(rng.integers(1, 10))
+    # Block mode is the linear types' only (the others restart in it).
+    s["recursive"] = 1 if s["averaging"] not in (1, 3) else int(rng.random() < 0.6)
+    s["dcre"] = float(rng.choice([0.0, rng.normal(0, 2)]))
+    s["noise"] = float(rng.choice([0.0, log_uniform(rng, 1e-5, 1.0)]))
+    for j in (1, 2, 3):
+        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 10)]))
+        s["f%d" % j] = rng.uniform(0, 0.5)
+        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
+    return s
+
+
+def averaging_row(rng, s):
+    amp, phase, count, rounding, smallest = averaged(s)
+    if not np.all(np.isfinite(amp)):
+        return None
+    lines = len(amp)
+    picks = {0, 1, lines - 1, lines // 2} | set(int(v) for v in rng.integers(0, lines, size=12))
+    picks = sorted(i for i in picks if 0 <= i < lines)
+    nums = [s[k] for k in AVG_SETTINGS.split()] + [lines, count, rounding, len(picks)]
+    for i in picks:
+        nums += [i, amp[i], phase[i], smallest[i]]
+    return " ".join(["sweep_avg"] + [repr(float(v)) for v in nums])
+
+
 def check_against_scipy():
     """The transcription of a Hann frame with mean removal equals the periodogram."""
     rng = np.random.default_rng(5)
@@ -372,6 +525,17 @@ def main():
     made = 0
     while made < args.count:
         r = row_of(rng, draw(rng))
+        if r:
+            out.append(r)
+            made += 1
+    out.append("# sweep_avg " + AVG_SETTINGS + " | lines averaged rounding K (line amplitude phase smallest)...")
+    for settings in AVG_REGRESSION:
+        r = averaging_row(rng, dict(zip(AVG_SETTINGS.split(), settings)))
+        if r:
+            out.append(r)
+    made = 0
+    while made < args.count // 2:
+        r = averaging_row(rng, draw_averaging(rng))
         if r:
             out.append(r)
             made += 1

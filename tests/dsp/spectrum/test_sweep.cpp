@@ -179,5 +179,100 @@ TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
     EXPECT_GT(checked, static_cast<int>(rows.size()) * 3 / 4);
 }
 
+// The settings of an averaging row, in the order the script writes them.
+enum TAverageField {
+    afN, afFs, afWindow, afSidelobe, afZeroPadding, afDCDump, afType, afDegrees, afFrames, afAveraging, afExpDecay,
+    afAverages, afRecursive, afDC, afNoise, afTones, afFieldCount = afTones + 9
+};
+
+// Frame Index of an averaging row: samples Index·N .. Index·N + N - 1 of the row's signal.
+void AveragingFrame(const std::vector<double>& S, int Index, TVec& v) {
+    const int n = static_cast<int>(S[afN]);
+    v.Size(n, false);
+    for (int i = 0; i < n; ++i) {
+        const int64_t k = static_cast<int64_t>(Index) * n + i;
+        double x = S[afDC] + S[afNoise] * SweepNoise(k, 1);
+        for (int j = 0; j < 3; ++j)
+            x += S[afTones + 3 * j] *
+                 std::cos(2 * std::numbers::pi * S[afTones + 3 * j + 1] * static_cast<double>(k) + S[afTones + 3 * j + 2]);
+        v.Values()[i] = static_cast<TSample>(x);
+    }
+}
+
+// Every averaging type, recursive and block, over a few frames: the averaged amplitude
+// and phase and the count of averaged frames.
+TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
+    SpectrumStartup();
+    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_avg");
+    ASSERT_GT(rows.size(), 50u);
+    int failures = 0;
+    for (const OracleRow& row : rows) {
+        const std::string trace = OracleRowTrace(SweepTable, row);
+        const std::vector<double>& v = row.values;
+        ASSERT_GT(v.size(), static_cast<size_t>(afFieldCount + 4)) << trace;
+        const std::vector<double> s(v.begin(), v.begin() + afFieldCount);
+        const int lines = static_cast<int>(v[afFieldCount]);
+        const auto averagedFrames = static_cast<uint32_t>(v[afFieldCount + 1]);
+        const double rounding = v[afFieldCount + 2];
+        const int picks = static_cast<int>(v[afFieldCount + 3]);
+        ASSERT_EQ(v.size(), static_cast<size_t>(afFieldCount + 4 + 4 * picks)) << trace;
+
+        auto at = [&](TAverageField f) { return static_cast<int>(s[f]); };
+        TSignal in(nullptr);
+        TSpectrumAnalyzer a(nullptr);
+        a.SetInput(&in);
+        a.SetWindow(static_cast<TSignalWindowType>(at(afWindow)));
+        a.SetSidelobeAtt(s[afSidelobe]);
+        a.SetZeroPadding(at(afZeroPadding));
+        a.SetDCDump(s[afDCDump] != 0);
+        a.SetSpectrumType(static_cast<TSpectrumType>(at(afType)));
+        a.SetPhaseUnits(s[afDegrees] != 0 ? puDeg : puRad);
+        a.Stats().SetAveraging(static_cast<TAveraging>(at(afAveraging)));
+        a.Stats().SetExpDecay(at(afExpDecay));
+        a.Stats().SetAveragesInt(at(afAverages));
+        a.Stats().SetRecursive(s[afRecursive] != 0);
+        try {
+            TVec frame;
+            for (int f = 0; f < at(afFrames); ++f) {
+                AveragingFrame(s, f, frame);
+                in.SetData(&frame);
+                in.SetSamplingFrequency(s[afFs]);
+                a.Update();
+            }
+            if (s[afRecursive] == 0) a.UpdateSpectrumStats();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << trace << ": " << e.what();
+            ++failures;
+            continue;
+        }
+        const double slack = TSweepTolerance(at(afN)).Relative * rounding * at(afFrames);
+        const bool power = at(afType) == spPower;
+        std::ostringstream bad;
+        if (a.Length() != lines) bad << " length " << a.Length() << " != " << lines;
+        if (a.Stats().Averaged() != averagedFrames) bad << " averaged " << a.Stats().Averaged() << " != " << averagedFrames;
+        for (int p = 0; p < picks && bad.str().empty(); ++p) {
+            const double* g = &v[afFieldCount + 4 + 4 * p];
+            const int i = static_cast<int>(g[0]);
+            // A held line that a near tie decided is not compared (the script marks it).
+            if (g[3] < 0) continue;
+            const double got = a.Amplt().Values()[i];
+            const double lineSlack = power ? slack * (2 * std::sqrt(std::fabs(g[1])) + slack) : slack;
+            if (!(std::fabs(got - g[1]) <= lineSlack)) bad << " line " << i << " amplitude " << got << " != " << g[1];
+            // The phase where no frame's line is at rounding level.
+            if (g[3] > 1e3 * slack) {
+                const double turn = s[afDegrees] != 0 ? 360.0 : 2 * std::numbers::pi;
+                const double d = a.Phase().Values()[i] - g[2];
+                if (!(std::fabs(d) <= 4 * turn * slack / g[3]))
+                    bad << " line " << i << " phase " << a.Phase().Values()[i] << " != " << g[2];
+            }
+        }
+        if (!bad.str().empty()) {
+            ++failures;
+            ADD_FAILURE() << trace << bad.str();
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 }  // namespace test_sweep
 }  // namespace
