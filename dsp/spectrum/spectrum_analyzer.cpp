@@ -284,19 +284,22 @@ void TSpectrumAnalyzer::AverageComplex() {
 
 void TSpectrumAnalyzer::ApplySpectrumType() {
     const double s = FSpectrumScale;
+    // A magnitude is the size of the scaled line: the scale's sign (a one-sample flat-top
+    // window has a negative mean) stays with the complex values only.
+    const double m = std::fabs(s);
     auto amplitude = [&](double Factor) {
         AmpltSpectrum(*TempData);
         Amplt().Scale(static_cast<TSample>(Factor));
         ApplyIntegration();
     };
     switch (SpectrumType()) {
-        case spAmplt: amplitude(s); break;
-        case spRMS: amplitude(s * HalfSqrt2); break;
+        case spAmplt: amplitude(m); break;
+        case spRMS: amplitude(m * HalfSqrt2); break;
         case spPower:
-            amplitude(s);
+            amplitude(m);
             Amplt().Sqr();
             break;
-        case spPeakPeak: amplitude(2 * s); break;
+        case spPeakPeak: amplitude(2 * m); break;
         case spRealCepstrum: CepstrumSteps(); break;
         case spComplex:
             TempData->Scale(static_cast<TSample>(s));

@@ -62,6 +62,11 @@ REGRESSION = [
      0.4372, 0.25, 1.0, 0.01, 0.31, 2.0, 0.0, 0.1, 0.0],
     [28, 1, 1270.0, 7, 99.94, 0.8097, 3, 1, 5, 1, 0, 2, 1.0, 0, 4, 1, 0, 0, 0.0, 0.0, 0.0004563,
      0.3, 0.6, 0.2, 0.0, 0.1, 0.0, 0.02, 0.9, 1.0],
+    # A one-sample flat-top frame (window mean below zero) once showed negative amplitudes.
+    [1, 0, 48000.0, 3, 40.0, 0.01, 1, 0, 0, 0, 0, 4, 1.0, 0, 0, 1, 0, 1, 0.75, 0, 0,
+     0.5, 0.1, 0.3, 0.0, 0.2, 0.0, 0.0, 0.3, 0.0],
+    [1, 0, 48000.0, 3, 40.0, 0.01, 4, 0, 2, 1, 1, 4, 1.0, 0, 0, 1, 0, 1, -0.25, 0, 0,
+     0.5, 0.1, 0.3, 0.0, 0.2, 0.0, 0.0, 0.3, 0.0],
 ]
 
 
@@ -203,7 +208,7 @@ def expected(s):
         z = spec * scale
         amp, phase = z.real.copy(), z.imag.copy()
     else:
-        amp = np.abs(spec) * scale * {0: 1.0, 1: 0.7071067811865476, 2: 1.0, 3: 2.0}[typ]
+        amp = np.abs(spec) * abs(scale) * {0: 1.0, 1: 0.7071067811865476, 2: 1.0, 3: 2.0}[typ]
         phase = np.angle(spec)
         if s["degrees"]:
             phase = phase * 180 / np.pi
@@ -370,7 +375,7 @@ def averaged(s):
     full = dict(s, complex=0, dcim=0.0, rotation=0, scale=1.0, conjflip=1, expwindow=0.01)
     w = analysis_window(n, int(s["window"]), s["sidelobe"], 0.01)
     p = ceil_pow2(n) * int(s["zeropadding"])
-    scale = (1 / np.mean(w)) * (p / n) / (p // 2)
+    scale = abs(1 / np.mean(w)) * (p / n) / (p // 2)
     factor = {0: 1.0, 1: 0.7071067811865476, 2: 1.0, 3: 2.0}[typ]
     unit = 180 / np.pi if s["degrees"] else 1.0
     cplx = None
@@ -491,6 +496,75 @@ def averaging_row(rng, s):
     return " ".join(["sweep_avg"] + [repr(float(v)) for v in nums])
 
 
+CZT_SETTINGS = "N Fs window sidelobe dcdump start stop step r0 r1 dcre noise A1 f1 p1 A2 f2 p2 A3 f3 p3"
+
+
+def draw_czt(rng):
+    n = int(rng.choice([int(rng.integers(1, 9)), int(np.round(log_uniform(rng, 8, 20000)))]))
+    fs = log_uniform(rng, 1e-2, 1e6)
+    s = {"N": n, "Fs": fs, "window": int(rng.choice([0, 1, 2, 3, 4, 5, 6, 7, 9, 11])), "sidelobe": rng.uniform(13, 300),
+         "dcdump": int(rng.random() < 0.6)}
+    if s["window"] == 9 and n == 2:
+        s["window"] = 0
+    start = fs * rng.uniform(-0.5, 1.0)
+    stop = start + fs * float(rng.choice([log_uniform(rng, 1e-4, 1.0), rng.uniform(0, 1.5)]))
+    count = int(rng.choice([1, 2, 3, int(rng.integers(4, 64)), int(np.round(log_uniform(rng, 64, 20000)))]))
+    s.update({"start": start, "stop": stop, "step": (stop - start) / (count + 0.5)})
+    # Radii for which the contour's powers stay within the double range.
+    spread = min(0.5, 50.0 / max(n + count, 1))
+    s["r0"] = float(rng.choice([1.0, np.exp(rng.uniform(-spread, spread))]))
+    s["r1"] = float(rng.choice([1.0, s["r0"], np.exp(rng.uniform(-spread, spread))]))
+    s["dcre"] = float(rng.choice([0.0, rng.normal(0, 2)]))
+    s["noise"] = float(rng.choice([0.0, log_uniform(rng, 1e-4, 1.0)]))
+    for j in (1, 2, 3):
+        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 10)]))
+        s["f%d" % j] = rng.uniform(0, 0.5)
+        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
+    return s
+
+
+def czt_row(rng, s):
+    """The chirp-z estimate of one frame: scipy.signal.czt on the windowed frame."""
+    n = int(s["N"])
+    count = int(min(max(np.trunc((s["stop"] - s["start"]) / s["step"]), 0), 1000000))
+    if count < 1:
+        return None
+    full = dict(s, complex=0, dcim=0.0, zeropadding=1, expwindow=0.01)
+    x = frame(full)
+    w = analysis_window(n, int(s["window"]), s["sidelobe"], 0.01)
+    y = (x - np.mean(x) if s["dcdump"] else x) * w
+    fs = s["Fs"]
+    a = s["r0"] * np.exp(2j * np.pi * s["start"] / fs)
+    wstep = (s["r1"] / s["r0"]) ** (-1.0 / count) * np.exp(-2j * np.pi * (s["stop"] - s["start"]) / (count * fs))
+    scale = abs(1 / np.mean(w)) * (2.0 * count / n) / count
+    # Bluestein's chirp exp(j^2 ln(W)/2) loses j^2 |arg W|/2 units of phase in the last
+    # place, and off the unit circle it spans exp(j^2 |ln |W||/2) in magnitude, which the
+    # convolution's rounding scales up: contours beyond 1e4 of that are left out.
+    span = max(n, count) ** 2
+    chirp = (1 + (n + count) ** 2 * abs(np.angle(wstep)) / 2) * np.exp(span * abs(np.log(abs(wstep))) / 2)
+    if not chirp < 1e4:
+        return None
+    picks = {0, 1, count - 1, count // 2} | set(int(v) for v in rng.integers(0, count, size=10))
+    picks = sorted(i for i in picks if 0 <= i < count)
+    # The z-transform summed directly at the sampled points (scipy.signal.czt for the
+    # whole contour agrees within its own Bluestein rounding).
+    k = np.array(picks, dtype=float)
+    zk = a * wstep ** (-k)
+    amp = dict(zip(picks, np.abs(np.sum(y[None, :] * zk[:, None] ** (-np.arange(n)[None, :]), axis=1)) * scale))
+    whole = np.abs(signal.czt(y, count, wstep, a)) * scale
+    assert all(abs(whole[i] - amp[i]) <= 1e-6 * (np.max(whole) + 1e-300) * chirp for i in picks), "czt"
+    if not all(np.isfinite(v) for v in amp.values()):
+        return None
+    reach = max(float(np.max(np.abs(zk) ** -np.arange(n)[:, None])) if n > 1 else 1.0, 1.0)
+    # The transform convolution of L = n + count unit-size chirp terms adds sqrt(L).
+    rounding = scale * np.sum(np.abs(x) * np.abs(w)) * reach * chirp * np.sqrt(n + count)
+    nums = [s[k] for k in CZT_SETTINGS.split()] + [count, s["start"], (s["stop"] - s["start"]) / count, rounding,
+                                                   len(picks)]
+    for i in picks:
+        nums += [i, amp[i]]
+    return " ".join(["sweep_czt"] + [repr(float(v)) for v in nums])
+
+
 def check_against_scipy():
     """The transcription of a Hann frame with mean removal equals the periodogram."""
     rng = np.random.default_rng(5)
@@ -536,6 +610,13 @@ def main():
     made = 0
     while made < args.count // 2:
         r = averaging_row(rng, draw_averaging(rng))
+        if r:
+            out.append(r)
+            made += 1
+    out.append("# sweep_czt " + CZT_SETTINGS + " | count BandwidthL HzRes rounding K (line amplitude)...")
+    made = 0
+    while made < args.count // 4:
+        r = czt_row(rng, draw_czt(rng))
         if r:
             out.append(r)
             made += 1

@@ -101,6 +101,7 @@ TEST(CrossSweep, EverySettingAgainstTheTranscription) {
         }
         const bool single = TPrecisionTraits::Single;
         std::ostringstream bad;
+        bad.precision(17);
         if (a.Length() != lines) bad << " length " << a.Length() << " != " << lines;
         for (int p = 0; p < picks && bad.str().empty(); ++p) {
             const double* g = &v[cfFieldCount + 2 + 7 * p];

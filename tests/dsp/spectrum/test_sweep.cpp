@@ -136,6 +136,7 @@ TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
         const int type = Setting(s, sfType);
         const bool log = s[sfLog] != 0 && type != spComplex;
         std::ostringstream bad;
+        bad.precision(17);
         if (a.Length() != lines) bad << " length " << a.Length() << " != " << lines;
         if (std::fabs(a.HzRes() - hz) > 1e-12 * hz) bad << " HzRes " << a.HzRes() << " != " << hz;
         if (std::fabs(a.BandWidthL() - bwl) > 1e-12 * std::fabs(bwl)) bad << " BandwidthL " << a.BandWidthL();
@@ -248,6 +249,7 @@ TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
         const double slack = TSweepTolerance(at(afN)).Relative * rounding * at(afFrames);
         const bool power = at(afType) == spPower;
         std::ostringstream bad;
+        bad.precision(17);
         if (a.Length() != lines) bad << " length " << a.Length() << " != " << lines;
         if (a.Stats().Averaged() != averagedFrames) bad << " averaged " << a.Stats().Averaged() << " != " << averagedFrames;
         for (int p = 0; p < picks && bad.str().empty(); ++p) {
@@ -265,6 +267,78 @@ TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
                 if (!(std::fabs(d) <= 4 * turn * slack / g[3]))
                     bad << " line " << i << " phase " << a.Phase().Values()[i] << " != " << g[2];
             }
+        }
+        if (!bad.str().empty()) {
+            ++failures;
+            ADD_FAILURE() << trace << bad.str();
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+enum TCztField {
+    zfN, zfFs, zfWindow, zfSidelobe, zfDCDump, zfStart, zfStop, zfStep, zfR0, zfR1, zfDC, zfNoise, zfTones,
+    zfFieldCount = zfTones + 9
+};
+
+// The chirp-z estimate over random contours (start and stop anywhere from below zero to
+// beyond the sampling frequency, point counts from 1 to 20000, radii off the unit
+// circle) against scipy's chirp-z transform of the windowed frame.
+TEST(AnalyzerSweep, ChirpZContoursAgainstScipy) {
+    SpectrumStartup();
+    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_czt");
+    ASSERT_GT(rows.size(), 30u);
+    int failures = 0;
+    for (const OracleRow& row : rows) {
+        const std::string trace = OracleRowTrace(SweepTable, row);
+        const std::vector<double>& v = row.values;
+        ASSERT_GT(v.size(), static_cast<size_t>(zfFieldCount + 5)) << trace;
+        const std::vector<double> z(v.begin(), v.begin() + zfFieldCount);
+        const int count = static_cast<int>(v[zfFieldCount]);
+        const double bwl = v[zfFieldCount + 1], hz = v[zfFieldCount + 2], rounding = v[zfFieldCount + 3];
+        const int picks = static_cast<int>(v[zfFieldCount + 4]);
+        ASSERT_EQ(v.size(), static_cast<size_t>(zfFieldCount + 5 + 2 * picks)) << trace;
+        // The frame in the layout of the settings sweep (one real frame of an offset, three tones and noise).
+        std::vector<double> s(sfFieldCount, 0.0);
+        s[sfN] = z[zfN];
+        s[sfDCRe] = z[zfDC];
+        s[sfNoise] = z[zfNoise];
+        for (int j = 0; j < 9; ++j) s[sfTones + j] = z[zfTones + j];
+        if (OutsideSingleRange(s, rounding)) continue;
+
+        TSignal in(nullptr);
+        TSpectrumAnalyzer a(nullptr);
+        a.SetInput(&in);
+        a.SetMethod(smCZT);
+        a.SetWindow(static_cast<TSignalWindowType>(static_cast<int>(z[zfWindow])));
+        a.SetSidelobeAtt(z[zfSidelobe]);
+        a.SetDCDump(z[zfDCDump] != 0);
+        a.CZT().SetStopFrequency(z[zfStop]);
+        a.CZT().SetStartFrequency(z[zfStart]);
+        a.CZT().SetFrequencyStep(z[zfStep]);
+        a.CZT().SetStartRadius(z[zfR0]);
+        a.CZT().SetStopRadius(z[zfR1]);
+        TVec frame;
+        SweepFrame(s, frame);
+        in.SetData(&frame);
+        in.SetSamplingFrequency(z[zfFs]);
+        try {
+            a.Update();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << trace << ": " << e.what();
+            ++failures;
+            continue;
+        }
+        const double slack = TSweepTolerance(static_cast<int>(z[zfN]) + count).Relative * rounding;
+        std::ostringstream bad;
+        bad.precision(17);
+        if (a.Length() != count) bad << " length " << a.Length() << " != " << count;
+        if (std::fabs(a.BandWidthL() - bwl) > 1e-12 * std::fabs(bwl)) bad << " BandwidthL " << a.BandWidthL();
+        if (std::fabs(a.HzRes() - hz) > 1e-12 * std::fabs(hz)) bad << " HzRes " << a.HzRes() << " != " << hz;
+        for (int p = 0; p < picks && bad.str().empty(); ++p) {
+            const int i = static_cast<int>(v[zfFieldCount + 5 + 2 * p]);
+            const double want = v[zfFieldCount + 6 + 2 * p], got = a.Amplt().Values()[i];
+            if (!(std::fabs(got - want) <= slack)) bad << " line " << i << " amplitude " << got << " != " << want;
         }
         if (!bad.str().empty()) {
             ++failures;
