@@ -27,7 +27,6 @@ compared in that precision.
 
 Run from the repository root; the committed table uses the defaults.
 """
-import argparse
 import os
 import sys
 
@@ -35,7 +34,8 @@ import numpy as np
 from scipy import signal
 
 sys.path.insert(0, os.path.dirname(__file__))
-from spectrum_sweep import SPANS, analysis_window, ceil_pow2, log_uniform, noise  # noqa: E402
+from spectrum_sweep import (SPANS, analysis_window, ceil_pow2, draw_tones, log_uniform, noise,  # noqa: E402
+                            sweep_arguments)
 
 SETTINGS = ("N Fs window sidelobe zeropadding dcdump frames averaging expdecay averages recursive transform type "
             "log logtype logspan degrees dc noise A1 f1 p1 A2 f2 p2 A3 f3 p3 c0 c1 ynoise yA yf yp")
@@ -188,12 +188,7 @@ def draw(rng):
     s["logtype"] = int(rng.integers(0, 2))
     s["logspan"] = int(rng.integers(0, 8))
     s["degrees"] = int(rng.integers(0, 2))
-    s["dc"] = float(rng.choice([0.0, rng.normal(0, 1)]))
-    s["noise"] = log_uniform(rng, 1e-3, 1.0)
-    for j in (1, 2, 3):
-        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 5)]))
-        s["f%d" % j] = rng.uniform(0, 0.5)
-        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
+    draw_tones(rng, s, 1e-3, "dc")
     s["c0"] = rng.normal(0, 1)
     s["c1"] = float(rng.choice([0.0, rng.normal(0, 1)]))
     s["ynoise"] = float(rng.choice([0.0, log_uniform(rng, 1e-4, 1.0)]))
@@ -272,11 +267,7 @@ def check_against_scipy():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--count", type=int, default=160)
-    parser.add_argument("--seed", type=int, default=20261215)
-    parser.add_argument("--out", default=os.path.join("tests", "data", "dsp", "cross_spectrum_sweep.txt"))
-    args = parser.parse_args()
+    args = sweep_arguments(160, 20261215, "cross_spectrum_sweep.txt")
     check_against_scipy()
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]

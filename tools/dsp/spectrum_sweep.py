@@ -449,6 +449,28 @@ def near_tie(old, new, size):
     return np.abs(old - new) <= 1e-4 * max(size, size * size)
 
 
+def draw_tones(rng, s, noise_low, dc_key="dcre"):
+    """An offset, a pseudo-noise level and three tones (amplitude, frequency below half
+    the sampling frequency, phase) into s."""
+    s[dc_key] = float(rng.choice([0.0, rng.normal(0, 2)]))
+    s["noise"] = float(rng.choice([0.0, log_uniform(rng, noise_low, 1.0)]))
+    for j in (1, 2, 3):
+        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 10)]))
+        s["f%d" % j] = rng.uniform(0, 0.5)
+        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
+    return s
+
+
+def sweep_arguments(count, seed, name):
+    """The command line of a sweep script: --count, --seed and --out (the committed table
+    tests/data/dsp/<name> by default)."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--count", type=int, default=count)
+    parser.add_argument("--seed", type=int, default=seed)
+    parser.add_argument("--out", default=os.path.join("tests", "data", "dsp", name))
+    return parser.parse_args()
+
+
 def draw_averaging(rng):
     r = rng.random()
     if r < 0.15:
@@ -474,13 +496,7 @@ def draw_averaging(rng):
     s["averages"] = int(rng.integers(1, 10))
     # Block mode is the linear types' only (the others restart in it).
     s["recursive"] = 1 if s["averaging"] not in (1, 3) else int(rng.random() < 0.6)
-    s["dcre"] = float(rng.choice([0.0, rng.normal(0, 2)]))
-    s["noise"] = float(rng.choice([0.0, log_uniform(rng, 1e-5, 1.0)]))
-    for j in (1, 2, 3):
-        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 10)]))
-        s["f%d" % j] = rng.uniform(0, 0.5)
-        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
-    return s
+    return draw_tones(rng, s, 1e-5)
 
 
 def averaging_row(rng, s):
@@ -514,13 +530,7 @@ def draw_czt(rng):
     spread = min(0.5, 50.0 / max(n + count, 1))
     s["r0"] = float(rng.choice([1.0, np.exp(rng.uniform(-spread, spread))]))
     s["r1"] = float(rng.choice([1.0, s["r0"], np.exp(rng.uniform(-spread, spread))]))
-    s["dcre"] = float(rng.choice([0.0, rng.normal(0, 2)]))
-    s["noise"] = float(rng.choice([0.0, log_uniform(rng, 1e-4, 1.0)]))
-    for j in (1, 2, 3):
-        s["A%d" % j] = float(rng.choice([0.0, log_uniform(rng, 1e-3, 10)]))
-        s["f%d" % j] = rng.uniform(0, 0.5)
-        s["p%d" % j] = rng.uniform(-np.pi, np.pi)
-    return s
+    return draw_tones(rng, s, 1e-4)
 
 
 def czt_row(rng, s):
@@ -581,11 +591,7 @@ def check_against_scipy():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--count", type=int, default=240)
-    parser.add_argument("--seed", type=int, default=20261214)
-    parser.add_argument("--out", default=os.path.join("tests", "data", "dsp", "spectrum_sweep.txt"))
-    args = parser.parse_args()
+    args = sweep_arguments(240, 20261214, "spectrum_sweep.txt")
     check_against_scipy()
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]

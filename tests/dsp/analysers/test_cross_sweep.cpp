@@ -56,16 +56,11 @@ int Setting(const std::vector<double>& S, TCrossField Field) { return static_cas
 
 TEST(CrossSweep, EverySettingAgainstTheTranscription) {
     AnalysersStartup();
-    const std::vector<OracleRow> rows = OracleRowsOfKind(CrossSweepTable, "sweep_cross");
-    ASSERT_GT(rows.size(), 100u);
-    int failures = 0;
-    for (const OracleRow& row : rows) {
-        const std::string trace = OracleRowTrace(CrossSweepTable, row);
+    CheckOracleRows(CrossSweepTable, "sweep_cross", 100, cfFieldCount + 2, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
-        ASSERT_GT(v.size(), static_cast<size_t>(cfFieldCount + 2)) << trace;
         const std::vector<double> s(v.begin(), v.begin() + cfFieldCount);
         const int lines = static_cast<int>(v[cfFieldCount]), picks = static_cast<int>(v[cfFieldCount + 1]);
-        ASSERT_EQ(v.size(), static_cast<size_t>(cfFieldCount + 2 + 7 * picks)) << trace;
+        if (v.size() != static_cast<size_t>(cfFieldCount + 2 + 7 * picks)) return " malformed row";
 
         const int n = Setting(s, cfN);
         const TCrossSweep sig(s);
@@ -87,18 +82,12 @@ TEST(CrossSweep, EverySettingAgainstTheTranscription) {
         a.SetLogType(static_cast<TLogType>(Setting(s, cfLogType)));
         a.SetLogSpan(static_cast<TLogSpan>(Setting(s, cfLogSpan)));
         a.SetPhaseUnits(s[cfDegrees] != 0 ? puDeg : puRad);
-        try {
-            for (int f = 0; f < Setting(s, cfFrames); ++f) {
-                FillSignal(in, Slice(sig.X, f * n, n), s[cfFs]);
-                FillSignal(out, Slice(sig.Y, f * n, n), s[cfFs]);
-                a.Update();
-            }
-            if (s[cfRecursive] == 0) a.UpdateSpectrum();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": " << e.what();
-            ++failures;
-            continue;
+        for (int f = 0; f < Setting(s, cfFrames); ++f) {
+            FillSignal(in, Slice(sig.X, f * n, n), s[cfFs]);
+            FillSignal(out, Slice(sig.Y, f * n, n), s[cfFs]);
+            a.Update();
         }
+        if (s[cfRecursive] == 0) a.UpdateSpectrum();
         const bool single = TPrecisionTraits::Single;
         std::ostringstream bad;
         bad.precision(17);
@@ -120,12 +109,8 @@ TEST(CrossSweep, EverySettingAgainstTheTranscription) {
                     bad << " line " << i << " phase " << gotPhase << " != " << g[4];
             }
         }
-        if (!bad.str().empty()) {
-            ++failures;
-            ADD_FAILURE() << trace << bad.str();
-        }
-    }
-    EXPECT_EQ(failures, 0);
+        return bad.str();
+    });
 }
 
 }  // namespace test_cross_sweep

@@ -101,20 +101,17 @@ struct TSweepTolerance {
 
 TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
     SpectrumStartup();
-    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_fft");
-    ASSERT_GT(rows.size(), 100u);
-    int failures = 0, checked = 0;
-    for (const OracleRow& row : rows) {
-        const std::string trace = OracleRowTrace(SweepTable, row);
+    int rows = 0, checked = 0;
+    CheckOracleRows(SweepTable, "sweep_fft", 100, sfFieldCount + 5, [&](const OracleRow& row) -> std::string {
+        ++rows;
         const std::vector<double>& v = row.values;
-        ASSERT_GT(v.size(), static_cast<size_t>(sfFieldCount + 5)) << trace;
         const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
         const int lines = static_cast<int>(v[sfFieldCount]);
         const double hz = v[sfFieldCount + 1], bwl = v[sfFieldCount + 2], rounding = v[sfFieldCount + 3];
         const int picks = static_cast<int>(v[sfFieldCount + 4]);
-        ASSERT_EQ(v.size(), static_cast<size_t>(sfFieldCount + 5 + 3 * picks)) << trace;
+        if (v.size() != static_cast<size_t>(sfFieldCount + 5 + 3 * picks)) return " malformed row";
 
-        if (OutsideSingleRange(s, rounding)) continue;
+        if (OutsideSingleRange(s, rounding)) return {};
         ++checked;
         TSignal in(nullptr);
         TSpectrumAnalyzer a(nullptr);
@@ -124,13 +121,7 @@ TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
         SweepFrame(s, frame);
         in.SetData(&frame);
         in.SetSamplingFrequency(s[sfFs]);
-        try {
-            a.Update();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": " << e.what();
-            ++failures;
-            continue;
-        }
+        a.Update();
         const int n = static_cast<int>(s[sfN]);
         const double slack = TSweepTolerance(n).Relative * rounding;
         const int type = Setting(s, sfType);
@@ -171,13 +162,9 @@ TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
                     bad << " line " << i << " phase " << a.Phase().Values()[i] << " != " << wantPhase;
             }
         }
-        if (!bad.str().empty()) {
-            ++failures;
-            ADD_FAILURE() << trace << bad.str();
-        }
-    }
-    EXPECT_EQ(failures, 0);
-    EXPECT_GT(checked, static_cast<int>(rows.size()) * 3 / 4);
+        return bad.str();
+    });
+    EXPECT_GT(checked, rows * 3 / 4);
 }
 
 // The settings of an averaging row, in the order the script writes them.
@@ -204,19 +191,14 @@ void AveragingFrame(const std::vector<double>& S, int Index, TVec& v) {
 // and phase and the count of averaged frames.
 TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
     SpectrumStartup();
-    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_avg");
-    ASSERT_GT(rows.size(), 50u);
-    int failures = 0;
-    for (const OracleRow& row : rows) {
-        const std::string trace = OracleRowTrace(SweepTable, row);
+    CheckOracleRows(SweepTable, "sweep_avg", 50, afFieldCount + 4, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
-        ASSERT_GT(v.size(), static_cast<size_t>(afFieldCount + 4)) << trace;
         const std::vector<double> s(v.begin(), v.begin() + afFieldCount);
         const int lines = static_cast<int>(v[afFieldCount]);
         const auto averagedFrames = static_cast<uint32_t>(v[afFieldCount + 1]);
         const double rounding = v[afFieldCount + 2];
         const int picks = static_cast<int>(v[afFieldCount + 3]);
-        ASSERT_EQ(v.size(), static_cast<size_t>(afFieldCount + 4 + 4 * picks)) << trace;
+        if (v.size() != static_cast<size_t>(afFieldCount + 4 + 4 * picks)) return " malformed row";
 
         auto at = [&](TAverageField f) { return static_cast<int>(s[f]); };
         TSignal in(nullptr);
@@ -232,20 +214,14 @@ TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
         a.Stats().SetExpDecay(at(afExpDecay));
         a.Stats().SetAveragesInt(at(afAverages));
         a.Stats().SetRecursive(s[afRecursive] != 0);
-        try {
-            TVec frame;
-            for (int f = 0; f < at(afFrames); ++f) {
-                AveragingFrame(s, f, frame);
-                in.SetData(&frame);
-                in.SetSamplingFrequency(s[afFs]);
-                a.Update();
-            }
-            if (s[afRecursive] == 0) a.UpdateSpectrumStats();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": " << e.what();
-            ++failures;
-            continue;
+        TVec frame;
+        for (int f = 0; f < at(afFrames); ++f) {
+            AveragingFrame(s, f, frame);
+            in.SetData(&frame);
+            in.SetSamplingFrequency(s[afFs]);
+            a.Update();
         }
+        if (s[afRecursive] == 0) a.UpdateSpectrumStats();
         const double slack = TSweepTolerance(at(afN)).Relative * rounding * at(afFrames);
         const bool power = at(afType) == spPower;
         std::ostringstream bad;
@@ -268,12 +244,8 @@ TEST(AnalyzerSweep, EveryAveragingAgainstTheTranscription) {
                     bad << " line " << i << " phase " << a.Phase().Values()[i] << " != " << g[2];
             }
         }
-        if (!bad.str().empty()) {
-            ++failures;
-            ADD_FAILURE() << trace << bad.str();
-        }
-    }
-    EXPECT_EQ(failures, 0);
+        return bad.str();
+    });
 }
 
 enum TCztField {
@@ -286,25 +258,20 @@ enum TCztField {
 // circle) against scipy's chirp-z transform of the windowed frame.
 TEST(AnalyzerSweep, ChirpZContoursAgainstScipy) {
     SpectrumStartup();
-    const std::vector<OracleRow> rows = OracleRowsOfKind(SweepTable, "sweep_czt");
-    ASSERT_GT(rows.size(), 30u);
-    int failures = 0;
-    for (const OracleRow& row : rows) {
-        const std::string trace = OracleRowTrace(SweepTable, row);
+    CheckOracleRows(SweepTable, "sweep_czt", 30, zfFieldCount + 5, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
-        ASSERT_GT(v.size(), static_cast<size_t>(zfFieldCount + 5)) << trace;
         const std::vector<double> z(v.begin(), v.begin() + zfFieldCount);
         const int count = static_cast<int>(v[zfFieldCount]);
         const double bwl = v[zfFieldCount + 1], hz = v[zfFieldCount + 2], rounding = v[zfFieldCount + 3];
         const int picks = static_cast<int>(v[zfFieldCount + 4]);
-        ASSERT_EQ(v.size(), static_cast<size_t>(zfFieldCount + 5 + 2 * picks)) << trace;
+        if (v.size() != static_cast<size_t>(zfFieldCount + 5 + 2 * picks)) return " malformed row";
         // The frame in the layout of the settings sweep (one real frame of an offset, three tones and noise).
         std::vector<double> s(sfFieldCount, 0.0);
         s[sfN] = z[zfN];
         s[sfDCRe] = z[zfDC];
         s[sfNoise] = z[zfNoise];
         for (int j = 0; j < 9; ++j) s[sfTones + j] = z[zfTones + j];
-        if (OutsideSingleRange(s, rounding)) continue;
+        if (OutsideSingleRange(s, rounding)) return {};
 
         TSignal in(nullptr);
         TSpectrumAnalyzer a(nullptr);
@@ -322,13 +289,7 @@ TEST(AnalyzerSweep, ChirpZContoursAgainstScipy) {
         SweepFrame(s, frame);
         in.SetData(&frame);
         in.SetSamplingFrequency(z[zfFs]);
-        try {
-            a.Update();
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": " << e.what();
-            ++failures;
-            continue;
-        }
+        a.Update();
         const double slack = TSweepTolerance(static_cast<int>(z[zfN]) + count).Relative * rounding;
         std::ostringstream bad;
         bad.precision(17);
@@ -340,12 +301,8 @@ TEST(AnalyzerSweep, ChirpZContoursAgainstScipy) {
             const double want = v[zfFieldCount + 6 + 2 * p], got = a.Amplt().Values()[i];
             if (!(std::fabs(got - want) <= slack)) bad << " line " << i << " amplitude " << got << " != " << want;
         }
-        if (!bad.str().empty()) {
-            ++failures;
-            ADD_FAILURE() << trace << bad.str();
-        }
-    }
-    EXPECT_EQ(failures, 0);
+        return bad.str();
+    });
 }
 
 }  // namespace test_sweep
