@@ -34,7 +34,7 @@ import numpy as np
 from scipy import signal
 
 sys.path.insert(0, os.path.dirname(__file__))
-from spectrum_sweep import (SPANS, analysis_window, ceil_pow2, draw_tones, log_uniform, noise,  # noqa: E402
+from spectrum_sweep import (SPANS, add_rows, analysis_window, ceil_pow2, draw_tones, log_uniform, noise,  # noqa: E402
                             sweep_arguments)
 
 SETTINGS = ("N Fs window sidelobe zeropadding dcdump frames averaging expdecay averages recursive transform type "
@@ -272,12 +272,7 @@ def main():
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]
     out.append("# sweep_cross " + SETTINGS + " | lines K (line value tol_d tol_s phase ptol_d ptol_s)...")
-    made = 0
-    while made < args.count:
-        r = row_of(rng, draw(rng))
-        if r:
-            out.append(r)
-            made += 1
+    add_rows(out, rng, row_of, draw, args.count, SETTINGS)
     with open(args.out, "w") as f:
         f.write("\n".join(out) + "\n")
 

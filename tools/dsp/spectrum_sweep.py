@@ -471,6 +471,21 @@ def sweep_arguments(count, seed, name):
     return parser.parse_args()
 
 
+def add_rows(out, rng, make_row, draw_settings, count, names, regression=()):
+    """Rows of make_row into out: first the regression settings (lists in the order of
+    the names), then count drawn ones (a draw that makes no row is drawn again)."""
+    for settings in regression:
+        r = make_row(rng, dict(zip(names.split(), settings)))
+        if r:
+            out.append(r)
+    made = 0
+    while made < count:
+        r = make_row(rng, draw_settings(rng))
+        if r:
+            out.append(r)
+            made += 1
+
+
 def draw_averaging(rng):
     r = rng.random()
     if r < 0.15:
@@ -596,36 +611,11 @@ def main():
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]
     out.append("# sweep_fft " + SETTINGS + " | lines HzRes BandwidthL rounding | K (line amplitude phase)...")
-    keys = SETTINGS.split()
-    for settings in REGRESSION:
-        s = dict(zip(keys, settings))
-        r = row_of(rng, s)
-        if r:
-            out.append(r)
-    made = 0
-    while made < args.count:
-        r = row_of(rng, draw(rng))
-        if r:
-            out.append(r)
-            made += 1
+    add_rows(out, rng, row_of, draw, args.count, SETTINGS, REGRESSION)
     out.append("# sweep_avg " + AVG_SETTINGS + " | lines averaged rounding K (line amplitude phase smallest)...")
-    for settings in AVG_REGRESSION:
-        r = averaging_row(rng, dict(zip(AVG_SETTINGS.split(), settings)))
-        if r:
-            out.append(r)
-    made = 0
-    while made < args.count // 2:
-        r = averaging_row(rng, draw_averaging(rng))
-        if r:
-            out.append(r)
-            made += 1
+    add_rows(out, rng, averaging_row, draw_averaging, args.count // 2, AVG_SETTINGS, AVG_REGRESSION)
     out.append("# sweep_czt " + CZT_SETTINGS + " | count BandwidthL HzRes rounding K (line amplitude)...")
-    made = 0
-    while made < args.count // 4:
-        r = czt_row(rng, draw_czt(rng))
-        if r:
-            out.append(r)
-            made += 1
+    add_rows(out, rng, czt_row, draw_czt, args.count // 4, CZT_SETTINGS)
     with open(args.out, "w") as f:
         f.write("\n".join(out) + "\n")
 
