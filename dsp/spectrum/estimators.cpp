@@ -219,7 +219,7 @@ double TSpectrumAnalyzer::AmpltEst(double Freq) const {
 }
 
 double TSpectrumAnalyzer::AmpltEst(double Freq, const TCplx& SpcFreqBin) const {
-    double a = std::hypot(double(SpcFreqBin.Re), double(SpcFreqBin.Im)) * FSpectrumScale;
+    double a = std::hypot(double(SpcFreqBin.Re), double(SpcFreqBin.Im)) * std::fabs(FSpectrumScale);
     if (SpectrumType() == spRMS) a *= 0.7071067811865476;
     if (SpectrumType() == spPeakPeak) a *= 2;
     const double w = FullTurn * Freq;

@@ -284,25 +284,37 @@ void TSpectrumAnalyzer::AverageComplex() {
 
 void TSpectrumAnalyzer::ApplySpectrumType() {
     const double s = FSpectrumScale;
+    // A magnitude is the size of the scaled line: the scale's sign (a one-sample flat-top
+    // window has a negative mean) stays with the complex values only.
+    const double m = std::fabs(s);
     auto amplitude = [&](double Factor) {
         AmpltSpectrum(*TempData);
         Amplt().Scale(static_cast<TSample>(Factor));
         ApplyIntegration();
     };
     switch (SpectrumType()) {
-        case spAmplt: amplitude(s); break;
-        case spRMS: amplitude(s * HalfSqrt2); break;
+        case spAmplt: amplitude(m); break;
+        case spRMS: amplitude(m * HalfSqrt2); break;
         case spPower:
-            amplitude(s);
+            amplitude(m);
             Amplt().Sqr();
             break;
-        case spPeakPeak: amplitude(2 * s); break;
+        case spPeakPeak: amplitude(2 * m); break;
         case spRealCepstrum: CepstrumSteps(); break;
         case spComplex:
             TempData->Scale(static_cast<TSample>(s));
-            Amplt().RealPart(*TempData);
-            Phase().ImagPart(*TempData);
-            ApplyIntegration();
+            // Integration weighs a line's value, both of its parts: the imaginary parts
+            // pass through the amplitude's integration first, then the real parts.
+            if (Integration() != inNone) {
+                Amplt().ImagPart(*TempData);
+                ApplyIntegration();
+                Phase().Copy(Amplt());
+                Amplt().RealPart(*TempData);
+                ApplyIntegration();
+            } else {
+                Amplt().RealPart(*TempData);
+                Phase().ImagPart(*TempData);
+            }
             break;
     }
 }
@@ -437,6 +449,8 @@ void TSpectrumAnalyzer::ResetAveraging() {
 // Phase
 
 void TSpectrumAnalyzer::ApplyPhaseRange() {
+    // A complex spectrum keeps its imaginary parts in Phase: no angle to shift there.
+    if (SpectrumType() == spComplex) return;
     if (PhaseMode() == pm360 && PhaseRange() == prZeroTwoPi)
         Phase().Add(static_cast<TSample>(PhaseUnits() == puRad ? HalfTurn : 180));
 }

@@ -190,7 +190,11 @@ void TSpectrumStats::Update() {
 void TSpectrumStats::BeginUpdate() {
     TSpectrum& s = *FSpectrum;
     if (FAveragedSpectrum->Length() != s.Length()) FAveraged = 0;
-    if (FAveragedSpectrum->SamplingFrequency() != s.SamplingFrequency()) {
+    // The same rate may come back a few units in the last place apart: a spectrum
+    // derives its sampling frequency again from its sampling time whenever its vectors
+    // are sized, so only a real change of the rate restarts the average.
+    const double fs = s.SamplingFrequency(), kept = FAveragedSpectrum->SamplingFrequency();
+    if (!(std::fabs(kept - fs) <= 1e-12 * std::fabs(fs))) {
         FAveragedSpectrum->SetSamplingFrequency(s.SamplingFrequency());
         FAveraged = 0;
     }

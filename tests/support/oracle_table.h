@@ -78,3 +78,30 @@ inline bool OracleClose(double got, double expected, double tolerance) {
     if (std::isinf(e)) return got == e;
     return std::fabs(got - e) <= tolerance * std::fabs(e) + std::numeric_limits<TSample>::min();
 }
+
+// Runs Check on every row of Kind in table name (more than Minimum rows, each with more
+// than Fields numbers). Check answers what is wrong with its row, empty when nothing;
+// an exception counts as wrong too. Every wrong row is reported, then their count.
+template <class TCheck>
+void CheckOracleRows(const std::string& name, const std::string& Kind, size_t Minimum, size_t Fields,
+                     TCheck&& Check) {
+    const std::vector<OracleRow> rows = OracleRowsOfKind(name, Kind);
+    ASSERT_GT(rows.size(), Minimum);
+    int failures = 0;
+    for (const OracleRow& row : rows) {
+        std::string bad;
+        if (row.values.size() <= Fields) {
+            bad = " too few numbers";
+        } else {
+            try {
+                bad = Check(row);
+            } catch (const std::exception& e) {
+                bad = std::string(": ") + e.what();
+            }
+        }
+        if (bad.empty()) continue;
+        ++failures;
+        ADD_FAILURE() << OracleRowTrace(name, row) << bad;
+    }
+    EXPECT_EQ(failures, 0);
+}
