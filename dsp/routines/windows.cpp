@@ -66,7 +66,10 @@ TVec& KaiserAt(TVec& Vec, double Beta, int Index, int Len, Position position) {
     for (int i = 0; i < Len; ++i) {
         const double t = (position(i) - c) * rc;
         const double g = 1 - t * t;
-        w[i] = g <= 0 ? TSample(0) : static_cast<TSample>(BesselI0(Beta * std::sqrt(g)) / norm);
+        // An end sample (|t| = 1 up to rounding) takes its exact value 1/I0(Beta); beyond
+        // the ends (fractional positions) the window is 0.
+        w[i] = g <= 0 ? static_cast<TSample>(g > -8 * Eps ? 1 / norm : 0)
+                      : static_cast<TSample>(BesselI0(Beta * std::sqrt(g)) / norm);
     }
     if (w[0] < KaiserEndFloor) w[0] = 0;
     if (w[Len - 1] < KaiserEndFloor) w[Len - 1] = 0;
@@ -223,10 +226,14 @@ TVec& CosineTappered(TVec& Vec, double Percent, int Index, int Len) {
     if (!(Percent >= 0 && Percent <= 100)) RaiseKorvaneError("not (0 < Percent < 100)");
     if (Len == 0) return Vec;
     const int n = static_cast<int>(std::nearbyint(Percent * Len / 200));
+    // A taper of one sample has no step: its samples are 0.
     const double step = n > 1 ? std::numbers::pi / (n - 1) : 0;
     return ComputedWindow(Vec, Index, Len, [&](int i) {
-        const int k = i < n ? i : Len - 1 - i;  // the trailing taper mirrors the leading one
-        return k < n ? (1 - std::cos(k * step)) / 2 : 1.0;
+        // The trailing taper continues the cosine over k = n .. 2n - 1 at i = Len - 2n + k,
+        // so that the last sample equals the second and the one before it is 0; where the
+        // two tapers overlap (Percent near 100, odd Len) the trailing one is written last.
+        if (i >= Len - n) return (1 - std::cos((i - Len + 2 * n) * step)) / 2;
+        return i < n ? (1 - std::cos(i * step)) / 2 : 1.0;
     });
 }
 

@@ -45,10 +45,9 @@ SPANS = [30, 45, 60, 90, 120, 150, 200, 350]
 COSINE3 = {3: [0.2810639, 0.5208972, 0.1980399], 6: [0.42323, 0.49755, 0.07922],
            7: [0.42659071, 0.49656062, 0.07684867]}
 
-# The cosine-tapered window's trailing taper as the window routines build it today
-# (mirrored) differs from the stated form (last sample equal to the second); its rows are
-# left out until the two agree.
-TAPER = False
+# Rows of the cosine-tapered window (its trailing taper continues the cosine: the last
+# sample equals the second).
+TAPER = True
 
 # Settings where the analyzer was wrong once (same layout as a drawn row's settings).
 # A complex-type spectrum once had its imaginary parts shifted by half a turn with the
@@ -144,18 +143,22 @@ def analysis_window(n, kind, att, final):
             head = (1 - np.cos(np.arange(taper) * step)) / 2
             w[:taper] = head
             w[n - 2 * taper + taper:] = (1 - np.cos(np.arange(taper, 2 * taper) * step)) / 2
+        elif taper == 1:
+            # A taper of one sample has no step; the routine makes both ends 0.
+            w[0] = w[-1] = 0.0
         return w
     if kind == 9:
         # Kaiser with its end samples as the routine forms them: t through the reciprocal
-        # of the half length, and 0 where 1 - t^2 is not positive (the exact value there,
-        # 1/I0(Beta), is the other admissible choice).
+        # of the half length, and the exact end value 1/I0(Beta) where rounding leaves
+        # 1 - t^2 at or just below 0.
         if n == 1:
             return np.ones(1)
         beta = kaiser_beta(att)
         c = (n - 1) / 2.0
         t = (i - c) * (1 / c)
         g = 1 - t * t
-        w = np.where(g <= 0, 0.0, special.i0(beta * np.sqrt(np.maximum(g, 0))) / special.i0(beta))
+        w = np.where(g <= 0, np.where(g > -8 * 2.220446049250313e-16, 1 / special.i0(beta), 0.0),
+                     special.i0(beta * np.sqrt(np.maximum(g, 0))) / special.i0(beta))
         for e in (0, n - 1):
             if w[e] < 2.220446049250313e-20:
                 w[e] = 0.0

@@ -54,6 +54,21 @@ def chebyshev_recurrence(n, att):
     return w / mx
 
 
+def cosine_tapered(n, taper):
+    """The 20 per cent cosine taper as the routine defines it: the leading taper of a Tukey
+    window, and a trailing one that continues the cosine: w[n - 2·taper + k] for k = taper ..
+    2·taper - 1, so that the last sample equals w[1] and the one before it is 0. Its leading
+    part and flat top are those of scipy's Tukey window."""
+    step = np.pi / (taper - 1)
+    w = np.ones(n)
+    w[:taper] = (1 - np.cos(np.arange(taper) * step)) / 2
+    k = np.arange(taper, 2 * taper)
+    w[n - 2 * taper + k] = (1 - np.cos(k * step)) / 2
+    tukey = signal.windows.tukey(n, 2 * (taper - 1) / (n - 1))
+    assert np.allclose(w[:n - taper], tukey[:n - taper]), n
+    return w
+
+
 def main():
     lines = ["# window mode N param | values at the sampled positions | sum"]
     for n in LENGTHS:
@@ -76,7 +91,7 @@ def main():
             row(lines, ["chebyshev", "sym"], n, att, w)
         taper = int(np.round(0.2 * n / 2))
         if taper >= 2:
-            row(lines, ["tukey20", "sym"], n, 20, signal.windows.tukey(n, 2 * (taper - 1) / (n - 1)))
+            row(lines, ["tukey20", "sym"], n, 20, cosine_tapered(n, taper))
         for final in (0.1, 0.001):
             row(lines, ["exponent", "sym"], n, final, final ** (np.arange(n) / (n - 1)))
     for x in (0.0, 0.5, 1.0, 2.5, 7.3, 20.0, 50.0, 120.0, 700.0):

@@ -60,13 +60,6 @@ TEST(Windows, MatchTheReferenceWindows) {
         for (size_t k = 0; k < at.size(); ++k) {
             const int i = at[k];
             const double expected = row.values[2 + k];
-            if (name == "kaiser" && (i == 0 || i == n - 1)) {
-                // The ends are 1/I0(Beta), or 0 where rounding makes 1 - t² negative.
-                EXPECT_TRUE(w[i] == 0 || NearValue(w[i], expected)) << i << ": " << w[i];
-                sum -= w[i];
-                expectedSum -= expected;
-                continue;
-            }
             EXPECT_TRUE(NearValue(w[i], expected)) << "n " << n << " index " << i << ": " << w[i] << " expected "
                                                     << expected;
         }
@@ -147,6 +140,13 @@ TEST(Windows, KaiserLimits) {
     EXPECT_EQ(v[0], 0);
     EXPECT_EQ(v[8], 0);
     EXPECT_GT(v[4], 0.99);
+    // The end samples are 1/I0(Beta) at every length, also where rounding puts them just
+    // outside the window: a window of two samples is not all zero.
+    for (int n : {2, 3, 7, 10, 1000, 1001}) {
+        Kaiser(Ones(v, n), 8.6);
+        EXPECT_NEAR(v[0], 1 / BesselI0(8.6), 1e-6 / BesselI0(8.6)) << n;
+        EXPECT_NEAR(v[n - 1], 1 / BesselI0(8.6), 1e-6 / BesselI0(8.6)) << n;
+    }
     // The fractional form at offset 0 and step 1 is the plain window.
     TVec k;
     Kaiser(Ones(k, 33), 6);
@@ -158,16 +158,25 @@ TEST(Windows, KaiserLimits) {
                                     "FractionalKaiser: Offset parameter must be between 0 and 1!");
 }
 
-TEST(Windows, CosineTapperedIsSymmetric) {
+TEST(Windows, CosineTapperedContinuesTheCosineAtItsEnd) {
     for (int n : {5, 10, 11, 40, 41, 100}) {
         for (double percent : {0.0, 10.0, 20.0, 50.0, 100.0}) {
             TVec v;
             CosineTappered(Ones(v, n), percent, 0, -1);
-            for (int i = 0; i < n; ++i) EXPECT_EQ(v[i], v[n - 1 - i]) << n << " " << percent << " " << i;
-            if (percent == 0) {
-                for (int i = 0; i < n; ++i) EXPECT_EQ(v[i], 1);
+            const int taper = static_cast<int>(std::nearbyint(percent * n / 200));
+            if (taper < 2) continue;
+            // The leading taper rises from 0; the trailing one falls to 0 one sample early
+            // and its last sample equals the second.
+            EXPECT_EQ(v[0], 0) << n << " " << percent;
+            EXPECT_NEAR(v[n - 2], 0, 1e-15) << n << " " << percent;
+            EXPECT_NEAR(v[n - 1], v[1], 1e-15) << n << " " << percent;
+            if (2 * taper < n) {
+                for (int i = 1; i < taper - 1; ++i) EXPECT_NEAR(v[n - 2 - i], v[i], 1e-15) << n << " " << percent;
             }
         }
+        TVec flat;
+        CosineTappered(Ones(flat, n), 0, 0, -1);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(flat[i], 1);
     }
     // A taper of one sample (n = round(20·10/200) = 1) is 0 at both ends, 1 in between.
     TVec v;
