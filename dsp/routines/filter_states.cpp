@@ -1,6 +1,7 @@
 #include "dsp/routines/filter_states.h"
 
 #include <climits>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,24 @@ std::vector<TSample> RealParts(const TVec& V) {
 std::vector<TCplx> ComplexValues(const TVec& V) {
     std::vector<TCplx> c(static_cast<size_t>(V.Length()));
     for (int i = 0; i < V.Length(); ++i) c[i] = V.Complex() ? V.CValues()[i] : TCplx(V.Values()[i], 0);
+    return c;
+}
+
+// The complex sections divided by their a0 here, with a division that scales its
+// operands: the kernel divides by a0 through |a0|², which overflows (or underflows to a
+// division by zero) for an a0 beyond about the square root of the sample range, and
+// all the outputs became NaN. A section with a0 = 0 is left for the kernel to refuse.
+std::vector<TCplx> ComplexSectionsOverA0(const TVec& Taps) {
+    std::vector<TCplx> c = ComplexValues(Taps);
+    for (size_t k = 0; k + 6 <= c.size(); k += 6) {
+        const std::complex<double> a0(c[k + 3].Re, c[k + 3].Im);
+        if (a0 == 0.0) continue;
+        for (size_t j = k; j < k + 6; ++j) {
+            const std::complex<double> t = std::complex<double>(c[j].Re, c[j].Im) / a0;
+            c[j] = TCplx(static_cast<TSample>(t.real()), static_cast<TSample>(t.imag()));
+        }
+        c[k + 3] = TCplx(1, 0);
+    }
     return c;
 }
 
@@ -210,7 +229,7 @@ void IirInit(const TVec& Taps, TIirState& State, bool Complex) {
                                       "ippsIirInitAlloc_Biquadd failed to initialize the filter: ");
     State.ComplexImpulse = Complex;
     if (Complex)
-        State.NSPIirStatec = BuildIirState(ComplexValues(Taps), sections, State.Bufferc,
+        State.NSPIirStatec = BuildIirState(ComplexSectionsOverA0(Taps), sections, State.Bufferc,
                                            "ippsIirInitAlloc_Biquaddc failed to initialize the filter: ");
     State.Initialized = true;
 }

@@ -15,18 +15,29 @@ using Cd = std::complex<double>;
 
 TCplx Narrow(const Cd& z) { return TCplx(static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())); }
 
-// out[j] := exp(a·j² + b·j), j < Count: exactly at every 32nd j, and in between by the
-// two-step recurrence value·step, step·exp(2a), whose rounding cannot grow far before
-// the next exact value.
-void QuadraticExp(const Cd& a, const Cd& b, int Count, Cd* out) {
+// The fraction of the turns c·J (J a whole number), computed exactly: the product's
+// rounding error comes back through fma, so that large J lose no digits of the phase.
+double TurnsFraction(double c, double J) {
+    const double p = c * J;
+    const double e = std::fma(c, J, -p);
+    return (p - std::floor(p)) + e;
+}
+
+// out[j] := exp(aRe·j² + bRe·j)·e^(i2π(aTurns·j² + bTurns·j)), j < Count: exactly at every
+// 32nd j (the phase reduced by whole turns before it is scaled, so that it keeps its
+// digits for large j), and in between by the two-step recurrence value·step,
+// step·exp(2a), whose rounding cannot grow far before the next exact value.
+void QuadraticExp(double aRe, double aTurns, double bRe, double bTurns, int Count, Cd* out) {
     constexpr int Restart = 32;
-    const Cd stepStep = std::exp(2.0 * a);
+    constexpr double TwoPi = 2 * std::numbers::pi;
+    auto at = [&](double Re, double Turns) { return std::polar(std::exp(Re), TwoPi * Turns); };
+    const Cd stepStep = at(2 * aRe, std::fmod(2 * aTurns, 1.0));
     Cd value, step;
     for (int j = 0; j < Count; ++j) {
         if (j % Restart == 0) {
             const double jd = j;
-            value = std::exp(a * (jd * jd) + b * jd);
-            step = std::exp(a * (2 * jd + 1) + b);
+            value = at(aRe * (jd * jd) + bRe * jd, TurnsFraction(aTurns, jd * jd) + TurnsFraction(bTurns, jd));
+            step = at(aRe * (2 * jd + 1) + bRe, TurnsFraction(aTurns, 2 * jd + 1) + TurnsFraction(bTurns, 1));
         } else {
             value *= step;
             step *= stepStep;
@@ -120,14 +131,17 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         Dst.SetZero();
         return;
     }
-    const Cd lnA = std::log(std::polar(StartRadius, 2 * std::numbers::pi * StartFreq / FS));
-    const Cd lnW(-std::log(StopRadius / StartRadius) / m, -2 * std::numbers::pi * (StopFreq - StartFreq) / (static_cast<double>(m) * FS));
+    // ln A and ln W with their imaginary parts in turns.
+    // (A negative radius is half a turn more.)
+    const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
+    const double lnWRe = -std::log(StopRadius / StartRadius) / m;
+    const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
     // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
     std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
-    QuadraticExp(0.5 * lnW, 0, static_cast<int>(chirp.size()), chirp.data());
+    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, 0, 0, static_cast<int>(chirp.size()), chirp.data());
     // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
     std::vector<Cd> weight(static_cast<size_t>(n));
-    QuadraticExp(0.5 * lnW, -lnA, n, weight.data());
+    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, -lnARe, -lnATurns, n, weight.data());
     TVec *y = nullptr, *h = nullptr, *conv = nullptr;
     CreateIt(y, h, conv);
     TFreeItGuard guard(y, h, conv);

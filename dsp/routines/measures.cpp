@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "dsp/routines/detail/vector_ranges.h"
 
 using routines_detail::ResolveRange;
+
+namespace {
+
+// Whether the plain form Vec·(1/AMax), floored at Floor, stays exact to rounding: the
+// scale 1/AMax and the largest product finite in the sample type, and the floor a normal
+// number of it (ratios that underflow then lie below the floor anyway).
+bool RatioFits(const TVec& Vec, double AMax, double Floor) {
+    const double limit = std::numeric_limits<TSample>::max(), least = std::numeric_limits<TSample>::min();
+    const double scale = 1 / AMax;
+    if (!(scale <= limit) || !(scale >= least) || !(Floor >= least)) return false;
+    if (Vec.Length() == 0) return true;
+    const double top = Vec.Max();
+    return !(top * scale > limit);
+}
+
+}  // namespace
 
 double CrestFactor(double StdDev, double Peak) { return StdDev == 0 ? 0 : Peak / StdDev; }
 
@@ -28,8 +45,21 @@ double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double A
     }
     const double b = std::pow(Base, 0.05);
     if (!Normalized) AMax = 1;
+    const double floor = std::pow(b, -Span);
+    if (!Vec.Complex() && !RatioFits(Vec, AMax, floor)) {
+        // Vec/AMax would leave the sample range, or the floor would round to 0 (whose
+        // logarithm is -Inf): the logarithm of the ratio is taken as the difference of the
+        // two logarithms.
+        const double lnB = std::log(b), lnMax = std::log(AMax);
+        TSample* v = Vec.Values();
+        for (int i = 0; i < Vec.Length(); ++i) {
+            const double y = v[i] > 0 ? (std::log(double(v[i])) - lnMax) / lnB : -Span;
+            v[i] = static_cast<TSample>(std::max(y, -Span));
+        }
+        return -Span;
+    }
     Vec.Mul(static_cast<TSample>(1 / AMax));
-    Vec.ThreshBottom(static_cast<TSample>(std::pow(b, -Span)));
+    Vec.ThreshBottom(static_cast<TSample>(floor));
     Vec.LogN(static_cast<TSample>(b));
     return -Span;
 }

@@ -29,8 +29,12 @@ void Store(TVec& V, int i, const std::complex<double>& z) {
 }  // namespace
 
 double WrapPhase(double Phase) {
-    if (Phase < 0) Phase += std::ceil(-Phase / (2 * std::numbers::pi)) * (2 * std::numbers::pi);
-    if (Phase > 0) Phase = std::fmod(Phase, 2 * std::numbers::pi);
+    // fmod is exact, so the whole turns are taken off without rounding at any size; a
+    // negative remainder then gets the one turn more that makes it non-negative (adding
+    // the product ceil(-Phase/2π)·2π instead rounds by up to half an ulp of Phase, which
+    // for large phases is more than a turn and can even leave a negative phase).
+    Phase = std::fmod(Phase, 2 * std::numbers::pi);
+    if (Phase < 0) Phase += 2 * std::numbers::pi;
     // Rounding can leave exactly 2π (a tiny negative phase plus one turn).
     return Phase >= 2 * std::numbers::pi ? 0 : Phase;
 }

@@ -243,7 +243,8 @@ Moments LogNormalMoments(double mu, double sigma) {
     r.mean = std::exp(s2 / 2 + mu);
     r.variance = std::expm1(s2) * std::exp(s2 + 2 * mu);
     r.skewness = (e + 2) * std::sqrt(std::expm1(s2));
-    r.kurtosis = 2 * std::exp(3 * s2) + std::exp(4 * s2) + 3 * std::exp(2 * s2) - 6;
+    // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
+    r.kurtosis = 2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2);
     return r;
 }
 
@@ -375,19 +376,35 @@ Moments UniformDMoments(int N) {
 Moments WeibullMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
+    // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i.
     const double lambda = std::pow(a, -1 / b);
     const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
-    const double mean = g1 * lambda;
-    const double variance = g2 * lambda * lambda - mean * mean;
-    const double sd = std::sqrt(variance);
-    const double l3 = lambda * lambda * lambda;
-    const double skewness = (g3 * l3 - 3 * mean * variance - mean * mean * mean) / (variance * sd);
-    r.mean = mean;
-    r.variance = variance;
-    r.skewness = skewness;
-    r.kurtosis = (g4 * l3 * lambda - 4 * skewness * mean * variance * sd - 6 * mean * mean * variance -
-                  mean * mean * mean * mean) /
-                 (variance * variance);
+    const double l4 = lambda * lambda * lambda * lambda;
+    if (std::isfinite(g4) && std::isnormal(l4) && std::isfinite(l4) && std::isfinite(g4 * l4)) {
+        const double mean = g1 * lambda;
+        const double variance = g2 * lambda * lambda - mean * mean;
+        const double sd = std::sqrt(variance);
+        const double l3 = lambda * lambda * lambda;
+        const double skewness = (g3 * l3 - 3 * mean * variance - mean * mean * mean) / (variance * sd);
+        r.mean = mean;
+        r.variance = variance;
+        r.skewness = skewness;
+        r.kurtosis = (g4 * l3 * lambda - 4 * skewness * mean * variance * sd - 6 * mean * mean * variance -
+                      mean * mean * mean * mean) /
+                     (variance * variance);
+        return r;
+    }
+    // For small b the gamma values and the power overflow or underflow apart while the
+    // moments stay finite: the mean and the variance are joined in logarithms, and the
+    // skewness and kurtosis, which do not depend on lambda, come from gi/g2^(i/2).
+    const double lnLambda = -std::log(a) / b;
+    const double n1 = LnGamma(1 + 1 / b), n2 = LnGamma(1 + 2 / b), n3 = LnGamma(1 + 3 / b), n4 = LnGamma(1 + 4 / b);
+    const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
+    const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
+    r.mean = std::exp(n1 + lnLambda);
+    r.variance = std::exp(n2 + 2 * lnLambda) * spread;
+    r.skewness = (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
+    r.kurtosis = (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
     return r;
 }
 

@@ -199,6 +199,11 @@ double CauchyCDF(double x, double m, double b) {
 
 double CauchyCDFInv(double p, double m, double b) {
     if (b <= 0 || p < 0 || p > 1) return DNaN;
+    // In the tails tan((p − 0.5)·π) is −1/tan(π·p) and 1/tan(π·(1 − p)): the product of π
+    // and the smaller tail keeps its relative digits, (p − 0.5)·π only its absolute ones.
+    // At p = 0 and p = 1 the plain form gives its finite ends.
+    if (p > 0 && p < 0.25) return m - b / std::tan(Pi * p);
+    if (p > 0.75 && p < 1) return m + b / std::tan(Pi * (1 - p));
     return m + b * std::tan((p - 0.5) * Pi);
 }
 

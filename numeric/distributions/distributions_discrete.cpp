@@ -228,7 +228,15 @@ double NegBinomCDFInv(double y, double R, double P) {
     if (y == 1) return DInf;
     if (P == 0) return y <= Eps ? 0 : DInf;  // every mass is 0: no success ever comes
     const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
-    return RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); });
+    double k = RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); });
+    if (!std::isfinite(k) || y <= 0.5) return k;
+    // Far up the support the running sum has gathered the rounding of every mass, more
+    // than the upper tail the count is judged by: the count is settled on that tail,
+    // I_(1−P)(k + 1, R), each side to its own accuracy.
+    const auto reaches = [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper <= (1 - y) + Eps; };
+    for (int step = 0; step < 64 && k > 0 && reaches(k - 1); ++step) k -= 1;
+    for (int step = 0; step < 64 && !reaches(k); ++step) k += 1;
+    return k;
 }
 
 // ---- Poisson ----

@@ -6,35 +6,55 @@
 namespace kernels {
 namespace {
 
+// The Goertzel recursion s[n] = x[n] + 2cos(ω)·s[n−1] − s[n−2] in Reinsch's form, which
+// keeps its digits where 2cos(ω) is close to ±2 (ω near 0, π or 2π; the plain form loses
+// about N²·ω² of them there). Near 0 and 2π (cos ω >= 0) it carries s[n] and the
+// difference d[n] = s[n] − s[n−1]:
+//   d[n] = x[n] + K·s[n−1] + d[n−1], s[n] = s[n−1] + d[n], K = −4sin²(ω/2);
+// near π the sum d[n] = s[n] + s[n−1]:
+//   d[n] = x[n] + K·s[n−1] − d[n−1], s[n] = d[n] − s[n−1], K = 4cos²(ω/2).
+// K comes from the frequency directly, not from cos ω. Real and imaginary parts run as
+// separate recursions (the imaginary one stays zero for real data).
 struct Resonator {
-    double Coeff, Cos, Sin;
-    // Separate real and imaginary recursions (the imaginary one stays zero for real
-    // data): s[n] = x[n] + 2cos(ω)·s[n−1] − s[n−2].
-    double Re1 = 0, Re2 = 0, Im1 = 0, Im2 = 0;
+    double K, Sin;
+    bool NearZero;
+    double ReS = 0, ReD = 0, ImS = 0, ImD = 0;
 
     explicit Resonator(double relFreq) {
-        const double w = 2 * std::numbers::pi * relFreq;
-        Cos = std::cos(w);
-        Sin = std::sin(w);
-        Coeff = 2 * Cos;
+        Sin = std::sin(2 * std::numbers::pi * relFreq);
+        // cos ω >= 0 for relFreq in [0, 1/4] and [3/4, 1).
+        NearZero = relFreq <= 0.25 || relFreq >= 0.75;
+        if (NearZero) {
+            // sin(ω/2) from the distance to the nearer of 0 and 1 (exact for relFreq >= 1/2).
+            const double h = std::sin(std::numbers::pi * (relFreq <= 0.25 ? relFreq : 1 - relFreq));
+            K = -4 * h * h;
+        } else {
+            const double c = std::sin(std::numbers::pi * (0.5 - relFreq));  // cos(ω/2); 0.5 − f exact
+            K = 4 * c * c;
+        }
+    }
+    static void Step(double x, double K, bool NearZero, double& S, double& D) {
+        if (NearZero) {
+            D = x + K * S + D;
+            S = S + D;
+        } else {
+            D = x + K * S - D;
+            S = D - S;
+        }
     }
     void Push(double re, double im) {
-        const double r = re + Coeff * Re1 - Re2;
-        Re2 = Re1;
-        Re1 = r;
-        const double i = im + Coeff * Im1 - Im2;
-        Im2 = Im1;
-        Im1 = i;
+        Step(re, K, NearZero, ReS, ReD);
+        Step(im, K, NearZero, ImS, ImD);
     }
-    void PushReal(double re) {
-        const double r = re + Coeff * Re1 - Re2;
-        Re2 = Re1;
-        Re1 = r;
+    void PushReal(double re) { Step(re, K, NearZero, ReS, ReD); }
+    // cos(ω)·s[N−1] − s[N−2] from the carried pair: d + (K/2)·s near 0, (K/2)·s − d near π.
+    static double CosS1MinusS2(double K, bool NearZero, double S, double D) {
+        return NearZero ? D + 0.5 * K * S : 0.5 * K * S - D;
     }
     // G = e^{iω}·s[N−1] − s[N−2]
     TCplx Result() const {
-        const double re = Cos * Re1 - Sin * Im1 - Re2;
-        const double im = Sin * Re1 + Cos * Im1 - Im2;
+        const double re = CosS1MinusS2(K, NearZero, ReS, ReD) - Sin * ImS;
+        const double im = Sin * ReS + CosS1MinusS2(K, NearZero, ImS, ImD);
         return TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
     }
 };

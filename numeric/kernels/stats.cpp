@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -212,16 +213,46 @@ constexpr double SquaresSafeSmall = 1e-140;
 
 inline bool SquaresUnsafe(double r) { return !(r <= SquaresSafeBig) || r < SquaresSafeSmall; }
 
+// Whether a standard deviation r of values like v needs the scaled pass. A deviation of 0
+// among values of magnitude 2^-400 or more is exact: two different such values lie at
+// least 2^-454 apart, whose square does not underflow.
+inline bool DeviationUnsafe(double r, double v) {
+    return SquaresUnsafe(r) && (r != 0 || !(std::fabs(v) >= 0x1p-400));
+}
+
+// The binary exponent of the largest |f(i)|, i < n; 0 when that is 0, infinite or NaN.
+// Scaling by 2^-exponent (exact, ldexp) brings every value below 2 in magnitude without
+// the reciprocal of a subnormal largest value overflowing.
+template <class F>
+int LargestExponent(int n, const F& f) {
+    const double big = LaneMax(n, [&](int i) { return std::fabs(f(i)); });
+    return big > 0 && !std::isinf(big) ? std::ilogb(big) : 0;
+}
+
+// Σ (f(i)·2^-e)² for i < n.
+template <class F>
+double ScaledSquares(int n, int e, const F& f) {
+    return LaneSum(n, [&](int i) {
+        const double x = std::ldexp(f(i), -e);
+        return x * x;
+    });
+}
+
 // √(Σ f(i)²) of n real values with scaling by the largest magnitude.
 template <class F>
 double ScaledL2(int n, const F& f) {
-    const double scale = LaneMax(n, [&](int i) { return std::fabs(f(i)); });
-    if (!(scale > 0) || std::isinf(scale)) return scale;
-    const double inv = 1 / scale;
-    return scale * std::sqrt(LaneSum(n, [&](int i) {
-               const double x = f(i) * inv;
-               return x * x;
-           }));
+    const double big = LaneMax(n, [&](int i) { return std::fabs(f(i)); });
+    if (!(big > 0) || std::isinf(big)) return big;
+    const int e = std::ilogb(big);
+    return std::ldexp(std::sqrt(ScaledSquares(n, e, f)), e);
+}
+
+// Σ f(i), i < n, where the plain sum overflowed: each value scaled by 2^-Shift, the sum
+// scaled back (infinite when the sum itself lies beyond the range).
+constexpr int SumShift = 40;
+template <class F>
+double SumTimes2ToMinusShift(int n, const F& f) {
+    return LaneSum(n, [&](int i) { return std::ldexp(f(i), -SumShift); });
 }
 
 // √(Σ f(i)²), f real.
@@ -262,6 +293,27 @@ double SumMagnitudes(int n, const Re& re, const Im& im) {
     return r;
 }
 
+// The sample standard deviation of the n values f(i)·2^-e about their mean, in two
+// passes: the mean, then the squared deviations with their rounding correction.
+template <class F>
+double TwoPassStdDev(int n, int e, const F& f) {
+    const auto x = [&](int i) { return e ? std::ldexp(f(i), -e) : f(i); };
+    double m = LaneSum(n, x);
+    m = std::isfinite(m) ? m / n : std::ldexp(SumTimes2ToMinusShift(n, x) / n, SumShift);
+    double s1, s2;
+    LaneSum2(
+        n, [&](int i) { return x(i) - m; },
+        [&](int i) {
+            const double d = x(i) - m;
+            return d * d;
+        },
+        s1, s2);
+    // s1 is what the rounding of m left over; s1²/n corrects the squares for it.
+    double var = (s2 - s1 * s1 / n) / (n - 1);
+    var = var < 0 ? 0 : var;
+    return std::sqrt(var);
+}
+
 // Whether the squares of the elements need the scaled fallback (double elements only;
 // single-precision values square safely in double).
 template <class T>
@@ -288,6 +340,18 @@ Status Product(const T* src, int len, T* prod) {
     } else {
         double p = 1;
         for (int i = 0; i < len; ++i) p *= src[i];
+        if (!std::isfinite(p) || std::fabs(p) < std::numeric_limits<double>::min()) {
+            // A running product that left the range on the way (or ended below it): again
+            // with its binary exponent kept apart, so that it is rounded once at the end.
+            double m = 1;
+            int64_t e = 0;
+            for (int i = 0; i < len; ++i) {
+                int k;
+                m = std::frexp(m * src[i], &k);
+                e += k;
+            }
+            p = std::ldexp(m, static_cast<int>(std::clamp<int64_t>(e, -100000, 100000)));
+        }
         *prod = static_cast<T>(p);
     }
     return StsNoErr;
@@ -298,13 +362,26 @@ Status Mean(const T* src, int len, T* mean) {
     if (AnyNull(src, mean)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
     wide::RunWide([&] {
+        // A sum that overflowed (inf, or NaN from lanes that overflowed with opposite signs)
+        // while the mean need not is taken again over scaled values.
         if constexpr (IsComplex<T>) {
             const TSample* v = Reals(src);
             double re, im;
             LaneSumPair(2 * len, [&](int i) { return double(v[i]); }, re, im);
-            *mean = TCplx(static_cast<TSample>(re / len), static_cast<TSample>(im / len));
+            if (!std::isfinite(re) || !std::isfinite(im)) {
+                LaneSumPair(2 * len, [&](int i) { return std::ldexp(double(v[i]), -SumShift); }, re, im);
+                re = std::ldexp(re / len, SumShift);
+                im = std::ldexp(im / len, SumShift);
+            } else {
+                re /= len;
+                im /= len;
+            }
+            *mean = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
         } else {
-            *mean = static_cast<T>(LaneSum(len, [&](int i) { return double(src[i]); }) / len);
+            const auto x = [&](int i) { return double(src[i]); };
+            const double sum = LaneSum(len, x);
+            *mean = static_cast<T>(!std::isfinite(sum) ? std::ldexp(SumTimes2ToMinusShift(len, x) / len, SumShift)
+                                                   : sum / len);
         }
     });
     return StsNoErr;
@@ -415,6 +492,24 @@ Status NormL2(const T* src, int len, RealOf<T>* norm) {
 }
 
 template <Element T>
+Status RootMeanSquare(const T* src, int len, RealOf<T>* rms) {
+    if (AnyNull(src, rms)) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    const RealOf<T>* v;
+    if constexpr (IsComplex<T>)
+        v = Reals(src);
+    else
+        v = src;
+    const int n = IsComplex<T> ? 2 * len : len;
+    wide::RunWide([&] {
+        const auto x = [&](int i) { return double(v[i]); };
+        const int e = LargestExponent(n, x);
+        *rms = static_cast<RealOf<T>>(std::ldexp(std::sqrt(ScaledSquares(n, e, x) / len), e));
+    });
+    return StsNoErr;
+}
+
+template <Element T>
 Status NormDiffInf(const T* a, const T* b, int len, RealOf<T>* norm) {
     if (AnyNull(a, b, norm)) return StsNullPtrErr;
     if (len < 1) return StsSizeErr;
@@ -495,19 +590,16 @@ Status StdDev(const T* src, int len, T* stdDev) {
     if (AnyNull(src, stdDev)) return StsNullPtrErr;
     if (len < 2) return StsSizeErr;
     wide::RunWide([&] {
-        const double m = LaneSum(len, [&](int i) { return double(src[i]); }) / len;
-        double s1, s2;
-        LaneSum2(
-            len, [&](int i) { return double(src[i]) - m; },
-            [&](int i) {
-                const double d = double(src[i]) - m;
-                return d * d;
-            },
-            s1, s2);
-        // s1 is what the rounding of m left over; s1²/len corrects the squares for it.
-        double var = (s2 - s1 * s1 / len) / (len - 1);
-        var = var < 0 ? 0 : var;
-        *stdDev = static_cast<T>(std::sqrt(var));
+        double r = TwoPassStdDev(len, 0, [&](int i) { return double(src[i]); });
+        if constexpr (WideValues<T>) {
+            // Squares beyond the range of a double: again with the values scaled by a
+            // power of two.
+            if (DeviationUnsafe(r, src[0])) {
+                const int e = LargestExponent(len, [&](int i) { return double(src[i]); });
+                r = std::ldexp(TwoPassStdDev(len, e, [&](int i) { return double(src[i]); }), e);
+            }
+        }
+        *stdDev = static_cast<T>(r);
     });
     return StsNoErr;
 }
@@ -518,11 +610,16 @@ Status StdDevAbout(const T* src, int len, T mean, T* stdDev) {
     if (len < 2) return StsSizeErr;
     wide::RunWide([&] {
         const double m = mean;
-        const double s2 = LaneSum(len, [&](int i) {
-            const double d = double(src[i]) - m;
-            return d * d;
-        });
-        *stdDev = static_cast<T>(std::sqrt(s2 / (len - 1)));
+        const auto d = [&](int i) { return double(src[i]) - m; };
+        double r = std::sqrt(LaneSum(len, [&](int i) { return d(i) * d(i); }) / (len - 1));
+        if constexpr (WideValues<T>) {
+            // Deviations whose squares overflow or underflow: scaled by a power of two.
+            if (DeviationUnsafe(r, m)) {
+                const int e = LargestExponent(len, d);
+                r = std::ldexp(std::sqrt(ScaledSquares(len, e, d) / (len - 1)), e);
+            }
+        }
+        *stdDev = static_cast<T>(r);
     });
     return StsNoErr;
 }
@@ -558,6 +655,19 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
             double var = (s2[j] - s1[j] * s1[j] / rows) / (rows - 1);
             var = var < 0 ? 0 : var;
             stdDev[j] = static_cast<T>(std::sqrt(var));
+        }
+    }
+    if constexpr (WideValues<T>) {
+        // Columns whose sum overflowed or whose squares overflowed or underflowed: again
+        // as the vector statistics do it, with values scaled by powers of two.
+        for (int j = 0; j < cols; ++j) {
+            const bool sumLost = !std::isfinite(sum[j]);
+            if (!sumLost && !(rows >= 2 && DeviationUnsafe(stdDev[j], src[j]))) continue;
+            const auto column = [&](int i) { return double(src[static_cast<ptrdiff_t>(i) * ld + j]); };
+            if (sumLost) mean[j] = std::ldexp(SumTimes2ToMinusShift(rows, column) / rows, SumShift);
+            if (rows < 2) continue;
+            const int e = LargestExponent(rows, column);
+            stdDev[j] = std::ldexp(TwoPassStdDev(rows, e, column), e);
         }
     }
     return StsNoErr;
@@ -650,6 +760,7 @@ Status DotProdConj(const TCplx* conjugated, const TCplx* b, int len, TCplx* dp) 
     template Status NormInf<T>(const T*, int, RealOf<T>*);                           \
     template Status NormL1<T>(const T*, int, RealOf<T>*);                            \
     template Status NormL2<T>(const T*, int, RealOf<T>*);                            \
+    template Status RootMeanSquare<T>(const T*, int, RealOf<T>*);                    \
     template Status NormDiffInf<T>(const T*, const T*, int, RealOf<T>*);             \
     template Status NormDiffL1<T>(const T*, const T*, int, RealOf<T>*);              \
     template Status NormDiffL2<T>(const T*, const T*, int, RealOf<T>*);              \

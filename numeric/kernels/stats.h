@@ -49,6 +49,10 @@ template <Element T>
 Status NormL1(const T* src, int len, RealOf<T>* norm);
 template <Element T>
 Status NormL2(const T* src, int len, RealOf<T>* norm);
+// √(Σ |src[i]|² / len) with the values scaled by a power of two, so that neither the
+// squares nor the norm overflow or underflow on the way (len >= 1).
+template <Element T>
+Status RootMeanSquare(const T* src, int len, RealOf<T>* rms);
 
 // The same norms of a[i] − b[i] (len >= 1).
 template <Element T>

@@ -1,6 +1,7 @@
 #include "numeric/kernels/vmath_trig.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "numeric/kernels/arith.h"
@@ -296,12 +297,57 @@ WAVEMIRE_REAL_RECIPROCAL(Csch, Sinh)
         return InverseThen(src, dst, len, [](const float* s, float* d, int n) { return Fn(s, d, n); });   \
     }
 WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCot, ArcTan)
-WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcSec, ArcCos)
-WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCsc, ArcSin)
-WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCoth, ArcTanh)
-WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcSech, ArcCosh)
-WAVEMIRE_REAL_INVERSE_RECIPROCAL(ArcCsch, ArcSinh)
 #undef WAVEMIRE_REAL_INVERSE_RECIPROCAL
+
+// The other inverse reciprocal members of real data, each the inverse function of 1/x
+// formed without rounding 1/x first: near |x| = 1 the rounded reciprocal costs arcsec,
+// arccsc, arcoth and arsech most of their digits, and 1/x of a tiny x overflows. The
+// values are those of the compositions (NaN outside the domain, arsech(-0) NaN).
+namespace {
+
+// Below this magnitude asinh(1/x) and acosh(1/x) equal ln 2 - ln|x| to every digit.
+constexpr double ReciprocalHuge = 1e-300;
+
+inline double ArcSecOf(double x) {
+    const double a = std::fabs(x);
+    return std::atan2(std::sqrt((a - 1) * (a + 1)), x < 0 ? -1.0 : 1.0);
+}
+inline double ArcCscOf(double x) {
+    const double a = std::fabs(x);
+    if (a >= 2) return std::asin(1 / x);
+    return std::atan2(x < 0 ? -1.0 : 1.0, std::sqrt((a - 1) * (a + 1)));
+}
+inline double ArcCothOf(double x) { return std::copysign(0.5 * std::log1p(2 / (std::fabs(x) - 1)), x); }
+inline double ArcSechOf(double x) {
+    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<double>::quiet_NaN();
+    if (x < ReciprocalHuge) return Ln2D - std::log(x);
+    const double c = 1 - x;
+    return std::log1p((std::sqrt(c * (1 + x)) + c) / x);
+}
+inline double ArcCschOf(double x) {
+    const double a = std::fabs(x);
+    if (a < ReciprocalHuge) return std::copysign(Ln2D - std::log(a), x);
+    return std::asinh(1 / x);
+}
+
+template <class T, class F>
+Status MapThroughDouble(const T* src, T* dst, int len, F f) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(f(double(src[i])));
+    return StsNoErr;
+}
+
+}  // namespace
+
+#define WAVEMIRE_REAL_RECIPROCAL_INVERSE(Name, Of)                                                         \
+    Status Name(const double* src, double* dst, int len) { return MapThroughDouble(src, dst, len, Of); } \
+    Status Name(const float* src, float* dst, int len) { return MapThroughDouble(src, dst, len, Of); }
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSec, ArcSecOf)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsc, ArcCscOf)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCoth, ArcCothOf)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcSech, ArcSechOf)
+WAVEMIRE_REAL_RECIPROCAL_INVERSE(ArcCsch, ArcCschOf)
+#undef WAVEMIRE_REAL_RECIPROCAL_INVERSE
 
 // Complex data.
 Status Sin(const TCplx* src, TCplx* dst, int len) {

@@ -177,15 +177,16 @@ TSample ArcTan(TSample X) { return RoundOut<TSample>(std::atan2(LD(X), 1.0L)); }
 TSample ArcCot(TSample X) { return RoundOut<TSample>(std::atan2(1.0L, LD(X))); }
 
 // ArcTan2(sqrt(1 - 1/X^2), 1/X): both arguments scaled by |X|, which leaves the angle
-// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1.
+// unchanged and avoids the cancellation of 1 - 1/X^2 near |X| = 1. The root is taken of
+// (|X| - 1)(|X| + 1), which is +0 at X = -1 (a -0 there would turn ArcSec(-1) into -pi).
 TSample ArcSec(TSample X) {
-    const LD x = X;
-    return RoundOut<TSample>(std::atan2(std::sqrt((x - 1) * (x + 1)), x < 0 ? -1.0L : 1.0L));
+    const LD a = std::fabs(LD(X));
+    return RoundOut<TSample>(std::atan2(std::sqrt((a - 1) * (a + 1)), X < 0 ? -1.0L : 1.0L));
 }
 
 TSample ArcCsc(TSample X) {
-    const LD x = X;
-    return RoundOut<TSample>(std::atan2(x < 0 ? -1.0L : 1.0L, std::sqrt((x - 1) * (x + 1))));
+    const LD a = std::fabs(LD(X));
+    return RoundOut<TSample>(std::atan2(X < 0 ? -1.0L : 1.0L, std::sqrt((a - 1) * (a + 1))));
 }
 
 // ---------------------------------------------------------------------------
@@ -222,8 +223,18 @@ TSample Csch(TSample X) {
 TSample ArcSinh(TSample X) { return RoundOut<TSample>(std::asinh(LD(X))); }
 TSample ArcCosh(TSample X) { return RoundOut<TSample>(std::acosh(LD(X))); }
 TSample ArcTanh(TSample X) { return RoundOut<TSample>(std::atanh(LD(X))); }
-TSample ArcCoth(TSample X) { return RoundOut<TSample>(std::atanh(1 / LD(X))); }
-TSample ArcSech(TSample X) { return RoundOut<TSample>(std::acosh(1 / LD(X))); }
+// Ln((X + 1)/(X − 1))/2 and Ln(1/X + √(1/X² − 1)) through log1p of the exact X − 1 and
+// 1 − X: the rounded 1/X would cost them most of their digits near |X| = 1.
+TSample ArcCoth(TSample X) {
+    const long double x = X;
+    return RoundOut<TSample>(std::copysign(0.5L * std::log1p(2 / (std::fabs(x) - 1)), x));
+}
+TSample ArcSech(TSample X) {
+    const long double x = X;
+    if (std::isnan(x) || std::signbit(x)) return std::numeric_limits<TSample>::quiet_NaN();
+    const long double c = 1 - x;
+    return RoundOut<TSample>(std::log1p((std::sqrt(c * (1 + x)) + c) / x));
+}
 TSample ArcCsch(TSample X) { return RoundOut<TSample>(std::asinh(1 / LD(X))); }
 
 // ---------------------------------------------------------------------------

@@ -230,7 +230,12 @@ double Deviance(double x, double m) {
         return s;
     }
     if (x == 0) return m;
-    return x * std::log(x / m) + m - x;
+    // The ratio overflows or loses digits when m is subnormal (or x is): logarithms apart.
+    const double r = x / m;
+    const double lnr = r >= std::numeric_limits<double>::min() && r <= std::numeric_limits<double>::max()
+                           ? std::log(r)
+                           : std::log(x) - std::log(m);
+    return x * lnr + m - x;
 }
 
 double LnGammaDifference(double z, double h) {

@@ -1,4 +1,6 @@
 // Dot products, sample standard deviations and the median.
+#include <cmath>
+
 #include "numeric/core/errors.h"
 #include "numeric/kernels/complex_parts.h"
 #include "numeric/kernels/stats.h"
@@ -107,7 +109,12 @@ TSample TDenseKorvane::Median(int Index, int Len) const {
     sorted->SortAscend();
     const TSample* s = sorted.Reals();
     const int half = Len / 2;
-    return Len % 2 != 0 ? s[half] : (s[half - 1] + s[half]) * TSample(0.5);
+    if (Len % 2 != 0) return s[half];
+    const TSample sum = s[half - 1] + s[half];
+    // Two middle values whose sum overflows: each halved first (exact at that size).
+    if (std::isinf(sum) && std::isfinite(s[half - 1]) && std::isfinite(s[half]))
+        return s[half - 1] * TSample(0.5) + s[half] * TSample(0.5);
+    return sum * TSample(0.5);
 }
 
 // ---------------------------------------------------------------------------------

@@ -14,7 +14,13 @@ namespace {
 double StandardizedPowerSum(const TSample* X, int n, TSample AMean, TSample AStdDev, int Power) {
     const TTempVec z(n, false);
     TSample* zv = z.Reals();
-    for (int i = 0; i < n; ++i) zv[i] = (X[i] - AMean) / AStdDev;
+    for (int i = 0; i < n; ++i) {
+        const TSample d = X[i] - AMean;
+        // A difference beyond the range (values near both ends of it): formed from halves.
+        zv[i] = std::isinf(d) && std::isfinite(X[i]) && std::isfinite(AMean)
+                    ? (X[i] * TSample(0.5) - AMean * TSample(0.5)) / (AStdDev * TSample(0.5))
+                    : d / AStdDev;
+    }
     if (Power == 3) {
         for (int i = 0; i < n; ++i) zv[i] = zv[i] * zv[i] * zv[i];
     } else {

@@ -39,7 +39,12 @@ TSample BlockedSum(const TSample* v, int n) {
         kernels::Mean(v + start, len, &m);
         B.Reals()[k] = len * m;
     }
-    return B->Sum();
+    const TSample s = B->Sum();
+    if (std::isfinite(s)) return s;
+    // Block sums that overflowed (possibly with opposite signs): n times the mean of all,
+    // whose kernel sums scaled values where the plain sum overflows.
+    kernels::Mean(v, n, &m);
+    return n * m;
 }
 
 TCplx ComplexSum(const TKorvane& Self, int Index, int Len) {
@@ -425,10 +430,19 @@ TSample TKorvane::RMS() const { return RMS(0, Length()); }
 TSample TKorvane::RMS(int Index, int Len) const {
     ValidateParams(Index, Len);
     if (Len <= 0) return NaN;
-    // √(N² / Len); N / √Len where N² would overflow or lose digits to underflow.
+    // √(N² / Len); N / √Len where N² would overflow or lose digits to underflow, and
+    // from scaled values where N itself overflows.
     const TSample N = NormOf(*this, TNorm::L2, Index, Len);
     const TSample N2 = N * N;
     if (std::isfinite(N2) && N2 >= std::numeric_limits<TSample>::min()) return std::sqrt(N2 / Len);
+    if (std::isinf(N)) {
+        TSample r = N;
+        if (FComplex)
+            kernels::RootMeanSquare(PCValues1D(Index), Len, &r);
+        else
+            kernels::RootMeanSquare(static_cast<const TSample*>(PValues1D(Index)), Len, &r);
+        return r;
+    }
     return N / std::sqrt(TSample(Len));
 }
 

@@ -18,6 +18,20 @@ uint32_t LittleDWord(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) 
 
 bool SameId(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
+// Whether a "data" chunk of size 0 whose samples would begin at Body is truly empty: the
+// RIFF size field covers more than the chunk header (a streaming writer leaves it 0, all
+// ones, or short) and a chunk header that fits the file follows.
+bool EmptyDataChunk(TStream& Stream, uint32_t RiffField, int64_t Body, int64_t FileSize) {
+    if (RiffField == 0 || RiffField == 0xFFFFFFFFu || int64_t(RiffField) + 8 <= Body || Body + 8 > FileSize)
+        return false;
+    uint8_t next[8];
+    Stream.SetPosition(Body);
+    if (Stream.Read(next, 8) != 8) return false;
+    for (int i = 0; i < 4; ++i)
+        if (next[i] < 0x20 || next[i] > 0x7E) return false;
+    return Body + 8 + int64_t(LittleDWord(next + 4)) <= FileSize;
+}
+
 [[noreturn]] void ChunkNotFound() { RaiseKorvaneError("Error in mmIoDescend!"); }
 
 void CheckFormat(const TACMWaveFormat& f) {
@@ -43,7 +57,12 @@ bool TACMWaveFormat::IsFloat() const {
 
 bool TACMWaveFormat::IsUncompressed() const {
     const uint16_t tag = FormatTag();
-    return tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT || tag == WAVE_FORMAT_EXTENSIBLE;
+    if (tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT) return true;
+    if (tag != WAVE_FORMAT_EXTENSIBLE) return false;
+    // An extensible chunk whose subformat names a codec (A-law, mu-law, ...) holds coded
+    // bytes, not samples; other subformats (PCM, float, vendor GUIDs) are taken as stored.
+    const uint32_t code = SubFormatCode();
+    return !SubFormatIsStandard() || code == WAVE_FORMAT_PCM || code == WAVE_FORMAT_IEEE_FLOAT;
 }
 
 bool TACMWaveFormat::operator==(const TACMWaveFormat& Other) const {
@@ -78,9 +97,11 @@ TWaveChunks ParseWaveFile(TStream& Stream) {
         } else if (SameId(ck, "data") && !haveData) {
             r.DataOffset = body;
             const int64_t present = fileSize - body;
-            // A size of 0 ahead of the format chunk is an empty chunk; after it, as an
-            // unfinished size, it means the samples run to the end of the file.
-            const bool unfinished = (size == 0 && haveFormat) || size == 0xFFFFFFFFu || int64_t(size) > present;
+            // A size of 0 ahead of the format chunk is an empty chunk; after it, it is the
+            // unfinished size of a streaming writer (the samples run to the end of the file)
+            // unless the RIFF size is complete and a chunk follows: an empty recording.
+            const bool unfinished = (size == 0 && haveFormat && present > 0 && !EmptyDataChunk(Stream, riffField, body, fileSize)) ||
+                                    size == 0xFFFFFFFFu || int64_t(size) > present;
             r.DataSize = unfinished ? present : int64_t(size);
             haveData = true;
             if (unfinished) break;

@@ -44,7 +44,8 @@ struct TACMWaveFormat {
     bool IsExtensible() const { return FormatTag() == WAVE_FORMAT_EXTENSIBLE; }
     // IEEE float data: tag 3, or extensible with the IEEE-float subformat.
     bool IsFloat() const;
-    // Data the reader takes as it is stored: PCM, IEEE float or extensible.
+    // Data the reader takes as it is stored: PCM, IEEE float, or extensible unless the
+    // subformat is a standard one of a codec (those are decoded like their format tag).
     bool IsUncompressed() const;
 
     bool operator==(const TACMWaveFormat& Other) const;
@@ -74,7 +75,8 @@ struct TWaveChunks {
 // inside it the "fmt " and "data" chunks wherever they lie (other chunks and pad bytes
 // are skipped; at most 129 bytes of "fmt " are kept). A data chunk that claims more
 // than the file holds, or a size of 0 or 0xFFFFFFFF left by a streaming writer, is
-// taken up to the end of the file. Raises EKorvaneException "Error in mmIoDescend!"
+// taken up to the end of the file (a size of 0 followed by a chunk, with the RIFF size
+// complete, is an empty chunk). Raises EKorvaneException "Error in mmIoDescend!"
 // when a chunk cannot be found, and a message naming the field for a format chunk
 // shorter than its fields or with 0 channels, rate or block align.
 TWaveChunks ParseWaveFile(TStream& Stream);

@@ -167,6 +167,12 @@ TEST(DistributionMoments, MendedMoments) {
         // The scalar functions reject what their densities reject.
         {"LogWeibullStat", {0, -1}, {NaN, NaN, NaN, NaN}},
         {"InverseGaussianStat", {-1, 2}, {NaN, NaN, NaN, NaN}},
+        // Gamma(1 + 4/b) and a^(−4/b) overflow and underflow apart while the moments are
+        // finite (mpmath, 40 digits; the single build rounds them to INF as it must).
+        {"WeibullStat", {10, 0.01}, {TSample(9.3326215443944153e+57), TSample(7.886578673647905e+174),
+                                     TSample(1.3818792121546459e+52), TSample(1.0295250013541443e+119)}},
+        // The kurtosis 2e^(3s) + e^(4s) + 3e^(2s) − 6 (s = sigma²) of a narrow log-normal law.
+        {"LogNormalStat", {0, 0.001}, {1.000000500000125, 1.0000015000011667e-6, 0.0030000017500009063, 1.6000023000023667e-5}},
     };
     for (const auto& c : cases) {
         const Four got = procedures.at(c.name)(c.params);

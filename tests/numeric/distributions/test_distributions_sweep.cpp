@@ -101,5 +101,48 @@ TEST(DistributionSweep, AgreeWithScipyOverWideRanges) {
     }
 }
 
+// Every inverse inverts over the whole range: p log-uniform in [1e-12, 1 − 1e-12] on both
+// tails, shapes and scales from 1e-3 to 1e8, integer parameters up to the largest count
+// (tools/numeric/distributions_inverse_sweep.py, whose quantiles come from the tails of
+// scipy and mpmath). A continuous quantile is right when its smaller tail is p (or 1 − p)
+// to 1e-8: that allows 1e-8/condition relative in x, condition = x·f(x)/tail (the
+// table's last column). A count, and a quantile beyond the doubles (0, 1 or INF,
+// condition 0), must be exact. Below 1/2 the library's own distribution function must
+// also give p back where x carries the digits for it.
+TEST(DistributionSweep, InversesInvertOverTheWholeRange) {
+    const auto functions = Functions();
+    const auto rows = ReadOracleTable("distributions_inverse_sweep.txt");
+    ASSERT_GT(rows.size(), 150u);
+    for (const auto& row : rows) {
+        const std::string trace = OracleRowTrace("distributions_inverse_sweep.txt", row);
+        const std::string& name = row.words.at(0);
+        const auto f = functions.find(name);
+        ASSERT_NE(f, functions.end()) << trace;
+        ASSERT_GE(row.values.size(), 3u) << trace;
+        const Args args(row.values.begin(), row.values.end() - 2);
+        const double expected = row.values[row.values.size() - 2], condition = row.values.back();
+        double got = NAN;
+        try {
+            got = f->second(args);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << trace << ": raised " << e.what();
+            continue;
+        }
+        if (condition == 0) {
+            EXPECT_EQ(got, expected) << trace;
+            continue;
+        }
+        const double eps = 2.220446049250313e-16;
+        EXPECT_NEAR(got, expected, std::max(1e-8 / condition, 16 * eps) * std::fabs(expected)) << trace;
+        // Above a condition of 1e8 one rounding of x moves the tail by more than 1e-8.
+        const double p = args[0];
+        if (p > 0.5 || !std::isfinite(got) || condition > 1e8) continue;
+        Args at = args;
+        at[0] = got;
+        const double back = functions.at(name.substr(0, name.size() - 3))(at);
+        EXPECT_NEAR(back, p, std::max(1e-8, 16 * eps * condition) * p) << trace << " round trip";
+    }
+}
+
 }  // namespace test_distributions_sweep
 }  // namespace

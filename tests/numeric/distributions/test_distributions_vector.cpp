@@ -158,6 +158,85 @@ TEST(VectorDistributions, EqualTheScalarFormsElementByElement) {
     }
 }
 
+// The forms that tabulate masses, and the block normal forms, against the scalar forms
+// for parameters over wide ranges (counts from 1 to 1e5, probabilities next to 0 and
+// 1, large and tiny scales), at points spread over the body and both tails (the normal
+// forms to ten deviations: beyond, z² multiplies the rounding of z past the tolerance).
+TEST(VectorDistributions, TableAndBlockFormsEqualTheScalarFormsOverWideRanges) {
+    // Points mean + k·spread for k in [−40, 40], the ends 0 and n, and one beyond each.
+    const auto spread = [](double mean, double sd, double n) {
+        std::vector<double> v = {-1, 0, 1, n - 1, n, n + 1};
+        for (int k = -40; k <= 40; ++k) v.push_back(std::round(mean + k * std::max(sd, 0.5) / 4));
+        return v;
+    };
+    const double probabilities[] = {1e-9, 1e-3, 0.3, 0.5, 1 - 1e-3, 1 - 1e-9};
+    const int counts[] = {1, 2, 7, 1000, 123457};
+    const auto check = [&](const std::string& name, const VectorForm& vector, const ScalarForm& scalar,
+                           const std::vector<double>& points) {
+        TVec x, res;
+        Load(x, points);
+        vector(x, res);
+        ASSERT_EQ(res.Length(), x.Length()) << name;
+        for (int i = 0; i < x.Length(); ++i) {
+            const double expected = scalar(x[i]);
+            if (!Equal(res[i], expected, true)) {
+                ADD_FAILURE() << name << " at " << x[i] << ": vector " << res[i] << ", scalar " << expected;
+                return;
+            }
+        }
+    };
+    for (const int n : counts)
+        for (const double pd : probabilities) {
+            const TSample p = S(pd);
+            const double mean = n * double(p), sd = std::sqrt(mean * (1 - double(p)));
+            const std::string at = " n " + std::to_string(n) + " p " + std::to_string(pd);
+            const auto points = spread(mean, sd, n);
+            check("BinomPDF" + at, [=](const TVec& X, TVec& R) { BinomPDF(X, n, p, R); },
+                  AtInteger([=](int x) { return BinomPDF(x, n, p); }), points);
+            check("BinomCDF" + at, [=](const TVec& X, TVec& R) { BinomCDF(X, n, p, R); },
+                  AtInteger([=](int x) { return BinomCDF(x, n, p); }), points);
+            const double failures = (1 - double(p)) / double(p);
+            const auto tail = spread(failures, std::sqrt(failures) / double(p), 3 * failures + 10);
+            check("GeometricPDF" + at, [=](const TVec& X, TVec& R) { GeometricPDF(X, p, R); },
+                  AtInteger([=](int x) { return GeometricPDF(x, p); }), tail);
+            check("GeometricCDF" + at, [=](const TVec& X, TVec& R) { GeometricCDF(X, p, R); },
+                  AtInteger([=](int x) { return GeometricCDF(x, p); }), tail);
+            const TSample R = S(n);
+            const auto nb = spread(R * failures, std::sqrt(R * failures) / double(p), 3 * R * failures + 10);
+            check("NegBinomPDF" + at, [=](const TVec& X, TVec& Res) { NegBinomPDF(X, R, p, Res); },
+                  AtInteger([=](int x) { return NegBinomPDF(x, R, p); }), nb);
+            check("NegBinomCDF" + at, [=](const TVec& X, TVec& Res) { NegBinomCDF(X, R, p, Res); },
+                  AtInteger([=](int x) { return NegBinomCDF(x, R, p); }), nb);
+            const int K = std::max(0, int(std::lround(n * double(p)))), N = std::max(1, n / 3);
+            check("HypGeometricPDF" + at, [=](const TVec& X, TVec& Res) { HypGeometricPDF(X, n, K, N, Res); },
+                  AtInteger([=](int x) { return HypGeometricPDF(x, n, K, N); }), spread(double(K) * N / n, sd, N));
+            check("HypGeometricCDF" + at, [=](const TVec& X, TVec& Res) { HypGeometricCDF(X, n, K, N, Res); },
+                  AtInteger([=](int x) { return HypGeometricCDF(x, n, K, N); }), spread(double(K) * N / n, sd, N));
+        }
+    for (const double lambdaD : {1e-3, 0.7, 30.0, 2.5e4, 3e6}) {
+        const TSample lambda = S(lambdaD);
+        check("PoissonPDF lambda " + std::to_string(lambdaD), [=](const TVec& X, TVec& R) { PoissonPDF(X, lambda, R); },
+              AtInteger([=](int x) { return PoissonPDF(x, lambda); }, TIntRounding::Trunc),
+              spread(lambdaD, std::sqrt(lambdaD), 4 * lambdaD + 10));
+    }
+    for (const double sD : {0.01, 1.0, 3.5, 40.0})
+        for (const int N : {1, 10, 100000}) {
+            const TSample s = S(sD);
+            check("ZipfPDF", [=](const TVec& X, TVec& R) { ZipfPDF(X, s, N, R); },
+                  AtInteger([=](int x) { return ZipfPDF(x, s, N); }), spread(N / 2.0, N / 4.0, N));
+        }
+    for (const double sigmaD : {1e-3, 1.0, 1e8})
+        for (const double muD : {-1e8, 0.0, 2.5}) {
+            const TSample mu = S(muD), sigma = S(sigmaD);
+            std::vector<double> points;
+            for (int k = -40; k <= 40; ++k) points.push_back(muD + k * sigmaD / 4);
+            check("NormalPDF", [=](const TVec& X, TVec& R) { NormalPDF(X, mu, sigma, R); },
+                  [=](TSample x) { return double(NormalPDF(x, mu, sigma)); }, points);
+            check("NormalCDF", [=](const TVec& X, TVec& R) { NormalCDF(X, mu, sigma, R); },
+                  [=](TSample x) { return double(NormalCDF(x, mu, sigma)); }, points);
+        }
+}
+
 // The block form of the normal distribution function keeps its digits down the lower
 // tail as the scalar form does (to the subnormal results).
 TEST(VectorDistributions, NormalCDFKeepsTheLowerTail) {

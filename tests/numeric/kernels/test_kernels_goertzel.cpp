@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <cstdint>
+#include <type_traits>
 #include <numbers>
 #include <vector>
 
@@ -48,6 +51,52 @@ void CheckAtNonIntegerBins(const std::string& prefix) {
 TEST(KernelGoertzel, EqualsTheDtftAtNonIntegerBins) {
     CheckAtNonIntegerBins<TSample>("g");
     CheckAtNonIntegerBins<TCplx>("gc");
+}
+
+// Frequencies where 2cos(ω) lies close to ±2 (near 0, Nyquist and, for complex data, 1) over
+// a long block: the value keeps its digits there, against a direct sum whose phases are
+// reduced to a fraction of a turn exactly.
+TEST(KernelGoertzel, HoldsItsDigitsNearZeroAndNyquist) {
+    const int n = 100000;
+    std::vector<TSample> re(n);
+    std::vector<TCplx> cx(n);
+    uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53) - 0.5;
+    };
+    double sumAbs = 0, sumAbsC = 0;
+    for (int k = 0; k < n; ++k) {
+        re[size_t(k)] = TSample(next());
+        cx[size_t(k)] = TCplx(TSample(next()), TSample(next()));
+        sumAbs += std::abs(double(re[size_t(k)]));
+        sumAbsC += std::abs(ref::AsComplex(cx[size_t(k)]));
+    }
+    // e^{−i2πf·k}, the turns f·k reduced exactly.
+    auto turn = [](double f, int k) {
+        const double p = f * k, e = std::fma(f, double(k), -p);
+        const long double w = -2 * std::numbers::pi_v<long double> * ((long double)(p - std::floor(p)) + e);
+        return std::complex<long double>(std::cos(w), std::sin(w));
+    };
+    // The Goertzel value G = e^{i2πfN}·X(f) by the direct sum.
+    auto direct = [n, &turn](auto value, double f) {
+        std::complex<long double> x = 0;
+        for (int k = 0; k < n; ++k) x += std::complex<long double>(value(k)) * turn(f, k);
+        return std::complex<double>(x / turn(f, n));
+    };
+    const double tol = std::is_same_v<TSample, float> ? 3e-7 : 1e-13;
+    for (double f : {1e-7, 1e-4, 0.01, 0.25, 0.3, 0.49, 0.4999, 0.4999999}) {
+        TCplx g;
+        ASSERT_EQ(Goertz(re.data(), n, &g, f), StsNoErr);
+        const auto want = direct([&](int k) { return std::complex<double>(re[size_t(k)]); }, f);
+        EXPECT_LT(std::abs(ref::AsComplex(g) - want), tol * sumAbs) << "real, f = " << f;
+    }
+    for (double f : {1e-7, 0.2, 0.5, 0.75, 0.9999, 0.9999999}) {
+        TCplx g;
+        ASSERT_EQ(Goertz(cx.data(), n, &g, f), StsNoErr);
+        const auto want = direct([&](int k) { return ref::AsComplex(cx[size_t(k)]); }, f);
+        EXPECT_LT(std::abs(ref::AsComplex(g) - want), tol * sumAbsC) << "complex, f = " << f;
+    }
 }
 
 TEST(KernelGoertzel, RefusedArguments) {

@@ -108,6 +108,24 @@ TEST(WaveWriter, StreamedBlocksEqualOneBlockAndRatesRound) {
     EXPECT_FALSE(w->FileIsOpen());
 }
 
+// A recording stopped before its first block: the "data" chunk of size 0 is followed by
+// the LIST chunk, which must not be read back as samples.
+TEST(WaveWriter, EmptyRecordingReadsBackEmpty) {
+    TScratch scratch;
+    for (const TWaveCase& c : WaveCases) {
+        const std::string file = scratch.Write(c.File, std::string());
+        auto w = MakeWriter(file, c.Precision);
+        SetBlock(*w, {}, c.Channels, 8000);
+        w->SaveFile();
+        w->CloseFile();
+        auto r = reader_test::MakeReader(file);
+        r->OpenFile();
+        EXPECT_EQ(r->RecordLength(), 0) << c.File;
+        EXPECT_EQ(r->GetChannelCount(), c.Channels) << c.File;
+        EXPECT_EQ(r->Precision(), c.Precision) << c.File;
+    }
+}
+
 // ---- record and raw formats -------------------------------------------------------------
 
 TEST(RecordFormats, DatStreamedInThreeBlocksCountsTheTotal) {
