@@ -96,7 +96,7 @@ function(wavemire_dual_library name)
   endforeach()
 endfunction()
 
-# Test programs: at -O1 without debug information (the sanitizer builds keep their own
+# Test programs: at WAVEMIRE_TEST_OPTIMIZE without debug information (the sanitizer builds keep their own
 # flags), with GoogleTest and the vector and matrix headers precompiled once per
 # precision and shared by every test program of that precision.
 set(WAVEMIRE_TEST_PCH <gtest/gtest.h> <vector> <string> <complex> <cmath>
@@ -122,9 +122,14 @@ function(wavemire_test_unity target)
   endif()
 endfunction()
 
+# The optimisation of the test programs (the code they test keeps its own): -O0 compiles
+# a test batch in about 60 % of the time -O1 takes, and the tests spend their time in the
+# libraries.
+set(WAVEMIRE_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs outside the sanitizer builds")
+
 function(wavemire_test_settings target precision)
   if(NOT WAVEMIRE_SANITIZE AND NOT WAVEMIRE_TSAN)
-    target_compile_options(${target} PRIVATE -O1 -g0)
+    target_compile_options(${target} PRIVATE ${WAVEMIRE_TEST_OPTIMIZE} -g0)
   endif()
   wavemire_test_unity(${target})
   target_compile_definitions(${target} PRIVATE WAVEMIRE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")

@@ -20,9 +20,6 @@ constexpr const char* Sign(TOp Op, bool Dotted) {
     return "";
 }
 
-TCplx ComplexOf(const TValueRec& Value) {
-    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(TSample(Value.DoubleValue()), 0);
-}
 
 // ===== Scalars ==============================================================================
 
@@ -270,7 +267,6 @@ void MatrixUnderMatrix(TExprRec& E) {
 
 // ===== Tables ===============================================================================
 
-constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
 
 // The twelve pairs every operator shares: scalars with scalars (Plain) and scalars with
 // vectors and matrices.

@@ -113,7 +113,7 @@ constexpr double (*ZipfPDFScalar)(int, double, int) = &ds::ZipfPDF;
     {#Base "PDF", Dist, "x, " Params, Check, PdfForm(Base##PDF)},    \
         {#Base "CDF", Dist, "x, " Params, Check, CdfForm(Base##CDF)}
 
-const TDistributionRow Rows[] = {
+const TDistributionRow DistributionRows[] = {
     DIST3(Beta, "beta", "a, b", R2, VEC, VEC, VEC),
     DIST3(Bernoulli, "Bernoulli", "p", R1, ELEM, ELEM, ELEM),
     DIST3(Binom, "binomial", "n, p", R2, VEC, VEC, VEC),
@@ -168,7 +168,6 @@ const TDistributionRow Rows[] = {
 #undef VEC
 #undef SCALAR_OF
 
-constexpr size_t RowCount = sizeof Rows / sizeof Rows[0];
 
 bool IsInverse(const TDistributionRow& Row) {
     const std::string_view name = Row.Name;
@@ -245,14 +244,6 @@ void DistributionBody(TExprRec& E, const TDistributionRow& Row) {
     }
 }
 
-template <size_t I>
-void RowBody(TExprRec& E) { DistributionBody(E, Rows[I]); }
-
-template <size_t... I>
-constexpr std::array<TExprFunc, RowCount> MakeBodies(std::index_sequence<I...>) {
-    return {RowBody<I>...};
-}
-constexpr std::array<TExprFunc, RowCount> Bodies = MakeBodies(std::make_index_sequence<RowCount>());
 
 std::string HelpOf(const TDistributionRow& Row) {
     const std::string_view name = Row.Name;
@@ -265,12 +256,12 @@ std::string HelpOf(const TDistributionRow& Row) {
 }  // namespace
 
 void RegisterDistributionBuiltIns(TRixExpression& Engine) {
-    for (size_t i = 0; i < RowCount; ++i)
-        RegisterFunction(Engine, Rows[i].Name, Rows[i].ParamCount + 1, Bodies[i], 0, HelpOf(Rows[i]));
+    for (size_t i = 0; i < std::size(DistributionRows); ++i)
+        RegisterFunction(Engine, DistributionRows[i].Name, DistributionRows[i].ParamCount + 1, TRowBodies<DistributionRows, DistributionBody>::Table[i], 0, HelpOf(DistributionRows[i]));
 }
 
 std::vector<TBuiltInName> DistributionBuiltInNames() {
     std::vector<TBuiltInName> names;
-    for (const TDistributionRow& row : Rows) names.push_back({row.Name, row.ParamCount + 1});
+    for (const TDistributionRow& row : DistributionRows) names.push_back({row.Name, row.ParamCount + 1});
     return names;
 }

@@ -63,8 +63,6 @@ void NormArray(TExprRec& E) {
     Data(E.Res).PowerSpectrum(Data(*E.Args[0]));
 }
 
-template <const char* Message>
-[[noreturn]] void Refuse(TExprRec&) { throw ERixParseError(Message); }
 
 // ===== Scalar routines computed here ========================================================
 

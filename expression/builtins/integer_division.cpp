@@ -17,7 +17,6 @@ using namespace builtins_detail;
 
 namespace {
 
-constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // ===== The integer operations ===============================================================
@@ -134,9 +133,6 @@ constexpr TDispatchTable81 IntegerTable = BinaryTable({
 
 TCplx ComplexRem(const TCplx& a, const TCplx& b) { return a - b * Trunc(a / b); }
 
-TCplx ComplexOf(TValueRec& Value) {
-    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(TSample(Value.DoubleValue()), 0);
-}
 
 void RemDoubles(TExprRec& E) { E.Res.SetDoubleValue(Rem(TSample(E.Args[0]->DoubleValue()), TSample(E.Args[1]->DoubleValue()))); }
 

@@ -85,8 +85,6 @@ void ScaleArray(TExprRec& E) {
     RequireReal(*E.Args[0], Message);
     Data(E.Res).Mul(Data(*E.Args[0]), Factor);
 }
-template <const char* Message>
-[[noreturn]] void Refuse(TExprRec&) { throw ERixParseError(Message); }
 
 constexpr char DegToRadMessage[] = "DegToRad: Argument can not be complex";
 constexpr char RadToDegMessage[] = "RadToDeg: Argument can not be complex";

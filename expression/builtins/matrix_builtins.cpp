@@ -15,14 +15,6 @@ using namespace builtins_detail;
 
 namespace {
 
-TRix& ResultMatrix(TExprRec& E) {
-    PrepareResult(E.Res, vtMatrixValue);
-    return *E.Res.MatrixValue();
-}
-TVec& ResultVector(TExprRec& E) {
-    PrepareResult(E.Res, vtVectorValue);
-    return *E.Res.VectorValue();
-}
 void SetDouble(TExprRec& E, double Value) {
     PrepareResult(E.Res, vtDoubleValue);
     E.Res.SetDoubleValue(Value);
@@ -57,8 +49,8 @@ int SizeOf(double x, const std::string& Name) {
         throw ERixParseError(Name + ": the count is beyond the largest length!");
     return int(r);
 }
-void CheckElements(int64_t Rows, int64_t Cols, const std::string& Name) {
-    if (Rows > 0 && Cols > 0 && Rows * Cols > INT_MAX)
+void CheckElements(int64_t MatrixRows, int64_t Cols, const std::string& Name) {
+    if (MatrixRows > 0 && Cols > 0 && MatrixRows * Cols > INT_MAX)
         throw ERixParseError(Name + ": the count is beyond the largest length!");
 }
 
@@ -280,7 +272,7 @@ struct TMatrixRow {
     int Written = 0;
 };
 
-const TMatrixRow Rows[] = {
+const TMatrixRow MatrixRows[] = {
     {"cholesky", 1, CholeskyBody, "cholesky(x): true when x is positive definite (Cholesky factorization succeeds)"},
     {"determinant", 1, DeterminantBody, "determinant(x): determinant of a matrix"},
     {"eig", 1, EigBody, "eig(x): eigenvalues of a matrix"},
@@ -327,10 +319,10 @@ const TMatrixRow Rows[] = {
 }  // namespace
 
 void RegisterMatrixBuiltIns(TRixExpression& Engine) {
-    for (const TMatrixRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Written, row.Help);
+    for (const TMatrixRow& row : MatrixRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Written, row.Help);
     // svdsolve(a, b, s, tol) writes its third argument.
     int index = 0;
     if (Engine.WordList().Find("svdsolve", index)) Engine.WordList()[index]->SetWrittenArgs(4, 0x4);
 }
 
-std::vector<TBuiltInName> MatrixBuiltInNames() { return NamesOf(Rows); }
+std::vector<TBuiltInName> MatrixBuiltInNames() { return NamesOf(MatrixRows); }

@@ -14,11 +14,7 @@ using namespace builtins_detail;
 
 namespace {
 
-constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
 
-TCplx ComplexOf(TValueRec& Value) {
-    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(TSample(Value.DoubleValue()), 0);
-}
 
 // ===== power ================================================================================
 
@@ -113,8 +109,6 @@ void IntPowerArray(TExprRec& E) {
         Data(E.Res).Power(Data(*E.Args[0]), TSample(n.Rounded));
 }
 
-template <const char* Message>
-[[noreturn]] void Refuse(TExprRec&) { throw ERixParseError(Message); }
 
 constexpr TDispatchTable81 IntPowerTable = [] {
     constexpr TValueType kinds[] = {D, C, V, M};

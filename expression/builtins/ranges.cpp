@@ -52,10 +52,6 @@ int32_t IndexOf(const TValueRec& Value) {
 int32_t Offender(const TIndexPositions& p) { return int32_t(p.Lowest() < 0 ? p.Lowest() : p.Highest()); }
 int32_t Span(const TIndexPositions& p) { return int32_t(p.Highest() - p.Lowest() + 1); }
 
-bool IsArithmetic(TValueType Kind) {
-    return Kind == vtDoubleValue || Kind == vtComplexValue || Kind == vtVectorValue || Kind == vtMatrixValue;
-}
-bool IsScalar(TValueType Kind) { return Kind == vtDoubleValue || Kind == vtComplexValue; }
 
 // "Unsupported value types: ..." in the form of each argument count.
 [[noreturn]] void RaiseIndexTypes(const TExprRec& Expr) {

@@ -13,9 +13,7 @@ using namespace builtins_detail;
 
 namespace {
 
-constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
 
-bool IsArithmetic(TValueType Kind) { return Kind == D || Kind == C || Kind == V || Kind == M; }
 
 // The vector or matrix of a value as the dense store both are.
 TDenseKorvane& Dense(TValueRec& Value) {
@@ -292,9 +290,6 @@ void SizeRamp(TExprRec& E, bool Complex) {
 }
 
 TSample RealOf(TValueRec& Value) { return TSample(Value.DoubleValue()); }
-TCplx ComplexOf(TValueRec& Value) {
-    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(RealOf(Value), 0);
-}
 
 void RampReal(TExprRec& E) {
     SizeRamp(E, false);

@@ -215,7 +215,7 @@ struct TSpecialRow {
     const char* Help;
 };
 
-const TSpecialRow Rows[] = {
+const TSpecialRow SpecialRows[] = {
     {"Binomial", 2, BinomialBody, "Binomial(n,k): binomial coefficient n over k"},
     {"Beta", 2, BetaBody, "Beta(x,y): beta function"},
     {"GammaSer", 2, IncompleteGamma<GammaSerReal, GammaSerComplex, GammaSerName>,
@@ -242,7 +242,7 @@ const TSpecialRow Rows[] = {
 }  // namespace
 
 void RegisterSpecialFunctions(TRixExpression& Engine) {
-    for (const TSpecialRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Help);
+    for (const TSpecialRow& row : SpecialRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, 0, row.Help);
 }
 
-std::vector<TBuiltInName> SpecialFunctionNames() { return NamesOf(Rows); }
+std::vector<TBuiltInName> SpecialFunctionNames() { return NamesOf(SpecialRows); }

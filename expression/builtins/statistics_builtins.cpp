@@ -41,7 +41,7 @@ struct TStatisticsRow {
 
 #define STAT(Name, Inputs, Distribution) {#Name, Inputs, Distribution, InputCountOf<&::Name>, StatAdapter<&::Name>}
 
-const TStatisticsRow Rows[] = {
+const TStatisticsRow StatisticsRows[] = {
     STAT(BernoulliStat, "p", "Bernoulli"),
     STAT(BetaStat, "a, b", "Beta"),
     STAT(BinomStat, "n, p", "Binomial"),
@@ -83,7 +83,6 @@ const TStatisticsRow Rows[] = {
 };
 #undef STAT
 
-constexpr size_t RowCount = sizeof Rows / sizeof Rows[0];
 
 void StatisticsBody(TExprRec& E, const TStatisticsRow& Row) {
     const int n = E.ArgCount;
@@ -103,13 +102,6 @@ void StatisticsBody(TExprRec& E, const TStatisticsRow& Row) {
     for (int k = 0; k < ResultCount; ++k) E.Args[size_t(n - ResultCount + k)]->SetDoubleValue(m[size_t(k)]);
 }
 
-template <size_t I>
-void RowBody(TExprRec& E) { StatisticsBody(E, Rows[I]); }
-template <size_t... I>
-constexpr std::array<TExprFunc, RowCount> MakeBodies(std::index_sequence<I...>) {
-    return {RowBody<I>...};
-}
-constexpr std::array<TExprFunc, RowCount> Bodies = MakeBodies(std::make_index_sequence<RowCount>());
 
 std::string HelpOf(const TStatisticsRow& Row) {
     return std::string("(AMean, AVariance, ASkewness, AKurtosis) = ") + Row.Name + "(" + Row.Inputs + "): returns " +
@@ -119,12 +111,12 @@ std::string HelpOf(const TStatisticsRow& Row) {
 }  // namespace
 
 void RegisterStatisticsBuiltIns(TRixExpression& Engine) {
-    for (size_t i = 0; i < RowCount; ++i)
-        RegisterFunction(Engine, Rows[i].Name, Rows[i].InputCount + ResultCount, Bodies[i], ResultCount, HelpOf(Rows[i]));
+    for (size_t i = 0; i < std::size(StatisticsRows); ++i)
+        RegisterFunction(Engine, StatisticsRows[i].Name, StatisticsRows[i].InputCount + ResultCount, TRowBodies<StatisticsRows, StatisticsBody>::Table[i], ResultCount, HelpOf(StatisticsRows[i]));
 }
 
 std::vector<TBuiltInName> StatisticsBuiltInNames() {
     std::vector<TBuiltInName> names;
-    for (const TStatisticsRow& row : Rows) names.push_back({row.Name, row.InputCount + ResultCount});
+    for (const TStatisticsRow& row : StatisticsRows) names.push_back({row.Name, row.InputCount + ResultCount});
     return names;
 }

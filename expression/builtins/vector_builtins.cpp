@@ -17,14 +17,6 @@ namespace {
 
 const std::string& NameOf(const TExprRec& E) { return E.ExprWord->Name(); }
 
-TVec& ResultVector(TExprRec& E) {
-    PrepareResult(E.Res, vtVectorValue);
-    return *E.Res.VectorValue();
-}
-TRix& ResultMatrix(TExprRec& E) {
-    PrepareResult(E.Res, vtMatrixValue);
-    return *E.Res.MatrixValue();
-}
 
 // ===== Counts from the text =================================================================
 
@@ -366,7 +358,7 @@ struct TVectorRow {
     int Results = 0;
 };
 
-const TVectorRow Rows[] = {
+const TVectorRow VectorRows[] = {
     {"cumsum", 1, CumSumBody, "cumsum(x): cumulative sum of a vector, of the columns of a matrix"},
     {"dct", 1, DctBody<false>, "dct(x): discrete cosine transform (of each row of a matrix)"},
     {"idct", 1, DctBody<true>, "idct(x): inverse discrete cosine transform (of each row of a matrix)"},
@@ -414,7 +406,7 @@ const TVectorRow Rows[] = {
 }  // namespace
 
 void RegisterVectorBuiltIns(TRixExpression& Engine) {
-    for (const TVectorRow& row : Rows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Results, row.Help);
+    for (const TVectorRow& row : VectorRows) RegisterFunction(Engine, row.Name, row.ArgCount, row.Body, row.Results, row.Help);
 }
 
-std::vector<TBuiltInName> VectorBuiltInNames() { return NamesOf(Rows); }
+std::vector<TBuiltInName> VectorBuiltInNames() { return NamesOf(VectorRows); }

@@ -8,12 +8,6 @@ namespace {
 enum class TUnaryRule { Same, Real, Complex, Matrix };
 enum class TBinaryRule { Promote, Real, Complex, Scalar };
 
-bool IsArithmetic(TValueType Kind) {
-    return Kind == vtDoubleValue || Kind == vtComplexValue || Kind == vtVectorValue || Kind == vtMatrixValue;
-}
-
-bool IsScalar(TValueType Kind) { return Kind == vtDoubleValue || Kind == vtComplexValue; }
-
 void DispatchOne(TExprRec& Expr, const TDispatchTable9& Table, int ArgIndex, TUnaryRule Rule) {
     if (Expr.ArgCount <= ArgIndex) throw ERixParseError("Syntax error: function or operand has too few arguments");
     const TValueType kind = Expr.Args[size_t(ArgIndex)]->ValueType();

@@ -41,6 +41,12 @@ enum TValueType : uint8_t {
 };
 inline constexpr int ValueTypeCount = 10;
 
+// The kinds the arithmetic operators take, and the scalar ones among them.
+inline bool IsArithmetic(TValueType Kind) {
+    return Kind == vtDoubleValue || Kind == vtComplexValue || Kind == vtVectorValue || Kind == vtMatrixValue;
+}
+inline bool IsScalar(TValueType Kind) { return Kind == vtDoubleValue || Kind == vtComplexValue; }
+
 // The kind names used in messages, by ordinal.
 extern const char* const TypeNames[ValueTypeCount];
 

@@ -191,4 +191,26 @@ inline void RequireComplex(TValueRec& Value, const char* Message) {
         throw ERixParseError(Message);
 }
 
+// Short names of the arithmetic kinds, for the dispatch tables.
+inline constexpr TValueType D = vtDoubleValue, C = vtComplexValue, V = vtVectorValue, M = vtMatrixValue;
+
+// A real or complex scalar as a complex number (the real one in the sample precision).
+inline TCplx ComplexOf(const TValueRec& Value) {
+    return Value.ValueType() == vtComplexValue ? Value.ComplexValue() : TCplx(TSample(Value.DoubleValue()), 0);
+}
+
+// The result of E made a vector or a matrix, for the body to fill.
+inline TVec& ResultVector(TExprRec& E) {
+    PrepareResult(E.Res, vtVectorValue);
+    return *E.Res.VectorValue();
+}
+inline TRix& ResultMatrix(TExprRec& E) {
+    PrepareResult(E.Res, vtMatrixValue);
+    return *E.Res.MatrixValue();
+}
+
+// A variant that always refuses its arguments with Message.
+template <const char* Message>
+[[noreturn]] void Refuse(TExprRec&) { throw ERixParseError(Message); }
+
 }  // namespace builtins_detail

@@ -3,8 +3,12 @@
 // (declared so that only variables may stand there).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expression/builtins/distribution_builtins.h"
@@ -26,5 +30,16 @@ std::vector<TBuiltInName> NamesOf(const TRow (&Rows)[N]) {
     for (const TRow& row : Rows) names.push_back({row.Name, row.ArgCount});
     return names;
 }
+
+// One body per row of a table, as the engine calls it: Table[i] runs Body(E, Rows[i]).
+template <auto& Rows, auto Body>
+struct TRowBodies {
+    static constexpr size_t Count = std::size(Rows);
+    template <size_t I>
+    static void One(TExprRec& E) { Body(E, Rows[I]); }
+    template <size_t... I>
+    static constexpr std::array<TExprFunc, Count> Make(std::index_sequence<I...>) { return {One<I>...}; }
+    static constexpr std::array<TExprFunc, Count> Table = Make(std::make_index_sequence<Count>());
+};
 
 }  // namespace builtins_detail

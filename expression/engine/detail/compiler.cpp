@@ -63,8 +63,6 @@ std::string HexToDecimal(const std::string& Text) {
 
 bool IsName(const TExprWord* w, const char* Name) { return w->Name() == Name; }
 bool IsValue(const TExprWord* w) { return w->LexemeType() <= ltVariable; }
-bool IsLeft(const TExprWord* w) { return w->LexemeType() == ltLeftBracket; }
-bool IsRight(const TExprWord* w) { return w->LexemeType() == ltRightBracket; }
 bool IsComma(const TExprWord* w) { return w->LexemeType() == ltComma; }
 bool IsOperator(const TExprWord* w) { return w->LexemeType() == ltOperator; }
 bool IsSign(const TExprWord* w) { return IsName(w, "-") || IsName(w, "+"); }

@@ -62,3 +62,6 @@ private:
     TExprWordList& FConstants;
     TExprWordList FTokens;
 };
+
+inline bool IsLeft(const TExprWord* w) { return w->LexemeType() == ltLeftBracket; }
+inline bool IsRight(const TExprWord* w) { return w->LexemeType() == ltRightBracket; }

@@ -12,8 +12,6 @@ namespace {
 const char* const SyntaxError = "Syntax error in expression ";
 const char* const TooFewArguments = "Syntax error: function or operand has too few arguments";
 
-bool IsLeft(const TExprWord* w) { return w->LexemeType() == ltLeftBracket; }
-bool IsRight(const TExprWord* w) { return w->LexemeType() == ltRightBracket; }
 bool IsCallable(const TExprWord* w) { return w->LexemeType() > ltVariable; }
 
 using TTokens = std::vector<TExprWord*>;
