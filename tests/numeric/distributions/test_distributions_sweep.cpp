@@ -38,6 +38,17 @@ void Add(std::map<std::string, Function>& m, const std::string& name, double (*f
     m[name] = [f](const Args& v) { return Call(f, v, std::index_sequence_for<P...>{}); };
 }
 
+// f at a row's arguments; false, with a failure, when it raises.
+bool Evaluate(const Function& f, const Args& args, const std::string& trace, double& got) {
+    try {
+        got = f(args);
+        return true;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << trace << ": raised " << e.what();
+        return false;
+    }
+}
+
 std::map<std::string, Function> Functions() {
     std::map<std::string, Function> m;
 #define ADD3(Name) \
@@ -90,13 +101,8 @@ TEST(DistributionSweep, AgreeWithScipyOverWideRanges) {
         ASSERT_GE(row.values.size(), 3u) << trace;
         const Args args(row.values.begin(), row.values.end() - 2);
         const double expected = row.values[row.values.size() - 2], condition = row.values.back();
-        double got = NAN;
-        try {
-            got = f->second(args);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": raised " << e.what();
-            continue;
-        }
+        double got;
+        if (!Evaluate(f->second, args, trace, got)) continue;
         EXPECT_NEAR(got, expected, Tolerance(name, condition) * std::fabs(expected)) << trace;
     }
 }
@@ -121,13 +127,8 @@ TEST(DistributionSweep, InversesInvertOverTheWholeRange) {
         ASSERT_GE(row.values.size(), 3u) << trace;
         const Args args(row.values.begin(), row.values.end() - 2);
         const double expected = row.values[row.values.size() - 2], condition = row.values.back();
-        double got = NAN;
-        try {
-            got = f->second(args);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << trace << ": raised " << e.what();
-            continue;
-        }
+        double got;
+        if (!Evaluate(f->second, args, trace, got)) continue;
         if (condition == 0) {
             EXPECT_EQ(got, expected) << trace;
             continue;
