@@ -61,8 +61,9 @@ void TKorvaneBase::operator delete(TKorvaneBase* P, std::destroying_delete_t) {
         ReportReleaseError(EInvalidPointer(platform_messages::InvalidPointer));
         return;
     }
+    const bool inPoolBlock = P->FInPoolBlock;
     P->~TKorvaneBase();
-    ::operator delete(static_cast<void*>(P));
+    if (!inPoolBlock) ::operator delete(static_cast<void*>(P));
 }
 
 int TKorvaneBase::RefCount() const {

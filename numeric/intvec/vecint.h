@@ -639,6 +639,8 @@ public:
 protected:
     void ReleaseItemStorage() override;
     TKorvaneBase* NewItem() override;
+    size_t ItemObjectBytes() const override;
+    TKorvaneBase* NewItemAt(void* Place) override;
     void AllocateItemStorage(int Objects, int Elements) override;
 
 private:
