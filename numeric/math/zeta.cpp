@@ -385,14 +385,41 @@ TCplx DirichletBeta(const TCplx& zc) {
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }
 
-TSample GenHarmonic(int n, TSample m) {
+namespace {
+
+// Σ_{k=1..n} k^(−m): the terms in long double up to a few thousand; beyond, the terms below
+// N one by one and the rest by the Euler–Maclaurin formula (the plain loop would take seconds
+// for n near 2^31 and gather its rounding over all the terms).
+long double PowerSum(int n, double m) {
+    constexpr int Direct = 4096;
+    if (n <= Direct) {
+        long double sum = 0;
+        for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);
+        return sum;
+    }
+    const int N = static_cast<int>(std::min(40.0 + std::fabs(m), double(Direct)));
     long double sum = 0;
-    for (int k = n; k >= 1; --k) sum += Power(k, -static_cast<double>(m));
-    return static_cast<TSample>(sum);
+    for (int k = N - 1; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -m);
+    const long double ln = std::log(static_cast<long double>(n)), lN = std::log(static_cast<long double>(N));
+    const long double oneMinusM = 1 - static_cast<long double>(m);
+    // ∫_N^n x^(−m) dx, free of the cancellation next to m = 1.
+    sum += oneMinusM == 0 ? ln - lN : std::exp(oneMinusM * lN) * std::expm1(oneMinusM * (ln - lN)) / oneMinusM;
+    sum += (std::exp(-m * lN) + std::exp(-m * ln)) / 2;
+    // B_2j/(2j)!·(f^(2j−1)(n) − f^(2j−1)(N)), f(x) = x^(−m).
+    static constexpr long double Bernoulli[] = {1.0L / 6, -1.0L / 30, 1.0L / 42, -1.0L / 30, 5.0L / 66,
+                                                -691.0L / 2730, 7.0L / 6, -3617.0L / 510};
+    long double factorial = 1, falling = -static_cast<long double>(m);  // (−m)(−m−1)···(−m−2j+2)
+    for (int j = 1; j <= 8; ++j) {
+        factorial *= (2 * j - 1) * (2 * j);
+        const long double order = -m - (2 * j - 1);
+        sum += Bernoulli[j - 1] / factorial * falling * (std::exp(order * ln) - std::exp(order * lN));
+        falling *= (-m - (2 * j - 1)) * (-m - 2 * j);
+    }
+    return sum;
 }
 
-TSample Harmonic(int n) {
-    long double sum = 0;
-    for (int k = n; k >= 1; --k) sum += 1.0L / k;
-    return static_cast<TSample>(sum);
-}
+}  // namespace
+
+TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(PowerSum(n, static_cast<double>(m))); }
+
+TSample Harmonic(int n) { return static_cast<TSample>(PowerSum(n, 1)); }

@@ -323,8 +323,8 @@ REAL = {
     "ErfInv": (lambda: [sign() * (logu(1e-300, 0.99) if random.random() < 0.5 else 1 - logu(6e-8, 0.3))],
                lambda y: [mp.erfinv(y)]),
     "Lerch": (gen_lerch, lerch_oracle),
-    "Harmonic": (lambda: [int(logu(1, 1e6))], lambda n: [mp.harmonic(n)]),
-    "GenHarmonic": (lambda: [int(logu(1, 1e5)), random.uniform(-6, 20)],
+    "Harmonic": (lambda: [int(logu(1, 2 ** 31 - 1))], lambda n: [mp.harmonic(n)]),
+    "GenHarmonic": (lambda: [int(logu(1, 2 ** 31 - 1)), random.uniform(-6, 20)],
                     lambda n, m: [mp.harmonic(n) if m == 1 else mp.zeta(m) - mp.zeta(m, n + 1)]),
     "EllipK": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipk(m)]),
     "EllipE": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipe(m)]),
@@ -442,6 +442,11 @@ HARD_POINTS = [
     ("IGammaC", [5.2815599761787295, 0.0, 43.740107618380854]),
     ("JGammaC", [0.11175994300934572, 0.0, 28.77243255077297]),
     ("IGammaC", [1.5, -40.0, 0.0]),
+    # The harmonic sums up to the largest count: the plain loop took seconds there.
+    ("Harmonic", [2 ** 31 - 1]),
+    ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),
+    ("GenHarmonic", [2 ** 31 - 1, 0.5]),
+    ("GenHarmonic", [4097, -3.5]),
     # Arguments only a double holds.
     ("ErfInv@d", [1 - 2.0 ** -50]),
     ("ErfInv@d", [-1 + 1e-15]),
