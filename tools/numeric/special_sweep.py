@@ -447,6 +447,10 @@ HARD_POINTS = [
     ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),
     ("GenHarmonic", [2 ** 31 - 1, 0.5]),
     ("GenHarmonic", [4097, -3.5]),
+    # dn next to m = 1 near its minimum √(1 − m) at u ≈ K: 1 − m·sn² cancelled (3e-3 relative).
+    ("EllipDn@d", [-19.044863115045732, 0.9999999999999984]),
+    ("EllipDn@d", [18.7, 1 - 2.0 ** -50]),
+    ("EllipCn@d", [-19.044863115045732, 0.9999999999999984]),
     # Arguments only a double holds.
     ("ErfInv@d", [1 - 2.0 ** -50]),
     ("ErfInv@d", [-1 + 1e-15]),
