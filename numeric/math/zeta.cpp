@@ -266,13 +266,16 @@ LerchSum LerchSplit(double z, double s, double a) {
     const double u = z > 0 ? -std::log1p(z - 1) : 0.0;
     // Inside the Taylor disc of g (singularities at ln z ± iπ) or of K(t + u) (at −u ± 2πi).
     const double radius = z < 0 ? std::hypot(std::log(-z), PiD) : 2 * PiD - u;
-    const double rho = std::min(0.85 * radius, (std::fabs(s) + 60) / a);
+    // A wider split shrinks the cancellation between the two parts for s far below 0; a
+    // narrower one needs fewer Taylor terms.
+    const double rho = std::min((s < -10 ? 0.85 : 0.6) * radius, (std::fabs(s) + 60) / a);
     const double x = a * rho;
     const bool sIntegral = s <= 0 && s == std::nearbyint(s);
     const LDouble recipGamma = sIntegral ? 0 : 1 / LDouble(Gamma(s));
 
     // Σ c_n x^(−n) (Gamma(s+n)/Gamma(s)) P(s + n, x), times a^(−s) below.
-    constexpr int MaxOrder = 480;
+    // Terms until (ρ/radius)^n falls to e^−50 (with a margin).
+    const int MaxOrder = std::min(480, static_cast<int>(50 / -std::log(rho / radius)) + 24);
     const std::vector<LDouble> c = LerchKernelSeries(z, u, rho, MaxOrder);
     LDouble part = 0, poch = 1, magnitude = 0;
     int quiet = 0;
@@ -340,8 +343,12 @@ double Lerch(double z, double s, double a) {
         return head + zk * Lerch(z, s, a + k);
     }
     if (z == 0) return Power(a, -s);
-    // The plain sum serves where it settles soon and does not cancel.
-    const LerchSum direct = LerchDirect(z, s, a, 4000);
+    // The plain sum serves where it settles soon and does not cancel. Its terms have fallen by
+    // e^−L(k) at term k, L(k) = k·(−ln |z|) + s·ln(1 + k/a); where L(4000) stays small the
+    // sum is not tried.
+    constexpr int DirectTerms = 4000;
+    const double fall = -DirectTerms * std::log(std::fabs(z)) + s * std::log1p(DirectTerms / a);
+    const LerchSum direct = fall > 45 ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
     if (direct.spread <= 1e-16) return direct.value;
     // Below a = 1 the first terms are taken apart, so that e^(−a t) bounds the integral.
     double head = 0, zk = 1;
