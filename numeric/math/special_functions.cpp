@@ -285,6 +285,13 @@ double GammaFracCore(double a, double x) {
         if (a == DInf && !std::isinf(x)) return 1;
         return DNaN;
     }
+    const double h = GammaFraction(a, x);
+    return std::isnan(h) ? DNaN : GammaPrefactor(a, x) * h;
+}
+
+}  // namespace
+
+double GammaFraction(double a, double x) {
     double b = x + 1 - a, c = 1 / FPMIN, d = 1 / b, h = d;
     for (int i = 1; i <= MaxIterations; ++i) {
         const double an = -i * (i - a);
@@ -296,13 +303,11 @@ double GammaFracCore(double a, double x) {
         d = 1 / d;
         const double del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x) * h;
+        if (std::fabs(del - 1) < EPS) return h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
 }
-
-}  // namespace
 
 double GammaSer(double a, double x) { return GammaSerCore(a, x); }
 double GammaFrac(double a, double x) { return GammaFracCore(a, x); }

@@ -187,21 +187,7 @@ LDouble ScaledUpperGamma(double b, double x) {
         const double q = special::GammaTails(b, x).upper;
         return std::exp(LDouble(x) - b * std::log(LDouble(x)) + LDouble(LnGamma(b))) * q;
     }
-    // Legendre's continued fraction (modified Lentz).
-    constexpr LDouble Tiny = 1e-4000L;
-    LDouble c = 1 / Tiny, d = 1 / (LDouble(x) + 1 - b), h = d, bb = LDouble(x) + 1 - b;
-    for (int i = 1; i < 100000; ++i) {
-        const LDouble an = -i * (i - LDouble(b));
-        bb += 2;
-        d = an * d + bb;
-        if (std::fabs(d) < Tiny) d = Tiny;
-        c = bb + an / c;
-        if (std::fabs(c) < Tiny) c = Tiny;
-        d = 1 / d;
-        h *= d * c;
-        if (std::fabs(d * c - 1) < 1e-19L) break;
-    }
-    return h;
+    return special::GammaFraction(b, x);
 }
 
 // The Taylor coefficients (in τ, t = ρτ) of g(t) for z < 0, or of K(t + u) for z > 0.
