@@ -192,21 +192,24 @@ def gen_lerch():
 
 
 def lerch_plain_terms(z, s, a):
-    """Terms the plain sum needs to fall 50 digits below its largest term, or None."""
+    """Terms and digits the plain sum needs, or None: the terms must fall 50 digits below the
+    first one and further by as much as they rise above it (an alternating sum may cancel
+    that far), and the working precision must hold that rise too."""
     if z == 0:
-        return 1
+        return 1, 60
     u = -math.log(abs(z))
     if u == 0:
         return None
     sig = max(-s, 0.0)
+    size = lambda k: -u * k + sig * math.log(a + k) if a + k > 0 else 0.0
     kmax = max(0.0, sig / u - a)
-    peak = -u * kmax + sig * math.log(a + kmax) if a + kmax > 0 else 0.0
+    first, peak = size(0), size(kmax)
     k = max(kmax, 1.0)
-    while -u * k + sig * math.log(a + k) > peak - 120:
+    while size(k) > first - (peak - first) - 120:
         k *= 1.5
         if k > 6000:
             return None
-    return int(k) + 10
+    return int(k) + 10, 60 + int((peak - first) / math.log(10))
 
 
 def lerch_log_series(w, s, a, dps=80):
@@ -221,7 +224,8 @@ def lerch_log_series(w, s, a, dps=80):
         while True:
             t = mp.zeta(s - n, a) * term_scale
             total += t
-            if n > 10 and abs(t) < abs(total) * mp.mpf(10) ** -45:
+            # Beyond 45 digits: by as many more as the caller's halves cancel.
+            if n > 10 and abs(t) < abs(total) * mp.mpf(10) ** (35 - dps):
                 break
             n += 1
             if n > 3000:
@@ -231,7 +235,7 @@ def lerch_log_series(w, s, a, dps=80):
 
 
 def lerch_oracle(z, s, a):
-    """The plain sum at 150 digits where it is short; else (s not an integer, |ln z| < 1) the
+    """The plain sum where it is short; else (s not an integer, |ln z| < 1) the
     expansion in ln z, with z < 0 split into the even and odd terms
     Φ(z, s, a) = 2^(−s)·[Φ(z², s, a/2) + z·Φ(z², s, (a+1)/2)]; else mpmath's lerchphi, accepted
     where its nsum of the series or the integral 1/Gamma(s) ∫ t^(s−1) e^(−at)/(1 − z e^(−t)) dt
@@ -247,21 +251,28 @@ def lerch_oracle(z, s, a):
             if s == 1:
                 return [(mp.digamma((aa + 1) / 2) - mp.digamma(aa / 2)) / 2]
             return [mp.power(2, -ss) * (mp.zeta(ss, aa / 2) - mp.zeta(ss, (aa + 1) / 2))]
-    terms = lerch_plain_terms(z, s, a)
-    if terms is not None:
-        with mp.workdps(150):
+    plain = lerch_plain_terms(z, s, a)
+    if plain is not None:
+        terms, dps = plain
+        with mp.workdps(dps):
             return [+mp.fsum(zz ** k * (aa + k) ** (-ss) for k in range(terms))]
     if s != int(s) and abs(math.log(abs(z))) < 0.5 and a < 10:
         # Digits the singular terms of the two halves may cancel.
         u = -mp.log(zz * zz)
         extra = max(0, int(mp.log10(abs(mp.gamma(1 - ss) * u ** (ss - 1)) + 1))) if s < 1 else 0
-        dps = 80 + extra
-        if z > 0:
-            return [lerch_log_series(z, s, a, dps)]
-        with mp.workdps(dps):
-            w = zz * zz
-            return [mp.power(2, -ss) * (lerch_log_series(w, s, aa / 2, dps) +
-                                        zz * lerch_log_series(w, s, (aa + 1) / 2, dps))]
+        def at(dps):
+            if z > 0:
+                return lerch_log_series(z, s, a, dps)
+            with mp.workdps(dps):
+                w = zz * zz
+                return mp.power(2, -ss) * (lerch_log_series(w, s, aa / 2, dps) +
+                                           zz * lerch_log_series(w, s, (aa + 1) / 2, dps))
+        # Accepted where a run at 60 more digits agrees (the estimate of the cancellation can
+        # fall short).
+        v, check = at(80 + extra), at(140 + extra)
+        if abs(v - check) <= abs(check) * mp.mpf(10) ** -25:
+            return [check]
+        raise ValueError("log series unsettled")
     v1 = mp.lerchphi(zz, ss, aa)
     v2 = mp.nsum(lambda k: zz ** k / (aa + k) ** ss, [0, mp.inf])
     if abs(v1 - v2) <= abs(v2) * mp.mpf(10) ** -25:
