@@ -76,8 +76,10 @@ void EllipJacoby(TSample u, TSample m, TSample Tol, TSample& sn, TSample& cn, TS
     // no wrapping into one turn first.
     double phi = std::ldexp(A[N] * double(u), static_cast<int>(N));
     for (size_t k = N; k >= 1; --k) phi = (std::asin(C[k] / A[k] * std::sin(phi)) + phi) / 2;
-    const double s = std::sin(phi);
+    const double s = std::sin(phi), c = std::cos(phi);
     sn = static_cast<TSample>(s);
-    cn = static_cast<TSample>(std::cos(phi));
-    dn = static_cast<TSample>(std::sqrt(1 - double(m) * s * s));
+    cn = static_cast<TSample>(c);
+    // dn² = 1 − m·sn² as the sum (1 − m) + m·cn² of two terms that cannot cancel: next to
+    // m = 1, where dn falls to √(1 − m) near u = K, the difference lost the digits.
+    dn = static_cast<TSample>(std::sqrt((1 - double(m)) + double(m) * c * c));
 }

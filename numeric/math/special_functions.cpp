@@ -290,6 +290,13 @@ double GammaFracCore(double a, double x) {
         if (a == DInf && !std::isinf(x)) return 1;
         return DNaN;
     }
+    const double h = GammaFraction(a, x);
+    return std::isnan(h) ? DNaN : GammaPrefactor(a, x) * h;
+}
+
+}  // namespace
+
+double GammaFraction(double a, double x) {
     double b = x + 1 - a, c = 1 / FPMIN, d = 1 / b, h = d;
     for (int i = 1; i <= MaxIterations; ++i) {
         const double an = -i * (i - a);
@@ -301,13 +308,11 @@ double GammaFracCore(double a, double x) {
         d = 1 / d;
         const double del = d * c;
         h *= del;
-        if (std::fabs(del - 1) < EPS) return GammaPrefactor(a, x) * h;
+        if (std::fabs(del - 1) < EPS) return h;
         if (std::isnan(h)) return DNaN;
     }
     return DNaN;
 }
-
-}  // namespace
 
 double GammaSer(double a, double x) { return GammaSerCore(a, x); }
 double GammaFrac(double a, double x) { return GammaFracCore(a, x); }
@@ -370,15 +375,33 @@ std::complex<double> GammaFrac(double a, std::complex<double> z) {
 }
 
 namespace {
-// The continued fraction also serves right of the imaginary axis far from the origin,
-// where the terms of the series grow to about e^|z| before they fall and cancel.
+// Far from the origin (|z| > a + 1) the terms of the series grow to about e^|z| before they
+// fall and cancel to a sum of the order of e^(−Re z). There the continued fraction serves,
+// except next to the negative real axis (|z| + Re z small), where it converges slowly and the
+// transformed series below keeps its digits.
+bool FarFromOrigin(double a, std::complex<double> z) { return std::abs(z) > a + 1; }
+bool NearNegativeAxis(std::complex<double> z) { return z.real() < 0 && std::abs(z) + z.real() <= 5; }
 bool UseFraction(double a, std::complex<double> z) {
-    return a + 1 <= z.real() || (z.real() > 0 && std::abs(z) > a + 1);
+    return a + 1 <= z.real() || (FarFromOrigin(a, z) && !NearNegativeAxis(z));
+}
+
+// P(a, z) = z^a/Gamma(a)·Σ_n (−z)^n/(n!·(a + n)) (Kummer's transformation of the series): for
+// Re z < 0 the terms have the sign pattern of e^(−z) and do not cancel next to the negative axis.
+std::complex<double> KummerSeries(double a, std::complex<double> z) {
+    std::complex<double> term = 1, sum = 1 / a;
+    for (int n = 1; n < MaxIterations; ++n) {
+        term *= -z / double(n);
+        const std::complex<double> del = term / (a + n);
+        sum += del;
+        if (std::abs(del) < std::abs(sum) * EPS && n > std::abs(z)) break;
+    }
+    return sum * std::exp(a * std::log(z) - LnGammaOf(a));
 }
 }  // namespace
 
 std::complex<double> IGamma(double a, std::complex<double> z) {
     if (a <= 0 || std::abs(z) == 0) return 0;
+    if (FarFromOrigin(a, z) && NearNegativeAxis(z)) return KummerSeries(a, z);
     if (!UseFraction(a, z)) return GammaSer(a, z);
     return 1.0 - GammaFrac(a, z);
 }

@@ -77,6 +77,9 @@ Tails BetaTails(double x, double y, double a, double b);
 
 double GammaSer(double a, double x);
 double GammaFrac(double a, double x);
+// Legendre's continued fraction of the upper incomplete gamma without its prefactor:
+// e^x·x^(−a)·Gamma(a, x) for x > 0 (any real a; it converges fast for x ≥ a + 1).
+double GammaFraction(double a, double x);
 double IGamma(double a, double x);
 double JGamma(double a, double x);
 std::complex<double> GammaSer(double a, std::complex<double> z);

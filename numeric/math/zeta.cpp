@@ -1,18 +1,22 @@
 #include "numeric/math/zeta.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "numeric/math/cplx_math.h"
 #include "numeric/math/scalar_math.h"
+#include "numeric/math/special_functions.h"
 
 namespace {
 
 using Complex = std::complex<double>;
 constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double DInf = std::numeric_limits<double>::infinity();
 constexpr double PiD = std::numbers::pi;
 
 Complex ToComplex(const TCplx& z) { return {z.Re, z.Im}; }
@@ -107,6 +111,203 @@ Complex Eta(Complex z, int n) {
            std::sin(PiD * z / 2.0) * e;
 }
 
+// ===== The Lerch transcendent ==============================================================
+//
+// Φ(z, s, a) = Σ_{k≥0} z^k (a + k)^(−s), a > 0, comes from the plain sum where that settles
+// within a few thousand terms without cancelling. Elsewhere (z near ±1, or an alternating sum
+// whose terms grow far above their sum when s < 0) it comes from the integral
+//     Φ = 1/Gamma(s) ∫_0^∞ t^(s−1) e^(−a t) g(t) dt,   g(t) = 1/(1 − z e^(−t)),
+// by double-exponential quadrature where the integrand is bounded at 0 (s ≥ 1), else split at
+// t = ρ: the part beyond ρ by quadrature, the part below from the Taylor series of g, term by
+// term: ∫_0^ρ t^(s+n−1) e^(−a t) dt/Gamma(s) = a^(−s−n)·(Gamma(s+n)/Gamma(s))·P(s+n, aρ).
+// With the regularised lower incomplete gamma P continued to every order (the series below),
+// and Gamma(s+n)/Gamma(s) a finite product, that form is the continuation to every s, so it
+// serves s ≤ 0 as well. For z > 0 the pole of g at t = ln z is taken out first:
+// g(t) = 1/(t + u) + K(t + u), u = −ln z, K(w) = 1/(1 − e^(−w)) − 1/w, whose integral against
+// t^(s−1) e^(−a t) is u^(s−1) e^(a u) Gamma(1−s, a u)·Gamma(s) (a^(1−s)/(s−1) at z = 1).
+
+using LDouble = long double;
+
+struct LerchSum {
+    double value;
+    double spread;  // estimated relative rounding error
+};
+
+// The plain sum, for a > 0; a spread of INF when it does not settle within maxTerms terms.
+LerchSum LerchDirect(double z, double s, double a, int maxTerms) {
+    constexpr double Tolerance = 1e-17;
+    const LDouble lnz = std::log(std::fabs(LDouble(z)));
+    LDouble sum = 0, magnitude = 0, exponent = 0;
+    for (int k = 0;; ++k) {
+        if (k == maxTerms) return {DNaN, DInf};
+        const LDouble ak = LDouble(a) + k;  // exact
+        const LDouble e = k * lnz - s * std::log(ak);
+        const LDouble size = std::exp(e);
+        if (std::isinf(size)) return {DNaN, DInf};
+        sum += (z < 0 && k % 2 == 1) ? -size : size;
+        magnitude += size;
+        exponent = std::max(exponent, std::fabs(e));
+        if (size == 0) break;
+        // Later term ratios are at most q (for s < 0 the ratio falls with k).
+        const double q = std::fabs(z) * (s < 0 ? std::pow(double((ak + 1) / ak), -s) : 1.0);
+        if (q < 1 && size * q / (1 - q) <= Tolerance * std::fabs(sum)) break;
+    }
+    // Each term carries about (1 + |exponent|) units of the long double rounding.
+    const double spread = static_cast<double>(magnitude / std::fabs(sum) * (1 + exponent) * 1.1e-19L);
+    return {static_cast<double>(sum), std::isnan(spread) ? DInf : spread};
+}
+
+// 1/(1 − z e^(−t)) for t > 0 and z ≤ 1, without cancellation next to z = 1 (lnz = ln z, z > 0).
+LDouble LerchKernel(double z, double lnz, LDouble t) {
+    return z > 0 ? -1 / std::expm1(LDouble(lnz) - t) : 1 / (1 - z * std::exp(-t));
+}
+
+// x^(−n)·P(b, x): the regularised lower incomplete gamma continued to every real order b by
+// P(b, x) = Σ_{k≥0} x^(b+k) e^(−x)/Gamma(b + k + 1) (an entire function of b).
+LDouble LowerGammaSeries(double b, double x, int n) {
+    const LDouble lnx = std::log(LDouble(x));
+    LDouble sum = 0;
+    int k = 0;
+    for (; b + k + 1 <= 0; ++k) {
+        const double g = Gamma(b + k + 1);  // ±INF at the poles, where the term is 0
+        sum += std::exp((LDouble(b) + k - n) * lnx - x) / g;
+    }
+    LDouble term = std::exp((LDouble(b) + k - n) * lnx - x - LDouble(LnGamma(b + k + 1)));
+    for (; term != 0 && std::isfinite(term); ++k) {
+        sum += term;
+        if (k > x && term <= 1e-21L * std::fabs(sum)) break;
+        term *= x / (LDouble(b) + k + 1);
+    }
+    return sum;
+}
+
+// e^x·x^(−b)·Gamma(b, x) for b > 0, x > 0.
+LDouble ScaledUpperGamma(double b, double x) {
+    if (x < b + 1) {
+        const double q = special::GammaTails(b, x).upper;
+        return std::exp(LDouble(x) - b * std::log(LDouble(x)) + LDouble(LnGamma(b))) * q;
+    }
+    return special::GammaFraction(b, x);
+}
+
+// The Taylor coefficients (in τ, t = ρτ) of g(t) for z < 0, or of K(t + u) for z > 0.
+std::vector<LDouble> LerchKernelSeries(double z, double u, double rho, int order) {
+    std::vector<LDouble> c(order);
+    if (z < 0) {
+        // 1/(1 − z e^(−ρτ)) by dividing the series.
+        std::vector<LDouble> d(order);
+        LDouble e = 1;
+        for (int n = 0; n < order; ++n) {
+            if (n > 0) e *= -LDouble(rho) / n;
+            d[n] = n == 0 ? 1 - LDouble(z) : -z * e;
+            LDouble v = n == 0 ? 1 : 0;
+            for (int j = 1; j <= n; ++j) v -= d[j] * c[n - j];
+            c[n] = v / d[0];
+        }
+        return c;
+    }
+    // β_j: w/(1 − e^(−w)) = Σ β_j w^j, the inverse of the series Σ (−w)^n/(n + 1)!; then
+    // K(w) = Σ_i β_(i+1) w^i, expanded about w = u.
+    const int terms = order + 60;
+    std::vector<LDouble> q(terms + 1), beta(terms + 1);
+    LDouble f = 1;
+    for (int n = 0; n <= terms; ++n) {
+        f /= n + 1;
+        q[n] = n % 2 == 0 ? f : -f;
+        LDouble v = n == 0 ? 1 : 0;
+        for (int j = 1; j <= n; ++j) v -= q[j] * beta[n - j];
+        beta[n] = v;
+    }
+    // c_n = ρ^n Σ_{i≥n} β_(i+1) C(i, n) u^(i−n), by Horner in u for each n.
+    LDouble rhoN = 1;
+    for (int n = 0; n < order; ++n) {
+        LDouble acc = 0;
+        for (int i = terms - 1; i >= n; --i) acc = acc * u * (LDouble(i) + 1) / (i + 1 - n) + beta[i + 1];
+        // The Horner form above carries C(i, n)/C(i − 1, n) = i/(i − n) per step.
+        c[n] = acc * rhoN;
+        rhoN *= rho;
+    }
+    return c;
+}
+
+// The integral from 0 by the exp-sinh rule t = t0·exp(π/2·sinh x), for s ≥ 1 (the integrand is
+// bounded at 0 and positive).
+double LerchQuadrature(double z, double s, double a) {
+    const double lnz = z > 0 ? std::log1p(z - 1) : 0.0;
+    const double t0 = std::max(s - 1, 0.5) / a;
+    const double h = std::min(1.0 / 32, 0.25 / std::sqrt(s));
+    const LDouble lnGammaS = LnGamma(s);
+    LDouble sum = 0;
+    for (double x = -4; x <= 3; x += h) {
+        const LDouble ex = std::exp(LDouble(PiD) / 2 * std::sinh(LDouble(x)));
+        const LDouble t = t0 * ex;
+        const LDouble weight = LDouble(PiD) / 2 * std::cosh(LDouble(x)) * t;
+        sum += std::exp((s - 1) * std::log(t) - a * t - lnGammaS) * LerchKernel(z, lnz, t) * weight;
+    }
+    return static_cast<double>(sum * h);
+}
+
+// The split integral, for s < 1 (and 1 < s < 2 at z = 1), a ≥ 1, −1 ≤ z ≤ 1.
+LerchSum LerchSplit(double z, double s, double a) {
+    const double u = z > 0 ? -std::log1p(z - 1) : 0.0;
+    // Inside the Taylor disc of g (singularities at ln z ± iπ) or of K(t + u) (at −u ± 2πi).
+    const double radius = z < 0 ? std::hypot(std::log(-z), PiD) : 2 * PiD - u;
+    // A wider split shrinks the cancellation between the two parts for s far below 0; a
+    // narrower one needs fewer Taylor terms.
+    const double rho = std::min((s < -10 ? 0.85 : 0.6) * radius, (std::fabs(s) + 60) / a);
+    const double x = a * rho;
+    const bool sIntegral = s <= 0 && s == std::nearbyint(s);
+    const LDouble recipGamma = sIntegral ? 0 : 1 / LDouble(Gamma(s));
+
+    // Σ c_n x^(−n) (Gamma(s+n)/Gamma(s)) P(s + n, x), times a^(−s) below.
+    // Terms until (ρ/radius)^n falls to e^−50 (with a margin).
+    const int MaxOrder = std::min(480, static_cast<int>(50 / -std::log(rho / radius)) + 24);
+    const std::vector<LDouble> c = LerchKernelSeries(z, u, rho, MaxOrder);
+    LDouble part = 0, poch = 1, magnitude = 0;
+    int quiet = 0;
+    for (int n = 0; n < MaxOrder && quiet < 4; ++n) {
+        const LDouble term = poch == 0 ? 0 : c[n] * poch * LowerGammaSeries(s + n, x, n);
+        part += term;
+        magnitude += std::fabs(term);
+        poch *= LDouble(s) + n;
+        const bool small = std::fabs(term) <= 1e-21L * std::fabs(part) && std::fabs(c[n]) <= 1e-21L * std::fabs(c[0]);
+        quiet = small ? quiet + 1 : 0;
+    }
+    const LDouble scale = std::pow(LDouble(a), -LDouble(s));
+    part *= scale;
+    magnitude *= scale;
+
+    // The pole part for z > 0.
+    if (z > 0) {
+        if (z == 1)
+            part += std::pow(LDouble(a), 1 - LDouble(s)) / (LDouble(s) - 1);
+        else
+            part += std::pow(LDouble(a), 1 - LDouble(s)) * ScaledUpperGamma(1 - s, a * u);
+        magnitude += std::fabs(part);
+    }
+
+    // ∫_ρ^∞ t^(s−1) e^(−a t) (g or K) dt/Gamma(s) by the exp-sinh rule t = ρ + exp(π/2·sinh x)/a;
+    // nothing at the poles of Gamma.
+    if (!sIntegral) {
+        constexpr double H = 1.0 / 32;
+        const double lnz = -u;
+        LDouble ray = 0;
+        for (int k = -160; k <= 112; ++k) {
+            const LDouble xk = k * H;
+            const LDouble ex = std::exp(LDouble(PiD) / 2 * std::sinh(xk)) / a;
+            const LDouble t = rho + ex;
+            const LDouble kernel = z < 0 ? LerchKernel(z, lnz, t) : LerchKernel(z, lnz, t) - 1 / (t + u);
+            const LDouble f = std::exp((LDouble(s) - 1) * std::log(t) - a * t) * kernel * LDouble(PiD) / 2 *
+                              std::cosh(xk) * ex;
+            if (f == 0 && k > 0) break;
+            ray += f;
+        }
+        part += ray * H * recipGamma;
+        magnitude += std::fabs(ray * H * recipGamma);
+    }
+    return {static_cast<double>(part), static_cast<double>(magnitude / std::fabs(part) * 1e-18L)};
+}
+
 }  // namespace
 
 namespace special {
@@ -115,34 +316,36 @@ double Lerch(double z, double s, double a) {
     if (std::isnan(z) || std::isnan(s) || std::isnan(a)) return DNaN;
     // Outside these the series diverges.
     if (std::fabs(z) > 1 || (z == 1 && !(s > 1)) || (z == -1 && !(s > 0))) return DNaN;
-    // The sum stops when a bound on the rest of the series falls below this share of it.
-    constexpr double Tolerance = 1e-15;
-    double sum = 0, zk = 1;
-    for (int k = 0; k < LerchMaxTerms; ++k) {
-        const double ak = a + k;
-        if (ak != 0) {
-            const double term = zk / Power(ak, s);
-            sum += term;
-            if (std::isnan(sum) || std::isinf(sum)) return DNaN;
-            if (term == 0) return sum;
-            if (ak > 0) {
-                // Bound of (rest of the series)/|term|.
-                double rest;
-                if (z == 1) {
-                    rest = ak / (s - 1);  // the integral of (a + t)^(−s) beyond k
-                } else if (z == -1) {
-                    rest = 1;  // alternating with falling terms
-                } else {
-                    // Later term ratios are at most q (the ratio falls with k for s < 0).
-                    const double q = std::fabs(z) * (s < 0 ? std::pow((ak + 1) / ak, -s) : 1.0);
-                    rest = q < 1 ? q / (1 - q) : std::numeric_limits<double>::infinity();
-                }
-                if (std::fabs(term) * rest <= Tolerance * std::fabs(sum)) return sum;
-            }
+    if (a <= 0) {
+        // The terms with a + k ≤ 0 by Power (a negative base gives NaN unless s = 0; a + k = 0
+        // is left out), then the rest from a + K > 0 on.
+        double head = 0, zk = 1;
+        int k = 0;
+        for (; a + k <= 0; ++k) {
+            if (a + k != 0) head += zk / Power(a + k, s);
+            zk *= z;
         }
+        if (std::isnan(head) || zk == 0) return head;
+        return head + zk * Lerch(z, s, a + k);
+    }
+    if (z == 0) return Power(a, -s);
+    // The plain sum serves where it settles soon and does not cancel. Its terms have fallen by
+    // e^−L(k) at term k, L(k) = k·(−ln |z|) + s·ln(1 + k/a); where L(4000) stays small the
+    // sum is not tried.
+    constexpr int DirectTerms = 4000;
+    const double fall = -DirectTerms * std::log(std::fabs(z)) + s * std::log1p(DirectTerms / a);
+    const LerchSum direct = fall > 45 ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
+    if (direct.spread <= 1e-16) return direct.value;
+    // Below a = 1 the first terms are taken apart, so that e^(−a t) bounds the integral.
+    double head = 0, zk = 1;
+    for (; a < 1; a += 1) {
+        head += zk * Power(a, -s);
         zk *= z;
     }
-    return DNaN;
+    if (s >= 2 || (s >= 1 && z < 1)) return head + zk * LerchQuadrature(z, s, a);
+    const LerchSum split = LerchSplit(z, s, a);
+    // Of the two the one with the smaller rounding error (both lose digits for s far below 0).
+    return split.spread <= direct.spread ? head + zk * split.value : direct.value;
 }
 
 }  // namespace special
@@ -175,14 +378,41 @@ TCplx DirichletBeta(const TCplx& zc) {
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }
 
-TSample GenHarmonic(int n, TSample m) {
+namespace {
+
+// Σ_{k=1..n} k^(−m): the terms in long double up to a few thousand; beyond, the terms below
+// N one by one and the rest by the Euler–Maclaurin formula (the plain loop would take seconds
+// for n near 2^31 and gather its rounding over all the terms).
+long double PowerSum(int n, double m) {
+    constexpr int Direct = 4096;
+    if (n <= Direct) {
+        long double sum = 0;
+        for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);
+        return sum;
+    }
+    const int N = static_cast<int>(std::min(40.0 + std::fabs(m), double(Direct)));
     long double sum = 0;
-    for (int k = n; k >= 1; --k) sum += Power(k, -static_cast<double>(m));
-    return static_cast<TSample>(sum);
+    for (int k = N - 1; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -m);
+    const long double ln = std::log(static_cast<long double>(n)), lN = std::log(static_cast<long double>(N));
+    const long double oneMinusM = 1 - static_cast<long double>(m);
+    // ∫_N^n x^(−m) dx, free of the cancellation next to m = 1.
+    sum += oneMinusM == 0 ? ln - lN : std::exp(oneMinusM * lN) * std::expm1(oneMinusM * (ln - lN)) / oneMinusM;
+    sum += (std::exp(-m * lN) + std::exp(-m * ln)) / 2;
+    // B_2j/(2j)!·(f^(2j−1)(n) − f^(2j−1)(N)), f(x) = x^(−m).
+    static constexpr long double Bernoulli[] = {1.0L / 6, -1.0L / 30, 1.0L / 42, -1.0L / 30, 5.0L / 66,
+                                                -691.0L / 2730, 7.0L / 6, -3617.0L / 510};
+    long double factorial = 1, falling = -static_cast<long double>(m);  // (−m)(−m−1)···(−m−2j+2)
+    for (int j = 1; j <= 8; ++j) {
+        factorial *= (2 * j - 1) * (2 * j);
+        const long double order = -m - (2 * j - 1);
+        sum += Bernoulli[j - 1] / factorial * falling * (std::exp(order * ln) - std::exp(order * lN));
+        falling *= (-m - (2 * j - 1)) * (-m - 2 * j);
+    }
+    return sum;
 }
 
-TSample Harmonic(int n) {
-    long double sum = 0;
-    for (int k = n; k >= 1; --k) sum += 1.0L / k;
-    return static_cast<TSample>(sum);
-}
+}  // namespace
+
+TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(PowerSum(n, static_cast<double>(m))); }
+
+TSample Harmonic(int n) { return static_cast<TSample>(PowerSum(n, 1)); }

@@ -168,23 +168,123 @@ def gen_betainc():
 
 
 def gen_lerch():
+    """z over [-1, 1] (crowded next to -1, 0 and 1), s of either sign, a from tiny to huge."""
     while True:
-        z = sign() * (1 - logu(1e-4, 1)) if random.random() < 0.7 else sign() * logu(1e-10, 1)
-        s = random.uniform(-6, 25)
-        a = logu(1e-3, 1e3)
-        # Not held: z near -1 with s < 0, where the terms grow to many orders above the
-        # alternating sum and its plain summation cancels.
-        if not (z < -0.5 and s < 0):
+        r = random.random()
+        if r < 0.5:
+            z = sign() * (1 - logu(1e-7, 1))
+        elif r < 0.8:
+            z = sign() * logu(1e-8, 1)
+        else:
+            z = random.choice([-1.0, 1.0])
+        r = random.random()
+        if r < 0.45:
+            s = random.uniform(-30, 40)
+        elif r < 0.7:
+            s = sign() * logu(1e-5, 5)
+        elif r < 0.85:
+            s = float(random.randint(-20, 30))
+        else:
+            s = logu(1, 80) if random.random() < 0.6 else -logu(1, 40)
+        a = logu(1e-5, 1e7) if random.random() < 0.9 else random.choice([0.0, 0.5, 1.0, 2.0])
+        if not ((z == 1 and s <= 1) or (z == -1 and s <= 0)):
             return [z, s, a]
 
 
+def lerch_plain_terms(z, s, a):
+    """Terms and digits the plain sum needs, or None: the terms must fall 50 digits below the
+    first one and further by as much as they rise above it (an alternating sum may cancel
+    that far), and the working precision must hold that rise too."""
+    if z == 0:
+        return 1, 60
+    u = -math.log(abs(z))
+    if u == 0:
+        return None
+    sig = max(-s, 0.0)
+    size = lambda k: -u * k + sig * math.log(a + k) if a + k > 0 else 0.0
+    kmax = max(0.0, sig / u - a)
+    first, peak = size(0), size(kmax)
+    k = max(kmax, 1.0)
+    while size(k) > first - (peak - first) - 120:
+        k *= 1.5
+        if k > 6000:
+            return None
+    return int(k) + 10, 60 + int((peak - first) / math.log(10))
+
+
+def lerch_log_series(w, s, a, dps=80):
+    """Φ(w, s, a) for 0 < w ≤ 1 and a non-integral s from the expansion in ln w:
+    w^(−a)·[Gamma(1−s)·(−ln w)^(s−1) + Σ_n ζ(s−n, a)·(ln w)^n/n!] (mpmath's Hurwitz zeta)."""
+    with mp.workdps(dps):
+        w, s, a = mp.mpf(w), mp.mpf(s), mp.mpf(a)
+        lw = mp.log(w)
+        total = mp.gamma(1 - s) * (-lw) ** (s - 1) if lw != 0 else mp.mpf(0)
+        term_scale = mp.mpf(1)
+        n = 0
+        while True:
+            t = mp.zeta(s - n, a) * term_scale
+            total += t
+            # Beyond 45 digits: by as many more as the caller's halves cancel.
+            if n > 10 and abs(t) < abs(total) * mp.mpf(10) ** (35 - dps):
+                break
+            n += 1
+            if n > 3000:
+                raise ValueError("log series does not settle")
+            term_scale *= lw / n
+        return total * w ** (-a)
+
+
 def lerch_oracle(z, s, a):
-    """mpmath's lerchphi, accepted only where the plain sum of the series agrees."""
-    v = mp.lerchphi(z, s, a)
-    w = mp.nsum(lambda k: mp.power(z, k) / mp.power(a + k, s), [0, mp.inf])
-    if abs(v - w) > abs(w) * mp.mpf(10) ** -25:
-        raise ValueError("oracles disagree")
-    return [w]
+    """The plain sum where it is short; else (s not an integer, |ln z| < 1) the
+    expansion in ln z, with z < 0 split into the even and odd terms
+    Φ(z, s, a) = 2^(−s)·[Φ(z², s, a/2) + z·Φ(z², s, (a+1)/2)]; else mpmath's lerchphi, accepted
+    where its nsum of the series or the integral 1/Gamma(s) ∫ t^(s−1) e^(−at)/(1 − z e^(−t)) dt
+    agrees."""
+    if a == 0:  # the k = 0 term is left out
+        return [z * lerch_oracle(z, s, 1.0)[0]] if z != 0 else [mp.mpf(0)]
+    zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
+    if abs(z) == 1:
+        # Hurwitz zeta (the two halves of the alternating sum cancel for large a: 100 digits).
+        with mp.workdps(100):
+            if z == 1:
+                return [mp.zeta(ss, aa)]
+            if s == 1:
+                return [(mp.digamma((aa + 1) / 2) - mp.digamma(aa / 2)) / 2]
+            return [mp.power(2, -ss) * (mp.zeta(ss, aa / 2) - mp.zeta(ss, (aa + 1) / 2))]
+    plain = lerch_plain_terms(z, s, a)
+    if plain is not None:
+        terms, dps = plain
+        with mp.workdps(dps):
+            return [+mp.fsum(zz ** k * (aa + k) ** (-ss) for k in range(terms))]
+    if s != int(s) and abs(math.log(abs(z))) < 0.5 and a < 10:
+        # Digits the singular terms of the two halves may cancel.
+        u = -mp.log(zz * zz)
+        extra = max(0, int(mp.log10(abs(mp.gamma(1 - ss) * u ** (ss - 1)) + 1))) if s < 1 else 0
+        def at(dps):
+            if z > 0:
+                return lerch_log_series(z, s, a, dps)
+            with mp.workdps(dps):
+                w = zz * zz
+                return mp.power(2, -ss) * (lerch_log_series(w, s, aa / 2, dps) +
+                                           zz * lerch_log_series(w, s, (aa + 1) / 2, dps))
+        # Accepted where a run at 60 more digits agrees (the estimate of the cancellation can
+        # fall short).
+        v, check = at(80 + extra), at(140 + extra)
+        if abs(v - check) <= abs(check) * mp.mpf(10) ** -25:
+            return [check]
+        raise ValueError("log series unsettled")
+    v1 = mp.lerchphi(zz, ss, aa)
+    v2 = mp.nsum(lambda k: zz ** k / (aa + k) ** ss, [0, mp.inf])
+    if abs(v1 - v2) <= abs(v2) * mp.mpf(10) ** -25:
+        return [v2]
+    if s > 0 and z < 1:
+        f = lambda t: mp.exp((ss - 1) * mp.log(t) - aa * t - mp.loggamma(ss)) / (1 - zz * mp.exp(-t))
+        peak = max(ss - 1, 1) / aa
+        v3 = mp.quad(f, list(mp.linspace(0, 6 * peak, 30)) + [6 * peak + 1, mp.inf])
+        for v in (v1, v2):
+            if abs(v - v3) <= abs(v3) * mp.mpf(10) ** -20:
+                return [v3]
+    raise ValueError("oracles disagree")
 
 
 def complex_gamma(x, y):
@@ -234,8 +334,8 @@ REAL = {
     "ErfInv": (lambda: [sign() * (logu(1e-300, 0.99) if random.random() < 0.5 else 1 - logu(6e-8, 0.3))],
                lambda y: [mp.erfinv(y)]),
     "Lerch": (gen_lerch, lerch_oracle),
-    "Harmonic": (lambda: [int(logu(1, 1e6))], lambda n: [mp.harmonic(n)]),
-    "GenHarmonic": (lambda: [int(logu(1, 1e5)), random.uniform(-6, 20)],
+    "Harmonic": (lambda: [int(logu(1, 2 ** 31 - 1))], lambda n: [mp.harmonic(n)]),
+    "GenHarmonic": (lambda: [int(logu(1, 2 ** 31 - 1)), random.uniform(-6, 20)],
                     lambda n, m: [mp.harmonic(n) if m == 1 else mp.zeta(m) - mp.zeta(m, n + 1)]),
     "EllipK": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipk(m)]),
     "EllipE": (lambda: [logu(1e-30, 1) if random.random() < 0.5 else 1 - logu(6e-8, 1)], lambda m: [mp.ellipe(m)]),
@@ -248,8 +348,23 @@ REAL = {
 def gen_cgamma():
     a = logu(1e-2, 100)
     r = logu(1e-3, 60)
-    t = random.uniform(-math.pi * 0.49, math.pi * 0.49)  # Re z > 0
-    return [a, r * math.cos(t), r * math.sin(t)]
+    t = random.uniform(-math.pi, math.pi)
+    x = 0.0 if random.random() < 0.15 else r * math.cos(t)
+    return [a, x, r * math.sin(t)]
+
+
+def reg_lower_complex(a, x, y):
+    """P(a, z) from its defining series at 90 digits (mpmath's gammainc recurses too deep for
+    some points left of the imaginary axis)."""
+    with mp.workdps(90):
+        z, a = mp.mpc(x, y), mp.mpf(a)
+        term = total = 1 / a
+        k = 0
+        while not (k > abs(z) and abs(term) < abs(total) * mp.mpf(10) ** -85):
+            k += 1
+            term = term * z / (a + k)
+            total += term
+        return total * mp.exp(a * mp.log(z) - z - mp.loggamma(a))
 
 
 def lam(z):
@@ -257,8 +372,9 @@ def lam(z):
 
 
 COMPLEX = {
-    "IGammaC": (gen_cgamma, lambda a, x, y: mp.gammainc(a, 0, mp.mpc(x, y), regularized=True)),
-    "JGammaC": (gen_cgamma, lambda a, x, y: mp.gammainc(a, mp.mpc(x, y), mp.inf, regularized=True)),
+    "IGammaC": (gen_cgamma, reg_lower_complex),
+    # Q = 1 − P; 0 left of the imaginary axis, as the library defines it there.
+    "JGammaC": (gen_cgamma, lambda a, x, y: 1 - reg_lower_complex(a, x, y) if x >= 0 else mp.mpc(0)),
     "DirichletEta": (zeta_point, lambda x, y: mp.altzeta(mp.mpc(x, y))),
     "RiemannZeta": (zeta_point, lambda x, y: mp.zeta(mp.mpc(x, y))),
     "DirichletLambda": (zeta_point, lambda x, y: lam(mp.mpc(x, y))),
@@ -269,6 +385,8 @@ COMPLEX = {
 }
 
 INTEGER_ARGS = {"Factorial": 1, "Binomial": 2, "Harmonic": 1, "GenHarmonic": 1}
+# Functions with wider argument spaces get more random rows in the committed table.
+TABLE_ROWS = {"Lerch": 40, "IGammaC": 20, "JGammaC": 20}
 
 # Points where the library was once wrong, kept in the committed table.
 HARD_POINTS = [
@@ -308,6 +426,42 @@ HARD_POINTS = [
     ("RiemannZeta@d", [1.0, 1e-8]),
     ("DirichletLambda@d", [1 - 1e-7, 3e-8]),
     ("RiemannZeta", [1.0000152587890625, 0.0]),
+    # Lerch: the alternating sum for z near -1 with s < 0 cancelled (to 5e-3 relative); the
+    # sums next to z = ±1 that converge too slowly to be summed gave NaN; large a with z = ±1.
+    ("Lerch@d", [-0.996, -3.0, 1.0]),
+    ("Lerch", [-0.99609375, -3.5, 1.0]),
+    ("Lerch", [-0.9990234375, -5.25, 0.5]),
+    ("Lerch@d", [-0.5749032315306497, -45.90743838901223, 1.0]),
+    ("Lerch@d", [-0.009393947424956167, -40.04861514422106, 1.7194579429490007]),
+    ("Lerch", [-1.0, 1.0, 1.0]),
+    ("Lerch", [-1.0, 0.5, 1.0]),
+    ("Lerch", [-0.99993896484375, 1.5, 1.0]),
+    ("Lerch", [1.0, 1.0625, 1.0]),
+    ("Lerch@d", [0.9999999, 1.0, 1.0]),
+    ("Lerch@d", [1 - 1e-12, 1.5, 1.0]),
+    ("Lerch@d", [1 - 1e-12, 0.5, 1.0]),
+    ("Lerch@d", [0.9999999983979097, -4.262092099111758, 0.05464237836580083]),
+    ("Lerch@d", [1.0, 36.04991776584049, 1422634.2666930174]),
+    ("Lerch@d", [0.9999999980786863, 2.6545239811961436, 8446012.321146304]),
+    ("Lerch@d", [-0.8553151727287789, 11.0, 21417353.870722495]),
+    # The complex incomplete gamma left of the imaginary axis and on it, far from the origin:
+    # the series cancelled (up to 1e12 relative).
+    ("IGammaC", [0.0234375, -26.875, -52.75]),
+    ("IGammaC", [0.017341462104474816, -38.53065118457899, -19.590374233678965]),
+    ("IGammaC", [2.0767527400646255, -21.79807972556509, -37.391402713642414]),
+    ("IGammaC", [0.721583026942667, 0.0, -32.19877185905093]),
+    ("IGammaC", [5.2815599761787295, 0.0, 43.740107618380854]),
+    ("JGammaC", [0.11175994300934572, 0.0, 28.77243255077297]),
+    ("IGammaC", [1.5, -40.0, 0.0]),
+    # The harmonic sums up to the largest count: the plain loop took seconds there.
+    ("Harmonic", [2 ** 31 - 1]),
+    ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),
+    ("GenHarmonic", [2 ** 31 - 1, 0.5]),
+    ("GenHarmonic", [4097, -3.5]),
+    # dn next to m = 1 near its minimum √(1 − m) at u ≈ K: 1 − m·sn² cancelled (3e-3 relative).
+    ("EllipDn@d", [-19.044863115045732, 0.9999999999999984]),
+    ("EllipDn@d", [18.7, 1 - 2.0 ** -50]),
+    ("EllipCn@d", [-19.044863115045732, 0.9999999999999984]),
     # Arguments only a double holds.
     ("ErfInv@d", [1 - 2.0 ** -50]),
     ("ErfInv@d", [-1 + 1e-15]),
@@ -339,14 +493,15 @@ def make_row(name, args):
 def main():
     random.seed(20261214)
     hunt = len(sys.argv) > 2 and sys.argv[1] == "--hunt"
-    per_function = int(sys.argv[2]) if hunt else 10
+    per_function = int(sys.argv[2]) if hunt else None
     only = sys.argv[3:] if hunt else []
     rows = []
     for name, spec in list(REAL.items()) + list(COMPLEX.items()):
         if only and name not in only:
             continue
         count = 0
-        while count < per_function:
+        rows_wanted = per_function or TABLE_ROWS.get(name, 10)
+        while count < rows_wanted:
             try:
                 rows.append(make_row(name, spec[0]()))
                 count += 1

@@ -185,21 +185,40 @@ TEST(ZetaFunctions, FixedValuesAndPoles) {
     EXPECT_TRUE(std::isnan(DirichletEta(TCplx(2, 0), 2000000000).Re));
 }
 
-TEST(ZetaFunctions, LerchStopsWhereTheSeriesDoesNotConverge) {
+TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDiverges) {
     // Φ(z, s, 0) leaves out the k = 0 term: Σ_{k≥1} 0.5^k/k = ln 2.
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 0), std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 1), 2 * std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     const double diverging[][3] = {
-        {1.5, 2, 1},       // |z| > 1
-        {-2, 2, 1},        // |z| > 1
-        {1, 1, 1},         // harmonic series
-        {-1, -0.5, 1},     // growing alternating terms
-        {1, 1.1, 1},       // converges far too slowly to be summed
-        {0.9999999, 1, 1}, // likewise
+        {1.5, 2, 1},    // |z| > 1
+        {-2, 2, 1},     // |z| > 1
+        {1, 1, 1},      // harmonic series
+        {1, -2, 1},     // growing terms
+        {-1, -0.5, 1},  // growing alternating terms
+        {-1, 0, 1},     // 1 − 1 + 1 − ...
+        {0.5, 2, -0.5}, // a negative base to a fractional power
     };
     for (const auto& d : diverging)
         EXPECT_TRUE(std::isnan(Lerch(S(d[0]), S(d[1]), S(d[2])))) << d[0] << "," << d[1] << "," << d[2];
     EXPECT_TRUE(std::isnan(Lerch(NaN, 1, 1)));
+}
+
+TEST(ZetaFunctions, LerchWhereTheSeriesConvergesSlowly) {
+    // Series that converge too slowly to be summed term by term: Riemann zeta, Dirichlet eta,
+    // Catalan's constant, and Φ(z, 1, 1) = −ln(1 − z)/z next to z = 1.
+    const double tol = 10 * TPrecisionTraits::SpecialTolerance;
+    EXPECT_TRUE(OracleClose(Lerch(1, S(1.5), 1), 2.6123753486854883, tol));
+    EXPECT_TRUE(OracleClose(Lerch(1, S(1.0625), 1), 16.581747646655021, tol));
+    EXPECT_TRUE(OracleClose(Lerch(-1, 1, 1), std::numbers::ln2, tol));
+    EXPECT_TRUE(OracleClose(Lerch(-1, S(0.25), 1), 0.5544873859140731, tol));
+    EXPECT_TRUE(OracleClose(Lerch(-1, 2, S(0.5)) / 4, 0.915965594177219, tol));
+    const double z = 1 - std::ldexp(1.0, -20);
+    EXPECT_TRUE(OracleClose(Lerch(S(z), 1, 1), -std::log1p(-z) / z, tol));
+    // Φ(z, −n, a) is a rational function of z for n = 0, 1, ...: Σ z^k = 1/(1 − z),
+    // Σ (k + 1) z^k = 1/(1 − z)^2.
+    const double w = std::ldexp(1.0, -10) - 1;
+    EXPECT_TRUE(OracleClose(Lerch(S(w), 0, 1), 1 / (1 - w), tol));
+    EXPECT_TRUE(OracleClose(Lerch(S(w), -1, 1), 1 / ((1 - w) * (1 - w)), tol));
 }
 
 }  // namespace test_special_functions
