@@ -66,10 +66,13 @@ TVec& KaiserAt(TVec& Vec, double Beta, int Index, int Len, Position position) {
     for (int i = 0; i < Len; ++i) {
         const double t = (position(i) - c) * rc;
         const double g = 1 - t * t;
-        // An end sample (|t| = 1 up to rounding) takes its exact value 1/I0(Beta); beyond
-        // the ends (fractional positions) the window is 0.
-        w[i] = g <= 0 ? static_cast<TSample>(g > -8 * Eps ? 1 / norm : 0)
-                      : static_cast<TSample>(BesselI0(Beta * std::sqrt(g)) / norm);
+        // Where g is not positive (the end samples, through rounding) the window is 0, except
+        // in a window of two samples: both are ends, and zeros would leave no window, so
+        // they keep their exact value 1/I0(Beta).
+        if (g > 0)
+            w[i] = static_cast<TSample>(BesselI0(Beta * std::sqrt(g)) / norm);
+        else
+            w[i] = static_cast<TSample>(Len == 2 && g > -8 * Eps ? 1 / norm : 0);
     }
     if (w[0] < KaiserEndFloor) w[0] = 0;
     if (w[Len - 1] < KaiserEndFloor) w[Len - 1] = 0;

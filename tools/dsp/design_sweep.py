@@ -13,7 +13,8 @@ integer are left out; so are bandstop estimates whose order changes within scipy
 search tolerance, or whose edges lie below 0.01 (where that absolute tolerance is coarse).
 An elliptic estimate whose 1 - k1² rounds to 1 expects "Order = Inf" (order 0 in its row).
 Hann, Hamming, Bartlett and Blackman leave ranges too short for them
-unchanged (ones); the Kaiser end samples are 0 where 1 - t² rounds to 0 or below.
+unchanged (ones); the Kaiser end samples are 0 where 1 - t² rounds to 0 or below (but
+in a window of two samples).
 Usage: design_sweep.py [count per kind] [seed] [output file]
 """
 import os
@@ -147,6 +148,20 @@ def order_case():
     return [f'order {fam} {bt} {analog} {num(rp)} {num(rs)} {vec(edges)} {N} {num(raw)} {vec(wn)}']
 
 
+def kaiser_as_built(n, beta):
+    """scipy's Kaiser window with the end samples the routine gives: 0 where 1 - t² comes
+    out at or below 0 (t through 1/c) except in a window of two samples, whose ends keep
+    their value, and 0 below the floor."""
+    w = signal.windows.kaiser(n, beta, sym=True)
+    if n > 1:
+        c = (n - 1) / 2
+        for i in (0, n - 1):
+            t = (i - c) * (1 / c)
+            if (1 - t * t <= 0 and n > 2) or w[i] < 2.220446049250313e-20:
+                w[i] = 0
+    return w
+
+
 def window_case():
     kind = ('hann', 'hamming', 'blackman', 'bartlett', 'kaiser', 'flattop')[rng.integers(6)]
     r = rng.uniform()
@@ -155,14 +170,7 @@ def window_case():
     param = 0.0
     if kind == 'kaiser':
         param = round(log_uniform(1e-3, 60), 4) if rng.uniform() < 0.9 else 0.0
-        w = signal.windows.kaiser(n, param, sym=True)
-        # The end samples are 0 where 1 - t² comes out at or below 0 (t through 1/c).
-        if n > 1:
-            c = (n - 1) / 2
-            for i in (0, n - 1):
-                t = (i - c) * (1 / c)
-                if 1 - t * t <= 0 or w[i] < 2.220446049250313e-20:
-                    w[i] = 0
+        w = kaiser_as_built(n, param)
     elif kind == 'blackman':
         param = -0.16
         w = signal.windows.blackman(n, sym=not periodic)
@@ -189,12 +197,7 @@ rows += iir_rows('butter', 'lowpass', 0, 47, 0, 0, [0.98])
 rows += iir_rows('cheby1', 'bandpass', 0, 20, 0.5, 0, [0.97, 0.995])
 rows += iir_rows('bessel', 'lowpass', 0, 24, 0, 0, [0.9981])
 for n, beta in ((2, 0.001), (7, 0.5), (16, 60.0), (31, 1e-3)):
-    w = signal.windows.kaiser(n, beta, sym=True)
-    c = (n - 1) / 2
-    for i in (0, n - 1):
-        t = (i - c) * (1 / c)
-        if 1 - t * t <= 0 or w[i] < 2.220446049250313e-20:
-            w[i] = 0
+    w = kaiser_as_built(n, beta)
     rows.append(f'win kaiser 0 {n} {num(beta)} {vec(w)}')
 rows.append(f'win bartlett 0 2 0.0 {vec(np.ones(2))}')
 rows.append(f'win bartlett 0 3 0.0 {vec(signal.windows.bartlett(3))}')

@@ -149,15 +149,16 @@ def analysis_window(n, kind, att, final):
         return w
     if kind == 9:
         # Kaiser with its end samples as the routine forms them: t through the reciprocal
-        # of the half length, and the exact end value 1/I0(Beta) where rounding leaves
-        # 1 - t^2 at or just below 0.
+        # of the half length, and 0 where 1 - t^2 is not positive, except in a window of two
+        # samples, whose ends keep their exact value 1/I0(Beta).
         if n == 1:
             return np.ones(1)
         beta = kaiser_beta(att)
         c = (n - 1) / 2.0
         t = (i - c) * (1 / c)
         g = 1 - t * t
-        w = np.where(g <= 0, np.where(g > -8 * 2.220446049250313e-16, 1 / special.i0(beta), 0.0),
+        end = 1 / special.i0(beta) if n == 2 else 0.0
+        w = np.where(g <= 0, np.where(g > -8 * 2.220446049250313e-16, end, 0.0),
                      special.i0(beta * np.sqrt(np.maximum(g, 0))) / special.i0(beta))
         for e in (0, n - 1):
             if w[e] < 2.220446049250313e-20:
