@@ -61,9 +61,8 @@ void TKorvaneBase::operator delete(TKorvaneBase* P, std::destroying_delete_t) {
         ReportReleaseError(EInvalidPointer(platform_messages::InvalidPointer));
         return;
     }
-    const bool inPoolBlock = P->FInPoolBlock;
     P->~TKorvaneBase();
-    if (!inPoolBlock) ::operator delete(static_cast<void*>(P));
+    ::operator delete(static_cast<void*>(P));
 }
 
 int TKorvaneBase::RefCount() const {

@@ -230,8 +230,6 @@ private:
     // Set while a pool has handed the object out; guards against returning it twice
     // (the holder's own thread reads and clears it, so no read-modify-write is needed).
     std::atomic<bool> FHandedOut{false};
-    // Made in its pool's object block: destroying it releases no memory of its own.
-    bool FInPoolBlock = false;
     // Link of a pool's list of objects returned from another thread.
     TKorvaneBase* FNextReturned = nullptr;
 

@@ -222,45 +222,9 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
     AllocateItemStorage(ItemCount, Elements);
     Cache.reserve(ItemCount);
     Cache1.resize(ItemCount);
-    MakeItems(ItemCount, Elements);
-}
-
-namespace {
-
-constexpr size_t PageBytes = 4096;
-constexpr size_t CacheLineBytes = 64;
-
-}  // namespace
-
-void TAbstractKorvaneCache::AllocateObjectBlock(int ItemCount, size_t ObjectBytes) {
-    // Objects a whole number of cache lines apart, as many to a page as fit whole; an
-    // object larger than a page starts on one.
-    FObjectStride = (ObjectBytes + CacheLineBytes - 1) / CacheLineBytes * CacheLineBytes;
-    FObjectsPerPage = FObjectStride <= PageBytes ? PageBytes / FObjectStride : 0;
-    size_t bytes;
-    if (FObjectsPerPage > 0) {
-        bytes = (static_cast<size_t>(ItemCount) + FObjectsPerPage - 1) / FObjectsPerPage * PageBytes;
-    } else {
-        FObjectStride = (FObjectStride + PageBytes - 1) / PageBytes * PageBytes;
-        bytes = static_cast<size_t>(ItemCount) * FObjectStride;
-    }
-    FObjectBlock = std::aligned_alloc(PageBytes, bytes);
-    if (!FObjectBlock) throw EOutOfMemory("Korvane: Out of memory!");
-}
-
-void* TAbstractKorvaneCache::ObjectPlace(int Index) const {
-    const auto i = static_cast<size_t>(Index);
-    char* block = static_cast<char*>(FObjectBlock);
-    if (FObjectsPerPage == 0) return block + i * FObjectStride;
-    return block + i / FObjectsPerPage * PageBytes + i % FObjectsPerPage * FObjectStride;
-}
-
-void TAbstractKorvaneCache::MakeItems(int ItemCount, int Elements) {
-    if (const size_t bytes = ItemCount > 0 ? ItemObjectBytes() : 0) AllocateObjectBlock(ItemCount, bytes);
     for (int i = 0; i < ItemCount; ++i) {
-        TKorvaneBase* item = FObjectBlock ? NewItemAt(ObjectPlace(i)) : NewItem();
+        TKorvaneBase* item = NewItem();
         if (!item) break;
-        item->FInPoolBlock = FObjectBlock != nullptr;
         item->SetCacheIndex(i);
         item->fMemIndex = i;
         item->fRefCount = 1;  // the pool's reference
@@ -472,8 +436,6 @@ bool TAbstractKorvaneCache::FreeAllItems() noexcept {
         DetachStashes();
     }
     bool orphans = false;
-    // An object of the block that stays alive keeps the block.
-    bool keepBlock = false;
     for (int i = 0; i < FCacheSize; ++i) {
         TKorvaneBase* item = Cache[i].Item;
         if (!item) continue;
@@ -486,15 +448,11 @@ bool TAbstractKorvaneCache::FreeAllItems() noexcept {
             item->SetCacheIndex(-1);
             item->FPoolCache = nullptr;
             item->FHandedOut.store(false, std::memory_order_relaxed);
-            orphans = keepBlock = true;
+            orphans = true;
             continue;
         }
-        // A delete refused (the object is still referenced) leaves the object alive.
-        if (item->RefCount() != 0) keepBlock = true;
-        delete item;  // an object of the block is destroyed in place
+        delete item;
     }
-    if (!keepBlock) std::free(FObjectBlock);
-    FObjectBlock = nullptr;
     return orphans;
 }
 
@@ -521,11 +479,6 @@ std::string TSampleObjectCache<T>::ClassName() const {
 template <class T>
 TKorvaneBase* TSampleObjectCache<T>::NewItem() {
     return new T;
-}
-
-template <class T>
-TKorvaneBase* TSampleObjectCache<T>::NewItemAt(void* Place) {
-    return ::new (Place) T;
 }
 
 template <class T>

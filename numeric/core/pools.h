@@ -1,15 +1,8 @@
 // Object pools: ready objects whose storage is allocated once and reused.
 //
 // TAbstractKorvaneCache holds the slots and does the take/return bookkeeping for any
-// container class; a derived cache adds how objects are created (NewItem, NewItemAt)
-// and how their preallocated blocks are laid out (AllocateItemStorage /
-// ReleaseItemStorage).
-//
-// The pooled objects themselves lie in one block of the pool, made when the pool is
-// sized: each starts on a cache line and none crosses a page it could avoid (a field
-// store across a page boundary costs several times an ordinary one, and every return
-// writes the fields). Only the pool destroys them; objects made outside the pool (when
-// every slot is in use) are ordinary allocations.
+// container class; a derived cache adds how objects are created (NewItem) and how their
+// preallocated blocks are laid out (AllocateItemStorage / ReleaseItemStorage).
 // TSampleObjectCache<T> lays out sample blocks for the floating containers (TVecCache,
 // TRixCache). An integer-vector cache derives from TAbstractKorvaneCache with its own
 // block layout and plugs into TKorvanePoolItem (controller.h).
@@ -166,10 +159,6 @@ public:
 protected:
     virtual void ReleaseItemStorage() {}
     virtual TKorvaneBase* NewItem() { return nullptr; }
-    // Bytes of one object of the pool, 0 when the pool makes them with NewItem; a
-    // derived cache that tells them constructs one at Place with NewItemAt.
-    virtual size_t ItemObjectBytes() const { return 0; }
-    virtual TKorvaneBase* NewItemAt(void* Place) { (void)Place; return nullptr; }
     virtual void AllocateItemStorage(int Objects, int Elements) { (void)Objects, (void)Elements; }
     // Frees every pooled object (derived destructors call it before they release
     // the storage). An object still in use is reported and leaves the pool with its
@@ -210,12 +199,6 @@ private:
     void ReleaseSlot(TKorvaneBase* a);
     void Compact();
     void TakeBackReturnedList();
-    // Makes the pool's objects (in the object block when the derived cache tells their
-    // size), each sized to Elements values.
-    void MakeItems(int ItemCount, int Elements);
-    // The object block and where its object i starts.
-    void AllocateObjectBlock(int ItemCount, size_t ObjectBytes);
-    void* ObjectPlace(int Index) const;
 
     TCacheItem Cache;
     TCacheItem Cache1;
@@ -233,10 +216,6 @@ private:
     std::atomic<TKorvaneBase*> FReturned{nullptr};
     // The stashes bound to this cache (group 0 only), under the lock.
     std::vector<TThreadStash*> FStashes;
-    // The object block (null: none), its objects per page and their distance apart.
-    void* FObjectBlock = nullptr;
-    size_t FObjectsPerPage = 0;
-    size_t FObjectStride = 0;
 };
 
 // The pool of a floating container class: one block holds every object's values, each
@@ -258,8 +237,6 @@ public:
 protected:
     void ReleaseItemStorage() override;
     TKorvaneBase* NewItem() override;
-    size_t ItemObjectBytes() const override { return sizeof(T); }
-    TKorvaneBase* NewItemAt(void* Place) override;
     void AllocateItemStorage(int Objects, int Elements) override;
 
 private:

@@ -639,8 +639,6 @@ public:
 protected:
     void ReleaseItemStorage() override;
     TKorvaneBase* NewItem() override;
-    size_t ItemObjectBytes() const override;
-    TKorvaneBase* NewItemAt(void* Place) override;
     void AllocateItemStorage(int Objects, int Elements) override;
 
 private:

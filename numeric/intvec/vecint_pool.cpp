@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "numeric/core/utils.h"
 #include "numeric/intvec/vecint.h"
@@ -17,10 +16,6 @@ TVecIntCache::~TVecIntCache() {
 }
 
 TKorvaneBase* TVecIntCache::NewItem() { return new TVecInt; }
-
-size_t TVecIntCache::ItemObjectBytes() const { return sizeof(TVecInt); }
-
-TKorvaneBase* TVecIntCache::NewItemAt(void* Place) { return ::new (Place) TVecInt; }
 
 void TVecIntCache::AllocateItemStorage(int Objects, int Elements) {
     Int32CachePointers.assign(Objects, nullptr);

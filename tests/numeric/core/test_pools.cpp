@@ -2,11 +2,8 @@
 // mode, the faults of returns, and many threads taking and returning at once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <barrier>
-#include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -276,58 +273,6 @@ TEST_F(Pools, OversizedPooledVectorGoesBackToItsBlock) {
     TRix* sameM = m;
     FreeIt(m);
     EXPECT_EQ(sameM->ActualSize(), Elements);
-}
-
-// A pool makes its objects in one block: each starts on a cache line and none crosses
-// a page. An object still held when its pool goes stays usable, and its return
-// destroys it without freeing memory of its own.
-TEST(PoolObjectBlock, ObjectsLieOnCacheLinesWithinPagesAndOutliveTheirPoolWhileHeld) {
-    constexpr int count = 40;
-    auto vecs = std::make_unique<TVecCache>();
-    auto rixs = std::make_unique<TRixCache>();
-    vecs->SetCacheSize(count, 16);
-    rixs->SetCacheSize(count, 16);
-    const struct {
-        TAbstractKorvaneCache* Pool;
-        size_t Bytes;
-    } pools[] = {{vecs.get(), sizeof(TVec)}, {rixs.get(), sizeof(TRix)}};
-    std::vector<TKorvaneBase*> held;
-    for (const auto& p : pools) {
-        std::vector<uintptr_t> starts;
-        for (int i = 0; i < count; ++i) {
-            TKorvaneBase* item = p.Pool->CreateItx();
-            ASSERT_EQ(item->CacheIndex(), i);
-            const auto start = reinterpret_cast<uintptr_t>(item);
-            EXPECT_EQ(start % 64, 0u) << i;
-            EXPECT_EQ(start / 4096, (start + p.Bytes - 1) / 4096) << i;
-            starts.push_back(start);
-            held.push_back(item);
-        }
-        std::sort(starts.begin(), starts.end());
-        for (int i = 1; i < count; ++i) EXPECT_GE(starts[i] - starts[i - 1], p.Bytes) << i;
-    }
-    // Every object back but the first vector; a resize makes a new block of objects.
-    for (size_t i = held.size(); i-- > 1;) held[i]->PoolCache()->FreeItx(held[i]);
-    rixs->SetCacheSize(3, 16);
-    TKorvaneBase* m = rixs->CreateItx();
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(m) % 64, 0u);
-    rixs->FreeItx(m);
-
-    auto* v = static_cast<TVec*>(held[0]);
-    v->Size(16);
-    for (int i = 0; i < 16; ++i) (*v)[i] = TSample(i);
-    {
-        TReleaseErrorCapture errors;
-        vecs.reset();
-        EXPECT_EQ(errors.Take(), std::vector<std::string>{"Cache[0] = Used"});
-    }
-    EXPECT_EQ(v->PoolCache(), nullptr);
-    EXPECT_EQ(v->CacheIndex(), -1);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ((*v)[i], TSample(i));
-    v->Resize(100);  // beyond its block: storage of its own, values kept
-    EXPECT_EQ((*v)[15], TSample(15));
-    FreeIt(v);
-    EXPECT_EQ(v, nullptr);
 }
 
 TEST_F(Pools, TemporariesComeFromTheTakingThreadsGroup) {
