@@ -122,10 +122,10 @@ function(wavemire_test_unity target)
   endif()
 endfunction()
 
-# The optimisation of the test programs (the code they test keeps its own): -O0 compiles
-# a test batch in about 60 % of the time -O1 takes, and the tests spend their time in the
-# libraries.
-set(WAVEMIRE_TEST_OPTIMIZE -O0 CACHE STRING "Optimisation flag of the test programs outside the sanitizer builds")
+# The optimisation of the test programs (the code they test keeps its own). -O0 compiles a
+# test batch in about 60 % of the time -O1 takes, and the tests spend most of their time in
+# the libraries; -O1 is the project's setting.
+set(WAVEMIRE_TEST_OPTIMIZE -O1 CACHE STRING "Optimisation flag of the test programs outside the sanitizer builds")
 
 function(wavemire_test_settings target precision)
   if(NOT WAVEMIRE_SANITIZE AND NOT WAVEMIRE_TSAN)
