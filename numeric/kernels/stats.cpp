@@ -247,12 +247,12 @@ double ScaledL2(int n, const F& f) {
     return std::ldexp(std::sqrt(ScaledSquares(n, e, f)), e);
 }
 
-// Σ f(i), i < n, where the plain sum overflowed: each value scaled by 2^-Shift, the sum
-// scaled back (infinite when the sum itself lies beyond the range).
+// The mean of f(i), i < n, where the plain sum overflowed: each value scaled by 2^-Shift,
+// the mean scaled back (infinite when the mean itself lies beyond the range).
 constexpr int SumShift = 40;
 template <class F>
-double SumTimes2ToMinusShift(int n, const F& f) {
-    return LaneSum(n, [&](int i) { return std::ldexp(f(i), -SumShift); });
+double ScaledMean(int n, const F& f) {
+    return std::ldexp(LaneSum(n, [&](int i) { return std::ldexp(f(i), -SumShift); }) / n, SumShift);
 }
 
 // √(Σ f(i)²), f real.
@@ -299,7 +299,7 @@ template <class F>
 double TwoPassStdDev(int n, int e, const F& f) {
     const auto x = [&](int i) { return e ? std::ldexp(f(i), -e) : f(i); };
     double m = LaneSum(n, x);
-    m = std::isfinite(m) ? m / n : std::ldexp(SumTimes2ToMinusShift(n, x) / n, SumShift);
+    m = std::isfinite(m) ? m / n : ScaledMean(n, x);
     double s1, s2;
     LaneSum2(
         n, [&](int i) { return x(i) - m; },
@@ -380,7 +380,7 @@ Status Mean(const T* src, int len, T* mean) {
         } else {
             const auto x = [&](int i) { return double(src[i]); };
             const double sum = LaneSum(len, x);
-            *mean = static_cast<T>(!std::isfinite(sum) ? std::ldexp(SumTimes2ToMinusShift(len, x) / len, SumShift)
+            *mean = static_cast<T>(!std::isfinite(sum) ? ScaledMean(len, x)
                                                    : sum / len);
         }
     });
@@ -664,7 +664,7 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
             const bool sumLost = !std::isfinite(sum[j]);
             if (!sumLost && !(rows >= 2 && DeviationUnsafe(stdDev[j], src[j]))) continue;
             const auto column = [&](int i) { return double(src[static_cast<ptrdiff_t>(i) * ld + j]); };
-            if (sumLost) mean[j] = std::ldexp(SumTimes2ToMinusShift(rows, column) / rows, SumShift);
+            if (sumLost) mean[j] = ScaledMean(rows, column);
             if (rows < 2) continue;
             const int e = LargestExponent(rows, column);
             stdDev[j] = std::ldexp(TwoPassStdDev(rows, e, column), e);
