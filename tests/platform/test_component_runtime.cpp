@@ -11,6 +11,7 @@
 #include "platform/component.h"
 #include "platform/component_stream.h"
 #include "platform/file_replace.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace test_component_runtime {
@@ -232,9 +233,8 @@ TEST(ExtendedLayout, MatchesTheTenByteFormat) {
 }
 
 TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
-    const auto dir = std::filesystem::temp_directory_path() / "wavemire_file_replace";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TTempDir scratch("wavemire_file_replace");
+    const auto& dir = scratch.Path();
     const std::string path = (dir / "state.sav").string();
     SaveFileReplacing(path, [](TStream& S) { S.WriteBuffer("first", 5); });
     EXPECT_THROW(SaveFileReplacing(path,
@@ -248,7 +248,6 @@ TEST(FileReplace, WritesWholeFilesAndKeepsTheOldOneOnFailure) {
     EXPECT_EQ(std::string(m.Bytes().begin(), m.Bytes().end()), "first");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     EXPECT_THROW(SaveFileReplacing((dir / "no" / "such.sav").string(), [](TStream&) {}), EFCreateError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

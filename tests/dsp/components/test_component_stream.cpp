@@ -7,6 +7,7 @@
 
 #include "component_test_classes.h"
 #include "platform/component_stream.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace test_component_stream {
@@ -256,14 +257,8 @@ TEST_F(ComponentStream, ClassNamesLongerThanTheHeaderHoldsAreRefusedWhenWriting)
 
 class ComponentFiles : public ComponentStream {
 protected:
-    std::filesystem::path Dir = std::filesystem::temp_directory_path() /
-                                ("wavemire_components_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override {
-        ComponentStream::SetUp();
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    TTempDir Scratch{"wavemire_components"};
+    const std::filesystem::path& Dir = Scratch.Path();
     static std::vector<uint8_t> FileBytes(const std::filesystem::path& P) {
         TMemoryStream m;
         m.LoadFromFile(P.string());

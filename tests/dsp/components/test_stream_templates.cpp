@@ -7,6 +7,7 @@
 
 #include "component_test_classes.h"
 #include "numeric/core/errors.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 namespace test_stream_templates {
@@ -233,8 +234,8 @@ TEST_F(Templates, AssignTakesTheSourcesCurrentWorkingList) {
 }
 
 TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
-    const auto dir = std::filesystem::temp_directory_path() / "wavemire_template_files";
-    std::filesystem::create_directories(dir);
+    const TTempDir scratch("wavemire_template_files");
+    const auto& dir = scratch.Path();
     const auto path = (dir / "bands.tpl").string();
     FillLowHigh(Set);
     Set.SaveToFile(path);
@@ -245,7 +246,6 @@ TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
     other->Bands().LoadFromFile(path);
     EXPECT_EQ(other->Bands().Values(), (Ints{7, 8, 9}));
     EXPECT_THROW(other->Bands().LoadFromFile((dir / "missing.tpl").string()), EFOpenError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

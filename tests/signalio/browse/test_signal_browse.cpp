@@ -47,16 +47,7 @@ const std::vector<double>& Reference(const std::string& File, const std::string&
 // A folder of its own per test, with the repository folder inside it.
 class TBrowseDir {
 public:
-    TBrowseDir() {
-        static int counter = 0;
-        Dir = fs::temp_directory_path() /
-              ("wavemire_browse_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::create_directories(Dir / "repo");
-    }
-    ~TBrowseDir() {
-        std::error_code ec;
-        fs::remove_all(Dir, ec);
-    }
+    TBrowseDir() { fs::create_directories(Dir / "repo"); }
     std::string Copy(const std::string& FixtureName, const std::string& Sub = std::string()) const {
         fs::create_directories(Dir / Sub);
         const fs::path p = Dir / Sub / FixtureName;
@@ -71,7 +62,8 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path Dir;
+    TTempDir Scratch{"wavemire_browse"};
+    const fs::path& Dir = Scratch.Path();
 };
 
 std::unique_ptr<TSignalBrowse> MakeBrowse(const TBrowseDir& D, bool Threaded = false) {

@@ -23,6 +23,7 @@
 #include "signalio/processors/file_processor.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/signalio/reader/reader_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
 namespace processor_test {
@@ -50,24 +51,7 @@ inline const std::vector<double>& Expected(const std::string& Name, const std::s
     return it->second;
 }
 
-// A folder of its own, removed with the object.
-class TTempDir {
-public:
-    TTempDir() {
-        static std::atomic<int> counter{0};
-        FDir = std::filesystem::temp_directory_path() /
-               ("wavemire_processors_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(FDir);
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(FDir, ec);
-    }
-    std::string operator()(const std::string& Name) const { return (FDir / Name).string(); }
-
-private:
-    std::filesystem::path FDir;
-};
+using ::TTempDir;
 
 // Runs the main thread's event loop until every job has finished (false after 30 s).
 inline bool WaitAll(const std::vector<TFileProcessor*>& Jobs) {

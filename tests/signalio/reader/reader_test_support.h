@@ -20,6 +20,7 @@
 #include "numeric/core/types.h"
 #include "platform/exceptions.h"
 #include "signalio/reader/signal_read.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
 namespace reader_test {
@@ -81,19 +82,12 @@ inline std::vector<uint8_t> ReadBytes(const std::string& File) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A folder of its own per test program run, removed at the end.
-class TScratch {
+// A folder of its own, removed with the object, with files written into it.
+class TScratch : public TTempDir {
 public:
-    TScratch() {
-        FDir = std::filesystem::temp_directory_path() / ("wavemire_signalio_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(FDir);
-    }
-    ~TScratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(FDir, ec);
-    }
+    TScratch() : TTempDir("wavemire_signalio") {}
     std::string Write(const std::string& Name, const std::vector<uint8_t>& Bytes) const {
-        const std::string p = (FDir / Name).string();
+        const std::string p = (*this)(Name);
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
         return p;
@@ -101,9 +95,6 @@ public:
     std::string Write(const std::string& Name, const std::string& Text) const {
         return Write(Name, std::vector<uint8_t>(Text.begin(), Text.end()));
     }
-
-private:
-    std::filesystem::path FDir;
 };
 
 inline std::string MessageOf(const std::function<void()>& F) {
