@@ -163,6 +163,15 @@ function(wavemire_register_test target label precision)
   endif()
 endfunction()
 
+# A Qt test program runs on the offscreen platform with a home folder of its own in the
+# build tree: its settings (in Qt's test-mode folders under the home) never touch the user's,
+# and the programs of both precisions, run side by side, never share a settings file.
+function(wavemire_qt_test_environment target)
+  set(home ${CMAKE_BINARY_DIR}/test_homes/${target})
+  file(MAKE_DIRECTORY ${home})
+  set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen HOME=${home})
+endfunction()
+
 # wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ... [QT]): one GoogleTest
 # program per precision, registered with CTest and labelled by folder and precision.
 # QT: the program of a folder that uses Qt: without the shared precompiled header (Qt's
@@ -185,7 +194,7 @@ function(wavemire_dual_test name)
     endif()
     wavemire_register_test(${target} ${ARG_LABEL} ${p})
     if(ARG_QT)
-      set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      wavemire_qt_test_environment(${target})
     endif()
   endforeach()
 endfunction()
