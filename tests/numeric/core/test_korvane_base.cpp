@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "tests/support/korvane_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
@@ -302,7 +303,8 @@ TEST(KorvaneAssign, RefusesOtherClassesAndCopiesBaseFields) {
 }
 
 TEST(KorvaneStreams, FileAndComponentEntryPoints) {
-    const std::string name = ::testing::TempDir() + "korvane_base_entry.bin";
+    const TTempDir scratch;
+    const std::string name = scratch("korvane_base_entry.bin");
     TLengthStreamVec v;
     v.Size(3);
     v.SaveToFile(name);

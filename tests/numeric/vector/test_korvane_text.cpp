@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "tests/support/korvane_test_support.h"
+#include "tests/support/temp_dir.h"
 #include "numeric/core/controller.h"
 #include "numeric/vector/korvane_report.h"
 #include "numeric/vector/korvane_text.h"
@@ -514,7 +515,8 @@ TEST(KorvaneReport, SavesToStreamsAndFilesWithAppend) {
     report.SaveToStream(stream);
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), body);
 
-    const std::string path = ::testing::TempDir() + "korvane_report_test.txt";
+    const TTempDir scratch;
+    const std::string path = scratch("korvane_report_test.txt");
     {
         std::ofstream f(path, std::ios::binary);
         f << "earlier\n";
