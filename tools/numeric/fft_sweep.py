@@ -63,6 +63,8 @@ import sys
 import numpy as np
 import scipy.fft as sf
 
+from reference_common import write_sweep_table
+
 LD = np.longdouble
 
 
@@ -358,10 +360,7 @@ def main():
         random.seed(20261214)
         path = "tests/data/numeric/fft_sweep.txt"
         lines = fixed_rows() + random_rows(4)
-    with open(path, "w") as f:
-        f.write("# Written by tools/numeric/fft_sweep.py; see there for the row kinds.\n")
-        f.write("\n".join(lines) + "\n")
-    print("wrote", len(lines), "rows to", path)
+    write_sweep_table(path, "tools/numeric/fft_sweep.py", lines)
 
 
 if __name__ == "__main__":

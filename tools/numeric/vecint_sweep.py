@@ -43,6 +43,8 @@ import struct
 import sys
 from fractions import Fraction as Fr
 
+from reference_common import write_sweep_table
+
 WIDTHS = {"int32": (-2**31, 2**31 - 1, 32), "int16": (-2**15, 2**15 - 1, 16), "int8": (0, 255, 8)}
 
 
@@ -281,10 +283,7 @@ def main():
         per_kind, seed, path = 3, 20261215, "tests/data/numeric/vecint_sweep.txt"
     random.seed(seed)
     lines = rows(per_kind)
-    with open(path, "w") as f:
-        f.write("# Written by tools/numeric/vecint_sweep.py; see there for the row kinds.\n")
-        f.write("\n".join(lines) + "\n")
-    print("wrote", len(lines), "rows to", path)
+    write_sweep_table(path, "tools/numeric/vecint_sweep.py", lines)
 
 
 if __name__ == "__main__":

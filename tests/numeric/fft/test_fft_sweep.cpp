@@ -11,7 +11,9 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,34 +161,67 @@ void ExpectInputBack(const TRow& row, const TSample* got, int stride, const std:
         << row.Trace() << " " << form << " does not give the input back";
 }
 
+// The ops whose two forms differ only in the call: Self := op(Source), and op in place
+// on a copy of the source.
+template <class T>
+struct TTwoForms {
+    bool ComplexIn, ComplexOut;
+    std::function<void(T& Self, const T& Src)> FromSource;
+    std::function<void(T& Self)> InPlace;
+};
+
+const std::map<std::string, TTwoForms<TVec>> VectorPairs = {
+    {"cfft", {true, true, [](TVec& s, const TVec& v) { s.FFT(v, false); }, [](TVec& s) { s.FFT(false); }}},
+    {"cifft", {true, true, [](TVec& s, const TVec& v) { s.IFFT(v, false); }, [](TVec& s) { s.IFFT(false); }}},
+    {"cifftns", {true, true, [](TVec& s, const TVec& v) { s.IFFT(v, true); }, [](TVec& s) { s.IFFT(true); }}},
+    {"rifft", {false, true, [](TVec& s, const TVec& v) { s.IFFT(v, false); }, [](TVec& s) { s.IFFT(false); }}},
+    {"rfftce", {false, true, [](TVec& s, const TVec& v) { s.FFT(v, true); }, [](TVec& s) { s.FFT(true); }}},
+    {"rfftpack", {false, false, [](TVec& s, const TVec& v) { s.FFTFromReal(v); }, [](TVec& s) { s.FFTFromReal(); }}},
+    {"rfftperm", {false, false, [](TVec& s, const TVec& v) { s.FFTFromReal(v); }, [](TVec& s) { s.FFTFromReal(); }}},
+    {"irfftpack",
+     {false, false, [](TVec& s, const TVec& v) { s.IFFTToReal(v, false); }, [](TVec& s) { s.IFFTToReal(false); }}},
+    {"irfftperm",
+     {false, false, [](TVec& s, const TVec& v) { s.IFFTToReal(v, false); }, [](TVec& s) { s.IFFTToReal(false); }}},
+    {"dct", {false, false, [](TVec& s, const TVec& v) { s.DCT(v); }, [](TVec& s) { s.DCT(); }}},
+    {"idct", {false, false, [](TVec& s, const TVec& v) { s.IDCT(v); }, [](TVec& s) { s.IDCT(); }}},
+};
+
+const std::map<std::string, TTwoForms<TRix>> MatrixPairs = {
+    {"fft1d", {true, true, [](TRix& s, const TRix& r) { s.FFT1D(r); }, [](TRix& s) { s.FFT1D(); }}},
+    {"fft1dre", {false, true, [](TRix& s, const TRix& r) { s.FFT1D(r); }, [](TRix& s) { s.FFT1D(); }}},
+    {"ifft1d", {true, true, [](TRix& s, const TRix& r) { s.IFFT1D(r, false); }, [](TRix& s) { s.IFFT1D(false); }}},
+    {"fft2d", {true, true, [](TRix& s, const TRix& r) { s.FFT2D(r); }, [](TRix& s) { s.FFT2D(); }}},
+    {"fft2dre", {false, true, [](TRix& s, const TRix& r) { s.FFT2D(r); }, [](TRix& s) { s.FFT2D(); }}},
+    {"ifft2d", {true, true, [](TRix& s, const TRix& r) { s.IFFT2D(r, false); }, [](TRix& s) { s.IFFT2D(false); }}},
+    {"ifft2dns", {true, true, [](TRix& s, const TRix& r) { s.IFFT2D(r, true); }, [](TRix& s) { s.IFFT2D(true); }}},
+};
+
+TFFTStorageFormat FormatOf(const std::string& op) {
+    return op.ends_with("pack") ? fsfPack : op.ends_with("perm") ? fsfPerm : fsfCCS;
+}
+
+// Runs both forms of a pair on the row's input (filled by Fill) and checks both outputs.
+template <class T, class FillInput>
+void RunPair(const TRow& row, const TTwoForms<T>& forms, const FillInput& fill) {
+    T in, out, self;
+    fill(in, forms.ComplexIn);
+    fill(self, forms.ComplexIn);
+    out.SetFFTStorageFormat(FormatOf(row.Op));
+    self.SetFFTStorageFormat(FormatOf(row.Op));
+    forms.FromSource(out, in);
+    forms.InPlace(self);
+    ExpectSamples(row, {out.Values(), forms.ComplexOut}, "from source");
+    ExpectSamples(row, {self.Values(), forms.ComplexOut}, "in place");
+}
+
 // Vector rows: the whole-vector forms out of place and in place.
 void VectorForms(const TRow& row) {
     const std::string& op = row.Op;
     const int n = row.Cols;
     const int half = n / 2 + 1;
     TVec in, out, self;
-    auto packed = [&](TVec& v) {
-        v.SetFFTStorageFormat(op.ends_with("pack") ? fsfPack : op.ends_with("perm") ? fsfPerm : fsfCCS);
-    };
-    if (op == "cfft" || op == "cifft" || op == "cifftns") {
-        Fill(row, in, true, n);
-        Fill(row, self, true, n);
-        if (op == "cfft") {
-            out.FFT(in, false);
-            self.FFT(false);
-        } else {
-            out.IFFT(in, op == "cifftns");
-            self.IFFT(op == "cifftns");
-        }
-        ExpectSamples(row, {out.Values(), true}, "from Vec");
-        ExpectSamples(row, {self.Values(), true}, "in place");
-    } else if (op == "rifft") {
-        Fill(row, in, false, n);
-        Fill(row, self, false, n);
-        out.IFFT(in, false);
-        self.IFFT(false);
-        ExpectSamples(row, {out.Values(), true}, "IFFT(real Vec)");
-        ExpectSamples(row, {self.Values(), true}, "IFFT() of a real vector");
+    if (const auto it = VectorPairs.find(op); it != VectorPairs.end()) {
+        RunPair(row, it->second, [&](TVec& v, bool complex) { Fill(row, v, complex, n); });
     } else if (op == "rfft") {
         Fill(row, in, false, n);
         out.FFTFromReal(in);
@@ -206,22 +241,6 @@ void VectorForms(const TRow& row) {
         TRow whole = row;  // the signal as one row of a matrix
         whole.Rows = 1;
         ExpectInputBack(whole, back.Values(), n, "IFFTToReal(FFTFromReal(Vec))");
-    } else if (op == "rfftce") {
-        Fill(row, in, false, n);
-        Fill(row, self, false, n);
-        out.FFT(in, true);
-        self.FFT(true);
-        ExpectSamples(row, {out.Values(), true}, "FFT(Vec, True)");
-        ExpectSamples(row, {self.Values(), true}, "FFT(True)");
-    } else if (op == "rfftpack" || op == "rfftperm") {
-        Fill(row, in, false, n);
-        Fill(row, self, false, n);
-        packed(out);
-        packed(self);
-        out.FFTFromReal(in);
-        self.FFTFromReal();
-        ExpectSamples(row, {out.Values(), false}, "FFTFromReal(Vec)");
-        ExpectSamples(row, {self.Values(), false}, "FFTFromReal()");
     } else if (op == "irfft" || op == "irfftns") {
         const bool noScale = op == "irfftns";
         Fill(row, in, true, half);
@@ -233,27 +252,6 @@ void VectorForms(const TRow& row) {
         self.SetFFTOddLength(n % 2 != 0);
         self.IFFTToReal(noScale);
         ExpectSamples(row, {self.Values(), false}, "IFFTToReal()");
-    } else if (op == "irfftpack" || op == "irfftperm") {
-        Fill(row, in, false, n);
-        Fill(row, self, false, n);
-        packed(out);
-        packed(self);
-        out.IFFTToReal(in, false);
-        self.IFFTToReal(false);
-        ExpectSamples(row, {out.Values(), false}, "IFFTToReal(Vec)");
-        ExpectSamples(row, {self.Values(), false}, "IFFTToReal()");
-    } else if (op == "dct" || op == "idct") {
-        Fill(row, in, false, n);
-        Fill(row, self, false, n);
-        if (op == "dct") {
-            out.DCT(in);
-            self.DCT();
-        } else {
-            out.IDCT(in);
-            self.IDCT();
-        }
-        ExpectSamples(row, {out.Values(), false}, "from Vec");
-        ExpectSamples(row, {self.Values(), false}, "in place");
     } else {
         ADD_FAILURE() << row.Trace() << ": unknown op";
     }
@@ -315,36 +313,8 @@ void MatrixForms(const TRow& row) {
     const std::string& op = row.Op;
     const int rows = row.Rows, cols = row.Cols, half = cols / 2 + 1;
     TRix in, out, self;
-    if (op == "fft1d" || op == "ifft1d" || op == "fft2d" || op == "ifft2d" || op == "ifft2dns") {
-        Fill(row, in, true);
-        Fill(row, self, true);
-        if (op == "fft1d") {
-            out.FFT1D(in);
-            self.FFT1D();
-        } else if (op == "ifft1d") {
-            out.IFFT1D(in, false);
-            self.IFFT1D(false);
-        } else if (op == "fft2d") {
-            out.FFT2D(in);
-            self.FFT2D();
-        } else {
-            out.IFFT2D(in, op == "ifft2dns");
-            self.IFFT2D(op == "ifft2dns");
-        }
-        ExpectSamples(row, {out.Values(), true}, "from Rix");
-        ExpectSamples(row, {self.Values(), true}, "in place");
-    } else if (op == "fft1dre" || op == "fft2dre") {
-        Fill(row, in, false);
-        Fill(row, self, false);
-        if (op == "fft1dre") {
-            out.FFT1D(in);
-            self.FFT1D();
-        } else {
-            out.FFT2D(in);
-            self.FFT2D();
-        }
-        ExpectSamples(row, {out.Values(), true}, "from real Rix");
-        ExpectSamples(row, {self.Values(), true}, "in place, real");
+    if (const auto it = MatrixPairs.find(op); it != MatrixPairs.end()) {
+        RunPair(row, it->second, [&](TRix& m, bool complex) { Fill(row, m, complex); });
     } else if (op == "fft1dfr") {
         Fill(row, in, false);
         out.FFT1DFromReal(in);
@@ -364,22 +334,6 @@ void MatrixForms(const TRow& row) {
             self.IFFT1DToReal(false);
             ExpectInputBack(row, self.Values(), self.Cols(), "IFFT1DToReal()");
         }
-    } else if (op == "fft1dpack" || op == "fft1dperm") {
-        const TFFTStorageFormat format = op == "fft1dpack" ? fsfPack : fsfPerm;
-        Fill(row, in, false);
-        Fill(row, self, false);
-        out.SetFFTStorageFormat(format);
-        self.SetFFTStorageFormat(format);
-        out.FFT1DFromReal(in);
-        self.FFT1DFromReal();
-        ExpectSamples(row, {out.Values(), false}, "FFT1DFromReal(Rix)");
-        ExpectSamples(row, {self.Values(), false}, "FFT1DFromReal()");
-        TRix back;
-        back.SetFFTStorageFormat(format);
-        back.IFFT1DToReal(out, false);
-        ExpectInputBack(row, back.Values(), cols, "IFFT1DToReal(Rix)");
-        self.IFFT1DToReal(false);
-        ExpectInputBack(row, self.Values(), cols, "IFFT1DToReal()");
     } else if (op == "fft2dfr") {
         Fill(row, in, false);
         out.FFT2DFromReal(in);
@@ -403,22 +357,24 @@ void MatrixForms(const TRow& row) {
             self.IFFT2DToReal(false);
             ExpectInputBack(row, self.Values(), self.Cols(), "IFFT2DToReal()");
         }
-    } else if (op == "fft2dpack" || op == "fft2dperm") {
-        const TFFTStorageFormat format = op == "fft2dpack" ? fsfPack : fsfPerm;
+    } else if (op.ends_with("pack") || op.ends_with("perm")) {
+        // Row by row (fft1d...) or two-dimensional (fft2d...), forward and back.
+        const bool rowwise = op.starts_with("fft1d");
+        const TFFTStorageFormat format = op.ends_with("pack") ? fsfPack : fsfPerm;
+        const std::string forward = rowwise ? "FFT1DFromReal" : "FFT2DFromReal";
+        const std::string inverse = rowwise ? "IFFT1DToReal" : "IFFT2DToReal";
+        TRix back;
         Fill(row, in, false);
         Fill(row, self, false);
-        out.SetFFTStorageFormat(format);
-        self.SetFFTStorageFormat(format);
-        out.FFT2DFromReal(in);
-        self.FFT2DFromReal();
-        ExpectSamples(row, {out.Values(), false}, "FFT2DFromReal(Rix)");
-        ExpectSamples(row, {self.Values(), false}, "FFT2DFromReal()");
-        TRix back;
-        back.SetFFTStorageFormat(format);
-        back.IFFT2DToReal(out, false);
-        ExpectInputBack(row, back.Values(), cols, "IFFT2DToReal(Rix)");
-        self.IFFT2DToReal(false);
-        ExpectInputBack(row, self.Values(), cols, "IFFT2DToReal()");
+        for (TRix* m : {&out, &self, &back}) m->SetFFTStorageFormat(format);
+        rowwise ? out.FFT1DFromReal(in) : out.FFT2DFromReal(in);
+        rowwise ? self.FFT1DFromReal() : self.FFT2DFromReal();
+        ExpectSamples(row, {out.Values(), false}, forward + "(Rix)");
+        ExpectSamples(row, {self.Values(), false}, forward + "()");
+        rowwise ? back.IFFT1DToReal(out, false) : back.IFFT2DToReal(out, false);
+        ExpectInputBack(row, back.Values(), cols, inverse + "(Rix)");
+        rowwise ? self.IFFT1DToReal(false) : self.IFFT2DToReal(false);
+        ExpectInputBack(row, self.Values(), cols, inverse + "()");
     } else {
         ADD_FAILURE() << row.Trace() << ": unknown matrix op";
     }

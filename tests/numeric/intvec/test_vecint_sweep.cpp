@@ -72,40 +72,28 @@ struct TValueForms {
     TValueRange Range;      // Self[Offset + 1 ..] := A[Offset ..] op Value
 };
 
+#define WAVEMIRE_SRC_VALUE(NAME)                                                                              \
+    TValueForms {                                                                                             \
+        [](TVecInt& s, const TVecInt& a, int v) { s.NAME(a, v); }, [](TVecInt& s, int v) { s.NAME(v); },      \
+            [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.NAME(a, v, o, o + 1, n); }              \
+    }
+#define WAVEMIRE_VALUE_SRC(NAME)                                                                              \
+    TValueForms {                                                                                             \
+        [](TVecInt& s, const TVecInt& a, int v) { s.NAME(v, a); }, [](TVecInt& s, int v) { s.NAME(v); },      \
+            [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.NAME(v, a, o, o + 1, n); }              \
+    }
+#define WAVEMIRE_UNARY(NAME)                                                                                  \
+    TValueForms {                                                                                             \
+        [](TVecInt& s, const TVecInt& a, int) { s.NAME(a); }, [](TVecInt& s, int) { s.NAME(); },              \
+            [](TVecInt& s, const TVecInt& a, int, int o, int n) { s.NAME(a, o, o + 1, n); }                   \
+    }
 const std::map<std::string, TValueForms> WithValue = {
-    {"addc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.Add(a, v); }, [](TVecInt& s, int v) { s.Add(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.Add(a, v, o, o + 1, n); }}},
-    {"subc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.Subtract(a, v); }, [](TVecInt& s, int v) { s.Subtract(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.Subtract(a, v, o, o + 1, n); }}},
-    {"subcrev",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.SubtractFrom(v, a); }, [](TVecInt& s, int v) { s.SubtractFrom(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.SubtractFrom(v, a, o, o + 1, n); }}},
-    {"mulc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.Multiply(a, v); }, [](TVecInt& s, int v) { s.Multiply(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.Multiply(a, v, o, o + 1, n); }}},
-    {"divc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.Divide(a, v); }, [](TVecInt& s, int v) { s.Divide(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.Divide(a, v, o, o + 1, n); }}},
-    {"divby",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.DivideBy(v, a); }, [](TVecInt& s, int v) { s.DivideBy(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.DivideBy(v, a, o, o + 1, n); }}},
-    {"andc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.BinaryAnd(a, v); }, [](TVecInt& s, int v) { s.BinaryAnd(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.BinaryAnd(a, v, o, o + 1, n); }}},
-    {"orc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.BinaryOr(a, v); }, [](TVecInt& s, int v) { s.BinaryOr(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.BinaryOr(a, v, o, o + 1, n); }}},
-    {"xorc",
-     {[](TVecInt& s, const TVecInt& a, int v) { s.BinaryXor(a, v); }, [](TVecInt& s, int v) { s.BinaryXor(v); },
-      [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.BinaryXor(a, v, o, o + 1, n); }}},
-    {"abs",
-     {[](TVecInt& s, const TVecInt& a, int) { s.Abs(a); }, [](TVecInt& s, int) { s.Abs(); },
-      [](TVecInt& s, const TVecInt& a, int, int o, int n) { s.Abs(a, o, o + 1, n); }}},
-    {"not",
-     {[](TVecInt& s, const TVecInt& a, int) { s.BinaryNot(a); }, [](TVecInt& s, int) { s.BinaryNot(); },
-      [](TVecInt& s, const TVecInt& a, int, int o, int n) { s.BinaryNot(a, o, o + 1, n); }}},
+    {"addc", WAVEMIRE_SRC_VALUE(Add)},          {"subc", WAVEMIRE_SRC_VALUE(Subtract)},
+    {"subcrev", WAVEMIRE_VALUE_SRC(SubtractFrom)}, {"mulc", WAVEMIRE_SRC_VALUE(Multiply)},
+    {"divc", WAVEMIRE_SRC_VALUE(Divide)},       {"divby", WAVEMIRE_VALUE_SRC(DivideBy)},
+    {"andc", WAVEMIRE_SRC_VALUE(BinaryAnd)},    {"orc", WAVEMIRE_SRC_VALUE(BinaryOr)},
+    {"xorc", WAVEMIRE_SRC_VALUE(BinaryXor)},    {"abs", WAVEMIRE_UNARY(Abs)},
+    {"not", WAVEMIRE_UNARY(BinaryNot)},
     {"shl",
      {[](TVecInt& s, const TVecInt& a, int v) { s.BitShift(a, v); }, [](TVecInt& s, int v) { s.BitShiftLeft(v); },
       [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.BitShiftLeft(a, v, o, o + 1, n); }}},
@@ -113,6 +101,9 @@ const std::map<std::string, TValueForms> WithValue = {
      {[](TVecInt& s, const TVecInt& a, int v) { s.BitShift(a, -v); }, [](TVecInt& s, int v) { s.BitShiftRight(v); },
       [](TVecInt& s, const TVecInt& a, int v, int o, int n) { s.BitShiftRight(a, v, o, o + 1, n); }}},
 };
+#undef WAVEMIRE_SRC_VALUE
+#undef WAVEMIRE_VALUE_SRC
+#undef WAVEMIRE_UNARY
 
 // V := n elements clip(base + ((a*i + b) mod m) - m div 2) of the width.
 void Generate(TVecInt& v, TIntPrecision width, int n, int64_t base, int64_t a, int64_t b, int64_t m) {
