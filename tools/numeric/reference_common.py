@@ -36,3 +36,11 @@ def lit(v):
 def ints(values):
     """A C++ initializer list of integers."""
     return "{" + ", ".join(str(int(v)) for v in values) + "}"
+
+
+def write_sweep_table(path, script, lines):
+    """Writes the rows of a sweep script's table under a line that names the script."""
+    with open(path, "w") as f:
+        f.write(f"# Written by {script}; see there for the row kinds.\n")
+        f.write("\n".join(lines) + "\n")
+    print("wrote", len(lines), "rows to", path)
