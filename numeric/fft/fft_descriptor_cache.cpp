@@ -5,7 +5,6 @@
 
 #include "numeric/core/errors.h"
 #include "numeric/core/types.h"
-#include "numeric/core/utils.h"
 #include "numeric/core/precision_traits.h"
 
 // Slot states, by UsageCount: -1 empty (Desc null), 0 idle, above 0 held. Claiming
@@ -78,8 +77,13 @@ TDFTIDescriptorCache::~TDFTIDescriptorCache() {
 
 int TDFTIDescriptorCache::CacheLength() const { return Cache.load(std::memory_order_acquire)->Length; }
 
+// The claims of the current table; a retired table has no held slot (it was cleared).
 int32_t TDFTIDescriptorCache::HeldCount() const {
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(CacheCounter)).load(std::memory_order_acquire);
+    TSlotTable* table = Cache.load(std::memory_order_acquire);
+    int32_t held = 0;
+    for (int i = 0; i < table->Length; ++i)
+        held += std::max<int32_t>(0, Atomic(table->Slots[i].UsageCount).load(std::memory_order_acquire));
+    return held;
 }
 
 TCacheEntry TDFTIDescriptorCache::Entry(int Index) const {
@@ -111,10 +115,8 @@ void TDFTIDescriptorCache::ReleaseDscr(int DescIndex) {
     int32_t held = count.load(std::memory_order_relaxed);
     // Only a held slot is handed back: a second release must not make an idle slot look empty.
     while (held > 0) {
-        if (count.compare_exchange_weak(held, held - 1, std::memory_order_release, std::memory_order_relaxed)) {
-            LockedDec(CacheCounter);
+        if (count.compare_exchange_weak(held, held - 1, std::memory_order_release, std::memory_order_relaxed))
             return;
-        }
     }
 }
 
@@ -140,7 +142,6 @@ kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int In
         count.fetch_sub(1, std::memory_order_release);
         return nullptr;
     }
-    LockedInc(CacheCounter);
     return desc;
 }
 
@@ -158,10 +159,19 @@ kernels::FftDescriptor* TDFTIDescriptorCache::ScanAndClaim(TSlotTable& Table, in
 kernels::FftDescriptor* TDFTIDescriptorCache::FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags,
                                                                int& DescIndex) {
     flags = Normalise(Size2, flags);
-    std::lock_guard<std::mutex> lock(cs);
     if (DescIndex < 0) throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
-    TSlotTable& table = *Cache.load(std::memory_order_acquire);
+    // A hit at the remembered slot needs no lock: the claim is one compare-and-swap,
+    // and eviction and clearing, which run under the lock, never free a held slot.
     // The remembered slot is a hint; an index beyond a cache made smaller just misses.
+    {
+        TSlotTable& table = *Cache.load(std::memory_order_acquire);
+        if (DescIndex < table.Length)
+            if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
+    }
+
+    std::lock_guard<std::mutex> lock(cs);
+    TSlotTable& table = *Cache.load(std::memory_order_acquire);
+    // Released by another thread since, or the table replaced: try once more under the lock.
     if (DescIndex < table.Length)
         if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
 
@@ -237,7 +247,6 @@ kernels::FftDescriptor* TDFTIDescriptorCache::InstallAndClaim(TSlotTable& Table,
     Atomic(e.Flags).store(fLRU.Flags, std::memory_order_relaxed);
     Atomic(e.UsageCount).store(1, std::memory_order_relaxed);  // empty slots are never claimed, so no one races this
     Atomic(e.Desc).store(desc, std::memory_order_release);
-    LockedInc(CacheCounter);
     DescIndex = Slot;
     return desc;
 }
