@@ -11,9 +11,9 @@
 // eviction of every idle descriptor at once when no slot is empty, the building)
 // runs under the lock. Fast mode matches and claims without the lock and takes it
 // only to build a new descriptor; it never evicts. In both modes a slot is claimed
-// by an atomic compare-and-swap of its usage count from 0 to 1 and handed back by
-// one from n to n - 1, so two threads never claim the same descriptor and a hit
-// plus its release cost two locked instructions; a new slot is published with
+// by an atomic compare-and-swap of its usage count from 0 to 1, so two threads never
+// claim the same descriptor, and handed back by its holder with a store of 0: a hit
+// and its release cost one locked instruction; a new slot is published with
 // release/acquire ordering. The number of descriptors held is the sum of the slots'
 // usage counts. The remembered slot index is only a hint: when it no longer names a
 // slot (the cache was made smaller), the look-up scans instead.
@@ -126,6 +126,8 @@ private:
         int Length;
     };
 
+    kernels::FftDescriptor* Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    // The look-ups of the two modes after a miss at the remembered slot; flags normalised.
     kernels::FftDescriptor* FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* FastFindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* TryClaim(TSlotTable& Table, int Index, int Size1, int Size2, TCacheEntryFlags flags);

@@ -145,9 +145,9 @@ TEST(FftDescriptorCacheThreads, FastMode) {
     for (int i = 0; i < cache.CacheLength(); ++i) EXPECT_EQ(cache.Entry(i).UsageCount, 0);
 }
 
-// Locked mode: threads hit their remembered slots (claimed without the lock) while
-// rare kinds miss and evict, and another thread keeps trying to clear and resize the
-// cache. A hit must never get a descriptor that eviction or clearing is freeing, the
+// Locked mode: threads hit their remembered slots (claimed without the lock), one
+// object's slot shared by all threads so that they race for it, while rare kinds
+// miss and evict, and another thread keeps trying to clear and resize the cache. A hit must never get a descriptor that eviction or clearing is freeing, the
 // number held stays within the threads' claims, and every claim is given back.
 TEST(FftDescriptorCacheThreads, LockedModeHitsRaceEvictionAndClearing) {
     TDFTIDescriptorCache cache;
@@ -159,21 +159,26 @@ TEST(FftDescriptorCacheThreads, LockedModeHitsRaceEvictionAndClearing) {
     Outcome out;
     std::atomic<int> running{threads}, badHeldCount{0}, clearings{0}, clearingRefusals{0}, otherClearingErrors{0};
     std::atomic<bool> clearerStarted{false};
+    std::atomic<int> sharedSlot{0};  // the slot last used for kind 0, remembered by every thread
 
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
-            int remembered[3] = {0, 0, 0};  // two steady objects and one that asks for rare kinds
+            int remembered[3] = {0, 0, 0};  // a shared object, a steady one, one that asks for rare kinds
             std::vector<std::complex<T>> in, result;
             while (!clearerStarted.load()) std::this_thread::yield();
             for (int i = 0; i < iterations; ++i) {
                 const int object = i % 16 == 15 ? 2 : i % 2;
-                const Kind& k = object == 2 ? kinds[size_t(4 + (t + i) % 6)] : kinds[size_t((t + object) % 4)];
+                const Kind& k = object == 2   ? kinds[size_t(4 + (t + i) % 6)]
+                                : object == 0 ? kinds[0]
+                                              : kinds[size_t(1 + t % 3)];
                 int& index = remembered[object];
+                if (object == 0) index = sharedSlot.load();
                 try {
                     TCacheEntryFlags flags{cefUseScale};
                     if (k.Real) flags += cefReal;
                     FftDescriptor* d = cache.GetDesc(k.Length, flags, index);
+                    if (object == 0) sharedSlot = index;
                     const TCacheEntry e = cache.Entry(index);
                     if (busy[index].fetch_add(1) != 0 || e.Desc != d || e.Size1 != k.Length || e.UsageCount < 1)
                         ++out.DoubleClaims;
