@@ -63,6 +63,57 @@ struct Outcome {
     std::atomic<bool> ErrorKept{false};
 };
 
+// The forward transform of k's signal on d into result (its bins); returns the status.
+int Transform(FftDescriptor* d, const Kind& k, std::vector<std::complex<T>>& result) {
+    int status;
+    if (k.Real) {
+        std::vector<T> x(size_t(k.Length)), y(size_t(k.Length + 2));
+        for (int j = 0; j < k.Length; ++j) x[size_t(j)] = k.Signal[size_t(j)].real();
+        status = FftComputeForward(d, x.data(), y.data());
+        result.assign(reinterpret_cast<std::complex<T>*>(y.data()),
+                      reinterpret_cast<std::complex<T>*>(y.data()) + k.Spectrum.size());
+    } else {
+        std::vector<std::complex<T>> in = k.Signal;
+        result.assign(size_t(k.Length), {});
+        status = FftComputeForward(d, in.data(), result.data());
+    }
+    return status;
+}
+
+bool RightSpectrum(const Kind& k, const std::vector<std::complex<T>>& result) {
+    for (size_t b = 0; b < k.Spectrum.size(); ++b) {
+        const auto& want = k.Spectrum[b];
+        if (std::abs((long double)result[b].real() - want.real()) > 1e-3 ||
+            std::abs((long double)result[b].imag() - want.imag()) > 1e-3)
+            return false;
+    }
+    return true;
+}
+
+// One request of kind k at the remembered slot index, its transform and its release,
+// the outcome counted. busy marks the slots in use by the test's threads; the claimed
+// slot must show the descriptor and the claim.
+void UseOnce(TDFTIDescriptorCache& cache, const Kind& k, int& index, std::atomic<int>* busy,
+             std::vector<std::complex<T>>& result, Outcome& out) {
+    try {
+        TCacheEntryFlags flags{cefUseScale};
+        if (k.Real) flags += cefReal;
+        FftDescriptor* d = cache.GetDesc(k.Length, flags, index);
+        const TCacheEntry e = cache.Entry(index);
+        if (busy[index].fetch_add(1) != 0 || e.Desc != d || e.Size1 != k.Length || e.UsageCount < 1)
+            ++out.DoubleClaims;
+        const int status = Transform(d, k, result);
+        busy[index].fetch_sub(1);
+        cache.ReleaseDscr(index);
+        if (status != FftNoError) ++out.Failures;
+        if (!RightSpectrum(k, result)) ++out.WrongResults;
+        ++out.Transforms;
+    } catch (const std::exception& e) {
+        ++out.Failures;
+        if (!out.ErrorKept.exchange(true)) out.FirstError = e.what();
+    }
+}
+
 void Hammer(TDFTIDescriptorCache& cache, const std::vector<Kind>& kinds, int iterations, Outcome& out) {
     const int threads = 8;
     const int slots = cache.CacheLength();
@@ -73,43 +124,10 @@ void Hammer(TDFTIDescriptorCache& cache, const std::vector<Kind>& kinds, int ite
         pool.emplace_back([&, t] {
             // Each thread plays two objects, each remembering its own slot.
             int remembered[2] = {0, 0};
-            std::vector<std::complex<T>> in, result;
+            std::vector<std::complex<T>> result;
             for (int i = 0; i < iterations; ++i) {
                 const Kind& k = kinds[size_t((t * 5 + i * (1 + t % 3)) % int(kinds.size()))];
-                int& index = remembered[i % 2];
-                try {
-                    TCacheEntryFlags flags{cefUseScale};
-                    if (k.Real) flags += cefReal;
-                    FftDescriptor* d = cache.GetDesc(k.Length, flags, index);
-                    if (busy[index].fetch_add(1) != 0) ++out.DoubleClaims;
-                    int status;
-                    if (k.Real) {
-                        std::vector<T> x(size_t(k.Length)), y(size_t(k.Length + 2));
-                        for (int j = 0; j < k.Length; ++j) x[size_t(j)] = k.Signal[size_t(j)].real();
-                        status = FftComputeForward(d, x.data(), y.data());
-                        result.assign(reinterpret_cast<std::complex<T>*>(y.data()),
-                                      reinterpret_cast<std::complex<T>*>(y.data()) + k.Spectrum.size());
-                    } else {
-                        in = k.Signal;
-                        result.assign(size_t(k.Length), {});
-                        status = FftComputeForward(d, in.data(), result.data());
-                    }
-                    busy[index].fetch_sub(1);
-                    cache.ReleaseDscr(index);
-                    if (status != FftNoError) ++out.Failures;
-                    for (size_t b = 0; b < k.Spectrum.size(); ++b) {
-                        const auto& want = k.Spectrum[b];
-                        if (std::abs((long double)result[b].real() - want.real()) > 1e-3 ||
-                            std::abs((long double)result[b].imag() - want.imag()) > 1e-3) {
-                            ++out.WrongResults;
-                            break;
-                        }
-                    }
-                    ++out.Transforms;
-                } catch (const std::exception& e) {
-                    ++out.Failures;
-                    if (!out.ErrorKept.exchange(true)) out.FirstError = e.what();
-                }
+                UseOnce(cache, k, remembered[i % 2], busy.get(), result, out);
             }
         });
     }
@@ -165,7 +183,7 @@ TEST(FftDescriptorCacheThreads, LockedModeHitsRaceEvictionAndClearing) {
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             int remembered[3] = {0, 0, 0};  // a shared object, a steady one, one that asks for rare kinds
-            std::vector<std::complex<T>> in, result;
+            std::vector<std::complex<T>> result;
             while (!clearerStarted.load()) std::this_thread::yield();
             for (int i = 0; i < iterations; ++i) {
                 const int object = i % 16 == 15 ? 2 : i % 2;
@@ -174,40 +192,8 @@ TEST(FftDescriptorCacheThreads, LockedModeHitsRaceEvictionAndClearing) {
                                               : kinds[size_t(1 + t % 3)];
                 int& index = remembered[object];
                 if (object == 0) index = sharedSlot.load();
-                try {
-                    TCacheEntryFlags flags{cefUseScale};
-                    if (k.Real) flags += cefReal;
-                    FftDescriptor* d = cache.GetDesc(k.Length, flags, index);
-                    if (object == 0) sharedSlot = index;
-                    const TCacheEntry e = cache.Entry(index);
-                    if (busy[index].fetch_add(1) != 0 || e.Desc != d || e.Size1 != k.Length || e.UsageCount < 1)
-                        ++out.DoubleClaims;
-                    std::vector<T> x(size_t(k.Length)), y(size_t(k.Length + 2));
-                    int status;
-                    if (k.Real) {
-                        for (int j = 0; j < k.Length; ++j) x[size_t(j)] = k.Signal[size_t(j)].real();
-                        status = FftComputeForward(d, x.data(), y.data());
-                        result.assign(reinterpret_cast<std::complex<T>*>(y.data()),
-                                      reinterpret_cast<std::complex<T>*>(y.data()) + k.Spectrum.size());
-                    } else {
-                        in = k.Signal;
-                        result.assign(size_t(k.Length), {});
-                        status = FftComputeForward(d, in.data(), result.data());
-                    }
-                    busy[index].fetch_sub(1);
-                    cache.ReleaseDscr(index);
-                    if (status != FftNoError) ++out.Failures;
-                    for (size_t b = 0; b < k.Spectrum.size(); ++b)
-                        if (std::abs((long double)result[b].real() - k.Spectrum[b].real()) > 1e-3 ||
-                            std::abs((long double)result[b].imag() - k.Spectrum[b].imag()) > 1e-3) {
-                            ++out.WrongResults;
-                            break;
-                        }
-                    ++out.Transforms;
-                } catch (const std::exception& e) {
-                    ++out.Failures;
-                    if (!out.ErrorKept.exchange(true)) out.FirstError = e.what();
-                }
+                UseOnce(cache, k, index, busy.get(), result, out);
+                if (object == 0) sharedSlot = index;
             }
             --running;
         });
