@@ -5,12 +5,12 @@
 
 #include "numeric/core/errors.h"
 #include "numeric/core/types.h"
-#include "numeric/core/utils.h"
 #include "numeric/core/precision_traits.h"
 
-// Slot states, by UsageCount: -1 empty (Desc null), 0 idle, above 0 held. Claiming
-// is a compare-and-swap 0 -> 1, so an empty slot, or one that eviction or clearing
-// has taken (0 -> -1 before freeing), can never be claimed. Only code holding the
+// Slot states, by UsageCount: -1 empty (Desc null), 0 idle, 1 held. Claiming is a
+// compare-and-swap 0 -> 1, so an empty slot, or one that eviction or clearing has
+// taken (0 -> -1 before freeing), can never be claimed, and a held slot changes
+// only when its holder hands it back (1 -> 0). Only code holding the
 // lock frees descriptors or fills empty slots; a new slot's fields are written
 // before its Desc is stored with release order, and readers load Desc with acquire
 // order, so a fast-mode reader that sees a descriptor sees its key too.
@@ -78,8 +78,13 @@ TDFTIDescriptorCache::~TDFTIDescriptorCache() {
 
 int TDFTIDescriptorCache::CacheLength() const { return Cache.load(std::memory_order_acquire)->Length; }
 
+// The claims of the current table; a retired table has no held slot (it was cleared).
 int32_t TDFTIDescriptorCache::HeldCount() const {
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(CacheCounter)).load(std::memory_order_acquire);
+    TSlotTable* table = Cache.load(std::memory_order_acquire);
+    int32_t held = 0;
+    for (int i = 0; i < table->Length; ++i)
+        held += std::max<int32_t>(0, Atomic(table->Slots[i].UsageCount).load(std::memory_order_acquire));
+    return held;
 }
 
 TCacheEntry TDFTIDescriptorCache::Entry(int Index) const {
@@ -96,26 +101,37 @@ TCacheEntry TDFTIDescriptorCache::Entry(int Index) const {
 }
 
 kernels::FftDescriptor* TDFTIDescriptorCache::GetDesc(int len, TCacheEntryFlags flags, int& DescIndex) {
-    return FastCache() ? FastFindOrCreateDscr(len, 0, flags, DescIndex) : FindOrCreateDscr(len, 0, flags, DescIndex);
+    return Lookup(len, 0, flags, DescIndex);
 }
 
 kernels::FftDescriptor* TDFTIDescriptorCache::GetDesc(int rows, int cols, TCacheEntryFlags flags, int& DescIndex) {
-    return FastCache() ? FastFindOrCreateDscr(rows, cols, flags, DescIndex)
-                       : FindOrCreateDscr(rows, cols, flags, DescIndex);
+    return Lookup(rows, cols, flags, DescIndex);
+}
+
+// Both modes start alike: a hit at the remembered slot needs no lock, since the claim
+// is one compare-and-swap and eviction and clearing (under the lock) never free a
+// held slot. The remembered slot is a hint; an index beyond a cache made smaller just
+// misses. A miss goes on with the mode's look-up.
+kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex) {
+    flags = Normalise(Size2, flags);
+    if (DescIndex < 0) throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
+    TSlotTable& table = *Cache.load(std::memory_order_acquire);
+    if (DescIndex < table.Length)
+        if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
+    return FastCache() ? FastFindOrCreateDscr(Size1, Size2, flags, DescIndex)
+                       : FindOrCreateDscr(Size1, Size2, flags, DescIndex);
 }
 
 void TDFTIDescriptorCache::ReleaseDscr(int DescIndex) {
     TSlotTable* table = Cache.load(std::memory_order_acquire);
     if (DescIndex < 0 || DescIndex >= table->Length) return;
     auto count = Atomic(table->Slots[DescIndex].UsageCount);
-    int32_t held = count.load(std::memory_order_relaxed);
-    // Only a held slot is handed back: a second release must not make an idle slot look empty.
-    while (held > 0) {
-        if (count.compare_exchange_weak(held, held - 1, std::memory_order_release, std::memory_order_relaxed)) {
-            LockedDec(CacheCounter);
-            return;
-        }
-    }
+    // A held slot has exactly one holder, and no one else changes its count until it
+    // is handed back: a plain store (release order, so the holder's use of the
+    // descriptor comes before the next claim) does it without a locked instruction.
+    // Only a held slot is handed back: a second release must not make an idle or
+    // empty slot look otherwise.
+    if (count.load(std::memory_order_relaxed) == 1) count.store(0, std::memory_order_release);
 }
 
 // Claims slot Index when it holds an idle descriptor of the requested key.
@@ -140,7 +156,6 @@ kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int In
         count.fetch_sub(1, std::memory_order_release);
         return nullptr;
     }
-    LockedInc(CacheCounter);
     return desc;
 }
 
@@ -157,11 +172,9 @@ kernels::FftDescriptor* TDFTIDescriptorCache::ScanAndClaim(TSlotTable& Table, in
 
 kernels::FftDescriptor* TDFTIDescriptorCache::FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags,
                                                                int& DescIndex) {
-    flags = Normalise(Size2, flags);
     std::lock_guard<std::mutex> lock(cs);
-    if (DescIndex < 0) throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
     TSlotTable& table = *Cache.load(std::memory_order_acquire);
-    // The remembered slot is a hint; an index beyond a cache made smaller just misses.
+    // The remembered slot first again: its holder may have handed it back meanwhile.
     if (DescIndex < table.Length)
         if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
 
@@ -203,14 +216,9 @@ kernels::FftDescriptor* TDFTIDescriptorCache::FindOrCreateDscr(int Size1, int Si
 
 kernels::FftDescriptor* TDFTIDescriptorCache::FastFindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags,
                                                                    int& DescIndex) {
-    flags = Normalise(Size2, flags);
-    if (DescIndex < 0) throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
-    {
-        TSlotTable& table = *Cache.load(std::memory_order_acquire);
-        if (DescIndex < table.Length)
-            if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
-        if (kernels::FftDescriptor* desc = ScanAndClaim(table, Size1, Size2, flags, DescIndex)) return desc;
-    }
+    if (kernels::FftDescriptor* desc = ScanAndClaim(*Cache.load(std::memory_order_acquire), Size1, Size2, flags,
+                                                    DescIndex))
+        return desc;
 
     std::lock_guard<std::mutex> lock(cs);
     TSlotTable& table = *Cache.load(std::memory_order_acquire);
@@ -237,7 +245,6 @@ kernels::FftDescriptor* TDFTIDescriptorCache::InstallAndClaim(TSlotTable& Table,
     Atomic(e.Flags).store(fLRU.Flags, std::memory_order_relaxed);
     Atomic(e.UsageCount).store(1, std::memory_order_relaxed);  // empty slots are never claimed, so no one races this
     Atomic(e.Desc).store(desc, std::memory_order_release);
-    LockedInc(CacheCounter);
     DescIndex = Slot;
     return desc;
 }

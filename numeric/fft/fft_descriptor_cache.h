@@ -6,14 +6,17 @@
 // held by one caller at a time; a concurrent request of the same kind gets a
 // descriptor of its own in another slot.
 //
-// Locked mode (the default) runs the whole look-up under the cache's lock and, when
-// no slot is empty, evicts every idle descriptor at once. Fast mode matches and
-// claims without the lock and takes it only to build a new descriptor; it never
-// evicts. In both modes a slot is claimed by an atomic compare-and-swap of its
-// usage count from 0 to 1, so two threads never claim the same descriptor, and a
-// new slot is published with release/acquire ordering. The remembered slot index is
-// only a hint: when it no longer names a slot (the cache was made smaller), the
-// look-up scans instead.
+// Locked mode (the default) claims the remembered slot without the cache's lock when
+// it holds an idle descriptor of the wanted kind; every other look-up (the scan, the
+// eviction of every idle descriptor at once when no slot is empty, the building)
+// runs under the lock. Fast mode matches and claims without the lock and takes it
+// only to build a new descriptor; it never evicts. In both modes a slot is claimed
+// by an atomic compare-and-swap of its usage count from 0 to 1, so two threads never
+// claim the same descriptor, and handed back by its holder with a store of 0: a hit
+// and its release cost one locked instruction; a new slot is published with
+// release/acquire ordering. The number of descriptors held is the sum of the slots'
+// usage counts. The remembered slot index is only a hint: when it no longer names a
+// slot (the cache was made smaller), the look-up scans instead.
 #pragma once
 
 #include <atomic>
@@ -123,6 +126,8 @@ private:
         int Length;
     };
 
+    kernels::FftDescriptor* Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    // The look-ups of the two modes after a miss at the remembered slot; flags normalised.
     kernels::FftDescriptor* FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* FastFindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* TryClaim(TSlotTable& Table, int Index, int Size1, int Size2, TCacheEntryFlags flags);
@@ -137,7 +142,6 @@ private:
     std::atomic<int> fMaxCacheSize{0};
     std::atomic<TSlotTable*> Cache{nullptr};
     std::vector<std::unique_ptr<TSlotTable>> FRetiredTables;  // kept until destruction for lock-free readers
-    int32_t CacheCounter = 0;       // descriptors held by callers (interlocked)
     std::vector<int32_t> fIntVec;   // lengths and strides passed to the descriptor
     std::atomic<bool> FFastCache{false};
 };

@@ -126,6 +126,56 @@ TEST(FftDescriptorCache, HeldDescriptorIsNotHandedOutTwice) {
     }
 }
 
+// The remembered slot serves a request only when it holds an idle descriptor of the
+// requested kind; otherwise the request is looked up as if nothing were remembered.
+TEST(FftDescriptorCache, RememberedSlotServesOnlyItsOwnKind) {
+    struct Case {
+        const char* what;
+        int size1, size2;
+        TCacheEntryFlags flags;
+        bool holdRemembered, clearFirst;
+    };
+    // The remembered slot always holds a complex 1-D descriptor of length 32, scaled.
+    const Case cases[] = {
+        {"same kind", 32, 0, {cefUseScale}, false, false},
+        {"other length", 48, 0, {cefUseScale}, false, false},
+        {"other flags", 32, 0, {cefUseScale, cefReal}, false, false},
+        {"other sizes", 32, 2, {cefUseScale, cefUse1D}, false, false},
+        {"same kind, held", 32, 0, {cefUseScale}, true, false},
+        {"slot emptied by clearing", 32, 0, {cefUseScale}, false, true},
+    };
+    for (bool fast : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.what) + (fast ? " (fast)" : " (locked)");
+            TDFTIDescriptorCache cache;
+            cache.SetFastCache(fast);
+            int remembered = 0;
+            FftDescriptor* first = cache.GetDesc(32, {cefUseScale}, remembered);
+            const int firstSlot = remembered;
+            if (!c.holdRemembered) cache.ReleaseDscr(firstSlot);
+            if (c.clearFirst) cache.SetMaxCacheSize(64);
+            FftDescriptor* d = c.size2 ? cache.GetDesc(c.size1, c.size2, c.flags, remembered)
+                                       : cache.GetDesc(c.size1, c.flags, remembered);
+            const bool hit = !c.holdRemembered && !c.clearFirst && c.size1 == 32 && c.size2 == 0 &&
+                             c.flags == TCacheEntryFlags{cefUseScale};
+            if (!c.clearFirst) {  // a freed address may come back
+                EXPECT_EQ(d == first, hit) << what;
+            }
+            EXPECT_EQ(remembered == firstSlot, hit || c.clearFirst) << what;
+            const TCacheEntry e = cache.Entry(remembered);
+            EXPECT_EQ(e.Desc, d) << what;
+            EXPECT_EQ(e.Size1, c.size1) << what;
+            EXPECT_EQ(e.Size2, c.size2) << what;
+            EXPECT_TRUE(e.Flags == c.flags) << what;
+            EXPECT_EQ(e.UsageCount, 1) << what;
+            EXPECT_EQ(cache.HeldCount(), c.holdRemembered ? 2 : 1) << what;
+            cache.ReleaseDscr(remembered);
+            if (c.holdRemembered) cache.ReleaseDscr(firstSlot);
+            EXPECT_EQ(cache.HeldCount(), 0) << what;
+        }
+    }
+}
+
 TEST(FftDescriptorCache, SlotChoiceByMode) {
     TDFTIDescriptorCache locked;
     int index = 0;
