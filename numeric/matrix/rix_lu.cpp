@@ -652,13 +652,6 @@ bool DirectGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
            int64_t(A.Length()) == int64_t(n) * n;
 }
 
-// The pivots of a direct solve beyond the stack's orders; kept by the thread.
-int* DirectPivots(int n) {
-    thread_local std::vector<int> pivots;
-    if (pivots.size() < size_t(n)) pivots.resize(size_t(n));
-    return pivots.data();
-}
-
 // Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, solves
 // op(A)·X = B. Returns false, with X untouched, when the factorisation failed; Info
 // receives the solve's info.
@@ -690,7 +683,7 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
         factored = DirectSolve(*this, B, X, Operation, f, pivots, info);
     } else {
         TLapackWork<double> f(size_t(n) * n);
-        factored = DirectSolve(*this, B, X, Operation, f.Data(), DirectPivots(n), info);
+        factored = DirectSolve(*this, B, X, Operation, f.Data(), rix_layout::ThreadPivots(n), info);
     }
     // The scratch went back before the two steps take their own.
     if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);
