@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
@@ -534,6 +536,26 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
         band.LUSolve(b, xBand, mtBandSymmPosDef, opNone);
         for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
     }
+}
+
+// Scratch beyond the pool's blocks (the factor array of a large solve) comes from the
+// thread's store: on the library's value alignment, distinct while held together, and
+// kept for the next request of the size instead of allocated again.
+TEST(LapackScratch, StoreBlocksAlignedAndKept) {
+    const size_t count = 300000;
+    double* held[2] = {};
+    {
+        TLapackWork<double> a(count), b(count);
+        held[0] = a.Data();
+        held[1] = b.Data();
+        for (double* p : held) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % MemoryAlignment, 0u);
+        ASSERT_NE(held[0], held[1]);
+        a.Data()[count - 1] = 1;
+        b.Data()[count - 1] = 2;
+        EXPECT_EQ(a.Data()[count - 1], 1);
+    }
+    TLapackWork<double> again(count);
+    EXPECT_TRUE(again.Data() == held[0] || again.Data() == held[1]);
 }
 
 }  // namespace test_rix_lu
