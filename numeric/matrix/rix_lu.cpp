@@ -655,8 +655,8 @@ bool DirectGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
 // Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, solves
 // op(A)·X = B. Returns false, with X untouched, when the factorisation failed; Info
 // receives the solve's info.
-bool DirectSolve(const TRix& A, const TVec& B, TVec& X, TRixOperation Operation, double* F, int* Pivots,
-                 int& Info) {
+inline bool DirectSolve(const TRix& A, const TVec& B, TVec& X, TRixOperation Operation, double* F, int* Pivots,
+                        int& Info) {
     int n = A.Rows(), info = 0;
     LoadLapackValues(A, F);
     dgetrf_(&n, &n, F, &n, Pivots, &info);
@@ -678,7 +678,8 @@ TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Oper
     int info = 0;
     bool factored = false;
     if (n <= SmallSystemOrder) {
-        double f[SmallSystemOrder * SmallSystemOrder];
+        // From a cache line's start, so that a small matrix does not straddle two.
+        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
         int pivots[SmallSystemOrder];
         factored = DirectSolve(*this, B, X, Operation, f, pivots, info);
     } else {
