@@ -19,8 +19,14 @@ namespace {
 // request up to KeptDoubles doubles (32 MB); a larger one is freed when it comes back.
 constexpr size_t KeptDoubles = size_t(1) << 22;
 
+// Blocks start on the library's value alignment, as pooled and allocated values do, so
+// that LAPACK sees the same alignment whichever storage an array comes from.
+struct TAlignedDelete {
+    void operator()(double* p) const { ::operator delete[](p, std::align_val_t(MemoryAlignment)); }
+};
+
 struct TStoreBlock {
-    std::unique_ptr<double[]> Data;
+    std::unique_ptr<double[], TAlignedDelete> Data;
     size_t Doubles = 0;
     bool Used = false;
 };
@@ -45,7 +51,8 @@ int TakeStoreBlock(size_t Doubles) {
         b.Data.reset();
         b.Doubles = 0;
         try {
-            b.Data.reset(new double[Doubles]);
+            b.Data.reset(static_cast<double*>(
+                ::operator new[](Doubles * sizeof(double), std::align_val_t(MemoryAlignment))));
         } catch (const std::bad_alloc&) {
             throw EOutOfMemory("Korvane: Out of memory!");
         }

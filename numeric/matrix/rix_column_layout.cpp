@@ -33,13 +33,9 @@ void TransposeInPlace(TRix& M) {
     M.Copy(*t);
 }
 
-int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
+int FactorTransposed(const TRix& A, double* F, int* Pivots) {
     int m = A.Cols(), n = A.Rows(), info = 0;
-    {
-        TLapackArray<double> a(F);
-        dgetrf_(&m, &n, a.Data(), &m, Pivots, &info);
-        a.Store(F);
-    }
+    dgetrf_(&m, &n, F, &m, Pivots, &info);
     if (info <= 0) return info;
     // Only singular matrices come here: factorise A itself for the position.
     TRix* t = nullptr;
@@ -51,6 +47,19 @@ int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
     TLapackArray<double> a(*t);
     dgetrf_(&n, &m, a.Data(), &n, pivots.data(), &rowInfo);
     return rowInfo > 0 ? rowInfo : info;
+}
+
+int FactorTransposed(const TRix& A, TRix& F, int* Pivots) {
+    TLapackArray<double> a(F);
+    const int info = FactorTransposed(A, a.Data(), Pivots);
+    a.Store(F);
+    return info;
+}
+
+int* ThreadPivots(int n) {
+    thread_local std::vector<int> pivots;
+    if (pivots.size() < size_t(std::max(n, 1))) pivots.resize(size_t(std::max(n, 1)));
+    return pivots.data();
 }
 
 }  // namespace rix_layout

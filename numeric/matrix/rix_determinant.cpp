@@ -12,6 +12,7 @@
 #include <complex>
 
 #include "numeric/core/controller.h"
+#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
@@ -80,27 +81,34 @@ void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
     A.LU(Dst, &P, mtGeneral);
 }
 
-// Factorises A in pooled temporaries and hands Use the factors, the pivots and the
-// number of diagonal entries that take part in the determinant. Which of A and Aᵀ the
-// factors belong to does not matter: both have the same determinant.
+// Factorises A and hands Use the number n of diagonal entries that take part in the
+// determinant, their LAPACK pivot indices and a function that gives diagonal entry i of
+// the factors as they are held at the build's precision. Which of A and Aᵀ the factors
+// belong to does not matter: both have the same determinant. A real square matrix is
+// factorised in scratch the thread keeps (no allocation per call); the rest goes through
+// LU in pooled temporaries, for its checks, the empty matrix and the complex entry point.
 // Returns the factorisation's info when the text is still to be set (-1: LU set both).
 template <class Use>
 int WithGeneralLU(TRix& A, const Use& use) {
+    if (!A.Complex() && A.Quadratic() && A.Rows() > 0) {
+        const int n = A.Rows();
+        TLapackWork<double> work(size_t(n) * n);
+        double* f = work.Data();
+        LoadLapackValues(A, f);
+        int* p = rix_layout::ThreadPivots(n);
+        const int info = rix_layout::FactorTransposed(A, f, p);
+        use(n, p, [&](int i) { return TCplx(static_cast<TSample>(f[size_t(i) * n + i]), 0); });
+        return info;
+    }
     TRix* lu = nullptr;
     TVecInt* p = nullptr;
     CreateIt(lu, p);
     TFreeItGuard guard(lu, p);
     p->Size(0, prInt32);
-    int info = -1;
-    if (A.Complex() || !A.Quadratic() || A.Rows() == 0) {
-        GeneralLU(A, *lu, *p);  // the checks, the empty matrix and the complex entry point
-    } else {
-        lu->Copy(A);
-        p->Size(A.Rows(), prInt32);
-        info = rix_layout::FactorTransposed(A, *lu, p->IValues());
-    }
-    use(*lu, *p, std::min(A.Rows(), p->Length()));
-    return info;
+    GeneralLU(A, *lu, *p);
+    use(std::min(A.Rows(), p->Length()), p->IValues(),
+        [&](int i) { return lu->Complex() ? lu->CValues(i, i) : TCplx(lu->Values(i, i), 0); });
+    return -1;
 }
 
 }  // namespace
@@ -109,9 +117,9 @@ int WithGeneralLU(TRix& A, const Use& use) {
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
     TScaledProduct<double> product;
-    const int info = WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+    const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal) {
         for (int i = 0; i < n; ++i)
-            if (!product.Step(i, p.IValues()[i], double(lu.Values(i, i)))) break;
+            if (!product.Step(i, p[i], double(diagonal(i).Re))) break;
     });
     if (info >= 0) {
         finfo = info;
@@ -122,10 +130,10 @@ TSample TRix::Determinant(TRixType /*RixType*/) {
 
 void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
     TScaledProduct<TComplexValue> product;
-    WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
+    WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal) {
         for (int i = 0; i < n; ++i) {
-            const TCplx d = lu.Complex() ? lu.CValues(i, i) : TCplx(lu.Values(i, i), 0);
-            if (!product.Step(i, p.IValues()[i], TComplexValue(d.Re, d.Im))) break;
+            const TCplx d = diagonal(i);
+            if (!product.Step(i, p[i], TComplexValue(d.Re, d.Im))) break;
         }
     });
     const TComplexValue v = product.Value();

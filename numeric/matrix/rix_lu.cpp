@@ -635,39 +635,59 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
     return Self;
 }
 
-// Small real general systems with one right-hand side skip the pooled factor objects
-// and the checks between the steps: the factor array lives on the stack. The LAPACK calls
-// and the values they see are those of the two steps (FactorTransposed, then SolveReal's
-// general case; in the single build the factors are rounded to single precision between
-// them, as Rix holds them there), so the solution is the same to the bit. Anything else,
-// and a factorisation that fails (the factor step reports where), takes the two steps.
+// Real general systems with one right-hand side, without refinement or condition
+// estimate, skip the pooled factor objects and the checks between the steps: the factor
+// array is scratch that the thread keeps (on the stack up to order 8), so that a large
+// order neither allocates nor touches fresh pages on every call. The LAPACK calls and the
+// values they see are those of the two steps (FactorTransposed, then SolveReal's general
+// case; in the single build the factors are rounded to single precision between them, as
+// Rix holds them there), so the solution is the same to the bit. Anything else, and a
+// factorisation that fails (the factor step reports where), takes the two steps.
 constexpr int SmallSystemOrder = 8;
 
-bool SmallGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
+bool DirectGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
     const int n = A.Rows();
     return Type == mtGeneral && !A.AutoRixType() && !A.Complex() && !B.Complex() && A.Quadratic() &&
-           A.Cols() == n && n >= 1 && n <= SmallSystemOrder && B.Length() == n && !A.RefineSolution() &&
-           A.ConditionNumber() == cnNone && A.Length() == n * n;
+           A.Cols() == n && n >= 1 && B.Length() == n && !A.RefineSolution() && A.ConditionNumber() == cnNone &&
+           int64_t(A.Length()) == int64_t(n) * n;
+}
+
+// Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, solves
+// op(A)·X = B. Returns false, with X untouched, when the factorisation failed; Info
+// receives the solve's info.
+inline bool DirectSolve(const TRix& A, const TVec& B, TVec& X, TRixOperation Operation, double* F, int* Pivots,
+                        int& Info) {
+    int n = A.Rows(), info = 0;
+    LoadLapackValues(A, F);
+    dgetrf_(&n, &n, F, &n, Pivots, &info);
+    if (info != 0) return false;
+    if constexpr (!std::is_same_v<TSample, double>)
+        for (size_t i = 0; i < size_t(n) * n; ++i) F[i] = static_cast<TSample>(F[i]);
+    if (&X != &B) X.Copy(B);
+    TLapackArray<double> x(X);
+    kernels::dgetrs(TransposedTrans(TransOf(Operation)), n, 1, F, n, Pivots, x.Data(), n, Info);
+    x.Store(X);
+    return true;
 }
 
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
-    if (!SmallGeneralSystem(*this, B, RixType)) return FactorAndSolve(*this, B, X, RixType, Operation);
-    int n = FRows, info = 0;
-    double f[SmallSystemOrder * SmallSystemOrder];
-    int pivots[SmallSystemOrder];
-    LoadLapackValues(*this, f);
-    dgetrf_(&n, &n, f, &n, pivots, &info);
-    if (info != 0) return FactorAndSolve(*this, B, X, RixType, Operation);
-    if constexpr (!std::is_same_v<TSample, double>)
-        for (int i = 0; i < n * n; ++i) f[i] = static_cast<TSample>(f[i]);
-    if (&X != &B) X.Copy(B);
-    {
-        TLapackArray<double> x(X);
-        kernels::dgetrs(TransposedTrans(TransOf(Operation)), n, 1, f, n, pivots, x.Data(), n, info);
-        x.Store(X);
+    if (!DirectGeneralSystem(*this, B, RixType)) return FactorAndSolve(*this, B, X, RixType, Operation);
+    const int n = FRows;
+    int info = 0;
+    bool factored = false;
+    if (n <= SmallSystemOrder) {
+        // From a cache line's start, so that a small matrix does not straddle two.
+        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
+        int pivots[SmallSystemOrder];
+        factored = DirectSolve(*this, B, X, Operation, f, pivots, info);
+    } else {
+        TLapackWork<double> f(size_t(n) * n);
+        factored = DirectSolve(*this, B, X, Operation, f.Data(), rix_layout::ThreadPivots(n), info);
     }
+    // The scratch went back before the two steps take their own.
+    if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);
     finfo = info;
     FRixError = info != 0 ? "LU solve: Erorr at solve: " + Text(info) : std::string();
     if (info != 0) RaiseKorvaneError("LUSolve: " + FRixError);

@@ -19,5 +19,11 @@ void TransposeInPlace(TRix& M);
 // reports a zero pivot, the info is the position at which A's own factorisation (in the
 // row layout that LU returns) finds one, so that every failure names the same pivot.
 int FactorTransposed(const TRix& A, TRix& F, int* Pivots);
+// The same on an array of doubles that holds A's values as they are (LoadLapackValues).
+int FactorTransposed(const TRix& A, double* F, int* Pivots);
+
+// Room for n pivots that the calling thread keeps from call to call, so that a factorisation
+// in scratch takes no allocation. Valid until the next call on the same thread.
+int* ThreadPivots(int n);
 
 }  // namespace rix_layout

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/korvane_test_support.h"
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "numeric/intvec/vecint.h"
@@ -261,12 +263,12 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(xt.Values()[i], xh.Values()[i]);
 }
 
-// The combined form solves small general systems without the objects of the two steps:
-// the solution must be the one the two steps give, to the bit, in place or not, for
-// either operation, across the orders the short path takes and beyond; a singular one
-// must leave the same report (and X untouched, see Failures).
-TEST(RixLUSolve, SmallSystemsSolveAsTheTwoSteps) {
-    for (int n = 1; n <= 10; ++n) {
+// The combined form solves general systems with one right-hand side without the objects
+// of the two steps: the solution must be the one the two steps give, to the bit, in place
+// or not, for either operation, across the orders the stack takes, those that fit a pool
+// block and those beyond; a singular one must leave the same report and X untouched.
+TEST(RixLUSolve, GeneralSystemsSolveAsTheTwoSteps) {
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 70, 131}) {
         TRix a;
         a.Size(n, n);
         for (int i = 0; i < n * n; ++i)
@@ -295,24 +297,34 @@ TEST(RixLUSolve, SmallSystemsSolveAsTheTwoSteps) {
             }
         }
     }
-    // A singular 3 x 3 (third row the sum of the first two): the same report as the steps.
-    TRix a;
-    SetRix(a, 3, 3, {1, 2, 3, 4, 5, 6, 5, 7, 9});
-    TRix factors, orig;
-    TVecInt pivots;
-    a.LUSolve(mtGeneral, factors, orig, pivots);
-    const int info = a.Info();
-    const std::string text = a.RixError();
-    ASSERT_GT(info, 0);
-    TVec b, x;
-    b.Size(3);
-    b.SetVal(1);
-    x.Size(3);
-    x.SetVal(7);
-    a.LUSolve(b, x, mtGeneral, opNone);
-    EXPECT_EQ(a.Info(), info);
-    EXPECT_EQ(a.RixError(), text);
-    EXPECT_EQ(x.Values()[1], 7);
+    // Singular systems: a 3 x 3 whose third row is the sum of the first two, on the stack,
+    // and an order beyond the pool's blocks with a zero row. The same report as the steps,
+    // X untouched.
+    for (int n : {3, 80}) {
+        TRix a;
+        if (n == 3) {
+            SetRix(a, 3, 3, {1, 2, 3, 4, 5, 6, 5, 7, 9});
+        } else {
+            a.Size(n, n);
+            for (int i = 0; i < n * n; ++i) a.Values()[i] = static_cast<TSample>(std::sin(0.7 * i));
+            for (int c = 0; c < n; ++c) a.Values(40, c) = 0;
+        }
+        TRix factors, orig;
+        TVecInt pivots;
+        a.LUSolve(mtGeneral, factors, orig, pivots);
+        const int info = a.Info();
+        const std::string text = a.RixError();
+        ASSERT_GT(info, 0) << n;
+        TVec b, x;
+        b.Size(n);
+        b.SetVal(1);
+        x.Size(n);
+        x.SetVal(7);
+        a.LUSolve(b, x, mtGeneral, opNone);
+        EXPECT_EQ(a.Info(), info) << n;
+        EXPECT_EQ(a.RixError(), text) << n;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(x.Values()[i], 7) << n;
+    }
 }
 
 // AutoRixType classifies a dense matrix for both steps; band storage keeps its type.
@@ -524,6 +536,26 @@ TEST(RixLUSolve, PackedBandSolvesLikeDense) {
         band.LUSolve(b, xBand, mtBandSymmPosDef, opNone);
         for (int i = 0; i < n; ++i) EXPECT_NEAR(xBand.Values()[i], xDense.Values()[i], SolveTol) << i;
     }
+}
+
+// Scratch beyond the pool's blocks (the factor array of a large solve) comes from the
+// thread's store: on the library's value alignment, distinct while held together, and
+// kept for the next request of the size instead of allocated again.
+TEST(LapackScratch, StoreBlocksAlignedAndKept) {
+    const size_t count = 300000;
+    double* held[2] = {};
+    {
+        TLapackWork<double> a(count), b(count);
+        held[0] = a.Data();
+        held[1] = b.Data();
+        for (double* p : held) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % MemoryAlignment, 0u);
+        ASSERT_NE(held[0], held[1]);
+        a.Data()[count - 1] = 1;
+        b.Data()[count - 1] = 2;
+        EXPECT_EQ(a.Data()[count - 1], 1);
+    }
+    TLapackWork<double> again(count);
+    EXPECT_TRUE(again.Data() == held[0] || again.Data() == held[1]);
 }
 
 }  // namespace test_rix_lu
