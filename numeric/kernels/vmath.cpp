@@ -3,7 +3,10 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/detail/element_loops.h"
 
@@ -36,6 +39,28 @@ inline bool PlainMagnitudeSafe(T s) {
                                                               : std::hypot(x, y);
 }
 
+// ln |z|. Next to the unit circle, where it vanishes, x² + y² − 1 is formed from the exact
+// squares (the rounded square and its fused remainder) with 1 taken from the larger square
+// first, so that its digits survive; single-precision squares are exact in double.
+[[maybe_unused]] inline double LnMagnitudeOf(double x, double y) {
+    const double s = x * x + y * y;
+    if (!(s > 0.5 && s < 2)) return std::log(MagnitudeOf(x, y));
+    return 0.5 * std::log1p(arc_parts::SquaresMinusOne(x, y));
+}
+[[maybe_unused]] inline float LnMagnitudeOf(float x, float y) {
+    return static_cast<float>(LnMagnitudeOf(double(x), double(y)));
+}
+
+// e^x·(cos y, sin y) where e^x alone overflows: the factor is applied as two halves, and a
+// zero circular factor gives a zero part (e^800·sin 0 = 0, not INF·0).
+inline TCplx ExpOfLarge(double x, double y) {
+    const double h = std::exp(0.5 * x);
+    const double c = std::cos(y), s = std::sin(y);
+    return TCplx(static_cast<R>(c == 0 ? c : c * h * h), static_cast<R>(s == 0 ? s : s * h * h));
+}
+// Beyond this x the exponential of the sample type overflows.
+constexpr double ExpOverflow = sizeof(R) == sizeof(float) ? 88 : 709;
+
 }  // namespace
 
 // ---- Squares and roots ----------------------------------------------------------------
@@ -44,7 +69,7 @@ Status Sqr(const double* src, double* dst, int len) { return Map(src, dst, len, 
 Status Sqr(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return x * x; }); }
 Status Sqr(const TCplx* src, TCplx* dst, int len) {
     return loops::ComplexMap(src, dst, len, [](R x, R y, R& re, R& im) {
-        re = x * x - y * y;
+        re = (x - y) * (x + y);
         im = x * y + y * x;
     });
 }
@@ -81,7 +106,7 @@ Status Ln(const float* src, float* dst, int len) {
 }
 Status Ln(const TCplx* src, TCplx* dst, int len) {
     return loops::Each(src, dst, len, [](const TCplx& z, TCplx& d) {
-        d = TCplx(std::log(MagnitudeOf(z.Re, z.Im)), std::atan2(z.Im, z.Re));
+        d = TCplx(LnMagnitudeOf(z.Re, z.Im), std::atan2(z.Im, z.Re));
     });
 }
 
@@ -99,9 +124,21 @@ Status Exp(const float* src, float* dst, int len) {
 Status Exp(const TCplx* src, TCplx* dst, int len) {
     if (AnyNull(src, dst)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
-    if (wide_math::CplxExp(Reals(src), Reals(dst), len)) return StsNoErr;
+    // Elements whose e^x overflows are redone after the vector pass (their arguments kept
+    // first, as the pass may run in place).
+    std::vector<std::pair<int, TCplx>> large;
+    for (int i = 0; i < len; ++i)
+        if (src[i].Re > ExpOverflow) large.emplace_back(i, src[i]);
+    if (wide_math::CplxExp(Reals(src), Reals(dst), len)) {
+        for (const auto& [i, z] : large) dst[i] = ExpOfLarge(z.Re, z.Im);
+        return StsNoErr;
+    }
     for (int i = 0; i < len; ++i) {
         const R x = src[i].Re, y = src[i].Im;
+        if (x > ExpOverflow) {
+            dst[i] = ExpOfLarge(x, y);
+            continue;
+        }
         const R e = std::exp(x);
         dst[i] = TCplx(e * std::cos(y), e * std::sin(y));
     }
