@@ -392,18 +392,21 @@ Status Coth(const TCplx* src, TCplx* dst, int len) {
 Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, SechC); }
 Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, CschC); }
 
-Status ArcSin(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSinE); }
-Status ArcCos(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCosE); }
-Status ArcTan(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcTanE); }
-Status ArcSinh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSinhE); }
-Status ArcCosh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCoshE); }
-Status ArcTanh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcTanhE); }
-Status ArcCot(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCotE); }
-Status ArcSec(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSecE); }
-Status ArcCsc(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCscE); }
-Status ArcCoth(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCothE); }
-Status ArcSech(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSechE); }
-Status ArcCsch(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCschE); }
+#define WAVEMIRE_COMPLEX_INVERSE(Name) \
+    Status Name(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, Name##E); }
+WAVEMIRE_COMPLEX_INVERSE(ArcSin)
+WAVEMIRE_COMPLEX_INVERSE(ArcCos)
+WAVEMIRE_COMPLEX_INVERSE(ArcTan)
+WAVEMIRE_COMPLEX_INVERSE(ArcSinh)
+WAVEMIRE_COMPLEX_INVERSE(ArcCosh)
+WAVEMIRE_COMPLEX_INVERSE(ArcTanh)
+WAVEMIRE_COMPLEX_INVERSE(ArcCot)
+WAVEMIRE_COMPLEX_INVERSE(ArcSec)
+WAVEMIRE_COMPLEX_INVERSE(ArcCsc)
+WAVEMIRE_COMPLEX_INVERSE(ArcCoth)
+WAVEMIRE_COMPLEX_INVERSE(ArcSech)
+WAVEMIRE_COMPLEX_INVERSE(ArcCsch)
+#undef WAVEMIRE_COMPLEX_INVERSE
 
 // ---- Two-argument and paired functions ---------------------------------------------------
 

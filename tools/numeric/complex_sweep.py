@@ -7,7 +7,8 @@ Writes tests/data/numeric/complex_sweep.txt, one case per line:
     v <function> <re> <im> [<parameters>] <expected re> <expected im>
                         complex element kernel of numeric/kernels (vmath, vmath_trig, powers)
 The parameters are: a real exponent (PowCR), a complex exponent (PowCC: two numbers),
-the real base first (PowRC: <base> <re> <im>), N (IntPower) and K N (Root). A name ending
+the real base (PowRC, whose argument is the exponent), N (IntPower, IntPowerPolar) and
+K N (Root). A name ending
 in "@d" marks a row whose argument a single-precision sample cannot hold (the single
 build skips it). Infinite values are written as 1e999 and -1e999.
 
@@ -299,10 +300,8 @@ def oracle(kind, fn, x, y, extra=()):
             b = M(extra[0])
             lb = mp.log(abs(b)) + (1j * PI if b < 0 else 0)
             w = mp.exp(z.c() * lb)
-        elif fn == "IntPower":
-            n = int(extra[0])
-            th = ln_rule(z).imag
-            w = abs(z.c()) ** n * mp.expj(n * th)
+        elif fn in ("IntPower", "IntPowerPolar"):
+            w = z.c() ** int(extra[0])
         elif fn == "Root":
             k, n = int(extra[0]), int(extra[1])
             th = ln_rule(z).imag
@@ -317,7 +316,7 @@ def oracle(kind, fn, x, y, extra=()):
         mp.mp.dps = old
 
 
-POWERS = ["PowCR", "PowCC", "PowRC", "IntPower", "Root"]
+POWERS = ["PowCR", "PowCC", "PowRC", "IntPower", "IntPowerPolar", "Root"]
 
 
 def draw_extra(fn, single):
@@ -330,7 +329,7 @@ def draw_extra(fn, single):
     if fn == "PowRC":
         b = sgn() * logu(-30, 30)
         return (f32(b) if single else b,)
-    if fn == "IntPower":
+    if fn in ("IntPower", "IntPowerPolar"):
         return (random.choice([-7, -3, -2, -1, 1, 2, 3, 5, 10, 31]),)
     n = random.choice([1, 2, 3, 5, 7])
     return (random.randint(0, n - 1), n)
@@ -346,7 +345,7 @@ def rows_for(kind, fn, count):
                     x, y = sgn() * logu(-5, 1.5), sgn() * logu(-5, 1.5)
                 else:
                     x, y = draw("ArcSin", single)
-                    if fn in ("PowCR", "PowCC", "IntPower") and random.random() < 0.7:
+                    if fn in ("PowCR", "PowCC", "IntPower", "IntPowerPolar") and random.random() < 0.7:
                         m, ph = logu(-30, 30), random.uniform(-math.pi, math.pi)
                         x, y = m * math.cos(ph), m * math.sin(ph)
                 extra = draw_extra(fn, single)
@@ -395,6 +394,10 @@ HARD = [
     # x^2 - y^2 where |x| and |y| are close or both squares overflow
     ("c", "Sqr", 1 + 2.0 ** -30, 1.0), ("c", "Sqr", 1e200, 1e200), ("v", "Sqr", 1 + 2.0 ** -30, 1.0),
     ("v", "Sqr", 1e200, -1e200),
+    # integer powers whose products overflow (INF - INF)
+    ("v", "IntPower", f32(1e20), f32(1e20), 31), ("v", "IntPower", f32(1e20), -f32(1e20), -31),
+    ("v", "IntPower", f32(1e30), 0.0, 2),
+    ("v", "IntPower", -1e200, 0.0, 3),
     # the root of a magnitude beyond the range; the phase of 2^(iy), 10^(iy) for large y
     ("c", "Root", 1.5e308, 1.5e308, 0, 2), ("c", "Exp2", 0.0, 1335965.375), ("c", "Exp10", 0.0, 1e6),
 ]
@@ -410,8 +413,8 @@ def hard_rows():
     return rows
 
 
-SCALAR_NAMES = list(FUNCS) + list(SCALAR_ONLY_REAL) + POWERS
-KERNEL_NAMES = list(KERNEL_FUNCS) + ["PowCR", "PowCC"]
+SCALAR_NAMES = list(FUNCS) + list(SCALAR_ONLY_REAL) + [p for p in POWERS if p != "IntPowerPolar"]
+KERNEL_NAMES = list(KERNEL_FUNCS) + ["PowCR", "PowCC", "IntPower", "IntPowerPolar"]
 
 
 def main():

@@ -63,6 +63,16 @@ const std::map<std::string, Entry>& Kernels() {
               return Pow(s, TCplx(static_cast<TSample>(r.extra.at(0)), static_cast<TSample>(r.extra.at(1))), d, n);
           },
           true}},
+        {"IntPower",
+         {[](const TCplx* s, TCplx* d, int n, const ComplexSweepRow& r) {
+              return IntPower(s, d, n, static_cast<int>(r.extra.at(0)));
+          },
+          true}},
+        {"IntPowerPolar",
+         {[](const TCplx* s, TCplx* d, int n, const ComplexSweepRow& r) {
+              return IntPowerPolar(s, d, n, static_cast<int>(r.extra.at(0)));
+          },
+          true}},
     };
     return table;
 }
@@ -89,8 +99,9 @@ TEST(KernelComplexSweep, ElementFunctionsOverTheWholePlane) {
             TCplx one;
             ASSERT_EQ(k->second.f(&src[i], &one, 1, rows[i]), StsNoErr);
             if (k->second.perRow) {
-                // The powers are e^(e·ln b) in double precision: held relative to their
-                // magnitude, within the rounding of the exponent e·ln b.
+                // The powers are e^(e·ln b) in double precision, or products of rounded
+                // factors: held relative to their magnitude, within the rounding of the
+                // exponent e·ln b.
                 const ComplexSweepRow& r = rows[i];
                 const double lnb = std::hypot(std::log(std::hypot(r.x, r.y)), std::atan2(r.y, r.x));
                 const double e = r.extra.size() == 2 ? std::hypot(r.extra[0], r.extra[1]) : std::fabs(r.extra[0]);
