@@ -95,19 +95,6 @@ void SquareAndMultiply(T* r, T* c, int count, unsigned n) {
     }
 }
 
-// Where a product overflowed, INF times a factor gives INF − INF or INF·0 = NaN in place
-// of the infinite (or, for a negative n, zero) power: such elements of a finite source are
-// formed again from magnitude and angle, a part with a zero circular factor being 0.
-inline void RedoOverflowed(const TCplx* src, TCplx* r, int count, int n) {
-    for (int k = 0; k < count; ++k) {
-        const double x = src[k].Re, y = src[k].Im;
-        if (!(std::isnan(r[k].Re) || std::isnan(r[k].Im)) || !std::isfinite(x) || !std::isfinite(y)) continue;
-        const double m = std::pow(std::hypot(x, y), n), t = n * std::atan2(y, x);
-        const double c = std::cos(t), s = std::sin(t);
-        r[k] = TCplx(static_cast<R>(c == 0 ? c : m * c), static_cast<R>(s == 0 ? s : m * s));
-    }
-}
-
 template <class T>
 Status IntPowerOf(const T* src, T* dst, int len, int n) {
     if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
@@ -118,7 +105,6 @@ Status IntPowerOf(const T* src, T* dst, int len, int n) {
         Copy<T>(src + start, c, count);
         SquareAndMultiply(r, c, count, AbsOf(n));
         if (n < 0) Reciprocals(r, count);
-        if constexpr (std::is_same_v<T, TCplx>) RedoOverflowed(src + start, r, count, n);
         Copy<T>(r, dst + start, count);
     }
     return StsNoErr;

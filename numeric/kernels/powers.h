@@ -43,9 +43,7 @@ Status PowRealLog(const TSample* base, TCplx exponent, TCplx* dst, int len);
 
 // dst[i] := src[i]^n by repeated squaring: starting from r = 1 and c = src[i], an odd n
 // multiplies r by c and lowers n by one, an even n squares c and halves n; a negative n
-// then takes 1/r (Inv's reciprocal for complex data). n = 0 gives 1. A complex element
-// whose products overflowed (INF − INF) is formed from |z|^n and n·arg z instead, so it is
-// infinite (0 for a negative n) with the signs of its angle, not NaN.
+// then takes 1/r (Inv's reciprocal for complex data). n = 0 gives 1.
 Status IntPower(const double* src, double* dst, int len, int n);
 Status IntPower(const float* src, float* dst, int len, int n);
 Status IntPower(const TCplx* src, TCplx* dst, int len, int n);

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <complex>
 #include <limits>
-#include <utility>
-#include <vector>
 
 #include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/detail/vmath_wide.h"
@@ -50,16 +48,6 @@ inline bool PlainMagnitudeSafe(T s) {
 [[maybe_unused]] inline float LnMagnitudeOf(float x, float y) {
     return static_cast<float>(LnMagnitudeOf(double(x), double(y)));
 }
-
-// e^x·(cos y, sin y) where e^x alone overflows: the factor is applied as two halves, and a
-// zero circular factor gives a zero part (e^800·sin 0 = 0, not INF·0).
-inline TCplx ExpOfLarge(double x, double y) {
-    const double h = std::exp(0.5 * x);
-    const double c = std::cos(y), s = std::sin(y);
-    return TCplx(static_cast<R>(c == 0 ? c : c * h * h), static_cast<R>(s == 0 ? s : s * h * h));
-}
-// Beyond this x the exponential of the sample type overflows.
-constexpr double ExpOverflow = sizeof(R) == sizeof(float) ? 88 : 709;
 
 }  // namespace
 
@@ -124,21 +112,9 @@ Status Exp(const float* src, float* dst, int len) {
 Status Exp(const TCplx* src, TCplx* dst, int len) {
     if (AnyNull(src, dst)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
-    // Elements whose e^x overflows are redone after the vector pass (their arguments kept
-    // first, as the pass may run in place).
-    std::vector<std::pair<int, TCplx>> large;
-    for (int i = 0; i < len; ++i)
-        if (src[i].Re > ExpOverflow) large.emplace_back(i, src[i]);
-    if (wide_math::CplxExp(Reals(src), Reals(dst), len)) {
-        for (const auto& [i, z] : large) dst[i] = ExpOfLarge(z.Re, z.Im);
-        return StsNoErr;
-    }
+    if (wide_math::CplxExp(Reals(src), Reals(dst), len)) return StsNoErr;
     for (int i = 0; i < len; ++i) {
         const R x = src[i].Re, y = src[i].Im;
-        if (x > ExpOverflow) {
-            dst[i] = ExpOfLarge(x, y);
-            continue;
-        }
         const R e = std::exp(x);
         dst[i] = TCplx(e * std::cos(y), e * std::sin(y));
     }

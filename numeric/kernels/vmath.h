@@ -10,8 +10,7 @@
 // last place). The complex functions are written out as the formulas below, element by
 // element, in the order of operations given, which fixes their values on branch cuts and
 // at overflow (z = x + i·y):
-//   Exp(z)   = e^x·cos y + i·e^x·sin y; where e^x alone overflows it is applied in two
-//              halves, and a zero circular factor gives a zero part (Exp(800 + 0i) = INF + 0i)
+//   Exp(z)   = e^x·cos y + i·e^x·sin y   (so an overflowing e^x gives INF·sin 0 = NaN)
 //   Ln(z)    = ln |z| + i·atan2(y, x)   (so ln(−1 + 0i) = iπ and ln(−1 − 0i) = −iπ); next
 //              to the unit circle ln |z| = log1p(x² + y² − 1)/2 from the exact squares
 //   Sqrt(z)  = the principal root of the C library: sign of a zero imaginary part kept,
