@@ -4,6 +4,7 @@
 #include <complex>
 #include <limits>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/detail/vmath_wide.h"
 #include "numeric/kernels/detail/element_loops.h"
 
@@ -36,6 +37,18 @@ inline bool PlainMagnitudeSafe(T s) {
                                                               : std::hypot(x, y);
 }
 
+// ln |z|. Next to the unit circle, where it vanishes, x² + y² − 1 is formed from the exact
+// squares (the rounded square and its fused remainder) with 1 taken from the larger square
+// first, so that its digits survive; single-precision squares are exact in double.
+[[maybe_unused]] inline double LnMagnitudeOf(double x, double y) {
+    const double s = x * x + y * y;
+    if (!(s > 0.5 && s < 2)) return std::log(MagnitudeOf(x, y));
+    return 0.5 * std::log1p(arc_parts::SquaresMinusOne(x, y));
+}
+[[maybe_unused]] inline float LnMagnitudeOf(float x, float y) {
+    return static_cast<float>(LnMagnitudeOf(double(x), double(y)));
+}
+
 }  // namespace
 
 // ---- Squares and roots ----------------------------------------------------------------
@@ -44,7 +57,7 @@ Status Sqr(const double* src, double* dst, int len) { return Map(src, dst, len, 
 Status Sqr(const float* src, float* dst, int len) { return Map(src, dst, len, [](float x) { return x * x; }); }
 Status Sqr(const TCplx* src, TCplx* dst, int len) {
     return loops::ComplexMap(src, dst, len, [](R x, R y, R& re, R& im) {
-        re = x * x - y * y;
+        re = (x - y) * (x + y);
         im = x * y + y * x;
     });
 }
@@ -81,7 +94,7 @@ Status Ln(const float* src, float* dst, int len) {
 }
 Status Ln(const TCplx* src, TCplx* dst, int len) {
     return loops::Each(src, dst, len, [](const TCplx& z, TCplx& d) {
-        d = TCplx(std::log(MagnitudeOf(z.Re, z.Im)), std::atan2(z.Im, z.Re));
+        d = TCplx(LnMagnitudeOf(z.Re, z.Im), std::atan2(z.Im, z.Re));
     });
 }
 

@@ -10,11 +10,13 @@
 // last place). The complex functions are written out as the formulas below, element by
 // element, in the order of operations given, which fixes their values on branch cuts and
 // at overflow (z = x + i·y):
-//   Exp(z)   = e^x·cos y + i·e^x·sin y
-//   Ln(z)    = ln |z| + i·atan2(y, x)   (so ln(−1 + 0i) = iπ and ln(−1 − 0i) = −iπ)
+//   Exp(z)   = e^x·cos y + i·e^x·sin y   (so an overflowing e^x gives INF·sin 0 = NaN)
+//   Ln(z)    = ln |z| + i·atan2(y, x)   (so ln(−1 + 0i) = iπ and ln(−1 − 0i) = −iπ); next
+//              to the unit circle ln |z| = log1p(x² + y² − 1)/2 from the exact squares
 //   Sqrt(z)  = the principal root of the C library: sign of a zero imaginary part kept,
 //              sqrt(−4 + 0i) = 2i, sqrt(−4 − 0i) = −2i
-//   Sqr(z)   = (x·x − y·y, x·y + y·x)
+//   Sqr(z)   = ((x − y)·(x + y), x·y + y·x): the real part keeps its digits where |x| and
+//              |y| are close and stays finite where both squares overflow
 //   |z|      = sqrt(x² + y²), without overflow or underflow for large and tiny parts
 #pragma once
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vmath.h"
 #include "numeric/kernels/detail/vmath_wide.h"
@@ -43,8 +45,7 @@ constexpr double Ln2D = std::numbers::ln2;
 constexpr double HyperbolicFinite = 709;
 // Beyond this |t| the quotient forms have reached their limits to every double digit.
 constexpr double QuotientLimit = 20;
-// Beyond this magnitude the inverse functions take their asymptotic forms.
-constexpr double ArcLarge = 1e150;
+using arc_parts::ArcLarge;
 
 struct C2 {
     double re, im;
@@ -163,64 +164,23 @@ Status MapComplexParts(const TCplx* src, TCplx* dst, int len, bool Hyperbolic, F
 
 // ---- Inverse functions --------------------------------------------------------------
 
-// The sign s of the complex number y − i·x: the sign of y, for y = ±0 that of −x.
-inline double ArcSinSign(double x, double y) {
-    if (y > 0) return 1;
-    if (y < 0) return -1;
-    if (y == 0) return x > 0 ? -1 : (x < 0 ? 1 : 0);
-    return y;  // NaN
-}
+using arc_parts::ArcSinSign;
 
-// Real parts of arcsin and arccos and the magnitude m of the imaginary part, for x, y >= 0
-// (the algorithm of Hull, Fairgrieve and Tang). With f = |z + 1|/2, g = |z − 1|/2 and
-// h = f + g: arcsin's real part is arcsin(x/h), m = ln(h + √(h² − 1)); h − 1 and the
-// quantities under the roots are rewritten so that nothing nearly equal is subtracted.
-struct ArcParts {
-    double asinRe, acosRe, m;
-};
-inline ArcParts ArcSinParts(double x, double y) {
-    if (x > ArcLarge || y > ArcLarge) {
-        const double t = std::atan2(x, y);
-        return {t, HalfPiD - t, std::log(std::hypot(x, y)) + Ln2D};
-    }
-    const double r = std::hypot(x + 1, y);  // |z + 1|
-    const double s = std::hypot(x - 1, y);  // |z − 1|
-    const double h = 0.5 * (r + s);
-    const double ratio = x / h;
-    const double apx = h + x;
-    ArcParts p;
-    if (ratio <= 0.6417) {
-        p.asinRe = std::asin(ratio);
-        p.acosRe = std::acos(ratio);
-    } else if (x <= 1) {
-        const double d = std::sqrt(0.5 * apx * (y * y / (r + (x + 1)) + (s + (1 - x))));
-        p.asinRe = std::atan(x / d);
-        p.acosRe = std::atan(d / x);
-    } else {
-        const double d = y * std::sqrt(0.5 * (apx / (r + (x + 1)) + apx / (s + (x - 1))));
-        p.asinRe = std::atan(x / d);
-        p.acosRe = std::atan(d / x);
-    }
-    if (x < 1) {
-        // h − 1 = y²·q; its root with h + 1 is y·√(q·(h + 1)), which keeps tiny y.
-        const double q = 0.5 * (1 / (r + (x + 1)) + 1 / (s + (1 - x)));
-        p.m = std::log1p(y * y * q + y * std::sqrt(q * (h + 1)));
-    } else {
-        const double hm1 = 0.5 * (y * y / (r + (x + 1)) + (s + (x - 1)));
-        p.m = std::log1p(hm1 + std::sqrt(hm1 * (h + 1)));
-    }
-    return p;
+// Arc sine and arc cosine at w = (a, b) from the parts at (|a|, |b|).
+inline C2 ArcSinFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
+    return {a < 0 ? -p.asinRe : p.asinRe, ArcSinSign(a, b) * p.m};
+}
+inline C2 ArcCosFrom(const arc_parts::ArcSinCos<double>& p, double a, double b) {
+    return {a < 0 ? std::numbers::pi - p.acosRe : p.acosRe, 0.0 - ArcSinSign(a, b) * p.m};
 }
 
 inline C2 ArcSinC(C2 z) {
     if (std::isnan(z.re) || std::isnan(z.im)) return {z.re + z.im, z.re + z.im};
-    const ArcParts p = ArcSinParts(std::fabs(z.re), std::fabs(z.im));
-    return {z.re < 0 ? -p.asinRe : p.asinRe, ArcSinSign(z.re, z.im) * p.m};
+    return ArcSinFrom(arc_parts::Direct(std::fabs(z.re), std::fabs(z.im)), z.re, z.im);
 }
 inline C2 ArcCosC(C2 z) {
     if (std::isnan(z.re) || std::isnan(z.im)) return {z.re + z.im, z.re + z.im};
-    const ArcParts p = ArcSinParts(std::fabs(z.re), std::fabs(z.im));
-    return {z.re < 0 ? std::numbers::pi - p.acosRe : p.acosRe, 0.0 - ArcSinSign(z.re, z.im) * p.m};
+    return ArcCosFrom(arc_parts::Direct(std::fabs(z.re), std::fabs(z.im)), z.re, z.im);
 }
 
 inline C2 ArcTanC(C2 z) {
@@ -229,7 +189,8 @@ inline C2 ArcTanC(C2 z) {
         const double h = std::hypot(x, y);
         return {std::copysign(HalfPiD, x), y / h / h};
     }
-    return {0.5 * std::atan2(2 * x, (1 - x) * (1 + x) - y * y), 0.25 * std::log1p(4 * y / (x * x + (y - 1) * (y - 1)))};
+    const auto [re, im] = arc_parts::ArcTanDirect(x, y);
+    return {re, im};
 }
 
 // i·z and −i·z in the sample type.
@@ -242,6 +203,58 @@ inline TCplx ArcTanE(const TCplx& z) { return Out(ArcTanC(In(z))); }
 inline TCplx ArcSinhE(const TCplx& z) { return MulMinusI(ArcSinE(MulI(z))); }
 inline TCplx ArcCoshE(const TCplx& z) { return MulI(ArcCosE(z)); }
 inline TCplx ArcTanhE(const TCplx& z) { return MulMinusI(ArcTanE(MulI(z))); }
+
+// The inverse functions of w = (u, v) / (u² + v²), w = 1/z = (x, −y) / |z|² or
+// i/z = (y, x) / |z|², with the zero signs of Smith's quotient (a zero part of 1/z takes
+// the sign of the other part of z). They take the parts that cancel next to the branch
+// points and poles from z itself. A zero or non-finite z takes the rounded reciprocal, as
+// does the arc tangent of a z whose larger part lies outside [0.25, 4] (where w is not
+// next to its poles and 4|v|(u² + v²) could leave the range).
+inline bool Quotient(const TCplx& z) {
+    return std::isfinite(z.Re) && std::isfinite(z.Im) && (z.Re != 0 || z.Im != 0);
+}
+inline bool ArcTanQuotient(const TCplx& z) {
+    const double m = std::max(std::fabs(double(z.Re)), std::fabs(double(z.Im)));
+    return m >= 0.25 && m <= 4;
+}
+// (u, v) of 1/z.
+inline C2 ReciprocalParts(const TCplx& z) {
+    C2 w{z.Re, -double(z.Im)};
+    if (z.Im == 0) w.im = std::copysign(0.0, double(z.Re));
+    if (z.Re == 0) w.re = std::copysign(0.0, double(z.Im));
+    return w;
+}
+// (u, v) of i/z = i·(1/z).
+inline C2 IReciprocalParts(const TCplx& z) {
+    const C2 w = ReciprocalParts(z);
+    return {-w.im, w.re};
+}
+inline TCplx ArcSinOfQuotient(C2 w) { return Out(ArcSinFrom(arc_parts::OfQuotient(w.re, w.im), w.re, w.im)); }
+inline TCplx ArcCosOfQuotient(C2 w) { return Out(ArcCosFrom(arc_parts::OfQuotient(w.re, w.im), w.re, w.im)); }
+inline TCplx ArcTanOfQuotient(C2 w) {
+    const auto [re, im] = arc_parts::ArcTanOfQuotient(w.re, w.im);
+    return Out({re, im});
+}
+
+inline TCplx ArcCscE(const TCplx& z) {
+    return Quotient(z) ? ArcSinOfQuotient(ReciprocalParts(z)) : ArcSinE(Reciprocal(z));
+}
+inline TCplx ArcSecE(const TCplx& z) {
+    return Quotient(z) ? ArcCosOfQuotient(ReciprocalParts(z)) : ArcCosE(Reciprocal(z));
+}
+inline TCplx ArcCotE(const TCplx& z) {
+    return Quotient(z) && ArcTanQuotient(z) ? ArcTanOfQuotient(ReciprocalParts(z)) : ArcTanE(Reciprocal(z));
+}
+inline TCplx ArcCschE(const TCplx& z) {
+    return Quotient(z) ? MulMinusI(ArcSinOfQuotient(IReciprocalParts(z))) : ArcSinhE(Reciprocal(z));
+}
+inline TCplx ArcSechE(const TCplx& z) {
+    return Quotient(z) ? MulI(ArcCosOfQuotient(ReciprocalParts(z))) : ArcCoshE(Reciprocal(z));
+}
+inline TCplx ArcCothE(const TCplx& z) {
+    return Quotient(z) && ArcTanQuotient(z) ? MulMinusI(ArcTanOfQuotient(IReciprocalParts(z)))
+                                            : ArcTanhE(Reciprocal(z));
+}
 
 // dst[i] := f(src[i]) for complex data.
 template <class F>
@@ -379,30 +392,21 @@ Status Coth(const TCplx* src, TCplx* dst, int len) {
 Status Sech(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, SechC); }
 Status Csch(const TCplx* src, TCplx* dst, int len) { return MapComplexParts(src, dst, len, true, CschC); }
 
-Status ArcSin(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSinE); }
-Status ArcCos(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCosE); }
-Status ArcTan(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcTanE); }
-Status ArcSinh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcSinhE); }
-Status ArcCosh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcCoshE); }
-Status ArcTanh(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, ArcTanhE); }
-Status ArcCot(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcTanE(Reciprocal(z)); });
-}
-Status ArcSec(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcCosE(Reciprocal(z)); });
-}
-Status ArcCsc(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcSinE(Reciprocal(z)); });
-}
-Status ArcCoth(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcTanhE(Reciprocal(z)); });
-}
-Status ArcSech(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcCoshE(Reciprocal(z)); });
-}
-Status ArcCsch(const TCplx* src, TCplx* dst, int len) {
-    return MapComplex(src, dst, len, [](const TCplx& z) { return ArcSinhE(Reciprocal(z)); });
-}
+#define WAVEMIRE_COMPLEX_INVERSE(Name) \
+    Status Name(const TCplx* src, TCplx* dst, int len) { return MapComplex(src, dst, len, Name##E); }
+WAVEMIRE_COMPLEX_INVERSE(ArcSin)
+WAVEMIRE_COMPLEX_INVERSE(ArcCos)
+WAVEMIRE_COMPLEX_INVERSE(ArcTan)
+WAVEMIRE_COMPLEX_INVERSE(ArcSinh)
+WAVEMIRE_COMPLEX_INVERSE(ArcCosh)
+WAVEMIRE_COMPLEX_INVERSE(ArcTanh)
+WAVEMIRE_COMPLEX_INVERSE(ArcCot)
+WAVEMIRE_COMPLEX_INVERSE(ArcSec)
+WAVEMIRE_COMPLEX_INVERSE(ArcCsc)
+WAVEMIRE_COMPLEX_INVERSE(ArcCoth)
+WAVEMIRE_COMPLEX_INVERSE(ArcSech)
+WAVEMIRE_COMPLEX_INVERSE(ArcCsch)
+#undef WAVEMIRE_COMPLEX_INVERSE
 
 // ---- Two-argument and paired functions ---------------------------------------------------
 

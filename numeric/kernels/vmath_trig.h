@@ -38,11 +38,14 @@
 //            thus the principal value in the upper half-plane and its negative in the
 //            lower one (and on the real axis beyond 1, where ArcSin's sign rule applies).
 //   ArcCot, ArcSec, ArcCsc, ArcCoth, ArcSech, ArcCsch: ArcTan, ArcCos, ArcSin, ArcTanh,
-//            ArcCosh, ArcSinh of the complex reciprocal 1/z.
+//            ArcCosh, ArcSinh of the complex reciprocal 1/z = (x, −y)/|z|² (zero signs as
+//            the reciprocal gives them).
 // These orders of operations fix the branch taken on every cut. The formulas are
 // evaluated in forms that avoid cancellation (the real part of ArcCos without π/2 minus
-// a nearly equal value, α − 1 without subtracting 1), and huge arguments without
-// overflow.
+// a nearly equal value, α − 1 without subtracting 1, 1 − x² − y² with the larger square
+// taken from 1 first, the imaginary part of ArcTan for |y|, the reciprocal members from
+// z itself rather than from a rounded 1/z next to their branch points and poles), and
+// huge arguments without overflow.
 #pragma once
 
 #include "numeric/kernels/status.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/math/detail/long_double.h"
 
 namespace {
@@ -55,62 +56,70 @@ LC IDivL(const LC& z) {
     return {z.im * k, z.re * k};
 }
 
-LC LnL(const LC& z) { return {0.5L * std::log(z.re * z.re + z.im * z.im), std::atan2(z.im, z.re)}; }
+// ln |Z| = ln(x^2 + y^2) / 2. Next to the unit circle, where it vanishes, x^2 + y^2 - 1 is
+// formed from the exact squares (each the sum of its rounded value and the fused
+// remainder) with the larger square's 1 taken out first, so that its digits survive.
+LD LnAbsL(LD x, LD y) {
+    const LD s = x * x + y * y;
+    if (!(s > 0.5L && s < 2)) return 0.5L * std::log(s);
+    return 0.5L * std::log1p(kernels::arc_parts::SquaresMinusOne(x, y));
+}
+
+LC LnL(const LC& z) { return {LnAbsL(z.re, z.im), std::atan2(z.im, z.re)}; }
+
+// f * h for a hyperbolic or exponential factor h that may have left the long double
+// range: a zero f gives a zero (never 0 * INF = NaN), as the limit does.
+LD TimesGrowing(LD f, LD h) {
+    if (f == 0 && std::isinf(h)) return std::signbit(h) ? -f : f;
+    return f * h;
+}
+
 LC ExpL(const LC& z) {
     const LD e = std::exp(z.re);
-    return {e * std::cos(z.im), e * std::sin(z.im)};
+    return {TimesGrowing(std::cos(z.im), e), TimesGrowing(std::sin(z.im), e)};
 }
 
 // sin(pi x) and cos(pi x) with the argument reduced exactly first.
 LD SinPi(LD x) { return std::sin(PiL * std::fmod(x, 2.0L)); }
 LD CosPi(LD x) { return std::cos(PiL * std::fmod(x, 2.0L)); }
 
-// The arc sine. Its real part is the arc sine of f - g = x / h and its imaginary part
-// +-m with m = ln(h + sqrt(h^2 - 1)), where f = |Z + 1| / 2, g = |Z - 1| / 2 and
-// h = f + g. Both are formed without cancellation: h - 1 and sqrt(h^2 - x^2) are
-// rewritten so that no two nearly equal values are subtracted.
-LC ArcSinL(const LC& z) {
-    const LD x = std::fabs(z.re), y = std::fabs(z.im);
-    const LD r = std::hypot(x + 1, y);  // |Z + 1|
-    const LD s = std::hypot(x - 1, y);  // |Z - 1|
-    const LD h = 0.5L * (r + s);
-    const LD ratio = x / h;
-    const LD apx = h + x;
+// The arc sine and the arc cosine (the parts of kernels/arc_parts.h in long double): the
+// real part of the arc sine, that of the arc cosine (formed directly, so that it keeps
+// its digits where it is small) and the imaginary part of the arc sine, m for y > 0, −m
+// for y < 0 and on the real axis −m for x > 0, m for x < 0.
+struct ArcL {
+    LD asinRe, acosRe, im;
+};
 
-    LD re;
-    if (ratio <= 0.6417L)
-        re = std::asin(ratio);
-    else if (x <= 1)
-        re = std::atan(x / std::sqrt(0.5L * apx * (y * y / (r + (x + 1)) + (s + (1 - x)))));
-    else
-        re = std::atan(x / (y * std::sqrt(0.5L * (apx / (r + (x + 1)) + apx / (s + (x - 1))))));
-
-    LD hm1;  // h - 1
-    if (x < 1)
-        hm1 = 0.5L * (y * y / (r + (x + 1)) + y * y / (s + (1 - x)));
-    else
-        hm1 = 0.5L * (y * y / (r + (x + 1)) + (s + (x - 1)));
-    const LD m = std::log1p(hm1 + std::sqrt(hm1 * (h + 1)));
-
-    if (z.re < 0) re = -re;
-    LD im;
-    if (z.im > 0)
-        im = m;
-    else if (z.im < 0)
-        im = -m;
-    else
-        im = z.re > 0 ? -m : (z.re < 0 ? m : 0);
-    if (std::isnan(z.re) || std::isnan(z.im)) return {z.re + z.im, z.re + z.im};
-    return {re, im};
+ArcL ArcFrom(const kernels::arc_parts::ArcSinCos<LD>& p, LD a, LD b) {
+    const LD m = kernels::arc_parts::ArcSinSign(a, b) * p.m;
+    if (a < 0) return {-p.asinRe, PiL - p.acosRe, m};
+    return {p.asinRe, p.acosRe, m};
 }
 
-// The arc tangent: (atan2(2x, 1 - x^2 - y^2) / 2, ln((x^2 + (y+1)^2) / (x^2 + (y-1)^2)) / 4),
-// with 1 - x^2 - y^2 as (1 - x)(1 + x) - y^2 and the logarithm of the quotient as
-// log1p(4y / (x^2 + (y-1)^2)).
+ArcL ArcSinCosL(const LC& z) {
+    if (std::isnan(z.re) || std::isnan(z.im)) return {z.re + z.im, z.re + z.im, z.re + z.im};
+    return ArcFrom(kernels::arc_parts::Direct(std::fabs(z.re), std::fabs(z.im)), z.re, z.im);
+}
+
+LC ArcSinL(const LC& z) {
+    const ArcL a = ArcSinCosL(z);
+    return {a.asinRe, a.im};
+}
+
+// The same at w = (u, v) / (u² + v²): 1/Z = (x, −y) / |Z|² and i/Z = (y, x) / |Z|². The
+// parts that cancel next to the branch points are taken from Z; a zero or non-finite Z
+// takes the reciprocal as it is.
+bool QuotientL(const TCplx& z) { return std::isfinite(z.Re) && std::isfinite(z.Im) && (z.Re != 0 || z.Im != 0); }
+ArcL ArcSinCosOfQuotientL(LD u, LD v) { return ArcFrom(kernels::arc_parts::OfQuotient(u, v), u, v); }
+
+// The arc tangent: (atan2(2x, 1 - x^2 - y^2) / 2, ln((x^2 + (y+1)^2) / (x^2 + (y-1)^2)) / 4).
 LC ArcTanL(const LC& z) {
-    const LD x = z.re, y = z.im;
-    const LD re = 0.5L * std::atan2(2 * x, (1 - x) * (1 + x) - y * y);
-    const LD im = 0.25L * std::log1p(4 * y / (x * x + (y - 1) * (y - 1)));
+    const auto [re, im] = kernels::arc_parts::ArcTanDirect(z.re, z.im);
+    return {re, im};
+}
+LC ArcTanOfQuotientL(LD u, LD v) {
+    const auto [re, im] = kernels::arc_parts::ArcTanOfQuotient(u, v);
     return {re, im};
 }
 
@@ -205,7 +214,12 @@ TCplx Inv(const TCplx& Z) { return Out(InvL(L(Z))); }
 TCplx MulByI(const TCplx& Z) { return {-Z.Im, Z.Re}; }
 TCplx MulByMinusI(const TCplx& Z) { return {Z.Im, -Z.Re}; }
 TCplx RealMinusCplx(double X, const TCplx& Z) { return {static_cast<TSample>(LD(X) - Z.Re), -Z.Im}; }
-TCplx Sqr(const TCplx& Z) { return Out(L(Z) * L(Z)); }
+// x^2 - y^2 as (x - y)(x + y): no digits lost where |x| and |y| are close, and no
+// INF - INF where both squares overflow.
+TCplx Sqr(const TCplx& Z) {
+    const LD x = Z.Re, y = Z.Im;
+    return Out({(x - y) * (x + y), 2 * x * y});
+}
 TCplx Pythag(const TCplx& A, const TCplx& B) { return Sqrt(Out(L(A) * L(A) + L(B) * L(B))); }
 
 // ---------------------------------------------------------------------------
@@ -237,8 +251,24 @@ TCplx LogN(const TCplx& Base, double X) {
 TCplx LogN(const TCplx& Base, const TCplx& X) { return Out(LnL(L(X)) / LnL(L(Base))); }
 
 TCplx Exp(const TCplx& Z) { return Out(ExpL(L(Z))); }
-TCplx Exp2(const TCplx& Z) { return Out(ExpL(L(Z) * Ln2L)); }
-TCplx Exp10(const TCplx& Z) { return Out(ExpL(L(Z) * Ln10L)); }
+namespace {
+// e^(c·Z) for c = ln 2 or ln 10 given as c1 + c2, c1 with 11 significant bits: y·c1 is
+// exact in long double, so the phase y·c keeps its digits for large |y| (the rounding
+// of a long double c alone would shift it by |y|·1e-20).
+LC ExpScaledL(const LC& z, LD c, LD c1, LD c2) {
+    const LD e = std::exp(z.re * c);
+    const LD a = z.im * c1, b = z.im * c2;
+    const LD sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b);
+    return {TimesGrowing(ca * cb - sa * sb, e), TimesGrowing(sa * cb + ca * sb, e)};
+}
+}  // namespace
+
+TCplx Exp2(const TCplx& Z) {
+    return Out(ExpScaledL(L(Z), Ln2L, 1420.0L / 2048, -0.000212194440054690582767878541823431924L));
+}
+TCplx Exp10(const TCplx& Z) {
+    return Out(ExpScaledL(L(Z), Ln10L, 1179.0L / 512, -0.000149282005954315982008545315635792399L));
+}
 
 TCplx Power(double Base, const TCplx& Exponent) {
     const LD p = Exponent.Re, q = Exponent.Im;
@@ -290,7 +320,9 @@ TCplx IntPower(const TCplx& Z, int N) {
 
 TCplx Root(const TCplx& Z, int K, int N) {
     const LD inv = 1 / LD(N);
-    const LD magnitude = Power(Abs(Z), static_cast<double>(inv));
+    // |Z| in long double: its square root rounded to a sample would overflow for parts
+    // near the top of the range, where the root itself is finite.
+    const LD magnitude = std::pow(std::sqrt(LD(Z.Re) * Z.Re + LD(Z.Im) * Z.Im), inv);
     const LD angle = FixAngleL((K * TwoPiL + std::atan2(LD(Z.Im), LD(Z.Re))) * inv);
     return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
@@ -312,12 +344,12 @@ TCplx Sqrt(const TCplx& Z) {
 
 TCplx Sin(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)});
+    return Out({TimesGrowing(std::sin(x), std::cosh(y)), TimesGrowing(std::cos(x), std::sinh(y))});
 }
 
 TCplx Cos(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)});
+    return Out({TimesGrowing(std::cos(x), std::cosh(y)), TimesGrowing(-std::sin(x), std::sinh(y))});
 }
 
 TCplx Tan(const TCplx& Z) {
@@ -336,24 +368,35 @@ TCplx Cot(const TCplx& Z) {
     return Out({s * c / d, -sh * ch / d});
 }
 
+// Beyond QuotientGuard the reciprocals are 2e^(-|t|) times the unit factor (cosh t and
+// sinh t there equal e^|t| / 2 to every digit), as their squared magnitudes would leave
+// the long double range.
 TCplx Sec(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(y) > QuotientGuard) {
+        const LD e = 2 * std::exp(-std::fabs(y));
+        return Out({std::cos(x) * e, std::sin(x) * (y > 0 ? e : -e)});
+    }
     return Out(InvL({std::cos(x) * std::cosh(y), -std::sin(x) * std::sinh(y)}));
 }
 
 TCplx Csc(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(y) > QuotientGuard) {
+        const LD e = 2 * std::exp(-std::fabs(y));
+        return Out({std::sin(x) * e, std::cos(x) * (y > 0 ? -e : e)});
+    }
     return Out(InvL({std::sin(x) * std::cosh(y), std::cos(x) * std::sinh(y)}));
 }
 
 TCplx Sinh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)});
+    return Out({TimesGrowing(std::cos(y), std::sinh(x)), TimesGrowing(std::sin(y), std::cosh(x))});
 }
 
 TCplx Cosh(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
-    return Out({std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)});
+    return Out({TimesGrowing(std::cos(y), std::cosh(x)), TimesGrowing(std::sin(y), std::sinh(x))});
 }
 
 TCplx Tanh(const TCplx& Z) {
@@ -374,11 +417,19 @@ TCplx Coth(const TCplx& Z) {
 
 TCplx Sech(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(x) > QuotientGuard) {
+        const LD e = 2 * std::exp(-std::fabs(x));
+        return Out({std::cos(y) * e, std::sin(y) * (x > 0 ? -e : e)});
+    }
     return Out(InvL({std::cosh(x) * std::cos(y), std::sinh(x) * std::sin(y)}));
 }
 
 TCplx Csch(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
+    if (std::fabs(x) > QuotientGuard) {
+        const LD e = 2 * std::exp(-std::fabs(x));
+        return Out({std::cos(y) * (x > 0 ? e : -e), -std::sin(y) * e});
+    }
     return Out(InvL({std::sinh(x) * std::cos(y), std::cosh(x) * std::sin(y)}));
 }
 
@@ -388,34 +439,54 @@ TCplx Csch(const TCplx& Z) {
 TCplx ArcSin(const TCplx& Z) { return Out(ArcSinL(L(Z))); }
 
 TCplx ArcCos(const TCplx& Z) {
-    const LC a = ArcSinL(L(Z));
-    return Out({HalfPiL - a.re, -a.im});
+    const ArcL a = ArcSinCosL(L(Z));
+    return Out({a.acosRe, -a.im});
 }
 
 TCplx ArcTan(const TCplx& Z) { return Out(ArcTanL(L(Z))); }
-TCplx ArcCot(const TCplx& Z) { return Out(ArcTanL(InvL(L(Z)))); }
-
-TCplx ArcSec(const TCplx& Z) {
-    const LC a = ArcSinL(InvL(L(Z)));
-    return Out({HalfPiL - a.re, -a.im});
+TCplx ArcCot(const TCplx& Z) {
+    return Out(QuotientL(Z) ? ArcTanOfQuotientL(Z.Re, -LD(Z.Im)) : ArcTanL(InvL(L(Z))));
 }
 
-TCplx ArcCsc(const TCplx& Z) { return Out(ArcSinL(InvL(L(Z)))); }
+namespace {
+// The arc sine and arc cosine at 1/Z.
+ArcL ArcOfInverseL(const TCplx& Z) {
+    return QuotientL(Z) ? ArcSinCosOfQuotientL(Z.Re, -LD(Z.Im)) : ArcSinCosL(InvL(L(Z)));
+}
+}  // namespace
+
+TCplx ArcSec(const TCplx& Z) {
+    const ArcL a = ArcOfInverseL(Z);
+    return Out({a.acosRe, -a.im});
+}
+
+TCplx ArcCsc(const TCplx& Z) {
+    const ArcL a = ArcOfInverseL(Z);
+    return Out({a.asinRe, a.im});
+}
+
 TCplx ArcSinh(const TCplx& Z) { return Out(MulByMinusIL(ArcSinL(MulByIL(L(Z))))); }
 TCplx ArcTanh(const TCplx& Z) { return Out(MulByMinusIL(ArcTanL(MulByIL(L(Z))))); }
 
 TCplx ArcCosh(const TCplx& Z) {
-    const LC a = ArcSinL(L(Z));
-    return Out({a.im, HalfPiL - a.re});
+    const ArcL a = ArcSinCosL(L(Z));
+    return Out({a.im, a.acosRe});
 }
 
 TCplx ArcSech(const TCplx& Z) {
-    const LC a = ArcSinL(InvL(L(Z)));
-    return Out({-a.im, a.re - HalfPiL});
+    const ArcL a = ArcOfInverseL(Z);
+    return Out({-a.im, -a.acosRe});
 }
 
-TCplx ArcCsch(const TCplx& Z) { return Out(MulByMinusIL(ArcSinL(IDivL(L(Z))))); }
-TCplx ArcCoth(const TCplx& Z) { return Out(MulByMinusIL(ArcTanL(IDivL(L(Z))))); }
+TCplx ArcCsch(const TCplx& Z) {
+    if (!QuotientL(Z)) return Out(MulByMinusIL(ArcSinL(IDivL(L(Z)))));
+    const ArcL a = ArcSinCosOfQuotientL(Z.Im, Z.Re);
+    return Out(MulByMinusIL({a.asinRe, a.im}));
+}
+
+TCplx ArcCoth(const TCplx& Z) {
+    return Out(MulByMinusIL(QuotientL(Z) ? ArcTanOfQuotientL(Z.Im, Z.Re) : ArcTanL(IDivL(L(Z)))));
+}
 
 // ---------------------------------------------------------------------------
 // Gamma
