@@ -489,7 +489,7 @@ def trunc64(x):
 def frac(x):
     if not math.isfinite(x):
         return NAN
-    return x - math.trunc(x)
+    return x - math.copysign(float(math.trunc(x)), x)  # Int(-0) is -0: frac(-0) is +0
 
 
 with mpmath.workdps(40):
@@ -558,7 +558,9 @@ def call1(name, a):
     if is_vec(a) and name == "frac" and any(not cmath.isfinite(complex(e)) for e in a):
         raise Skip()  # the array form gives 0 for infinities, the scalar one NaN
     if (is_vec(a) or isinstance(a, complex)) and name in ("round", "trunc"):
-        if any(not cmath.isfinite(complex(e)) for e in (a if is_vec(a) else [a])):
+        # the array and complex forms keep what no 64-bit integer holds
+        if any(not cmath.isfinite(complex(e)) or abs(complex(e).real) >= 2 ** 63 or abs(complex(e).imag) >= 2 ** 63
+               for e in (a if is_vec(a) else [a])):
             raise Skip()
     if is_vec(a):
         cplx = is_cplx(a)
@@ -622,7 +624,8 @@ def apply(f, *values):
         if isinstance(v, Err):
             return v
     try:
-        return note_single(f(*values))
+        # the single build's routines take their arguments as floats too
+        return note_single(f(*[note_single(v) for v in values]))
     except LangError as e:
         ROW_ERRORS.append(e)
         return Err(e)
@@ -827,6 +830,47 @@ def range_term(rng):
     return text, note_single(expand_range([f(float(a)), f(-float(step) if neg else float(step)), f(float(b))]))
 
 
+def selection_term(rng):
+    """x(index) over a vector variable: an element, a two- or three-number range, the
+    whole vector, or a mask."""
+    name = rng.choice(["x", "z", "w"])
+    v = {"x": list(X), "z": list(Z), "w": list(W)}[name]
+    n = len(v)
+    form = rng.randrange(6)
+    if form == 0:  # one element, rounded half to even
+        i = rng.choice([0, 1, n - 1, n, -1, 2.5, 1.5, 0.5, 3.49, rng.randrange(-2, n + 2)])
+        text = "%s(%s)" % (name, i)
+        k = round(i)
+        if not 0 <= k < n:
+            return text, Err(LangError("Vector index out of range: 0 <= %d < %d" % (k, n)))
+        return text, v[k]
+    if form == 1:  # start:stop, a view; stop before start selects nothing
+        a, b = rng.randrange(0, n), rng.randrange(0, n)
+        return "%s(%d:%d)" % (name, a, b), v[a:b + 1]
+    if form == 2:  # the whole vector
+        return rng.choice(["%s(:)" % name, "%s(0:-1)" % name]), list(v)
+    if form == 3:  # start:step:stop
+        a, b = rng.randrange(0, n), rng.randrange(0, n)
+        step = rng.choice([1, 2, 3, -1])
+        s = abs(step)
+        lo, hi = min(a, b), max(a, b)
+        count = (hi - lo + s) // s
+        positions = [lo + k * s for k in range(count)]
+        if step < 0:
+            if a < b:  # a negative step with start below stop is left open; not drawn
+                a, b = b, a
+                lo, hi = b, a
+            positions = [lo + k * s for k in range((hi - lo + s) // s)][::-1]
+        return "%s(%d:%d:%d)" % (name, a, step, b), [v[k] for k in positions]
+    if form == 4:  # a mask: entries rounded, nonzero selects
+        if name == "z":
+            return "z(x > 1)", [z for z, m in zip(Z, X) if m > 1]
+        return "%s(%s > 0)" % (name, name), [e for e in v if e > 0]
+    # an element through an expression index
+    k = rng.randrange(0, n)
+    return "%s(%d - 1 + 1)" % (name, k), v[k]
+
+
 VECTOR_LEAVES = 0.15  # share of the leaves of a vector row that are vectors or ranges
 
 
@@ -835,6 +879,15 @@ def gen(rng, depth, allow_vec):
         r = rng.random()
         if allow_vec and r < 0.05:
             t, v = range_term(rng)
+            return t, ("atom",), v
+        if allow_vec and r < 0.1:
+            t, v = selection_term(rng)
+            if isinstance(v, Err):
+                ROW_ERRORS.append(v.error)
+            elif is_vec(v) and len(v) == 0:
+                raise Skip()  # an empty selection: the ops on empty vectors are another sweep
+            else:
+                v = note_single(v)
             return t, ("atom",), v
         if allow_vec and r < VECTOR_LEAVES:
             name = rng.choice(["x", "z", "x", "w"])
