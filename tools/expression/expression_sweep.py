@@ -104,6 +104,8 @@ def cdiv(a, b):
         k = fdiv(a, b.real * b.real + b.imag * b.imag)
         return complex(b.real * k, -b.imag * k)
     if not isinstance(b, complex):
+        if b == 0:
+            raise Skip()  # a complex value by zero: which parts are infinite or NaN is not fixed
         r = fdiv(1.0, b)
         return complex(a.real * r, a.imag * r)
     return complex(mpmath.mpc(a) / mpmath.mpc(b))
@@ -207,7 +209,7 @@ def cplx_power(a, b):
         return complex(1, 0)
     if a == 0:
         return complex(0, 0)
-    if not cmath.isfinite(complex(a)) or not cmath.isfinite(complex(b)) or abs(b) > 1e6:
+    if not cmath.isfinite(complex(a)) or not cmath.isfinite(complex(b)) or abs(b) > 1e3:
         raise Skip()  # huge exponents: the angle is lost in any double arithmetic
     r = complex(mpmath.power(mpmath.mpc(a), mpmath.mpc(b)))
     if not cmath.isfinite(r) or abs(r) > 1e300 or (r != 0 and abs(r) < 1e-300):
@@ -246,6 +248,8 @@ def int_power_scalar(p, n):
     if isinstance(p, complex):
         if n == 0:
             return complex(1, 0)
+        if not cmath.isfinite(p):
+            raise Skip()
         r = complex(mpmath.power(mpmath.mpc(p), n))
         if not cmath.isfinite(r) or abs(r) > 1e300 or (r != 0 and abs(r) < 1e-300):
             raise Skip()  # complex overflow: which parts become infinite is not fixed
@@ -331,6 +335,8 @@ def quadrant(z):
 
 def complex_less(a, b):
     ma, mb = a.real * a.real + a.imag * a.imag, b.real * b.real + b.imag * b.imag
+    if ma != mb and abs(ma - mb) <= 1e-12 * max(ma, mb):
+        raise Skip()  # magnitudes a rounding apart: the last bit decides
     if ma != mb:
         return ma < mb
     qa, qb = quadrant(a), quadrant(b)
@@ -615,17 +621,23 @@ def to_float(v):
         return float(numpy.float32(v))
 
 
-def note_single(v):
-    return to_float(v) if SINGLE[0] else v
+def note_single(v, routine=True):
+    """In the single build literals, complex scalars, vectors and the scalar routines'
+    results are floats; the operators on two doubles compute in doubles."""
+    if not SINGLE[0] or (not routine and isinstance(v, float)):
+        return v
+    return to_float(v)
 
 
-def apply(f, *values):
+def apply(f, *values, routine=False):
     for v in values:
         if isinstance(v, Err):
             return v
+    # the single build's routines take their arguments as floats, and so do the
+    # operations with a complex or vector operand
+    routine = routine or any(is_vec(v) or isinstance(v, complex) for v in values)
     try:
-        # the single build's routines take their arguments as floats too
-        return note_single(f(*[note_single(v) for v in values]))
+        return note_single(f(*[note_single(v, routine) for v in values]), routine)
     except LangError as e:
         ROW_ERRORS.append(e)
         return Err(e)
@@ -709,6 +721,97 @@ def call2(name, a, b):
         return elementwise(lambda p, q: complex(p, q), a, b)
     raise KeyError(name)
 
+
+def plain_sum(values):
+    """The sum as a loop adds; rows where the order of the additions matters are skipped."""
+    total = 0
+    for e in values:
+        total = cadd(total, e)
+    exact = complex(mpmath.fsum([complex(e) for e in values])) if values else 0
+    if cmath.isfinite(complex(total)) and abs(complex(total) - exact) > 1e-12 * max(1.0, abs(exact)):
+        raise Skip()
+    return total
+
+
+def reduce1(name, a):
+    """The reductions, shape queries and reorderings of one argument."""
+    if name in ("length",) and not is_vec(a):
+        raise LangError("Unsupported value types: length ( %s )" % kind_name(a))
+    if name in ("stddev", "rms") and not is_vec(a):
+        raise LangError("Unsupported value types: %s ( %s )" % (name, kind_name(a)))
+    if not is_vec(a):
+        return {"sum": a, "mean": a, "min": a, "max": a, "rows": 1.0, "cols": 1.0, "reverse": a,
+                "iscomplex": 1.0 if isinstance(a, complex) else 0.0}[name]
+    n = len(a)
+    if name == "length" or name == "cols":
+        return float(n)
+    if name == "rows":
+        return 1.0
+    if name == "iscomplex":
+        return 1.0 if is_cplx(a) else 0.0
+    if name == "reverse":
+        return a[::-1]
+    if any(not cmath.isfinite(complex(e)) for e in a):
+        raise Skip()  # NaN and infinities in reductions: the loops' order decides
+    if name == "sum":
+        return plain_sum(a) if n else 0.0
+    if name == "mean":
+        if not n:
+            return 0.0
+        s = plain_sum(a)
+        return cmul(s, 1.0 / n) if isinstance(s, complex) else s / n
+    if name in ("min", "max"):
+        if not n:
+            return NAN if not is_cplx(a) else Skip()
+        if is_cplx(a):
+            mags = [abs(complex(e)) for e in a]
+            best = max(mags) if name == "max" else min(mags)
+            if mags.count(best) > 1:
+                raise Skip()
+            return complex(a[mags.index(best)])
+        return max(a) if name == "max" else min(a)
+    if name in ("stddev", "rms"):
+        if is_cplx(a):
+            raise LangError("%s: Complex parameter not possible!" % name)
+        if n < 2:
+            raise Skip()
+        if name == "rms":
+            return float(mpmath.sqrt(mpmath.fsum([mpmath.mpf(e) ** 2 for e in a]) / n))
+        m = mpmath.fsum(a) / n
+        return float(mpmath.sqrt(mpmath.fsum([(mpmath.mpf(e) - m) ** 2 for e in a]) / (n - 1)))
+    raise KeyError(name)
+
+
+def extremum2(name, a, b):
+    """max(a, b), min(a, b): each argument reduced to a scalar, then one of them."""
+    p, q = (reduce1(name, v) for v in (a, b))
+    if isinstance(p, float) and isinstance(q, float):
+        if p != p or q != q:
+            raise Skip()
+        if name == "max":
+            return p if p >= q else q
+        return q if p > q else p
+    p, q = complex(p), complex(q)
+    if p == q or abs(p) == abs(q):
+        raise Skip()
+    if name == "max":
+        return p if complex_less(q, p) else q
+    return p if complex_less(p, q) else q
+
+
+def rotate(a, k):
+    if not isinstance(k, float) or is_vec(k):
+        raise Skip()
+    # a fractional part of either sign is refused (the documented choice of this system)
+    if abs(k - math.trunc(k)) >= 2.220446049250313e-14 if math.isfinite(k) else True:
+        raise LangError("The shift parameter to the rotate function must be an integer!", exact=False)
+    if not is_vec(a):
+        return a
+    n, s = len(a), round(k)
+    return [a[(i - s) % n] for i in range(n)] if n else []
+
+
+REDUCTIONS = ["sum", "mean", "min", "max", "length", "rows", "cols", "iscomplex", "reverse", "stddev", "rms"]
 
 FUNCS1 = sorted(set(REAL1) | set(CPLX1) | {"flip"})
 FUNCS2 = ["pythag", "arctan2", "logN", "power", "pow", "intpower", "intpow", "rem", "gcd", "lcm", "cplx"]
@@ -797,6 +900,25 @@ def wrap(text):
 def expand_range(v):
     """An unexpanded range read as a vector: start:stop steps by 1 toward stop; with
     start:step:stop the count ignores the step's sign."""
+    if SINGLE[0]:
+        # the single build counts in floats
+        f = numpy.float32
+        v = [f(e) for e in v]
+        if len(v) == 2:
+            count = int(numpy.rint(abs(v[1] - v[0]) + f(1)))
+            step = -1.0 if v[0] > v[1] else 1.0
+            return [float(f(v[0] + f(i) * f(step))) for i in range(count)]
+        s = abs(v[1])
+        count = int(numpy.rint((abs(v[2] - v[0]) + s) / s))
+        if abs(v[2] - v[0]) + s * f(2.220446049250313e-16) < s * f(count - 1):
+            count -= 1
+        if count != len(expand_range_double([float(e) for e in v])):
+            raise Skip()  # the count of the float numbers depends on the arithmetic's width
+        return [float(f(v[0] + f(i) * v[1])) for i in range(count)]
+    return expand_range_double(v)
+
+
+def expand_range_double(v):
     if len(v) == 2:
         count = round(abs(v[1] - v[0]) + 1)
         step = -1.0 if v[0] > v[1] else 1.0
@@ -943,14 +1065,31 @@ def gen(rng, depth, allow_vec):
             t = wrap(t)
         value = apply(op_fact if sign == "!" else op_percent, v)
         return t + sign, ("post",), value
+    if allow_vec and r < 0.8:
+        form = rng.random()
+        t, top, v = gen(rng, depth - 1, allow_vec)
+        if form < 0.6:
+            name = rng.choice(REDUCTIONS)
+            return "%s(%s)" % (spell(rng, name), t), ("atom",), apply(lambda u: reduce1(name, u), v)
+        if form < 0.8:
+            name = rng.choice(["max", "min"])
+            t2, _, v2 = gen(rng, depth - 1, allow_vec)
+            return "%s(%s, %s)" % (name, t, t2), ("atom",), apply(lambda p, q: extremum2(name, p, q), v, v2)
+        k = rng.choice(["1", "-1", "2", "5", "0", "-1.5", "1.5", "-7", "a", "b"])
+        kv = {"a": A, "b": B}.get(k, None)
+        kv = float(k) if kv is None else kv
+        return "rotate(%s, %s)" % (t, k), ("atom",), apply(rotate, v, kv)
     if r < 0.88:
         name = rng.choice(FUNCS1)
         t, top, v = gen(rng, depth - 1, allow_vec)
-        return "%s(%s)" % (spell(rng, name), t), ("atom",), apply(lambda u: call1(name, u), v)
+        # abs, real, conj, imag and the tests of a double stay doubles in the single build
+        routine = name not in ("abs", "real", "conj", "imag", "isnan", "isinf")
+        return "%s(%s)" % (spell(rng, name), t), ("atom",), apply(lambda u: call1(name, u), v, routine=routine)
     name = rng.choice(FUNCS2)
     t1, _, v1 = gen(rng, depth - 1, allow_vec)
     t2, top2, v2 = gen(rng, depth - 1, allow_vec)
-    return "%s(%s, %s)" % (spell(rng, name), t1, t2), ("atom",), apply(lambda p, q: call2(name.lower(), p, q), v1, v2)
+    return "%s(%s, %s)" % (spell(rng, name), t1, t2), ("atom",), apply(lambda p, q: call2(name.lower(), p, q), v1, v2,
+                                                                        routine=name not in ("gcd", "lcm"))
 
 
 def spell(rng, name):
