@@ -21,7 +21,8 @@ A real row ends with the value as the language prints it.
 Values are Python reprs ("nan", "inf" allowed).
 
 Variables the reader defines: a = 1.5, b = -2, c = 0.5-1.5i (complex), x (real vector
-X below), z (complex vector Z below), w (real vector W, another length).
+X below), z (complex vector Z below), w (real vector W, another length), edge (real
+vector EDGE: the functions' domain edges).
 """
 
 import argparse
@@ -41,6 +42,9 @@ A, B, C = 1.5, -2.0, complex(0.5, -1.5)
 X = [0.5, -1.25, 2.0, 3.5, 7.0]
 Z = [complex(1, 2), complex(-0.5, 0.25), complex(2, -1), complex(0, 1), complex(-3, -0.5)]
 W = [2.0, 0.0, -3.0]
+# Domain edges of the functions, bound as the vector "edge".
+EDGE = [0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-300, -1e-300, 1e300, 5e-324, 709.0, -745.0,
+        3.141592653589793, 1.5707963267948966, 2.5, -2.5, 1e-8, 171.0, 0.9999999999999999]
 
 NAN = float("nan")
 INF = float("inf")
@@ -258,6 +262,9 @@ def int_power_scalar(p, n):
         return 1.0
     if p != p:
         return NAN
+    if p == 0:  # the sign of a zero base survives odd powers
+        sign = math.copysign(1.0, p) if n % 2 else 1.0
+        return sign * (INF if n < 0 else 0.0)
     try:
         return float(mpmath.power(mpmath.mpf(p), n))
     except (OverflowError, ZeroDivisionError):
@@ -280,6 +287,8 @@ def op_intpower(a, b):
 def to_int64(x):
     if x != x or not (-9223372036854775808.0 <= round(x) < 9223372036854775808.0):
         return None
+    if abs(abs(x - math.trunc(x)) - 0.5) <= 1e-9 * max(1.0, abs(x)):
+        raise Skip()  # a half tie: the last bit of a computed value picks the side
     return int(round(x))
 
 
@@ -319,6 +328,9 @@ def compare(name, real_fn):
         if isinstance(p, complex) or isinstance(q, complex):
             return 1.0 if complex_compare(name, complex(p), complex(q)) else 0.0
         # IEEE: with a NaN only "<>" holds (the documented choice of this system)
+        if (p != q or SINGLE[0]) and math.isfinite(p) and math.isfinite(q) and \
+                abs(p - q) <= (1e-6 if SINGLE[0] else 1e-14) * max(abs(p), abs(q)):
+            raise Skip()  # a tie a few roundings apart
         return 1.0 if real_fn(p, q) else 0.0
 
     def body(a, b):
@@ -335,8 +347,8 @@ def quadrant(z):
 
 def complex_less(a, b):
     ma, mb = a.real * a.real + a.imag * a.imag, b.real * b.real + b.imag * b.imag
-    if ma != mb and abs(ma - mb) <= 1e-12 * max(ma, mb):
-        raise Skip()  # magnitudes a rounding apart: the last bit decides
+    if a != b and abs(ma - mb) <= 1e-12 * max(ma, mb):
+        raise Skip()  # magnitudes a rounding apart (or equal): the last bit decides
     if ma != mb:
         return ma < mb
     qa, qb = quadrant(a), quadrant(b)
@@ -452,14 +464,16 @@ def mp_real(f):
             return NAN
         if isinstance(r, mpmath.mpc):
             return NAN if r.imag != 0 else float(r.real)
+        if r != 0 and abs(r) < 2.2250738585072014e-308:
+            raise Skip()  # subnormal results: how many bits survive depends on the formula
         return float(r)
     return g
 
 
-def mp_cplx(f, limit=None):
+def mp_cplx(f, limit=None, zero_skip=False):
     def g(z):
-        if not (cmath.isfinite(z)):
-            raise Skip()
+        if not (cmath.isfinite(z)) or (zero_skip and z == 0):
+            raise Skip()  # at a complex zero the signs of the zero parts decide
         if limit and (abs(z.real) > limit or abs(z.imag) > limit):
             raise Skip()  # the closed forms overflow where the extended exponential does
         r = f(mpmath.mpc(z))
@@ -533,16 +547,16 @@ REAL1 = {
 del REAL1["cosh2"]
 
 CPLX1 = {
-    "exp": mp_cplx(mpmath.exp, 300), "sqrt": mp_cplx(mpmath.sqrt), "sin": mp_cplx(mpmath.sin, 300),
+    "exp": mp_cplx(mpmath.exp, 300), "sqrt": mp_cplx(mpmath.sqrt, zero_skip=True), "sin": mp_cplx(mpmath.sin, 300),
     "cos": mp_cplx(mpmath.cos, 300), "tan": mp_cplx(mpmath.tan, 300), "sinh": mp_cplx(mpmath.sinh, 300),
-    "cosh": mp_cplx(mpmath.cosh, 300), "tanh": mp_cplx(mpmath.tanh, 300), "ln": mp_cplx(mpmath.log),
-    "log10": mp_cplx(mpmath.log10), "log2": mp_cplx(lambda z: mpmath.log(z, 2)),
+    "cosh": mp_cplx(mpmath.cosh, 300), "tanh": mp_cplx(mpmath.tanh, 300), "ln": mp_cplx(mpmath.log, zero_skip=True),
+    "log10": mp_cplx(mpmath.log10, zero_skip=True), "log2": mp_cplx(lambda z: mpmath.log(z, 2), zero_skip=True),
     "cbrt": lambda z: cplx_power(z, 0.3333333333333333),
     "sgn": lambda z: sgn(z.real) if z.real != 0 else sgn(z.imag),
     "sqr": lambda z: complex(z.real * z.real - z.imag * z.imag, 2 * z.real * z.imag),
     "abs": lambda z: float(abs(mpmath.mpc(z))), "conj": lambda z: complex(z.real, -z.imag),
     "real": lambda z: z.real, "imag": lambda z: z.imag,
-    "arg": lambda z: math.atan2(z.imag, z.real), "norm": lambda z: z.real * z.real + z.imag * z.imag,
+    "arg": lambda z: math.atan2(z.imag, z.real) if z.imag != 0 or z.real >= 0 else Skip.throw(), "norm": lambda z: z.real * z.real + z.imag * z.imag,
     "flip": lambda z: complex(z.imag, z.real),
     "isnan": lambda z: 1.0 if z.real != z.real or z.imag != z.imag else 0.0,
     "isinf": lambda z: 1.0 if math.isinf(z.real) or math.isinf(z.imag) else 0.0,
@@ -550,10 +564,104 @@ CPLX1 = {
     "trunc": lambda z: complex(trunc64(z.real), trunc64(z.imag)),
 }
 
+def recip(f, zero=None):
+    """1/f(x) of the reciprocal functions; at a zero of f the signed infinity."""
+    def g(x):
+        d = f(x)
+        if d != d:
+            return NAN
+        if d == 0:
+            return math.copysign(INF, x if x == 0 else d)  # 1/±0: the zero's sign
+        return 1.0 / d
+    return g
+
+
+def inverse_of_recip(f, lo=None):
+    """arcsec, arccsc, arcsech, arccsch, arccoth: the inverse function at 1/x."""
+    def g(x):
+        if x != x or x == 0:
+            raise Skip()  # 1/0: the sign of the infinity decides
+        return f(1.0 / x)
+    return g
+
+
+def real_lngamma(x):
+    if x != x:
+        return NAN
+    if math.isinf(x):
+        raise Skip()
+    if x <= 0 and x == math.floor(x):
+        return INF  # ln|Γ| at a pole: the numeric library's documented +INF
+    return float(mpmath.log(abs(mpmath.gamma(mpmath.mpf(x))))) if abs(x) < 1e5 else float(mpmath.loggamma(x).real)
+
+
+def erf_inv(x):
+    if x != x:
+        raise Skip()
+    if abs(x) > 1:
+        raise LangError("abs(y) > 0", exact=False)  # the numeric library's own error
+    if abs(x) == 1:
+        return math.copysign(1.7976931348623157e308, x)  # ±MaxValue
+    return float(mpmath.erfinv(x))
+
+
+def int64_of(f):
+    def g(x):
+        if x != x or abs(x) >= 2 ** 63:
+            raise Skip()  # no 64-bit integer: left open
+        return float(f(x))
+    return g
+
+
+def fix_angle(x):
+    if not math.isfinite(x) or abs(x) > 1e6:
+        raise Skip()
+    r = float(mpmath.mpf(x) - 2 * mpmath.pi * mpmath.nint(mpmath.mpf(x) / (2 * mpmath.pi)))
+    if abs(abs(r) - math.pi) < 1e-9:
+        raise Skip()  # at ±π either end
+    return r
+
+
+REAL1.update({
+    "sec": recip(math.cos), "csc": recip(math.sin), "cot": recip(math.tan),
+    "sech": mp_real(mpmath.sech), "csch": recip(lambda x: float(mpmath.sinh(x))),
+    "coth": recip(lambda x: float(mpmath.tanh(x))),
+    "arcsec": inverse_of_recip(lambda y: REAL1["arccos"](y)),
+    "arccsc": inverse_of_recip(lambda y: REAL1["arcsin"](y)),
+    "arcsech": inverse_of_recip(lambda y: REAL1["arccosh"](y)),
+    "arccsch": inverse_of_recip(lambda y: REAL1["arcsinh"](y)),
+    "arccoth": inverse_of_recip(lambda y: REAL1["arctanh"](y)),
+    "lngamma": real_lngamma, "erfInv": erf_inv,
+    "ceil": int64_of(math.ceil), "floor": int64_of(math.floor), "fixAngle": fix_angle,
+    "isinfnan": lambda x: 1.0 if not math.isfinite(x) else 0.0,
+    "expj": lambda x: complex(math.cos(x), math.sin(x)) if math.isfinite(x) else Skip.throw(),
+})
+CPLX1.update({
+    "isinfnan": lambda z: 0.0 if cmath.isfinite(z) else 1.0,
+    "carttopolar": lambda z: complex(float(abs(mpmath.mpc(z))), math.atan2(z.imag, z.real)),
+    "polartocart": lambda z: complex(z.real * math.cos(z.imag), z.real * math.sin(z.imag))
+    if abs(z.imag) <= 1e6 else Skip.throw(),
+    "ceil": lambda z: complex(int64_of(math.ceil)(z.real), int64_of(math.ceil)(z.imag)),
+    "floor": lambda z: complex(int64_of(math.floor)(z.real), int64_of(math.floor)(z.imag)),
+})
+
 REAL_RESULT = {"abs", "real", "imag", "arg", "norm", "isnan", "isinf", "sgn"}
 
 
 def call1(name, a):
+    if is_vec(a) and not is_cplx(a) and name == "fixAngle":
+        # the array form is the remainder by 2π (the numeric library's definition), the
+        # scalar one the nearest multiple's
+        if any(not math.isfinite(e) or abs(e) > 1e6 for e in a):
+            raise Skip()
+        return [math.fmod(e, 6.283185307179586) for e in a]
+    if is_vec(a) and name == "erfInv" and any(abs(e) >= 1 for e in a):
+        raise Skip()  # the array form gives ±INF at ±1 and NaN beyond; the scalar one ±MaxValue and raises
+    if name in ("sin", "cos", "tan", "sec", "csc", "cot", "expj") and \
+            any(abs(complex(e)) > 1e6 for e in (a if is_vec(a) else [a]) if cmath.isfinite(complex(e))):
+        raise Skip()  # a last-bit change of a huge argument moves the value anywhere
+    if is_vec(a) and is_cplx(a) and name in ("erf", "erfc", "erfInv", "fixAngle"):
+        raise LangError("the array routine's own message", exact=False)
     if name == "sgn" and any(e != e for e in (a if is_vec(a) else [a])):
         raise Skip()  # the sign of NaN is not fixed
     if is_vec(a) and not is_cplx(a) and name == "arccot":
@@ -561,6 +669,10 @@ def call1(name, a):
         return [math.atan(1 / e) if e != 0 else math.copysign(math.pi / 2, e) for e in a]
     if is_vec(a) and not is_cplx(a) and name == "cbrt":
         return [math.copysign(abs(e) ** (1 / 3), e) if math.isfinite(e) else e for e in a]
+    if is_vec(a) and name in ("ceil", "floor") and \
+            any(abs(t - round(t)) < 1e-9 * max(1.0, abs(t)) for e in a for t in (complex(e).real, complex(e).imag)
+                if math.isfinite(t)):
+        raise Skip()  # integers out of the array routines may be a last bit off (exp10 of 1)
     if is_vec(a) and name == "frac" and any(not cmath.isfinite(complex(e)) for e in a):
         raise Skip()  # the array form gives 0 for infinities, the scalar one NaN
     if (is_vec(a) or isinstance(a, complex)) and name in ("round", "trunc"):
@@ -573,6 +685,12 @@ def call1(name, a):
         out = [call1(name, e if not cplx else complex(e)) for e in a]
         return out
     if isinstance(a, complex):
+        if name in ("erf", "erfc", "erfInv", "fixAngle"):
+            raise LangError("Function %s is not applicable for complex values" % (name[0].upper() + name[1:]))
+        if name == "expj":
+            raise LangError("Expj: argument can not be complex")
+        if name in ("degtorad", "radtodeg"):
+            raise LangError("%s: Argument can not be complex" % {"degtorad": "DegToRad", "radtodeg": "RadToDeg"}[name])
         if name not in CPLX1:
             raise Skip()  # complex routines not transcribed here
         return CPLX1[name](a)
@@ -582,6 +700,9 @@ def call1(name, a):
         raise LangError("Function Norm is not applicable for real values")
     if name == "flip":
         return complex(0, a)
+    if name in ("carttopolar", "polartocart"):
+        raise LangError({"carttopolar": "CartToPolar: Argument must be complex",
+                         "polartocart": "PolarToCart: Argument must be complex"}[name])
     r = REAL1[name](a)
     if r is None:
         raise Skip()
@@ -589,7 +710,9 @@ def call1(name, a):
 
 
 class Skip(Exception):
-    pass
+    @staticmethod
+    def throw():
+        raise Skip()
 
 
 class Err:
@@ -629,6 +752,20 @@ def note_single(v, routine=True):
     return to_float(v)
 
 
+def finite_all(v):
+    return all(cmath.isfinite(complex(e)) for e in (v if is_vec(v) else [v]))
+
+
+def complex_overflow(values, r):
+    cplx = is_cplx(r) or any(is_cplx(v) for v in values)
+    if cplx and not all(finite_all(v) for v in values):
+        return True  # infinite or NaN parts meeting complex arithmetic
+    if cplx and any(0 < abs(t) < 2.2250738585072014e-308 for e in (r if is_vec(r) else [r])
+                    for t in (complex(e).real, complex(e).imag)):
+        return True  # subnormal parts: how many bits survive depends on the formula
+    return cplx and not finite_all(r)
+
+
 def apply(f, *values, routine=False):
     for v in values:
         if isinstance(v, Err):
@@ -637,7 +774,10 @@ def apply(f, *values, routine=False):
     # operations with a complex or vector operand
     routine = routine or any(is_vec(v) or isinstance(v, complex) for v in values)
     try:
-        return note_single(f(*[note_single(v, routine) for v in values]), routine)
+        r = note_single(f(*[note_single(v, routine) for v in values]), routine)
+        if complex_overflow(values, r):
+            raise Skip()  # which parts of an overflowing complex value become INF or NaN is not fixed
+        return r
     except LangError as e:
         ROW_ERRORS.append(e)
         return Err(e)
@@ -813,7 +953,7 @@ def rotate(a, k):
 
 REDUCTIONS = ["sum", "mean", "min", "max", "length", "rows", "cols", "iscomplex", "reverse", "stddev", "rms"]
 
-FUNCS1 = sorted(set(REAL1) | set(CPLX1) | {"flip"})
+FUNCS1 = sorted(set(REAL1) | set(CPLX1) | {"flip", "carttopolar", "polartocart"})
 FUNCS2 = ["pythag", "arctan2", "logN", "power", "pow", "intpower", "intpow", "rem", "gcd", "lcm", "cplx"]
 
 
@@ -1012,8 +1152,8 @@ def gen(rng, depth, allow_vec):
                 v = note_single(v)
             return t, ("atom",), v
         if allow_vec and r < VECTOR_LEAVES:
-            name = rng.choice(["x", "z", "x", "w"])
-            return name, ("atom",), {"x": list(X), "z": list(Z), "w": list(W)}[name]
+            name = rng.choice(["x", "z", "x", "w", "edge"])
+            return name, ("atom",), note_single({"x": list(X), "z": list(Z), "w": list(W), "edge": list(EDGE)}[name])
         if r < 0.3:
             name = rng.choice(["a", "b", "c"])
             return name, ("atom",), {"a": A, "b": B, "c": C}[name]
@@ -1338,9 +1478,10 @@ def main():
         after = rng.getstate()
         rng.setstate(state)
         SINGLE[0] = True
+        del ROW_ERRORS[:]
         try:
             _, _, single = gen(rng, rng.randrange(1, args.depth + 1), rng.random() < args.vectors)
-            same = agree(value, single)
+            same = agree(value, single) and sorted(map(str, ROW_ERRORS)) == sorted(map(str, errors))
         except (Skip, OverflowError, ValueError, ZeroDivisionError):
             same = False
         SINGLE[0] = False

@@ -64,6 +64,12 @@ void DefineInputs(TRixExpression& e) {
     e.DefineVector("z")->VectorValue()->SetCplx(
         {TCplx(1, 2), TCplx(-0.5, 0.25), TCplx(2, -1), TCplx(0, 1), TCplx(-3, -0.5)});
     e.DefineVector("w")->VectorValue()->SetIt({2.0, 0.0, -3.0});
+    // Domain edges; the single build holds them as floats (1e300 overflows there).
+    const double edges[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-300, -1e-300, 1e300, 5e-324, 709.0, -745.0,
+                            3.141592653589793, 1.5707963267948966, 2.5, -2.5, 1e-8, 171.0, 0.9999999999999999};
+    TVec& edge = *e.DefineVector("edge")->VectorValue();
+    edge.Size(int(std::size(edges)), false);
+    for (size_t k = 0; k < std::size(edges); ++k) edge.Values()[k] = TSample(edges[k]);
 }
 
 // A part within tol of the value's magnitude (at least 1): complex results are
