@@ -17,7 +17,7 @@ kind: "r" real scalar, "c" complex scalar (re,im), "v" real vector, "w" complex 
 the system's exceptions, "j" junk that must give a value or the system's exception.
 A kind followed by "d" holds in the double build only: a literal or a complex or vector
 value of the row is beyond what a float holds (range, or an integer beyond 2^24).
-A real row ends with the value as the language prints it.
+A real or complex scalar row ends with the value as the language prints it.
 Values are Python reprs ("nan", "inf" allowed).
 
 Variables the reader defines: a = 1.5, b = -2, c = 0.5-1.5i (complex), x (real vector
@@ -855,6 +855,8 @@ def call2(name, a, b):
         if is_vec(a) and is_vec(b) and len(a) != len(b):
             raise LangError("_%s_VV: Source arguments have differ length" % name.capitalize())
         return elementwise(f, a, b)
+    if name in ("threshbottom", "threshtop"):
+        return thresh(name, a, b)
     if name == "cplx":
         if is_cplx(a) or is_cplx(b):
             raise LangError("Cplx: real arguments was expected")
@@ -954,7 +956,39 @@ def rotate(a, k):
 REDUCTIONS = ["sum", "mean", "min", "max", "length", "rows", "cols", "iscomplex", "reverse", "stddev", "rms"]
 
 FUNCS1 = sorted(set(REAL1) | set(CPLX1) | {"flip", "carttopolar", "polartocart"})
-FUNCS2 = ["pythag", "arctan2", "logN", "power", "pow", "intpower", "intpow", "rem", "gcd", "lcm", "cplx"]
+def if_of(a, b, c):
+    if kind_name(b) != kind_name(c) or (is_vec(b) and is_vec(c) and False):
+        raise LangError("If: The second and the third argument have differ value types")
+    if is_vec(a) or isinstance(a, complex):
+        raise LangError("If: The first argument can not be vector or matrix")
+    return b if truth(a) else c
+
+
+def thresh(name, x, level):
+    if isinstance(level, complex) or is_vec(level):
+        if isinstance(x, complex):
+            raise LangError("Function %s second parameter (level) may not be complex " %
+                            {"threshbottom": "ThreshBottom", "threshtop": "ThreshTop"}[name])
+        raise Skip()  # the level of a real x is read without a check
+    def f(e):
+        if isinstance(e, complex):
+            m, l = e.real * e.real + e.imag * e.imag, level * level
+            if name == "threshbottom":
+                if m >= l:
+                    return e
+                return complex(level, 0) if m == 0 else cmul(e, math.sqrt(l / m))
+            return cmul(e, math.sqrt(l / m)) if m > l else e
+        if e != e or level != level:
+            raise Skip()
+        if name == "threshbottom":
+            return e if e >= level else level
+        return level if e > level else e
+    if is_vec(x) and is_cplx(x) and level < 0:
+        raise LangError("complex data and a negative level", exact=False)
+    return each(f, x)
+
+
+FUNCS2 = ["threshBottom", "threshTop", "pythag", "arctan2", "logN", "power", "pow", "intpower", "intpow", "rem", "gcd", "lcm", "cplx"]
 
 
 # ===== Literals =============================================================================
@@ -1205,6 +1239,11 @@ def gen(rng, depth, allow_vec):
             t = wrap(t)
         value = apply(op_fact if sign == "!" else op_percent, v)
         return t + sign, ("post",), value
+    if r < 0.74 and rng.random() < 0.15:
+        t1, top1, v1 = gen(rng, depth - 1, allow_vec)
+        t2, _, v2 = gen(rng, depth - 1, allow_vec)
+        t3, _, v3 = gen(rng, depth - 1, allow_vec)
+        return "if(%s, %s, %s)" % (t1, t2, t3), ("atom",), apply(if_of, v1, v2, v3)
     if allow_vec and r < 0.8:
         form = rng.random()
         t, top, v = gen(rng, depth - 1, allow_vec)
@@ -1352,6 +1391,12 @@ REGRESSIONS = [
 
 
 def junk(rng):
+    r = rng.random()
+    if r < 0.03:  # deep nesting, long sign and "not" runs, long chains: refused or computed, never a crash
+        k = rng.choice([10, 100, 1000, 5000])
+        return rng.choice(["(" * k + "1" + ")" * k, "(" * k + "1", "-" * k + "1", "not " * k + "1",
+                           "1" + " + 1" * k, "sin(" * k + "1" + ")" * k, "1^" * k + "1", "x" + "'" * k,
+                           "1" + "!" * k])
     alphabet = list("0123456789.+-*/\\^()!%',:;=<>&|$ eixabnot_\"#@[]{}") + \
         ["sin", "not", "and", "div", "mod", " ", "1e", "(", ")", "pi", "i", "e5", ".5", "$f"]
     return "".join(rng.choice(alphabet) for _ in range(rng.randrange(1, 14)))
@@ -1422,6 +1467,23 @@ def agree(double, single):
     return True
 
 
+def complex15(z):
+    """A complex value as the language prints it: 3+2i, 3-2i, 3+i, 3-i, 2i, i, -i, or the
+    real part alone when the imaginary part is 0."""
+    re, im = z.real, z.imag
+    if im == 0:
+        return general15(re)
+    if re != 0:  # NaN included
+        if im < 0:
+            return general15(re) + ("-i" if im == -1 else general15(im) + "i")
+        return general15(re) + ("+i" if im == 1 else "+" + general15(im) + "i")
+    if im == -1:
+        return "-i"
+    if im == 1:
+        return "i"
+    return general15(im) + "i"
+
+
 def row_of(text, value):
     if isinstance(value, Err):
         if all(e.exact for e in ROW_ERRORS):
@@ -1432,7 +1494,7 @@ def row_of(text, value):
             return "%s\tw\t%s" % (text, " ".join(fmt(complex(e)) for e in value))
         return "%s\tv\t%s" % (text, " ".join(fmt(e) for e in value))
     if isinstance(value, complex):
-        return "%s\tc\t%s" % (text, fmt(value))
+        return "%s\tc\t%s\t%s" % (text, fmt(value), complex15(value))
     return "%s\tr\t%s\t%s" % (text, fmt(value), general15(value))
 
 
