@@ -1167,12 +1167,21 @@ def selection_term(rng):
     return "%s(%d - 1 + 1)" % (name, k), v[k]
 
 
+# The value of the variable t while the second statement of a two-statement row is drawn
+# ("t = E1; t = E2" with t among E2's leaves): the assigned variable read by the
+# expression that writes it.
+T_VALUE = [None]
+T_USED = [False]
+
 VECTOR_LEAVES = 0.15  # share of the leaves of a vector row that are vectors or ranges
 
 
 def gen(rng, depth, allow_vec):
     if depth <= 0 or rng.random() < 0.25:
         r = rng.random()
+        if T_VALUE[0] is not None and r < 0.3:
+            T_USED[0] = True
+            return "t", ("atom",), note_single(T_VALUE[0])
         if allow_vec and r < 0.05:
             t, v = range_term(rng)
             return t, ("atom",), v
@@ -1498,6 +1507,25 @@ def row_of(text, value):
     return "%s\tr\t%s\t%s" % (text, fmt(value), general15(value))
 
 
+def statements(rng, args):
+    """One expression, or now and then "t = E1; t = E2" with t read in E2."""
+    T_VALUE[0] = None
+    depth, vec = rng.randrange(1, args.depth + 1), rng.random() < args.vectors
+    if rng.random() >= 0.12:
+        return gen(rng, depth, vec)
+    t1, _, v1 = gen(rng, depth, vec)
+    if isinstance(v1, Err):
+        raise Skip()
+    T_VALUE[0], T_USED[0] = v1, False
+    try:
+        t2, top, v2 = gen(rng, depth, vec)
+    finally:
+        T_VALUE[0] = None
+    if not T_USED[0]:
+        raise Skip()
+    return "t = %s; t = %s" % (t1, t2), top, v2
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seed", type=int, default=1)
@@ -1528,7 +1556,7 @@ def main():
         del ROW_ERRORS[:]
         state = rng.getstate()
         try:
-            text, _, value = gen(rng, rng.randrange(1, args.depth + 1), rng.random() < args.vectors)
+            text, _, value = statements(rng, args)
         except Skip:
             continue
         except (OverflowError, ValueError, ZeroDivisionError):
@@ -1542,7 +1570,7 @@ def main():
         SINGLE[0] = True
         del ROW_ERRORS[:]
         try:
-            _, _, single = gen(rng, rng.randrange(1, args.depth + 1), rng.random() < args.vectors)
+            _, _, single = statements(rng, args)
             same = agree(value, single) and sorted(map(str, ROW_ERRORS)) == sorted(map(str, errors))
         except (Skip, OverflowError, ValueError, ZeroDivisionError):
             same = False

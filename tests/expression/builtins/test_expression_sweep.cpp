@@ -91,8 +91,14 @@ std::string ResultText(TValueRec& r) {
 std::string Check(TRixExpression& e, const TSweepRow& row, double tol) {
     std::string got;
     try {
-        e.ClearExpressions();
-        e.AddExpr(row.Text);
+        // Statements separated by ";" run in order (a variable assigned and read again);
+        // junk texts are one expression each.
+        if (row.Kind != "j" && row.Text.find(';') != std::string::npos) {
+            e.SetExpressions(row.Text);
+        } else {
+            e.ClearExpressions();
+            e.AddExpr(row.Text);
+        }
         TValueRec& r = e.Evaluate();
         if (row.Kind == "j") {
             if (r.ValueType() != vtString) (void)r.AsString();
