@@ -165,6 +165,10 @@ def op_mul(a, b):
 
 
 def op_div(a, b):
+    if is_vec(a) or is_vec(b):
+        zeros = [e for e in (b if is_vec(b) else [b]) if e == 0]
+        if zeros and any(e != 0 for e in (a if is_vec(a) else [a])):
+            raise Skip()  # x/±0 of array elements: the zero's sign (kept or not by the routines) decides
     if (is_vec(a) or is_vec(b)) and (is_cplx(a) or is_cplx(b)):
         if not all(cmath.isfinite(complex(e)) for e in (a if is_vec(a) else [a]) + (b if is_vec(b) else [b])):
             raise Skip()  # complex quotients with infinite parts: the limit depends on the formula
@@ -213,6 +217,8 @@ def cplx_power(a, b):
         return complex(1, 0)
     if a == 0:
         return complex(0, 0)
+    if complex(a).imag == 0 and complex(a).real < 0:
+        raise Skip()  # a base on the branch cut: the sign of its zero imaginary part decides
     if not cmath.isfinite(complex(a)) or not cmath.isfinite(complex(b)) or abs(b) > 1e3:
         raise Skip()  # huge exponents: the angle is lost in any double arithmetic
     r = complex(mpmath.power(mpmath.mpc(a), mpmath.mpc(b)))
@@ -227,7 +233,10 @@ def ieee_pow(p, q):
     try:
         return math.pow(p, q)
     except ValueError:
-        return INF if p == 0 else NAN
+        if p == 0:  # a zero base to a negative power: the zero's sign survives odd integers
+            odd = q == math.trunc(q) and int(q) % 2 == 1
+            return math.copysign(INF, p) if odd else INF
+        return NAN
     except OverflowError:
         return math.copysign(INF, p) if p < 0 and q == math.trunc(q) and int(q) % 2 else INF
 
@@ -474,6 +483,8 @@ def mp_cplx(f, limit=None, zero_skip=False):
     def g(z):
         if not (cmath.isfinite(z)) or (zero_skip and z == 0):
             raise Skip()  # at a complex zero the signs of the zero parts decide
+        if zero_skip and z.imag == 0 and z.real < 0:
+            raise Skip()  # on the branch cut the sign of the zero imaginary part decides
         if limit and (abs(z.real) > limit or abs(z.imag) > limit):
             raise Skip()  # the closed forms overflow where the extended exponential does
         r = f(mpmath.mpc(z))
@@ -547,15 +558,16 @@ REAL1 = {
 del REAL1["cosh2"]
 
 CPLX1 = {
-    "exp": mp_cplx(mpmath.exp, 300), "sqrt": mp_cplx(mpmath.sqrt, zero_skip=True), "sin": mp_cplx(mpmath.sin, 300),
+    "exp": mp_cplx(mpmath.exp, 300), "sqrt": mp_cplx(mpmath.sqrt, zero_skip=True),
+    "real": lambda z: z.real if abs(z.real) >= 1e-12 * abs(z) or z.real == 0 and z.imag == 0 else Skip.throw(),
+    "imag": lambda z: z.imag if abs(z.imag) >= 1e-12 * abs(z) or z.real == 0 and z.imag == 0 else Skip.throw(), "sin": mp_cplx(mpmath.sin, 300),
     "cos": mp_cplx(mpmath.cos, 300), "tan": mp_cplx(mpmath.tan, 300), "sinh": mp_cplx(mpmath.sinh, 300),
     "cosh": mp_cplx(mpmath.cosh, 300), "tanh": mp_cplx(mpmath.tanh, 300), "ln": mp_cplx(mpmath.log, zero_skip=True),
     "log10": mp_cplx(mpmath.log10, zero_skip=True), "log2": mp_cplx(lambda z: mpmath.log(z, 2), zero_skip=True),
-    "cbrt": lambda z: cplx_power(z, 0.3333333333333333),
+    "cbrt": lambda z: cplx_power(z, 0.3333333333333333) if z.imag != 0 or z.real >= 0 else Skip.throw(),
     "sgn": lambda z: sgn(z.real) if z.real != 0 else sgn(z.imag),
     "sqr": lambda z: complex(z.real * z.real - z.imag * z.imag, 2 * z.real * z.imag),
     "abs": lambda z: float(abs(mpmath.mpc(z))), "conj": lambda z: complex(z.real, -z.imag),
-    "real": lambda z: z.real, "imag": lambda z: z.imag,
     "arg": lambda z: math.atan2(z.imag, z.real) if z.imag != 0 or z.real >= 0 else Skip.throw(), "norm": lambda z: z.real * z.real + z.imag * z.imag,
     "flip": lambda z: complex(z.imag, z.real),
     "isnan": lambda z: 1.0 if z.real != z.real or z.imag != z.imag else 0.0,
