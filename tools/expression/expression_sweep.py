@@ -8,15 +8,21 @@ the brackets the precedence table needs, and computes its value with a transcrip
 of the language's rules in Python (math/cmath for the scalar routines, mpmath for the
 special functions). Also writes near-miss texts with the error each one must raise.
 
-    /usr/bin/python3 tools/expression/expression_sweep.py [--seed N] [--count N] [--out FILE]
+    /usr/bin/python3 tools/expression/expression_sweep.py --table
+        writes the committed table tests/data/expression/expression_sweep.txt
+    /usr/bin/python3 tools/expression/expression_sweep.py --seed N --count N --out FILE
+        a larger sweep; run it with
+        WAVEMIRE_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d --gtest_filter='ExpressionSweep*'
+        (and _s for the single build)
 
 Line format (tab separated):
     text  kind  values
 kind: "r" real scalar, "c" complex scalar (re,im), "v" real vector, "w" complex vector
 (re,im pairs), "e" the parse error's messages (any of them, separated by "|"), "x" any of
 the system's exceptions, "j" junk that must give a value or the system's exception.
-A kind followed by "d" holds in the double build only: a literal or a complex or vector
-value of the row is beyond what a float holds (range, or an integer beyond 2^24).
+A kind followed by "d" holds in the double build only: computed again with literals,
+complex and vector values and routine results rounded to floats, the row moves beyond the
+single build's tolerance. Text "t = E1; t = E2" is two statements run in order.
 A real or complex scalar row ends with the value as the language prints it.
 Values are Python reprs ("nan", "inf" allowed).
 
@@ -28,8 +34,6 @@ vector EDGE: the functions' domain edges).
 import argparse
 import cmath
 import decimal
-
-decimal.getcontext().prec = 800  # exact decimal images of doubles
 import math
 import os
 import random
@@ -37,6 +41,8 @@ import sys
 
 import mpmath
 import numpy
+
+decimal.getcontext().prec = 800  # exact decimal images of doubles
 
 A, B, C = 1.5, -2.0, complex(0.5, -1.5)
 X = [0.5, -1.25, 2.0, 3.5, 7.0]
@@ -84,11 +90,6 @@ def fdiv(a, b):
             return NAN
         return math.copysign(INF, a) * math.copysign(1, b)
     return a / b
-
-
-def fmul(a, b):
-    return a * b  # IEEE for floats (inf*0 = nan)
-
 
 def cmul(a, b):
     """Products of the language: a double times a complex scales both parts."""
@@ -144,11 +145,6 @@ def elementwise(f, a, b):
 
 def each(f, a):
     return [f(e) for e in a] if is_vec(a) else f(a)
-
-
-def vec_like(v, make_complex):
-    return [complex(e) for e in v] if make_complex else v
-
 
 # ===== Operators ============================================================================
 
@@ -523,9 +519,6 @@ def frac(x):
     return x - math.copysign(float(math.trunc(x)), x)  # Int(-0) is -0: frac(-0) is +0
 
 
-with mpmath.workdps(40):
-    pass
-
 mpmath.mp.dps = 40
 
 REAL1 = {
@@ -656,8 +649,6 @@ CPLX1.update({
     "ceil": lambda z: complex(int64_of(math.ceil)(z.real), int64_of(math.ceil)(z.imag)),
     "floor": lambda z: complex(int64_of(math.floor)(z.real), int64_of(math.floor)(z.imag)),
 })
-
-REAL_RESULT = {"abs", "real", "imag", "arg", "norm", "isnan", "isinf", "sgn"}
 
 
 def call1(name, a):

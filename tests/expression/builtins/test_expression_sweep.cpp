@@ -1,7 +1,8 @@
 // Random expressions against the values the language's rules give them
 // (tools/expression/expression_sweep.py): nested operators of every precedence, sign and
-// "not" runs, postfix operators, element-wise calls with edge arguments, literals in every
-// form, and near-miss or junk texts that must be refused with the system's own errors.
+// "not" runs, postfix operators, element-wise calls with edge arguments, reductions,
+// selections, assignments, literals in every form, results as printed, and near-miss or
+// junk texts that must be refused with the system's own errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +146,7 @@ std::string Check(TRixExpression& e, const TSweepRow& row, double tol) {
 TEST(ExpressionSweep, RowsFollowTheLanguageRules) {
     TRixExpression e;
     DefineInputs(e);
+    // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_SWEEP_TABLE");
     const auto rows = ReadRows(path ? path : TestDataPath("expression/expression_sweep.txt"));
     ASSERT_FALSE(rows.empty());
