@@ -23,7 +23,8 @@ the system's exceptions, "j" junk that must give a value or the system's excepti
 A kind followed by "d" holds in the double build only: computed again with literals,
 complex and vector values and routine results rounded to floats, the row moves beyond the
 single build's tolerance. Text "t = E1; t = E2" is two statements run in order.
-A real or complex scalar row ends with the value as the language prints it.
+A real or complex scalar row and a real vector row end with the value as the language
+prints it ("5x1(0.5,-1.25,2,3.5,7)": 8 digits for vector elements).
 Values are Python reprs ("nan", "inf" allowed).
 
 Variables the reader defines: a = 1.5, b = -2, c = 0.5-1.5i (complex), x (real vector
@@ -1422,7 +1423,7 @@ def fmt(v):
     return repr(float(v))
 
 
-def general15(x):
+def general15(x, precision=15):
     """A double as the language prints it: 15 significant digits, fixed notation while
     the value has at most 15 integer digits and is at least 0.00001 in magnitude, else
     scientific with an exponent of no fixed width ("1E20", "-1.5E-6")."""
@@ -1435,15 +1436,16 @@ def general15(x):
     # 15 digits of the exact binary value, a tie rounded away from zero
     d = decimal.Decimal(abs(x))
     exp0 = d.adjusted()
-    q = d.scaleb(-exp0).quantize(decimal.Decimal("1.00000000000000"), rounding=decimal.ROUND_HALF_UP)
+    unit = decimal.Decimal("1." + "0" * (precision - 1))
+    q = d.scaleb(-exp0).quantize(unit, rounding=decimal.ROUND_HALF_UP)
     if q >= 10:
         q, exp0 = q / 10, exp0 + 1
-        q = q.quantize(decimal.Decimal("1.00000000000000"), rounding=decimal.ROUND_HALF_UP)
+        q = q.quantize(unit, rounding=decimal.ROUND_HALF_UP)
     mantissa, exponent = str(q), str(exp0)
     digits = mantissa.replace(".", "").rstrip("0") or "0"
     exp = int(exponent)
     sign = "-" if x < 0 else ""
-    if exp < 15 and float(mantissa + "e" + exponent) >= 1e-5:
+    if exp < precision and float(mantissa + "e" + exponent) >= 1e-5:
         if exp >= 0:
             whole = digits[:exp + 1].ljust(exp + 1, "0")
             rest = digits[exp + 1:]
@@ -1504,7 +1506,9 @@ def row_of(text, value):
     if is_vec(value):
         if any(isinstance(e, complex) for e in value):
             return "%s\tw\t%s" % (text, " ".join(fmt(complex(e)) for e in value))
-        return "%s\tv\t%s" % (text, " ".join(fmt(e) for e in value))
+        # printed: the length, "x1(", the values with 8 digits; blanks are removed
+        printed = "%dx1(%s)" % (len(value), ",".join(general15(e, 8) for e in value)) if len(value) <= 200 else ""
+        return "%s\tv\t%s\t%s" % (text, " ".join(fmt(e) for e in value), printed)
     if isinstance(value, complex):
         return "%s\tc\t%s\t%s" % (text, fmt(value), complex15(value))
     return "%s\tr\t%s\t%s" % (text, fmt(value), general15(value))
@@ -1555,6 +1559,7 @@ def main():
         fields[1] += "".join(only)
         rows.append("\t".join(fields))
     made = 0
+    seen = set()
     while made < args.count:
         del ROW_ERRORS[:]
         state = rng.getstate()
@@ -1566,6 +1571,9 @@ def main():
             continue
         if isinstance(value, Err) and rng.random() > 0.2:
             continue
+        if text in seen:
+            continue  # a text once (the short ones come up again and again)
+        seen.add(text)
         row = row_of(text, value)
         errors = list(ROW_ERRORS)
         after = rng.getstate()

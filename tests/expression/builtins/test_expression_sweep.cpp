@@ -23,7 +23,7 @@ using builtin_tests::C;
 struct TSweepRow {
     int Line = 0;
     std::string Text, Kind, Message;
-    std::string Printed;  // a scalar result as the language prints it
+    std::string Printed;  // a scalar or real vector result as the language prints it
     std::vector<C> Values;
 };
 
@@ -123,7 +123,8 @@ std::string Check(TRixExpression& e, const TSweepRow& row, double tol) {
         }
         // The text of exactly the value the row holds (a last-bit difference may move the
         // 15th digit); 15 significant digits are the double build's, the single build prints 7.
-        const bool exact = values[0] == row.Values[0];
+        bool exact = true;
+        for (size_t k = 0; k < values.size(); ++k) exact = exact && values[k] == row.Values[k];
         if (!TPrecisionTraits::Single && exact && !row.Printed.empty() && r.AsString() != row.Printed)
             return "printed " + r.AsString() + " for " + row.Printed;
         (void)r.AsString();
