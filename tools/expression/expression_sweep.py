@@ -29,7 +29,8 @@ Values are Python reprs ("nan", "inf" allowed).
 
 Variables the reader defines: a = 1.5, b = -2, c = 0.5-1.5i (complex), x (real vector
 X below), z (complex vector Z below), w (real vector W, another length), edge (real
-vector EDGE: the functions' domain edges).
+vector EDGE: the functions' domain edges), m (real 2x3 matrix M). Kinds "m" and "n" are
+real and complex matrices, the shape "<rows>x<cols>" in the fourth field.
 """
 
 import argparse
@@ -49,6 +50,7 @@ A, B, C = 1.5, -2.0, complex(0.5, -1.5)
 X = [0.5, -1.25, 2.0, 3.5, 7.0]
 Z = [complex(1, 2), complex(-0.5, 0.25), complex(2, -1), complex(0, 1), complex(-3, -0.5)]
 W = [2.0, 0.0, -3.0]
+M = [0.5, -1.0, 2.0, 0.00005, 3.0, -0.25]  # the 2x3 matrix m, row by row
 # Domain edges of the functions, bound as the vector "edge".
 EDGE = [0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-300, -1e-300, 1e300, 5e-324, 709.0, -745.0,
         3.141592653589793, 1.5707963267948966, 2.5, -2.5, 1e-8, 171.0, 0.9999999999999999]
@@ -80,6 +82,8 @@ def is_cplx(v):
 
 
 def kind_name(v):
+    if isinstance(v, Mat):
+        return "matrix"
     if is_vec(v):
         return "vector"
     return "complex" if isinstance(v, complex) else "double"
@@ -131,37 +135,70 @@ def csub(a, b):
     return a - b
 
 
+class Mat(list):
+    """A matrix: its elements in row order, with its rows and columns."""
+
+    def __init__(self, values, rows, cols):
+        super().__init__(values)
+        self.rows, self.cols = rows, cols
+
+
+def like(shape, values):
+    """values shaped like shape: a matrix stays a matrix."""
+    return Mat(values, shape.rows, shape.cols) if isinstance(shape, Mat) else list(values)
+
+
 def elementwise(f, a, b):
-    """A scalar pairs with every element; two vectors pair element by element."""
+    """A scalar pairs with every element; two vectors pair element by element; a matrix
+    operand gives the result its shape (the first matrix's when both are)."""
+    shape = a if isinstance(a, Mat) else b
     if is_vec(a) and is_vec(b):
         if len(a) != len(b):
             raise LangError("length", exact=False)
-        return [f(p, q) for p, q in zip(a, b)]
+        return like(shape, [f(p, q) for p, q in zip(a, b)])
     if is_vec(a):
-        return [f(p, b) for p in a]
+        return like(a, [f(p, b) for p in a])
     if is_vec(b):
-        return [f(a, q) for q in b]
+        return like(b, [f(a, q) for q in b])
     return f(a, b)
 
 
 def each(f, a):
-    return [f(e) for e in a] if is_vec(a) else f(a)
+    return like(a, [f(e) for e in a]) if is_vec(a) else f(a)
 
 # ===== Operators ============================================================================
 
+def vector_with_matrix(sign, a, b):
+    if (isinstance(a, Mat) and is_vec(b) and not isinstance(b, Mat)) or \
+            (isinstance(b, Mat) and is_vec(a) and not isinstance(a, Mat)):
+        raise LangError('Operator "%s" is not applicable on vector vs matrix' % sign)
+
+
+def no_product(a, b):
+    if (isinstance(a, Mat) or isinstance(b, Mat)) and is_vec(a) and is_vec(b):
+        raise Skip()  # matrix products and divisions: the linear algebra is another sweep
+
+
 def op_add(a, b):
+    vector_with_matrix("+", a, b)
     return elementwise(cadd, a, b)
 
 
 def op_sub(a, b):
+    vector_with_matrix("-", a, b)
     return elementwise(csub, a, b)
 
 
 def op_mul(a, b):
+    no_product(a, b)
     return elementwise(cmul, a, b)
 
 
-def op_div(a, b):
+def op_div(a, b, elementwise_only=False):
+    """"/" and "/.": a vector or matrix by a scalar is multiplied by the reciprocal; "/."
+    of two arrays divides element by element over their storage."""
+    if not elementwise_only:
+        no_product(a, b)
     if is_vec(a) or is_vec(b):
         zeros = [e for e in (b if is_vec(b) else [b]) if e == 0]
         if zeros and any(e != 0 for e in (a if is_vec(a) else [a])):
@@ -178,7 +215,7 @@ def op_div(a, b):
             r = complex(fdiv(b.real, n), fdiv(-b.imag, n))
         else:
             r = fdiv(1.0, b)
-        return [cmul(e, r) for e in a]
+        return like(a, [cmul(e, r) for e in a])
     return elementwise(cdiv, a, b)
 
 
@@ -282,7 +319,7 @@ def op_intpower(a, b):
         raise LangError("IntPower: Exponent can not be complex, vector or matrix")
     n = int(round(b)) if math.isfinite(b) else None
     if n is None and is_vec(a) and not is_cplx(a):
-        return [ieee_pow(p, b) for p in a]
+        return like(a, [ieee_pow(p, b) for p in a])
     if n is None:
         return each(lambda p: real_power(p, b) if not isinstance(p, complex) else cplx_power(p, b), a)
     if isinstance(a, complex) and abs(n) > 2 ** 31 - 1 and a not in (1, -1, 1j, -1j):
@@ -303,12 +340,16 @@ def trunc_div(p, q):
     return r if (p < 0) == (q < 0) else -r
 
 
+def vm(v):
+    return "M" if isinstance(v, Mat) else "V"
+
+
 def int_op(name, fn):
     def body(a, b):
         if is_cplx(a) or is_cplx(b):
             raise LangError("%s: Argument can not be complex" % name)
         if is_vec(a) and is_vec(b) and len(a) != len(b):
-            raise LangError("_%s_VV: Source arguments have differ length" % name.capitalize())
+            raise LangError("_%s_%s%s: Source arguments have differ length" % (name.capitalize(), vm(a), vm(b)))
 
         def f(p, q):
             x, y = to_int64(p), to_int64(q)
@@ -396,6 +437,7 @@ def logic(name, fn):
 def op_not(a):
     if is_cplx(a):
         raise LangError("Not: The function does not accept complex values")
+    # a matrix follows the same truth rule as a vector (the documented choice of this system)
     return each(lambda p: 0.0 if truth(p) else 1.0, a)
 
 
@@ -429,8 +471,10 @@ def op_fact(a):
 BINARY = {
     # sign: (precedence, body)
     "+": (40, op_add), "-": (40, op_sub), "*": (30, op_mul), "/": (30, op_div),
-    "+.": (40, dotted("+.", op_add)), "-.": (40, dotted("-.", op_sub)),
-    "*.": (30, dotted("*.", op_mul)), "/.": (30, dotted("/.", op_div)),
+    "+.": (40, dotted("+.", lambda a, b: elementwise(cadd, a, b))),
+    "-.": (40, dotted("-.", lambda a, b: elementwise(csub, a, b))),
+    "*.": (30, dotted("*.", lambda a, b: elementwise(cmul, a, b))),
+    "/.": (30, dotted("/.", lambda a, b: op_div(a, b, elementwise_only=True))),
     "^": (20, op_power), "div": (30, op_div_int), "mod": (30, op_mod),
     ">": (50, compare("gt", lambda p, q: p > q)), "<": (50, compare("lt", lambda p, q: p < q)),
     ">=": (50, compare("ge", lambda p, q: p >= q)), "<=": (50, compare("le", lambda p, q: p <= q)),
@@ -658,7 +702,7 @@ def call1(name, a):
         # scalar one the nearest multiple's
         if any(not math.isfinite(e) or abs(e) > 1e6 for e in a):
             raise Skip()
-        return [math.fmod(e, 6.283185307179586) for e in a]
+        return like(a, [math.fmod(e, 6.283185307179586) for e in a])
     if is_vec(a) and name == "erfInv" and any(abs(e) >= 1 for e in a):
         raise Skip()  # the array form gives ±INF at ±1 and NaN beyond; the scalar one ±MaxValue and raises
     if name in ("sin", "cos", "tan", "sec", "csc", "cot", "expj") and \
@@ -670,9 +714,9 @@ def call1(name, a):
         raise Skip()  # the sign of NaN is not fixed
     if is_vec(a) and not is_cplx(a) and name == "arccot":
         # the array form: ArcTan(1/x)
-        return [math.atan(1 / e) if e != 0 else math.copysign(math.pi / 2, e) for e in a]
+        return like(a, [math.atan(1 / e) if e != 0 else math.copysign(math.pi / 2, e) for e in a])
     if is_vec(a) and not is_cplx(a) and name == "cbrt":
-        return [math.copysign(abs(e) ** (1 / 3), e) if math.isfinite(e) else e for e in a]
+        return like(a, [math.copysign(abs(e) ** (1 / 3), e) if math.isfinite(e) else e for e in a])
     if is_vec(a) and name in ("ceil", "floor") and \
             any(abs(t - round(t)) < 1e-9 * max(1.0, abs(t)) for e in a for t in (complex(e).real, complex(e).imag)
                 if math.isfinite(t)):
@@ -686,8 +730,7 @@ def call1(name, a):
             raise Skip()
     if is_vec(a):
         cplx = is_cplx(a)
-        out = [call1(name, e if not cplx else complex(e)) for e in a]
-        return out
+        return like(a, [call1(name, e if not cplx else complex(e)) for e in a])
     if isinstance(a, complex):
         if name in ("erf", "erfc", "erfInv", "fixAngle"):
             raise LangError("Function %s is not applicable for complex values" % (name[0].upper() + name[1:]))
@@ -741,7 +784,7 @@ def to_float(v):
     if isinstance(v, Err):
         return v
     if is_vec(v):
-        return [to_float(e) for e in v]
+        return like(v, [to_float(e) for e in v])
     with numpy.errstate(over="ignore", under="ignore"):
         if isinstance(v, complex):
             return complex(float(numpy.float32(v.real)), float(numpy.float32(v.imag)))
@@ -857,7 +900,7 @@ def call2(name, a, b):
         if is_cplx(a) or is_cplx(b):
             raise LangError("%s: Argument can not be complex" % name.capitalize())
         if is_vec(a) and is_vec(b) and len(a) != len(b):
-            raise LangError("_%s_VV: Source arguments have differ length" % name.capitalize())
+            raise LangError("_%s_%s%s: Source arguments have differ length" % (name.capitalize(), vm(a), vm(b)))
         return elementwise(f, a, b)
     if name in ("threshbottom", "threshtop"):
         return thresh(name, a, b)
@@ -889,6 +932,10 @@ def reduce1(name, a):
         return {"sum": a, "mean": a, "min": a, "max": a, "rows": 1.0, "cols": 1.0, "reverse": a,
                 "iscomplex": 1.0 if isinstance(a, complex) else 0.0}[name]
     n = len(a)
+    if isinstance(a, Mat) and name in ("rows", "cols", "reverse"):
+        if name == "reverse":  # every row reversed
+            return like(a, [e for r in range(a.rows) for e in a[r * a.cols:(r + 1) * a.cols][::-1]])
+        return float(a.rows if name == "rows" else a.cols)
     if name == "length" or name == "cols":
         return float(n)
     if name == "rows":
@@ -948,6 +995,8 @@ def extremum2(name, a, b):
 def rotate(a, k):
     if not isinstance(k, float) or is_vec(k):
         raise Skip()
+    if isinstance(a, Mat):
+        raise LangError("Rotate function for matrix type is not supported!", exact=False)
     # a fractional part of either sign is refused (the documented choice of this system)
     if abs(k - math.trunc(k)) >= 2.220446049250313e-14 if math.isfinite(k) else True:
         raise LangError("The shift parameter to the rotate function must be an integer!", exact=False)
@@ -1201,6 +1250,8 @@ def gen(rng, depth, allow_vec):
         if allow_vec and r < VECTOR_LEAVES:
             name = rng.choice(["x", "z", "x", "w", "edge"])
             return name, ("atom",), note_single({"x": list(X), "z": list(Z), "w": list(W), "edge": list(EDGE)}[name])
+        if allow_vec and r < VECTOR_LEAVES + 0.05:
+            return "m", ("atom",), note_single(Mat(M, 2, 3))
         if r < 0.3:
             name = rng.choice(["a", "b", "c"])
             return name, ("atom",), {"a": A, "b": B, "c": C}[name]
@@ -1499,6 +1550,10 @@ def complex15(z):
 
 
 def row_of(text, value):
+    if isinstance(value, Mat):
+        kind = "n" if any(isinstance(e, complex) for e in value) else "m"
+        values = " ".join(fmt(complex(e) if kind == "n" else e) for e in value)
+        return "%s\t%s\t%s\t%dx%d" % (text, kind, values, value.rows, value.cols)
     if isinstance(value, Err):
         if all(e.exact for e in ROW_ERRORS):
             return "%s\te\t%s" % (text, "|".join(sorted(set(str(e) for e in ROW_ERRORS))))

@@ -65,6 +65,10 @@ void DefineInputs(TRixExpression& e) {
     e.DefineVector("z")->VectorValue()->SetCplx(
         {TCplx(1, 2), TCplx(-0.5, 0.25), TCplx(2, -1), TCplx(0, 1), TCplx(-3, -0.5)});
     e.DefineVector("w")->VectorValue()->SetIt({2.0, 0.0, -3.0});
+    TRix& m = *e.DefineMatrix("m")->MatrixValue();
+    m.Size(2, 3, false);
+    const double rows[] = {0.5, -1.0, 2.0, 0.00005, 3.0, -0.25};
+    for (int k = 0; k < 6; ++k) m.Values(k / 3, k % 3) = TSample(rows[k]);
     // Domain edges; the single build holds them as floats (1e300 overflows there).
     const double edges[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1e-300, -1e-300, 1e300, 5e-324, 709.0, -745.0,
                             3.141592653589793, 1.5707963267948966, 2.5, -2.5, 1e-8, 171.0, 0.9999999999999999};
@@ -107,9 +111,14 @@ std::string Check(TRixExpression& e, const TSweepRow& row, double tol) {
         }
         if (row.Kind == "e" || row.Kind == "x") return "gave " + ResultText(r);
         const bool vector = row.Kind == "v" || row.Kind == "w";
-        const bool cplx = row.Kind == "c" || row.Kind == "w";
-        const TValueType want = vector ? vtVectorValue : cplx ? vtComplexValue : vtDoubleValue;
+        const bool matrix = row.Kind == "m" || row.Kind == "n";
+        const bool cplx = row.Kind == "c" || row.Kind == "w" || row.Kind == "n";
+        const TValueType want = matrix ? vtMatrixValue : vector ? vtVectorValue : cplx ? vtComplexValue : vtDoubleValue;
         if (r.ValueType() != want) return "kind " + ResultText(r);
+        if (matrix) {
+            const std::string shape = std::to_string(r.MatrixValue()->Rows()) + "x" + std::to_string(r.MatrixValue()->Cols());
+            if (shape != row.Printed) return "shape " + shape;
+        }
         const auto values = builtin_tests::ValuesOf(r);
         if (values.size() != row.Values.size()) return "length " + ResultText(r);
         for (size_t k = 0; k < values.size(); ++k) {
@@ -125,7 +134,7 @@ std::string Check(TRixExpression& e, const TSweepRow& row, double tol) {
         // 15th digit); 15 significant digits are the double build's, the single build prints 7.
         bool exact = true;
         for (size_t k = 0; k < values.size(); ++k) exact = exact && values[k] == row.Values[k];
-        if (!TPrecisionTraits::Single && exact && !row.Printed.empty() && r.AsString() != row.Printed)
+        if (!TPrecisionTraits::Single && !matrix && exact && !row.Printed.empty() && r.AsString() != row.Printed)
             return "printed " + r.AsString() + " for " + row.Printed;
         (void)r.AsString();
         return "";
