@@ -315,9 +315,9 @@ void TExpressionCompiler::CheckSyntax() {
         if (next && IsRight(w) && IsValue(next)) throw ERixParseError("Missing operand between ) and constant/variable");
         if (j > 0 && IsLeft(w) && IsValue(L[j - 1]))
             throw ERixParseError("Missing operand between constant/variable and (");
-        // Only a constant that is the whole exponent: a postfix operator after it ("%")
-        // makes another number of it, which the integer power would round.
-        const bool postfixAfter = j + 2 < L.Count() && (IsName(L[j + 2], "%") || IsName(L[j + 2], "!") || IsName(L[j + 2], "'"));
-        if (next && IsName(w, "^") && IsIntegerExponent(next) && !postfixAfter) L.setItem(j, WordOrVariable("^@"));
+        // Not when a "%" follows the constant: the exponent is then a hundredth of it, which
+        // the integer power would round (a factorial stays a whole number).
+        const bool percentAfter = j + 2 < L.Count() && IsName(L[j + 2], "%");
+        if (next && IsName(w, "^") && IsIntegerExponent(next) && !percentAfter) L.setItem(j, WordOrVariable("^@"));
     }
 }
