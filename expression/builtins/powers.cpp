@@ -133,6 +133,8 @@ void IntPowerArray(TExprRec& E) {
     }
     if (n.Integer)
         Data(E.Res).IntPower(Data(*E.Args[0]), n.N);
+    else if (!real && std::isfinite(n.Rounded))
+        EachElement(E.Res, *E.Args[0], [&n](const TCplx& z) { return IntPowerBeyond32Bits(z, n.Rounded); });
     else
         Data(E.Res).Power(Data(*E.Args[0]), TSample(n.Rounded));
 }

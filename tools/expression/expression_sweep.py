@@ -1569,10 +1569,40 @@ def row_of(text, value):
     return "%s\tr\t%s\t%s" % (text, fmt(value), general15(value))
 
 
+def indexed_assignment(rng, depth):
+    """t = <vector>; t(index) = <scalar>: one element or a two-number range filled; the
+    value of the statement is the whole updated vector."""
+    name = rng.choice(["x", "z", "w", "edge"])
+    v = list({"x": X, "z": Z, "w": W, "edge": EDGE}[name])
+    n = len(v)
+    st, _, s = gen(rng, depth, False)
+    if isinstance(s, Err) or is_vec(s):
+        raise Skip()
+    if rng.random() < 0.5:
+        i = rng.choice([0, 1, n - 1, n, -1, 1.5, 2.5, rng.randrange(n)])
+        text = "t = %s; t(%s) = %s" % (name, i, st)
+        k = round(i)
+        if not 0 <= k < n:
+            ROW_ERRORS.append(LangError("Vector index out of range: 0 <= %d < %d" % (k, n)))
+            return text, ("atom",), Err(ROW_ERRORS[-1])
+        targets = [k]
+    else:
+        a, b = rng.randrange(n), rng.randrange(n)
+        text = "t = %s; t(%d:%d) = %s" % (name, a, b, st)
+        targets = list(range(a, b + 1))  # a stop before the start fills nothing
+    out = [complex(e) for e in v] if isinstance(s, complex) or is_cplx(v) else v
+    for k in targets:
+        out[k] = s
+    return text, ("atom",), note_single(out)
+
+
 def statements(rng, args):
-    """One expression, or now and then "t = E1; t = E2" with t read in E2."""
+    """One expression, or now and then "t = E1; t = E2" with t read in E2, or an indexed
+    assignment into t."""
     T_VALUE[0] = None
     depth, vec = rng.randrange(1, args.depth + 1), rng.random() < args.vectors
+    if vec and rng.random() < 0.05:
+        return indexed_assignment(rng, depth)
     if rng.random() >= 0.12:
         return gen(rng, depth, vec)
     t1, _, v1 = gen(rng, depth, vec)

@@ -58,6 +58,12 @@ TEST_F(Powers, HugeExponentsDoNotWrap) {
         const TCplx got = Eval(text).ComplexValue();
         EXPECT_EQ(C(got.Re, got.Im), want) << text;
     }
+    // Complex vectors likewise, element by element.
+    e.DefineVector("units")->VectorValue()->SetCplx({TCplx(0, 1), TCplx(-1, 0), TCplx(0, -1)});
+    EXPECT_EQ(Values("intpower(units, 1e30)"), std::vector<C>({C(1, 0), C(1, 0), C(1, 0)}));
+    if constexpr (!TPrecisionTraits::Single) {
+        EXPECT_EQ(Values("intpower(units, -4294967298)"), std::vector<C>({C(-1, 0), C(1, 0), C(-1, 0)}));
+    }
 }
 
 TEST_F(Powers, PythagScalesOnlyForDoubles) {
