@@ -68,10 +68,14 @@ void NormArray(TExprRec& E) {
 
 TSample SqrtReal(TSample x) { return std::sqrt(x); }
 TSample SqrReal(TSample x) { return x * x; }
-TSample AbsReal(TSample x) { return std::fabs(x); }
-TSample Negate(TSample x) { return -x; }
+// The sign operators, the percentage and abs of a double stay doubles in both builds, as
+// "+@" does: -(80!) is no -INF in the single build.
+double AbsReal(double x) { return std::fabs(x); }
+double Negate(double x) { return -x; }
 TCplx Negate(const TCplx& z) { return TCplx(-z.Re, -z.Im); }
-TSample Percent(TSample x) { return TSample(double(x) * 0.01); }
+double Percent(double x) { return x * 0.01; }
+template <double (*F)(double)>
+void DoubleScalar(TExprRec& E) { E.Res.SetDoubleValue(F(E.Args[0]->DoubleValue())); }
 TCplx Percent(const TCplx& z) { return TCplx(TSample(z.Re * 0.01), TSample(z.Im * 0.01)); }
 // cbrt of a double goes through the logarithm: a negative x gives NaN.
 TSample CbrtReal(TSample x) { return TSample(Power(double(x), 0.3333333333333333)); }
@@ -234,15 +238,15 @@ TKorvane& NegateArray(TKorvane& Res, const TKorvane& X) { return Res.Mul(X, TSam
 TKorvane& PercentArray(TKorvane& Res, const TKorvane& X) { return Res.Mul(X, TSample(0.01)); }
 template <TKorvane& (*F)(TKorvane&, const TKorvane&)>
 void ScaledArray(TExprRec& E) { F(Data(E.Res), Data(*E.Args[0])); }
-constexpr TDispatchTable9 NegateTable = UnaryTable(RealScalar<Negate>, ComplexScalar<Negate>,
+constexpr TDispatchTable9 NegateTable = UnaryTable(DoubleScalar<Negate>, ComplexScalar<Negate>,
                                                    ScaledArray<NegateArray>, ScaledArray<NegateArray>);
-constexpr TDispatchTable9 PercentTable = UnaryTable(RealScalar<Percent>, ComplexScalar<Percent>,
+constexpr TDispatchTable9 PercentTable = UnaryTable(DoubleScalar<Percent>, ComplexScalar<Percent>,
                                                     ScaledArray<PercentArray>, ScaledArray<PercentArray>);
 
 // abs of a complex value is its (real) magnitude.
 void AbsComplex(TExprRec& E) { E.Res.SetDoubleValue(Abs(E.Args[0]->ComplexValue())); }
 constexpr TDispatchTable9 AbsTable =
-    UnaryTable(RealScalar<AbsReal>, AbsComplex, WholeArray<&TKorvane::Abs>, WholeArray<&TKorvane::Abs>);
+    UnaryTable(DoubleScalar<AbsReal>, AbsComplex, WholeArray<&TKorvane::Abs>, WholeArray<&TKorvane::Abs>);
 
 }  // namespace
 

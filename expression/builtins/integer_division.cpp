@@ -60,7 +60,8 @@ double LcmOf(double a, double b) {
     int64_t x, y;
     if (!ToInteger(a, x) || !ToInteger(b, y)) return NaN;
     const uint64_t g = std::gcd(Magnitude(x), Magnitude(y));
-    if (g == 0) return 0;
+    // With a zero operand the multiple is 0 itself, not a zero signed by the other operand.
+    if (x == 0 || y == 0) return 0;
     return double(y) / double(g) * double(x);
 }
 

@@ -73,16 +73,44 @@ TExponent ExponentOf(TExprRec& E) {
     return {y, integer, integer ? int(y) : 0};
 }
 
+// An integer exponent beyond 32 bits keeps the sign rule of an integer power: a negative
+// base gives a value (odd exponents negative), not the general power's NaN.
 void IntPowerDouble(TExprRec& E) {
     const TExponent n = ExponentOf(E);
     const double x = E.Args[0]->DoubleValue();
-    E.Res.SetDoubleValue(n.Integer ? IntPower(x, n.N) : Power(x, n.Rounded));
+    if (n.Integer)
+        E.Res.SetDoubleValue(IntPower(x, n.N));
+    else if (std::isfinite(n.Rounded))
+        E.Res.SetDoubleValue(std::pow(x, n.Rounded));
+    else
+        E.Res.SetDoubleValue(Power(x, n.Rounded));
+}
+
+// z to a whole-number exponent beyond 32 bits by squaring over the exponent's bits (at
+// most about 1024 steps), so that the units 1, -1, i and -i keep exact powers where the
+// general power would lose the angle in n·Arg z.
+TCplx IntPowerBeyond32Bits(TCplx z, double n) {
+    const bool negative = n < 0;
+    n = std::fabs(n);
+    TCplx result(1, 0);
+    while (n > 0) {
+        const double half = std::floor(n / 2);
+        if (n - 2 * half != 0) result = result * z;
+        n = half;
+        if (n > 0) z = z * z;
+    }
+    return negative ? Inv(result) : result;
 }
 
 void IntPowerComplex(TExprRec& E) {
     const TExponent n = ExponentOf(E);
     const TCplx z = E.Args[0]->ComplexValue();
-    E.Res.SetComplexValue(n.Integer ? IntPower(z, n.N) : Power(z, n.Rounded));
+    if (n.Integer)
+        E.Res.SetComplexValue(IntPower(z, n.N));
+    else if (std::isfinite(n.Rounded))
+        E.Res.SetComplexValue(IntPowerBeyond32Bits(z, n.Rounded));
+    else
+        E.Res.SetComplexValue(Power(z, n.Rounded));
 }
 
 void IntPowerArray(TExprRec& E) {
@@ -105,6 +133,8 @@ void IntPowerArray(TExprRec& E) {
     }
     if (n.Integer)
         Data(E.Res).IntPower(Data(*E.Args[0]), n.N);
+    else if (!real && std::isfinite(n.Rounded))
+        EachElement(E.Res, *E.Args[0], [&n](const TCplx& z) { return IntPowerBeyond32Bits(z, n.Rounded); });
     else
         Data(E.Res).Power(Data(*E.Args[0]), TSample(n.Rounded));
 }

@@ -297,8 +297,8 @@ void TExpressionCompiler::CheckSyntax() {
             for (int k = end - 1; k > j; --k) L.Delete(k);
             L.setItem(j, WordOrVariable(minus % 2 ? "-@" : "+@"));
         }
-        // A run of "not": pairs cancel.
-        if (IsName(L[j], "not") && (j == 0 || IsLeft(L[j - 1]) || IsOperator(L[j - 1]))) {
+        // A run of "not": pairs cancel, also at the start of an argument.
+        if (IsName(L[j], "not") && (j == 0 || IsLeft(L[j - 1]) || IsComma(L[j - 1]) || IsOperator(L[j - 1]))) {
             int end = j;
             while (end < L.Count() && IsName(L[end], "not")) ++end;
             const int run = end - j;
@@ -315,6 +315,9 @@ void TExpressionCompiler::CheckSyntax() {
         if (next && IsRight(w) && IsValue(next)) throw ERixParseError("Missing operand between ) and constant/variable");
         if (j > 0 && IsLeft(w) && IsValue(L[j - 1]))
             throw ERixParseError("Missing operand between constant/variable and (");
-        if (next && IsName(w, "^") && IsIntegerExponent(next)) L.setItem(j, WordOrVariable("^@"));
+        // Not when a "%" follows the constant: the exponent is then a hundredth of it, which
+        // the integer power would round (a factorial stays a whole number).
+        const bool percentAfter = j + 2 < L.Count() && IsName(L[j + 2], "%");
+        if (next && IsName(w, "^") && IsIntegerExponent(next) && !percentAfter) L.setItem(j, WordOrVariable("^@"));
     }
 }

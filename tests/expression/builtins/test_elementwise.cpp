@@ -34,6 +34,17 @@ TEST_F(Elementwise, DeliberateDifferencesFromNumpy) {
     EXPECT_TRUE(std::isinf(Eval("171!").DoubleValue()));
 }
 
+TEST_F(Elementwise, SignsAndPercentOfDoublesStayDoubles) {
+    // 80! is a double beyond the single build's floats: its sign, its percentage and its
+    // magnitude stay finite in both builds, as "+" and "0 - x" do.
+    const double f80 = Eval("80!").DoubleValue();
+    ASSERT_TRUE(std::isfinite(f80));
+    EXPECT_EQ(Eval("-(80!)").DoubleValue(), -f80);
+    EXPECT_EQ(Eval("abs(-(80!))").DoubleValue(), f80);
+    EXPECT_EQ(Eval("(80!)%").DoubleValue(), f80 * 0.01);
+    EXPECT_EQ(Eval("-(1 / (80!))").DoubleValue(), -1 / f80);
+}
+
 TEST_F(Elementwise, FactorialOfHugeOrNegativeValues) {
     // Beyond 32 bits no wrap-around: 4294967299 is far above 170.
     EXPECT_EQ(Eval("4294967299!").DoubleValue(), std::numeric_limits<double>::infinity());

@@ -72,6 +72,11 @@ TEST_F(IntegerDivision, DivisorsInSixtyFourBits) {
     // Inside 32 bits nothing changes.
     EXPECT_EQ(Eval("lcm(-4, 6)").DoubleValue(), -12);
     EXPECT_EQ(Eval("gcd(4.4, 6)").DoubleValue(), 2);
+    // A zero operand gives 0 itself, not a zero signed by the other operand: -1/lcm is -INF.
+    for (const char* text : {"lcm(-2, 0)", "lcm(0, -2)", "lcm(0, 0)"}) {
+        EXPECT_EQ(Eval(text).DoubleValue(), 0) << text;
+        EXPECT_FALSE(std::signbit(Eval(text).DoubleValue())) << text;
+    }
 }
 
 TEST_F(IntegerDivision, RefusalsRaiseTheirMessages) {

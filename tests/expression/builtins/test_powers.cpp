@@ -34,6 +34,36 @@ TEST_F(Powers, HugeExponentsDoNotWrap) {
     EXPECT_EQ(Eval("intpower(1, -2147483648)").DoubleValue(), 1);
     EXPECT_EQ(Eval("intpower(2, -2147483648)").DoubleValue(), 0);
     EXPECT_EQ(Eval("intpower(2, -2147483647)").DoubleValue(), 0);
+    // An integer exponent beyond 32 bits keeps the integer power's signs: a negative base
+    // is no NaN there. Complex bases too: the units keep exact powers. (Odd exponents this
+    // large are doubles only: a float holds even integers beyond 2^24.)
+    EXPECT_EQ(Eval("intpower(-1, 4294967296)").DoubleValue(), 1);
+    EXPECT_EQ(Eval("intpower(-2, 90e12)").DoubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Eval("intpower(-0.5, 4294967296)").DoubleValue(), 0);
+    EXPECT_TRUE(std::isnan(Eval("intpower(-2, nan)").DoubleValue()));
+    std::vector<std::pair<const char*, C>> complexCases = {
+        {"intpower(i, 1e30)", C(1, 0)},
+        {"intpower(-i, -4294967808)", C(1, 0)},
+        {"intpower(cplx(0.5, 0.5), 4294967296)", C(0, 0)},
+    };
+    if constexpr (!TPrecisionTraits::Single) {
+        EXPECT_EQ(Eval("intpower(-1, 4294967297)").DoubleValue(), -1);
+        EXPECT_EQ(Eval("intpower(-2, -4294967297)").DoubleValue(), 0);
+        complexCases.push_back({"intpower(i, 5e307)", C(1, 0)});
+        complexCases.push_back({"intpower(i, 4294967297)", C(0, 1)});
+        complexCases.push_back({"intpower(-i, -4294967299)", C(0, -1)});
+        complexCases.push_back({"intpower(cplx(-1, 0), 8589934593)", C(-1, 0)});
+    }
+    for (const auto& [text, want] : complexCases) {
+        const TCplx got = Eval(text).ComplexValue();
+        EXPECT_EQ(C(got.Re, got.Im), want) << text;
+    }
+    // Complex vectors likewise, element by element.
+    e.DefineVector("units")->VectorValue()->SetCplx({TCplx(0, 1), TCplx(-1, 0), TCplx(0, -1)});
+    EXPECT_EQ(Values("intpower(units, 1e30)"), std::vector<C>({C(1, 0), C(1, 0), C(1, 0)}));
+    if constexpr (!TPrecisionTraits::Single) {
+        EXPECT_EQ(Values("intpower(units, -4294967298)"), std::vector<C>({C(-1, 0), C(1, 0), C(-1, 0)}));
+    }
 }
 
 TEST_F(Powers, PythagScalesOnlyForDoubles) {

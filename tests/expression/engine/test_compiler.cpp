@@ -112,6 +112,13 @@ TEST_F(Compiler, PrecedenceShapesTheTree) {
         {"a < b and c", "((a < b) and c)"},
         {"a and b or c", "((a and b) or c)"},
         {"x! + y%", "((x!) + (y%))"},
+        // No integer power for a constant with a "%" after it: 2% is 0.02, not an exponent
+        // to round to 0 (a factorial stays a whole number).
+        {"x^2%", "(x ^ 0.02)"},
+        {"x^3!", "(x ^@ 6)"},
+        // A "not" run cancels at the start of an argument as well.
+        {"max(a, not not b)", "max(a, b)"},
+        {"max(not not not a, b)", "max((not a), b)"},
     };
     for (const auto& [text, tree] : cases) {
         SCOPED_TRACE(text);
