@@ -62,36 +62,45 @@ std::vector<TRow> Rows() {
     return rows;
 }
 
+// One file: its parameters, and its values in one block and in blocks of three frames.
+void CheckRow(const TRow& row) {
+    TScratch scratch;
+    if (!row.Side.empty()) scratch.Write("sweep.header", row.Side);
+    auto r = MakeReader(scratch.Write("sweep" + row.Ext, row.Bytes));
+    r->OpenFile();
+    r->SetRecordNumber(row.Record);
+    EXPECT_EQ(r->NumberOfRecords(), row.Records);
+    ASSERT_EQ(r->GetChannelCount(), row.Channels);
+    EXPECT_NEAR(r->SamplingFrequency(), row.Rate, 1e-12 * row.Rate);
+    EXPECT_EQ(r->Precision(), row.Precision);
+    ASSERT_EQ(r->Complex(), row.Complex);
+    const int per = row.Complex ? 2 : 1;
+    const int64_t frames = int64_t(row.Values.size()) / per / row.Channels;
+    ASSERT_EQ(r->RecordLength(), frames);
+    for (int block : {int(std::max<int64_t>(frames, 1)), 3}) {
+        for (int64_t p = 0; p < std::max<int64_t>(frames, 1); p += block) {
+            ReadBlock(*r, p, block);
+            const TSample* got =
+                row.Complex ? reinterpret_cast<const TSample*>(r->Data().CValues()) : r->Data().Values();
+            for (int i = 0; i < block * row.Channels * per; ++i) {
+                const size_t k = size_t(p * row.Channels * per + i);
+                const double want = k < row.Values.size() ? row.Values[k] : 0.0;
+                ASSERT_TRUE(Holds(got[i], want))
+                    << "value " << k << " in blocks of " << block << ": " << got[i] << " != " << want;
+            }
+        }
+    }
+}
+
 TEST(TextSweep, EveryFileReadsAsTheIndependentDecode) {
     const std::vector<TRow> rows = Rows();
-    ASSERT_GE(rows.size(), 80u);
+    ASSERT_GE(rows.size(), 100u);
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Label);
-        TScratch scratch;
-        if (!row.Side.empty()) scratch.Write("sweep.header", row.Side);
-        auto r = MakeReader(scratch.Write("sweep" + row.Ext, row.Bytes));
-        r->OpenFile();
-        r->SetRecordNumber(row.Record);
-        EXPECT_EQ(r->NumberOfRecords(), row.Records);
-        ASSERT_EQ(r->GetChannelCount(), row.Channels);
-        EXPECT_NEAR(r->SamplingFrequency(), row.Rate, 1e-12 * row.Rate);
-        EXPECT_EQ(r->Precision(), row.Precision);
-        ASSERT_EQ(r->Complex(), row.Complex);
-        const int per = row.Complex ? 2 : 1;
-        const int64_t frames = int64_t(row.Values.size()) / per / row.Channels;
-        ASSERT_EQ(r->RecordLength(), frames);
-        for (int block : {int(std::max<int64_t>(frames, 1)), 3}) {
-            for (int64_t p = 0; p < std::max<int64_t>(frames, 1); p += block) {
-                ReadBlock(*r, p, block);
-                const TSample* got =
-                    row.Complex ? reinterpret_cast<const TSample*>(r->Data().CValues()) : r->Data().Values();
-                for (int i = 0; i < block * row.Channels * per; ++i) {
-                    const size_t k = size_t(p * row.Channels * per + i);
-                    const double want = k < row.Values.size() ? row.Values[k] : 0.0;
-                    ASSERT_TRUE(Holds(got[i], want))
-                        << "value " << k << " in blocks of " << block << ": " << got[i] << " != " << want;
-                }
-            }
+        try {
+            CheckRow(row);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
         }
     }
 }
