@@ -7,6 +7,7 @@
 #include "numeric/math/number_text.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/korvane_text.h"
+#include "platform/codepage.h"
 #include "platform/integer_text.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
@@ -43,10 +44,35 @@ double CheckedRate(double Fs, const std::string& What) {
 
 }  // namespace
 
+namespace {
+
+// The file's text as single-byte characters. A byte-order mark names the encoding
+// (editors and scripting shells on the platform write UTF-8 and UTF-16 text with one):
+// it is dropped, and characters outside ASCII become '?' (the formats use ASCII only).
+// Text without a mark is taken byte for byte.
+std::string SingleByteText(const std::vector<uint8_t>& Bytes) {
+    const size_t n = Bytes.size();
+    if (n >= 3 && Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF)
+        return Utf8ToCp1252(std::string(Bytes.begin() + 3, Bytes.end()));
+    if (n >= 2 && ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) || (Bytes[0] == 0xFE && Bytes[1] == 0xFF))) {
+        const bool little = Bytes[0] == 0xFF;
+        std::string text;
+        text.reserve(n / 2);
+        for (size_t i = 2; i + 1 < n; i += 2) {
+            const unsigned unit = little ? Bytes[i] | (Bytes[i + 1] << 8) : (Bytes[i] << 8) | Bytes[i + 1];
+            text += unit < 0x80 ? static_cast<char>(unit) : '?';
+        }
+        return text;
+    }
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+}  // namespace
+
 void LoadTextLines(const std::string& FileName, TStringList& Lines) {
     TMemoryStream m;
     m.LoadFromFile(FileName);
-    Lines.SetText(std::string(m.Bytes().begin(), m.Bytes().end()));
+    Lines.SetText(SingleByteText(m.Bytes()));
 }
 
 double ParseSfs(TStringList& Lines, TRix& Data) {
@@ -96,9 +122,14 @@ double ParseAsc(TStringList& Lines, TRix& Data) {
     const double t2 = ParseNextValue(Lines.Strings(1), p2, delimiter);
     const double fs = CheckedRate(1.0 / std::fabs(t2 - t1), "The .asc times " + SampleToStr(static_cast<TSample>(t1)) +
                                                                 " and " + SampleToStr(static_cast<TSample>(t2)));
+    // The value is what follows the delimiter that ends the time. Delimiters before the
+    // time are passed over as the time's own reading passes them: columns padded with
+    // blanks to a fixed width begin with blanks.
+    const char d = delimiter[0];
     for (int i = 0; i < Lines.Count(); ++i) {
         const std::string& s = Lines.Strings(i);
-        const size_t p = s.find(delimiter);
+        const size_t time = s.find_first_not_of(d);
+        const size_t p = time == std::string::npos ? std::string::npos : s.find(d, time);
         Lines.SetStrings(i, p == std::string::npos ? s : s.substr(p + 1));
     }
     // One column: a line with more values than one is refused by the block read.

@@ -10,7 +10,9 @@
 class TRix;
 class TStringList;
 
-// The lines of a text file (CR LF, CR or LF ends a line).
+// The lines of a text file (CR LF, CR or LF ends a line). A UTF-8 or UTF-16 byte-order
+// mark is dropped and the text decoded, characters outside ASCII becoming '?'; text
+// without a mark is taken byte for byte.
 void LoadTextLines(const std::string& FileName, TStringList& Lines);
 
 // .sfs: cleans the lines and parses them. The values are at most the count of line 1
@@ -19,7 +21,9 @@ void LoadTextLines(const std::string& FileName, TStringList& Lines);
 double ParseSfs(TStringList& Lines, TRix& Data);
 
 // .asc: cleans the lines, drops those shorter than 2 characters, and reads the value
-// column; the sampling frequency is 1 / |t2 - t1| of the first two times. Returns it.
+// column (the text after the delimiter that ends the time; blanks that pad a fixed-width
+// time column are passed over); the sampling frequency is 1 / |t2 - t1| of the first two
+// times. Returns it.
 double ParseAsc(TStringList& Lines, TRix& Data);
 
 // .txt: cleans the lines, drops empty ones and those that are a lone tab or blank, and
