@@ -8,10 +8,23 @@
 // Only the final value can leave the range of a sample. A zero pivot ends the product
 // (the determinant is 0); a pivot that is infinite or NaN is multiplied in as it is and
 // the product is not split any further.
+//
+// The elimination itself must stay in range too: on entries near the ends of the range
+// LAPACK's LU overflows (growth of U from entries near 1e300) or divides by a subnormal
+// pivot (entries near 1e-310), and gives INF or NaN where the determinant is finite or
+// simply underflows. A real matrix is therefore factorised as a double copy scaled by a
+// power of two that centres its exponents, det(2^k·A) = 2^(k·n)·det(A): the scaling is
+// exact, partial pivoting picks the same rows, and the pivots are those of A times 2^k.
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "numeric/core/controller.h"
+#include "numeric/kernels/lapack/lapack.h"
+#include "numeric/matrix/lapack_data.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/matrix/detail/factor_by_type.h"
 #include "numeric/matrix/detail/rix_column_layout.h"
@@ -58,15 +71,18 @@ public:
         }
         return !IsZero(FMantissa);
     }
+    // Divides the product by 2^e.
+    void Unscale(int64_t e) { FExponent -= e; }
     // m · 2^e, in two steps so that an intermediate power cannot overflow alone.
     T Value() const {
-        const int half = FExponent / 2;
-        return Scaled(Scaled(FMantissa, half), FExponent - half);
+        const int64_t e = std::clamp<int64_t>(FExponent, -4 * DBL_MAX_EXP, 4 * DBL_MAX_EXP);
+        const int half = static_cast<int>(e / 2);
+        return Scaled(Scaled(FMantissa, half), static_cast<int>(e - half));
     }
 
 private:
     T FMantissa = T(1);
-    int FExponent = 0;
+    int64_t FExponent = 0;
 };
 
 // The general LU factorisation of A into Dst and P, whatever A's AutoRixType says.
@@ -103,11 +119,63 @@ int WithGeneralLU(TRix& A, const Use& use) {
     return info;
 }
 
+// The power of two k that centres the binary exponents of the finite nonzero values:
+// 2^k·A has its largest and smallest entries about equally far from 1. 0 when there is
+// nothing to scale.
+int CentringExponent(const double* Values, size_t Count) {
+    int high = INT_MIN, low = INT_MAX;
+    for (size_t i = 0; i < Count; ++i) {
+        const double x = Values[i];
+        if (!std::isfinite(x)) return 0;
+        if (x == 0) continue;
+        const int e = ExponentOf(x);
+        high = std::max(high, e);
+        low = std::min(low, e);
+    }
+    if (high == INT_MIN) return 0;
+    // Neither end may leave the normal range: the largest keeps room for the growth of U,
+    // the smallest stays normal. When the values span too wide a range for both, they
+    // are left as they are.
+    const int most = DBL_MAX_EXP - 64 - high;
+    const int least = DBL_MIN_EXP - low;
+    if (least > most) return 0;
+    return std::clamp(-(high + low) / 2, least, most);
+}
+
+// The determinant of a real, square, non-empty A from DGETRF on a scaled double copy
+// (which LAPACK reads as Aᵀ: the same determinant). Info receives DGETRF's info.
+double ScaledDeterminant(const TRix& A, int& Info) {
+    const int n = A.Rows();
+    const size_t count = size_t(n) * n;
+    TLapackWork<double> f(count);
+    LoadLapackValues(A, f.Data());
+    const int k = CentringExponent(f.Data(), count);
+    if (k != 0)
+        for (size_t i = 0; i < count; ++i) f.Data()[i] = std::ldexp(f.Data()[i], k);
+    std::vector<int> pivots(static_cast<size_t>(n));
+    Info = 0;
+    dgetrf_(&n, &n, f.Data(), &n, pivots.data(), &Info);
+    TScaledProduct<double> product;
+    for (int i = 0; i < n; ++i)
+        if (!product.Step(i, pivots[i], f.Data()[size_t(i) * n + i])) break;
+    product.Unscale(int64_t(k) * n);
+    return product.Value();
+}
+
 }  // namespace
 
 // The type only says how the matrix is declared; the determinant always comes from the
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
+    if (!FComplex && FQuadratic && FRows > 0) {
+        int info = 0;
+        const double value = ScaledDeterminant(*this, info);
+        // a zero pivot: the factorisation in the row layout names its position
+        if (info > 0) info = WithGeneralLU(*this, [](const TRix&, const TVecInt&, int) {});
+        finfo = info;
+        FRixError = info > 0 ? factor_by_type::Failure(mtGeneral, info) : std::string();
+        return static_cast<TSample>(value);
+    }
     TScaledProduct<double> product;
     const int info = WithGeneralLU(*this, [&](const TRix& lu, const TVecInt& p, int n) {
         for (int i = 0; i < n; ++i)
