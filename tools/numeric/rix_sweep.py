@@ -18,8 +18,10 @@ choose the path, then numbers. A matrix is written as  rows cols complex values.
     auto  A b cond x                      the same with the type detected
     svd   A s                             singular values (descending)
     eigs  T A w                           symmetric eigenvalues (T sym: ascending; spd: descending)
-    eig   A n (re im tol)...              general eigenvalues, each with its absolute tolerance
-                                          factor (eigenvalue condition · ‖A‖₂)
+    eig   A n (re im tol res)...          general eigenvalues, each with its absolute tolerance
+                                          factor (eigenvalue condition · ‖A‖₂) and the residual
+                                          ‖A·v − λ·v‖ of scipy's unit eigenvector (balancing makes
+                                          it exceed ε·‖A‖ at times)
     chol  F A cond L                      Cholesky factor of the triangle F names
     qr    A R                             R of A = Q·R with a non-negative diagonal
     qrp   A p                             the column order of QR with pivoting
@@ -27,7 +29,7 @@ choose the path, then numbers. A matrix is written as  rows cols complex values.
     svds  A b thr rank bound x            minimum-norm least squares with the rank threshold thr
     norm  A n1 ninf nfro tre tim          Norm1, NormInf, NormFro, Trace
     sqrtm T A cond X                      principal square root (X real or complex)
-    ipow  k A growth X                    integer power; growth = ‖A‖^k/‖X‖ (‖A⁻¹‖^|k|·κ/‖X‖ for k < 0)
+    ipow  k A growth X                    integer power; growth = ‖A‖^|k|/‖A^|k|‖, times κ(A^|k|) for k < 0
 A kind ending in "@d" marks a row whose values a single-precision sample cannot hold
 (the single build skips it). cond is the 2-norm condition number of A (inf when singular).
 
@@ -49,16 +51,9 @@ import sys
 import numpy as np
 import scipy.linalg as sl
 
+from reference_common import fmt
+
 F32 = np.float32
-
-
-def fmt(x):
-    x = float(x)
-    if math.isnan(x):
-        return "nan"
-    if math.isinf(x):
-        return "inf" if x > 0 else "-inf"
-    return repr(x)
 
 
 def mat(a):
@@ -494,7 +489,8 @@ def row_eig(g, single):
         y, x = vl[:, i], vr[:, i]
         c = abs(np.vdot(y, x)) / (np.linalg.norm(y) * np.linalg.norm(x))
         kappa = 1 / c if c > 0 else math.inf
-        parts += [fmt(w[i].real), fmt(w[i].imag), fmt(min(kappa, 1e300) * nrm)]
+        res = np.linalg.norm(a @ x - w[i] * x) / np.linalg.norm(x)
+        parts += [fmt(w[i].real), fmt(w[i].imag), fmt(min(kappa, 1e300) * nrm), fmt(res)]
     sgl = single and finite_single(a)
     return f"{mark('eig', sgl)} {mat(a)} {n} " + " ".join(parts)
 
@@ -644,8 +640,9 @@ def row_ipow(g, single):
     a = rounded(a, single)
     x = np.linalg.matrix_power(a, k) if k >= 0 else np.linalg.matrix_power(np.linalg.inv(a), -k)
     # how much the rounding of each factor can grow: the norms of the factors against the result's
-    base = np.linalg.norm(a, 2) if k >= 0 else np.linalg.norm(np.linalg.inv(a), 2)
-    growth = base ** abs(k) / max(np.linalg.norm(x, 2), 1e-300) * (cond2(a) if k < 0 else 1)
+    # (the power is formed first and inverted after: its rounding grows by its condition)
+    p = np.linalg.matrix_power(a, abs(k))
+    growth = np.linalg.norm(a, 2) ** abs(k) / max(np.linalg.norm(p, 2), 1e-300) * (cond2(p) if k < 0 else 1)
     sgl = single and finite_single(a, x)
     return f"{mark('ipow', sgl)} {k} {mat(a)} {fmt(growth)} {mat(x)}"
 
@@ -683,7 +680,8 @@ def eig_line(a):
     for i in range(n):
         y, x = vl[:, i], vr[:, i]
         c = abs(np.vdot(y, x)) / (np.linalg.norm(y) * np.linalg.norm(x))
-        parts += [fmt(w[i].real), fmt(w[i].imag), fmt((1 / c) * nrm)]
+        res = np.linalg.norm(a @ x - w[i] * x) / np.linalg.norm(x)
+        parts += [fmt(w[i].real), fmt(w[i].imag), fmt((1 / c) * nrm), fmt(res)]
     return f"eig@d {mat(a)} {n} " + " ".join(parts)
 
 

@@ -152,8 +152,8 @@ void ForRows(const std::string& kind, const std::function<std::string(const Orac
 }
 
 // The rounding bound of a result with condition number Cond from an order-n computation
-// in double, stored in the sample type.
-double Bound(double Cond, int n, double Factor = 20) { return Factor * (EpsS + n * EpsD * Cond); }
+// in double whose factors (and result) are stored in the sample type.
+double Bound(double Cond, int n, double Factor = 20) { return Factor * (EpsS * (1 + Cond) + n * EpsD * Cond); }
 
 // ‖A·X − B‖ relative to ‖A‖·‖X‖ + ‖B‖, A square, X and B vectors.
 long double BackwardError(const TRix& A, const TKorvane& X, const TKorvane& B, bool Transposed) {
@@ -166,6 +166,17 @@ long double BackwardError(const TRix& A, const TKorvane& X, const TKorvane& B, b
     }
     const long double scale = Fro(A) * Fro(X) + Fro(B);
     return scale == 0 ? std::sqrt(r) : std::sqrt(r) / scale;
+}
+
+// What is wrong with a product of inner dimension k: each element within the rounding of
+// its sum of k terms, Bound holding the sums of the terms' magnitudes.
+std::string ProductError(const TKorvane& Got, const TKorvane& Expected, const TKorvane& Bound, int k) {
+    for (int i = 0; i < Expected.Length(); ++i) {
+        const long double err = std::abs(At(Got, i) - At(Expected, i));
+        const long double tol = 4 * (EpsS + k * EpsD) * Bound.Values1D()[i] + 4 * std::numeric_limits<TSample>::min();
+        if (!(err <= tol)) return "element " + std::to_string(i) + " off by " + Text(err) + " > " + Text(tol);
+    }
+    return "";
 }
 
 }  // namespace
@@ -185,14 +196,7 @@ TEST(RixSweep, ProductsByTypeAndOperation) {
                 OperationOf(row.words.at(4)));
         if (got.Rows() != expected.Rows() || got.Cols() != expected.Cols())
             return "shape " + std::to_string(got.Rows()) + " x " + std::to_string(got.Cols());
-        const int k = std::max({a.Rows(), a.Cols(), 1});
-        for (int i = 0; i < expected.Length(); ++i) {
-            const long double err = std::abs(At(got, i) - At(expected, i));
-            const long double tol =
-                4 * (EpsS + k * EpsD) * bound.Values1D()[i] + 4 * std::numeric_limits<TSample>::min();
-            if (!(err <= tol)) return "element " + std::to_string(i) + " off by " + Text(err) + " > " + Text(tol);
-        }
-        return "";
+        return ProductError(got, expected, bound, std::max({a.Rows(), a.Cols(), 1}));
     });
 }
 
@@ -207,14 +211,7 @@ TEST(RixSweep, MatrixTimesVector) {
         a.SetTriangleForm(FormOf(row.words.at(3)));
         got.TensorProd(a, x, TypeOf(row.words.at(1)), OperationOf(row.words.at(2)));
         if (got.Length() != expected.Length()) return "length " + std::to_string(got.Length());
-        const int k = std::max({a.Rows(), a.Cols(), 1});
-        for (int i = 0; i < expected.Length(); ++i) {
-            const long double err = std::abs(At(got, i) - At(expected, i));
-            const long double tol =
-                4 * (EpsS + k * EpsD) * bound.Values()[i] + 4 * std::numeric_limits<TSample>::min();
-            if (!(err <= tol)) return "element " + std::to_string(i) + " off by " + Text(err) + " > " + Text(tol);
-        }
-        return "";
+        return ProductError(got, expected, bound, std::max({a.Rows(), a.Cols(), 1}));
     });
 }
 
@@ -399,11 +396,12 @@ TEST(RixSweep, GeneralEigenproblem) {
         ReadRix(c, a);
         const int n = c.NextInt();
         std::vector<Z> expected;
-        std::vector<double> scale;
+        std::vector<double> scale, residual;
         for (int i = 0; i < n; ++i) {
             const double re = c.Next(), im = c.Next();
             expected.emplace_back(re, im);
             scale.push_back(c.Next());
+            residual.push_back(c.Next());
         }
         a.Eig(d, mtGeneral);
         if (a.Info() != 0) return "info " + std::to_string(a.Info()) + " " + a.RixError();
@@ -425,11 +423,18 @@ TEST(RixSweep, GeneralEigenproblem) {
             if (!(bestErr <= tol) && tol < Meaningful * norm)
                 return "eigenvalue " + std::to_string(i) + " off by " + Text(bestErr) + " > " + Text(tol);
         }
-        // The eigenvectors: A·v = λ·v within the backward error.
+        // The eigenvectors: A·v = λ·v within the backward error, or within scipy's residual
+        // for the same eigenvalue (the balancing of both can raise it above ε·‖A‖).
         a.Eig(nullptr, d2, &vr, mtGeneral, vfEig, true);
         if (a.Info() != 0) return "vectors: info " + std::to_string(a.Info());
         const long double an = Fro(a);
         for (int p = 0; p < n; ++p) {
+            long double oracle = 0, nearest = std::numeric_limits<long double>::infinity();
+            for (int j = 0; j < n; ++j)
+                if (std::abs(At(d2, p) - expected[j]) < nearest) {
+                    nearest = std::abs(At(d2, p) - expected[j]);
+                    oracle = residual[j];
+                }
             long double r = 0, vn = 0;
             for (int i = 0; i < n; ++i) {
                 Z s = -At(d2, p) * At(vr, i, p);
@@ -437,7 +442,8 @@ TEST(RixSweep, GeneralEigenproblem) {
                 r += std::norm(s);
                 vn += std::norm(At(vr, i, p));
             }
-            const long double tol = 40 * n * (EpsS + EpsD) * an * std::sqrt(vn) + std::numeric_limits<TSample>::min();
+            const long double tol =
+                (40 * n * (EpsS + EpsD) * an + 10 * oracle) * std::sqrt(vn) + std::numeric_limits<TSample>::min();
             if (!(std::sqrt(r) <= tol)) return "residual of eigenvector " + std::to_string(p) + ": " + Text(std::sqrt(r));
         }
         // The real Schur form: A = Zᵀ·T·Z read by rows from VR (Zᵀ... see Eig) and VL, Z orthogonal,
@@ -640,7 +646,8 @@ TEST(RixSweep, IntegerPower) {
         const double growth = c.Next();
         ReadRix(c, expected);
         got.RixIntPower(a, k);
-        const double tol = Bound(growth, a.Rows() * (std::abs(k) + 1), 40);
+        // every product is rounded to a sample on the way
+        const double tol = 40 * (std::abs(k) + 1) * (EpsS + a.Rows() * EpsD) * growth;
         if (tol > Meaningful) return "";
         const long double d = RelativeDistance(got, expected);
         return d <= tol ? "" : "relative error " + Text(d) + " > " + Text(tol);
