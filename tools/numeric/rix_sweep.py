@@ -16,6 +16,8 @@ choose the path, then numbers. A matrix is written as  rows cols complex values.
     inv   T A cond X                      inverse by the declared type
     solve T O  A b cond x                 LU solve op(A)·x = b by the declared type
     auto  A b cond x                      the same with the type detected
+    band  T F A b cond x                  the same through the band storage of A (T bandgen or
+                                          bandspd; the widths come from A's non-zero elements)
     svd   A s                             singular values (descending)
     eigs  T A w                           symmetric eigenvalues (T sym: ascending; spd: descending)
     eig   A n (re im tol res)...          general eigenvalues, each with its absolute tolerance
@@ -23,9 +25,11 @@ choose the path, then numbers. A matrix is written as  rows cols complex values.
                                           ‖A·v − λ·v‖ of scipy's unit eigenvector (balancing makes
                                           it exceed ε·‖A‖ at times)
     chol  F A cond L                      Cholesky factor of the triangle F names
-    qr    A R                             R of A = Q·R with a non-negative diagonal
+    qr    A cond R                        R of A = Q·R with a non-negative diagonal (L of A = L·Q
+                                          when A has fewer rows than columns)
     qrp   A p                             the column order of QR with pivoting
-    lsq   A b bound x                     full-rank least squares; bound = κ + κ²·‖r‖/(‖A‖‖x‖)
+    lsq   O A b bound x                   full-rank least squares of op(A)·x = b (minimum norm for
+                                          opTran); bound = κ + κ²·‖r‖/(‖A‖‖x‖)
     svds  A b thr rank bound x            minimum-norm least squares with the rank threshold thr
     norm  A n1 ninf nfro tre tim          Norm1, NormInf, NormFro, Trace
     sqrtm T A cond X                      principal square root (X real or complex)
@@ -441,6 +445,37 @@ def row_solve(g, single, auto=False):
     return f"{mark(kind, sgl)} {t} {o} {form} {mat(a)} {vec(b)} {fmt(cond2(a))} {vec(x)}"
 
 
+def row_band(g, single):
+    n = g.order()
+    spd = random.random() < 0.5
+    kl = random.randint(0, min(3, n - 1))
+    ku = kl if spd else random.randint(0, min(3, n - 1))
+    a = np.zeros((n, n))
+    for i in range(n):
+        for j in range(max(0, i - kl), min(n, i + ku + 1)):
+            a[i, j] = np.random.randn()
+    if spd:
+        a = (a + a.T) / 2 + np.eye(n) * (2 * kl + 1) * 10 ** random.uniform(-0.3, 2)
+    else:
+        a += np.eye(n) * 10 ** random.uniform(0, 1)
+    # the outermost diagonals must hold non-zero elements for the widths to be kl and ku
+    for i in range(n):
+        for j in range(n):
+            if a[i, j] == 0 and -kl <= j - i <= ku:
+                a[i, j] = 0.5
+    a = rounded(a * g.scale(single), single)
+    if spd and not positive_definite(a):
+        return None
+    top = np.max(np.abs(a))
+    b = rounded(np.random.randn(n) * top, single)
+    x = np.linalg.solve(a, b)
+    if not np.all(np.isfinite(x)):
+        return None
+    form = random.choice(["lower", "upper"])
+    sgl = single and finite_single(x)
+    return f"{mark('band', sgl)} {'bandspd' if spd else 'bandgen'} {form} {mat(a)} {vec(b)} {fmt(cond2(a))} {vec(x)}"
+
+
 def row_svd(g, single):
     m, n = g.order(), g.order()
     r = random.random()
@@ -512,13 +547,14 @@ def row_chol(g, single):
 
 def row_qr(g, single):
     m, n = g.order(), g.order()
-    if m < n:
-        m, n = n, m
     a = rounded(g.general(m, n) * g.scale(single), single)
-    rr = np.linalg.qr(a, mode="r")
+    # m < n: the L of A = L·Q is the transpose of the R of Aᵀ
+    rr = np.linalg.qr(a if m >= n else a.T, mode="r")
     d = np.sign(np.diag(rr))
     d[d == 0] = 1
     rr = rr * d[:, None]
+    if m < n:
+        rr = rr.T
     sgl = single and finite_single(a)
     return f"{mark('qr', sgl)} {mat(a)} {fmt(cond2(a))} {mat(rr)}"
 
@@ -542,13 +578,15 @@ def row_lsq(g, single):
     c = 10 ** random.uniform(0, 6 if single else 10)
     sc = g.scale(single)
     a = rounded(g.with_cond(m, n, c) * sc, single)
-    b = rounded(np.random.randn(m) * sc * 10 ** random.uniform(-3, 3), single)
-    x, res, rank, sv = np.linalg.lstsq(a, b, rcond=None)
+    op = random.choice(["none", "tran"])
+    # opTran: the minimum-norm solution of the underdetermined Aᵀ·x = b
+    b = rounded(np.random.randn(m if op == "none" else n) * sc * 10 ** random.uniform(-3, 3), single)
+    x, res, rank, sv = np.linalg.lstsq(a if op == "none" else a.T, b, rcond=None)
     kappa = cond2(a)
-    r = np.linalg.norm(b - a @ x)
+    r = np.linalg.norm(b - (a if op == "none" else a.T) @ x)
     bound = kappa + kappa ** 2 * (r / np.linalg.norm(a, 2)) / max(np.linalg.norm(x), 1e-300)
     sgl = single and finite_single(x)
-    return f"{mark('lsq', sgl)} {mat(a)} {vec(b)} {fmt(bound)} {vec(x)}"
+    return f"{mark('lsq', sgl)} {op} {mat(a)} {vec(b)} {fmt(bound)} {vec(x)}"
 
 
 def row_svds(g, single):
@@ -664,7 +702,7 @@ def row_nonfinite(g, single):
     return f"nonfinite {op} {mat(a)} {vec(b)}"
 
 
-KINDS = [row_nonfinite, row_mul, row_mulv, row_det, row_inv, row_solve, lambda g, s: row_solve(g, s, True), row_svd, row_eigs,
+KINDS = [row_nonfinite, row_band, row_mul, row_mulv, row_det, row_inv, row_solve, lambda g, s: row_solve(g, s, True), row_svd, row_eigs,
          row_eig, row_chol, row_qr, row_qrp, row_lsq, row_svds, row_norm, row_sqrtm, row_ipow]
 
 

@@ -293,6 +293,30 @@ void CheckSolve(const std::string& kind) {
     });
 }
 
+// The band solvers, on the band storage that DenseToBanded packs.
+TEST(RixSweep, BandSolve) {
+    ForRows("band", [](const OracleRow& row, TCursor& c) -> std::string {
+        TRix a, band;
+        TVec b, expected, x;
+        ReadRix(c, a);
+        ReadVec(c, b);
+        const double cond = c.Next();
+        ReadVec(c, expected);
+        const TRixType type = row.words.at(1) == "bandspd" ? mtBandSymmPosDef : mtBandGeneral;
+        a.DenseToBanded(band, std::numeric_limits<int>::max());
+        band.SetTriangleForm(FormOf(row.words.at(2)));
+        band.LUSolve(b, x, type, opNone);
+        if (band.Info() != 0) return "info " + std::to_string(band.Info()) + " " + band.RixError();
+        if (x.Length() != b.Length()) return "length " + std::to_string(x.Length());
+        const long double back = BackwardError(a, x, b, false);
+        const double backTol = 40 * (a.Rows() * EpsD + EpsS * cond);
+        if (!(back <= backTol)) return "backward error " + Text(back) + " > " + Text(backTol);
+        const double tol = Bound(cond, a.Rows());
+        const long double d = RelativeDistance(x, expected);
+        return d <= tol || tol > Meaningful ? "" : "relative error " + Text(d) + " > " + Text(tol);
+    });
+}
+
 TEST(RixSweep, LinearSolveByType) { CheckSolve("solve"); }
 TEST(RixSweep, LinearSolveWithDetectedType) { CheckSolve("auto"); }
 
@@ -498,33 +522,48 @@ TEST(RixSweep, Cholesky) {
     });
 }
 
-// QR: R against numpy up to the signs of its rows, Q·R = A with orthonormal Q.
+// QR (LQ for fewer rows than columns): the triangle against numpy up to the signs of its
+// rows (columns of L), the product equal to A, the orthogonal factor orthonormal.
 TEST(RixSweep, QRDecomposition) {
     ForRows("qr", [](const OracleRow&, TCursor& c) -> std::string {
-        TRix a, expected, q, r;
+        TRix a, expected, q, t;
         ReadRix(c, a);
         const double cond = c.Next();
         ReadRix(c, expected);
-        a.LQR(nullptr, &q, &r, true);
-        const int m = a.Rows(), n = a.Cols();
-        if (r.Rows() != n || r.Cols() != n || q.Rows() != m || q.Cols() != n) return "factor shapes";
+        const int m = a.Rows(), n = a.Cols(), k = std::min(m, n);
+        const bool lq = m < n;
+        if (lq)
+            a.LQR(&t, &q, nullptr, true);
+        else
+            a.LQR(nullptr, &q, &t, true);
+        // Self = L·Q (q: k x n) or Q·R (q: m x k)
+        if (t.Rows() != k || t.Cols() != k || q.Rows() != (lq ? k : m) || q.Cols() != (lq ? n : k))
+            return "factor shapes";
         long double err = 0;
         for (int i = 0; i < m; ++i)
             for (int j = 0; j < n; ++j) {
                 long double s = -a.Values(i, j);
-                for (int l = 0; l < n; ++l) s += (long double)q.Values(i, l) * r.Values(l, j);
+                for (int l = 0; l < k; ++l)
+                    s += lq ? (long double)t.Values(i, l) * q.Values(l, j) : (long double)q.Values(i, l) * t.Values(l, j);
                 err += s * s;
             }
-        const double tol = 20 * (EpsS + m * EpsD);
-        if (!(std::sqrt(err) <= tol * Fro(a))) return "Q·R off by " + Text(std::sqrt(err) / Fro(a));
-        for (int i = 0; i < n; ++i) {
-            const TSample sign = r.Values(i, i) < 0 ? -1 : 1;
-            for (int j = 0; j < n; ++j) r.Values(i, j) *= sign;
+        const double tol = 20 * (EpsS + std::max(m, n) * EpsD);
+        if (!(std::sqrt(err) <= tol * Fro(a))) return "product off by " + Text(std::sqrt(err) / Fro(a));
+        for (int p = 0; p < k; ++p)
+            for (int r = p; r < k; ++r) {
+                long double dot = 0;
+                for (int i = 0; i < (lq ? n : m); ++i)
+                    dot += lq ? (long double)q.Values(p, i) * q.Values(r, i) : (long double)q.Values(i, p) * q.Values(i, r);
+                if (!(std::fabs(dot - (p == r ? 1 : 0)) <= tol)) return "orthogonal factor not orthonormal";
+            }
+        for (int i = 0; i < k; ++i) {
+            const TSample sign = t.Values(i, i) < 0 ? -1 : 1;
+            for (int j = 0; j < k; ++j) (lq ? t.Values(j, i) : t.Values(i, j)) *= sign;
         }
-        const double rtol = Bound(cond, m, 40);
+        const double rtol = Bound(cond, std::max(m, n), 40);
         if (rtol > Meaningful) return "";
-        const long double d = RelativeDistance(r, expected);
-        return d <= rtol ? "" : "R relative error " + Text(d) + " > " + Text(rtol);
+        const long double d = RelativeDistance(t, expected);
+        return d <= rtol ? "" : "triangle relative error " + Text(d) + " > " + Text(rtol);
     });
 }
 
@@ -556,17 +595,19 @@ TEST(RixSweep, PivotedQR) {
     });
 }
 
-// Full-rank least squares (DGELS) against numpy's.
+// Full-rank least squares (DGELS) against numpy's, and the minimum-norm solution of the
+// transposed system.
 TEST(RixSweep, LeastSquares) {
-    ForRows("lsq", [](const OracleRow&, TCursor& c) -> std::string {
+    ForRows("lsq", [](const OracleRow& row, TCursor& c) -> std::string {
         TRix a;
         TVec b, expected, x;
         ReadRix(c, a);
         ReadVec(c, b);
         const double bound = c.Next();
         ReadVec(c, expected);
-        a.LQRSolve(b, x, nullptr, opNone);
-        if (x.Length() != a.Cols()) return "length " + std::to_string(x.Length());
+        const TRixOperation op = OperationOf(row.words.at(1));
+        a.LQRSolve(b, x, nullptr, op);
+        if (x.Length() != (op == opNone ? a.Cols() : a.Rows())) return "length " + std::to_string(x.Length());
         const double tol = Bound(bound, a.Rows(), 40);
         if (tol > Meaningful) return AllFinite(x) ? "" : "not finite";
         const long double d = RelativeDistance(x, expected);
