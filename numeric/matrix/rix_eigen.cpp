@@ -102,6 +102,20 @@ int IterationScaling(const double* a, int n) {
     return target - e;
 }
 
+// True when the triangle that a symmetric routine reads (uplo, of LAPACK's column-major
+// n x n a) holds a NaN. The tridiagonal iterations do not always carry a NaN through
+// (a NaN on the diagonal of a 2 x 2 matrix gave two finite eigenvalues), so the symmetric
+// paths answer such a matrix with NaN themselves.
+bool TriangleHoldsNaN(const double* a, int n, char Uplo) {
+    for (int j = 0; j < n; ++j) {
+        const double* column = a + size_t(j) * n;
+        const int first = Uplo == 'U' ? 0 : j, last = Uplo == 'U' ? j : n - 1;
+        for (int i = first; i <= last; ++i)
+            if (std::isnan(column[i])) return true;
+    }
+    return false;
+}
+
 void ScaleValues(double* a, size_t count, int k) {
     if (k != 0)
         for (size_t i = 0; i < count; ++i) a[i] = std::ldexp(a[i], k);
@@ -180,6 +194,7 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
     int info = 0;
     if (IsSymmetricType(RixType)) {
         double* d = s.Diagonal();
+        const bool nan = TriangleHoldsNaN(a, n, uplo);
         kernels::dsytrd(uplo, n, a, n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
         if (IsPosDefType(RixType))
             kernels::dpteqr('N', n, d, s.E(), s.Dummy(), 1, s.Work(), info);
@@ -187,6 +202,7 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
             kernels::dsterf(n, d, s.E(), info);
         finfo = info;
         StoreRealEigenvalues(d, n, D);
+        if (nan) D.SetVal(NaN);
         return *this;
     }
     int ilo = 1, ihi = n;
@@ -224,8 +240,10 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         VL->Copy(*this);
         TEigenScratch s(n);
         double* d = s.Diagonal();
+        bool nan = false;
         {
             TLapackArray<double> a(*VL);
+            nan = TriangleHoldsNaN(a.Data(), n, uplo);
             kernels::dsytrd(uplo, n, a.Data(), n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
             kernels::dorgtr(uplo, n, a.Data(), n, s.Tau(), s.Work(), s.WorkLength(), info);
             if (posDef)
@@ -236,6 +254,10 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         }
         finfo = info;
         StoreRealEigenvalues(d, n, D);
+        if (nan) {
+            D.SetVal(NaN);
+            VL->SetVal(NaN);
+        }
         // LAPACK's eigenvector j is row j: transpose to put it in column j. VR may be VL.
         if (VR != nullptr && VR != VL) {
             TransposeInto(*VL, *VR);

@@ -33,6 +33,7 @@ choose the path, then numbers. A matrix is written as  rows cols complex values.
     svds  A b thr rank bound x            minimum-norm least squares with the rank threshold thr
     norm  A n1 ninf nfro tre tim          Norm1, NormInf, NormFro, Trace
     sqrtm T A cond X                      principal square root (X real or complex)
+    powm  p A cond X                      real power of a positive definite A (as symmetric)
     ipow  k A growth X                    integer power; growth = ‖A‖^|k|/‖A^|k|‖, times κ(A^|k|) for k < 0
 A kind ending in "@d" marks a row whose values a single-precision sample cannot hold
 (the single build skips it). cond is the 2-norm condition number of A (inf when singular).
@@ -422,6 +423,8 @@ def row_inv(g, single):
     if typ == "tri" and random.random() < 0.5:
         pass
     x = np.linalg.inv(a)
+    if not np.all(np.isfinite(x)):
+        return None
     t = {"gen": "gen", "spd": "spd", "sym": "sym", "tri": "tri"}[typ]
     form = "upper" if not np.any(np.tril(a, -1)) else "lower"
     sgl = single and finite_single(x)
@@ -438,6 +441,8 @@ def row_solve(g, single, auto=False):
     top = np.max(np.abs(a)) if a.size else 1.0
     b = rounded(np.random.randn(n) * top * 10 ** random.uniform(-3, 3), single)
     x = np.linalg.solve(opx(a, o), b)
+    if not np.all(np.isfinite(x)):
+        return None
     t = "gen" if typ == "band" else typ
     form = "upper" if not np.any(np.tril(a, -1)) else "lower"
     sgl = single and finite_single(x)
@@ -669,6 +674,21 @@ def row_sqrtm(g, single):
     return f"{mark('sqrtm', sgl)} {typ} {mat(a)} {fmt(cond2(a))} {mat(x)}"
 
 
+def row_powm(g, single):
+    n = g.order(small=True)
+    a = square_by_type(g, n, "spd", single)
+    a = rounded((a + a.T) / 2, single)
+    p = random.uniform(-3, 3)
+    w, v = np.linalg.eigh(a)
+    if w[0] <= 0:
+        return None
+    x = (v * w ** p) @ v.T
+    if not np.all(np.isfinite(x)):
+        return None
+    sgl = single and finite_single(a, x)
+    return f"{mark('powm', sgl)} {fmt(p)} {mat(a)} {fmt(cond2(a))} {mat(x)}"
+
+
 def row_ipow(g, single):
     n = g.order(small=True)
     k = random.choice([-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 16, 31])
@@ -703,7 +723,7 @@ def row_nonfinite(g, single):
 
 
 KINDS = [row_nonfinite, row_band, row_mul, row_mulv, row_det, row_inv, row_solve, lambda g, s: row_solve(g, s, True), row_svd, row_eigs,
-         row_eig, row_chol, row_qr, row_qrp, row_lsq, row_svds, row_norm, row_sqrtm, row_ipow]
+         row_eig, row_chol, row_qr, row_qrp, row_lsq, row_svds, row_norm, row_sqrtm, row_powm, row_ipow]
 
 
 def det_line(a):
@@ -738,6 +758,9 @@ def hard_rows():
         eig_line(rng.randn(16, 16) * 1e-295),
         eig_line(rng.randn(5, 5) * 1e-300),
         eig_line(rng.randn(6, 6) * 1e300),
+        # a NaN on the diagonal of a symmetric matrix came out as two finite eigenvalues
+        f"nonfinite eigs {mat(np.array([[math.nan, 1.9033019542694092], [1.9033019542694092, 6.638348579406738]]))} "
+        f"{vec([1.0, 2.0])}",
     ]
 
 
@@ -757,7 +780,7 @@ def main():
             with np.errstate(all="ignore"):
                 try:
                     line = kind(g, single)
-                except np.linalg.LinAlgError:
+                except (np.linalg.LinAlgError, ValueError):
                     line = None
             if line is None:
                 continue

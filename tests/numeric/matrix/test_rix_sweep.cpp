@@ -678,6 +678,24 @@ TEST(RixSweep, SquareRoot) {
     });
 }
 
+TEST(RixSweep, RealPowerOfPositiveDefinite) {
+    ForRows("powm", [](const OracleRow&, TCursor& c) -> std::string {
+        TRix a, expected, got;
+        const double p = c.Next();
+        ReadRix(c, a);
+        const double cond = c.Next();
+        ReadRix(c, expected);
+        got.RixPower(a, p, mtSymmetric);
+        if (got.Rows() != a.Rows() || got.Cols() != a.Cols()) return "shape";
+        if (got.Complex()) return "complex result";
+        // the small eigenvalues raised to p carry their absolute error ε·‖A‖ as |p|·κ relative
+        const double tol = Bound((1 + std::fabs(p)) * cond, a.Rows(), 40);
+        if (tol > Meaningful) return AllFinite(got) ? "" : "not finite";
+        const long double d = RelativeDistance(got, expected);
+        return d <= tol ? "" : "p = " + Text(p) + ": relative error " + Text(d) + " > " + Text(tol);
+    });
+}
+
 TEST(RixSweep, IntegerPower) {
     ForRows("ipow", [](const OracleRow& row, TCursor& c) -> std::string {
         TRix a, expected, got;
