@@ -8,6 +8,16 @@
 // Only the final value can leave the range of a sample. A zero pivot ends the product
 // (the determinant is 0); a pivot that is infinite or NaN is multiplied in as it is and
 // the product is not split any further.
+//
+// The elimination itself must stay in range too: on entries near the ends of the range
+// LAPACK's LU overflows (growth of U from entries near 1e300) or divides by a subnormal
+// pivot (entries near 1e-310), and gives INF or NaN where the determinant is finite or
+// simply underflows. A real matrix is therefore factorised as a double copy scaled by a
+// power of two that centres its exponents, det(2^k·A) = 2^(k·n)·det(A): the scaling is
+// exact, partial pivoting picks the same rows, and the pivots are those of A times 2^k.
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <complex>
 
@@ -59,15 +69,18 @@ public:
         }
         return !IsZero(FMantissa);
     }
+    // Divides the product by 2^e.
+    void Unscale(int64_t e) { FExponent -= e; }
     // m · 2^e, in two steps so that an intermediate power cannot overflow alone.
     T Value() const {
-        const int half = FExponent / 2;
-        return Scaled(Scaled(FMantissa, half), FExponent - half);
+        const int64_t e = std::clamp<int64_t>(FExponent, -4 * DBL_MAX_EXP, 4 * DBL_MAX_EXP);
+        const int half = static_cast<int>(e / 2);
+        return Scaled(Scaled(FMantissa, half), static_cast<int>(e - half));
     }
 
 private:
     T FMantissa = T(1);
-    int FExponent = 0;
+    int64_t FExponent = 0;
 };
 
 // The general LU factorisation of A into Dst and P, whatever A's AutoRixType says.
@@ -81,23 +94,52 @@ void GeneralLU(TRix& A, TRix& Dst, TVecInt& P) {
     A.LU(Dst, &P, mtGeneral);
 }
 
+// The power of two k that centres the binary exponents of the finite nonzero values:
+// 2^k·A has its largest and smallest entries about equally far from 1. 0 when there is
+// nothing to scale.
+int CentringExponent(const double* Values, size_t Count) {
+    int high = INT_MIN, low = INT_MAX;
+    for (size_t i = 0; i < Count; ++i) {
+        const double x = Values[i];
+        if (!std::isfinite(x)) return 0;
+        if (x == 0) continue;
+        const int e = ExponentOf(x);
+        high = std::max(high, e);
+        low = std::min(low, e);
+    }
+    if (high == INT_MIN) return 0;
+    // Neither end may leave the normal range: the largest keeps room for the growth of U,
+    // the smallest stays normal. When the values span too wide a range for both, they
+    // are left as they are.
+    const int most = DBL_MAX_EXP - 64 - high;
+    const int least = DBL_MIN_EXP - low;
+    if (least > most) return 0;
+    return std::clamp(-(high + low) / 2, least, most);
+}
+
 // Factorises A and hands Use the number n of diagonal entries that take part in the
-// determinant, their LAPACK pivot indices and a function that gives diagonal entry i of
-// the factors as they are held at the build's precision. Which of A and Aᵀ the factors
+// determinant, their LAPACK pivot indices, a function that gives diagonal entry i of the
+// factors as a complex double, and the exponent e by which the factors' determinant
+// exceeds A's (the factors are those of 2^k·A, e = k·n). Which of A and Aᵀ the factors
 // belong to does not matter: both have the same determinant. A real square matrix is
-// factorised in scratch the thread keeps (no allocation per call); the rest goes through
-// LU in pooled temporaries, for its checks, the empty matrix and the complex entry point.
+// factorised as a scaled double copy in scratch the thread keeps (no allocation per
+// call); the rest goes through LU in pooled temporaries, for its checks, the empty
+// matrix and the complex entry point.
 // Returns the factorisation's info when the text is still to be set (-1: LU set both).
 template <class Use>
 int WithGeneralLU(TRix& A, const Use& use) {
     if (!A.Complex() && A.Quadratic() && A.Rows() > 0) {
         const int n = A.Rows();
-        TLapackWork<double> work(size_t(n) * n);
+        const size_t count = size_t(n) * n;
+        TLapackWork<double> work(count);
         double* f = work.Data();
         LoadLapackValues(A, f);
+        const int k = CentringExponent(f, count);
+        if (k != 0)
+            for (size_t i = 0; i < count; ++i) f[i] = std::ldexp(f[i], k);
         int* p = rix_layout::ThreadPivots(n);
         const int info = rix_layout::FactorTransposed(A, f, p);
-        use(n, p, [&](int i) { return TCplx(static_cast<TSample>(f[size_t(i) * n + i]), 0); });
+        use(n, p, [&](int i) { return TComplexValue(f[size_t(i) * n + i], 0); }, int64_t(k) * n);
         return info;
     }
     TRix* lu = nullptr;
@@ -107,7 +149,11 @@ int WithGeneralLU(TRix& A, const Use& use) {
     p->Size(0, prInt32);
     GeneralLU(A, *lu, *p);
     use(std::min(A.Rows(), p->Length()), p->IValues(),
-        [&](int i) { return lu->Complex() ? lu->CValues(i, i) : TCplx(lu->Values(i, i), 0); });
+        [&](int i) {
+            const TCplx d = lu->Complex() ? lu->CValues(i, i) : TCplx(lu->Values(i, i), 0);
+            return TComplexValue(d.Re, d.Im);
+        },
+        int64_t(0));
     return -1;
 }
 
@@ -117,9 +163,10 @@ int WithGeneralLU(TRix& A, const Use& use) {
 // general factorisation, whose diagonal product is the determinant for every matrix.
 TSample TRix::Determinant(TRixType /*RixType*/) {
     TScaledProduct<double> product;
-    const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal) {
+    const int info = WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int64_t scale) {
         for (int i = 0; i < n; ++i)
-            if (!product.Step(i, p[i], double(diagonal(i).Re))) break;
+            if (!product.Step(i, p[i], diagonal(i).real())) break;
+        product.Unscale(scale);
     });
     if (info >= 0) {
         finfo = info;
@@ -130,11 +177,10 @@ TSample TRix::Determinant(TRixType /*RixType*/) {
 
 void TRix::Determinant(TCplx& Result, TRixType /*RixType*/) {
     TScaledProduct<TComplexValue> product;
-    WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal) {
-        for (int i = 0; i < n; ++i) {
-            const TCplx d = diagonal(i);
-            if (!product.Step(i, p[i], TComplexValue(d.Re, d.Im))) break;
-        }
+    WithGeneralLU(*this, [&](int n, const int* p, const auto& diagonal, int64_t scale) {
+        for (int i = 0; i < n; ++i)
+            if (!product.Step(i, p[i], diagonal(i))) break;
+        product.Unscale(scale);
     });
     const TComplexValue v = product.Value();
     Result = TCplx(static_cast<TSample>(v.real()), static_cast<TSample>(v.imag()));

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "numeric/core/controller.h"
@@ -77,6 +78,48 @@ struct TEigenScratch {
     TLapackWork<double> Block;
     int N;
 };
+
+// The power of two k that brings the largest magnitude of a (n x n) into the range in
+// which the Hessenberg QR iteration keeps its accuracy, as DGEEV scales its matrix
+// (between sqrt(safe minimum)/precision and its reciprocal); 0 inside that range and for
+// a matrix that is zero or not finite. The iteration treats entries below a threshold of
+// about n/precision times the safe minimum as negligible, so a matrix whose entries all
+// lie near 1e-295 lost its eigenvalues entirely without this. Scaling by a power of two
+// is exact, and 2^k·A has the eigenvalues 2^k·λ and the same Schur vectors.
+int IterationScaling(const double* a, int n) {
+    double top = 0;
+    for (size_t i = 0, count = size_t(n) * n; i < count; ++i) {
+        const double m = std::fabs(a[i]);
+        if (!(m <= std::numeric_limits<double>::max())) return 0;  // NaN or infinite
+        top = std::max(top, m);
+    }
+    const double small = std::sqrt(std::numeric_limits<double>::min()) / std::numeric_limits<double>::epsilon();
+    const double big = 1 / small;
+    if (top == 0 || (top >= small && top <= big)) return 0;
+    int e = 0, target = 0;
+    std::frexp(top, &e);
+    std::frexp(top < small ? small : big, &target);
+    return target - e;
+}
+
+// True when the triangle that a symmetric routine reads (uplo, of LAPACK's column-major
+// n x n a) holds a NaN. The tridiagonal iterations do not always carry a NaN through
+// (a NaN on the diagonal of a 2 x 2 matrix gave two finite eigenvalues), so the symmetric
+// paths answer such a matrix with NaN themselves.
+bool TriangleHoldsNaN(const double* a, int n, char Uplo) {
+    for (int j = 0; j < n; ++j) {
+        const double* column = a + size_t(j) * n;
+        const int first = Uplo == 'U' ? 0 : j, last = Uplo == 'U' ? j : n - 1;
+        for (int i = first; i <= last; ++i)
+            if (std::isnan(column[i])) return true;
+    }
+    return false;
+}
+
+void ScaleValues(double* a, size_t count, int k) {
+    if (k != 0)
+        for (size_t i = 0; i < count; ++i) a[i] = std::ldexp(a[i], k);
+}
 
 void StoreRealEigenvalues(const double* d, int n, TVec& D) {
     D.Size(n, false);
@@ -151,6 +194,7 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
     int info = 0;
     if (IsSymmetricType(RixType)) {
         double* d = s.Diagonal();
+        const bool nan = TriangleHoldsNaN(a, n, uplo);
         kernels::dsytrd(uplo, n, a, n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
         if (IsPosDefType(RixType))
             kernels::dpteqr('N', n, d, s.E(), s.Dummy(), 1, s.Work(), info);
@@ -158,12 +202,17 @@ TRix& TRix::Eig(TVec& D, TRixType RixType) {
             kernels::dsterf(n, d, s.E(), info);
         finfo = info;
         StoreRealEigenvalues(d, n, D);
+        if (nan) D.SetVal(NaN);
         return *this;
     }
     int ilo = 1, ihi = n;
+    const int k = IterationScaling(a, n);
+    ScaleValues(a, size_t(n) * n, k);
     kernels::dgebal(BalanceJob(FBalance), n, a, n, ilo, ihi, s.Scale(), info);
     kernels::dgehrd(n, ilo, ihi, a, n, s.Tau(), s.Work(), s.WorkLength(), info);
     kernels::dhseqr('E', 'N', n, ilo, ihi, a, n, s.Wr(), s.Wi(), s.Dummy(), 1, s.Work(), s.WorkLength(), info);
+    ScaleValues(s.Wr(), size_t(n), -k);
+    ScaleValues(s.Wi(), size_t(n), -k);
     finfo = info;
     if (info > 0) FRixError = EigenFailure;
     StoreEigenvalues(s.Wr(), s.Wi(), n, D);
@@ -191,8 +240,10 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         VL->Copy(*this);
         TEigenScratch s(n);
         double* d = s.Diagonal();
+        bool nan = false;
         {
             TLapackArray<double> a(*VL);
+            nan = TriangleHoldsNaN(a.Data(), n, uplo);
             kernels::dsytrd(uplo, n, a.Data(), n, d, s.E(), s.Tau(), s.Work(), s.WorkLength(), info);
             kernels::dorgtr(uplo, n, a.Data(), n, s.Tau(), s.Work(), s.WorkLength(), info);
             if (posDef)
@@ -203,6 +254,10 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         }
         finfo = info;
         StoreRealEigenvalues(d, n, D);
+        if (nan) {
+            D.SetVal(NaN);
+            VL->SetVal(NaN);
+        }
         // LAPACK's eigenvector j is row j: transpose to put it in column j. VR may be VL.
         if (VR != nullptr && VR != VL) {
             TransposeInto(*VL, *VR);
@@ -222,6 +277,8 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
         int ilo = 1, ihi = n;
         {
             TLapackArray<double> a(*VL);
+            const int k = IterationScaling(a.Data(), n);
+            ScaleValues(a.Data(), size_t(n) * n, k);
             kernels::dgebal(job, n, a.Data(), n, ilo, ihi, s.Scale(), info);
             kernels::dgehrd(n, ilo, ihi, a.Data(), n, s.Tau(), s.Work(), s.WorkLength(), info);
             if (VR != nullptr) {
@@ -238,6 +295,9 @@ TRix& TRix::Eig(TRix* VL, TVec& D, TRix* VR, TRixType RixType, TVectorForm Vecto
                 kernels::dhseqr('S', 'N', n, ilo, ihi, a.Data(), n, s.Wr(), s.Wi(), s.Dummy(), 1, s.Work(),
                                 s.WorkLength(), info);
             }
+            ScaleValues(a.Data(), size_t(n) * n, -k);
+            ScaleValues(s.Wr(), size_t(n), -k);
+            ScaleValues(s.Wi(), size_t(n), -k);
             a.Store(*VL);
         }
         finfo = info;
