@@ -51,11 +51,6 @@ const Rule& GaussLegendre() {
     return rule;
 }
 
-double LogAddExp(double a, double b) {
-    const double m = std::max(a, b);
-    return m + std::log1p(std::exp(-std::fabs(a - b)));
-}
-
 }  // namespace quantum_gas
 
 using quantum_gas::InfValue;
@@ -84,32 +79,36 @@ QuantumGas::QuantumGas(double mu, double s, bool bose) : mu_(mu), s_(s), bose_(b
     total_ = Integrate(0, InfValue);
 }
 
-double QuantumGas::LnG(double u, double t) const {
+long double QuantumGas::LnG(double u, double t) const {
+    // In long double: the logarithms here reach about 700, and their rounding would else
+    // show in the weight.
+    using LD = long double;
+    const LD tt = t;
     if (!bose_) {
-        if (mu_ < 0) return -t - std::log1p(std::exp(mu_ - t));
-        const double w = t - mu_;
+        if (mu_ < 0) return -tt - std::log1p(std::exp(LD(mu_) - tt));
+        const LD w = tt - mu_;
         return w > 0 ? -w - std::log1p(std::exp(-w)) : -std::log1p(std::exp(w));
     }
-    const double m = -mu_, w = t + m;
-    if (w < 1e-5) {
+    const LD m = -LD(mu_), w = tt + m;
+    if (w < 1e-5L) {
         // ln(e^w − 1) = ln w + w/2 + w²/24 + O(w⁴), with ln w = ln(t + m) kept where t or m
         // is below the normal range.
-        const double lnw = m > 0 ? quantum_gas::LogAddExp(u, lnm_) : u;
-        const double ww = std::exp(lnw);
+        const LD lnw = m > 0 ? LD(std::max(u, lnm_)) + std::log1p(std::exp(-std::fabs(LD(u) - lnm_))) : LD(u);
+        const LD ww = std::exp(lnw);
         return m - (lnw + ww / 2 + ww * ww / 24);
     }
-    if (w < 0.5) return m - std::log(std::expm1(w));
-    return -t - std::log1p(-std::exp(-w));
+    if (w < 0.5L) return m - std::log(std::expm1(w));
+    return -tt - std::log1p(-std::exp(-w));
 }
 
-double QuantumGas::LnWeight(double u) const { return (s_ + 1) * u + LnG(u, std::exp(u)); }
+double QuantumGas::LnWeight(double u) const {
+    return static_cast<double>((s_ + 1) * static_cast<long double>(u) + LnG(u, std::exp(u)));
+}
 
 double QuantumGas::ScaledWeight(double u, double t, double sigma) const {
-    const double lg = LnG(u, t) - sigma, a = (s_ + 1) * u;
-    // The power of the exact point t where it stays in range (the rounding of u·(s+1) would
-    // otherwise weigh in), else its logarithm.
-    if (t > 1e-300 && std::fabs(a) < 600 && std::fabs(lg) < 600) return std::pow(t, s_ + 1) * std::exp(lg);
-    return std::exp(a + lg);
+    // ln t of the exact point t where it is a normal number (u may be rounded).
+    const long double lnt = t > 0 && std::isnormal(t) ? std::log(static_cast<long double>(t)) : u;
+    return static_cast<double>(std::exp((s_ + 1) * lnt + LnG(u, t) - sigma));
 }
 
 double QuantumGas::Phi(double t) const {
@@ -232,11 +231,13 @@ double QuantumGas::PDF(double x) const {
         // x^s·g(x) ~ x^(s−q)·h(0) at 0.
         if (s_ > q_) return 0;
         if (s_ < q_) return InfValue;
-        const double lnH0 = q_ ? 0.0 : LnG(-InfValue, 0);
-        return std::exp(lnH0 - total_.lnScale) / total_.scaled;
+        const long double lnH0 = q_ ? 0.0L : LnG(-InfValue, 0);
+        return static_cast<double>(std::exp(lnH0 - total_.lnScale)) / total_.scaled;
     }
-    const double u = std::log(x);
-    return ScaledWeight(u, x, total_.lnScale) / x / total_.scaled;
+    // x^s·g(x) itself (not the weight over x, which may underflow first).
+    const long double lnx = std::log(static_cast<long double>(x));
+    const double density = static_cast<double>(std::exp(s_ * lnx + LnG(std::log(x), x) - total_.lnScale));
+    return density / total_.scaled;
 }
 
 double QuantumGas::CDF(double x) const {

@@ -27,7 +27,7 @@ private:
     };
 
     // ln g(t) − (mu < 0 ? mu : 0), for t = e^u (u given, t possibly 0 by underflow).
-    double LnG(double u, double t) const;
+    long double LnG(double u, double t) const;
     // ln(t^(s+1)·g(t)) − shift, the weight of the integral in u = ln t.
     double LnWeight(double u) const;
     // t^(s+1)·g(t)·e^(−shift − σ), through powers where those stay in range.
