@@ -93,7 +93,9 @@ long double QuantumGas::LnG(double u, double t) const {
     if (w < 1e-5L) {
         // ln(e^w − 1) = ln w + w/2 + w²/24 + O(w⁴), with ln w = ln(t + m) kept where t or m
         // is below the normal range.
-        const LD lnw = m > 0 ? LD(std::max(u, lnm_)) + std::log1p(std::exp(-std::fabs(LD(u) - lnm_))) : LD(u);
+        const LD lnw = std::isnormal(w) ? std::log(w)
+                       : m > 0   ? LD(std::max(u, lnm_)) + std::log1p(std::exp(-std::fabs(LD(u) - lnm_)))
+                                 : LD(u);
         const LD ww = std::exp(lnw);
         return m - (lnw + ww / 2 + ww * ww / 24);
     }
@@ -102,13 +104,13 @@ long double QuantumGas::LnG(double u, double t) const {
 }
 
 double QuantumGas::LnWeight(double u) const {
-    return static_cast<double>((s_ + 1) * static_cast<long double>(u) + LnG(u, std::exp(u)));
+    return static_cast<double>((static_cast<long double>(s_) + 1) * u + LnG(u, std::exp(u)));
 }
 
 double QuantumGas::ScaledWeight(double u, double t, double sigma) const {
     // ln t of the exact point t where it is a normal number (u may be rounded).
     const long double lnt = t > 0 && std::isnormal(t) ? std::log(static_cast<long double>(t)) : u;
-    return static_cast<double>(std::exp((s_ + 1) * lnt + LnG(u, t) - sigma));
+    return static_cast<double>(std::exp((static_cast<long double>(s_) + 1) * lnt + LnG(u, t) - sigma));
 }
 
 double QuantumGas::Phi(double t) const {
@@ -116,18 +118,19 @@ double QuantumGas::Phi(double t) const {
     return t / -std::expm1(-(t - mu_));
 }
 
-double QuantumGas::Tail(double u0, double sigma) const {
+double QuantumGas::Tail(long double u0, double sigma) const {
     // ∫0^t0 t^(p−1)·h(t) dt with t^(p−1)·h(t) = t^s·g(t), h smooth at 0 and
     // h(t) ≈ h(t0)·(1 + b1·(t − t0) + b2·(t − t0)²).
-    const double t0 = std::exp(u0), p = s_ + 1 - q_;
-    const double base = ScaledWeight(u0, t0, sigma) / p;
+    // p = s itself where q = 1 (s + 1 − 1 would round away the digits of a small s).
+    const double t0 = static_cast<double>(std::exp(u0)), p = q_ ? s_ : s_ + 1;
+    const double base = ScaledWeight(static_cast<double>(u0), t0, sigma) / p;
     double b1t, b2t2;
     if (!bose_) {
         const double g = 1 / (1 + std::exp(t0 - mu_));
         b1t = -(1 - g) * t0;
         b2t2 = (1 - g) * (1 - 2 * g) * t0 * t0 / 2;
     } else if (q_ == 0) {
-        const double y = std::exp(u0 + LnG(u0, t0) + mu_);  // t0·g(t0)
+        const double y = static_cast<double>(std::exp(u0 + LnG(static_cast<double>(u0), t0) + mu_));  // t0·g(t0)
         b1t = -(t0 + y);
         b2t2 = (t0 + y) * (t0 + 2 * y) / 2;
     } else {
@@ -138,22 +141,22 @@ double QuantumGas::Tail(double u0, double sigma) const {
     return base * (1 - b1t / (p + 1) + 2 * b2t2 / ((p + 1) * (p + 2)));
 }
 
-double QuantumGas::Panels(double u0, double u1, double sigma) const {
+double QuantumGas::Panels(long double u0, long double u1, double sigma) const {
     const quantum_gas::Rule& rule = quantum_gas::GaussLegendre();
     long double sum = 0;
     // Below t = 1 in u = ln t: the weight e^((s+1)u)·g(e^u) is smooth there, also across the
     // bend at t ≈ −mu of the Bose-Einstein form next to mu = 0 (poles of g at π from it).
-    const double uc = std::min(u1, 0.0);
+    const long double uc = std::min(u1, 0.0L);
     if (u0 < uc) {
         const double width = std::min(2.0, 12 / (std::fabs(s_ + 1) + 2));
         const int n = static_cast<int>(std::ceil((uc - u0) / width));
-        const double h = (uc - u0) / n;
+        const long double h = (uc - u0) / n;
         for (int i = 0; i < n; ++i) {
-            const double centre = u0 + (i + 0.5) * h;
+            const long double centre = u0 + (i + 0.5L) * h;
             long double panel = 0;
             for (int k = 0; k < quantum_gas::Order; ++k) {
-                const double u = centre + h / 2 * rule.node[k];
-                panel += rule.weight[k] * ScaledWeight(u, std::exp(u), sigma);
+                const long double u = centre + h / 2 * rule.node[k];
+                panel += rule.weight[k] * ScaledWeight(static_cast<double>(u), static_cast<double>(std::exp(u)), sigma);
             }
             sum += panel * (h / 2);
         }
@@ -162,8 +165,8 @@ double QuantumGas::Panels(double u0, double u1, double sigma) const {
         // In t: panels short enough that the logarithm of the integrand changes by a few
         // units at most over each, that the pole of t^s at 0 stays far, and that the step of
         // the Fermi-Dirac form at t = mu (poles at mu ± iπ) is resolved.
-        double p = std::exp(std::max(u0, 0.0));
-        const double end = std::exp(u1);
+        double p = static_cast<double>(std::exp(std::max(u0, 0.0L)));
+        const double end = static_cast<double>(std::exp(u1));
         while (p < end) {
             const double d = Phi(p) / p;
             double len = std::min({p / 2, 12 / (std::fabs(s_ / p - d) + 1e-300), 4 * p / std::sqrt(std::fabs(s_) + 1),
@@ -185,18 +188,19 @@ double QuantumGas::Panels(double u0, double u1, double sigma) const {
 }
 
 QuantumGas::Mass QuantumGas::Integrate(double a, double b) const {
-    const double ua = a > 0 ? std::log(a) : -InfValue;
-    const double ub = b < InfValue ? std::log(b) : InfValue;
-    const double up = std::clamp(peak_, ua, ub);
+    // The ends in long double: e^u of them gives a and b back exactly.
+    const long double ua = a > 0 ? std::log(static_cast<long double>(a)) : -InfValue;
+    const long double ub = b < InfValue ? std::log(static_cast<long double>(b)) : InfValue;
+    const double up = static_cast<double>(std::clamp(static_cast<long double>(peak_), ua, ub));
     const double sigma = std::nearbyint(LnWeight(up));
     if (a == 0 && ub <= floor_) return {Tail(ub, sigma), sigma};
     const double level = sigma - quantum_gas::Cut;
 
     // The lower end: the weight rises up to the peak.
-    double lo = a > 0 ? ua : floor_;
+    long double lo = a > 0 ? ua : floor_;
     bool tail = a == 0;
-    if (lo < up && LnWeight(lo) < level) {
-        double l = lo, h = up;
+    if (lo < up && LnWeight(static_cast<double>(lo)) < level) {
+        double l = static_cast<double>(lo), h = up;
         for (int i = 0; i < 50; ++i) {
             const double mid = (l + h) / 2;
             (LnWeight(mid) < level ? l : h) = mid;
@@ -205,7 +209,7 @@ QuantumGas::Mass QuantumGas::Integrate(double a, double b) const {
         tail = false;
     }
     // The upper end: beyond the peak the weight falls (at least like e^−t far out).
-    double hi = ub;
+    long double hi = ub;
     const double tp = std::exp(up);
     double step = std::max(1.0, std::sqrt(std::fabs(s_) + 1)), t1 = tp + step;
     while (t1 < b && LnWeight(std::log(t1)) >= level) {

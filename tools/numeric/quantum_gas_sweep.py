@@ -14,7 +14,7 @@ the point is dropped.
 
 A row is "<Name> <x> <mu> <s> <expected>" (Name = BoseEinsteinPDF, ..., FermiDiracCDF);
 ours.txt holds our value for each line of points.txt, one a line (written by a throwaway
-driver). The table keeps every point where ours misses by more than 1e-13 relative and a
+driver). The table keeps every point where ours misses by more than 2e-14 relative and a
 spread of the others. Run with /usr/bin/python3 from the repository root.
 """
 import math
@@ -168,7 +168,7 @@ def table(points_file, ours_file):
     for r, o in zip(rows, ours):
         e = float(r[4])
         err = abs(o - e) / abs(e) if e != 0 else abs(o)
-        if not err <= 1e-13:
+        if not err <= 2e-14:
             keep.append(r)
             print("miss", " ".join(r), o, err, file=sys.stderr)
         else:

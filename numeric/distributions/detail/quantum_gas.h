@@ -35,9 +35,9 @@ private:
     // t·(−d ln g/dt): increasing in t; t^(s+1)·g(t) peaks where it equals s + 1.
     double Phi(double t) const;
     // ∫0^(e^u0) t^s·g(t) dt·e^(−σ), from the quadratic expansion of g about e^u0 (u0 ≤ floor_).
-    double Tail(double u0, double sigma) const;
+    double Tail(long double u0, double sigma) const;
     // The panels from u0 to u1 (in ln t below t = 1, in t above).
-    double Panels(double u0, double u1, double sigma) const;
+    double Panels(long double u0, long double u1, double sigma) const;
     // ∫ t^s·g(t) dt over [a, b], 0 ≤ a < b ≤ ∞.
     Mass Integrate(double a, double b) const;
 

@@ -38,8 +38,9 @@ bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == 
 }  // namespace
 
 // Relative accuracy of the value (the lower tail where the distribution function is small).
-// The logarithm of the integrand, s·ln t − (t − mu), is formed to a few units of its size
-// in the last place: where it is large the tolerance grows with it.
+// The logarithm of the integrand, s·ln t − (t − mu), is formed in long double; where the
+// build's long double is only a double its rounding would show, so the tolerance allows a
+// few units of its size in the last place.
 TEST(QuantumGas, AgreeWithHighPrecisionIntegralsOverTheWholeRange) {
     const auto rows = ReadOracleTable("quantum_gas_sweep.txt");
     ASSERT_GT(rows.size(), 150u);
@@ -51,7 +52,7 @@ TEST(QuantumGas, AgreeWithHighPrecisionIntegralsOverTheWholeRange) {
         ASSERT_EQ(row.values.size(), 4u) << trace.str();
         const double x = row.values[0], mu = row.values[1], s = row.values[2], expected = row.values[3];
         const double size = std::fabs(s * std::log(x)) + x + std::fabs(mu);
-        const double tolerance = std::max(1e-13, 16 * Eps * size);
+        const double tolerance = std::max(2e-14, 4 * Eps * size);
         const double got = Evaluate(row.words.at(0), x, mu, s);
         EXPECT_NEAR(got, expected, tolerance * std::fabs(expected)) << trace.str();
     }
