@@ -67,12 +67,12 @@ QuantumGas::QuantumGas(double mu, double s, bool bose) : mu_(mu), s_(s), bose_(b
     // Phi rises from Phi(0) (1 at a pole at 0, else 0) without bound.
     const double target = s + 1;
     double lo = floor_, hi = std::log(2 * target + 2 * std::max(mu, 0.0) + 50);
-    if (Phi(std::exp(lo)) >= target) {
+    if (Phi(std::exp(static_cast<long double>(lo))) >= target) {
         peak_ = lo;
     } else {
         for (int i = 0; i < 60; ++i) {
             const double mid = (lo + hi) / 2;
-            (Phi(std::exp(mid)) < target ? lo : hi) = mid;
+            (Phi(std::exp(static_cast<long double>(mid))) < target ? lo : hi) = mid;
         }
         peak_ = (lo + hi) / 2;
     }
@@ -83,7 +83,8 @@ long double QuantumGas::LnG(double u, double t) const {
     // In long double: the logarithms here reach about 700, and their rounding would else
     // show in the weight.
     using LD = long double;
-    const LD tt = t;
+    // Below the normal doubles t comes from u (the Bose-Einstein bend at t ≈ −mu may lie there).
+    const LD tt = std::isnormal(t) ? LD(t) : std::exp(LD(u));
     if (!bose_) {
         if (mu_ < 0) return -tt - std::log1p(std::exp(LD(mu_) - tt));
         const LD w = tt - mu_;
@@ -113,9 +114,9 @@ double QuantumGas::ScaledWeight(double u, double t, double sigma) const {
     return static_cast<double>(std::exp((static_cast<long double>(s_) + 1) * lnt + LnG(u, t) - sigma));
 }
 
-double QuantumGas::Phi(double t) const {
-    if (!bose_) return t / (1 + std::exp(mu_ - t));
-    return t / -std::expm1(-(t - mu_));
+double QuantumGas::Phi(long double t) const {
+    if (!bose_) return static_cast<double>(t / (1 + std::exp(mu_ - t)));
+    return static_cast<double>(t / -std::expm1(-(t - mu_)));
 }
 
 double QuantumGas::Tail(long double u0, double sigma) const {

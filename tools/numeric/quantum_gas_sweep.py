@@ -113,6 +113,8 @@ def draw(rng):
     if bose:
         if r < 0.1:
             mu = 0.0
+        elif r < 0.2:
+            mu = -10 ** rng.uniform(-323.3, -290)  # down to the subnormal doubles
         elif r < 0.6:
             mu = -10 ** rng.uniform(-300, 0)
         else:

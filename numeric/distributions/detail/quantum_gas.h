@@ -33,7 +33,7 @@ private:
     // t^(s+1)·g(t)·e^(−shift − σ), through powers where those stay in range.
     double ScaledWeight(double u, double t, double sigma) const;
     // t·(−d ln g/dt): increasing in t; t^(s+1)·g(t) peaks where it equals s + 1.
-    double Phi(double t) const;
+    double Phi(long double t) const;
     // ∫0^(e^u0) t^s·g(t) dt·e^(−σ), from the quadratic expansion of g about e^u0 (u0 ≤ floor_).
     double Tail(long double u0, double sigma) const;
     // The panels from u0 to u1 (in ln t below t = 1, in t above).
