@@ -89,6 +89,10 @@ TEST(QuantumGas, EndsAndDomain) {
     // is ln(1 + e^mu) (Fermi-Dirac), and 1/(Gamma(2)·zeta(2)) = 6/π² for Bose-Einstein at mu = 0.
     EXPECT_NEAR(ds::FermiDiracPDF(0, 2, 0), 1 / (1 + std::exp(-2.0)) / std::log1p(std::exp(2.0)), 1e-14);
     EXPECT_NEAR(ds::BoseEinsteinPDF(0, 0, 1), 6 / (M_PI * M_PI), 1e-14);
+    // mu the smallest subnormal: the bend of the density at x ≈ −mu lies below the normal
+    // doubles and carries the mass (N ≈ π·(−mu)^(−1/2)); mpmath, Gamma(1/2)·Li_(1/2)(e^mu) at
+    // 400 digits.
+    EXPECT_NEAR(ds::BoseEinsteinPDF(1, -5e-324, -0.5), 4.117637007179021e-163, 1e-14 * 4.117637007179021e-163);
 }
 
 }  // namespace test_quantum_gas
