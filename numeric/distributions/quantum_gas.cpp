@@ -92,11 +92,9 @@ long double QuantumGas::LnG(double u, double t) const {
     }
     const LD m = -LD(mu_), w = tt + m;
     if (w < 1e-5L) {
-        // ln(e^w − 1) = ln w + w/2 + w²/24 + O(w⁴), with ln w = ln(t + m) kept where t or m
-        // is below the normal range.
-        const LD lnw = std::isnormal(w) ? std::log(w)
-                       : m > 0   ? LD(std::max(u, lnm_)) + std::log1p(std::exp(-std::fabs(LD(u) - lnm_)))
-                                 : LD(u);
+        // ln(e^w − 1) = ln w + w/2 + w²/24 + O(w⁴); w = t + m is a normal long double even
+        // where t or m lies below the normal doubles.
+        const LD lnw = w > 0 ? std::log(w) : LD(u);
         const LD ww = std::exp(lnw);
         return m - (lnw + ww / 2 + ww * ww / 24);
     }
