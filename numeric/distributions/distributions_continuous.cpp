@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "numeric/distributions/detail/normal_quantile.h"
+#include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
-#include "numeric/math/zeta.h"
 
 namespace distributions {
 
@@ -33,76 +33,6 @@ double StdNormalCDFInv(double p) { return detail::StandardNormalQuantile(p, 1 - 
 double StdNormalQuantile(double g, double h) { return detail::StandardNormalQuantile(g, h); }
 
 double StdNormalPDF(double z) { return std::exp(-z * z / 2) / Sqrt2Pi; }
-
-// The Bose-Einstein (sign = −1) and Fermi-Dirac (sign = +1) energy distributions:
-// density x^s/(e^(x−mu) + sign)/N on x ≥ 0, N = Gamma(s+1)·Σ_{k≥1} (−sign)^(k+1)·e^(k·mu)/k^(s+1).
-struct QuantumGas {
-    double mu, s;
-    int sign;
-    double z;  // −sign·e^mu, the argument of the Lerch series
-    double series;  // Σ_{k≥1} z^k/k^(s+1) = z·Φ(z, s + 1, 1)
-
-    QuantumGas(double mu_, double s_, int sign_) : mu(mu_), s(s_), sign(sign_) {
-        z = -sign * std::exp(mu);
-        series = z * special::Lerch(z, s + 1, 1);
-        if (!(s > -1) || (sign < 0 && mu > 0)) series = DNaN;
-    }
-
-    // ∫0^∞ x^s/(e^(x−mu) + sign) dx.
-    double Normaliser() const { return -sign * Gamma(s + 1) * series; }
-
-    double PDF(double x) const {
-        if (IsNaN(x) || IsNaN(series)) return DNaN;
-        if (x < 0 || x == DInf) return 0;
-        const double norm = Normaliser();
-        if (x == 0 && sign < 0 && mu == 0) {
-            // e^x − 1 ~ x: the density behaves like x^(s−1) at 0.
-            if (s > 1) return 0;
-            return s == 1 ? 1 / norm : DInf;
-        }
-        const double denominator = sign < 0 ? std::expm1(x - mu) : std::exp(x - mu) + 1;
-        return Power(x, s) / denominator / norm;
-    }
-
-    // ∫0^x t^s·e^(−k·t) dt = Gamma(s+1)·P(s+1, k·x)/k^(s+1); the series of these over k,
-    // weighted like `series`, gives the mass below x.
-    double CDF(double x) const {
-        if (IsNaN(x) || IsNaN(series)) return DNaN;
-        if (x <= 0) return 0;
-        if (x == DInf) return 1;
-        const double a = s + 1;
-        if (std::fabs(z) < 1) {
-            // Terms fall at least like |z|^k/k^a (P ≤ 1).
-            double lower = 0, zk = 1;
-            for (int k = 1; k <= special::LerchMaxTerms; ++k) {
-                zk *= z;
-                const double scale = zk / std::pow(k, a);
-                lower += scale * special::IGamma(a, k * x);
-                const double q = std::fabs(z);
-                if (IsNaN(lower)) return DNaN;
-                if (std::fabs(scale) * q / (1 - q) <= 1e-16 * std::fabs(lower) || scale == 0)
-                    return std::clamp(lower / series, 0.0, 1.0);
-            }
-            return DNaN;
-        }
-        // |z| = 1: the mass above x falls like e^(−k·x); 1 − that share.
-        double upper = 0, zk = 1, previous = DInf;
-        for (int k = 1; k <= special::LerchMaxTerms; ++k) {
-            zk *= z;
-            const double term = zk / std::pow(k, a) * special::JGamma(a, k * x);
-            upper += term;
-            if (IsNaN(upper)) return DNaN;
-            const double ratio = std::fabs(term) / previous;
-            previous = std::fabs(term);
-            // Past its peak (k·x > a) the term falls by at least the last ratio per step.
-            const bool settled = k > 1 && k * x > a && ratio < 1 &&
-                                 std::fabs(term) * ratio / (1 - ratio) <= 1e-16 * std::fabs(upper);
-            if (term == 0 || settled)
-                return std::clamp(1 - upper / series, 0.0, 1.0);
-        }
-        return DNaN;
-    }
-};
 
 }  // namespace
 
@@ -178,10 +108,10 @@ double BetaCDFInv(double p, double a, double b) {
 
 // ---- Bose-Einstein and Fermi-Dirac ----
 
-double BoseEinsteinPDF(double x, double mu, double s) { return QuantumGas(mu, s, -1).PDF(x); }
-double BoseEinsteinCDF(double x, double mu, double s) { return QuantumGas(mu, s, -1).CDF(x); }
-double FermiDiracPDF(double x, double mu, double s) { return QuantumGas(mu, s, 1).PDF(x); }
-double FermiDiracCDF(double x, double mu, double s) { return QuantumGas(mu, s, 1).CDF(x); }
+double BoseEinsteinPDF(double x, double mu, double s) { return detail::QuantumGas(mu, s, true).PDF(x); }
+double BoseEinsteinCDF(double x, double mu, double s) { return detail::QuantumGas(mu, s, true).CDF(x); }
+double FermiDiracPDF(double x, double mu, double s) { return detail::QuantumGas(mu, s, false).PDF(x); }
+double FermiDiracCDF(double x, double mu, double s) { return detail::QuantumGas(mu, s, false).CDF(x); }
 
 // ---- Cauchy ----
 

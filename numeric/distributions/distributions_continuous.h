@@ -9,7 +9,8 @@
 TSample BetaPDF(TSample x, TSample a, TSample b);
 TSample BetaCDF(TSample x, TSample a, TSample b);
 TSample BetaCDFInv(TSample p, TSample a, TSample b);
-// Bose-Einstein: density proportional to x^s/(e^(x−mu) − 1) on x ≥ 0 (mu ≤ 0, s > −1).
+// Bose-Einstein: density proportional to x^s/(e^(x−mu) − 1) on x ≥ 0 (mu ≤ 0, s > −1, s > 0
+// at mu = 0); the distribution function is the share of the mass below x.
 TSample BoseEinsteinPDF(TSample x, TSample mu, TSample s);
 TSample BoseEinsteinCDF(TSample x, TSample mu, TSample s);
 // Cauchy with location m and scale b.
@@ -36,7 +37,8 @@ TSample FatigueLifeCDFInv(TSample p, TSample mu, TSample gamma, TSample beta);
 TSample FPDF(TSample x, int Nu1, int Nu2);
 TSample FCDF(TSample x, int Nu1, int Nu2);
 TSample FCDFInv(TSample p, int Nu1, int Nu2);
-// Fermi-Dirac: density proportional to x^s/(e^(x−mu) + 1) on x ≥ 0 (s > −1).
+// Fermi-Dirac: density proportional to x^s/(e^(x−mu) + 1) on x ≥ 0 (any mu, s > −1); the
+// distribution function is the share of the mass below x.
 TSample FermiDiracPDF(TSample x, TSample mu, TSample s);
 TSample FermiDiracCDF(TSample x, TSample mu, TSample s);
 // Gamma with shape a and scale b.

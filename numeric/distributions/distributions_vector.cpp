@@ -11,6 +11,7 @@
 #include "numeric/distributions/distributions_continuous.h"
 #include "numeric/distributions/distributions_discrete.h"
 #include "numeric/distributions/detail/normal_quantile.h"
+#include "numeric/distributions/detail/quantum_gas.h"
 #include "numeric/kernels/rounding.h"
 #include "numeric/kernels/vector_math.h"
 #include "numeric/math/scalar_math.h"
@@ -122,7 +123,8 @@ void BinomCDFInv(const TVec& Y, int n, TSample p, TVec& Res) {
 }
 
 void BoseEinsteinPDF(const TVec& X, TSample mu, TSample s, TVec& Res) {
-    Map(X, Res, XComplex, [=](double x) { return ds::BoseEinsteinPDF(x, mu, s); });
+    const ds::detail::QuantumGas gas(mu, s, true);  // its normaliser once for all elements
+    Map(X, Res, XComplex, [&](double x) { return gas.PDF(x); });
 }
 
 void CauchyPDF(const TVec& X, TSample m, TSample b, TVec& Res) {

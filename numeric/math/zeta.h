@@ -23,9 +23,6 @@ TSample Harmonic(int n);
 
 namespace special {
 
-// A term limit for series of the Lerch kind that are summed one term at a time.
-inline constexpr int LerchMaxTerms = 1000000;
-
 double Lerch(double z, double s, double a);
 
 }  // namespace special

@@ -173,7 +173,6 @@ TEST(ContinuousDistributions, GuardsAndFixedValues) {
         {"MaxwellCDFInv(0.5, 0)", MaxwellCDFInv(S(0.5), 0), NaN},
         {"ErlangCDFInv(0.5, 2, 0)", ErlangCDFInv(S(0.5), 2, 0), NaN},
         {"BoseEinsteinCDF(1, 0.5, 1)", BoseEinsteinCDF(1, S(0.5), 1), NaN},
-        {"FermiDiracPDF(1, 0.5, 1)", FermiDiracPDF(1, S(0.5), 1), NaN},
         {"BoseEinsteinPDF(-1, -1, 1)", BoseEinsteinPDF(-1, -1, 1), 0},
         {"FermiDiracCDF(INF, -1, 1)", FermiDiracCDF(INF, -1, 1), 1},
     };
