@@ -487,7 +487,8 @@ private:
         int Status = FftNoError;
     };
     Chosen Choose(int which, const T* a, const T* b) const {
-        if (A::AlignmentOf(a) == FAlignment[which][0] && A::AlignmentOf(b) == FAlignment[which][1])
+        using Class = fftw::AlignmentClass<T>;
+        if (Class::Of(a) == FAlignment[which][0] && Class::Of(b) == FAlignment[which][1])
             return {FPlans[which], FCopyInput[which], FftNoError};
         Plan p = FUnaligned[which].load(std::memory_order_acquire);
         if (!p) {

@@ -6,6 +6,7 @@
 #include <fftw3.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace kernels::fftw {
 
@@ -72,6 +73,46 @@ struct Api<float> {
     static void* Malloc(size_t bytes) { return fftwf_malloc(bytes); }
     static void Free(void* p) { fftwf_free(p); }
     static int AlignmentOf(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)); }
+};
+
+// FFTW's alignment class of an address (fftw_alignment_of) without a call into FFTW:
+// FFTW takes the address modulo its SIMD alignment, so the low bits give the same
+// answer. The modulus is found once per precision by comparing FFTW's answers on the
+// values of one of its own allocations with each power-of-two candidate; should none
+// agree on every address, Of asks FFTW itself.
+template <typename T>
+class AlignmentClass {
+public:
+    static int Of(const T* p) {
+        const uintptr_t mask = Mask();
+        return mask != NoMask ? static_cast<int>(reinterpret_cast<uintptr_t>(p) & mask) : Api<T>::AlignmentOf(p);
+    }
+    // The modulus in bytes, 0 when FFTW is asked on every call.
+    static size_t Modulus() { return Mask() != NoMask ? size_t(Mask()) + 1 : 0; }
+
+private:
+    static constexpr uintptr_t NoMask = ~uintptr_t(0);
+
+    static uintptr_t Mask() {
+        static const uintptr_t mask = Probe();
+        return mask;
+    }
+
+    static uintptr_t Probe() {
+        constexpr size_t Span = 256;  // values probed
+        T* block = static_cast<T*>(Api<T>::Malloc(Span * sizeof(T)));
+        if (!block) return NoMask;
+        uintptr_t found = NoMask;
+        for (size_t modulus = sizeof(T); modulus <= Span * sizeof(T) / 4 && found == NoMask; modulus *= 2) {
+            bool agrees = true;
+            for (size_t k = 0; k < Span && agrees; ++k)
+                agrees = Api<T>::AlignmentOf(block + k) ==
+                         static_cast<int>(reinterpret_cast<uintptr_t>(block + k) % modulus);
+            if (agrees) found = modulus - 1;
+        }
+        Api<T>::Free(block);
+        return found;
+    }
 };
 
 // A growable work buffer of the calling thread, allocated with FFTW's alignment.
