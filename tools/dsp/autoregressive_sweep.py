@@ -7,11 +7,15 @@ method by numpy least squares, the modified covariance by its forward-backward n
 equations. Each row's tolerances come from a perturbation run: the input disturbed by a
 few units of roundoff of each precision, times a safety factor. Data: white noise, AR(2)
 and AR(4) processes, noisy sines; 1 .. 1000 samples; scales 1e-150 .. 1e150."""
+import os
 import sys
+
 import numpy as np
 import scipy.linalg
 
-from reference_rows import header, num, vec
+sys.path.insert(0, os.path.dirname(__file__))
+from autoregressive_reference import burg as reference_burg  # noqa: E402
+from reference_rows import header, num, vec  # noqa: E402
 
 rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 7101)
 OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/autoregressive_sweep.txt"
@@ -27,19 +31,7 @@ def levinson(r):
 
 
 def burg(x, order):
-    f = x.astype(complex if np.iscomplexobj(x) else float)
-    b = f.copy()
-    a = np.zeros(order + 1, dtype=f.dtype)
-    a[0] = 1
-    e = np.sum(np.abs(x) ** 2) / len(x)
-    for i in range(order):
-        ef, eb = f[1:], b[:-1]
-        k = -2 * np.sum(ef * np.conj(eb)) / (np.sum(np.abs(ef) ** 2) + np.sum(np.abs(eb) ** 2))
-        f, b = ef + k * eb, eb + np.conj(k) * ef
-        old = a.copy()
-        for j in range(1, i + 2):
-            a[j] = old[j] + k * np.conj(old[i + 1 - j])
-        e *= 1 - abs(k) ** 2
+    a, _, e = reference_burg(x, order)
     return a, e
 
 
