@@ -119,7 +119,10 @@ double UnwrapRunningPhase(const TVec& Src, TVec& Dst, TRunningPhase Method, doub
             return e * (n - 1);
         case rpIntegerLag: {
             const double last = out[n - 1];
-            double q = std::fabs(last) < 1 ? 0 : std::ceil(std::fabs(last) / (d / 2));
+            // Half a period as the samples hold it: in the single build a phase of
+            // π rounds above π in double, which would count one half-turn too many.
+            const double half = static_cast<TSample>(d / 2);
+            double q = std::fabs(last) < 1 ? 0 : std::ceil(std::fabs(last) / half);
             if (last > 0) q = -q;
             const double slope = d * q / (2.0 * n);
             for (int i = 1; i < n; ++i) out[i] = static_cast<TSample>(out[i] + slope * i);

@@ -29,7 +29,7 @@ def edges(freqs, hz, bwl, mlw, azp):
 def abs_sum(a, first, last):
     first = max(first, 0)
     last = min(last, len(a) - 1)
-    return float(np.sum(np.abs(a[first:last + 1]))) if first <= last else 0.0
+    return np.float64(np.sum(np.abs(a[first:last + 1]))) if first <= last else np.float64(0.0)
 
 
 def sq_norm(a, index, length):
@@ -87,36 +87,41 @@ def measures(a, marks, hz, bwl, mlw, azp):
     return nf, snr, sinad, thdn, rms
 
 
-cases = []
-fs = 1000.0
-hz = fs / 2 / N
-# (description, zero padding, mainlobe width, mark bins)
-layouts = [
-    ("one mark mid", 1, 8, [30.0]),
-    ("two marks apart", 1, 8, [12.0, 40.0]),
-    ("three marks overlapping lobes", 1, 8, [20.0, 24.0, 29.0]),
-    ("four marks near both ends", 1, 4, [2.0, 17.0, 45.0, 62.0]),
-    ("five marks zero padding 2", 2, 4, [6.0, 16.0, 26.5, 38.0, 50.0]),
-    ("mark beyond the spectrum", 1, 8, [25.0, 90.0]),
-    ("mark at the first bin", 1, 8, [0.0, 32.0]),
-]
-for name, azp, mlw, bins in layouts:
-    a = np.abs(rng.normal(0, 0.01, N)) + 0.001
-    marks = []
-    for j, b in enumerate(bins):
-        amp = 1.0 / (1 + 3 * j) if j else 1.0
-        marks.append((b * hz, amp))
-        ib = int(round(b))
-        if 0 <= ib < N:
-            a[ib] = amp
-    cases.append((name, azp, mlw, a, marks, measures(a, marks, hz, 0.0, mlw, azp)))
+def main():
+    cases = []
+    fs = 1000.0
+    hz = fs / 2 / N
+    # (description, zero padding, mainlobe width, mark bins)
+    layouts = [
+        ("one mark mid", 1, 8, [30.0]),
+        ("two marks apart", 1, 8, [12.0, 40.0]),
+        ("three marks overlapping lobes", 1, 8, [20.0, 24.0, 29.0]),
+        ("four marks near both ends", 1, 4, [2.0, 17.0, 45.0, 62.0]),
+        ("five marks zero padding 2", 2, 4, [6.0, 16.0, 26.5, 38.0, 50.0]),
+        ("mark beyond the spectrum", 1, 8, [25.0, 90.0]),
+        ("mark at the first bin", 1, 8, [0.0, 32.0]),
+    ]
+    for name, azp, mlw, bins in layouts:
+        a = np.abs(rng.normal(0, 0.01, N)) + 0.001
+        marks = []
+        for j, b in enumerate(bins):
+            amp = 1.0 / (1 + 3 * j) if j else 1.0
+            marks.append((b * hz, amp))
+            ib = int(round(b))
+            if 0 <= ib < N:
+                a[ib] = amp
+        cases.append((name, azp, mlw, a, marks, measures(a, marks, hz, 0.0, mlw, azp)))
 
-with open("tests/data/spectrum_measures_reference.inc", "w") as out:
-    out.write("// Made by tools/dsp/spectrum_measures_reference.py; do not edit.\n")
-    for name, azp, mlw, a, marks, m in cases:
-        out.write("{\"%s\", %d, %d, %r,\n {%s},\n {%s},\n {%s}},\n" % (
-            name, azp, mlw, fs,
-            ", ".join(repr(float(x)) for x in a),
-            ", ".join("{%r, %r}" % (float(f), float(v)) for f, v in marks),
-            ", ".join(repr(float(x)) for x in m)))
-print("wrote", len(cases), "cases")
+    with open("tests/data/spectrum_measures_reference.inc", "w") as out:
+        out.write("// Made by tools/dsp/spectrum_measures_reference.py; do not edit.\n")
+        for name, azp, mlw, a, marks, m in cases:
+            out.write("{\"%s\", %d, %d, %r,\n {%s},\n {%s},\n {%s}},\n" % (
+                name, azp, mlw, fs,
+                ", ".join(repr(float(x)) for x in a),
+                ", ".join("{%r, %r}" % (float(f), float(v)) for f, v in marks),
+                ", ".join(repr(float(x)) for x in m)))
+    print("wrote", len(cases), "cases")
+
+
+if __name__ == "__main__":
+    main()

@@ -10,6 +10,7 @@
 #include <limits>
 #include <sstream>
 
+#include "dsp/spectrum/spectrum_stats.h"
 #include "spectrum_test_support.h"
 
 namespace {

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""Random sweep of the three-line peak interpolation of a plain spectrum.
+Rows: peak method fs freq vec(amplt) expected. Spectra of 1 .. 1000 lines (peaks at the
+first and last lines included), Fs 1e-3 .. 1e7, start frequencies from below 0 to beyond
+the spectrum, levels 1e-20 .. 1e20. Methods: 0 none, 2 quadratic, 3 barycentric,
+4 Quinn's first (a plain spectrum has no complex lines: the converged line), 6 Jain's.
+Expected values: the climb to the nearest local maximum from the rounded line (limited
+to the lines), then the stated formula; no line on one side, a zero denominator or a
+non-finite result answer the converged line's frequency."""
+import os
+import sys
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(__file__))
+from reference_rows import header, num, vec  # noqa: E402
+
+rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 6607)
+OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/peaks_sweep.txt"
+COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+
+
+def converge(a, hz, freq):
+    n = len(a)
+    i = int(min(max(np.round(freq / hz), 0), n - 1))
+    while i > 0 and a[i - 1] > a[i]:
+        i -= 1
+    while i < n - 1 and a[i + 1] > a[i]:
+        i += 1
+    return i
+
+
+def approximate(a, hz, freq, method):
+    k = converge(a, hz, freq)
+    f = k * hz
+    if method in (0, 4) or k < 1 or k > len(a) - 2:
+        return f
+    ym, y0, yp = a[k - 1], a[k], a[k + 1]
+    with np.errstate(all="ignore"):
+        if method == 2:
+            d = 2 * y0 - ym - yp
+            r = f + hz * 0.5 * (yp - ym) / d if d != 0 else f
+        elif method == 3:
+            d = ym + y0 + yp
+            r = f + hz * (yp - ym) / d if d != 0 else f
+        else:
+            if ym <= yp:
+                r = hz * (k + (yp / y0) / (yp / y0 + 1)) if y0 != 0 else f
+            else:
+                r = hz * (k - 1 + (y0 / ym) / (y0 / ym + 1)) if ym != 0 else f
+    return r if np.isfinite(r) else f
+
+
+lines = header(__doc__)
+for _ in range(COUNT):
+    n = max(1, int(np.round(10 ** rng.uniform(0, 3))))
+    fs = 10 ** rng.uniform(-3, 7)
+    hz = fs / 2 / n
+    level = 10 ** rng.uniform(-20, 20)
+    a = np.abs(rng.normal(size=n)) * 0.01 + 0.001
+    at = [int(rng.integers(0, n)), 0, n - 1][int(rng.integers(3))]
+    a[at] = 1
+    if at + 1 < n and rng.uniform() < 0.5:
+        a[at + 1] = rng.uniform(0.1, 0.99)
+    if at > 0 and rng.uniform() < 0.5:
+        a[at - 1] = rng.uniform(0.1, 0.99)
+    a = (a * level).astype(np.float32).astype(np.float64)
+    freq = (at + rng.uniform(-3, 3)) * hz if rng.uniform() < 0.8 else rng.uniform(-0.2, 1.2) * fs / 2
+    method = int(rng.choice([0, 2, 3, 4, 6]))
+    lines.append(" ".join(["peak", str(method), num(fs), num(freq), vec(a), num(approximate(a, hz, freq, method))]))
+with open(OUT, "w") as out:
+    out.write("\n".join(lines) + "\n")
+print("wrote", len(lines), "lines to", OUT)
