@@ -9,10 +9,9 @@
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
 #include "platform/exceptions.h"
+#include "platform/float_int.h"
 
 namespace {
-
-int Nearest(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 bool Refused(TFilterType t) { return t > ftyDifferentiatorEven; }
 bool Typed(TFilterType t) { return t >= ftyHilbertOdd && t <= ftyDifferentiatorEven; }
@@ -176,7 +175,7 @@ int DesignFractionalKaiserFir(TVec& H, std::span<const double> W, double Ripple,
     FractionalIdealImpulse(taps, H, W, Offset, Step, FilterType, FS);
     FractionalKaiser(H, beta, Offset, Step);
     if (AddTwo) {
-        const int s = std::min(Nearest(1 / Step), H.Length());
+        const int s = std::min(FloatToIntSaturate<int>(1 / Step), H.Length());
         for (int i = 0; i + s < H.Length(); ++i) H.Values()[i] = H.Values()[i + s];
         H.Resize(H.Length() - s);
     }

@@ -8,6 +8,7 @@
 #include "dsp/routines/signal_search.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
+#include "platform/float_int.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -301,7 +302,8 @@ double TSpectrum::LogAmplt(double Base, double Span, double AMax, bool Normalize
 }
 
 double TSpectrum::ConvergeToMaximum(double Freq) {
-    int bin = FHzRes > 0 ? static_cast<int>(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
+    // Saturating: a frequency beyond the lines starts the climb at the nearest end (NaN at 0).
+    int bin = FHzRes > 0 ? FloatToIntSaturate<int>((Freq - fBandwidthL) / FHzRes) : 0;
     FindNearestMaximum(*FAmplt, bin);
     return bin * FHzRes + fBandwidthL;
 }

@@ -11,6 +11,7 @@
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
+#include "platform/float_int.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
@@ -266,6 +267,7 @@ void TSpectrumAnalyzer::AmpltLogEst(double& Amplitude, double Freq) const {
         return;
     }
     const double d = std::clamp(Freq - BandWidthL(), 0.0, std::max(BandWidth() - hz, 0.0));
-    const int index = std::min(static_cast<int>(std::nearbyint(d / hz)), n - 1);
+    // Saturating, so a NaN frequency reads line 0.
+    const int index = std::clamp(FloatToIntSaturate<int>(d / hz), 0, n - 1);
     Amplitude = Amplt().Values()[index];
 }

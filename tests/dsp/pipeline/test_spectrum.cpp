@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -213,6 +214,10 @@ TEST(SpectrumArithmetic, LogAmpltAndConvergeToMaximum) {
     EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 7 * h), 100 + 10 * h);
     EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 13.2 * h), 100 + 10 * h);
     EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(100 + 10 * h), 100 + 10 * h);
+    // A frequency beyond any line, or NaN, starts from the nearest end (NaN: line 0).
+    for (double far : {1e300, -1e300, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_DOUBLE_EQ(p->ConvergeToMaximum(far), 100 + 10 * h) << far;
 }
 
 TEST(SpectrumMeasures, TheWorkedExamples) {
