@@ -1,5 +1,8 @@
 // Matrix forms of the element-wise reciprocal, square and root, the sums and means of
 // the rows, and the cumulative sums down the columns.
+#include <cmath>
+#include <type_traits>
+
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/matrix/rix.h"
@@ -47,15 +50,53 @@ TRix& TRix::SqrtElem(const TRix& Rix) {
 // ---------------------------------------------------------------------------------
 // Row sums and means
 
+namespace {
+
+// A sum of finite values whose partial sums left the range of a double (INF, or NaN
+// from INF − INF) is summed again with every value scaled by 2^-32 and scaled back: the
+// result is finite when the true sum is, and INF of the right sign when it is not.
+template <class Part>
+TSample RescaledSum(int n, Part part) {
+    double s = 0;
+    for (int i = 0; i < n; ++i) s += std::ldexp(double(part(i)), -32);
+    return static_cast<TSample>(std::ldexp(s, 32));
+}
+
+template <class Value>
+bool AllFinite(const Value* x, int n) {
+    for (int i = 0; i < n; ++i) {
+        if constexpr (std::is_same_v<Value, TCplx>) {
+            if (!std::isfinite(x[i].Re) || !std::isfinite(x[i].Im)) return false;
+        } else if (!std::isfinite(x[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void TRix::SumRows(TVec& Dst) const {
     Dst.Size(FRows, FComplex);
     Dst.SetZero();
     if (fLength == 0) return;
     for (int r = 0; r < FRows; ++r) {
-        if (FComplex)
-            kernels::Sum(PCValues(r, 0), FCols, Dst.CValues() + r);
-        else
-            kernels::Sum(PValues(r, 0), FCols, Dst.Values() + r);
+        if (FComplex) {
+            TCplx& sum = Dst.CValues()[r];
+            kernels::Sum(PCValues(r, 0), FCols, &sum);
+            if ((!std::isfinite(sum.Re) || !std::isfinite(sum.Im)) && AllFinite(PCValues(r, 0), FCols)) {
+                const TCplx* x = PCValues(r, 0);
+                sum = TCplx(RescaledSum(FCols, [&](int i) { return x[i].Re; }),
+                            RescaledSum(FCols, [&](int i) { return x[i].Im; }));
+            }
+        } else {
+            TSample& sum = Dst.Values()[r];
+            kernels::Sum(PValues(r, 0), FCols, &sum);
+            if (!std::isfinite(sum) && AllFinite(PValues(r, 0), FCols)) {
+                const TSample* x = PValues(r, 0);
+                sum = RescaledSum(FCols, [&](int i) { return x[i]; });
+            }
+        }
     }
 }
 

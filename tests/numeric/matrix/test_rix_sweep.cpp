@@ -81,7 +81,7 @@ Z At(const TKorvane& X, int i) {
     if (X.Complex()) return Z(X.CValues1D()[i].Re, X.CValues1D()[i].Im);
     return Z(X.Values1D()[i], 0);
 }
-Z At(const TRix& X, int r, int c) { return At(X, r * X.Cols() + c); }
+Z AtRC(const TRix& X, int r, int c) { return At(X, r * X.Cols() + c); }
 
 long double Fro(const TKorvane& X) {
     long double s = 0;
@@ -161,7 +161,7 @@ long double BackwardError(const TRix& A, const TKorvane& X, const TKorvane& B, b
     long double r = 0;
     for (int i = 0; i < n; ++i) {
         Z s = -At(B, i);
-        for (int j = 0; j < n; ++j) s += (Transposed ? At(A, j, i) : At(A, i, j)) * At(X, j);
+        for (int j = 0; j < n; ++j) s += (Transposed ? AtRC(A, j, i) : AtRC(A, i, j)) * At(X, j);
         r += std::norm(s);
     }
     const long double scale = Fro(A) * Fro(X) + Fro(B);
@@ -227,7 +227,7 @@ TEST(RixSweep, Determinant) {
             long double hadamard = 1;
             for (int j = 0; j < a.Cols(); ++j) {
                 long double s = 0;
-                for (int i = 0; i < a.Rows(); ++i) s += std::norm(At(a, i, j));
+                for (int i = 0; i < a.Rows(); ++i) s += std::norm(AtRC(a, i, j));
                 hadamard *= std::sqrt(s);
             }
             // (a bound beyond the sample's range lets the noise overflow)
@@ -461,10 +461,10 @@ TEST(RixSweep, GeneralEigenproblem) {
                 }
             long double r = 0, vn = 0;
             for (int i = 0; i < n; ++i) {
-                Z s = -At(d2, p) * At(vr, i, p);
-                for (int j = 0; j < n; ++j) s += At(a, i, j) * At(vr, j, p);
+                Z s = -At(d2, p) * AtRC(vr, i, p);
+                for (int j = 0; j < n; ++j) s += AtRC(a, i, j) * AtRC(vr, j, p);
                 r += std::norm(s);
-                vn += std::norm(At(vr, i, p));
+                vn += std::norm(AtRC(vr, i, p));
             }
             const long double tol =
                 (40 * n * (EpsS + EpsD) * an + 10 * oracle) * std::sqrt(vn) + std::numeric_limits<TSample>::min();
