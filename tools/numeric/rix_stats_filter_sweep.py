@@ -229,6 +229,15 @@ def main():
     stats_row(rng, lines, True, special=[[3e38, 3e38, 1.0], [1e8 + 1, 1e8 + 2, 1e8 + 3]])
     stats_row(rng, lines, True, special=[[1.0], [2.0], [4.0]])
     stats_row(rng, lines, True, special=[[1.0, 2.0, 4.0]])
+    # Points once wrong: a row with -INF whose finite partial sums overflow; column
+    # differences x - mean beyond the range; deviations whose reciprocal overflows;
+    # running sums of single samples that lose their small terms.
+    stats_row(rng, lines, False, special=[[1.7e308] * 8 + [-math.inf]])
+    stats_row(rng, lines, False, special=[[1.7e308, 1.0], [-1.7e308, 2.0], [1.7e308, 4.0]])
+    stats_row(rng, lines, False, special=[[0.0, 1e-310], [-1.15794e-319, 3e-310]])
+    stats_row(rng, lines, True, special=[[3e38, 1.0], [-3e38, 2.0], [3e38, 3.0]])
+    stats_row(rng, lines, True, special=[[1e-44, 1.0], [2e-44, 1.0], [4e-44, 1.0]])
+    stats_row(rng, lines, True, special=[[1.0, 3.0], [16777216.0, 1.0], [1.0, 1e-3], [-16777216.0, 7.0]])
     for _ in range(n):
         stats_row(rng, lines, rng.random() < 0.5)
     for _ in range(n):

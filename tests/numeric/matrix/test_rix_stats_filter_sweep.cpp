@@ -161,7 +161,7 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
                 if (beyond[j]) continue;
                 beyond[j] = std::isinf(e);
                 bad = Differ("running sum", r * cols + j, run.Values1D()[r * cols + j], e,
-                             2 * EpsS * std::fabs(e) + (r + 1) * 1.2e-16 * absRun[j]);
+                             2 * EpsS * std::fabs(e) + (r + 1) * 1.2e-16 * absRun[j] + TinyS);
             }
         if (!bad.empty()) return bad;
         // z-scores from the exact column means and deviations; rows of one element or
@@ -177,8 +177,10 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
                     if (!std::isnan(z.Values1D()[r * cols + j])) bad = "z-score of a constant column not NaN";
                     continue;
                 }
-                const double e = (x - mc[j]) / sdc[j];
-                const double tol = 8 * rows * EpsS * (std::fabs(e) + (std::fabs(x) + std::fabs(mc[j])) / sdc[j]);
+                const double e = static_cast<double>((static_cast<long double>(x) - mc[j]) / sdc[j]);
+                // The stored mean carries at least half the smallest subnormal of error.
+                const double tol =
+                    8 * rows * EpsS * (std::fabs(e) + (std::fabs(x) + std::fabs(mc[j])) / sdc[j]) + 4 * TinyS / sdc[j];
                 bad = Differ("z-score", r * cols + j, z.Values1D()[r * cols + j], e, tol);
             }
         return bad;
