@@ -156,6 +156,30 @@ def stats_row(rng, lines, single, shape=None, special=None):
     lines.append(f"{kind} {rows} {cols} " + " ".join(fmt(x) for x in sum(a, [])) + " " + " ".join(fmt(x) for x in out))
 
 
+def complex_row(rng, lines, single, special=None):
+    """Complex rows: the sums of the rows and the running sums down the columns, each
+    part exact and rounded once."""
+    rows, cols = rng.choice([1, 2, 3, 6, 9]), rng.choice([1, 2, 5, 8])
+    a = special or [[complex(number(rng, single), number(rng, single)) for _ in range(cols)] for _ in range(rows)]
+    rows, cols = len(a), len(a[0])
+    if single:
+        a = [[complex(float(F32(z.real)), float(F32(z.imag))) for z in r] for r in a]
+
+    def part_sum(xs):
+        s_ = exact_sum(xs)
+        return to_double(s_) if isinstance(s_, Fraction) else s_
+
+    out = []
+    for r in a:
+        out += [part_sum([z.real for z in r]), part_sum([z.imag for z in r])]
+    for i in range(rows):
+        for j in range(cols):
+            col = [a[k][j] for k in range(i + 1)]
+            out += [part_sum([z.real for z in col]), part_sum([z.imag for z in col])]
+    kind = "cstats" if single else "cstats@d"
+    lines.append(f"{kind} " + mat(np.array(a, dtype=complex)) + " " + " ".join(fmt(x) for x in out))
+
+
 def filt_row(rng, lines, single):
     kh, kw = rng.choice([1, 2, 3, 4, 5, 7]), rng.choice([1, 2, 3, 4, 5, 8])
     h, w = rng.randint(1, 6), rng.randint(1, 7)
@@ -240,6 +264,11 @@ def main():
     stats_row(rng, lines, True, special=[[1.0, 3.0], [16777216.0, 1.0], [1.0, 1e-3], [-16777216.0, 7.0]])
     for _ in range(n):
         stats_row(rng, lines, rng.random() < 0.5)
+    complex_row(rng, lines, False, special=[[complex(1.7e308, 1.0)] * 5 + [complex(-1.7e308, -math.inf)]])
+    complex_row(rng, lines, True, special=[[complex(1.0, 2.0)], [complex(16777216.0, -16777216.0)],
+                                            [complex(1.0, 1.0)], [complex(-16777216.0, 16777216.0)]])
+    for _ in range(n // 2):
+        complex_row(rng, lines, rng.random() < 0.5)
     for _ in range(n):
         filt_row(rng, lines, rng.random() < 0.5)
     for order in [0, 1, 2, 3, 17, 34, 35, 60, 520, 1030, 1031]:

@@ -187,6 +187,49 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
     });
 }
 
+// Complex rows: sums of the rows and running sums down the columns, part by part.
+TEST(RixStatsSweep, ComplexSumsAndRunningSums) {
+    ForRows("cstats", [](TCursor& c) -> std::string {
+        TRix a;
+        ReadRix(c, a);
+        const int rows = a.Rows(), cols = a.Cols();
+        TVec sum;
+        a.SumRows(sum);
+        TRix run;
+        run.CumSum(a);
+        if (sum.Length() != rows || !sum.Complex() || run.Rows() != rows || run.Cols() != cols) return "result shape";
+        std::string bad;
+        for (int r = 0; r < rows && bad.empty(); ++r) {
+            double absRe = 0, absIm = 0;
+            for (int j = 0; j < cols; ++j) {
+                absRe += std::fabs(double(a.CValues1D()[r * cols + j].Re));
+                absIm += std::fabs(double(a.CValues1D()[r * cols + j].Im));
+            }
+            const double re = AsSample(c.Next()), im = AsSample(c.Next());
+            bad = Differ("sum re", r, sum.CValues()[r].Re, re, 2 * EpsS * std::fabs(re) + cols * 1.2e-16 * absRe);
+            if (bad.empty())
+                bad = Differ("sum im", r, sum.CValues()[r].Im, im, 2 * EpsS * std::fabs(im) + cols * 1.2e-16 * absIm);
+        }
+        std::vector<double> absRe(cols, 0.0), absIm(cols, 0.0);
+        std::vector<bool> beyond(cols, false);
+        for (int r = 0; r < rows && bad.empty(); ++r)
+            for (int j = 0; j < cols && bad.empty(); ++j) {
+                const int i = r * cols + j;
+                absRe[j] += std::fabs(double(a.CValues1D()[i].Re));
+                absIm[j] += std::fabs(double(a.CValues1D()[i].Im));
+                const double re = AsSample(c.Next()), im = AsSample(c.Next());
+                if (beyond[j]) continue;
+                beyond[j] = std::isinf(re) || std::isinf(im);
+                bad = Differ("running re", i, run.CValues1D()[i].Re, re,
+                             2 * EpsS * std::fabs(re) + (r + 1) * 1.2e-16 * absRe[j] + TinyS);
+                if (bad.empty())
+                    bad = Differ("running im", i, run.CValues1D()[i].Im, im,
+                                 2 * EpsS * std::fabs(im) + (r + 1) * 1.2e-16 * absIm[j] + TinyS);
+            }
+        return bad;
+    });
+}
+
 // The filter over random rectangles, kernels and anchors: the full convolution of Src
 // with the kernel, read where the anchor puts the region. Accumulated in double.
 TEST(RixFilter2DSweep, RectanglesKernelsAndAnchors) {
