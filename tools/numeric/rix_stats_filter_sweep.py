@@ -29,31 +29,9 @@ import scipy.signal as ss
 
 sys.path.insert(0, os.path.dirname(__file__))
 from reference_common import fmt  # noqa: E402
+from rix_sweep import mat, vec  # noqa: E402
 
 F32 = np.float32
-
-
-def mat(a):
-    a = np.atleast_2d(np.asarray(a))
-    r, c = a.shape
-    if a.size == 0:
-        r, c = np.asarray(a).shape if np.asarray(a).ndim == 2 else (0, 0)
-    if np.iscomplexobj(a):
-        vals = []
-        for z in a.reshape(-1):
-            vals += [z.real, z.imag]
-        return f"{r} {c} 1 " + " ".join(fmt(v) for v in vals)
-    return f"{r} {c} 0 " + " ".join(fmt(v) for v in a.reshape(-1))
-
-
-def vec(v):
-    v = np.asarray(v).reshape(-1)
-    if np.iscomplexobj(v):
-        vals = []
-        for z in v:
-            vals += [z.real, z.imag]
-        return f"{len(v)} 1 " + " ".join(fmt(x) for x in vals)
-    return f"{len(v)} 0 " + " ".join(fmt(x) for x in v)
 
 
 def to_double(q):

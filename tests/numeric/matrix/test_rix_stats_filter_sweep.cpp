@@ -16,6 +16,7 @@
 #include "numeric/vector/vec.h"
 #include "platform/geometry.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/rix_sweep_rows.h"
 
 namespace {
 namespace test_rix_stats_filter_sweep {
@@ -23,47 +24,12 @@ namespace test_rix_stats_filter_sweep {
 namespace {
 
 const std::string Table = "numeric/rix_stats_filter.txt";
-constexpr bool DoubleBuild = sizeof(TSample) == sizeof(double);
 constexpr double EpsS = std::numeric_limits<TSample>::epsilon();
 constexpr double TinyS = std::numeric_limits<TSample>::denorm_min();
 
-struct TCursor {
-    const OracleRow& Row;
-    size_t At = 0;
-    double Next() { return Row.values.at(At++); }
-    int NextInt() { return static_cast<int>(Next()); }
-};
-
-TCplx NextValue(TCursor& c, bool Complex) {
-    const double re = c.Next();
-    return TCplx(static_cast<TSample>(re), Complex ? static_cast<TSample>(c.Next()) : TSample(0));
-}
-
-void ReadRix(TCursor& c, TRix& A) {
-    const int rows = c.NextInt(), cols = c.NextInt();
-    const bool complex = c.NextInt() != 0;
-    A.Size(rows, cols, complex);
-    for (int i = 0; i < rows * cols; ++i) {
-        const TCplx z = NextValue(c, complex);
-        if (complex)
-            A.CValues1D()[i] = z;
-        else
-            A.Values1D()[i] = z.Re;
-    }
-}
-
-void ReadVec(TCursor& c, TVec& V) {
-    const int n = c.NextInt();
-    const bool complex = c.NextInt() != 0;
-    V.Size(n, complex);
-    for (int i = 0; i < n; ++i) {
-        const TCplx z = NextValue(c, complex);
-        if (complex)
-            V.CValues()[i] = z;
-        else
-            V.Values()[i] = z.Re;
-    }
-}
+using rix_sweep_rows::ReadRix;
+using rix_sweep_rows::ReadVec;
+using rix_sweep_rows::TCursor;
 
 // "" when got is expected within tol (NaN matches NaN, INF the same INF), else a description.
 std::string Differ(const char* What, int i, double got, double expected, double tol) {
@@ -75,29 +41,9 @@ std::string Differ(const char* What, int i, double got, double expected, double 
            std::to_string(expected) + ")";
 }
 
-// f(row, cursor) for the rows of one kind that this build takes; f answers what is wrong.
+// f(cursor) for the rows of one kind that this build takes; f answers what is wrong.
 void ForRows(const std::string& kind, const std::function<std::string(TCursor&)>& f) {
-    int count = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        std::string name = row.words.at(0);
-        const bool onlyDouble = name.size() > 2 && name.compare(name.size() - 2, 2, "@d") == 0;
-        if (onlyDouble) name.resize(name.size() - 2);
-        if (name != kind) continue;
-        ++count;
-        if (onlyDouble && !DoubleBuild) continue;
-        TCursor cursor{row};
-        std::string bad;
-        try {
-            bad = f(cursor);
-        } catch (const std::exception& e) {
-            bad = std::string("raised: ") + e.what();
-        }
-        if (bad.empty()) continue;
-        ++failures;
-        ADD_FAILURE() << OracleRowTrace(Table, row) << ": " << bad;
-    }
-    EXPECT_GT(count, 0) << "no rows of kind " << kind;
-    EXPECT_EQ(failures, 0);
+    rix_sweep_rows::ForSweepRows(Table, kind, [&](const OracleRow&, TCursor& c) { return f(c); });
 }
 
 // The expected value as the sample type holds it (beyond its range: INF).
