@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numeric/matrix/rix.h"
@@ -256,25 +257,22 @@ TEST(RixPatternSweep, ToeplitzAndHankel) {
         TVec row, col;
         ReadVec(c, row);
         ReadVec(c, col);
-        if (row.Complex() != col.Complex()) col.Size(col.Length(), row.Complex());
         TRix t;
         t.Toeplitz(row, col);
         return same(t, c);
     });
-    ForRows("toep1", [&](TCursor& c) {
-        TVec row;
-        ReadVec(c, row);
-        TRix t;
-        t.Toeplitz(row);
-        return same(t, c);
-    });
-    ForRows("hankel", [&](TCursor& c) {
-        TVec col;
-        ReadVec(c, col);
-        TRix t;
-        t.Hankel(col);
-        return same(t, c);
-    });
+    // The one-vector forms.
+    const std::pair<const char*, std::function<void(TRix&, const TVec&)>> single[] = {
+        {"toep1", [](TRix& t, const TVec& v) { t.Toeplitz(v); }},
+        {"hankel", [](TRix& t, const TVec& v) { t.Hankel(v); }}};
+    for (const auto& [kind, build] : single)
+        ForRows(kind, [&](TCursor& c) {
+            TVec v;
+            ReadVec(c, v);
+            TRix t;
+            build(t, v);
+            return same(t, c);
+        });
 }
 
 }  // namespace test_rix_stats_filter_sweep
