@@ -116,6 +116,15 @@ TEST(RixStatsSweep, RowAndColumnStatistics) {
         TRix z;
         z.ZScore(a);
         if (z.Rows() != rows || z.Cols() != cols) return "z-score size";
+        // In place: the same numbers.
+        TRix self;
+        self.Size(rows, cols, false);
+        for (int i = 0; i < rows * cols; ++i) self.Values1D()[i] = a.Values1D()[i];
+        self.ZScore(self);
+        for (int i = 0; i < rows * cols; ++i) {
+            const TSample p = self.Values1D()[i], q = z.Values1D()[i];
+            if (!(p == q || (std::isnan(p) && std::isnan(q)))) return "in-place z-score differs at " + std::to_string(i);
+        }
         for (int r = 0; r < rows && bad.empty(); ++r)
             for (int j = 0; j < cols && bad.empty(); ++j) {
                 const double x = a.Values1D()[r * cols + j];
