@@ -1,5 +1,9 @@
 // Matrix forms of the element-wise reciprocal, square and root, the sums and means of
 // the rows, and the cumulative sums down the columns.
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/matrix/rix.h"
@@ -47,15 +51,47 @@ TRix& TRix::SqrtElem(const TRix& Rix) {
 // ---------------------------------------------------------------------------------
 // Row sums and means
 
+namespace {
+
+// The sum of one part (real, or Re or Im) of a row whose plain sum came out INF or NaN:
+// NaN when the row holds a NaN or INFs of both signs, the INF when it holds INFs of one
+// sign, and otherwise (finite values whose partial sums left the double range) the sum
+// again with every value scaled by 2^-32 and scaled back, finite when the true sum is.
+template <class Part>
+TSample CarefulSum(int n, Part part) {
+    double s = 0;
+    bool nan = false, plus = false, minus = false;
+    for (int i = 0; i < n; ++i) {
+        const double x = part(i);
+        nan = nan || std::isnan(x);
+        plus = plus || x == std::numeric_limits<double>::infinity();
+        minus = minus || x == -std::numeric_limits<double>::infinity();
+        if (std::isfinite(x)) s += std::ldexp(x, -32);
+    }
+    if (nan || (plus && minus)) return std::numeric_limits<TSample>::quiet_NaN();
+    if (plus || minus) return plus ? std::numeric_limits<TSample>::infinity() : -std::numeric_limits<TSample>::infinity();
+    return static_cast<TSample>(std::ldexp(s, 32));
+}
+
+}  // namespace
+
 void TRix::SumRows(TVec& Dst) const {
     Dst.Size(FRows, FComplex);
     Dst.SetZero();
     if (fLength == 0) return;
     for (int r = 0; r < FRows; ++r) {
-        if (FComplex)
-            kernels::Sum(PCValues(r, 0), FCols, Dst.CValues() + r);
-        else
-            kernels::Sum(PValues(r, 0), FCols, Dst.Values() + r);
+        if (FComplex) {
+            TCplx& sum = Dst.CValues()[r];
+            const TCplx* x = PCValues(r, 0);
+            kernels::Sum(x, FCols, &sum);
+            if (!std::isfinite(sum.Re)) sum.Re = CarefulSum(FCols, [&](int i) { return x[i].Re; });
+            if (!std::isfinite(sum.Im)) sum.Im = CarefulSum(FCols, [&](int i) { return x[i].Im; });
+        } else {
+            TSample& sum = Dst.Values()[r];
+            const TSample* x = PValues(r, 0);
+            kernels::Sum(x, FCols, &sum);
+            if (!std::isfinite(sum)) sum = CarefulSum(FCols, [&](int i) { return x[i]; });
+        }
     }
 }
 
@@ -69,13 +105,30 @@ void TRix::MeanRows(TVec& Result) const {
 // Cumulative sums down the columns
 
 // Runs the strided running sums of the kernel over all Rows · Cols elements of Src
-// into Dst (same shape and kind), the row stride as the step.
+// into Dst (same shape and kind), the row stride as the step. Single samples are
+// accumulated in double, as the running sums of vectors are, and rounded once.
 static void ColumnRunningSums(const TRix& Src, TRix& Dst) {
     const int n = Src.Rows() * Src.Cols();
-    if (Src.Complex())
+    if constexpr (sizeof(TSample) < sizeof(double)) {
+        const int rows = Src.Rows(), cols = Src.Cols();
+        std::vector<double> re(static_cast<size_t>(cols), 0.0), im(re);
+        for (int r = 0; r < rows; ++r) {
+            if (Src.Complex()) {
+                const TCplx* s = Src.PCValues(r, 0);
+                TCplx* d = Dst.PCValues(r, 0);
+                for (int c = 0; c < cols; ++c)
+                    d[c] = TCplx(static_cast<TSample>(re[c] += s[c].Re), static_cast<TSample>(im[c] += s[c].Im));
+            } else {
+                const TSample* s = Src.PValues(r, 0);
+                TSample* d = Dst.PValues(r, 0);
+                for (int c = 0; c < cols; ++c) d[c] = static_cast<TSample>(re[c] += s[c]);
+            }
+        }
+    } else if (Src.Complex()) {
         kernels::CumSumDelta(Src.PCValues(0, 0), Dst.PCValues(0, 0), n, Src.LeadingCols());
-    else
+    } else {
         kernels::CumSumDelta(Src.PValues(0, 0), Dst.PValues(0, 0), n, Src.LeadingCols());
+    }
 }
 
 TRix& TRix::CumSum() {

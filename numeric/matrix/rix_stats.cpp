@@ -1,4 +1,8 @@
 // Column z-scores and the standard deviations of the rows and columns of a matrix.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "numeric/core/errors.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/stats.h"
@@ -14,15 +18,32 @@ TRix& TRix::ZScore(const TRix& Src) {
     if (rows > 0 && cols > 0) {
         kernels::MeanStdDevColumns(static_cast<const TSample*>(Src.PValues(0, 0)), rows, cols, Src.LeadingCols(),
                                    mean.Reals(), scale.Reals());
-        // The reciprocals of the deviations scale every row.
-        for (int j = 0; j < cols; ++j) scale.Reals()[j] = TSample(1) / scale.Reals()[j];
     }
+    // The reciprocals of the deviations scale every row.
+    std::vector<TSample> deviation(scale.Reals(), scale.Reals() + (rows > 0 ? cols : 0));
+    for (int j = 0; j < cols && rows > 0; ++j) scale.Reals()[j] = TSample(1) / deviation[j];
     Size(Src);
+    // Src may be Self: the row is kept for the repair below.
+    std::vector<TSample> row(&Src == this ? cols : 0);
     for (int r = 0; r < rows && cols > 0; ++r) {
+        const TSample* x = Src.PValues(r, 0);
+        if (&Src == this) {
+            std::copy(x, x + cols, row.begin());
+            x = row.data();
+        }
         TSample* dst = PValues(r, 0);
-        kernels::Sub(static_cast<const TSample*>(mean.Reals()), static_cast<const TSample*>(Src.PValues(r, 0)), dst,
-                     cols);
+        kernels::Sub(static_cast<const TSample*>(mean.Reals()), x, dst, cols);
         kernels::Mul(static_cast<const TSample*>(scale.Reals()), static_cast<const TSample*>(dst), dst, cols);
+        // Where the difference or the reciprocal left the range though the z-score is
+        // finite: x − mean (in halves where it overflows) divided by the deviation, in double.
+        for (int j = 0; j < cols; ++j) {
+            const double d = deviation[j], m = mean.Reals()[j];
+            if (std::isfinite(dst[j]) || !std::isfinite(x[j]) || !std::isfinite(m) || !std::isfinite(d) || d == 0)
+                continue;
+            const double diff = double(x[j]) - m;
+            const double z = std::isfinite(diff) ? diff / d : (std::ldexp(double(x[j]), -1) - std::ldexp(m, -1)) / d * 2;
+            dst[j] = static_cast<TSample>(z);
+        }
     }
     return *this;
 }

@@ -24,6 +24,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/rix_sweep_rows.h"
 
 namespace {
 namespace test_rix_sweep {
@@ -40,48 +41,16 @@ constexpr double EpsD = std::numeric_limits<double>::epsilon();
 // Forward errors are only compared where the rounding bound stays below this.
 constexpr double Meaningful = 1e-2;
 
-// The numbers of a row, read in order.
-struct TCursor {
-    const OracleRow& Row;
-    size_t At = 0;
-    double Next() { return Row.values.at(At++); }
-    int NextInt() { return static_cast<int>(Next()); }
-};
-
-void ReadRix(TCursor& c, TRix& A) {
-    const int rows = c.NextInt(), cols = c.NextInt();
-    const bool complex = c.NextInt() != 0;
-    A.Size(rows, cols, complex);
-    for (int i = 0; i < rows * cols; ++i) {
-        if (complex) {
-            const double re = c.Next();
-            A.CValues1D()[i] = TCplx(static_cast<TSample>(re), static_cast<TSample>(c.Next()));
-        } else {
-            A.Values1D()[i] = static_cast<TSample>(c.Next());
-        }
-    }
-}
-
-void ReadVec(TCursor& c, TVec& V) {
-    const int n = c.NextInt();
-    const bool complex = c.NextInt() != 0;
-    V.Size(n, complex);
-    for (int i = 0; i < n; ++i) {
-        if (complex) {
-            const double re = c.Next();
-            V.CValues()[i] = TCplx(static_cast<TSample>(re), static_cast<TSample>(c.Next()));
-        } else {
-            V.Values()[i] = static_cast<TSample>(c.Next());
-        }
-    }
-}
+using rix_sweep_rows::ReadRix;
+using rix_sweep_rows::ReadVec;
+using rix_sweep_rows::TCursor;
 
 // Element i of a matrix or vector as a complex number.
 Z At(const TKorvane& X, int i) {
     if (X.Complex()) return Z(X.CValues1D()[i].Re, X.CValues1D()[i].Im);
     return Z(X.Values1D()[i], 0);
 }
-Z At(const TRix& X, int r, int c) { return At(X, r * X.Cols() + c); }
+Z AtRC(const TRix& X, int r, int c) { return At(X, r * X.Cols() + c); }
 
 long double Fro(const TKorvane& X) {
     long double s = 0;
@@ -125,30 +94,7 @@ TTriangleForm FormOf(const std::string& word) { return word == "lower" ? tfLower
 
 // f(row, cursor) for the rows of one kind that this build takes; f answers what is wrong.
 void ForRows(const std::string& kind, const std::function<std::string(const OracleRow&, TCursor&)>& f) {
-    int count = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        std::string name = row.words.at(0);
-        bool onlyDouble = false;
-        if (name.size() > 2 && name.compare(name.size() - 2, 2, "@d") == 0) {
-            onlyDouble = true;
-            name.resize(name.size() - 2);
-        }
-        if (name != kind) continue;
-        ++count;
-        if (onlyDouble && !DoubleBuild) continue;
-        TCursor cursor{row};
-        std::string bad;
-        try {
-            bad = f(row, cursor);
-        } catch (const std::exception& e) {
-            bad = std::string("raised: ") + e.what();
-        }
-        if (bad.empty()) continue;
-        ++failures;
-        ADD_FAILURE() << OracleRowTrace(Table, row) << ": " << bad;
-    }
-    EXPECT_GT(count, 0) << "no rows of kind " << kind;
-    EXPECT_EQ(failures, 0);
+    rix_sweep_rows::ForSweepRows(Table, kind, f);
 }
 
 // The rounding bound of a result with condition number Cond from an order-n computation
@@ -161,7 +107,7 @@ long double BackwardError(const TRix& A, const TKorvane& X, const TKorvane& B, b
     long double r = 0;
     for (int i = 0; i < n; ++i) {
         Z s = -At(B, i);
-        for (int j = 0; j < n; ++j) s += (Transposed ? At(A, j, i) : At(A, i, j)) * At(X, j);
+        for (int j = 0; j < n; ++j) s += (Transposed ? AtRC(A, j, i) : AtRC(A, i, j)) * At(X, j);
         r += std::norm(s);
     }
     const long double scale = Fro(A) * Fro(X) + Fro(B);
@@ -227,7 +173,7 @@ TEST(RixSweep, Determinant) {
             long double hadamard = 1;
             for (int j = 0; j < a.Cols(); ++j) {
                 long double s = 0;
-                for (int i = 0; i < a.Rows(); ++i) s += std::norm(At(a, i, j));
+                for (int i = 0; i < a.Rows(); ++i) s += std::norm(AtRC(a, i, j));
                 hadamard *= std::sqrt(s);
             }
             // (a bound beyond the sample's range lets the noise overflow)
@@ -461,10 +407,10 @@ TEST(RixSweep, GeneralEigenproblem) {
                 }
             long double r = 0, vn = 0;
             for (int i = 0; i < n; ++i) {
-                Z s = -At(d2, p) * At(vr, i, p);
-                for (int j = 0; j < n; ++j) s += At(a, i, j) * At(vr, j, p);
+                Z s = -At(d2, p) * AtRC(vr, i, p);
+                for (int j = 0; j < n; ++j) s += AtRC(a, i, j) * AtRC(vr, j, p);
                 r += std::norm(s);
-                vn += std::norm(At(vr, i, p));
+                vn += std::norm(AtRC(vr, i, p));
             }
             const long double tol =
                 (40 * n * (EpsS + EpsD) * an + 10 * oracle) * std::sqrt(vn) + std::numeric_limits<TSample>::min();
