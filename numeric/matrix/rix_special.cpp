@@ -70,6 +70,8 @@ TRix& TRix::Diag(const TVec& Vec, int k) {
 }
 
 TRix& TRix::Kac(int n) {
+    // n + 1 rows: the largest n has no order that fits (and such a matrix no memory).
+    if (n == INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     Size(n + 1, n + 1, false);
     SetZero();
     for (int i = 0; i < n; ++i) {

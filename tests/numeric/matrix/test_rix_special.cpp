@@ -169,6 +169,9 @@ TEST(RixSpecial, PatternsOfTheSmallCases) {
     EXPECT_TRUE(RixIs(m.Eye(3, 2, true), CRows{{COne, CZero}, {CZero, COne}, {CZero, CZero}}));
     EXPECT_TRUE(RixIs(m.Kac(3), {{0, 3, 0, 0}, {1, 0, 2, 0}, {0, 2, 0, 1}, {0, 0, 3, 0}}));
     EXPECT_TRUE(RixIs(m.Kac(0), {{0}}));
+    // The largest order has no room for its n + 1 rows: refused, the matrix kept.
+    EXPECT_THROW(m.Kac(INT32_MAX), EOutOfMemory);
+    EXPECT_TRUE(RixIs(m, {{0}}));
     TVec a, b;
     Set(a, {1, 2});
     Set(b, {TCplx(0, 1)});
