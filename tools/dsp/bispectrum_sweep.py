@@ -29,7 +29,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
 from reference_rows import header, num  # noqa: E402
-from spectrum_sweep import log_uniform, noise, sweep_arguments  # noqa: E402
+from spectrum_sweep import add_rows, log_uniform, noise, sweep_arguments  # noqa: E402
 
 NAMES = "N frames modified bispectrum averaging expdecay level seed zeros"
 
@@ -141,14 +141,7 @@ def main():
     args = sweep_arguments(130, 41, "bispectrum_sweep.txt")
     rng = np.random.default_rng(args.seed)
     lines = header(__doc__)
-    for e in EDGES:
-        lines.append(row_of(rng, e))
-    made = 0
-    while made < args.count:
-        r = row_of(rng, draw(rng))
-        if r:
-            lines.append(r)
-            made += 1
+    add_rows(lines, rng, row_of, draw, args.count, NAMES, [[e[k] for k in NAMES.split()] for e in EDGES])
     with open(args.out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -33,7 +33,7 @@ from scipy import fft, signal
 
 sys.path.insert(0, os.path.dirname(__file__))
 from reference_rows import header, num  # noqa: E402
-from spectrum_sweep import analysis_window, frame_length, log_uniform, noise, sweep_arguments  # noqa: E402
+from spectrum_sweep import add_rows, analysis_window, frame_length, log_uniform, noise, sweep_arguments  # noqa: E402
 
 TRANSFORMS = ["window", "autocorr_normal", "autocorr_biased", "autocorr_unbiased", "crosscorr", "dct", "idct"]
 INPUT = "A f p nz dc"
@@ -180,14 +180,8 @@ def main():
     lines = header(__doc__)
     base = dict(A1=0.7, f1=0.13, p1=0.4, nz1=0.5, dc1=1.5, A2=2.5, f2=0.31, p2=-1.0, nz2=0.2, dc2=-0.5,
                 scale=3.0, sidelobe=90.0, expwindow=0.01)
-    for e in EDGES:
-        lines.append(row_of(rng, {**base, **e}))
-    made = 0
-    while made < args.count:
-        r = row_of(rng, draw(rng))
-        if r:
-            lines.append(r)
-            made += 1
+    names = "transform " + NAMES
+    add_rows(lines, rng, row_of, draw, args.count, names, [[{**base, **e}[k] for k in names.split()] for e in EDGES])
     with open(args.out, "w") as f:
         f.write("\n".join(lines) + "\n")
 
