@@ -5,7 +5,8 @@ Each row is 1 .. 6 frames whose complex spectra (lengths 1 .. 600, odd ones losi
 last line, some lines exactly zero, levels log-uniform over 1e-12 .. 1e12; the single build
 runs 1e-4 .. 1e4) go into the analyzer through OnGetSpectrum, with the modified or default
 bicoherence or the bispectrum magnitude, averaged linearly, exponentially (ExpDecay 1 .. 9)
-or not at all (avNone: the last frame only). The spectra are integer-exact pseudo-noise
+or not at all (avNone: the last frame only), over the full triangle or, with
+SingleLinesOnly, over the rows of a few Lines (also below 0 and beyond the last line). The spectra are integer-exact pseudo-noise
 (TBiSweepSpectrum in tests/dsp/analysers/test_bispectrum_sweep.cpp builds the same values).
 
 Expected values: the triple products X[a]·X[b]·conj X[a + b] summed directly over the
@@ -31,7 +32,9 @@ sys.path.insert(0, os.path.dirname(__file__))
 from reference_rows import header, num  # noqa: E402
 from spectrum_sweep import add_rows, log_uniform, noise, sweep_arguments  # noqa: E402
 
-NAMES = "N frames modified bispectrum averaging expdecay level seed zeros"
+NAMES = "N frames modified bispectrum averaging expdecay level seed zeros lines"
+# The Lines of the single-line mode, in units of the line spacing (0: the full triangle).
+LINE_SETS = [[], [1.2], [0.0, 3.0, 1e6], [-4.0, 2.0, 5.4, 2.0]]
 
 
 def frame_spectrum(s, f):
@@ -57,9 +60,20 @@ def triangle(X, N):
     return out
 
 
-def cells(X, N, P=None):
-    """B (and P(a)·P(b)·P(a + b) when P is given) over the (H + 1) × H layout."""
+def cells(X, N, P=None, lines=()):
+    """B (and P(a)·P(b)·P(a + b) when P is given) over the (H + 1) × H layout, or with
+    lines one row of N per line k (X[k]·X[j]·conj X[j + k], j = k .. N − k − 1)."""
     H = N // 2
+    if lines:
+        B = np.zeros((len(lines), N), dtype=complex)
+        D = np.zeros((len(lines), N))
+        for i, line in enumerate(lines):
+            k = min(max(int(np.round(line)), 0), H - 1)
+            j = np.arange(k, N - k)
+            B[i, j] = X[k] * X[j] * np.conj(X[j + k])
+            if P is not None:
+                D[i, j] = P[k] * P[j] * P[j + k]
+        return B, D
     B = np.zeros((H + 1, H), dtype=complex)
     D = np.zeros((H + 1, H))
     for K, c, K2 in triangle(X, N):
@@ -81,7 +95,8 @@ def draw(rng):
     return dict(N=n, frames=int(rng.integers(1, 7)), modified=int(rng.random() < 0.5),
                 bispectrum=int(rng.random() < 0.3), averaging=int(rng.integers(3)),
                 expdecay=int(rng.integers(1, 10)), level=log_uniform(rng, 1e-12, 1e12) if rng.random() < 0.3
-                else log_uniform(rng, 1e-4, 1e4), seed=int(rng.integers(1, 1000)), zeros=int(rng.random() < 0.3))
+                else log_uniform(rng, 1e-4, 1e4), seed=int(rng.integers(1, 1000)), zeros=int(rng.random() < 0.3),
+                lines=int(rng.integers(len(LINE_SETS))) if rng.random() < 0.35 else 0)
 
 
 def row_of(rng, s):
@@ -91,7 +106,7 @@ def row_of(rng, s):
     avg = B = R = P = S = None
     for f in range(int(s["frames"])):
         X = frame_spectrum(s, f)[:N]
-        b, _ = cells(X, N)
+        b, _ = cells(X, N, lines=LINE_SETS[int(s["lines"])])
         if s["averaging"] == 2 or B is None:
             B, R, P, S = b, np.abs(b) ** 2, np.abs(X) ** 2, np.abs(b)
             avg = 1
@@ -110,7 +125,7 @@ def row_of(rng, s):
         if s["modified"]:
             d = R
         else:
-            _, d = cells(P, N, P)
+            _, d = cells(P, N, P, LINE_SETS[int(s["lines"])])
         ok = d > 0
         dd = np.where(ok, d, 1.0)
         value = np.where(ok, a ** 2 / dd, 0.0)
@@ -129,12 +144,14 @@ def row_of(rng, s):
 
 
 # Two and three lines, an odd spectrum, a spectrum of zeros, exponential averaging with ExpDecay 1.
-EDGES = [
+EDGES = [dict(e, lines=e.get("lines", 0)) for e in [
     dict(N=2, frames=3, modified=1, bispectrum=0, averaging=0, expdecay=4, level=1.0, seed=7, zeros=0),
     dict(N=3, frames=2, modified=0, bispectrum=0, averaging=1, expdecay=1, level=3.0, seed=9, zeros=0),
     dict(N=9, frames=4, modified=0, bispectrum=1, averaging=1, expdecay=1, level=0.5, seed=11, zeros=1),
     dict(N=6, frames=2, modified=1, bispectrum=0, averaging=2, expdecay=4, level=0.0, seed=5, zeros=0),
-]
+    dict(N=2, frames=2, modified=0, bispectrum=0, averaging=0, expdecay=4, level=2.0, seed=3, zeros=0, lines=2),
+    dict(N=9, frames=3, modified=1, bispectrum=0, averaging=1, expdecay=3, level=1.0, seed=4, zeros=1, lines=3),
+]]
 
 
 def main():

@@ -1,7 +1,7 @@
 // The bispectrum analyzer's engine over the whole range of its settings: random complex
 // spectra (one to 600 lines, odd lengths, lines of zeros, levels over many decades) given
 // through OnGetSpectrum, every bicoherence type and the bispectrum magnitude, linear,
-// exponential and no averaging, against the triple products summed directly in numpy
+// exponential and no averaging, the full triangle and the single-line rows, against the triple products summed directly in numpy
 // (tools/dsp/bispectrum_sweep.py writes tests/data/dsp/bispectrum_sweep.txt). Each value
 // carries what rounding may move it by.
 #include <gtest/gtest.h>
@@ -21,11 +21,14 @@ namespace test_bispectrum_sweep {
 constexpr const char* BiSweepTable = "dsp/bispectrum_sweep.txt";
 
 enum TBiField { bfN, bfFrames, bfModified, bfBispectrum, bfAveraging, bfExpDecay, bfLevel, bfSeed, bfZeros,
-                bfRows, bfCols, bfCount, bfFieldCount };
+                bfLines, bfRows, bfCols, bfCount, bfFieldCount };
 
 double BiNoise(int64_t K, int64_t Seed) {
     return static_cast<double>((K * K * 7919 + K * 104729 + Seed * 31) % 65537) / 65537.0 - 0.5;
 }
+
+// The Lines of the single-line mode in units of the line spacing (as the script's LINE_SETS).
+const std::vector<std::vector<double>> LineSets = {{}, {1.2}, {0.0, 3.0, 1e6}, {-4.0, 2.0, 5.4, 2.0}};
 
 // Frame F's spectrum as the script builds it.
 void TBiSweepSpectrum(const std::vector<double>& V, int F, TVec& X) {
@@ -61,6 +64,16 @@ TEST(BispectrumSweep, EveryTypeAndAveragingAgainstTheDirectSums) {
         a.Stats().SetExpDecay(static_cast<int>(v[bfExpDecay]));
         int frame = 0;
         a.SetOnGetSpectrum([&](TObject*, TVec& X) { TBiSweepSpectrum(v, frame, X); });
+        const std::vector<double>& lines = LineSets.at(static_cast<size_t>(v[bfLines]));
+        if (!lines.empty()) {
+            // A first frame gives the line spacing; the change of mode restarts the averaging.
+            a.Update();
+            TVec hz;
+            hz.Size(static_cast<int>(lines.size()), false);
+            for (size_t i = 0; i < lines.size(); ++i) hz.Values()[i] = static_cast<TSample>(lines[i] * a.HzRes());
+            e.SetLines(&hz);
+            e.SetSingleLinesOnly(true);
+        }
         for (; frame < static_cast<int>(v[bfFrames]); ++frame) a.Update();
         const TRix& B = e.Bispectrum();
         std::ostringstream bad;
