@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Random cases for the channel jobs (filter, integrate/differentiate, band flip,
-demultiplex) over wide ranges of length, channel count, sample format, rate, channel
+demultiplex, multiplex) over wide ranges of length, channel count, sample format, rate, channel
 pick and filter settings; the expected output summaries come from scipy.
 
 The source of every case is integers in -100 .. 100 (exact in every sample format), a
@@ -39,6 +39,10 @@ def iir_sos(seed, sections):
     return np.array(rows)
 
 
+def mux_lengths(seed, frames, channels):
+    return [max(1, frames - (seed * (i + 1)) % (frames // 3 + 1)) for i in range(channels)]
+
+
 def expected(kind, seed, frames, channels, fs, pick, param):
     x = source(seed, frames, channels)
     chans = [pick] if pick >= 0 else list(range(channels))
@@ -60,22 +64,25 @@ def expected(kind, seed, frames, channels, fs, pick, param):
         y = [x, integ(x), integ(integ(x)), diff(x), diff(diff(x))][param]
     elif kind == 3:  # band flip
         y = x * ((-1.0) ** np.arange(frames))[:, None]
-    else:  # demultiplex: the channel files one after the other
+    elif kind == 4:  # demultiplex: the channel files one after the other
         y = x.T.copy()
+    else:  # multiplex: mono source i is column i of a source of its own length; all end with the shortest
+        lengths = mux_lengths(seed, frames, channels)
+        y = np.stack([source(seed, n, channels)[:min(lengths), i] for i, n in enumerate(lengths)], axis=1)
     flat = y.ravel()
-    return (len(chans), out_fs, y.shape[0] if kind != 4 else frames, flat.sum(), np.abs(flat).sum(),
+    return (y.shape[1] if kind == 5 else len(chans), out_fs, y.shape[0] if kind != 4 else frames, flat.sum(), np.abs(flat).sum(),
             (flat * flat).sum(), flat[0], flat[-1])
 
 
 rows = []
-for case in range(48):
-    kind = case % 5
+for case in range(54):
+    kind = case % 6
     seed = int(rng.integers(1, 1000))
     frames = int(np.exp(rng.uniform(0, np.log(200000)))) if case % 4 else int(rng.integers(1, 40))
     channels = int(rng.integers(1, 9))
     prec, ext = FORMATS[int(rng.integers(0, len(FORMATS)))]
     fs = float(round(np.exp(rng.uniform(0, np.log(384000)))))
-    pick = int(rng.integers(0, channels)) if rng.uniform() < 0.3 else -1
+    pick = int(rng.integers(0, channels)) if rng.uniform() < 0.3 and kind != 5 else -1
     if kind == 0:
         param = int(rng.integers(1, 65)) * 100 + int(rng.choice([1, 2, 3, 4, 5, 6, 7, 8, 16, 17]))
     elif kind == 1:

@@ -53,18 +53,23 @@ double SourceValue(int Seed, int64_t N, int64_t C) {
     return static_cast<double>((N * N * 7 + N * 7919 + C * 104729 + Seed * 31) % 201 - 100);
 }
 
-std::string WriteSource(const TTempDir& Dir, const TCase& C, const std::string& Name) {
+// Channels 0 .. Channels - 1 of the source in Frames frames, or only channel Only.
+std::string WriteSource(const TTempDir& Dir, const TCase& C, const std::string& Name, int Frames, int Only = -1) {
     std::vector<TVec> ch(static_cast<size_t>(C.Channels));
     std::vector<const TVec*> ptr;
     for (int c = 0; c < C.Channels; ++c) {
-        ch[c].Size(C.Frames);
-        for (int n = 0; n < C.Frames; ++n) ch[c].Values()[n] = static_cast<TSample>(SourceValue(C.Seed, n, c));
+        if (Only >= 0 && c != Only) continue;
+        ch[c].Size(Frames);
+        for (int n = 0; n < Frames; ++n) ch[c].Values()[n] = static_cast<TSample>(SourceValue(C.Seed, n, c));
         ptr.push_back(&ch[c]);
     }
     const std::string file = Dir(Name + C.Ext);
     SaveSignalFile(ptr, file, static_cast<TPrecision>(C.Precision), static_cast<TSample>(C.Fs));
     return file;
 }
+
+// The lengths of the mono sources of a multiplexing case.
+int MuxLength(const TCase& C, int I) { return std::max(1, C.Frames - (C.Seed * (I + 1)) % (C.Frames / 3 + 1)); }
 
 void UseCoefficients(TSignalFilter& F, const std::vector<double>& V, TResponseType Response) {
     TVec t;
@@ -102,13 +107,15 @@ std::unique_ptr<TFileProcessor> MakeJob(const TCase& C) {
         return job;
     }
     if (C.Kind == 3) return std::make_unique<TFileBandFlipper>();
-    return std::make_unique<TFileDemultiplex>();
+    if (C.Kind == 4) return std::make_unique<TFileDemultiplex>();
+    return std::make_unique<TFileMultiplex>();
 }
 
 // Random sources (1 to 200000 frames, 1 to 8 channels, every WAV sample format and
-// .dat, 1 Hz to 384 kHz, all channels or one) through the filter, integration, band flip
-// and demultiplexing jobs: rate, channel count, length and the sums of the written
-// values agree with scipy's run of each job's rule over the whole channel.
+// .dat, 1 Hz to 384 kHz, all channels or one) through the filter, integration, band flip,
+// demultiplexing and multiplexing (mono sources of unequal lengths) jobs: rate, channel
+// count, length and the sums of the written values agree with scipy's run of each job's
+// rule over the whole channel.
 TEST(ProcessorSweep, JobsAgreeWithScipyOverRandomFiles) {
     const std::vector<TCase> cases = Cases();
     ASSERT_FALSE(cases.empty());
@@ -118,14 +125,23 @@ TEST(ProcessorSweep, JobsAgreeWithScipyOverRandomFiles) {
         const std::string name = "case" + std::to_string(k);
         SCOPED_TRACE(name + " kind " + std::to_string(c.Kind) + " frames " + std::to_string(c.Frames) + " fs " +
                      std::to_string(c.Fs) + " param " + std::to_string(c.Param));
-        const std::string src = WriteSource(dir, c, name);
         const auto job = MakeJob(c);
         job->SetChannel(c.Pick);
         job->SetSourcePrecision(false);
         job->SetPrecision(prDouble);
         const std::string dst = dir(name + "/out.dat");
         std::filesystem::create_directories(dir(name));
-        RunJob(*job, src, dst);
+        if (c.Kind == 5) {
+            std::vector<std::string> sources;
+            for (int i = 0; i < c.Channels; ++i)
+                sources.push_back(WriteSource(dir, c, name + "_" + std::to_string(i), MuxLength(c, i), i));
+            auto* mux = static_cast<TFileMultiplex*>(job.get());
+            mux->Process(sources, dst);
+            ASSERT_TRUE(WaitAll({mux}));
+            ASSERT_EQ(mux->TerminatingException(), "");
+        } else {
+            RunJob(*job, WriteSource(dir, c, name, c.Frames), dst);
+        }
 
         std::vector<double> y;
         if (c.Kind == 4) {
