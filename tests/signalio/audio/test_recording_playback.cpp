@@ -135,7 +135,11 @@ TEST(AudioRecording, QuickRestartKeepsRunsApart) {
     Spin(30);
     EXPECT_EQ(stops, 2);
     EXPECT_EQ(firstValues.size(), handled);
-    for (size_t j = 0; j < firstValues.size(); ++j) ASSERT_EQ(firstValues[j], codes[j * 128 * 2]) << j;
+    // A loaded machine may let the run go past the fixture's end before the stop lands; the
+    // capture then repeats stale data, so only the buffers the fixture holds are compared.
+    const size_t held = std::min(firstValues.size(), codes.size() / (128 * 2));
+    ASSERT_GE(held, 12u);
+    for (size_t j = 0; j < held; ++j) ASSERT_EQ(firstValues[j], codes[j * 128 * 2]) << j;
 }
 
 // A transfer error that cannot be recovered ends the run: the device closes, OnStop fires
