@@ -72,33 +72,41 @@ template <Element T>
 Status Sum(const T* src, int len, T* sum) {
     if (AnyNull(src, sum)) return StsNullPtrErr;
     if (len < 0) return StsSizeErr;
-    // Four partial sums in double, combined in a fixed order.
-    double re[4] = {0, 0, 0, 0}, im[4] = {0, 0, 0, 0};
-    int i = 0;
-    for (; i + 4 <= len; i += 4)
-        for (int k = 0; k < 4; ++k) {
+    // Four partial sums in double of the values times Scale, combined in a fixed order
+    // (real and imaginary parts side by side).
+    const auto sums = [&](double Scale, double& Re, double& Im) {
+        double re[4] = {0, 0, 0, 0}, im[4] = {0, 0, 0, 0};
+        const auto add = [&](int i, int k) {
             if constexpr (IsComplex<T>) {
-                re[k] += src[i + k].Re;
-                im[k] += src[i + k].Im;
+                re[k] += src[i].Re * Scale;
+                im[k] += src[i].Im * Scale;
             } else {
-                re[k] += src[i + k];
+                re[k] += src[i] * Scale;
             }
-        }
-    for (; i < len; ++i) {
-        if constexpr (IsComplex<T>) {
-            re[0] += src[i].Re;
-            im[0] += src[i].Im;
-        } else {
-            re[0] += src[i];
-        }
+        };
+        int i = 0;
+        for (; i + 4 <= len; i += 4)
+            for (int k = 0; k < 4; ++k) add(i + k, k);
+        for (; i < len; ++i) add(i, 0);
+        Re = (re[0] + re[1]) + (re[2] + re[3]);
+        Im = (im[0] + im[1]) + (im[2] + im[3]);
+    };
+    double r, m;
+    sums(1.0, r, m);
+    // A part whose partial sums left the double range (INF, or NaN from lanes that
+    // overflowed with opposite signs) is taken again over values scaled by 2^-32 (exactly):
+    // finite wherever the true sum is. INF and NaN among the values give what the plain
+    // sum gives.
+    if (!std::isfinite(r) || !std::isfinite(m)) {
+        double rs, ms;
+        sums(0x1p-32, rs, ms);
+        if (!std::isfinite(r)) r = std::ldexp(rs, 32);
+        if (!std::isfinite(m)) m = std::ldexp(ms, 32);
     }
-    const double r = (re[0] + re[1]) + (re[2] + re[3]);
-    if constexpr (IsComplex<T>) {
-        const double m = (im[0] + im[1]) + (im[2] + im[3]);
+    if constexpr (IsComplex<T>)
         *sum = TCplx(static_cast<TSample>(r), static_cast<TSample>(m));
-    } else {
+    else
         *sum = static_cast<T>(r);
-    }
     return StsNoErr;
 }
 

@@ -1,7 +1,5 @@
 // Matrix forms of the element-wise reciprocal, square and root, the sums and means of
 // the rows, and the cumulative sums down the columns.
-#include <cmath>
-#include <limits>
 #include <vector>
 
 #include "numeric/kernels/matrix_kernels.h"
@@ -51,47 +49,15 @@ TRix& TRix::SqrtElem(const TRix& Rix) {
 // ---------------------------------------------------------------------------------
 // Row sums and means
 
-namespace {
-
-// The sum of one part (real, or Re or Im) of a row whose plain sum came out INF or NaN:
-// NaN when the row holds a NaN or INFs of both signs, the INF when it holds INFs of one
-// sign, and otherwise (finite values whose partial sums left the double range) the sum
-// again with every value scaled by 2^-32 and scaled back, finite when the true sum is.
-template <class Part>
-TSample CarefulSum(int n, Part part) {
-    double s = 0;
-    bool nan = false, plus = false, minus = false;
-    for (int i = 0; i < n; ++i) {
-        const double x = part(i);
-        nan = nan || std::isnan(x);
-        plus = plus || x == std::numeric_limits<double>::infinity();
-        minus = minus || x == -std::numeric_limits<double>::infinity();
-        if (std::isfinite(x)) s += std::ldexp(x, -32);
-    }
-    if (nan || (plus && minus)) return std::numeric_limits<TSample>::quiet_NaN();
-    if (plus || minus) return plus ? std::numeric_limits<TSample>::infinity() : -std::numeric_limits<TSample>::infinity();
-    return static_cast<TSample>(std::ldexp(s, 32));
-}
-
-}  // namespace
-
 void TRix::SumRows(TVec& Dst) const {
     Dst.Size(FRows, FComplex);
     Dst.SetZero();
     if (fLength == 0) return;
     for (int r = 0; r < FRows; ++r) {
-        if (FComplex) {
-            TCplx& sum = Dst.CValues()[r];
-            const TCplx* x = PCValues(r, 0);
-            kernels::Sum(x, FCols, &sum);
-            if (!std::isfinite(sum.Re)) sum.Re = CarefulSum(FCols, [&](int i) { return x[i].Re; });
-            if (!std::isfinite(sum.Im)) sum.Im = CarefulSum(FCols, [&](int i) { return x[i].Im; });
-        } else {
-            TSample& sum = Dst.Values()[r];
-            const TSample* x = PValues(r, 0);
-            kernels::Sum(x, FCols, &sum);
-            if (!std::isfinite(sum)) sum = CarefulSum(FCols, [&](int i) { return x[i]; });
-        }
+        if (FComplex)
+            kernels::Sum(PCValues(r, 0), FCols, Dst.CValues() + r);
+        else
+            kernels::Sum(PValues(r, 0), FCols, Dst.Values() + r);
     }
 }
 
