@@ -42,10 +42,6 @@ double CheckedRate(double Fs, const std::string& What) {
                       " \". The error message reported is " + e.what());
 }
 
-}  // namespace
-
-namespace {
-
 // The file's text as single-byte characters. A byte-order mark names the encoding
 // (editors and scripting shells on the platform write UTF-8 and UTF-16 text with one):
 // it is dropped, and characters outside ASCII become '?' (the formats use ASCII only).
