@@ -236,7 +236,8 @@ def read_destination(path, ext, prec, channels_hint):
 # ---- the rules -------------------------------------------------------------------------
 
 EXPRESSIONS = [('', None), ('x*2', lambda x, F: x * F(2)), ('x+0.5', lambda x, F: x + F(0.5)),
-               ('-x', lambda x, F: -x), ('x*x', lambda x, F: x * x), ('x/4', lambda x, F: x / F(4))]
+               ('-x', lambda x, F: -x), ('x*x', lambda x, F: x * x), ('x/4', lambda x, F: x / F(4)),
+               ('abs(x)', lambda x, F: np.abs(x)), ('sqrt(x)', lambda x, F: np.sqrt(x)), ('x/0', lambda x, F: x / F(0))]
 
 
 def expected(src_codes, src_prec, src_ext, channels, scale, expr, start, stop, pick, dst_prec, single,
@@ -306,14 +307,16 @@ def draw_case(rng, k, folder):
     if dst_ext in ('.asc', '.sfs', '.txt') and frames * channels > 30000:
         dst_ext = '.dat'
     dst = os.path.join(folder, 'out%d' % k, 'dst' + dst_ext)
-    return dict(job=job, src=src, src_ext=src_ext, src_prec=src_prec, channels=channels, fs=fs, codes=codes,
+    custom = float(np.exp(rng.uniform(0, np.log(384000)))) if rng.uniform() < 0.2 else None
+    return dict(custom=custom, job=job, src=src, src_ext=src_ext, src_prec=src_prec, channels=channels, fs=fs, codes=codes,
                 scale=scale, expr=expr, start=start, stop=stop, pick=pick, srcprec=srcprec, prec=prec,
                 dst=dst, dst_ext=dst_ext)
 
 
 def job_line(c):
     return '\t'.join([c['job'], c['src'], c['dst'], repr(c['scale']), c['expr'], str(c['start']), str(c['stop']),
-                      str(c['pick']), str(c['srcprec']), str(c['prec']), ''])
+                      str(c['pick']), str(c['srcprec']), str(c['prec']),
+                      'fs=%r' % c['custom'] if c.get('custom') else ''])
 
 
 def refusal(c, single):
@@ -362,6 +365,13 @@ def check(c, status, exists, single):
                    c['stop'], c['pick'], store, single, ext == '.wav' and store == prByte)
     out_channels = 1 if c['pick'] >= 0 else c['channels']
     ch, fs, got, p = read_destination(c['dst'], ext, dprec, out_channels)
+    rate = c['custom'] if c.get('custom') else c['fs']
+    if ext == '.wav' and fs != int(np.floor(rate + 0.5)):
+        faults.append('rate %r, expected %r' % (fs, rate))
+    # .bin sources keep their duration in float32.
+    rtol = 1e-6 if single or (c['src_ext'] == '.bin' and not c.get('custom')) else 1e-12
+    if ext in ('.dat', '.sfs') and not np.isclose(fs, rate, rtol=rtol):
+        faults.append('rate %r, expected %r' % (fs, rate))
     if ext in ('.wav', '.dat', '.txt') and ch != out_channels:
         faults.append('channels %s, expected %d' % (ch, out_channels))
     if len(got) != len(exp):
