@@ -23,11 +23,12 @@ The driver is the one of sweep_convert_jobs.py.
 """
 import os
 import struct
-import subprocess
 import sys
 
 import numpy as np
 from scipy.signal import lfilter
+
+from sweep_convert_jobs import run, write_table
 
 
 def write_dat(path, x, fs):
@@ -213,16 +214,6 @@ def tolerance(c, single):
     return 20 * c['ripple'] + (2e-5 if single else 1e-9)
 
 
-def run(driver, folder, cases):
-    jobs, out = os.path.join(folder, 'jobs.txt'), os.path.join(folder, 'status.txt')
-    with open(jobs, 'w') as f:
-        for c in cases:
-            f.write(c['line'] + '\n')
-    env = dict(os.environ, SWEEP_JOBS=jobs, SWEEP_OUT=out)
-    subprocess.run([driver, '--gtest_filter=ZzDriver.*'], env=env, stdout=subprocess.DEVNULL, check=False)
-    return [tuple(l.rsplit('\t', 1)) for l in open(out).read().splitlines()]
-
-
 def main():
     driver, folder, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     single = 'single' in sys.argv[5:]
@@ -230,7 +221,7 @@ def main():
     rng = np.random.default_rng(seed)
     short = '--short' in sys.argv
     cases = [draw_case(rng, k, folder, short) for k in range(count)]
-    results = run(driver, folder, cases)
+    results = run(driver, folder, [c['line'] for c in cases])
     bad = 0
     for k, c in enumerate(cases):
         if k >= len(results):
@@ -291,14 +282,8 @@ def table():
             out = list(c['out_freqs'])
         rows.append('\t'.join(head + [str(c['frames']), repr(rate_of(c)), ' '.join(repr(float(f)) for f in tones),
                                        ' '.join(repr(float(f)) for f in out), repr(tol)]))
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'signalio',
-                        'processors', 'channel_sweep.txt')
-    with open(path, 'w') as f:
-        f.write('# job channels fs channel settings, then frames rate_factor source_tones output_tones tolerance\n'
-                '# (cross-correlation: seed frames scipy_values), tab-separated\n')
-        for r in rows:
-            f.write(r + '\n')
-
+    write_table('channel_sweep.txt', '# job channels fs channel settings, then frames rate_factor source_tones '
+                'output_tones tolerance\n# (cross-correlation: seed frames scipy_values), tab-separated', rows)
 
 if __name__ == '__main__':
     if sys.argv[1:] == ['--table']:

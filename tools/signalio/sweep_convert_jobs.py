@@ -277,7 +277,8 @@ def draw_case(rng, k, folder):
     size = rng.choice(['tiny', 'small', 'mid', 'big'], p=[0.25, 0.35, 0.3, 0.1])
     frames = int({'tiny': rng.integers(1, 5), 'small': rng.integers(5, 200), 'mid': rng.integers(200, 20000),
                   'big': rng.integers(20000, 300000 // channels)}[size])
-    fs = int(np.exp(rng.uniform(0, np.log(384000)))) if src_ext == '.wav' else int(rng.choice([1, 3, 1000, 8192, 44100, 384000]))
+    fs = int(np.exp(rng.uniform(0, np.log(384000)))) if src_ext == '.wav' else \
+        int(rng.choice([1, 3, 1000, 8192, 44100, 384000]))
     codes = random_codes(rng, src_prec, frames * channels)
     src = os.path.join(folder, 'src%d%s' % (k, src_ext))
     write_source(src, src_ext, src_prec, channels, fs, codes)
@@ -297,8 +298,8 @@ def draw_case(rng, k, folder):
                        'reversed': (b, a), 'zero': (a, 0)}[cut]
         start, stop = int(start), int(stop)
     pick = int(rng.integers(-1, channels + 1)) if rng.uniform() < 0.3 else -1
-    dst_ext = str(rng.choice(['.wav'] * 4 + ['.dat'] * 4 + ['.bin', '.dbn', '.dbl', '.raw', '.pcm', '.asc',
-                                                                '.sfs', '.txt']))
+    dst_ext = str(rng.choice(['.wav'] * 4 + ['.dat'] * 4 +
+                             ['.bin', '.dbn', '.dbl', '.raw', '.pcm', '.asc', '.sfs', '.txt']))
     srcprec = int(rng.uniform() < 0.3)
     if dst_ext == '.wav':
         prec = int(rng.choice(WAV_PRECISIONS + [prCardinal])) if rng.uniform() < 0.9 else int(rng.integers(0, 11))
@@ -308,8 +309,8 @@ def draw_case(rng, k, folder):
         dst_ext = '.dat'
     dst = os.path.join(folder, 'out%d' % k, 'dst' + dst_ext)
     custom = float(np.exp(rng.uniform(0, np.log(384000)))) if rng.uniform() < 0.2 else None
-    return dict(custom=custom, job=job, src=src, src_ext=src_ext, src_prec=src_prec, channels=channels, fs=fs, codes=codes,
-                scale=scale, expr=expr, start=start, stop=stop, pick=pick, srcprec=srcprec, prec=prec,
+    return dict(custom=custom, job=job, src=src, src_ext=src_ext, src_prec=src_prec, channels=channels, fs=fs,
+                codes=codes, scale=scale, expr=expr, start=start, stop=stop, pick=pick, srcprec=srcprec, prec=prec,
                 dst=dst, dst_ext=dst_ext)
 
 
@@ -388,11 +389,12 @@ def check(c, status, exists, single):
     return faults
 
 
-def run(driver, folder, cases, single):
+def run(driver, folder, lines):
+    """(status, destination exists) of each job line, run by the driver in one process."""
     jobs, out = os.path.join(folder, 'jobs.txt'), os.path.join(folder, 'status.txt')
     with open(jobs, 'w') as f:
-        for c in cases:
-            f.write(job_line(c) + '\n')
+        for line in lines:
+            f.write(line + '\n')
     env = dict(os.environ, SWEEP_JOBS=jobs, SWEEP_OUT=out)
     subprocess.run([driver, '--gtest_filter=ZzDriver.*'], env=env, stdout=subprocess.DEVNULL, check=False)
     lines = open(out).read().splitlines()
@@ -405,7 +407,7 @@ def main():
     os.makedirs(folder, exist_ok=True)
     rng = np.random.default_rng(seed)
     cases = [draw_case(rng, k, folder) for k in range(count)]
-    results = run(driver, folder, cases, single)
+    results = run(driver, folder, [job_line(c) for c in cases])
     bad = 0
     for k, c in enumerate(cases):
         if k >= len(results):
@@ -421,6 +423,16 @@ def main():
                 c['scale'], c['expr'], c['start'], c['stop'], c['pick'], c['dst_ext'], '', c['prec'], c['srcprec'],
                 '; '.join(faults)))
     print('%d of %d cases wrong' % (bad, len(cases)))
+
+
+def write_table(name, header, rows):
+    """Writes header and rows to tests/data/signalio/processors/name."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'signalio',
+                        'processors', name)
+    with open(path, 'w') as f:
+        f.write(header + '\n')
+        for r in rows:
+            f.write(r + '\n')
 
 
 def table():
@@ -475,14 +487,9 @@ def table():
         rows.append('\t'.join([c['job'], c['src_ext'], blob.hex(), c['dst_ext'], str(c['prec']), str(c['srcprec']),
                                 repr(c['scale']), c['expr'], str(c['start']), str(c['stop']), str(c['pick']),
                                 str(out_channels)] + exp))
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'signalio',
-                       'processors', 'convert_sweep.txt')
-    with open(out, 'w') as f:
-        f.write('# job src_ext src_bytes dst_ext precision source_precision scale expression start stop channel '
-                'out_channels expected_double expected_single (tab-separated; !message for a refusal)\n')
-        for r in rows:
-            f.write(r + '\n')
-
+    write_table('convert_sweep.txt', '# job src_ext src_bytes dst_ext precision source_precision scale expression '
+                'start stop channel out_channels expected_double expected_single (tab-separated; !message for a '
+                'refusal)', rows)
 
 if __name__ == '__main__':
     if sys.argv[1:] == ['--table']:

@@ -21,24 +21,9 @@ using namespace processor_test;
 
 constexpr bool Single = sizeof(TSample) == sizeof(float);
 
-std::vector<std::string> Split(const std::string& Text, char Delimiter) {
-    std::vector<std::string> f;
-    std::string cur;
-    for (char c : Text) {
-        if (c == Delimiter) {
-            f.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    f.push_back(cur);
-    return f;
-}
-
 std::vector<double> Numbers(const std::string& Text) {
     std::vector<double> v;
-    for (const auto& t : Split(Text, ' '))
+    for (const auto& t : SplitFields(Text, ' '))
         if (!t.empty()) v.push_back(std::strtod(t.c_str(), nullptr));
     return v;
 }
@@ -58,13 +43,13 @@ std::vector<TCase> Cases() {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        const auto f = Split(line, '\t');
+        const auto f = SplitFields(line, '\t');
         TCase c;
         c.Job = f[0];
         c.Channels = std::stoi(f[1]);
         c.Fs = std::stod(f[2]);
         c.Channel = std::stoi(f[3]);
-        for (const auto& kv : Split(f[4], ';')) {
+        for (const auto& kv : SplitFields(f[4], ';')) {
             const auto at = kv.find('=');
             c.Settings.emplace_back(kv.substr(0, at), kv.substr(at + 1));
         }
@@ -72,6 +57,15 @@ std::vector<TCase> Cases() {
         cases.push_back(c);
     }
     return cases;
+}
+
+// The sub-band settings the demodulator and the narrow band-pass share.
+template <class TJob>
+void SetBand(TJob& Job, const std::string& Key, double Value) {
+    if (Key == "sbf") Job.SetSubBandFrequency(Value);
+    if (Key == "sbw") Job.SetSubBandWidth(Value);
+    if (Key == "ripple") Job.SetRipple(Value);
+    if (Key == "transbw") Job.SetTransBW(Value);
 }
 
 std::unique_ptr<TFileProcessor> MakeJob(const TCase& C) {
@@ -83,7 +77,7 @@ std::unique_ptr<TFileProcessor> MakeJob(const TCase& C) {
         const double x = std::strtod(v.c_str(), nullptr);
         if (auto* j = dynamic_cast<TFileDigitalFilter*>(job.get()); j && k == "taps") {
             std::vector<double> taps;
-            for (const auto& s : Split(v, ',')) taps.push_back(std::strtod(s.c_str(), nullptr));
+            for (const auto& s : SplitFields(v, ',')) taps.push_back(std::strtod(s.c_str(), nullptr));
             TVec t;
             t.Size(static_cast<int>(taps.size()));
             for (size_t i = 0; i < taps.size(); ++i) t.Values()[i] = static_cast<TSample>(taps[i]);
@@ -95,15 +89,9 @@ std::unique_ptr<TFileProcessor> MakeJob(const TCase& C) {
             if (k == "ripple") j->SetRipple(x);
             if (k == "transbw") j->SetTransBW(x);
         } else if (auto* j = dynamic_cast<TFileDemodulator*>(job.get())) {
-            if (k == "sbf") j->SetSubBandFrequency(x);
-            if (k == "sbw") j->SetSubBandWidth(x);
-            if (k == "ripple") j->SetRipple(x);
-            if (k == "transbw") j->SetTransBW(x);
+            SetBand(*j, k, x);
         } else if (auto* j = dynamic_cast<TFileNarrowBandpass*>(job.get())) {
-            if (k == "sbf") j->SetSubBandFrequency(x);
-            if (k == "sbw") j->SetSubBandWidth(x);
-            if (k == "ripple") j->SetRipple(x);
-            if (k == "transbw") j->SetTransBW(x);
+            SetBand(*j, k, x);
         } else if (auto* j = dynamic_cast<TFileModulator*>(job.get())) {
             if (k == "factor") j->SetFactor(x);
             if (k == "carrier") j->SetCarrierFrequency(x);
@@ -200,7 +188,8 @@ TEST(ChannelSweep, CrossCorrelationIsTheKernelsFilter) {
         ASSERT_EQ(out.Channels, c.Channel < 0 ? c.Channels : 1);
         ASSERT_EQ(out.Values.size(), want.size());
         double kernel = 0;
-        for (const auto& s : Split(c.Settings[0].second, ',')) kernel += std::fabs(std::strtod(s.c_str(), nullptr));
+        for (const auto& s : SplitFields(c.Settings[0].second, ','))
+            kernel += std::fabs(std::strtod(s.c_str(), nullptr));
         for (size_t i = 0; i < want.size(); ++i)
             EXPECT_NEAR(out.Values[i], want[i], 100 * kernel * (Single ? 1e-6 : 1e-13)) << "value " << i;
     }

@@ -29,28 +29,13 @@ struct TCase {
     int64_t Start = 0, Stop = -1;
 };
 
-std::vector<std::string> Fields(const std::string& Line) {
-    std::vector<std::string> f;
-    std::string cur;
-    for (char c : Line) {
-        if (c == '\t') {
-            f.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    f.push_back(cur);
-    return f;
-}
-
 std::vector<TCase> Cases() {
     std::vector<TCase> cases;
     std::ifstream in(Fixture("convert_sweep.txt"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
-        const auto f = Fields(line);
+        const auto f = SplitFields(line, '\t');
         if (f.size() != 14) throw std::runtime_error("bad row: " + line.substr(0, 60));
         TCase c;
         c.Job = f[0];
@@ -98,7 +83,7 @@ std::vector<double> TextValues(const std::string& File, const std::string& Ext) 
     std::vector<double> v;
     for (size_t i = Ext == ".sfs" ? 3 : 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        auto f = Fields(lines[i]);
+        auto f = SplitFields(lines[i], '\t');
         if (Ext == ".asc") f.erase(f.begin());
         for (const auto& t : f) v.push_back(std::strtod(t.c_str(), nullptr));
     }
