@@ -59,10 +59,17 @@ def tone_fit(y, freqs, dc=False):
     return (c[0] if dc else None), amps, np.sqrt(np.mean(rest ** 2))
 
 
-def long_enough(frames, narrow, transbw, channels):
+def long_enough(frames, narrow, transbw):
     """Frames that keep the filters' delay and start within the first half of the source:
     they grow with the inverse of the narrowest band (a fraction of the source rate)."""
-    return int(min(max(frames, 800 / narrow / np.sqrt(transbw)), 400000 // channels))
+    return int(min(max(frames, 800 / narrow / np.sqrt(transbw)), 400000))
+
+
+def fewer_channels(c, frames):
+    """At most 400000 source values: long sources get fewer channels."""
+    c['channels'] = max(1, min(c['channels'], 400000 // frames))
+    c['pick'] = min(c['pick'], c['channels'] - 1)
+    return c['channels']
 
 
 def draw_case(rng, k, folder, short=False):
@@ -90,7 +97,9 @@ def draw_case(rng, k, folder, short=False):
         # ... and the side bands fc +- fm inside the Hilbert band too.
         fm = min(fm, 0.8 * (min(fc, 0.5 - fc) - transbw / 2))
         depth = rng.uniform(0.1, 0.8, channels)
-        frames = long_enough(frames, 0.5 / pow2(factor), transbw, channels)
+        frames = long_enough(frames, 0.5 / pow2(factor), transbw)
+        channels = fewer_channels(c, frames)
+        depth = depth[:channels]
         n = np.arange(frames)[:, None]
         x = (1 + depth * np.cos(2 * np.pi * fm * n)) * np.sin(2 * np.pi * fc * n + rng.uniform(0, 6, channels))
         c.update(factor=factor, fm=fm, fc=fc, depth=depth)
@@ -127,7 +136,9 @@ def draw_case(rng, k, folder, short=False):
             c.update(sbf=s, sbw=w)
         freqs = np.sort(rng.uniform(band[0], band[1], 3))
         amps = rng.uniform(0.1, 1, (3, channels))
-        frames = long_enough(frames, narrow, transbw, channels)
+        frames = long_enough(frames, narrow, transbw)
+        channels = fewer_channels(c, frames)
+        amps = amps[:, :channels]
         n = np.arange(frames)[:, None]
         x = sum(amps[i] * np.sin(2 * np.pi * freqs[i] * n + rng.uniform(0, 6, channels)) for i in range(3))
         c.update(freqs=freqs, amps=amps, out_freqs=np.array([move(f) for f in freqs]))
@@ -141,7 +152,7 @@ def draw_case(rng, k, folder, short=False):
     c['src'] = os.path.join(folder, 'src%d.dat' % k)
     c['dst'] = os.path.join(folder, 'out%d' % k, 'dst.dat')
     write_dat(c['src'], x, fs)
-    c['line'] = '\t'.join([job, c['src'], c['dst'], '1.0', '', '0', '-1', str(pick), '0', '0', extra])
+    c['line'] = '\t'.join([job, c['src'], c['dst'], '1.0', '', '0', '-1', str(c['pick']), '0', '0', extra])
     return c
 
 
