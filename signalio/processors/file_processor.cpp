@@ -174,6 +174,11 @@ void TFileProcessor::Process(const std::string& SourceFileName, const std::strin
         w.SetImFormat(FTextImFormat);
         w.SetOnBeforeUpdate([this](TObject* Sender) { DoBeforeSignalWrite(Sender); });
         Connect();
+        // An empty selection (a stop at or before the start, or a start at the end) would
+        // hand on one block of padding as if it were data. After Connect, so that the
+        // selection checks of a job keep their own messages.
+        const int64_t end = r.SelectionStop() < 0 ? r.RecordLength() : std::min(r.SelectionStop(), r.RecordLength());
+        if (end - r.SelectionStart() < 1) RaiseKorvaneError("The selection holds no samples: " + SrcFile + " !");
         r.SetLength(BlockLength(RateFactor()));
         // Reads the first block: an expression that does not compile is refused here.
         r.SetRecordPosition(std::max<int64_t>(r.SelectionStart(), 0));

@@ -88,8 +88,9 @@ class TFileProcessor : public TPersistent {
     // Sets the job up and starts the worker; returns at once. Raises "Thread is still
     // running!", "Destination filename must be specified!", "File extension must be
     // specified: <name> !", "The start of the selection is beyond the end of the file!",
-    // the reader's opening errors, a refusal of a destination that is the source itself
-    // (nothing is written then) and of a Channel the source does not have.
+    // "The selection holds no samples: <source> !" (a stop at or before the start, a
+    // start at the end), the reader's opening errors, a refusal of a destination that is
+    // the source itself (nothing is written then) and of a Channel the source does not have.
     virtual void Process(const std::string& SourceFileName, const std::string& DestinationFileName);
     // Asks the worker to stop after its current block.
     void Cancel();

@@ -53,6 +53,18 @@ inline const std::vector<double>& Expected(const std::string& Name, const std::s
 
 using ::TTempDir;
 
+// Text split at every Delimiter (empty fields kept).
+inline std::vector<std::string> SplitFields(const std::string& Text, char Delimiter) {
+    std::vector<std::string> f(1);
+    for (char c : Text) {
+        if (c == Delimiter)
+            f.emplace_back();
+        else
+            f.back() += c;
+    }
+    return f;
+}
+
 // Runs the main thread's event loop until every job has finished (false after 30 s).
 inline bool WaitAll(const std::vector<TFileProcessor*>& Jobs) {
     using namespace std::chrono_literals;
