@@ -487,9 +487,12 @@ private:
         int Status = FftNoError;
     };
     Chosen Choose(int which, const T* a, const T* b) const {
-        using Class = fftw::AlignmentClass<T>;
-        if (Class::Of(a) == FAlignment[which][0] && Class::Of(b) == FAlignment[which][1])
+        if (fftw::AlignmentClass<T>::BothOf(a, b, FAlignment[which][0], FAlignment[which][1])) [[likely]]
             return {FPlans[which], FCopyInput[which], FftNoError};
+        return ChooseUnaligned(which);
+    }
+    // The FFTW_UNALIGNED plan, made on first need (kept out of the common path).
+    [[gnu::noinline]] Chosen ChooseUnaligned(int which) const {
         Plan p = FUnaligned[which].load(std::memory_order_acquire);
         if (!p) {
             std::lock_guard<std::mutex> lock(FUnalignedLock);
