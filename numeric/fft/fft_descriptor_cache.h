@@ -193,8 +193,9 @@ void ReleaseFFTDescriptorCache();
 // is one compare-and-swap and eviction and clearing (under the lock) never free a
 // held slot. The remembered slot is a hint; an index beyond a cache made smaller just
 // misses. A miss goes on with the mode's look-up.
-inline kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2, TCacheEntryFlags flags,
-                                                            int& DescIndex) {
+[[gnu::always_inline]] inline kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2,
+                                                                                 TCacheEntryFlags flags,
+                                                                                 int& DescIndex) {
     flags = fft_cache_detail::Normalise(Size2, flags);
     if (DescIndex < 0) RaiseIndexError(DescIndex);
     TSlotTable& table = *Cache.load(std::memory_order_acquire);
@@ -204,8 +205,9 @@ inline kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2
 }
 
 // Claims slot Index when it holds an idle descriptor of the requested key.
-inline kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int Index, int Size1, int Size2,
-                                                              TCacheEntryFlags flags) {
+[[gnu::always_inline]] inline kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int Index,
+                                                                                   int Size1, int Size2,
+                                                                                   TCacheEntryFlags flags) {
     using fft_cache_detail::Atomic;
     using fft_cache_detail::LoadDesc;
     TCacheEntry& e = Table.Slots[Index];
