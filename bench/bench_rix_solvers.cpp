@@ -6,6 +6,11 @@
 // cheapest direct route copies it as it is (DGETRF overwrites its input) and solves the
 // transposed system with trans 'T'.
 //
+// LUSolve with a matrix of right-hand sides (n x nrhs) against the same calls by a
+// row-major caller: the plain copy of the matrix, the right-hand sides moved into the
+// column layout (LAPACK reads the rows of the row-major values as columns), xGETRF, xGETRS
+// with trans 'T', and the solution moved back into rows.
+//
 // LQRSolve (least squares of a 2n x n system through xGELS, which factorises the matrix
 // itself by QR) against two direct routes, each with its workspace sized once outside the
 // loop: "gels_ns" does the same computation as a row-major caller of LAPACK must (a
@@ -24,6 +29,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/baselines.h"
@@ -72,6 +78,35 @@ void BM_LUSolve(benchmark::State& state) {
         });
 }
 
+void BM_LUSolveRix(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int nrhs = static_cast<int>(state.range(1));
+    TProblem p(n, n);
+    TRix b, x;
+    b.Size(n, nrhs);
+    for (int i = 0; i < n * nrhs; ++i) b.Values()[i] = TSample(std::sin(0.37 * i));
+    std::vector<TSample> lu(static_cast<size_t>(n) * n), cols(static_cast<size_t>(n) * nrhs), rows(cols.size());
+    std::vector<int> pivots(static_cast<size_t>(n));
+    bench::Alternate(
+        state, "getrf_getrs_ns",
+        [&] {
+            p.a.LUSolve(b, x, mtGeneral, opNone);
+            benchmark::DoNotOptimize(x.Values());
+        },
+        [&] {
+            std::memcpy(lu.data(), p.a.Values(), lu.size() * sizeof(TSample));
+            const TSample* src = b.Values();
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < nrhs; ++j) cols[size_t(j) * n + i] = src[size_t(i) * nrhs + j];
+            int info = 0;
+            bench::Getrf(n, n, lu.data(), n, pivots.data(), info);
+            bench::Getrs('T', n, nrhs, lu.data(), n, pivots.data(), cols.data(), n, info);
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < nrhs; ++j) rows[size_t(i) * nrhs + j] = cols[size_t(j) * n + i];
+            benchmark::DoNotOptimize(rows.data());
+        });
+}
+
 // ---- least squares ---------------------------------------------------------------------------
 
 void BM_LQRSolve(benchmark::State& state) {
@@ -111,6 +146,8 @@ void BM_LQRSolve(benchmark::State& state) {
 const int Registered = [] {
     for (int n : {2, 3, 4, 8, 32, 64, 128, 512})
         benchmark::RegisterBenchmark("LUSolve", BM_LUSolve)->Arg(n)->Unit(benchmark::kMicrosecond);
+    for (const auto& [n, nrhs] : {std::pair{4, 4}, std::pair{64, 8}, std::pair{128, 16}, std::pair{512, 16}})
+        benchmark::RegisterBenchmark("LUSolveRix", BM_LUSolveRix)->Args({n, nrhs})->Unit(benchmark::kMicrosecond);
     for (int n : {8, 32, 128, 512}) {
         // Second argument: 0 beside the transposing route, 1 beside the plain-copy route.
         benchmark::RegisterBenchmark("LQRSolve", BM_LQRSolve)->Args({n, 0})->Unit(benchmark::kMicrosecond);

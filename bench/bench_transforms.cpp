@@ -6,7 +6,7 @@
 // each interleaved with the execution of a bare FFTW plan of the same transform on
 // the same arrays at the build's precision (FFTW_ESTIMATE, as the descriptors plan).
 // The counters give both times per transform and the overhead in percent (goal: at
-// most 10 for N >= 1024).
+// most 10 from N = 256).
 #include <benchmark/benchmark.h>
 
 #include "bench/baselines.h"

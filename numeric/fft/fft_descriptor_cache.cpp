@@ -15,17 +15,11 @@
 // before its Desc is stored with release order, and readers load Desc with acquire
 // order, so a fast-mode reader that sees a descriptor sees its key too.
 
+using namespace fft_cache_detail;
+
 namespace {
 
-constexpr int32_t EmptyCount = -1;
 constexpr int DefaultCacheSize = 64;
-
-template <typename T>
-std::atomic_ref<T> Atomic(T& Value) {
-    return std::atomic_ref<T>(Value);
-}
-
-kernels::FftDescriptor* LoadDesc(TCacheEntry& e) { return Atomic(e.Desc).load(std::memory_order_acquire); }
 
 const char* const CacheFullMessage =
     "FFT Descriptor cache is full and all descriptors are currently in use. This can happen only if thread count "
@@ -40,15 +34,6 @@ const char* const CommitOutOfMemoryMessage =
 
 [[noreturn]] void RaiseKernelError(const char* Step, int Status) {
     throw Exception(std::string("TDFTIDescriptorCache.FindOrCreateDscr: ") + Step + ": " + DftiStatusToStr(Status));
-}
-
-// cefBackward stays in the key only where it changes the configuration: scrambled
-// descriptors, and out-of-place real CCS descriptors with two sizes.
-TCacheEntryFlags Normalise(int Size2, TCacheEntryFlags flags) {
-    const TCacheEntryFlags layout = flags * TCacheEntryFlags{cefReal, cefInplace, cefPack, cefPerm};
-    if (!flags.Contains(cefScrambled) && (Size2 == 0 || !(layout == TCacheEntryFlags{cefReal})))
-        flags -= cefBackward;
-    return flags;
 }
 
 }  // namespace
@@ -100,63 +85,13 @@ TCacheEntry TDFTIDescriptorCache::Entry(int Index) const {
     return copy;
 }
 
-kernels::FftDescriptor* TDFTIDescriptorCache::GetDesc(int len, TCacheEntryFlags flags, int& DescIndex) {
-    return Lookup(len, 0, flags, DescIndex);
+void TDFTIDescriptorCache::RaiseIndexError(int DescIndex) {
+    throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
 }
 
-kernels::FftDescriptor* TDFTIDescriptorCache::GetDesc(int rows, int cols, TCacheEntryFlags flags, int& DescIndex) {
-    return Lookup(rows, cols, flags, DescIndex);
-}
-
-// Both modes start alike: a hit at the remembered slot needs no lock, since the claim
-// is one compare-and-swap and eviction and clearing (under the lock) never free a
-// held slot. The remembered slot is a hint; an index beyond a cache made smaller just
-// misses. A miss goes on with the mode's look-up.
-kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex) {
-    flags = Normalise(Size2, flags);
-    if (DescIndex < 0) throw Exception("DescIndex out of range = " + std::to_string(DescIndex));
-    TSlotTable& table = *Cache.load(std::memory_order_acquire);
-    if (DescIndex < table.Length)
-        if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
+kernels::FftDescriptor* TDFTIDescriptorCache::Miss(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex) {
     return FastCache() ? FastFindOrCreateDscr(Size1, Size2, flags, DescIndex)
                        : FindOrCreateDscr(Size1, Size2, flags, DescIndex);
-}
-
-void TDFTIDescriptorCache::ReleaseDscr(int DescIndex) {
-    TSlotTable* table = Cache.load(std::memory_order_acquire);
-    if (DescIndex < 0 || DescIndex >= table->Length) return;
-    auto count = Atomic(table->Slots[DescIndex].UsageCount);
-    // A held slot has exactly one holder, and no one else changes its count until it
-    // is handed back: a plain store (release order, so the holder's use of the
-    // descriptor comes before the next claim) does it without a locked instruction.
-    // Only a held slot is handed back: a second release must not make an idle or
-    // empty slot look otherwise.
-    if (count.load(std::memory_order_relaxed) == 1) count.store(0, std::memory_order_release);
-}
-
-// Claims slot Index when it holds an idle descriptor of the requested key.
-kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int Index, int Size1, int Size2,
-                                                       TCacheEntryFlags flags) {
-    TCacheEntry& e = Table.Slots[Index];
-    auto matches = [&] {
-        return Atomic(e.Size1).load(std::memory_order_relaxed) == Size1 &&
-               Atomic(e.Size2).load(std::memory_order_relaxed) == Size2 &&
-               Atomic(e.Flags).load(std::memory_order_relaxed) == flags;
-    };
-    if (!LoadDesc(e) || !matches()) return nullptr;
-    auto count = Atomic(e.UsageCount);
-    int32_t idle = 0;
-    if (count.load(std::memory_order_relaxed) != 0 ||
-        !count.compare_exchange_strong(idle, 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-        return nullptr;
-    // Held now, the slot cannot change; check that it still is what was matched
-    // (it may have been evicted and refilled in between).
-    kernels::FftDescriptor* desc = LoadDesc(e);
-    if (!desc || !matches()) {
-        count.fetch_sub(1, std::memory_order_release);
-        return nullptr;
-    }
-    return desc;
 }
 
 kernels::FftDescriptor* TDFTIDescriptorCache::ScanAndClaim(TSlotTable& Table, int Size1, int Size2,
@@ -388,11 +323,13 @@ std::mutex& AccessorLock() {
     static std::mutex* const lock = new std::mutex;  // never destroyed, like the cache it guards
     return *lock;
 }
-std::atomic<TDFTIDescriptorCache*> TheCache{nullptr};
 }  // namespace
 
-TDFTIDescriptorCache& FFTDescriptorCache() {
-    if (TDFTIDescriptorCache* cache = TheCache.load(std::memory_order_acquire)) return *cache;
+namespace fft_cache_detail {
+
+std::atomic<TDFTIDescriptorCache*> TheCache{nullptr};
+
+TDFTIDescriptorCache& CreateCache() {
     std::lock_guard<std::mutex> lock(AccessorLock());
     TDFTIDescriptorCache* cache = TheCache.load(std::memory_order_relaxed);
     if (!cache) {
@@ -402,7 +339,10 @@ TDFTIDescriptorCache& FFTDescriptorCache() {
     return *cache;
 }
 
+}  // namespace fft_cache_detail
+
 void ReleaseFFTDescriptorCache() {
+    using fft_cache_detail::TheCache;
     std::lock_guard<std::mutex> lock(AccessorLock());
     delete TheCache.exchange(nullptr, std::memory_order_acq_rel);
 }

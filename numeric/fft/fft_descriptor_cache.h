@@ -100,10 +100,14 @@ public:
 
     // A committed 1-D descriptor of length len, claimed for the caller; DescIndex
     // holds its slot afterwards.
-    kernels::FftDescriptor* GetDesc(int len, TCacheEntryFlags flags, int& DescIndex);
+    kernels::FftDescriptor* GetDesc(int len, TCacheEntryFlags flags, int& DescIndex) {
+        return Lookup(len, 0, flags, DescIndex);
+    }
     // A 2-D descriptor of rows x cols, or with cefUse1D a batch of rows transforms
     // of length cols.
-    kernels::FftDescriptor* GetDesc(int rows, int cols, TCacheEntryFlags flags, int& DescIndex);
+    kernels::FftDescriptor* GetDesc(int rows, int cols, TCacheEntryFlags flags, int& DescIndex) {
+        return Lookup(rows, cols, flags, DescIndex);
+    }
     // Hands the descriptor of slot DescIndex back. Takes no lock and never raises.
     void ReleaseDscr(int DescIndex);
 
@@ -126,11 +130,16 @@ private:
         int Length;
     };
 
+    // The request: the hit at the remembered slot is inline, everything else (a
+    // refused index, the mode's look-up after a miss) is out of line.
     kernels::FftDescriptor* Lookup(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    kernels::FftDescriptor* Miss(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
+    [[noreturn]] static void RaiseIndexError(int DescIndex);
     // The look-ups of the two modes after a miss at the remembered slot; flags normalised.
     kernels::FftDescriptor* FindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
     kernels::FftDescriptor* FastFindOrCreateDscr(int Size1, int Size2, TCacheEntryFlags flags, int& DescIndex);
-    kernels::FftDescriptor* TryClaim(TSlotTable& Table, int Index, int Size1, int Size2, TCacheEntryFlags flags);
+    static kernels::FftDescriptor* TryClaim(TSlotTable& Table, int Index, int Size1, int Size2,
+                                            TCacheEntryFlags flags);
     kernels::FftDescriptor* ScanAndClaim(TSlotTable& Table, int Size1, int Size2, TCacheEntryFlags flags,
                                          int& DescIndex);
     void BuildDescriptor(bool Locked);
@@ -149,7 +158,88 @@ private:
 // The text of a status of the FFT descriptors.
 std::string DftiStatusToStr(int Status);
 
+namespace fft_cache_detail {
+extern std::atomic<TDFTIDescriptorCache*> TheCache;
+TDFTIDescriptorCache& CreateCache();
+
+// Slot states, by UsageCount: -1 empty (Desc null), 0 idle, 1 held.
+constexpr int32_t EmptyCount = -1;
+
+template <typename T>
+std::atomic_ref<T> Atomic(T& Value) {
+    return std::atomic_ref<T>(Value);
+}
+inline kernels::FftDescriptor* LoadDesc(TCacheEntry& e) { return Atomic(e.Desc).load(std::memory_order_acquire); }
+
+// cefBackward stays in the key only where it changes the configuration: scrambled
+// descriptors, and out-of-place real CCS descriptors with two sizes.
+inline TCacheEntryFlags Normalise(int Size2, TCacheEntryFlags flags) {
+    const TCacheEntryFlags layout = flags * TCacheEntryFlags{cefReal, cefInplace, cefPack, cefPerm};
+    if (!flags.Contains(cefScrambled) && (Size2 == 0 || !(layout == TCacheEntryFlags{cefReal})))
+        flags -= cefBackward;
+    return flags;
+}
+}  // namespace fft_cache_detail
+
 // The process-wide cache, created on first use.
-TDFTIDescriptorCache& FFTDescriptorCache();
+inline TDFTIDescriptorCache& FFTDescriptorCache() {
+    if (TDFTIDescriptorCache* cache = fft_cache_detail::TheCache.load(std::memory_order_acquire)) return *cache;
+    return fft_cache_detail::CreateCache();
+}
 // Frees that cache when it exists and forgets it. Never raises.
 void ReleaseFFTDescriptorCache();
+
+// Both modes start alike: a hit at the remembered slot needs no lock, since the claim
+// is one compare-and-swap and eviction and clearing (under the lock) never free a
+// held slot. The remembered slot is a hint; an index beyond a cache made smaller just
+// misses. A miss goes on with the mode's look-up.
+[[gnu::always_inline]] inline kernels::FftDescriptor* TDFTIDescriptorCache::Lookup(int Size1, int Size2,
+                                                                                 TCacheEntryFlags flags,
+                                                                                 int& DescIndex) {
+    flags = fft_cache_detail::Normalise(Size2, flags);
+    if (DescIndex < 0) RaiseIndexError(DescIndex);
+    TSlotTable& table = *Cache.load(std::memory_order_acquire);
+    if (DescIndex < table.Length)
+        if (kernels::FftDescriptor* desc = TryClaim(table, DescIndex, Size1, Size2, flags)) return desc;
+    return Miss(Size1, Size2, flags, DescIndex);
+}
+
+// Claims slot Index when it holds an idle descriptor of the requested key.
+[[gnu::always_inline]] inline kernels::FftDescriptor* TDFTIDescriptorCache::TryClaim(TSlotTable& Table, int Index,
+                                                                                   int Size1, int Size2,
+                                                                                   TCacheEntryFlags flags) {
+    using fft_cache_detail::Atomic;
+    using fft_cache_detail::LoadDesc;
+    TCacheEntry& e = Table.Slots[Index];
+    auto matches = [&] {
+        return Atomic(e.Size1).load(std::memory_order_relaxed) == Size1 &&
+               Atomic(e.Size2).load(std::memory_order_relaxed) == Size2 &&
+               Atomic(e.Flags).load(std::memory_order_relaxed) == flags;
+    };
+    if (!LoadDesc(e) || !matches()) return nullptr;
+    auto count = Atomic(e.UsageCount);
+    int32_t idle = 0;
+    if (count.load(std::memory_order_relaxed) != 0 ||
+        !count.compare_exchange_strong(idle, 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+        return nullptr;
+    // Held now, the slot cannot change; check that it still is what was matched
+    // (it may have been evicted and refilled in between).
+    kernels::FftDescriptor* desc = LoadDesc(e);
+    if (!desc || !matches()) {
+        count.fetch_sub(1, std::memory_order_release);
+        return nullptr;
+    }
+    return desc;
+}
+
+inline void TDFTIDescriptorCache::ReleaseDscr(int DescIndex) {
+    TSlotTable* table = Cache.load(std::memory_order_acquire);
+    if (DescIndex < 0 || DescIndex >= table->Length) return;
+    auto count = fft_cache_detail::Atomic(table->Slots[DescIndex].UsageCount);
+    // A held slot has exactly one holder, and no one else changes its count until it
+    // is handed back: a plain store (release order, so the holder's use of the
+    // descriptor comes before the next claim) does it without a locked instruction.
+    // Only a held slot is handed back: a second release must not make an idle or
+    // empty slot look otherwise.
+    if (count.load(std::memory_order_relaxed) == 1) count.store(0, std::memory_order_release);
+}

@@ -73,6 +73,13 @@ inline TCacheEntryFlags Inverse(TCacheEntryFlags Flags, bool NoScale) {
 
 inline bool Packed(const TDenseKorvane& Obj) { return Obj.FFTStorageFormat() != fsfCCS; }
 
+// Sizes a destination to Length complex values; one that has them already is left
+// as it is without a call (as Size itself would leave it).
+template <class TObj>
+inline void SizeComplex(TObj& Obj, int Length) {
+    if (Obj.Length() != Length || !Obj.Complex()) Obj.Size(Length, true);
+}
+
 // X holds bins 0 .. N/2 of the spectrum of N real values; fills X[N/2 + 1 .. N - 1]
 // with the conjugates of X[(N + 1)/2 - 1 .. 1] (X[N - k] = conj X[k]).
 void MirrorConjugates(TCplx* X, int N);

@@ -42,7 +42,7 @@ TVec& TVec::FFT(bool ConjugateExtend) {
 TVec& TVec::FFT(const TVec& Vec, bool ConjugateExtend) {
     if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
     if (Vec.Complex()) {
-        Size(Vec.Length(), true);
+        SizeComplex(*this, Vec.Length());
         if (fLength == 0) return *this;
         Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
@@ -92,7 +92,7 @@ TVec& TVec::FFTFromReal(const TVec& Vec) {
         Size(n, false);
     } else {
         fFFTOddLength = n % 2 != 0;
-        Size(n > 0 ? n / 2 + 1 : 0, true);
+        SizeComplex(*this, n > 0 ? n / 2 + 1 : 0);
     }
     if (n == 0) return *this;
     Run(FFTDescriptorIndex, n, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TVec.FFT: ",

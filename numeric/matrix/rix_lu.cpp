@@ -635,65 +635,109 @@ TRix& FactorAndSolve(TRix& Self, const M& B, M& X, TRixType RixType, TRixOperati
     return Self;
 }
 
-// Real general systems with one right-hand side, without refinement or condition
-// estimate, skip the pooled factor objects and the checks between the steps: the factor
-// array is scratch that the thread keeps (on the stack up to order 8), so that a large
-// order neither allocates nor touches fresh pages on every call. The LAPACK calls and the
-// values they see are those of the two steps (FactorTransposed, then SolveReal's general
-// case; in the single build the factors are rounded to single precision between them, as
-// Rix holds them there), so the solution is the same to the bit. Anything else, and a
-// factorisation that fails (the factor step reports where), takes the two steps.
+// Real general systems without refinement or condition estimate skip the pooled factor
+// objects and the checks between the steps: the factor array is scratch that the thread
+// keeps (on the stack up to order 8), so that a large order neither allocates nor touches
+// fresh pages on every call. The LAPACK calls and the values they see are those of the two
+// steps (FactorTransposed, then SolveReal's general case on the right-hand sides in the
+// column layout; in the single build the factors are rounded to single precision between
+// them, as Rix holds them there), so the solution is the same to the bit. Anything else,
+// and a factorisation that fails (the factor step reports where), takes the two steps.
 constexpr int SmallSystemOrder = 8;
 
-bool DirectGeneralSystem(const TRix& A, const TVec& B, TRixType Type) {
+bool DirectGeneralSystem(const TRix& A, int BRows, bool BComplex, TRixType Type) {
     const int n = A.Rows();
-    return Type == mtGeneral && !A.AutoRixType() && !A.Complex() && !B.Complex() && A.Quadratic() &&
-           A.Cols() == n && n >= 1 && B.Length() == n && !A.RefineSolution() && A.ConditionNumber() == cnNone &&
+    return Type == mtGeneral && !A.AutoRixType() && !A.Complex() && !BComplex && A.Quadratic() && A.Cols() == n &&
+           n >= 1 && BRows == n && !A.RefineSolution() && A.ConditionNumber() == cnNone &&
            int64_t(A.Length()) == int64_t(n) * n;
 }
 
-// Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, solves
-// op(A)·X = B. Returns false, with X untouched, when the factorisation failed; Info
-// receives the solve's info.
-inline bool DirectSolve(const TRix& A, const TVec& B, TVec& X, TRixOperation Operation, double* F, int* Pivots,
-                        int& Info) {
+// Factorises A (n x n, as it is: LAPACK sees Aᵀ) in F and, when that worked, calls
+// Solve(F, Pivots). Returns false, without calling Solve, when the factorisation failed.
+template <class SolveStep>
+bool FactorThenSolve(const TRix& A, double* F, int* Pivots, SolveStep& Solve) {
     int n = A.Rows(), info = 0;
     LoadLapackValues(A, F);
     dgetrf_(&n, &n, F, &n, Pivots, &info);
     if (info != 0) return false;
     if constexpr (!std::is_same_v<TSample, double>)
         for (size_t i = 0; i < size_t(n) * n; ++i) F[i] = static_cast<TSample>(F[i]);
-    if (&X != &B) X.Copy(B);
-    TLapackArray<double> x(X);
-    kernels::dgetrs(TransposedTrans(TransOf(Operation)), n, 1, F, n, Pivots, x.Data(), n, Info);
-    x.Store(X);
+    Solve(static_cast<const double*>(F), static_cast<const int*>(Pivots));
     return true;
+}
+
+// The same with the factor array and the pivots in the thread's scratch. The scratch
+// goes back before the caller falls back on the two steps.
+template <class SolveStep>
+bool FactorInScratch(const TRix& A, SolveStep&& Solve) {
+    const int n = A.Rows();
+    if (n <= SmallSystemOrder) {
+        // From a cache line's start, so that a small matrix does not straddle two.
+        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
+        int pivots[SmallSystemOrder];
+        return FactorThenSolve(A, f, pivots, Solve);
+    }
+    TLapackWork<double> f(size_t(n) * n);
+    return FactorThenSolve(A, f.Data(), rix_layout::ThreadPivots(n), Solve);
+}
+
+// The trans argument of the solve of op(A)·X = B on the factors of Aᵀ.
+char DirectTrans(TRixOperation Operation) { return TransposedTrans(TransOf(Operation)); }
+
+// The outcome of a direct solve, as the solve step reports it in Self's Info and RixError.
+TRix& DirectSolved(TRix& Self, int& Info, std::string& RixError, int SolveInfo) {
+    Info = SolveInfo;
+    RixError = SolveInfo != 0 ? "LU solve: Erorr at solve: " + Text(SolveInfo) : std::string();
+    if (SolveInfo != 0) RaiseKorvaneError("LUSolve: " + RixError);
+    return Self;
+}
+
+// The row-major Rows x Cols values of M into (ToColumns) and out of (FromColumns) the
+// column layout of LAPACK, widened to and narrowed from double.
+void ToColumns(const TRix& M, double* Dst) {
+    const int rows = M.Rows(), cols = M.Cols();
+    const TSample* src = M.Values();
+    for (int i = 0; i < rows; ++i, src += cols)
+        for (int j = 0; j < cols; ++j) Dst[size_t(j) * rows + i] = src[j];
+}
+void FromColumns(const double* Src, TRix& M) {
+    const int rows = M.Rows(), cols = M.Cols();
+    TSample* dst = M.Values();
+    for (int i = 0; i < rows; ++i, dst += cols)
+        for (int j = 0; j < cols; ++j) dst[j] = static_cast<TSample>(Src[size_t(j) * rows + i]);
 }
 
 }  // namespace
 
 TRix& TRix::LUSolve(const TVec& B, TVec& X, TRixType RixType, TRixOperation Operation) {
-    if (!DirectGeneralSystem(*this, B, RixType)) return FactorAndSolve(*this, B, X, RixType, Operation);
+    if (!DirectGeneralSystem(*this, B.Length(), B.Complex(), RixType))
+        return FactorAndSolve(*this, B, X, RixType, Operation);
     const int n = FRows;
     int info = 0;
-    bool factored = false;
-    if (n <= SmallSystemOrder) {
-        // From a cache line's start, so that a small matrix does not straddle two.
-        alignas(64) double f[SmallSystemOrder * SmallSystemOrder];
-        int pivots[SmallSystemOrder];
-        factored = DirectSolve(*this, B, X, Operation, f, pivots, info);
-    } else {
-        TLapackWork<double> f(size_t(n) * n);
-        factored = DirectSolve(*this, B, X, Operation, f.Data(), rix_layout::ThreadPivots(n), info);
-    }
-    // The scratch went back before the two steps take their own.
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
+        if (&X != &B) X.Copy(B);
+        TLapackArray<double> x(X);
+        kernels::dgetrs(DirectTrans(Operation), n, 1, F, n, Pivots, x.Data(), n, info);
+        x.Store(X);
+    });
     if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);
-    finfo = info;
-    FRixError = info != 0 ? "LU solve: Erorr at solve: " + Text(info) : std::string();
-    if (info != 0) RaiseKorvaneError("LUSolve: " + FRixError);
-    return *this;
+    return DirectSolved(*this, finfo, FRixError, info);
 }
 
 TRix& TRix::LUSolve(const TRix& B, TRix& X, TRixType RixType, TRixOperation Operation) {
-    return FactorAndSolve(*this, B, X, RixType, Operation);
+    const int n = FRows, nrhs = B.Cols();
+    // B or X being Self, and no right-hand side, are the two steps' to report or do.
+    if (&B == this || &X == this || nrhs < 1 || int64_t(B.Length()) != int64_t(n) * nrhs ||
+        !DirectGeneralSystem(*this, B.Rows(), B.Complex(), RixType))
+        return FactorAndSolve(*this, B, X, RixType, Operation);
+    int info = 0;
+    const bool factored = FactorInScratch(*this, [&](const double* F, const int* Pivots) {
+        TLapackWork<double> x(size_t(n) * nrhs);
+        ToColumns(B, x.Data());  // before X is sized: X may be B
+        X.Size(n, nrhs, false);
+        kernels::dgetrs(DirectTrans(Operation), n, nrhs, F, n, Pivots, x.Data(), n, info);
+        FromColumns(x.Data(), X);
+    });
+    if (!factored) return FactorAndSolve(*this, B, X, RixType, Operation);
+    return DirectSolved(*this, finfo, FRixError, info);
 }

@@ -486,10 +486,13 @@ private:
         bool CopyInput = false;
         int Status = FftNoError;
     };
-    Chosen Choose(int which, const T* a, const T* b) const {
-        using Class = fftw::AlignmentClass<T>;
-        if (Class::Of(a) == FAlignment[which][0] && Class::Of(b) == FAlignment[which][1])
+    [[gnu::always_inline]] Chosen Choose(int which, const T* a, const T* b) const {
+        if (fftw::AlignmentClass<T>::BothOf(a, b, FAlignment[which][0], FAlignment[which][1])) [[likely]]
             return {FPlans[which], FCopyInput[which], FftNoError};
+        return ChooseUnaligned(which);
+    }
+    // The FFTW_UNALIGNED plan, made on first need (kept out of the common path).
+    [[gnu::noinline]] Chosen ChooseUnaligned(int which) const {
         Plan p = FUnaligned[which].load(std::memory_order_acquire);
         if (!p) {
             std::lock_guard<std::mutex> lock(FUnalignedLock);
@@ -684,8 +687,9 @@ private:
     std::vector<int64_t> FReversal[2];
 };
 
+// Inline into each entry point: the checks and the plan choice cost a call less.
 template <typename T>
-int Compute(const FftDescriptor* Desc, int dir, const T* in, T* out, bool onePointer) {
+[[gnu::always_inline]] inline int Compute(const FftDescriptor* Desc, int dir, const T* in, T* out, bool onePointer) {
     if (!Desc || !Desc->Plans) return FftBadDescriptor;
     const FftPrecision want = sizeof(T) == sizeof(double) ? FftPrecision::Double : FftPrecision::Single;
     if (Desc->Precision != want) return FftInconsistentConfiguration;

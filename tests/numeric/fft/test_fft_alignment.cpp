@@ -46,5 +46,27 @@ TEST(FftAlignment, LowBitsGiveFftwsAnswer) {
     }
 }
 
+// The plan choice asks about an input and an output at once: it must answer as FFTW's
+// classes of both do, for every pairing of classes (each value offset of a span as wide
+// as the largest modulus, against a few others).
+TEST(FftAlignment, BothAddressesAtOnce) {
+    constexpr size_t Span = 64;
+    std::unique_ptr<T, void (*)(void*)> block(static_cast<T*>(Api<T>::Malloc(2 * Span * sizeof(T))), Api<T>::Free);
+    ASSERT_TRUE(block);
+    const T* in = block.get();
+    const T* out = block.get() + Span;
+    int mismatches = 0;
+    for (size_t a = 0; a < Span; ++a)
+        for (size_t b : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(5), size_t(8), Span - 1})
+            for (const int wantA : {Api<T>::AlignmentOf(in), Api<T>::AlignmentOf(in + 1)})
+                for (const int wantB : {Api<T>::AlignmentOf(out), Api<T>::AlignmentOf(out + 3)}) {
+                    const bool fftw = Api<T>::AlignmentOf(in + a) == wantA && Api<T>::AlignmentOf(out + b) == wantB;
+                    const bool fast = AlignmentClass<T>::BothOf(in + a, out + b, wantA, wantB);
+                    if (fast != fftw && ++mismatches <= 3)
+                        ADD_FAILURE() << "offsets " << a << ", " << b << ": " << fast << " against FFTW's " << fftw;
+                }
+    EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace test_fft_alignment
 }  // namespace

@@ -308,6 +308,76 @@ TEST(Transforms, RangeFormsAtOddOffsets) {
     }
 }
 
+// An out-of-place transform sizes its destination only when it lacks the spectrum's shape;
+// one that has it, a window of exactly that shape too, is used as it is. Whatever shape
+// the destination starts in, the spectrum is the one a fresh destination gets, to the
+// bit (a window, on another alignment, to the rounding); a window of another shape is
+// refused.
+TEST(Transforms, DestinationsOfEveryStartingShape) {
+    for (int n : {7, 16, 256}) {
+        TVec x, r;
+        x.Size(n, true);
+        r.Size(n);
+        for (int i = 0; i < n; ++i) {
+            x.CValues()[i] = TCplx(TSample(std::sin(0.3 * i)), TSample(0.5 - (i % 3)));
+            r.Values()[i] = TSample(std::cos(0.7 * i) + (i % 5));
+        }
+        struct TOp {
+            const char* Name;
+            int Bins;
+            std::function<void(TVec&)> Run;
+        };
+        const TOp ops[] = {{"FFT", n, [&](TVec& d) { d.FFT(x, false); }},
+                           {"FFTFromReal", n / 2 + 1, [&](TVec& d) { d.FFTFromReal(r); }}};
+        for (const TOp& op : ops) {
+            SCOPED_TRACE(std::string(op.Name) + ", n = " + std::to_string(n));
+            TVec fresh;
+            op.Run(fresh);
+            ASSERT_EQ(fresh.Length(), op.Bins);
+            TVec big;
+            big.Size(op.Bins + 4, true);
+            std::fill(big.Values(), big.Values() + 2 * (op.Bins + 4), Sentinel);
+            struct TStart {
+                const char* Name;
+                std::function<void(TVec&)> Set;
+            };
+            const TStart starts[] = {
+                {"complex, the spectrum's length", [&](TVec& d) { d.Size(op.Bins, true); }},
+                {"real, the spectrum's length", [&](TVec& d) { d.Size(op.Bins, false); }},
+                {"complex, longer", [&](TVec& d) { d.Size(op.Bins + 3, true); }},
+                {"complex, shorter", [&](TVec& d) { d.Size(1, true); }},
+                {"a window of the spectrum's shape", [&](TVec& d) { d.SetSubRange(big, 1, op.Bins); }},
+            };
+            for (const TStart& start : starts) {
+                TVec dst;
+                start.Set(dst);
+                std::fill(dst.Values(), dst.Values() + 2 * dst.Length() / (dst.Complex() ? 1 : 2), Sentinel);
+                op.Run(dst);
+                ASSERT_EQ(dst.Length(), op.Bins) << start.Name;
+                ASSERT_TRUE(dst.Complex()) << start.Name;
+                // A window one complex value in is not on FFTW's alignment: it runs the
+                // unaligned plan, whose rounding may differ in the last place.
+                const bool window = dst.IsSubRange();
+                for (int i = 0; i < 2 * op.Bins; ++i) {
+                    if (window)
+                        EXPECT_NEAR(dst.Values()[i], fresh.Values()[i], Tolerance() * n)
+                            << start.Name << ", value " << i;
+                    else
+                        EXPECT_EQ(dst.Values()[i], fresh.Values()[i]) << start.Name << ", value " << i;
+                }
+            }
+            ExpectSentinels(big.Values(), 2, "before the window");
+            ExpectSentinels(big.Values() + 2 * (op.Bins + 1), 6, "after the window");
+            TVec narrow;
+            narrow.SetSubRange(big, 1, op.Bins - 1);
+            ExpectRaises<EKorvaneException>(
+                [&] { op.Run(narrow); },
+                "TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from "
+                "another TVec object. Both Complex and Length of source and destination would need to match.");
+        }
+    }
+}
+
 // The examples the layouts are described by.
 TEST(Transforms, ExamplesOfTheLayouts) {
     TVec x, y;

@@ -263,10 +263,11 @@ TEST(RixLUSolve, RefinementAndInPlaceSolves) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(xt.Values()[i], xh.Values()[i]);
 }
 
-// The combined form solves general systems with one right-hand side without the objects
-// of the two steps: the solution must be the one the two steps give, to the bit, in place
-// or not, for either operation, across the orders the stack takes, those that fit a pool
-// block and those beyond; a singular one must leave the same report and X untouched.
+// The combined form solves general systems without the objects of the two steps: the
+// solution must be the one the two steps give, to the bit, in place or not, for either
+// operation, with one right-hand side or several (fewer, as many as and more than the
+// order), across the orders the stack takes, those that fit a pool block and those beyond;
+// a singular one must leave the same report and X untouched.
 TEST(RixLUSolve, GeneralSystemsSolveAsTheTwoSteps) {
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 33, 70, 131}) {
         TRix a;
@@ -294,6 +295,29 @@ TEST(RixLUSolve, GeneralSystemsSolveAsTheTwoSteps) {
             for (int i = 0; i < n; ++i) {
                 EXPECT_EQ(x.Values()[i], steps.Values()[i]) << "n = " << n << ", op " << op << ", element " << i;
                 EXPECT_EQ(same.Values()[i], steps.Values()[i]) << "n = " << n << ", op " << op << ", in place";
+            }
+            for (int nrhs : {1, 3, n, n + 2}) {
+                TRix bm;
+                bm.Size(n, nrhs);
+                for (int i = 0; i < n * nrhs; ++i)
+                    bm.Values()[i] = static_cast<TSample>(std::cos(0.9 * i + nrhs) - 0.25);
+                TRix stepsM, xm, sameM;
+                a.LUSolve(bm, stepsM, mtGeneral, op, factors, orig, pivots);
+                xm.Size(2, 7, true);  // another shape and kind: sized as the steps size it
+                a.LUSolve(bm, xm, mtGeneral, op);
+                EXPECT_EQ(a.Info(), 0);
+                EXPECT_EQ(a.RixError(), "");
+                sameM.Copy(bm);
+                a.LUSolve(sameM, sameM, mtGeneral, op);
+                for (const TRix* m : {&xm, &sameM}) {
+                    ASSERT_EQ(m->Rows(), n);
+                    ASSERT_EQ(m->Cols(), nrhs);
+                    ASSERT_FALSE(m->Complex());
+                    for (int i = 0; i < n * nrhs; ++i)
+                        EXPECT_EQ(m->Values()[i], stepsM.Values()[i])
+                            << "n = " << n << ", op " << op << ", " << nrhs << " sides, element " << i
+                            << (m == &sameM ? ", in place" : "");
+                }
             }
         }
     }
@@ -324,6 +348,17 @@ TEST(RixLUSolve, GeneralSystemsSolveAsTheTwoSteps) {
         EXPECT_EQ(a.Info(), info) << n;
         EXPECT_EQ(a.RixError(), text) << n;
         for (int i = 0; i < n; ++i) EXPECT_EQ(x.Values()[i], 7) << n;
+        TRix bm, xm;
+        bm.Size(n, 2);
+        bm.SetVal(1);
+        xm.Size(3, 5);
+        xm.SetVal(7);
+        a.LUSolve(bm, xm, mtGeneral, opNone);
+        EXPECT_EQ(a.Info(), info) << n;
+        EXPECT_EQ(a.RixError(), text) << n;
+        ASSERT_EQ(xm.Rows(), 3);
+        ASSERT_EQ(xm.Cols(), 5);
+        for (int i = 0; i < 15; ++i) EXPECT_EQ(xm.Values()[i], 7) << n;
     }
 }
 

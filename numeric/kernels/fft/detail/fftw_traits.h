@@ -87,6 +87,13 @@ public:
         const uintptr_t mask = Mask();
         return mask != NoMask ? static_cast<int>(reinterpret_cast<uintptr_t>(p) & mask) : Api<T>::AlignmentOf(p);
     }
+    // Whether a and b are of the classes ClassA and ClassB.
+    static bool BothOf(const T* a, const T* b, int ClassA, int ClassB) {
+        const uintptr_t mask = Mask();
+        if (mask == NoMask) return Api<T>::AlignmentOf(a) == ClassA && Api<T>::AlignmentOf(b) == ClassB;
+        return static_cast<int>(reinterpret_cast<uintptr_t>(a) & mask) == ClassA &&
+               static_cast<int>(reinterpret_cast<uintptr_t>(b) & mask) == ClassB;
+    }
     // The modulus in bytes, 0 when FFTW is asked on every call.
     static size_t Modulus() { return Mask() != NoMask ? size_t(Mask()) + 1 : 0; }
 
