@@ -5,6 +5,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
@@ -24,7 +25,12 @@ struct C2 {
 
 const TCplx NaNPair(std::numeric_limits<R>::quiet_NaN(), std::numeric_limits<R>::quiet_NaN());
 
-inline C2 LnOf(double x, double y) { return {std::log(std::hypot(x, y)), std::atan2(y, x)}; }
+// ln b; ln |b| keeps its digits next to the unit circle, where a large exponent shows them.
+inline C2 LnOf(double x, double y) {
+    double m;
+    if (!arc_parts::LnMagnitudeNearOne(x, y, x * x + y * y, m)) m = std::log(std::hypot(x, y));
+    return {m, std::atan2(y, x)};
+}
 // ln of a real base: real for a positive (or NaN) base, principal for a negative one.
 inline C2 LnOfReal(double b) { return b < 0 ? C2{std::log(-b), std::numbers::pi} : C2{std::log(b), 0}; }
 

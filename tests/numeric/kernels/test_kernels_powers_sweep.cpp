@@ -43,7 +43,7 @@ double Tolerance(const std::string& kind, const std::vector<double>& a) {
     }
     const double m = std::hypot(x, y);
     if (m == 0 || !std::isfinite(m) || !std::isfinite(er) || !std::isfinite(ei)) return 4 * Eps;
-    return 4 * Eps + 4 * EpsD * std::hypot(er, ei) * std::hypot(std::log(m), M_PI);
+    return 4 * Eps + 4 * EpsD * std::hypot(er, ei) * std::hypot(std::log(m), std::atan2(y, x));
 }
 
 // Empty where got matches the exact value, else what is wrong.
