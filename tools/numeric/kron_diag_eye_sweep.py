@@ -26,20 +26,13 @@ import random
 
 import numpy as np
 
+from reference_common import fmt_any as fmt
+
 np.seterr(invalid="ignore")  # 0*INF in the oracle's products is meant
 
 random.seed(20261214)
 
 SIZES = [0, 1, 2, 3, 4, 5, 7, 8, 11, 13, 16, 17, 31, 37]
-
-
-def fmt(x):
-    x = float(x)
-    if math.isnan(x):
-        return "+nan"
-    if math.isinf(x):
-        return "1e999" if x > 0 else "-1e999"
-    return repr(x)
 
 
 def value(specials, span=30):

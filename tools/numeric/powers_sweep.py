@@ -42,6 +42,8 @@ import sys
 
 import mpmath as mp
 
+from reference_common import fmt_any as fmt
+
 mp.mp.dps = 60
 M = mp.mpf
 DMAX = 1.7976931348623157e308
@@ -61,15 +63,6 @@ def single_holds(x):
     if x == 0 or not math.isfinite(x):
         return True
     return 1.2e-38 < abs(x) < FMAX and f32(x) == x
-
-
-def fmt(x):
-    x = float(x)
-    if math.isnan(x):
-        return "+nan"
-    if math.isinf(x):
-        return "1e999" if x > 0 else "-1e999"
-    return repr(x)
 
 
 def to_float(v):
