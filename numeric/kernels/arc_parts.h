@@ -121,6 +121,14 @@ T SquaresMinusOne(T u, T v) {
     return ((ha - 1) + hb) + (std::fma(a, a, -ha) + std::fma(b, b, -hb));
 }
 
+// ln |(u, v)| where u² + v² = Squares lies next to the unit circle (the function returns
+// false elsewhere, where ln of the magnitude keeps its digits): 0.5·log1p(u² + v² − 1).
+inline bool LnMagnitudeNearOne(double u, double v, double Squares, double& Ln) {
+    if (!(Squares > 0.5 && Squares < 2)) return false;
+    Ln = 0.5 * std::log1p(SquaresMinusOne(u, v));
+    return true;
+}
+
 // The arc tangent at w = (u, v) / (u² + v²) for u, v within [1e-75, 1e75] in magnitude
 // (the caller takes the direct form of a rounded w elsewhere): with q = u² + v²,
 // 1 − |w|² = (q − 1)/q and x² + (|y| − 1)² = (u² + (q − |v|)²)/q², so

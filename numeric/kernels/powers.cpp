@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <type_traits>
 
+#include "numeric/kernels/arc_parts.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/vmath.h"
@@ -23,13 +25,27 @@ struct C2 {
 
 const TCplx NaNPair(std::numeric_limits<R>::quiet_NaN(), std::numeric_limits<R>::quiet_NaN());
 
-inline C2 LnOf(double x, double y) { return {std::log(std::hypot(x, y)), std::atan2(y, x)}; }
+// ln b; ln |b| keeps its digits next to the unit circle, where a large exponent shows them.
+inline C2 LnOf(double x, double y) {
+    double m;
+    if (!arc_parts::LnMagnitudeNearOne(x, y, x * x + y * y, m)) m = std::log(std::hypot(x, y));
+    return {m, std::atan2(y, x)};
+}
 // ln of a real base: real for a positive (or NaN) base, principal for a negative one.
 inline C2 LnOfReal(double b) { return b < 0 ? C2{std::log(-b), std::numbers::pi} : C2{std::log(b), 0}; }
 
+// e^re·(cos im, sin im). Far from 0, e^re is applied in two halves: e^re alone may overflow
+// (or lose digits below the normal numbers) where a part of the result is still in range.
+// A factor of exactly 0 (sin 0) gives a part of 0, not INF·0.
 inline TCplx ExpOf(const C2& p) {
-    const double e = std::exp(p.re);
-    return TCplx(static_cast<R>(e * std::cos(p.im)), static_cast<R>(e * std::sin(p.im)));
+    const double c = std::cos(p.im), s = std::sin(p.im);
+    if (std::fabs(p.re) < 700) {
+        const double e = std::exp(p.re);
+        return TCplx(static_cast<R>(e * c), static_cast<R>(e * s));
+    }
+    const double h = std::exp(p.re / 2);
+    const auto part = [h](double f) { return static_cast<R>(f == 0 && !std::isnan(h) ? f : h * f * h); };
+    return TCplx(part(c), part(s));
 }
 
 // e·L for a complex exponent, and both parts of L scaled for a real one.
@@ -80,19 +96,40 @@ void Reciprocals(T* x, int n) {
         Inv(x, x, n);
 }
 
-// r := c^n for one block (r and c of n elements; c is overwritten).
+// r := c^n for one block (r and c of n elements; c is overwritten). The first factor is
+// copied rather than multiplied into 1: 1·c would turn an infinite part of c into NaN.
 template <class T>
 void SquareAndMultiply(T* r, T* c, int count, unsigned n) {
-    Set<T>(detail::FromReal<T>(1), r, count);
+    if (n == 0) Set<T>(detail::FromReal<T>(1), r, count);
+    bool first = true;
     while (n > 0) {
         if (n & 1u) {
-            Mul<T>(c, r, count);
+            if (first)
+                Copy<T>(c, r, count);
+            else
+                Mul<T>(c, r, count);
+            first = false;
             n -= 1;
         } else {
             Sqr(c, c, count);
             n /= 2;
         }
     }
+}
+
+inline bool IsZeroOf(R x) { return x == 0; }
+inline bool IsZeroOf(const TCplx& z) { return IsZero(z); }
+inline bool IsFiniteOf(R x) { return std::isfinite(x); }
+inline bool IsFiniteOf(const TCplx& z) { return std::isfinite(z.Re) && std::isfinite(z.Im); }
+
+// x^−n (n > 0) of one element as (1/x)^n: where x^n overflows, 1/x^n would be 0 (or NaN
+// for complex parts) although the power may still be a subnormal number.
+template <class T>
+T PowerOfReciprocal(T x, unsigned n) {
+    T r;
+    Reciprocals(&x, 1);
+    SquareAndMultiply(&r, &x, 1, n);
+    return r;
 }
 
 template <class T>
@@ -104,7 +141,17 @@ Status IntPowerOf(const T* src, T* dst, int len, int n) {
         const int count = len - start < Block ? len - start : Block;
         Copy<T>(src + start, c, count);
         SquareAndMultiply(r, c, count, AbsOf(n));
-        if (n < 0) Reciprocals(r, count);
+        if (n < 0) {
+            Reciprocals(r, count);
+            for (int i = 0; i < count; ++i) {
+                const T& x = src[start + i];
+                if (!IsFiniteOf(x) || (IsFiniteOf(r[i]) && !IsZeroOf(r[i]))) continue;
+                if (!IsZeroOf(x))
+                    r[i] = PowerOfReciprocal(x, AbsOf(n));
+                else if constexpr (std::is_same_v<T, TCplx>)
+                    r[i] = TCplx(std::numeric_limits<R>::infinity(), 0);  // as a zero base of the powers
+            }
+        }
         Copy<T>(r, dst + start, count);
     }
     return StsNoErr;
@@ -190,6 +237,21 @@ Status IntPowerPolar(const TCplx* src, TCplx* dst, int len, int n) {
         if (n < 0) Inv(power, power, count);
         MulC(phase, factor, phase, count);
         PolarToCart(power, phase, dst + start, count);
+        for (int i = 0; i < count; ++i) {
+            TCplx& d = dst[start + i];
+            const TCplx& x = src[start + i];
+            if (n < 0 && IsZero(x)) {
+                d = TCplx(std::numeric_limits<R>::infinity(), 0);  // as a zero base of the powers
+            } else if (n < 0 && power[i] == 0 && IsFiniteOf(x)) {
+                // |x|^|n| overflowed: (1/|x|)^|n| may still be a subnormal number
+                const R m = PowerOfReciprocal(static_cast<R>(std::hypot(x.Re, x.Im)), AbsOf(n));
+                d = TCplx(m * std::cos(phase[i]), m * std::sin(phase[i]));
+            } else if (std::isinf(power[i])) {
+                // an infinite magnitude on an axis: the other part is 0, not INF·0
+                const auto part = [&](R f) { return f == 0 ? f : power[i] * f; };
+                d = TCplx(part(std::cos(phase[i])), part(std::sin(phase[i])));
+            }
+        }
     }
     return StsNoErr;
 }

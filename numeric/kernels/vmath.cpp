@@ -41,9 +41,8 @@ inline bool PlainMagnitudeSafe(T s) {
 // squares (the rounded square and its fused remainder) with 1 taken from the larger square
 // first, so that its digits survive; single-precision squares are exact in double.
 [[maybe_unused]] inline double LnMagnitudeOf(double x, double y) {
-    const double s = x * x + y * y;
-    if (!(s > 0.5 && s < 2)) return std::log(MagnitudeOf(x, y));
-    return 0.5 * std::log1p(arc_parts::SquaresMinusOne(x, y));
+    double ln;
+    return arc_parts::LnMagnitudeNearOne(x, y, x * x + y * y, ln) ? ln : std::log(MagnitudeOf(x, y));
 }
 [[maybe_unused]] inline float LnMagnitudeOf(float x, float y) {
     return static_cast<float>(LnMagnitudeOf(double(x), double(y)));

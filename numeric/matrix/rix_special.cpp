@@ -81,7 +81,15 @@ TRix& TRix::Kac(int n) {
     return *this;
 }
 
-TRix& TRix::Kron(const TVec& Vec1, const TVec& Vec2) { return TensorProd(Vec1, Vec2); }
+TRix& TRix::Kron(const TVec& Vec1, const TVec& Vec2) {
+    const bool complex = Vec1.Complex() || Vec2.Complex();
+    Size(Vec1.Length(), Vec2.Length(), complex);
+    if (Length() == 0) return *this;
+    // The rows as the vector's Kronecker product lays them out: a real factor scales both
+    // parts of a complex Vec2 (as a complex product, 0·INF would make NaN parts).
+    KronRows(Vec1, Vec2, complex ? nullptr : PValues(0, 0), complex ? PCValues(0, 0) : nullptr);
+    return *this;
+}
 
 TRix& TRix::Toeplitz(const TVec& FirstRow, const TVec& FirstCol) {
     if (FirstRow.Complex() != FirstCol.Complex()) RaiseKorvaneError("FirstRow.Complex <> FirstCol.Complex");

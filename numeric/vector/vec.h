@@ -478,5 +478,10 @@ protected:
 // TVec::Size(ALength, AComplex) on every vector of the list.
 void SizeVectors(int ALength, bool AComplex, std::initializer_list<TVec*> Vectors);
 
+// The Kronecker product of Vec1 and Vec2, row i (Vec2 times Vec1[i]) at element i·Vec2.Length:
+// into Dst when both are real, else into CDst (the other pointer null). A real factor
+// scales both parts of a complex Vec2; a complex one multiplies Vec2 as complex numbers.
+void KronRows(const TVec& Vec1, const TVec& Vec2, TSample* Dst, TCplx* CDst);
+
 // Vec.RMS().
 TSample VecRMS(const TVec& Vec);

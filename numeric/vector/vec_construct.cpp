@@ -299,21 +299,17 @@ TVec& TVec::GetCol(const TRix& Rix, int Row, int Col, int Index, int Len) {
 // ---------------------------------------------------------------------------------
 // Kronecker product
 
-TVec& TVec::Kron(const TVec& Vec1, const TVec& Vec2) {
-    if (&Vec1 == this || &Vec2 == this) throw EKorvaneInvalidArgument("(Self = Vec1) or (Self = Vec2)");
-    const bool complex = Vec1.Complex() || Vec2.Complex();
+void KronRows(const TVec& Vec1, const TVec& Vec2, TSample* Dst, TCplx* CDst) {
     const int n = Vec1.Length(), m = Vec2.Length();
-    if (n == 0 || m == 0) return Size(0, complex);
-    Size(CheckedTotal(int64_t(n) * m), complex);
     for (int i = 0; i < n; ++i) {
         const int64_t start = int64_t(i) * m;
-        if (!complex) {
-            TSample* block = Values() + start;
+        if (!CDst) {
+            TSample* block = Dst + start;
             kernels::Move(Vec2.Values(), block, m);
             kernels::MulC<TSample>(Vec1.Values()[i], block, m);
             continue;
         }
-        TCplx* block = CValues() + start;
+        TCplx* block = CDst + start;
         if (Vec2.Complex())
             kernels::Move(Vec2.CValues(), block, m);
         else
@@ -323,5 +319,14 @@ TVec& TVec::Kron(const TVec& Vec1, const TVec& Vec2) {
         else  // a real factor scales both parts
             kernels::MulC<TSample>(Vec1.Values()[i], reinterpret_cast<TSample*>(block), 2 * m);
     }
+}
+
+TVec& TVec::Kron(const TVec& Vec1, const TVec& Vec2) {
+    if (&Vec1 == this || &Vec2 == this) throw EKorvaneInvalidArgument("(Self = Vec1) or (Self = Vec2)");
+    const bool complex = Vec1.Complex() || Vec2.Complex();
+    const int n = Vec1.Length(), m = Vec2.Length();
+    if (n == 0 || m == 0) return Size(0, complex);
+    Size(CheckedTotal(int64_t(n) * m), complex);
+    KronRows(Vec1, Vec2, complex ? nullptr : Values(), complex ? CValues() : nullptr);
     return *this;
 }

@@ -6,11 +6,16 @@ function is the share of N below x. The oracle integrates t^s/(e^(t-mu) -+ 1) at
 with mpmath (tanh-sinh, broken at the places where the integrand bends: the bend of the
 Bose-Einstein form at t = -mu, the step of the Fermi-Dirac form at t = mu, the peak and x),
 once from 0 to x and once from x to inf, so that both tails keep their relative digits; the
-sum of the two must agree with Gamma(s+1)*|Li_(s+1)(-+e^mu)| (mpmath polylog) to 1e-25, or
-the point is dropped.
+sum of the two must agree with Gamma(s+1)*|Li_(s+1)(-+e^mu)| (mpmath polylog; for Fermi-Dirac
+with mu > 200, where polylog does not end, with the integral over [0, inf) not split at x) to
+1e-25, or the point is dropped.
 
     quantum_gas_sweep.py points N SEED > points.txt     random points with their values
-    quantum_gas_sweep.py table points.txt ours.txt      rows for tests/data/quantum_gas.txt
+    quantum_gas_sweep.py points N SEED large > ...      s from 100 to 1e4 (Fermi-Dirac mu
+                                                        also out to +-3e4), points next to the peak
+    quantum_gas_sweep.py table points.txt ours.txt [K]  rows for tests/data/quantum_gas_sweep.txt
+                                                        (a spread of K, 200 by default; the rows
+                                                        of a large run are appended to the table)
 
 A row is "<Name> <x> <mu> <s> <expected>" (Name = BoseEinsteinPDF, ..., FermiDiracCDF);
 ours.txt holds our value for each line of points.txt, one a line (written by a throwaway
@@ -107,7 +112,7 @@ def normaliser(bose, mu, s):
         return +(mp.re(v) if bose else -mp.re(v))
 
 
-def draw(rng):
+def draw(rng, large=False):
     bose = rng.random() < 0.5
     r = rng.random()
     if bose:
@@ -122,8 +127,12 @@ def draw(rng):
     else:
         mag = 0.0 if r < 0.05 else 10 ** rng.uniform(-12, 3) if r < 0.6 else 10 ** rng.uniform(-1, 3)
         mu = mag if rng.random() < 0.5 else -mag
+        if large and rng.random() < 0.3:  # the step at t = mu far out, beyond or below the peak
+            mu = rng.choice([-1, 1]) * 10 ** rng.uniform(3, 4.5)
     r = rng.random()
-    if r < 0.2:
+    if large:
+        s = 10 ** rng.uniform(2, 4) if r < 0.9 else float(rng.choice([100, 1000, 10000]))
+    elif r < 0.2:
         s = -1 + 10 ** rng.uniform(-6, 0)
     elif r < 0.3:
         s = float(rng.randint(0, 6))
@@ -133,7 +142,12 @@ def draw(rng):
         s = 10 ** rng.uniform(-3, 1)
     r = rng.random()
     scale = max(s, 0) + max(mu, 0) + 1
-    if r < 0.25:
+    if large and r < 0.6:
+        # next to the peak, within some tens of its width (beyond it the values leave the range)
+        x = scale + rng.uniform(-40, 40) * math.sqrt(scale)
+        if x <= 0:
+            x = scale * 10 ** rng.uniform(-3, 0)
+    elif r < 0.25:
         x = 10 ** rng.uniform(-300, 0)
     elif r < 0.8:
         x = scale * 10 ** rng.uniform(-3, 0.7)
@@ -143,16 +157,18 @@ def draw(rng):
     return name, float(x), float(mu), float(s)
 
 
-def points(n, seed):
+def points(n, seed, large=False):
     rng = random.Random(seed)
     out = []
     while len(out) < n:
-        name, x, mu, s = draw(rng)
+        name, x, mu, s = draw(rng, large)
         bose = name == "BoseEinstein"
         lower = integral(bose, mu, s, 0, x)
         upper = integral(bose, mu, s, x, math.inf)
         total = lower + upper
-        ref = normaliser(bose, mu, s)
+        # mpmath's polylog does not end in reasonable time for -e^mu beyond about e^200:
+        # there the integral over [0, inf) without the split at x serves as the check
+        ref = integral(bose, mu, s, 0, math.inf) if not bose and mu > 200 else normaliser(bose, mu, s)
         if abs(total / ref - 1) > 1e-25:
             print("dropped", name, x, mu, s, mp.nstr(total / ref - 1, 3), file=sys.stderr)
             continue
@@ -163,7 +179,7 @@ def points(n, seed):
             print(out[-1], flush=True)
 
 
-def table(points_file, ours_file):
+def table(points_file, ours_file, spread_rows=200):
     rows = [l.split() for l in open(points_file) if l.strip() and not l.startswith("#")]
     ours = [float(l) for l in open(ours_file) if l.strip()]
     keep, spread = [], []
@@ -175,7 +191,7 @@ def table(points_file, ours_file):
             print("miss", " ".join(r), o, err, file=sys.stderr)
         else:
             spread.append(r)
-    step = max(1, len(spread) // 200)
+    step = max(1, len(spread) // spread_rows)
     keep += spread[::step]
     # and a few more where -mu is next to or below the smallest normal double
     tiny = [r for r in spread if 0 < -float(r[2]) < 1e-290 and r not in keep]
@@ -187,6 +203,6 @@ def table(points_file, ours_file):
 
 if __name__ == "__main__":
     if sys.argv[1] == "points":
-        points(int(sys.argv[2]), int(sys.argv[3]))
+        points(int(sys.argv[2]), int(sys.argv[3]), len(sys.argv) > 4 and sys.argv[4] == "large")
     else:
-        table(sys.argv[2], sys.argv[3])
+        table(sys.argv[2], sys.argv[3], *[int(a) for a in sys.argv[4:5]])

@@ -7,6 +7,17 @@ def fmt(x):
     return repr(float(x))
 
 
+def fmt_any(x):
+    """fmt for any double: INF as 1e999 / -1e999 and NaN as +nan, which the C++ table
+    reader takes for numbers (a word starting with a letter would end the row's numbers)."""
+    x = float(x)
+    if x != x:
+        return "+nan"
+    if x in (float("inf"), float("-inf")):
+        return "1e999" if x > 0 else "-1e999"
+    return repr(x)
+
+
 def table_row(lines, words, *parts):
     """Appends a text-table row: the words, then every number of parts, arrays flattened
     row by row."""

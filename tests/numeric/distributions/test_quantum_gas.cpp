@@ -10,7 +10,8 @@
 
 // The Bose-Einstein and Fermi-Dirac energy distributions over their whole range: mu from
 // −1e3 to 1e3 (Fermi-Dirac on both sides of 0, Bose-Einstein down to −1e-300 next to 0),
-// s from just above −1 to 100, points from 1e-300 into the far upper tail, against 40-digit
+// s from just above −1 to 1e4 (Fermi-Dirac mu out to ±3e4 at the larger s), points from
+// 1e-300 into the far upper tail, against 40-digit
 // mpmath integrals of both tails (tools/numeric/quantum_gas_sweep.py). The double forms
 // are called, which both builds share.
 
