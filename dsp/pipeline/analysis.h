@@ -29,7 +29,7 @@ class TAnalysis : public TRixComponent {
     // A non-nil Value different from the current input connects connector 0 (made when
     // there is none); nil changes nothing.
     virtual void SetInput(TAnalysis* Value);
-    virtual TAnalysis* GetInput() const;
+    virtual TAnalysis* GetInput() const { return FirstInput(); }
     virtual TAnalysisConnectorsCollection& GetInputs() const { return *FInputs; }
     // Takes over the items of Value (each new connector reads the same input).
     void SetInputs(const TAnalysisConnectorsCollection& Value);
@@ -100,7 +100,10 @@ class TAnalysis : public TRixComponent {
     // Consumers compute from the current output on their next pull without pulling it.
     void Invalidate();
     // Every own connector that has an input is Dirty (true when there are none).
-    bool InputsDirty() const;
+    bool InputsDirty() const {
+        if (OwnCount() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+        return EveryInputDirty();
+    }
     // Runs ParametersChanged, then fires OnParameterUpdate.
     void ParamUpdate(TObject* Sender);
 
@@ -122,7 +125,7 @@ protected:
     // Drops the input and the connectors while the stage is whole.
     void BeforeDestruction() override;
     // The connector's input: connector 0, or with MultiChannel the first item (null when none).
-    TAnalysis* FirstInput() const;
+    TAnalysis* FirstInput() const { return OwnCount() == 0 ? nullptr : FOwn.First->Input(); }
 
 private:
     // Which update events are set (each setter keeps its bit): one test per event on a pull.
@@ -180,6 +183,13 @@ private:
     struct TChainStep {
         TAnalysis* Stage;
         TSignalConnectItem* Connector;
+        // Stage's table of virtual functions when found, and whether its class keeps the
+        // base Update and UpdateNotify: they are then called directly while Stage still
+        // has that table.
+        const char* StageTable;
+        bool BaseUpdate;
+        // BaseUpdate, while Stage has the table it was found with.
+        bool DirectUpdate() const;
     };
     struct TChain {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
@@ -196,13 +206,41 @@ private:
     void FindChain();
     TPipeState PullChain();
 
-    TPipeState UpdateUnwrapped();
+    // Update with BaseNotify telling that the class keeps the base UpdateNotify.
+    TPipeState UpdateUnwrapped(bool BaseNotify);
+    // TAnalysis::Update for a class known to keep it and the base UpdateNotify.
+    TPipeState UpdateDirect();
+    [[noreturn]] void RaiseNamed(const Exception& E) const;
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
-    // What a pull does once the inputs have been pulled with the combined state S.
-    TPipeState FinishPull(TPipeState S);
-    void MarkConsumersDirty();
-    void ClearOwnDirty();
+    // What a pull does once the inputs have been pulled with the combined state S;
+    // BaseUpdate: the class is known to keep the base Update and UpdateNotify.
+    TPipeState FinishPull(TPipeState S, bool BaseUpdate = false);
+    bool EveryInputDirty() const;
+    void MarkConsumersDirty() {
+        if (PeerCount() == 1) {
+            if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
+            return;
+        }
+        MarkEveryConsumerDirty();
+    }
+    void MarkEveryConsumerDirty();
+    void ClearOwnDirty() {
+        if (OwnCount() == 1) {
+            FOwn.First->SetDirty(false);
+            return;
+        }
+        for (TSignalConnectItem* c : FOwnItems) c->SetDirty(false);
+    }
+    // What the base UpdateNotify does.
+    void NotifyObservers() {
+        const uint32_t n = PeerCount();
+        if (n == 1)
+            FLinks.First.Observer->CustomEvent(this);
+        else if (n > 1)
+            NotifyEveryObserver(n);
+    }
+    void NotifyEveryObserver(size_t n);
 
     // Read on every pull: kept on one cache line.
     alignas(64) bool FActive = true;
