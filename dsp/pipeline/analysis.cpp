@@ -27,10 +27,13 @@ private:
     bool FSaved;
 };
 
-// Where a class's table of virtual functions keeps the function of the virtual member
-// Member: the byte offset of its slot as the Itanium C++ ABI lays it out on x86-64 (GCC,
-// Clang), where a pointer to a virtual member holds 1 + that offset. -1 where that layout
-// is not known, so that nothing is taken for a base function there.
+// Reading a class's table of virtual functions as the Itanium C++ ABI lays it out on x86-64
+// (GCC, Clang): a chain pull calls the base functions of a few virtual members directly for
+// the classes that keep them. Where that layout is not known nothing is found, so that
+// nothing is taken for a base function there.
+
+// The byte offset of the slot of the virtual member Member in its class's table (a pointer
+// to a virtual member holds 1 + that offset); -1 where the layout is not known.
 template <class MemberPointer>
 ptrdiff_t SlotOffset(MemberPointer Member) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -48,21 +51,21 @@ ptrdiff_t SlotOffset(MemberPointer Member) {
 #endif
 }
 
-// The table of virtual functions of Object's class (its first word under that ABI).
+// The table of virtual functions of a polymorphic Object's class (its first word).
 const char* VirtualTable(const void* Object) {
     const char* table;
     std::memcpy(&table, Object, sizeof table);
     return table;
 }
 
-// The function Stage's class runs for the virtual member Member (null where the layout is
+// The function Object's class runs for the virtual member Member (null where the layout is
 // not known).
 template <class Object, class MemberPointer>
-const void* VirtualTarget(const Object& Stage, MemberPointer Member) {
+const void* VirtualTarget(const Object& Instance, MemberPointer Member) {
     const ptrdiff_t offset = SlotOffset(Member);
     if (offset < 0) return nullptr;
     const void* target;
-    std::memcpy(&target, VirtualTable(&Stage) + offset, sizeof target);
+    std::memcpy(&target, VirtualTable(&Instance) + offset, sizeof target);
     return target;
 }
 
@@ -151,7 +154,7 @@ TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new 
 void TAnalysis::RecreateInputsCollection() {
     FInputs->Clear();
     FInputs.reset(CreateInputsCollection());
-    FOwn.Changes = UINT64_MAX;
+    FLinksChanges = UINT64_MAX;
     FChain.Changes = UINT64_MAX;
 }
 
@@ -174,23 +177,19 @@ void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
     FInputs->Assign(Value);
 }
 
-const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
-    const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    FOwnItems.clear();
-    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
-    FOwn.First = FOwnItems.empty() ? nullptr : FOwnItems.front();
-    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
-    FOwn.Changes = TReferenceList::AllChanges();
-    return FOwnItems;
-}
-
 bool TAnalysis::EveryInputDirty() const {
     for (const TSignalConnectItem* c : FOwnItems)
         if (c->Input() && !c->Dirty()) return false;
     return true;
 }
 
-void TAnalysis::FindLinks() {
+void TAnalysis::FindLinks() const {
+    const TAnalysisConnectorsCollection* inputs = FInputs.get();
+    FOwnItems.clear();
+    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
+    FFirstOwn = FOwnItems.empty() ? nullptr : FOwnItems.front();
+    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
+
     const TReferenceList& refs = Reference();
     FPeers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
@@ -198,14 +197,9 @@ void TAnalysis::FindLinks() {
         if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
             FPeers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
-    FLinks.First = FPeers.empty() ? TPeer{} : FPeers.front();
+    FFirstPeer = FPeers.empty() ? TPeer{} : FPeers.front();
     FPeerCount = static_cast<uint32_t>(FPeers.size());
-    FLinks.Changes = TReferenceList::AllChanges();
-}
-
-void TAnalysis::MarkEveryConsumerDirty() {
-    for (const TPeer& p : FPeers)
-        if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
+    FLinksChanges = TReferenceList::AllChanges();
 }
 
 void TAnalysis::Invalidate() {
@@ -257,7 +251,7 @@ TPipeState TAnalysis::PullInputs() {
     const int n = static_cast<int>(OwnCount());
     if (n == 1) {
         // The state of the only input is the combined state (pipeOK without an input).
-        TSignalConnectItem* c = FOwn.First;
+        TSignalConnectItem* c = FFirstOwn;
         TAnalysis* in = c->Input();
         if (!in) return pipeOK;
         try {
@@ -308,8 +302,10 @@ TPipeState TAnalysis::PullInputs() {
     const TPipeState r = ComputeStage();
     FPipeState = r;
     if (FHandled & evAfterUpdate) FOnAfterUpdate(this);
-    if (Fresh(FPipeState)) MarkConsumersDirty();
-    ClearOwnDirty();
+    // Nothing runs between these two that could change the links.
+    KeepLinks();
+    if (Fresh(FPipeState)) MarkKeptConsumersDirty();
+    ClearKeptOwnDirty();
     if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
     if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
         if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
