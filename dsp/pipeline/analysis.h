@@ -258,7 +258,7 @@ private:
     mutable uint64_t FLinksChanges = UINT64_MAX;
     mutable TSignalConnectItem* FFirstOwn = nullptr;  // FOwnItems[0] (null when there is none)
     mutable TPeer FFirstPeer{};                       // FPeers[0] (nulls when there is none)
-    // Read with the line above (a consumer reads its input's).
+    // AsSignal (a consumer reads its input's).
     TSignal* FSignal = nullptr;
 
     int32_t FItemNumber = 0;
