@@ -27,11 +27,15 @@ private:
     bool FSaved;
 };
 
-// The function Stage's class runs for the virtual member Member, read from the class's
-// table of virtual functions as the Itanium C++ ABI lays it out on x86-64 (GCC, Clang): a
-// pointer to a virtual member holds 1 + the byte offset of its slot. Null where that
-// layout is not known, so that nothing is taken for the base function there.
-const void* VirtualTarget(const TAnalysis& Stage, TPipeState (TAnalysis::*Member)()) {
+// Reading a class's table of virtual functions as the Itanium C++ ABI lays it out on x86-64
+// (GCC, Clang): a chain pull calls the base functions of a few virtual members directly for
+// the classes that keep them. Where that layout is not known nothing is found, so that
+// nothing is taken for a base function there.
+
+// The byte offset of the slot of the virtual member Member in its class's table (a pointer
+// to a virtual member holds 1 + that offset); -1 where the layout is not known.
+template <class MemberPointer>
+ptrdiff_t SlotOffset(MemberPointer Member) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     struct {
         uintptr_t Ptr;
@@ -39,28 +43,58 @@ const void* VirtualTarget(const TAnalysis& Stage, TPipeState (TAnalysis::*Member
     } rep;
     static_assert(sizeof rep == sizeof Member);
     std::memcpy(&rep, &Member, sizeof rep);
-    if ((rep.Ptr & 1) == 0 || rep.Adj != 0) return nullptr;
-    const char* table;
-    std::memcpy(&table, static_cast<const void*>(&Stage), sizeof table);
-    const void* target;
-    std::memcpy(&target, table + (rep.Ptr - 1), sizeof target);
-    return target;
+    if ((rep.Ptr & 1) == 0 || rep.Adj != 0) return -1;
+    return static_cast<ptrdiff_t>(rep.Ptr - 1);
 #else
-    (void)Stage, (void)Member;
-    return nullptr;
+    (void)Member;
+    return -1;
 #endif
 }
 
-// TAnalysis::InternalPull itself: found from the first stage under construction, whose
-// table is still the one of TAnalysis.
-const void* BaseInternalPull(const TAnalysis* Constructing = nullptr) {
-    static const void* const target = Constructing ? VirtualTarget(*Constructing, &TAnalysis::InternalPull) : nullptr;
+// The table of virtual functions of a polymorphic Object's class (its first word).
+const char* VirtualTable(const void* Object) {
+    const char* table;
+    std::memcpy(&table, Object, sizeof table);
+    return table;
+}
+
+// The function Object's class runs for the virtual member Member (null where the layout is
+// not known).
+template <class Object, class MemberPointer>
+const void* VirtualTarget(const Object& Instance, MemberPointer Member) {
+    const ptrdiff_t offset = SlotOffset(Member);
+    if (offset < 0) return nullptr;
+    const void* target;
+    std::memcpy(&target, VirtualTable(&Instance) + offset, sizeof target);
     return target;
 }
 
+// The base functions of the virtual members a chain pull may call directly: found from the
+// first stage under construction, whose table is still the one of TAnalysis.
+struct TBaseTargets {
+    const void* InternalPull = nullptr;
+    const void* Update = nullptr;
+    const void* UpdateNotify = nullptr;
+};
+
+const TBaseTargets& BaseTargets(const TAnalysis* Constructing = nullptr) {
+    static const TBaseTargets targets =
+        Constructing ? TBaseTargets{VirtualTarget(*Constructing, &TAnalysis::InternalPull),
+                                    VirtualTarget(*Constructing, &TAnalysis::Update),
+                                    VirtualTarget(*Constructing, &TAnalysis::UpdateNotify)}
+                     : TBaseTargets{};
+    return targets;
+}
+
 bool KeepsBaseInternalPull(const TAnalysis& Stage) {
-    const void* base = BaseInternalPull();
+    const void* base = BaseTargets().InternalPull;
     return base && VirtualTarget(Stage, &TAnalysis::InternalPull) == base;
+}
+
+bool KeepsBaseUpdate(const TAnalysis& Stage) {
+    const TBaseTargets& base = BaseTargets();
+    return base.Update && base.UpdateNotify && VirtualTarget(Stage, &TAnalysis::Update) == base.Update &&
+           VirtualTarget(Stage, &TAnalysis::UpdateNotify) == base.UpdateNotify;
 }
 
 // Asks for the cache lines at and after Object (the fields a pull reads) ahead of use.
@@ -109,7 +143,7 @@ const TClassInfo& TAnalysis::StaticClassInfo() {
 }
 
 TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) {
-    BaseInternalPull(this);
+    BaseTargets(this);
     FInputs.reset(CreateInputsCollection());
 }
 
@@ -120,7 +154,7 @@ TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new 
 void TAnalysis::RecreateInputsCollection() {
     FInputs->Clear();
     FInputs.reset(CreateInputsCollection());
-    FOwn.Changes = UINT64_MAX;
+    FLinksChanges = UINT64_MAX;
     FChain.Changes = UINT64_MAX;
 }
 
@@ -138,41 +172,24 @@ void TAnalysis::SetInput(TAnalysis* Value) {
     FInputs->Items(0)->SetInput(Value);
 }
 
-TAnalysis* TAnalysis::GetInput() const { return FirstInput(); }
-
 void TAnalysis::SetInputs(const TAnalysisConnectorsCollection& Value) {
     if (&Value == FInputs.get()) return;
     FInputs->Assign(Value);
 }
 
-const std::vector<TSignalConnectItem*>& TAnalysis::FindOwnConnectors() const {
-    const TAnalysisConnectorsCollection* inputs = FInputs.get();
-    FOwnItems.clear();
-    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
-    FOwn.First = FOwnItems.empty() ? nullptr : FOwnItems.front();
-    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
-    FOwn.Changes = TReferenceList::AllChanges();
-    return FOwnItems;
-}
-
-TAnalysis* TAnalysis::FirstInput() const { return OwnCount() == 0 ? nullptr : FOwn.First->Input(); }
-
-bool TAnalysis::InputsDirty() const {
-    if (OwnCount() == 1) return !FOwn.First->Input() || FOwn.First->Dirty();
+bool TAnalysis::EveryInputDirty() const {
     for (const TSignalConnectItem* c : FOwnItems)
         if (c->Input() && !c->Dirty()) return false;
     return true;
 }
 
-void TAnalysis::ClearOwnDirty() {
-    if (OwnCount() == 1) {
-        FOwn.First->SetDirty(false);
-        return;
-    }
-    for (TSignalConnectItem* c : FOwnItems) c->SetDirty(false);
-}
+void TAnalysis::FindLinks() const {
+    const TAnalysisConnectorsCollection* inputs = FInputs.get();
+    FOwnItems.clear();
+    for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
+    FFirstOwn = FOwnItems.empty() ? nullptr : FOwnItems.front();
+    FOwnCount = static_cast<uint32_t>(FOwnItems.size());
 
-void TAnalysis::FindLinks() {
     const TReferenceList& refs = Reference();
     FPeers.clear();
     for (int i = 0; i < refs.Count(); ++i) {
@@ -180,18 +197,9 @@ void TAnalysis::FindLinks() {
         if (auto* item = dynamic_cast<TRixCollectionItem*>(peer))
             FPeers.push_back({item, dynamic_cast<TSignalConnectItem*>(item)});
     }
-    FLinks.First = FPeers.empty() ? TPeer{} : FPeers.front();
+    FFirstPeer = FPeers.empty() ? TPeer{} : FPeers.front();
     FPeerCount = static_cast<uint32_t>(FPeers.size());
-    FLinks.Changes = TReferenceList::AllChanges();
-}
-
-void TAnalysis::MarkConsumersDirty() {
-    if (PeerCount() == 1) {
-        if (TSignalConnectItem* c = FLinks.First.Consumer; c && c->Input() == this) c->SetDirty(true);
-        return;
-    }
-    for (const TPeer& p : FPeers)
-        if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
+    FLinksChanges = TReferenceList::AllChanges();
 }
 
 void TAnalysis::Invalidate() {
@@ -216,13 +224,9 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
     if (FOnParameterUpdate) FOnParameterUpdate(this);
 }
 
-void TAnalysis::UpdateNotify() {
-    const size_t n = PeerCount();
-    if (n == 0) return;
-    if (n == 1) {
-        FLinks.First.Observer->CustomEvent(this);
-        return;
-    }
+void TAnalysis::UpdateNotify() { NotifyObservers(); }
+
+void TAnalysis::NotifyEveryObserver(size_t n) {
     // Copied first: an observer may change the links, and so the list above. One that
     // is no longer linked when its turn comes (an earlier observer dropped or destroyed
     // it) is passed over. One linked meanwhile is told from the next update on (unless
@@ -247,7 +251,7 @@ TPipeState TAnalysis::PullInputs() {
     const int n = static_cast<int>(OwnCount());
     if (n == 1) {
         // The state of the only input is the combined state (pipeOK without an input).
-        TSignalConnectItem* c = FOwn.First;
+        TSignalConnectItem* c = FFirstOwn;
         TAnalysis* in = c->Input();
         if (!in) return pipeOK;
         try {
@@ -281,6 +285,78 @@ TPipeState TAnalysis::PullInputs() {
     return CombinePipeStates(states, n);
 }
 
+// Inlined where it is called: one call less per stage and pull.
+[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped(bool BaseNotify) {
+    ++FUpdateCount;
+    if (FUsesInputs && !FOnGetInput) {
+        if (FMultiChannel) {
+            for (int i = 0; i < FInputs->Count(); ++i)
+                if (!FInputs->Items(i)->Input()) throw Exception("Inputs[" + std::to_string(i) + "] = nil!");
+        } else if (!GetInput()) {
+            throw Exception("Input = nil!");
+        }
+    }
+    if (FHandled & evGetInput) FOnGetInput(this);
+    if (FHandled & evBeforeUpdate) FOnBeforeUpdate(this);
+    TakeInputParameters();
+    const TPipeState r = ComputeStage();
+    FPipeState = r;
+    if (FHandled & evAfterUpdate) FOnAfterUpdate(this);
+    // Nothing runs between these two that could change the links.
+    KeepLinks();
+    if (Fresh(FPipeState)) MarkKeptConsumersDirty();
+    ClearKeptOwnDirty();
+    if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
+    if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
+        if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
+        if (BaseNotify)
+            NotifyObservers();
+        else
+            UpdateNotify();
+    }
+    return r;
+}
+
+TPipeState TAnalysis::Update() {
+    try {
+        return UpdateUnwrapped(false);
+    } catch (const Exception& e) {
+        RaiseNamed(e);
+    }
+}
+
+TPipeState TAnalysis::UpdateDirect() {
+    try {
+        return UpdateUnwrapped(true);
+    } catch (const Exception& e) {
+        RaiseNamed(e);
+    }
+}
+
+void TAnalysis::RaiseNamed(const Exception& E) const { throw Exception(Name() + ": " + E.Message()); }
+
+TPipeState TAnalysis::FinishPull(TPipeState S, bool BaseUpdate) {
+    const auto update = [this, BaseUpdate] { BaseUpdate ? UpdateDirect() : Update(); };
+    if (!InputsDirty()) {
+        FPipeState = S;
+        return FPipeState;
+    }
+    switch (S) {
+        case pipeOK: update(); break;
+        case pipeEnd:
+        case pipeStream: FPipeState = S; break;
+        case pipeBuffer:
+            update();
+            while (FPipeState == pipeStream && S == pipeBuffer) {
+                S = PullInputs();
+                update();
+            }
+            if (FPipeState == pipeOK && S != pipeOK) FPipeState = S;
+            break;
+    }
+    return FPipeState;
+}
+
 TPipeState TAnalysis::Pull() { return InternalPull(); }
 
 TPipeState TAnalysis::InternalPull() {
@@ -293,26 +369,7 @@ TPipeState TAnalysis::InternalPull() {
     return FinishPull(PullInputs());
 }
 
-TPipeState TAnalysis::FinishPull(TPipeState S) {
-    if (!InputsDirty()) {
-        FPipeState = S;
-        return FPipeState;
-    }
-    switch (S) {
-        case pipeOK: Update(); break;
-        case pipeEnd:
-        case pipeStream: FPipeState = S; break;
-        case pipeBuffer:
-            Update();
-            while (FPipeState == pipeStream && S == pipeBuffer) {
-                S = PullInputs();
-                Update();
-            }
-            if (FPipeState == pipeOK && S != pipeOK) FPipeState = S;
-            break;
-    }
-    return FPipeState;
-}
+inline bool TAnalysis::TChainStep::DirectUpdate() const { return BaseUpdate && VirtualTable(Stage) == StageTable; }
 
 void TAnalysis::FindChain() {
     constexpr size_t longest = 256;  // a loop of links ends in a Tail that pulls on its own
@@ -321,7 +378,7 @@ void TAnalysis::FindChain() {
     while (stage && FChain.Steps.size() < longest) {
         const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
         if (inputs.Count() != 1 || (stage != this && !KeepsBaseInternalPull(*stage))) break;
-        FChain.Steps.push_back({stage, inputs.Items(0)});
+        FChain.Steps.push_back({stage, inputs.Items(0), VirtualTable(stage), KeepsBaseUpdate(*stage)});
         stage = inputs.Items(0)->Input();
     }
     FChain.Tail = stage;
@@ -357,7 +414,7 @@ TPipeState TAnalysis::PullChain() {
             } else if (!stage->FContinuous) {
                 stage->Update();
             } else {
-                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK);
+                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK, steps[at].DirectUpdate());
             }
         }
         while (at > 0) {
@@ -368,7 +425,14 @@ TPipeState TAnalysis::PullChain() {
             Prefetch(&steps[at].Stage->FActive);
             Prefetch(steps[at].Connector);
             if (at > 0) Prefetch(steps[at - 1].Connector);
-            steps[at].Stage->FinishPull(inputOf(at)->FPipeState);
+            TAnalysis* stage = steps[at].Stage;
+            const TPipeState s = inputOf(at)->FPipeState;
+            const bool direct = steps[at].DirectUpdate();
+            // The usual case of FinishPull, without a call.
+            if (s == pipeOK && direct && stage->InputsDirty())
+                stage->UpdateDirect();
+            else
+                stage->FinishPull(s, direct);
         }
     } catch (const Exception& e) {
         if (at == 0) throw;
@@ -377,40 +441,6 @@ TPipeState TAnalysis::PullChain() {
         throw Exception(message);
     }
     return FPipeState;
-}
-
-TPipeState TAnalysis::Update() {
-    try {
-        return UpdateUnwrapped();
-    } catch (const Exception& e) {
-        throw Exception(Name() + ": " + e.Message());
-    }
-}
-
-TPipeState TAnalysis::UpdateUnwrapped() {
-    ++FUpdateCount;
-    if (FUsesInputs && !FOnGetInput) {
-        if (FMultiChannel) {
-            for (int i = 0; i < FInputs->Count(); ++i)
-                if (!FInputs->Items(i)->Input()) throw Exception("Inputs[" + std::to_string(i) + "] = nil!");
-        } else if (!GetInput()) {
-            throw Exception("Input = nil!");
-        }
-    }
-    if (FHandled & evGetInput) FOnGetInput(this);
-    if (FHandled & evBeforeUpdate) FOnBeforeUpdate(this);
-    TakeInputParameters();
-    const TPipeState r = ComputeStage();
-    FPipeState = r;
-    if (FHandled & evAfterUpdate) FOnAfterUpdate(this);
-    if (Fresh(FPipeState)) MarkConsumersDirty();
-    ClearOwnDirty();
-    if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
-    if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
-        if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
-        UpdateNotify();
-    }
-    return r;
 }
 
 void TAnalysis::PullUntilEnd(const std::atomic<bool>* Stop) {

@@ -29,7 +29,7 @@ class TAnalysis : public TRixComponent {
     // A non-nil Value different from the current input connects connector 0 (made when
     // there is none); nil changes nothing.
     virtual void SetInput(TAnalysis* Value);
-    virtual TAnalysis* GetInput() const;
+    virtual TAnalysis* GetInput() const { return FirstInput(); }
     virtual TAnalysisConnectorsCollection& GetInputs() const { return *FInputs; }
     // Takes over the items of Value (each new connector reads the same input).
     void SetInputs(const TAnalysisConnectorsCollection& Value);
@@ -95,12 +95,15 @@ class TAnalysis : public TRixComponent {
     virtual void PipeReset();
     virtual void DetectChannelCount() {}
     // The stage as a time signal (null for other kinds): what dynamic_cast<TSignal*> finds,
-    // without a walk of the class hierarchy on every pull.
-    virtual TSignal* AsSignal() { return nullptr; }
+    // without a walk of the class hierarchy or a virtual call on every pull.
+    TSignal* AsSignal() const { return FSignal; }
     // Consumers compute from the current output on their next pull without pulling it.
     void Invalidate();
     // Every own connector that has an input is Dirty (true when there are none).
-    bool InputsDirty() const;
+    bool InputsDirty() const {
+        if (OwnCount() == 1) return !FFirstOwn->Input() || FFirstOwn->Dirty();
+        return EveryInputDirty();
+    }
     // Runs ParametersChanged, then fires OnParameterUpdate.
     void ParamUpdate(TObject* Sender);
 
@@ -122,7 +125,9 @@ protected:
     // Drops the input and the connectors while the stage is whole.
     void BeforeDestruction() override;
     // The connector's input: connector 0, or with MultiChannel the first item (null when none).
-    TAnalysis* FirstInput() const;
+    TAnalysis* FirstInput() const { return OwnCount() == 0 ? nullptr : FFirstOwn->Input(); }
+    // Set by the time-signal stage while it is whole.
+    void SetAsSignal(TSignal* Value) { FSignal = Value; }
 
 private:
     // Which update events are set (each setter keeps its bit): one test per event on a pull.
@@ -135,42 +140,31 @@ private:
     };
     void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
 
-    // The own connectors in order, found again whenever any link has changed.
-    // The first connector, read in place; all of them are in FOwnItems, their number in FOwnCount.
-    struct TOwnConnectors {
-        uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found; never a real count at first
-        TSignalConnectItem* First = nullptr;  // Items[0] (null when there is none)
-    };
-    bool OwnConnectorsKept() const { return FOwn.Changes == TReferenceList::AllChanges(); }
-    // The number of own connectors (found again when needed).
-    uint32_t OwnCount() const {
-        if (!OwnConnectorsKept()) FindOwnConnectors();
-        return FOwnCount;
-    }
-    const std::vector<TSignalConnectItem*>& FindOwnConnectors() const;
-
-    // What a pull needs from the reference list, found there again whenever the list has
-    // changed: every collection item linked to the stage (notified) and, for a connector,
-    // the connector (marked Dirty while it reads this stage).
+    // What a pull needs of the links, found again whenever any link has changed: the own
+    // connectors in order (FOwnItems) and every collection item linked to the stage
+    // through its reference list (FPeers: notified, and marked Dirty when it is a
+    // connector that reads this stage). The first of each is read in place.
     struct TPeer {
         TRixCollectionItem* Observer;
         TSignalConnectItem* Consumer;  // null for an item that is not a connector
     };
-    // The first peer, read in place; all of them are in FPeers, their number in FPeerCount.
-    struct TLinks {
-        uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
-        TPeer First{};  // FPeers[0] (nulls when there is none)
-    };
-    // The number of peers (found again when needed).
-    uint32_t PeerCount() {
-        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+    bool LinksKept() const { return FLinksChanges == TReferenceList::AllChanges(); }
+    void KeepLinks() const {
+        if (!LinksKept()) FindLinks();
+    }
+    void FindLinks() const;
+    uint32_t OwnCount() const {
+        KeepLinks();
+        return FOwnCount;
+    }
+    uint32_t PeerCount() const {
+        KeepLinks();
         return FPeerCount;
     }
-    const std::vector<TPeer>& Peers() {
-        if (FLinks.Changes != TReferenceList::AllChanges()) FindLinks();
+    const std::vector<TPeer>& Peers() const {
+        KeepLinks();
         return FPeers;
     }
-    void FindLinks();
 
     // The stages a pull of this one reaches through single connectors, in pull order:
     // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
@@ -180,6 +174,13 @@ private:
     struct TChainStep {
         TAnalysis* Stage;
         TSignalConnectItem* Connector;
+        // Stage's table of virtual functions when found, and whether its class keeps the
+        // base Update and UpdateNotify: they are then called directly while Stage still
+        // has that table.
+        const char* StageTable;
+        bool BaseUpdate;
+        // BaseUpdate, while Stage has the table it was found with.
+        bool DirectUpdate() const;
     };
     struct TChain {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
@@ -196,13 +197,50 @@ private:
     void FindChain();
     TPipeState PullChain();
 
-    TPipeState UpdateUnwrapped();
+    // Update with BaseNotify telling that the class keeps the base UpdateNotify.
+    TPipeState UpdateUnwrapped(bool BaseNotify);
+    // TAnalysis::Update for a class known to keep it and the base UpdateNotify.
+    TPipeState UpdateDirect();
+    [[noreturn]] void RaiseNamed(const Exception& E) const;
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
-    // What a pull does once the inputs have been pulled with the combined state S.
-    TPipeState FinishPull(TPipeState S);
-    void MarkConsumersDirty();
-    void ClearOwnDirty();
+    // What a pull does once the inputs have been pulled with the combined state S;
+    // BaseUpdate: the class is known to keep the base Update and UpdateNotify.
+    TPipeState FinishPull(TPipeState S, bool BaseUpdate = false);
+    bool EveryInputDirty() const;
+    void MarkConsumersDirty() {
+        KeepLinks();
+        MarkKeptConsumersDirty();
+    }
+    void ClearOwnDirty() {
+        KeepLinks();
+        ClearKeptOwnDirty();
+    }
+    // The same while the links found are kept.
+    void MarkKeptConsumersDirty() {
+        if (FPeerCount == 1) {
+            if (TSignalConnectItem* c = FFirstPeer.Consumer; c && c->Input() == this) c->SetDirty(true);
+            return;
+        }
+        for (const TPeer& p : FPeers)
+            if (p.Consumer && p.Consumer->Input() == this) p.Consumer->SetDirty(true);
+    }
+    void ClearKeptOwnDirty() {
+        if (FOwnCount == 1) {
+            FFirstOwn->SetDirty(false);
+            return;
+        }
+        for (TSignalConnectItem* c : FOwnItems) c->SetDirty(false);
+    }
+    // What the base UpdateNotify does.
+    void NotifyObservers() {
+        const uint32_t n = PeerCount();
+        if (n == 1)
+            FFirstPeer.Observer->CustomEvent(this);
+        else if (n > 1)
+            NotifyEveryObserver(n);
+    }
+    void NotifyEveryObserver(size_t n);
 
     // Read on every pull: kept on one cache line.
     alignas(64) bool FActive = true;
@@ -213,16 +251,20 @@ private:
     TPipeState FPipeState = pipeOK;
     uint8_t FHandled = 0;
     mutable uint32_t FOwnCount = 0;
-    uint32_t FPeerCount = 0;
+    mutable uint32_t FPeerCount = 0;
     // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
     uint64_t FUpdateCount = 0;
-    mutable TOwnConnectors FOwn;
-    TLinks FLinks;
+    // TReferenceList::AllChanges when the links were found (never a real count at first).
+    mutable uint64_t FLinksChanges = UINT64_MAX;
+    mutable TSignalConnectItem* FFirstOwn = nullptr;  // FOwnItems[0] (null when there is none)
+    mutable TPeer FFirstPeer{};                       // FPeers[0] (nulls when there is none)
+    // AsSignal (a consumer reads its input's).
+    TSignal* FSignal = nullptr;
 
     int32_t FItemNumber = 0;
     std::unique_ptr<TAnalysisConnectorsCollection> FInputs;
     mutable std::vector<TSignalConnectItem*> FOwnItems;
-    std::vector<TPeer> FPeers;
+    mutable std::vector<TPeer> FPeers;
     TChain FChain;
 
     TNotifyEvent FOnAfterUpdate;

@@ -36,6 +36,7 @@ const TClassInfo& TSignal::StaticClassInfo() {
 
 TSignal::TSignal(TComponent* AOwner)
     : TAnalysis(AOwner), FMarks(std::make_unique<TMarkList>(srtTime)), FData(std::make_unique<TVec>()) {
+    SetAsSignal(this);
     FData->SetOnSetSize([this](TObject* Sender) { DataSizeChanged(Sender); });
     SetSamplingFrequency(1);
     SetLength(128);
@@ -44,6 +45,7 @@ TSignal::TSignal(TComponent* AOwner)
 }
 
 TSignal::~TSignal() {
+    SetAsSignal(nullptr);
     if (FData) FData->SetOnSetSize(nullptr);
 }
 

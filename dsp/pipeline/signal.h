@@ -56,7 +56,6 @@ class TSignal : public TAnalysis {
         TAnalysis* in = GetInput();
         return in ? in->AsSignal() : nullptr;
     }
-    TSignal* AsSignal() override { return this; }
     void SetInputSignal(TSignal* Value) { SetInput(Value); }
 
     // Sample i, no checks.

@@ -56,6 +56,31 @@ public:
     TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
 };
 
+// Stages whose class has its own Update and UpdateNotify: a chain pull must call them, not
+// the base functions it calls directly for the classes that keep those.
+class TOwnUpdateStage : public TTracedStage {
+public:
+    TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {}
+    TPipeState Update() override {
+        FOwnLog.push_back(Name() + " own update");
+        return TAnalysis::Update();
+    }
+    void UpdateNotify() override {
+        FOwnLog.push_back(Name() + " own notify");
+        TAnalysis::UpdateNotify();
+    }
+
+private:
+    TLog& FOwnLog;
+};
+
+class TOwnUpdateCalledStage : public TOwnUpdateStage {
+public:
+    using TOwnUpdateStage::TOwnUpdateStage;
+    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
+};
+
 // source -> s1 -> s2 -> s3 -> top; the scenario sets the stages up and pulls.
 struct TChainScenario {
     const char* Name;
@@ -174,6 +199,10 @@ TEST_P(PullChain, LoopAndCallsAgree) {
     const TLog calls = RunScenario<TCalledStage>(GetParam());
     EXPECT_EQ(loop, calls);
     EXPECT_GT(loop.size(), GetParam().Scripts.size());
+    const TLog ownLoop = RunScenario<TOwnUpdateStage>(GetParam());
+    const TLog ownCalls = RunScenario<TOwnUpdateCalledStage>(GetParam());
+    EXPECT_EQ(ownLoop, ownCalls);
+    EXPECT_GT(std::count(ownLoop.begin(), ownLoop.end(), "S4 own update"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PullChain, ::testing::ValuesIn(Scenarios), [](const auto& info) {
