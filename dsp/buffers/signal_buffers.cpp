@@ -214,7 +214,7 @@ TPipeState TSignalBuffer::Scrolling() {
     const TSignal* in = Input();
     const int inLength = in ? in->Data().Length() : 0;
     const int capacity = std::max({inLength, 2 * Data().Length(), 1});
-    if (capacity != FState.BufferSize) CircularBufferResize(capacity, FState, FBuffer);
+    if (capacity != FState.BufferSize) ScrollingResize(capacity);
     if (in) {
         SetSamplingFrequency(in->SamplingFrequency());
         CircularBufferWrite(FBuffer, in->Data(), FState, false);
@@ -223,6 +223,27 @@ TPipeState TSignalBuffer::Scrolling() {
     CircularBufferSkip(std::min(inLength, FState.DataLen), FState);
     FFetchNextTime = true;
     return pipeOK;
+}
+
+// The frames of this mode are the newest samples, read ones included: a change of
+// capacity (input blocks of another size) keeps the newest of them in time order, ending
+// just before the write position, so that the next frame still joins up with them. The
+// unread samples stay the newest ones.
+void TSignalBuffer::ScrollingResize(int Capacity) {
+    const int keep = std::min(FState.BufferSize, Capacity);
+    TVec history;
+    if (keep > 0 && FBuffer.Length() == FState.BufferSize) {
+        history.Size(keep, FBuffer.Complex());
+        CircularBufferMonitor(FBuffer, history, FState, mmFromEnd);
+    }
+    const bool complex = FBuffer.Complex();
+    FBuffer.Size(Capacity, complex);
+    FBuffer.SetZero();
+    if (history.Length() > 0) FBuffer.Copy(history, 0, Capacity - history.Length(), history.Length());
+    if (FState.DataLen > Capacity) FState.BufferOverrun = true;
+    FState.DataLen = std::min(FState.DataLen, Capacity);
+    FState.ReadPosition = (Capacity - FState.DataLen) % Capacity;
+    FState.BufferSize = Capacity;
 }
 
 TPipeState TSignalBuffer::Storing() {

@@ -77,6 +77,8 @@ private:
     void ClearBuffer(int BufferSize);
     TPipeState Streaming();
     TPipeState Scrolling();
+    // Scrolling mode: capacity := Capacity, keeping the newest samples.
+    void ScrollingResize(int Capacity);
     TPipeState Storing();
 
     double FIncrementStep = 2;

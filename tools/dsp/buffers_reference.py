@@ -4,6 +4,12 @@ k with k s + L <= the samples fed, s the stride (from the overlap in percent, ro
 halves to even, at least 1; or the stride length; or L). Row: frames <case> L overlap
 stride s, the block sizes, then per frame the check sum of the slice weighted by
 cos(0.1 j).
+Sweep rows (frames sweepK ...): random frame lengths (1, 2, odd, up to 5000), overlaps
+(including those whose stride falls on a half: rounded to even), strides shorter and longer
+than the frame, blocks of 1 sample up to several frames.
+Scrolling: scroll <L> <blocks> <per-pull check sums> of the newest L samples after each
+pull (samples before the start count as 0), for blocks of random sizes, many of them
+longer than 2 L so that the buffer's capacity changes between pulls.
 Interleaving: input i of ch single-channel inputs holds 100 i + j (j = 0 .. 4); the row
 interleave <ch> holds numpy's column stack read row by row."""
 import os
@@ -57,6 +63,64 @@ def main():
             k += 1
         rows.append(' '.join(['frames', name, str(length), num(overlap), str(stride_length), str(s),
                               vec(blocks), vec(checks)]))
+    for k in range(40):
+        length = int(rng.choice([1, 2, 3, 5, 7, 64, 255, 256, 257, 1001, 4999]))
+        kind = rng.integers(4)
+        if kind == 0:
+            overlap, stride_length = 0, 0
+        elif kind == 1:
+            # Half-way strides: (1 - o/100) L = m + 0.5.
+            m = int(rng.integers(0, max(length, 1)))
+            overlap = 100.0 * (1 - (m + 0.5) / length) if length > 1 else float(rng.uniform(0, 100))
+            overlap = float(np.clip(overlap, 0.001, 100))
+            stride_length = -1
+        elif kind == 2:
+            overlap, stride_length = float(rng.choice([1e-9, 0.5, 33.3, 50, 99.99, 100])), -1
+        else:
+            overlap, stride_length = -1, int(rng.choice([1, 2, max(1, length - 1), length + 1, 3 * length + 7]))
+        top = int(rng.choice([2, 3 * length + 1, 5000]))
+        total_goal = int(min(12000, max(60 * length, 300)))
+        blocks = []
+        while sum(blocks) < total_goal and len(blocks) < 400:
+            blocks.append(int(rng.integers(1, top + 1)))
+        total = sum(blocks)
+        x = signal(total)
+        s = stride(length, overlap, stride_length)
+        w = np.cos(0.1 * np.arange(length))
+        checks = []
+        j = 0
+        while j * s + length <= total and len(checks) < 120:
+            checks.append(float(np.dot(x[j * s:j * s + length], w)))
+            j += 1
+        # The frames after the 120th are not checked: the blocks stop where they end.
+        if len(checks) == 120:
+            end = (len(checks) - 1) * s + length
+            fed, cut = 0, []
+            for b in blocks:
+                cut.append(b)
+                fed += b
+                if fed >= end:
+                    break
+            blocks = cut
+            total = fed
+            checks = []
+            j = 0
+            while j * s + length <= total:
+                checks.append(float(np.dot(x[j * s:j * s + length], w)))
+                j += 1
+        rows.append(' '.join(['frames', 'sweep%d' % k, str(length), num(overlap), str(stride_length), str(s),
+                              vec(blocks), vec(checks)]))
+    for k in range(12):
+        length = int(rng.choice([1, 2, 3, 17, 64, 256, 1000]))
+        blocks = [int(rng.integers(1, 6 * length + 3)) for _ in range(int(rng.integers(5, 30)))]
+        total = sum(blocks)
+        x = np.concatenate([np.zeros(length), signal(total)])
+        w = np.cos(0.1 * np.arange(length))
+        checks, fed = [], 0
+        for b in blocks:
+            fed += b
+            checks.append(float(np.dot(x[fed:fed + length], w)))
+        rows.append(' '.join(['scroll', str(length), vec(blocks), vec(checks)]))
     for ch in range(1, 9):
         inputs = [100.0 * i + np.arange(5) for i in range(ch)]
         rows.append(' '.join(['interleave', str(ch), vec(np.stack(inputs, axis=1).reshape(-1))]))

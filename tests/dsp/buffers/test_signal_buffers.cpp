@@ -50,6 +50,32 @@ TEST(SignalBuffer, FramesEqualNumpySlices) {
     }
 }
 
+// Scrolling with blocks of random sizes, many longer than twice the frame, so that the
+// capacity changes between pulls: every frame is the newest Length samples.
+TEST(SignalBuffer, ScrollingShowsTheNewestSamplesWhateverTheBlockSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "scroll")) {
+        const std::string trace = OracleRowTrace(BufferTable, row);
+        const int length = static_cast<int>(row.values[0]);
+        const size_t nBlocks = static_cast<size_t>(row.values[1]);
+        std::vector<int> blocks;
+        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
+        ASSERT_EQ(static_cast<size_t>(row.values[2 + nBlocks]), nBlocks) << trace;
+        TBlockSource src(blocks, false);
+        TSignalBuffer buf(nullptr);
+        buf.SetLength(length);
+        buf.SetBufferType(bftScrolling);
+        buf.SetInput(&src);
+        for (size_t k = 0; k < nBlocks; ++k) {
+            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
+            ASSERT_EQ(buf.Data().Length(), length) << trace;
+            double sum = 0;
+            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
+            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
+            ASSERT_NEAR(sum, row.values[3 + nBlocks + k], tol) << trace << " pull " << k;
+        }
+    }
+}
+
 // The states, lengths and first samples of successive pulls (ramp input: sample = index).
 struct TPullCase {
     const char* name;
