@@ -10,6 +10,8 @@ than the frame, blocks of 1 sample up to several frames.
 Scrolling: scroll <L> <blocks> <per-pull check sums> of the newest L samples after each
 pull (samples before the start count as 0), for blocks of random sizes, many of them
 longer than 2 L so that the buffer's capacity changes between pulls.
+Store buffer: store <MaxBufferLength> <blocks> then per pull the length and the check sum
+of the newest min(fed, MaxBufferLength) samples (all of them when MaxBufferLength <= 0).
 Interleaving: input i of ch single-channel inputs holds 100 i + j (j = 0 .. 4); the row
 interleave <ch> holds numpy's column stack read row by row."""
 import os
@@ -121,6 +123,18 @@ def main():
             fed += b
             checks.append(float(np.dot(x[fed:fed + length], w)))
         rows.append(' '.join(['scroll', str(length), vec(blocks), vec(checks)]))
+    for k in range(12):
+        limit = int(rng.choice([-1, 0, 1, 2, 7, 300, 1000]))
+        top = max(3 * limit, 50)
+        blocks = [int(rng.integers(1, top + 1)) for _ in range(int(rng.integers(3, 25)))]
+        x = signal(sum(blocks))
+        out, fed = [], 0
+        for b in blocks:
+            fed += b
+            kept = fed if limit <= 0 else min(fed, limit)
+            f = x[fed - kept:fed]
+            out += [kept, float(np.dot(f, np.cos(0.1 * np.arange(kept))))]
+        rows.append(' '.join(['store', str(limit), vec(blocks), vec(out)]))
     for ch in range(1, 9):
         inputs = [100.0 * i + np.arange(5) for i in range(ch)]
         rows.append(' '.join(['interleave', str(ch), vec(np.stack(inputs, axis=1).reshape(-1))]))

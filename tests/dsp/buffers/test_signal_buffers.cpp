@@ -76,6 +76,31 @@ TEST(SignalBuffer, ScrollingShowsTheNewestSamplesWhateverTheBlockSizes) {
     }
 }
 
+// Store buffer over blocks of random sizes, shorter and longer than MaxBufferLength (and
+// without a limit): after every pull it holds the newest MaxBufferLength samples in order.
+TEST(StoreBuffer, HoldsTheNewestSamplesWhateverTheBlockSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "store")) {
+        const std::string trace = OracleRowTrace(BufferTable, row);
+        const size_t nBlocks = static_cast<size_t>(row.values[1]);
+        std::vector<int> blocks;
+        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
+        ASSERT_EQ(static_cast<size_t>(row.values[2 + nBlocks]), 2 * nBlocks) << trace;
+        TBlockSource src(blocks, false);
+        TSignalStoreBuffer buf(nullptr);
+        buf.SetMaxBufferLength(static_cast<int>(row.values[0]));
+        buf.SetInput(&src);
+        for (size_t k = 0; k < nBlocks; ++k) {
+            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
+            const int kept = static_cast<int>(row.values[3 + nBlocks + 2 * k]);
+            ASSERT_EQ(buf.Data().Length(), kept) << trace << " pull " << k;
+            double sum = 0;
+            for (int j = 0; j < kept; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
+            const double tol = TPrecisionTraits::Single ? 1e-4 * std::max(kept, 1) : 1e-9 * std::max(kept, 1);
+            ASSERT_NEAR(sum, row.values[4 + nBlocks + 2 * k], tol) << trace << " pull " << k;
+        }
+    }
+}
+
 // The states, lengths and first samples of successive pulls (ramp input: sample = index).
 struct TPullCase {
     const char* name;
