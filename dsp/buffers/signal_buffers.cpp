@@ -128,8 +128,18 @@ bool TSignalBuffer::Read() {
 bool TSignalBuffer::ReadReminder() {
     const int buffered = FState.DataLen;
     if (buffered < 1) return false;
-    CircularBufferReadNext(FBuffer, Data(), FState, ReadIncrement());
-    if (buffered < Data().Length()) ZeroSamples(Data(), buffered, Data().Length() - buffered);
+    const int n = Data().Length();
+    if (n > FState.BufferSize) {
+        // The remainder of a frame longer than the storage: the buffered samples, then zeros.
+        TVec part;
+        part.Size(buffered, FBuffer.Complex());
+        CircularBufferReadNext(FBuffer, part, FState, ReadIncrement());
+        Data().Size(n, FBuffer.Complex());
+        Data().Copy(part, 0, 0, buffered);
+    } else {
+        CircularBufferReadNext(FBuffer, Data(), FState, ReadIncrement());
+    }
+    if (buffered < n) ZeroSamples(Data(), buffered, n - buffered);
     return true;
 }
 

@@ -161,6 +161,32 @@ TEST(SignalBuffer, EdgeCasesOfTheModes) {
     }
 }
 
+// The last, partial frame: the buffered samples in order, zeros after them, also when the
+// frame is longer than the storage has grown (the read used to refuse with
+// "Dst.Length > State.BufferSize"), and the samples a frame consumes are gone.
+TEST(SignalBuffer, ReadReminderOfEveryLength) {
+    for (int length : {1, 2, 7, 80, 81, 256})
+        for (int fed : {1, 2, 39, 40, 80, 81, 300})
+            for (double overlap : {0.0, 50.0}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << " fed " << fed << " overlap " << overlap);
+                TSignalBuffer b(nullptr);
+                b.SetLength(length);
+                b.SetOverlapping(overlap);
+                TVec v;
+                v.Size(fed);
+                for (int i = 0; i < fed; ++i) v.Values()[i] = TSample(i + 1);
+                b.Write(v);
+                ASSERT_TRUE(b.ReadReminder());
+                ASSERT_EQ(b.Data().Length(), length);
+                for (int i = 0; i < length; ++i) ASSERT_EQ(b.Data().Values()[i], i < fed ? i + 1 : 0) << i;
+                const int consumed = std::max(1, static_cast<int>(std::nearbyint((1 - overlap / 100) * length)));
+                EXPECT_EQ(b.BufferedSamplesCount(), std::max(fed - consumed, 0));
+            }
+    TSignalBuffer empty(nullptr);
+    empty.SetLength(4);
+    EXPECT_FALSE(empty.ReadReminder());
+}
+
 TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {
     TBlockSource src({50}, false, true);
     TSignalBuffer buf(nullptr);
