@@ -14,6 +14,7 @@ ChannelMin) is the per-channel extreme of the coarsest non-empty overview record
 left out (NaN only when the channel holds nothing else).
 
   sweep_overviews.py make <dir> <cases> <seed>   random .dat files and <dir>/cases.txt
+  sweep_overviews.py make-wav <dir> <cases> <seed>  random WAVs (8, 16, 24, 32-bit, float)
   sweep_overviews.py check <dir> <d|s>           compares <dir>/result.txt with the reference
   sweep_overviews.py table <dir>                 the committed fixtures and table
 
@@ -31,14 +32,37 @@ import numpy as np
 # TPrecision ordinal -> (numpy dtype of storage, integer?)
 PRECISIONS = {
     0: ("<f8", False), 1: ("<f4", False), 2: ("<i4", True), 3: ("<u4", True), 4: ("<i2", True),
-    5: ("<u2", True), 6: ("<i1", True), 7: ("<u1", True), 10: ("int24", True),
+    5: ("<u2", True), 6: ("<i1", True), 7: ("<u1", True), 8: ("mulaw", True), 9: ("alaw", True),
+    10: ("int24", True),
 }
 INT_RANGE = {2: (-2**31, 2**31 - 1), 3: (0, 2**32 - 1), 4: (-32768, 32767), 5: (0, 65535),
              6: (-128, 127), 7: (0, 255), 10: (-2**23, 2**23 - 1)}
 
 
+def mulaw(code):
+    """ITU-T G.711 mu-law code -> 16-bit linear value."""
+    u = ~code & 0xFF
+    mag = ((((u & 0x0F) << 3) + 0x84) << ((u >> 4) & 7)) - 0x84
+    return -mag if u & 0x80 else mag
+
+
+def alaw(code):
+    """ITU-T G.711 A-law code -> 16-bit linear value."""
+    a = code ^ 0x55
+    e, m = (a >> 4) & 7, a & 0x0F
+    mag = (m << 4) + 8 if e == 0 else ((m << 4) + 0x108) << (e - 1)
+    return mag if a & 0x80 else -mag
+
+
+LAW = {"mulaw": [mulaw(c) for c in range(256)], "alaw": [alaw(c) for c in range(256)]}
+# Linear value -> code (of the two codes of mu-law zero, the positive one).
+CODE = {k: {v: c for c, v in sorted(enumerate(t), key=lambda cv: -cv[0])} for k, t in LAW.items()}
+
+
 def encode(values, prec):
     dt, _ = PRECISIONS[prec]
+    if dt in LAW:
+        return bytes(CODE[dt][int(v)] for v in values)
     if dt == "int24":
         v = np.asarray(values, dtype=np.int64)
         b = v.astype("<i4").tobytes()
@@ -48,6 +72,8 @@ def encode(values, prec):
 
 def decode(data, prec, count):
     dt, _ = PRECISIONS[prec]
+    if dt in LAW:
+        return np.array([LAW[dt][b] for b in data[:count]], dtype=np.float64)
     if dt == "int24":
         raw = np.frombuffer(data[:3 * count], dtype=np.uint8).reshape(-1, 3).astype(np.int64)
         v = raw[:, 0] | (raw[:, 1] << 8) | (raw[:, 2] << 16)
@@ -57,7 +83,7 @@ def decode(data, prec, count):
 
 def value_bytes(prec):
     dt, _ = PRECISIONS[prec]
-    return 3 if dt == "int24" else np.dtype(dt).itemsize
+    return 3 if dt == "int24" else 1 if dt in LAW else np.dtype(dt).itemsize
 
 
 def dat_record(values, fs, prec, cplx, ch):
@@ -84,6 +110,8 @@ def store(x, prec, single):
         x = x.astype(np.float32).astype(np.float64)
     if not PRECISIONS[prec][1]:
         return x.astype(np.float32).astype(np.float64) if prec == 1 else x
+    if PRECISIONS[prec][0] in LAW:
+        return x  # extremes of values on the code grid
     lo, hi = INT_RANGE[prec]
     r = np.rint(x)
     return np.clip(r, lo, hi)
@@ -168,6 +196,8 @@ def channel_range(ref, signal_records, single):
 
 
 def random_values(rng, prec, count):
+    if PRECISIONS[prec][0] in LAW:
+        return np.array([LAW[PRECISIONS[prec][0]][c] for c in rng.integers(0, 256, size=count)], dtype=np.float64)
     if PRECISIONS[prec][1]:
         lo, hi = INT_RANGE[prec]
         kind = rng.integers(3)
@@ -191,6 +221,52 @@ def random_values(rng, prec, count):
     if prec == 1:
         v = v.astype(np.float32).astype(np.float64)
     return v
+
+
+# WAV inputs: (bits, format tag) -> the precision the reader reports and the overview keeps
+# (8-bit data is read as -128 .. 127 and kept as prShortInt).
+WAV_KINDS = {(8, 1): 6, (16, 1): 4, (24, 1): 10, (32, 1): 2, (32, 3): 1}
+
+
+def wav_file(values, ch, bits, tag, rate):
+    """values: the numbers the reader delivers, interleaved."""
+    if bits == 8:
+        data = (np.asarray(values) + 128).astype("<u1").tobytes()
+    elif bits == 24:
+        data = encode(values, 10)
+    elif tag == 3:
+        data = np.asarray(values).astype("<f4").tobytes()
+    else:
+        data = np.asarray(values).astype("<i2" if bits == 16 else "<i4").tobytes()
+    align = ch * bits // 8
+    fmt = struct.pack("<HHIIHH", tag, ch, rate, rate * align, align, bits)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    if len(data) % 2:
+        body += b"\0"
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def make_wav(folder, cases, seed):
+    """Random WAVs; each also gets a .dat twin holding the values as read (for the reference)."""
+    rng = np.random.default_rng(seed)
+    os.makedirs(folder, exist_ok=True)
+    lines = []
+    for k in range(cases):
+        inc = int(rng.choice([1, 2, 3, 5, 7, 20, 31]))
+        ch = int(rng.choice([1, 2, 3, 5, 6, 8, 16]))
+        bits, tag = list(WAV_KINDS)[int(rng.integers(len(WAV_KINDS)))]
+        prec = WAV_KINDS[(bits, tag)]
+        frames = int(rng.choice([1, 2, 3, int(rng.integers(4, 500)), int(rng.integers(500, 60000))]))
+        vals = random_values(rng, prec, frames * ch) if prec != 6 else \
+            rng.choice([-128, 127, 0, -1, int(rng.integers(-128, 128))], size=frames * ch).astype(np.float64)
+        if prec == 1:
+            vals[~np.isfinite(vals)] = 0.5
+        rate = int(rng.choice([8000, 44100, 48000]))
+        name = "wave%03d.wav" % k
+        open(os.path.join(folder, name), "wb").write(wav_file(vals, ch, bits, tag, rate))
+        open(os.path.join(folder, name + ".twin"), "wb").write(dat_record(vals, float(rate), prec, False, ch))
+        lines.append("%s %d" % (name, inc))
+    open(os.path.join(folder, "cases.txt"), "w").write("\n".join(lines) + "\n")
 
 
 def make(folder, cases, seed):
@@ -255,6 +331,8 @@ def check(folder, build):
             print("FAIL", name, "no result" if r is None else r["error"].strip())
             bad += 1
             continue
+        if name.endswith(".wav"):
+            path = path + ".twin"
         ref = reference(path, inc, single)
         got1, got2 = read_dat(r["peak"]), read_dat(r["peakk"])
         problems = []
@@ -289,6 +367,8 @@ def check(folder, build):
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+    elif sys.argv[1] == "make-wav":
+        make_wav(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     elif sys.argv[1] == "check":
         sys.exit(1 if check(sys.argv[2], sys.argv[3]) else 0)
 
