@@ -298,6 +298,7 @@ TSignalIncBuffer::TSignalIncBuffer(TComponent* AOwner) : TSignal(AOwner) { SetUs
 void TSignalIncBuffer::Reset() {
     TSignal::Reset();
     Data().Size(0, Complex());
+    FHoldsBlocks = false;
 }
 
 TPipeState TSignalIncBuffer::ComputeStage() {
@@ -305,7 +306,8 @@ TPipeState TSignalIncBuffer::ComputeStage() {
     const int n = in.Length();
     const long long target = static_cast<long long>(n) * FFactor;
     TVec& d = Data();
-    if (d.Length() > target || d.Complex() != in.Complex()) d.Size(0, in.Complex());
+    if (!FHoldsBlocks || d.Length() > target || d.Complex() != in.Complex()) d.Size(0, in.Complex());
+    FHoldsBlocks = true;
     if (d.Length() < target) {
         d.Resize(d.Length() + n, false);
     } else {

@@ -108,6 +108,9 @@ protected:
 
 private:
     int32_t FFactor = 1;
+    // Data holds input blocks (false until the first update and after Reset: the
+    // component's own initial Data is no input and must not be kept as old blocks).
+    bool FHoldsBlocks = false;
 };
 
 class TSignalDecBuffer : public TSignal {

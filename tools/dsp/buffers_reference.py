@@ -12,6 +12,9 @@ pull (samples before the start count as 0), for blocks of random sizes, many of 
 longer than 2 L so that the buffer's capacity changes between pulls.
 Store buffer: store <MaxBufferLength> <blocks> then per pull the length and the check sum
 of the newest min(fed, MaxBufferLength) samples (all of them when MaxBufferLength <= 0).
+Inc buffer: inc <Factor> <blocks> then per pull the length and check sum of Data: the
+target is Factor times the block; longer content is emptied first, shorter content grows by
+the block, content at the target drops its oldest block; the block goes to the end.
 Interleaving: input i of ch single-channel inputs holds 100 i + j (j = 0 .. 4); the row
 interleave <ch> holds numpy's column stack read row by row."""
 import os
@@ -135,6 +138,22 @@ def main():
             f = x[fed - kept:fed]
             out += [kept, float(np.dot(f, np.cos(0.1 * np.arange(kept))))]
         rows.append(' '.join(['store', str(limit), vec(blocks), vec(out)]))
+    for k in range(10):
+        factor = int(rng.choice([1, 2, 3, 5]))
+        sizes = [int(rng.choice([1, 2, 7, 10, 64]))]
+        blocks = [sizes[0] if rng.random() < 0.7 else int(rng.choice([1, 2, 7, 10, 64])) for _ in range(20)]
+        x = signal(sum(blocks))
+        d = np.zeros(0)
+        out, fed = [], 0
+        for b in blocks:
+            block = x[fed:fed + b]
+            fed += b
+            target = b * factor
+            if len(d) > target:
+                d = np.zeros(0)
+            d = np.concatenate([d, block]) if len(d) < target else np.concatenate([d[b:], block])
+            out += [len(d), float(np.dot(d, np.cos(0.1 * np.arange(len(d)))))]
+        rows.append(' '.join(['inc', str(factor), vec(blocks), vec(out)]))
     for ch in range(1, 9):
         inputs = [100.0 * i + np.arange(5) for i in range(ch)]
         rows.append(' '.join(['interleave', str(ch), vec(np.stack(inputs, axis=1).reshape(-1))]))

@@ -101,6 +101,30 @@ TEST(StoreBuffer, HoldsTheNewestSamplesWhateverTheBlockSizes) {
     }
 }
 
+// Inc buffer over blocks whose size changes now and then: the last Factor blocks, newest
+// last, with the growth and emptying rules for a changed block size.
+TEST(IncBuffer, BlocksOfChangingSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "inc")) {
+        const std::string trace = OracleRowTrace(BufferTable, row);
+        const size_t nBlocks = static_cast<size_t>(row.values[1]);
+        std::vector<int> blocks;
+        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
+        TBlockSource src(blocks, false);
+        TSignalIncBuffer buf(nullptr);
+        buf.SetFactor(static_cast<int>(row.values[0]));
+        buf.SetInput(&src);
+        for (size_t k = 0; k < nBlocks; ++k) {
+            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
+            const int length = static_cast<int>(row.values[3 + nBlocks + 2 * k]);
+            ASSERT_EQ(buf.Data().Length(), length) << trace << " pull " << k;
+            double sum = 0;
+            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
+            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
+            ASSERT_NEAR(sum, row.values[4 + nBlocks + 2 * k], tol) << trace << " pull " << k;
+        }
+    }
+}
+
 // The states, lengths and first samples of successive pulls (ramp input: sample = index).
 struct TPullCase {
     const char* name;
