@@ -154,7 +154,7 @@ def main():
             d = np.concatenate([d, block]) if len(d) < target else np.concatenate([d[b:], block])
             out += [len(d), float(np.dot(d, np.cos(0.1 * np.arange(len(d)))))]
         rows.append(' '.join(['inc', str(factor), vec(blocks), vec(out)]))
-    for ch in range(1, 9):
+    for ch in list(range(1, 9)) + [9, 12, 16, 17]:
         inputs = [100.0 * i + np.arange(5) for i in range(ch)]
         rows.append(' '.join(['interleave', str(ch), vec(np.stack(inputs, axis=1).reshape(-1))]))
     with open(OUT, 'w') as f:
