@@ -609,7 +609,9 @@ void TSignalBrowse::Decimate(int64_t Frames) {
 }
 
 void TSignalBrowse::FinishOpen() {
-    if (!FSignalFile->FileIsOpen()) FSignalFile->OpenFile();
+    // Opened afresh also after a build, which leaves the reader on the file's last record:
+    // all three readers start on record 0 together.
+    FSignalFile->OpenFile();
     OpenOverview(*FPeakFile, FBuildNames[0]);
     OpenOverview(*FPeakFile2, FBuildNames[1]);
     ComputeChannelRange();

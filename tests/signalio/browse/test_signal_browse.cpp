@@ -277,6 +277,27 @@ TEST(Overviews, SweepFixturesEqualTheTranscribedBuild) {
     }
 }
 
+// A build walks every record; afterwards the three readers stand on record 0 together, so
+// full-data spans come from the record the overviews show (the signal reader used to stay
+// on the last record, here one of 7 channels instead of 2).
+TEST(Overviews, AfterABuildAllReadersStandOnTheFirstRecord) {
+    TBrowseDir d;
+    for (int open = 0; open < 2; ++open) {  // built, then reused
+        auto b = MakeBrowse(d);
+        b->SetIncrement(3);
+        b->OpenBrowseFile(d.Copy("overview_sweep/records.dat", "signals"));
+        EXPECT_EQ(b->SignalFile().RecordNumber(), 0) << open;
+        EXPECT_EQ(b->SignalFile().GetChannelCount(), b->PeakFile().GetChannelCount()) << open;
+        b->SetSpanLength(3);
+        b->SetRecordPosition(0);
+        ASSERT_FALSE(b->IsOverview());
+        ASSERT_EQ(b->Data().Length(), 6) << open;
+        // Record 0 starts with the int32 extremes (tools/signalio/sweep_overviews.py).
+        EXPECT_EQ(b->Data().Values()[0], static_cast<TSample>(-2147483648.0)) << open;
+        EXPECT_EQ(b->Data().Values()[1], static_cast<TSample>(2147483647.0)) << open;
+    }
+}
+
 TEST(Spans, LevelChoiceAndPositions) {
     TBrowseDir d;
     auto b = MakeBrowse(d);
