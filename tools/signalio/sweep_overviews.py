@@ -17,6 +17,14 @@ left out (NaN only when the channel holds nothing else).
   sweep_overviews.py make-wav <dir> <cases> <seed>  random WAVs (8, 16, 24, 32-bit, float)
   sweep_overviews.py check <dir> <d|s>           compares <dir>/result.txt with the reference
   sweep_overviews.py table <dir>                 the committed fixtures and table
+  sweep_overviews.py spans <dir> <seed>          random span reads of the cases (spans.txt)
+  sweep_overviews.py check-spans <dir>           compares <dir>/spans_result.txt (double build)
+
+Span reads: "<file> <Increment> <SpanLimit> <SpanLength> <RecordPosition>" per line; the
+driver answers "span <file> <IsOverview> <RecordPosition> values..." (or "error <file> ...").
+The reference picks the level (full data below L*I, the first overview up to L*I*I, else the
+second) and reads C*S values from frame p div C*C, or C*2*(S div I^k) values of the overview
+from frame 2*((p div I^k) div C*C), of record 0 (zeros past the record's end).
 
 The C++ side (a throwaway driver) builds the overviews of every case, non-threaded, and
 writes result.txt: "case <name> <peak file> <peakk file>" then "max ..." and "min ..."
@@ -430,5 +438,56 @@ def table(root):
         f.write("\n".join(rows) + "\n")
 
 
+def spans(folder, seed):
+    rng = np.random.default_rng(seed)
+    lines = []
+    for line in open(os.path.join(folder, "cases.txt")):
+        name, inc = line.split()
+        inc = int(inc)
+        recs = read_dat(os.path.join(folder, name))
+        if recs[0][2]:
+            continue
+        frames = len(recs[0][4]) // recs[0][3]
+        for _ in range(4):
+            lim = int(rng.choice([1, 2, 5, 20]))
+            span = int(rng.choice([1, 2, max(1, lim * inc - 1), lim * inc, lim * inc * inc, lim * inc * inc + 1,
+                                   int(rng.integers(1, max(2, frames)))]))
+            pos = int(rng.integers(0, max(1, frames * recs[0][3])))
+            lines.append("%s %d %d %d %d" % (name, inc, lim, span, pos))
+    open(os.path.join(folder, "spans.txt"), "w").write("\n".join(lines) + "\n")
+
+
+def check_spans(folder):
+    results = [line.split() for line in open(os.path.join(folder, "spans_result.txt"))]
+    bad = 0
+    for case, r in zip(open(os.path.join(folder, "spans.txt")), results):
+        name, inc, lim, span, pos = case.split()
+        inc, lim, span, pos = int(inc), int(lim), int(span), int(pos)
+        if r[0] == "error":
+            print("FAIL", case.strip(), " ".join(r[2:]))
+            bad += 1
+            continue
+        fs1, fs2, prec, cplx, c, l1, l2 = reference(os.path.join(folder, name), inc, False)[0]
+        level = 0 if span < lim * inc else 1 if span <= lim * inc * inc else 2
+        if level == 0:
+            length, at, vals = c * span, pos // c * c, read_dat(os.path.join(folder, name))[0][4]
+        else:
+            step = inc if level == 1 else inc * inc
+            length, at, vals = c * 2 * (span // step), 2 * ((pos // step) // c * c), (l1 if level == 1 else l2)
+        want = np.zeros(length)
+        part = vals[at * c:at * c + length]
+        want[:len(part)] = part
+        got = np.array([float(v) for v in r[4:]])
+        if int(r[2]) != (level > 0) or not same(got, want):
+            print("FAIL", case.strip(), "level", level, "got", len(got), got[:4], "want", len(want), want[:4])
+            bad += 1
+    print("span reads with faults:", bad)
+    return bad
+
+
+if __name__ == "__main__" and sys.argv[1] == "spans":
+    spans(sys.argv[2], int(sys.argv[3]))
+if __name__ == "__main__" and sys.argv[1] == "check-spans":
+    sys.exit(1 if check_spans(sys.argv[2]) else 0)
 if __name__ == "__main__" and sys.argv[1] == "table":
     table(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", ".."))
