@@ -39,6 +39,16 @@ def stride(length, overlap, stride_length):
     return length if stride_length < 1 else stride_length
 
 
+def frame_checks(x, s, length, total, limit=None):
+    """Check sums of the frames x[k s : k s + length] that end within total samples."""
+    w = np.cos(0.1 * np.arange(length))
+    checks = []
+    while len(checks) * s + length <= total and (limit is None or len(checks) < limit):
+        k = len(checks)
+        checks.append(float(np.dot(x[k * s:k * s + length], w)))
+    return checks
+
+
 def main():
     rng = np.random.default_rng(20261214)
     cases = [
@@ -59,13 +69,7 @@ def main():
         total = sum(blocks)
         x = signal(total)
         s = stride(length, overlap, stride_length)
-        w = np.cos(0.1 * np.arange(length))
-        checks = []
-        k = 0
-        while k * s + length <= total:
-            f = x[k * s:k * s + length]
-            checks.append(float(np.dot(f, w)))
-            k += 1
+        checks = frame_checks(x, s, length, total)
         rows.append(' '.join(['frames', name, str(length), num(overlap), str(stride_length), str(s),
                               vec(blocks), vec(checks)]))
     for k in range(40):
@@ -91,12 +95,7 @@ def main():
         total = sum(blocks)
         x = signal(total)
         s = stride(length, overlap, stride_length)
-        w = np.cos(0.1 * np.arange(length))
-        checks = []
-        j = 0
-        while j * s + length <= total and len(checks) < 120:
-            checks.append(float(np.dot(x[j * s:j * s + length], w)))
-            j += 1
+        checks = frame_checks(x, s, length, total, 120)
         # The frames after the 120th are not checked: the blocks stop where they end.
         if len(checks) == 120:
             end = (len(checks) - 1) * s + length
@@ -108,11 +107,7 @@ def main():
                     break
             blocks = cut
             total = fed
-            checks = []
-            j = 0
-            while j * s + length <= total:
-                checks.append(float(np.dot(x[j * s:j * s + length], w)))
-                j += 1
+            checks = frame_checks(x, s, length, total)
         rows.append(' '.join(['frames', 'sweep%d' % k, str(length), num(overlap), str(stride_length), str(s),
                               vec(blocks), vec(checks)]))
     for k in range(12):

@@ -16,6 +16,40 @@ constexpr const char* BufferTable = "dsp_buffers.txt";
 // The first sample of the current frame, for ramp sources (sample value = index).
 int FirstIndex(const TSignal& S) { return static_cast<int>(S.Data().Values()[0]); }
 
+// Sum of Data weighted by cos(0.1 j), as the reference rows hold it.
+double CheckSum(const TVec& D) {
+    double sum = 0;
+    for (int j = 0; j < D.Length(); ++j) sum += D.Values()[j] * std::cos(0.1 * j);
+    return sum;
+}
+
+double CheckSumTolerance(int Length) {
+    return (TPrecisionTraits::Single ? 1e-4 : 1e-9) * std::max(Length, 1);
+}
+
+// Feeds Buffer the blocks of Row (their count at At) and pulls once per block; each Data
+// must have the row's check sum and FixedLength samples, or, for FixedLength < 0, the
+// row's (length, check sum) pairs.
+void ExpectPullPerBlock(TSignal& Buffer, const OracleRow& Row, size_t At, int FixedLength) {
+    const std::string trace = OracleRowTrace(BufferTable, Row);
+    const size_t n = static_cast<size_t>(Row.values.at(At));
+    std::vector<int> blocks;
+    for (size_t i = 0; i < n; ++i) blocks.push_back(static_cast<int>(Row.values.at(At + 1 + i)));
+    const size_t results = At + 1 + n;
+    const size_t width = FixedLength < 0 ? 2 : 1;
+    ASSERT_EQ(static_cast<size_t>(Row.values.at(results)), width * n) << trace;
+    TBlockSource src(blocks, false);
+    Buffer.SetInput(&src);
+    for (size_t k = 0; k < n; ++k) {
+        ASSERT_EQ(Buffer.Pull(), pipeOK) << trace;
+        const int length = FixedLength < 0 ? static_cast<int>(Row.values[results + 1 + 2 * k]) : FixedLength;
+        ASSERT_EQ(Buffer.Data().Length(), length) << trace << " pull " << k;
+        ASSERT_NEAR(CheckSum(Buffer.Data()), Row.values[results + width * (k + 1)], CheckSumTolerance(length))
+            << trace << " pull " << k;
+    }
+    Buffer.SetInput(nullptr);
+}
+
 TEST(SignalBuffer, FramesEqualNumpySlices) {
     for (const OracleRow& row : OracleRowsOfKind(BufferTable, "frames")) {
         const std::string trace = OracleRowTrace(BufferTable, row);
@@ -40,10 +74,7 @@ TEST(SignalBuffer, FramesEqualNumpySlices) {
             if (s == pipeStream) continue;
             ASSERT_LT(frame, checks.size()) << trace;
             ASSERT_EQ(buf.Data().Length(), length) << trace;
-            double sum = 0;
-            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
-            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
-            ASSERT_NEAR(sum, checks[frame], tol) << trace << " frame " << frame;
+            ASSERT_NEAR(CheckSum(buf.Data()), checks[frame], CheckSumTolerance(length)) << trace << " frame " << frame;
             ++frame;
         }
         EXPECT_EQ(frame, checks.size()) << trace;
@@ -54,25 +85,10 @@ TEST(SignalBuffer, FramesEqualNumpySlices) {
 // capacity changes between pulls: every frame is the newest Length samples.
 TEST(SignalBuffer, ScrollingShowsTheNewestSamplesWhateverTheBlockSizes) {
     for (const OracleRow& row : OracleRowsOfKind(BufferTable, "scroll")) {
-        const std::string trace = OracleRowTrace(BufferTable, row);
-        const int length = static_cast<int>(row.values[0]);
-        const size_t nBlocks = static_cast<size_t>(row.values[1]);
-        std::vector<int> blocks;
-        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
-        ASSERT_EQ(static_cast<size_t>(row.values[2 + nBlocks]), nBlocks) << trace;
-        TBlockSource src(blocks, false);
         TSignalBuffer buf(nullptr);
-        buf.SetLength(length);
+        buf.SetLength(static_cast<int>(row.values[0]));
         buf.SetBufferType(bftScrolling);
-        buf.SetInput(&src);
-        for (size_t k = 0; k < nBlocks; ++k) {
-            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
-            ASSERT_EQ(buf.Data().Length(), length) << trace;
-            double sum = 0;
-            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
-            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
-            ASSERT_NEAR(sum, row.values[3 + nBlocks + k], tol) << trace << " pull " << k;
-        }
+        ExpectPullPerBlock(buf, row, 1, static_cast<int>(row.values[0]));
     }
 }
 
@@ -80,24 +96,9 @@ TEST(SignalBuffer, ScrollingShowsTheNewestSamplesWhateverTheBlockSizes) {
 // without a limit): after every pull it holds the newest MaxBufferLength samples in order.
 TEST(StoreBuffer, HoldsTheNewestSamplesWhateverTheBlockSizes) {
     for (const OracleRow& row : OracleRowsOfKind(BufferTable, "store")) {
-        const std::string trace = OracleRowTrace(BufferTable, row);
-        const size_t nBlocks = static_cast<size_t>(row.values[1]);
-        std::vector<int> blocks;
-        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
-        ASSERT_EQ(static_cast<size_t>(row.values[2 + nBlocks]), 2 * nBlocks) << trace;
-        TBlockSource src(blocks, false);
         TSignalStoreBuffer buf(nullptr);
         buf.SetMaxBufferLength(static_cast<int>(row.values[0]));
-        buf.SetInput(&src);
-        for (size_t k = 0; k < nBlocks; ++k) {
-            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
-            const int kept = static_cast<int>(row.values[3 + nBlocks + 2 * k]);
-            ASSERT_EQ(buf.Data().Length(), kept) << trace << " pull " << k;
-            double sum = 0;
-            for (int j = 0; j < kept; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
-            const double tol = TPrecisionTraits::Single ? 1e-4 * std::max(kept, 1) : 1e-9 * std::max(kept, 1);
-            ASSERT_NEAR(sum, row.values[4 + nBlocks + 2 * k], tol) << trace << " pull " << k;
-        }
+        ExpectPullPerBlock(buf, row, 1, -1);
     }
 }
 
@@ -105,23 +106,9 @@ TEST(StoreBuffer, HoldsTheNewestSamplesWhateverTheBlockSizes) {
 // last, with the growth and emptying rules for a changed block size.
 TEST(IncBuffer, BlocksOfChangingSizes) {
     for (const OracleRow& row : OracleRowsOfKind(BufferTable, "inc")) {
-        const std::string trace = OracleRowTrace(BufferTable, row);
-        const size_t nBlocks = static_cast<size_t>(row.values[1]);
-        std::vector<int> blocks;
-        for (size_t i = 0; i < nBlocks; ++i) blocks.push_back(static_cast<int>(row.values[2 + i]));
-        TBlockSource src(blocks, false);
         TSignalIncBuffer buf(nullptr);
         buf.SetFactor(static_cast<int>(row.values[0]));
-        buf.SetInput(&src);
-        for (size_t k = 0; k < nBlocks; ++k) {
-            ASSERT_EQ(buf.Pull(), pipeOK) << trace;
-            const int length = static_cast<int>(row.values[3 + nBlocks + 2 * k]);
-            ASSERT_EQ(buf.Data().Length(), length) << trace << " pull " << k;
-            double sum = 0;
-            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
-            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
-            ASSERT_NEAR(sum, row.values[4 + nBlocks + 2 * k], tol) << trace << " pull " << k;
-        }
+        ExpectPullPerBlock(buf, row, 1, -1);
     }
 }
 
