@@ -134,26 +134,18 @@ class Model:
             self.set_norm(which, r)
 
     def run(self, code, arg):
-        if code == 0:
-            self.set_norm('f', arg)
-        elif code == 1:
-            self.f_active(bool(arg))
-        elif code == 2:
-            self.f['tracing'] = int(arg)
-        elif code == 3:
-            self.f['peak'] = max(1, int(arg))
-        elif code == 4:
-            self.apply('f')
-        elif code == 5:
-            self.set_norm('a', arg)
-        elif code == 6:
-            self.a_active(bool(arg))
-        elif code == 7:
-            self.a['tracing'] = int(arg)
-        elif code == 8:
-            self.a['peak'] = max(1, int(arg))
-        elif code == 9:
-            self.apply('a')
+        which, op = ('f', code) if code < 5 else ('a', code - 5)
+        state = self.f if which == 'f' else self.a
+        if op == 0:
+            self.set_norm(which, arg)
+        elif op == 1:
+            (self.f_active if which == 'f' else self.a_active)(bool(arg))
+        elif op == 2:
+            state['tracing'] = int(arg)
+        elif op == 3:
+            state['peak'] = max(1, int(arg))
+        else:
+            self.apply(which)
 
 
 def extreme(rng):
