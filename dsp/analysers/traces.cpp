@@ -13,7 +13,9 @@ TTraceItem::~TTraceItem() = default;
 void TTraceItem::SetSpectralSamplingFrequency(double Value) {
     if (Value == FSpectralSamplingFrequency) return;
     FSpectralSamplingFrequency = Value;
-    FSpectralDt = 1 / Value;
+    // The rate 0 means no rate, as for a new item (a step of 1/0 would make every
+    // length of time infinite or NaN).
+    FSpectralDt = Value == 0 ? 0 : 1 / Value;
     FSpectralSamplingTime = FFreq->Length() * FSpectralDt;
 }
 
@@ -25,7 +27,10 @@ void TTraceItem::Assign(const TPersistent& Src) {
     FPhase->Copy(*s->FPhase);
     FTime->Copy(*s->FTime);
     FSpectralTimeOffset = s->FSpectralTimeOffset;
+    const double before = FSpectralSamplingFrequency;
     SetSpectralSamplingFrequency(s->FSpectralSamplingFrequency);
+    // The same rate leaves the setter idle; the length of time still follows the new Freq.
+    if (FSpectralSamplingFrequency == before) FSpectralSamplingTime = FFreq->Length() * FSpectralDt;
 }
 
 TTraceList::TTraceList() = default;
@@ -93,7 +98,8 @@ std::vector<TVec*> TTraceList::Enabled(const TTraceItem& Item) const {
 
 void TTraceList::EndTrace() {
     for (auto& item : AList) {
-        for (TVec* v : Enabled(*item)) v->Resize(FValueCount, false);
+        // Lengthened vectors get zeros, not whatever the storage held.
+        for (TVec* v : Enabled(*item)) v->Resize(FValueCount, true);
         item->SetSpectralSamplingTime(FValueCount * item->SpectralDt());
     }
 }

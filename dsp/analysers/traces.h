@@ -18,7 +18,7 @@ public:
     void SetMarkIndex(int Value) { FMarkIndex = Value; }
     double SpectralDt() const { return FSpectralDt; }
     double SpectralSamplingFrequency() const { return FSpectralSamplingFrequency; }
-    // SpectralDt := 1/Value and SpectralSamplingTime := length of Freq × SpectralDt.
+    // SpectralDt := 1/Value (0 for the rate 0) and SpectralSamplingTime := length of Freq × SpectralDt.
     void SetSpectralSamplingFrequency(double Value);
     double SpectralSamplingTime() const { return FSpectralSamplingTime; }
     void SetSpectralSamplingTime(double Value) { FSpectralSamplingTime = Value; }

@@ -128,8 +128,18 @@ bool TSignalBuffer::Read() {
 bool TSignalBuffer::ReadReminder() {
     const int buffered = FState.DataLen;
     if (buffered < 1) return false;
-    CircularBufferReadNext(FBuffer, Data(), FState, ReadIncrement());
-    if (buffered < Data().Length()) ZeroSamples(Data(), buffered, Data().Length() - buffered);
+    const int n = Data().Length();
+    if (n > FState.BufferSize) {
+        // The remainder of a frame longer than the storage: the buffered samples, then zeros.
+        TVec part;
+        part.Size(buffered, FBuffer.Complex());
+        CircularBufferReadNext(FBuffer, part, FState, ReadIncrement());
+        Data().Size(n, FBuffer.Complex());
+        Data().Copy(part, 0, 0, buffered);
+    } else {
+        CircularBufferReadNext(FBuffer, Data(), FState, ReadIncrement());
+    }
+    if (buffered < n) ZeroSamples(Data(), buffered, n - buffered);
     return true;
 }
 
@@ -214,7 +224,7 @@ TPipeState TSignalBuffer::Scrolling() {
     const TSignal* in = Input();
     const int inLength = in ? in->Data().Length() : 0;
     const int capacity = std::max({inLength, 2 * Data().Length(), 1});
-    if (capacity != FState.BufferSize) CircularBufferResize(capacity, FState, FBuffer);
+    if (capacity != FState.BufferSize) ScrollingResize(capacity);
     if (in) {
         SetSamplingFrequency(in->SamplingFrequency());
         CircularBufferWrite(FBuffer, in->Data(), FState, false);
@@ -223,6 +233,27 @@ TPipeState TSignalBuffer::Scrolling() {
     CircularBufferSkip(std::min(inLength, FState.DataLen), FState);
     FFetchNextTime = true;
     return pipeOK;
+}
+
+// The frames of this mode are the newest samples, read ones included: a change of
+// capacity (input blocks of another size) keeps the newest of them in time order, ending
+// just before the write position, so that the next frame still joins up with them. The
+// unread samples stay the newest ones.
+void TSignalBuffer::ScrollingResize(int Capacity) {
+    const int keep = std::min(FState.BufferSize, Capacity);
+    TVec history;
+    if (keep > 0 && FBuffer.Length() == FState.BufferSize) {
+        history.Size(keep, FBuffer.Complex());
+        CircularBufferMonitor(FBuffer, history, FState, mmFromEnd);
+    }
+    const bool complex = FBuffer.Complex();
+    FBuffer.Size(Capacity, complex);
+    FBuffer.SetZero();
+    if (history.Length() > 0) FBuffer.Copy(history, 0, Capacity - history.Length(), history.Length());
+    if (FState.DataLen > Capacity) FState.BufferOverrun = true;
+    FState.DataLen = std::min(FState.DataLen, Capacity);
+    FState.ReadPosition = (Capacity - FState.DataLen) % Capacity;
+    FState.BufferSize = Capacity;
 }
 
 TPipeState TSignalBuffer::Storing() {
@@ -267,6 +298,7 @@ TSignalIncBuffer::TSignalIncBuffer(TComponent* AOwner) : TSignal(AOwner) { SetUs
 void TSignalIncBuffer::Reset() {
     TSignal::Reset();
     Data().Size(0, Complex());
+    FHoldsBlocks = false;
 }
 
 TPipeState TSignalIncBuffer::ComputeStage() {
@@ -274,7 +306,8 @@ TPipeState TSignalIncBuffer::ComputeStage() {
     const int n = in.Length();
     const long long target = static_cast<long long>(n) * FFactor;
     TVec& d = Data();
-    if (d.Length() > target || d.Complex() != in.Complex()) d.Size(0, in.Complex());
+    if (!FHoldsBlocks || d.Length() > target || d.Complex() != in.Complex()) d.Size(0, in.Complex());
+    FHoldsBlocks = true;
     if (d.Length() < target) {
         d.Resize(d.Length() + n, false);
     } else {

@@ -77,6 +77,8 @@ private:
     void ClearBuffer(int BufferSize);
     TPipeState Streaming();
     TPipeState Scrolling();
+    // Scrolling mode: capacity := Capacity, keeping the newest samples.
+    void ScrollingResize(int Capacity);
     TPipeState Storing();
 
     double FIncrementStep = 2;
@@ -106,6 +108,9 @@ protected:
 
 private:
     int32_t FFactor = 1;
+    // Data holds input blocks (false until the first update and after Reset: the
+    // component's own initial Data is no input and must not be kept as old blocks).
+    bool FHoldsBlocks = false;
 };
 
 class TSignalDecBuffer : public TSignal {

@@ -1,5 +1,8 @@
 #include "dsp/spectrum/normalization.h"
 
+#include <cmath>
+#include <limits>
+
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 
@@ -23,7 +26,14 @@ double ReferenceOf(TMarkList& Marks, TNormTracing Tracing, int PeakNumber, bool 
             if (Marks.Count() == 0) return Fallback;
             Marks.SortAmplt();
             {
-                const double r = value(Marks.Count() - 1);
+                // The largest amplitude that is a number (of equal ones the later, as the
+                // sort leaves them); NaNs do not order, so the last place may hold none.
+                int largest = -1;
+                for (int i = 0; i < Marks.Count(); ++i) {
+                    const double a = Marks.Values(i).Amplt;
+                    if (!std::isnan(a) && (largest < 0 || a >= Marks.Values(largest).Amplt)) largest = i;
+                }
+                const double r = largest >= 0 ? value(largest) : std::numeric_limits<double>::quiet_NaN();
                 Marks.SortFreq();
                 return r;
             }
@@ -31,11 +41,12 @@ double ReferenceOf(TMarkList& Marks, TNormTracing Tracing, int PeakNumber, bool 
     Found = false;
     return 0;
 }
-// Stores Value as the reference (values <= 0 and the current value are ignored); an
+// Stores Value as the reference (values <= 0, infinite ones and the current value are ignored); an
 // active normalisation is switched off before and on again after the change.
 template <class T>
 void ChangeReference(T& Self, double& Reference, double Value) {
-    if (!(Value > 0) || Value == Reference) return;
+    // An infinite reference would turn every value into 0 and, switched off again, into NaN.
+    if (!(Value > 0) || std::isinf(Value) || Value == Reference) return;
     const bool active = Self.Active();
     if (active) Self.SetActive(false);
     Reference = Value;
@@ -114,11 +125,18 @@ TNormalizedAmplt::TNormalizedAmplt(TSpectrum* AOwner) : FSpectrum(AOwner) {}
 
 TMarkList& TNormalizedAmplt::List() const { return FSpectrum->Marks(); }
 
-void TNormalizedAmplt::ScaleAll(double Factor) {
+void TNormalizedAmplt::ScaleAll(double Factor, bool Divide) {
+    // Each value divided (or multiplied) in double and rounded once: a reciprocal would
+    // overflow or lose digits for references near the ends of the range, and a factor
+    // rounded to the sample type would overflow in the single-precision build.
+    auto scaled = [Factor, Divide](double x) { return Divide ? x / Factor : x * Factor; };
     TMarkList& marks = List();
-    for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Amplt *= Factor;
-    FSpectrum->Amplt().Scale(static_cast<TSample>(Factor));
-    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) a->FSpectrumScale *= Factor;
+    for (int i = 0; i < marks.Count(); ++i) marks.Values(i).Amplt = scaled(marks.Values(i).Amplt);
+    TVec& amplt = FSpectrum->Amplt();
+    TSample* v = amplt.Values();
+    const size_t n = static_cast<size_t>(amplt.Length()) * (amplt.Complex() ? 2 : 1);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<TSample>(scaled(static_cast<double>(v[i])));
+    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) a->FSpectrumScale = scaled(a->FSpectrumScale);
 }
 
 void TNormalizedAmplt::SetActive(bool Value) {
@@ -126,10 +144,10 @@ void TNormalizedAmplt::SetActive(bool Value) {
     FActive = Value;
     if (Value) {
         FAppliedAmplitude = FNormAmplitude;
-        ScaleAll(1 / FAppliedAmplitude);
+        ScaleAll(FAppliedAmplitude, true);
         FApplied = true;
     } else {
-        ScaleAll(FAppliedAmplitude);
+        ScaleAll(FAppliedAmplitude, false);
         FApplied = false;
         FNormAmplitude = 1;
         FAppliedAmplitude = 1;

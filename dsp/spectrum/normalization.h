@@ -80,8 +80,8 @@ class TNormalizedAmplt : public TPersistent {
     void ApplyNormalization();
 
 private:
-    // Marks, amplitudes and an analyzer's scale multiplied by Factor.
-    void ScaleAll(double Factor);
+    // Marks, amplitude vector and SpectrumScale divided by Factor (Divide) or multiplied by it.
+    void ScaleAll(double Factor, bool Divide);
 
     TSpectrum* FSpectrum;
     bool FApplied = false;

@@ -609,7 +609,9 @@ void TSignalBrowse::Decimate(int64_t Frames) {
 }
 
 void TSignalBrowse::FinishOpen() {
-    if (!FSignalFile->FileIsOpen()) FSignalFile->OpenFile();
+    // Opened afresh also after a build, which leaves the reader on the file's last record:
+    // all three readers start on record 0 together.
+    FSignalFile->OpenFile();
     OpenOverview(*FPeakFile, FBuildNames[0]);
     OpenOverview(*FPeakFile2, FBuildNames[1]);
     ComputeChannelRange();
@@ -625,41 +627,34 @@ void TSignalBrowse::ComputeChannelRange() {
     const bool complex = r->Complex();
     const int64_t length = r->RecordLength();
     const int64_t chunk = std::max<int64_t>(RangeChunkValues / c, 1);
-    std::vector<TCplx> hi(static_cast<size_t>(c)), lo(static_cast<size_t>(c));
+    // Per channel and part (re, im): the extremes of the values that are numbers. A NaN
+    // says nothing about the range and must not hide it wherever it stands; a channel
+    // holding only NaNs gives NaN.
+    const TSample nan = std::numeric_limits<TSample>::quiet_NaN();
+    const size_t parts = complex ? 2 : 1;
+    std::vector<TSample> hi(parts * static_cast<size_t>(c), nan), lo(parts * static_cast<size_t>(c), nan);
     bool any = false;
     for (int64_t at = 0; at < length; at += chunk) {
         const int64_t frames = std::min(chunk, length - at);
         ReadAt(*r, at, static_cast<int>(frames * c));
-        const TVec& d = r->Data();
-        for (int64_t f = 0; f < frames; ++f) {
-            for (int ch = 0; ch < c; ++ch) {
-                const int64_t k = f * c + ch;
-                const TCplx v = complex ? d.CValues()[k] : TCplx(d.Values()[k], 0);
-                TCplx& h = hi[static_cast<size_t>(ch)];
-                TCplx& l = lo[static_cast<size_t>(ch)];
-                if (!any) {
-                    h = v;
-                    l = v;
-                    continue;
-                }
-                h.Re = std::max(h.Re, v.Re);
-                h.Im = std::max(h.Im, v.Im);
-                l.Re = std::min(l.Re, v.Re);
-                l.Im = std::min(l.Im, v.Im);
-            }
-            any = true;
+        const TSample* d = r->Data().Values();
+        const size_t values = static_cast<size_t>(frames * c) * parts;
+        const size_t stride = parts * static_cast<size_t>(c);
+        for (size_t k = 0; k < values; ++k) {
+            const TSample v = d[k];
+            if (std::isnan(v)) continue;
+            TSample& h = hi[k % stride];
+            TSample& l = lo[k % stride];
+            if (std::isnan(h) || v > h) h = v;
+            if (std::isnan(l) || v < l) l = v;
         }
+        any = any || frames > 0;
     }
     FChannelMax->Size(any ? c : 0, complex);
     FChannelMin->Size(any ? c : 0, complex);
-    for (int ch = 0; any && ch < c; ++ch) {
-        if (complex) {
-            FChannelMax->CValues()[ch] = hi[static_cast<size_t>(ch)];
-            FChannelMin->CValues()[ch] = lo[static_cast<size_t>(ch)];
-        } else {
-            FChannelMax->Values()[ch] = hi[static_cast<size_t>(ch)].Re;
-            FChannelMin->Values()[ch] = lo[static_cast<size_t>(ch)].Re;
-        }
+    if (any) {
+        std::copy(hi.begin(), hi.end(), FChannelMax->Values());
+        std::copy(lo.begin(), lo.end(), FChannelMin->Values());
     }
     r->SetLength(0);
 }

@@ -16,6 +16,40 @@ constexpr const char* BufferTable = "dsp_buffers.txt";
 // The first sample of the current frame, for ramp sources (sample value = index).
 int FirstIndex(const TSignal& S) { return static_cast<int>(S.Data().Values()[0]); }
 
+// Sum of Data weighted by cos(0.1 j), as the reference rows hold it.
+double CheckSum(const TVec& D) {
+    double sum = 0;
+    for (int j = 0; j < D.Length(); ++j) sum += D.Values()[j] * std::cos(0.1 * j);
+    return sum;
+}
+
+double CheckSumTolerance(int Length) {
+    return (TPrecisionTraits::Single ? 1e-4 : 1e-9) * std::max(Length, 1);
+}
+
+// Feeds Buffer the blocks of Row (their count at At) and pulls once per block; each Data
+// must have the row's check sum and FixedLength samples, or, for FixedLength < 0, the
+// row's (length, check sum) pairs.
+void ExpectPullPerBlock(TSignal& Buffer, const OracleRow& Row, size_t At, int FixedLength) {
+    const std::string trace = OracleRowTrace(BufferTable, Row);
+    const size_t n = static_cast<size_t>(Row.values.at(At));
+    std::vector<int> blocks;
+    for (size_t i = 0; i < n; ++i) blocks.push_back(static_cast<int>(Row.values.at(At + 1 + i)));
+    const size_t results = At + 1 + n;
+    const size_t width = FixedLength < 0 ? 2 : 1;
+    ASSERT_EQ(static_cast<size_t>(Row.values.at(results)), width * n) << trace;
+    TBlockSource src(blocks, false);
+    Buffer.SetInput(&src);
+    for (size_t k = 0; k < n; ++k) {
+        ASSERT_EQ(Buffer.Pull(), pipeOK) << trace;
+        const int length = FixedLength < 0 ? static_cast<int>(Row.values[results + 1 + 2 * k]) : FixedLength;
+        ASSERT_EQ(Buffer.Data().Length(), length) << trace << " pull " << k;
+        ASSERT_NEAR(CheckSum(Buffer.Data()), Row.values[results + width * (k + 1)], CheckSumTolerance(length))
+            << trace << " pull " << k;
+    }
+    Buffer.SetInput(nullptr);
+}
+
 TEST(SignalBuffer, FramesEqualNumpySlices) {
     for (const OracleRow& row : OracleRowsOfKind(BufferTable, "frames")) {
         const std::string trace = OracleRowTrace(BufferTable, row);
@@ -40,13 +74,41 @@ TEST(SignalBuffer, FramesEqualNumpySlices) {
             if (s == pipeStream) continue;
             ASSERT_LT(frame, checks.size()) << trace;
             ASSERT_EQ(buf.Data().Length(), length) << trace;
-            double sum = 0;
-            for (int j = 0; j < length; ++j) sum += buf.Data().Values()[j] * std::cos(0.1 * j);
-            const double tol = TPrecisionTraits::Single ? 1e-4 * length : 1e-9 * length;
-            ASSERT_NEAR(sum, checks[frame], tol) << trace << " frame " << frame;
+            ASSERT_NEAR(CheckSum(buf.Data()), checks[frame], CheckSumTolerance(length)) << trace << " frame " << frame;
             ++frame;
         }
         EXPECT_EQ(frame, checks.size()) << trace;
+    }
+}
+
+// Scrolling with blocks of random sizes, many longer than twice the frame, so that the
+// capacity changes between pulls: every frame is the newest Length samples.
+TEST(SignalBuffer, ScrollingShowsTheNewestSamplesWhateverTheBlockSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "scroll")) {
+        TSignalBuffer buf(nullptr);
+        buf.SetLength(static_cast<int>(row.values[0]));
+        buf.SetBufferType(bftScrolling);
+        ExpectPullPerBlock(buf, row, 1, static_cast<int>(row.values[0]));
+    }
+}
+
+// Store buffer over blocks of random sizes, shorter and longer than MaxBufferLength (and
+// without a limit): after every pull it holds the newest MaxBufferLength samples in order.
+TEST(StoreBuffer, HoldsTheNewestSamplesWhateverTheBlockSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "store")) {
+        TSignalStoreBuffer buf(nullptr);
+        buf.SetMaxBufferLength(static_cast<int>(row.values[0]));
+        ExpectPullPerBlock(buf, row, 1, -1);
+    }
+}
+
+// Inc buffer over blocks whose size changes now and then: the last Factor blocks, newest
+// last, with the growth and emptying rules for a changed block size.
+TEST(IncBuffer, BlocksOfChangingSizes) {
+    for (const OracleRow& row : OracleRowsOfKind(BufferTable, "inc")) {
+        TSignalIncBuffer buf(nullptr);
+        buf.SetFactor(static_cast<int>(row.values[0]));
+        ExpectPullPerBlock(buf, row, 1, -1);
     }
 }
 
@@ -108,6 +170,32 @@ TEST(SignalBuffer, EdgeCasesOfTheModes) {
             }
         }
     }
+}
+
+// The last, partial frame: the buffered samples in order, zeros after them, also when the
+// frame is longer than the storage has grown (the read used to refuse with
+// "Dst.Length > State.BufferSize"), and the samples a frame consumes are gone.
+TEST(SignalBuffer, ReadReminderOfEveryLength) {
+    for (int length : {1, 2, 7, 80, 81, 256})
+        for (int fed : {1, 2, 39, 40, 80, 81, 300})
+            for (double overlap : {0.0, 50.0}) {
+                SCOPED_TRACE(testing::Message() << "length " << length << " fed " << fed << " overlap " << overlap);
+                TSignalBuffer b(nullptr);
+                b.SetLength(length);
+                b.SetOverlapping(overlap);
+                TVec v;
+                v.Size(fed);
+                for (int i = 0; i < fed; ++i) v.Values()[i] = TSample(i + 1);
+                b.Write(v);
+                ASSERT_TRUE(b.ReadReminder());
+                ASSERT_EQ(b.Data().Length(), length);
+                for (int i = 0; i < length; ++i) ASSERT_EQ(b.Data().Values()[i], i < fed ? i + 1 : 0) << i;
+                const int consumed = std::max(1, static_cast<int>(std::nearbyint((1 - overlap / 100) * length)));
+                EXPECT_EQ(b.BufferedSamplesCount(), std::max(fed - consumed, 0));
+            }
+    TSignalBuffer empty(nullptr);
+    empty.SetLength(4);
+    EXPECT_FALSE(empty.ReadReminder());
 }
 
 TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {

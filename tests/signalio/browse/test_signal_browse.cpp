@@ -16,6 +16,7 @@
 #include "platform/streams.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/reader/reader_test_support.h"
+#include "tests/support/oracle_table.h"
 
 namespace {
 namespace test_signal_browse {
@@ -49,8 +50,8 @@ class TBrowseDir {
 public:
     TBrowseDir() { fs::create_directories(Dir / "repo"); }
     std::string Copy(const std::string& FixtureName, const std::string& Sub = std::string()) const {
-        fs::create_directories(Dir / Sub);
         const fs::path p = Dir / Sub / FixtureName;
+        fs::create_directories(p.parent_path());
         fs::copy_file(Fixture(FixtureName), p, fs::copy_options::overwrite_existing);
         return p.string();
     }
@@ -222,6 +223,78 @@ TEST(Overviews, ColumnsWithSpecialValuesMatchTheChannelReduction) {
                 ASSERT_TRUE(SameValue(gotLo, lo)) << "channel " << ch << " column " << k << ": " << gotLo << " " << lo;
             }
         }
+    }
+}
+
+// Random-layout fixtures of tools/signalio/sweep_overviews.py against its transcription
+// of the build: columns that do not divide the build frame, several frames and a short
+// last one, records that differ in precision and channel count, an empty record, complex
+// data, integers at full scale, and NaNs standing first in a channel (the channel range
+// leaves them out wherever they stand). The values are float32-exact or integers, so one
+// table serves both builds (compared as the build's samples).
+TEST(Overviews, SweepFixturesEqualTheTranscribedBuild) {
+    const std::string table = "signalio/overview_sweep.txt";
+    auto same = [](double Got, double Want) {
+        const double w = static_cast<double>(static_cast<TSample>(Want));
+        return std::isnan(Got) ? std::isnan(w) : Got == w;
+    };
+    auto values = [](const TSignalRead& R) {
+        const TVec& d = R.Data();
+        const int n = d.Length() * (d.Complex() ? 2 : 1);
+        return std::vector<double>(d.Values(), d.Values() + n);
+    };
+    std::map<std::string, std::unique_ptr<TSignalBrowse>> opened;
+    TBrowseDir d;
+    for (const OracleRow& row : OracleRowsOfKind(table, "overview")) {
+        const std::string trace = OracleRowTrace(table, row);
+        const std::string file = row.words.at(1);
+        auto& b = opened[file];
+        if (!b) {
+            b = MakeBrowse(d);
+            b->SetIncrement(static_cast<int>(row.values.at(0)));
+            b->OpenBrowseFile(d.Copy("overview_sweep/" + file, "signals"));
+        }
+        TSignalRead& r = row.values.at(2) == 1 ? b->PeakFile() : b->PeakFile2();
+        r.SetRecordNumber(static_cast<int>(row.values.at(1)));
+        const size_t count = static_cast<size_t>(row.values.at(3));
+        ASSERT_EQ(row.values.size(), count + 4) << trace;
+        ASSERT_EQ(r.RecordLength() * r.GetChannelCount() * (r.Complex() ? 2 : 1), static_cast<int64_t>(count))
+            << trace;
+        ReadBlock(r, 0, static_cast<int>(r.RecordLength()));
+        const std::vector<double> got = values(r);
+        ASSERT_EQ(got.size(), count) << trace;
+        for (size_t k = 0; k < count; ++k)
+            ASSERT_TRUE(same(got[k], row.values[4 + k])) << trace << " value " << k << ": " << got[k];
+    }
+    for (const OracleRow& row : OracleRowsOfKind(table, "range")) {
+        const std::string trace = OracleRowTrace(table, row);
+        ASSERT_TRUE(opened.count(row.words.at(1))) << trace;
+        const TVec& v = row.words.at(2) == "max" ? opened[row.words[1]]->ChannelMax() : opened[row.words[1]]->ChannelMin();
+        const size_t count = static_cast<size_t>(row.values.at(0));
+        ASSERT_EQ(static_cast<size_t>(v.Length() * (v.Complex() ? 2 : 1)), count) << trace;
+        for (size_t k = 0; k < count; ++k)
+            EXPECT_TRUE(same(v.Values()[k], row.values[1 + k])) << trace << " channel value " << k << ": " << v.Values()[k];
+    }
+}
+
+// A build walks every record; afterwards the three readers stand on record 0 together, so
+// full-data spans come from the record the overviews show (the signal reader used to stay
+// on the last record, here one of 7 channels instead of 2).
+TEST(Overviews, AfterABuildAllReadersStandOnTheFirstRecord) {
+    TBrowseDir d;
+    for (int open = 0; open < 2; ++open) {  // built, then reused
+        auto b = MakeBrowse(d);
+        b->SetIncrement(3);
+        b->OpenBrowseFile(d.Copy("overview_sweep/records.dat", "signals"));
+        EXPECT_EQ(b->SignalFile().RecordNumber(), 0) << open;
+        EXPECT_EQ(b->SignalFile().GetChannelCount(), b->PeakFile().GetChannelCount()) << open;
+        b->SetSpanLength(3);
+        b->SetRecordPosition(0);
+        ASSERT_FALSE(b->IsOverview());
+        ASSERT_EQ(b->Data().Length(), 6) << open;
+        // Record 0 starts with the int32 extremes (tools/signalio/sweep_overviews.py).
+        EXPECT_EQ(b->Data().Values()[0], static_cast<TSample>(-2147483648.0)) << open;
+        EXPECT_EQ(b->Data().Values()[1], static_cast<TSample>(2147483647.0)) << open;
     }
 }
 
