@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,23 @@ inline std::vector<std::string> SplitFields(const std::string& Text, char Delimi
             f.back() += c;
     }
     return f;
+}
+
+// Writes the bytes given as hexadecimal digits to File.
+inline void WriteBytes(const std::string& File, const std::string& Hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < Hex.size(); i += 2) bytes += static_cast<char>(std::stoi(Hex.substr(i, 2), nullptr, 16));
+    std::ofstream(File, std::ios::binary) << bytes;
+}
+
+// The numbers of a space-separated text ("nan", "inf" and subnormal values included).
+inline std::vector<double> Numbers(const std::string& Text) {
+    std::vector<double> v;
+    std::istringstream s(Text);
+    std::string t;
+    // strtod: subnormal values are values here, not range errors.
+    while (s >> t) v.push_back(std::strtod(t.c_str(), nullptr));
+    return v;
 }
 
 // Runs the main thread's event loop until every job has finished (false after 30 s).

@@ -56,21 +56,6 @@ std::vector<TCase> Cases() {
     return cases;
 }
 
-void WriteBytes(const std::string& File, const std::string& Hex) {
-    std::string bytes;
-    for (size_t i = 0; i + 1 < Hex.size(); i += 2) bytes += static_cast<char>(std::stoi(Hex.substr(i, 2), nullptr, 16));
-    std::ofstream(File, std::ios::binary) << bytes;
-}
-
-std::vector<double> Numbers(const std::string& Text) {
-    std::vector<double> v;
-    std::istringstream s(Text);
-    std::string t;
-    // strtod: subnormal values are values here, not range errors.
-    while (s >> t) v.push_back(std::strtod(t.c_str(), nullptr));
-    return v;
-}
-
 // The values of a text destination as written (a one-line .asc has no rate to read back).
 std::vector<double> TextValues(const std::string& File, const std::string& Ext) {
     std::ifstream in(File, std::ios::binary);
