@@ -279,31 +279,15 @@ def own_normalization(got, prec):
 
 
 def main():
-    driver, folder, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-    single = len(sys.argv) > 5 and sys.argv[5] == 'single'
-    os.makedirs(folder, exist_ok=True)
-    rng = np.random.default_rng(seed)
-    cases = [draw_case(rng, k, folder) for k in range(count)]
-    results = cj.run(driver, folder, [job_line(c) for c in cases])
-    bad = 0
-    for k, c in enumerate(cases):
-        if k >= len(results):
-            print('case %d: driver stopped' % k)
-            bad += 1
-            continue
-        status, exists = results[k]
-        faults = check(c, status, exists == '1', single)
-        if faults:
-            bad += 1
-            print('case %d %s %s p%d ch%d n%d %s sel %d..%d pick %d -> %s p%d srcprec %d: %s' % (
-                k, c['job'], c['src_ext'], c['src_prec'], c['channels'], len(c['codes']) // c['channels'],
-                ','.join(c['kinds']), c['start'], c['stop'], c['pick'], c['dst_ext'], c['prec'], c['srcprec'],
-                '; '.join(faults)))
+    cases, results = cj.sweep(draw_case, job_line, check, lambda c: '%s %s p%d ch%d n%d %s sel %d..%d pick %d -> %s '
+                              'p%d srcprec %d' % (c['job'], c['src_ext'], c['src_prec'], c['channels'],
+                                                  len(c['codes']) // c['channels'], ','.join(c['kinds']), c['start'],
+                                                  c['stop'], c['pick'], c['dst_ext'], c['prec'], c['srcprec']))
     outcome = {}
     for c, (status, _) in zip(cases, results):
-        key = c['job'] + ' ' + ('ran' if status.startswith('OK') else 'refused')
+        key = c['job'] + (' ran' if status.startswith('OK') else ' refused')
         outcome[key] = outcome.get(key, 0) + 1
-    print('%d of %d cases wrong; %s' % (bad, len(cases), ', '.join('%s %d' % kv for kv in sorted(outcome.items()))))
+    print(', '.join('%s %d' % kv for kv in sorted(outcome.items())))
 
 
 def expected_text(c, single):

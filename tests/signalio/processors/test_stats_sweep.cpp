@@ -20,28 +20,15 @@ constexpr bool Single = sizeof(TSample) == sizeof(float);
 // One row of stats_sweep.txt (tools/signalio/sweep_stats_jobs.py): a statistics or
 // normalising job, its source file as bytes, its settings, and numpy's results (in
 // extended precision) for each build, or the message that refuses the run.
-struct TCase {
-    std::string Job, SrcExt, SrcBytes, DstExt, Expected;
-    int Precision = 0, Channel = -1;
-    bool SourcePrecision = false;
-    int64_t Start = 0, Stop = -1;
+struct TCase : TJobRow {
+    std::string Expected;
 };
 
 std::vector<TCase> Cases() {
     std::vector<TCase> cases;
-    std::ifstream in(Fixture("stats_sweep.txt"));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto f = SplitFields(line, '\t');
-        if (f.size() != 11) throw std::runtime_error("bad row: " + line.substr(0, 60));
+    for (const auto& f : TableRows("stats_sweep.txt", 11)) {
         TCase c;
-        c.Job = f[0];
-        c.SrcExt = f[1];
-        c.SrcBytes = f[2];
-        c.DstExt = f[3];
-        c.Precision = std::stoi(f[4]);
-        c.SourcePrecision = f[5] == "1";
+        ReadJobFields(c, f);
         c.Start = std::stoll(f[6]);
         c.Stop = std::stoll(f[7]);
         c.Channel = std::stoi(f[8]);
@@ -76,41 +63,9 @@ double Largest(const std::vector<double>& Max, const std::vector<double>& Min) {
 // codes. Empty selections, absent channels and sources holding NaN or INF are refused with
 // their message, and nothing is written.
 TEST(StatsSweep, StatisticsAndNormalisedFilesAgreeWithNumpy) {
-    const std::vector<TCase> cases = Cases();
-    ASSERT_FALSE(cases.empty());
-    TTempDir dir;
-    for (size_t k = 0; k < cases.size(); ++k) {
-        const TCase& c = cases[k];
-        const std::string name = "case" + std::to_string(k);
-        SCOPED_TRACE(name + " " + c.Job + " " + c.SrcExt + " -> " + c.DstExt + " precision " +
-                     std::to_string(c.Precision));
-        const std::string src = dir(name + c.SrcExt), dst = dir(name + "/out" + c.DstExt);
-        WriteBytes(src, c.SrcBytes);
-        const std::unique_ptr<TFileProcessor> job = CreateFileProcessor(c.Job);
-        job->SetSelectionStart(c.Start);
-        job->SetSelectionStop(c.Stop);
-        job->SetChannel(c.Channel);
-        job->SetSourcePrecision(c.SourcePrecision);
-        job->SetPrecision(static_cast<TPrecision>(c.Precision));
-        std::string message;
-        try {
-            job->Process(src, dst);
-            ASSERT_TRUE(WaitAll({job.get()}));
-            message = job->TerminatingException();
-        } catch (const std::exception& e) {
-            message = e.what();
-        }
-        if (c.Expected.rfind('!', 0) == 0) {
-            std::string want = c.Expected.substr(1);
-            const auto at = want.find("SRC");
-            if (at != std::string::npos) want.replace(at, 3, src);
-            EXPECT_NE(message.find(want), std::string::npos) << message;
-            EXPECT_FALSE(std::filesystem::exists(dst));
-            continue;
-        }
-        ASSERT_EQ(message, "");
+    RunRows(Cases(), [](const TCase& c, TFileProcessor& job, const std::string&, const std::string& dst) {
         const auto f = SplitFields(c.Expected, ';');
-        const auto& stats = dynamic_cast<const TFileStats&>(*job);
+        const auto& stats = dynamic_cast<const TFileStats&>(job);
         EXPECT_EQ(stats.SampleCount(), std::stoll(f[0]));
         const std::vector<double> max = Numbers(f[1]), min = Numbers(f[2]), mean = Numbers(f[3]),
                                   rms = Numbers(f[4]), std = Numbers(f[5]);
@@ -126,9 +81,9 @@ TEST(StatsSweep, StatisticsAndNormalisedFilesAgreeWithNumpy) {
         }
         if (c.Job == "TFileStats") {
             EXPECT_FALSE(std::filesystem::exists(dst));
-            continue;
+            return;
         }
-        const auto& normalize = dynamic_cast<const TFileNormalize&>(*job);
+        const auto& normalize = dynamic_cast<const TFileNormalize&>(job);
         const std::vector<double> scale = Numbers(f[6]), want = Numbers(f[7]);
         // The scale is the top code over the spread: it carries the mean's error relative to
         // the spread.
@@ -150,7 +105,7 @@ TEST(StatsSweep, StatisticsAndNormalisedFilesAgreeWithNumpy) {
             EXPECT_TRUE(Same(out.Values[i], want[i], tolerance)) << "value " << i << ": " << out.Values[i]
                                                                  << " expected " << want[i];
         }
-    }
+    });
 }
 
 }  // namespace test_stats_sweep
