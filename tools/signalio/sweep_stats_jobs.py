@@ -321,7 +321,7 @@ def table():
     k = 0
     while len(rows) < 120:
         job = 'TFileStats' if len(rows) % 2 else 'TFileNormalize'
-        c = draw_case(rng, k, folder, job, 64 if len(rows) % 10 else 600)
+        c = draw_case(rng, k, folder, job, 64 if len(rows) % 10 != 3 else 600)
         k += 1
         if c['src_ext'] == '.wav' and c['src_prec'] not in WAV_PRECISIONS:
             continue
