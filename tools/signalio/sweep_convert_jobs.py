@@ -401,13 +401,16 @@ def run(driver, folder, lines):
     return [tuple(l.rsplit('\t', 1)) for l in lines]
 
 
-def main():
+def sweep(draw, line, check, describe):
+    """The random sweep of the command line DRIVER FOLDER COUNT SEED [single]: draws the
+    cases, runs them through the driver and prints each wrong one; returns the cases and
+    the driver's results."""
     driver, folder, count, seed = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     single = len(sys.argv) > 5 and sys.argv[5] == 'single'
     os.makedirs(folder, exist_ok=True)
     rng = np.random.default_rng(seed)
-    cases = [draw_case(rng, k, folder) for k in range(count)]
-    results = run(driver, folder, [job_line(c) for c in cases])
+    cases = [draw(rng, k, folder) for k in range(count)]
+    results = run(driver, folder, [line(c) for c in cases])
     bad = 0
     for k, c in enumerate(cases):
         if k >= len(results):
@@ -418,11 +421,16 @@ def main():
         faults = check(c, status, exists == '1', single)
         if faults:
             bad += 1
-            print('case %d %s %s%s p%d ch%d n%d scale %r expr %r sel %d..%d pick %d -> %s%s p%d srcprec %d: %s' % (
-                k, c['job'], c['src_ext'], '', c['src_prec'], c['channels'], len(c['codes']) // c['channels'],
-                c['scale'], c['expr'], c['start'], c['stop'], c['pick'], c['dst_ext'], '', c['prec'], c['srcprec'],
-                '; '.join(faults)))
+            print('case %d %s: %s' % (k, describe(c), '; '.join(faults)))
     print('%d of %d cases wrong' % (bad, len(cases)))
+    return cases, results
+
+
+def main():
+    sweep(draw_case, job_line, check, lambda c: '%s %s p%d ch%d n%d scale %r expr %r sel %d..%d pick %d -> %s p%d '
+          'srcprec %d' % (c['job'], c['src_ext'], c['src_prec'], c['channels'], len(c['codes']) // c['channels'],
+                          c['scale'], c['expr'], c['start'], c['stop'], c['pick'], c['dst_ext'], c['prec'],
+                          c['srcprec']))
 
 
 def write_table(name, header, rows):

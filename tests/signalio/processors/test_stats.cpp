@@ -78,6 +78,13 @@ TEST(FileNormalize, MeanAndExtremesMapToTheIntegerRange) {
     }
     SaveSignalFile({&v}, dir("half.dat"), prDouble, 100);
     SaveSignalFile({&flat}, dir("flat.dat"), prDouble, 100);
+    // Long constants whose summed mean rounds a step beside the value: no spread to scale up.
+    for (const double value : {0.1, 1e-300}) {
+        TVec c;
+        c.Size(50000);
+        for (int i = 0; i < 50000; ++i) c.Values()[i] = static_cast<TSample>(value);
+        SaveSignalFile({&c}, dir(value == 0.1 ? "tenth.dat" : "tiny.dat"), prDouble, 100);
+    }
     auto expand = [](double a, double b, double mid) {
         std::vector<double> r(40, mid);
         r[0] = a;
@@ -94,6 +101,8 @@ TEST(FileNormalize, MeanAndExtremesMapToTheIntegerRange) {
         {"half.dat", prWord, expand(0, 65534, 32767)},
         {"half.dat", prInt24, expand(-8388608, 8388607, 0)},  // the peak saturates, never wraps
         {"flat.dat", prSmallInt, std::vector<double>(40, 0)},  // constant: scale 1, the mean mapped
+        {"tenth.dat", prSmallInt, std::vector<double>(50000, 0)},
+        {"tiny.dat", prWord, std::vector<double>(50000, 32767)},
     };
     TFileNormalize job;  // one object, run after run
     int i = 0;
