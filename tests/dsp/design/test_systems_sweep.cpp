@@ -12,6 +12,7 @@
 #include "dsp/design/analog_transforms.h"
 #include "dsp/design/digital_transforms.h"
 #include "dsp/design/linear_systems.h"
+#include "dsp/design/state_space_zeros.h"
 #include "tests/dsp/design/design_test_support.h"
 
 namespace {
@@ -229,6 +230,42 @@ TEST(SystemsSweep, DigitalTransformsFollowTheirSubstitution) {
             const double got = std::abs(ZpkAt(ValuesD(r.z), ValuesD(r.p), r.k, x[i]));
             EXPECT_LE(std::fabs(got - mag[i]), tol * std::max(mag[i], 1e-6)) << "|H| at " << x[i];
         }
+    }
+}
+
+// Scaling the input or the output of a system scales its gain and keeps its zeros, however
+// small or large the factor: the rank decisions do not mistake a small gain for none.
+TEST(StateSpaceZeros, ScalingTheInputOrOutputKeepsTheZeros) {
+    struct TCase {
+        std::vector<double> num, den, zeros;
+    };
+    const TCase cases[] = {
+        {{1, 2, 3}, {1, 4, 5}, {}},        // as many zeros as states
+        {{0, 0, 1, 3}, {1, 4, 5, 6}, {-3}},  // relative degree 2
+        {{0, 2}, {1, 0.5}, {}},              // no zeros
+    };
+    const double big = TPrecisionTraits::Single ? 1e9 : 1e20;
+    for (const TCase& t : cases) {
+        TVec num, den, b, c, z, z0;
+        TRix a;
+        TSample d = 0, k = 0, k0 = 0;
+        SetReals(num, t.num);
+        SetReals(den, t.den);
+        TfToSs(num, den, a, b, c, d);
+        SsZeros(z0, k0, a, d, c, b);
+        ASSERT_EQ(z0.Length(), t.num.front() != 0 ? int(t.den.size()) - 1 : int(t.zeros.size()));
+        if (!t.zeros.empty()) ExpectSameRoots(ValuesD(z0), {t.zeros[0]}, 10 * DesignTol);
+        for (const double f : {1 / big, big})
+            for (const bool input : {true, false}) {
+                SCOPED_TRACE(std::to_string(f) + (input ? " input" : " output"));
+                TVec bs, cs;
+                bs.Copy(b);
+                cs.Copy(c);
+                for (int i = 0; i < bs.Length(); ++i) (input ? bs : cs).Values()[i] *= TSample(f);
+                SsZeros(z, k, a, TSample(d * f), cs, bs);
+                ExpectSameRoots(ValuesD(z), ValuesD(z0), 10 * DesignTol);
+                ExpectRelative(double(k) / f, double(k0), 10 * DesignTol, "K");
+            }
     }
 }
 
