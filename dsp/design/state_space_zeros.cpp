@@ -98,12 +98,8 @@ void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const
     double bnorm = 0, cnorm = 0;
     for (double b : br) bnorm += b * b;
     for (double c : cr) cnorm += c * c;
-    bnorm = std::sqrt(bnorm);
-    if (bnorm == 0) {  // no input reaches the states: the response is D
-        Z.Size(0, true);
-        K = D;
-        return;
-    }
+    // No input reaching the states leaves B as it is: the zeros are then the modes of A.
+    bnorm = bnorm == 0 ? 1 : std::sqrt(bnorm);
     const double cscale = std::max(std::sqrt(cnorm), std::fabs(double(D)) / bnorm);
     if (cscale == 0) {  // the response is zero
         Z.Size(0, true);

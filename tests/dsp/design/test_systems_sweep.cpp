@@ -269,5 +269,20 @@ TEST(StateSpaceZeros, ScalingTheInputOrOutputKeepsTheZeros) {
     }
 }
 
+// Modes that the input does not reach are zeros as well as poles: with B = 0 the response
+// is D alone.
+TEST(StateSpaceZeros, UnreachedModesAreZeros) {
+    TVec num, den, b, c, z, p;
+    TRix a;
+    TSample d = 0, k = 0;
+    SetReals(num, {1, 2, 3});
+    SetReals(den, {1, 4, 5});
+    TfToSs(num, den, a, b, c, d);
+    SetReals(b, {0, 0});
+    SsToZpk(a, b, c, 2, z, p, k);
+    ExpectSameRoots(ValuesD(z), ValuesD(p), 10 * DesignTol);
+    EXPECT_NEAR(k, 2, DesignTol);
+}
+
 }  // namespace test_systems_sweep
 }  // namespace
