@@ -11,19 +11,13 @@ scipy does not converge in 50 passes, or whose error is not equiripple (transiti
 narrow for the length), are left out.
 Usage: remez_sweep.py [count] [seed] [output file]
 """
-import os
-import sys
 import warnings
 import numpy as np
 from scipy import signal
 
-from reference_rows import header, num, vec
+from reference_rows import header, num, sweep_arguments, vec
 
-COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 60
-SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-OUT = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
-                                                          'dsp', 'remez_sweep.txt')
-rng = np.random.default_rng(SEED)
+COUNT, rng, OUT = sweep_arguments(60, 'remez_sweep.txt')
 
 
 def log_uniform(lo, hi):

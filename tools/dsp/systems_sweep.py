@@ -23,19 +23,13 @@ error of the zeros that scipy.linalg.eigvals finds as finite eigenvalues of the 
 reference point of the gain.
 Usage: systems_sweep.py [count per kind] [seed] [output file]
 """
-import os
-import sys
 import warnings
 import numpy as np
 from scipy import linalg, signal
 
-from reference_rows import header, num, vec
+from reference_rows import header, num, sweep_arguments, vec
 
-COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 40
-SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-OUT = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
-                                                          'dsp', 'systems_sweep.txt')
-rng = np.random.default_rng(SEED)
+COUNT, rng, OUT = sweep_arguments(40, 'systems_sweep.txt')
 
 
 def log_uniform(lo, hi):

@@ -38,6 +38,16 @@ void ReadZpk(TRowCursor& In, TZpkRow& R) {
     R.k = TSample(In.Next());
 }
 
+struct TStateSpace {
+    TRix a;
+    TVec b, c;
+    TSample d = 0;
+    TComplexD At(TComplexD x) const { return SsAt(a, b, c, d, x); }
+};
+
+// The zeros, poles and gain of a row as the state-space cascade (their order may change).
+void Cascade(TZpkRow& R, TStateSpace& S) { ZpkToSs(R.z, R.p, R.k, S.a, S.b, S.c, S.d); }
+
 // Relative to each value of H; a state-space response only relative to the largest one (a
 // deep notch is a difference of terms of the system's scale).
 template <class F>
@@ -96,17 +106,16 @@ TEST(SystemsSweep, ZeroPoleConversionsKeepTheResponse) {
         // In the single build the cascade's matrix (norms to 1e4) rounds poles of order 27
         // with magnitudes from 0.01 to 40 by percents: high orders are left to the double build.
         if (TPrecisionTraits::Single && r.p.Length() > 12) continue;
-        TRix a;
-        TVec b, c;
-        TSample d = 0;
-        z.Copy(r.z);
-        p.Copy(r.p);
-        ZpkToSs(z, p, r.k, a, b, c, d);
-        ASSERT_EQ(a.Rows(), r.p.Length());
-        const double ssTol = Widened(1e-9);
-        ExpectResponses(x, h, ssTol, "ss", [&](TComplexD v) { return SsAt(a, b, c, d, v); });
+        TZpkRow zpk;
+        zpk.z.Copy(r.z);
+        zpk.p.Copy(r.p);
+        zpk.k = r.k;
+        TStateSpace s;
+        Cascade(zpk, s);
+        ASSERT_EQ(s.a.Rows(), r.p.Length());
+        ExpectResponses(x, h, Widened(1e-9), "ss", [&](TComplexD v) { return s.At(v); });
         TVec z2, p2;
-        SsToZpk(a, b, c, d, z2, p2, k);
+        SsToZpk(s.a, s.b, s.c, s.d, z2, p2, k);
         EXPECT_EQ(z2.Length(), r.z.Length());
         // The cascade's matrix reaches norms of 1e4 for wide spreads of roots: a near-double
         // zero or pole splits by about the square root of its rounding.
@@ -178,15 +187,13 @@ TEST(SystemsSweep, StateSpaceTransformsMatchScipy) {
         TZpkRow r;
         ReadZpk(in, r);
         const std::vector<TComplexD> x = NextComplexes(in), h = NextComplexes(in);
-        TRix a;
-        TVec b, c;
-        TSample d = 0;
-        ZpkToSs(r.z, r.p, r.k, a, b, c, d);
-        if (kind == "lp") SsLpToLp(a, b, c, wo);
-        else if (kind == "hp") SsLpToHp(a, b, c, wo, d);
-        else if (kind == "bp") SsLpToBp(a, b, c, bw, wo);
-        else SsLpToBs(a, b, c, bw, wo, d);
-        ExpectResponses(x, h, Widened(1e-8), "ss " + kind, [&](TComplexD v) { return SsAt(a, b, c, d, v); });
+        TStateSpace s;
+        Cascade(r, s);
+        if (kind == "lp") SsLpToLp(s.a, s.b, s.c, wo);
+        else if (kind == "hp") SsLpToHp(s.a, s.b, s.c, wo, s.d);
+        else if (kind == "bp") SsLpToBp(s.a, s.b, s.c, bw, wo);
+        else SsLpToBs(s.a, s.b, s.c, bw, wo, s.d);
+        ExpectResponses(x, h, Widened(1e-8), "ss " + kind, [&](TComplexD v) { return s.At(v); });
     }
     for (const OracleRow& row : DesignRows(Table, "bil")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
@@ -195,12 +202,14 @@ TEST(SystemsSweep, StateSpaceTransformsMatchScipy) {
         TZpkRow r;
         ReadZpk(in, r);
         const std::vector<TComplexD> x = NextComplexes(in), h = NextComplexes(in);
-        TRix a;
-        TVec b, c;
-        TSample d = 0;
-        ZpkToSs(r.z, r.p, r.k, a, b, c, d);
-        SsBilinear(a, b, c, fs, d);
-        ExpectResponses(x, h, Widened(1e-8), "ss", [&](TComplexD v) { return SsAt(a, b, c, d, v); });
+        TZpkRow zpk;
+        zpk.z.Copy(r.z);
+        zpk.p.Copy(r.p);
+        zpk.k = r.k;
+        TStateSpace s;
+        Cascade(zpk, s);
+        SsBilinear(s.a, s.b, s.c, fs, s.d);
+        ExpectResponses(x, h, Widened(1e-8), "ss", [&](TComplexD v) { return s.At(v); });
         ZpkBilinear(r.z, r.p, r.k, true, fs);
         // The zeros at -1 of the single build make deep notches near Nyquist only to their rounding.
         ExpectResponses(
