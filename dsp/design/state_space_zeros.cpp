@@ -1,5 +1,6 @@
 #include "dsp/design/state_space_zeros.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,11 +90,39 @@ void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const
         br[r] = B.Values()[r];
         cr[r] = C.Values()[r];
     }
-    double dr = D;
-    double gain = 1;
+    // The rank decisions compare with tol, which follows the size of A only. Scaling the
+    // input column to unit length and the output row with the feed-through to unit length
+    // changes neither the zeros nor (after the factor is put back into K) the gain, and
+    // keeps a system with a tiny or huge gain from being judged by the size of that gain
+    // (a response scaled by 1e-9 in the single build would otherwise count as zero).
+    double bnorm = 0, cnorm = 0;
+    for (double b : br) bnorm += b * b;
+    for (double c : cr) cnorm += c * c;
+    // No input reaching the states leaves B as it is: the zeros are then the modes of A.
+    bnorm = bnorm == 0 ? 1 : std::sqrt(bnorm);
+    const double cscale = std::max(std::sqrt(cnorm), std::fabs(double(D)) / bnorm);
+    if (cscale == 0) {  // the response is zero
+        Z.Size(0, true);
+        K = 0;
+        return;
+    }
+    for (double& b : br) b /= bnorm;
+    for (double& c : cr) c /= cscale;
+    double dr = D / bnorm / cscale;
+    double gain = bnorm * cscale;
+    // After a compression the feed-through is an entry of the reflected input column, which
+    // carries the rounding of n reflections of B: such a residue counts as zero within
+    // 10·n·EPS (tol alone, which does not follow n, takes rounding noise for a Markov
+    // parameter and returns a spurious zero with a gain of that noise).
+    const double residue = std::max(tol, 10 * nu * double(EPS));
     // While the feed-through is negligible, the output row is compressed onto the last
     // state; that state's equation becomes the output of the system of one order less.
-    while (std::fabs(dr) <= tol && nu > 0) {
+    // The given feed-through counts as zero when it is below the rounding of the strictly
+    // proper part, about 2·EPS·‖B‖·‖C‖/‖A‖_F; a zero A leaves only D = 0 as zero.
+    const double anorm = tol / (2 * double(EPS));
+    const bool noFeedThrough =
+        anorm == 0 ? D == 0 : std::fabs(double(D)) * anorm <= 2 * double(EPS) * bnorm * std::sqrt(cnorm);
+    while ((nu == B.Length() ? noFeedThrough : std::fabs(dr) <= residue) && nu > 0) {
         const THouseholder h = HouseholderVector(cr, nu - 1, tol);
         if (h.Negligible) {
             Z.Size(0, true);
@@ -114,7 +143,7 @@ void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const
         Ar = next;
         nu = m;
     }
-    if (std::fabs(dr) <= tol) {  // all states removed: the response is zero
+    if (nu == B.Length() ? noFeedThrough : std::fabs(dr) <= residue) {  // all states removed: the response is zero
         Z.Size(0, true);
         K = 0;
         return;
@@ -125,29 +154,37 @@ void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const
         return;
     }
     // The square pencil [[Ar, br], [cr, dr]] - s·diag(I, 0): a reflector from the right
-    // compresses the last row onto its last column, leaving the nu x nu pencil af - s·bf.
+    // compresses the last row onto its last column, leaving the nu x nu pencil af - s·bf
+    // with bf = I - β·cr·crᵀ. The zeros are the eigenvalues of af·bf⁻¹, and bf⁻¹ is
+    // I + μ·cr·crᵀ with μ = 1/(|dr|·(‖[cr dr]‖ + |dr|)): formed this way it keeps the
+    // small singular value |dr|/‖[cr dr]‖ of bf, which I - β·cr·crᵀ loses to cancellation
+    // when the feed-through is small beside the output row (large zeros).
     const int m = nu + 1;
     std::vector<double> row(static_cast<size_t>(m));
     for (int c = 0; c < nu; ++c) row[c] = cr[c];
     row[nu] = dr;
     const THouseholder h = HouseholderVector(row, nu, 0);
-    TRix *af = nullptr, *bf = nullptr, *product = nullptr;
-    TVec* zeros = nullptr;
-    CreateIt(af, bf, product, zeros);
-    TFreeItGuard guard(af, bf, product, zeros);
-    af->Size(nu, nu);
-    bf->Size(nu, nu);
+    double s2 = 0;
+    for (double x : row) s2 += x * x;
+    const double mu = 1 / (std::fabs(dr) * (std::sqrt(s2) + std::fabs(dr)));
+    TWorkMatrix af(nu, nu);
+    std::vector<double> afc(static_cast<size_t>(nu), 0.0);  // af·cr
     for (int r = 0; r < nu; ++r) {
         double dot = 0;  // (row r of [Ar br]) · w
         for (int c = 0; c < nu; ++c) dot += Ar(r, c) * h.w[c];
         dot += br[r] * h.w[nu];
         for (int c = 0; c < nu; ++c) {
-            af->Values(r, c) = static_cast<TSample>(Ar(r, c) - h.Beta * dot * h.w[c]);
-            bf->Values(r, c) = static_cast<TSample>((r == c ? 1.0 : 0.0) - h.Beta * h.w[r] * h.w[c]);
+            af(r, c) = Ar(r, c) - h.Beta * dot * h.w[c];
+            afc[r] += af(r, c) * cr[c];
         }
     }
-    bf->Inv();
-    product->Mul(*af, *bf);
+    TRix* product = nullptr;
+    TVec* zeros = nullptr;
+    CreateIt(product, zeros);
+    TFreeItGuard guard(product, zeros);
+    product->Size(nu, nu);
+    for (int r = 0; r < nu; ++r)
+        for (int c = 0; c < nu; ++c) product->Values(r, c) = static_cast<TSample>(af(r, c) + mu * afc[r] * cr[c]);
     product->Eig(*zeros, mtGeneral);
     design_detail::WriteRoots(design_detail::ReadRoots(*zeros), Z);
 }

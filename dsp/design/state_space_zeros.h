@@ -10,6 +10,9 @@ class TRix;
 // C·(sI - A)⁻¹·B + D: D when there are n zeros, otherwise the first non-zero Markov
 // parameter C·A^(r-1)·B (r = n - number of zeros); 0 for a system whose response is zero.
 // The system is compressed by Householder reflections until the zeros are the finite
-// eigenvalues of a square pencil; rank decisions use tol = 2·EPS·‖A‖_F. Raises Exception
+// eigenvalues of a square pencil. Rank decisions use tol = 2·EPS·‖A‖_F on the system with
+// B and [C D] scaled to unit length (so the size of the gain does not decide them); D counts
+// as zero below 2·EPS·‖B‖·‖C‖/‖A‖_F, later feed-through residues below max(tol, 10·n·EPS).
+// Modes that B does not reach are zeros as well as poles. Raises Exception
 // "a.Rows <> b.Length" and "b.Length <> c.Length". B and C empty give no zeros and K = D.
 void SsZeros(TVec& Z, TSample& K, const TRix& A, TSample D, const TVec& C, const TVec& B);
