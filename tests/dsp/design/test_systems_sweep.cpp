@@ -45,8 +45,15 @@ struct TStateSpace {
     TComplexD At(TComplexD x) const { return SsAt(a, b, c, d, x); }
 };
 
-// The zeros, poles and gain of a row as the state-space cascade (their order may change).
-void Cascade(TZpkRow& R, TStateSpace& S) { ZpkToSs(R.z, R.p, R.k, S.a, S.b, S.c, S.d); }
+// The zeros, poles and gain of a row as the state-space cascade, built from a copy (the
+// conversion may reorder them).
+void Cascade(const TZpkRow& R, TStateSpace& S) {
+    TZpkRow zpk;
+    zpk.z.Copy(R.z);
+    zpk.p.Copy(R.p);
+    zpk.k = R.k;
+    ZpkToSs(zpk.z, zpk.p, zpk.k, S.a, S.b, S.c, S.d);
+}
 
 // Relative to each value of H; a state-space response only relative to the largest one (a
 // deep notch is a difference of terms of the system's scale).
@@ -106,12 +113,8 @@ TEST(SystemsSweep, ZeroPoleConversionsKeepTheResponse) {
         // In the single build the cascade's matrix (norms to 1e4) rounds poles of order 27
         // with magnitudes from 0.01 to 40 by percents: high orders are left to the double build.
         if (TPrecisionTraits::Single && r.p.Length() > 12) continue;
-        TZpkRow zpk;
-        zpk.z.Copy(r.z);
-        zpk.p.Copy(r.p);
-        zpk.k = r.k;
         TStateSpace s;
-        Cascade(zpk, s);
+        Cascade(r, s);
         ASSERT_EQ(s.a.Rows(), r.p.Length());
         ExpectResponses(x, h, Widened(1e-9), "ss", [&](TComplexD v) { return s.At(v); });
         TVec z2, p2;
@@ -202,12 +205,8 @@ TEST(SystemsSweep, StateSpaceTransformsMatchScipy) {
         TZpkRow r;
         ReadZpk(in, r);
         const std::vector<TComplexD> x = NextComplexes(in), h = NextComplexes(in);
-        TZpkRow zpk;
-        zpk.z.Copy(r.z);
-        zpk.p.Copy(r.p);
-        zpk.k = r.k;
         TStateSpace s;
-        Cascade(zpk, s);
+        Cascade(r, s);
         SsBilinear(s.a, s.b, s.c, fs, s.d);
         ExpectResponses(x, h, Widened(1e-8), "ss", [&](TComplexD v) { return s.At(v); });
         ZpkBilinear(r.z, r.p, r.k, true, fs);
