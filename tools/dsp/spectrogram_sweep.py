@@ -234,7 +234,7 @@ def draw_op(rng, fs, length):
 
 
 def main():
-    count, rng, out = sweep_arguments(40, 'spectrogram_sweep.txt')
+    count, rng, out = sweep_arguments(30, 'spectrogram_sweep.txt')
     rows = header(__doc__)
     for k in range(count):
         length = draw_length(rng)

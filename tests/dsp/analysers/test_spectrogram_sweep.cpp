@@ -96,7 +96,8 @@ TEST(SpectrogramSweep, EveryStepMatchesTheTranscription) {
         const double common[] = {double(g.Count()),     double(g.MaxSpectrumCount()), g.DbSpan(),
                                  g.SpectralDt(),        g.SpectralSamplingFrequency(), g.SpectralSamplingTime(),
                                  g.SamplingFrequency(), g.BandWidthL(),                double(g.Trace().ValueCount())};
-        for (int k = 0; k < 9; ++k) EXPECT_TRUE(Same(common[k], v[6 + k])) << where << " field " << k << ": " << common[k] << " vs " << v[6 + k];
+        for (int k = 0; k < 9; ++k)
+            EXPECT_TRUE(Same(common[k], v[6 + k])) << where << " field " << k << ": " << common[k] << " vs " << v[6 + k];
         EXPECT_TRUE(OracleClose(g.MinAmplt(), v[valuesAt], tol)) << where << " min " << g.MinAmplt();
         EXPECT_TRUE(OracleClose(g.MaxAmplt(), v[valuesAt + 1], tol)) << where << " max " << g.MaxAmplt();
         if (g.Count() == 0) continue;
