@@ -36,7 +36,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, num, sweep_arguments  # noqa: E402
+from reference_rows import header, num, sweep_arguments, write_rows  # noqa: E402
 
 SPANS = [30, 45, 60, 90, 120, 150, 200, 350]
 FLOOR = {np.float64: 20 * math.log10(2.220446049250313e-16), np.float32: 20 * math.log10(1.192093e-7)}
@@ -252,9 +252,7 @@ def main():
             words += [num(v) for v in g.common()]
             words += [num(v) for v in grams[np.float64].values() + grams[np.float32].values()]
             rows.append(' '.join(words))
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    with open(out, 'w') as f:
-        f.write('\n'.join(rows) + '\n')
+    write_rows(out, rows)
 
 
 if __name__ == '__main__':
