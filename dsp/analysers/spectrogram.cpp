@@ -19,12 +19,25 @@ const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "
 
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
-// Every amplitude in dB, floored.
+// Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
+// shown as the floor.
 void ToDb(TVec& V, double Floor) {
     TSample* a = V.Values();
     for (int i = 0; i < V.Length(); ++i) {
+        if (std::isnan(a[i])) continue;
         const double db = 20 * std::log10(static_cast<double>(a[i]));
         a[i] = static_cast<TSample>(db > Floor ? db : Floor);
+    }
+}
+
+// Widens [Min, Max] by the lines that hold numbers: one NaN line does not hide the others
+// (INF included) from the display scale.
+void WidenExtremes(const TVec& V, double& Min, double& Max) {
+    const TSample* a = V.Values();
+    for (int i = 0; i < V.Length(); ++i) {
+        if (std::isnan(a[i])) continue;
+        Min = std::min(Min, static_cast<double>(a[i]));
+        Max = std::max(Max, static_cast<double>(a[i]));
     }
 }
 
@@ -52,6 +65,9 @@ TSpectrogram::TSpectrogram(TComponent* AOwner)
       FTrace(std::make_unique<TTraceList>()) {
     RecreateInputsCollection();
     SetUsesInputs(true);
+    // The history lives in the stored spectra; the spectrogram's own amplitude stays empty
+    // (else taking the input's complexity would rescale its sampling frequency).
+    SetLength(0);
 }
 
 TSpectrogram::~TSpectrogram() = default;
@@ -181,10 +197,9 @@ TPipeState TSpectrogram::ComputeStage() {
     s.SetBandWidthL(BandWidthL());
     s.SetSamplingFrequency(SamplingFrequency());
 
-    if (n > 0) {
-        const double mx = s.Amplt().Max(), mn = s.Amplt().Min();
-        SetExtremes(std::min(MinAmplt(), mn), std::max(MaxAmplt(), mx), 0, 0);
-    }
+    double mn = MinAmplt(), mx = MaxAmplt();
+    WidenExtremes(s.Amplt(), mn, mx);
+    SetExtremes(mn, mx, 0, 0);
     if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
         s.Descriptor().Assign(*a);
         Descriptor().Assign(*a);

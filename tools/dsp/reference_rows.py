@@ -31,3 +31,11 @@ def sweep_arguments(count, table):
     out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
                                                               'dsp', table)
     return count, np.random.default_rng(seed), out
+
+
+def write_rows(path, rows):
+    """Writes the table's lines, making its folder when needed."""
+    import os
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        f.write('\n'.join(rows) + '\n')
