@@ -358,6 +358,7 @@ TEST(ProgressWorker, NamesTheWorker) {
 struct TWindowLog {
     int Opens = 0, Closes = 0;
     std::vector<int> Positions;
+    std::atomic<int> Shown{0};  // positions shown so far, read by the worker
     std::pair<int, int> Range{0, 0};
 };
 
@@ -365,7 +366,10 @@ class TRecordingWindow : public TProgressWindow {
 public:
     explicit TRecordingWindow(TWindowLog& Log) : FLog(Log) {}
     void SetRange(int Min, int Max) override { FLog.Range = {Min, Max}; }
-    void SetPosition(int Position) override { FLog.Positions.push_back(Position); }
+    void SetPosition(int Position) override {
+        FLog.Positions.push_back(Position);
+        ++FLog.Shown;
+    }
     void Open() override { ++FLog.Opens; }
     void Close() override { ++FLog.Closes; }
 
@@ -429,7 +433,13 @@ TEST_F(ProgressWindowTest, CountedLoopShowsTheCounter) {
     d.SetShowDialog(true);
     d.SetUpdateInterval(1);
     d.DefineLoop(0, 20);
-    d.SetOnCompute([](TObject*) { std::this_thread::sleep_for(1ms); });
+    d.SetOnCompute([&](TObject*) {
+        std::this_thread::sleep_for(1ms);
+        // Halfway, the cycle waits (at most 2 s) for the GUI thread to show a position: on
+        // a loaded machine the whole run may otherwise end before its first tick is served.
+        if (d.Counter() == 10)
+            for (int i = 0; i < 2000 && Log.Shown == 0; ++i) std::this_thread::sleep_for(1ms);
+    });
     d.Start();
     d.WaitToFinish();
     EXPECT_EQ(Log.Range, std::make_pair(0, 20));
