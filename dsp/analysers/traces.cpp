@@ -27,10 +27,10 @@ void TTraceItem::Assign(const TPersistent& Src) {
     FPhase->Copy(*s->FPhase);
     FTime->Copy(*s->FTime);
     FSpectralTimeOffset = s->FSpectralTimeOffset;
-    const double before = FSpectralSamplingFrequency;
     SetSpectralSamplingFrequency(s->FSpectralSamplingFrequency);
-    // The same rate leaves the setter idle; the length of time still follows the new Freq.
-    if (FSpectralSamplingFrequency == before) FSpectralSamplingTime = FFreq->Length() * FSpectralDt;
+    // Also where the rate was the same (the setter then does nothing): the length of time
+    // follows the copied Freq.
+    FSpectralSamplingTime = FFreq->Length() * FSpectralDt;
 }
 
 TTraceList::TTraceList() = default;

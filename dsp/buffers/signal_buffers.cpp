@@ -131,6 +131,8 @@ bool TSignalBuffer::ReadReminder() {
     const int n = Data().Length();
     if (n > FState.BufferSize) {
         // The remainder of a frame longer than the storage: the buffered samples, then zeros.
+        // They are read through a vector of their own length, since the frame's length
+        // sets the read increment.
         TVec part;
         part.Size(buffered, FBuffer.Complex());
         CircularBufferReadNext(FBuffer, part, FState, ReadIncrement());

@@ -2,11 +2,13 @@
 // compares results with them.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,15 @@ inline bool OracleClose(double got, double expected, double tolerance) {
     const double e = static_cast<TSample>(expected);
     if (std::isinf(e)) return got == e;
     return std::fabs(got - e) <= tolerance * std::fabs(e) + std::numeric_limits<TSample>::min();
+}
+
+// True in the single build when the Count levels of a row from First on reach beyond what
+// it holds with normal squares (1e-15 .. 1e15): such rows are left to the double build.
+inline bool SingleCannotHoldLevels(const std::vector<double>& Values, size_t First, int Count) {
+    if constexpr (!std::is_same_v<TSample, float>) return false;
+    double largest = 0;
+    for (int k = 0; k < Count; ++k) largest = std::max(largest, Values.at(First + size_t(k)));
+    return largest < 1e-15 || largest > 1e15;
 }
 
 // Runs Check on every row of Kind in table name (more than Minimum rows, each with more

@@ -25,10 +25,7 @@ std::string CheckRow(const OracleRow& Row) {
     const int n = static_cast<int>(v.at(i++));
     const size_t first = i;
     i += n;
-    double largest = 0;
-    for (int k = 0; k < n; ++k) largest = std::max(largest, v.at(first + k));
-    // The single build holds only levels whose squares stay normal.
-    if (TPrecisionTraits::Single && (largest < 1e-15 || largest > 1e15)) return "";
+    if (SingleCannotHoldLevels(v, first, n)) return "";
     std::unique_ptr<TSpectrum> s(new TSpectrum(nullptr));
     s->SetLength(n);
     s->SetSamplingFrequency(fs);

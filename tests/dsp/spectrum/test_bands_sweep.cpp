@@ -22,10 +22,7 @@ std::string CheckRow(const OracleRow& Row) {
     const double azp = v.at(i++);
     const double fs = v.at(i++);
     const int n = static_cast<int>(v.at(i++));
-    double largest = 0;
-    for (int k = 0; k < n; ++k) largest = std::max(largest, v.at(i + k));
-    // The single build holds only levels whose squares stay normal.
-    if (TPrecisionTraits::Single && (largest < 1e-15 || largest > 1e15)) return "";
+    if (SingleCannotHoldLevels(v, i, n)) return "";
     TStaticSpectrumAnalyzer a(nullptr);
     a.SetLength(n);
     a.SetSamplingFrequency(fs);
