@@ -106,13 +106,17 @@ SHAPES = [(0, 0), (1, 1), (1, 2), (2, 1), (1, 7), (7, 1), (2, 2), (3, 3), (4, 4)
           (3, 40)]
 
 
+# The committed table keeps to orders up to 13 (a small file); the sweeps go up to 40.
+LARGEST = [40]
+
+
 def pick_shape(rng, small=False):
-    shapes = [s for s in SHAPES if not small or max(s) <= 13]
+    shapes = [s for s in SHAPES if max(s) <= (13 if small else LARGEST[0])]
     return rng.choice(shapes)
 
 
 def pick_n(rng, low=1, high=40):
-    return rng.choice([n for n in [1, 2, 3, 4, 5, 7, 8, 13, 17, 23, 31, 40] if low <= n <= high])
+    return rng.choice([n for n in [1, 2, 3, 4, 5, 7, 8, 13, 17, 23, 31, 40] if low <= n <= min(high, LARGEST[0])])
 
 
 # ===== Writing ==============================================================================
@@ -261,7 +265,7 @@ def cond2(a):
 def elementwise_case(rng, single):
     cs = Case(rng, single)
     shape = pick_shape(rng)
-    e0 = draw_e0(rng, single, 150)
+    e0 = draw_e0(rng, single, 300)
     spread = rng.choice([0.0, 1.0, 3.0, 8.0]) if not single else rng.choice([0.0, 1.0, 3.0])
     ca, cb = rng.random() < 0.3, rng.random() < 0.3
     a = cs.matrix(*shape, ca, e0, spread)
@@ -312,14 +316,21 @@ def elementwise_case(rng, single):
         # A matrix divided by a scalar is multiplied by the scalar's reciprocal.
         if op in ("/", "/.") and form in ("Mx", "Mc"):
             if scalar_complex:
-                d = s.real * s.real + s.imag * s.imag
-                r = complex(s.real / d, -s.imag / d)
+                # The complex reciprocal (Re·k, -Im·k), k = 1/(Re² + Im²), as the
+                # library writes it: overflows and underflows included.
+                with np.errstate(all="ignore"):
+                    k = np.float64(1.0) / (np.float64(s.real) * s.real + np.float64(s.imag) * s.imag)
+                    r = complex(np.float64(s.real) * k, np.float64(-s.imag) * k)
             else:
-                r = 1.0 / s
+                with np.errstate(all="ignore"):
+                    r = float(np.float64(1.0) / np.float64(s))
             right = np.full(n, r)
             op = "*"
-    values = np.array([apply_op(op, p, q) for p, q in zip(left, right)], dtype=complex).reshape(shape_out) \
-        if left.size else np.zeros(shape_out, dtype=complex)
+    try:
+        values = np.array([apply_op(op, p, q) for p, q in zip(left, right)], dtype=complex).reshape(shape_out) \
+            if left.size else np.zeros(shape_out, dtype=complex)
+    except Skip:
+        return None
     cplx = np.iscomplexobj(a) or any(np.iscomplexobj(np.asarray(x)) for x in (left, right))
     if not cplx:
         values = values.real
@@ -328,11 +339,27 @@ def elementwise_case(rng, single):
     return Row("r", k, 0, inputs, text, out_mat(values), ok)
 
 
+class Skip(Exception):
+    """A row whose value the plain floating-point forms cannot reach (see apply_op)."""
+
+
 def apply_op(op, p, q):
-    """One element, exact and rounded once (mpmath) for finite operands."""
+    """One element, exact and rounded once (mpmath) for finite operands. A complex
+    product whose partial products leave the range is skipped: the plain formula gives
+    INF - INF = NaN where the exact value is beyond the range too."""
     o = op.rstrip(".")
     cp, cq = complex(p), complex(q)
+    if o == "*" and isinstance(p, complex) and isinstance(q, complex) and np.isfinite(cp) and np.isfinite(cq):
+        parts = [abs(cp.real * cq.real), abs(cp.imag * cq.imag), abs(cp.real * cq.imag), abs(cp.imag * cq.real)]
+        if max(parts) > 1.7e308:
+            raise Skip()
     if not (np.isfinite(cp) and np.isfinite(cq)):
+        real_p, real_q = not isinstance(p, complex), not isinstance(q, complex)
+        if o == "*" and (real_p or real_q):
+            # A real factor scales both parts of the other.
+            x, z = (cp.real, cq) if real_p else (cq.real, cp)
+            with np.errstate(all="ignore"):
+                return complex(np.float64(x) * z.real, np.float64(x) * z.imag)
         with np.errstate(all="ignore"):
             return {"+": cp + cq, "-": cp - cq, "*": cp * cq, "/": cp / cq if cq != 0 else complex(NAN, NAN)}[o]
     mp, mq = mpmath.mpc(cp.real, cp.imag), mpmath.mpc(cq.real, cq.imag)
@@ -490,8 +517,8 @@ def division_refusal(rng, single):
 
 def decomposition_case(rng, single):
     cs = Case(rng, single)
-    what = rng.choice(["det", "det", "trace", "norm", "svd", "svduv", "eigsym", "eiggen", "chol", "lqr",
-                       "svdsolve", "intpower", "sqrt", "power", "stats", "zscore"])
+    what = rng.choice(["det", "det", "trace", "norm", "svd", "svduv", "eigsym", "eiggen", "eigvec", "chol", "lqr",
+                       "lqr", "svdsolve", "svdsolve", "intpower", "sqrt", "power", "stats", "zscore", "self"])
     n = pick_n(rng, 1, 23)
     e0 = draw_e0(rng, single, 250) if what in ("det", "trace", "norm", "stats", "zscore") else \
         (rng.uniform(-6, 6) if single else rng.uniform(-100, 100))
@@ -594,6 +621,30 @@ def decomposition_case(rng, single):
         scale = float(np.linalg.norm(a, 2)) * worst
         return Row("s", 20 * (n + 2), scale, [mat_in("A", a)], "eig(A)", out_vec(w.astype(complex)),
                    single and worst < 1e3 and fits_float(w, scale))
+    if what == "eigvec":
+        # The residuals of the right and the left eigenvectors: A·rr - rr·diag(d) and
+        # ll'·A - diag(d)·ll' (kron(w, d) repeats d in every row, w being ones).
+        n = pick_n(rng, 2, 13)
+        a = cs.matrix(n, n, False, e0, rng.choice([0.0, 1.0]))
+        if np.array_equal(a, a.T):
+            return None
+        scale = float(np.linalg.norm(a, 2))
+        inputs = [mat_in("A", a), vec_in("w", np.ones(n))]
+        if rng.random() < 0.5:
+            text = "d = eig(A, ll, rr); A*rr - rr *. kron(w, d)"
+        else:
+            text = rng.choice(["d = eig(A, ll, rr); ll'*A - kron(d, w) *. ll'", "d = eig(A, ll); ll'*A - kron(d, w) *. ll'"])
+        return Row("a", 20 * (n + 2), scale, inputs, text, out_mat(np.zeros((n, n), dtype=complex)),
+                   single and fits_float([scale]))
+    if what == "self":
+        # A matrix divided by itself: the identity of its columns (full column rank).
+        r, c = pick_shape(rng, small=True)
+        if r < c or c == 0:
+            return None
+        a = cs.conditioned(r, c, 10.0 ** rng.uniform(0, 3), e0)
+        kappa = cond2(a)
+        return Row("a", 20 * (r + 2) * kappa, 1.0, [mat_in("A", a)], "A\\A", out_mat(np.eye(c)),
+                   single and fits_float(a))
     if what == "chol":
         n = pick_n(rng, 1, 23)
         g = cs.conditioned(n, n, 10.0 ** rng.uniform(0, 3), 0)
@@ -615,10 +666,13 @@ def decomposition_case(rng, single):
             return None
         a = cs.matrix(r, c, False, e0, 1.0)
         scale = float(np.linalg.norm(a, 2))
-        if r < c:
-            text = "qq = eye(1); rr = eye(1); L = LQR(A, qq, rr); L*qq"
-        else:
-            text = "qq = eye(1); rr = eye(1); L = LQR(A, qq, rr); qq*rr"
+        start = "qq = eye(1); rr = eye(1); L = LQR(A, qq, rr); "
+        if rng.random() < 0.3:
+            # The orthonormal rows or columns of Q.
+            text = start + ("qq*qq'" if r < c else "qq'*qq")
+            return Row("a", 20 * (max(r, c) + 2), 1.0, [mat_in("A", a)], text, out_mat(np.eye(min(r, c))),
+                       single and fits_float(a, scale))
+        text = start + ("L*qq" if r < c else "qq*rr")
         return Row("a", 20 * (max(r, c) + 2), scale, [mat_in("A", a)], text, out_mat(a), single and fits_float(a, scale))
     if what == "svdsolve":
         r, c = pick_shape(rng)
@@ -635,12 +689,22 @@ def decomposition_case(rng, single):
         ratio = s / s[0]
         if np.any((ratio > 1e-11) & (ratio < 1e-6)):
             return None
-        b = cs.vector(r, False, e0, 1.0)
-        sol = np.linalg.lstsq(a, b, rcond=1e-9)[0]
-        kappa = float(s[0] / s[ratio > 1e-9][-1])
-        scale = largest(sol) * kappa + largest(b) / s[ratio > 1e-9][-1]
-        return Row("a", 20 * (max(r, c) + 2) * kappa, scale, [mat_in("A", a), vec_in("v", b)], "svdsolve(A, v, ss)",
-                   out_vec(sol), single and fits_float(sol, scale))
+        tol = rng.choice([None, None, 1e-9, 1e-3])
+        cut = 1e-9 if tol is None else tol
+        if np.any((ratio > cut / 100) & (ratio < cut * 100)):
+            return None
+        call = "svdsolve(A, %s, ss)" if tol is None else "svdsolve(A, %s, ss, " + repr(tol) + ")"
+        kappa = float(s[0] / s[ratio > cut][-1])
+        if rng.random() < 0.6:
+            b = cs.vector(r, False, e0, 1.0)
+            sol = np.linalg.lstsq(a, b, rcond=cut)[0]
+            inputs, text, out = [mat_in("A", a), vec_in("v", b)], call % "v", out_vec(sol)
+        else:
+            b = cs.matrix(r, pick_n(rng, 1, 5), False, e0, 1.0)
+            sol = np.linalg.lstsq(a, b, rcond=cut)[0]
+            inputs, text, out = [mat_in("A", a), mat_in("B", b)], call % "B", out_mat(sol)
+        scale = largest(sol) * kappa + largest(b) / s[ratio > cut][-1]
+        return Row("a", 20 * (max(r, c) + 2) * kappa, scale, inputs, text, out, single and fits_float(sol, scale))
     if what == "intpower":
         n = pick_n(rng, 1, 13)
         p = rng.choice([0, 1, 2, 3, 5, -1, -2])
@@ -872,6 +936,7 @@ def main():
         here = os.path.dirname(os.path.abspath(__file__))
         path = os.path.join(here, "..", "..", "tests", "data", "expression", "matrix_sweep.txt")
         rng = random.Random(2026)
+        LARGEST[0] = 7
         write(os.path.normpath(path), draw_rows(rng, args.count), "--table")
         return
     rng = random.Random(args.seed)
