@@ -28,7 +28,8 @@ inputs: items "NAME dims complex values" separated by ";": A, B matrices ("A r c
 ..."), v, w vectors ("v n cplx ..."), x a double, c a complex ("c re im").
 kind and expected: "d value", "c re im", "b 0|1", "v n cplx values", "m r c cplx values"
 (complex values as re im pairs), "e message". Statements of an expression are separated
-by ";" and run in order; the last one gives the value.
+by ";" and run in order; the last one gives the value. Rows are sorted by their text: a
+row whose text is that of the row before evaluates the compiled expression again.
 """
 
 import argparse
@@ -919,6 +920,9 @@ def render(row):
 
 
 def write(path, rows, header):
+    # Rows of one text follow each other: the test evaluates the compiled expression
+    # again on the next row's inputs.
+    rows = sorted(rows, key=lambda row: row.text)
     with open(path, "w") as f:
         f.write("# Written by tools/expression/matrix_sweep.py (%s); see there for the format.\n" % header)
         for row in rows:

@@ -4,7 +4,8 @@
 // built-ins (determinant, trace, norms, SVD, eigenvalues, solves, factors checked by
 // the products the language itself forms, powers, roots, constructors, reshaping) and
 // the refusals with their exact messages, over shapes 0x0 to 40x40, values over many
-// decades, singular and nearly singular matrices and NaN/INF elements.
+// decades, singular and nearly singular matrices and NaN/INF elements. Rows of one text
+// follow each other: the compiled expression is evaluated again on new inputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,11 +207,14 @@ std::string CompareAsSet(const TRow& row, std::vector<C> got) {
     return "";
 }
 
-std::string Check(TRixExpression& e, TInputs& inputs, const TRow& row) {
+// Previous: the text of the row before, whose compiled expressions a row of the same text
+// evaluates again (with its own inputs), as a caller does who changes the variables.
+std::string Check(TRixExpression& e, TInputs& inputs, const TRow& row, std::string& Previous) {
     try {
         inputs.Set(e, row.Inputs);
         // Statements separated by ";" run in order, the last gives the value.
-        e.SetExpressions(row.Text);
+        if (row.Text != Previous) e.SetExpressions(row.Text);
+        Previous = row.Text;
         TValueRec& r = e.Evaluate();
         if (row.Kind == "e") return "gave a " + std::string(TypeNames[r.ValueType()]);
         if (row.Kind == "b") {
@@ -247,9 +251,11 @@ std::string Check(TRixExpression& e, TInputs& inputs, const TRow& row) {
         }
         return "";
     } catch (const Exception& err) {
+        Previous.clear();
         if (row.Kind == "e" && err.Message() == row.Message) return "";
         return "raised \"" + err.Message() + "\"";
     } catch (const std::exception& err) {
+        Previous.clear();
         return std::string("foreign exception ") + err.what();
     }
 }
@@ -264,8 +270,9 @@ TEST(MatrixSweep, RowsAgreeWithNumpy) {
     const auto rows = ReadRows(path ? path : TestDataPath("expression/matrix_sweep.txt"));
     ASSERT_FALSE(rows.empty());
     int failed = 0;
+    std::string previous;
     for (const auto& row : rows) {
-        const std::string outcome = Check(e, inputs, row);
+        const std::string outcome = Check(e, inputs, row, previous);
         if (outcome.empty()) continue;
         ++failed;
         ADD_FAILURE() << "line " << row.Line << ": " << row.Text << "   [" << row.Mode << "]   " << outcome;
