@@ -892,10 +892,50 @@ def nonfinite_case(rng, single):
         return Row("x", 0, 0, inputs, "A'", out_mat(a.T), single)
 
 
+# ===== Results written into an operand ======================================================
+
+def inplace_case(rng, single):
+    """A variable that is an operand of the expression assigned to it ("t = t*B"): the
+    operators and built-ins that may compute into their own operand."""
+    cs = Case(rng, single)
+    n = pick_n(rng, 1, 13)
+    cplx = rng.random() < 0.25
+    e0 = rng.uniform(-3, 3)
+    a = cs.conditioned(n, n, 10.0 ** rng.uniform(0, 2), e0)
+    b = cs.conditioned(n, n, 10.0 ** rng.uniform(0, 2), -e0)
+    if cplx:
+        a = cs.rounded(a + 1j * cs.conditioned(n, n, 10.0, e0))
+    v = cs.vector(n, False, e0, 1.0)
+    h = a.conj().T
+    solve = np.linalg.solve
+    forms = [("t = A; t = t*B", a @ b, 1), ("t = A; t = B*t", b @ a, 1), ("t = A; t = t*t", a @ a, 1),
+             ("t = A; t = t'*t", h @ a, 1), ("A = A*B", a @ b, 1), ("B = A*B", a @ b, 1),
+             ("t = A; t = t+t", a + a, 0), ("t = A; t = t - t", a - a, 0), ("t = A; t = t*.t", a * a, 0),
+             ("t = A; t = t'", h, 0), ("t = A; t = -t", -a, 0), ("t = A; t = 2-t", 2 - a, 0),
+             ("t = A; t = t/2", a / 2, 0), ("t = A; t = flipver(t)", a[::-1, :], 0),
+             ("t = A; t = fliphor(t)", a[:, ::-1], 0), ("t = A; t = uppertriangle(t)", np.triu(a), 0),
+             ("t = A; t = rotate90(t)", np.rot90(a, -1), 0), ("t = A; t = rixIntPower(t, 3)", a @ a @ a, 2)]
+    if not cplx:
+        forms += [("t = A; t = t\\B", solve(a, b), 3), ("t = A; t = B\\t", solve(b, a), 3),
+                  ("t = A; t = t/B", solve(b.T, a.T).T, 3), ("t = A; t = B/t", solve(a.T, b.T).T, 3),
+                  ("t = A; t = t\\t", np.eye(n), 3), ("t = A; t = t/t", np.eye(n), 3),
+                  ("t = v; t = t*A", v @ a, 1), ("t = v; t = t/A", solve(a.T, v), 3),
+                  ("t = v; t = A\\t", solve(a, v), 3)]
+    text, want, kind = rng.choice(forms)
+    inputs = [mat_in("A", a), mat_in("B", b), vec_in("v", v)]
+    out = out_vec(want) if want.ndim == 1 else out_mat(want)
+    if kind == 0:
+        return Row("r", 8, 0, inputs, text, out, single and fits_float(want))
+    norms = {1: float(np.linalg.norm(a, 2) * max(np.linalg.norm(b, 2), np.linalg.norm(a, 2), np.linalg.norm(v))),
+             2: float(np.linalg.norm(a, 2)) ** 3,
+             3: largest(want) * max(cond2(a), cond2(b))}[kind]
+    return Row("a", 20 * (n + 2), norms, inputs, text, out, single and fits_float(want, norms))
+
+
 # ===== Table ================================================================================
 
 MAKERS = [(elementwise_case, 5), (product_case, 4), (division_case, 4), (division_refusal, 1),
-          (decomposition_case, 6), (structure_case, 3), (nonfinite_case, 1)]
+          (decomposition_case, 6), (structure_case, 3), (nonfinite_case, 1), (inplace_case, 2)]
 
 
 def draw_rows(rng, count):
