@@ -932,17 +932,139 @@ def inplace_case(rng, single):
     return Row("a", 20 * (n + 2), norms, inputs, text, out, single and fits_float(want, norms))
 
 
+# ===== The Matrix wrapper's operators ========================================================
+
+WRAPPER_PAIRS = ["A+B", "A-B", "A*B", "A/B", "A=A+B", "B=A+B", "A=A-B", "B=A-B", "A=A*B", "B=A*B", "A=A/B",
+                 "B=A/B", "A+R", "R-A", "R/A", "A+A", "A=A/A", "A=A-A"]
+WRAPPER_SCALARS = ["A+x", "x+A", "A-x", "x-A", "A*x", "x*A", "A/x", "x/A", "A+c", "c+A", "A-c", "c-A", "A*c",
+                   "c*A", "A/c", "c/A", "-A", "A*v", "v*A", "A=A/x", "A=x/A", "A=A/c"]
+WRAPPER_RELATIONS = ["A>B", "A>=B", "A<B", "A<=B", "A>x", "x<A", "A>=v", "v<=A", "A==B", "A!=B", "A==x", "A==R"]
+
+
+def wrapper_case(rng, single):
+    """The element-wise operators of the Matrix wrapper, with every destination (a new
+    object, the left or the right operand's, both), library operands (R: B's object
+    passed directly), real and complex scalars, vectors, and the relations. A TCplx with
+    a zero imaginary part acts as a real scalar; a matrix divided by a scalar is
+    multiplied by the scalar's reciprocal."""
+    cs = Case(rng, single)
+    shape = pick_shape(rng)
+    e0 = draw_e0(rng, single, 300)
+    spread = rng.choice([0.0, 1.0, 3.0])
+    ca, cb = rng.random() < 0.3, rng.random() < 0.3
+    a = cs.matrix(*shape, ca, e0, spread)
+    kind = rng.choice(["pair", "pair", "scalar", "scalar", "relation"])
+    if kind == "pair":
+        form = rng.choice(WRAPPER_PAIRS)
+        bshape = shape
+        if form in ("A+B", "A-B", "A*B", "A/B") and rng.random() < 0.3 and a.size:
+            n = a.size
+            bshape = rng.choice([(d, n // d) for d in range(1, n + 1) if n % d == 0])
+        b = cs.matrix(*bshape, cb, e0 + (0 if single else rng.uniform(-3, 3)), spread)
+        inputs = [mat_in("A", a), mat_in("B", b)]
+        if rng.random() < 0.1 and form in ("A+B", "A-B", "A*B", "A/B") and a.size:
+            b = cs.matrix(shape[0] + 1, shape[1] + 1, cb, e0, spread)
+            message = {"A+B": "TKorvane.Add: Vec1.Length <> Vec2.Length", "A-B": "TVec.Sub: Vec1.Length <> Vec2.Length",
+                       "A*B": "Vec1.Length <> Vec2.Length", "A/B": "Num.Length <> Den.Length"}[form]
+            return Row("e", 0, 0, [mat_in("A", a), mat_in("B", b)], form, out_error(message), single)
+        op = [ch for ch in form.split("=")[-1] if ch in "+-*/"][0]
+        left, right = form.split("=")[-1].split(op)
+        operand = {"A": a, "B": b, "R": b}
+        p, q = operand[left].reshape(-1), operand[right].reshape(-1)
+        # The result keeps the shape of the destination's object, or of the left operand.
+        dest = form.split("=")[0] if "=" in form else left
+        out_shape = operand[dest].shape if dest != "R" else operand[right].shape
+    else:
+        if kind == "scalar":
+            form = rng.choice(WRAPPER_SCALARS)
+        else:
+            form = rng.choice(WRAPPER_RELATIONS)
+            a = a.real.copy()
+        inputs = [mat_in("A", a)]
+        if "c" in form:
+            s = complex(cs.value(e0, spread), cs.value(e0, spread) if rng.random() < 0.7 else 0.0)
+            inputs.append("c " + num(s.real) + " " + num(s.imag))
+        if "x" in form:
+            s = cs.value(e0, spread)
+            if kind == "relation" and a.size and rng.random() < 0.3:
+                s = float(a.reshape(-1)[0])
+            inputs.append("x " + num(s))
+        if "v" in form:
+            s = cs.vector(a.size, cb and kind != "relation", e0, spread)
+            inputs.append(vec_in("v", s))
+        if kind == "relation":
+            return wrapper_relation(rng, cs, form, a, inputs, s if "x" in form or "v" in form else None, single)
+        if form == "-A":
+            return Row("x", 0, 0, inputs, form, out_mat(-a), single)
+        expr = form.split("=")[-1]
+        op = [ch for ch in expr if ch in "+-*/"][0]
+        left, right = expr.split(op)
+        sv = np.full(a.size, s) if "v" not in form else s
+        p, q = (a.reshape(-1), sv) if left == "A" else (sv, a.reshape(-1))
+        out_shape = a.shape
+    try:
+        values = np.array([apply_op(op, x, y) for x, y in zip(p, q)], dtype=complex).reshape(out_shape) \
+            if p.size else np.zeros(out_shape, dtype=complex)
+    except Skip:
+        return None
+    if kind == "pair":
+        cplx = np.iscomplexobj(operand[left]) or np.iscomplexobj(operand[right])
+    else:
+        cplx = bool(np.iscomplexobj(a) or ("c" in form and complex(s).imag != 0) or
+                    ("v" in form and np.iscomplexobj(s)))
+    if not cplx:
+        values = values.real
+    return Row("r", 8 if not cplx else 12, 0, inputs, form, out_mat(values),
+               single and fits_float(values) and fits_float(p) and fits_float(q))
+
+
+def wrapper_relation(rng, cs, form, a, inputs, s, single):
+    flat = a.reshape(-1)
+    if form in ("A==B", "A!=B", "A==R"):
+        b = a.copy()
+        choice = rng.choice(["same", "other", "shape"])
+        if choice == "other" and a.size:
+            k = rng.randrange(a.size)
+            b.reshape(-1)[k] = np.nextafter(np.float32(flat[k]), np.float32(INF)) if single else \
+                np.nextafter(flat[k], INF)
+        if choice == "shape" and a.shape[0] != a.shape[1]:
+            b = b.reshape(a.shape[1], a.shape[0])
+        inputs.append(mat_in("B", b))
+        equal = a.shape == b.shape and bool(np.all(a == b))
+        if form == "A==R" and a.shape != b.shape:
+            equal = False
+        return Row("b", 0, 0, inputs, form, ("b", "1" if equal != (form == "A!=B") else "0"), single)
+    if form == "A==x":
+        return Row("b", 0, 0, inputs, form, ("b", "1" if bool(np.all(flat == s)) else "0"), single)
+    if "B" in form:
+        b = cs.matrix(*a.shape, False, 0.0, 1.0) * 0 + flat.reshape(a.shape) if rng.random() < 0.3 else \
+            cs.matrix(*a.shape, False, math.log10(max(largest(a), 1e-300)), 0.5)
+        inputs.append(mat_in("B", b))
+        other = b.reshape(-1)
+    else:
+        other = np.full(flat.size, s) if "x" in form else np.asarray(s)
+    ops = {">": np.greater, ">=": np.greater_equal, "<": np.less, "<=": np.less_equal}
+    for sym in (">=", "<=", ">", "<"):
+        if sym in form:
+            left, right = form.split(sym)
+            break
+    p, q = (flat, other) if left == "A" else (other, flat)
+    want = bool(np.all(ops[sym](p, q)))
+    return Row("b", 0, 0, inputs, form, ("b", "1" if want else "0"), single)
+
+
 # ===== Table ================================================================================
 
 MAKERS = [(elementwise_case, 5), (product_case, 4), (division_case, 4), (division_refusal, 1),
           (decomposition_case, 6), (structure_case, 3), (nonfinite_case, 1), (inplace_case, 2)]
 
 
-def draw_rows(rng, count):
+def draw_rows(rng, count, makers=None):
+    makers = makers or MAKERS
     rows = []
-    weights = [w for _, w in MAKERS]
+    weights = [w for _, w in makers]
     while len(rows) < count:
-        maker = rng.choices([m for m, _ in MAKERS], weights)[0]
+        maker = rng.choices([m for m, _ in makers], weights)[0]
         single = rng.random() < 0.6
         row = maker(rng, single)
         if row is None:
@@ -974,17 +1096,21 @@ def main():
     parser.add_argument("--table", action="store_true")
     parser.add_argument("--seed", type=int, default=2026)
     parser.add_argument("--count", type=int, default=300)
+    parser.add_argument("--wrapper", action="store_true", help="rows of the Matrix wrapper's operators")
     parser.add_argument("--out")
     args = parser.parse_args()
+    makers = [(wrapper_case, 1)] if args.wrapper else MAKERS
+    name = "matrix_wrapper_sweep.txt" if args.wrapper else "matrix_sweep.txt"
     if args.table:
         here = os.path.dirname(os.path.abspath(__file__))
-        path = os.path.join(here, "..", "..", "tests", "data", "expression", "matrix_sweep.txt")
+        path = os.path.join(here, "..", "..", "tests", "data", "expression", name)
         rng = random.Random(2026)
         LARGEST[0] = 7
-        write(os.path.normpath(path), draw_rows(rng, args.count), "--table")
+        write(os.path.normpath(path), draw_rows(rng, args.count, makers), "--table" + (" --wrapper" if args.wrapper else ""))
         return
     rng = random.Random(args.seed)
-    write(args.out, draw_rows(rng, args.count), "--seed %d --count %d" % (args.seed, args.count))
+    write(args.out, draw_rows(rng, args.count, makers),
+          "--seed %d --count %d%s" % (args.seed, args.count, " --wrapper" if args.wrapper else ""))
 
 
 if __name__ == "__main__":
