@@ -656,7 +656,7 @@ def decomposition_case(rng, single):
             w, q = np.linalg.eigh(a)
             w[0] = -rng.uniform(0.1, 1.0) * w[-1]
             a = q @ np.diag(w) @ q.T
-        a = cs.rounded((a + a.T) / 2 * 10.0 ** round(e0 / 10))
+        a = cs.rounded((a + a.T) / 2 * 10.0 ** round(e0 if single else 3 * e0))
         want = bool(np.all(np.linalg.eigvalsh(a) > 1e-4 * np.max(np.abs(np.linalg.eigvalsh(a)))))
         if want != pd:
             return None
@@ -722,7 +722,11 @@ def decomposition_case(rng, single):
             (cond2(a) ** abs(p) if p < 0 else 1.0)
         if p < 0 and np.iscomplexobj(a):
             return None
-        return Row("a", 20 * (n + 2) * max(1, abs(p)), scale, [mat_in("A", a)], "rixIntPower(A, %d)" % p,
+        # The exponent is rounded, halves to even.
+        written = rng.choice([str(p), repr(p + 0.5), repr(p - 0.5), repr(p + 0.25)])
+        if round(float(written)) != p:
+            written = str(p)
+        return Row("a", 20 * (n + 2) * max(1, abs(p)), scale, [mat_in("A", a)], "rixIntPower(A, %s)" % written,
                    out_mat(want), single and fits_float(want, scale))
     if what in ("sqrt", "power"):
         n = pick_n(rng, 1, 13)
@@ -808,8 +812,7 @@ def structure_case(rng, single):
     if what == "neg":
         return Row("x", 0, 0, inputs, "-A", out_mat(-a), single)
     if what == "rotate90":
-        if shape[0] != shape[1]:
-            return None
+        # Rows x Cols becomes Cols x Rows, the last row the first column.
         return Row("x", 0, 0, inputs, "rotate90(A)", out_mat(np.rot90(a, -1)), single)
     if what == "flipver":
         return Row("x", 0, 0, inputs, "flipver(A)", out_mat(a[::-1, :]), single)
@@ -828,8 +831,11 @@ def structure_case(rng, single):
         if r * c and (k >= c or -k >= r):
             return Row("e", 0, 0, inputs, "diag(A, %d)" % k, out_error("TVec.Diag: k out of range"), single)
         want = np.diag(a, k) if a.size else np.zeros(0, dtype=a.dtype)
-        kk = rng.choice([repr(float(k)), repr(k + 0.4), repr(k - 0.4)])
-        return Row("x", 0, 0, inputs, "diag(A, %s)" % kk, out_vec(want), single)
+        # The index is rounded, halves to even.
+        kk = rng.choice([float(k), k + 0.4, k - 0.4, k + 0.5, k - 0.5])
+        if round(kk) != k:
+            return None
+        return Row("x", 0, 0, inputs, "diag(A, %s)" % repr(kk), out_vec(want), single)
     if what == "eye":
         r, c = shape
         return Row("x", 0, 0, [], "eye(%d, %d)" % (r, c), out_mat(np.eye(r, c)), single)
@@ -1053,6 +1059,32 @@ def wrapper_relation(rng, cs, form, a, inputs, s, single):
     return Row("b", 0, 0, inputs, form, ("b", "1" if want else "0"), single)
 
 
+# ===== Points once wrong ====================================================================
+
+def regression_rows():
+    """A division by a matrix without elements evaluated again after a solved system gave
+    the earlier solution: the pairs run the same compiled expression twice."""
+    a = np.array([[2.0, 0.0], [0.0, 4.0]])
+    b = np.array([[1.0, 2.0], [3.0, 4.0]])
+    v = np.array([6.0, 8.0])
+    rows = []
+
+    def pair(text, first_inputs, first_out, second_inputs, second_out):
+        rows.append(Row("r", 8, 0, first_inputs, text, first_out, True))
+        rows.append(Row("x", 0, 0, second_inputs, text, second_out, True))
+
+    full = [mat_in("A", a), mat_in("B", b), vec_in("v", v)]
+    pair("A\\v", full, out_vec(np.linalg.solve(a, v)),
+         [mat_in("A", np.zeros((0, 3))), vec_in("v", np.zeros(0))], out_vec(np.zeros(3)))
+    pair("v/A", full, out_vec(np.linalg.solve(a.T, v)),
+         [mat_in("A", np.zeros((2, 0))), vec_in("v", np.zeros(0))], out_vec(np.zeros(2)))
+    pair("A\\B", full, out_mat(np.linalg.solve(a, b)),
+         [mat_in("A", np.zeros((0, 3))), mat_in("B", np.zeros((0, 2)))], out_mat(np.zeros((3, 2))))
+    pair("B/A", full, out_mat(np.linalg.solve(a.T, b.T).T),
+         [mat_in("A", np.zeros((3, 0))), mat_in("B", np.zeros((4, 0)))], out_mat(np.zeros((4, 3))))
+    return rows
+
+
 # ===== Table ================================================================================
 
 MAKERS = [(elementwise_case, 5), (product_case, 4), (division_case, 4), (division_refusal, 1),
@@ -1106,7 +1138,8 @@ def main():
         path = os.path.join(here, "..", "..", "tests", "data", "expression", name)
         rng = random.Random(2026)
         LARGEST[0] = 7
-        write(os.path.normpath(path), draw_rows(rng, args.count, makers), "--table" + (" --wrapper" if args.wrapper else ""))
+        rows = draw_rows(rng, args.count, makers) + ([] if args.wrapper else regression_rows())
+        write(os.path.normpath(path), rows, "--table" + (" --wrapper" if args.wrapper else ""))
         return
     rng = random.Random(args.seed)
     write(args.out, draw_rows(rng, args.count, makers),
