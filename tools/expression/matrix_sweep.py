@@ -519,7 +519,8 @@ def division_refusal(rng, single):
 def decomposition_case(rng, single):
     cs = Case(rng, single)
     what = rng.choice(["det", "det", "trace", "norm", "svd", "svduv", "eigsym", "eiggen", "eigvec", "chol", "lqr",
-                       "lqr", "svdsolve", "svdsolve", "intpower", "sqrt", "power", "stats", "zscore", "self"])
+                       "lqr", "svdsolve", "svdsolve", "intpower", "sqrt", "power", "stats", "zscore", "self",
+                       "structured", "structured"])
     n = pick_n(rng, 1, 23)
     e0 = draw_e0(rng, single, 250) if what in ("det", "trace", "norm", "stats", "zscore") else \
         (rng.uniform(-6, 6) if single else rng.uniform(-100, 100))
@@ -637,6 +638,58 @@ def decomposition_case(rng, single):
             text = rng.choice(["d = eig(A, ll, rr); ll'*A - kron(d, w) *. ll'", "d = eig(A, ll); ll'*A - kron(d, w) *. ll'"])
         return Row("a", 20 * (n + 2), scale, inputs, text, out_mat(np.zeros((n, n), dtype=complex)),
                    single and fits_float([scale]))
+    if what == "structured":
+        # Triangular, banded and diagonal matrices, which the type detection classifies:
+        # eigenvalues, powers and determinants as of any other matrix.
+        n = pick_n(rng, 1, 13)
+        a = cs.matrix(n, n, False, rng.uniform(-1, 1), 0.5)
+        form = rng.choice(["upper", "lower", "tridiagonal", "symmetric tridiagonal", "diagonal", "band"])
+        if form == "upper":
+            a = np.triu(a)
+        elif form == "lower":
+            a = np.tril(a)
+        elif form == "diagonal":
+            a = np.diag(np.diag(a))
+        elif form == "band":
+            a = np.triu(np.tril(a, 1), -2)
+        else:
+            a = np.triu(np.tril(a, 1), -1)
+            if form.startswith("symmetric"):
+                a = np.triu(a) + np.triu(a, 1).T
+        # Positive eigenvalues for the real powers: a shifted diagonal.
+        a = cs.rounded(a + np.eye(n) * (np.abs(a).sum() + 1) * (1 if rng.random() < 0.7 else 0))
+        call = rng.choice(["eig", "power", "intpower", "det"])
+        inputs = [mat_in("A", a)]
+        if call == "det":
+            want = mp_det(a)
+            return Row("r", 10 * n * n * cond2(a), 0, inputs, "determinant(A)", out_double(want),
+                       single and fits_float([want]))
+        if call == "intpower":
+            p = rng.choice([2, 3, 5, -1])
+            want = np.linalg.matrix_power(a, p)
+            scale = float(np.linalg.norm(a, 2)) ** abs(p) * (cond2(a) ** abs(p) if p < 0 else 1)
+            return Row("a", 20 * (n + 2) * abs(p), scale, inputs, "rixIntPower(A, %d)" % p, out_mat(want),
+                       single and fits_float(want, scale))
+        w, vl, vr = la.eig(a, left=True, right=True)
+        conds = [np.linalg.norm(vl[:, j]) * np.linalg.norm(vr[:, j]) / max(abs(np.vdot(vl[:, j], vr[:, j])), 1e-300)
+                 for j in range(n)]
+        worst = max(conds)
+        if worst > 1e6 or len(set(np.round(w, 8))) < n:
+            return None  # repeated or ill-conditioned eigenvalues
+        symmetric = np.array_equal(a, a.T)
+        if call == "eig":
+            values = w.real if symmetric else w.astype(complex)
+            scale = float(np.linalg.norm(a, 2)) * worst
+            return Row("s", 20 * (n + 2), scale, inputs, "eig(A)", out_vec(values), single and fits_float(w, scale))
+        if np.min(w.real) <= 0 or np.max(np.abs(w.imag)) > 0:
+            return None
+        r = round(rng.uniform(-1.5, 2.5), 3)
+        want = np.real(la.fractional_matrix_power(a, r))
+        if not symmetric:
+            want = want.astype(complex)  # the general solver's complex eigenvectors
+        scale = float(np.linalg.norm(want, 2)) * worst * worst
+        return Row("a", 40 * (n + 2), scale, inputs, "rixPower(A, %s)" % repr(r), out_mat(want),
+                   single and fits_float(want, scale))
     if what == "self":
         # A matrix divided by itself: the identity of its columns (full column rank).
         r, c = pick_shape(rng, small=True)
@@ -1082,6 +1135,20 @@ def regression_rows():
          [mat_in("A", np.zeros((0, 3))), mat_in("B", np.zeros((0, 2)))], out_mat(np.zeros((3, 2))))
     pair("B/A", full, out_mat(np.linalg.solve(a.T, b.T).T),
          [mat_in("A", np.zeros((3, 0))), mat_in("B", np.zeros((4, 0)))], out_mat(np.zeros((4, 3))))
+    # The factors of svd and LQR for a matrix without elements kept those of the matrix
+    # before (and LQR the matrices its arguments held).
+    u, sv, vt = np.linalg.svd(a)
+    pair("s = svd(A, uu, vv); uu'*A*vv", full, out_mat(np.diag(sv)),
+         [mat_in("A", np.zeros((3, 0)))], out_mat(np.zeros((0, 0))))
+    pair("s = svd(A, uu, vv); uu", full, out_mat(np.eye(2)[[1, 0]]),
+         [mat_in("A", np.zeros((3, 0)))], out_mat(np.zeros((3, 0))))
+    pair("s = svd(A, uu, vv); vv", full, out_mat(np.eye(2)[[1, 0]]),
+         [mat_in("A", np.zeros((0, 2)))], out_mat(np.zeros((2, 0))))
+    lqr = "qq = eye(2); rr = eye(2); L = LQR(A, qq, rr); "
+    # (A product with a factor without elements is the 0 x 0 matrix.)
+    pair(lqr + "qq*rr", full, out_mat(a), [mat_in("A", np.zeros((3, 0)))], out_mat(np.zeros((0, 0))))
+    pair(lqr + "rr'*rr", full, out_mat(a.T @ a), [mat_in("A", np.zeros((3, 0)))], out_mat(np.zeros((0, 0))))
+    pair(lqr + "rows(qq) + 100*cols(qq)", full, out_double(202.0), [mat_in("A", np.zeros((0, 3)))], out_double(300.0))
     return rows
 
 
