@@ -230,4 +230,19 @@ inline std::string CompareArray(const TRow& row, bool IsMatrix, int Rows, int Co
     return CompareValues(row, got);
 }
 
+// Check(row) answers what is wrong with each row (empty when it agrees); every wrong row
+// is reported, then their count.
+template <class TCheck>
+void ExpectRowsAgree(const std::vector<TRow>& Rows, TCheck&& Check) {
+    ASSERT_FALSE(Rows.empty());
+    int failed = 0;
+    for (const auto& row : Rows) {
+        const std::string outcome = Check(row);
+        if (outcome.empty()) continue;
+        ++failed;
+        ADD_FAILURE() << "line " << row.Line << ": " << row.Text << "   [" << row.Mode << "]   " << outcome;
+    }
+    EXPECT_EQ(failed, 0);
+}
+
 }  // namespace matrix_sweep_rows

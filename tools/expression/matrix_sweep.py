@@ -455,35 +455,21 @@ def division_case(rng, single):
     a = cs.conditioned(m, n, kappa, e0 if not single else rng.uniform(-6, 6))
     kappa = cond2(a)
     rhs_cols = pick_n(rng, 1, 5)
-    # A consistent system: the least-squares residual stays at the rounding level.
-    x0 = cs.matrix(n, rhs_cols, False, 0.0, 1.0)
-    if form in ("M\\v", "M\\N"):
-        b = a @ x0
-        if form == "M\\v":
-            b = cs.rounded(b[:, 0])
-            inputs = [mat_in("A", a), vec_in("v", b)]
-            text, sol = "A\\v", np.linalg.lstsq(a, b, rcond=None)[0]
-            out = out_vec(sol)
-        else:
-            b = cs.rounded(b)
-            inputs = [mat_in("A", a), mat_in("B", b)]
-            text, sol = "A\\B", np.linalg.lstsq(a, b, rcond=None)[0]
-            out = out_mat(sol)
+    vector = form in ("M\\v", "v/M")
+    # A consistent system (the least-squares residual stays at the rounding level): A·X = b
+    # for the left division, X·A = b, that is Aᵀ·Xᵀ = bᵀ, for the right one.
+    left = "\\" in form
+    b = a @ cs.matrix(n, rhs_cols, False, 0.0, 1.0) if left else cs.matrix(rhs_cols, m, False, 0.0, 1.0) @ a
+    if vector:
+        b = cs.rounded(b[:, 0] if left else b[0, :])
     else:
-        # X·A = b: Aᵀ·Xᵀ = bᵀ.
-        at = a.T.copy()
-        x0 = cs.matrix(rhs_cols, m, False, 0.0, 1.0)
-        b = x0 @ a
-        if form == "v/M":
-            b = cs.rounded(b[0, :])
-            inputs = [mat_in("A", a), vec_in("v", b)]
-            text, sol = "v/A", np.linalg.lstsq(at, b, rcond=None)[0]
-            out = out_vec(sol)
-        else:
-            b = cs.rounded(b)
-            inputs = [mat_in("A", a), mat_in("B", b)]
-            text, sol = "B/A", np.linalg.lstsq(at, b.T, rcond=None)[0].T
-            out = out_mat(sol)
+        b = cs.rounded(b)
+    sol = np.linalg.lstsq(a if left else a.T, b if left or vector else b.T, rcond=None)[0]
+    if not left and not vector:
+        sol = sol.T
+    text = {"M\\v": "A\\v", "M\\N": "A\\B", "v/M": "v/A", "M/N": "B/A"}[form]
+    inputs = [mat_in("A", a), vec_in("v", b) if vector else mat_in("B", b)]
+    out = out_vec(sol) if vector else out_mat(sol)
     scale = largest(sol) * kappa
     kk = 20 * (max(m, n) + 2)
     ok = single and kappa < 1e3 and fits_float(sol) and fits_float(b)

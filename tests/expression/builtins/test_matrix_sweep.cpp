@@ -64,17 +64,9 @@ TEST(MatrixSweep, RowsAgreeWithNumpy) {
     e.DefineComplex("c");
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_MATRIX_SWEEP_TABLE");
-    const auto rows = ReadRows(path ? path : TestDataPath("expression/matrix_sweep.txt"));
-    ASSERT_FALSE(rows.empty());
-    int failed = 0;
     std::string previous;
-    for (const auto& row : rows) {
-        const std::string outcome = Check(e, inputs, row, previous);
-        if (outcome.empty()) continue;
-        ++failed;
-        ADD_FAILURE() << "line " << row.Line << ": " << row.Text << "   [" << row.Mode << "]   " << outcome;
-    }
-    EXPECT_EQ(failed, 0);
+    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/matrix_sweep.txt")),
+                    [&](const TRow& row) { return Check(e, inputs, row, previous); });
 }
 
 }  // namespace test_matrix_sweep

@@ -73,29 +73,19 @@ const std::map<std::string, TForm> Forms = {
 TEST(MatrixWrapperSweep, RowsAgreeWithNumpy) {
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_MATRIX_WRAPPER_SWEEP_TABLE");
-    const auto rows = ReadRows(path ? path : TestDataPath("expression/matrix_wrapper_sweep.txt"));
-    ASSERT_FALSE(rows.empty());
-    int failed = 0;
-    for (const auto& row : rows) {
-        std::string outcome;
+    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/matrix_wrapper_sweep.txt")), [](const TRow& row) {
         try {
             const auto form = Forms.find(row.Text);
-            if (form == Forms.end()) {
-                outcome = "unknown form";
-            } else {
-                TSweepInputs in;
-                in.Set(row.Inputs);
-                TOperands o{Wrap(in.A), Wrap(in.B), in.B, Wrap(in.v), in.x, in.c};
-                outcome = form->second(row, o);
-            }
+            if (form == Forms.end()) return std::string("unknown form");
+            TSweepInputs in;
+            in.Set(row.Inputs);
+            TOperands o{Wrap(in.A), Wrap(in.B), in.B, Wrap(in.v), in.x, in.c};
+            return form->second(row, o);
         } catch (const Exception& err) {
-            if (row.Kind != "e" || err.Message() != row.Message) outcome = "raised \"" + err.Message() + "\"";
+            if (row.Kind == "e" && err.Message() == row.Message) return std::string();
+            return "raised \"" + err.Message() + "\"";
         }
-        if (outcome.empty()) continue;
-        ++failed;
-        ADD_FAILURE() << "line " << row.Line << ": " << row.Text << "   [" << row.Mode << "]   " << outcome;
-    }
-    EXPECT_EQ(failed, 0);
+    });
 }
 
 }  // namespace test_matrix_wrapper_sweep
