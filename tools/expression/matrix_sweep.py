@@ -41,6 +41,8 @@ import mpmath
 import numpy as np
 import scipy.linalg as la
 
+from expression_sweep import quadrant
+
 NAN = float("nan")
 INF = float("inf")
 F32_MAX = 3.4e38
@@ -1024,7 +1026,8 @@ def wrapper_case(rng, single):
             form = rng.choice(WRAPPER_SCALARS)
         else:
             form = rng.choice(WRAPPER_RELATIONS)
-            a = a.real.copy()
+            if rng.random() < 0.6 or form in ("A==B", "A!=B", "A==R", "A==x"):
+                a = a.real.copy()
         inputs = [mat_in("A", a)]
         if "c" in form:
             s = complex(cs.value(e0, spread), cs.value(e0, spread) if rng.random() < 0.7 else 0.0)
@@ -1094,8 +1097,45 @@ def wrapper_relation(rng, cs, form, a, inputs, s, single):
             left, right = form.split(sym)
             break
     p, q = (flat, other) if left == "A" else (other, flat)
-    want = bool(np.all(ops[sym](p, q)))
+    if np.iscomplexobj(p) or np.iscomplexobj(q):
+        try:
+            want = all(complex_relation(sym, complex(x), complex(y)) for x, y in zip(p, q))
+        except Skip:
+            return None
+    else:
+        want = bool(np.all(ops[sym](p, q)))
     return Row("b", 0, 0, inputs, form, ("b", "1" if want else "0"), single)
+
+
+def complex_less(a, b):
+    """The library's complex ordering: the squared magnitudes, each rounded to a double
+    (so beyond 1e154 they are all INF and below 1e-162 all 0, and the phase decides),
+    then the quadrant of the signs, then the real part."""
+    with np.errstate(all="ignore"):
+        ma = float(np.float64(a.real) * a.real + np.float64(a.imag) * a.imag)
+        mb = float(np.float64(b.real) * b.real + np.float64(b.imag) * b.imag)
+    if a != b and math.isfinite(ma) and abs(ma - mb) <= 1e-12 * max(ma, mb):
+        raise Skip()  # magnitudes a rounding apart: the last bit decides
+    if ma != mb:
+        return ma < mb
+    qa, qb = quadrant(a), quadrant(b)
+    if qa != qb:
+        return qa < qb
+    if qa in (0, 1):  # below the real axis: the larger real part comes later
+        return a.real < b.real
+    return a.real > b.real
+
+
+def complex_relation(sym, a, b):
+    if any(v != v for v in (a.real, a.imag, b.real, b.imag)):
+        return False
+    if sym == "<":
+        return complex_less(a, b)
+    if sym == ">":
+        return complex_less(b, a)
+    if sym == ">=":
+        return not complex_less(a, b)
+    return not complex_less(b, a)
 
 
 # ===== Points once wrong ====================================================================
