@@ -846,7 +846,7 @@ def structure_case(rng, single):
     cplx = rng.random() < 0.3
     a = cs.matrix(*shape, cplx, draw_e0(rng, single), 2.0)
     what = rng.choice(["'", "neg", "rotate90", "flipver", "fliphor", "upper", "lower", "diag", "eye", "kron",
-                       "hankel", "toeplitz", "vandermonde"])
+                       "hankel", "toeplitz", "vandermonde", "kac", "pascl"])
     inputs = [mat_in("A", a)]
     if what == "'":
         return Row("x", 0, 0, inputs, "A'", out_mat(a.conj().T), single)
@@ -878,8 +878,24 @@ def structure_case(rng, single):
             return None
         return Row("x", 0, 0, inputs, "diag(A, %s)" % repr(kk), out_vec(want), single)
     if what == "eye":
+        # Sizes are rounded, halves to even.
         r, c = shape
-        return Row("x", 0, 0, [], "eye(%d, %d)" % (r, c), out_mat(np.eye(r, c)), single)
+        written = [rng.choice([float(k), k + 0.25, k + 0.5 if k % 2 == 0 else k - 0.25]) for k in (r, c)]
+        if r == c and rng.random() < 0.5:
+            return Row("x", 0, 0, [], "eye(%s)" % repr(written[0]), out_mat(np.eye(r)), single)
+        return Row("x", 0, 0, [], "eye(%s, %s)" % tuple(repr(k) for k in written), out_mat(np.eye(r, c)), single)
+    if what == "kac":
+        # (n+1) x (n+1): i+1 below the diagonal at (i+1, i), n-i above it at (i, i+1).
+        n = rng.choice([0, 1, 2, 3, 7, 12, 39])
+        want = np.zeros((n + 1, n + 1))
+        for i in range(n):
+            want[i + 1, i] = i + 1
+            want[i, i + 1] = n - i
+        return Row("x", 0, 0, [], "kac(%d)" % n, out_mat(want), single)
+    if what == "pascl":
+        n = rng.choice([0, 1, 2, 5, 13, 27, 40])
+        want = np.array([[float(math.comb(i + j, i)) for j in range(n)] for i in range(n)]).reshape(n, n)
+        return Row("r", 2 * n + 2, 0, [], "pascl(%d)" % n, out_mat(want), single and fits_float(want))
     v = cs.vector(shape[1] if shape[1] else 1, cplx, draw_e0(rng, single, 150), 1.0)
     w = cs.vector(shape[0] if shape[0] else 1, rng.random() < 0.3, draw_e0(rng, single, 150), 1.0)
     inputs = [vec_in("v", v), vec_in("w", w)]
@@ -895,13 +911,15 @@ def structure_case(rng, single):
     if what == "toeplitz":
         return Row("x", 0, 0, inputs, "toeplitz(v)", out_mat(la.toeplitz(v, v)), single)
     # vandermonde(cols, v): column j holds v to the power cols - 1 - j.
-    cols = rng.choice([1, 2, 3, 5])
-    vr = v.real if not np.iscomplexobj(v) else v
-    if np.iscomplexobj(vr):
-        return None
-    vr = cs.rounded(np.array([cs.value(0, 1.0) for _ in range(len(v))]))
-    want = np.array([[x ** (cols - 1 - j) for j in range(cols)] for x in vr])
-    return Row("r", 4 * cols, 0, [vec_in("v", vr)], "vandermonde(%d, v)" % cols, out_mat(want),
+    cols = rng.choice([0, 1, 2, 3, 5])
+    vr = cs.rounded(np.array([complex(cs.value(0, 1.0), cs.value(0, 1.0)) if cplx else cs.value(0, 1.0)
+                              for _ in range(len(v))]))
+    with mpmath.workdps(50):
+        want = np.array([[complex(mpmath.mpc(complex(x).real, complex(x).imag) ** (cols - 1 - j)) for j in range(cols)]
+                         for x in vr], dtype=complex).reshape(len(vr), cols)
+    if not cplx:
+        want = want.real
+    return Row("r", 4 * cols + 4, 0, [vec_in("v", vr)], "vandermonde(%d, v)" % cols, out_mat(want),
                single and fits_float(want))
 
 
