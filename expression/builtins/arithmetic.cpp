@@ -241,10 +241,10 @@ bool SolvedWithoutElements(const TRix& M, const TKorvane& Rhs, TRix& X, int Rows
 // v/M: the X with X·M = v, solved as Mᵀ·X = v.
 void VectorOverMatrix(TExprRec& E) {
     E.Res.DefineVector();
-    const TRix& m = *E.Args[1]->MatrixValue();
+    TRix& m = *E.Args[1]->MatrixValue();
     const TVec& v = *E.Args[0]->VectorValue();
     if (SolvedWithoutElements(m, v, *E.Res.VectorValue(), m.Rows())) return;
-    E.Args[1]->MatrixValue()->LQRSolve(v, *E.Res.VectorValue(), nullptr, opTran);
+    m.LQRSolve(v, *E.Res.VectorValue(), nullptr, opTran);
 }
 
 [[noreturn]] void MatrixOverVectorRefused(TExprRec&) {
