@@ -222,10 +222,29 @@ void MatrixTimesVector(TExprRec& E) {
 
 void MatrixTimesMatrix(TExprRec& E) { E.Res.MatrixValue()->Mul(*E.Args[0]->MatrixValue(), *E.Args[1]->MatrixValue()); }
 
+// The solver returns at once for a matrix without elements and leaves X as it was (the
+// result of an earlier evaluation): X is then the zero solution of its size, as the
+// minimum-norm solution of a system without equations is.
+bool SolvedWithoutElements(const TRix& M, const TKorvane& Rhs, TVec& X, int Length) {
+    if (M.Rows() != 0 && M.Cols() != 0) return false;
+    X.Size(Length, M.Complex() || Rhs.Complex());
+    X.SetZero();
+    return true;
+}
+bool SolvedWithoutElements(const TRix& M, const TKorvane& Rhs, TRix& X, int Rows, int Cols) {
+    if (M.Rows() != 0 && M.Cols() != 0) return false;
+    X.Size(Rows, Cols, M.Complex() || Rhs.Complex());
+    X.SetZero();
+    return true;
+}
+
 // v/M: the X with X·M = v, solved as Mᵀ·X = v.
 void VectorOverMatrix(TExprRec& E) {
     E.Res.DefineVector();
-    E.Args[1]->MatrixValue()->LQRSolve(*E.Args[0]->VectorValue(), *E.Res.VectorValue(), nullptr, opTran);
+    TRix& m = *E.Args[1]->MatrixValue();
+    const TVec& v = *E.Args[0]->VectorValue();
+    if (SolvedWithoutElements(m, v, *E.Res.VectorValue(), m.Rows())) return;
+    m.LQRSolve(v, *E.Res.VectorValue(), nullptr, opTran);
 }
 
 [[noreturn]] void MatrixOverVectorRefused(TExprRec&) {
@@ -234,21 +253,28 @@ void VectorOverMatrix(TExprRec& E) {
 
 // M/N: the X with X·N = M, solved as Nᵀ·Y = Mᵀ and X = Yᵀ.
 void MatrixOverMatrix(TExprRec& E) {
-    TPooled<TRix> mt;
-    mt->Transp(*E.Args[0]->MatrixValue());
+    const TRix& m = *E.Args[0]->MatrixValue();
+    TRix& n = *E.Args[1]->MatrixValue();
     TRix& out = *E.Res.MatrixValue();
-    E.Args[1]->MatrixValue()->LQRSolve(*mt, out, nullptr, opTran);
+    if (SolvedWithoutElements(n, m, out, m.Rows(), n.Rows())) return;
+    TPooled<TRix> mt;
+    mt->Transp(m);
+    n.LQRSolve(*mt, out, nullptr, opTran);
     out.Transp();
 }
 
 // M\v and M\N: the X with M·X = v (or N).
 void MatrixUnderVector(TExprRec& E) {
     E.Res.DefineVector();
-    E.Args[0]->MatrixValue()->LQRSolve(*E.Args[1]->VectorValue(), *E.Res.VectorValue(), nullptr, opNone);
+    TRix& m = *E.Args[0]->MatrixValue();
+    const TVec& v = *E.Args[1]->VectorValue();
+    if (SolvedWithoutElements(m, v, *E.Res.VectorValue(), m.Cols())) return;
+    m.LQRSolve(v, *E.Res.VectorValue(), nullptr, opNone);
 }
 void MatrixUnderMatrix(TExprRec& E) {
     TRix& m = *E.Args[0]->MatrixValue();
     TRix& n = *E.Args[1]->MatrixValue();
+    if (SolvedWithoutElements(m, n, *E.Res.MatrixValue(), m.Cols(), n.Cols())) return;
     if (&m != &n) {
         m.LQRSolve(n, *E.Res.MatrixValue(), nullptr, opNone);
         return;

@@ -54,6 +54,11 @@ void CheckElements(int64_t MatrixRows, int64_t Cols, const std::string& Name) {
         throw ERixParseError(Name + ": the count is beyond the largest length!");
 }
 
+// The factorisations return at once for a matrix without elements and leave their output
+// matrices as they were (the results of an earlier evaluation): those become the factors
+// of that matrix, without elements too.
+bool HasNoElements(const TRix& x) { return x.Rows() == 0 || x.Cols() == 0; }
+
 // A copy of a matrix argument from the pool, for the routines that work in place.
 class TCopy {
 public:
@@ -150,6 +155,12 @@ void SvdBody(TExprRec& E) {
     } else {
         E.Args[1]->SetValueType(vtMatrixValue);
         E.Args[2]->SetValueType(vtMatrixValue);
+        const TRix& x = *copy;
+        if (HasNoElements(x)) {
+            // U is Rows x min(Rows, Cols), V Cols x min(Rows, Cols).
+            E.Args[1]->MatrixValue()->Size(x.Rows(), 0, x.Complex());
+            E.Args[2]->MatrixValue()->Size(x.Cols(), 0, x.Complex());
+        }
         (*copy).SVD(E.Args[1]->MatrixValue(), *values, E.Args[2]->MatrixValue(), true);
     }
     ResultVector(E).Assign(*values);
@@ -183,6 +194,12 @@ void LqrBody(TExprRec& E) {
     if (E.Args[1]->ValueType() != vtMatrixValue) throw ERixParseError("LQR functions second parameter must be a matrix!");
     if (E.Args[2]->ValueType() != vtMatrixValue) throw ERixParseError("LQR functions third parameter must be a matrix!");
     TPooled<TRix> l;
+    const TRix& x = *copy;
+    if (HasNoElements(x)) {
+        // Q is Rows x Cols; R (Rows >= Cols: Cols x Cols) and L are empty.
+        E.Args[1]->MatrixValue()->Size(x.Rows(), x.Cols(), x.Complex());
+        E.Args[2]->MatrixValue()->Size(0, 0, x.Complex());
+    }
     (*copy).LQR(&*l, E.Args[1]->MatrixValue(), E.Args[2]->MatrixValue(), true);
     ResultMatrix(E).Assign(*l);
 }

@@ -150,6 +150,44 @@ TEST_F(Arithmetic, RepeatedEvaluationReusesTheResult) {
     EXPECT_EQ(ValuesOf(e.Evaluate(1)), (std::vector<C>{C(0, 0.5), C(0, -1.25), C(0, 2)}));
 }
 
+// A division by a matrix without elements, evaluated again after a solved system, gives
+// the zero solution of its size, not the earlier solution.
+TEST_F(Arithmetic, DivisionsByAnEmptyMatrixLeaveNoEarlierSolution) {
+    TRix m, n;
+    TVec s;
+    e.DefineMatrix("m", m);
+    e.DefineMatrix("n", n);
+    e.DefineVector("s", s);
+    struct {
+        const char* Text;
+        int MRows, MCols, NRows, NCols, SLength;
+        const char* Shape;  // of the second result
+    } cases[] = {
+        {"m\\s", 0, 3, 0, 0, 0, "v 3"},  // no equations: the minimum-norm solution
+        {"m\\s", 0, 0, 0, 0, 0, "v 0"},
+        {"m\\s", 3, 0, 0, 0, 3, "v 0"},
+        {"s/m", 2, 0, 0, 0, 0, "v 2"},
+        {"m\\n", 0, 3, 0, 2, 0, "m 3 2"},
+        {"n/m", 0, 2, 4, 2, 0, "m 4 0"},
+        {"n/m", 3, 0, 4, 0, 0, "m 4 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        m.SetIt(2, 2, false, {2, 0, 0, 4});
+        n.SetIt(2, 2, false, {1, 2, 3, 4});
+        s.SetIt({6, 8});
+        e.ClearExpressions();
+        e.AddExpr(c.Text);
+        ASSERT_EQ(ValuesOf(e.Evaluate()).size(), std::string(c.Text).find('s') != std::string::npos ? 2u : 4u);
+        m.Size(c.MRows, c.MCols, false);
+        n.Size(c.NRows, c.NCols, true);
+        s.Size(c.SLength, false);
+        TValueRec& r = e.Evaluate();
+        EXPECT_EQ(ShapeOf(r), c.Shape);
+        for (const C& x : ValuesOf(r)) EXPECT_EQ(x, C(0, 0));
+    }
+}
+
 }  // namespace
 }  // namespace test_arithmetic
 
