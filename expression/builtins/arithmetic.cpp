@@ -1,5 +1,8 @@
 #include "expression/builtins/arithmetic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "expression/builtins/detail/operands.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/math/cplx_math.h"
@@ -22,6 +25,23 @@ constexpr const char* Sign(TOp Op, bool Dotted) {
 
 
 // ===== Scalars ==============================================================================
+
+// a·(Re d, -Im d) / |d|², the quotient a/d of a real a. Where |d|² leaves the normal range
+// (|d| beyond about 1e154 or below about 1e-154) or a/|d|² does, while the quotient itself
+// is a number, d is first scaled by a power of two near 1/|d| (exact) and the parts by it
+// again.
+TCplx ScaledConjugate(double a, const TCplx& d) {
+    const double re = d.Re, im = d.Im;
+    const double norm = re * re + im * im;
+    const double k = a / norm;
+    const double largest = std::max(std::fabs(re), std::fabs(im));
+    const bool plain = std::isnormal(norm) && (std::isnormal(k) || a == 0 || !std::isfinite(a));
+    if (plain || largest == 0 || !std::isfinite(largest)) return TCplx(TSample(re * k), TSample(-im * k));
+    const int e = std::ilogb(largest);
+    const double sr = std::scalbn(re, -e), si = std::scalbn(im, -e);
+    const double ks = a / (sr * sr + si * si);
+    return TCplx(TSample(std::scalbn(sr * ks, -e)), TSample(std::scalbn(-si * ks, -e)));
+}
 
 template <TOp Op>
 void DoubleDouble(TExprRec& E) {
@@ -57,8 +77,7 @@ void WithComplex(TExprRec& E) {
         case TOp::Div:
             if (aReal) {
                 // x / d: one division by |d|², then the conjugate scaled.
-                const double k = a.DoubleValue() / (double(d.Re) * d.Re + double(d.Im) * d.Im);
-                r = TCplx(TSample(d.Re * k), TSample(-d.Im * k));
+                r = ScaledConjugate(a.DoubleValue(), d);
             } else if (bReal) {
                 const double k = 1.0 / b.DoubleValue();
                 r = TCplx(TSample(c.Re * k), TSample(c.Im * k));
@@ -78,10 +97,7 @@ template <TOp Op>
 // ===== A scalar with a vector or matrix =====================================================
 
 // The reciprocal of a complex divisor: (Re d, -Im d) / |d|².
-TCplx Reciprocal(const TCplx& d) {
-    const double k = 1.0 / (double(d.Re) * d.Re + double(d.Im) * d.Im);
-    return TCplx(TSample(d.Re * k), TSample(-d.Im * k));
-}
+TCplx Reciprocal(const TCplx& d) { return ScaledConjugate(1.0, d); }
 
 // The operation of a real value in place on Res, which holds the array operand.
 template <TOp Op>

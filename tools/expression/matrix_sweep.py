@@ -65,7 +65,8 @@ class Case:
     def value(self, e0, spread):
         """One value: sign, magnitude 10^(e0 +- spread)."""
         rng = self.rng
-        v = (-1.0 if rng.random() < 0.5 else 1.0) * 10.0 ** (e0 + rng.uniform(-spread, spread))
+        # A decade beyond the range is held at its top (the drawn decades add up to about 306).
+        v = (-1.0 if rng.random() < 0.5 else 1.0) * 10.0 ** min(308.25, e0 + rng.uniform(-spread, spread))
         return self.round(v)
 
     def round(self, v):
@@ -319,11 +320,7 @@ def elementwise_case(rng, single):
         # A matrix divided by a scalar is multiplied by the scalar's reciprocal.
         if op in ("/", "/.") and form in ("Mx", "Mc"):
             if scalar_complex:
-                # The complex reciprocal (Re·k, -Im·k), k = 1/(Re² + Im²), as the
-                # library writes it: overflows and underflows included.
-                with np.errstate(all="ignore"):
-                    k = np.float64(1.0) / (np.float64(s.real) * s.real + np.float64(s.imag) * s.imag)
-                    r = complex(np.float64(s.real) * k, np.float64(-s.imag) * k)
+                r = complex_reciprocal(s)
             else:
                 with np.errstate(all="ignore"):
                     r = float(np.float64(1.0) / np.float64(s))
@@ -340,6 +337,24 @@ def elementwise_case(rng, single):
     ok = single and fits_float(values) and fits_float(left) and fits_float(right)
     k = 4 if not cplx else 8
     return Row("r", k, 0, inputs, text, out_mat(values), ok)
+
+
+def complex_reciprocal(s):
+    """The complex reciprocal (Re·k, -Im·k), k = 1/(Re² + Im²), as the library forms it:
+    where Re² + Im² or k leaves the normal range, s is first scaled by the power of two
+    of its larger part (exact) and the parts by it again."""
+    re, im = np.float64(s.real), np.float64(s.imag)
+    with np.errstate(all="ignore"):
+        norm = re * re + im * im
+        k = np.float64(1.0) / norm
+        largest = max(abs(re), abs(im))
+        normal = lambda x: math.isfinite(x) and abs(x) >= np.finfo(np.float64).tiny
+        if (normal(norm) and normal(k)) or largest == 0 or not math.isfinite(largest):
+            return complex(re * k, -im * k)
+        e = math.frexp(largest)[1] - 1
+        sr, si = np.float64(math.ldexp(re, -e)), np.float64(math.ldexp(im, -e))
+        ks = np.float64(1.0) / (sr * sr + si * si)
+        return complex(math.ldexp(sr * ks, -e), math.ldexp(-si * ks, -e))
 
 
 class Skip(Exception):

@@ -188,6 +188,40 @@ TEST_F(Arithmetic, DivisionsByAnEmptyMatrixLeaveNoEarlierSolution) {
     }
 }
 
+// A real or a vector over a complex divisor whose squared magnitude leaves the range of
+// doubles (or whose quotient by it would) while the quotient itself is a number.
+TEST_F(Arithmetic, QuotientsByComplexDivisorsNearTheEndsOfTheRange) {
+    const bool single = TPrecisionTraits::Single;
+    const double big = single ? 1e30 : 1e200, tiny = single ? 1e-30 : 1e-200;
+    const struct {
+        double A, Re, Im;
+    } cases[] = {
+        {1, big, big}, {-2, 3 * big, -big}, {6, tiny, -tiny}, {1, 0, tiny},
+        {single ? 1e30 : 1e300, 1e-5, 1e-5}, {0.5, 2, -1},
+    };
+    for (const auto& c : cases) {
+        char divisor[96];
+        std::snprintf(divisor, sizeof divisor, "(%.17g + %.17g*i)", c.Re, c.Im);
+        SCOPED_TRACE(divisor);
+        const long double norm = (long double)c.Re * c.Re + (long double)c.Im * c.Im;
+        const C expected(double(c.A * c.Re / norm), double(-(long double)c.A * c.Im / norm));
+        const double size = std::abs(expected);
+        const double tolerance = 4 * std::numeric_limits<TSample>::epsilon() * size;
+        char text[160];
+        std::snprintf(text, sizeof text, "%.17g / %s", c.A, divisor);
+        const std::vector<C> scalar = Values(text);
+        // v(0) is 0.5: the vector's first quotient is half the scalar one.
+        std::snprintf(text, sizeof text, "(v * %.17g) / %s", c.A, divisor);
+        const std::vector<C> vector = Values(text);
+        ASSERT_EQ(scalar.size(), 1u);
+        ASSERT_EQ(vector.size(), 3u);
+        EXPECT_NEAR(scalar[0].real(), expected.real(), tolerance);
+        EXPECT_NEAR(scalar[0].imag(), expected.imag(), tolerance);
+        EXPECT_NEAR(vector[0].real(), expected.real() / 2, tolerance / 2);
+        EXPECT_NEAR(vector[0].imag(), expected.imag() / 2, tolerance / 2);
+    }
+}
+
 }  // namespace
 }  // namespace test_arithmetic
 
