@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Random sweep of the peak refinement on analyser spectra (every interpolation method).
 Rows: apeak N complex Fs window sidelobe zeropadding dcdump type conjflip method precision
-dcre dcim noise A1 f1 p1 A2 f2 p2 A3 f3 p3 freq expected tol_double tol_single bound truefreq.
+dcre dcim noise A1 f1 p1 A2 f2 p2 A3 f3 p3 freq expected tol_double tol_single bound truefreq
+amplitude amp_tol_double amp_tol_single amp_bound true_amplitude (the climb only, else NaN).
 Frames as tools/dsp/spectrum_sweep.py builds them (tones in cycles per sample, its
 pseudo-noise); 2 .. 4096 samples (powers of two, odd, prime), real and complex (with and
 without ConjFlip), every window, zero padding 1 .. 4, with and without the mean removed,
@@ -17,7 +18,8 @@ then refined by scipy. tol_*: how far each build may be from the expected value 
 spread under roundoff-sized disturbances of the lines (-1: the converged line itself is
 decided by roundoff, not compared); for the climb, its last step plus the flatness of the
 top within roundoff. bound: how far the method may be from the true frequency truefreq of
-the largest tone (Hz), -1 where no such bound is meaningful (see bias_bound)."""
+the largest tone (Hz), -1 where no such bound is meaningful (see bias_bound). The climb's
+rows also give the exact amplitude estimate at its answer (numeric_amplitude)."""
 import os
 import sys
 
@@ -138,7 +140,7 @@ def numeric_expected(s, a, F):
     for build, u in ROUNDOFF.items():
         err = 8 * u * a["n"] * a["rounding"]  # on the amplitude scale
         if power:
-            err *= 2 * np.sqrt(top)
+            err = 2 * np.sqrt(top) * err + err * err
         flat = hz * np.sqrt(2 * err / curve) if curve > 0 else hz
         tols[build] = last + min(flat, hz)
     return peak, tols
@@ -156,6 +158,30 @@ def climb_margin(amp, hz, freq, bwl):
                 break
             i += step
     return margin
+
+
+def numeric_amplitude(s, a, peak, tols, leak):
+    """[amplitude at the climb's answer, its tolerance in each build, bound, true amplitude]:
+    the exact estimate at the local maximum, the roundoff of the Goertzel sum plus what the
+    flat top drops over the frequency tolerance; the bound from the same leakage as the
+    frequency's (2/D of the peak per component; the climb itself has no scalloping loss)."""
+    hz = a["hz"]
+    top = exact_amplitude(s, a, peak)
+    d = hz * 1e-3
+    curve = abs(2 * top - exact_amplitude(s, a, peak - d) - exact_amplitude(s, a, peak + d)) / (d / hz) ** 2
+    power = int(s["type"]) == 2
+    out = [top]
+    for build, u in ROUNDOFF.items():
+        err = 8 * u * a["n"] * a["rounding"]
+        if power:
+            err = 2 * np.sqrt(top) * err + err * err
+        t = tols[build]
+        out.append(-1.0 if t < 0 else 2 * err + curve / 2 * (t / hz) ** 2)
+    true = s["A1"] * a["factor"]
+    if power:
+        true = true * true
+    bound = -1.0 if leak < 0 else true * ((1 + leak) ** 2 - 1 if power else leak)
+    return out + [bound, true]
 
 
 def three_line_expected(s, a, method, freq):
@@ -224,10 +250,10 @@ def bias_bound(s, a, method, F):
     line on one side, and a tone beyond it may lie nearer the other end): a bound there says nothing."""
     if (method != int(s["method"]) or abs(F - true_frequency(s)) > 0.75 * s["Fs"] / a["n"]
             or s["window"] in (3, 10) or s["type"] == 5 or (method == 1 and true_frequency(s) < 0)):
-        return -1.0
+        return -1.0, -1.0
     k = int(np.round((F - a["bwl"]) / a["hz"]))
     if method != 1 and not 1 <= k <= a["lines"] - 2:
-        return -1.0
+        return -1.0, -1.0
     n, hz = a["n"], a["hz"]
     f1, A1 = s["f1"], s["A1"]
     cplx = a["cplx"]
@@ -246,14 +272,17 @@ def bias_bound(s, a, method, F):
         leak += 2 * rel / max(dist, 1e-9)
     leak += 10 * s["noise"] / A1 / np.sqrt(n)
     if leak >= 0.1:
-        return -1.0
+        return -1.0, -1.0
     bound = ideal_bias(method, a["p"]) * hz + leak * s["Fs"] / n
     # Jain's formula takes its side from the larger neighbour: a tone within the leakage of
     # a line can land on the wrong side of it, off by up to twice its distance to the line.
     offset = abs((true_frequency(s) - a["bwl"]) / hz - np.round((true_frequency(s) - a["bwl"]) / hz))
     if method == 6 and offset < 5 * leak:
         bound += 2 * offset * hz
-    return bound
+    return bound, leak
+    # Jain's formula takes its side from the larger neighbour: a tone within the leakage of
+    # a line can land on the wrong side of it, off by up to twice its distance to the line.
+
 
 
 def true_frequency(s):
@@ -327,17 +356,21 @@ def row_of(s):
     freq = start_frequency(s, a)
     method = effective_method(s, a)
     F = converge(a["amp"], a["hz"], freq, a["bwl"]) * a["hz"] + a["bwl"]
+    bound, leak = bias_bound(s, a, method, F)
+    truth = true_frequency(s)
+    amplitude = [np.nan] * 5
     if method == 1:
         exp, tols = numeric_expected(s, a, F)
         _, line_tols = three_line_expected(s, a, 0, freq)
         tols = {b: (-1.0 if line_tols[b] < 0 else t) for b, t in tols.items()}
+        amplitude = numeric_amplitude(s, a, exp, tols, leak)
     else:
         exp, tols = three_line_expected(s, a, method, freq)
-    bound = bias_bound(s, a, method, F)
-    truth = true_frequency(s)
     if bound >= 0 and tols["double"] >= 0:
         assert abs(exp - truth) <= bound + tols["double"], (s, exp, truth, bound)
-    values = [s[f] for f in FIELDS] + [freq, exp, tols["double"], tols["single"], bound, truth]
+        if method == 1:
+            assert abs(amplitude[0] - amplitude[4]) <= amplitude[3] + amplitude[1], (s, amplitude)
+    values = [s[f] for f in FIELDS] + [freq, exp, tols["double"], tols["single"], bound, truth] + amplitude
     return " ".join(["apeak"] + [num(v) for v in values])
 
 

@@ -9,13 +9,6 @@ namespace test_unwrap_sweep {
 
 const char* const Table = "dsp/unwrap_sweep.txt";
 
-std::vector<double> ReadValues(const OracleRow& Row, size_t& i) {
-    const size_t n = static_cast<size_t>(Row.values.at(i++));
-    std::vector<double> v(Row.values.begin() + static_cast<long>(i), Row.values.begin() + static_cast<long>(i + n));
-    i += n;
-    return v;
-}
-
 // What is wrong with Got against Expected. The outputs are sums of the source, whole
 // periods and multiples of the slope, each rounded to a sample: a few roundings of the
 // largest of those terms.
@@ -36,11 +29,11 @@ TEST(UnwrapSweep, EveryMethodMatchesTheTranscription) {
         const double span = Row.values.at(i++);
         const bool radians = Row.values.at(i++) != 0;
         const double tolerance = Row.values.at(i++);
-        const auto src = ReadValues(Row, i);
+        const auto src = OracleVector(Row, i);
         const double answer = Row.values.at(TPrecisionTraits::Single ? i + 1 : i);
         i += 2;
-        auto expected = ReadValues(Row, i);
-        const auto single = ReadValues(Row, i);
+        auto expected = OracleVector(Row, i);
+        const auto single = OracleVector(Row, i);
         if (TPrecisionTraits::Single && !single.empty()) expected = single;
         const double period = radians ? 2 * std::numbers::pi : 360;
         // The running sum of whole periods can reach one period per value.

@@ -3,6 +3,8 @@
 // (tools/dsp/spectrum_stats_sweep.py).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "dsp/spectrum/spectrum_stats.h"
@@ -82,7 +84,7 @@ std::string CheckRow(const OracleRow& Row) {
     for (int j = 0; j < count; ++j) {
         const size_t at = i + static_cast<size_t>(j) * (1 + 3 * LineValues);
         const int k = static_cast<int>(v.at(at));
-        const double got[LineValues] = {k < avg.Length() ? double(avg.Values()[k]) : NAN,
+        const double got[LineValues] = {k < avg.Length() ? double(avg.Values()[k]) : std::numeric_limits<double>::quiet_NaN(),
                                         At(st.StdDev(), 0, k),    At(st.StdDev(), 1, k),
                                         At(st.UpperLimit(), 0, k), At(st.LowerLimit(), 0, k),
                                         At(st.UpperLimit(), 1, k), At(st.LowerLimit(), 1, k)};
