@@ -386,8 +386,16 @@ void TSpectrumStats::UpdateStats() {
     const int n = static_cast<int>(FAveraged);
     if (FCalcStdDev) {
         EnsureCount(*FStdDev, 2);
-        StdDevFromSums(*FWork->Items(0), FAveragedSpectrum->Amplt(), n, *FStdDev->Items(0));
-        if (PhaseUsed()) StdDevFromSums(*FWork->Items(1), FAveragedSpectrum->Phase(), n, *FStdDev->Items(1));
+        if (n == 1) {
+            // One frame has no spread: zeros, as after the first frame of a recursive
+            // average. The sums would divide 0 by 0, and their roundoff could even
+            // report a loss of precision.
+            FStdDev->Items(0)->Size(FAveragedSpectrum->Amplt().Length(), false).SetZero();
+            FStdDev->Items(1)->Size(FAveragedSpectrum->Phase().Length(), false).SetZero();
+        } else {
+            StdDevFromSums(*FWork->Items(0), FAveragedSpectrum->Amplt(), n, *FStdDev->Items(0));
+            if (PhaseUsed()) StdDevFromSums(*FWork->Items(1), FAveragedSpectrum->Phase(), n, *FStdDev->Items(1));
+        }
     }
     FAveragedSpectrum->Scale(1.0 / n);
 }

@@ -68,7 +68,8 @@ class TSpectrumStats : public TPersistent {
 
     // After every new spectrum of the analyzer: UpdateRecursive or UpdateBlock.
     virtual void Update();
-    // Closes a block: deviations from the sums, then the sums divided by Averaged.
+    // Closes a block: deviations from the sums (zeros for a block of one frame), then the
+    // sums divided by Averaged.
     virtual void UpdateStats();
     // Confidence or min/max limits of a closed block (block mode with CalcLimits).
     void UpdateStatsLimits();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -62,6 +63,16 @@ inline std::vector<OracleRow> OracleRowsOfKind(const std::string& name, const st
         if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
     EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
     return rows;
+}
+
+// The vector that starts at Values[i] (its count, then its values, as the scripts'
+// vec() writes it); i moves past it.
+inline std::vector<double> OracleVector(const OracleRow& Row, size_t& i) {
+    const size_t n = static_cast<size_t>(Row.values.at(i++));
+    if (i + n > Row.values.size()) throw std::out_of_range("vector beyond the row");
+    std::vector<double> v(Row.values.begin() + static_cast<long>(i), Row.values.begin() + static_cast<long>(i + n));
+    i += n;
+    return v;
 }
 
 // "<name> line <n>: <words>" for the failure messages of a row.

@@ -9,13 +9,6 @@ namespace test_cepstrum_sweep {
 
 const char* const Table = "dsp/cepstrum_sweep.txt";
 
-std::vector<double> ReadValues(const OracleRow& Row, size_t& i) {
-    const size_t n = static_cast<size_t>(Row.values.at(i++));
-    std::vector<double> v(Row.values.begin() + static_cast<long>(i), Row.values.begin() + static_cast<long>(i + n));
-    i += n;
-    return v;
-}
-
 // The single build holds only levels well inside its range.
 bool Representable(const std::vector<double>& x) {
     double m = 0;
@@ -34,8 +27,8 @@ TEST(CepstrumSweep, RealCepstrumMatchesTheTranscription) {
         const bool removeMean = Row.values.at(i++) != 0;
         const TSignalWindowType window = Window(static_cast<int>(Row.values.at(i++)));
         const bool twice = Row.values.at(i++) != 0;
-        const auto x = ReadValues(Row, i);
-        const auto expected = ReadValues(Row, i);
+        const auto x = OracleVector(Row, i);
+        const auto expected = OracleVector(Row, i);
         const double tol = Row.values.at(TPrecisionTraits::Single ? i + 1 : i);
         if (!Representable(x) || !(tol < 1e-2)) return "";
         TVec X, C;
@@ -50,9 +43,9 @@ TEST(CepstrumSweep, ComplexCepstrumMatchesTheTranscription) {
     CheckOracleRows(Table, "complexcepstrum", 10, 4, [](const OracleRow& Row) -> std::string {
         size_t i = 0;
         const int padding = static_cast<int>(Row.values.at(i++));
-        const auto x = ReadValues(Row, i);
+        const auto x = OracleVector(Row, i);
         const double lag = Row.values.at(i++);
-        const auto expected = ReadValues(Row, i);
+        const auto expected = OracleVector(Row, i);
         const double tol = Row.values.at(TPrecisionTraits::Single ? i + 1 : i);
         if (!Representable(x) || !(tol < 1e-2)) return "";
         TVec X, C;

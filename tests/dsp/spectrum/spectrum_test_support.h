@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -81,4 +82,29 @@ inline int CeilPowerOfTwoForTest(int N) {
     int p = 2;
     while (p < N) p *= 2;
     return p;
+}
+
+// Integer-exact pseudo-noise in -0.5 .. 0.5, the same as tools/dsp/spectrum_sweep.py's.
+inline double SweepNoise(int64_t K, int64_t Seed) {
+    return static_cast<double>((K * K * 7919 + K * 104729 + Seed * 31) % 65537) / 65537.0 - 0.5;
+}
+
+// A frame of the sweep scripts: an offset (DCRe, DCIm), pseudo-noise of size Noise and
+// three tones (amplitude, frequency in cycles per sample, phase), cosines in a real frame
+// and complex exponentials in a complex one.
+inline void SweepTonesFrame(int N, bool Complex, double DCRe, double DCIm, double Noise, const double* Tones, TVec& v) {
+    v.Size(N, Complex);
+    for (int k = 0; k < N; ++k) {
+        double re = DCRe + Noise * SweepNoise(k, 1);
+        double im = DCIm + Noise * SweepNoise(k, 2);
+        for (int j = 0; j < 3; ++j) {
+            const double arg = TwoPiD * Tones[3 * j + 1] * k + Tones[3 * j + 2];
+            re += Tones[3 * j] * std::cos(arg);
+            im += Tones[3 * j] * std::sin(arg);
+        }
+        if (Complex)
+            v.CValues()[k] = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
+        else
+            v.Values()[k] = static_cast<TSample>(re);
+    }
 }

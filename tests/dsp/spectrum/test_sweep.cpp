@@ -25,11 +25,6 @@ enum TSweepField {
     sfTones, sfFieldCount = sfTones + 9
 };
 
-// Integer-exact pseudo-noise in -0.5 .. 0.5, the same as the script's.
-double SweepNoise(int64_t K, int64_t Seed) {
-    return static_cast<double>((K * K * 7919 + K * 104729 + Seed * 31) % 65537) / 65537.0 - 0.5;
-}
-
 // The frame of a row: an offset, three tones and the pseudo-noise.
 // The largest magnitude of a frame's samples.
 double FramePeak(const std::vector<double>& S) {
@@ -49,23 +44,7 @@ bool OutsideSingleRange(const std::vector<double>& S, double Rounding) {
 }
 
 void SweepFrame(const std::vector<double>& S, TVec& v) {
-    const int n = static_cast<int>(S[sfN]);
-    const bool complex = S[sfComplex] != 0;
-    v.Size(n, complex);
-    for (int k = 0; k < n; ++k) {
-        double re = S[sfDCRe] + S[sfNoise] * SweepNoise(k, 1);
-        double im = S[sfDCIm] + S[sfNoise] * SweepNoise(k, 2);
-        for (int j = 0; j < 3; ++j) {
-            const double a = S[sfTones + 3 * j], f = S[sfTones + 3 * j + 1], p = S[sfTones + 3 * j + 2];
-            const double arg = 2 * std::numbers::pi * f * k + p;
-            re += a * std::cos(arg);
-            im += a * std::sin(arg);
-        }
-        if (complex)
-            v.CValues()[k] = TCplx(static_cast<TSample>(re), static_cast<TSample>(im));
-        else
-            v.Values()[k] = static_cast<TSample>(re);
-    }
+    SweepTonesFrame(static_cast<int>(S[sfN]), S[sfComplex] != 0, S[sfDCRe], S[sfDCIm], S[sfNoise], &S[sfTones], v);
 }
 
 int Setting(const std::vector<double>& S, TSweepField Field) { return static_cast<int>(S[Field]); }
