@@ -32,6 +32,10 @@ double HighestFrequency(bool Complex) {
     return Complex ? 0.9999999999999998 : 0.4999999999999998;
 }
 
+// A flipped complex spectrum runs from -Fs/2 to Fs/2: a negative normalised frequency is the
+// transform's value one period up, in (0, 1), not the value at 0.
+double WrappedBelowZero(double f, bool FlippedComplex) { return FlippedComplex && f < 0 ? f + 1 : f; }
+
 // The transform length of TargetLength samples: the power of two at or above it (at
 // least 2), times ZeroPadding.
 int PaddedLengthOf(int TargetLength, int ZeroPadding) {
@@ -186,6 +190,7 @@ TCplx TSpectrumAnalyzer::ComplexEst(double Freq) const {
     const bool complex = TempData3->Complex();
     const double f0 = complex && ConjFlip() ? Freq : Freq - BandWidthL();
     double f = complex ? f0 / BandWidth() : f0 / (2 * BandWidth());
+    f = WrappedBelowZero(f, complex && ConjFlip());
     if (!(f > 0)) f = LowestFrequency();
     if (f >= HighestFrequency(complex) || std::isnan(f)) f = std::isnan(f) ? LowestFrequency() : HighestFrequency(complex);
     TCplx c(0, 0);
@@ -208,7 +213,7 @@ void TSpectrumAnalyzer::ComplexEst(const TVec& Freq, TVec& Result) const {
     f->Size(Freq.Length(), false);
     const double lo = LowestFrequency(), hi = HighestFrequency(complex);
     for (int i = 0; i < Freq.Length(); ++i) {
-        const double v = (Freq.Values()[i] - shift) / span;
+        const double v = WrappedBelowZero((Freq.Values()[i] - shift) / span, complex && ConjFlip());
         f->Values()[i] = static_cast<TSample>(std::isnan(v) ? lo : std::clamp(v, lo, hi));
     }
     GoertzMany(*TempData3, *f, Result);

@@ -391,7 +391,7 @@ void TSpectrumStats::UpdateStats() {
             // average. The sums would divide 0 by 0, and their roundoff could even
             // report a loss of precision.
             FStdDev->Items(0)->Size(FAveragedSpectrum->Amplt().Length(), false).SetZero();
-            FStdDev->Items(1)->Size(FAveragedSpectrum->Phase().Length(), false).SetZero();
+            if (PhaseUsed()) FStdDev->Items(1)->Size(FAveragedSpectrum->Phase().Length(), false).SetZero();
         } else {
             StdDevFromSums(*FWork->Items(0), FAveragedSpectrum->Amplt(), n, *FStdDev->Items(0));
             if (PhaseUsed()) StdDevFromSums(*FWork->Items(1), FAveragedSpectrum->Phase(), n, *FStdDev->Items(1));

@@ -90,6 +90,8 @@ def exact_amplitude(s, a, F, lowest=2.220446049250313e-16):
     cplx = a["cplx"]
     f0 = F if (cplx and s["conjflip"]) else F - a["bwl"]
     f = f0 / s["Fs"]
+    if cplx and s["conjflip"] and f < 0:
+        f += 1  # a flipped complex spectrum: the transform one period up
     top = 1 - lowest if cplx else 0.5 - lowest
     f = lowest if not f > 0 else min(f, top)
     k = np.arange(len(a["kept"]))
@@ -242,14 +244,11 @@ def bias_bound(s, a, method, F):
     converged line F lies off the tone's main lobe (the climb then rightly stops on a
     side lobe), or for the flat-top window (its negative samples give a rippled top whose
     maximum need not lie at the tone), for the Chebyshev window (its side lobes do not
-    fall with distance, so 2/D does not hold), for the climb to a negative frequency of a
-    flipped complex spectrum (the exact estimate, as stated, limits every negative
-    normalised frequency to its lowest value, so the climb cannot pass 0 Hz), or for the
-    complex type (its lines are real parts,
+    fall with distance, so 2/D does not hold), or for the complex type (its lines are real parts,
     whose largest need not be the tone's), or for a line answer at the first or last line (no
     line on one side, and a tone beyond it may lie nearer the other end): a bound there says nothing."""
     if (method != int(s["method"]) or abs(F - true_frequency(s)) > 0.75 * s["Fs"] / a["n"]
-            or s["window"] in (3, 10) or s["type"] == 5 or (method == 1 and true_frequency(s) < 0)):
+            or s["window"] in (3, 10) or s["type"] == 5):
         return -1.0, -1.0
     k = int(np.round((F - a["bwl"]) / a["hz"]))
     if method != 1 and not 1 <= k <= a["lines"] - 2:
@@ -280,8 +279,6 @@ def bias_bound(s, a, method, F):
     if method == 6 and offset < 5 * leak:
         bound += 2 * offset * hz
     return bound, leak
-    # Jain's formula takes its side from the larger neighbour: a tone within the leakage of
-    # a line can land on the wrong side of it, off by up to twice its distance to the line.
 
 
 

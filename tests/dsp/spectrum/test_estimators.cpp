@@ -160,6 +160,42 @@ TEST(ExactEstimates, LimitsAndLogScale) {
     EXPECT_NEAR(rig.A->Amplt().Max(), 0, 1e-9);
 }
 
+// A flipped complex spectrum holds the negative frequencies: the exact estimate of a tone
+// at -f is the transform one period up, at Fs - f, in both forms.
+TEST(ExactEstimates, NegativeFrequenciesOfAComplexInput) {
+    TAnalyzerRig rig;
+    const int n = 256;
+    const double fs = 1000, tone = -123.4;
+    TVec v;
+    v.Size(n, true);
+    for (int k = 0; k < n; ++k) {
+        const double w = TwoPiD * tone * k / fs;
+        v.CValues()[k] = TCplx(TSample(std::cos(w)), TSample(std::sin(w)));
+    }
+    rig.In->SetData(&v);
+    rig.In->SetSamplingFrequency(fs);
+    rig.A->Update();
+    ASSERT_TRUE(rig.A->ConjFlip());
+    const TCplx below = rig.A->ComplexEst(tone), above = rig.A->ComplexEst(fs + tone);
+    const double size = std::hypot(double(above.Re), double(above.Im));
+    const double tol = (TPrecisionTraits::Single ? 1e-4 : 1e-9) * size;
+    EXPECT_NEAR(below.Re, above.Re, tol);
+    EXPECT_NEAR(below.Im, above.Im, tol);
+    // The tone's own line stands far above the transform at 0 Hz and at +f.
+    const TCplx mirror = rig.A->ComplexEst(-tone);
+    EXPECT_GT(size, 20 * std::hypot(double(mirror.Re), double(mirror.Im)));
+    TVec f, z;
+    f.SetIt({tone, -400.0, 200.0});
+    rig.A->ComplexEst(f, z);
+    ASSERT_EQ(z.Length(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const double fi = f.Values()[i];
+        const TCplx one = rig.A->ComplexEst(fi < 0 ? fs + fi : fi);
+        EXPECT_NEAR(z.CValues()[i].Re, one.Re, tol) << fi;
+        EXPECT_NEAR(z.CValues()[i].Im, one.Im, tol) << fi;
+    }
+}
+
 }  // namespace
 
 namespace {
