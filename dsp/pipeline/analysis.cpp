@@ -396,6 +396,8 @@ TPipeState TAnalysis::PullChain() {
     const auto inputOf = [&](size_t Level) { return Level + 1 < n ? steps[Level + 1].Stage : tail; };
     // This stage is Active and Continuous: the caller has seen to that.
     size_t at = 0;
+    // Set while a stage runs its own update inline: a failure then gains its Name too.
+    bool own = false;
     for (;;) {
         const TSignalConnectItem* c = steps[at].Connector;
         if (!c->Input() || c->Dirty()) break;
@@ -428,15 +430,19 @@ TPipeState TAnalysis::PullChain() {
             TAnalysis* stage = steps[at].Stage;
             const TPipeState s = inputOf(at)->FPipeState;
             const bool direct = steps[at].DirectUpdate();
-            // The usual case of FinishPull, without a call.
-            if (s == pipeOK && direct && stage->InputsDirty())
-                stage->UpdateDirect();
-            else
+            // The usual case of FinishPull, with the base update run in place (no call).
+            if (s == pipeOK && direct && stage->InputsDirty()) {
+                own = true;
+                stage->UpdateUnwrapped(true);
+                own = false;
+            } else {
                 stage->FinishPull(s, direct);
+            }
         }
     } catch (const Exception& e) {
-        if (at == 0) throw;
+        if (at == 0 && !own) throw;
         std::string message = e.Message();
+        if (own) message = steps[at].Stage->Name() + ": " + message;
         while (at > 0) message = steps[--at].Stage->Name() + ": " + message;
         throw Exception(message);
     }

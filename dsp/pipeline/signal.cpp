@@ -35,26 +35,26 @@ const TClassInfo& TSignal::StaticClassInfo() {
 }
 
 TSignal::TSignal(TComponent* AOwner)
-    : TAnalysis(AOwner), FMarks(std::make_unique<TMarkList>(srtTime)), FData(std::make_unique<TVec>()) {
+    : TAnalysis(AOwner), FMarks(std::make_unique<TMarkList>(srtTime)) {
     SetAsSignal(this);
-    FData->SetOnSetSize([this](TObject* Sender) { DataSizeChanged(Sender); });
+    FData.SetOnSetSize([this](TObject* Sender) { DataSizeChanged(Sender); });
     SetSamplingFrequency(1);
     SetLength(128);
     // The initial block is silence, so that a stage never run streams no leftover memory.
-    FData->SetZero();
+    FData.SetZero();
 }
 
 TSignal::~TSignal() {
     SetAsSignal(nullptr);
-    if (FData) FData->SetOnSetSize(nullptr);
+    FData.SetOnSetSize(nullptr);
 }
 
 // ---------------------------------------------------------------------------------
 // Scales
 
 void TSignal::SetSamplingTime(double Value) {
-    FComplex = FData->Complex();
-    FLength = FData->Length();
+    FComplex = FData.Complex();
+    FLength = FData.Length();
     FSamplingTime = Value;
     if (Value <= 0) return;
     fMaxX = FMinX + Value;
@@ -80,19 +80,19 @@ void TSignal::SetSamplingTime(double Value) {
 
 void TSignal::SetSamplingFrequency(double Value) {
     const int ch = GetChannelCount();
-    const double t = (Value > 0 && ch >= 1) ? static_cast<double>(FData->Length()) / ch / Value : 0;
+    const double t = (Value > 0 && ch >= 1) ? static_cast<double>(FData.Length()) / ch / Value : 0;
     SetSamplingTime(t);
     FSamplingFrequency = Value;
 }
 
-void TSignal::SetHzRes(double Value) { SetSamplingTime(FData->Complex() ? 1 / (2 * Value) : 1 / Value); }
+void TSignal::SetHzRes(double Value) { SetSamplingTime(FData.Complex() ? 1 / (2 * Value) : 1 / Value); }
 
-void TSignal::SetDt(double Value) { SetSamplingTime(static_cast<double>(FData->Length()) / GetChannelCount() * Value); }
+void TSignal::SetDt(double Value) { SetSamplingTime(static_cast<double>(FData.Length()) / GetChannelCount() * Value); }
 
 void TSignal::SetChannelCount(int Value) {
     if (Value == FChannelCount) return;
     FChannelCount = Value < 1 ? 1 : Value;
-    SetSamplingTime(static_cast<double>(FData->Length()) / GetChannelCount() * fDt);
+    SetSamplingTime(static_cast<double>(FData.Length()) / GetChannelCount() * fDt);
 }
 
 void TSignal::SetBandWidthL(double Value) {
@@ -100,20 +100,20 @@ void TSignal::SetBandWidthL(double Value) {
     fBandwidthH = Value + fBandwidth;
 }
 
-void TSignal::SetLength(int Value) { FData->SetLength(Value); }
+void TSignal::SetLength(int Value) { FData.SetLength(Value); }
 
 void TSignal::SetComplex(bool Value) {
-    if (Value == FData->Complex()) return;
-    FData->Size(FData->Length(), Value);
+    if (Value == FData.Complex()) return;
+    FData.Size(FData.Length(), Value);
 }
 
 void TSignal::SetData(const TVec* Value) {
-    if (Value && Value != FData.get()) FData->Assign(*Value);
+    if (Value && Value != &FData) FData.Assign(*Value);
 }
 
 void TSignal::DataSizeChanged(TObject* Sender) {
     (void)Sender;
-    const int newLength = FData->Length();
+    const int newLength = FData.Length();
     double t;
     if (FSamplingFrequency <= 0 || GetChannelCount() <= 0) {
         t = FSamplingTime;
@@ -139,55 +139,55 @@ void TSignal::TakeInputParameters() {
 // Operations
 
 void TSignal::Copy(const TSignal& Src) {
-    FData->Copy(*Src.FData);
+    FData.Copy(Src.FData);
     SetSamplingFrequency(Src.SamplingFrequency());
 }
 
 void TSignal::Size(const TSignal& Src) {
-    FData->Size(Src.Length(), Src.Complex());
+    FData.Size(Src.Length(), Src.Complex());
     SetSamplingFrequency(Src.SamplingFrequency());
 }
 
 void TSignal::Append(double Sample) {
-    FData->Resize(FData->Length() + 1, false);
-    FData->Values()[FData->Length() - 1] = static_cast<TSample>(Sample);
+    FData.Resize(FData.Length() + 1, false);
+    FData.Values()[FData.Length() - 1] = static_cast<TSample>(Sample);
 }
 
 void TSignal::MinMax() {
-    if (FData->Complex()) {
-        const TCplx mx = FData->Maxc();
-        const TCplx mn = FData->Minc();
+    if (FData.Complex()) {
+        const TCplx mx = FData.Maxc();
+        const TCplx mn = FData.Minc();
         FMaxAmplt = std::hypot(mx.Re, mx.Im);
         FMinAmplt = std::hypot(mn.Re, mn.Im);
     } else {
         TSample mx, mn;
-        FData->MaxMin(mx, mn);
+        FData.MaxMin(mx, mn);
         FMaxAmplt = mx;
         FMinAmplt = mn;
     }
 }
 
 double TSignal::Peak() const {
-    if (FData->Complex()) {
+    if (FData.Complex()) {
         TCplx mean;
-        FData->Mean(mean);
+        FData.Mean(mean);
         return PeakFromMinMax(TCplx{static_cast<TSample>(FMaxAmplt), 0}, TCplx{static_cast<TSample>(FMinAmplt), 0},
                               mean);
     }
-    return PeakFromMinMax(FMaxAmplt, FMinAmplt, FData->Mean());
+    return PeakFromMinMax(FMaxAmplt, FMinAmplt, FData.Mean());
 }
 
 double TSignal::Crest() const {
-    if (FData->Complex()) {
+    if (FData.Complex()) {
         TCplx m;
-        FData->Mean(m);
-        const TCplx s = FData->StdDev(m);
+        FData.Mean(m);
+        const TCplx s = FData.StdDev(m);
         const double a = std::hypot(m.Re - FMinAmplt, m.Im);
         const double b = std::hypot(FMaxAmplt - m.Re, m.Im);
         return CrestFactor(std::hypot(s.Re, s.Im), a >= b ? a : b);
     }
     TVec magnitudes;
-    magnitudes.Abs(*FData);
+    magnitudes.Abs(FData);
     const double mean = magnitudes.Mean();
     const double a = std::fabs(mean - FMinAmplt);
     const double b = std::fabs(FMaxAmplt - mean);
@@ -197,9 +197,9 @@ double TSignal::Crest() const {
 void TSignal::ValuesToStrings(TStringList& Dst, const std::string& TimeFormat, const std::string& AmplitudeFormat,
                               const std::string& XTitle, const std::string& YTitle) const {
     AddTitleLine(Dst, XTitle, YTitle);
-    for (int i = 0; i < FData->Length(); ++i)
+    for (int i = 0; i < FData.Length(); ++i)
         Dst.Add(PadColumn(SampleToStr(static_cast<TSample>(i * fDt), TimeFormat)) +
-                SampleToStr(FData->Values()[i], AmplitudeFormat));
+                SampleToStr(FData.Values()[i], AmplitudeFormat));
 }
 
 void TSignal::MarksToStrings(TStringList& Dst, const std::string& TimeFormat, const std::string& AmplitudeFormat,

@@ -23,7 +23,7 @@ class TSignal : public TAnalysis {
     // Values below 1 become 1; Fs is kept.
     virtual void SetChannelCount(int Value);
     double BandWidth() const { return fBandwidth; }
-    TVec& Data() const { return *FData; }
+    TVec& Data() const { return FData; }
     // Takes Value's values, length and complex flag.
     void SetData(const TVec* Value);
     int Length() const { return FLength; }
@@ -59,8 +59,8 @@ class TSignal : public TAnalysis {
     void SetInputSignal(TSignal* Value) { SetInput(Value); }
 
     // Sample i, no checks.
-    TSample& Values(int i) const { return FData->Values()[i]; }
-    TCplx& CValues(int i) const { return FData->CValues()[i]; }
+    TSample& Values(int i) const { return FData.Values()[i]; }
+    TCplx& CValues(int i) const { return FData.CValues()[i]; }
 
     // ----- operations -----
     void Copy(const TSignal& Src);
@@ -85,6 +85,10 @@ protected:
     virtual void ReadSignalBinaryData(TStream& Stream);
 
 private:
+    // The samples are part of the stage, so that a stage and its consumers reach the
+    // vector's fields without first loading a pointer to it (each block copy of a pull
+    // pushes those lines out of the first-level cache).
+    mutable TVec FData;
     double fBandwidth = 0;
     double fBandwidthH = 0;
     double fDt = 0;
@@ -95,7 +99,6 @@ private:
     double fHzRes = 0;
     double FSamplingFrequency = 0;
     double FSamplingTime = 0;
-    std::unique_ptr<TVec> FData;
     int32_t FLength = 0;
     bool FComplex = false;
     double FMinAmplt = 0;
