@@ -196,12 +196,17 @@ def signal_expected(s, single):
         w = analysis_window(n, s["window"], min(max(s["sidelobe"], 13), 300), 0.01) if n else np.zeros(0)
         if s["window"] != 0:
             elem = elem + 8 * eps * (scale + elem)
+        unwindowed = np.abs(data)
         data = data * w
         if s["window"] != 0 or s["scale"] != 1 or s["removedc"]:
             rel = 8 * eps
         if s["scale"] != 1:
             data = data * s["scale"]
+            unwindowed = unwindowed * abs(s["scale"])
             elem = elem * abs(s["scale"]) + 2 * eps * scale * abs(s["scale"])
+        if single:
+            with np.errstate(over="ignore"):
+                data = f32(data)  # the single build's samples overflow where a float does
     # general information
     if s["items"] & (1 << 3):
         lines += [exact("General info:"), exact("")]
@@ -211,7 +216,7 @@ def signal_expected(s, single):
         lines.append(general_line("Bandwidth: ", f / 2, single, " [Hz]", 2 * eps * f))
         if has_input:
             lines.append(exact("Samples analyzed: %d" % n))
-            lines.append(general_line("Signal length: ", n / fs_in, single, " [s]"))
+            lines.append(general_line("Signal length: ", n / s["channels"] / fs_in, single, " [s]"))
         lines.append(exact(""))
     # settings
     if s["scale"] != 1:
@@ -253,7 +258,8 @@ def signal_expected(s, single):
         if not (has_input and s["transform"] == 0):
             return lines + [None], data
         lines.append(exact(pad("Time [s]") + "Amplitude"))
-        dt = n / fs / n if n else 0.0
+        ch = s["channels"] if s["transform"] < 5 else 1
+        dt = n / ch / fs / (n / ch) if n else 0.0
         for i in range(len(data)):
             t = i * dt
             t = float(f32(t)) if single else t
@@ -262,7 +268,8 @@ def signal_expected(s, single):
             if (elem == 0 and rel == 0) or not math.isfinite(v):
                 lines.append(exact(prefix + format_float(s["af"], v, single)))
             else:
-                lines.append(numeric(prefix, data[i], elem + (rel + eps) * abs(data[i]), s["af"], 7 if single else 15))
+                lines.append(numeric(prefix, data[i], elem + (rel + eps) * max(abs(data[i]), unwindowed[i]), s["af"],
+                                     7 if single else 15))
         lines.append(exact(""))
     return lines, data
 
@@ -365,7 +372,8 @@ def draw_signal_case(rng):
     if LIMITS["length"] > 64 and rng.random() < 0.5:
         n = int(log_uniform(rng, 65, LIMITS["length"]))
     x, kind = draw_signal(rng, n)
-    s = {"x": x, "kind": kind, "fs": log_uniform(rng, 1e-3, 1e7), "hasinput": rng.random() < 0.93}
+    s = {"x": x, "kind": kind, "fs": log_uniform(rng, 1e-3, 1e7), "hasinput": rng.random() < 0.93,
+         "channels": int(rng.choice([1, 1, 1, 2, 3]))}
     s["transform"] = 0 if rng.random() < 0.85 else int(rng.integers(1, 7))
     s["window"] = 0 if rng.random() < 0.5 else int(rng.integers(0, 12))
     s["sidelobe"] = float(rng.choice([40.0, rng.uniform(5, 400)]))
@@ -392,7 +400,7 @@ def draw_signal_case(rng):
 def signal_case_words(s):
     w = ["sig", repr(s["fs"]), str(s["transform"]), str(s["window"]), repr(s["sidelobe"]), repr(s["scale"]),
          str(s["removedc"]), str(s["rotation"]), str(s["integration"]), word(s["tf"]), word(s["af"]), str(s["items"]),
-         str(int(s["hasinput"])), str(len(s["x"])), "0"] + [repr(float(v)) for v in s["x"]]
+         str(int(s["hasinput"])), str(len(s["x"])), "0", str(s["channels"])] + [repr(float(v)) for v in s["x"]]
     w += [str(len(s["marks"]))] + [repr(float(v)) for m in s["marks"] for v in m]
     return " ".join(w)
 
@@ -729,7 +737,7 @@ FIXED_SIGNALS = [
 def fixed_signal_case(rng, name, x, items):
     s = draw_signal_case(rng)
     s.update(x=np.array(x, dtype=float), kind=name, hasinput=True, transform=0, window=0, scale=1.0, removedc=0,
-             rotation=0, integration=0, items=items, marks=[], tf="", af="")
+             rotation=0, integration=0, items=items, marks=[], tf="", af="", channels=1)
     return s
 
 

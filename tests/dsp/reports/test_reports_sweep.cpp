@@ -51,7 +51,7 @@ private:
 bool Bit(int Mask, int K) { return ((Mask >> K) & 1) != 0; }
 
 // sig fs transform window sidelobe scale removedc rotation integration timeformat
-// amplitudeformat items hasinput n complex samples marks (time amplt)...
+// amplitudeformat items hasinput n complex channels samples marks (time amplt)...
 void SignalReport(TWords& W, TStringList& Lines) {
     const double fs = W.Number();
     const auto transform = static_cast<TTimeTransform>(W.Integer());
@@ -65,11 +65,13 @@ void SignalReport(TWords& W, TStringList& Lines) {
     const bool hasInput = W.Integer() != 0;
     const int n = W.Integer();
     W.Integer();  // real samples
+    const int channels = W.Integer();
     TVec v;
     v.Size(n, false);
     for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(W.Number());
     TSignal in(nullptr);
     in.SetData(&v);
+    in.SetChannelCount(channels);
     in.SetSamplingFrequency(fs);
     TBrevant b(nullptr);
     if (hasInput) b.SetInput(&in);
