@@ -6,6 +6,7 @@
 // rounding allows, written as its format writes it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -48,7 +49,11 @@ private:
     std::istringstream In;
 };
 
-bool Bit(int Mask, int K) { return ((Mask >> K) & 1) != 0; }
+// Item K of the set is on when bit K of Mask is.
+template <class TSet, size_t N>
+void SetItems(TSet& Set, const std::array<void (TSet::*)(bool), N>& Setters, int Mask) {
+    for (size_t k = 0; k < N; ++k) (Set.*Setters[k])(((Mask >> k) & 1) != 0);
+}
 
 // sig fs transform window sidelobe scale removedc rotation integration timeformat
 // amplitudeformat items hasinput n complex channels samples marks (time amplt)...
@@ -85,18 +90,12 @@ void SignalReport(TWords& W, TStringList& Lines) {
     TSignalReport& r = b.Report();
     r.SetTimeFormat(timeFormat);
     r.SetAmplitudeFormat(amplitudeFormat);
-    TSignalReportSet& set = r.ReportItems();
-    set.SetMean(Bit(items, 0));
-    set.SetCrest(Bit(items, 1));
-    set.SetSkewness(Bit(items, 2));
-    set.SetGeneralInfo(Bit(items, 3));
-    set.SetSignalValues(Bit(items, 4));
-    set.SetKurtosis(Bit(items, 5));
-    set.SetMinMax(Bit(items, 6));
-    set.SetMarkedValues(Bit(items, 7));
-    set.SetPeak(Bit(items, 8));
-    set.SetRMS(Bit(items, 9));
-    set.SetStdDev(Bit(items, 11));
+    using S = TSignalReportSet;
+    SetItems<S, 12>(r.ReportItems(),
+                    {&S::SetMean, &S::SetCrest, &S::SetSkewness, &S::SetGeneralInfo, &S::SetSignalValues,
+                     &S::SetKurtosis, &S::SetMinMax, &S::SetMarkedValues, &S::SetPeak, &S::SetRMS, &S::SetDateTime,
+                     &S::SetStdDev},
+                    items);
     if (hasInput) b.Update();
     const int marks = W.Integer();
     for (int i = 0; i < marks; ++i) {
@@ -145,19 +144,12 @@ void SpectrumReport(TWords& W, TStringList& Lines) {
     r.SetAmplitudeFormat(W.Format());
     r.SetPhaseFormat(W.Format());
     const int items = W.Integer();
-    TSpectrumReportSet& set = r.ReportItems();
-    set.SetFrequencyLines(Bit(items, 0));
-    set.SetGeneralInfo(Bit(items, 1));
-    set.SetSFDR(Bit(items, 2));
-    set.SetPhase(Bit(items, 3));
-    set.SetTHD(Bit(items, 4));
-    set.SetMarkedPeaks(Bit(items, 5));
-    set.SetBandsRMS(Bit(items, 6));
-    set.SetNF(Bit(items, 7));
-    set.SetTHDN(Bit(items, 8));
-    set.SetSNR(Bit(items, 9));
-    set.SetSINAD(Bit(items, 10));
-    set.SetRMS(Bit(items, 12));
+    using S = TSpectrumReportSet;
+    SetItems<S, 13>(r.ReportItems(),
+                    {&S::SetFrequencyLines, &S::SetGeneralInfo, &S::SetSFDR, &S::SetPhase, &S::SetTHD,
+                     &S::SetMarkedPeaks, &S::SetBandsRMS, &S::SetNF, &S::SetTHDN, &S::SetSNR, &S::SetSINAD,
+                     &S::SetDateTime, &S::SetRMS},
+                    items);
     const int marks = W.Integer();
     for (int i = 0; i < marks; ++i) {
         TMarkRecordDouble m;
