@@ -412,7 +412,7 @@ def spectrum_measures(a, marks, hz, mlw, azp, harmonics):
     n = len(a)
     with np.errstate(all="ignore"):
         if not marks:
-            rms = math.sqrt(float(np.sum(a.astype(np.longdouble) ** 2)) / (2 * azp))
+            rms = float(np.sqrt(np.float64(np.sum(a.astype(np.longdouble) ** 2)) / (2 * azp)))
             return dict(THD=0.0, THDN=0.0, NF=0.0, SFDR=0.0, RMS=rms, SINAD=0.0, SNR=0.0)
         by_f = sorted(marks)
         amps = [m[1] for m in by_f]
@@ -458,14 +458,15 @@ def spectrum_measures(a, marks, hz, mlw, azp, harmonics):
             for i in range(len(by_f) - 1):
                 q += sq(R[i], min(n, L[i + 1] - R[i] + 1))
             q += sq(R[-1], n - R[-1])
-            thdn = 100 * math.sqrt(q / azp + sum(x * x for x in by_a[:-1])) / abs(by_a[-1])
+            thdn = 100 * np.sqrt(np.float64(q / azp + sum(x * x for x in by_a[:-1]))) / np.float64(abs(by_a[-1]))
             rms = math.sqrt(q / azp + sum(x * x for x in amps)) * 0.7071067811865476
         except ValueError:
             thdn = rms = 0.0
         sfdr = 20 * np.log10(np.float64(by_a[-1]) / np.float64(by_a[-2])) if len(amps) >= 2 else 0.0
         k = min(harmonics, len(by_f)) - 1
-        thd = 100 * math.sqrt(sum(m * m for m in amps[1:k + 1])) / abs(amps[0])
-    return dict(THD=thd, THDN=thdn, NF=float(nf), SFDR=float(sfdr), RMS=rms, SINAD=float(sinad), SNR=float(snr))
+        thd = 100 * np.sqrt(np.float64(sum(m * m for m in amps[1:k + 1]))) / np.float64(abs(amps[0]))
+    return dict(THD=float(thd), THDN=float(thdn), NF=float(nf), SFDR=float(sfdr), RMS=float(rms), SINAD=float(sinad),
+                SNR=float(snr))
 
 
 def draw_spectrum_case(rng):
@@ -481,6 +482,12 @@ def draw_spectrum_case(rng):
         a[k] = amp
         # off the bin grid, so that no main-lobe edge falls on a rounding tie
         marks.append(((k + rng.uniform(-0.3, 0.3)) * s["hz"], amp, float(rng.uniform(-180, 180))))
+    r = rng.random()
+    if r < 0.06:
+        a[:] = 0.0  # a silent spectrum: marks of amplitude 0 as well
+        marks = [(f, 0.0, p) for f, _, p in marks]
+    elif r < 0.1 and n:
+        a[int(rng.integers(0, n))] = rng.choice([np.nan, np.inf])
     s["a"] = a
     s["phase"] = rng.uniform(-np.pi, np.pi, n)
     s["marks"] = marks
