@@ -102,12 +102,21 @@ void TSignalReport::CreateReport(TStringList& Strings) {
         Strings.Add("Statistics:");
         Strings.Add("");
         const TVec& d = s.Data();
-        const double mean = d.Length() > 0 ? d.Mean() : 0;
+        // The sample deviation of fewer than two samples and the extremes and RMS of no
+        // samples are undefined: they are written as NAN, not as a made-up 0.
         const bool needDev = r.Skewness() || r.Kurtosis() || r.Crest() || r.StdDev();
         const bool needExt = r.Peak() || r.Crest() || r.MinMax();
-        const double dev = needDev && d.Length() > 1 ? d.StdDev(static_cast<TSample>(mean)) : 0;
-        const double mn = needExt && d.Length() > 0 ? d.Min() : 0;
-        const double mx = needExt && d.Length() > 0 ? d.Max() : 0;
+        double mean = d.Mean();
+        TSample lowest, highest;
+        d.MaxMin(highest, lowest);
+        // A rounded sum can put the mean just outside the samples' range; held inside it,
+        // the mean of a constant signal is that constant, so its deviation is exactly 0
+        // (CREST 0) rather than a rounding residue.
+        if (mean < lowest) mean = lowest;
+        if (mean > highest) mean = highest;
+        const double dev = needDev ? d.StdDev(static_cast<TSample>(mean)) : 0;
+        const double mn = needExt ? lowest : 0;
+        const double mx = needExt ? highest : 0;
         const double peak = PeakFromMinMax(mx, mn, mean);
         if (r.Mean()) Strings.Add("Mean: " + Format(mean, FAmplitudeFormat));
         if (r.StdDev()) Strings.Add("StdDev: " + Format(dev, FAmplitudeFormat));
@@ -115,7 +124,7 @@ void TSignalReport::CreateReport(TStringList& Strings) {
             Strings.Add("Minimum: " + Format(mn, FAmplitudeFormat));
             Strings.Add("Maximum: " + Format(mx, FAmplitudeFormat));
         }
-        if (r.RMS()) Strings.Add("RMS: " + Format(d.Length() > 0 ? d.RMS() : 0, FAmplitudeFormat));
+        if (r.RMS()) Strings.Add("RMS: " + Format(d.RMS(), FAmplitudeFormat));
         if (r.Peak()) Strings.Add("Peak: " + Format(peak, FAmplitudeFormat));
         if (r.Crest()) Strings.Add("CREST: " + Format(CrestFactor(dev, peak), FAmplitudeFormat));
         if (r.Skewness())
