@@ -212,13 +212,7 @@ void TBrevant::NearestMinimum(double& Pos) {
     Pos = index * dt;
 }
 
-void TBrevant::ZeroCrossing(double& Pos, double& Y) {
-    // A position past the last segment starts the walk there, also one too large for an
-    // integer (which the rounding would otherwise turn into the first segment).
-    const int last = Data().Length() - 2;
-    if (last >= 0 && Pos > last) Pos = last;
-    FindZeroCrossing(Data(), Pos, Y, true);
-}
+void TBrevant::ZeroCrossing(double& Pos, double& Y) { FindZeroCrossing(Data(), Pos, Y, true); }
 
 // ---------------------------------------------------------------------------------
 // TBrevantList

@@ -44,7 +44,10 @@ void FindLevelCrossing(const TVec& Data, double& Pos, double& Y, double Level, b
     const int L = Data.Length();
     if (L < 2) return;
     const TSample* v = Data.Values();
-    int n = std::clamp(FloatToIntIndefinite<int>(Pos, TIntRounding::Round), 0, L - 2);
+    // The start held within the segments before rounding: a position too large for an
+    // integer starts at the last segment, not (as the indefinite integer would) the first.
+    const double start = std::clamp(Pos, 0.0, double(L - 2));
+    int n = std::clamp(FloatToIntIndefinite<int>(start, TIntRounding::Round), 0, L - 2);
     if (Level >= v[n] && v[n + 1] > v[n]) {
         while (n < L - 1 && !Within(Level, v[n], v[n + 1])) ++n;
     } else if (Level <= v[n] && v[n + 1] < v[n]) {

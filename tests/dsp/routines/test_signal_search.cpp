@@ -35,6 +35,17 @@ TEST(SignalSearch, LevelCrossingWalksToTheSegment) {
     pos = 0;
     FindLevelCrossing(v, pos, y, -7, false);
     EXPECT_EQ(pos, 3);
+    // Two crossings: a start beyond any integer is the last segment, not the first.
+    RealVec(v, {-1, 1, 3, 1, -1});
+    for (double far : {1.7e11, double(INFINITY)}) {
+        pos = far;
+        FindZeroCrossing(v, pos, y, true);
+        EXPECT_DOUBLE_EQ(pos, 3.5) << far;
+        pos = -far;
+        FindZeroCrossing(v, pos, y, true);
+        EXPECT_DOUBLE_EQ(pos, 0.5) << -far;
+    }
+    RealVec(v, {4, 3, 2, 1, 0});
     RealVec(v, {-1, 1, 3});
     pos = 10;
     FindZeroCrossing(v, pos, y, true);
