@@ -55,6 +55,12 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
     } else if (&R == &A) {
         InPlace(R, Op, B);
     } else if (&R == &B) {
+        // The rewritten forms change R before their second step checks the lengths; with
+        // unequal lengths that step runs first, so its error leaves R as it was.
+        if (R.ConditionCheck() && R.Length() != A.Length()) {
+            if (Op == TFloatOp::Sub) R.Add(A);
+            if (Op == TFloatOp::Div) R.Mul(A);
+        }
         switch (Op) {
             case TFloatOp::Add: R.Add(A); break;
             case TFloatOp::Mul: R.Mul(A); break;

@@ -15,6 +15,10 @@
 //   i.e. infinities or NaN. Real arithmetic is plain IEEE arithmetic.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "numeric/kernels/status.h"
 #include "numeric/core/types.h"
 
@@ -106,11 +110,28 @@ Status ThresholdLTInv(const TCplx* src, TCplx* dst, int len, TSample level);
 
 namespace detail {
 
-// The complex quotient n / d with Smith's scaling.
+// The complex quotient n / d with Smith's scaling; finite operands near the ends of the
+// range go through CplxDivideScaled.
+template <class R>
+inline void CplxDivideScaled(R nr, R ni, R dr, R di, R& qr, R& qi);
+
 template <class R>
 inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
     const R ar = dr < 0 ? -dr : dr;
     const R ai = di < 0 ? -di : di;
+    // Smith's denominator dr + di·rat lies between the larger part of d and twice it, and
+    // its numerators between the larger part of n and twice it: beyond these bounds one
+    // of them, or the reciprocal of the denominator, leaves the range. A subnormal n loses
+    // its low bits in the products with rat, which the quotient may need.
+    constexpr R high = R(std::numeric_limits<R>::max() / 8);
+    constexpr R low = std::numeric_limits<R>::min();
+    const R big = ar >= ai ? ar : ai;
+    const R nbig = std::max(nr < 0 ? -nr : nr, ni < 0 ? -ni : ni);
+    if ((big > high || big < low || nbig > high || (nbig < low && nbig != 0)) && big != 0 &&
+        big <= std::numeric_limits<R>::max() && nbig <= std::numeric_limits<R>::max()) {
+        CplxDivideScaled(nr, ni, dr, di, qr, qi);
+        return;
+    }
     if (ar >= ai) {
         if (ar == 0 && ai == 0) {
             qr = nr / ar;
@@ -127,6 +148,21 @@ inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
         qr = (nr * rat + ni) * scl;
         qi = (ni * rat - nr) * scl;
     }
+}
+
+// n and d brought near 1 by powers of two (exactly), divided, and the quotient scaled
+// back: it overflows or underflows only when the true quotient does. d is finite and
+// not 0, n finite.
+template <class R>
+inline void CplxDivideScaled(R nr, R ni, R dr, R di, R& qr, R& qi) {
+    const R big = std::max(dr < 0 ? -dr : dr, di < 0 ? -di : di);
+    const R nbig = std::max(nr < 0 ? -nr : nr, ni < 0 ? -ni : ni);
+    const int e = std::ilogb(big);
+    const int f = nbig == 0 ? 0 : std::ilogb(nbig);
+    R sr, si;
+    CplxDivide(std::scalbn(nr, -f), std::scalbn(ni, -f), std::scalbn(dr, -e), std::scalbn(di, -e), sr, si);
+    qr = std::scalbn(sr, f - e);
+    qi = std::scalbn(si, f - e);
 }
 
 }  // namespace detail
