@@ -595,6 +595,22 @@ INT_INPLACE = {'+': 'TVecInt.Add: Src.Length <> Length', '-': 'TVecInt.Subtract:
                'xor': 'TVecInt.BinaryXor: Src.Length <> Length'}
 
 
+INT_PAIR_WIDTH = {'+': 'TVecIntAdd: Src1.IntPrecision <> Src2.IntPrecision!',
+                  '-': 'TVecInt.Subtract: Src1.IntPrecision <> Src2.IntPrecision',
+                  '*': 'TVecInt.Add: Src1.IntPrecision <> Src2.IntPrecision',
+                  '/': 'TVecInt.Divide: Src1.IntPrecision <> Src2.IntPrecision',
+                  'and': 'TVecInt.BinaryAnd: Src1.IntPrecision <> Src2.IntPrecision!',
+                  'or': 'TVecInt.BinaryNot: Src1.IntPrecision <> Src2.IntPrecision!',
+                  'xor': 'TVecInt.BinaryXor: Src1.IntPrecision <> Src2.IntPrecision!'}
+INT_INPLACE_WIDTH = {'+': 'TVecInt.IntPrecision value does not match!',
+                     '-': 'TVecInt.Subtract: Src.IntPrecision <> IntPrecision',
+                     '*': 'TVecInt.Add: Src.IntPrecision <> IntPrecision',
+                     '/': 'TVecInt.Divide: Src.IntPrecision <> IntPrecision!',
+                     'and': 'TVecInt.IntPrecision values do not match!',
+                     'or': 'TVecInt.BinaryOr: Src.IntPrecision <> IntPrecision!',
+                     'xor': 'TVecInt.BinaryXor: Src.IntPrecision <> IntPrecision!'}
+
+
 def int_rows(g, count, lengths):
     rows = []
     for _ in range(count):
@@ -629,7 +645,15 @@ def int_rows(g, count, lengths):
             if dest == 'both':
                 B = list(A)
             mismatch = dest != 'both' and g.random() < 0.05
-            le, re_ = enc_int(A, w, shape == 'kv'), enc_int(B + ([1] if mismatch else []), w, shape == 'vk')
+            other = [x for x in (32, 16, 8) if x != w][g.integers(2)] if dest != 'both' and g.random() < 0.05 else w
+            le = enc_int(A, w, shape == 'kv')
+            re_ = enc_int([sat(other, x) for x in B] + ([1] if mismatch else []), other, shape == 'vk')
+            inplace = dest == 'left' or (dest == 'right' and op in ('+', '*', 'and', 'or', 'xor'))
+            if other != w and not mismatch:
+                # Unequal widths: the in-place forms name the source, the others both sources.
+                msg = INT_INPLACE_WIDTH[op] if inplace else INT_PAIR_WIDTH[op]
+                rows.append('|'.join(['b', 'I', op, dest, le, re_, 'e ' + msg]))
+                continue
             if mismatch:
                 # The destination is the right operand: the commuting operations run in place
                 # (Self = the destination, Src = the left operand), the others into a temporary.
@@ -763,7 +787,8 @@ def conversion_rows(g, p, count, lengths):
     for _ in range(count):
         n = int(lengths[g.integers(len(lengths))])
         op = ['vec2int', 'darr2int', 'sarr2int', 'carr2int', 'korv2int', 'int2vec', 'int2darr', 'int2sarr',
-              'int2iarr', 'int2smarr', 'int2barr', 'vec2darr', 'vec2sarr', 'sarr2vec', 'carr2vec'][g.integers(15)]
+              'int2iarr', 'int2smarr', 'int2barr', 'vec2darr', 'vec2sarr', 'sarr2vec', 'carr2vec',
+              'darr2vec'][g.integers(16)]
         if op in ('vec2int', 'korv2int', 'vec2darr', 'vec2sarr'):
             cplx = g.random() < 0.3 and op != 'vec2sarr'
             V = [draw_convertible(g, p) for _ in range(2 * n if cplx else n)]
@@ -783,6 +808,11 @@ def conversion_rows(g, p, count, lengths):
                 A = [draw_convertible(g, 'd') for _ in range(m)]
             res = enc_int([to_int(32, x) for x in A], 32)
             rows.append('|'.join([p, 'C', op, 'none', 'v ' + ' '.join(text(x) for x in A), '-', res]))
+        elif op == 'darr2vec':
+            # Doubles become samples of the build (rounded to nearest, INF beyond the range).
+            A = [draw_real(g, 'd') for _ in range(n)]
+            rows.append('|'.join([p, 'C', op, 'none', 'v ' + ' '.join(text(x) for x in A), '-',
+                                  enc_vec([sample(p, x) for x in A], False)]))
         elif op in ('sarr2vec', 'carr2vec'):
             A = [draw_real(g, 's' if op == 'sarr2vec' else p) for _ in range(2 * n if op == 'carr2vec' else n)]
             res = enc_vec(A, False)

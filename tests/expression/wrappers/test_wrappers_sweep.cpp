@@ -501,6 +501,7 @@ std::string CheckConversion(const TRow& Row) {
         for (size_t i = 0; i + 1 < x.size(); i += 2) a.emplace_back(static_cast<TSample>(x[i]), static_cast<TSample>(x[i + 1]));
         return CompareIntVector(VectorInt(a).Object(), Row.Expected);
     }
+    if (op == "darr2vec") return CompareArray(StoredValues(Vector(TDoubleArray(x)).Object()), Row.Expected);
     if (op == "sarr2vec") return CompareArray(StoredValues(Vector(TSingleArray(x.begin(), x.end())).Object()), Row.Expected);
     if (op == "carr2vec") {
         TCplxArray a;
