@@ -23,7 +23,8 @@ Line format, fields separated by "|":
 build "d" or "s": the row belongs to that build (its values are samples of that build);
 "b": to both (integers, and the scalar routines, which take doubles in either build).
 kind: F float arithmetic, R float relation, I integer arithmetic, J integer relation,
-C conversion, S scalar routine. destination: none, left, right, both.
+C conversion, S scalar routine. destination: none, left, right, both; with ":window" the
+vector operands are windows (sub-ranges) on longer vectors.
 An operand or result is a letter and its numbers:
     v real vector, w complex vector (re im pairs), V / W the same as a library TVec
     passed directly, r real scalar, c complex scalar, i32 / i16 / i8 integer vectors,
@@ -924,11 +925,30 @@ def edge_rows(p):
     rows.append('|'.join([p, 'F', '/', 'none', enc_vec(reals, False), enc_vec(R[:4], True), enc_result(exp, True, relaxed)]))
     for op in ('-', '/'):
         rows.append('|'.join([p, 'F', op, 'right', 'v 1.0 2.0 3.0', 'v 4.0 5.0', 'e ' + RIGHT_MESSAGES[op]]))
+        rows.append(windowed('|'.join([p, 'F', op, 'right', 'w 1.0 2.0 3.0 4.0', 'v 4.0 5.0', 'w 0 0 0 0'])))
     withnan = 'v 1.0 nan 2.0'
     for op, holds in (('<', 1), ('<=', 1), ('>', 0), ('>=', 0)):
         rows.append('|'.join([p, 'R', op, 'vs', withnan, 'r 3.0', 'b %d' % holds]))
         rows.append('|'.join([p, 'R', op, 'sv', 'r 0.0', withnan, 'b %d' % holds]))
     return rows
+
+
+SUBRANGE_RESIZE = ('TVec.IsSubRange = True! Destination would need to be resized, but is already subranged from '
+                   'another TVec object. Both Complex and Length of source and destination would need to match.')
+
+
+def windowed(row):
+    """The row with its vectors as windows on longer vectors (destination "<dest>:window").
+    A destination window on real data cannot turn complex: the library refuses."""
+    f = row.split('|')
+    dest = f[3]
+    f[3] += ':window'
+    if f[1] == 'F' and dest in ('left', 'right', 'both') and f[6].lstrip('~').startswith('w'):
+        target = f[5] if dest == 'right' else f[4]
+        letter, nums = target.split(' ')[0], target.split(' ')[1:]
+        if letter in ('v', 'V') and nums:
+            f[6] = 'e ' + SUBRANGE_RESIZE
+    return '|'.join(f)
 
 
 def main():
@@ -941,8 +961,9 @@ def main():
     rows = ['# ' + line.strip() for line in __doc__.splitlines()[1:] if line.strip()]
     for p in ('d', 's'):
         rows += edge_rows(p)
-        rows += float_rows(g, p, 3 * count, lengths)
-        rows += relation_rows(g, p, 2 * count, lengths)
+        # A third of the vector rows with their operands as windows on longer vectors.
+        rows += [windowed(r) if g.random() < 1 / 3 else r for r in float_rows(g, p, 3 * count, lengths)]
+        rows += [windowed(r) if g.random() < 1 / 3 else r for r in relation_rows(g, p, 2 * count, lengths)]
         rows += conversion_rows(g, p, count, lengths)
     rows += int_rows(g, 3 * count, lengths)
     rows += int_relation_rows(g, count, lengths)

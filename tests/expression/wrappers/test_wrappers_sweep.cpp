@@ -4,7 +4,8 @@
 // bit operations and shifts in the three widths with saturation, division signs and the
 // errors; the conversions between wrappers, arrays and library objects; the scalar
 // routines. An operand that is not the destination keeps its values, and an operation
-// that fails leaves every operand as it was.
+// that fails leaves every operand as it was; in the rows marked so the vectors are
+// windows on longer vectors, whose other elements stay as they were.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -77,6 +78,7 @@ struct TRow {
     int Line = 0;
     std::string Kind, Op, Dest;
     TItem Left, Right, Expected;
+    bool Window = false;  // the vector operands are windows on longer vectors
 };
 
 std::vector<TRow> ReadRows() {
@@ -94,7 +96,11 @@ std::vector<TRow> ReadRows() {
             continue;
         }
         if (f[0] != "b" && f[0][0] != ThisBuild) continue;
-        rows.push_back({line, f[1], f[2], f[3], ParseItem(f[4]), ParseItem(f[5]), ParseItem(f[6])});
+        TRow row{line, f[1], f[2], f[3], ParseItem(f[4]), ParseItem(f[5]), ParseItem(f[6])};
+        const size_t mark = row.Dest.find(":window");
+        row.Window = mark != std::string::npos;
+        if (row.Window) row.Dest.erase(mark);
+        rows.push_back(row);
     }
     return rows;
 }
@@ -196,30 +202,56 @@ void Fill(TVecInt& V, const TItem& Item) {
     }
 }
 
-// A floating operand: a wrapper, a library vector passed directly, or a scalar.
+// Elements around a window on a host vector; they must survive every operation.
+constexpr int Margin = 3;
+const TSample Guard = TSample(-12345.5);
+
+// A floating operand: a wrapper, a library vector passed directly, or a scalar. A vector
+// may be a window (sub-range) on a longer host vector with Margin elements on each side.
 struct TFloatSide {
     enum { Wrapper, Library, Real, Complex } Kind = Real;
+    std::unique_ptr<TVec> Host;  // declared first: it outlives the windows on it
     Vector W;
     std::unique_ptr<TVec> K;
     double X = 0;
     TCplx Z{0, 0};
 
-    explicit TFloatSide(const TItem& Item) {
+    TFloatSide(const TItem& Item, bool Window) {
         if (Item.Letter == "r") {
             X = Item.Numbers().at(0);
         } else if (Item.Letter == "c") {
             const auto v = Item.Numbers();
             Kind = Complex;
             Z = TCplx(static_cast<TSample>(v.at(0)), static_cast<TSample>(v.at(1)));
-        } else if (Item.Library()) {
-            Kind = Library;
-            K = std::make_unique<TVec>();
-            Fill(*K, Item);
         } else {
-            Kind = Wrapper;
-            Fill(static_cast<TVec&>(W), Item);
+            Kind = Item.Library() ? Library : Wrapper;
+            if (Kind == Library) K = std::make_unique<TVec>();
+            TVec& obj = Kind == Library ? *K : static_cast<TVec&>(W);
+            if (!Window) {
+                Fill(obj, Item);
+                return;
+            }
+            const std::vector<double> values = Item.Numbers();
+            const int n = static_cast<int>(Item.Complex() ? values.size() / 2 : values.size());
+            Host = std::make_unique<TVec>();
+            Host->Size(n + 2 * Margin, Item.Complex());
+            Host->SetVal(Guard);
+            obj.SetSubRange(*Host, Margin, n);
+            SetStored(obj, values);
+            HostBefore = StoredValues(*Host);
         }
     }
+    // Whether the elements around a window kept their values.
+    bool MarginsKept() const {
+        if (!Host) return true;
+        const std::vector<double> all = StoredValues(*Host);
+        const size_t margin = Margin * (Host->Complex() ? 2 : 1);
+        if (all.size() != HostBefore.size()) return false;
+        for (size_t i = 0; i < margin; ++i)
+            if (all[i] != HostBefore[i] || all[all.size() - 1 - i] != HostBefore[all.size() - 1 - i]) return false;
+        return true;
+    }
+    std::vector<double> HostBefore;
     const TKorvane* Object() const {
         return Kind == Wrapper ? &static_cast<const TKorvane&>(W.Object()) : Kind == Library ? K.get() : nullptr;
     }
@@ -280,15 +312,17 @@ bool SameSnapshot(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 std::string CheckFloatRow(const TRow& Row) {
-    TFloatSide L(Row.Left), R(Row.Right.Letter == "-" ? TItem{"r", {"0"}, {}, {}} : Row.Right);
+    TFloatSide L(Row.Left, Row.Window), R(Row.Right.Letter == "-" ? TItem{"r", {"0"}, {}, {}} : Row.Right, Row.Window);
     const std::vector<double> leftBefore = Snapshot(L.Object()), rightBefore = Snapshot(R.Object());
+    const std::string expectedError = Row.Expected.Letter == "e" ? Row.Expected.Message : "";
     Vector result;
     std::string outcome;
     try {
         const TKorvane& got = RunFloat(Row, L, R, result);
-        if (Row.Expected.Letter == "e") return "no error, want \"" + Row.Expected.Message + "\"";
+        if (!expectedError.empty()) return "no error, want \"" + expectedError + "\"";
         outcome = CompareVector(got, Row.Expected);
         if (!outcome.empty()) return outcome;
+        if (!L.MarginsKept() || !R.MarginsKept()) return "wrote beyond a window";
         // An operand that is not the destination keeps its values.
         if (Row.Dest != "left" && Row.Dest != "both" && !SameSnapshot(Snapshot(L.Object()), leftBefore))
             return "left operand changed";
@@ -296,8 +330,8 @@ std::string CheckFloatRow(const TRow& Row) {
             return "right operand changed";
         return {};
     } catch (const Exception& e) {
-        if (Row.Expected.Letter != "e") return "raised \"" + e.Message() + "\"";
-        if (e.Message() != Row.Expected.Message) return "raised \"" + e.Message() + "\", want \"" + Row.Expected.Message + "\"";
+        if (expectedError.empty()) return "raised \"" + e.Message() + "\"";
+        if (e.Message() != expectedError) return "raised \"" + e.Message() + "\", want \"" + expectedError + "\"";
     }
     if (!SameSnapshot(Snapshot(L.Object()), leftBefore) || !SameSnapshot(Snapshot(R.Object()), rightBefore))
         return "an operand changed although the operation failed";
@@ -334,7 +368,7 @@ std::string CheckBoolean(const TItem& Expected, const std::function<bool()>& Tes
 }
 
 std::string CheckFloatRelation(const TRow& Row) {
-    TFloatSide L(Row.Left), R(Row.Right);
+    TFloatSide L(Row.Left, Row.Window), R(Row.Right, Row.Window);
     return CheckBoolean(Row.Expected, [&] {
         return L.Visit([&](const auto& l) {
             return R.Visit([&](const auto& r) { return Relation(Row.Op, l, r); });
