@@ -39,7 +39,7 @@ from fractions import Fraction
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'dsp'))
-from reference_rows import write_rows  # noqa: E402
+from reference_rows import num as text, write_rows  # noqa: E402
 
 INF = float('inf')
 NAN = float('nan')
@@ -65,14 +65,6 @@ def rnd(p, f):
     except OverflowError:
         x = INF if f > 0 else -INF
     return sample(p, x)
-
-
-def text(x):
-    if math.isnan(x):
-        return 'nan'
-    if math.isinf(x):
-        return 'inf' if x > 0 else '-inf'
-    return repr(x)
 
 
 # ---- drawing ------------------------------------------------------------------------------
