@@ -61,7 +61,7 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
         // and a complex Left turns R complex beforehand (a window on real data refuses).
         if (Op == TFloatOp::Sub || Op == TFloatOp::Div) {
             if (R.ConditionCheck() && R.Length() != A.Length()) Op == TFloatOp::Sub ? R.Add(A) : R.Mul(A);
-            if (A.Complex()) R.ExtendToComplex(true);
+            if (A.Complex() && R.Length() > 0) R.ExtendToComplex(true);
         }
         switch (Op) {
             case TFloatOp::Add: R.Add(A); break;

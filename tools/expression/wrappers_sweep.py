@@ -36,6 +36,7 @@ import os
 import sys
 from fractions import Fraction
 
+import mpmath
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'dsp'))
@@ -433,13 +434,14 @@ def relation_rows(g, p, count, lengths):
                     W = near_vector(g, p, n, s, False)
             else:
                 V = draw_vector(g, p, n, lc, 0.1)
-                W = list(V) if not (lc and not rc) and not (rc and not lc) else draw_vector(g, p, n, rc, 0.1)
                 if lc == rc:
-                    W = [complex(z) if lc else z for z in V]
-                    for _k in range(int(g.integers(0, 3))):
-                        if n:
-                            i = int(g.integers(n))
-                            W[i] = nudge(g, p, W[i], lc, shape == 'kv')
+                    # A copy with up to two elements moved by an ulp or so.
+                    W = list(V)
+                    for _k in range(int(g.integers(0, 3)) if n else 0):
+                        i = int(g.integers(n))
+                        W[i] = nudge(g, p, W[i], lc, shape == 'kv')
+                else:
+                    W = draw_vector(g, p, n, rc, 0.1)
             mismatch = op in ('<', '<=', '>', '>=') and n > 0 and g.random() < 0.05
             if mismatch:
                 W = W[:-1]
@@ -885,7 +887,6 @@ def scalar_rows(g, count):
                 elif math.isinf(x):
                     res = 'r inf'
                 else:
-                    import mpmath
                     mpmath.mp.prec = 200
                     m, e = mpmath.sqrt(mpmath.mpf(x)).man_exp
                     res = 'q ' + long_double_text(Fraction(m) * Fraction(2) ** e)
