@@ -55,6 +55,14 @@ void BothObjects(TKorvane& R, TFloatOp Op, const TKorvane& A, const TKorvane& B)
     } else if (&R == &A) {
         InPlace(R, Op, B);
     } else if (&R == &B) {
+        // The rewritten forms of - and / change R before their second step (R += Left,
+        // R *= Left) checks its operands. What that step would refuse is settled first, so
+        // that a refusal leaves R as it was: unequal lengths raise that step's own error,
+        // and a complex Left turns R complex beforehand (a window on real data refuses).
+        if (Op == TFloatOp::Sub || Op == TFloatOp::Div) {
+            if (R.ConditionCheck() && R.Length() != A.Length()) Op == TFloatOp::Sub ? R.Add(A) : R.Mul(A);
+            if (A.Complex() && R.Length() > 0) R.ExtendToComplex(true);
+        }
         switch (Op) {
             case TFloatOp::Add: R.Add(A); break;
             case TFloatOp::Mul: R.Mul(A); break;

@@ -9,14 +9,15 @@ namespace {
 
 enum class TRelation { Greater, GreaterOrEqual, Less, LessOrEqual };
 
-// A NaN on either side fails: the built-in comparisons are false for it.
+// An unordered pair (a NaN on either side) counts as below: it satisfies < and <= and
+// fails > and >=.
 template <class T>
 bool RealHolds(TRelation Rel, T a, T b) {
     switch (Rel) {
         case TRelation::Greater: return a > b;
         case TRelation::GreaterOrEqual: return a >= b;
-        case TRelation::Less: return a < b;
-        case TRelation::LessOrEqual: return a <= b;
+        case TRelation::Less: return !(a >= b);
+        case TRelation::LessOrEqual: return !(a > b);
     }
     return false;
 }

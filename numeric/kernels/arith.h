@@ -15,6 +15,10 @@
 //   i.e. infinities or NaN. Real arithmetic is plain IEEE arithmetic.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "numeric/kernels/status.h"
 #include "numeric/core/types.h"
 
@@ -106,11 +110,9 @@ Status ThresholdLTInv(const TCplx* src, TCplx* dst, int len, TSample level);
 
 namespace detail {
 
-// The complex quotient n / d with Smith's scaling.
+// The complex quotient n / d by Smith's method; ar and ai are |dr| and |di|.
 template <class R>
-inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
-    const R ar = dr < 0 ? -dr : dr;
-    const R ai = di < 0 ? -di : di;
+inline void SmithDivide(R nr, R ni, R dr, R di, R ar, R ai, R& qr, R& qi) {
     if (ar >= ai) {
         if (ar == 0 && ai == 0) {
             qr = nr / ar;
@@ -127,6 +129,47 @@ inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
         qr = (nr * rat + ni) * scl;
         qi = (ni * rat - nr) * scl;
     }
+}
+
+// n and d brought near 1 by powers of two (exactly), divided, and the quotient scaled
+// back: it overflows or underflows only when the true quotient does. Operands that are
+// not finite, and a zero d, take the plain method.
+template <class R>
+void CplxDivideScaled(R nr, R ni, R dr, R di, R& qr, R& qi) {
+    const R ar = std::fabs(dr), ai = std::fabs(di);
+    const R big = std::max(ar, ai);
+    const R nbig = std::max(std::fabs(nr), std::fabs(ni));
+    if (big == 0 || !(big <= std::numeric_limits<R>::max()) || !(nbig <= std::numeric_limits<R>::max())) {
+        SmithDivide(nr, ni, dr, di, ar, ai, qr, qi);
+        return;
+    }
+    const int e = std::ilogb(big);
+    const int f = nbig == 0 ? 0 : std::ilogb(nbig);
+    const R sdr = std::scalbn(dr, -e), sdi = std::scalbn(di, -e);
+    R sr, si;
+    SmithDivide(std::scalbn(nr, -f), std::scalbn(ni, -f), sdr, sdi, std::fabs(sdr), std::fabs(sdi), sr, si);
+    qr = std::scalbn(sr, f - e);
+    qi = std::scalbn(si, f - e);
+}
+
+// The complex quotient n / d. Smith's denominator dr + di·rat lies between the larger
+// part of d and twice it, and its numerators below twice the larger part of n: near the
+// ends of the range one of them, or the reciprocal of the denominator, leaves the range,
+// and a subnormal n loses low bits in its products with rat that the quotient may need.
+// Such operands (and those that are not finite) go through CplxDivideScaled.
+template <class R>
+inline void CplxDivide(R nr, R ni, R dr, R di, R& qr, R& qi) {
+    constexpr R high = R(std::numeric_limits<R>::max() / 8);
+    constexpr R low = std::numeric_limits<R>::min();
+    const R ar = std::fabs(dr), ai = std::fabs(di);
+    const R sum = ar + ai, n = std::fabs(nr) + std::fabs(ni);
+    // ar + ai lies between the larger part and twice it.
+    const bool inside = (sum >= low) & (sum <= high) & (n <= high) & ((n >= low) | (n == 0));
+    if (!inside) [[unlikely]] {
+        CplxDivideScaled(nr, ni, dr, di, qr, qi);
+        return;
+    }
+    SmithDivide(nr, ni, dr, di, ar, ai, qr, qi);
 }
 
 }  // namespace detail

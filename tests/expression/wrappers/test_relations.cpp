@@ -1,5 +1,5 @@
 // Orderings and equality of the wrappers: every element must satisfy the relation, an
-// empty container satisfies all, a NaN none; equality is exact except TKorvane ==
+// empty container satisfies all, a pair with a NaN counts as below; equality is exact except TKorvane ==
 // Vector; an object equals itself and assigning it to itself changes nothing.
 #include <gtest/gtest.h>
 
@@ -42,10 +42,12 @@ TEST_F(Relations, FloatOrderings) {
         {"empty matrix > 0", [&] { return emptyMatrix > 0; }, true},
         {"low < 3", [&] { return low < 3.0; }, true},
         {"NaN vector > 3", [&] { return withNaN > 3.0; }, false},
-        {"NaN vector < 3", [&] { return withNaN < 3.0; }, false},
-        {"NaN vector <= 3", [&] { return withNaN <= 3.0; }, false},
+        {"NaN vector < 3", [&] { return withNaN < 3.0; }, true},
+        {"NaN vector <= 3", [&] { return withNaN <= 3.0; }, true},
         {"3 > NaN vector", [&] { return 3.0 > withNaN; }, false},
+        {"0 < NaN vector", [&] { return 0.0 < withNaN; }, true},
         {"NaN vector >= NaN vector", [&] { return withNaN >= withNaN; }, false},
+        {"NaN vector <= NaN vector", [&] { return withNaN <= withNaN; }, true},
         {"[3,4,9] >= 3", [&] { return atLeastThree >= 3.0; }, true},
         {"[3,4,9] > 3", [&] { return atLeastThree > 3.0; }, false},
         {"2 <= [2,5,7]", [&] { return 2.0 <= atLeastTwo; }, true},
