@@ -58,6 +58,10 @@ struct TOwnedGroupLane {
     // controller otherwise.
     static TKorvaneBase* Take(TKorvaneType Kind);
     static void Return(TKorvaneBase* a);
+    // FreeItx of an object of class T exactly (a group's cache of T's kind makes
+    // nothing else), its Reset called directly.
+    template <class T>
+    static void ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a);
     // The calling thread's lane to Group (under LaneLock).
     static void Bind(const TKorvanePoolItem& Group) noexcept;
     // Lets go of every lane to Group (takes LaneLock).
@@ -472,12 +476,25 @@ TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
     return korvane_detail::TakeObjectFromGroup(Kind);
 }
 
+template <class T>
+[[gnu::noinline]] void TOwnedGroupLane::ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a) {
+    Cache->ReturnToSlot<T>(a);
+}
+
 void TOwnedGroupLane::Return(TKorvaneBase* a) {
     TAbstractKorvaneCache* cache = a ? a->PoolCache() : nullptr;
     // An object of the thread's own group goes straight back to its slot (its pool is
     // the lane's cache of its kind; an object outside the pools has no pool).
-    if (cache && cache == OwnCache(static_cast<unsigned>(a->KorvaneType()))) [[likely]]
-        return cache->FreeItx(a);
+    if (cache) [[likely]] {
+        const TKorvaneType kind = a->KorvaneType();
+        if (cache == OwnCache(static_cast<unsigned>(kind))) [[likely]] {
+            switch (kind) {
+                case mvTVec: return ReturnAs<TVec>(cache, a);
+                case mvTRix: return ReturnAs<TRix>(cache, a);
+                case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
+            }
+        }
+    }
     if (a) Controller().ReturnItemOrRaise(a);
 }
 

@@ -316,7 +316,10 @@ void TAbstractKorvaneCache::Compact() {
     }
 }
 
-void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) { ReturnToSlot(a); }
+void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
+    if (!a || a->FPoolCache != this) throw EInvalidPointer(platform_messages::InvalidPointer);
+    ReturnToSlot(a);
+}
 
 void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {
     if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);

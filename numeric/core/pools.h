@@ -173,6 +173,9 @@ protected:
 
 private:
     // Reset before reuse; completes a Reset that raised and raises its fault.
+    // T: the object's class when the caller knows it exactly (its Reset called
+    // directly); TKorvaneBase: through the virtual Reset.
+    template <class T = TKorvaneBase>
     static void ResetForReuseOrRaise(TKorvaneBase* a);
     // The same, handing the fault back.
     static std::exception_ptr ResetForReuse(TKorvaneBase* a) noexcept;
@@ -211,7 +214,8 @@ private:
     // hands out what TakeBelowTop would.
     bool OwnedTakeIsPlain() const noexcept;
     TKorvaneBase* TakeOwned() noexcept;
-    // FreeItx itself.
+    // FreeItx of an object of this cache (T as for ResetForReuseOrRaise).
+    template <class T = TKorvaneBase>
     void ReturnToSlot(TKorvaneBase* a);
     // Checks that a is out of this cache (without changing anything).
     bool IsHandedOut(const TKorvaneBase* a) const;

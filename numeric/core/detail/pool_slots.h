@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <type_traits>
 
 #include "numeric/core/pools.h"
 #include "platform/exceptions.h"
@@ -11,9 +12,13 @@
 // An object goes back ready for its next user: no block iteration left running,
 // sub-ranges allowed, and no size handler of its last user. A reset that raised is
 // completed and its fault raised.
+template <class T>
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::ResetForReuseOrRaise(TKorvaneBase* a) {
     try {
-        a->Reset();
+        if constexpr (std::is_same_v<T, TKorvaneBase>)
+            a->Reset();
+        else
+            static_cast<T*>(a)->T::Reset();
     } catch (...) {
         CompleteFailedReset(a);
         throw;
@@ -73,12 +78,13 @@
     return item;
 }
 
+template <class T>
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToSlot(TKorvaneBase* a) {
-    if (!IsHandedOut(a)) [[unlikely]]
+    if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
         throw EInvalidPointer(platform_messages::InvalidPointer);
     a->FHandedOut.store(false, std::memory_order_relaxed);
     try {
-        ResetForReuseOrRaise(a);
+        ResetForReuseOrRaise<T>(a);
     } catch (...) {
         TakeBackReturnedObjects();
         ReleaseSlot(a);
