@@ -23,8 +23,9 @@ template <class T>
         CompleteFailedReset(a);
         throw;
     }
+    const bool handler = static_cast<bool>(a->FOnSetSize);  // read before the writes
     a->EndBlockIteration();
-    if (a->FOnSetSize) a->FOnSetSize = nullptr;
+    if (handler) a->FOnSetSize = nullptr;
     a->fAllowSubrange = true;
 }
 
@@ -37,10 +38,12 @@ template <class T>
         if (ci < 0) return;
         a->SetCacheIndex(ci);
     }
+    // Every field read before any is written.
+    const int count = Count, low = LowCount, used = fCacheUsed;
     Cache[ci].Used = false;
-    if (ci == Count - 1) --Count;
-    LowCount = std::min(LowCount, ci);
-    --fCacheUsed;
+    Count = ci == count - 1 ? ci : count;
+    LowCount = std::min(low, ci);
+    fCacheUsed = used - 1;
 }
 
 [[gnu::always_inline]] inline bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
@@ -48,11 +51,14 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeSlot(int i) noexcept {
-    Cache[i].Used = true;
-    if (i == Count) ++Count;
-    ++fCacheUsed;
+    // Every field read before any is written.
+    TPoolItemRecord& slot = Cache[i];
+    TKorvaneBase* item = slot.Item;
+    const int count = Count, used = fCacheUsed + 1;
+    slot.Used = true;
+    Count = i == count ? count + 1 : count;
+    fCacheUsed = used;
     LowCount = i + 1;
-    TKorvaneBase* item = Cache[i].Item;
     item->FHandedOut.store(true, std::memory_order_relaxed);
     return item;
 }
@@ -73,8 +79,9 @@ template <class T>
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeOwned() noexcept {
+    const int maxCount = FMaxCount, used = fCacheUsed + 1;
     TKorvaneBase* item = TakeSlot(LowCount);
-    FMaxCount = std::max(FMaxCount, fCacheUsed);  // an owned group has no stashes
+    FMaxCount = std::max(maxCount, used);  // an owned group has no stashes
     return item;
 }
 
