@@ -42,17 +42,21 @@ constinit thread_local TRememberedGroup RememberedGroup;
 
 // A marked worker's way to its own group: the group's caches by kind, in the thread's
 // own storage, so that its takes and returns find them without a lookup. Bound when
-// the thread claims a group of the controller, and let go (every cache null) whenever
+// the thread claims a group of the controller, and let go (every cache the empty
+// NoOwnedGroup, which never serves and holds no object) whenever
 // that group changes hands or is freed, and when the thread ends; then the thread's
 // takes and returns go the general way again. The caches of a lane are read by its
 // thread alone; the binding (Group, Next and the list of bound lanes) is guarded by
 // LaneLock.
 struct TOwnedGroupLane {
-    std::atomic<TAbstractKorvaneCache*> Caches[KindCount] = {};
+    static TAbstractKorvaneCache NoOwnedGroup;
+    // By kind, and one more for a kind without a cache.
+    std::atomic<TAbstractKorvaneCache*> Caches[KindCount + 1] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup,
+                                                                 &NoOwnedGroup};
     const TKorvanePoolItem* Group = nullptr;
     TOwnedGroupLane* Next = nullptr;  // the next bound lane
 
-    // The calling thread's cache of the kind when it owns a group; null otherwise.
+    // The calling thread's cache of the kind when it owns a group; NoOwnedGroup otherwise.
     static TAbstractKorvaneCache* OwnCache(unsigned Kind) noexcept;
     // CreateIt and FreeIt of one object: the owned group's slots when they serve, the
     // controller otherwise.
@@ -89,9 +93,11 @@ thread_local TLaneRelease LaneRelease;
 
 }  // namespace
 
+TAbstractKorvaneCache TOwnedGroupLane::NoOwnedGroup;
+
 void TOwnedGroupLane::Release() noexcept {
     if (!Group) return;
-    for (auto& cache : Caches) cache.store(nullptr, std::memory_order_relaxed);
+    for (auto& cache : Caches) cache.store(&NoOwnedGroup, std::memory_order_relaxed);
     Group = nullptr;
     for (TOwnedGroupLane** p = &BoundLanes; *p; p = &(*p)->Next)
         if (*p == this) {
@@ -123,7 +129,7 @@ void TOwnedGroupLane::Unbind(const TKorvanePoolItem& Group) noexcept {
 }
 
 [[gnu::always_inline]] inline TAbstractKorvaneCache* TOwnedGroupLane::OwnCache(unsigned Kind) noexcept {
-    return Kind < KindCount ? OwnedLane.Caches[Kind].load(std::memory_order_relaxed) : nullptr;
+    return OwnedLane.Caches[Kind < KindCount ? Kind : KindCount].load(std::memory_order_relaxed);
 }
 
 TKorvanePoolItem::TKorvanePoolItem()
@@ -471,7 +477,7 @@ namespace korvane_detail {
 
 TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
     TAbstractKorvaneCache* cache = OwnCache(static_cast<unsigned>(Kind));
-    if (cache && cache->OwnedTakeIsPlain()) [[likely]]
+    if (cache->OwnedTakeIsPlain()) [[likely]]
         return cache->TakeOwned();
     return korvane_detail::TakeObjectFromGroup(Kind);
 }
@@ -482,20 +488,19 @@ template <class T>
 }
 
 void TOwnedGroupLane::Return(TKorvaneBase* a) {
-    TAbstractKorvaneCache* cache = a ? a->PoolCache() : nullptr;
-    // An object of the thread's own group goes straight back to its slot (its pool is
-    // the lane's cache of its kind; an object outside the pools has no pool).
-    if (cache) [[likely]] {
-        const TKorvaneType kind = a->KorvaneType();
-        if (cache == OwnCache(static_cast<unsigned>(kind))) [[likely]] {
-            switch (kind) {
-                case mvTVec: return ReturnAs<TVec>(cache, a);
-                case mvTRix: return ReturnAs<TRix>(cache, a);
-                case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
-            }
+    if (!a) return;
+    // An object of the thread's own group goes straight back to its slot: its pool is
+    // the lane's cache of its kind (an object outside the pools has none).
+    TAbstractKorvaneCache* cache = a->PoolCache();
+    const TKorvaneType kind = a->KorvaneType();
+    if (cache == OwnCache(static_cast<unsigned>(kind))) [[likely]] {
+        switch (kind) {
+            case mvTVec: return ReturnAs<TVec>(cache, a);
+            case mvTRix: return ReturnAs<TRix>(cache, a);
+            case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
         }
     }
-    if (a) Controller().ReturnItemOrRaise(a);
+    Controller().ReturnItemOrRaise(a);
 }
 
 namespace korvane_detail {
