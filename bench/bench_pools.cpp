@@ -5,7 +5,8 @@
 //     of the pool's size and with an unpooled temporary (new TVec, Size, delete);
 //     counters give the times per pair and the ratio pooled / malloc
 //     (goal: pooled pair at most a third of malloc+free, ratio <= 0.33); best_ratio
-//     compares the fastest batch of each, which a loaded machine disturbs least.
+//     compares the fastest batch of each, which a loaded machine disturbs least, and
+//     median_ratio the median batch of each, which single disturbed batches do not move.
 // PooledPairContended/threads:2 and 8, MallocPairContended/threads:8
 //     the same pair from unmarked threads sharing pool group 0 (one spin lock), and
 //     malloc/free from eight threads; compare the times per pair.
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "numeric/core/controller.h"
 #include "numeric/core/precision_traits.h"
@@ -70,9 +72,17 @@ double UnpooledBatchNs() {
     return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
 }
 
+double Median(std::vector<double>& Values) {
+    if (Values.empty()) return 0;
+    auto middle = Values.begin() + Values.size() / 2;
+    std::nth_element(Values.begin(), middle, Values.end());
+    return *middle;
+}
+
 void InterleavedPairs(benchmark::State& state) {
     double pooled = 0, malloced = 0, unpooled = 0;
     double pooledBest = 1e300, mallocBest = 1e300;
+    std::vector<double> pooledBatches, mallocBatches;
     for (auto _ : state) {
         const double p = PooledBatchNs();
         const double m = MallocBatchNs();
@@ -80,6 +90,8 @@ void InterleavedPairs(benchmark::State& state) {
         malloced += m;
         pooledBest = std::min(pooledBest, p);
         mallocBest = std::min(mallocBest, m);
+        pooledBatches.push_back(p);
+        mallocBatches.push_back(m);
         unpooled += UnpooledBatchNs();
     }
     const double pairs = static_cast<double>(state.iterations()) * Batch;
@@ -89,6 +101,7 @@ void InterleavedPairs(benchmark::State& state) {
     state.counters["ratio"] = pooled / malloced;
     // The least disturbed batches: on a loaded machine the steadier comparison.
     state.counters["best_ratio"] = pooledBest / mallocBest;
+    state.counters["median_ratio"] = Median(pooledBatches) / Median(mallocBatches);
 }
 
 void BM_PairMainThread(benchmark::State& state) { InterleavedPairs(state); }

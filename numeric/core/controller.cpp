@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "numeric/core/detail/pool_slots.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/kernels/lapack/blas_threads.h"
 #include "numeric/matrix/rix.h"
@@ -39,12 +40,105 @@ constinit thread_local TRememberedGroup RememberedGroup;
 
 }  // namespace
 
+// A marked worker's way to its own group: the group's caches by kind, in the thread's
+// own storage, so that its takes and returns find them without a lookup. Bound when
+// the thread claims a group of the controller, and let go (every cache the empty
+// NoOwnedGroup, which never serves and holds no object) whenever
+// that group changes hands or is freed, and when the thread ends; then the thread's
+// takes and returns go the general way again. The caches of a lane are read by its
+// thread alone; the binding (Group, Next and the list of bound lanes) is guarded by
+// LaneLock.
+struct TOwnedGroupLane {
+    static TAbstractKorvaneCache NoOwnedGroup;
+    // By kind, and one more for a kind without a cache.
+    std::atomic<TAbstractKorvaneCache*> Caches[KindCount + 1] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup,
+                                                                 &NoOwnedGroup};
+    const TKorvanePoolItem* Group = nullptr;
+    TOwnedGroupLane* Next = nullptr;  // the next bound lane
+
+    // The calling thread's cache of the kind when it owns a group; NoOwnedGroup otherwise.
+    static TAbstractKorvaneCache* OwnCache(unsigned Kind) noexcept;
+    // CreateIt and FreeIt of one object: the owned group's slots when they serve, the
+    // controller otherwise.
+    static TKorvaneBase* Take(TKorvaneType Kind);
+    static void Return(TKorvaneBase* a);
+    // FreeItx of an object of class T exactly (a group's cache of T's kind makes
+    // nothing else), its Reset called directly.
+    template <class T>
+    static void ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a);
+    // The calling thread's lane to Group (under LaneLock).
+    static void Bind(const TKorvanePoolItem& Group) noexcept;
+    // Lets go of every lane to Group (takes LaneLock).
+    static void Unbind(const TKorvanePoolItem& Group) noexcept;
+    // Under LaneLock: this lane lets go of its group.
+    void Release() noexcept;
+};
+
+namespace {
+
+constinit thread_local TOwnedGroupLane OwnedLane;
+constinit TSpinLock LaneLock;
+// The first bound lane, under LaneLock.
+constinit TOwnedGroupLane* BoundLanes = nullptr;
+
+// Lets go of the thread's lane when the thread ends. Armed when the lane is bound.
+struct TLaneRelease {
+    bool Armed = false;
+    ~TLaneRelease() {
+        TSpinLockHold hold(LaneLock);
+        OwnedLane.Release();
+    }
+};
+thread_local TLaneRelease LaneRelease;
+
+}  // namespace
+
+TAbstractKorvaneCache TOwnedGroupLane::NoOwnedGroup;
+
+void TOwnedGroupLane::Release() noexcept {
+    if (!Group) return;
+    for (auto& cache : Caches) cache.store(&NoOwnedGroup, std::memory_order_relaxed);
+    Group = nullptr;
+    for (TOwnedGroupLane** p = &BoundLanes; *p; p = &(*p)->Next)
+        if (*p == this) {
+            *p = Next;
+            break;
+        }
+    Next = nullptr;
+}
+
+void TOwnedGroupLane::Bind(const TKorvanePoolItem& Group) noexcept {
+    TOwnedGroupLane& lane = OwnedLane;
+    if (lane.Group == &Group) return;
+    lane.Release();
+    lane.Next = BoundLanes;
+    BoundLanes = &lane;
+    lane.Group = &Group;
+    for (unsigned k = 0; k < KindCount; ++k)
+        lane.Caches[k].store(Group.Cache(static_cast<TKorvaneType>(k)), std::memory_order_relaxed);
+}
+
+void TOwnedGroupLane::Unbind(const TKorvanePoolItem& Group) noexcept {
+    TSpinLockHold hold(LaneLock);
+    TOwnedGroupLane* lane = BoundLanes;
+    while (lane) {
+        TOwnedGroupLane* next = lane->Next;
+        if (lane->Group == &Group) lane->Release();
+        lane = next;
+    }
+}
+
+[[gnu::always_inline]] inline TAbstractKorvaneCache* TOwnedGroupLane::OwnCache(unsigned Kind) noexcept {
+    return OwnedLane.Caches[Kind < KindCount ? Kind : KindCount].load(std::memory_order_relaxed);
+}
+
 TKorvanePoolItem::TKorvanePoolItem()
     : Vec(std::make_unique<TVecCache>()), Rix(std::make_unique<TRixCache>()), VecInt(std::make_unique<TVecIntCache>()) {}
 
-TKorvanePoolItem::~TKorvanePoolItem() = default;
+TKorvanePoolItem::~TKorvanePoolItem() { TOwnedGroupLane::Unbind(*this); }
 
 void TKorvanePoolItem::SetThreadID(uint32_t Value) {
+    TOwnedGroupLane::Unbind(*this);
     fThreadID.store(Value, std::memory_order_relaxed);
     GroupsChanged();
     Vec->SetThreadId(Value);
@@ -198,13 +292,20 @@ namespace {
     return remembered;
 }
 
+// The calling thread's remembered group of C while no group changed since; null when
+// it must be looked up again.
+[[gnu::always_inline]] inline const TRememberedGroup* CurrentThreadGroup(const TKorvaneController& C) {
+    const TRememberedGroup& remembered = RememberedGroup;
+    if (remembered.Controller == &C && remembered.Epoch == OwnershipEpoch.load(std::memory_order_acquire))
+        [[likely]] return &remembered;
+    return nullptr;
+}
+
 // The calling thread's group of C, looked up again after any change of the groups.
 [[gnu::always_inline]] inline const TRememberedGroup& ThreadGroup(const TKorvaneController& C) {
-    const TRememberedGroup& remembered = RememberedGroup;
-    const uint32_t epoch = OwnershipEpoch.load(std::memory_order_acquire);
-    if (remembered.Controller == &C && remembered.Epoch == epoch) [[likely]]
-        return remembered;
-    return FindThreadGroup(C, epoch);
+    if (const TRememberedGroup* remembered = CurrentThreadGroup(C)) [[likely]]
+        return *remembered;
+    return FindThreadGroup(C, OwnershipEpoch.load(std::memory_order_acquire));
 }
 
 }  // namespace
@@ -214,14 +315,25 @@ int TKorvaneController::GetPoolIndex() const { return ThreadGroup(*this).Index; 
 bool TKorvaneController::MarkThread() {
     if (!SuperConductive()) return false;
     const uint32_t id = GetThreadId();
+    // The thread's lane to a worker group of the one controller (CreateIt and FreeIt use
+    // that one) is let go when the thread ends.
+    const bool lane = korvane_detail::TheController.load(std::memory_order_acquire) == this;
+    if (lane) LaneRelease.Armed = true;
     TSpinLockHold hold(csLock);
+    auto claimed = [&](int i) {
+        if (lane && i > 0) {
+            TSpinLockHold laneHold(LaneLock);
+            TOwnedGroupLane::Bind(*FPool[i]);
+        }
+        return true;
+    };
     for (int i = 0; i < fThreadDimension; ++i)
-        if (FPool[i]->ThreadID() == id) return true;
+        if (FPool[i]->ThreadID() == id) return claimed(i);
     for (int i = 0; i < fThreadDimension; ++i)
         if (FPool[i]->ThreadID() == 0) {
             FPool[i]->SetThreadID(id);
             kernels::BlasBatchWorkerStarted();
-            return true;
+            return claimed(i);
         }
     return false;
 }
@@ -286,6 +398,24 @@ TKorvaneBase* TKorvaneController::CreateItx(TKorvaneType Kind) {
     return cache.CreateItx();
 }
 
+namespace {
+
+// A return to a worker group in SuperConductive mode: only the group's owner gives back.
+[[gnu::noinline]] void ReturnToWorkerGroup(const TKorvaneController& C, TAbstractKorvaneCache* Cache,
+                                           TKorvaneBase* a) {
+    const TRememberedGroup& own = ThreadGroup(C);
+    const bool owner =
+        (own.Owned && (own.Caches[0] == Cache || own.Caches[1] == Cache || own.Caches[2] == Cache)) ||
+        Cache->ThreadId() == GetThreadId();
+    if (!owner) [[unlikely]] {
+        ReportReleaseError(Cache->ReturnFromOtherThread(a));
+        RaiseKorvaneError("Korvane.FreeIt: Attempt to free object from thread other than used to create it!");
+    }
+    Cache->FreeItx(a);
+}
+
+}  // namespace
+
 void TKorvaneController::ReturnItemOrRaise(TKorvaneBase* a) {
     if (!a) return;
     TAbstractKorvaneCache* cache = a->FPoolCache;
@@ -293,19 +423,8 @@ void TKorvaneController::ReturnItemOrRaise(TKorvaneBase* a) {
         delete a;
         return;
     }
-    if (cache->PoolIndex() == 0 || !SuperConductive()) {
-        cache->LockedFreeItx(a);
-        return;
-    }
-    const TRememberedGroup& own = ThreadGroup(*this);
-    const bool owner =
-        (own.Owned && (own.Caches[0] == cache || own.Caches[1] == cache || own.Caches[2] == cache)) ||
-        cache->ThreadId() == GetThreadId();
-    if (!owner) [[unlikely]] {
-        ReportReleaseError(cache->ReturnFromOtherThread(a));
-        RaiseKorvaneError("Korvane.FreeIt: Attempt to free object from thread other than used to create it!");
-    }
-    cache->FreeItx(a);
+    if (cache->PoolIndex() == 0 || !SuperConductive()) return cache->LockedFreeItx(a);
+    ReturnToWorkerGroup(*this, cache, a);
 }
 
 std::exception_ptr TKorvaneController::ReturnItem(TKorvaneBase* a) noexcept {
@@ -327,7 +446,9 @@ void TKorvaneController::ReleaseItx(TKorvaneBase* a) noexcept { ReportReleaseErr
 
 namespace korvane_detail {
 
-TKorvaneBase* TakeObject(TKorvaneType Kind) {
+// A take of one object from the thread's group, looked up again (and the controller
+// started) when needed.
+[[gnu::noinline]] TKorvaneBase* TakeObjectLookingUp(TKorvaneType Kind) {
     TKorvaneController& controller = Controller();
     if (!controller.SuperConductive()) [[unlikely]]
         return controller.CreateItx(Kind);
@@ -340,23 +461,60 @@ TKorvaneBase* TakeObject(TKorvaneType Kind) {
     return group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
 }
 
+// The take of one object from the thread's remembered group; the rest looks it up.
+[[gnu::noinline]] TKorvaneBase* TakeObjectFromGroup(TKorvaneType Kind) {
+    const TKorvaneController* controller = TheController.load(std::memory_order_acquire);
+    const TRememberedGroup* group =
+        controller && controller->SuperConductive() ? CurrentThreadGroup(*controller) : nullptr;
+    const auto kind = static_cast<unsigned>(Kind);
+    TAbstractKorvaneCache* cache = group && kind < KindCount ? group->Caches[kind] : nullptr;
+    if (!cache) [[unlikely]]
+        return TakeObjectLookingUp(Kind);
+    return group->Owned ? cache->CreateItx() : cache->LockedCreateItx();
+}
+
+}  // namespace korvane_detail
+
+TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
+    TAbstractKorvaneCache* cache = OwnCache(static_cast<unsigned>(Kind));
+    if (cache->OwnedTakeIsPlain()) [[likely]]
+        return cache->TakeOwned();
+    return korvane_detail::TakeObjectFromGroup(Kind);
+}
+
+template <class T>
+[[gnu::noinline]] void TOwnedGroupLane::ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a) {
+    Cache->ReturnToSlot<T>(a);
+}
+
+void TOwnedGroupLane::Return(TKorvaneBase* a) {
+    if (!a) return;
+    // An object of the thread's own group goes straight back to its slot: its pool is
+    // the lane's cache of its kind (an object outside the pools has none).
+    TAbstractKorvaneCache* cache = a->PoolCache();
+    const TKorvaneType kind = a->KorvaneType();
+    if (cache == OwnCache(static_cast<unsigned>(kind))) [[likely]] {
+        switch (kind) {
+            case mvTVec: return ReturnAs<TVec>(cache, a);
+            case mvTRix: return ReturnAs<TRix>(cache, a);
+            case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
+        }
+    }
+    Controller().ReturnItemOrRaise(a);
+}
+
+namespace korvane_detail {
+
+TKorvaneBase* TakeObject(TKorvaneType Kind) { return TOwnedGroupLane::Take(Kind); }
+
 void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N) {
-    TKorvaneController& controller = Controller();
+    // One after another, each from the thread's group (its lane or the general way:
+    // the same group).
     int taken = 0;
     try {
-        if (controller.SuperConductive()) [[likely]] {
-            const TRememberedGroup& group = ThreadGroup(controller);
-            for (; taken < N; ++taken) {
-                const auto kind = static_cast<unsigned>(Kinds[taken]);
-                TAbstractKorvaneCache* cache = kind < KindCount ? group.Caches[kind] : nullptr;
-                if (!cache) RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
-                // An owned group is the thread's alone; group 0 is shared (stash, lock).
-                Objects[taken] = group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
-            }
-        } else {
-            for (; taken < N; ++taken) Objects[taken] = controller.CreateItx(Kinds[taken]);
-        }
+        for (; taken < N; ++taken) Objects[taken] = TOwnedGroupLane::Take(Kinds[taken]);
     } catch (...) {
+        TKorvaneController& controller = Controller();
         while (taken > 0) {
             --taken;
             controller.ReleaseItx(Objects[taken]);
@@ -367,19 +525,19 @@ void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N) {
 }
 
 void ReturnObjectsOrRaise(TKorvaneBase* const* Objects, int N) {
-    TKorvaneController& controller = Controller();
     int i = N - 1;
     try {
-        for (; i >= 0; --i) controller.ReturnItemOrRaise(Objects[i]);
+        for (; i >= 0; --i) TOwnedGroupLane::Return(Objects[i]);
     } catch (...) {
         // The rest go back all the same; their faults are reported.
         const std::exception_ptr first = std::current_exception();
+        TKorvaneController& controller = Controller();
         for (--i; i >= 0; --i) ReportReleaseError(controller.ReturnItem(Objects[i]));
         std::rethrow_exception(first);
     }
 }
 
-void ReturnObjectOrRaise(TKorvaneBase* Object) { Controller().ReturnItemOrRaise(Object); }
+void ReturnObjectOrRaise(TKorvaneBase* Object) { TOwnedGroupLane::Return(Object); }
 
 std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept {
     try {

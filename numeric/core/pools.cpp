@@ -5,6 +5,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "numeric/core/detail/pool_slots.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
@@ -58,21 +59,6 @@ void TAbstractKorvaneCache::CompleteFailedReset(TKorvaneBase* a) noexcept {
     a->fAllowSubrange = true;
 }
 
-// An object goes back ready for its next user: no block iteration left running,
-// sub-ranges allowed, and no size handler of its last user. A reset that raised is
-// completed and its fault raised.
-[[gnu::always_inline]] inline void TAbstractKorvaneCache::ResetForReuseOrRaise(TKorvaneBase* a) {
-    try {
-        a->Reset();
-    } catch (...) {
-        CompleteFailedReset(a);
-        throw;
-    }
-    a->EndBlockIteration();
-    if (a->FOnSetSize) a->FOnSetSize = nullptr;
-    a->fAllowSubrange = true;
-}
-
 std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcept {
     try {
         ResetForReuseOrRaise(a);
@@ -80,21 +66,6 @@ std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcep
         return std::current_exception();
     }
     return {};
-}
-
-[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
-    int ci = a->CacheIndex();
-    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) [[unlikely]] {
-        ci = -1;
-        for (int i = 0; i < FCacheSize; ++i)
-            if (Cache[i].Item == a) ci = i;
-        if (ci < 0) return;
-        a->SetCacheIndex(ci);
-    }
-    Cache[ci].Used = false;
-    if (ci == Count - 1) --Count;
-    LowCount = std::min(LowCount, ci);
-    --fCacheUsed;
 }
 
 // ---------------------------------------------------------------------------------
@@ -268,36 +239,20 @@ int TAbstractKorvaneCache::TopCount() {
 
 TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
     TakeBackReturnedObjects();
-    TKorvaneBase* item;
-    if (Count < FCacheSize) [[likely]] {
-        int i = LowCount;
-        while (i < Count && Cache[i].Used) ++i;
-        Cache[i].Used = true;
-        if (i == Count) ++Count;
-        ++fCacheUsed;
-        LowCount = i + 1;
-        item = Cache[i].Item;
-    } else if (fCacheUsed < FCacheSize) {
+    if (Count < FCacheSize) [[likely]]
+        return TakeBelowTop();
+    if (fCacheUsed < FCacheSize) {
+        // Compacted, the free slots lie above the top again.
         Compact();
-        const int i = Count;
-        Cache[i].Used = true;
-        ++Count;
-        ++fCacheUsed;
-        LowCount = Count;
-        item = Cache[i].Item;
+        TKorvaneBase* item = TakeBelowTop();
         item->ThreadID = ThreadId();
-    } else {
-        item = NewItem();
-        FCacheWasFull = true;
-        // Objects waiting in other threads' stashes are wanted back.
-        if (!FStashes.empty()) AskForStashedObjects(OwnStash());
-        FMaxCount = std::max(FMaxCount, fCacheUsed - StashedCount());
         return item;
     }
-    // Objects waiting in stashes are free (there are none outside group 0).
-    const int used = FStashes.empty() ? fCacheUsed : fCacheUsed - StashedCount();
-    FMaxCount = std::max(FMaxCount, used);
-    item->FHandedOut.store(true, std::memory_order_relaxed);
+    TKorvaneBase* item = NewItem();
+    FCacheWasFull = true;
+    // Objects waiting in other threads' stashes are wanted back.
+    if (!FStashes.empty()) AskForStashedObjects(OwnStash());
+    FMaxCount = std::max(FMaxCount, fCacheUsed - StashedCount());
     return item;
 }
 
@@ -341,10 +296,6 @@ void TAbstractKorvaneCache::Compact() {
     LowCount = Count;
 }
 
-bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
-    return a && a->FPoolCache == this && a->FHandedOut.load(std::memory_order_relaxed);
-}
-
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::FileReturned(TKorvaneBase* a) noexcept {
     TThreadStash* stash = FPoolIndex == 0 ? OwnStash() : nullptr;
     if (stash) {
@@ -366,17 +317,8 @@ bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
 }
 
 void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
-    if (!IsHandedOut(a)) throw EInvalidPointer(platform_messages::InvalidPointer);
-    a->FHandedOut.store(false, std::memory_order_relaxed);
-    try {
-        ResetForReuseOrRaise(a);
-    } catch (...) {
-        TakeBackReturnedObjects();
-        ReleaseSlot(a);
-        throw;
-    }
-    TakeBackReturnedObjects();
-    ReleaseSlot(a);
+    if (!a || a->FPoolCache != this) throw EInvalidPointer(platform_messages::InvalidPointer);
+    ReturnToSlot(a);
 }
 
 void TAbstractKorvaneCache::LockedFreeItx(TKorvaneBase* a) {

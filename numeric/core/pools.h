@@ -26,6 +26,12 @@
 // threads stash objects, those threads are asked to give them back on their next take
 // or return.
 //
+// A marked worker's own group. Its takes and returns are the slot steps above, done by
+// the controller inline through the thread's lane (controller.cpp): the lowest free
+// slot below the top handed out, a returned object reset and its slot freed. Everything
+// else (returns from other threads waiting, the top reached, every slot in use) goes
+// through CreateItx and FreeItx.
+//
 // Returns from a thread that does not own the group. The object is reset on the
 // returning thread and put on the cache's list of returned objects; the owner takes
 // the list back into its slots on its next take (or when the cache is resized). The
@@ -167,6 +173,9 @@ protected:
 
 private:
     // Reset before reuse; completes a Reset that raised and raises its fault.
+    // T: the object's class when the caller knows it exactly (its Reset called
+    // directly); TKorvaneBase: through the virtual Reset.
+    template <class T = TKorvaneBase>
     static void ResetForReuseOrRaise(TKorvaneBase* a);
     // The same, handing the fault back.
     static std::exception_ptr ResetForReuse(TKorvaneBase* a) noexcept;
@@ -194,6 +203,20 @@ private:
     void AskForStashedObjects(const TThreadStash* Own) noexcept;
     // A thread ends: its stashes go back to their caches.
     friend struct TStashRelease;
+    // The takes and returns of a marked worker's own group (pool_slots.h).
+    friend struct TOwnedGroupLane;
+    // Slot i is handed out.
+    TKorvaneBase* TakeSlot(int i) noexcept;
+    // The first free slot from LowCount up, handed out; the top is not reached.
+    TKorvaneBase* TakeBelowTop() noexcept;
+    // A take of a group owned by the calling thread is plain when no returns from other
+    // threads wait, the top is not reached and slot LowCount is free; TakeOwned then
+    // hands out what TakeBelowTop would.
+    bool OwnedTakeIsPlain() const noexcept;
+    TKorvaneBase* TakeOwned() noexcept;
+    // FreeItx of an object of this cache (T as for ResetForReuseOrRaise).
+    template <class T = TKorvaneBase>
+    void ReturnToSlot(TKorvaneBase* a);
     // Checks that a is out of this cache (without changing anything).
     bool IsHandedOut(const TKorvaneBase* a) const;
     void ReleaseSlot(TKorvaneBase* a);

@@ -2,8 +2,10 @@
 // mode, the faults of returns, and many threads taking and returning at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "numeric/core/precision_traits.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/core/utils.h"
+#include "numeric/intvec/vecint.h"
 #include "numeric/vector/vec.h"
 
 namespace {
@@ -573,6 +576,215 @@ TEST_F(Pools, EightThreadsTakeAndReturn) {
         EXPECT_TRUE(VecPool(g).DebugReport().empty()) << g;
     }
     EXPECT_EQ(c.UnusedThreadDimension(), c.ThreadDimension() - 1);
+}
+
+// A marked worker's CreateIt and FreeIt go straight to its own group; the controller's
+// CreateItx and FreeItx look the group up each time. One script of takes, returns,
+// faults, resizes and group changes, run once each way on a fresh worker, must leave
+// the same objects in the same slots and states, with the same reports.
+namespace {
+
+class TWorkerScript {
+public:
+    explicit TWorkerScript(bool ViaController) : FViaController(ViaController) {}
+
+    template <class T>
+    void Take(T*& a) {
+        if (FViaController)
+            Controller().CreateItx(a);
+        else
+            CreateIt(a);
+    }
+    template <class T>
+    void Take(T*& a, T*& b) {
+        if (FViaController) {
+            Controller().CreateItx(a);
+            Controller().CreateItx(b);
+        } else {
+            CreateIt(a, b);
+        }
+    }
+    // Returns a; a fault is noted in the trace.
+    template <class T>
+    void Give(T*& a) {
+        try {
+            if (FViaController)
+                Controller().FreeItx(a);
+            else
+                FreeIt(a);
+        } catch (const std::exception& e) {
+            Trace.push_back(std::string("raised: ") + e.what());
+        }
+    }
+    template <class F>
+    void Try(F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            Trace.push_back(std::string("raised: ") + e.what());
+        }
+    }
+
+    void Note(const std::string& Line) { Trace.push_back(Line); }
+    void Object(const char* Name, const TKorvaneBase* o) {
+        std::string line = std::string(Name) + ": group " + std::to_string(o->PoolGroup()) + " slot " +
+                           std::to_string(o->CacheIndex()) + " length " + std::to_string(o->Length()) +
+                           " capacity " + std::to_string(o->ActualSize()) + " complex " +
+                           std::to_string(o->IsComplex()) + " sub " + std::to_string(o->IsSubRange()) + " check " +
+                           std::to_string(o->ConditionCheck()) + " tag " + std::to_string(o->Tag());
+        if (const auto* k = dynamic_cast<const TKorvane*>(o)) line += " own " + std::to_string(k->AllocatedBytes());
+        Trace.push_back(line);
+    }
+    // The pools of the calling thread's group and of group 0.
+    void Pools() {
+        TKorvaneController& c = Controller();
+        const int g = c.GetPoolIndex();
+        Trace.push_back("group " + std::to_string(g));
+        for (int group : {g, 0}) {
+            TKorvanePoolItem& item = c.Pool(group);
+            for (TAbstractKorvaneCache* cache : {item.Cache(mvTVec), item.Cache(mvTRix), item.Cache(mvTVecInt)}) {
+                std::string line = "  used " + std::to_string(cache->CacheUsed()) + " low " +
+                                   std::to_string(cache->LowestFree()) + " top " + std::to_string(cache->TopCount()) +
+                                   " max " + std::to_string(cache->MaxCount()) + " was full " +
+                                   std::to_string(cache->CacheWasFull()) + " first used " +
+                                   std::to_string(cache->FirstUsedSlot());
+                for (const std::string& report : cache->DebugReport()) line += " | " + report;
+                Trace.push_back(line);
+            }
+        }
+    }
+
+    std::vector<std::string> Trace;
+
+private:
+    bool FViaController;
+};
+
+void RunWorkerScript(TWorkerScript& s) {
+    TKorvaneController& c = Controller();
+    s.Note("marked " + std::to_string(c.MarkThread()));
+    TVec *a, *b, *x;
+    TRix* m;
+    TVecInt* n;
+    s.Take(a, b);
+    s.Take(m);
+    s.Take(n);
+    a->Size(10);
+    a->SetSubRange(2, 3);
+    a->SetTag(7);
+    b->Size(Elements + 36, true);  // beyond the pool block: a block of its own
+    m->Size(3, 3);
+    n->Size(5, prInt16);
+    s.Object("a", a), s.Object("b", b), s.Object("m", m), s.Object("n", n);
+    s.Pools();
+    s.Give(a);  // below the top: a hole
+    s.Take(x);
+    s.Object("x", x);
+    s.Give(b), s.Give(n);
+    s.Object("after returns, x", x);
+    s.Pools();
+
+    // Every slot out and one more, two holes, then a take that compacts the slots.
+    std::vector<TVec*> all(Objects + 1, nullptr);
+    for (TVec*& v : all) s.Take(v);
+    s.Object("outside", all[Objects]);
+    s.Give(all[2]), s.Give(all[5]);
+    s.Take(a);
+    s.Object("after compacting", a);
+    for (int i = 0; i <= Objects; ++i)
+        if (all[i]) s.Object("all", all[i]);
+    s.Pools();
+    s.Give(a), s.Give(x), s.Give(m);
+    for (TVec*& v : all) s.Give(v);
+    s.Pools();
+
+    // Faults: a return inside a block iteration, a size handler, a second return.
+    s.Take(a);
+    a->Size(30);
+    a->BlockInit(10);
+    int events = 0;
+    a->SetOnSetSize([&](TObject*) { ++events; });
+    TVec* held = a;
+    s.Give(a);
+    s.Note("size events " + std::to_string(events));
+    s.Object("after a refused return", held);
+    s.Give(held);
+    s.Pools();
+
+    // The group's pools resized: refused while an object is out.
+    s.Take(a);
+    s.Try([&] { c.SetVecCacheSize(4, 16); });
+    s.Give(a);
+    c.SetVecCacheSize(4, 16);
+    s.Take(a, b);
+    s.Object("resized a", a), s.Object("resized b", b);
+    s.Give(b), s.Give(a);
+    s.Pools();
+
+    // Group changes: given up and claimed again; the mode left and entered; the groups
+    // rebuilt. Each time the thread owns no group until it claims one again.
+    c.UnMarkThread();
+    s.Note("marked again " + std::to_string(c.MarkThread()));
+    s.Take(a);
+    s.Object("claimed again", a);
+    s.Give(a);
+    c.SetSuperConductive(false);
+    s.Take(a);
+    s.Object("outside the mode", a);
+    s.Give(a);
+    c.SetSuperConductive(true);
+    s.Take(a);
+    s.Object("back in the mode", a);
+    s.Give(a);
+    s.Note("marked in the mode " + std::to_string(c.MarkThread()));
+    s.Take(a);
+    s.Object("claimed in the mode", a);
+    s.Give(a);
+    const int dimension = c.ThreadDimension();
+    c.SetThreadDimension(dimension + 1);
+    s.Take(a);
+    s.Object("groups rebuilt", a);
+    s.Give(a);
+    s.Note("marked after the rebuild " + std::to_string(c.MarkThread()));
+    s.Take(a, b);
+    s.Object("claimed after the rebuild", a);
+    s.Give(b), s.Give(a);
+    s.Pools();
+    c.UnMarkThread();
+    c.SetThreadDimension(dimension);
+}
+
+}  // namespace
+
+TEST_F(Pools, WorkerTakesAndReturnsAsTheGroupLookupDoes) {
+    TKorvaneController& c = Controller();
+    const int dimension = c.ThreadDimension();
+    auto run = [&](bool viaController) {
+        // Fresh groups: every cache rebuilt in its first state.
+        c.SetThreadDimension(dimension + 1);
+        c.SetThreadDimension(dimension);
+        c.SetVecCacheSize(Objects, Elements);
+        TWorkerScript script(viaController);
+        OnThread([&] { RunWorkerScript(script); });
+        return script.Trace;
+    };
+    const std::vector<std::string> direct = run(false);
+    const std::vector<std::string> lookedUp = run(true);
+    EXPECT_EQ(direct, lookedUp);
+    // The script went where it meant to: each line below starts one line of the trace.
+    EXPECT_EQ(direct.front(), "marked 1");
+    EXPECT_TRUE(direct[1].starts_with("a: group 1 slot 0 length 3 capacity 3 complex 0 sub 1 check 1 tag 7"))
+        << direct[1];
+    EXPECT_EQ(std::count(direct.begin(), direct.end(), "size events 0"), 0);
+    for (const char* line :
+         {"outside: group 0 slot -1", "after compacting: group 1 slot 6", "raised: TVec.BlockLevel > 0",
+          "size events ", "raised: Invalid pointer operation", "raised: Cache[0] = Used",
+          "resized a: group 1 slot 0 length 0 capacity 16", "outside the mode: group 0", "back in the mode: group 0",
+          "claimed in the mode: group 1", "groups rebuilt: group 0", "claimed after the rebuild: group 1"})
+        EXPECT_NE(std::find_if(direct.begin(), direct.end(),
+                               [&](const std::string& traced) { return traced.starts_with(line); }),
+                  direct.end())
+            << line;
 }
 
 TEST(ControllerSettings, KernelThreadsProcessorFactsAndFftCache) {

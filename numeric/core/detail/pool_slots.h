@@ -1,0 +1,102 @@
+// The slot steps of a take and a return, inline: the pools use them in CreateItx and
+// FreeItx, the controller on the lane of a marked worker's own group, so that both
+// hand out and take back the very same way.
+#pragma once
+
+#include <algorithm>
+#include <type_traits>
+
+#include "numeric/core/pools.h"
+#include "platform/exceptions.h"
+
+// An object goes back ready for its next user: no block iteration left running,
+// sub-ranges allowed, and no size handler of its last user. A reset that raised is
+// completed and its fault raised.
+template <class T>
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ResetForReuseOrRaise(TKorvaneBase* a) {
+    try {
+        if constexpr (std::is_same_v<T, TKorvaneBase>)
+            a->Reset();
+        else
+            static_cast<T*>(a)->T::Reset();
+    } catch (...) {
+        CompleteFailedReset(a);
+        throw;
+    }
+    const bool handler = static_cast<bool>(a->FOnSetSize);  // read before the writes
+    a->EndBlockIteration();
+    if (handler) a->FOnSetSize = nullptr;
+    a->fAllowSubrange = true;
+}
+
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
+    int ci = a->CacheIndex();
+    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) [[unlikely]] {
+        ci = -1;
+        for (int i = 0; i < FCacheSize; ++i)
+            if (Cache[i].Item == a) ci = i;
+        if (ci < 0) return;
+        a->SetCacheIndex(ci);
+    }
+    // Every field read before any is written.
+    const int count = Count, low = LowCount, used = fCacheUsed;
+    Cache[ci].Used = false;
+    Count = ci == count - 1 ? ci : count;
+    LowCount = std::min(low, ci);
+    fCacheUsed = used - 1;
+}
+
+[[gnu::always_inline]] inline bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
+    return a && a->FPoolCache == this && a->FHandedOut.load(std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeSlot(int i) noexcept {
+    // Every field read before any is written.
+    TPoolItemRecord& slot = Cache[i];
+    TKorvaneBase* item = slot.Item;
+    const int count = Count, used = fCacheUsed + 1;
+    slot.Used = true;
+    Count = i == count ? count + 1 : count;
+    fCacheUsed = used;
+    LowCount = i + 1;
+    item->FHandedOut.store(true, std::memory_order_relaxed);
+    return item;
+}
+
+[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeBelowTop() noexcept {
+    int i = LowCount;
+    while (i < Count && Cache[i].Used) ++i;
+    TKorvaneBase* item = TakeSlot(i);
+    // Objects waiting in stashes are free (there are none outside group 0).
+    const int used = FStashes.empty() ? fCacheUsed : fCacheUsed - StashedCount();
+    FMaxCount = std::max(FMaxCount, used);
+    return item;
+}
+
+[[gnu::always_inline]] inline bool TAbstractKorvaneCache::OwnedTakeIsPlain() const noexcept {
+    // No slot below LowCount is free: when slot LowCount is, it is the one TakeBelowTop finds.
+    return Count < FCacheSize && !Cache[LowCount].Used && !FReturned.load(std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeOwned() noexcept {
+    const int maxCount = FMaxCount, used = fCacheUsed + 1;
+    TKorvaneBase* item = TakeSlot(LowCount);
+    FMaxCount = std::max(maxCount, used);  // an owned group has no stashes
+    return item;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToSlot(TKorvaneBase* a) {
+    if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
+        throw EInvalidPointer(platform_messages::InvalidPointer);
+    a->FHandedOut.store(false, std::memory_order_relaxed);
+    try {
+        ResetForReuseOrRaise<T>(a);
+    } catch (...) {
+        TakeBackReturnedObjects();
+        ReleaseSlot(a);
+        throw;
+    }
+    TakeBackReturnedObjects();
+    ReleaseSlot(a);
+}
