@@ -1,7 +1,10 @@
 #include "dsp/design/iir_filters.h"
 
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "dsp/design/analog_transforms.h"
 #include "dsp/design/detail/root_lists.h"
@@ -69,6 +72,54 @@ TSample SsDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFilt
     return wo;
 }
 
+// The response C·(V·I − A)⁻¹·B + D of a real state-space system at V: Gaussian
+// elimination with partial pivoting in complex doubles.
+TComplex SsResponse(const TRix& A, const TVec& B, const TVec& C, TSample D, const TComplex& V) {
+    const int n = A.Rows();
+    std::vector<TComplex> m(static_cast<size_t>(n) * n), x(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) m[size_t(r) * n + c] = -double(A(r, c));
+        m[size_t(r) * n + r] += V;
+        x[r] = double(B.Values()[r]);
+    }
+    for (int k = 0; k < n; ++k) {
+        int pivot = k;
+        for (int r = k + 1; r < n; ++r)
+            if (std::abs(m[size_t(r) * n + k]) > std::abs(m[size_t(pivot) * n + k])) pivot = r;
+        if (pivot != k) {
+            for (int c = k; c < n; ++c) std::swap(m[size_t(k) * n + c], m[size_t(pivot) * n + c]);
+            std::swap(x[k], x[pivot]);
+        }
+        const TComplex d = m[size_t(k) * n + k];
+        for (int r = k + 1; r < n; ++r) {
+            const TComplex f = m[size_t(r) * n + k] / d;
+            if (f == TComplex(0, 0)) continue;
+            for (int c = k + 1; c < n; ++c) m[size_t(r) * n + c] -= f * m[size_t(k) * n + c];
+            x[r] -= f * x[k];
+        }
+    }
+    TComplex sum = double(D);
+    for (int k = n - 1; k >= 0; --k) {
+        for (int c = k + 1; c < n; ++c) x[k] -= m[size_t(k) * n + c] * x[c];
+        x[k] /= m[size_t(k) * n + k];
+        sum += double(C.Values()[k]) * x[k];
+    }
+    return sum;
+}
+
+// The gain K of a digital design with zeros Z and poles P for which K·Π(V − z)/Π(V − p)
+// equals the state-space response at the band's reference point V (as IirBandGain
+// places it); Fallback where that point gives no number.
+TSample GainAtBandReference(const TRix& A, const TVec& B, const TVec& C, TSample D, const TVec& Z, const TVec& P,
+                            TFilterType FilterType, TSample Wo, TSample Fallback) {
+    TComplex v(1, 0);
+    if (FilterType == ftyHighpass) v = TComplex(-1, 0);
+    if (FilterType == ftyBandpass) v = std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
+    const TComplex shape = ProductOfDifferences(v, ReadRoots(Z)) / ProductOfDifferences(v, ReadRoots(P));
+    const double k = (SsResponse(A, B, C, D, v) / shape).real();
+    return std::isfinite(k) && k != 0 ? static_cast<TSample>(k) : Fallback;
+}
+
 TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFilterType FilterType, bool Analog,
                   TIirFrequencyTransform Transform, TVec& Z, TVec& P, TSample& K) {
     if (Transform == ftStateSpaceAnalog) {
@@ -79,7 +130,14 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
         TSample d;
         const TSample wo = SsDesign(Family, Order, CutoffFreq, FilterType, Analog, *a, *b, *c, d);
         SsToZpk(*a, *b, *c, d, Z, P, K);
-        if (AllPole(Family)) IirBandZeros(Order, FilterType, Analog, Z, wo);
+        if (AllPole(Family)) {
+            IirBandZeros(Order, FilterType, Analog, Z, wo);
+            // The system-zero step's gain is the digital system's feed-through, which the
+            // bilinear step forms as a sum of terms near 1: a gain far below 1 (edges near
+            // 0 or Nyquist, high orders) keeps only their rounding. With the exact zeros the
+            // gain is read where the response is large instead, at the band's reference.
+            if (!Analog) K = GainAtBandReference(*a, *b, *c, d, Z, P, FilterType, wo, K);
+        }
         return wo;
     }
     if (Transform == ftZeroPoleDiscrete) {

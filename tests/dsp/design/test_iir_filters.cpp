@@ -182,6 +182,39 @@ TEST(IirFilters, BandEdgesMeetTheSpecificationOverTheRange) {
     }
 }
 
+// Narrow bands near 0 or Nyquist and high orders: the gain is far below 1, which the
+// digital system's feed-through holds only to its rounding (the state-space path gave
+// gains off by factors up to 1e27). Both analog paths must agree.
+TEST(IirFilters, StateSpacePathKeepsTinyGains) {
+    const bool single = TPrecisionTraits::Single;
+    const struct {
+        int Order;
+        std::vector<TSample> W;
+        TFilterType Type;
+    } cases[] = {
+        {4, {0.02f}, ftyLowpass},        {3, {0.998f}, ftyHighpass},      {2, {0.01f, 0.03f}, ftyBandpass},
+        {8, {0.9997f}, ftyHighpass},     {8, {0.001f}, ftyLowpass},       {20, {0.3f}, ftyLowpass},
+        {12, {0.4f}, ftyHighpass},       {30, {0.3f, 0.5f}, ftyBandpass}, {16, {0.2f, 0.6f}, ftyBandstop},
+        {50, {0.70f, 0.79f}, ftyBandpass},
+    };
+    for (const auto& c : cases) {
+        // The single build's state-space path holds the clustered poles of low orders only.
+        if (single && c.Order > 4) continue;
+        for (const char* family : {"butter", "cheby1", "bessel"}) {
+            if (std::string(family) == "cheby1" && c.Type == ftyBandstop) continue;  // normalised at DC
+            SCOPED_TRACE(std::string(family) + " order " + std::to_string(c.Order) + " type " +
+                         std::to_string(int(c.Type)));
+            const TDesignCase d{family, c.Type, false, c.Order, 1, 40, c.W};
+            TVec zs, ps, za, pa;
+            TSample ks, ka;
+            DesignZpk(d, ftStateSpaceAnalog, zs, ps, ks);
+            DesignZpk(d, ftZeroPoleAnalog, za, pa, ka);
+            ASSERT_GT(std::fabs(double(ka)), 0);
+            EXPECT_NEAR(double(ks) / double(ka), 1, single ? 2e-3 : 1e-9) << ks << " vs " << ka;
+        }
+    }
+}
+
 TEST(IirFilters, DigitalBandpassGainIsPositiveAtItsCentre) {
     // The gain normalisation divides at the band centre, where both products share a phase
     // near ±90°; taking the real parts separately gave a negative or a fourfold K.
