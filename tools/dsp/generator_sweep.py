@@ -236,22 +236,23 @@ def noise_case():
             f'{num(var_lo)} {num(var_hi)} {num(rho)} {num(centre)}')
 
 
+def drawn(make, count):
+    """count rows of make, each the first usable of up to 100 draws."""
+    rows = []
+    for i in range(count):
+        for _ in range(100):
+            r = make(i)
+            if r:
+                rows.append(r)
+                break
+    return rows
+
+
 def main():
     rows = header(__doc__)
-    for i in range(COUNT):
-        for _ in range(100):
-            r = impulse_case(f'i{i}')
-            if r:
-                rows.append(r)
-                break
-    for i in range(2 * COUNT):
-        for _ in range(100):
-            r = mix_case(f'm{i}')
-            if r:
-                rows.append(r)
-                break
-    for _ in range(2 * COUNT):
-        rows.append(noise_case())
+    rows += drawn(lambda i: impulse_case(f'i{i}'), COUNT)
+    rows += drawn(lambda i: mix_case(f'm{i}'), 2 * COUNT)
+    rows += drawn(lambda i: noise_case(), 2 * COUNT)
     write_rows(OUT, rows)
 
 

@@ -33,6 +33,13 @@ std::string Saved(TFuncSignalList& L) {
     return std::string(reinterpret_cast<const char*>(m.Memory()), static_cast<size_t>(m.Size()));
 }
 
+// Loads Bytes into List; the stream, for its position.
+void LoadBytes(TFuncSignalList& List, const std::string& Bytes, TMemoryStream& M) {
+    M.WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    M.SetPosition(0);
+    List.LoadFromStream(M);
+}
+
 TFuncSignalRecord SampleLine() {
     TFuncSignalRecord r;
     r.Checked = true;
@@ -58,9 +65,7 @@ TEST(FuncSignalList, StreamMatchesStructPack) {
 
     TFuncSignalList back;
     TMemoryStream m;
-    m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    m.SetPosition(0);
-    back.LoadFromStream(m);
+    LoadBytes(back, bytes, m);
     ASSERT_EQ(back.Count(), 1);
     const TFuncSignalRecord& r = back.Items(0);
     EXPECT_TRUE(r.Checked && r.Cplx && r.Continuous && !r.ResetContinuous && !r.Done);
@@ -151,9 +156,7 @@ TEST(FuncSignalList, LimitsTravelBitForBit) {
 
     TFuncSignalList back;
     TMemoryStream m;
-    m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-    m.SetPosition(0);
-    back.LoadFromStream(m);
+    LoadBytes(back, bytes, m);
     EXPECT_EQ(Saved(back), bytes);
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back.Items(0).Func, funNone);
@@ -178,9 +181,7 @@ TEST(FuncSignalList, CountsBeyondTheBytesAreRefusedFirst) {
         std::memcpy(&bytes[71], &count, 4);
         TFuncSignalList target;
         TMemoryStream m;
-        m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        m.SetPosition(0);
-        EXPECT_THROW(target.LoadFromStream(m), EReadError) << count;
+        EXPECT_THROW(LoadBytes(target, bytes, m), EReadError) << count;
         EXPECT_EQ(target.Count(), 0) << count;
     }
     // Fewer lines than the bytes hold: the rest of the stream is not read.
@@ -189,9 +190,7 @@ TEST(FuncSignalList, CountsBeyondTheBytesAreRefusedFirst) {
         std::memcpy(&bytes[71], &count, 4);
         TFuncSignalList target;
         TMemoryStream m;
-        m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        m.SetPosition(0);
-        target.LoadFromStream(m);
+        LoadBytes(target, bytes, m);
         EXPECT_EQ(target.Count(), count);
         EXPECT_EQ(m.Position(), 76 * (count + 1));
     }
