@@ -2,7 +2,8 @@
 """Random sweep of the filter band lists: validation, overlap removal and the filters designed from them.
 Rows (vectors as count then values; a band is start end gain attripple):
   check <label> FS | nB bands | result index | deleted | nK kept bands
-    CheckFilter (index -7 when untouched) and DeleteOverlapingBands (bands kept) on the same list.
+    CheckFilter (index -7 when untouched) and DeleteOverlapingBands (bands kept) on the same list;
+    random, octave and third-octave spacings.
   iir <method> <auto|fixed> <ss|zpk> <inner|edge> <both|double> FS order | nB bands (list order) | order | nF f | nF |H| | nY y
     the IIR design of the signal filter from the unsorted bands: type from band 0, edges relative to FS/2,
     Rp/Rs from the bands, order and natural frequencies from the estimate of the method (Butterworth and
@@ -111,6 +112,14 @@ def check_case(label):
         else:
             starts.append(starts[-1] + fs / 2 * log_uniform(1e-6, 0.3))
     bands = [random_band(fs, s) for s in starts]
+    if rng.uniform() < 0.3:
+        # Octave or third-octave bands: each ends where the next starts (touching), or a little
+        # inside it.
+        step = 2.0 ** (1 / float(rng.choice([1, 3])))
+        f0 = fs / 2 * log_uniform(1e-6, 0.5) / step ** n
+        gap = float(rng.choice([1.0, 1.0, 0.999]))
+        for i, b in enumerate(bands):
+            b[0], b[1] = f0 * step ** i, f0 * step ** (i + 1) * gap
     # Touching bands, and an exact copy of a band (equal starts whose order cannot matter).
     for i in range(1, n):
         if rng.uniform() < 0.2:
