@@ -68,8 +68,17 @@ void TSignalGenerator::SaveToStream(TStream& Stream) {
 }
 
 void TSignalGenerator::LoadFromStream(TStream& Stream) {
+    const int selected = FSounds->TemplateIndex();
     FSounds->SetTemplateIndex(-1);
-    TSignal::LoadFromStream(Stream);
+    try {
+        TSignal::LoadFromStream(Stream);
+    } catch (...) {
+        // A refused stream changes nothing: the sounds are restored, and with them the
+        // sound that was selected and its lines.
+        FSounds->SetTemplateIndex(selected);
+        throw;
+    }
+    FPrepared = false;
 }
 
 // ---------------------------------------------------------------------------------

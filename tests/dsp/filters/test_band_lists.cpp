@@ -101,6 +101,36 @@ TEST(BandStream, DamagedStreamsKeepTheOldBands) {
     }
 }
 
+// The count record holds a double: it is rounded to the nearest integer (halves to even)
+// and must fit the bytes that follow; the bands after it are read, the rest is left.
+TEST(BandStream, CountsRoundToTheNearestAndMustFit) {
+    TBandFilterList three(nullptr);
+    three.Add(FilterBand(0, 10, 1, 1));
+    three.Add(FilterBand(20, 30, 0, 40));
+    three.Add(FilterBand(40, 50, 1, 0.5));
+    const std::vector<uint8_t> bytes = StreamBytesOf(three);
+    struct Case {
+        double count;
+        int bands;  // -1: refused
+    };
+    const Case cases[] = {{2.4, 2},  {2.5, 2},     {1.5, 2},      {3.49, 3},     {-0.4, 0},       {-0.5, 0},
+                          {5e-324, 0}, {3.5, -1},  {-0.6, -1},    {2147483648.0, -1}, {1e300, -1}, {-INFINITY, -1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = bytes;
+        std::memcpy(b.data(), &c.count, 8);
+        TBandFilterList list(nullptr);
+        TMemoryStream s(b);
+        if (c.bands < 0) {
+            EXPECT_THROW(list.LoadFromStream(s), EReadError) << c.count;
+            continue;
+        }
+        list.LoadFromStream(s);
+        ASSERT_EQ(list.Count(), c.bands) << c.count;
+        EXPECT_EQ(s.Position(), 41 * (c.bands + 1)) << c.count;
+        for (int i = 0; i < c.bands; ++i) EXPECT_EQ(list.Items(i).BandStart, three.Items(i).BandStart) << c.count;
+    }
+}
+
 TEST(BandList, SortOverlapsAndRefusedWrites) {
     TBandFilterList list(nullptr);
     list.Add(FilterBand(300, 400, 1, 1));

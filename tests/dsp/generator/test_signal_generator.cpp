@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dsp/generator/signal_generator.h"
+#include "platform/streams.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
@@ -250,6 +251,45 @@ TEST(Generator, ResyncRefusesIndexesThatNameNoLine) {
     rig.G->ResyncAll();
     EXPECT_EQ(fired, 3);
     EXPECT_TRUE(rig.G->WorkingLines(1).ResetContinuous);
+}
+
+// The sounds travel with the component stream: every template, the selected one and its
+// lines; a loaded generator produces the loaded sound even when it had run before, and a
+// refused stream leaves the generator as it was.
+TEST(Generator, SoundsRoundTripThroughTheComponentStream) {
+    TGenRig rig(8000, 64, {Function(funSine, {1000, 10, 1}), Function(funSquare, {50, 0, 0.5}), Operator(opAdd)});
+    rig.G->Sounds().AddTemplate("Second");
+    rig.G->Sounds().Template().Add(Function(funSquare, {2000, 0, 1}));
+    const std::vector<TSample> second(rig.Block().Values(), rig.Block().Values() + 64);
+    TMemoryStream s;
+    rig.G->SaveToStream(s);
+    const std::vector<uint8_t> saved = s.Bytes();
+
+    TGenRig back(8000, 64, {Function(funSine, {300, 0, 2})});
+    back.Block();  // prepared with its own sound
+    s.SetPosition(0);
+    back.G->LoadFromStream(s);
+    ASSERT_EQ(back.G->Sounds().Templates().Count(), 2);
+    EXPECT_EQ(back.G->Sounds().TemplateIndex(), 1);
+    EXPECT_EQ(back.G->Sounds().TemplateName(), "Second");
+    ASSERT_EQ(back.G->Sounds().Template().Count(), 1);
+    EXPECT_EQ(back.G->Sounds().Items(0).Func, funSquare);
+    const TVec& d = back.Block();
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(d.Values()[i], second[static_cast<size_t>(i)]) << i;
+    back.G->Sounds().SetTemplateIndex(0);
+    ASSERT_EQ(back.G->Sounds().Template().Count(), 3);
+    EXPECT_EQ(back.G->Sounds().Items(2).Oper, opAdd);
+
+    for (size_t length : {size_t(0), size_t(20), saved.size() / 2, saved.size() - 1}) {
+        TMemoryStream before, after;
+        back.G->SaveToStream(before);
+        TMemoryStream cut(std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(length)));
+        EXPECT_THROW(back.G->LoadFromStream(cut), Exception) << length;
+        EXPECT_EQ(back.G->Sounds().TemplateIndex(), 0) << length;
+        ASSERT_EQ(back.G->Sounds().Template().Count(), 3) << length;
+        back.G->SaveToStream(after);
+        EXPECT_EQ(after.Bytes(), before.Bytes()) << length;
+    }
 }
 
 }  // namespace test_signal_generator
