@@ -396,6 +396,11 @@ def complex_less(a, b):
     ma, mb = a.real * a.real + a.imag * a.imag, b.real * b.real + b.imag * b.imag
     if a != b and abs(ma - mb) <= 1e-12 * max(ma, mb):
         raise Skip()  # magnitudes a rounding apart (or equal): the last bit decides
+    return ordered(a, b, ma, mb)
+
+
+def ordered(a, b, ma, mb):
+    """a before b by the squared magnitudes ma and mb, equal ones by the phase order."""
     if ma != mb:
         return ma < mb
     qa, qb = quadrant(a), quadrant(b)

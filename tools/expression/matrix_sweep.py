@@ -41,7 +41,7 @@ import mpmath
 import numpy as np
 import scipy.linalg as la
 
-from expression_sweep import quadrant
+from expression_sweep import ordered
 
 NAN = float("nan")
 INF = float("inf")
@@ -1149,14 +1149,7 @@ def complex_less(a, b):
         mb = float(np.float64(b.real) * b.real + np.float64(b.imag) * b.imag)
     if a != b and math.isfinite(ma) and abs(ma - mb) <= 1e-12 * max(ma, mb):
         raise Skip()  # magnitudes a rounding apart: the last bit decides
-    if ma != mb:
-        return ma < mb
-    qa, qb = quadrant(a), quadrant(b)
-    if qa != qb:
-        return qa < qb
-    if qa in (0, 1):  # below the real axis: the larger real part comes later
-        return a.real < b.real
-    return a.real > b.real
+    return ordered(a, b, ma, mb)
 
 
 def complex_relation(sym, a, b):
