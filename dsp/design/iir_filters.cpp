@@ -120,6 +120,32 @@ TSample GainAtBandReference(const TRix& A, const TVec& B, const TVec& C, TSample
     return std::isfinite(k) && k != 0 ? static_cast<TSample>(k) : Fallback;
 }
 
+// SsToZpk of an analog design on the frequency scale 1: A and B are scaled by 2^-e with
+// 2^e near Wo, and the zeros, poles and gain scaled back. The system-zero step weighs the
+// state matrix against C and D, which stay near 1: with edges far from 1 rad/s its zeros
+// and its gain kept only a few digits (zeros off the axis by 1e-3 of their size at 2e5
+// rad/s). Powers of two scale exactly, so the poles are those of A itself.
+void AnalogSsToZpk(TRix& A, TVec& B, const TVec& C, TSample D, TSample Wo, TVec& Z, TVec& P, TSample& K) {
+    int e = 0;
+    std::frexp(double(Wo), &e);
+    for (int r = 0; r < A.Rows(); ++r) {
+        for (int col = 0; col < A.Cols(); ++col) A(r, col) = std::ldexp(A(r, col), -e);
+        B.Values()[r] = std::ldexp(B.Values()[r], -e);
+    }
+    SsToZpk(A, B, C, D, Z, P, K);
+    auto scale = [e](TVec& V) {
+        if (V.Complex()) {
+            for (int i = 0; i < V.Length(); ++i)
+                V.CValues()[i] = TCplx(std::ldexp(V.CValues()[i].Re, e), std::ldexp(V.CValues()[i].Im, e));
+        } else {
+            for (int i = 0; i < V.Length(); ++i) V.Values()[i] = std::ldexp(V.Values()[i], e);
+        }
+    };
+    scale(Z);
+    scale(P);
+    K = std::ldexp(K, e * (P.Length() - Z.Length()));
+}
+
 TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFilterType FilterType, bool Analog,
                   TIirFrequencyTransform Transform, TVec& Z, TVec& P, TSample& K) {
     if (Transform == ftStateSpaceAnalog) {
@@ -129,7 +155,11 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
         TFreeItGuard guard(a, b, c);
         TSample d;
         const TSample wo = SsDesign(Family, Order, CutoffFreq, FilterType, Analog, *a, *b, *c, d);
-        SsToZpk(*a, *b, *c, d, Z, P, K);
+        if (Analog) {
+            AnalogSsToZpk(*a, *b, *c, d, wo, Z, P, K);
+        } else {
+            SsToZpk(*a, *b, *c, d, Z, P, K);
+        }
         if (AllPole(Family)) {
             IirBandZeros(Order, FilterType, Analog, Z, wo);
             // The system-zero step's gain is the digital system's feed-through, which the
