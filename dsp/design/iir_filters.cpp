@@ -115,8 +115,12 @@ TSample GainAtBandReference(const TRix& A, const TVec& B, const TVec& C, TSample
     TComplex v(1, 0);
     if (FilterType == ftyHighpass) v = TComplex(-1, 0);
     if (FilterType == ftyBandpass) v = std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
-    const TComplex shape = ProductOfDifferences(v, ReadRoots(Z)) / ProductOfDifferences(v, ReadRoots(P));
-    const double k = (SsResponse(A, B, C, D, v) / shape).real();
+    // The products of the differences leave the double range for long cascades of poles
+    // near V (1e-4 from V, 86 poles): their logarithms are summed instead.
+    TComplex logShape = 0;
+    for (const TComplex& z : ReadRoots(Z)) logShape += std::log(v - z);
+    for (const TComplex& p : ReadRoots(P)) logShape -= std::log(v - p);
+    const double k = (SsResponse(A, B, C, D, v) * std::exp(-logShape)).real();
     return std::isfinite(k) && k != 0 ? static_cast<TSample>(k) : Fallback;
 }
 

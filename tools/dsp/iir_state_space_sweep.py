@@ -7,7 +7,8 @@ edges log-uniform over the whole range (digital within 1e-5 of 0 and of Nyquist,
 response is scipy's analog prototype (Bessel with the phase normalisation) evaluated at
 the band transform of W = 4·tan(πf/2) (W = f for analog designs): exact, without the
 rounding of a digital design. Frequencies are kept where the response lies within 60 dB
-of its largest value (pass band and transition). Rows:
+of its largest value and above three times the stop-band level 10^(-rs/20) (pass band and
+transition; the nulls of the stop band are left out). Rows:
   ss <family> <btype> <analog> N rp rs | nW W | nF f | nM |H|
 Elliptic designs are drawn where scipy's prototype meets its own ripple and attenuation.
 Usage: iir_state_space_sweep.py [count] [seed] [output file]
@@ -93,7 +94,8 @@ def grid(analog, w):
 def rows_of(fam, bt, analog, N, rp, rs, w):
     f = grid(analog, w)
     h = response(fam, bt, analog, N, rp, rs, w, f)
-    keep = np.flatnonzero(np.isfinite(h) & (h >= 1e-3 * np.nanmax(h)))
+    floor = max(1e-3, 3 * 10 ** (-rs / 20) if rs else 0) * np.nanmax(h)
+    keep = np.flatnonzero(np.isfinite(h) & (h >= floor))
     edges = [int(np.argmin(np.abs(f[keep] - x))) for x in w]
     pick = sorted(set(rng.choice(len(keep), min(len(keep), 10), replace=False).tolist() + edges))
     f, h = f[keep[pick]], h[keep[pick]]
@@ -133,6 +135,10 @@ rows += rows_of('cheby2', 'highpass', 1, 4, 0.0, 98.3, [225169.647])
 rows += rows_of('cheby2', 'highpass', 1, 23, 0.0, 111.1, [703745.37])
 rows += rows_of('ellip', 'bandstop', 1, 7, 0.5, 60.0, [3e5, 9e5])
 rows += rows_of('cheby2', 'lowpass', 1, 9, 0.0, 40.0, [3e-6])
+# Narrow digital bands near 0 of high orders: the products over the poles near the band
+# centre left the double range (Chebyshev I was off by 337 dB).
+rows += rows_of('butter', 'bandpass', 0, 45, 0.0, 0.0, [1.5447347196100466e-05, 0.00010663277696969106])
+rows += rows_of('cheby1', 'bandpass', 0, 43, 0.010825038687935228, 0.0, [1.5447347196100466e-05, 0.00010663277696969106])
 written = 0
 while written < COUNT:
     got = case()

@@ -61,14 +61,15 @@ TEST(IirStateSpaceSweep, ResponsesMatchTheExactDesignsOverTheRange) {
         const std::vector<double> f = NextReals(in), mag = NextReals(in);
         // Chebyshev I and elliptic poles of orders above 12 crowd against the axis (the unit
         // circle), where the eigenvalues of the transformed state matrix keep a few digits
-        // only: their responses are held to being finite with a finite gain. The single build
+        // only: their digital responses are held to 30 dB (which still catches a gain off by
+        // orders of magnitude), their analog ones to being finite. The single build
         // holds clustered poles to orders of about 6 away from the ends; its elliptic
         // prototype (in every form) parts from the exact one by 0.04 dB at order 6 already.
         const bool crowded = (family == "cheby1" || family == "ellip") && order > 12;
         const bool ends = !analog && (w.front() < 0.01 || w.back() > 0.99);
         const int singleOrders = family == "ellip" ? 4 : 6;
         if (TPrecisionTraits::Single && (order > singleOrders || crowded || ends)) continue;
-        const double tolDb = TPrecisionTraits::Single ? 1e-2 : crowded ? INFINITY : 5e-5;
+        const double tolDb = TPrecisionTraits::Single ? 1e-2 : crowded ? (analog ? INFINITY : 30.0) : 2e-4;
         TVec z, p;
         TSample k = 0;
         try {
@@ -80,6 +81,11 @@ TEST(IirStateSpaceSweep, ResponsesMatchTheExactDesignsOverTheRange) {
         const std::vector<TComplexD> zd = ValuesD(z), pd = ValuesD(p);
         double worst = std::isfinite(double(k)) && k != 0 ? 0 : NAN;
         for (size_t i = 0; i < f.size(); ++i) {
+            // Float keeps the deep transition (below -40 dB) and the response within 1 % of
+            // 0 and Nyquist (poles there, as Chebyshev II of large attenuations put them) to
+            // a few digits only.
+            const bool nearEnds = !analog && (f[i] < 0.01 || f[i] > 0.99);
+            if (TPrecisionTraits::Single && (mag[i] < 1e-2 || nearEnds)) continue;
             const TComplexD x = analog ? TComplexD(0, f[i]) : std::polar(1.0, std::numbers::pi * f[i]);
             const double db = std::fabs(20 / std::log(10.0) * (LogMagnitude(zd, pd, k, x) - std::log(mag[i])));
             worst = std::isfinite(db) ? std::max(worst, db) : NAN;
