@@ -15,8 +15,8 @@ Usage: iir_state_space_sweep.py [count] [seed] [output file]
 """
 import numpy as np
 from scipy import signal
-from scipy.signal._filter_design import _ellipdeg
 
+from iir_order_formulas import ellip_meets_its_specification
 from reference_rows import header, num, sweep_arguments, vec, write_rows
 
 COUNT, rng, OUT = sweep_arguments(300, 'iir_state_space_sweep.txt')
@@ -35,16 +35,6 @@ def frequency():
     if r < 0.6:
         return 1 - log_uniform(1e-5, 0.1)
     return float(rng.uniform(0.1, 0.9))
-
-
-def ellip_meets_its_specification(N, rp, rs):
-    z, p, k = signal.ellipap(N, rp, rs)
-    ep2, es2 = 10 ** (0.1 * rp) - 1, 10 ** (0.1 * rs) - 1
-    edge = 1 / np.sqrt(_ellipdeg(N, ep2 / es2))
-    _, hp = signal.freqs_zpk(z, p, k, 1 - np.geomspace(1e-12, 1, 4000))
-    _, hs = signal.freqs_zpk(z, p, k, edge * (1 + np.geomspace(1e-12, 10, 4000)))
-    db_p, db_s = 20 * np.log10(np.abs(hp)), 20 * np.log10(np.abs(hs))
-    return db_p.max() < 1e-6 and db_p.min() > -rp - 1e-6 and db_s.max() < -rs + 1e-6
 
 
 def prototype(fam, N, rp, rs):

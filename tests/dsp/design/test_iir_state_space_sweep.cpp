@@ -19,23 +19,6 @@ namespace {
 
 const char* Table = "dsp/iir_state_space_sweep.txt";
 
-TFilterType TypeOf(const std::string& Name) {
-    if (Name == "lowpass") return ftyLowpass;
-    if (Name == "highpass") return ftyHighpass;
-    if (Name == "bandpass") return ftyBandpass;
-    return ftyBandstop;
-}
-
-void Design(const std::string& Family, int Order, std::span<const TSample> W, double Rp, double Rs,
-            TFilterType Type, bool Analog, TVec& Z, TVec& P, TSample& K) {
-    const TSample rp = TSample(Rp), rs = TSample(Rs);
-    if (Family == "butter") ButterworthZpk(Order, W, Type, Analog, ftStateSpaceAnalog, Z, P, K);
-    else if (Family == "cheby1") ChebyshevIZpk(Order, W, rp, Type, Analog, ftStateSpaceAnalog, Z, P, K);
-    else if (Family == "cheby2") ChebyshevIIZpk(Order, W, rs, Type, Analog, ftStateSpaceAnalog, Z, P, K);
-    else if (Family == "ellip") EllipticZpk(Order, W, rp, rs, Type, Analog, ftStateSpaceAnalog, Z, P, K);
-    else BesselZpk(Order, W, Type, Analog, ftStateSpaceAnalog, Z, P, K);
-}
-
 // log|K·Π(x − z)/Π(x − p)|: wide analog bands of high orders reach beyond the double range
 // factor by factor.
 double LogMagnitude(const std::vector<TComplexD>& Z, const std::vector<TComplexD>& P, double K, TComplexD x) {
@@ -52,7 +35,7 @@ TEST(IirStateSpaceSweep, ResponsesMatchTheExactDesignsOverTheRange) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
         TRowCursor in(row);
         const std::string family = row.words.at(1);
-        const TFilterType type = TypeOf(row.words.at(2));
+        const TFilterType type = FilterTypeOf(row.words.at(2));
         const bool analog = in.Count() == 1;
         const int order = in.Count();
         const double rp = in.Next(), rs = in.Next();
@@ -73,7 +56,7 @@ TEST(IirStateSpaceSweep, ResponsesMatchTheExactDesignsOverTheRange) {
         TVec z, p;
         TSample k = 0;
         try {
-            Design(family, order, w, rp, rs, type, analog, z, p, k);
+            DesignZpk(family, order, w, rp, rs, type, analog, ftStateSpaceAnalog, z, p, k);
         } catch (const EKorvaneException& e) {
             ADD_FAILURE() << e.Message();
             continue;
