@@ -107,20 +107,29 @@ TComplex SsResponse(const TRix& A, const TVec& B, const TVec& C, TSample D, cons
     return sum;
 }
 
+// The band's pass-band reference point on the unit circle, as IirBandGain places it, and
+// the shape Π(V − z)/Π(V − p) of a digital design there, as its logarithm: the products
+// leave the double range for long cascades of poles near V (86 poles 1e-4 from V).
+TComplex BandReference(TFilterType FilterType, TSample Wo) {
+    if (FilterType == ftyHighpass) return TComplex(-1, 0);
+    if (FilterType == ftyBandpass) return std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
+    return TComplex(1, 0);
+}
+
+TComplex LogShape(const TComplex& V, const TVec& Z, const TVec& P) {
+    TComplex sum = 0;
+    for (const TComplex& z : ReadRoots(Z)) sum += std::log(V - z);
+    for (const TComplex& p : ReadRoots(P)) sum -= std::log(V - p);
+    return sum;
+}
+
 // The gain K of a digital design with zeros Z and poles P for which K·Π(V − z)/Π(V − p)
-// equals the state-space response at the band's reference point V (as IirBandGain
-// places it); Fallback where that point gives no number.
+// equals the state-space response at the band's reference point V; Fallback where that
+// point gives no number.
 TSample GainAtBandReference(const TRix& A, const TVec& B, const TVec& C, TSample D, const TVec& Z, const TVec& P,
                             TFilterType FilterType, TSample Wo, TSample Fallback) {
-    TComplex v(1, 0);
-    if (FilterType == ftyHighpass) v = TComplex(-1, 0);
-    if (FilterType == ftyBandpass) v = std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
-    // The products of the differences leave the double range for long cascades of poles
-    // near V (1e-4 from V, 86 poles): their logarithms are summed instead.
-    TComplex logShape = 0;
-    for (const TComplex& z : ReadRoots(Z)) logShape += std::log(v - z);
-    for (const TComplex& p : ReadRoots(P)) logShape -= std::log(v - p);
-    const double k = (SsResponse(A, B, C, D, v) * std::exp(-logShape)).real();
+    const TComplex v = BandReference(FilterType, Wo);
+    const double k = (SsResponse(A, B, C, D, v) * std::exp(-LogShape(v, Z, P))).real();
     return std::isfinite(k) && k != 0 ? static_cast<TSample>(k) : Fallback;
 }
 
@@ -204,10 +213,14 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
     }
     if (!Analog) {
         ZpkBilinear(Z, P, K, true, 2);
-        // The analog gain of high orders with band edges near Nyquist can exceed the range
-        // of the single sample type on its way; the digital filter then takes the
-        // prototype's DC gain at its pass-band reference point.
-        if (!std::isfinite(K)) K = static_cast<TSample>(dcGain / IirBandGain(Z, P, FilterType, wo));
+        // The analog gain of high orders with band edges near Nyquist can leave the range of
+        // the sample type on its way (above it in single, below it for narrow band passes
+        // of order 40 and up); the digital filter then takes the prototype's DC gain at its
+        // pass-band reference point.
+        if (!std::isfinite(K) || K == 0) {
+            const TComplex v = BandReference(FilterType, wo);
+            K = static_cast<TSample>(dcGain * std::exp(-LogShape(v, Z, P)).real());
+        }
         if (PassbandRipple(Family) && FilterType == ftyBandstop)
             K = static_cast<TSample>(1.0 / IirBandGain(Z, P, ftyBandstop, wo));
     }
