@@ -107,17 +107,56 @@ TComplex SsResponse(const TRix& A, const TVec& B, const TVec& C, TSample D, cons
     return sum;
 }
 
+// The band's pass-band reference point on the unit circle, as IirBandGain places it, and
+// the shape Π(V − z)/Π(V − p) of a digital design there, as its logarithm: the products
+// leave the double range for long cascades of poles near V (86 poles 1e-4 from V).
+TComplex BandReference(TFilterType FilterType, TSample Wo) {
+    if (FilterType == ftyHighpass) return TComplex(-1, 0);
+    if (FilterType == ftyBandpass) return std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
+    return TComplex(1, 0);
+}
+
+TComplex LogShape(const TComplex& V, const TVec& Z, const TVec& P) {
+    TComplex sum = 0;
+    for (const TComplex& z : ReadRoots(Z)) sum += std::log(V - z);
+    for (const TComplex& p : ReadRoots(P)) sum -= std::log(V - p);
+    return sum;
+}
+
 // The gain K of a digital design with zeros Z and poles P for which K·Π(V − z)/Π(V − p)
-// equals the state-space response at the band's reference point V (as IirBandGain
-// places it); Fallback where that point gives no number.
+// equals the state-space response at the band's reference point V; Fallback where that
+// point gives no number.
 TSample GainAtBandReference(const TRix& A, const TVec& B, const TVec& C, TSample D, const TVec& Z, const TVec& P,
                             TFilterType FilterType, TSample Wo, TSample Fallback) {
-    TComplex v(1, 0);
-    if (FilterType == ftyHighpass) v = TComplex(-1, 0);
-    if (FilterType == ftyBandpass) v = std::polar(1.0, std::numbers::pi * double(Unwarp(Wo, 2)));
-    const TComplex shape = ProductOfDifferences(v, ReadRoots(Z)) / ProductOfDifferences(v, ReadRoots(P));
-    const double k = (SsResponse(A, B, C, D, v) / shape).real();
+    const TComplex v = BandReference(FilterType, Wo);
+    const double k = (SsResponse(A, B, C, D, v) * std::exp(-LogShape(v, Z, P))).real();
     return std::isfinite(k) && k != 0 ? static_cast<TSample>(k) : Fallback;
+}
+
+// SsToZpk of an analog design on the frequency scale 1: A and B are scaled by 2^-e with
+// 2^e near Wo, and the zeros, poles and gain scaled back. The system-zero step weighs the
+// state matrix against C and D, which stay near 1: with edges far from 1 rad/s its zeros
+// and its gain kept only a few digits (zeros off the axis by 1e-3 of their size at 2e5
+// rad/s). Powers of two scale exactly, so the poles are those of A itself.
+void AnalogSsToZpk(TRix& A, TVec& B, const TVec& C, TSample D, TSample Wo, TVec& Z, TVec& P, TSample& K) {
+    int e = 0;
+    std::frexp(double(Wo), &e);
+    for (int r = 0; r < A.Rows(); ++r) {
+        for (int col = 0; col < A.Cols(); ++col) A(r, col) = std::ldexp(A(r, col), -e);
+        B.Values()[r] = std::ldexp(B.Values()[r], -e);
+    }
+    SsToZpk(A, B, C, D, Z, P, K);
+    auto scale = [e](TVec& V) {
+        if (V.Complex()) {
+            for (int i = 0; i < V.Length(); ++i)
+                V.CValues()[i] = TCplx(std::ldexp(V.CValues()[i].Re, e), std::ldexp(V.CValues()[i].Im, e));
+        } else {
+            for (int i = 0; i < V.Length(); ++i) V.Values()[i] = std::ldexp(V.Values()[i], e);
+        }
+    };
+    scale(Z);
+    scale(P);
+    K = std::ldexp(K, e * (P.Length() - Z.Length()));
 }
 
 TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFilterType FilterType, bool Analog,
@@ -129,7 +168,11 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
         TFreeItGuard guard(a, b, c);
         TSample d;
         const TSample wo = SsDesign(Family, Order, CutoffFreq, FilterType, Analog, *a, *b, *c, d);
-        SsToZpk(*a, *b, *c, d, Z, P, K);
+        if (Analog) {
+            AnalogSsToZpk(*a, *b, *c, d, wo, Z, P, K);
+        } else {
+            SsToZpk(*a, *b, *c, d, Z, P, K);
+        }
         if (AllPole(Family)) {
             IirBandZeros(Order, FilterType, Analog, Z, wo);
             // The system-zero step's gain is the digital system's feed-through, which the
@@ -170,10 +213,14 @@ TSample ZpkDesign(const TFamily& Family, int Order, TCutoffFreq CutoffFreq, TFil
     }
     if (!Analog) {
         ZpkBilinear(Z, P, K, true, 2);
-        // The analog gain of high orders with band edges near Nyquist can exceed the range
-        // of the single sample type on its way; the digital filter then takes the
-        // prototype's DC gain at its pass-band reference point.
-        if (!std::isfinite(K)) K = static_cast<TSample>(dcGain / IirBandGain(Z, P, FilterType, wo));
+        // The analog gain of high orders with band edges near Nyquist can leave the range of
+        // the sample type on its way (above it in single, below it for narrow band passes
+        // of order 40 and up); the digital filter then takes the prototype's DC gain at its
+        // pass-band reference point.
+        if (!std::isfinite(K) || K == 0) {
+            const TComplex v = BandReference(FilterType, wo);
+            K = static_cast<TSample>(dcGain * std::exp(-LogShape(v, Z, P)).real());
+        }
         if (PassbandRipple(Family) && FilterType == ftyBandstop)
             K = static_cast<TSample>(1.0 / IirBandGain(Z, P, ftyBandstop, wo));
     }

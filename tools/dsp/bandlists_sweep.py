@@ -10,7 +10,7 @@ Rows (vectors as count then values; a band is start end gain attripple):
     Bessel: the Butterworth estimate, its natural frequency from the stop edge) or the pass edges, the order
     limited to 1..50; scipy.signal.iirfilter/bessel (norm 'phase'); |H| from its analog form (see
     digital_response), y from its sections. Designed in state space
-    (ss, the filter's default form) or on zeros and poles (zpk; see iir_case). |H| at every band's start,
+    (ss, the filter's default form; zpk rows would be designed on zeros and poles). |H| at every band's start,
     centre and end and y = sosfilt of the test signal x[i] = sin(0.05 i) + 0.5 cos(0.31 i + 0.2).
   fir <window> <auto|fixed> FS length | nB bands (any order) | nH taps | nF f | nF |H| | nY y
     the window-method band filter: sorted bands, the smallest deviation involved, the Kaiser length
@@ -297,15 +297,10 @@ def iir_case(method):
     h = digital_response(fam, used, w, rp_used, rs_used, bt, np.pi * np.array(f) / half)
     y = signal.sosfilt(sos, X)
     mode = 'auto' if auto else 'fixed'
-    # The state-space form (the filter's default) loses the response of designs of order 3 and up
-    # whose edges lie within 10 % of 0 or Nyquist, and of orders above 12: these are designed on
-    # zeros and poles, where even Chebyshev I and elliptic band stops are normalised to 1 at DC
-    # (not drawn). Near the ends ('edge') scipy's designs and ours part by up to about 1e-5.
+    # Near the ends ('edge') scipy's designs and ours part by up to about 1e-5.
     near = min(min(x, 1 - x) for x in edges)
     cond = 'edge' if near < 0.1 else 'inner'
-    form = 'ss' if used <= 2 or (used <= 12 and cond == 'inner') else 'zpk'
-    if form == 'zpk' and bt == 'bandstop' and fam in ('cheby1', 'ellip') and used % 2 == 0:
-        return None
+    form = 'ss'
     # The single build designs in float: its digits are lost on high orders and near the ends.
     single = 'both' if used <= 6 and cond == 'inner' else 'double'
     return (f'iir {method} {mode} {form} {cond} {single} {num(fs)} {order_in} {bands_vec(bands)} {used} {vec(f)} {vec(np.abs(h))} '

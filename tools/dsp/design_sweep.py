@@ -21,9 +21,8 @@ import os
 import sys
 import numpy as np
 from scipy import signal
-from scipy.signal._filter_design import _ellipdeg
 
-from iir_order_formulas import raw_order
+from iir_order_formulas import ellip_meets_its_specification, raw_order
 from reference_rows import header, num, vec
 
 COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 60
@@ -47,19 +46,6 @@ def frequency():
     if r < 0.5:
         return round(1 - log_uniform(1e-3, 0.05), 5)
     return round(float(rng.uniform(0.05, 0.95)), 4)
-
-
-def ellip_meets_its_specification(N, rp, rs):
-    """scipy's elliptic prototype keeps its ripple in the pass band and its attenuation in
-    the stop band (it does not for high orders with small attenuations, whose poles lie
-    within about 1e-7 of the axis)."""
-    z, p, k = signal.ellipap(N, rp, rs)
-    ep2, es2 = 10 ** (0.1 * rp) - 1, 10 ** (0.1 * rs) - 1
-    edge = 1 / np.sqrt(_ellipdeg(N, ep2 / es2))
-    _, hp = signal.freqs_zpk(z, p, k, 1 - np.geomspace(1e-12, 1, 4000))
-    _, hs = signal.freqs_zpk(z, p, k, edge * (1 + np.geomspace(1e-12, 10, 4000)))
-    db_p, db_s = 20 * np.log10(np.abs(hp)), 20 * np.log10(np.abs(hs))
-    return db_p.max() < 1e-6 and db_p.min() > -rp - 1e-6 and db_s.max() < -rs + 1e-6
 
 
 def iir_case():

@@ -1,6 +1,8 @@
 """The raw (unrounded) order estimates of the IIR families from their band edges, ripple and
 attenuation; None for bandstop, whose edges scipy moves by a search first."""
 import numpy as np
+from scipy import signal
+from scipy.signal._filter_design import _ellipdeg
 from scipy.special import ellipk
 
 
@@ -25,3 +27,16 @@ def raw_order(fam, bt, edges, rp, rs, analog):
     from scipy.special import ellipk
     k, k1 = 1 / wa, np.sqrt(gp / gs)
     return ellipk(k ** 2) * ellipk(1 - k1 ** 2) / (ellipk(1 - k ** 2) * ellipk(k1 ** 2))
+
+
+def ellip_meets_its_specification(N, rp, rs):
+    """scipy's elliptic prototype keeps its ripple in the pass band and its attenuation in
+    the stop band (it does not for high orders with small attenuations, whose poles lie
+    within about 1e-7 of the axis)."""
+    z, p, k = signal.ellipap(N, rp, rs)
+    ep2, es2 = 10 ** (0.1 * rp) - 1, 10 ** (0.1 * rs) - 1
+    edge = 1 / np.sqrt(_ellipdeg(N, ep2 / es2))
+    _, hp = signal.freqs_zpk(z, p, k, 1 - np.geomspace(1e-12, 1, 4000))
+    _, hs = signal.freqs_zpk(z, p, k, edge * (1 + np.geomspace(1e-12, 10, 4000)))
+    db_p, db_s = 20 * np.log10(np.abs(hp)), 20 * np.log10(np.abs(hs))
+    return db_p.max() < 1e-6 and db_p.min() > -rp - 1e-6 and db_s.max() < -rs + 1e-6

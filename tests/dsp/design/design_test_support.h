@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/design/iir_filters.h"
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
 #include "numeric/matrix/rix.h"
@@ -24,6 +25,25 @@ inline constexpr double DesignTol = TPrecisionTraits::Single ? 3e-4 : 1e-8;
 
 inline std::vector<OracleRow> DesignRows(const std::string& Table, const std::string& Kind) {
     return OracleRowsOfKind(Table, Kind);
+}
+
+// The band type of a reference row ("lowpass", "highpass", "bandpass", "bandstop").
+inline TFilterType FilterTypeOf(const std::string& Name) {
+    if (Name == "lowpass") return ftyLowpass;
+    if (Name == "highpass") return ftyHighpass;
+    if (Name == "bandpass") return ftyBandpass;
+    return ftyBandstop;
+}
+
+// The zero-pole design of a family named as scipy names it (Bessel for any other name).
+inline void DesignZpk(const std::string& Family, int Order, std::span<const TSample> W, double Rp, double Rs,
+                      TFilterType Type, bool Analog, TIirFrequencyTransform Path, TVec& Z, TVec& P, TSample& K) {
+    const TSample rp = TSample(Rp), rs = TSample(Rs);
+    if (Family == "butter") ButterworthZpk(Order, W, Type, Analog, Path, Z, P, K);
+    else if (Family == "cheby1") ChebyshevIZpk(Order, W, rp, Type, Analog, Path, Z, P, K);
+    else if (Family == "cheby2") ChebyshevIIZpk(Order, W, rs, Type, Analog, Path, Z, P, K);
+    else if (Family == "ellip") EllipticZpk(Order, W, rp, rs, Type, Analog, Path, Z, P, K);
+    else BesselZpk(Order, W, Type, Analog, Path, Z, P, K);
 }
 
 inline TComplexD ToD(const TCplx& z) { return TComplexD(z.Re, z.Im); }

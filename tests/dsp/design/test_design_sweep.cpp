@@ -21,23 +21,6 @@ namespace {
 const char* Table = "design_sweep.txt";
 constexpr double Pi = std::numbers::pi;
 
-TFilterType TypeOf(const std::string& Name) {
-    if (Name == "lowpass") return ftyLowpass;
-    if (Name == "highpass") return ftyHighpass;
-    if (Name == "bandpass") return ftyBandpass;
-    return ftyBandstop;
-}
-
-void Design(const std::string& Family, int Order, std::span<const TSample> W, double Rp, double Rs,
-            TFilterType Type, bool Analog, TIirFrequencyTransform Path, TVec& Z, TVec& P, TSample& K) {
-    const TSample rp = TSample(Rp), rs = TSample(Rs);
-    if (Family == "butter") ButterworthZpk(Order, W, Type, Analog, Path, Z, P, K);
-    else if (Family == "cheby1") ChebyshevIZpk(Order, W, rp, Type, Analog, Path, Z, P, K);
-    else if (Family == "cheby2") ChebyshevIIZpk(Order, W, rs, Type, Analog, Path, Z, P, K);
-    else if (Family == "ellip") EllipticZpk(Order, W, rp, rs, Type, Analog, Path, Z, P, K);
-    else BesselZpk(Order, W, Type, Analog, Path, Z, P, K);
-}
-
 bool Finite(const std::vector<TComplexD>& V) {
     return std::all_of(V.begin(), V.end(), [](const TComplexD& v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); });
 }
@@ -51,7 +34,7 @@ TEST(DesignSweep, IirDesignsMatchScipyOverTheRange) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
         TRowCursor in(row);
         const std::string family = row.words.at(1);
-        const TFilterType type = TypeOf(row.words.at(2));
+        const TFilterType type = FilterTypeOf(row.words.at(2));
         const bool analog = in.Count() == 1;
         const TIirFrequencyTransform path = in.Count() == 1 ? ftZeroPoleAnalog : ftZeroPoleDiscrete;
         const int order = in.Count();
@@ -76,7 +59,7 @@ TEST(DesignSweep, IirDesignsMatchScipyOverTheRange) {
         TVec z, p;
         TSample k = 0;
         try {
-            Design(family, order, w, rp, rs, type, analog, path, z, p, k);
+            DesignZpk(family, order, w, rp, rs, type, analog, path, z, p, k);
         } catch (const EKorvaneException& e) {
             ADD_FAILURE() << e.Message();
             continue;
@@ -107,7 +90,7 @@ TEST(DesignSweep, OrderEstimatesMatchScipyOverTheRange) {
         SCOPED_TRACE(OracleRowTrace(Table, row));
         TRowCursor in(row);
         const std::string family = row.words.at(1);
-        const TFilterType type = TypeOf(row.words.at(2));
+        const TFilterType type = FilterTypeOf(row.words.at(2));
         const bool analog = in.Count() == 1;
         const double rp = in.Next(), rs = in.Next();
         std::vector<TSample> edges;

@@ -184,7 +184,9 @@ TEST(IirFilters, BandEdgesMeetTheSpecificationOverTheRange) {
 
 // Narrow bands near 0 or Nyquist and high orders: the gain is far below 1, which the
 // digital system's feed-through holds only to its rounding (the state-space path gave
-// gains off by factors up to 1e27). Both analog paths must agree.
+// gains off by factors up to 1e27), and the zero-pole path's analog gain of a narrow band
+// pass near Nyquist of order 47 lies below the double range (it gave K = 0). Both analog
+// paths must agree.
 TEST(IirFilters, StateSpacePathKeepsTinyGains) {
     const bool single = TPrecisionTraits::Single;
     const struct {
@@ -195,7 +197,7 @@ TEST(IirFilters, StateSpacePathKeepsTinyGains) {
         {4, {0.02f}, ftyLowpass},        {3, {0.998f}, ftyHighpass},      {2, {0.01f, 0.03f}, ftyBandpass},
         {8, {0.9997f}, ftyHighpass},     {8, {0.001f}, ftyLowpass},       {20, {0.3f}, ftyLowpass},
         {12, {0.4f}, ftyHighpass},       {30, {0.3f, 0.5f}, ftyBandpass}, {16, {0.2f, 0.6f}, ftyBandstop},
-        {50, {0.70f, 0.79f}, ftyBandpass},
+        {50, {0.70f, 0.79f}, ftyBandpass}, {47, {0.99955f, 0.99999f}, ftyBandpass},
     };
     for (const auto& c : cases) {
         // The single build's state-space path holds the clustered poles of low orders only.
@@ -210,7 +212,10 @@ TEST(IirFilters, StateSpacePathKeepsTinyGains) {
             DesignZpk(d, ftStateSpaceAnalog, zs, ps, ks);
             DesignZpk(d, ftZeroPoleAnalog, za, pa, ka);
             ASSERT_GT(std::fabs(double(ka)), 0);
-            EXPECT_NEAR(double(ks) / double(ka), 1, single ? 2e-3 : 1e-9) << ks << " vs " << ka;
+            // Chebyshev I poles of high orders crowd the unit circle: the eigenvalues of the
+            // state-space path keep fewer digits there.
+            const bool crowded = std::string(family) == "cheby1" && c.Order > 12;
+            EXPECT_NEAR(double(ks) / double(ka), 1, single ? 2e-3 : crowded ? 1e-4 : 1e-9) << ks << " vs " << ka;
         }
     }
 }
