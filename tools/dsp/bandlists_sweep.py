@@ -28,7 +28,7 @@ from scipy import signal
 from scipy.special import i0
 
 sys.path.insert(0, os.path.dirname(__file__))
-from iir_order_formulas import raw_order  # noqa: E402
+from iir_order_formulas import analog_prototype, raw_order  # noqa: E402
 from reference_rows import header, num, sweep_arguments, vec, write_rows  # noqa: E402
 
 COUNT, rng, OUT = sweep_arguments(12, 'bandlists_sweep.txt')
@@ -180,16 +180,7 @@ def digital_response(fam, order, wn, rp, rs, bt, w):
     (the bilinear transform at fs = 2 maps the one onto the other exactly). Evaluated this way no
     pole of the band transform is formed: scipy's own band transforms lose digits in the small root
     of a very wide band stop or band pass, its digital poles near z = 1 or -1 in 1 - p."""
-    if fam == 'bessel':
-        z, p, k = signal.besselap(order, norm='phase')
-    elif fam == 'butter':
-        z, p, k = signal.buttap(order)
-    elif fam == 'cheby1':
-        z, p, k = signal.cheb1ap(order, rp)
-    elif fam == 'cheby2':
-        z, p, k = signal.cheb2ap(order, rs)
-    else:
-        z, p, k = signal.ellipap(order, rp, rs)
+    z, p, k = analog_prototype(fam, order, rp, rs)
     z, p = np.atleast_1d(z), np.atleast_1d(p)
     e = 4 * np.tan(np.pi * np.atleast_1d(np.asarray(wn, float)) / 2)
     wo = np.sqrt(np.prod(e)) if len(e) == 2 else e[0]

@@ -40,3 +40,16 @@ def ellip_meets_its_specification(N, rp, rs):
     _, hs = signal.freqs_zpk(z, p, k, edge * (1 + np.geomspace(1e-12, 10, 4000)))
     db_p, db_s = 20 * np.log10(np.abs(hp)), 20 * np.log10(np.abs(hs))
     return db_p.max() < 1e-6 and db_p.min() > -rp - 1e-6 and db_s.max() < -rs + 1e-6
+
+
+def analog_prototype(fam, N, rp, rs):
+    """scipy's analog prototype (z, p, k) of the family; Bessel normalised by its phase."""
+    if fam == 'butter':
+        return signal.buttap(N)
+    if fam == 'cheby1':
+        return signal.cheb1ap(N, rp)
+    if fam == 'cheby2':
+        return signal.cheb2ap(N, rs)
+    if fam == 'ellip':
+        return signal.ellipap(N, rp, rs)
+    return signal.besselap(N, norm='phase')

@@ -14,9 +14,8 @@ Elliptic designs are drawn where scipy's prototype meets its own ripple and atte
 Usage: iir_state_space_sweep.py [count] [seed] [output file]
 """
 import numpy as np
-from scipy import signal
 
-from iir_order_formulas import ellip_meets_its_specification
+from iir_order_formulas import analog_prototype, ellip_meets_its_specification
 from reference_rows import header, num, sweep_arguments, vec, write_rows
 
 COUNT, rng, OUT = sweep_arguments(300, 'iir_state_space_sweep.txt')
@@ -37,20 +36,8 @@ def frequency():
     return float(rng.uniform(0.1, 0.9))
 
 
-def prototype(fam, N, rp, rs):
-    if fam == 'butter':
-        return signal.buttap(N)
-    if fam == 'cheby1':
-        return signal.cheb1ap(N, rp)
-    if fam == 'cheby2':
-        return signal.cheb2ap(N, rs)
-    if fam == 'ellip':
-        return signal.ellipap(N, rp, rs)
-    return signal.besselap(N, norm='phase')
-
-
 def response(fam, bt, analog, N, rp, rs, w, f):
-    z, p, k = prototype(fam, N, rp, rs)
+    z, p, k = analog_prototype(fam, N, rp, rs)
     W = np.array(f, dtype=float) if analog else 4 * np.tan(np.pi * np.array(f) / 2)
     e = np.array(w) if analog else 4 * np.tan(np.pi * np.array(w) / 2)
     S = 1j * W
