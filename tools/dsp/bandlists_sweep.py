@@ -29,7 +29,7 @@ from scipy.special import i0
 
 sys.path.insert(0, os.path.dirname(__file__))
 from iir_order_formulas import analog_prototype, raw_order  # noqa: E402
-from reference_rows import header, num, sweep_arguments, vec, write_rows  # noqa: E402
+from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows  # noqa: E402
 
 COUNT, rng, OUT = sweep_arguments(12, 'bandlists_sweep.txt')
 NX = 96
@@ -39,7 +39,7 @@ FER = ('ferNone', 'ferNeedTwoBands', 'ferConsecutiveStopBands', 'ferInvalidBand'
 
 
 def log_uniform(lo, hi):
-    return float(np.exp(rng.uniform(np.log(lo), np.log(hi))))
+    return draw_log_uniform(rng, lo, hi)
 
 
 def bands_vec(bands):
@@ -142,12 +142,7 @@ def check_case(label):
 
 def edge_fraction():
     """A band edge as a fraction of FS/2: anywhere, near 0 or near Nyquist."""
-    r = rng.uniform()
-    if r < 0.3:
-        return log_uniform(1e-4, 0.05)
-    if r < 0.6:
-        return 1 - log_uniform(1e-4, 0.05)
-    return rng.uniform(0.02, 0.98)
+    return edge_near_ends(rng, 1e-4, 0.05, 0.3, (0.02, 0.98))
 
 
 def butter_natural(bt, e, rp, rs, order):

@@ -16,7 +16,7 @@ Usage: iir_state_space_sweep.py [count] [seed] [output file]
 import numpy as np
 
 from iir_order_formulas import analog_prototype, ellip_meets_its_specification
-from reference_rows import header, num, sweep_arguments, vec, write_rows
+from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows
 
 COUNT, rng, OUT = sweep_arguments(300, 'iir_state_space_sweep.txt')
 FAMILIES = ('butter', 'cheby1', 'cheby2', 'ellip', 'bessel')
@@ -24,16 +24,11 @@ BTYPES = ('lowpass', 'highpass', 'bandpass', 'bandstop')
 
 
 def log_uniform(lo, hi):
-    return float(np.exp(rng.uniform(np.log(lo), np.log(hi))))
+    return draw_log_uniform(rng, lo, hi)
 
 
 def frequency():
-    r = rng.uniform()
-    if r < 0.3:
-        return log_uniform(1e-5, 0.1)
-    if r < 0.6:
-        return 1 - log_uniform(1e-5, 0.1)
-    return float(rng.uniform(0.1, 0.9))
+    return edge_near_ends(rng, 1e-5, 0.1, 0.3, (0.1, 0.9))
 
 
 def response(fam, bt, analog, N, rp, rs, w, f):

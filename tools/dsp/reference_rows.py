@@ -16,6 +16,22 @@ def vec(values, complex_values=False):
     return ' '.join(out)
 
 
+def log_uniform(rng, lo, hi):
+    """A value drawn log-uniformly from [lo, hi]."""
+    return float(np.exp(rng.uniform(np.log(lo), np.log(hi))))
+
+
+def edge_near_ends(rng, lo, hi, share, middle):
+    """A band edge as a fraction of FS/2: with chance share within [lo, hi] of 0, with chance
+    share as near Nyquist, else uniform over middle (a pair)."""
+    r = rng.uniform()
+    if r < share:
+        return log_uniform(rng, lo, hi)
+    if r < 2 * share:
+        return 1 - log_uniform(rng, lo, hi)
+    return float(rng.uniform(*middle))
+
+
 def header(doc):
     """The script's docstring as the table's comment lines."""
     return ['# ' + line.strip() for line in doc.splitlines()[1:] if line.strip()]

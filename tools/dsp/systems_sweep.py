@@ -27,13 +27,13 @@ import warnings
 import numpy as np
 from scipy import linalg, signal
 
-from reference_rows import header, num, sweep_arguments, vec
+from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec
 
 COUNT, rng, OUT = sweep_arguments(40, 'systems_sweep.txt')
 
 
 def log_uniform(lo, hi):
-    return float(np.exp(rng.uniform(np.log(lo), np.log(hi))))
+    return draw_log_uniform(rng, lo, hi)
 
 
 def order():
@@ -224,12 +224,7 @@ def substitution(kind, fp, f1, f2):
 
 
 def band_edge():
-    r = rng.uniform()
-    if r < 0.2:
-        return log_uniform(1e-3, 0.05)
-    if r < 0.4:
-        return 1 - log_uniform(1e-3, 0.05)
-    return float(rng.uniform(0.05, 0.95))
+    return edge_near_ends(rng, 1e-3, 0.05, 0.2, (0.05, 0.95))
 
 
 def dlp_case():
