@@ -107,7 +107,8 @@ TComplex SsResponse(const TRix& A, const TVec& B, const TVec& C, TSample D, cons
     return sum;
 }
 
-// The band's pass-band reference point on the unit circle, as IirBandGain places it, and
+// The band's pass-band reference point on the unit circle (1 for low pass and band stop,
+// -1 for high pass, the band's centre for band pass; IirBandGain reads it too), and
 // the shape Π(V − z)/Π(V − p) of a digital design there, as its logarithm: the products
 // leave the double range for long cascades of poles near V (86 poles 1e-4 from V).
 TComplex BandReference(TFilterType FilterType, TSample Wo) {
@@ -298,14 +299,12 @@ void IirBandZeros(int Order, TFilterType FilterType, bool Analog, TVec& Z, TSamp
 }
 
 TSample IirBandGain(const TVec& Z, const TVec& P, TFilterType FilterType, TSample Wo) {
+    const TComplex v = BandReference(FilterType, Wo);
     switch (FilterType) {
         case ftyLowpass:
-        case ftyBandstop: return ZpkResponse(Z, P, TSample(1));
-        case ftyHighpass: return ZpkResponse(Z, P, TSample(-1));
-        case ftyBandpass: {
-            const double centre = std::numbers::pi * Unwarp(Wo, 2);
-            return ZpkResponse(Z, P, TCplx(static_cast<TSample>(std::cos(centre)), static_cast<TSample>(std::sin(centre))));
-        }
+        case ftyBandstop:
+        case ftyHighpass: return ZpkResponse(Z, P, TSample(v.real()));
+        case ftyBandpass: return ZpkResponse(Z, P, TCplx(TSample(v.real()), TSample(v.imag())));
         default: RaiseKorvaneError("FilterType not suported!");
     }
 }

@@ -5,6 +5,7 @@
 
 #include "expression/builtins/detail/operands.h"
 #include "expression/engine/rix_expression.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/math/cplx_math.h"
 
 using namespace builtins_detail;
@@ -28,8 +29,8 @@ constexpr const char* Sign(TOp Op, bool Dotted) {
 
 // a·(Re d, -Im d) / |d|², the quotient a/d of a real a. Where |d|² leaves the normal range
 // (|d| beyond about 1e154 or below about 1e-154) or a/|d|² does, while the quotient itself
-// is a number, d is first scaled by a power of two near 1/|d| (exact) and the parts by it
-// again.
+// is a number, the quotient is taken by the kernels' division of operands scaled by powers
+// of two.
 TCplx ScaledConjugate(double a, const TCplx& d) {
     const double re = d.Re, im = d.Im;
     const double norm = re * re + im * im;
@@ -37,10 +38,9 @@ TCplx ScaledConjugate(double a, const TCplx& d) {
     const double largest = std::max(std::fabs(re), std::fabs(im));
     const bool plain = std::isnormal(norm) && (std::isnormal(k) || a == 0 || !std::isfinite(a));
     if (plain || largest == 0 || !std::isfinite(largest)) return TCplx(TSample(re * k), TSample(-im * k));
-    const int e = std::ilogb(largest);
-    const double sr = std::scalbn(re, -e), si = std::scalbn(im, -e);
-    const double ks = a / (sr * sr + si * si);
-    return TCplx(TSample(std::scalbn(sr * ks, -e)), TSample(std::scalbn(-si * ks, -e)));
+    double qr = 0, qi = 0;
+    kernels::detail::CplxDivideScaled(a, 0.0, re, im, qr, qi);
+    return TCplx(TSample(qr), TSample(qi));
 }
 
 template <TOp Op>

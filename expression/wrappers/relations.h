@@ -5,8 +5,8 @@
 // Floating containers (vectors and matrices alike; only the element counts must agree,
 // else EKorvaneException "ALeft.Length <> ARight.Length"): elements are read from the
 // current range of each object. A pair of real values compares as numbers; a pair with
-// a NaN is unordered and counts as below: it satisfies < and <= and fails > and >=. When either side of a pair is complex (a complex
-// container or a TCplx operand) the pair follows the complex order of the numeric core
+// a NaN is unordered and counts as below: it satisfies < and <= and fails > and >=. When
+// either side of a pair is complex (a complex container or a TCplx operand) the pair follows the complex order of the numeric core
 // (IsGreater and its kin: squared magnitude, then phase), a real value x counting as
 // (x, 0).
 //

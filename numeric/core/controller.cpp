@@ -81,7 +81,8 @@ constinit TSpinLock LaneLock;
 // The first bound lane, under LaneLock.
 constinit TOwnedGroupLane* BoundLanes = nullptr;
 
-// Lets go of the thread's lane when the thread ends. Armed when the lane is bound.
+// Lets go of the thread's lane when the thread ends. A thread-local object's destructor
+// runs only for threads that used it: binding a lane writes Armed for that reason alone.
 struct TLaneRelease {
     bool Armed = false;
     ~TLaneRelease() {

@@ -341,8 +341,8 @@ def elementwise_case(rng, single):
 
 def complex_reciprocal(s):
     """The complex reciprocal (Re·k, -Im·k), k = 1/(Re² + Im²), as the library forms it:
-    where Re² + Im² or k leaves the normal range, s is first scaled by the power of two
-    of its larger part (exact) and the parts by it again."""
+    where Re² + Im² or k leaves the normal range, 1/s is taken with s scaled by the power
+    of two of its larger part (exact) and the quotient scaled back."""
     re, im = np.float64(s.real), np.float64(s.imag)
     with np.errstate(all="ignore"):
         norm = re * re + im * im
