@@ -72,6 +72,64 @@ public:
     }
 };
 
+// One table case through all three ends in both directions: the bytes written from
+// index 2 of a longer array, and the values read back from them.
+void CheckCase(const golden::Case& c) {
+    SCOPED_TRACE(Describe(c));
+    const TPrecision precision = PrecisionByName.at(c.Precision);
+    const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+    const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
+    const int len = static_cast<int>(c.Inputs.size());
+    const int size = PrecisionBytes(precision);
+    ASSERT_EQ(c.Bytes.size(), static_cast<size_t>(len * size));
+
+    if (c.Mode == "rw") {
+        TSampleArray src = Samples(c.Inputs);
+        src.insert(src.begin(), {TSample(77), TSample(78)});
+        auto checkBytes = [&](const uint8_t* got, const char* end) {
+            for (int i = 0; i < len; ++i)
+                if (!std::equal(got + i * size, got + (i + 1) * size, c.Bytes.begin() + i * size))
+                    ADD_FAILURE() << end << " value " << i << " (" << c.Inputs[i] << ") stored wrongly";
+        };
+        TMemoryStream stream;
+        WriteSamples(stream, src, 2, len, precision, rounding, endian);
+        ASSERT_EQ(stream.Bytes().size(), c.Bytes.size());
+        checkBytes(stream.Bytes().data(), "stream");
+
+        TByteArray bytes(c.Bytes.size() + 4, 0xAA);
+        SamplesToBytes(bytes, 3, src, 2, len, precision, rounding, endian);
+        checkBytes(bytes.data() + 3, "bytes");
+        EXPECT_EQ(bytes[2], 0xAA);
+        EXPECT_EQ(bytes[3 + c.Bytes.size()], 0xAA);
+
+        std::vector<uint8_t> memory(c.Bytes.size() + 1);
+        SamplesToMemory(memory.data() + 1, src.data() + 2, len, precision, rounding, endian);
+        checkBytes(memory.data() + 1, "memory");
+    }
+
+    const TSampleArray expected = Samples(c.ReadBack);
+    auto check = [&](const TSampleArray& got, int offset, const char* end) {
+        for (int i = 0; i < len; ++i)
+            EXPECT_TRUE(SameSample(got[offset + i], expected[i]))
+                << end << " value " << i << ": " << got[offset + i] << " expected " << expected[i];
+    };
+    TMemoryStream stream(c.Bytes);
+    TSampleArray dst(len + 1, TSample(-9));
+    EXPECT_EQ(ReadSamples(stream, dst, 1, len, precision, endian), static_cast<int64_t>(c.Bytes.size()));
+    check(dst, 1, "stream");
+    EXPECT_EQ(dst[0], TSample(-9));
+
+    TByteArray bytes(c.Bytes);
+    bytes.insert(bytes.begin(), 0x55);
+    TSampleArray fromBytes(len);
+    EXPECT_EQ(BytesToSamples(bytes, 1, fromBytes, 0, len, precision, endian), int64_t{len} * size);
+    check(fromBytes, 0, "bytes");
+
+    TSampleArray fromMemory(len);
+    EXPECT_EQ(MemoryToSamples(bytes.data() + 1, fromMemory, 0, len, precision, endian), int64_t{len} * size);
+    check(fromMemory, 0, "memory");
+}
+
 }  // namespace
 
 // Every format in both byte orders and both roundings, against the golden bytes of the
@@ -81,56 +139,23 @@ TEST(SampleConversions, GoldenBytesOfEveryFormat) {
     for (const golden::Case& c : golden::Load().Cases) {
         if (c.Build != BuildTag) continue;
         ++checked;
-        SCOPED_TRACE(Describe(c));
-        const TPrecision precision = PrecisionByName.at(c.Precision);
-        const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
-        const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
-        const int len = static_cast<int>(c.Inputs.size());
-        const int size = PrecisionBytes(precision);
-        ASSERT_EQ(c.Bytes.size(), static_cast<size_t>(len * size));
-
-        if (c.Mode == "rw") {
-            // Taken from index 2 of a longer array.
-            TSampleArray src = Samples(c.Inputs);
-            src.insert(src.begin(), {TSample(77), TSample(78)});
-            TMemoryStream stream;
-            WriteSamples(stream, src, 2, len, precision, rounding, endian);
-            EXPECT_EQ(stream.Bytes(), c.Bytes);
-
-            TByteArray bytes(c.Bytes.size() + 4, 0xAA);
-            SamplesToBytes(bytes, 3, src, 2, len, precision, rounding, endian);
-            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), bytes.begin() + 3));
-            EXPECT_EQ(bytes[2], 0xAA);
-            EXPECT_EQ(bytes[3 + c.Bytes.size()], 0xAA);
-
-            std::vector<uint8_t> memory(c.Bytes.size() + 1);
-            SamplesToMemory(memory.data() + 1, src.data() + 2, len, precision, rounding, endian);
-            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), memory.begin() + 1));
-        }
-
-        const TSampleArray expected = Samples(c.ReadBack);
-        auto check = [&](const TSampleArray& got, int offset, const char* end) {
-            for (int i = 0; i < len; ++i)
-                EXPECT_TRUE(SameSample(got[offset + i], expected[i]))
-                    << end << " value " << i << ": " << got[offset + i] << " expected " << expected[i];
-        };
-        TMemoryStream stream(c.Bytes);
-        TSampleArray dst(len + 1, TSample(-9));
-        EXPECT_EQ(ReadSamples(stream, dst, 1, len, precision, endian), static_cast<int64_t>(c.Bytes.size()));
-        check(dst, 1, "stream");
-        EXPECT_EQ(dst[0], TSample(-9));
-
-        TByteArray bytes(c.Bytes);
-        bytes.insert(bytes.begin(), 0x55);
-        TSampleArray fromBytes(len);
-        EXPECT_EQ(BytesToSamples(bytes, 1, fromBytes, 0, len, precision, endian), int64_t{len} * size);
-        check(fromBytes, 0, "bytes");
-
-        TSampleArray fromMemory(len);
-        EXPECT_EQ(MemoryToSamples(bytes.data() + 1, fromMemory, 0, len, precision, endian), int64_t{len} * size);
-        check(fromMemory, 0, "memory");
+        CheckCase(c);
     }
     EXPECT_EQ(checked, 44);
+}
+
+// The same at random points over the whole range of the samples: ties, the bounds of each
+// format and the values next to them, doubles that single precision rounds onto an
+// integer, huge and subnormal values; and random stored bytes read back
+// (tools/numeric/sample_conversions_sweep.py).
+TEST(SampleConversions, SweepOfEveryFormat) {
+    int checked = 0;
+    for (const golden::Case& c : golden::LoadFile("numeric/sample_conversions_sweep.txt").Cases) {
+        if (c.Build != BuildTag) continue;
+        ++checked;
+        CheckCase(c);
+    }
+    EXPECT_GT(checked, 60);
 }
 
 // Raw memory on the boundary of the stored type is converted in place, elsewhere through

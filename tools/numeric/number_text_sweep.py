@@ -1,0 +1,640 @@
+#!/usr/bin/python3
+"""Numbers to text and text to numbers over the whole range of their arguments, for
+tests/numeric/math/test_number_text_sweep.cpp.
+
+Writes tests/data/numeric/number_text_sweep.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/numeric/number_text_sweep.py
+
+Oracle: Python's decimal module on the exact binary value of each sample (Decimal(x) is
+exact), rounded to the digits asked for with halves away from zero (ROUND_HALF_UP), and
+Python's float() (correctly rounded) for reading. The rules written out here:
+  - general format: Precision significant digits (clamped to 1..18), trailing zeros
+    dropped; fixed notation while the rounded value has no more integer digits than
+    Precision and is at least 0.00001, else d.dddE[-]x with at least Digits exponent
+    digits (clamped to 0..4); 0 and -0 give "0"; NaN, INF, -INF by name;
+  - a value whose rounding would go past the largest finite value of the sample type is
+    cut instead (rounded toward zero), so that every text written reads back;
+  - format strings: at most 18 significant digits; a fixed section rounds at its last
+    fraction placeholder, a scientific one to its integer plus fraction placeholders;
+    trailing fraction zeros down to the last "0" placeholder; integer zeros from the
+    first "0" placeholder; a value that rounds to zero takes the zero section, else the
+    first section without a minus;
+  - reading: blanks around the number, an optional sign, digits with at most one decimal
+    separator, an optional exponent; beyond the double range fails; on failure "NAN" or
+    "INF" anywhere (any case), "-" anywhere for -INF; else the first ',' or '.' becomes
+    the separator and the text is read once more; the single-precision build narrows the
+    double read to single precision.
+Points: log-uniform magnitudes 1e-320..1e308, subnormals, exact ties at every digit
+position, the doubles next to ties and next to powers of ten, negative zero, NaN, INF,
+huge integers and the largest values; every pattern form (fixed, exponent, "#"/"0",
+thousands, literals, sections); every text form the reader takes and near misses.
+
+Table rows (tab separated; a text field is written in brackets, [text]):
+  G  x  digits  precision  [double text]  [single text]    SampleToStr(x, digits, precision)
+  D  x  [double text]  [single text]                        SampleToStr(x) (15 / 7 digits)
+  F  x  [format]  sep  tsep  [double text]  [single text]  SampleToStr(x, format) under the
+                                                            decimal and thousands separators
+                                                            (tsep "none": no separator)
+  W  re  im  digits  precision  [double text]  [single text]  CplxToStr(z, digits, precision)
+  P  sep  [text]  double  single                             StrToDouble / StrToSample
+  C  sep  [text]  re_d  im_d  re_s  im_s                      StrToCplx
+x is a hexadecimal float ("nan", "inf", "-inf" by name); the single build takes its
+single-precision rounding. A result error[t] is EConvertError with the message
+"'t' is not a valid floating point value" (t: the part that failed). A tab in a text is
+written as \\t.
+"""
+
+import math
+import os
+import random
+import sys
+from decimal import Decimal, Context, ROUND_HALF_UP, ROUND_DOWN
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+OUT = os.path.join(ROOT, "tests", "data", "numeric", "number_text_sweep.txt")
+
+MAX_DIGITS = 18
+DMAX = Decimal(sys.float_info.max)
+FMAX = Decimal(float(np.finfo(np.float32).max))
+
+
+def f32(x):
+    with np.errstate(over="ignore"):
+        return float(np.float32(x))
+
+
+def hexf(x):
+    if math.isnan(x):
+        return "nan"
+    if math.isinf(x):
+        return "inf" if x > 0 else "-inf"
+    return float(x).hex()
+
+
+def br(s):
+    """A text field; a tab inside is written as \\t."""
+    return "[" + s.replace("\t", "\\t") + "]"
+
+
+# ---- Rounding of the exact value -------------------------------------------------------
+
+
+def round_sig(a, count, largest):
+    """a > 0 exact; count significant digits, halves away from zero, cut at largest.
+    Returns (digits without trailing zeros, exponent of the first digit), or ("", 0)."""
+    if count <= 0:
+        # Only the place above the first digit is left: 0 or one unit of it.
+        e = a.adjusted()
+        unit = Decimal(1).scaleb(e + 1)
+        r = unit if count == 0 and a * 2 >= unit else Decimal(0)
+    else:
+        r = Context(prec=count, rounding=ROUND_HALF_UP, Emax=999999, Emin=-999999).plus(a)
+        if r > largest and a <= largest:
+            r = Context(prec=count, rounding=ROUND_DOWN, Emax=999999, Emin=-999999).plus(a)
+    if r == 0:
+        return "", 0
+    t = r.normalize(Context(prec=400, Emax=999999, Emin=-999999)).as_tuple()
+    digits = "".join(map(str, t.digits)).rstrip("0")
+    return digits, t.exponent + len(t.digits) - 1
+
+
+def digit_at(digits, exp, place):
+    i = exp - place
+    return digits[i] if 0 <= i < len(digits) else "0"
+
+
+def special(x):
+    if math.isnan(x):
+        return "NAN"
+    return "INF" if x > 0 else "-INF"
+
+
+def general(x, precision, digits, largest, sep="."):
+    if not math.isfinite(x):
+        return special(x)
+    precision = min(max(precision, 1), MAX_DIGITS)
+    digits = min(max(digits, 0), 4)
+    if x == 0:
+        return "0"
+    d, e = round_sig(Decimal(abs(x)), precision, largest)
+    out = "-" if x < 0 else ""
+    if e + 1 > precision or e < -5:
+        out += d[0] + (sep + d[1:] if len(d) > 1 else "")
+        return out + "E" + ("-" if e < 0 else "") + str(abs(e)).zfill(digits)
+    if e >= 0:
+        out += "".join(digit_at(d, e, p) for p in range(e, -1, -1))
+        if len(d) > e + 1:
+            out += sep + d[e + 1:]
+        return out
+    return out + "0" + sep + "0" * (-e - 1) + d
+
+
+# ---- Format strings ---------------------------------------------------------------------
+
+
+def split_sections(fmt):
+    sections = [""]
+    quote = None
+    for c in fmt:
+        if quote:
+            if c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+        elif c == ";":
+            sections.append("")
+            continue
+        sections[-1] += c
+    return sections[:3]
+
+
+def scan(section):
+    """Tokens of a section: ('lit', text), ('d', '0' or '#', part), ('pt',),
+    ('exp', char, plus, min digits)."""
+    toks = []
+    i, n = 0, len(section)
+    after_point = after_exp = False
+    thousands = False
+    while i < n:
+        c = section[i]
+        if c in "\"'":
+            j = section.find(c, i + 1)
+            j = n if j < 0 else j
+            toks.append(("lit", section[i + 1:j]))
+            i = j + 1
+            continue
+        if c in "0#" and not after_exp:
+            toks.append(("d", c, "frac" if after_point else "int"))
+        elif c == "." and not after_exp:
+            if not after_point:
+                toks.append(("pt",))
+            after_point = True
+        elif c == ",":
+            thousands = True
+        elif c in "Ee" and i + 1 < n and section[i + 1] in "+-" and not after_exp:
+            k = i + 2
+            while k < n and section[k] == "0":
+                k += 1
+            toks.append(("exp", c, section[i + 1] == "+", k - i - 2))
+            after_exp = True
+            i = k
+            continue
+        else:
+            toks.append(("lit", c))
+        i += 1
+    return toks, thousands
+
+
+def write_section(section, a, largest, sep, tsep):
+    """The text of a >= 0 by one section, and whether it is not zero."""
+    toks, thousands = scan(section)
+    ints = [t[1] for t in toks if t[0] == "d" and t[2] == "int"]
+    fracs = [t[1] for t in toks if t[0] == "d" and t[2] == "frac"]
+    scientific = any(t[0] == "exp" for t in toks)
+    forced = len(ints) - ints.index("0") if "0" in ints else 0
+    required = (len(fracs) - fracs[::-1].index("0")) if "0" in fracs else 0
+    n_int = max(1, len(ints))
+    exponent = 0
+    if a == 0:
+        d, e = "", 0
+    elif scientific:
+        d, e = round_sig(Decimal(a), min(MAX_DIGITS, n_int + len(fracs)), largest)
+        exponent = e - (n_int - 1)
+    else:
+        ea = Decimal(a).adjusted()
+        d, e = round_sig(Decimal(a), min(MAX_DIGITS, ea + 1 + len(fracs)), largest)
+    zero = d == ""
+    int_str = "" if zero else "".join(digit_at(d, e, p + exponent) for p in range(e - exponent, -1, -1))
+    int_str = int_str.rjust(forced, "0")
+    frac = "".join(digit_at(d, e, exponent - k) for k in range(1, len(fracs) + 1))
+    while len(frac) > required and frac.endswith("0"):
+        frac = frac[:-1]
+    group = thousands and not scientific and tsep
+
+    def grouped(s):
+        out = ""
+        for i, ch in enumerate(s):
+            out += ch
+            left = len(s) - 1 - i
+            if group and left > 0 and left % 3 == 0:
+                out += tsep
+        return out
+
+    # The integer digits right-aligned to the integer placeholders; the excess goes at
+    # the first of them. Grouping counts over the whole integer text.
+    g = grouped(int_str)
+    # Map every integer digit to its piece of grouped text.
+    pieces = []
+    pos = 0
+    for i in range(len(int_str)):
+        left = len(int_str) - 1 - i
+        piece = int_str[i]
+        if group and left > 0 and left % 3 == 0:
+            piece += tsep
+        pieces.append(piece)
+        pos += len(piece)
+    assert "".join(pieces) == g
+    out = ""
+    int_done = False
+    int_k = 0
+    frac_k = 0
+    after_point = False
+    excess = max(0, len(int_str) - len(ints))
+    for t in toks:
+        if t[0] == "lit":
+            out += t[1]
+        elif t[0] == "d" and t[2] == "int":
+            if int_k == 0:
+                out += "".join(pieces[:excess])
+                int_done = True
+            k = len(int_str) - len(ints) + int_k
+            if k >= 0:
+                out += pieces[k]
+            int_k += 1
+        elif t[0] == "d":
+            if frac_k < len(frac):
+                out += frac[frac_k]
+            frac_k += 1
+        elif t[0] == "pt":
+            if not int_done:
+                out += g
+                int_done = True
+            if frac:
+                out += sep
+            after_point = True
+        else:
+            if not int_done:
+                out += g
+                int_done = True
+            out += t[1] + ("-" if exponent < 0 else "+" if t[2] else "") + str(abs(exponent)).zfill(t[3])
+    if not int_done:
+        out += g
+    return out, not zero
+
+
+def format_float(fmt, x, general_precision, largest, sep=".", tsep=","):
+    if not math.isfinite(x):
+        return special(x)
+    sections = split_sections(fmt)
+    if sections[0] == "":
+        return general(x, general_precision, 0, largest, sep)
+    has_neg = len(sections) >= 2 and sections[1] != ""
+    has_zero = len(sections) >= 3 and sections[2] != ""
+    if x == 0 and has_zero:
+        return write_section(sections[2], 0.0, largest, sep, tsep)[0]
+    neg = x < 0
+    body, nonzero = write_section(sections[1] if neg and has_neg else sections[0], abs(x), largest, sep, tsep)
+    if not nonzero:
+        if has_zero:
+            return write_section(sections[2], 0.0, largest, sep, tsep)[0]
+        if neg and has_neg:
+            body = write_section(sections[0], 0.0, largest, sep, tsep)[0]
+        return body
+    return "-" + body if neg and not has_neg else body
+
+
+# ---- Reading --------------------------------------------------------------------------
+
+
+def text_to_float(text, sep):
+    """The value of a plain number text, or None when the text is not one."""
+    i, end = 0, len(text)
+    while i < end and text[i] == " ":
+        i += 1
+    while end > i and text[end - 1] == " ":
+        end -= 1
+    buf = ""
+    if i < end and text[i] in "+-":
+        buf += text[i]
+        i += 1
+    digits = 0
+    point = False
+    while i < end:
+        c = text[i]
+        if c.isdigit() and c.isascii():
+            buf += c
+            digits += 1
+        elif c == sep and not point:
+            buf += "."
+            point = True
+        else:
+            break
+        i += 1
+    if digits == 0:
+        return None
+    if i < end and text[i] in "eE":
+        buf += "e"
+        i += 1
+        if i < end and text[i] in "+-":
+            buf += text[i]
+            i += 1
+        k = i
+        while i < end and text[i].isdigit() and text[i].isascii():
+            buf += text[i]
+            i += 1
+        if i == k:
+            return None
+    if i != end:
+        return None
+    v = float(buf)  # correctly rounded, huge exponents included
+    if math.isinf(v):
+        return None
+    return v
+
+
+def str_to_double(text, sep):
+    v = text_to_float(text, sep)
+    if v is not None:
+        return v
+    u = text.upper()
+    if "NAN" in u:
+        return math.nan
+    if "INF" in u:
+        return -math.inf if "-" in u else math.inf
+    for k, c in enumerate(u):
+        if c in ",.":
+            u = u[:k] + sep + u[k + 1:]
+            break
+    v = text_to_float(u, sep)
+    if v is None:
+        raise ValueError(text)
+    return v
+
+
+def mask_infinity_names(text):
+    masked = list(text)
+    up = text.upper()
+    k = up.find("INF")
+    while k >= 0:
+        n = 8 if up.startswith("INFINITY", k) else 3
+        masked[k:k + n] = up[k:k + n]
+        k = up.find("INF", k + n)
+    return "".join(masked)
+
+
+def str_to_cplx(text, sep, to_sample):
+    p = mask_infinity_names(text).find("i")
+    if p < 0:
+        return to_sample(str_to_double(text, sep)), 0.0
+    q = None
+    for k in range(p - 1, -1, -1):
+        if text[k] in "+-" and (k == 0 or text[k - 1] not in "Ee"):
+            q = k
+            break
+    if q is None:
+        im = text[:p]
+        return 0.0, 1.0 if im == "" else to_sample(str_to_double(im, sep))
+    im_text = text[q:p]
+    im = 1.0 if im_text == "+" else -1.0 if im_text == "-" else to_sample(str_to_double(im_text, sep))
+    re_text = text[:q]
+    re = 0.0 if re_text in ("", " ") else to_sample(str_to_double(re_text, sep))
+    return re, im
+
+
+# ---- Points ---------------------------------------------------------------------------
+
+# A wider hunt: number_text_sweep.py <scale> <seed> <output> draws scale times the points.
+SCALE = int(sys.argv[1]) if len(sys.argv) > 1 else 1
+rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 20261214)
+if len(sys.argv) > 3:
+    OUT = sys.argv[3]
+
+
+def log_uniform(lo_exp, hi_exp):
+    return rng.choice((-1, 1)) * 10 ** rng.uniform(lo_exp, hi_exp)
+
+
+def general_points():
+    pts = [0.0, -0.0, math.nan, math.inf, -math.inf, 5e-324, -5e-324, 2.2250738585072014e-308,
+           2.225073858507201e-308, sys.float_info.max, -sys.float_info.max, 1.5e308, 9.5e307,
+           f32(np.finfo(np.float32).max), float(np.finfo(np.float32).tiny), 1.401298464324817e-45,
+           0.1, 0.125, 2.675, 1.005, 0.5, 2.5, 0.15, 0.35, 1e-5, 9.99999e-6, 9.999995e-6, 0.00001,
+           99999.95, 999999.5, 1e15, 1e16, 1e17, 123456789012345678.0, 2.0 ** 53, 2.0 ** 63, 2.0 ** 64,
+           2.0 ** 1023, 2.0 ** -1074, 2.0 ** -1022, 1 / 3, 2 / 3, math.pi, math.e, 6.02214076e23]
+    # log-uniform magnitudes over the whole double range
+    pts += [log_uniform(-320, 308.25) for _ in range(260 * SCALE)]
+    # values a single-precision sample holds, across its range
+    pts += [f32(log_uniform(-45, 38.5)) for _ in range(120 * SCALE)]
+    # exact ties at every digit position: k/2^m with few bits
+    for _ in range(80 * SCALE):
+        m = rng.randint(1, 12)
+        pts.append(rng.choice((-1, 1)) * (rng.randint(1, 2 ** 14) * 2 + 1) / 2.0 ** m)
+    # the doubles next to decimal ties of 1..18 significant digits
+    for p in range(1, 19):
+        for _ in range(5 * SCALE):
+            t = Decimal(rng.randint(10 ** (p - 1), 10 ** p - 1) * 10 + 5).scaleb(rng.randint(-320, 290) - p)
+            x = float(t)
+            if math.isfinite(x) and x != 0:
+                pts += [x, math.nextafter(x, math.inf), math.nextafter(x, -math.inf)]
+    # just below and above powers of ten, where the notation or the digit count changes
+    for k in list(range(-8, 20)) + [-308, -307, -300, -100, 100, 300, 308, -44, -38, 38]:
+        p10 = float(Decimal(10) ** k)
+        if p10 == 0 or math.isinf(p10):
+            continue
+        pts += [p10, math.nextafter(p10, 0), math.nextafter(p10, math.inf), p10 * (1 - 1e-9), p10 * (1 - 4e-16)]
+        pts += [f32(p10), float(np.nextafter(np.float32(f32(p10)), np.float32(0)))]
+    # subnormals
+    pts += [rng.randint(1, 2 ** 52 - 1) * 2.0 ** -1074 for _ in range(20)]
+    pts += [rng.randint(1, 2 ** 23 - 1) * 2.0 ** -149 for _ in range(10)]
+    # huge integers
+    pts += [float(rng.randint(10 ** 15, 10 ** 20)) for _ in range(15)]
+    return pts
+
+
+GENERAL_ARGS = [(0, 15), (0, 7), (0, 1), (0, 2), (0, 3), (0, 6), (1, 10), (2, 12), (3, 16), (4, 17), (0, 18),
+                (0, 17)]
+CLAMP_ARGS = [(-1, 15), (7, 15), (0, 0), (0, -3), (0, 19), (0, 40)]
+
+
+def general_rows(lines, pts):
+    for x in pts:
+        args = rng.sample(GENERAL_ARGS, 2)
+        if rng.random() < 0.08:
+            args.append(rng.choice(CLAMP_ARGS))
+        for digits, precision in args:
+            xs = f32(x)
+            lines.append("\t".join(["G", hexf(x), str(digits), str(precision),
+                                    br(general(x, precision, digits, DMAX)), br(general(xs, precision, digits, FMAX))]))
+        lines.append("\t".join(["D", hexf(x), br(general(x, 15, 0, DMAX)), br(general(f32(x), 7, 0, FMAX))]))
+
+
+FORMATS = [
+    "0", "0.0", "0.00", "0.000", "#.##", "0.##", "#", "##0", "000", "00000.00", "#,##0", "#,##0.00", "#,##0.###",
+    "0.000000000000000000000", "0.##########", "#.#########################", "0.0000",
+    "0E+0", "0.00E+00", "0.###E-0", "00.00E+00", "##0.0E+000", "0.000000000000000E+000", "0e-0", "0.0e+00",
+    "#.##E+0", "0000000000000000000000E+0", "0.00000000000000000000E+00",
+    "+0.00i;-0.00i", "0.0;(0.0);\"zero\"", "0.00;-0.00;nil", "\"x=\"0.00", "'#'0", "0.0;", ";", "#,##0.0 \"Hz\"",
+    "0.0%", "0-0", "0.0s", "0.000##", "0.###",
+]
+
+
+def random_format():
+    """A pattern of random shape: integer and fraction placeholders, grouping, exponent."""
+    ints = "".join(rng.choice("#0") for _ in range(rng.randint(0, 5)))
+    if rng.random() < 0.3 and len(ints) > 1:
+        k = rng.randint(1, len(ints) - 1)
+        ints = ints[:k] + "," + ints[k:]
+    fmt = ints
+    if rng.random() < 0.7:
+        fmt += "." + "".join(rng.choice("0#") for _ in range(rng.randint(0, 20)))
+    if rng.random() < 0.35:
+        fmt += rng.choice(("E+", "E-", "e+", "e-")) + "0" * rng.randint(0, 4)
+    return fmt if fmt.strip(".") else "0"
+
+
+SEPARATORS = [(".", ","), (".", ","), (".", ","), (",", "."), (",", " "), (".", "none")]
+
+
+def format_rows(lines, pts):
+    extra = [0.0005, 0.0015, 0.005, 0.015, 0.045, 0.95, 9.5, 99.5, 999.5, 0.9999, 1234567.5, -0.004, -0.0049,
+             -0.05, 12345.0, 0.00012345, 2.5, 3.5, -2.5, 1e20, 1e-20, 123456789012345678901234.0,
+             sys.float_info.max, -sys.float_info.max, 9.9999999999999999e307, f32(np.finfo(np.float32).max),
+             5e-324, 0.1, -0.0, 0.0]
+    for x in extra + rng.sample(pts, min(len(pts), 160 * SCALE)):
+        for fmt in rng.sample(FORMATS, 3) + [random_format()]:
+            sep, tsep = rng.choice(SEPARATORS)
+            t = "" if tsep == "none" else tsep
+            xs = f32(x)
+            lines.append("\t".join(["F", hexf(x), br(fmt), sep, tsep, br(format_float(fmt, x, 15, DMAX, sep, t)),
+                                    br(format_float(fmt, xs, 7, FMAX, sep, t))]))
+
+
+def cplx_text(re, im, digits, precision, largest):
+    f = lambda v: general(v, precision, digits, largest)
+    if im == 0:
+        return f(re)
+    if re != 0:
+        if im < 0:
+            return f(re) + "-i" if im == -1 else f(re) + f(im) + "i"
+        return f(re) + "+i" if im == 1 else f(re) + "+" + f(im) + "i"
+    if im == -1:
+        return "-i"
+    if im == 1:
+        return "i"
+    return f(im) + "i"
+
+
+def cplx_writer_rows(lines, pts):
+    parts = [0.0, -0.0, 1.0, -1.0, math.nan, math.inf, -math.inf, 1.0000000001, -0.9999999999, 2.5]
+    for _ in range(90 * SCALE):
+        re = rng.choice(parts + pts)
+        im = rng.choice(parts + pts)
+        digits, precision = rng.choice(GENERAL_ARGS)
+        lines.append("\t".join(["W", hexf(re), hexf(im), str(digits), str(precision),
+                                br(cplx_text(re, im, digits, precision, DMAX)),
+                                br(cplx_text(f32(re), f32(im), digits, precision, FMAX))]))
+
+
+def value_field(text, sep, narrow):
+    try:
+        v = str_to_double(text, sep)
+    except ValueError as e:
+        return "error" + br(e.args[0])
+    return hexf(f32(v) if narrow else v)
+
+
+def parse_texts(pts):
+    texts = ["1.5", "1,5", " -2.25 ", "+3", "1e3", "1.5E-6", ".5", "5.", "-.5", "+.5e+2", "0", "-0", "0.0e0",
+             "inf", "-Infinity", "1.#INF", "INF", "-INF", "NaN", "nan", "-NAN", "information", "x-inf", "1e-400",
+             "1e308", "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "2e308",
+             "4.9406564584124654e-324", "2.4703282292062328e-324", "2.4703282292062327e-324", "1e-324",
+             "3.4028235e38", "3.40282357e38", "3.4028236e38", "1.4e-45", "7e-46", "7.1e-46",
+             "1e99999999999999999999", "1e-99999999999999999999", "0e99999", "00000000000000000001.5",
+             "0." + "0" * 400 + "1e400", "1" + "0" * 400 + "e-400", "9007199254740993", "9007199254740993.0000001",
+             "16777217", "16777217.000001", "0.1000000000000000055511151231257827", "2.675", "1,000", "1,5e3",
+             "1.5e3", "1,5E-3",
+             # near misses
+             "", " ", ".", ",", "+", "-", "e5", "1e", "1e+", "1e-", "--1", "+-1", "1.2.3", "1,000.5", "1.000,5",
+             "0x10", "1 2", "1e400", "-1e400", "1e5.5", "\t1", "1\t", "1d5", "1f", "1.5x", "abc", "1_000", "١",
+             "1e 5", "1 e5", ". 5", "1,5,", "$1", "1..5", "1,,5", "++1", "e", "E", "1e5e5",
+        ]
+    # texts the writer makes, read back
+    for x in rng.sample(pts, 60 * SCALE):
+        if math.isfinite(x):
+            texts.append(general(x, rng.choice((15, 17, 18, 7)), rng.randint(0, 4), DMAX))
+    # long mantissas next to halfway points between doubles
+    for _ in range(20 * SCALE):
+        x = log_uniform(-300, 300)
+        mid = (Decimal(x) + Decimal(math.nextafter(x, math.inf))) / 2
+        mid = Context(prec=60).plus(mid)
+        s = format(mid, "E")
+        texts += [s, format(Context(prec=60).next_plus(mid), "E"), format(Context(prec=60).next_minus(mid), "E")]
+    # halfway points between singles: the double read, then its rounding to single
+    for _ in range(10 * SCALE):
+        x = f32(log_uniform(-30, 30))
+        mid = (Decimal(x) + Decimal(float(np.nextafter(np.float32(x), np.float32(np.inf))))) / 2
+        texts += [format(mid, "E"), format(Context(prec=40).next_plus(mid), "E")]
+    return texts
+
+
+def parse_rows(lines, pts):
+    for t in parse_texts(pts):
+        for sep in (".", ","):
+            lines.append("\t".join(["P", sep, br(t), value_field(t, sep, False), value_field(t, sep, True)]))
+
+
+def cplx_field(text, sep, narrow):
+    to_sample = f32 if narrow else (lambda v: v)
+    try:
+        re, im = str_to_cplx(text, sep, to_sample)
+    except ValueError as e:
+        return ["error" + br(e.args[0])] * 2
+    return [hexf(re), hexf(im)]
+
+
+def cplx_rows(lines, pts):
+    texts = ["3+2i", "-3-2i", "1e-5+2i", "1+2e-5i", "i", "-i", "+i", "4-i", "2.5", "2i+3", " +2i", "1E-6+1E-6i",
+             "1,5+2,5i", "NAN+NANi", "INF-INFi", "inf+2i", "2-infi", "-infinityi", "3+2i trailing", "1e+5-1e-5i",
+             "1E+5+i", "-1e-5-1e+5i", " 3 + 2i", "3 +2 i", "1.5e3i", "1.5e-3-i", "e-i", "1e5-i", "i5", "2ii",
+             "3+xi", "x+2i", "1.2.3-i", "3+2I", "I", "+", "-", "5+", "1+1e400i", "1e400+1i"]
+    for x in rng.sample(pts, 25 * SCALE):
+        if math.isfinite(x):
+            y = rng.choice(pts)
+            if math.isfinite(y) and y != 0:
+                re = general(x, 17, 0, DMAX)
+                im = general(y, 17, rng.randint(0, 3), DMAX)
+                texts.append(re + ("" if im.startswith("-") else "+") + im + "i")
+    for t in texts:
+        for sep in (".", ","):
+            lines.append("\t".join(["C", sep, br(t)] + cplx_field(t, sep, False) + cplx_field(t, sep, True)))
+
+
+def self_check():
+    """The rules on the cases the behaviour is known by."""
+    assert general(0.1, 15, 0, DMAX) == "0.1"
+    assert general(1 / 3, 15, 0, DMAX) == "0.333333333333333"
+    assert general(1e-6, 15, 0, DMAX) == "1E-6"
+    assert general(0.125, 2, 0, DMAX) == "0.13"
+    assert general(2.675, 3, 0, DMAX) == "2.67"
+    assert general(999999.5, 6, 0, DMAX) == "1E6"
+    assert general(sys.float_info.max, 15, 0, DMAX) == "1.79769313486231E308"
+    assert format_float("#,##0.0", 1234567.75, 15, DMAX) == "1,234,567.8"
+    assert format_float("00.00E+00", 12345, 15, DMAX) == "12.35E+03"
+    assert format_float("#.##", 0.5, 15, DMAX) == ".5"
+    assert format_float("0.0;(0.0);\"zero\"", -2, 15, DMAX) == "(2.0)"
+    assert format_float("0.0", -0.001, 15, DMAX) == "0.0"
+    assert str_to_double("1,5", ".") == 1.5 and str_to_double("-Infinity", ",") == -math.inf
+    assert str_to_cplx("1+2e-5i", ".", float) == (1.0, 2e-5)
+
+
+def main():
+    self_check()
+    lines = []
+    pts = general_points()
+    general_rows(lines, pts)
+    format_rows(lines, pts)
+    cplx_writer_rows(lines, pts)
+    parse_rows(lines, pts)
+    cplx_rows(lines, pts)
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w") as f:
+        f.write("# Written by tools/numeric/number_text_sweep.py; see there for the row kinds.\n")
+        f.write("\n".join(lines) + "\n")
+    print("wrote", len(lines), "rows to", OUT)
+
+
+if __name__ == "__main__":
+    main()
