@@ -472,7 +472,8 @@ FORMATS = [
 
 
 def random_format():
-    """A pattern of random shape: integer and fraction placeholders, grouping, exponent."""
+    """A pattern of random shape: integer and fraction placeholders, grouping, exponent,
+    sometimes literals among them and further sections."""
     ints = "".join(rng.choice("#0") for _ in range(rng.randint(0, 5)))
     if rng.random() < 0.3 and len(ints) > 1:
         k = rng.randint(1, len(ints) - 1)
@@ -482,7 +483,13 @@ def random_format():
         fmt += "." + "".join(rng.choice("0#") for _ in range(rng.randint(0, 20)))
     if rng.random() < 0.35:
         fmt += rng.choice(("E+", "E-", "e+", "e-")) + "0" * rng.randint(0, 4)
-    return fmt if fmt.strip(".") else "0"
+    fmt = fmt if fmt.strip(".") else "0"
+    if rng.random() < 0.2:
+        k = rng.randint(0, len(fmt))
+        fmt = fmt[:k] + rng.choice(("-", " ", "'x'", "\"kg\"", "/", "E", "%")) + fmt[k:]
+    if rng.random() < 0.15:
+        fmt += ";" + rng.choice(("", "(0.0)", "-#", "'neg'")) + rng.choice(("", ";", ";'z'", ";0.0"))
+    return fmt
 
 
 SEPARATORS = [(".", ","), (".", ","), (".", ","), (",", "."), (",", " "), (".", "none")]
@@ -555,6 +562,19 @@ def parse_texts(pts):
     for x in rng.sample(pts, 60 * SCALE):
         if math.isfinite(x):
             texts.append(general(x, rng.choice((15, 17, 18, 7)), rng.randint(0, 4), DMAX))
+    # near misses made by changing one character of a number text
+    alphabet = "0123456789+-.,eE iInNfFaA#x"
+    for _ in range(40 * SCALE):
+        t = list(rng.choice(texts[:56]))
+        k = rng.randrange(len(t) + 1)
+        op = rng.random()
+        if op < 0.4:
+            t.insert(k, rng.choice(alphabet))
+        elif op < 0.7 and k < len(t):
+            t[k] = rng.choice(alphabet)
+        elif k < len(t):
+            del t[k]
+        texts.append("".join(t))
     # long mantissas next to halfway points between doubles
     for _ in range(20 * SCALE):
         x = log_uniform(-300, 300)

@@ -18,7 +18,10 @@ either order, G.711 by the reference algorithm). The points:
     largest, the subnormals and the sign patterns included).
 The rows are "case" lines of the golden-byte table (see sample_format_reference.py):
   case <build d|s> <precision> <rounding> <endian le|be> <rw|r> | <inputs> | <hex> | <read back>
-For "r" rows only the count of the inputs matters; they repeat the values read.
+For "r" rows only the count of the inputs matters; they repeat the values read. A last
+line "round_to_int64 <x>:<n> ..." holds the nearest 64-bit integers of doubles (halves to
+even; NaN, infinities and values beyond the range give the lowest 64-bit integer), next
+to the ties and the ends of the range.
 """
 
 import math
@@ -128,6 +131,25 @@ def random_bytes(precision, count):
     return bytes(data)
 
 
+def round_to_int64(x):
+    """Nearest 64-bit integer, halves to even; NaN, infinities and beyond give the lowest."""
+    if not math.isfinite(x):
+        return -2 ** 63
+    r = int(np.rint(x))
+    return r if -2 ** 63 <= r < 2 ** 63 else -2 ** 63
+
+
+def int64_points():
+    pts = [math.nan, math.inf, -math.inf, 0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 5e-324]
+    for b in (2.0 ** 63, -2.0 ** 63, 2.0 ** 53, -2.0 ** 53, 2.0 ** 52, -2.0 ** 52):
+        pts += around(b)
+    for _ in range(12 * SCALE):
+        k = rng.randint(-2 ** 52, 2 ** 52)
+        pts += [k + 0.5, math.nextafter(k + 0.5, math.inf), math.nextafter(k + 0.5, -math.inf)]
+    pts += [log_uniform(-5, 20) for _ in range(20 * SCALE)]
+    return pts
+
+
 def main():
     lines = ["# Written by tools/numeric/sample_conversions_sweep.py; see there for the points."]
     for build in ("d", "s"):
@@ -147,6 +169,7 @@ def main():
                         lines.append(" ".join(["case", build, precision, rounding, endian, "r", "|",
                                                " ".join(fmt(v) for v in back), "|", data.hex(), "|",
                                                " ".join(fmt(v) for v in back)]))
+    lines.append("round_to_int64 " + " ".join("%s:%d" % (fmt(x), round_to_int64(x)) for x in int64_points()))
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:
         f.write("\n".join(lines) + "\n")

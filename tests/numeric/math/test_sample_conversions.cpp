@@ -149,13 +149,34 @@ TEST(SampleConversions, GoldenBytesOfEveryFormat) {
 // integer, huge and subnormal values; and random stored bytes read back
 // (tools/numeric/sample_conversions_sweep.py).
 TEST(SampleConversions, SweepOfEveryFormat) {
+    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
     int checked = 0;
-    for (const golden::Case& c : golden::LoadFile("numeric/sample_conversions_sweep.txt").Cases) {
+    for (const golden::Case& c : table.Cases) {
         if (c.Build != BuildTag) continue;
         ++checked;
         CheckCase(c);
+        // The scalar unsigned conversion stores what the run conversion stores.
+        if (c.Precision != "prCardinal" || c.Mode != "rw") continue;
+        const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+        for (size_t i = 0; i < c.Inputs.size(); ++i) {
+            uint32_t stored;
+            std::memcpy(&stored, c.Bytes.data() + 4 * i, 4);
+            if (c.Endian == "be") stored = __builtin_bswap32(stored);
+            EXPECT_EQ(SampleToCardinal(static_cast<TSample>(c.Inputs[i]), rounding), stored)
+                << Describe(c) << " value " << c.Inputs[i];
+        }
     }
     EXPECT_GT(checked, 60);
+
+    const std::vector<std::string>& int64s = table.Lists.at("round_to_int64");
+    ASSERT_GT(int64s.size(), 50u);
+    for (const std::string& pair : int64s) {
+        const size_t colon = pair.find(':');
+        ASSERT_NE(colon, std::string::npos) << pair;
+        EXPECT_EQ(RoundToInt64(std::strtod(pair.substr(0, colon).c_str(), nullptr)),
+                  std::stoll(pair.substr(colon + 1)))
+            << pair;
+    }
 }
 
 // Raw memory on the boundary of the stored type is converted in place, elsewhere through
