@@ -36,6 +36,12 @@ Table rows (tab separated; a text field is written in brackets, [text]):
                                                             decimal and thousands separators
                                                             (tsep "none": no separator)
   W  re  im  digits  precision  [double text]  [single text]  CplxToStr(z, digits, precision)
+  X  re  im  [re format]  [im format]  [double text]  [single text]
+                                                            CplxToStr(z, re format, im format)
+  N  [text]  [delimiter]  position  (value  position)...    ParseNextValue four times from
+                                                            the position, or until error[t]
+                                                            (error[Offset < 1]: the raised
+                                                            EKorvaneException)
   P  sep  [text]  double  single                             StrToDouble / StrToSample
   C  sep  [text]  re_d  im_d  re_s  im_s                      StrToCplx
 x is a hexadecimal float ("nan", "inf", "-inf" by name); the single build takes its
@@ -622,6 +628,75 @@ def cplx_rows(lines, pts):
             lines.append("\t".join(["C", sep, br(t)] + cplx_field(t, sep, False) + cplx_field(t, sep, True)))
 
 
+def cplx_format_text(re, im, re_fmt, im_fmt, precision, largest):
+    if re_fmt == "" or im_fmt == "":
+        return cplx_text(re, im, 0, precision, largest)
+    if im == 0:
+        return format_float(re_fmt, re, precision, largest)
+    if re == 0:
+        return format_float(im_fmt, im, precision, largest)
+    return format_float(re_fmt, re, precision, largest) + format_float(im_fmt, im, precision, largest)
+
+
+def cplx_format_rows(lines, pts):
+    parts = [0.0, -0.0, 1.0, -1.0, math.nan, math.inf, 2.5, -0.004]
+    pairs = [("0.00", "+0.00i;-0.00i"), ("#,##0.0", "+#,##0.0i;-#,##0.0i"), ("0.###E+00", "+0.###E+00i;-0.###E+00i"),
+             ("", "+0i"), ("0.0", ""), ("0", "0"), ("0.0;(0.0)", " + 0.0i; - 0.0i;"), ("#.#", "+#.#i;-#.#i;+0i")]
+    for _ in range(40 * SCALE):
+        re = rng.choice(parts + pts)
+        im = rng.choice(parts + pts)
+        re_fmt, im_fmt = rng.choice(pairs)
+        lines.append("\t".join(["X", hexf(re), hexf(im), br(re_fmt), br(im_fmt),
+                                br(cplx_format_text(re, im, re_fmt, im_fmt, 15, DMAX)),
+                                br(cplx_format_text(f32(re), f32(im), re_fmt, im_fmt, 7, FMAX))]))
+
+
+def pos_from(sub, text, offset):
+    if offset < 1:
+        raise ValueError("Offset < 1")
+    if offset > len(text) + 1:
+        return 0
+    k = text.find(sub, offset - 1)
+    return 0 if k < 0 else k + 1
+
+
+def parse_next(text, position, delimiter, sep):
+    """(value, new position) by the delimited reading; raises on a bad field."""
+    p = pos_from(delimiter, text, position)
+    while p == position:
+        position += 1
+        p = pos_from(delimiter, text, position)
+    if p > 0:
+        return str_to_double(text[position - 1:p - 1], sep), p + len(delimiter)
+    if position > len(text):
+        return 0.0, len(text) + 1
+    return str_to_double(text[position - 1:], sep), len(text) + 1
+
+
+def delimited_rows(lines):
+    """Texts of numbers and delimiter runs read field after field from a start position:
+    the values and positions of four reads, or where the reading fails."""
+    delimiters = [";", " ", "\t", ";;", "<>", "ab", "1"]
+    for _ in range(50 * SCALE):
+        d = rng.choice(delimiters)
+        fields = [rng.choice(("1", "-2.5", "3e2", "", "", "0,5", "x", " 7 ", "inf"))
+                  for _ in range(rng.randint(0, 4))]
+        text = d.join(fields) + (d * rng.randint(0, 2))
+        if rng.random() < 0.3:
+            text = d * rng.randint(1, 3) + text
+        start = rng.choice((1, 1, 1, 2, len(text), len(text) + 1, len(text) + 3, 0))
+        reads = []
+        position = start
+        for _ in range(4):
+            try:
+                v, position = parse_next(text, position, d, ".")
+            except ValueError as e:
+                reads.append("error" + br(e.args[0]))
+                break
+            reads += [hexf(v), str(position)]
+        lines.append("\t".join(["N", br(text), br(d), str(start)] + reads))
+
+
 def self_check():
     """The rules on the cases the behaviour is known by."""
     assert general(0.1, 15, 0, DMAX) == "0.1"
@@ -649,6 +724,8 @@ def main():
     cplx_writer_rows(lines, pts)
     parse_rows(lines, pts)
     cplx_rows(lines, pts)
+    cplx_format_rows(lines, pts)
+    delimited_rows(lines)
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:
         f.write("# Written by tools/numeric/number_text_sweep.py; see there for the row kinds.\n")

@@ -153,6 +153,40 @@ TEST(NumberTextSweep, ComplexGeneralFormat) {
     });
 }
 
+TEST(NumberTextSweep, ComplexFormatStrings) {
+    CheckRows("X", 20, [](const Row& r) {
+        const TCplx z{static_cast<TSample>(Number(r.fields.at(1))), static_cast<TSample>(Number(r.fields.at(2)))};
+        return CompareText(CplxToStr(z, TextField(r.fields.at(3)), TextField(r.fields.at(4))), TextField(Own(r, 5)));
+    });
+}
+
+// Four reads from the start position: the value and the position after each, or the
+// error that ends the reading.
+TEST(NumberTextSweep, DelimitedReading) {
+    CheckRows("N", 20, [](const Row& r) {
+        const std::string text = TextField(r.fields.at(1));
+        const std::string delimiter = TextField(r.fields.at(2));
+        int position = std::stoi(r.fields.at(3));
+        std::string bad;
+        for (size_t k = 4; k < r.fields.size() && bad.empty(); k += 2) {
+            const std::string& expected = r.fields[k];
+            if (expected == "error[Offset < 1]") {
+                try {
+                    ParseNextValue(text, position, delimiter);
+                    return std::string("no exception, expected Offset < 1");
+                } catch (const EKorvaneException& e) {
+                    return CompareText(e.Message(), "Offset < 1");
+                }
+            }
+            bad = CompareRead(expected, [&] { return ParseNextValue(text, position, delimiter); });
+            if (bad.empty() && k + 1 < r.fields.size() && position != std::stoi(r.fields[k + 1]))
+                bad = "read " + std::to_string((k - 4) / 2 + 1) + " left the position at " + std::to_string(position) +
+                      ", expected " + r.fields[k + 1];
+        }
+        return bad;
+    });
+}
+
 // Under either decimal separator of the format settings.
 TEST(NumberTextSweep, TextToNumber) {
     CheckRows("P", 200, [](const Row& r) {
