@@ -179,6 +179,62 @@ TEST(SampleConversions, SweepOfEveryFormat) {
     }
 }
 
+// The sweep's cases repeated into runs that cross every block of the conversions (the
+// stream's blocks, the conversion buffers, the 24-bit blocks): each value is stored and read
+// as it is alone.
+TEST(SampleConversions, SweepRunsAcrossBlocks) {
+    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
+    constexpr size_t RunLength = 2 * 8192 + 7;
+    int checked = 0;
+    for (const golden::Case& c : table.Cases) {
+        if (c.Build != BuildTag || c.Inputs.empty()) continue;
+        ++checked;
+        SCOPED_TRACE(Describe(c));
+        const TPrecision precision = PrecisionByName.at(c.Precision);
+        const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+        const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
+        const size_t size = static_cast<size_t>(PrecisionBytes(precision));
+        const size_t n = c.Inputs.size();
+        TSampleArray src(RunLength), expectedValues(RunLength);
+        std::vector<uint8_t> expectedBytes(RunLength * size);
+        for (size_t i = 0; i < RunLength; ++i) {
+            src[i] = static_cast<TSample>(c.Inputs[i % n]);
+            expectedValues[i] = static_cast<TSample>(c.ReadBack[i % n]);
+            std::memcpy(&expectedBytes[i * size], &c.Bytes[(i % n) * size], size);
+        }
+        const int len = static_cast<int>(RunLength);
+        auto firstDifference = [&](const uint8_t* got) {
+            for (size_t i = 0; i < RunLength; ++i)
+                if (std::memcmp(got + i * size, &expectedBytes[i * size], size) != 0) return static_cast<long>(i);
+            return -1L;
+        };
+        if (c.Mode == "rw") {
+            TMemoryStream stream;
+            WriteSamples(stream, src, 0, len, precision, rounding, endian);
+            ASSERT_EQ(stream.Bytes().size(), expectedBytes.size());
+            EXPECT_EQ(firstDifference(stream.Bytes().data()), -1) << "stream";
+            std::vector<uint8_t> memory(expectedBytes.size() + 1);
+            SamplesToMemory(memory.data() + 1, src.data(), len, precision, rounding, endian);
+            EXPECT_EQ(firstDifference(memory.data() + 1), -1) << "memory";
+        }
+        auto firstWrongValue = [&](const TSampleArray& got) {
+            for (size_t i = 0; i < RunLength; ++i)
+                if (!SameSample(got[i], expectedValues[i])) return static_cast<long>(i);
+            return -1L;
+        };
+        TMemoryStream stream(expectedBytes);
+        TSampleArray fromStream(RunLength);
+        EXPECT_EQ(ReadSamples(stream, fromStream, 0, len, precision, endian), int64_t(expectedBytes.size()));
+        EXPECT_EQ(firstWrongValue(fromStream), -1) << "stream";
+        std::vector<uint8_t> shifted(expectedBytes.size() + 1);
+        std::memcpy(shifted.data() + 1, expectedBytes.data(), expectedBytes.size());
+        TSampleArray fromMemory(RunLength);
+        MemoryToSamples(shifted.data() + 1, fromMemory, 0, len, precision, endian);
+        EXPECT_EQ(firstWrongValue(fromMemory), -1) << "memory";
+    }
+    EXPECT_GT(checked, 60);
+}
+
 // Raw memory on the boundary of the stored type is converted in place, elsewhere through
 // a buffer: both give the same bytes and values, for runs longer than the buffer, in
 // every format, both byte orders and both roundings.
