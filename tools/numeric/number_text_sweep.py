@@ -159,6 +159,9 @@ def random_format():
     if rng.random() < 0.35:
         fmt += rng.choice(("E+", "E-", "e+", "e-")) + "0" * rng.randint(0, 4)
     fmt = fmt if fmt.strip(".") else "0"
+    if rng.random() < 0.1:
+        # any string of the pattern characters
+        fmt = "".join(rng.choice("0#.,Ee+-;'\" x") for _ in range(rng.randint(1, 12)))
     if rng.random() < 0.2:
         k = rng.randint(0, len(fmt))
         fmt = fmt[:k] + rng.choice(("-", " ", "'x'", "\"kg\"", "/", "E", "%")) + fmt[k:]
