@@ -1,9 +1,10 @@
 // Numbers to text and back at points over the whole range of their arguments
 // (tools/numeric/number_text_sweep.py: the exact binary value rounded by Python's decimal
 // module, texts read by Python's float): the general format at every precision and
-// exponent width, format strings of every form, and the text readers with the texts
-// they take and the near misses they refuse. The single-precision build checks the
-// single-precision rounding of every point against the texts the script made for it.
+// exponent width, format strings of every form under either separator, complex numbers
+// both ways, the delimited reader, and the text readers with the texts they take and the
+// near misses they refuse. The single-precision build checks the single-precision
+// rounding of every point against the texts the script made for it.
 #include <gtest/gtest.h>
 
 #include <cmath>
