@@ -1,4 +1,5 @@
-// Reader of tests/data/sample_format_golden.txt (made by tools/numeric/sample_format_reference.py).
+// Reader of tests/data/sample_format_golden.txt (made by tools/numeric/sample_format_reference.py)
+// and of the tables in the same form (tools/numeric/sample_conversions_sweep.py).
 #pragma once
 
 #include <cstdint>
@@ -38,32 +39,35 @@ inline std::vector<double> Numbers(std::istringstream& in) {
     return out;
 }
 
-inline const Table& Load() {
-    static const Table table = [] {
-        Table t;
-        std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/sample_format_golden.txt");
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream in(line);
-            std::string head;
-            in >> head;
-            if (head == "case") {
-                Case c;
-                std::string bar, hex;
-                in >> c.Build >> c.Precision >> c.Rounding >> c.Endian >> c.Mode >> bar;
-                c.Inputs = Numbers(in);
-                in >> hex >> bar;
-                c.Bytes = FromHex(hex);
-                c.ReadBack = Numbers(in);
-                t.Cases.push_back(std::move(c));
-            } else {
-                std::string word;
-                while (in >> word) t.Lists[head].push_back(word);
-            }
+// The table tests/data/<Name>.
+inline Table LoadFile(const std::string& Name) {
+    Table t;
+    std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/" + Name);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string head;
+        in >> head;
+        if (head == "case") {
+            Case c;
+            std::string bar, hex;
+            in >> c.Build >> c.Precision >> c.Rounding >> c.Endian >> c.Mode >> bar;
+            c.Inputs = Numbers(in);
+            in >> hex >> bar;
+            c.Bytes = FromHex(hex);
+            c.ReadBack = Numbers(in);
+            t.Cases.push_back(std::move(c));
+        } else {
+            std::string word;
+            while (in >> word) t.Lists[head].push_back(word);
         }
-        return t;
-    }();
+    }
+    return t;
+}
+
+inline const Table& Load() {
+    static const Table table = LoadFile("sample_format_golden.txt");
     return table;
 }
 

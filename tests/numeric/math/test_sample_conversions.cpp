@@ -72,6 +72,64 @@ public:
     }
 };
 
+// One table case through all three ends in both directions: the bytes written from
+// index 2 of a longer array, and the values read back from them.
+void CheckCase(const golden::Case& c) {
+    SCOPED_TRACE(Describe(c));
+    const TPrecision precision = PrecisionByName.at(c.Precision);
+    const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+    const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
+    const int len = static_cast<int>(c.Inputs.size());
+    const int size = PrecisionBytes(precision);
+    ASSERT_EQ(c.Bytes.size(), static_cast<size_t>(len * size));
+
+    if (c.Mode == "rw") {
+        TSampleArray src = Samples(c.Inputs);
+        src.insert(src.begin(), {TSample(77), TSample(78)});
+        auto checkBytes = [&](const uint8_t* got, const char* end) {
+            for (int i = 0; i < len; ++i)
+                if (!std::equal(got + i * size, got + (i + 1) * size, c.Bytes.begin() + i * size))
+                    ADD_FAILURE() << end << " value " << i << " (" << c.Inputs[i] << ") stored wrongly";
+        };
+        TMemoryStream stream;
+        WriteSamples(stream, src, 2, len, precision, rounding, endian);
+        ASSERT_EQ(stream.Bytes().size(), c.Bytes.size());
+        checkBytes(stream.Bytes().data(), "stream");
+
+        TByteArray bytes(c.Bytes.size() + 4, 0xAA);
+        SamplesToBytes(bytes, 3, src, 2, len, precision, rounding, endian);
+        checkBytes(bytes.data() + 3, "bytes");
+        EXPECT_EQ(bytes[2], 0xAA);
+        EXPECT_EQ(bytes[3 + c.Bytes.size()], 0xAA);
+
+        std::vector<uint8_t> memory(c.Bytes.size() + 1);
+        SamplesToMemory(memory.data() + 1, src.data() + 2, len, precision, rounding, endian);
+        checkBytes(memory.data() + 1, "memory");
+    }
+
+    const TSampleArray expected = Samples(c.ReadBack);
+    auto check = [&](const TSampleArray& got, int offset, const char* end) {
+        for (int i = 0; i < len; ++i)
+            EXPECT_TRUE(SameSample(got[offset + i], expected[i]))
+                << end << " value " << i << ": " << got[offset + i] << " expected " << expected[i];
+    };
+    TMemoryStream stream(c.Bytes);
+    TSampleArray dst(len + 1, TSample(-9));
+    EXPECT_EQ(ReadSamples(stream, dst, 1, len, precision, endian), static_cast<int64_t>(c.Bytes.size()));
+    check(dst, 1, "stream");
+    EXPECT_EQ(dst[0], TSample(-9));
+
+    TByteArray bytes(c.Bytes);
+    bytes.insert(bytes.begin(), 0x55);
+    TSampleArray fromBytes(len);
+    EXPECT_EQ(BytesToSamples(bytes, 1, fromBytes, 0, len, precision, endian), int64_t{len} * size);
+    check(fromBytes, 0, "bytes");
+
+    TSampleArray fromMemory(len);
+    EXPECT_EQ(MemoryToSamples(bytes.data() + 1, fromMemory, 0, len, precision, endian), int64_t{len} * size);
+    check(fromMemory, 0, "memory");
+}
+
 }  // namespace
 
 // Every format in both byte orders and both roundings, against the golden bytes of the
@@ -81,56 +139,100 @@ TEST(SampleConversions, GoldenBytesOfEveryFormat) {
     for (const golden::Case& c : golden::Load().Cases) {
         if (c.Build != BuildTag) continue;
         ++checked;
+        CheckCase(c);
+    }
+    EXPECT_EQ(checked, 44);
+}
+
+// The same at random points over the whole range of the samples: ties, the bounds of each
+// format and the values next to them, doubles that single precision rounds onto an
+// integer, huge and subnormal values; and random stored bytes read back
+// (tools/numeric/sample_conversions_sweep.py).
+TEST(SampleConversions, SweepOfEveryFormat) {
+    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
+    int checked = 0;
+    for (const golden::Case& c : table.Cases) {
+        if (c.Build != BuildTag) continue;
+        ++checked;
+        CheckCase(c);
+        // The scalar unsigned conversion stores what the run conversion stores.
+        if (c.Precision != "prCardinal" || c.Mode != "rw") continue;
+        const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
+        for (size_t i = 0; i < c.Inputs.size(); ++i) {
+            uint32_t stored;
+            std::memcpy(&stored, c.Bytes.data() + 4 * i, 4);
+            if (c.Endian == "be") stored = __builtin_bswap32(stored);
+            EXPECT_EQ(SampleToCardinal(static_cast<TSample>(c.Inputs[i]), rounding), stored)
+                << Describe(c) << " value " << c.Inputs[i];
+        }
+    }
+    EXPECT_GT(checked, 60);
+
+    const std::vector<std::string>& int64s = table.Lists.at("round_to_int64");
+    ASSERT_GT(int64s.size(), 50u);
+    for (const std::string& pair : int64s) {
+        const size_t colon = pair.find(':');
+        ASSERT_NE(colon, std::string::npos) << pair;
+        EXPECT_EQ(RoundToInt64(std::strtod(pair.substr(0, colon).c_str(), nullptr)),
+                  std::stoll(pair.substr(colon + 1)))
+            << pair;
+    }
+}
+
+// The sweep's cases repeated into runs that cross every block of the conversions (the
+// stream's blocks, the conversion buffers, the 24-bit blocks): each value is stored and read
+// as it is alone.
+TEST(SampleConversions, SweepRunsAcrossBlocks) {
+    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
+    constexpr size_t RunLength = 2 * 8192 + 7;
+    int checked = 0;
+    for (const golden::Case& c : table.Cases) {
+        if (c.Build != BuildTag || c.Inputs.empty()) continue;
+        ++checked;
         SCOPED_TRACE(Describe(c));
         const TPrecision precision = PrecisionByName.at(c.Precision);
         const TRounding rounding = c.Rounding == "rnTrunc" ? rnTrunc : rnRound;
         const TEndianness endian = c.Endian == "le" ? boLittleEndian : boBigEndian;
-        const int len = static_cast<int>(c.Inputs.size());
-        const int size = PrecisionBytes(precision);
-        ASSERT_EQ(c.Bytes.size(), static_cast<size_t>(len * size));
-
-        if (c.Mode == "rw") {
-            // Taken from index 2 of a longer array.
-            TSampleArray src = Samples(c.Inputs);
-            src.insert(src.begin(), {TSample(77), TSample(78)});
-            TMemoryStream stream;
-            WriteSamples(stream, src, 2, len, precision, rounding, endian);
-            EXPECT_EQ(stream.Bytes(), c.Bytes);
-
-            TByteArray bytes(c.Bytes.size() + 4, 0xAA);
-            SamplesToBytes(bytes, 3, src, 2, len, precision, rounding, endian);
-            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), bytes.begin() + 3));
-            EXPECT_EQ(bytes[2], 0xAA);
-            EXPECT_EQ(bytes[3 + c.Bytes.size()], 0xAA);
-
-            std::vector<uint8_t> memory(c.Bytes.size() + 1);
-            SamplesToMemory(memory.data() + 1, src.data() + 2, len, precision, rounding, endian);
-            EXPECT_TRUE(std::equal(c.Bytes.begin(), c.Bytes.end(), memory.begin() + 1));
+        const size_t size = static_cast<size_t>(PrecisionBytes(precision));
+        const size_t n = c.Inputs.size();
+        TSampleArray src(RunLength), expectedValues(RunLength);
+        std::vector<uint8_t> expectedBytes(RunLength * size);
+        for (size_t i = 0; i < RunLength; ++i) {
+            src[i] = static_cast<TSample>(c.Inputs[i % n]);
+            expectedValues[i] = static_cast<TSample>(c.ReadBack[i % n]);
+            std::memcpy(&expectedBytes[i * size], &c.Bytes[(i % n) * size], size);
         }
-
-        const TSampleArray expected = Samples(c.ReadBack);
-        auto check = [&](const TSampleArray& got, int offset, const char* end) {
-            for (int i = 0; i < len; ++i)
-                EXPECT_TRUE(SameSample(got[offset + i], expected[i]))
-                    << end << " value " << i << ": " << got[offset + i] << " expected " << expected[i];
+        const int len = static_cast<int>(RunLength);
+        auto firstDifference = [&](const uint8_t* got) {
+            for (size_t i = 0; i < RunLength; ++i)
+                if (std::memcmp(got + i * size, &expectedBytes[i * size], size) != 0) return static_cast<long>(i);
+            return -1L;
         };
-        TMemoryStream stream(c.Bytes);
-        TSampleArray dst(len + 1, TSample(-9));
-        EXPECT_EQ(ReadSamples(stream, dst, 1, len, precision, endian), static_cast<int64_t>(c.Bytes.size()));
-        check(dst, 1, "stream");
-        EXPECT_EQ(dst[0], TSample(-9));
-
-        TByteArray bytes(c.Bytes);
-        bytes.insert(bytes.begin(), 0x55);
-        TSampleArray fromBytes(len);
-        EXPECT_EQ(BytesToSamples(bytes, 1, fromBytes, 0, len, precision, endian), int64_t{len} * size);
-        check(fromBytes, 0, "bytes");
-
-        TSampleArray fromMemory(len);
-        EXPECT_EQ(MemoryToSamples(bytes.data() + 1, fromMemory, 0, len, precision, endian), int64_t{len} * size);
-        check(fromMemory, 0, "memory");
+        if (c.Mode == "rw") {
+            TMemoryStream stream;
+            WriteSamples(stream, src, 0, len, precision, rounding, endian);
+            ASSERT_EQ(stream.Bytes().size(), expectedBytes.size());
+            EXPECT_EQ(firstDifference(stream.Bytes().data()), -1) << "stream";
+            std::vector<uint8_t> memory(expectedBytes.size() + 1);
+            SamplesToMemory(memory.data() + 1, src.data(), len, precision, rounding, endian);
+            EXPECT_EQ(firstDifference(memory.data() + 1), -1) << "memory";
+        }
+        auto firstWrongValue = [&](const TSampleArray& got) {
+            for (size_t i = 0; i < RunLength; ++i)
+                if (!SameSample(got[i], expectedValues[i])) return static_cast<long>(i);
+            return -1L;
+        };
+        TMemoryStream stream(expectedBytes);
+        TSampleArray fromStream(RunLength);
+        EXPECT_EQ(ReadSamples(stream, fromStream, 0, len, precision, endian), int64_t(expectedBytes.size()));
+        EXPECT_EQ(firstWrongValue(fromStream), -1) << "stream";
+        std::vector<uint8_t> shifted(expectedBytes.size() + 1);
+        std::memcpy(shifted.data() + 1, expectedBytes.data(), expectedBytes.size());
+        TSampleArray fromMemory(RunLength);
+        MemoryToSamples(shifted.data() + 1, fromMemory, 0, len, precision, endian);
+        EXPECT_EQ(firstWrongValue(fromMemory), -1) << "memory";
     }
-    EXPECT_EQ(checked, 44);
+    EXPECT_GT(checked, 60);
 }
 
 // Raw memory on the boundary of the stored type is converted in place, elsewhere through
