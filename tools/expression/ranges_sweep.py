@@ -65,6 +65,7 @@ INT_MIN = -2 ** 31
 INT_MAX = 2 ** 31 - 1
 NAN = float("nan")
 INF = float("inf")
+INT64_MIN = -2 ** 63
 
 
 class CVec(list):
@@ -137,14 +138,18 @@ E0 = []
 U = [-1.0, -2.0, -3.0]
 Q = CVec([complex(1, 1), complex(2, -2)])
 MK = [1.0, 0.0, 0.4, -0.6, 2.0, 0.0]  # rounded: 1 0 0 -1 2 0
+RM = [1.0, 0.5, 1.5]  # a mask of m's rows: 1 0 2
+LM = [1.0, 0.0, -1.0, 0.5, 1.5, -0.5, NAN, 0.51, 0.0, 0.0, 3.0, 0.0]  # one entry per element of m
 M = Mat(3, 4, [100.0 + k for k in range(12)])
 N = Mat(2, 3, [complex(k, 10 + k) for k in range(6)])
 P = Mat(2, 2, [-1.0, -2.0, -3.0, -4.0])
 R = Mat(1, 3, [7.0, 8.0, 9.0])
 K = Mat(3, 1, [4.0, 5.0, 6.0])
+MM = Mat(3, 4, [1.0, 0.0, 0.0, 2.0, 0.0, 0.5, 1.5, 0.0, -1.0, 0.0, 0.0, 1.0])  # a pattern of m
 CS = complex(0.5, -1.5)
 
-VARS = {"v": V, "z": Z, "e0": E0, "u": U, "q": Q, "mk": MK, "m": M, "n": N, "p": P, "r": R, "k": K, "c": CS}
+VARS = {"v": V, "z": Z, "e0": E0, "u": U, "q": Q, "mk": MK, "rm": RM, "lm": LM, "m": M, "n": N, "p": P, "r": R,
+        "k": K, "mm": MM, "c": CS}
 
 
 # ===== Numbers to integers ==================================================================
@@ -152,6 +157,14 @@ VARS = {"v": V, "z": Z, "e0": E0, "u": U, "q": Q, "mk": MK, "m": M, "n": N, "p":
 def round_even(x):
     """Round half to even of a finite float, exactly."""
     return int(numpy.rint(numpy.float64(x)))
+
+
+def mask_int(x):
+    """A mask entry as an integer: rounded, NaN and infinities the lowest 64-bit one."""
+    x = sample(x.real if isinstance(x, complex) else x)
+    if x != x or x in (INF, -INF):
+        return INT64_MIN
+    return round_even(x)
 
 
 def indefinite32(x):
@@ -382,8 +395,8 @@ def select1(x, index):
             if not p.inside(n):
                 raise rix("Vector index out of range: 0 <= %d < %d" % (p.offender(), n))
             return like(x, [x[k] for k in p.list()])
-        if isinstance(idx, list):  # a mask of x's length
-            return like(x, [e for e, m in zip(x, idx) if round_even(m) != 0])
+        if isinstance(idx, list) and len(idx) == len(x):  # a mask of x's length
+            return like(x, [e for e, m in zip(x, idx) if mask_int(m) != 0])
     if isinstance(x, Mat):
         n = len(x.vals)
         if isinstance(idx, float):
@@ -396,6 +409,15 @@ def select1(x, index):
             if not p.inside(n):
                 raise rix("Matrix index out of range: 0 <= %d < %d" % (p.offender(), n))
             return like(x.vals, [x.vals[k] for k in p.list()])
+        if isinstance(index, list):  # the rows whose entry is positive
+            if len(index) != x.rows:
+                raise korvane("Selection mask and matrix size must match!")
+            rows = [r for r in range(x.rows) if mask_int(index[r]) > 0]
+            return Mat(len(rows), x.cols, [x.vals[r * x.cols + c] for r in rows for c in range(x.cols)], is_cplx(x))
+        if isinstance(index, Mat):  # the elements whose entry is not zero
+            if len(index.vals) != n:
+                raise korvane("Selection mask and matrix size must match!")
+            return like(x.vals, [e for e, k in zip(x.vals, index.vals) if mask_int(k) != 0])
     raise unsupported("select", [x, index])
 
 
@@ -462,7 +484,44 @@ def write(vals, k, x):
     vals[k] = complex(x) if isinstance(vals, CVec) else x
 
 
+def assign_masked(m, mask, src):
+    """m where the mask entry is positive := a scalar or src's element there."""
+    vals = widen(m.vals, src if isinstance(src, complex) else (src.vals if isinstance(src, Mat) else src))
+    values = src.vals if isinstance(src, Mat) else src
+    for k in range(len(vals)):
+        if mask_int(mask[k]) > 0:
+            write(vals, k, values[k] if isinstance(values, list) else values)
+    return Mat(m.rows, m.cols, vals, is_cplx(vals))
+
+
 def assign1(dst, index, src):
+    if isinstance(dst, Mat) and isinstance(index, list):
+        if isinstance(src, Mat):
+            raise korvane("assign: Cant assign matrix to matrix range!")
+        if len(index) != len(dst.vals):
+            raise korvane("assign: (length(range) <> length(dst))")
+        if isinstance(src, (list, Range)):
+            src = data(src)
+            if len(src) != len(dst.vals):
+                raise korvane("assign: (length(range) <> length(src))")
+            if is_cplx(src) != is_cplx(dst):
+                raise korvane("assign: (iscomplex(src) <> iscomplex(dst))")
+        return assign_masked(dst, index, src)
+    if isinstance(dst, Mat) and isinstance(index, Mat):
+        if isinstance(src, (list, Range)):
+            raise korvane("assign: Cant assign vector to matrix pattern!")
+        if index.rows != dst.rows:
+            raise korvane("assign: (rows(range) <> rows(dst))")
+        if index.cols != dst.cols:
+            raise korvane("assign: (cols(range) <> cols(dst))")
+        if is_cplx(index):
+            raise korvane("assign: iscomplex(range) is true!")
+        if isinstance(src, Mat):
+            if is_cplx(src) and not is_cplx(dst):
+                raise korvane("assign: iscomplex(source) <> iscomplex(destination)")
+            if src.rows != dst.rows or src.cols != dst.cols:
+                raise korvane("assign: (length(range) <> length(src))")
+        return assign_masked(dst, index.vals, src)
     idx = index_kind(index)
     args = [dst, index, src]
     if not isinstance(src, (float, complex, list, Range, Mat)):
@@ -648,13 +707,27 @@ def evaluate(fn):
 
 def draw_row(rng):
     r = rng.random()
-    if r < 0.12:  # a range as data
+    if r < 0.1:  # a range as data
         ta, a = draw_number(rng, 8, "start")
         tb, b = draw_number(rng, 8, "stop")
         if rng.random() < 0.5:
             return "%s:%s" % (ta, tb), lambda: expand(Range([a, b]))
         ts, s = draw_step(rng)
         return "%s:%s:%s" % (ta, ts, tb), lambda: expand(Range([a, s, b]))
+    if r < 0.2:  # masks over matrices
+        name = rng.choice(["m", "n"])
+        x = VARS[name]
+        masks = [("rm", RM), ("rm(0:1)", RM[0:2]), ("mm", MM), ("lm", LM), ("p", P), ("mk", MK), ("n", N),
+                 ("lm(0:5)", LM[0:6]), ("mm(0:1, 0:2)", select2(MM, Range([0.0, 1.0]), Range([0.0, 2.0])))]
+        tm, mask = rng.choice(masks)
+        if rng.random() < 0.4:
+            return "%s(%s)" % (name, tm), lambda: select1(x, mask)
+        if "(" in tm:
+            raise Skip()  # a selection inside the index of an assignment is compiled as a call
+        ts, src = rng.choice([("3", 3.0), ("-0.5", -0.5), ("c", CS), ("v", V), ("lm", LM), ("0:11", Range([0.0, 11.0])),
+                              ("5:-1:0", Range([5.0, -1.0, 0.0])), ("z", Z), ("m", M), ("mm", MM), ("p", P),
+                              ("n", N), ("u", U), ("n(:, 0)", select2(N, Range([0.0, -1.0]), 0.0))])
+        return "%s(%s) = %s" % (name, tm, ts), lambda: assign1(x, mask, src)
     if r < 0.35:  # select from a vector or a matrix, one index
         name = rng.choice(["v", "z", "e0", "m", "n"])
         x = VARS[name]

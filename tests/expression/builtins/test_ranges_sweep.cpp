@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,32 +56,45 @@ std::vector<TRangeRow> ReadRows(const std::string& Path) {
     return rows;
 }
 
-// The variables of the script, by value.
-void DefineInputs(TRixExpression& e) {
-    builtin_tests::AddBorrowedWords(e);
-    e.DefineVector("v")->VectorValue()->SetIt({10, 11, 12, 13, 14, 15});
-    e.DefineVector("z")->VectorValue()->SetCplx({TCplx(1, 0.5), TCplx(2, -0.5), TCplx(3, -1.5), TCplx(4, -2.5)});
-    e.DefineVector("e0");
-    e.DefineVector("u")->VectorValue()->SetIt({-1, -2, -3});
-    e.DefineVector("q")->VectorValue()->SetCplx({TCplx(1, 1), TCplx(2, -2)});
-    e.DefineVector("mk")->VectorValue()->SetIt({1, 0, 0.4, -0.6, 2, 0});
-    TRix& m = *e.DefineMatrix("m")->MatrixValue();
+TVec& VectorVar(TRixExpression& e, const char* Name) {
+    TValueRec* value = e.VarByName(Name);
+    return *(value ? value : e.DefineVector(Name))->VectorValue();
+}
+TRix& MatrixVar(TRixExpression& e, const char* Name) {
+    TValueRec* value = e.VarByName(Name);
+    return *(value ? value : e.DefineMatrix(Name))->MatrixValue();
+}
+
+// The variables of the script, by value: defined, or filled again in the objects the
+// compiled expression refers to.
+void FillInputs(TRixExpression& e) {
+    VectorVar(e, "v").SetIt(false, {10, 11, 12, 13, 14, 15});
+    VectorVar(e, "z").SetCplx({TCplx(1, 0.5), TCplx(2, -0.5), TCplx(3, -1.5), TCplx(4, -2.5)});
+    VectorVar(e, "e0").Size(0, false);
+    VectorVar(e, "u").SetIt(false, {-1, -2, -3});
+    VectorVar(e, "q").SetCplx({TCplx(1, 1), TCplx(2, -2)});
+    VectorVar(e, "mk").SetIt(false, {1, 0, 0.4, -0.6, 2, 0});
+    VectorVar(e, "rm").SetIt(false, {1, 0.5, 1.5});
+    VectorVar(e, "lm").SetIt(false, {1, 0, -1, 0.5, 1.5, -0.5, std::numeric_limits<double>::quiet_NaN(), 0.51, 0, 0, 3, 0});
+    TRix& m = MatrixVar(e, "m");
     m.Size(3, 4, false);
     for (int k = 0; k < 12; ++k) m.Values()[k] = TSample(100 + k);
-    TRix& n = *e.DefineMatrix("n")->MatrixValue();
+    TRix& n = MatrixVar(e, "n");
     n.Size(2, 3, true);
     for (int k = 0; k < 6; ++k) n.CValues()[k] = TCplx(k, 10 + k);
-    e.DefineMatrix("p")->MatrixValue()->SetIt(2, 2, false, {-1, -2, -3, -4});
-    e.DefineMatrix("r")->MatrixValue()->SetIt(1, 3, false, {7, 8, 9});
-    e.DefineMatrix("k")->MatrixValue()->SetIt(3, 1, false, {4, 5, 6});
-    e.DefineComplex("c")->SetComplexValue(TCplx(0.5, -1.5));
+    MatrixVar(e, "p").SetIt(2, 2, false, {-1, -2, -3, -4});
+    MatrixVar(e, "r").SetIt(1, 3, false, {7, 8, 9});
+    MatrixVar(e, "k").SetIt(3, 1, false, {4, 5, 6});
+    MatrixVar(e, "mm").SetIt(3, 4, false, {1, 0, 0, 2, 0, 0.5, 1.5, 0, -1, 0, 0, 1});
+    TValueRec* c = e.VarByName("c");
+    (c ? c : e.DefineComplex("c"))->SetComplexValue(TCplx(0.5, -1.5));
 }
 
 // Every variable's kind, shape, complexity and values, as text.
 std::string Snapshot(TRixExpression& e) {
     std::ostringstream out;
     out.precision(17);
-    for (const char* name : {"v", "z", "e0", "u", "q", "mk", "m", "n", "p", "r", "k"}) {
+    for (const char* name : {"v", "z", "e0", "u", "q", "mk", "rm", "lm", "m", "n", "p", "r", "k", "mm"}) {
         TValueRec* value = e.VarByName(name);
         if (!value) {
             out << name << " missing; ";
@@ -121,13 +135,10 @@ bool Near(double got, double want, double tol) {
     return std::abs(got - want) <= tol * std::max(1.0, std::abs(want));
 }
 
-// One row: its outcome, or an empty text when it agrees.
-std::string Check(const TRangeRow& row, double tol) {
-    TRixExpression e;
-    DefineInputs(e);
+// One evaluation of the row's expression: its outcome, or an empty text when it agrees.
+std::string Attempt(TRixExpression& e, const TRangeRow& row, double tol) {
     const std::string before = Snapshot(e);
     try {
-        e.AddExpr(row.Text);
         TValueRec& r = e.Evaluate();
         if (row.Kind == "e") return "gave " + ResultText(r);
         const bool matrix = row.Kind == "m" || row.Kind == "n";
@@ -158,6 +169,27 @@ std::string Check(const TRangeRow& row, double tol) {
     } catch (const std::exception& err) {
         return std::string("foreign exception ") + err.what();
     }
+}
+
+// The row evaluated, then evaluated again (the variant chosen at the first evaluation)
+// after the variables were filled anew in place: an assignment has made its destination
+// complex, which the second evaluation finds real again.
+std::string Check(const TRangeRow& row, double tol) {
+    TRixExpression e;
+    builtin_tests::AddBorrowedWords(e);
+    FillInputs(e);
+    try {
+        e.AddExpr(row.Text);
+    } catch (const Exception& err) {
+        // Constant parts are folded as the text is compiled.
+        if (row.Kind == "e" && err.Message() == row.Fourth && ClassOf(err) == row.Third[0]) return "";
+        return "compile raised \"" + err.Message() + "\"";
+    }
+    std::string outcome = Attempt(e, row, tol);
+    if (!outcome.empty()) return outcome;
+    FillInputs(e);
+    outcome = Attempt(e, row, tol);
+    return outcome.empty() ? "" : "again: " + outcome;
 }
 
 TEST(RangesSweep, RowsFollowTheIndexingRules) {
