@@ -733,12 +733,16 @@ def draw_row(rng):
         x = VARS[name]
         size = len(x) if isinstance(x, list) else len(x.vals)
         ti, i = draw_index(rng, size)
+        if rng.random() < 0.15:  # the call the indexing compiles into
+            return "select(%s, %s)" % (name, ti), lambda: select1(x, i)
         return "%s(%s)" % (name, ti), lambda: select1(x, i)
     if r < 0.55:  # select from a matrix, rows and columns
         name = rng.choice(["m", "n"])
         x = VARS[name]
         tr, ri = draw_index(rng, x.rows, 0.15)
         tc, ci = draw_index(rng, x.cols, 0.15)
+        if rng.random() < 0.15:
+            return "select(%s, %s, %s)" % (name, tr, tc), lambda: select2(x, ri, ci)
         return "%s(%s, %s)" % (name, tr, tc), lambda: select2(x, ri, ci)
     if r < 0.8:  # assign through one index
         name = rng.choice(["v", "z", "v", "m", "n"])
@@ -757,6 +761,8 @@ def draw_row(rng):
                 pass
         DST_NAME[0] = name
         ts, s = source(rng, x, min(hint, 12), isinstance(i, float))
+        if rng.random() < 0.15:
+            return "assign(%s, %s, %s)" % (name, ti, ts), lambda: assign1(x, i, s)
         return "%s(%s) = %s" % (name, ti, ts), lambda: assign1(x, i, s)
     name = rng.choice(["m", "n"])
     x = VARS[name]
@@ -764,6 +770,8 @@ def draw_row(rng):
     tc, ci = draw_index(rng, x.cols, 0.08)
     DST_NAME[0] = name
     ts, s = source(rng, x, rng.choice([1, 2, 3, 4]), isinstance(ri, float) and isinstance(ci, float))
+    if rng.random() < 0.15:
+        return "assign(%s, %s, %s, %s)" % (name, tr, tc, ts), lambda: assign2(x, ri, ci, s)
     return "%s(%s, %s) = %s" % (name, tr, tc, ts), lambda: assign2(x, ri, ci, s)
 
 
