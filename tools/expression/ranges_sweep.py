@@ -439,22 +439,20 @@ def select2(m, rows, cols):
         if not (0 <= r < m.rows and 0 <= c < m.cols):
             raise range_error("Matrix element (%d,%d) out of range [0..%d][0..%d]" % (r, c, m.rows - 1, m.cols - 1))
         return m.vals[r * m.cols + c]
-    if isinstance(ri, float):
-        r = indefinite32(sample(ri))
-        if r > m.rows - 1:
-            raise range_error("Row index exceeds row count %d > %d" % (r, m.rows))
-        if r < 0:
-            raise range_error("Row index is less than zero:  %d < 0" % r)
-        cs = piece_positions(ci, m.cols, "Column", "column")
-        return Mat(1, len(cs), [m.vals[r * m.cols + c] for c in cs], is_cplx(m))
-    if isinstance(ci, float):
-        c = indefinite32(sample(ci))
-        if c > m.cols - 1:
-            raise range_error("Column index exceeds column count %d > %d" % (c, m.cols))
-        if c < 0:
-            raise range_error("Column index is less than zero:  %d < 0" % c)
+    if isinstance(ri, float) or isinstance(ci, float):
+        # a row piece (1 x n from row k) or a column piece (n x 1 from column k)
+        along_row = isinstance(ri, float)
+        fixed, count, extent = ("Row", "row", m.rows) if along_row else ("Column", "column", m.cols)
+        k = indefinite32(sample(ri if along_row else ci))
+        if k > extent - 1:
+            raise range_error("%s index exceeds %s count %d > %d" % (fixed, count, k, extent))
+        if k < 0:
+            raise range_error("%s index is less than zero:  %d < 0" % (fixed, k))
+        if along_row:
+            cs = piece_positions(ci, m.cols, "Column", "column")
+            return Mat(1, len(cs), [m.vals[k * m.cols + c] for c in cs], is_cplx(m))
         rs = piece_positions(ri, m.rows, "Row", "row")
-        return Mat(len(rs), 1, [m.vals[r * m.cols + c] for r in rs], is_cplx(m))
+        return Mat(len(rs), 1, [m.vals[r * m.cols + k] for r in rs], is_cplx(m))
     if len(ri) != 2 or len(ci) != 2:
         raise korvane("colon: range x:y:z not supported on matrices")
     pr, pc = resolve2(ri[0], ri[1], m.rows), resolve2(ci[0], ci[1], m.cols)
@@ -798,6 +796,11 @@ def fixed_rows():
         ("m(0:2147483647, 1) = 1", lambda: assign2(M, Range([0.0, 2147483647.0]), 1.0, 1.0)),
         ("m(1:2147483647, 0:1)", lambda: select2(M, Range([1.0, 2147483647.0]), Range([0.0, 1.0]))),
         ("m(0:2147483647) = 1", lambda: assign1(M, Range([0.0, 2147483647.0]), 1.0)),
+        # 2147483520 is a float: the single build holds it exactly
+        ("v(0:2147483520) = 1", lambda: assign1(V, Range([0.0, 2147483520.0]), 1.0)),
+        ("m(0, 0:2147483520)", lambda: select2(M, 0.0, Range([0.0, 2147483520.0]))),
+        ("m(0:2147483520, 0:1)", lambda: select2(M, Range([0.0, 2147483520.0]), Range([0.0, 1.0]))),
+        ("n(0:2147483520, 2) = c", lambda: assign2(N, Range([0.0, 2147483520.0]), 2.0, CS)),
         ("v(0:2147483647:2147483647)", lambda: select1(V, Range([0.0, 2147483647.0, 2147483647.0]))),
         ("v(5:-2147483647:0)", lambda: select1(V, Range([5.0, -2147483647.0, 0.0]))),
         ("v(1:2) = 0:-1:2147483647", lambda: assign1(V, Range([1.0, 2.0]), Range([0.0, -1.0, 2147483647.0]))),

@@ -30,27 +30,14 @@ struct TRangeRow {
 
 std::vector<TRangeRow> ReadRows(const std::string& Path) {
     std::vector<TRangeRow> rows;
-    std::ifstream in(Path);
-    EXPECT_TRUE(in.good()) << "missing table " << Path;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto fields = SplitFields(line, '\t');
-        if (fields.size() < 2) continue;
+    for (const auto& [n, fields] : builtin_tests::ReadSweepLines(Path)) {
         TRangeRow row{n, fields[0], fields[1], fields.size() > 2 ? fields[2] : "", fields.size() > 3 ? fields[3] : "", {}};
         // A kind followed by "d" or "s": that build only.
         if (row.Kind.size() == 2) {
             if ((row.Kind[1] == 'd') == TPrecisionTraits::Single) continue;
             row.Kind.pop_back();
         }
-        if (row.Kind != "e") {
-            std::istringstream values(row.Third);
-            for (std::string v; values >> v;) {
-                const auto parts = SplitFields(v, ',');
-                row.Values.emplace_back(std::strtod(parts[0].c_str(), nullptr),
-                                        parts.size() > 1 ? std::strtod(parts[1].c_str(), nullptr) : 0.0);
-            }
-        }
+        if (row.Kind != "e") row.Values = builtin_tests::ParseValueList(row.Third);
         rows.push_back(row);
     }
     return rows;
