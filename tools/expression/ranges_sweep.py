@@ -45,9 +45,10 @@ error, K the numeric library's exception, G its range error, Z division by zero)
 the exact message; the test also checks that a refused assignment wrote nothing. A kind
 followed by "d" or "s" holds in the double or single build only.
 
-Variables the reader defines (X below): v (real 6), z (complex 4), e0 (empty), u (real 3),
-q (complex 2), mk (a mask of 6), m (real 3x4), n (complex 2x3), p (real 2x2), r (1x3),
-k (3x1), c (complex scalar).
+Variables the reader defines (the capitals below): v (real 6), z (complex 4), e0 (empty),
+u (real 3), q (complex 2), mk (a mask of 6), rm (a mask of m's rows), lm (a mask of m's
+elements), m (real 3x4), n (complex 2x3), p (real 2x2), r (1x3), k (3x1), mm (a pattern
+of m), c (complex scalar).
 """
 
 import argparse
@@ -302,7 +303,7 @@ def data(x):
 
 # Numbers of a range, with their texts: small ones around the ends, halves and other
 # fractions, negative ones, huge ones, NaN and infinities.
-def draw_number(rng, n, role):
+def draw_number(rng, n):
     r = rng.random()
     if r < 0.74:
         x = rng.randrange(0, n + 3)
@@ -335,28 +336,23 @@ def draw_step(rng):
     return t, float(t)
 
 
-def term(text):
-    """An operand of ":": a negative literal as it reads there."""
-    return text
-
-
 def draw_index(rng, n, steps=0.4):
     """(text, value) of an index: a scalar, a two- or three-number range, a lone ":"
     (three numbers with the chance steps)."""
     r = rng.random()
     if r < 0.2:
-        t, x = draw_number(rng, n, "index")
+        t, x = draw_number(rng, n)
         return t, x
     if r < 0.28:
         return rng.choice([(":", Range([0, -1])), ("0:-1", Range([0.0, -1.0]))])
     if r < 1 - steps:
-        ta, a = draw_number(rng, n, "start")
-        tb, b = draw_number(rng, n, "stop")
+        ta, a = draw_number(rng, n)
+        tb, b = draw_number(rng, n)
         if rng.random() < 0.2:
             tb, b = ta, a  # a single position
         return "%s:%s" % (ta, tb), Range([a, b])
-    ta, a = draw_number(rng, n, "start")
-    tb, b = draw_number(rng, n, "stop")
+    ta, a = draw_number(rng, n)
+    tb, b = draw_number(rng, n)
     ts, s = draw_step(rng)
     return "%s:%s:%s" % (ta, ts, tb), Range([a, s, b])
 
@@ -706,8 +702,8 @@ def evaluate(fn):
 def draw_row(rng):
     r = rng.random()
     if r < 0.1:  # a range as data
-        ta, a = draw_number(rng, 8, "start")
-        tb, b = draw_number(rng, 8, "stop")
+        ta, a = draw_number(rng, 8)
+        tb, b = draw_number(rng, 8)
         if rng.random() < 0.5:
             return "%s:%s" % (ta, tb), lambda: expand(Range([a, b]))
         ts, s = draw_step(rng)
