@@ -814,6 +814,11 @@ def fixed_rows():
         ("m(0:2, 0:3) = m", lambda: assign2(M, Range([0.0, 2.0]), Range([0.0, 3.0]), M)),
         ("m(1, 0:2) = m(0, 1:3)", lambda: assign2(M, 1.0, Range([0.0, 2.0]), select2(M, 0.0, Range([1.0, 3.0])))),
         ("m(0:2, 1) = m(0:2, 0)", lambda: assign2(M, Range([0.0, 2.0]), 1.0, select2(M, Range([0.0, 2.0]), 0.0))),
+        # a variable given a selection of itself
+        ("v = v(1:3)", lambda: select1(V, Range([1.0, 3.0]))),
+        ("z = z(1:2)", lambda: select1(Z, Range([1.0, 2.0]))),
+        ("v = v(3:-1:1)", lambda: select1(V, Range([3.0, -1.0, 1.0]))),
+        ("m = m(1:2, 1:2)", lambda: select2(M, Range([1.0, 2.0]), Range([1.0, 2.0]))),
         ("v(:) = 1", lambda: assign1(V, Range([0.0, -1.0]), 1.0)),
         ("e0(:)", lambda: select1(E0, Range([0.0, -1.0]))),
         ("e0(:) = 1", lambda: assign1(E0, Range([0.0, -1.0]), 1.0)),
