@@ -428,7 +428,7 @@ def piece_positions(idx, extent, name, count_name):
 
 def select2(m, rows, cols):
     ri, ci = index_kind(rows), index_kind(cols)
-    if not isinstance(m, Mat):
+    if not isinstance(m, Mat) or not all(isinstance(i, (float, Range)) for i in (rows, cols)):
         raise unsupported("select", [m, rows, cols])
     if isinstance(ri, float) and isinstance(ci, float):
         r, c = indefinite32(sample(ri)), indefinite32(sample(ci))
@@ -565,7 +565,7 @@ def assign1(dst, index, src):
 
 def assign2(m, rows, cols, src):
     ri, ci = index_kind(rows), index_kind(cols)
-    if not isinstance(m, Mat):
+    if not isinstance(m, Mat) or not all(isinstance(i, (float, Range)) for i in (rows, cols)):
         raise unsupported("assign", [m, rows, cols, src])
     out = m.copy()
 
@@ -781,6 +781,18 @@ def fixed_rows():
         ("v(mk)", lambda: select1(V, MK)),
         ("z(mk(0:3))", lambda: select1(Z, MK[0:4])),
         ("v(mk) = 1", lambda: assign1(V, MK, 1.0)),
+        ("v(c)", lambda: select1(V, CS)),
+        ("m(c)", lambda: select1(M, CS)),
+        ("m(c, 0)", lambda: select2(M, CS, 0.0)),
+        ("m(0:1, u)", lambda: select2(M, Range([0.0, 1.0]), U)),
+        ("v(c) = 1", lambda: assign1(V, CS, 1.0)),
+        ("m(c) = 1", lambda: assign1(M, CS, 1.0)),
+        ("m(1, c) = 1", lambda: assign2(M, 1.0, CS, 1.0)),
+        ("m(u, 0:1) = 1", lambda: assign2(M, U, Range([0.0, 1.0]), 1.0)),
+        ("v(0) = u", lambda: assign1(V, 0.0, U)),
+        ("m(0, 0) = u", lambda: assign2(M, 0.0, 0.0, U)),
+        ("v(0:1, 0) = 1", lambda: assign2(V, Range([0.0, 1.0]), 0.0, 1.0)),
+        ("v(0, 0)", lambda: select2(V, 0.0, 0.0)),
         ("v(0:2147483647) = 1", lambda: assign1(V, Range([0.0, 2147483647.0]), 1.0)),
         ("v(0:2147483647)", lambda: select1(V, Range([0.0, 2147483647.0]))),
         ("v(2147483647:2147483647)", lambda: select1(V, Range([2147483647.0, 2147483647.0]))),
