@@ -50,7 +50,8 @@ int32_t IndexOf(const TValueRec& Value) {
 
 // The position of p that lies outside 0 .. Length-1 (the lower end first).
 int32_t Offender(const TIndexPositions& p) { return int32_t(p.Lowest() < 0 ? p.Lowest() : p.Highest()); }
-int32_t Span(const TIndexPositions& p) { return int32_t(p.Highest() - p.Lowest() + 1); }
+// The positions spanned, lowest to highest: up to 2^31 (0:2147483647), printed as a long.
+long long Span(const TIndexPositions& p) { return p.Highest() - p.Lowest() + 1; }
 
 
 // "Unsupported value types: ..." in the form of each argument count.
@@ -310,7 +311,7 @@ void SelectPiece(TExprRec& E, bool AlongRow) {
         throw EKorvaneRangeError(Printf("%s index is less than zero:  %d < 0", rangeName, Offender(p)));
     if (!p.Inside(rangeExtent))
         throw EKorvaneRangeError(
-            Printf("Index range exceeds %s count %d + %d > %d", rangeCount, int(p.Lowest()), Span(p), rangeExtent));
+            Printf("Index range exceeds %s count %d + %lld > %d", rangeCount, int(p.Lowest()), Span(p), rangeExtent));
     if (AlongRow)
         GatherInto(m, RowPiece(m, k, p), *E.Res.MatrixValue(), 1, int(p.Count));
     else
@@ -328,10 +329,10 @@ void SelectBlock(TExprRec& E) {
     const TIndexPositions cols = SelectedPositions(*E.Args[2], m.Cols());
     if (!rows.Inside(m.Rows()))
         throw EKorvaneRangeError(
-            Printf("Index range exceeds row count %d + %d > %d", int(rows.First), int(rows.Count), m.Rows()));
+            Printf("Index range exceeds row count %d + %lld > %d", int(rows.First), (long long)rows.Count, m.Rows()));
     if (!cols.Inside(m.Cols()))
         throw EKorvaneRangeError(
-            Printf("Index range exceeds column count %d + %d > %d", int(cols.First), int(cols.Count), m.Cols()));
+            Printf("Index range exceeds column count %d + %lld > %d", int(cols.First), (long long)cols.Count, m.Cols()));
     TRix& out = *E.Res.MatrixValue();
     out.Size(int(rows.Count), int(cols.Count), m.Complex());
     if (rows.Count > 0 && cols.Count > 0)
@@ -357,7 +358,7 @@ void AssignRangeOf(TExprRec& E, TKorvane& Dst, const char* Kind) {
     const int64_t length = Dst.Length();
     auto check = [&](const TIndexPositions& p) {
         if (!p.Inside(length))
-            throw ERixParseError(Printf("Destination %s range exceeded: %d + %d > %d", Kind, int(p.Lowest()), Span(p),
+            throw ERixParseError(Printf("Destination %s range exceeded: %d + %lld > %d", Kind, int(p.Lowest()), Span(p),
                                         int(length)));
     };
     if (IsScalar(src.ValueType())) {
@@ -500,8 +501,8 @@ void AssignPiece(TExprRec& E, bool AlongRow) {
     const int extent = AlongRow ? m.Cols() : m.Rows();
     const TIndexPositions p = ResolveRange(r[0], r[1], extent);
     if (!p.Inside(extent))
-        throw ERixParseError(Printf("Destination matrix %s range exceeded: %d + %d > %d", AlongRow ? "column" : "row",
-                                    int(p.First), int(p.Count), extent));
+        throw ERixParseError(Printf("Destination matrix %s range exceeded: %d + %lld > %d",
+                                    AlongRow ? "column" : "row", int(p.First), (long long)p.Count, extent));
     const TIndexPositions at = AlongRow ? RowPiece(m, k, p) : ColumnPiece(m, k, p);
     switch (src.ValueType()) {
         case vtDoubleValue:

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,34 @@ inline std::string RaisedBy(const std::function<void()>& Action) {
 inline std::vector<C> Reals(std::initializer_list<double> xs) {
     std::vector<C> out;
     for (double x : xs) out.emplace_back(x, 0);
+    return out;
+}
+
+// The lines of a sweep table with their line numbers, split at tabs; blank lines and
+// "#" comments left out, and lines of fewer than two fields.
+inline std::vector<std::pair<int, std::vector<std::string>>> ReadSweepLines(const std::string& Path) {
+    std::vector<std::pair<int, std::vector<std::string>>> lines;
+    std::ifstream in(Path);
+    EXPECT_TRUE(in.good()) << "missing table " << Path;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        if (line.empty() || line[0] == '#') continue;
+        auto fields = SplitFields(line, '\t');
+        if (fields.size() >= 2) lines.emplace_back(n, std::move(fields));
+    }
+    return lines;
+}
+
+// Values separated by blanks, each "re" or "re,im" (strtod: subnormal values read without
+// a range error).
+inline std::vector<C> ParseValueList(const std::string& Text) {
+    std::vector<C> out;
+    std::istringstream values(Text);
+    for (std::string v; values >> v;) {
+        const auto parts = SplitFields(v, ',');
+        out.emplace_back(std::strtod(parts[0].c_str(), nullptr),
+                         parts.size() > 1 ? std::strtod(parts[1].c_str(), nullptr) : 0.0);
+    }
     return out;
 }
 

@@ -29,29 +29,14 @@ struct TSweepRow {
 
 std::vector<TSweepRow> ReadRows(const std::string& Path) {
     std::vector<TSweepRow> rows;
-    std::ifstream in(Path);
-    EXPECT_TRUE(in.good()) << "missing table " << Path;
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto fields = SplitFields(line, '\t');
-        if (fields.size() < 2) continue;
+    for (const auto& [n, fields] : builtin_tests::ReadSweepLines(Path)) {
         TSweepRow row{n, fields[0], fields[1], fields.size() > 2 ? fields[2] : "", fields.size() > 3 ? fields[3] : "", {}};
         // A kind followed by "d": beyond what the single build's floats hold.
         if (row.Kind.size() == 2 && row.Kind[1] == 'd') {
             if (TPrecisionTraits::Single) continue;
             row.Kind.pop_back();
         }
-        if (row.Kind != "e" && row.Kind != "x" && row.Kind != "j") {
-            std::istringstream values(row.Message);
-            std::string v;
-            while (values >> v) {
-                const auto parts = SplitFields(v, ',');
-                // strtod: subnormal values read without a range error
-                row.Values.emplace_back(std::strtod(parts[0].c_str(), nullptr),
-                                        parts.size() > 1 ? std::strtod(parts[1].c_str(), nullptr) : 0.0);
-            }
-        }
+        if (row.Kind != "e" && row.Kind != "x" && row.Kind != "j") row.Values = builtin_tests::ParseValueList(row.Message);
         rows.push_back(row);
     }
     return rows;
