@@ -1,0 +1,253 @@
+// The rate-change components drawn over the range of their arguments
+// (tools/dsp/multirate_sweep.py): the multistage cascades with given taps against upfirdn
+// stage by stage, the band-limited interpolator against a numpy transcription of its
+// resampling rule, and the rate converter's block counts, each fed in uneven blocks (empty
+// ones too) and in one block: factors 1 .. 64 and ratios from 1/1000 to 1000, lengths from
+// 0 to over a thousand, real and complex samples, amplitudes 1e-300 .. 1e300, NaN and INF.
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dsp/multirate/bandlimited_interpolator.h"
+#include "dsp/multirate/multirate.h"
+#include "dsp/multirate/rate_converter.h"
+#include "tests/dsp/multirate/multirate_test_support.h"
+
+namespace {
+namespace test_multirate_sweep {
+
+constexpr const char* SweepTable = "dsp/multirate_sweep.txt";
+
+// Samples of a table vector: re im pairs when Complex.
+void SamplesOf(const std::vector<double>& V, bool Complex, TVec& x) {
+    const int n = static_cast<int>(Complex ? V.size() / 2 : V.size());
+    x.Size(n, Complex);
+    for (int i = 0; i < n; ++i) {
+        if (Complex)
+            x.CValues()[i] = TCplx(static_cast<TSample>(V[2 * size_t(i)]), static_cast<TSample>(V[2 * size_t(i) + 1]));
+        else
+            x.Values()[i] = static_cast<TSample>(V[size_t(i)]);
+    }
+}
+
+// A table vector of Complex samples: the count of samples, then their values (re im pairs
+// when Complex); I moves past it.
+std::vector<double> SampleVector(const OracleRow& Row, size_t& I, bool Complex) {
+    const size_t n = static_cast<size_t>(Row.values.at(I)) * (Complex ? 2 : 1);
+    if (I + 1 + n > Row.values.size()) throw std::out_of_range("vector beyond the row");
+    std::vector<double> v(Row.values.begin() + static_cast<long>(I + 1), Row.values.begin() + static_cast<long>(I + 1 + n));
+    I += 1 + n;
+    return v;
+}
+
+std::string Number(double V) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%.17g", V);
+    return s;
+}
+
+// The amplitude of a row is beyond what the single build holds with room for the taps.
+bool OutOfSampleRange(double Amplitude) {
+    return TPrecisionTraits::Single && (Amplitude > 1e30 || Amplitude < 1e-30);
+}
+
+// Got (the joined values, re im pairs for complex samples) against Want, relative to Want's
+// largest finite magnitude (at least Scale); NaN and infinities where Want has them. Empty
+// when they agree.
+std::string Compare(const std::vector<TSample>& Got, const std::vector<double>& Want, double Tolerance,
+                    const std::string& What, double Scale = 0) {
+    if (Got.size() != Want.size())
+        return " " + What + ": " + std::to_string(Got.size()) + " values, want " + std::to_string(Want.size());
+    double top = Scale;
+    for (double w : Want)
+        if (std::isfinite(w)) top = std::max(top, std::fabs(w));
+    for (size_t i = 0; i < Want.size(); ++i) {
+        const double g = Got[i], w = Want[i];
+        const bool ok = std::isnan(w)   ? std::isnan(g)
+                        : std::isinf(w) ? g == w
+                                        : std::fabs(g - w) <= Tolerance * top;
+        if (!ok) return " " + What + " at " + std::to_string(i) + ": " + Number(g) + " want " + Number(w);
+    }
+    return "";
+}
+
+// Src fed through Rig in the given blocks (empty ones included); the outputs joined.
+template <class C>
+std::vector<TSample> RunBlocks(TRateRig<C>& Rig, const TVec& Src, const std::vector<double>& Blocks) {
+    std::vector<TSample> got;
+    TVec in;
+    int at = 0;
+    for (double b : Blocks) {
+        const int len = static_cast<int>(b);
+        in.Size(len, Src.IsComplex());
+        in.Copy(Src, at, 0, len);
+        const TVec& out = Rig.Run(in);
+        const int n = out.IsComplex() ? 2 * out.Length() : out.Length();
+        got.insert(got.end(), out.Values(), out.Values() + n);
+        at += len;
+    }
+    return got;
+}
+
+double CascadeSweepTolerance() { return TPrecisionTraits::Single ? 1e-5 : 1e-12; }
+
+// cascade <label> <decimator|interpolator> <real|complex> factor halfband lastonly envelope amp
+//   | half | final | blocks | x | complex y | y
+template <class C>
+std::string CheckCascade(const OracleRow& Row) {
+    const bool cplx = Row.words.at(3) == "complex";
+    const int factor = static_cast<int>(Row.values.at(0));
+    const bool halfBand = Row.values.at(1) != 0, lastOnly = Row.values.at(2) != 0;
+    const int envelope = static_cast<int>(Row.values.at(3));
+    if (OutOfSampleRange(Row.values.at(4))) return "";
+    size_t i = 5;
+    const std::vector<double> half = OracleVector(Row, i), final = OracleVector(Row, i), blocks = OracleVector(Row, i);
+    TVec x;
+    SamplesOf(SampleVector(Row, i, cplx), cplx, x);
+    const bool cplxOut = Row.values.at(i++) != 0;
+    const std::vector<double> want = SampleVector(Row, i, cplxOut);
+    auto configure = [&](TRateRig<C>& rig) {
+        rig.R->SetExternalTaps(true);
+        TSignalMultiRate* m = rig.R.get();
+        rig.R->SetOnGetFilterTaps([m, &half, &final](TObject*) {
+            ToVec(half, m->HalfBandTaps());
+            ToVec(final, m->FinalTaps());
+        });
+        rig.R->SetFactor(factor);
+        rig.R->SetHalfBand(halfBand);
+        if constexpr (std::is_same_v<C, TSignalDecimator>) {
+            rig.R->SetEnvelopeFactor(envelope);
+            rig.R->SetLastStageFilterOnly(lastOnly);
+        }
+    };
+    TRateRig<C> split, whole;
+    configure(split);
+    configure(whole);
+    std::string bad = Compare(RunBlocks(split, x, blocks), want, CascadeSweepTolerance(), "blocks");
+    if (bad.empty()) bad = Compare(RunBlocks(whole, x, {double(x.Length())}), want, CascadeSweepTolerance(), "one block");
+    if (bad.empty() && x.Length() > 0 && whole.R->Data().IsComplex() != cplxOut) bad = " complex flag";
+    return bad;
+}
+
+TEST(Sweep, CascadesWithGivenTapsEqualUpfirdnInAnyBlocks) {
+    CheckOracleRows(SweepTable, "cascade", 10, 8, [](const OracleRow& Row) {
+        return Row.words.at(2) == "decimator" ? CheckCascade<TSignalDecimator>(Row)
+                                              : CheckCascade<TSignalInterpolator>(Row);
+    });
+}
+
+// bl <label> <real|complex> R ripple scale amp | blocks | x | y | y of one block. The
+// prototype's taps are computed anew (window, ideal response) on either side, so the outputs
+// agree to the rounding of taps of unit size.
+TEST(Sweep, BandlimitedFollowsTheResamplingRuleInAnyBlocks) {
+    const double tolerance = TPrecisionTraits::Single ? 2e-5 : 1e-10;
+    CheckOracleRows(SweepTable, "bl", 10, 6, [&](const OracleRow& Row) -> std::string {
+        const bool cplx = Row.words.at(2) == "complex";
+        if (OutOfSampleRange(Row.values.at(3))) return "";
+        size_t i = 4;
+        const std::vector<double> blocks = OracleVector(Row, i);
+        TVec x;
+    SamplesOf(SampleVector(Row, i, cplx), cplx, x);
+        const std::vector<double> want = SampleVector(Row, i, cplx), wantWhole = SampleVector(Row, i, cplx);
+        auto configure = [&](TRateRig<TBandlimitedInterpolator>& rig) {
+            rig.R->SetResampleFactor(Row.values.at(0));
+            rig.R->SetRipple(Row.values.at(1));
+            rig.R->SetScaleFactor(Row.values.at(2));
+        };
+        TRateRig<TBandlimitedInterpolator> split, whole;
+        configure(split);
+        configure(whole);
+        std::string bad = Compare(RunBlocks(split, x, blocks), want, tolerance, "blocks");
+        if (!bad.empty()) return bad;
+        return Compare(RunBlocks(whole, x, {double(x.Length())}), wantWhole, tolerance, "one block");
+    });
+}
+
+// blsplit <label> R n1 n2 | counts: a block whose samples all lie before the next output
+// instant yields no output; the position runs on to the next block.
+TEST(Sweep, BandlimitedBlocksBeforeTheNextInstantYieldNothing) {
+    CheckOracleRows(SweepTable, "blsplit", 2, 4, [](const OracleRow& Row) -> std::string {
+        size_t i = 3;
+        const std::vector<double> counts = OracleVector(Row, i);
+        TRateRig<TBandlimitedInterpolator> rig;
+        rig.R->SetResampleFactor(Row.values.at(0));
+        rig.R->SetRipple(Row.values.at(1) >= 17 ? 1e-4 : 1e-3);
+        std::string bad;
+        for (int k = 0; k < 2; ++k) {
+            TVec x;
+            FillSignal(x, static_cast<int>(Row.values.at(1 + size_t(k))));
+            const int got = rig.Run(x).Length();
+            if (got != static_cast<int>(counts.at(size_t(k))))
+                bad += " block " + std::to_string(k) + " gave " + std::to_string(got);
+        }
+        return bad;
+    });
+}
+
+// conv <label> <real|complex> F ripple transbw halfband audio | blocks | counts: the count of
+// every block, and the joined blocks equal one block of the whole signal. The band-limited
+// stage's positions are rounded block by block in one run and once in the other, and its
+// prototype starts at a non-zero sample: an instant that falls on an input sample may land on
+// either side of it, and the two outputs then differ by up to that first sample times the input
+// (blocks shorter than the chain's delay deliver only the rise of the filters' responses, so
+// the differences are taken relative to the input's level).
+TEST(Sweep, ConverterCountsAndBlocksEqualOneBlock) {
+    CheckOracleRows(SweepTable, "conv", 10, 6, [&](const OracleRow& Row) -> std::string {
+        const bool cplx = Row.words.at(2) == "complex";
+        size_t i = 5;
+        const std::vector<double> blocks = OracleVector(Row, i), counts = OracleVector(Row, i);
+        auto configure = [&](TRateRig<TSignalRateConverter>& rig) {
+            rig.R->SetFactor(Row.values.at(0));
+            rig.R->SetRipple(Row.values.at(1));
+            rig.R->SetTransBW(Row.values.at(2));
+            rig.R->SetHalfBand(Row.values.at(3) != 0);
+            rig.R->SetAudioSignal(Row.values.at(4) != 0);
+        };
+        int total = 0;
+        for (double b : blocks) total += static_cast<int>(b);
+        TVec x;
+        x.Size(total, cplx);
+        for (int k = 0; k < total; ++k) {
+            const double v = MultiRateSignal(k);
+            if (cplx)
+                x.CValues()[k] = TCplx(static_cast<TSample>(v), static_cast<TSample>(MultiRateSignal(3 * k + 1)));
+            else
+                x.Values()[k] = static_cast<TSample>(v);
+        }
+        TRateRig<TSignalRateConverter> split, whole;
+        configure(split);
+        configure(whole);
+        std::vector<TSample> joined;
+        TVec in;
+        int at = 0;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const int len = static_cast<int>(blocks[k]);
+            in.Size(len, cplx);
+            in.Copy(x, at, 0, len);
+            at += len;
+            const TVec& out = split.Run(in);
+            if (out.Length() != static_cast<int>(counts[k]))
+                return " block " + std::to_string(k) + " gave " + std::to_string(out.Length()) + " samples";
+            if (out.IsComplex() != cplx) return " complex flag";
+            const int n = cplx ? 2 * out.Length() : out.Length();
+            joined.insert(joined.end(), out.Values(), out.Values() + n);
+        }
+        if (split.R->SamplingFrequency() != Row.values.at(0)) return " sampling frequency";
+        const TVec& one = whole.Run(x);
+        std::vector<double> want(one.Values(), one.Values() + (cplx ? 2 : 1) * one.Length());
+        // The band-limited stage may place one instant more at the end of a single block.
+        if (want.size() > joined.size()) want.resize(joined.size());
+        double level = 0;
+        for (int k = 0; k < (cplx ? 2 : 1) * total; ++k) level = std::max(level, std::fabs(double(x.Values()[k])));
+        const TVec& prototype = whole.R->BandlimitedStage().Prototype();
+        const double edge = prototype.Length() > 0 ? std::fabs(double(prototype.Values()[0])) : 0;
+        const double tolerance = (TPrecisionTraits::Single ? 1e-4 : 1e-9) + 2 * edge;
+        return Compare(joined, want, tolerance, "blocks against one block", level);
+    });
+}
+
+}  // namespace test_multirate_sweep
+}  // namespace
