@@ -23,6 +23,12 @@ Rows (vectors as count then values; complex values as re im pairs):
   conv <label> <real|complex> F ripple transbw halfband audio | blocks | counts
     the rate converter's chain for F (interpolator x2, band-limited, interpolator, or a decimator first)
     and the output count of every block, the band-limited stage counted as above.
+  factor <label> <decimator|interpolator|envelope|converter|bandlimited> <outcome> halfband value | stored
+    the factor setters: the multistage factor 1 below 2, else the smallest power of two at or above
+    the value, refused ("above") when the value or the stages it needs (log2 of the stored factor,
+    one more with HalfBand) exceed 2^20 or 20 stages; envelope: the decimator's EnvelopeFactor, which
+    raises Factor to it; converter: 0 and NaN store 1, refused below 0 ("negative"), above 2^20
+    ("above") and below 2^-20 ("below"); bandlimited: clamped to 2^-52 .. 2147483647, NaN stores 1.
 Usage: multirate_sweep.py [count per kind] [seed] [output file]
 """
 import math
@@ -265,8 +271,55 @@ def conv_case(label, F, ripple=None):
             f'{vec(blocks)} {vec(counts)}')
 
 
+# ---- the factor setters ----------------------------------------------------------------
+
+MAX_STAGES = 20
+
+
+def multistage_factor(value, half_band):
+    if value > 2 ** MAX_STAGES:
+        return 'above', 0
+    stored = 1 if value < 2 else 1 << (int(value) - 1).bit_length()
+    if stored.bit_length() - 1 + half_band > MAX_STAGES:
+        return 'above', 0
+    return 'stored', stored
+
+
+def converter_factor(value):
+    if value == 0 or math.isnan(value):
+        return 'stored', 1.0
+    if value < 0:
+        return 'negative', 0
+    if value > 2 ** MAX_STAGES:
+        return 'above', 0
+    if 1 / value > 2 ** MAX_STAGES:
+        return 'below', 0
+    return 'stored', value
+
+
+def factor_rows():
+    rows = []
+    edges = [-5, 0, 1, 2, 3, 5, 2 ** 19 - 1, 2 ** 19, 2 ** 19 + 1, 2 ** 20 - 1, 2 ** 20, 2 ** 20 + 1, 2 ** 31 - 1]
+    for kind in ('decimator', 'interpolator', 'envelope'):
+        for hb in (0, 1):
+            for v in edges + [int(rng.integers(2, 2 ** 21))]:
+                outcome, stored = multistage_factor(v, hb)
+                if kind == 'envelope' and v < 2:  # EnvelopeFactor 0 or 1 leaves the default Factor 2
+                    outcome, stored = 'stored', 2
+                rows.append(f'factor {kind}_{v}_{hb} {kind} {outcome} {hb} {v} {stored}')
+    for v in [0.0, float('nan'), -1.0, 2.0 ** 20, 2.0 ** 20 * (1 + 1e-15), 2.0 ** -20, 2.0 ** -20 * (1 - 1e-15),
+              1 / 3, 7.5, log_uniform(rng, 2.0 ** -20, 2.0 ** 20)]:
+        outcome, stored = converter_factor(v)
+        rows.append(f'factor converter_{num(v)} converter {outcome} 0 {num(v)} {num(stored)}')
+    for v in [float('nan'), 0.0, -3.0, 1e-300, 2.0 ** -53, 0.37, 3e9, float('inf')]:
+        stored = 1.0 if math.isnan(v) else min(max(v, 2.0 ** -52), 2147483647.0)
+        rows.append(f'factor bandlimited_{num(v)} bandlimited stored 0 {num(v)} {num(stored)}')
+    return rows
+
+
 def main():
     rows = header(__doc__)
+    rows += factor_rows()
 
     # Found-wrong and edge points first.
     # Band-limited: R far below 1/n, the next output several blocks ahead; the position must

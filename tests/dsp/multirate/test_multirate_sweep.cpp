@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <bit>
 #include <limits>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,67 @@ TEST(Sweep, ConverterCountsAndBlocksEqualOneBlock) {
         const double edge = prototype.Length() > 0 ? std::fabs(double(prototype.Values()[0])) : 0;
         const double tolerance = (TPrecisionTraits::Single ? 1e-4 : 1e-9) + 2 * edge;
         return Compare(joined, want, tolerance, "blocks against one block", level);
+    });
+}
+
+// factor <label> <kind> <outcome> halfband value | stored: what the factor setters store, or
+// the message they raise; a refused value leaves the factor as it was.
+TEST(Sweep, FactorSettersStoreOrRefuse) {
+    const std::map<std::string, std::string> messages = {
+        {"negative", "Rate conversion factor can not be negative!"},
+        {"above:multistage", "Rate conversion factor exceeds 2^20!"},
+        {"above:converter", "Rate conversion factor exceeds 2^20 !"},
+        {"below:converter", "Rate conversion factor exceeds 2^-20 !"}};
+    CheckOracleRows(SweepTable, "factor", 50, 2, [&](const OracleRow& Row) -> std::string {
+        const std::string kind = Row.words.at(2), outcome = Row.words.at(3);
+        const bool halfBand = Row.values.at(0) != 0;
+        const double value = Row.values.at(1), stored = Row.values.at(2);
+        double got = 0, before = 0;
+        std::string raised;
+        if (kind == "converter" || kind == "bandlimited") {
+            TSignalRateConverter c(nullptr);
+            TBandlimitedInterpolator b(nullptr);
+            c.SetFactor(2.5);
+            before = kind == "converter" ? c.Factor() : b.ResampleFactor();
+            raised = RaisedMessage([&] {
+                if (kind == "converter")
+                    c.SetFactor(value);
+                else
+                    b.SetResampleFactor(value);
+            });
+            got = kind == "converter" ? c.Factor() : b.ResampleFactor();
+        } else {
+            std::unique_ptr<TSignalMultiRate> m;
+            if (kind == "interpolator")
+                m = std::make_unique<TSignalInterpolator>(nullptr);
+            else
+                m = std::make_unique<TSignalDecimator>(nullptr);
+            m->SetHalfBand(halfBand);
+            before = m->Factor();
+            const int v = static_cast<int>(value);
+            raised = RaisedMessage([&] {
+                if (kind == "envelope")
+                    static_cast<TSignalDecimator&>(*m).SetEnvelopeFactor(v);
+                else
+                    m->SetFactor(v);
+            });
+            got = m->Factor();
+            // The stages the stored factor needs fit the table.
+            if (raised.empty() && std::countr_zero(static_cast<unsigned>(m->Factor())) + (halfBand ? 1 : 0) >
+                                      MultiRateMaxStages)
+                return " stored a factor beyond the stage table";
+        }
+        if (outcome == "stored") {
+            if (!raised.empty()) return " raised " + raised;
+            if (got != stored && !(std::isnan(got) && std::isnan(stored))) return " stored " + Number(got);
+            return "";
+        }
+        const bool multistage = kind != "converter";
+        auto it = messages.find(outcome == "negative" ? outcome : outcome + (multistage ? ":multistage" : ":converter"));
+        if (it == messages.end()) return " unknown outcome";
+        if (raised != it->second) return " raised '" + raised + "'";
+        if (got != before) return " changed the factor to " + Number(got);
+        return "";
     });
 }
 
