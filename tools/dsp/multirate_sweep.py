@@ -29,6 +29,15 @@ Rows (vectors as count then values; complex values as re im pairs):
     one more with HalfBand) exceed 2^20 or 20 stages; envelope: the decimator's EnvelopeFactor, which
     raises Factor to it; converter: 0 and NaN store 1, refused below 0 ("negative"), above 2^20
     ("above") and below 2^-20 ("below"); bandlimited: clamped to 2^-52 .. 2147483647, NaN stores 1.
+  factor <label> <maxfactor|minfactor> stored 0 value | stored
+    the variable converter's bounds: MaxFactor the smallest power of two at or above the rounded value
+    (halves to even), at least 1; MinFactor 1 / the smallest power of two at or above Round(1/value),
+    at most 1 (non-positive values store 1).
+  band <label> <demodulator|bandpass|modulator> a b | blocks | factor rate
+    the mixing components (a, b: SubBandFrequency and SubBandWidth, or Factor and CarrierFrequency):
+    the demodulator's and band-pass's factor 2 b when a + b < 0.5 and b > 0, else 1; the modulator's
+    factor clamped to 1 .. 2^20; the output rate (input rate 1): the factor, 1 for the band-pass. The
+    blocks joined equal one block of the whole signal.
 Usage: multirate_sweep.py [count per kind] [seed] [output file]
 """
 import math
@@ -257,7 +266,7 @@ def conv_case(label, F, ripple=None):
         g = int(1 / F)
         D = 1 << (g.bit_length() - 1)  # the decimator takes whole multiples of its factor
     unit = D
-    ripple = ripple if ripple is not None else float(rng.choice([1e-3, 1e-4, 1e-6, 1e-9, 0.1]))
+    ripple = ripple if ripple is not None else float(rng.choice([1e-3, 1e-4, 1e-6, 0.1]))
     L = tier(ripple)[1]
     # Blocks of whole decimator units, each giving the band-limited stage at least L samples.
     least, spread, parts = (L, 4, 2) if unit > 1024 else (L, 60, int(rng.integers(1, 5)))
@@ -314,12 +323,48 @@ def factor_rows():
     for v in [float('nan'), 0.0, -3.0, 1e-300, 2.0 ** -53, 0.37, 3e9, float('inf')]:
         stored = 1.0 if math.isnan(v) else min(max(v, 2.0 ** -52), 2147483647.0)
         rows.append(f'factor bandlimited_{num(v)} bandlimited stored 0 {num(v)} {num(stored)}')
+    for v in [0.4, 1.0, 1.5, 2.5, 3.5, 5.0, 1000.0, 3e9, -2.0, float('nan')]:
+        r = 0 if math.isnan(v) else round(min(v, 2.0 ** 20))  # Python rounds halves to even
+        rows.append(f'factor maxfactor_{num(v)} maxfactor stored 0 {num(v)} {num(float(1 << max(r - 1, 0).bit_length()))}')
+    for v in [1.0, 0.4, 0.3, 0.26, 0.2, 1 / 2.5, 1 / 3.5, 3.0, 1e-9, 0.0, -1.0, float('nan')]:
+        if not v > 0:
+            stored = 1.0
+        else:
+            r = round(min(1 / v, 2.0 ** 20))
+            stored = 1.0 / (1 << max(r - 1, 0).bit_length())
+        rows.append(f'factor minfactor_{num(v)} minfactor stored 0 {num(v)} {num(stored)}')
+    return rows
+
+
+def band_case(label, kind, a, b):
+    if kind == 'modulator':
+        factor = min(max(a, 1.0), 2.0 ** 20)
+        rate = factor
+    else:
+        factor = 2 * b if a + b < 0.5 and b > 0 else 1.0
+        rate = 1.0 if kind == 'bandpass' else factor
+    unit = 1
+    if factor < 0.5:
+        unit = 1 << (int(1 / factor).bit_length() - 1)
+    parts = [int(rng.integers(40, 200)) * unit for _ in range(int(rng.integers(2, 4)))]
+    return f'band {label} {kind} {num(a)} {num(b)} {vec(parts)} {num(factor)} {num(rate)}'
+
+
+def band_rows():
+    rows = []
+    for k, (a, b) in enumerate([(0.2, 0.05), (0.45, 0.1), (0.3, 0.0), (0.0, 0.125), (1e-9, 0.2), (0.1, 0.125),
+                                (0.2, 0.0078125), (0.4999, 1e-4), (0.25, 0.2499999), (0.05, 0.03)]):
+        rows.append(band_case(f'demodulator_{k}', 'demodulator', a, b))
+        rows.append(band_case(f'bandpass_{k}', 'bandpass', a, b))
+    for k, (a, b) in enumerate([(4, 0.5), (1, 0.5), (0.5, 0.1), (3, 1.5), (2, 1.0), (1.5, 0.3), (16, 1e-4), (7.3, 9)]):
+        rows.append(band_case(f'modulator_{k}', 'modulator', a, b))
     return rows
 
 
 def main():
     rows = header(__doc__)
     rows += factor_rows()
+    rows += band_rows()
 
     # Found-wrong and edge points first.
     # Band-limited: R far below 1/n, the next output several blocks ahead; the position must
@@ -344,8 +389,9 @@ def main():
     x[40] = np.inf
     rows.append(cascade_case('decim_nan_inf', True, cplx=False, amp=1.0, factor=4, blocks=[16, 8, 40], x_values=x))
     for F in [3.0, 1.5, 0.75, 0.3, 147 / 160, 160 / 147, 1 / 7, 7.0, 1000.5, 1 / 1000.5, 1 + 1e-9, 1 - 1e-9,
-              2 ** -19 * 3, 0.5 + 1e-12]:
+              2 ** -15 * 3, 0.5 + 1e-12]:
         rows.append(conv_case(f'F_{num(F)}', F, ripple=1e-3 if F < 1e-3 else None))
+    rows.append(conv_case('finest_ripple', 1.5, ripple=1e-12))
 
     # A spread of ordinary points.
     for k in range(COUNT):

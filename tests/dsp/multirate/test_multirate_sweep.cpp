@@ -6,6 +6,7 @@
 // 0 to over a thousand, real and complex samples, amplitudes 1e-300 .. 1e300, NaN and INF.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <bit>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "dsp/multirate/bandlimited_interpolator.h"
+#include "dsp/multirate/modulation.h"
 #include "dsp/multirate/multirate.h"
 #include "dsp/multirate/rate_converter.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
@@ -266,7 +268,16 @@ TEST(Sweep, FactorSettersStoreOrRefuse) {
         const double value = Row.values.at(1), stored = Row.values.at(2);
         double got = 0, before = 0;
         std::string raised;
-        if (kind == "converter" || kind == "bandlimited") {
+        if (kind == "maxfactor" || kind == "minfactor") {
+            TSignalVariableRateConverter v(nullptr);
+            raised = RaisedMessage([&] {
+                if (kind == "maxfactor")
+                    v.SetMaxFactor(value);
+                else
+                    v.SetMinFactor(value);
+            });
+            got = kind == "maxfactor" ? v.MaxFactor() : v.MinFactor();
+        } else if (kind == "converter" || kind == "bandlimited") {
             TSignalRateConverter c(nullptr);
             TBandlimitedInterpolator b(nullptr);
             c.SetFactor(2.5);
@@ -310,6 +321,49 @@ TEST(Sweep, FactorSettersStoreOrRefuse) {
         if (raised != it->second) return " raised '" + raised + "'";
         if (got != before) return " changed the factor to " + Number(got);
         return "";
+    });
+}
+
+// band <label> <demodulator|bandpass|modulator> a b | blocks | factor rate: the factor the
+// band gives, the output rate, and the joined blocks equal to one block (the tones and the
+// converters run on across blocks; the band-limited stages' instants may round to either side
+// of a sample, as in the converter rows).
+template <class C>
+std::string CheckBand(const OracleRow& Row, std::function<void(C&)> Configure) {
+    size_t i = 2;
+    const std::vector<double> blocks = OracleVector(Row, i);
+    const double factor = Row.values.at(i), rate = Row.values.at(i + 1);
+    int total = 0;
+    for (double b : blocks) total += static_cast<int>(b);
+    TVec x;
+    FillSignal(x, total);
+    TRateRig<C> split, whole;
+    Configure(*split.R);
+    Configure(*whole.R);
+    const std::vector<TSample> joined = RunBlocks(split, x, blocks);
+    if (split.R->Factor() != factor) return " factor " + Number(split.R->Factor());
+    if (split.R->SamplingFrequency() != rate) return " rate " + Number(split.R->SamplingFrequency());
+    const TVec& one = whole.Run(x);
+    std::vector<double> want(one.Values(), one.Values() + one.Length());
+    if (want.size() > joined.size()) want.resize(joined.size());
+    return Compare(joined, want, TPrecisionTraits::Single ? 2e-3 : 1e-3, "blocks against one block", 1.5);
+}
+
+TEST(Sweep, MixingComponentsRunOnAcrossBlocks) {
+    CheckOracleRows(SweepTable, "band", 10, 4, [](const OracleRow& Row) -> std::string {
+        const std::string kind = Row.words.at(2);
+        const double a = Row.values.at(0), b = Row.values.at(1);
+        if (kind == "modulator")
+            return CheckBand<TSignalModulator>(Row, [&](TSignalModulator& M) {
+                M.SetFactor(a);
+                M.SetCarrierFrequency(b);
+            });
+        auto band = [&](TSignalDemodulator& D) {
+            D.SetSubBandFrequency(a);
+            D.SetSubBandWidth(b);
+        };
+        if (kind == "bandpass") return CheckBand<TSignalBandpass>(Row, band);
+        return CheckBand<TSignalDemodulator>(Row, band);
     });
 }
 
