@@ -48,6 +48,7 @@ import numpy as np
 from scipy import signal
 
 sys.path.insert(0, os.path.dirname(__file__))
+from multirate_reference import decimate, interpolate  # noqa: E402
 from reference_rows import header, log_uniform, num, sweep_arguments, vec, write_rows  # noqa: E402
 
 COUNT, rng, OUT = sweep_arguments(10, 'multirate_sweep.txt')
@@ -55,15 +56,6 @@ COUNT, rng, OUT = sweep_arguments(10, 'multirate_sweep.txt')
 # Ripple tiers of the band-limited interpolator: (above, P, L, Kaiser design ripple).
 TIERS = [(1e-4, 60, 13, 1e-6), (1e-5, 400, 17, 1e-8), (1e-6, 600, 21, 1e-8), (1e-7, 2000, 27, 1e-9),
          (0, 10000, 37, 1e-11)]
-
-
-def kaiser_beta(ripple):
-    a = -20 * math.log10(ripple)
-    if a > 50:
-        return 0.1102 * (a - 8.7)
-    if a >= 21:
-        return 0.5842 * (a - 21) ** 0.4 + 0.07886 * (a - 21)
-    return 0.0
 
 
 def tier(ripple):
@@ -78,7 +70,7 @@ def prototype(ripple, scale):
     P, L, design = tier(ripple)
     m = (L + 1) * P + 1
     t = np.arange(m) / P - (L + 1) / 2
-    w = signal.windows.kaiser(m, kaiser_beta(design), sym=True)
+    w = signal.windows.kaiser(m, signal.kaiser_beta(-20 * math.log10(design)), sym=True)
     w[0] = w[-1] = 0  # the windows routine's Kaiser window ends at 0
     h = 0.9 * np.sinc(0.9 * t) * w
     return h[P:P + L * P + 1] * scale, P, L
@@ -106,29 +98,6 @@ def cvec(x):
 
 
 # ---- the multistage cascade ----------------------------------------------------------
-
-def decimate(x, half, final, stages, envelope, filter_only):
-    for k in range(stages):
-        if envelope == 2 ** k:
-            x = np.abs(x)
-        last = k == stages - 1
-        h = final if last else half
-        down = 1 if last and filter_only else 2
-        x = signal.upfirdn(h, x, 1, down)[: len(x) // down]
-    if envelope == 2 ** stages or (stages == 0 and envelope == 1):
-        x = np.abs(x)
-    return x
-
-
-def interpolate(x, half, final, stages, half_band):
-    for k in range(stages):
-        first = k == 0
-        h = final if first else half
-        up = 1 if first and half_band else 2
-        y = signal.upfirdn(up * h, x, up, 1)[: len(x) * up]
-        x = np.concatenate([y, np.zeros(len(x) * up - len(y), dtype=y.dtype)])  # a one-tap filter's tail
-    return x
-
 
 def taps(n):
     h = rng.standard_normal(n) / max(1, n) ** 0.5
@@ -162,7 +131,7 @@ def cascade_case(label, decimator, cplx=None, amp=None, factor=None, blocks=None
         x = samples(n, cplx, amp) if x_values is None else x_values
         if blocks is None:
             blocks = split(n, [0, 1, 2, 3, 7, 29]) if n else [0]
-        y = interpolate(x, half, final, stages, half_band) if n else x
+        y = interpolate(x, half, final, stages, half_band_first=half_band) if n else x
     kind = 'decimator' if decimator else 'interpolator'
     return (f'cascade {label} {kind} {"complex" if cplx else "real"} {factor} {int(half_band)} {int(last_only)} '
             f'{envelope} {num(amp)} {vec(half)} {vec(final)} {vec(blocks)} {cvec(x)} {int(np.iscomplexobj(y))} {cvec(y)}')

@@ -268,27 +268,21 @@ TEST(Sweep, FactorSettersStoreOrRefuse) {
         const double value = Row.values.at(1), stored = Row.values.at(2);
         double got = 0, before = 0;
         std::string raised;
-        if (kind == "maxfactor" || kind == "minfactor") {
-            TSignalVariableRateConverter v(nullptr);
-            raised = RaisedMessage([&] {
-                if (kind == "maxfactor")
-                    v.SetMaxFactor(value);
-                else
-                    v.SetMinFactor(value);
-            });
-            got = kind == "maxfactor" ? v.MaxFactor() : v.MinFactor();
-        } else if (kind == "converter" || kind == "bandlimited") {
-            TSignalRateConverter c(nullptr);
-            TBandlimitedInterpolator b(nullptr);
-            c.SetFactor(2.5);
-            before = kind == "converter" ? c.Factor() : b.ResampleFactor();
-            raised = RaisedMessage([&] {
-                if (kind == "converter")
-                    c.SetFactor(value);
-                else
-                    b.SetResampleFactor(value);
-            });
-            got = kind == "converter" ? c.Factor() : b.ResampleFactor();
+        // The setters of double factors, each on a fresh component (the converter's factor
+        // away from its default, so that a refusal shows it kept).
+        TSignalVariableRateConverter v(nullptr);
+        TSignalRateConverter c(nullptr);
+        TBandlimitedInterpolator b(nullptr);
+        c.SetFactor(2.5);
+        const std::map<std::string, std::pair<std::function<void(double)>, std::function<double()>>> doubles = {
+            {"maxfactor", {[&](double x) { v.SetMaxFactor(x); }, [&] { return v.MaxFactor(); }}},
+            {"minfactor", {[&](double x) { v.SetMinFactor(x); }, [&] { return v.MinFactor(); }}},
+            {"converter", {[&](double x) { c.SetFactor(x); }, [&] { return c.Factor(); }}},
+            {"bandlimited", {[&](double x) { b.SetResampleFactor(x); }, [&] { return b.ResampleFactor(); }}}};
+        if (const auto d = doubles.find(kind); d != doubles.end()) {
+            before = d->second.second();
+            raised = RaisedMessage([&] { d->second.first(value); });
+            got = d->second.second();
         } else {
             std::unique_ptr<TSignalMultiRate> m;
             if (kind == "interpolator")
@@ -297,12 +291,12 @@ TEST(Sweep, FactorSettersStoreOrRefuse) {
                 m = std::make_unique<TSignalDecimator>(nullptr);
             m->SetHalfBand(halfBand);
             before = m->Factor();
-            const int v = static_cast<int>(value);
+            const int whole = static_cast<int>(value);
             raised = RaisedMessage([&] {
                 if (kind == "envelope")
-                    static_cast<TSignalDecimator&>(*m).SetEnvelopeFactor(v);
+                    static_cast<TSignalDecimator&>(*m).SetEnvelopeFactor(whole);
                 else
-                    m->SetFactor(v);
+                    m->SetFactor(whole);
             });
             got = m->Factor();
             // The stages the stored factor needs fit the table.
