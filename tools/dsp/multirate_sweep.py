@@ -38,6 +38,9 @@ Rows (vectors as count then values; complex values as re im pairs):
     the demodulator's and band-pass's factor 2 b when a + b < 0.5 and b > 0, else 1; the modulator's
     factor clamped to 1 .. 2^20; the output rate (input rate 1): the factor, 1 for the band-pass. The
     blocks joined equal one block of the whole signal.
+  env <label> factor hilbert_ripple hilbert_transbw amp f | blocks | level
+    the envelope detector on amp sin(2 pi f n): the magnitude of the analytic signal, here
+    |scipy.signal.hilbert| of the tone over whole periods (amp), decimated; blocks of whole factors.
 Usage: multirate_sweep.py [count per kind] [seed] [output file]
 """
 import math
@@ -330,10 +333,32 @@ def band_rows():
     return rows
 
 
+def env_case(label, factor, hr, tb, amp):
+    # A tone inside the Hilbert transformer's band (edges tb .. 1 - tb of the Nyquist frequency),
+    # a whole number of periods in the analysed span.
+    lo, hi = tb / 2 + 0.01, 0.5 - tb / 2 - 0.01
+    n = 4096
+    cycles = int(rng.integers(int(lo * n) + 1, int(hi * n)))
+    f = cycles / n
+    x = amp * np.sin(2 * np.pi * f * np.arange(n))
+    level = float(np.median(np.abs(signal.hilbert(x))))
+    parts = split(n // factor, [0, 1, 3, 17, 64, 200])
+    return f'env {label} {factor} {num(hr)} {num(tb)} {num(amp)} {num(f)} {vec([p * factor for p in parts])} {num(level)}'
+
+
+def env_rows():
+    rows = []
+    for k, (factor, hr, tb, amp) in enumerate([(1, 1e-3, 0.1, 1.0), (4, 1e-4, 0.05, 1e-300), (8, 1e-4, 0.05, 1e300),
+                                               (2, 1e-2, 0.2, 1e-30), (16, 1e-3, 0.1, 1e30), (1, 1e-4, 0.02, 3.0)]):
+        rows.append(env_case(f'envelope_{k}', factor, hr, tb, amp))
+    return rows
+
+
 def main():
     rows = header(__doc__)
     rows += factor_rows()
     rows += band_rows()
+    rows += env_rows()
 
     # Found-wrong and edge points first.
     # Band-limited: R far below 1/n, the next output several blocks ahead; the position must

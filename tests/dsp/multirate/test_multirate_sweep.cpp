@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dsp/multirate/bandlimited_interpolator.h"
+#include "dsp/multirate/envelope_detector.h"
 #include "dsp/multirate/modulation.h"
 #include "dsp/multirate/multirate.h"
 #include "dsp/multirate/rate_converter.h"
@@ -358,6 +359,44 @@ TEST(Sweep, MixingComponentsRunOnAcrossBlocks) {
         };
         if (kind == "bandpass") return CheckBand<TSignalBandpass>(Row, band);
         return CheckBand<TSignalDemodulator>(Row, band);
+    });
+}
+
+// env <label> factor hilbert_ripple hilbert_transbw amp f | blocks | level: once the filters
+// have settled (the second half of the output), the envelope of the tone stays at its level
+// within the Hilbert transformer's ripple and the pass-band deviation of the decimator's
+// stages; the blocks give the samples of one block.
+TEST(Sweep, EnvelopeOfAToneKeepsItsLevelInAnyBlocks) {
+    CheckOracleRows(SweepTable, "env", 3, 6, [](const OracleRow& Row) -> std::string {
+        const int factor = static_cast<int>(Row.values.at(0));
+        const double amp = Row.values.at(3), f = Row.values.at(4);
+        if (OutOfSampleRange(amp)) return "";
+        size_t i = 5;
+        const std::vector<double> blocks = OracleVector(Row, i);
+        const double level = Row.values.at(i);
+        int total = 0;
+        for (double b : blocks) total += static_cast<int>(b);
+        TVec x;
+        FillSine(x, total, f, amp);
+        auto configure = [&](TRateRig<TSignalEnvelopeDetector>& rig) {
+            rig.R->SetFactor(factor);
+            rig.R->SetHilbertRipple(Row.values.at(1));
+            rig.R->SetHilbertTransBW(Row.values.at(2));
+        };
+        TRateRig<TSignalEnvelopeDetector> split, whole;
+        configure(split);
+        configure(whole);
+        const std::vector<TSample> joined = RunBlocks(split, x, blocks);
+        const std::vector<TSample> one = RunBlocks(whole, x, {double(total)});
+        std::string bad = Compare(joined, std::vector<double>(one.begin(), one.end()), 0, "blocks against one block");
+        if (!bad.empty()) return bad;
+        if (joined.size() != static_cast<size_t>(total / factor)) return " " + std::to_string(joined.size()) + " samples";
+        const double tolerance =
+            2 * Row.values.at(1) + 3e-4 * (split.R->Stages() + 1) + (TPrecisionTraits::Single ? 1e-5 : 0);
+        for (size_t k = joined.size() / 2; k < joined.size(); ++k)
+            if (!(std::fabs(joined[k] - level) <= tolerance * level))
+                return " at " + std::to_string(k) + ": " + Number(joined[k]) + " want " + Number(level);
+        return "";
     });
 }
 
