@@ -95,7 +95,7 @@ TBandlimitedInterpolator::TBandlimitedInterpolator(TComponent* AOwner)
 TBandlimitedInterpolator::~TBandlimitedInterpolator() = default;
 
 void TBandlimitedInterpolator::SetResampleFactor(double Value) {
-    FResampleFactor = std::clamp(Value, std::ldexp(1.0, -52), 2147483647.0);
+    FResampleFactor = std::isnan(Value) ? 1.0 : std::clamp(Value, std::ldexp(1.0, -52), 2147483647.0);
 }
 
 void TBandlimitedInterpolator::SetRipple(double Value) {

@@ -21,7 +21,7 @@ class TBandlimitedInterpolator : public TSignal {
     ~TBandlimitedInterpolator() override;
 
     // ----- published -----
-    // Output rate / input rate; clamped to 2^-52 .. 2147483647.
+    // Output rate / input rate; clamped to 2^-52 .. 2147483647, NaN stores 1.
     double ResampleFactor() const { return FResampleFactor; }
     void SetResampleFactor(double Value);
     // Clamped to 1e-8 .. 0.001; picks the tier of P, L and the window's design ripple.

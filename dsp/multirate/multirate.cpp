@@ -68,7 +68,10 @@ void TSignalMultiRate::CheckStageCount(int Factor, bool HalfBand) const {
 
 int TSignalMultiRate::CheckedFactor(int Value) const {
     CheckStageCount(Value, FHalfBand);
-    return Value < 2 ? 1 : NextPowerOfTwo(Value);
+    // The rounded factor is the one that needs the stages (2^19 + 1 with HalfBand: 21).
+    const int rounded = Value < 2 ? 1 : NextPowerOfTwo(Value);
+    CheckStageCount(rounded, FHalfBand);
+    return rounded;
 }
 
 void TSignalMultiRate::StoreFactor(int Value) {

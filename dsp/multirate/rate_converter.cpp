@@ -62,7 +62,8 @@ void TSignalRateConverter::CheckFactor(double Value) {
 
 void TSignalRateConverter::SetFactor(double Value) {
     if (Value == FFactor) return;
-    if (Value == 0) Value = 1;
+    // No factor (0, or NaN from a stream) is no change.
+    if (Value == 0 || std::isnan(Value)) Value = 1;
     CheckFactor(Value);
     Change(FFactor, Value);
 }

@@ -25,7 +25,7 @@ class TSignalRateConverter : public TSignal {
 
     // ----- published -----
     double Factor() const { return FFactor; }
-    // 0 stores 1. Raises "Rate conversion factor can not be negative!", "Rate conversion
+    // 0 and NaN store 1. Raises "Rate conversion factor can not be negative!", "Rate conversion
     // factor exceeds 2^20 !" and "Rate conversion factor exceeds 2^-20 !".
     virtual void SetFactor(double Value);
     double Ripple() const { return FRipple; }

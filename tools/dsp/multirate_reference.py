@@ -64,7 +64,8 @@ def interpolate(x, half, final, stages, half_band_first=False):
         h = final if k == 0 else half
         up = 1 if k == 0 and half_band_first else 2
         gain = 1 if k == 0 and half_band_first else 2
-        x = signal.upfirdn(gain * h, x, up, 1)[: len(x) * up]
+        y = signal.upfirdn(gain * h, x, up, 1)[: len(x) * up]
+        x = np.concatenate([y, np.zeros(len(x) * up - len(y), dtype=y.dtype)])  # a one-tap filter's tail
     return x
 
 
