@@ -288,13 +288,30 @@ TPipeState TAnalysis::PullInputs() {
 // Inlined where it is called: one call less per stage and pull.
 [[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped(bool BaseNotify) {
     ++FUpdateCount;
-    if (FUsesInputs && !FOnGetInput) {
+    if (FUsesInputs && !(FHandled & evGetInput)) {
         if (FMultiChannel) {
             for (int i = 0; i < FInputs->Count(); ++i)
                 if (!FInputs->Items(i)->Input()) throw Exception("Inputs[" + std::to_string(i) + "] = nil!");
         } else if (!GetInput()) {
             throw Exception("Input = nil!");
         }
+    }
+    if (FHandled == 0) [[likely]] {
+        // No update event is set: the same steps without their tests.
+        TakeInputParameters();
+        const TPipeState r = ComputeStage();
+        FPipeState = r;
+        KeepLinks();
+        const bool fresh = Fresh(r);
+        if (fresh) MarkKeptConsumersDirty();
+        ClearKeptOwnDirty();
+        if (fresh && !FSuspendNotifyUpdate) {
+            if (BaseNotify)
+                NotifyKeptObservers();
+            else
+                UpdateNotify();
+        }
+        return r;
     }
     if (FHandled & evGetInput) FOnGetInput(this);
     if (FHandled & evBeforeUpdate) FOnBeforeUpdate(this);

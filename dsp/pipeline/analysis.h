@@ -234,7 +234,12 @@ private:
     }
     // What the base UpdateNotify does.
     void NotifyObservers() {
-        const uint32_t n = PeerCount();
+        KeepLinks();
+        NotifyKeptObservers();
+    }
+    // The same while the links found are kept.
+    void NotifyKeptObservers() {
+        const uint32_t n = FPeerCount;
         if (n == 1)
             FFirstPeer.Observer->CustomEvent(this);
         else if (n > 1)
