@@ -443,7 +443,7 @@ def random_acorr(single):
     n = max(1, draw_length())
     a = draw_signal(n, c, single)
     a = Signal(n, a.seed, a.elo // 2, a.ehi // 2, c)
-    lags = random.choice([1, 2, n, random.randint(1, n)])
+    lags = min(n, random.choice([1, 2, n, random.randint(1, n)]))
     spec = draw_specials(a, a, c)
     return xcorr_row("acorr", a, a, 0, lags - 1, random.randint(0, 2), [s for s in spec if s[0] == 0])
 
@@ -486,6 +486,12 @@ def fixed_rows():
     for c1, c2, e1, e2 in [(0, 0, 1000, 10), (1, 1, 100, 12), (1, 0, -30, 1000)]:
         a, b = S(900, 41, e1 - 4, e1, c1), S(1200, 43, e2 - 4, e2, c2)
         rows.append(xcorr_row("xcorr", a, b, -899, 1199, 0))
+    # Found by the random sweep (seed 8) before the transforms scaled their operands.
+    rows.append(conv_row(0, 0, S(32768, 90434690, -6, -3, 0), S(8191, 844228972, 112, 113, 0)))
+    rows.append(conv_row(0, 1, S(3652, 245966830, -628, 355, 0), S(65, 570652348, 655, 657, 1)))
+    rows.append(conv_row(0, 0, S(1667, 156016722, 880, 888, 0), S(257, 972547355, 115, 122, 0)))
+    rows.append(xcorr_row("xcorr", S(40297, 581872078, 564, 566, 1), S(341, 361131014, 442, 444, 0),
+                          -40297, -26502, 1))
     a = S(2000, 47, 990, 1000, 0)
     rows.append(xcorr_row("acorr", a, a, 0, 1999, 1))
     a = S(2000, 53, 110, 112, 1)

@@ -171,6 +171,10 @@ TEST(ConvolutionSweep, HilbertIsAsAccurateAsTheTransformsAllow) {
         y.Hilbert(x);
         ASSERT_EQ(y.Length(), x.Length()) << OracleRowTrace(Table, row);
         EXPECT_TRUE(y.Complex());
+        // The real parts are the input itself, whatever scaling the transforms need.
+        int copied = 0;
+        for (int k = 0; k < x.Length(); ++k) copied += y.CValues()[k].Re == x.Values()[k];
+        EXPECT_EQ(copied, x.Length()) << OracleRowTrace(Table, row);
         EXPECT_GT(CheckSamples(y, row, i), 0);
     }
 }
