@@ -71,7 +71,7 @@ import numpy as np
 import scipy.fft as sf
 import scipy.signal
 
-from reference_common import fmt_any, write_sweep_table
+from reference_common import fmt_any, run_sweep
 
 M64 = (1 << 64) - 1
 EPS_D = 2.0 ** -52
@@ -555,16 +555,8 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--calibrate":
         calibrate()
         return
-    if len(sys.argv) > 1:
-        per_op, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-        random.seed(seed)
-        lines = random_rows(per_op)
-    else:
-        random.seed(20261215)
-        path = "tests/data/numeric/convolution_transforms_sweep.txt"
-        lines = fixed_rows() + random_rows(6)
-    write_sweep_table(path, "tools/numeric/convolution_transforms_sweep.py", lines)
-
+    run_sweep("tools/numeric/convolution_transforms_sweep.py", "tests/data/numeric/convolution_transforms_sweep.txt",
+              20261215, fixed_rows, random_rows, 6)
 
 if __name__ == "__main__":
     main()

@@ -99,21 +99,35 @@ std::vector<OracleRow> Rows(const std::string& Kind) {
     return rows;
 }
 
+// The operands of a two-operand row: their kinds, their signals and the specials
+// (these come after Between more numbers, which i is left at).
+void GenerateOperands(const std::vector<double>& r, size_t& i, TVec& A, TVec& B, int Between) {
+    const bool ac = r.at(i) != 0, bc = r.at(i + 1) != 0;
+    i += 2;
+    Generate(A, r, i, ac);
+    Generate(B, r, i, bc);
+    size_t specials = i + Between;
+    TVec* ops[2] = {&A, &B};
+    ApplySpecials(r, specials, ops);
+}
+
+// The result's size and kind, and the samples from i on.
+void CheckResult(const TVec& Got, const OracleRow& Row, size_t i, int Length, bool Complex) {
+    ASSERT_EQ(Got.Length(), Length) << OracleRowTrace(Table, Row);
+    EXPECT_EQ(Got.Complex(), Complex) << OracleRowTrace(Table, Row);
+    EXPECT_GT(CheckSamples(Got, Row, i), 0);
+}
+
+size_t SamplesAfterSpecials(const std::vector<double>& r, size_t i) { return i + 1 + 3 * size_t(r.at(i)); }
+
 TEST(ConvolutionSweep, ConvolveIsAsAccurateAsItsMethodAllows) {
     for (const OracleRow& row : Rows("conv")) {
         const std::vector<double>& r = row.values;
         size_t i = 1;
-        const bool xc = r.at(i) != 0, hc = r.at(i + 1) != 0;
-        i += 2;
         TVec x, h, y;
-        Generate(x, r, i, xc);
-        Generate(h, r, i, hc);
-        TVec* ops[2] = {&x, &h};
-        ApplySpecials(r, i, ops);
+        GenerateOperands(r, i, x, h, 0);
         y.Convolve(x, h);
-        ASSERT_EQ(y.Length(), x.Length() + h.Length() - 1) << OracleRowTrace(Table, row);
-        EXPECT_EQ(y.Complex(), xc || hc) << OracleRowTrace(Table, row);
-        EXPECT_GT(CheckSamples(y, row, i), 0);
+        CheckResult(y, row, SamplesAfterSpecials(r, i), x.Length() + h.Length() - 1, x.Complex() || h.Complex());
     }
 }
 
@@ -121,19 +135,11 @@ TEST(ConvolutionSweep, CrossCorrIsAsAccurateAsItsMethodAllows) {
     for (const OracleRow& row : Rows("xcorr")) {
         const std::vector<double>& r = row.values;
         size_t i = 1;
-        const bool c1 = r.at(i) != 0, c2 = r.at(i + 1) != 0;
-        i += 2;
         TVec a, b, y;
-        Generate(a, r, i, c1);
-        Generate(b, r, i, c2);
+        GenerateOperands(r, i, a, b, 3);
         const int lo = int(r.at(i)), hi = int(r.at(i + 1)), norm = int(r.at(i + 2));
-        i += 3;
-        TVec* ops[2] = {&a, &b};
-        ApplySpecials(r, i, ops);
         y.CrossCorr(a, b, hi, lo, static_cast<TCorrNorm>(norm));
-        ASSERT_EQ(y.Length(), hi - lo + 1) << OracleRowTrace(Table, row);
-        EXPECT_EQ(y.Complex(), c1 || c2) << OracleRowTrace(Table, row);
-        EXPECT_GT(CheckSamples(y, row, i), 0);
+        CheckResult(y, row, SamplesAfterSpecials(r, i + 3), hi - lo + 1, a.Complex() || b.Complex());
     }
 }
 
@@ -154,9 +160,7 @@ TEST(ConvolutionSweep, AutoCorrIsAsAccurateAsItsMethodAllows) {
             y.AutoCorrUnBiased(a, lags);
         else
             y.AutoCorrNormal(a, lags);
-        ASSERT_EQ(y.Length(), lags) << OracleRowTrace(Table, row);
-        EXPECT_EQ(y.Complex(), c) << OracleRowTrace(Table, row);
-        EXPECT_GT(CheckSamples(y, row, i), 0);
+        CheckResult(y, row, i, lags, c);
     }
 }
 
@@ -169,13 +173,12 @@ TEST(ConvolutionSweep, HilbertIsAsAccurateAsTheTransformsAllow) {
         TVec* ops[2] = {&x, &x};
         ApplySpecials(r, i, ops);
         y.Hilbert(x);
-        ASSERT_EQ(y.Length(), x.Length()) << OracleRowTrace(Table, row);
-        EXPECT_TRUE(y.Complex());
+        CheckResult(y, row, i, x.Length(), true);
+        if (y.Length() != x.Length()) continue;
         // The real parts are the input itself, whatever scaling the transforms need.
         int copied = 0;
         for (int k = 0; k < x.Length(); ++k) copied += y.CValues()[k].Re == x.Values()[k];
         EXPECT_EQ(copied, x.Length()) << OracleRowTrace(Table, row);
-        EXPECT_GT(CheckSamples(y, row, i), 0);
     }
 }
 
