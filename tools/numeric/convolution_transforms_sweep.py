@@ -210,23 +210,24 @@ def special_sum(a, ia, b, ib, conj_a):
 
 
 def sample(a, ia, b, ib, conj_a, divisor, direct, fft_tol):
-    """Expected value and tolerance of one output: sum over the index pairs (ia, ib)."""
+    """Expected value and tolerance of one output, the sum over the index pairs
+    (ia, ib), with the number of products and the sum of their magnitudes before any
+    normalisation (what must stay within the precision's range)."""
     n = len(ia)
+    (rm, re_), (im_m, im_e), (am, ae) = product_terms(a, ia, b, ib, conj_a)
+    s = exact(am, ae)
     sp = special_sum(a, ia, b, ib, conj_a) if (a.special or b.special) else None
     if sp is not None:
         v = sp / divisor if divisor else sp
-        return complex(v, 0.0), 0.0, n, 0.0
-    (rm, re_), (im_m, im_e), (am, ae) = product_terms(a, ia, b, ib, conj_a)
-    re, im, s = exact(rm, re_), exact(im_m, im_e), exact(am, ae)
-    if divisor:
-        re, im = re / divisor, im / divisor
-        s = s / divisor
-    value = complex(to_float(re), to_float(im)) if (a.cplx or b.cplx) else complex(to_float(re), 0.0)
-    mag = abs(to_float(re)) + abs(to_float(im))
+        return complex(v, 0.0), 0.0, n, to_float(s)
+    re, im = exact(rm, re_), exact(im_m, im_e)
+    d = divisor if divisor else 1
+    value = complex(to_float(re / d), to_float(im / d)) if (a.cplx or b.cplx) else complex(to_float(re / d), 0.0)
+    mag = abs(value.real) + abs(value.imag)
     if direct:
-        tol = EPS_D * ((n + 2) * to_float(s) + mag)
+        tol = EPS_D * ((n + 2) * to_float(s / d) + mag)
     else:
-        tol = fft_tol / (divisor if divisor else 1) + EPS_D * mag
+        tol = fft_tol / d + EPS_D * mag
     return value, tol, n, to_float(s)
 
 
