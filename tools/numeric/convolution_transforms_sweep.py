@@ -514,7 +514,7 @@ def fixed_rows():
     # Hilbert: every kind of length, a huge dynamic range and values near the top.
     for n, lo, hi in [(1, 0, 0), (2, -3, 0), (3, -1, 1), (7, -1, 1), (8, 0, 2), (1021, -2, 2), (4096, -2, 2),
                       (4097, -300, 300), (100000, -5, 5), (1000, 1010, 1015), (1000, 110, 118),
-                      (64, -1050, -1040)]:
+                      (64, -1050, -1040), (256, -126, -118)]:
         rows.append(hilbert_row(S(n, 127 + n, lo, hi, 0)))
     return [r for r in rows if r]
 
