@@ -476,7 +476,10 @@ def fixed_rows():
     rows = []
     # Both sides of the transform rule: 12 vs 77.5 (direct), 1000 x 1000 (transforms);
     # 1500 x 90 just above it, 3000 x 40 below.
-    for n, m in [(4, 3), (1000, 1000), (1500, 90), (3000, 40), (1, 1), (0, 7), (1, 5000), (5000, 1)]:
+    # 1000 x 52 and 333 x 49 are the last products below the rule, x 53 and x 50 the first
+    # at or above it.
+    for n, m in [(4, 3), (1000, 1000), (1500, 90), (3000, 40), (1, 1), (0, 7), (1, 5000), (5000, 1), (1000, 52),
+                 (1000, 53), (333, 49), (333, 50)]:
         for xc, hc in [(0, 0), (1, 1), (0, 1), (1, 0)]:
             rows.append(conv_row(xc, hc, S(n, 11 + n, -3, 2, xc), S(m, 17 + m, -2, 1, hc)))
     # Large operands of very different magnitudes: the transforms' spectra overflow
