@@ -10,9 +10,16 @@
 // transforms, with a real operand taken as (x, 0). A correlation is the convolution of
 // the first operand reversed and conjugated with the second: its lag m is value
 // m + Vec1.Length - 1 of that convolution.
+//
+// The transforms run on operands scaled by powers of two to a largest magnitude near 1,
+// and the result is scaled back: the spectra and their products would otherwise
+// overflow (or sink into subnormals) long before the sums of the result do. Powers of
+// two scale exactly, so results in the ordinary range are unchanged by it.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -22,6 +29,7 @@
 #include "numeric/kernels/convolve.h"
 #include "numeric/kernels/fft/fft.h"
 #include "numeric/kernels/reverse.h"
+#include "numeric/kernels/stats.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/math/sample_conversions.h"
 #include "numeric/core/scratch_buffer.h"
@@ -56,6 +64,33 @@ struct TOperand {
     bool ReverseConj;
     int Length() const { return Vec->Length(); }
 };
+
+// v[k] *= 2^e, k < n: exact, unless a value leaves the normal range (one rounding).
+void ScaleByPowerOfTwo(TSample* v, int64_t n, int e) {
+    if (e == 0 || n <= 0) return;
+    constexpr int lowest = std::numeric_limits<TSample>::min_exponent - 1;
+    constexpr int highest = std::numeric_limits<TSample>::max_exponent - 1;
+    if (e >= lowest && e <= highest && n <= INT_MAX) {
+        kernels::MulC(v, std::ldexp(TSample(1), e), v, static_cast<int>(n));
+        return;
+    }
+    for (int64_t k = 0; k < n; ++k) v[k] = std::scalbn(v[k], e);
+}
+
+// The binary exponent of the largest magnitude of n values (0 when they are all 0 or
+// the largest is not finite: NaN and INF pass through unscaled).
+template <class T>
+int MagnitudeExponent(const T* v, int n) {
+    if (n <= 0) return 0;
+    kernels::RealOf<T> big = 0;
+    kernels::NormInf(v, n, &big);
+    return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+}
+
+int MagnitudeExponent(const TKorvane& Vec) {
+    return Vec.Complex() ? MagnitudeExponent(Vec.CValues(), Vec.Length())
+                         : MagnitudeExponent(Vec.Values(), Vec.Length());
+}
 
 // Operand into a real work array of P + 2 samples, zeros after it.
 void LoadReal(const TOperand& Op, TSample* Dst, int P) {
@@ -95,11 +130,15 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
                                          : (int64_t(P) + 2) * int64_t(sizeof(TSample)));
     auto* base = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<intptr_t>(Work)));
     int status = 0;
+    const int ea = MagnitudeExponent(*A.Vec), eb = MagnitudeExponent(*B.Vec);
+    const int values = complex ? 2 : 1;
     if (!complex) {
         auto* a = reinterpret_cast<TSample*>(base);
         auto* b = reinterpret_cast<TSample*>(base + each);
         LoadReal(A, a, P);
         LoadReal(B, b, P);
+        ScaleByPowerOfTwo(a, A.Length(), -ea);
+        ScaleByPowerOfTwo(b, B.Length(), -eb);
         transform_frame::Run(DescIndex, P, 0, {cefReal, cefInplace, cefUseScale}, Prefix,
                              [&](kernels::FftDescriptor* d) {
                                  status = kernels::FftComputeForward(d, a);
@@ -116,6 +155,8 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
         auto* b = reinterpret_cast<TCplx*>(base + each);
         LoadComplex(A, a, P);
         LoadComplex(B, b, P);
+        ScaleByPowerOfTwo(Reals(a), 2 * int64_t(A.Length()), -ea);
+        ScaleByPowerOfTwo(Reals(b), 2 * int64_t(B.Length()), -eb);
         transform_frame::Run(DescIndex, P, 0, {cefInplace, cefUseScale}, Prefix, [&](kernels::FftDescriptor* d) {
             status = kernels::FftComputeForward(d, Reals(a));
             if (status == 0) status = kernels::FftComputeForward(d, Reals(b));
@@ -127,6 +168,7 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
         if (status == 0) kernels::Copy(a + First, static_cast<TCplx*>(Dst), Count);
     }
     if (status != 0) throw EKorvaneInvalidArgument(Prefix + kernels::FftStatusString(status));
+    ScaleByPowerOfTwo(static_cast<TSample*>(Dst), values * int64_t(Count), ea + eb);
 }
 
 // The messages of one correlation or convolution: the size request and the kernel call.
@@ -335,12 +377,25 @@ TVec& TVec::Hilbert(const TVec& Vec) {
     const int n = Vec.Length();
     Size(n, true);
     if (n == 0) return *this;
-    TVec* spectrum = nullptr;
-    CreateIt(spectrum);
-    TFreeItGuard guard(spectrum);
+    TVec *spectrum = nullptr, *scaled = nullptr;
+    CreateIt(spectrum, scaled);
+    TFreeItGuard guard(spectrum, scaled);
+    // Values near the top of the range would overflow the sums of the transform, values
+    // near the bottom lose their digits in it: those are transformed scaled by a power
+    // of two to a largest magnitude near 1, and the result is scaled back.
+    constexpr int margin = std::numeric_limits<TSample>::digits;
+    const int e = MagnitudeExponent(Vec);
+    const bool rescale = e > std::numeric_limits<TSample>::max_exponent - 1 - 2 * margin ||
+                         e < std::numeric_limits<TSample>::min_exponent - 1 + 2 * margin;
     // The pack layout: R0, then (Re, Im) of bins 1, 2, ..., and R(n/2) last for even n.
     spectrum->SetFFTStorageFormat(fsfPack);
-    spectrum->FFTFromReal(Vec);
+    if (rescale) {
+        scaled->Copy(Vec);
+        ScaleByPowerOfTwo(scaled->Values(), n, -e);
+        spectrum->FFTFromReal(*scaled);
+    } else {
+        spectrum->FFTFromReal(Vec);
+    }
     TSample* s = spectrum->Values();
     s[0] = 0;
     const int m = n % 2 != 0 ? n - 1 : n - 2;
@@ -352,6 +407,7 @@ TVec& TVec::Hilbert(const TVec& Vec) {
     // The bin at n/2 has no quadrature partner: the transform of (-1)^k is 0.
     if (n % 2 == 0) s[n - 1] = 0;
     spectrum->IFFTToReal(false);
+    if (rescale) ScaleByPowerOfTwo(spectrum->Values(), n, e);
     RealToCplx(Vec, *spectrum);
     return *this;
 }

@@ -58,12 +58,11 @@ Run from the repository root.
 """
 import math
 import random
-import sys
 
 import numpy as np
 import scipy.fft as sf
 
-from reference_common import write_sweep_table
+from reference_common import run_sweep
 
 LD = np.longdouble
 
@@ -352,15 +351,7 @@ def fixed_rows():
 
 
 def main():
-    if len(sys.argv) > 1:
-        per_op, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
-        random.seed(seed)
-        lines = random_rows(per_op)
-    else:
-        random.seed(20261214)
-        path = "tests/data/numeric/fft_sweep.txt"
-        lines = fixed_rows() + random_rows(4)
-    write_sweep_table(path, "tools/numeric/fft_sweep.py", lines)
+    run_sweep("tools/numeric/fft_sweep.py", "tests/data/numeric/fft_sweep.txt", 20261214, fixed_rows, random_rows, 4)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
 """Helpers shared by the reference-table scripts in tools/ (imported, not run)."""
+import random
+import sys
+
 import numpy as np
 
 
@@ -55,3 +58,17 @@ def write_sweep_table(path, script, lines):
         f.write(f"# Written by {script}; see there for the row kinds.\n")
         f.write("\n".join(lines) + "\n")
     print("wrote", len(lines), "rows to", path)
+
+
+def run_sweep(script, path, seed, fixed_rows, random_rows, count):
+    """The command line of a sweep script: without arguments the committed table (the
+    fixed rows and count random rows per op, drawn from seed), with "N SEED FILE" N
+    random rows per op drawn from SEED into FILE."""
+    if len(sys.argv) > 1:
+        count, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+        random.seed(seed)
+        lines = random_rows(count)
+    else:
+        random.seed(seed)
+        lines = fixed_rows() + random_rows(count)
+    write_sweep_table(path, script, lines)
