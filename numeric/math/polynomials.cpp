@@ -1,6 +1,9 @@
 #include "numeric/math/polynomials.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "numeric/core/controller.h"
@@ -53,6 +56,89 @@ void FilterImpulse(const TVec& Impulse, const TVec& B, const TVec& A, TVec& Q, c
     Check(kernels::IirInit<T>(&state, taps.data(), m - 1, buffer->BValues()));
     const T* src = reinterpret_cast<const T*>(Impulse.Values());
     Check(kernels::Iir<T>(src, reinterpret_cast<T*>(Q.Values()), Impulse.Length(), state));
+}
+
+bool AllFinite(const TVec& V) {
+    const int n = V.Complex() ? 2 * V.Length() : V.Length();
+    const TSample* v = V.Values();
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// The binary exponent of the larger part of a non-zero coefficient.
+int ExponentOf(const TCplx& c) { return std::ilogb(std::max(std::fabs(c.Re), std::fabs(c.Im))); }
+
+// W (W[0] non-zero) := W·(−1/W[0]), so that W[0] = −1; returns 0. When a ratio
+// W[i]/W[0] would leave the range (or 1/W[0] does), W holds instead the coefficients of
+// the polynomial in y = x / 2^shift, −(W[i]/W[0]) / 2^(shift·i), with shift chosen to
+// keep them all as near to 1 as it can, and shift is returned: the roots are then 2^shift
+// times those of W. The ratios are formed from the coefficients brought near 1 by powers
+// of two, so that only the final exact scaling can leave the range.
+int NormalizeLeading(TVec& W) {
+    const int m = W.Length();
+    const bool finite = AllFinite(W);
+    const int e0 = finite ? ExponentOf(At(W, 0)) : 0;
+    int spread = 0;
+    for (int i = 1; i < m && finite; ++i)
+        if (!IsZeroAt(W, i)) spread = std::max(spread, ExponentOf(At(W, i)) - e0);
+    const int limit = std::numeric_limits<TSample>::max_exponent / 2;
+    if (!finite || (spread <= limit && e0 >= std::numeric_limits<TSample>::min_exponent)) {
+        if (W.Complex())
+            W.Mul(TCplx(-1, 0) / W.CValues()[0]);
+        else
+            W.Mul(TSample(-1) / W.Values()[0]);
+        return 0;
+    }
+    // The shift that keeps the exponents of the scaled ratios, about d_i − shift·i with
+    // d_i the exponent of W[i]/W[0], least far from 0: the largest of |d_i − shift·i| is
+    // convex in shift, searched between the least and the largest d_i / i.
+    std::vector<int> exponents(static_cast<size_t>(m), 0);
+    int low = 0, high = 0;
+    bool first = true;
+    for (int i = 1; i < m; ++i)
+        if (!IsZeroAt(W, i)) {
+            const int d = ExponentOf(At(W, i)) - e0;
+            exponents[size_t(i)] = d;
+            const int below = d >= 0 ? d / i : -((-d + i - 1) / i), above = below + 1;
+            low = first ? below : std::min(low, below);
+            high = first ? above : std::max(high, above);
+            first = false;
+        }
+    const auto reach = [&](int shift) {
+        long long worst = 0;
+        for (int i = 1; i < m; ++i)
+            if (!IsZeroAt(W, i)) worst = std::max(worst, std::llabs(exponents[size_t(i)] - 1LL * shift * i));
+        return worst;
+    };
+    while (high - low > 2) {
+        const int a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (reach(a) <= reach(b))
+            high = b;
+        else
+            low = a;
+    }
+    int shift = low;
+    for (int t = low + 1; t <= high; ++t)
+        if (reach(t) < reach(shift)) shift = t;
+    const TCplx lead = At(W, 0);
+    const TCplx unit(std::scalbn(lead.Re, -e0), std::scalbn(lead.Im, -e0));
+    for (int i = 1; i < m; ++i) {
+        if (IsZeroAt(W, i)) continue;
+        const TCplx c = At(W, i);
+        const int e = ExponentOf(c);
+        const TCplx q = TCplx(std::scalbn(c.Re, -e), std::scalbn(c.Im, -e)) / unit;
+        const int k = e - e0 - shift * i;
+        if (W.Complex())
+            W.CValues()[i] = TCplx(-std::scalbn(q.Re, k), -std::scalbn(q.Im, k));
+        else
+            W.Values()[i] = -std::scalbn(q.Re, k);
+    }
+    if (W.Complex())
+        W.CValues()[0] = TCplx(-1, 0);
+    else
+        W.Values()[0] = -1;
+    return shift;
 }
 
 }  // namespace
@@ -161,12 +247,16 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     Roots.SetZero();
     const int m = w->Length();
     if (m == 0) return;
-    // Leading coefficient -1: the first companion row is then the rest of W.
-    if (w->Complex())
-        w->Mul(TCplx(-1, 0) / w->CValues()[0]);
-    else
-        w->Mul(TSample(-1) / w->Values()[0]);
     const int trailing = Coeff.Length() - 1 - last;  // the zero roots, already 0 in Roots
+    if (m >= 3 && !AllFinite(*w)) {
+        // A polynomial with an INF or NaN coefficient has no roots to compute; the
+        // eigen-solver would fail on its parameters or not return.
+        for (int i = 0; i < m - 1; ++i) Roots.CValues()[trailing + i] = TCplx(NaN, NaN);
+        return;
+    }
+    // Leading coefficient -1: the first companion row is then the rest of W. Where the
+    // ratios to the leading coefficient leave the range, the roots are taken of W(2^shift·y).
+    const int shift = NormalizeLeading(*w);
     if (m >= 3) {
         // The companion matrix has W[1 ..] in its first row and ones below the diagonal.
         // It is built transposed: LAPACK reads the storage by columns and so sees the
@@ -188,6 +278,11 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     } else if (m == 2) {
         Roots.CValues()[trailing] = -At(*w, 1) / At(*w, 0);
     }
+    if (shift != 0)
+        for (int i = trailing; i < trailing + m - 1; ++i) {
+            TCplx& r = Roots.CValues()[i];
+            r = TCplx(std::scalbn(r.Re, shift), std::scalbn(r.Im, shift));
+        }
 }
 
 void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
