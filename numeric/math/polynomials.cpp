@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "numeric/core/controller.h"
@@ -69,6 +70,35 @@ bool AllFinite(const TVec& V) {
 // The binary exponent of the larger part of a non-zero coefficient.
 int ExponentOf(const TCplx& c) { return std::ilogb(std::max(std::fabs(c.Re), std::fabs(c.Im))); }
 
+// The shift s that keeps the exponents d − s·i of the ratios (i, d) (the ratio of power
+// i to the leading one, of exponent d, taken at x = 2^s·y) least far from 0: the largest
+// of |d − s·i| is convex in s, searched between the least and the largest d / i.
+int CentringShift(const std::vector<std::pair<int, int>>& Ratios) {
+    if (Ratios.empty()) return 0;
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    for (const auto& [i, d] : Ratios) {
+        const int below = d >= 0 ? d / i : -((-d + i - 1) / i);
+        low = std::min(low, below);
+        high = std::max(high, below + 1);
+    }
+    const auto reach = [&](int shift) {
+        long long worst = 0;
+        for (const auto& [i, d] : Ratios) worst = std::max(worst, std::llabs(d - 1LL * shift * i));
+        return worst;
+    };
+    while (high - low > 2) {
+        const int a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (reach(a) <= reach(b))
+            high = b;
+        else
+            low = a;
+    }
+    int shift = low;
+    for (int t = low + 1; t <= high; ++t)
+        if (reach(t) < reach(shift)) shift = t;
+    return shift;
+}
+
 // W (W[0] non-zero) := W·(−1/W[0]), so that W[0] = −1; returns 0. When a ratio
 // W[i]/W[0] would leave the range (or 1/W[0] does), W holds instead the coefficients of
 // the polynomial in y = x / 2^shift, −(W[i]/W[0]) / 2^(shift·i), with shift chosen to
@@ -90,37 +120,10 @@ int NormalizeLeading(TVec& W) {
             W.Mul(TSample(-1) / W.Values()[0]);
         return 0;
     }
-    // The shift that keeps the exponents of the scaled ratios, about d_i − shift·i with
-    // d_i the exponent of W[i]/W[0], least far from 0: the largest of |d_i − shift·i| is
-    // convex in shift, searched between the least and the largest d_i / i.
-    std::vector<int> exponents(static_cast<size_t>(m), 0);
-    int low = 0, high = 0;
-    bool first = true;
+    std::vector<std::pair<int, int>> ratios;
     for (int i = 1; i < m; ++i)
-        if (!IsZeroAt(W, i)) {
-            const int d = ExponentOf(At(W, i)) - e0;
-            exponents[size_t(i)] = d;
-            const int below = d >= 0 ? d / i : -((-d + i - 1) / i), above = below + 1;
-            low = first ? below : std::min(low, below);
-            high = first ? above : std::max(high, above);
-            first = false;
-        }
-    const auto reach = [&](int shift) {
-        long long worst = 0;
-        for (int i = 1; i < m; ++i)
-            if (!IsZeroAt(W, i)) worst = std::max(worst, std::llabs(exponents[size_t(i)] - 1LL * shift * i));
-        return worst;
-    };
-    while (high - low > 2) {
-        const int a = low + (high - low) / 3, b = high - (high - low) / 3;
-        if (reach(a) <= reach(b))
-            high = b;
-        else
-            low = a;
-    }
-    int shift = low;
-    for (int t = low + 1; t <= high; ++t)
-        if (reach(t) < reach(shift)) shift = t;
+        if (!IsZeroAt(W, i)) ratios.emplace_back(i, ExponentOf(At(W, i)) - e0);
+    const int shift = CentringShift(ratios);
     const TCplx lead = At(W, 0);
     const TCplx unit(std::scalbn(lead.Re, -e0), std::scalbn(lead.Im, -e0));
     for (int i = 1; i < m; ++i) {
@@ -139,6 +142,40 @@ int NormalizeLeading(TVec& W) {
     else
         W.Values()[0] = -1;
     return shift;
+}
+
+// Dst := Src with coefficient j times 2^(Step·j) (Dst may be Src).
+void ScaleByPowers(const TVec& Src, int Step, TVec& Dst) {
+    if (&Dst != &Src) Dst.Copy(Src);
+    for (int j = 0; j < Dst.Length(); ++j) {
+        if (Dst.Complex()) {
+            TCplx& c = Dst.CValues()[j];
+            c = TCplx(std::scalbn(c.Re, Step * j), std::scalbn(c.Im, Step * j));
+        } else {
+            Dst.Values()[j] = std::scalbn(Dst.Values()[j], Step * j);
+        }
+    }
+}
+
+// 0 when B / A divides in range as it stands (or cannot be divided: A[0] zero, a value
+// not finite); else the shift of the variable that keeps the ratios of A's and B's
+// coefficients to A[0] nearest to 1.
+int DivisionShift(const TVec& B, const TVec& A) {
+    if (A.Length() == 0 || B.Complex() != A.Complex() || IsZeroAt(A, 0) || !AllFinite(A) || !AllFinite(B)) return 0;
+    const int e0 = ExponentOf(At(A, 0));
+    std::vector<std::pair<int, int>> ratios;
+    int spread = 0;
+    for (const TVec* v : {&A, &B})
+        for (int j = 1; j < v->Length(); ++j)
+            if (!IsZeroAt(*v, j)) {
+                ratios.emplace_back(j, ExponentOf(At(*v, j)) - e0);
+                spread = std::max(spread, ratios.back().second);
+            }
+    const int b0 = IsZeroAt(B, 0) ? e0 : ExponentOf(At(B, 0));
+    spread = std::max(spread, b0 - e0);
+    if (spread <= std::numeric_limits<TSample>::max_exponent / 2 && e0 >= std::numeric_limits<TSample>::min_exponent)
+        return 0;
+    return CentringShift(ratios);
 }
 
 }  // namespace
@@ -293,16 +330,29 @@ void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
         R.Copy(B);
         return;
     }
-    TVec *impulse = nullptr, *product = nullptr;
-    CreateIt(impulse, product);
-    TFreeItGuard guard(impulse, product);
+    TVec *impulse = nullptr, *product = nullptr, *scaledB = nullptr, *scaledA = nullptr;
+    CreateIt(impulse, product, scaledB, scaledA);
+    TFreeItGuard guard(impulse, product, scaledB, scaledA);
     impulse->Size(B.Length() - A.Length() + 1, B.Complex());
     impulse->SetZero();
     impulse->SetVal(TSample(1), 0, 1);
+    // The filter divides every coefficient by A[0]. Where those ratios leave the range,
+    // B(2^shift·y) is divided by A(2^shift·y) instead (coefficient j of each scaled by
+    // 2^(−shift·j)), and the quotient's coefficient k is 2^(shift·k) times that one's.
+    const int shift = DivisionShift(B, A);
+    const TVec* b = &B;
+    const TVec* a = &A;
+    if (shift != 0) {
+        ScaleByPowers(B, -shift, *scaledB);
+        ScaleByPowers(A, -shift, *scaledA);
+        b = scaledB;
+        a = scaledA;
+    }
     if (B.Complex())
-        FilterImpulse(*impulse, B, A, Q, B.CValues(), A.CValues());
+        FilterImpulse(*impulse, *b, *a, Q, b->CValues(), a->CValues());
     else
-        FilterImpulse(*impulse, B, A, Q, B.Values(), A.Values());
+        FilterImpulse(*impulse, *b, *a, Q, b->Values(), a->Values());
+    if (shift != 0) ScaleByPowers(Q, shift, Q);
     product->Convolve(A, Q);
     R.Sub(B, *product);
 }
