@@ -173,7 +173,8 @@ int DivisionShift(const TVec& B, const TVec& A) {
             }
     const int b0 = IsZeroAt(B, 0) ? e0 : ExponentOf(At(B, 0));
     spread = std::max(spread, b0 - e0);
-    if (spread <= std::numeric_limits<TSample>::max_exponent / 2 && e0 >= std::numeric_limits<TSample>::min_exponent)
+    // The filter forms each ratio on its own: only one beyond the range needs the shift.
+    if (spread < std::numeric_limits<TSample>::max_exponent - 2 && e0 >= std::numeric_limits<TSample>::min_exponent)
         return 0;
     return CentringShift(ratios);
 }
