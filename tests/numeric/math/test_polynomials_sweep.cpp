@@ -232,10 +232,8 @@ TEST(PolynomialsSweep, AgreeWithMpmathOverTheWholeRange) {
     ASSERT_GT(rows.size(), 200u);
     int checked = 0;
     for (const auto& row : rows) {
-        const std::string name = row.words.at(0);
-        const bool doubleOnly = name.ends_with("@d");
-        if (doubleOnly && !DoubleBuild) continue;
-        const std::string kind = doubleOnly ? name.substr(0, name.size() - 2) : name;
+        const std::string kind = SweepRowKind(row);
+        if (kind.empty()) continue;
         std::string miss;
         try {
             if (kind == "roots")
