@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "numeric/kernels/arith.h"
+
 namespace kernels {
 
 template <Element T>
@@ -46,8 +48,11 @@ bool IsZero(const T& x) {
 template <Element T>
 T Divide(const T& x, const T& a0) {
     if constexpr (IsComplex<T>) {
-        const RealOf<T> d = a0.Re * a0.Re + a0.Im * a0.Im;
-        return TCplx((x.Re * a0.Re + x.Im * a0.Im) / d, (x.Im * a0.Re - x.Re * a0.Im) / d);
+        // Smith's quotient, scaled near the ends of the range: |a0|² itself would leave
+        // it for a large or small a0.
+        RealOf<T> qr, qi;
+        detail::CplxDivide(x.Re, x.Im, a0.Re, a0.Im, qr, qi);
+        return TCplx(qr, qi);
     } else {
         return x / a0;
     }

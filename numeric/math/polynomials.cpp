@@ -1,6 +1,10 @@
 #include "numeric/math/polynomials.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "numeric/core/controller.h"
@@ -53,6 +57,126 @@ void FilterImpulse(const TVec& Impulse, const TVec& B, const TVec& A, TVec& Q, c
     Check(kernels::IirInit<T>(&state, taps.data(), m - 1, buffer->BValues()));
     const T* src = reinterpret_cast<const T*>(Impulse.Values());
     Check(kernels::Iir<T>(src, reinterpret_cast<T*>(Q.Values()), Impulse.Length(), state));
+}
+
+bool AllFinite(const TVec& V) {
+    const int n = V.Complex() ? 2 * V.Length() : V.Length();
+    const TSample* v = V.Values();
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// The binary exponent of the larger part of a non-zero coefficient.
+int ExponentOf(const TCplx& c) { return std::ilogb(std::max(std::fabs(c.Re), std::fabs(c.Im))); }
+
+// The shift s that keeps the exponents d − s·i of the ratios (i, d) (the ratio of power
+// i to the leading one, of exponent d, taken at x = 2^s·y) least far from 0: the largest
+// of |d − s·i| is convex in s, searched between the least and the largest d / i.
+int CentringShift(const std::vector<std::pair<int, int>>& Ratios) {
+    if (Ratios.empty()) return 0;
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    for (const auto& [i, d] : Ratios) {
+        const int below = d >= 0 ? d / i : -((-d + i - 1) / i);
+        low = std::min(low, below);
+        high = std::max(high, below + 1);
+    }
+    const auto reach = [&](int shift) {
+        long long worst = 0;
+        for (const auto& [i, d] : Ratios) worst = std::max(worst, std::llabs(d - 1LL * shift * i));
+        return worst;
+    };
+    while (high - low > 2) {
+        const int a = low + (high - low) / 3, b = high - (high - low) / 3;
+        if (reach(a) <= reach(b))
+            high = b;
+        else
+            low = a;
+    }
+    int shift = low;
+    for (int t = low + 1; t <= high; ++t)
+        if (reach(t) < reach(shift)) shift = t;
+    return shift;
+}
+
+// W (W[0] non-zero) := W·(−1/W[0]), so that W[0] = −1; returns 0. When a ratio
+// W[i]/W[0] would leave the range (or 1/W[0] does), W holds instead the coefficients of
+// the polynomial in y = x / 2^shift, −(W[i]/W[0]) / 2^(shift·i), with shift chosen to
+// keep them all as near to 1 as it can, and shift is returned: the roots are then 2^shift
+// times those of W. The ratios are formed from the coefficients brought near 1 by powers
+// of two, so that only the final exact scaling can leave the range.
+int NormalizeLeading(TVec& W) {
+    const int m = W.Length();
+    const bool finite = AllFinite(W);
+    const int e0 = finite ? ExponentOf(At(W, 0)) : 0;
+    int spread = 0;
+    for (int i = 1; i < m && finite; ++i)
+        if (!IsZeroAt(W, i)) spread = std::max(spread, ExponentOf(At(W, i)) - e0);
+    const int limit = std::numeric_limits<TSample>::max_exponent / 2;
+    if (!finite || (spread <= limit && e0 >= std::numeric_limits<TSample>::min_exponent)) {
+        if (W.Complex())
+            W.Mul(TCplx(-1, 0) / W.CValues()[0]);
+        else
+            W.Mul(TSample(-1) / W.Values()[0]);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> ratios;
+    for (int i = 1; i < m; ++i)
+        if (!IsZeroAt(W, i)) ratios.emplace_back(i, ExponentOf(At(W, i)) - e0);
+    const int shift = CentringShift(ratios);
+    const TCplx lead = At(W, 0);
+    const TCplx unit(std::scalbn(lead.Re, -e0), std::scalbn(lead.Im, -e0));
+    for (int i = 1; i < m; ++i) {
+        if (IsZeroAt(W, i)) continue;
+        const TCplx c = At(W, i);
+        const int e = ExponentOf(c);
+        const TCplx q = TCplx(std::scalbn(c.Re, -e), std::scalbn(c.Im, -e)) / unit;
+        const int k = e - e0 - shift * i;
+        if (W.Complex())
+            W.CValues()[i] = TCplx(-std::scalbn(q.Re, k), -std::scalbn(q.Im, k));
+        else
+            W.Values()[i] = -std::scalbn(q.Re, k);
+    }
+    if (W.Complex())
+        W.CValues()[0] = TCplx(-1, 0);
+    else
+        W.Values()[0] = -1;
+    return shift;
+}
+
+// Dst := Src with coefficient j times 2^(Step·j) (Dst may be Src).
+void ScaleByPowers(const TVec& Src, int Step, TVec& Dst) {
+    if (&Dst != &Src) Dst.Copy(Src);
+    for (int j = 0; j < Dst.Length(); ++j) {
+        if (Dst.Complex()) {
+            TCplx& c = Dst.CValues()[j];
+            c = TCplx(std::scalbn(c.Re, Step * j), std::scalbn(c.Im, Step * j));
+        } else {
+            Dst.Values()[j] = std::scalbn(Dst.Values()[j], Step * j);
+        }
+    }
+}
+
+// 0 when B / A divides in range as it stands (or cannot be divided: A[0] zero, a value
+// not finite); else the shift of the variable that keeps the ratios of A's and B's
+// coefficients to A[0] nearest to 1.
+int DivisionShift(const TVec& B, const TVec& A) {
+    if (A.Length() == 0 || B.Complex() != A.Complex() || IsZeroAt(A, 0) || !AllFinite(A) || !AllFinite(B)) return 0;
+    const int e0 = ExponentOf(At(A, 0));
+    std::vector<std::pair<int, int>> ratios;
+    int spread = 0;
+    for (const TVec* v : {&A, &B})
+        for (int j = 1; j < v->Length(); ++j)
+            if (!IsZeroAt(*v, j)) {
+                ratios.emplace_back(j, ExponentOf(At(*v, j)) - e0);
+                spread = std::max(spread, ratios.back().second);
+            }
+    const int b0 = IsZeroAt(B, 0) ? e0 : ExponentOf(At(B, 0));
+    spread = std::max(spread, b0 - e0);
+    // The filter forms each ratio on its own: only one beyond the range needs the shift.
+    if (spread < std::numeric_limits<TSample>::max_exponent - 2 && e0 >= std::numeric_limits<TSample>::min_exponent)
+        return 0;
+    return CentringShift(ratios);
 }
 
 }  // namespace
@@ -161,12 +285,16 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     Roots.SetZero();
     const int m = w->Length();
     if (m == 0) return;
-    // Leading coefficient -1: the first companion row is then the rest of W.
-    if (w->Complex())
-        w->Mul(TCplx(-1, 0) / w->CValues()[0]);
-    else
-        w->Mul(TSample(-1) / w->Values()[0]);
     const int trailing = Coeff.Length() - 1 - last;  // the zero roots, already 0 in Roots
+    if (m >= 3 && !AllFinite(*w)) {
+        // A polynomial with an INF or NaN coefficient has no roots to compute; the
+        // eigen-solver would fail on its parameters or not return.
+        for (int i = 0; i < m - 1; ++i) Roots.CValues()[trailing + i] = TCplx(NaN, NaN);
+        return;
+    }
+    // Leading coefficient -1: the first companion row is then the rest of W. Where the
+    // ratios to the leading coefficient leave the range, the roots are taken of W(2^shift·y).
+    const int shift = NormalizeLeading(*w);
     if (m >= 3) {
         // The companion matrix has W[1 ..] in its first row and ones below the diagonal.
         // It is built transposed: LAPACK reads the storage by columns and so sees the
@@ -188,6 +316,11 @@ void PolyRoots(TVec& Roots, const TVec& Coeff) {
     } else if (m == 2) {
         Roots.CValues()[trailing] = -At(*w, 1) / At(*w, 0);
     }
+    if (shift != 0)
+        for (int i = trailing; i < trailing + m - 1; ++i) {
+            TCplx& r = Roots.CValues()[i];
+            r = TCplx(std::scalbn(r.Re, shift), std::scalbn(r.Im, shift));
+        }
 }
 
 void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
@@ -198,16 +331,29 @@ void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
         R.Copy(B);
         return;
     }
-    TVec *impulse = nullptr, *product = nullptr;
-    CreateIt(impulse, product);
-    TFreeItGuard guard(impulse, product);
+    TVec *impulse = nullptr, *product = nullptr, *scaledB = nullptr, *scaledA = nullptr;
+    CreateIt(impulse, product, scaledB, scaledA);
+    TFreeItGuard guard(impulse, product, scaledB, scaledA);
     impulse->Size(B.Length() - A.Length() + 1, B.Complex());
     impulse->SetZero();
     impulse->SetVal(TSample(1), 0, 1);
+    // The filter divides every coefficient by A[0]. Where those ratios leave the range,
+    // B(2^shift·y) is divided by A(2^shift·y) instead (coefficient j of each scaled by
+    // 2^(−shift·j)), and the quotient's coefficient k is 2^(shift·k) times that one's.
+    const int shift = DivisionShift(B, A);
+    const TVec* b = &B;
+    const TVec* a = &A;
+    if (shift != 0) {
+        ScaleByPowers(B, -shift, *scaledB);
+        ScaleByPowers(A, -shift, *scaledA);
+        b = scaledB;
+        a = scaledA;
+    }
     if (B.Complex())
-        FilterImpulse(*impulse, B, A, Q, B.CValues(), A.CValues());
+        FilterImpulse(*impulse, *b, *a, Q, b->CValues(), a->CValues());
     else
-        FilterImpulse(*impulse, B, A, Q, B.Values(), A.Values());
+        FilterImpulse(*impulse, *b, *a, Q, b->Values(), a->Values());
+    if (shift != 0) ScaleByPowers(Q, shift, Q);
     product->Convolve(A, Q);
     R.Sub(B, *product);
 }

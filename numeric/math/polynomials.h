@@ -28,8 +28,12 @@ void StripLeadingZeros(const TVec& Src, TVec& Dst);
 void TrimZeros(const TVec& Src, TVec& Dst, int& First, int& Last);
 // Roots := the Coeff.Length - 1 roots (complex): first the zero roots that the trailing
 // zero coefficients give, then the eigenvalues of the companion matrix of the trimmed
-// polynomial. Leading zero coefficients leave the last elements 0.
+// polynomial. Leading zero coefficients leave the last elements 0. Coefficients whose
+// ratios to the leading one leave the range are solved in a variable scaled by a power of
+// two; with an INF or NaN coefficient (and 3 or more left) the computed roots are NaN.
 void PolyRoots(TVec& Roots, const TVec& Coeff);
 // B / A: Q := the quotient, R := the remainder B - A·Q (B's length). B shorter than A
-// gives Q = [0] and R = B. "A.Complex<>B.Complex", "A[0]=0 !", "A.CValues[0]=(0,0) !".
+// gives Q = [0] and R = B. Where a ratio of a coefficient to A[0] leaves the range, the
+// division runs in a variable scaled by a power of two. "A.Complex<>B.Complex",
+// "A[0]=0 !", "A.CValues[0]=(0,0) !".
 void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R);

@@ -75,6 +75,15 @@ inline std::vector<double> OracleVector(const OracleRow& Row, size_t& i) {
     return v;
 }
 
+// The kind of a sweep row (its first word, less a trailing "@d"), or empty when the row
+// is marked "@d" (inputs a single-precision sample cannot hold) and this is the single build.
+inline std::string SweepRowKind(const OracleRow& Row) {
+    const std::string& name = Row.words.at(0);
+    if (!name.ends_with("@d")) return name;
+    if constexpr (!std::is_same_v<TSample, double>) return "";
+    return name.substr(0, name.size() - 2);
+}
+
 // "<name> line <n>: <words>" for the failure messages of a row.
 inline std::string OracleRowTrace(const std::string& name, const OracleRow& Row) {
     std::string s = name + " line " + std::to_string(Row.line) + ":";

@@ -37,12 +37,11 @@ The tolerances are those of tests/numeric/kernels/test_kernels_powers_sweep.cpp.
 """
 import math
 import random
-import struct
 import sys
 
 import mpmath as mp
 
-from reference_common import fmt_any as fmt
+from reference_common import f32, fmt_any as fmt, logu, sgn, to_float
 
 mp.mp.dps = 60
 M = mp.mpf
@@ -52,12 +51,6 @@ EPS_D = 2.0 ** -52
 EPS_S = 2.0 ** -23
 
 
-def f32(x):
-    try:
-        return struct.unpack("f", struct.pack("f", x))[0]
-    except OverflowError:
-        return math.copysign(math.inf, x)
-
 
 def single_holds(x):
     if x == 0 or not math.isfinite(x):
@@ -65,19 +58,7 @@ def single_holds(x):
     return 1.2e-38 < abs(x) < FMAX and f32(x) == x
 
 
-def to_float(v):
-    try:
-        return float(v)
-    except OverflowError:
-        return math.copysign(math.inf, float(mp.sign(v)))
 
-
-def sgn():
-    return 1 if random.random() < 0.5 else -1
-
-
-def logu(lo, hi):
-    return 10 ** random.uniform(lo, hi)
 
 
 def magnitude(single):

@@ -1,5 +1,7 @@
 """Helpers shared by the reference-table scripts in tools/ (imported, not run)."""
+import math
 import random
+import struct
 import sys
 
 import numpy as np
@@ -72,3 +74,30 @@ def run_sweep(script, path, seed, fixed_rows, random_rows, count):
         random.seed(seed)
         lines = fixed_rows() + random_rows(count)
     write_sweep_table(path, script, lines)
+
+
+def f32(x):
+    """x rounded to a single-precision float (INF beyond its range)."""
+    try:
+        return struct.unpack("f", struct.pack("f", x))[0]
+    except OverflowError:
+        return math.copysign(math.inf, x)
+
+
+def to_float(v):
+    """An mpmath value as a double, INF (with its sign) beyond the range."""
+    try:
+        return float(v)
+    except OverflowError:
+        import mpmath as mp
+        return math.copysign(math.inf, float(mp.sign(v)))
+
+
+def sgn():
+    """+1 or -1, drawn from the random module."""
+    return 1 if random.random() < 0.5 else -1
+
+
+def logu(lo, hi):
+    """Log-uniform over 10^lo .. 10^hi, drawn from the random module."""
+    return 10 ** random.uniform(lo, hi)

@@ -143,10 +143,8 @@ TEST(KernelsPowersSweep, AgreeWithMpmathOverTheWholeRange) {
     ASSERT_GT(rows.size(), 300u);
     int checked = 0;
     for (const auto& row : rows) {
-        const std::string name = row.words.at(0);
-        const bool doubleOnly = name.ends_with("@d");
-        if (doubleOnly && !DoubleBuild) continue;
-        const std::string kind = doubleOnly ? name.substr(0, name.size() - 2) : name;
+        const std::string kind = SweepRowKind(row);
+        if (kind.empty()) continue;
         const size_t results = kind == "PowRR" || kind == "IntPowR" ? 1 : 2;
         ASSERT_GT(row.values.size(), results) << OracleRowTrace("numeric/powers_sweep.txt", row);
         const std::vector<double> args(row.values.begin(), row.values.end() - results),
