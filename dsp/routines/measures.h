@@ -32,5 +32,6 @@ TVec& SortRoots(TVec& Vec, double Tolerance);
 TVec& SortRoots(TVec& Vec, int Index, int Len, double Tolerance);
 
 // Index of the first element nearest to Value (complex data by magnitude of the
-// difference); -1 for an empty vector.
+// difference); elements whose distance is NaN only when every one is (then 0); -1 for an
+// empty vector.
 int IndexOfNearest(const TVec& Src, double Value);
