@@ -286,41 +286,52 @@ std::string SameAs(const TVec& Got, bool Complex, const std::vector<std::complex
     if (Got.Complex() != Complex) return " complexity";
     if (Got.Length() != static_cast<int>(want.size())) return " length " + std::to_string(Got.Length());
     for (int k = 0; k < Got.Length(); ++k)
-        if (At(Got, k) != want[size_t(k)]) return " element " + std::to_string(k) + ": " + testing::PrintToString(At(Got, k));
+        if (At(Got, k) != want[size_t(k)])
+            return " element " + std::to_string(k) + ": " + testing::PrintToString(At(Got, k));
     return "";
 }
 
+// An extract or scatter row: count, channel, source length, complexity, the expected result.
+struct ChannelRow {
+    int count, number, length;
+    bool complex;
+    std::vector<std::complex<double>> expected;
+    explicit ChannelRow(const OracleRow& Row) {
+        size_t i = 0;
+        count = int(Row.values.at(i++));
+        number = int(Row.values.at(i++));
+        length = int(Row.values.at(i++));
+        complex = Row.values.at(i++) != 0;
+        expected = OracleValues(Row, i, complex);
+    }
+};
+
 TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
     CheckOracleRows(Table, "extract", 100, 4, [](const OracleRow& Row) -> std::string {
-        size_t i = 0;
-        const int count = int(Row.values.at(i++)), number = int(Row.values.at(i++)), length = int(Row.values.at(i++));
-        const bool complex = Row.values.at(i++) != 0;
-        const auto expected = OracleValues(Row, i, complex);
+        const ChannelRow r(Row);
         TVec src, dst;
-        ChannelSource(src, length, complex);
-        dst.Size(5, !complex);
-        ExtractChannel(src, dst, count, number);
-        if (std::string bad = SameAs(dst, complex, expected); !bad.empty()) return bad;
-        ExtractChannel(src, src, count, number);  // in place
-        return SameAs(src, complex, expected).empty() ? "" : " in place" + SameAs(src, complex, expected);
+        ChannelSource(src, r.length, r.complex);
+        dst.Size(5, !r.complex);
+        ExtractChannel(src, dst, r.count, r.number);
+        if (std::string bad = SameAs(dst, r.complex, r.expected); !bad.empty()) return bad;
+        ExtractChannel(src, src, r.count, r.number);  // in place
+        const std::string bad = SameAs(src, r.complex, r.expected);
+        return bad.empty() ? "" : " in place" + bad;
     });
     CheckOracleRows(Table, "scatter", 50, 4, [](const OracleRow& Row) -> std::string {
-        size_t i = 0;
-        const int count = int(Row.values.at(i++)), number = int(Row.values.at(i++)), length = int(Row.values.at(i++));
-        const bool complex = Row.values.at(i++) != 0;
-        const auto expected = OracleValues(Row, i, complex);
+        const ChannelRow r(Row);
         TVec src, dst;
-        ChannelSource(src, length, complex);
+        ChannelSource(src, r.length, r.complex);
         // A destination of the final size keeps the other channels' samples.
-        dst.Size(count * length, complex);
+        dst.Size(r.count * r.length, r.complex);
         for (int k = 0; k < dst.Length(); ++k) {
-            if (complex)
+            if (r.complex)
                 dst.CValues()[k] = TCplx(TSample(-(k + 1)), 0);
             else
                 dst.Values()[k] = TSample(-(k + 1));
         }
-        ScatterChannel(src, dst, count, number);
-        return SameAs(dst, complex, expected);
+        ScatterChannel(src, dst, r.count, r.number);
+        return SameAs(dst, r.complex, r.expected);
     });
     CheckOracleRows(Table, "chanerr", 4, 1, [](const OracleRow& Row) -> std::string {
         const int count = int(Row.values.at(0)), number = int(Row.values.at(1));
