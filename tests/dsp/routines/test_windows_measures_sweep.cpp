@@ -50,20 +50,22 @@ TVec& MakeVec(TVec& Vec, const std::vector<std::complex<double>>& Values, bool C
 
 // ---- Windows ------------------------------------------------------------------------
 
-// The window of a row over Vec (ones, or any data to be windowed).
-TVec& Window(TVec& Vec, const std::string& Name, TWindowMode Mode, const std::vector<double>& P) {
-    if (Name == "hann") return Hanning(Vec, Mode);
-    if (Name == "hamming") return Hamming(Vec, Mode);
-    if (Name == "flattop3") return FlatTop(Vec, Mode);
-    if (Name == "bharris3") return BlackmanHarris(Vec, Mode);
-    if (Name == "bexact3") return BlackmanExact(Vec, Mode);
-    if (Name == "blackman") return Blackman(Vec, Mode, P.at(0));
-    if (Name == "bartlett") return Bartlett(Vec);
-    if (Name == "kaiser") return Kaiser(Vec, P.at(0));
-    if (Name == "fkaiser") return FractionalKaiser(Vec, P.at(0), P.at(1), P.at(2));
-    if (Name == "chebyshev") return Chebyshev(Vec, P.at(0), 0, -1);
-    if (Name == "tapered") return CosineTappered(Vec, P.at(0), 0, -1);
-    if (Name == "exponent") return ExponentDown(Vec, P.at(0), 0, -1);
+// The window of a row over Vec (ones, or any data to be windowed), or over the range
+// Index, Len of it.
+TVec& Window(TVec& Vec, const std::string& Name, TWindowMode Mode, const std::vector<double>& P, int Index = 0,
+             int Len = -1) {
+    if (Name == "hann") return Hanning(Vec, Mode, Index, Len);
+    if (Name == "hamming") return Hamming(Vec, Mode, Index, Len);
+    if (Name == "flattop3") return FlatTop(Vec, Mode, Index, Len);
+    if (Name == "bharris3") return BlackmanHarris(Vec, Mode, Index, Len);
+    if (Name == "bexact3") return BlackmanExact(Vec, Mode, Index, Len);
+    if (Name == "blackman") return Blackman(Vec, Mode, P.at(0), Index, Len);
+    if (Name == "bartlett") return Bartlett(Vec, Index, Len);
+    if (Name == "kaiser") return Kaiser(Vec, P.at(0), Index, Len);
+    if (Name == "fkaiser") return FractionalKaiser(Vec, P.at(0), P.at(1), P.at(2), Index, Len);
+    if (Name == "chebyshev") return Chebyshev(Vec, P.at(0), Index, Len);
+    if (Name == "tapered") return CosineTappered(Vec, P.at(0), Index, Len);
+    if (Name == "exponent") return ExponentDown(Vec, P.at(0), Index, Len);
     throw std::invalid_argument("unknown window " + Name);
 }
 
@@ -148,6 +150,17 @@ TEST(WindowsMeasuresSweep, WindowsMatchTheirDefinitions) {
                 !(z.Im == im || (std::isnan(z.Im) && std::isnan(im))))
                 return " complex sample " + std::to_string(k) + ": " + Show(z.Re) + " " + Show(z.Im);
         }
+        // Over a range inside a longer vector: the same window, the rest unchanged.
+        if (n <= 300) {
+            TVec r;
+            RealVec(r, std::vector<double>(size_t(n) + 7, 3));
+            Window(r, name, mode, params, 4, n);
+            for (int k = 0; k < r.Length(); ++k) {
+                const TSample want = k < 4 || k >= n + 4 ? TSample(3) : TSample(3) * w[k - 4];
+                if (!(r[k] == want || (std::isnan(r[k]) && std::isnan(want))))
+                    return " range sample " + std::to_string(k) + ": " + Show(r[k]) + " expected " + Show(want);
+            }
+        }
         // Through the dispatch, normalized: the window over its mean.
         const int type = DispatchedType(name, params);
         const bool usable = std::isfinite(expectedSum) && std::fabs(expectedSum) > 1e-3 && n > 0;
@@ -164,6 +177,16 @@ TEST(WindowsMeasuresSweep, WindowsMatchTheirDefinitions) {
             }
             const double mean = v.Mean();
             if (!Close(mean, 1, TPrecisionTraits::Single ? 1e-5 : 1e-10, 0)) return " normalized mean " + Show(mean);
+            // Complex data over their complex mean: (1 + i)·w/((1 + i)·mean) is real.
+            CplxVec(v, std::vector<std::complex<double>>(size_t(n), {1, 1}));
+            ApplyWindow(v, static_cast<TSignalWindowType>(type), mode, params.empty() ? 0 : params[0], true);
+            for (size_t k = 0; k < at.size(); ++k) {
+                const int j = static_cast<int>(at[k]);
+                const TCplx z = v.CValues()[j];
+                if (!Close(z.Re, double(w[j]) * n / fullSum, 8 * rel + 1e-6 * TPrecisionTraits::Single, abs) ||
+                    !Close(z.Im, 0, 0, 4 * TPrecisionTraits::Epsilon))
+                    return " complex normalized index " + std::to_string(j) + ": " + Show(z.Re) + " " + Show(z.Im);
+            }
         }
         return "";
     });
