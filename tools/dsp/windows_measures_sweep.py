@@ -235,7 +235,7 @@ def windows():
         for beta in betas:
             kaiser_rows("kaiser", n, beta)
         if n < 65537:
-            for offset, step in ((0.5, 1.0), (1.0, 1.0), (1e-12, 1.0), (0.25, 0.5)):
+            for offset, step in ((0.5, 1.0), (1.0, 1.0), (1e-12, 1.0), (0.25, 0.5), (0.5, 2.0)):
                 kaiser_rows("fkaiser", n, 8.6, offset, step)
         atts = (0.0, 1e-9, 13.0, 100.0, 300.0, 1300.0, 2000.0) if n <= 257 else (1300.0,)
         for att in atts:
@@ -405,6 +405,9 @@ def channels():
                         d = -(np.arange(count * length) + 1.0) + (0j if cplx else 0)
                         d[number::count] = src
                         rows.append(f"scatter {count} {number} {length} {cplx} {fn(d)}")
+    for count, number, length in ((2147483647, 0, 10), (2147483647, 2147483646, 10), (1000, 999, 1001)):
+        dst = (np.arange(length) + 0.5)[number::count]
+        rows.append(f"extract {count} {number} {length} 0 {vec(dst)}")
     for count, number in ((2, 2), (1, 1), (70, 70), (70, 200), (3, -1), (0, 0), (-1, 0), (1, -2147483648)):
         rows.append(f"chanerr {count} {number}")
 
