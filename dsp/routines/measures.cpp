@@ -19,10 +19,14 @@ bool RatioFits(const TVec& Vec, double AMax, double Floor) {
     const double limit = std::numeric_limits<TSample>::max(), least = std::numeric_limits<TSample>::min();
     const double scale = 1 / AMax;
     if (!(scale <= limit) || !(scale >= least) || !(Floor >= least)) return false;
-    // The largest value NaN samples aside (they stay NaN on either path).
+    // The largest value (magnitude of complex data), NaN samples aside: they stay NaN on
+    // either path.
     double top = -std::numeric_limits<double>::infinity();
-    for (int i = 0; i < Vec.Length(); ++i)
-        if (Vec.Values()[i] > top) top = Vec.Values()[i];
+    for (int i = 0; i < Vec.Length(); ++i) {
+        const TCplx z = routines_detail::ElementAsCplx(Vec, i);
+        const double x = Vec.Complex() ? std::hypot(double(z.Re), double(z.Im)) : z.Re;
+        if (x > top) top = x;
+    }
     return !(top * scale > limit);
 }
 
@@ -50,16 +54,22 @@ double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double A
     const double b = std::pow(Base, 0.05);
     if (!Normalized) AMax = 1;
     const double floor = std::pow(b, -Span);
-    if (!Vec.Complex() && !RatioFits(Vec, AMax, floor)) {
+    if (!RatioFits(Vec, AMax, floor)) {
         // Vec/AMax would leave the sample range, or the floor would round to 0 (whose
         // logarithm is -Inf): the logarithm of the ratio is taken as the difference of the
-        // two logarithms.
+        // two logarithms. A complex sample keeps its phase: arg/ln(b) is its imaginary part.
         const double lnB = std::log(b), lnMax = std::log(AMax);
-        TSample* v = Vec.Values();
         for (int i = 0; i < Vec.Length(); ++i) {
-            if (std::isnan(v[i])) continue;  // not below the floor: its logarithm is NaN
-            const double y = v[i] > 0 ? (std::log(double(v[i])) - lnMax) / lnB : -Span;
-            v[i] = static_cast<TSample>(std::max(y, -Span));
+            const TCplx z = routines_detail::ElementAsCplx(Vec, i);
+            if (std::isnan(z.Re) || std::isnan(z.Im)) continue;  // not below the floor: stays NaN
+            const double m = Vec.Complex() ? std::hypot(double(z.Re), double(z.Im)) : z.Re;
+            const double y = m > 0 ? (std::log(m) - lnMax) / lnB : -Span;
+            if (Vec.Complex()) {
+                const double phase = m > 0 ? std::atan2(double(z.Im), double(z.Re)) / lnB : 0;
+                Vec.CValues()[i] = TCplx(static_cast<TSample>(std::max(y, -Span)), static_cast<TSample>(phase));
+            } else {
+                Vec.Values()[i] = static_cast<TSample>(std::max(y, -Span));
+            }
         }
         return -Span;
     }

@@ -20,7 +20,7 @@ of the whole window (coherent gain sum/n, noise bandwidth n*sumsq/sum^2). Oracle
     covers attenuations whose e^2 overflows a double.
   tapered: the cosine taper as the routines define it (its trailing part continues the
     cosine, unlike scipy's tukey); exponent: mpmath exp(i*ln(Final)/(n - 1)).
-Measures (numpy and mpmath): crest, peak, cpeak, log (AmpltToLog: vec in, vec out),
+Measures (numpy and mpmath): crest, peak, cpeak, log and clog (AmpltToLog, real and complex),
 mean (RemoveMean of a range), sort (SortRoots), nearest (IndexOfNearest). Channels:
 extract / scatter of interleaved data with source values k + 0.5 (imaginary -k),
 scatter into a destination prefilled with -(k + 1); chanerr rows must raise.
@@ -301,6 +301,27 @@ def measures():
     log_row([1, 0.001, 1e-9], False, 10, 1e-9, 1)
     log_row([], True, 10, 60, 1)
     log_row(list(rng.uniform(0, 5, 20)), True, 100, 120, 5)
+
+    def clog_row(values, normalized, base, span, amax):
+        """Complex data: magnitudes below the floor raised to it along their phase (a zero to
+        the real floor), then the complex logarithm."""
+        values = [complex(single(z.real), single(z.imag)) for z in map(complex, values)]
+        b = mp.mpf(base) ** mp.mpf("0.05")
+        a = mp.mpf(amax) if normalized else mp.mpf(1)
+        floor = b ** -mp.mpf(span)
+        out = []
+        for z in values:
+            r = mp.mpc(z) / a
+            if abs(r) < floor:
+                r = r * floor / abs(r) if r != 0 else mp.mpc(floor)
+            out.append(complex(mp.log(r) / mp.log(b)))
+        rows.append(f"clog {int(normalized)} {fmt_any(base)} {fmt_any(span)} {fmt_any(amax)} {cvec(values)} "
+                    f"{cvec(out)}")
+
+    clog_row([2, 2j, -0.002, 1e-9 + 1e-9j, 3 - 4j, 0], True, 10, 60, 2)
+    clog_row([1 + 1j, -1e-7j], False, 100, 40, 7)
+    clog_row([1 + 1j, -1e-30j, 0], True, 10, 7000, 1)  # the floor is below the smallest normal
+    clog_row([1 + 1j, 3e38, 1e-30j], True, 10, 100, 1e-300)  # the scale 1/AMax leaves the range
 
     def mean_row(values, index, length, complex_values):
         vals = [complex(single(np.real(v)), single(np.imag(v))) for v in values]

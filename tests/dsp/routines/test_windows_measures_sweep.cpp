@@ -236,6 +236,25 @@ TEST(WindowsMeasuresSweep, AmpltToLogFloorsAndScales) {
     });
 }
 
+TEST(WindowsMeasuresSweep, AmpltToLogOfComplexData) {
+    CheckOracleRows(Table, "clog", 1, 5, [](const OracleRow& Row) -> std::string {
+        size_t i = 0;
+        const bool normalized = Row.values.at(i++) != 0;
+        const double base = Row.values.at(i++), span = Row.values.at(i++), amax = Row.values.at(i++);
+        TVec v;
+        CplxVec(v, OracleCplxVector(Row, i));
+        const auto expected = OracleCplxVector(Row, i);
+        if (AmpltToLog(v, normalized, base, span, amax) != -span) return " answer";
+        const double tol = 8 * TPrecisionTraits::Epsilon / std::log(std::pow(base, 0.05));
+        for (int k = 0; k < v.Length(); ++k)
+            if (!Close(At(v, k).real(), expected[size_t(k)].real(), tol, tol) ||
+                !Close(At(v, k).imag(), expected[size_t(k)].imag(), tol, tol))
+                return " element " + std::to_string(k) + ": " + testing::PrintToString(At(v, k)) + " expected " +
+                       testing::PrintToString(expected[size_t(k)]);
+        return "";
+    });
+}
+
 TEST(WindowsMeasuresSweep, RemoveMeanOfRanges) {
     CheckOracleRows(Table, "mean", 4, 5, [](const OracleRow& Row) -> std::string {
         size_t i = 0;
