@@ -196,7 +196,10 @@ double BesselI0(double X) {
     const double x2 = X * X;
     while (term > 2 * Eps * sum) {
         k += 2;
-        term = term * x2 / (k * k);
+        const double next = term * x2 / (k * k);
+        // Near the top of the range (X from about 712.5) term·X² overflows where the term
+        // itself does not: there it is grown by X/k twice.
+        term = std::isfinite(next) ? next : term * (X / k) * (X / k);
         sum += term;
     }
     return sum;

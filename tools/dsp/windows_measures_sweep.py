@@ -20,6 +20,7 @@ of the whole window (coherent gain sum/n, noise bandwidth n*sumsq/sum^2). Oracle
     covers attenuations whose e^2 overflows a double.
   tapered: the cosine taper as the routines define it (its trailing part continues the
     cosine, unlike scipy's tukey); exponent: mpmath exp(i*ln(Final)/(n - 1)).
+Window parameters: besseli0, kbetaripple, kbetaatt (X and the expected value).
 Measures (numpy and mpmath): crest, peak, cpeak, log and clog (AmpltToLog, real and complex),
 mean (RemoveMean of a range), sort (SortRoots), nearest (IndexOfNearest). Channels:
 extract / scatter of interleaved data with source values k + 0.5 (imaginary -k),
@@ -231,7 +232,7 @@ def windows():
             for alpha in alphas:
                 win_row("blackman", mode, n, [alpha], kernel_window("blackman", n, sym, alpha))
         win_row("bartlett", "sym", n, [], kernel_window("bartlett", n, True))
-        betas = (0.0, 1e-9, 8.6, -8.6, 48.0, 60.0, 700.0, 1000.0, 1e4) if n < 65537 else (8.6, 1e4)
+        betas = (0.0, 1e-9, 8.6, -8.6, 48.0, 60.0, 700.0, 713.5, 1000.0, 1e4) if n < 65537 else (8.6, 1e4)
         for beta in betas:
             kaiser_rows("kaiser", n, beta)
         if n < 65537:
@@ -245,6 +246,28 @@ def windows():
         finals = (1.0, 0.01, 1e-300, 0.0, 1e300) if n < 65537 else (0.01, 0.0)
         for final in finals:
             win_row("exponent", "sym", n, [final], exponent(n, final))
+
+
+def window_parameters():
+    """BesselI0 (mpmath), the Kaiser Beta of a ripple (scipy.signal.kaiser_beta of
+    -20·log10(Ripple)) and of a sidelobe attenuation (the clamped two-piece formula)."""
+    from scipy.signal import kaiser_beta
+    for x in (0.0, 1e-300, 1e-8, -3.5, 20.0, 700.0, 713.0, 713.9, 714.0, 1e6, float("inf"), float("nan")):
+        v = mp.besseli(0, x) if x == x and abs(x) != float("inf") else mp.mpf(x if x == x else "nan")
+        rows.append(f"besseli0 {fmt_any(x)} {fmt_any(float(abs(v)) if v == v else v)}")
+    with np.errstate(all="ignore"):
+        for ripple in (1.0, 2.0, 0.5, 10 ** (-21 / 20), 10 ** (-50 / 20), 0.001, 1e-300, 5e-324, 0.0):
+            a = -20 * np.log10(ripple)
+            rows.append(f"kbetaripple {fmt_any(ripple)} {fmt_any(kaiser_beta(a) if a > 21 or a == 21 else 0.0)}")
+    for att in (-1.0, 0.0, 13.0, 13.26, 13.2600001, 40.0, 60.0, 60.0000001, 300.0, 1e6, float("inf")):
+        a = min(max(att, 13.0), 300.0)
+        if a < 13.26:
+            beta = 0.0
+        elif a > 60:
+            beta = 0.12438 * (a + 6.3)
+        else:
+            beta = float(0.76609 * mp.power(mp.mpf(a) - mp.mpf(13.26), mp.mpf("0.4")) + 0.09834 * (mp.mpf(a) - mp.mpf(13.26)))
+        rows.append(f"kbetaatt {fmt_any(att)} {fmt_any(beta)}")
 
 
 def single(x):
@@ -434,6 +457,7 @@ def channels():
 
 
 windows()
+window_parameters()
 measures()
 channels()
 write_rows(OUT, rows)

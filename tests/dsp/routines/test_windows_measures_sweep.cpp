@@ -192,6 +192,20 @@ TEST(WindowsMeasuresSweep, WindowsMatchTheirDefinitions) {
     });
 }
 
+TEST(WindowsMeasuresSweep, BesselAndKaiserBetaAtTheirEnds) {
+    struct Case {
+        const char* kind;
+        double (*function)(double);
+        double tolerance;  // the series sums up to about 2X positive terms
+    };
+    for (const Case& c : {Case{"besseli0", BesselI0, 1e-13}, Case{"kbetaripple", KaiserBetaFromRipple, 1e-14},
+                          Case{"kbetaatt", KaiserBetaFromSidelobeAtt, 1e-14}})
+        CheckOracleRows(Table, c.kind, 4, 1, [&c](const OracleRow& Row) -> std::string {
+            const double got = c.function(Row.values[0]);
+            return Close(got, Row.values[1], c.tolerance, 0) ? "" : " got " + Show(got);
+        });
+}
+
 // ---- Measures -----------------------------------------------------------------------
 
 TEST(WindowsMeasuresSweep, CrestAndPeak) {
