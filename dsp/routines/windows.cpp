@@ -290,6 +290,10 @@ void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double Si
 }
 
 void MultiplyWindow(TVec& Frame, const TVec& Window, int Index, int Len) {
+    // Both ranges checked whatever the vectors' range checking says: the complex samples
+    // are written through raw pointers.
+    ResolveRange(Frame, Index, Len);
+    if (Len > Window.Length()) RaiseXRangeError(0, Len, Window.Length());
     if (Len <= 0) return;
     if (!Frame.Complex()) {
         Frame.Mul(Window, 0, Index, Len);
