@@ -266,7 +266,8 @@ def window_parameters():
         elif a > 60:
             beta = 0.12438 * (a + 6.3)
         else:
-            beta = float(0.76609 * mp.power(mp.mpf(a) - mp.mpf(13.26), mp.mpf("0.4")) + 0.09834 * (mp.mpf(a) - mp.mpf(13.26)))
+            d = mp.mpf(a) - mp.mpf(13.26)
+            beta = float(0.76609 * mp.power(d, mp.mpf("0.4")) + 0.09834 * d)
         rows.append(f"kbetaatt {fmt_any(att)} {fmt_any(beta)}")
 
 

@@ -404,7 +404,8 @@ TEST(WindowsMeasuresSweep, ChannelsOfInterleavedData) {
             } catch (const EKorvaneException& e) {
                 bad += std::string(" raised a numeric error: ") + e.what();
             } catch (const Exception& e) {
-                if (std::string(e.what()) != "ChannelNumber > ChannelCount-1") bad += std::string(" message ") + e.what();
+                if (std::string(e.what()) != "ChannelNumber > ChannelCount-1")
+                    bad += std::string(" message ") + e.what();
             }
         }
         return bad;
