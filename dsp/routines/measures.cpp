@@ -19,8 +19,14 @@ bool RatioFits(const TVec& Vec, double AMax, double Floor) {
     const double limit = std::numeric_limits<TSample>::max(), least = std::numeric_limits<TSample>::min();
     const double scale = 1 / AMax;
     if (!(scale <= limit) || !(scale >= least) || !(Floor >= least)) return false;
-    if (Vec.Length() == 0) return true;
-    const double top = Vec.Max();
+    // The largest value (magnitude of complex data), NaN samples aside: they stay NaN on
+    // either path.
+    double top = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < Vec.Length(); ++i) {
+        const TCplx z = routines_detail::ElementAsCplx(Vec, i);
+        const double x = Vec.Complex() ? std::hypot(double(z.Re), double(z.Im)) : z.Re;
+        if (x > top) top = x;
+    }
     return !(top * scale > limit);
 }
 
@@ -34,8 +40,10 @@ double PeakFromMinMax(double Max, double Min, double Mean) {
 }
 
 double PeakFromMinMax(const TCplx& Max, const TCplx& Min, const TCplx& Mean) {
-    const TCplx high = Max - Mean, low = Mean - Min;
-    return std::max(std::hypot(double(high.Re), double(high.Im)), std::hypot(double(low.Re), double(low.Im)));
+    // The differences in double: those of huge single samples still fit.
+    const double highRe = double(Max.Re) - Mean.Re, highIm = double(Max.Im) - Mean.Im;
+    const double lowRe = double(Mean.Re) - Min.Re, lowIm = double(Mean.Im) - Min.Im;
+    return std::max(std::hypot(highRe, highIm), std::hypot(lowRe, lowIm));
 }
 
 double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double AMax) {
@@ -46,15 +54,22 @@ double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double A
     const double b = std::pow(Base, 0.05);
     if (!Normalized) AMax = 1;
     const double floor = std::pow(b, -Span);
-    if (!Vec.Complex() && !RatioFits(Vec, AMax, floor)) {
+    if (!RatioFits(Vec, AMax, floor)) {
         // Vec/AMax would leave the sample range, or the floor would round to 0 (whose
         // logarithm is -Inf): the logarithm of the ratio is taken as the difference of the
-        // two logarithms.
+        // two logarithms. A complex sample keeps its phase: arg/ln(b) is its imaginary part.
         const double lnB = std::log(b), lnMax = std::log(AMax);
-        TSample* v = Vec.Values();
         for (int i = 0; i < Vec.Length(); ++i) {
-            const double y = v[i] > 0 ? (std::log(double(v[i])) - lnMax) / lnB : -Span;
-            v[i] = static_cast<TSample>(std::max(y, -Span));
+            const TCplx z = routines_detail::ElementAsCplx(Vec, i);
+            if (std::isnan(z.Re) || std::isnan(z.Im)) continue;  // not below the floor: stays NaN
+            const double m = Vec.Complex() ? std::hypot(double(z.Re), double(z.Im)) : z.Re;
+            const double y = m > 0 ? (std::log(m) - lnMax) / lnB : -Span;
+            if (Vec.Complex()) {
+                const double phase = m > 0 ? std::atan2(double(z.Im), double(z.Re)) / lnB : 0;
+                Vec.CValues()[i] = TCplx(static_cast<TSample>(std::max(y, -Span)), static_cast<TSample>(phase));
+            } else {
+                Vec.Values()[i] = static_cast<TSample>(std::max(y, -Span));
+            }
         }
         return -Span;
     }
@@ -122,10 +137,12 @@ TVec& SortRoots(TVec& Vec, int Index, int Len, double Tolerance) {
         else
             complexRoots.push_back(v[i]);
     }
-    QuickSort(complexRoots, 0, static_cast<int>(complexRoots.size()) - 1, [Tolerance](const TCplx& a, const TCplx& b) {
-        if (!(std::fabs(a.Re - b.Re) <= Tolerance)) return a.Re < b.Re;
+    // Equal parts (infinities among them) are within any tolerance.
+    const auto within = [Tolerance](TSample a, TSample b) { return a == b || std::fabs(a - b) <= Tolerance; };
+    QuickSort(complexRoots, 0, static_cast<int>(complexRoots.size()) - 1, [within](const TCplx& a, const TCplx& b) {
+        if (!within(a.Re, b.Re)) return a.Re < b.Re;
         const TSample ia = std::fabs(a.Im), ib = std::fabs(b.Im);
-        if (!(std::fabs(ia - ib) <= Tolerance)) return ia > ib;
+        if (!within(ia, ib)) return ia > ib;
         return a.Im < b.Im;
     });
     // NaN real parts go last, so that the order stays a strict weak one.
@@ -143,8 +160,10 @@ int IndexOfNearest(const TVec& Src, double Value) {
     double bestDistance = 0;
     for (int i = 0; i < Src.Length(); ++i) {
         const TCplx z = routines_detail::ElementAsCplx(Src, i);
-        const double d = std::hypot(Value - z.Re, double(z.Im));
-        if (best < 0 || d < bestDistance) {
+        // An element equal to Value is at 0 (an infinite one too); a NaN distance counts
+        // as farther than any other, so a NaN element is the answer only when all are.
+        const double d = z.Re == Value ? std::fabs(double(z.Im)) : std::hypot(Value - z.Re, double(z.Im));
+        if (best < 0 || d < bestDistance || (std::isnan(bestDistance) && !std::isnan(d))) {
             best = i;
             bestDistance = d;
         }

@@ -14,8 +14,9 @@ double PeakFromMinMax(const TCplx& Max, const TCplx& Min, const TCplx& Mean);
 
 // Converts Vec in place to a logarithmic scale in which Base = 10 gives decibels of
 // amplitude and Base = 100 decibels of power: Vec := log_b(Vec/AMax), b = Base^0.05,
-// floored at -Span (AMax taken as 1 unless Normalized). AMax <= 0 fills Vec with -Span.
-// Answers -Span.
+// floored at -Span (AMax taken as 1 unless Normalized); complex data are floored by
+// magnitude, their phase kept, and take the complex logarithm. NaN samples stay NaN.
+// AMax <= 0 fills Vec with -Span. Answers -Span.
 double AmpltToLog(TVec& Vec, bool Normalized, double Base, double Span, double AMax);
 
 // Subtracts the mean (complex mean of complex data) from the vector or from the range
@@ -32,5 +33,6 @@ TVec& SortRoots(TVec& Vec, double Tolerance);
 TVec& SortRoots(TVec& Vec, int Index, int Len, double Tolerance);
 
 // Index of the first element nearest to Value (complex data by magnitude of the
-// difference); -1 for an empty vector.
+// difference); elements whose distance is NaN only when every one is (then 0); -1 for an
+// empty vector.
 int IndexOfNearest(const TVec& Src, double Value);

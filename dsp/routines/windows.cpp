@@ -55,6 +55,26 @@ TVec& ThreeTermCosine(TVec& Vec, TWindowMode Mode, int Index, int Len, double a0
     });
 }
 
+// ln I0(X): the series below 700, above it the asymptotic expansion of e^-X·I0(X), whose
+// terms fall below the rounding within a few there.
+double LogBesselI0(double X) {
+    X = std::fabs(X);
+    if (!(X >= 700)) return std::log(BesselI0(X));
+    double term = 1, sum = 1;
+    for (int k = 1; k < 30 && term > Eps * sum; ++k) {
+        term *= (2 * k - 1) * (2 * k - 1) / (8.0 * k * X);
+        sum += term;
+    }
+    return X - 0.5 * std::log(2 * std::numbers::pi * X) + std::log(sum);
+}
+
+// I0(X)/I0(Beta) with Norm = I0(Beta); where I0(Beta) overflows (|Beta| above about 713)
+// the quotient is taken from the logarithms.
+double BesselI0Ratio(double X, double Beta, double Norm) {
+    if (std::isfinite(Norm)) return BesselI0(X) / Norm;
+    return std::exp(LogBesselI0(X) - LogBesselI0(Beta));
+}
+
 // The Kaiser window sampled at the positions position(i), with the end values floored.
 template <class Position>
 TVec& KaiserAt(TVec& Vec, double Beta, int Index, int Len, Position position) {
@@ -70,7 +90,7 @@ TVec& KaiserAt(TVec& Vec, double Beta, int Index, int Len, Position position) {
         // in a window of two samples: both are ends, and zeros would leave no window, so
         // they keep their exact value 1/I0(Beta).
         if (g > 0)
-            w[i] = static_cast<TSample>(BesselI0(Beta * std::sqrt(g)) / norm);
+            w[i] = static_cast<TSample>(BesselI0Ratio(Beta * std::sqrt(g), Beta, norm));
         else
             w[i] = static_cast<TSample>(Len == 2 && g > -8 * Eps ? 1 / norm : 0);
     }
@@ -176,7 +196,10 @@ double BesselI0(double X) {
     const double x2 = X * X;
     while (term > 2 * Eps * sum) {
         k += 2;
-        term = term * x2 / (k * k);
+        const double next = term * x2 / (k * k);
+        // Near the top of the range (X from about 712.5) term·X² overflows where the term
+        // itself does not: there it is grown by X/k twice.
+        term = std::isfinite(next) ? next : term * (X / k) * (X / k);
         sum += term;
     }
     return sum;
@@ -206,8 +229,12 @@ TVec& Chebyshev(TVec& Vec, double Attenuation, int Index, int Len) {
     const int h = n / 2;
     std::vector<double> c(static_cast<size_t>(h));
     for (int m = 0; m < h; ++m) c[m] = 1.0 / ((m + 1.0) * (m + 2.0));
-    const double e = std::pow(10.0, 2.5 * Attenuation / 20);
-    const double x = std::tanh(std::log10(e + std::sqrt(e * e - 1)) / (n - 1));
+    // log10(e + √(e² - 1)) with e = 10^y; where e² (from about 1230 dB) or e itself would
+    // overflow it is y + log10(2), exact far below the rounding there.
+    const double y = 2.5 * Attenuation / 20;
+    const double e = std::pow(10.0, y);
+    const double a = y > 150 ? y + std::log10(2.0) : std::log10(e + std::sqrt(e * e - 1));
+    const double x = std::tanh(a / (n - 1));
     const double s = x * x;
     std::vector<double> w(static_cast<size_t>(n));
     w[0] = w[n - 1] = 1.0 / (n - 1);
@@ -244,7 +271,8 @@ TVec& ExponentDown(TVec& Vec, double Final, int Index, int Len) {
     ResolveRange(Vec, Index, Len);
     if (Len <= 1) return Vec;
     const double step = std::log(Final) / (Len - 1);
-    return ComputedWindow(Vec, Index, Len, [&](int i) { return std::exp(i * step); });
+    // The first sample is 1 also where the step is infinite (Final 0 or INF).
+    return ComputedWindow(Vec, Index, Len, [&](int i) { return i == 0 ? 1.0 : std::exp(i * step); });
 }
 
 void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double SidelobeAtt, double ExpWindow) {
@@ -262,6 +290,10 @@ void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double Si
 }
 
 void MultiplyWindow(TVec& Frame, const TVec& Window, int Index, int Len) {
+    // Both ranges checked whatever the vectors' range checking says: the complex samples
+    // are written through raw pointers.
+    ResolveRange(Frame, Index, Len);
+    if (Len > Window.Length()) RaiseXRangeError(0, Len, Window.Length());
     if (Len <= 0) return;
     if (!Frame.Complex()) {
         Frame.Mul(Window, 0, Index, Len);

@@ -79,7 +79,8 @@ TVec& ExponentDown(TVec& Vec, double Final, int Index, int Len);
 // Chebyshev with SidelobeAtt dB and ExponentDown to ExpWindow. Window becomes real.
 void AnalysisWindow(TVec& Window, int N, TSignalWindowType WindowType, double SidelobeAtt, double ExpWindow);
 // Multiplies the real Window (from its first value) into Len samples of Frame from
-// Index; complex samples in both parts.
+// Index; complex samples in both parts. A range beyond Frame raises the Self range
+// error, one longer than Window the X range error.
 void MultiplyWindow(TVec& Frame, const TVec& Window, int Index, int Len);
 
 // The modified Bessel function of the first kind of order zero.

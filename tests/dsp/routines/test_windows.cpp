@@ -253,6 +253,30 @@ TEST(Windows, ApplyWindowDispatchesAndNormalizes) {
     EXPECT_TRUE(v.IsEqual(TSample(1)));
 }
 
+TEST(Windows, MultiplyWindowChecksBothRanges) {
+    TVec window;
+    Hanning(Ones(window, 8), wmPeriodic);
+    for (bool complex : {false, true}) {
+        TVec frame;
+        CplxVec(frame, std::vector<std::complex<double>>(12, {2, -1}));
+        if (!complex) RealVec(frame, std::vector<double>(12, 2));
+        MultiplyWindow(frame, window, 3, 8);
+        for (int i = 0; i < 12; ++i) {
+            const double w = i >= 3 && i < 11 ? double(window[i - 3]) : 1;
+            EXPECT_NEAR(At(frame, i).real(), 2 * w, 1e-6) << complex << " " << i;
+            EXPECT_NEAR(At(frame, i).imag(), complex ? -w : 0, 1e-6) << complex << " " << i;
+        }
+        struct Case {
+            int index, len;
+            const char* message;
+        };
+        for (const Case& c : {Case{5, 8, "Self params out of range: Index: 5, Len: 8,Length: 12"},
+                              Case{-1, 4, "Self params out of range: Index: -1, Len: 4,Length: 12"},
+                              Case{0, 9, "X params out of range: xIndex: 0, Len: 9,X.Length: 8"}})
+            ExpectRaises<EKorvaneRangeError>([&] { MultiplyWindow(frame, window, c.index, c.len); }, c.message);
+    }
+}
+
 }  // namespace
 
 }  // namespace test_windows
