@@ -57,11 +57,20 @@ struct CplxPolicy {
     TSample* Keys;
     int32_t* Idx;
     CplxPivot Pivot(int m) const { return {A[m], Keys[m]}; }
+    // -1, 0, 1 by the keys; equal keys that left the sample range (both infinite, zero
+    // or subnormal) by the magnitudes themselves.
+    int MagnitudeOrder(int i, const CplxPivot& p) const {
+        if (Keys[i] < p.Key) return -1;
+        if (Keys[i] > p.Key) return 1;
+        return SquaredMagnitudeLeftRange(p.Key) ? CompareMagnitudesScaled(A[i], p.Value) : 0;
+    }
     bool Ascending(int i, const CplxPivot& p) const {
-        return Keys[i] < p.Key || (Keys[i] == p.Key && IsBeforeInPhase(A[i], p.Value));
+        const int order = MagnitudeOrder(i, p);
+        return order < 0 || (order == 0 && IsBeforeInPhase(A[i], p.Value));
     }
     bool Descend(int i, const CplxPivot& p) const {
-        return Keys[i] > p.Key || (Keys[i] == p.Key && IsAfterInPhase(A[i], p.Value));
+        const int order = MagnitudeOrder(i, p);
+        return order > 0 || (order == 0 && IsAfterInPhase(A[i], p.Value));
     }
     bool Before(int i, const CplxPivot& p) const { return Descending ? Descend(i, p) : Ascending(i, p); }
     bool After(int j, const CplxPivot& p) const { return Descending ? Ascending(j, p) : Descend(j, p); }

@@ -9,8 +9,10 @@
 // recursion and the larger one by the loop, so the depth stays below log2 of the length.
 //
 // Complex order: by the squared magnitudes in Keys first; equal keys by phase, from
-// -pi upward (IsBeforeInPhase, numeric/math/cplx_math.h). Descending order is the exact
-// reverse.
+// -pi upward (IsBeforeInPhase, numeric/math/cplx_math.h). Equal keys that left the sample
+// range (infinite, zero or subnormal: magnitudes beyond about 1e154 or below 1e-154 in
+// double, 1e19 and 1e-19 in single) are first told apart by the magnitudes themselves
+// (CompareMagnitudesScaled). Descending order is the exact reverse.
 //
 // A NaN (a NaN key) has no place in these orders: the routines stay within Lo .. Hi
 // with NaNs present, but leave them and their neighbours in no useful order. Move them
