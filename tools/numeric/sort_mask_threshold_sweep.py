@@ -43,7 +43,9 @@ Oracles:
   positive (rising from -pi; descending is the exact reverse). Ordinary data have parts
   whose squares and sums are exact in single precision, so rounding the squared
   magnitudes cannot change the order; the huge and tiny data have squared magnitudes
-  beyond the sample range, where only the exact magnitude gives the order.
+  beyond the sample range, and the subkey data squared magnitudes in its subnormal range
+  where neighbouring magnitudes share one rounded value: there only the exact magnitude
+  gives the order.
 - Integer order: Python sorted().
 - Masks: the comparison table written out (NaN holds for "<" and "<=", fails for ">="
   and ">"; "=" against NaN or INF by kind); complex "<" ... ">" by the complex order
@@ -330,6 +332,13 @@ def cplx_data(n, kind):
         pts = [(a * 2.0 ** -600, b * 2.0 ** -600) for a in range(-3, 4) for b in range(-3, 4)]
         pts += [(a * 5e-324, b * 5e-324) for a in range(-3, 4) for b in range(-3, 4)]
         return [pts[i] for i in rng.integers(0, len(pts), n)]
+    if kind in ("subkey32", "subkey64"):
+        # squared magnitudes in the subnormal range, where neighbouring magnitudes round to
+        # one key: parts (1 + j 2^-12) 2^-70 (single) or (1 + j 2^-20) 2^-530 (double)
+        step, e = (2.0 ** -12, -70) if kind == "subkey32" else (2.0 ** -20, -530)
+        pts = [(sx * (1 + j * step) * 2.0 ** e, 0.0) for j in range(4) for sx in (1, -1)]
+        pts += [(0.0, sy * (1 + j * step) * 2.0 ** e) for j in range(4) for sy in (1, -1)]
+        return [pts[i] for i in rng.integers(0, len(pts), n)]
     if kind == "spread":
         # magnitudes from 2^-100 to 2^100 in one vector (both builds hold these parts)
         e = rng.integers(-100, 101, n)
@@ -343,8 +352,9 @@ def cplx_prec(values):
 
 
 for n in [0, 1, 2, 3, 7, 31, 101, 257, 1031]:
-    for kind in ["grid", "unitish", "specials", "huge32", "tiny32", "huge64", "tiny64", "spread"]:
-        if n > 300 and kind in ("unitish", "huge64", "tiny64"):
+    for kind in ["grid", "unitish", "specials", "huge32", "tiny32", "huge64", "tiny64", "subkey32", "subkey64",
+                 "spread"]:
+        if n > 300 and kind in ("unitish", "huge64", "tiny64", "subkey32", "subkey64"):
             continue
         data = cplx_data(n, kind)
         for descending, form in directions_and_forms(n):
@@ -519,11 +529,14 @@ for n in [9, 40]:
 CPLX_BS = [(3.0, 4.0), (5.0, 0.0), (-5.0, 0.0), (0.0, -5.0), (0.0, 0.0), (math.nan, 0.0), (math.inf, 1.0),
            (1.0, -math.inf)]
 for n in [1, 7, 33, 101]:
-    for kind in ["unitish", "specials", "grid", "huge32", "tiny32", "huge64", "tiny64"]:
+    for kind in ["unitish", "specials", "grid", "huge32", "tiny32", "huge64", "tiny64", "subkey32", "subkey64"]:
         if n == 101 and kind not in ("grid", "huge64"):
             continue
         data = cplx_data(n, kind)
-        if kind in ("huge32", "tiny32", "huge64", "tiny64"):
+        if kind.startswith("subkey"):
+            step, e = (2.0 ** -12, -70) if kind == "subkey32" else (2.0 ** -20, -530)
+            bs = [((1 + step) * 2.0 ** e, 0.0), (0.0, -(1 + 2 * step) * 2.0 ** e), (-(2.0 ** e), 0.0)]
+        elif kind in ("huge32", "tiny32", "huge64", "tiny64"):
             s = 2.0 ** {"huge32": 70, "tiny32": -80, "huge64": 600, "tiny64": -600}[kind]
             bs = [(2 * s, 0.0), (0.0, 2 * s), (-2 * s, -s), (s, s)]
         else:
@@ -555,7 +568,7 @@ for n, m in [(0, 0), (1, 1), (7, 9), (33, 33), (101, 100), (4099, 4099)]:
         row(["mask", "rv", name, prec_of(a + b)],
             [m] + b + [n] + a + [int(real_holds(a[i], op, b[i])) for i in range(k)])
 for n, m in [(1, 1), (7, 9), (40, 33)]:
-    for kind in ["unitish", "specials", "huge32", "tiny64"]:
+    for kind in ["unitish", "specials", "huge32", "tiny64", "subkey32", "subkey64"]:
         a, b = cplx_data(n, kind), cplx_data(m, kind)
         for name, op in OPS.items():
             k = min(n, m)
