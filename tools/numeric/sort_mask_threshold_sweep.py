@@ -32,6 +32,11 @@ Rows (n counts the values that follow; a complex value is two numbers, re and im
     cumsum <r|c> <prec>  n data expected
     diff <r|c> <prec>  lag vecindex index len n data m self expected[m]
     integrate real <prec>  k init[k] n data[n] expected[n]
+    find real <prec>  x n data expected      first position equal to x (-1: none)
+    find cplx <prec>  xre xim n data expected
+    search int <width>  index len n data x first found
+        Find(x, index, len) gives first; the range is sorted ascending, and found (0 or 1)
+        tells whether BinarySearch(x, index, len) must find x
     median real <prec>  index len n data expected
     median int <width>  index len n data expected
 
@@ -879,6 +884,48 @@ for width in WIDTHS:
                 else:
                     med = float(Fr(part[length // 2 - 1] + part[length // 2], 2))
                 row(["median", "int", width], [index, length, n] + data + [med])
+
+# ---------------------------------------------------------------------------------
+# Searches for one value
+
+def real_find(data, x):
+    for i, v in enumerate(data):
+        if (math.isnan(x) and math.isnan(v)) or (math.isinf(x) and math.isinf(v)) or \
+                (math.isfinite(x) and v == x):
+            return i
+    return -1
+
+
+def cplx_find(data, x):
+    for i, z in enumerate(data):
+        if cplx_equal(z, x):
+            return i
+    return -1
+
+
+for n in [0, 1, 2, 7, 33, 257, 1031]:
+    data = draw_reals(n, "specials")
+    for x in [1.0, -0.0, math.nan, -math.inf, F32_MAX, TINY32, 42.0] + data[n // 2:n // 2 + 1]:
+        row(["find", "real", prec_of(data + [x])], [x, n] + data + [real_find(data, x)])
+for n in [0, 1, 7, 33, 257]:
+    for kind in ["unitish", "specials", "tiny64"]:
+        data = cplx_data(n, kind)
+        for x in [(0.0, 0.0), (math.nan, 1.0), (1.0, -math.inf), (3.0, 4.0), (-5.0, -0.0)] + data[:1]:
+            flat = cplx_flat(data)
+            row(["find", "cplx", prec_of(flat + list(x))], list(x) + [n] + flat + [cplx_find(data, x)])
+
+for width, (lo, hi) in WIDTHS.items():
+    for n in [0, 1, 2, 3, 8, 31, 257, 4099]:
+        for kind in ["extremes", "full", "ties"]:
+            data = draw_ints(n, width, kind)
+            index = int(rng.integers(0, n + 1)) if n else 0
+            length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+            data[index:index + length] = sorted(data[index:index + length])
+            part = data[index:index + length]
+            xs = [lo, hi, 0, 1, lo + 1, hi - 1] + part[:1] + part[-1:] + part[length // 2:length // 2 + 1]
+            for x in xs:
+                first = next((index + k for k, v in enumerate(part) if v == x), -1)
+                row(["search", "int", width], [index, length, n] + data + [x, first, int(first >= 0)])
 
 os.makedirs(os.path.dirname(OUT), exist_ok=True)
 write_sweep_table(OUT, "tools/numeric/sort_mask_threshold_sweep.py", lines)

@@ -124,6 +124,25 @@ TEST(VecIntSortSweep, LongGeneratedData) {
     });
 }
 
+TEST(VecIntSearchSweep, FindAndBinarySearch) {
+    ForRows({"search", "int"}, [](const OracleRow& row, TRowReader& r) -> std::string {
+        const TIntPrecision width = WidthNamed(row.words.at(2));
+        const int index = r.Int(), len = r.Int(), n = r.Int();
+        const std::vector<int32_t> data = r.Ints(n);
+        const int x = r.Int(), first = r.Int();
+        const bool found = r.Int() != 0;
+        TVecInt v;
+        Load(v, width, data);
+        if (v.Find(x, index, len) != first) return " Find gives " + std::to_string(v.Find(x, index, len));
+        const int at = v.BinarySearch(x, index, len);
+        if (!found) return at == -1 ? "" : " BinarySearch found " + std::to_string(at);
+        if (at < index || at >= index + len || data[at] != x) return " BinarySearch gives " + std::to_string(at);
+        if (index == 0 && len == n && (v.Find(x) != first || data.at(std::max(v.BinarySearch(x), 0)) != x))
+            return " whole forms";
+        return "";
+    });
+}
+
 TEST(VecIntMedianSweep, EveryWidth) {
     ForRows({"median", "int"}, [](const OracleRow& row, TRowReader& r) -> std::string {
         const TIntPrecision width = WidthNamed(row.words.at(2));

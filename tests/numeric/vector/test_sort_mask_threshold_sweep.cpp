@@ -143,7 +143,9 @@ std::string CheckSort(const OracleRow& Row, const TElements& Data, const std::ve
     Load(v, Data);
     const std::vector<TCplx> before = ElementsOf(v);
     TVecInt positions;
-    SortBy(v, form, descending, Index, Len, positions);
+    // a range to the end is also given as Len = -1
+    const bool toEnd = Index + Len == v.Length() && (form == "range" || form == "index") && Index > 0;
+    SortBy(v, form, descending, Index, toEnd ? -1 : Len, positions);
     if (v.Length() != static_cast<int>(before.size())) return " length changed";
     for (int k = 0; k < v.Length(); ++k) {
         const bool inRange = k >= Index && k < Index + Len;
@@ -476,6 +478,9 @@ TEST(ThresholdSweep, EveryFamilyInEveryForm) {
                 load(v, 1);
                 forms.Range(v, 1, n);
                 if (std::string bad = check(v, 1, "range"); !bad.empty()) return bad;
+                load(v, 0);
+                if (n > 0) forms.Range(v, 0, -1);  // Len = -1: to the end
+                if (std::string bad = check(v, 0, "range to the end"); !bad.empty()) return bad;
                 load(src, 0);
                 forms.FromVec(dst, src);
                 if (std::string bad = check(dst, 0, "from Vec"); !bad.empty()) return bad;
@@ -582,6 +587,33 @@ TEST(IntegrateSweep, RepeatedRunningSums) {
         vec.Integrate(vinit);
         for (int i = 0; i < n; ++i)
             if (!SameSample(vec.Values()[i], expected[i])) return " wrong in place" + At(i);
+        return "";
+    });
+}
+
+// ---- searches for one value --------------------------------------------------------
+
+TEST(FindSweep, FirstEqualElement) {
+    ForRows({"find", "real"}, [](const OracleRow&, TCursor& c) -> std::string {
+        const TSample x = static_cast<TSample>(c.Real());
+        const int n = c.Int();
+        TVec v;
+        SetReals(v, c.Reals(n));
+        const int expected = c.Int();
+        const int got = v.Find(x);
+        return got == expected ? "" : " found " + std::to_string(got);
+    });
+    ForRows({"find", "cplx"}, [](const OracleRow&, TCursor& c) -> std::string {
+        const double re = c.Real(), im = c.Real();
+        const TCplx x(static_cast<TSample>(re), static_cast<TSample>(im));
+        const int n = c.Int();
+        TVec v;
+        SetCplxs(v, c.Cplxs(n));
+        const int expected = c.Int();
+        const int got = v.Find(x);
+        if (got != expected) return " found " + std::to_string(got);
+        // a real X on complex data looks for (X, 0)
+        if (im == 0 && v.Find(x.Re) != expected) return " real form found " + std::to_string(v.Find(x.Re));
         return "";
     });
 }
