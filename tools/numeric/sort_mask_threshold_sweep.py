@@ -128,6 +128,11 @@ def is_f32(x):
     return math.isnan(x) or f32(x) == x or (math.isinf(x))
 
 
+def flat_pairs(pairs):
+    """[(p, x), ...] as [p, x, ...]."""
+    return [v for pair in pairs for v in pair]
+
+
 def prec_of(values):
     return "both" if all(is_f32(v) for v in values) else "double"
 
@@ -183,6 +188,18 @@ LENGTHS = [0, 1, 2, 3, 7, 31, 101, 257, 511, 512, 513, 1031, 4099]
 FORMS = ["range", "whole", "index", "wholeindex"]
 
 
+def draw_stretch(n, form="range"):
+    """(index, length) of the stretch a form works on: all of n values for the whole
+    forms; else stretches at both ends and in the middle."""
+    if form.startswith("whole"):
+        return 0, n
+    index = int(rng.integers(0, n + 1)) if n else 0
+    if rng.integers(0, 3) == 0:
+        index = 0
+    length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+    return index, length
+
+
 def directions_and_forms(n):
     """Every direction and form for short data; one of them (drawn) for long data."""
     every = [(d, f) for d in (False, True) for f in FORMS]
@@ -205,14 +222,7 @@ for n in LENGTHS:
             continue
         data = draw_reals(n, kind)
         for descending, form in directions_and_forms(n):
-            if form.startswith("whole"):
-                index, length = 0, n
-            else:
-                # stretches at both ends and in the middle
-                index = int(rng.integers(0, n + 1)) if n else 0
-                if rng.integers(0, 3) == 0:
-                    index = 0
-                length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+            index, length = draw_stretch(n, form)
             sort_row("real", data, index, length, descending, form)
 
 for n in [2, 9, 40, 600]:
@@ -235,12 +245,8 @@ def sortgen(n, a, b, m, scale, specials, descending, form):
     v = gen_reals(n, a, b, m, scale, specials)
     s = real_sorted(v, descending)
     ranks = sorted(set([0, 1, 2, n // 3, n // 2, n - 3, n - 2, n - 1] + list(rng.integers(0, n, 24))))
-    probes = []
-    for r in ranks:
-        probes += [int(r), s[r]]
-    flat = []
-    for p, x in specials:
-        flat += [p, x]
+    probes = flat_pairs((int(r), s[r]) for r in ranks)
+    flat = flat_pairs(specials)
     row(["sortgen", "real", "desc" if descending else "asc", form, prec_of([scale] + [x for _, x in specials])],
         [n, a, b, m, scale, len(specials)] + flat + [len(ranks)] + probes)
 
@@ -300,10 +306,11 @@ def cplx_sorted(values, descending):
 
 
 def cplx_flat(values):
-    out = []
-    for re, im in values:
-        out += [re, im]
-    return out
+    """Complex values (re, im) as re, im, re, im, ..."""
+    return flat_pairs(values)
+
+
+GRID_SCALE = {"huge32": 2.0 ** 70, "tiny32": 2.0 ** -80, "huge64": 2.0 ** 600, "tiny64": 2.0 ** -600}
 
 
 def cplx_data(n, kind):
@@ -322,20 +329,13 @@ def cplx_data(n, kind):
         pts = [(math.nan, 0.0), (0.0, math.nan), (math.inf, 0.0), (0.0, -math.inf), (-math.inf, math.inf),
                (1.0, math.inf), (1.0, 2.0), (-2.0, 1.0), (0.5, -0.5), (0.0, 0.0), (-0.0, -0.0)]
         return [pts[i] for i in rng.integers(0, len(pts), n)]
-    if kind == "huge32":
-        # squared magnitudes above the single range: 2^70 .. 2^72 times small integers
-        pts = [(a * 2.0 ** 70, b * 2.0 ** 70) for a in range(-3, 4) for b in range(-3, 4)]
-        return [pts[i] for i in rng.integers(0, len(pts), n)]
-    if kind == "tiny32":
-        # squared magnitudes below the single range (parts near 2^-80)
-        pts = [(a * 2.0 ** -80, b * 2.0 ** -80) for a in range(-3, 4) for b in range(-3, 4)]
-        return [pts[i] for i in rng.integers(0, len(pts), n)]
-    if kind == "huge64":
-        pts = [(a * 2.0 ** 600, b * 2.0 ** 600) for a in range(-3, 4) for b in range(-3, 4)]
-        return [pts[i] for i in rng.integers(0, len(pts), n)]
-    if kind == "tiny64":
-        pts = [(a * 2.0 ** -600, b * 2.0 ** -600) for a in range(-3, 4) for b in range(-3, 4)]
-        pts += [(a * 5e-324, b * 5e-324) for a in range(-3, 4) for b in range(-3, 4)]
+    if kind in GRID_SCALE:
+        # small integers times a power of two whose squares leave the single range
+        # (huge32, tiny32) or the double range (huge64, tiny64)
+        g = GRID_SCALE[kind]
+        pts = [(a * g, b * g) for a in range(-3, 4) for b in range(-3, 4)]
+        if kind == "tiny64":
+            pts += [(a * 5e-324, b * 5e-324) for a in range(-3, 4) for b in range(-3, 4)]
         return [pts[i] for i in rng.integers(0, len(pts), n)]
     if kind in ("subkey32", "subkey64"):
         # squared magnitudes in the subnormal range, where neighbouring magnitudes round to
@@ -363,11 +363,7 @@ for n in [0, 1, 2, 3, 7, 31, 101, 257, 1031]:
             continue
         data = cplx_data(n, kind)
         for descending, form in directions_and_forms(n):
-            if form.startswith("whole"):
-                index, length = 0, n
-            else:
-                index = int(rng.integers(0, n + 1)) if n else 0
-                length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+            index, length = draw_stretch(n, form)
             part = data[index:index + length]
             row(["sort", "cplx", "desc" if descending else "asc", form, cplx_prec(data)],
                 [index, length, n] + cplx_flat(data) + cplx_flat(cplx_sorted(part, descending)))
@@ -402,11 +398,7 @@ for width in WIDTHS:
                 continue
             data = draw_ints(n, width, kind)
             for descending, form in directions_and_forms(n):
-                if form.startswith("whole"):
-                    index, length = 0, n
-                else:
-                    index = int(rng.integers(0, n + 1)) if n else 0
-                    length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+                index, length = draw_stretch(n, form)
                 part = data[index:index + length]
                 row(["sort", "int", width, "desc" if descending else "asc", form],
                     [index, length, n] + data + sorted(part, reverse=descending))
@@ -419,12 +411,8 @@ def intgen(width, n, a, b, m, base, specials, descending, form):
         v[p] = x
     s = sorted(v, reverse=descending)
     ranks = sorted(set([0, 1, n // 2, n - 2, n - 1] + [int(r) for r in rng.integers(0, n, 16)]))
-    probes = []
-    for r in ranks:
-        probes += [r, s[r]]
-    flat = []
-    for p, x in specials:
-        flat += [p, x]
+    probes = flat_pairs((r, s[r]) for r in ranks)
+    flat = flat_pairs(specials)
     row(["sortgen", "int", width, "desc" if descending else "asc", form],
         [n, a, b, m, base, len(specials)] + flat + [len(ranks)] + probes)
 
@@ -541,9 +529,9 @@ for n in [1, 7, 33, 101]:
         if kind.startswith("subkey"):
             step, e = (2.0 ** -12, -70) if kind == "subkey32" else (2.0 ** -20, -530)
             bs = [((1 + step) * 2.0 ** e, 0.0), (0.0, -(1 + 2 * step) * 2.0 ** e), (-(2.0 ** e), 0.0)]
-        elif kind in ("huge32", "tiny32", "huge64", "tiny64"):
-            s = 2.0 ** {"huge32": 70, "tiny32": -80, "huge64": 600, "tiny64": -600}[kind]
-            bs = [(2 * s, 0.0), (0.0, 2 * s), (-2 * s, -s), (s, s)]
+        elif kind in GRID_SCALE:
+            g = GRID_SCALE[kind]
+            bs = [(2 * g, 0.0), (0.0, 2 * g), (-2 * g, -g), (g, g)]
         else:
             bs = CPLX_BS if n <= 7 else CPLX_BS[::2]
         for name, op in ops_for(n).items():
@@ -588,12 +576,8 @@ def maskgen(op_name, b, n, a_, b_, m, scale, specials):
     ranks = sorted(set([0, 1, len(hits) // 2, len(hits) - 2, len(hits) - 1]
                        + [int(r) for r in rng.integers(0, max(len(hits), 1), 12)]))
     ranks = [r for r in ranks if 0 <= r < len(hits)]
-    probes = []
-    for r in ranks:
-        probes += [r, hits[r]]
-    flat = []
-    for p, x in specials:
-        flat += [p, x]
+    probes = flat_pairs((r, hits[r]) for r in ranks)
+    flat = flat_pairs(specials)
     row(["maskgen", "real", op_name, "both"],
         [b, n, a_, b_, m, scale, len(specials)] + flat + [len(hits), len(ranks)] + probes)
 
@@ -709,9 +693,9 @@ for n in [0, 1, 7, 33, 257]:
         data = [z for z in data if not (cplx_nan(z) and cplx_inf(z))]
         for fn, plist in CPLX_THRESH.items():
             levels = plist
-            if kind in ("tiny32", "huge32", "tiny64", "huge64", "spread"):
-                s = 2.0 ** {"huge32": 70, "tiny32": -80, "huge64": 600, "tiny64": -600, "spread": 0}[kind]
-                levels = [tuple([p[0] * s] + list(p[1:])) for p in plist]
+            if kind in GRID_SCALE or kind == "spread":
+                g = GRID_SCALE.get(kind, 1.0)
+                levels = [tuple([p[0] * g] + list(p[1:])) for p in plist]
                 levels += [tuple([1.0] + list(p[1:])) for p in plist[:1]]
             for params in levels:
                 expected = [thresh_cplx(fn, params, z) for z in data]
@@ -918,8 +902,7 @@ for width, (lo, hi) in WIDTHS.items():
     for n in [0, 1, 2, 3, 8, 31, 257, 4099]:
         for kind in ["extremes", "full", "ties"]:
             data = draw_ints(n, width, kind)
-            index = int(rng.integers(0, n + 1)) if n else 0
-            length = n - index if rng.integers(0, 2) else int(rng.integers(0, n - index + 1))
+            index, length = draw_stretch(n)
             data[index:index + length] = sorted(data[index:index + length])
             part = data[index:index + length]
             xs = [lo, hi, 0, 1, lo + 1, hi - 1] + part[:1] + part[-1:] + part[length // 2:length // 2 + 1]

@@ -20,26 +20,9 @@ namespace {
 
 const std::string Table = "numeric/sort_mask_threshold_sweep.txt";
 
-// Every row whose words start with Words; Check answers what is wrong, empty when nothing.
 template <class TCheck>
 void ForRows(const std::vector<std::string>& Words, TCheck&& Check) {
-    int rows = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        if (row.words.size() < Words.size() || !std::equal(Words.begin(), Words.end(), row.words.begin())) continue;
-        ++rows;
-        std::string bad;
-        try {
-            TRowReader r(row);
-            bad = Check(row, r);
-            if (bad.empty() && !r.Done()) bad = " numbers left over";
-        } catch (const std::exception& e) {
-            bad = std::string(": ") + e.what();
-        }
-        if (bad.empty()) continue;
-        if (++failures <= 25) ADD_FAILURE() << OracleRowTrace(Table, row) << bad;
-    }
-    EXPECT_GT(rows, 0);
-    EXPECT_EQ(failures, 0) << "of " << rows << " rows";
+    CheckRowsStartingWith<TRowReader>(Table, Words, Check);
 }
 
 // Positions (counted from the range start, written from Dst[From]) form a permutation

@@ -28,7 +28,6 @@ namespace test_sort_mask_threshold_sweep {
 namespace {
 
 const std::string Table = "numeric/sort_mask_threshold_sweep.txt";
-constexpr bool SingleBuild = std::is_same_v<TSample, float>;
 
 // The row's numbers read in order.
 class TCursor {
@@ -56,29 +55,9 @@ private:
     size_t FNext = 0;
 };
 
-// Runs Check on every row of the family whose words start with Words (the precision
-// word last): rows for the double range only in the double build. Check returns what is
-// wrong, empty when nothing. Every wrong row is reported, then the count.
 template <class TCheck>
 void ForRows(const std::vector<std::string>& Words, TCheck&& Check) {
-    int rows = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        if (row.words.size() < Words.size() || !std::equal(Words.begin(), Words.end(), row.words.begin())) continue;
-        if (SingleBuild && row.words.back() == "double") continue;
-        ++rows;
-        std::string bad;
-        try {
-            TCursor c(row);
-            bad = Check(row, c);
-            if (bad.empty() && !c.Done()) bad = " numbers left over";
-        } catch (const std::exception& e) {
-            bad = std::string(": ") + e.what();
-        }
-        if (bad.empty()) continue;
-        if (++failures <= 25) ADD_FAILURE() << OracleRowTrace(Table, row) << bad;
-    }
-    EXPECT_GT(rows, 0);
-    EXPECT_EQ(failures, 0) << "of " << rows << " rows";
+    CheckRowsStartingWith<TCursor>(Table, Words, Check);
 }
 
 bool HasNaN(const TCplx& z) { return std::isnan(z.Re) || std::isnan(z.Im); }
@@ -174,6 +153,20 @@ TEST(SortSweep, ComplexVectorsByMagnitudeThenPhase) {
     });
 }
 
+// The generated data of a row: element i is ((a i + b) mod m - m div 2) scale, then
+// the listed positions are overwritten.
+std::vector<double> GeneratedReals(TCursor& c, int n) {
+    const int64_t a = c.Int(), b = c.Int(), m = c.Int();
+    const double scale = c.Real();
+    std::vector<double> data(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) data[i] = static_cast<double>((a * i + b) % m - m / 2) * scale;
+    for (int s = c.Int(); s > 0; --s) {
+        const int p = c.Int();
+        data[p] = c.Real();
+    }
+    return data;
+}
+
 // Generated long data: the values at the listed ranks, the order throughout, and (index
 // forms) the positions.
 TEST(SortSweep, LongGeneratedData) {
@@ -181,16 +174,8 @@ TEST(SortSweep, LongGeneratedData) {
         const bool descending = row.words.at(2) == "desc";
         const std::string& form = row.words.at(3);
         const int n = c.Int();
-        const int64_t a = c.Int(), b = c.Int(), m = c.Int();
-        const double scale = c.Real();
-        std::vector<double> data(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) data[i] = static_cast<double>((a * i + b) % m - m / 2) * scale;
-        for (int s = c.Int(); s > 0; --s) {
-            const int p = c.Int();
-            data[p] = c.Real();
-        }
         TVec v;
-        Load(v, data);
+        Load(v, GeneratedReals(c, n));
         const std::vector<TCplx> before = ElementsOf(v);
         TVecInt positions;
         // the range forms sort all but the first and the last element
@@ -331,16 +316,8 @@ TEST(MaskSweep, LongGeneratedData) {
         const std::string op = OperatorText(row.words.at(2));
         const TSample b = static_cast<TSample>(c.Real());
         const int n = c.Int();
-        const int64_t a_ = c.Int(), b_ = c.Int(), m = c.Int();
-        const double scale = c.Real();
-        std::vector<double> data(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) data[i] = static_cast<double>((a_ * i + b_) % m - m / 2) * scale;
-        for (int s = c.Int(); s > 0; --s) {
-            const int p = c.Int();
-            data[p] = c.Real();
-        }
         TVec a;
-        Load(a, data);
+        Load(a, GeneratedReals(c, n));
         const int count = c.Int();
         TVecInt indexes, mask;
         FindIndexes(indexes, a, op, b);
