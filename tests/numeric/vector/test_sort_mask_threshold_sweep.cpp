@@ -99,6 +99,17 @@ std::vector<TCplx> ElementsOf(const TVec& V) {
     return r;
 }
 
+// V := the values, complex or their real parts.
+void LoadElements(TVec& V, const std::vector<TCplx>& Values, bool Complex) {
+    if (Complex) {
+        SetCplxs(V, Values);
+        return;
+    }
+    std::vector<double> reals;
+    for (const TCplx& z : Values) reals.push_back(z.Re);
+    SetReals(V, reals);
+}
+
 // ---- sorting ----------------------------------------------------------------------
 
 // Sorts V by the form named; IndexVec receives the positions in the index forms.
@@ -132,6 +143,23 @@ std::string CheckSort(const OracleRow& Row, const TElements& Data, const std::ve
         if (inRange && !SameValue(Elem(v, k), Expected[k - Index])) return " wrong order" + At(k);
     }
     if (form == "index" || form == "wholeindex") return CheckPositions(before, v, positions, Index, Len);
+    if (form == "whole") {
+        // the same through a window on the stretch, two elements in from each end of a
+        // longer vector whose other elements stay
+        std::vector<TCplx> padded(2, TCplx(9, 9));
+        padded.insert(padded.end(), before.begin() + Index, before.begin() + Index + Len);
+        padded.insert(padded.end(), 2, TCplx(-9, 9));
+        TVec full, window;
+        LoadElements(full, padded, v.Complex());
+        window.SetSubRange(full, 2, Len);
+        descending ? window.SortDescend() : window.SortAscend();
+        for (int k = 0; k < full.Length(); ++k) {
+            const bool inWindow = k >= 2 && k < 2 + Len;
+            if (!inWindow && !SameBitsCplx(Elem(full, k), v.Complex() ? padded[k] : TCplx(padded[k].Re, 0)))
+                return " element outside the window changed" + At(k);
+            if (inWindow && !SameValue(Elem(full, k), Expected[k - 2])) return " wrong order in a window" + At(k);
+        }
+    }
     return "";
 }
 
@@ -239,6 +267,15 @@ std::string CheckSearches(const TVec& a, const std::string& op, const TB& b, con
     if constexpr (!std::is_same_v<TB, TVec>) {
         FindMask(dst, a, op, b);
         if (Ints(dst) != mask) return " FindMask";
+        // a window on a's elements inside a longer vector sees only them
+        std::vector<TCplx> padded(3, TCplx(0, 0));
+        for (int k = 0; k < n; ++k) padded.push_back(Elem(a, k));
+        padded.push_back(TCplx(0, 0));
+        TVec full, window;
+        LoadElements(full, padded, a.Complex());
+        window.SetSubRange(full, 3, n);
+        FindIndexes(dst, window, op, b);
+        if (Ints(dst) != hits) return " FindIndexes in a window";
     }
     FindIndexes(dst, a, op, b);
     if (Ints(dst) != hits) return " FindIndexes";
@@ -430,13 +467,7 @@ TEST(ThresholdSweep, EveryFamilyInEveryForm) {
                 auto load = [&](TVec& v, int pad) {
                     std::vector<TCplx> values(static_cast<size_t>(n + 2 * pad), TCplx(7, -7));
                     std::copy(data.begin(), data.end(), values.begin() + pad);
-                    if (complex) {
-                        SetCplxs(v, values);
-                    } else {
-                        std::vector<double> reals;
-                        for (const TCplx& z : values) reals.push_back(z.Re);
-                        SetReals(v, reals);
-                    }
+                    LoadElements(v, values, complex);
                 };
                 auto check = [&](const TVec& v, int pad, const char* form) -> std::string {
                     if (v.Length() != n + 2 * pad || v.Complex() != complex) return std::string(" size, ") + form;
@@ -458,6 +489,11 @@ TEST(ThresholdSweep, EveryFamilyInEveryForm) {
                 load(v, 0);
                 if (n > 0) forms.Range(v, 0, -1);  // Len = -1: to the end
                 if (std::string bad = check(v, 0, "range to the end"); !bad.empty()) return bad;
+                TVec window;
+                load(v, 1);
+                window.SetSubRange(v, 1, n);
+                forms.InPlace(window);
+                if (std::string bad = check(v, 1, "in place on a window"); !bad.empty()) return bad;
                 load(src, 0);
                 forms.FromVec(dst, src);
                 if (std::string bad = check(dst, 0, "from Vec"); !bad.empty()) return bad;
@@ -487,15 +523,6 @@ std::vector<TCplx> ReadElements(TCursor& c, int n, bool Complex) {
     return r;
 }
 
-void LoadElements(TVec& V, const std::vector<TCplx>& Values, bool Complex) {
-    if (Complex) {
-        SetCplxs(V, Values);
-        return;
-    }
-    std::vector<double> reals;
-    for (const TCplx& z : Values) reals.push_back(z.Re);
-    SetReals(V, reals);
-}
 
 TEST(RunningSumSweep, SequentialSumsInEveryForm) {
     for (const std::string kind : {"r", "c"}) {
