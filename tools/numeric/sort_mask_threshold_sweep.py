@@ -39,6 +39,10 @@ Rows (n counts the values that follow; a complex value is two numbers, re and im
         tells whether BinarySearch(x, index, len) must find x
     median real <prec>  index len n data expected
     median int <width>  index len n data expected
+    medfilt int <width>  mask index len n data expected[n]
+        median filter of the range, in place: the window of mask elements (an even mask
+        less one) centred on each element, the range's first and last element repeated
+        beyond its ends; the elements outside the range stay
 
 Oracles:
 - Real order: IEEE order with NaN after every number (ascending) or before (descending),
@@ -909,6 +913,27 @@ for width, (lo, hi) in WIDTHS.items():
             for x in xs:
                 first = next((index + k for k, v in enumerate(part) if v == x), -1)
                 row(["search", "int", width], [index, length, n] + data + [x, first, int(first >= 0)])
+
+def median_filter(values, mask):
+    if mask % 2 == 0:
+        mask -= 1
+    h, n = mask // 2, len(values)
+    out = []
+    for i in range(n):
+        window = sorted(values[min(max(k, 0), n - 1)] for k in range(i - h, i + h + 1))
+        out.append(window[h])
+    return out
+
+
+for width in WIDTHS:
+    for n in [0, 1, 2, 3, 8, 31, 101]:
+        for kind in ["extremes", "full", "ties"]:
+            data = draw_ints(n, width, kind)
+            for mask in [1, 2, 3, 4, 5, 7, 2 * n + 3]:
+                index, length = draw_stretch(n)
+                expected = list(data)
+                expected[index:index + length] = median_filter(data[index:index + length], mask)
+                row(["medfilt", "int", width], [mask, index, length, n] + data + expected)
 
 os.makedirs(os.path.dirname(OUT), exist_ok=True)
 write_sweep_table(OUT, "tools/numeric/sort_mask_threshold_sweep.py", lines)

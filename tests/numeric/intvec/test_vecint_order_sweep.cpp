@@ -126,6 +126,30 @@ TEST(VecIntSearchSweep, FindAndBinarySearch) {
     });
 }
 
+TEST(VecIntMedianSweep, FilterInPlaceAndFromSrc) {
+    ForRows({"medfilt", "int"}, [](const OracleRow& row, TRowReader& r) -> std::string {
+        const TIntPrecision width = WidthNamed(row.words.at(2));
+        const int mask = r.Int(), index = r.Int(), len = r.Int(), n = r.Int();
+        const std::vector<int32_t> data = r.Ints(n);
+        const std::vector<int32_t> expected = r.Ints(n);
+        TVecInt v, src;
+        Load(v, width, data);
+        v.Median(mask, index, len);
+        if (ValuesOf(v) != expected) return " in place";
+        // from Src into the same range of a vector holding the data
+        Load(src, width, data);
+        Load(v, width, data);
+        v.Median(src, mask, index, index, len);
+        if (ValuesOf(v) != expected) return " from Src";
+        if (index == 0 && len == n) {
+            TVecInt fresh;
+            fresh.Median(src, mask);
+            if (ValuesOf(fresh) != expected) return " from Src, whole";
+        }
+        return "";
+    });
+}
+
 TEST(VecIntMedianSweep, EveryWidth) {
     ForRows({"median", "int"}, [](const OracleRow& row, TRowReader& r) -> std::string {
         const TIntPrecision width = WidthNamed(row.words.at(2));
