@@ -1,6 +1,7 @@
 #include "numeric/vector/quick_sort.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "numeric/math/cplx_math.h"
@@ -9,9 +10,38 @@ namespace {
 
 // Policy: Pivot(m) copies what the comparisons need of element m; Before(i, p) and
 // After(j, p) are the sort order against it; Swap(i, j) moves every array along.
+
+// Heapsort of Lo .. Hi by the same order (a max-heap of "comes later").
 template <class Policy>
-void QuickSort(Policy& P, int Lo, int Hi) {
+void HeapSort(Policy& P, int Lo, int Hi) {
+    const int n = Hi - Lo + 1;
+    auto before = [&](int i, int j) { return P.Before(Lo + i, P.Pivot(Lo + j)); };
+    auto siftDown = [&](int root, int end) {
+        for (int child = 2 * root + 1; child < end; child = 2 * root + 1) {
+            if (child + 1 < end && before(child, child + 1)) ++child;
+            if (!before(root, child)) return;
+            P.Swap(Lo + root, Lo + child);
+            root = child;
+        }
+    };
+    for (int root = n / 2 - 1; root >= 0; --root) siftDown(root, n);
+    for (int end = n - 1; end > 0; --end) {
+        P.Swap(Lo, Lo + end);
+        siftDown(0, end);
+    }
+}
+
+// Partitions around the middle element as long as the parts shrink; a stretch still
+// unsorted after 2 log2(length) partitions (inputs such as a triangle, on which the middle
+// element is always an extreme, would take quadratic time) is finished by heapsort. The
+// order of equal elements is free either way.
+template <class Policy>
+void QuickSort(Policy& P, int Lo, int Hi, int Depth) {
     while (Lo < Hi) {
+        if (Depth-- == 0) {
+            HeapSort(P, Lo, Hi);
+            return;
+        }
         int i = Lo, j = Hi;
         const auto pivot = P.Pivot(Lo + (Hi - Lo) / 2);
         do {
@@ -24,10 +54,10 @@ void QuickSort(Policy& P, int Lo, int Hi) {
             }
         } while (i <= j);
         if (j - Lo < Hi - i) {
-            if (Lo < j) QuickSort(P, Lo, j);
+            if (Lo < j) QuickSort(P, Lo, j, Depth);
             Lo = i;
         } else {
-            if (i < Hi) QuickSort(P, i, Hi);
+            if (i < Hi) QuickSort(P, i, Hi, Depth);
             Hi = j;
         }
     }
@@ -83,7 +113,9 @@ struct CplxPolicy {
 
 template <class Policy>
 void Run(Policy P, int Lo, int Hi) {
-    QuickSort(P, Lo, Hi);
+    int depth = 0;
+    for (int64_t n = int64_t(Hi) - Lo + 1; n > 1; n >>= 1) depth += 2;
+    QuickSort(P, Lo, Hi, depth);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 // (Lo + Hi) div 2): i runs up while its element comes before the pivot, j runs down
 // while its element comes after it, the two are swapped when i <= j. The sort is not
 // stable: equal elements end in no particular order. The smaller part is sorted by
-// recursion and the larger one by the loop, so the depth stays below log2 of the length.
+// recursion and the larger one by the loop, so the depth stays below log2 of the length;
+// a stretch not sorted after 2 log2(length) partitions is finished by heapsort, so that
+// inputs on which the middle element keeps being an extreme (a triangle) take
+// n log n time rather than n².
 //
 // Complex order: by the squared magnitudes in Keys first; equal keys by phase, from
 // -pi upward (IsBeforeInPhase, numeric/math/cplx_math.h). Equal keys that left the sample

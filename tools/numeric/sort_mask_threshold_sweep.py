@@ -15,16 +15,17 @@ Rows (n counts the values that follow; a complex value is two numbers, re and im
         IndexVec)), wholeindex (Sort(IndexVec)); index and len are -1 / the length for
         the whole forms. Elements with a NaN part stand as +nan (+nan +nan) in expected:
         their order among themselves is free.
-    sortgen real <asc|desc> <form> <prec>  n a b m scale s (pos value)[s] k (rank value)[k]
+    sortgen real <asc|desc> <form> <prec>  n a b m scale fold s (pos value)[s] k (rank value)[k]
     sortgen int <width> <asc|desc> <form>  n a b m base s (pos value)[s] k (rank value)[k]
-        generated data: element i is ((a*i + b) mod m - m div 2) * scale (real) or
+        generated data: element i is ((a*i + b) mod m - m div 2) * scale (real; with
+        fold 1 minus its absolute value, which makes a = 1, b = 0, m = n a triangle) or
         base + ((a*i + b) mod m) (integer), then the s listed positions are overwritten;
         expected are the sorted values at k ranks (the test checks the rest as a whole).
     mask <ab> <op> <prec>  b n a expected
         ab: rr (real a, real b), rc (real a, complex b), cr, cc (scalar b: 1 or 2
         numbers), rv, cv (element against element: b is m then m values, and the mask
         covers min(n, m) elements). expected: the 0/1 mask.
-    maskgen real <op> <prec>  b n a_ b_ m scale s (pos value)[s] count k (rank position)[k]
+    maskgen real <op> <prec>  b n a_ b_ m scale fold s (pos value)[s] count k (rank position)[k]
         generated a as in sortgen; count hits, the position of the hit of each listed rank.
     thresh <fn> <r|c> <prec>  params n data expected
         fn: lt gt (level value), gtlt (gtlevel gtvalue ltlevel ltvalue), ltc gtc (level
@@ -156,6 +157,9 @@ def draw_reals(n, kind):
         v = np.sort(rng.integers(-1000, 1000, n).astype(float))
     elif kind == "reversed":
         v = np.sort(rng.integers(-1000, 1000, n).astype(float))[::-1]
+    elif kind == "triangle":
+        # rising then falling: the middle element is an extreme of every stretch
+        v = np.array([min(i, n - 1 - i) for i in range(n)], dtype=float)
     elif kind == "specials":
         pool = [np.nan, np.inf, -np.inf, 0.0, -0.0, TINY32, -TINY32, F32_MAX, -F32_MAX, 1.0, -1.0,
                 float(np.finfo(np.float32).tiny), 3.5, -7.25]
@@ -219,8 +223,8 @@ def sort_row(kind, data, index, length, descending, form):
 
 
 for n in LENGTHS:
-    for kind in ["distinct", "ties", "equal", "sorted", "reversed", "specials", "mixed"]:
-        if n > 600 and kind in ("equal", "sorted", "reversed", "ties"):
+    for kind in ["distinct", "ties", "equal", "sorted", "reversed", "triangle", "specials", "mixed"]:
+        if n > 600 and kind in ("equal", "sorted", "reversed", "ties", "triangle"):
             continue
         if n == 4099 and kind != "mixed":
             continue
@@ -238,21 +242,23 @@ for n in [2, 9, 40, 600]:
 
 
 # Generated long data
-def gen_reals(n, a, b, m, scale, specials):
+def gen_reals(n, a, b, m, scale, fold, specials):
     v = [float(((a * i + b) % m - m // 2) * scale) for i in range(n)]
+    if fold:
+        v = [-abs(x) for x in v]
     for p, x in specials:
         v[p] = x
     return v
 
 
-def sortgen(n, a, b, m, scale, specials, descending, form):
-    v = gen_reals(n, a, b, m, scale, specials)
+def sortgen(n, a, b, m, scale, specials, descending, form, fold=0):
+    v = gen_reals(n, a, b, m, scale, fold, specials)
     s = real_sorted(v, descending)
     ranks = sorted(set([0, 1, 2, n // 3, n // 2, n - 3, n - 2, n - 1] + list(rng.integers(0, n, 24))))
     probes = flat_pairs((int(r), s[r]) for r in ranks)
     flat = flat_pairs(specials)
     row(["sortgen", "real", "desc" if descending else "asc", form, prec_of([scale] + [x for _, x in specials])],
-        [n, a, b, m, scale, len(specials)] + flat + [len(ranks)] + probes)
+        [n, a, b, m, scale, fold, len(specials)] + flat + [len(ranks)] + probes)
 
 
 N = 100000
@@ -266,6 +272,9 @@ for descending in (False, True):
         sortgen(N, 37, 5, 1000, 1.0, [], descending, form)                # many ties
     sortgen(N, 1, 0, N, 1.0, [], descending, "index")                     # already sorted
     sortgen(N, N - 1, 0, N, 1.0, [], descending, "index")                 # reversed
+    for form in ("index", "whole"):
+        sortgen(N, 1, 0, N, 1.0, [], descending, form, fold=1)            # a triangle
+        sortgen(N + 1, 1, 0, N + 1, 0.5, [], descending, form, fold=1)
 
 
 # ---------------------------------------------------------------------------------
@@ -341,6 +350,10 @@ def cplx_data(n, kind):
         if kind == "tiny64":
             pts += [(a * 5e-324, b * 5e-324) for a in range(-3, 4) for b in range(-3, 4)]
         return [pts[i] for i in rng.integers(0, len(pts), n)]
+    if kind == "triangle":
+        # magnitudes rising then falling, each with a phase of its own
+        units = [(5.0, 0.0), (0.0, 5.0), (-5.0, 0.0), (0.0, -5.0), (3.0, 4.0), (-4.0, 3.0)]  # squares exact
+        return [(units[i % 6][0] * min(i, n - 1 - i), units[i % 6][1] * min(i, n - 1 - i)) for i in range(n)]
     if kind in ("subkey32", "subkey64"):
         # squared magnitudes in the subnormal range, where neighbouring magnitudes round to
         # one key: parts (1 + j 2^-12) 2^-70 (single) or (1 + j 2^-20) 2^-530 (double)
@@ -362,7 +375,7 @@ def cplx_prec(values):
 
 for n in [0, 1, 2, 3, 7, 31, 101, 257, 1031]:
     for kind in ["grid", "unitish", "specials", "huge32", "tiny32", "huge64", "tiny64", "subkey32", "subkey64",
-                 "spread"]:
+                 "spread", "triangle"]:
         if n > 300 and kind in ("unitish", "huge64", "tiny64", "subkey32", "subkey64"):
             continue
         data = cplx_data(n, kind)
@@ -575,7 +588,7 @@ for n, m in [(1, 1), (7, 9), (40, 33)]:
 
 
 def maskgen(op_name, b, n, a_, b_, m, scale, specials):
-    v = gen_reals(n, a_, b_, m, scale, specials)
+    v = gen_reals(n, a_, b_, m, scale, 0, specials)
     hits = [i for i, x in enumerate(v) if real_holds(x, OPS[op_name], b)]
     ranks = sorted(set([0, 1, len(hits) // 2, len(hits) - 2, len(hits) - 1]
                        + [int(r) for r in rng.integers(0, max(len(hits), 1), 12)]))
@@ -583,7 +596,7 @@ def maskgen(op_name, b, n, a_, b_, m, scale, specials):
     probes = flat_pairs((r, hits[r]) for r in ranks)
     flat = flat_pairs(specials)
     row(["maskgen", "real", op_name, "both"],
-        [b, n, a_, b_, m, scale, len(specials)] + flat + [len(hits), len(ranks)] + probes)
+        [b, n, a_, b_, m, scale, 0, len(specials)] + flat + [len(hits), len(ranks)] + probes)
 
 
 for name in OPS:

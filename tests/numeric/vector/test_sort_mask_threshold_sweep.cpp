@@ -181,13 +181,17 @@ TEST(SortSweep, ComplexVectorsByMagnitudeThenPhase) {
     });
 }
 
-// The generated data of a row: element i is ((a i + b) mod m - m div 2) scale, then
-// the listed positions are overwritten.
+// The generated data of a row: element i is ((a i + b) mod m - m div 2) scale (with
+// fold: minus its absolute value), then the listed positions are overwritten.
 std::vector<double> GeneratedReals(TCursor& c, int n) {
     const int64_t a = c.Int(), b = c.Int(), m = c.Int();
     const double scale = c.Real();
+    const bool fold = c.Int() != 0;
     std::vector<double> data(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) data[i] = static_cast<double>((a * i + b) % m - m / 2) * scale;
+    for (int i = 0; i < n; ++i) {
+        const double x = static_cast<double>((a * i + b) % m - m / 2) * scale;
+        data[i] = fold ? -std::fabs(x) : x;
+    }
     for (int s = c.Int(); s > 0; --s) {
         const int p = c.Int();
         data[p] = c.Real();
