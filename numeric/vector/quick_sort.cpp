@@ -31,10 +31,12 @@ void HeapSort(Policy& P, int Lo, int Hi) {
     }
 }
 
-// Partitions around the middle element as long as the parts shrink; a stretch still
-// unsorted after 2 log2(length) partitions (inputs such as a triangle, on which the middle
-// element is always an extreme, would take quadratic time) is finished by heapsort. The
-// order of equal elements is free either way.
+// Partitions around the middle element as long as the parts shrink. The order of equal
+// elements (visible through the positions in Idx) is the one these partitions give, so
+// the limit lies well beyond the paths of ordinary data (about 3 log2(length) partitions
+// at most): only a stretch still unsorted after 4 log2(length) + 64 partitions on one
+// path (inputs such as a triangle or organ pipes, on which the middle element keeps being
+// an extreme, would take quadratic time) is finished by heapsort.
 template <class Policy>
 void QuickSort(Policy& P, int Lo, int Hi, int Depth) {
     while (Lo < Hi) {
@@ -113,8 +115,8 @@ struct CplxPolicy {
 
 template <class Policy>
 void Run(Policy P, int Lo, int Hi) {
-    int depth = 0;
-    for (int64_t n = int64_t(Hi) - Lo + 1; n > 1; n >>= 1) depth += 2;
+    int depth = 64;
+    for (int64_t n = int64_t(Hi) - Lo + 1; n > 1; n >>= 1) depth += 4;
     QuickSort(P, Lo, Hi, depth);
 }
 
