@@ -5,22 +5,31 @@ integration and medians over the whole range of their arguments.
 Writes tests/data/numeric/sort_mask_threshold_sweep.txt. Every row starts with words and
 ends in numbers; the last word is the precision the row holds in: "both" (all values
 are single-precision values and the results are the same in both builds), "double" (the
-values need the double range). "+nan" is NaN, 1e999 is INF.
+values need the double range). "+nan" is NaN, 1e999 is INF; numbers are written in their
+shortest exact form, integers without a point and values scaled by large powers of two as
+hexadecimal floats (0x1.8p-70).
 
 Rows (n counts the values that follow; a complex value is two numbers, re and im):
     sort real <asc|desc> <form> <prec>  index len n data[n] expected[len]
-    sort cplx <asc|desc> <form> <prec>  index len n data[2n] expected[2 len]
+    sort cplx <asc|desc> <form> <prec>  index len n data[2n] positions[len]
     sort int <width> <asc|desc> <form>  index len n data[n] expected[len]
         form: range (Sort(Index, Len)), whole (Sort()), index (Sort(Index, Len,
         IndexVec)), wholeindex (Sort(IndexVec)); index and len are -1 / the length for
-        the whole forms. Elements with a NaN part stand as +nan (+nan +nan) in expected:
-        their order among themselves is free.
+        the whole forms. Elements with a NaN part stand as +nan in expected: their order
+        among themselves is free. The complex rows give the sorted stretch as the
+        positions in data its elements come from (any of equal elements; elements with a
+        NaN part match any such element).
     sortgen real <asc|desc> <form> <prec>  n a b m scale fold s (pos value)[s] k (rank value)[k]
     sortgen int <width> <asc|desc> <form>  n a b m base s (pos value)[s] k (rank value)[k]
         generated data: element i is ((a*i + b) mod m - m div 2) * scale (real; with
         fold 1 minus its absolute value, which makes a = 1, b = 0, m = n a triangle) or
         base + ((a*i + b) mod m) (integer), then the s listed positions are overwritten;
         expected are the sorted values at k ranks (the test checks the rest as a whole).
+    hoare <real|cplx> <asc|desc> both  seed n k hash r (rank position)[r]
+        ties in the index forms: data from std::minstd_rand(seed), element i draw mod k -
+        k div 2 (complex: two draws, re then im); the positions Sort(IndexVec) gives are
+        exactly those of the quicksort transcribed in hoare_positions: their hash
+        (h := (h 1000003 + p) mod 2^31 - 1 over all of them) and the positions at r ranks.
     mask <ab> <op> <prec>  b n a expected
         ab: rr (real a, real b), rc (real a, complex b), cr, cc (scalar b: 1 or 2
         numbers), rv, cv (element against element: b is m then m values, and the mask
@@ -74,6 +83,7 @@ Run from the repository root.
 """
 import math
 import os
+import zlib
 from fractions import Fraction as Fr
 
 import mpmath
@@ -97,36 +107,47 @@ def f32(x):
 
 
 def num(v):
-    return fmt_any(v)
+    """The shortest exact form of v: an integer, repr, or a hexadecimal float (which
+    strtod reads) for the data scaled by powers of two."""
+    x = float(v)
+    if math.isfinite(x) and x == int(x) and abs(x) < 2.0 ** 53:
+        return "-0" if math.copysign(1, x) < 0 and x == 0 else str(int(x))
+    text = fmt_any(x)
+    if not math.isfinite(x):
+        return text
+    mantissa, exponent = x.hex().split("p")
+    hexa = mantissa.rstrip("0").rstrip(".") + "p" + exponent.lstrip("+")
+    return min(text, hexa, key=len)
 
 
-# Of the rows longer than LONG_ROW numbers the table keeps the first few of each family
-# (the first two words; three for the sorts), so that it stays small.
-LONG_ROW = 1200
-long_rows = {}
+# The table keeps every row marked telling (the complex rows whose answer changes when the
+# squared magnitudes are rounded to a sample first, or when a value is clipped through a
+# factor level / magnitude: see rounded_order_tells, clip_tells), the generated rows, the
+# first row of each
+# family and data length (so every length stays), and of the rest one in THIN of each
+# form and length (a different one for each form).
+# Rows longer than LONG_ROW numbers are left to the generated rows (sortgen, maskgen),
+# except the telling ones.
+LONG_ROW = 1100
+THIN = 16
+seen_lengths = set()
+seen_forms = {}
 
 
-def long_rows_kept(family):
-    if family[0] != "sort":
-        return 1
-    return {"real": 20, "int": 2, "cplx": 2}[family[1]]
-
-
-VERY_LONG_ROW = 6000  # numbers: only the sorts keep such rows (one each); the rest have the generated rows
-
-
-def row(words, numbers):
-    if len(numbers) > VERY_LONG_ROW:
-        family = ("very long",) + tuple(words[:3])
-        if words[0] != "sort" or family in long_rows:
-            return
-        long_rows[family] = 1
-    if len(numbers) > LONG_ROW:
-        family = tuple(words[:3] if words[0] == "sort" else words[:2])
-        long_rows[family] = long_rows.get(family, 0) + 1
-        if long_rows[family] > long_rows_kept(family):
-            return
-    lines.append(" ".join(words + [num(v) for v in numbers]))
+def row(words, numbers, telling=False):
+    kept = telling or words[0] in ("sortgen", "maskgen", "hoare")
+    if not kept and len(numbers) <= LONG_ROW:
+        family = tuple(words[:3] if words[0] == "sort" and words[1] == "int" else words[:2])
+        # the length of the data: n after index and len (after mask, index and len)
+        length = {"sort": 2, "median": 2, "search": 2, "medfilt": 3}.get(words[0])
+        length = numbers[length] if length is not None else len(numbers)
+        form = (tuple(words), length)
+        count = seen_forms.get(form, 0)
+        seen_forms[form] = count + 1
+        kept = (family, length) not in seen_lengths or count % THIN == zlib.crc32(" ".join(words).encode()) % THIN
+        seen_lengths.add((family, length))
+    if kept:
+        lines.append(" ".join(words + [num(v) for v in numbers]))
 
 
 def is_f32(x):
@@ -318,6 +339,14 @@ def cplx_sorted(values, descending):
     return nans + s[::-1] if descending else s + nans
 
 
+def cplx_sorted_positions(data, index, length, descending):
+    """The positions in data of the stretch's elements in sorted order (cplx_sorted)."""
+    part = range(index, index + length)
+    nums = sorted((p for p in part if cmag2(data[p]) is not None), key=lambda p: ckey(data[p]))
+    nans = [p for p in part if cmag2(data[p]) is None]
+    return nans + nums[::-1] if descending else nums + nans
+
+
 def cplx_flat(values):
     """Complex values (re, im) as re, im, re, im, ..."""
     return flat_pairs(values)
@@ -369,6 +398,64 @@ def cplx_data(n, kind):
     raise ValueError(kind)
 
 
+# Rows that tell the exact complex order from a rounded one: in a precision the row runs
+# in, the squared magnitudes rounded to a sample tie or turn around for two values whose
+# exact magnitudes differ, so that an order by the rounded key would fall back to the
+# phase or turn them around.
+def sample_types(prec):
+    return (np.float32, np.float64) if prec == "both" else (np.float64,)
+
+
+def rounded_key(z, t):
+    with np.errstate(over="ignore", under="ignore", invalid="ignore"):
+        re, im = t(z[0]), t(z[1])
+        return float(re * re + im * im)
+
+
+def rounding_misorders(x, y, t):
+    """x, y without NaN parts; True when the rounded keys do not order x and y as their
+    exact magnitudes do."""
+    mx, my = cmag2(x), cmag2(y)
+    if mx == my:
+        return False
+    kx, ky = rounded_key(x, t), rounded_key(y, t)
+    return kx == ky or (kx < ky) != (mx < my)
+
+
+def rounded_order_tells(values, prec):
+    nums = sorted((z for z in values if cmag2(z) is not None), key=ckey)
+    return any(rounding_misorders(x, y, t) for t in sample_types(prec) for x, y in zip(nums, nums[1:]))
+
+
+def mask_tells(pairs, op, prec):
+    """pairs: (a, b) compared element by element."""
+    if op in ("=", "==", "<>"):
+        return False
+    return any(cmag2(x) is not None and cmag2(b) is not None and rounding_misorders(x, b, t)
+               for t in sample_types(prec) for x, b in pairs)
+
+
+def clip_tells(fn, level, values, expected, prec):
+    """Clipping to a magnitude through the factor level / magnitude (magnitude and factor
+    in the sample type) misses the expected value."""
+    for t in sample_types(prec):
+        with np.errstate(over="ignore", under="ignore", invalid="ignore", divide="ignore"):
+            for z, e in zip(values, expected):
+                if cplx_nan(z) or cplx_inf(z) or (z[0], z[1]) == (e[0], e[1]):
+                    continue
+                re, im = t(z[0]), t(z[1])
+                m = t(np.hypot(re, im))
+                if m == 0:
+                    continue
+                k = t(level) / m
+                got = (float(re * k), float(im * k))
+                for g, x in zip(got, e):
+                    if not math.isfinite(g) or abs(g - float(t(x))) > 1e-3 * abs(float(t(level))):
+                        return True
+    return False
+
+
+
 def cplx_prec(values):
     return prec_of(cplx_flat(values))
 
@@ -381,9 +468,10 @@ for n in [0, 1, 2, 3, 7, 31, 101, 257, 1031]:
         data = cplx_data(n, kind)
         for descending, form in directions_and_forms(n):
             index, length = draw_stretch(n, form)
-            part = data[index:index + length]
-            row(["sort", "cplx", "desc" if descending else "asc", form, cplx_prec(data)],
-                [index, length, n] + cplx_flat(data) + cplx_flat(cplx_sorted(part, descending)))
+            prec = cplx_prec(data)
+            row(["sort", "cplx", "desc" if descending else "asc", form, prec],
+                [index, length, n] + cplx_flat(data) + cplx_sorted_positions(data, index, length, descending),
+                rounded_order_tells(data[index:index + length], prec))
 
 
 # ---------------------------------------------------------------------------------
@@ -554,14 +642,18 @@ for n in [1, 7, 33, 101]:
         for name, op in ops_for(n).items():
             for b in bs:
                 flat = cplx_flat(data)
-                row(["mask", "cc", name, prec_of(flat + list(b))],
-                    list(b) + [n] + flat + [int(cplx_holds(z, op, b)) for z in data])
+                prec = prec_of(flat + list(b))
+                row(["mask", "cc", name, prec],
+                    list(b) + [n] + flat + [int(cplx_holds(z, op, b)) for z in data],
+                    mask_tells([(z, b) for z in data], op, prec))
             # complex a against a real b
             scaled = [bs[0][0]] if bs is not CPLX_BS else []
             for b in [5.0, -5.0, 0.0, math.nan, -math.inf] + scaled:
                 flat = cplx_flat(data)
-                row(["mask", "cr", name, prec_of(flat + [b])],
-                    [b, n] + flat + [int(cplx_holds(z, op, (b, 0.0))) for z in data])
+                prec = prec_of(flat + [b])
+                row(["mask", "cr", name, prec],
+                    [b, n] + flat + [int(cplx_holds(z, op, (b, 0.0))) for z in data],
+                    mask_tells([(z, (b, 0.0)) for z in data], op, prec))
     # real a against a complex b
     data = draw_reals(n, "specials")
     for name, op in OPS.items():
@@ -583,8 +675,10 @@ for n, m in [(1, 1), (7, 9), (40, 33)]:
         for name, op in OPS.items():
             k = min(n, m)
             fa, fb = cplx_flat(a), cplx_flat(b)
-            row(["mask", "cv", name, prec_of(fa + fb)],
-                [m] + fb + [n] + fa + [int(cplx_holds(a[i], op, b[i])) for i in range(k)])
+            prec = prec_of(fa + fb)
+            row(["mask", "cv", name, prec],
+                [m] + fb + [n] + fa + [int(cplx_holds(a[i], op, b[i])) for i in range(k)],
+                mask_tells(list(zip(a, b)), op, prec))
 
 
 def maskgen(op_name, b, n, a_, b_, m, scale, specials):
@@ -718,7 +812,8 @@ for n in [0, 1, 7, 33, 257]:
                 expected = [thresh_cplx(fn, params, z) for z in data]
                 flat = cplx_flat(data)
                 prec = prec_of(flat + list(params))
-                row(["thresh", fn, "c", prec], list(params) + [n] + flat + cplx_flat(expected))
+                row(["thresh", fn, "c", prec], list(params) + [n] + flat + cplx_flat(expected),
+                    fn in ("bottom", "top") and clip_tells(fn, params[0], data, expected, prec))
 # subnormal values raised to a level, and huge values lowered to a tiny level
 for fn, level, pts in [
         ("bottom", 1.0, [(0.0, TINY32), (TINY32, -TINY32), (-3 * TINY32, 4 * TINY32), (1.0, 0.0)]),
@@ -730,8 +825,9 @@ for fn, level, pts in [
         ("top", 2 * 5e-324, [(1.7e308, 1.7e308), (0.0, -1e300), (5e-324, 0.0)])]:
     expected = [thresh_cplx(fn, (level,), z) for z in pts]
     flat = cplx_flat(pts)
-    row(["thresh", fn, "c", prec_of(flat + [level])],
-        [level, len(pts)] + flat + cplx_flat(expected))
+    prec = prec_of(flat + [level])
+    row(["thresh", fn, "c", prec], [level, len(pts)] + flat + cplx_flat(expected),
+        clip_tells(fn, level, pts, expected, prec))
 
 
 # ---------------------------------------------------------------------------------
@@ -947,6 +1043,88 @@ for width in WIDTHS:
                 expected = list(data)
                 expected[index:index + length] = median_filter(data[index:index + length], mask)
                 row(["medfilt", "int", width], [mask, index, length, n] + data + expected)
+
+# ---------------------------------------------------------------------------------
+# The order of equal elements in the index forms: the middle-pivot partitions themselves
+
+def minstd(seed):
+    """The minimal standard generator (x := 48271 x mod 2^31 - 1), as std::minstd_rand."""
+    x = seed
+    while True:
+        x = x * 48271 % 2147483647
+        yield x
+
+
+def hoare_positions(keys, before, after):
+    """The positions IndexVec gets from the quicksort as specified: Hoare's partition
+    around a copy of the middle element (Lo + Hi) div 2, i up while its element comes
+    before the pivot, j down while after it, a swap when i <= j; the smaller part by
+    recursion. Also the most partitions on one path."""
+    a, idx, deepest = list(keys), list(range(len(keys))), [0]
+
+    def sort(lo, hi, depth):
+        while lo < hi:
+            depth += 1
+            deepest[0] = max(deepest[0], depth)
+            i, j = lo, hi
+            pivot = a[lo + (hi - lo) // 2]
+            while True:
+                while before(a[i], pivot):
+                    i += 1
+                while after(a[j], pivot):
+                    j -= 1
+                if i <= j:
+                    a[i], a[j] = a[j], a[i]
+                    idx[i], idx[j] = idx[j], idx[i]
+                    i += 1
+                    j -= 1
+                if i > j:
+                    break
+            if j - lo < hi - i:
+                if lo < j:
+                    sort(lo, j, depth)
+                lo = i
+            else:
+                if i < hi:
+                    sort(i, hi, depth)
+                hi = j
+
+    sort(0, len(a) - 1, 0)
+    return idx, deepest[0]
+
+
+def hoare_data(kind, seed, n, k):
+    g = minstd(seed)
+    if kind == "real":
+        return [next(g) % k - k // 2 for _ in range(n)]
+    return [(next(g) % k - k // 2, next(g) % k - k // 2) for _ in range(n)]
+
+
+def positions_hash(idx):
+    h = 0
+    for p in idx:
+        h = (h * 1000003 + p) % 2147483647
+    return h
+
+
+for kind, n, k in [("real", 5000, 2000), ("cplx", 5000, 64)]:
+    key = (lambda x: x) if kind == "real" else (lambda z: ckey((float(z[0]), float(z[1]))))
+    for descending in (False, True):
+        less = (lambda x, p: key(x) < key(p))
+        more = (lambda x, p: key(x) > key(p))
+        before, after = (more, less) if descending else (less, more)
+        # the first seed whose deepest path is longer than 2 log2(n) partitions: ordinary
+        # data, on which a fallback that early would already change the order of ties
+        for seed in range(1, 100):
+            data = hoare_data(kind, seed, n, k)
+            idx, deepest = hoare_positions(data, before, after)
+            if deepest > 2 * (n.bit_length() - 1):
+                break
+        assert len(set(map(tuple, data) if kind == "cplx" else data)) < n  # ties
+        ranks = list(range(0, n, 250)) + [n - 1]
+        row(["hoare", kind, "desc" if descending else "asc", "both"],
+            [seed, n, k, positions_hash(idx), len(ranks)] + flat_pairs((r, idx[r]) for r in ranks))
+
 
 os.makedirs(os.path.dirname(OUT), exist_ok=True)
 write_sweep_table(OUT, "tools/numeric/sort_mask_threshold_sweep.py", lines)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -177,7 +178,10 @@ TEST(SortSweep, ComplexVectorsByMagnitudeThenPhase) {
     ForRows({"sort", "cplx"}, [](const OracleRow& row, TCursor& c) {
         const int index = c.Int(), len = c.Int(), n = c.Int();
         const std::vector<TCplx> data = c.Cplxs(n);
-        return CheckSort(row, data, c.Cplxs(len), index, len);
+        // the sorted stretch as the positions in data its elements come from
+        std::vector<TCplx> expected;
+        for (int k = 0; k < len; ++k) expected.push_back(data.at(static_cast<size_t>(c.Int())));
+        return CheckSort(row, data, expected, index, len);
     });
 }
 
@@ -242,6 +246,48 @@ TEST(SortSweep, LongGeneratedData) {
         for (size_t k = 0; k < was.size(); ++k)
             if (!SameSample(is[k], was[k])) return " values lost or made";
         return "";
+    });
+}
+
+// Ties among ordinary data: the positions of the index forms are exactly those the
+// middle-pivot partitions give (no fallback may reorder them). The data come from
+// std::minstd_rand(seed): element i is draw mod k - k div 2 (complex: two draws, re and
+// im); the row holds a hash of all positions (h := (h 1000003 + p) mod 2^31 - 1) and
+// the positions at some ranks.
+TEST(SortSweep, TiesInThePartitionsOrder) {
+    ForRows({"hoare"}, [](const OracleRow& row, TCursor& c) -> std::string {
+        const bool complex = row.words.at(1) == "cplx", descending = row.words.at(2) == "desc";
+        const int seed = c.Int(), n = c.Int(), k = c.Int();
+        const int64_t hash = static_cast<int64_t>(c.Real());
+        std::minstd_rand draw(static_cast<std::minstd_rand::result_type>(seed));
+        auto next = [&] { return static_cast<double>(static_cast<int64_t>(draw() % k) - k / 2); };
+        TVec v;
+        if (complex) {
+            std::vector<TCplx> data;
+            for (int i = 0; i < n; ++i) {
+                const double re = next();
+                data.push_back(TCplx(static_cast<TSample>(re), static_cast<TSample>(next())));
+            }
+            Load(v, data);
+        } else {
+            std::vector<double> data;
+            for (int i = 0; i < n; ++i) data.push_back(next());
+            Load(v, data);
+        }
+        TVecInt positions;
+        descending ? v.SortDescend(&positions) : v.SortAscend(&positions);
+        if (positions.Length() != n) return " IndexVec.Length " + std::to_string(positions.Length());
+        std::string bad;
+        for (int r = c.Int(); r > 0; --r) {
+            const int rank = c.Int(), p = c.Int();
+            if (bad.empty() && positions.IValues()[rank] != p)
+                bad = " position " + std::to_string(positions.IValues()[rank]) + " at rank " + std::to_string(rank) +
+                      ", expected " + std::to_string(p);
+        }
+        int64_t h = 0;
+        for (int i = 0; i < n; ++i) h = (h * 1000003 + positions.IValues()[i]) % 2147483647;
+        if (bad.empty() && h != hash) return " positions differ (hash)";
+        return bad;
     });
 }
 
