@@ -6,6 +6,10 @@
 // Sort/SortAscendIndexes, Sort/StdSortIndexes
 //     the sort that also returns the positions beside std::sort of a position list by
 //     the values (the usual argsort).
+// Sort/SortAscendIndexesTriangle, Sort/StdSortIndexesTriangle
+//     the same on 1e6 values rising then falling (a triangle), on which the middle
+//     element of every stretch is an extreme: the sort must stay within a small factor of
+//     its random-data time (n log n), not grow with n².
 // Masks/FindMask, Masks/PlainMaskLoop
 //     FindMask(Dst, a, "<", 0) over 1e6 doubles beside a loop writing a[i] < 0 as 0/1.
 // Masks/FindIndexes, Masks/PlainIndexLoop
@@ -67,13 +71,22 @@ void Sort_StdSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-void Sort_SortAscendIndexes(benchmark::State& state) {
+const std::vector<double>& TriangleData() {
+    static const std::vector<double> data = [] {
+        std::vector<double> d(N);
+        for (int i = 0; i < N; ++i) d[i] = std::min(i, N - 1 - i);
+        return d;
+    }();
+    return data;
+}
+
+void SortAscendIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
     TVec v;
     v.Size(N);
     TVecInt idx;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(v.Values(), RandomData().data(), N * sizeof(double));
+        std::memcpy(v.Values(), Data.data(), N * sizeof(double));
         state.ResumeTiming();
         v.SortAscend(&idx);
         benchmark::DoNotOptimize(idx.IValues());
@@ -81,12 +94,12 @@ void Sort_SortAscendIndexes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-void Sort_StdSortIndexes(benchmark::State& state) {
+void StdSortIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
     std::vector<double> v(N);
     std::vector<int> idx(N);
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(RandomData().begin(), RandomData().end(), v.begin());
+        std::copy(Data.begin(), Data.end(), v.begin());
         state.ResumeTiming();
         std::iota(idx.begin(), idx.end(), 0);
         std::sort(idx.begin(), idx.end(), [&](int a, int b) { return v[a] < v[b]; });
@@ -94,6 +107,11 @@ void Sort_StdSortIndexes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * N);
 }
+
+void Sort_SortAscendIndexes(benchmark::State& state) { SortAscendIndexesOf(state, RandomData()); }
+void Sort_StdSortIndexes(benchmark::State& state) { StdSortIndexesOf(state, RandomData()); }
+void Sort_SortAscendIndexesTriangle(benchmark::State& state) { SortAscendIndexesOf(state, TriangleData()); }
+void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(state, TriangleData()); }
 
 void Masks_FindMask(benchmark::State& state) {
     TVec a;
@@ -191,6 +209,8 @@ BENCHMARK(Sort_SortAscend)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sort_StdSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sort_SortAscendIndexes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sort_StdSortIndexes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexesTriangle)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexesTriangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(Masks_FindMask)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Masks_PlainMaskLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Masks_FindIndexes)->Unit(benchmark::kMicrosecond);

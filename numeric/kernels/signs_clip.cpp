@@ -1,6 +1,7 @@
 #include "numeric/kernels/signs_clip.h"
 
 #include <cmath>
+#include <limits>
 
 #include "numeric/kernels/detail/element_loops.h"
 
@@ -25,6 +26,11 @@ Status ReplaceWhere(T* srcDst, int len, const T& value, Match match) {
 
 // z scaled to magnitude level along its phase; an infinite part counts as the direction.
 inline TCplx ToMagnitude(const TCplx& z, R magnitude, R level) {
+    if (std::isinf(magnitude) && std::isfinite(z.Re) && std::isfinite(z.Im)) {
+        // finite parts whose magnitude is beyond the range: a quarter of z has the direction
+        const TCplx quarter(std::ldexp(z.Re, -2), std::ldexp(z.Im, -2));
+        return ToMagnitude(quarter, std::hypot(quarter.Re, quarter.Im), level);
+    }
     if (std::isinf(magnitude)) {
         const R dx = std::isinf(z.Re) ? std::copysign(R(1), z.Re) : R(0);
         const R dy = std::isinf(z.Im) ? std::copysign(R(1), z.Im) : R(0);
@@ -32,8 +38,17 @@ inline TCplx ToMagnitude(const TCplx& z, R magnitude, R level) {
         return TCplx(dx * k, dy * k);
     }
     if (magnitude == 0) return TCplx(level, 0);
-    const R k = level / magnitude;
-    return TCplx(z.Re * k, z.Im * k);
+    // The direction first (parts within [-1, 1]), then the level: a factor level /
+    // magnitude would overflow for tiny z (giving NaN or INF parts) and underflow for
+    // huge ones. A subnormal z is scaled up exactly first, so that its magnitude keeps
+    // full precision.
+    TCplx u = z;
+    if (magnitude < std::numeric_limits<R>::min()) {
+        constexpr int up = std::numeric_limits<R>::digits;
+        u = TCplx(std::ldexp(z.Re, up), std::ldexp(z.Im, up));
+        magnitude = std::hypot(u.Re, u.Im);
+    }
+    return TCplx(u.Re / magnitude * level, u.Im / magnitude * level);
 }
 
 }  // namespace

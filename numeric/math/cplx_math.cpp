@@ -1,5 +1,6 @@
 #include "numeric/math/cplx_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -551,6 +552,23 @@ bool IsEqual(double X, const TCplx& Z) {
 // ---------------------------------------------------------------------------
 // Order
 
+int CompareMagnitudesScaled(const TCplx& A, const TCplx& B) {
+    const bool infA = HasInf(A), infB = HasInf(B);
+    if (infA || infB) return int(infA) - int(infB);
+    const double parts[4] = {A.Re, A.Im, B.Re, B.Im};
+    int e = std::numeric_limits<int>::min();
+    for (double x : parts)
+        if (x != 0) e = std::max(e, std::ilogb(x));
+    if (e == std::numeric_limits<int>::min()) return 0;  // all zero
+    // The largest part becomes at least 1: its square cannot underflow, none overflows.
+    auto scaledSquare = [e](double re, double im) {
+        const double r = std::ldexp(re, -e), i = std::ldexp(im, -e);
+        return r * r + i * i;
+    };
+    const double a = scaledSquare(A.Re, A.Im), b = scaledSquare(B.Re, B.Im);
+    return (a > b) - (a < b);
+}
+
 bool IsAfterInPhase(const TCplx& A, const TCplx& B) {
     const int za = PhaseZone(A), zb = PhaseZone(B);
     if (za != zb) return za > zb;
@@ -567,17 +585,26 @@ namespace {
 
 // The order of a and b with their squared magnitudes na, nb; equal() decides the
 // "or equal" forms.
+// -1, 0, 1 by the squared magnitudes na, nb of a and b; ties out of the double range
+// are decided by the scaled magnitudes. NaN magnitudes give 2 (unordered).
+int MagnitudeOrder(double na, double nb, const TCplx& a, const TCplx& b) {
+    if (na < nb) return -1;
+    if (na > nb) return 1;
+    if (na != nb) return 2;
+    return SquaredMagnitudeLeftRange(na) ? CompareMagnitudesScaled(a, b) : 0;
+}
+
 template <class Equal>
 bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    if (na > nb) return true;
-    if (na != nb) return false;
+    const int order = MagnitudeOrder(na, nb, a, b);
+    if (order != 0) return order == 1;
     return IsAfterInPhase(a, b) || (orEqual && equal());
 }
 
 template <class Equal>
 bool Less(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    if (na < nb) return true;
-    if (na != nb) return false;
+    const int order = MagnitudeOrder(na, nb, a, b);
+    if (order != 0) return order == -1;
     return IsBeforeInPhase(a, b) || (orEqual && equal());
 }
 

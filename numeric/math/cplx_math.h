@@ -8,6 +8,7 @@
 #pragma once
 
 #include <complex>
+#include <limits>
 
 #include "numeric/math/scalar_math.h"
 #include "numeric/core/types.h"
@@ -113,7 +114,20 @@ bool IsEqual(const TCplx& Z, double X);
 bool IsEqual(double X, const TCplx& Z);
 
 // The order of complex numbers: squared magnitude first (each rounded to double), then
-// the phase, rising from -pi.
+// the phase, rising from -pi. Squared magnitudes that tie because both left the normal
+// double range (both infinite, zero or subnormal) are told apart by
+// CompareMagnitudesScaled before the phase decides.
+// -1, 0 or 1 as |A| is below, equal to or above |B|: both are scaled by one power of two
+// before squaring, so values whose squares leave the double range compare by size too.
+// Values with an infinite part are equal among themselves and above all finite values. No
+// NaN parts.
+int CompareMagnitudesScaled(const TCplx& A, const TCplx& B);
+// True when two equal squared magnitudes Key (rounded to T) may hide different sizes:
+// Key is infinite, zero or subnormal in T.
+template <class T>
+bool SquaredMagnitudeLeftRange(T Key) {
+    return !(Key >= std::numeric_limits<T>::min()) || Key > std::numeric_limits<T>::max();
+}
 bool IsAfterInPhase(const TCplx& A, const TCplx& B);
 bool IsBeforeInPhase(const TCplx& A, const TCplx& B);
 bool IsGreater(const TCplx& A, const TCplx& B);

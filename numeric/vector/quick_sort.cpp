@@ -1,6 +1,7 @@
 #include "numeric/vector/quick_sort.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "numeric/math/cplx_math.h"
@@ -9,9 +10,40 @@ namespace {
 
 // Policy: Pivot(m) copies what the comparisons need of element m; Before(i, p) and
 // After(j, p) are the sort order against it; Swap(i, j) moves every array along.
+
+// Heapsort of Lo .. Hi by the same order (a max-heap of "comes later").
 template <class Policy>
-void QuickSort(Policy& P, int Lo, int Hi) {
+void HeapSort(Policy& P, int Lo, int Hi) {
+    const int n = Hi - Lo + 1;
+    auto before = [&](int i, int j) { return P.Before(Lo + i, P.Pivot(Lo + j)); };
+    auto siftDown = [&](int root, int end) {
+        for (int child = 2 * root + 1; child < end; child = 2 * root + 1) {
+            if (child + 1 < end && before(child, child + 1)) ++child;
+            if (!before(root, child)) return;
+            P.Swap(Lo + root, Lo + child);
+            root = child;
+        }
+    };
+    for (int root = n / 2 - 1; root >= 0; --root) siftDown(root, n);
+    for (int end = n - 1; end > 0; --end) {
+        P.Swap(Lo, Lo + end);
+        siftDown(0, end);
+    }
+}
+
+// Partitions around the middle element as long as the parts shrink. The order of equal
+// elements (visible through the positions in Idx) is the one these partitions give, so
+// the limit lies well beyond the paths of ordinary data (about 3 log2(length) partitions
+// at most): only a stretch still unsorted after 4 log2(length) + 64 partitions on one
+// path (inputs such as a triangle or organ pipes, on which the middle element keeps being
+// an extreme, would take quadratic time) is finished by heapsort.
+template <class Policy>
+void QuickSort(Policy& P, int Lo, int Hi, int Depth) {
     while (Lo < Hi) {
+        if (Depth-- == 0) {
+            HeapSort(P, Lo, Hi);
+            return;
+        }
         int i = Lo, j = Hi;
         const auto pivot = P.Pivot(Lo + (Hi - Lo) / 2);
         do {
@@ -24,10 +56,10 @@ void QuickSort(Policy& P, int Lo, int Hi) {
             }
         } while (i <= j);
         if (j - Lo < Hi - i) {
-            if (Lo < j) QuickSort(P, Lo, j);
+            if (Lo < j) QuickSort(P, Lo, j, Depth);
             Lo = i;
         } else {
-            if (i < Hi) QuickSort(P, i, Hi);
+            if (i < Hi) QuickSort(P, i, Hi, Depth);
             Hi = j;
         }
     }
@@ -57,11 +89,20 @@ struct CplxPolicy {
     TSample* Keys;
     int32_t* Idx;
     CplxPivot Pivot(int m) const { return {A[m], Keys[m]}; }
+    // -1, 0, 1 by the keys; equal keys that left the sample range (both infinite, zero
+    // or subnormal) by the magnitudes themselves.
+    int MagnitudeOrder(int i, const CplxPivot& p) const {
+        if (Keys[i] < p.Key) return -1;
+        if (Keys[i] > p.Key) return 1;
+        return SquaredMagnitudeLeftRange(p.Key) ? CompareMagnitudesScaled(A[i], p.Value) : 0;
+    }
     bool Ascending(int i, const CplxPivot& p) const {
-        return Keys[i] < p.Key || (Keys[i] == p.Key && IsBeforeInPhase(A[i], p.Value));
+        const int order = MagnitudeOrder(i, p);
+        return order < 0 || (order == 0 && IsBeforeInPhase(A[i], p.Value));
     }
     bool Descend(int i, const CplxPivot& p) const {
-        return Keys[i] > p.Key || (Keys[i] == p.Key && IsAfterInPhase(A[i], p.Value));
+        const int order = MagnitudeOrder(i, p);
+        return order > 0 || (order == 0 && IsAfterInPhase(A[i], p.Value));
     }
     bool Before(int i, const CplxPivot& p) const { return Descending ? Descend(i, p) : Ascending(i, p); }
     bool After(int j, const CplxPivot& p) const { return Descending ? Ascending(j, p) : Descend(j, p); }
@@ -74,7 +115,9 @@ struct CplxPolicy {
 
 template <class Policy>
 void Run(Policy P, int Lo, int Hi) {
-    QuickSort(P, Lo, Hi);
+    int depth = 64;
+    for (int64_t n = int64_t(Hi) - Lo + 1; n > 1; n >>= 1) depth += 4;
+    QuickSort(P, Lo, Hi, depth);
 }
 
 }  // namespace

@@ -5,12 +5,19 @@
 // The partition is Hoare's around a copy of the middle element (position
 // (Lo + Hi) div 2): i runs up while its element comes before the pivot, j runs down
 // while its element comes after it, the two are swapped when i <= j. The sort is not
-// stable: equal elements end in no particular order. The smaller part is sorted by
-// recursion and the larger one by the loop, so the depth stays below log2 of the length.
+// stable: equal elements end in the order these partitions leave them (which the
+// positions in Idx show). The smaller part is sorted by recursion and the larger one by
+// the loop, so the depth stays below log2 of the length. A stretch not sorted after
+// 4 log2(length) + 64 partitions on one path is finished by heapsort, so that inputs on
+// which the middle element keeps being an extreme (a triangle, organ pipes) take
+// n log n time rather than n²; ordinary data stay far below that limit, so their
+// order of equal elements is the partitions' own.
 //
 // Complex order: by the squared magnitudes in Keys first; equal keys by phase, from
-// -pi upward (IsBeforeInPhase, numeric/math/cplx_math.h). Descending order is the exact
-// reverse.
+// -pi upward (IsBeforeInPhase, numeric/math/cplx_math.h). Equal keys that left the sample
+// range (infinite, zero or subnormal: magnitudes beyond about 1e154 or below 1e-154 in
+// double, 1e19 and 1e-19 in single) are first told apart by the magnitudes themselves
+// (CompareMagnitudesScaled). Descending order is the exact reverse.
 //
 // A NaN (a NaN key) has no place in these orders: the routines stay within Lo .. Hi
 // with NaNs present, but leave them and their neighbours in no useful order. Move them

@@ -136,3 +136,30 @@ void CheckOracleRows(const std::string& name, const std::string& Kind, size_t Mi
     }
     EXPECT_EQ(failures, 0);
 }
+
+// Runs Check(row, reader) on every row of table name whose words start with Words, with a
+// TReader made from the row, which Check must read to the end. Rows whose last word is
+// "double" need the double range and are skipped in the single build. Check answers what
+// is wrong, empty when nothing; an exception counts as wrong too. The first 25 wrong rows
+// are reported, then the count.
+template <class TReader, class TCheck>
+void CheckRowsStartingWith(const std::string& name, const std::vector<std::string>& Words, TCheck&& Check) {
+    int rows = 0, failures = 0;
+    for (const OracleRow& row : ReadOracleTable(name)) {
+        if (row.words.size() < Words.size() || !std::equal(Words.begin(), Words.end(), row.words.begin())) continue;
+        if (std::is_same_v<TSample, float> && row.words.back() == "double") continue;
+        ++rows;
+        std::string bad;
+        try {
+            TReader reader(row);
+            bad = Check(row, reader);
+            if (bad.empty() && !reader.Done()) bad = " numbers left over";
+        } catch (const std::exception& e) {
+            bad = std::string(": ") + e.what();
+        }
+        if (bad.empty()) continue;
+        if (++failures <= 25) ADD_FAILURE() << OracleRowTrace(name, row) << bad;
+    }
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(failures, 0) << "of " << rows << " rows";
+}
