@@ -563,12 +563,34 @@ bool IsBeforeInPhase(const TCplx& A, const TCplx& B) {
     return za <= 2 ? A.Re < B.Re : A.Re > B.Re;
 }
 
+int CompareRoundedAwayMagnitudes(const TCplx& A, const TCplx& B, double KeyA, double KeyB, double SmallestNormal) {
+    const bool overflowed = std::isinf(KeyA) && std::isinf(KeyB);
+    const bool underflowed = KeyA < SmallestNormal && KeyB < SmallestNormal;
+    if (!overflowed && !underflowed) return 0;
+    const double parts[4] = {A.Re, A.Im, B.Re, B.Im};
+    double big = 0;
+    for (double p : parts) {
+        if (!std::isfinite(p)) return 0;
+        big = std::fmax(big, std::fabs(p));
+    }
+    if (big == 0) return 0;
+    const int e = std::ilogb(big);
+    const auto scaled = [e](const TCplx& z) {
+        const double re = std::ldexp(double(z.Re), -e), im = std::ldexp(double(z.Im), -e);
+        return re * re + im * im;
+    };
+    const double na = scaled(A), nb = scaled(B);
+    return (na > nb) - (na < nb);
+}
+
 namespace {
 
 // The order of a and b with their squared magnitudes na, nb; equal() decides the
-// "or equal" forms.
+// "or equal" forms. Squared magnitudes that both overflowed or both underflowed are
+// told apart by the scaled ones first.
 template <class Equal>
 bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
+    if (const int c = CompareRoundedAwayMagnitudes(a, b, na, nb, std::numeric_limits<double>::min())) return c > 0;
     if (na > nb) return true;
     if (na != nb) return false;
     return IsAfterInPhase(a, b) || (orEqual && equal());
@@ -576,6 +598,7 @@ bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual,
 
 template <class Equal>
 bool Less(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
+    if (const int c = CompareRoundedAwayMagnitudes(a, b, na, nb, std::numeric_limits<double>::min())) return c < 0;
     if (na < nb) return true;
     if (na != nb) return false;
     return IsBeforeInPhase(a, b) || (orEqual && equal());

@@ -128,6 +128,12 @@ bool IsGreaterOrEqual(double X, const TCplx& Z);
 bool IsLessOrEqual(const TCplx& A, const TCplx& B);
 bool IsLessOrEqual(const TCplx& Z, double X);
 bool IsLessOrEqual(double X, const TCplx& Z);
+// The sign of |A|^2 - |B|^2 from the parts scaled by a common power of two, where the
+// rounded squared magnitudes KeyA and KeyB cannot tell: both overflowed, or both fell
+// below the normal range (SmallestNormal), where the squares of the parts have lost their
+// precision. 0 for other keys, for equal scaled magnitudes and for parts not finite: the
+// keys (and then the phase) decide.
+int CompareRoundedAwayMagnitudes(const TCplx& A, const TCplx& B, double KeyA, double KeyB, double SmallestNormal);
 
 // The ordering operators of TCplx; a TSample operand x stands for (x, 0).
 inline bool operator>(const TCplx& A, const TCplx& B) { return IsGreater(A, B); }

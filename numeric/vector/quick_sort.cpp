@@ -1,6 +1,7 @@
 #include "numeric/vector/quick_sort.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "numeric/math/cplx_math.h"
@@ -57,10 +58,16 @@ struct CplxPolicy {
     TSample* Keys;
     int32_t* Idx;
     CplxPivot Pivot(int m) const { return {A[m], Keys[m]}; }
+    // Keys that both overflowed or both underflowed: the scaled magnitudes decide first.
+    int OutOfRange(int i, const CplxPivot& p) const {
+        return CompareRoundedAwayMagnitudes(A[i], p.Value, Keys[i], p.Key, std::numeric_limits<TSample>::min());
+    }
     bool Ascending(int i, const CplxPivot& p) const {
+        if (const int c = OutOfRange(i, p)) return c < 0;
         return Keys[i] < p.Key || (Keys[i] == p.Key && IsBeforeInPhase(A[i], p.Value));
     }
     bool Descend(int i, const CplxPivot& p) const {
+        if (const int c = OutOfRange(i, p)) return c > 0;
         return Keys[i] > p.Key || (Keys[i] == p.Key && IsAfterInPhase(A[i], p.Value));
     }
     bool Before(int i, const CplxPivot& p) const { return Descending ? Descend(i, p) : Ascending(i, p); }
