@@ -33,7 +33,7 @@ import scipy.fft
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from matrix_sweep import (Row, fits_float, mat_in, num, out_double, out_cplx, out_error,  # noqa: E402
-                          out_mat, out_vec, render, vec_in)
+                          out_mat, out_vec, vec_in, write)
 
 mpmath.mp.dps = 60
 NAN = float("nan")
@@ -41,6 +41,7 @@ INF = float("inf")
 DBL_MAX = 1.7976931348623157e308
 LENGTHS = [0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 16, 31, 64, 127]
 LONG = [4099]
+SCRIPT = "vector_stats_sweep.py"
 
 
 class Skip(Exception):
@@ -694,15 +695,6 @@ def draw_rows(rng, count, long_ok):
     return rows
 
 
-def write(path, rows, header):
-    rows = sorted(rows, key=lambda row: row.text)
-    with open(path, "w") as f:
-        f.write("# Written by tools/expression/vector_stats_sweep.py (%s); see matrix_sweep.py for the format.\n"
-                % header)
-        for row in rows:
-            f.write(render(row) + "\n")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", action="store_true")
@@ -716,11 +708,12 @@ def main():
         rng = random.Random(2026)
         # The committed table keeps to vectors of up to 31 values (a small file).
         LENGTHS[:] = [n for n in LENGTHS if n <= 31]
-        write(path, draw_rows(rng, args.count, False) + fixed_rows() + regression_rows(), "--table")
+        write(path, draw_rows(rng, args.count, False) + fixed_rows() + regression_rows(), "--table",
+              SCRIPT)
         return
     rng = random.Random(args.seed)
     write(args.out, draw_rows(rng, args.count, True) + fixed_rows() + regression_rows(),
-          "--seed %d --count %d" % (args.seed, args.count))
+          "--seed %d --count %d" % (args.seed, args.count), SCRIPT)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // vector_stats_sweep.py) evaluated on an engine that holds the sweep's variables.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/expression/builtins/builtin_test_support.h"
@@ -52,6 +53,18 @@ inline void DefineSweepVariables(TRixExpression& e, TSweepInputs& inputs) {
     e.DefineVector("w", inputs.w);
     e.DefineDouble("x");
     e.DefineComplex("c");
+}
+
+// Every row of a sweep table agrees: the committed table Table (under tests/data), or the
+// larger one of the same script that the environment variable EnvName names.
+inline void ExpectSweepTableAgrees(const char* EnvName, const std::string& Table) {
+    TRixExpression e;
+    TSweepInputs inputs;
+    DefineSweepVariables(e, inputs);
+    const char* path = std::getenv(EnvName);
+    std::string previous;
+    ExpectRowsAgree(ReadRows(path ? path : TestDataPath(Table)),
+                    [&](const TRow& row) { return CheckSweepRow(e, inputs, row, previous); });
 }
 
 }  // namespace matrix_sweep_rows

@@ -8,9 +8,6 @@
 // follow each other: the compiled expression is evaluated again on new inputs.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/sweep_row_check.h"
 
@@ -20,14 +17,8 @@ namespace test_matrix_sweep {
 using namespace matrix_sweep_rows;
 
 TEST(MatrixSweep, RowsAgreeWithNumpy) {
-    TRixExpression e;
-    TSweepInputs inputs;
-    DefineSweepVariables(e, inputs);
     // A larger table of the same script can be run in place of the committed one.
-    const char* path = std::getenv("WAVEMIRE_MATRIX_SWEEP_TABLE");
-    std::string previous;
-    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/matrix_sweep.txt")),
-                    [&](const TRow& row) { return CheckSweepRow(e, inputs, row, previous); });
+    ExpectSweepTableAgrees("WAVEMIRE_MATRIX_SWEEP_TABLE", "expression/matrix_sweep.txt");
 }
 
 }  // namespace test_matrix_sweep

@@ -9,9 +9,6 @@
 // matrix).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "tests/expression/builtins/sweep_row_check.h"
 
 namespace {
@@ -20,14 +17,8 @@ namespace test_vector_stats_sweep {
 using namespace matrix_sweep_rows;
 
 TEST(VectorStatsSweep, RowsAgreeWithExactArithmetic) {
-    TRixExpression e;
-    TSweepInputs inputs;
-    DefineSweepVariables(e, inputs);
     // A larger table of the same script can be run in place of the committed one.
-    const char* path = std::getenv("WAVEMIRE_VECTOR_STATS_SWEEP_TABLE");
-    std::string previous;
-    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/vector_stats_sweep.txt")),
-                    [&](const TRow& row) { return CheckSweepRow(e, inputs, row, previous); });
+    ExpectSweepTableAgrees("WAVEMIRE_VECTOR_STATS_SWEEP_TABLE", "expression/vector_stats_sweep.txt");
 }
 
 }  // namespace test_vector_stats_sweep
