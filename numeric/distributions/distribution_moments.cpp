@@ -201,7 +201,9 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     Moments r;
     if (!(mu > 0 && lambda > 0)) return r;
     r.mean = mu;
-    r.variance = mu * mu * mu / lambda;
+    // mu^3 / lambda, in an order that keeps the partial products within the range where
+    // the variance itself is.
+    r.variance = mu / lambda * mu * mu;
     r.skewness = 3 * std::sqrt(mu / lambda);
     r.kurtosis = 15 * mu / lambda;
     return r;
@@ -294,10 +296,16 @@ Moments NormalMoments(double mu, double sigma) {
 Moments ParetoMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
-    r.mean = a > 1 ? a * b / (a - 1) : DInf;
-    r.variance = a > 2 ? a * b * b / ((a - 1) * (a - 1) * (a - 2)) : DInf;
+    // The moments as ratios of terms near 1 for a large a: the powers of a itself would
+    // overflow where the moments are of the order of b, b^2 and 6.
+    r.mean = a > 1 ? b * (a / (a - 1)) : DInf;
+    const double spread = b / (a - 1);
+    r.variance = a > 2 ? spread * (a / (a - 2)) * spread : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
-    if (a > 4) r.kurtosis = 6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4));
+    if (a > 4) {
+        const double x = 1 / a;
+        r.kurtosis = 6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x));
+    }
     return r;
 }
 
@@ -314,8 +322,11 @@ Moments PoissonMoments(double lambda) {
 Moments PowerMoments(double alpha, double beta) {
     Moments r;
     if (!(alpha > 0 && beta > 0)) return r;
-    r.mean = alpha / (beta * (alpha + 1));
-    r.variance = alpha / (beta * beta * (alpha + 2) * (alpha + 1) * (alpha + 1));
+    // With q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2, in
+    // an order that keeps the partial results within the range where the moments are.
+    r.mean = alpha / (alpha + 1) / beta;
+    const double q = 1 / beta / (alpha + 1);
+    r.variance = alpha / (alpha + 2) * q * q;
     return r;
 }
 
@@ -343,10 +354,20 @@ Moments StudentMoments(int Nu) {
 Moments TriangularMoments(double a, double b, double c) {
     Moments r;
     if (!(a < b && a <= c && c <= b)) return r;
-    const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+    // Everything from the differences of the points (no cancellation for points close
+    // together), divided by the largest magnitude s (no overflow): g = a^2 + b^2 + c^2 -
+    // ab - ac - bc is half the sum of the squared differences, the skewness does not
+    // depend on the scale, and the variance is s^2 g / 18.
+    const double s = std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c)));
+    const auto scaled = [s](double x, double y) {
+        const double d = x - y;
+        return std::isfinite(d) ? d / s : x / s - y / s;
+    };
+    const double ab = scaled(a, b), ac = scaled(a, c), bc = scaled(b, c);
+    const double g = (ab * ab + ac * ac + bc * bc) / 2;
     r.mean = (a + b + c) / 3;
-    r.variance = g / 18;
-    r.skewness = std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5));
+    r.variance = s * (s * (g / 18));
+    r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
     r.kurtosis = 2.4;
     return r;
 }
