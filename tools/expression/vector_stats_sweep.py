@@ -613,8 +613,105 @@ def ramp_case(rng, single, long_ok):
     return row
 
 
+# ===== Moments of distributions =============================================================
+# The library's moment table (mean, variance, skewness, excess kurtosis where it says so)
+# in 60 digits; None for a moment it leaves NaN. The Pareto mean and variance are infinite
+# where the moments do not exist (a <= 1, a <= 2), and the inverse Gaussian wants mu > 0.
+
+def moments_of(name, p):
+    mp = [mpmath.mpf(x) for x in p]
+    pi = mpmath.pi
+    if name == "NormalStat":
+        mu, s = mp
+        return (mu, s * s, 0, 0) if s > 0 else None
+    if name == "UniformStat":
+        a, b = mp
+        return ((a + b) / 2, (b - a) ** 2 / 12, 0, mpmath.mpf("-1.2")) if a < b else None
+    if name == "ExponentStat":
+        (m,) = mp
+        return (m, m * m, 2, 6) if m > 0 else None
+    if name == "GammaStat":
+        a, b = mp
+        return (a * b, a * b * b, 2 / mpmath.sqrt(a), 6 / a) if a > 0 and b > 0 else None
+    if name == "PoissonStat":
+        (lam,) = mp
+        return (lam, lam, 1 / mpmath.sqrt(lam), 1 / lam) if lam > 0 else None
+    if name == "LaplaceStat":
+        m, b = mp
+        return (m, 2 * b * b, 0, 3) if b > 0 else None
+    if name == "InverseGaussianStat":
+        mu, lam = mp
+        return (mu, mu ** 3 / lam, 3 * mpmath.sqrt(mu / lam), 15 * mu / lam) if mu > 0 and lam > 0 else None
+    if name == "ParetoStat":
+        a, b = mp
+        if not (a > 0 and b > 0):
+            return None
+        return (a * b / (a - 1) if a > 1 else mpmath.inf, a * b * b / ((a - 1) ** 2 * (a - 2)) if a > 2 else mpmath.inf,
+                mpmath.sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3) if a > 3 else None,
+                6 * (a ** 3 + a ** 2 - 6 * a - 2) / (a * (a - 3) * (a - 4)) if a > 4 else None)
+    if name == "RayleighStat":
+        (b,) = mp
+        return (b * mpmath.sqrt(2 * pi) / 2, (2 - pi / 2) * b * b, 2 * mpmath.sqrt(pi) * (pi - 3) / (4 - pi) ** 1.5,
+                -(6 * pi ** 2 - 24 * pi + 16) / (4 - pi) ** 2) if b > 0 else None
+    if name == "PowerStat":
+        al, be = mp
+        return (al / (be * (al + 1)), al / (be ** 2 * (al + 2) * (al + 1) ** 2), None, None) if al > 0 and be > 0 else None
+    if name == "TriangularStat":
+        a, b, c = mp
+        if not (a < b and a <= c <= b):
+            return None
+        g = a * a + b * b + c * c - a * b - a * c - b * c
+        return ((a + b + c) / 3, g / 18, mpmath.sqrt(2) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * g ** 1.5),
+                mpmath.mpf("2.4"))
+    raise KeyError(name)
+
+
+STATS = [("NormalStat", 2), ("UniformStat", 2), ("ExponentStat", 1), ("GammaStat", 2), ("PoissonStat", 1),
+         ("LaplaceStat", 2), ("InverseGaussianStat", 2), ("ParetoStat", 2), ("RayleighStat", 1), ("PowerStat", 2),
+         ("TriangularStat", 3)]
+
+
+def stat_case(rng, single, long_ok):
+    """The moments of distributions with parameters over the whole range, both signs, and at
+    the ends of their guards."""
+    name, k = rng.choice(STATS)
+    top = 30 if single else 300
+
+    def draw():
+        r = rng.random()
+        if r < 0.15:
+            return rng.choice([0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 4.0, 5.0])
+        v = 10.0 ** (rng.uniform(-top, top) if r < 0.7 else rng.uniform(-3, 3))
+        return rounded(-v if rng.random() < 0.3 else v, single)
+    p = [draw() for _ in range(k)]
+    if name == "TriangularStat" and rng.random() < 0.8:
+        p.sort()
+        p = [p[0], p[2], p[1]]
+    return stat_row(name, p, single)
+
+
+def stat_row(name, p, single):
+    with mpmath.workdps(80):
+        m = moments_of(name, p)
+        m = [None] * 4 if m is None else list(m)
+        want = [NAN if x is None else (INF if x == mpmath.inf else float(x)) for x in m]
+    finite_want = [w for w in want if math.isfinite(w)]
+    if any(abs(w) > DBL_MAX / 4 or (w != 0 and abs(w) < 1e-290) for w in finite_want):
+        raise Skip()  # moments beyond the range
+    scales = [abs(w) if math.isfinite(w) else 0.0 for w in want]
+    if name == "TriangularStat":
+        # The skewness of points close together is a small difference of large products.
+        scales[0] = (abs(p[0]) + abs(p[1]) + abs(p[2])) / 3
+        scales[2] = 1.0
+    text = "(m1, m2, m3, m4) = %s(%s); colconcat(m1, m2, m3, m4)" % (name, ", ".join(num(x) for x in p))
+    row = Row("a", 64, 0, [], text, out_vec(np.array(want)),
+              single and fits_float(finite_want + [s for s in scales if s] + [1.0]))
+    row.scales = np.array(scales)
+    return row
+
+
 MAKERS = [(reduction_case, 6), (deviation_case, 6), (row_stat_case, 5), (running_case, 4), (autocorr_case, 3),
-          (sort_case, 3), (reorder_case, 1), (transform_case, 2), (polyeval_case, 2), (ramp_case, 1)]
+          (sort_case, 3), (reorder_case, 1), (transform_case, 2), (polyeval_case, 2), (ramp_case, 1), (stat_case, 3)]
 
 
 def fixed_rows():
@@ -649,7 +746,8 @@ def regression_rows():
     squares both overflowed (or both fell below the normal range) came out equal, and
     the phase picked the smaller one. The skewness and kurtosis of equal values measured
     the rounding of their mean (-2.67 and -1.01 instead of the infinite values of a zero
-    deviation)."""
+    deviation). Moments of distributions with large or small parameters overflowed in
+    their formulas."""
     rows = []
     big = [complex(-2.2724448465064126e-58, -2.1078764482066161e+165),
            complex(-2.2721721770548659e-58, -2.1078764223515014e+165), complex(3e164, 1e164)]
@@ -670,6 +768,19 @@ def regression_rows():
         for name in ("sortascend", "sortdescend"):
             rows.append(Row("x", 0, 0, inputs, name + "(v)", out_vec(np.array(by_magnitude(v, name == "sortdescend"))),
                             single))
+    # Moments whose formulas overflowed on the way to a value within the range (INF or
+    # NaN instead of it).
+    for name, p in (("InverseGaussianStat", [3.279553466498353e+152, 6.797818554682513e+208]),
+                    ("InverseGaussianStat", [1.112547278789561e+114, 4.207560089036929e+279]),
+                    ("ParetoStat", [2.2790162474829557e+106, 2.1901261581049624e-226]),
+                    ("ParetoStat", [6.439114198129054e+188, 2.532171652976209e+206]),
+                    ("PowerStat", [4.92196215823631e-223, 7.627644990305041e-231]),
+                    ("PowerStat", [5.878902938926321e+110, 50.43065396801357]),
+                    ("PowerStat", [5.956392701178026e+169, 1.4192594140713004e-179]),
+                    ("TriangularStat", [8.893033849674718e-88, 6.139953701583197e+113, 0.5]),
+                    ("TriangularStat", [-1.8282274807821868, 1.4547718458842044e+120, 2.8488827189023745e-85]),
+                    ("TriangularStat", [1e30 - 2 ** 50, 1e30 + 2 ** 51, 1e30])):
+        rows.append(stat_row(name, p, False))
     for x, n, single in ((0.1, 3, True), (0.1, 6, False), (0.1, 10, True), (7.299519208882218e-112, 9, False), (-5.28690221794098e+197, 127, False),
                          (0.7, 5, True)):
         x = rounded(x, single)
