@@ -40,6 +40,18 @@ Moments BetaMoments(double a, double b) {
     r.skewness = 2 * (b - a) * std::sqrt(s + 1) / (std::sqrt(a * b) * (s + 2));
     r.kurtosis = 6 * (a * a * a - a * a * (2 * b - 1) + b * b * (b + 1) - 2 * a * b * (b + 2)) /
                  (a * b * (s + 2) * (s + 3));
+    // Large or very unequal parameters overflow the powers above (a variance of 0, INF or
+    // NaN moments): again in the shares x = a/s and y = b/s, the kurtosis as
+    // 6 (s P + Q) s^2 / (a b (s + 2)(s + 3)) with P = x^3 - 2x^2 y + y^3 - 2x y^2 and
+    // Q = x^2 + y^2 - 4x y, divided by the larger parameter first.
+    if (std::isfinite(s) && (!(r.variance > 0) || !std::isfinite(r.variance) || !std::isfinite(r.skewness) ||
+                             !std::isfinite(r.kurtosis))) {
+        const double x = a / s, y = b / s;
+        r.variance = x * y / (s + 1);
+        r.skewness = 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b)));
+        const double P = x * x * x - 2 * x * x * y + y * y * y - 2 * x * y * y, Q = x * x + y * y - 4 * x * y;
+        r.kurtosis = 6 * (s * P + Q) * (s / (s + 2)) * (s / (s + 3)) / std::fmax(a, b) / std::fmin(a, b);
+    }
     return r;
 }
 
@@ -204,7 +216,7 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     // mu^3 / lambda, in an order that keeps the partial products within the range where
     // the variance itself is.
     r.variance = mu / lambda * mu * mu;
-    r.skewness = 3 * std::sqrt(mu / lambda);
+    r.skewness = 3 * (std::sqrt(mu) / std::sqrt(lambda));
     r.kurtosis = 15 * mu / lambda;
     return r;
 }
