@@ -627,6 +627,14 @@ def moments_of(name, p):
     if name == "UniformStat":
         a, b = mp
         return ((a + b) / 2, (b - a) ** 2 / 12, 0, mpmath.mpf("-1.2")) if a < b else None
+    if name == "BetaStat":
+        a, b = mp
+        if not (a > 0 and b > 0):
+            return None
+        return (a / (a + b), a * b / ((a + b) ** 2 * (a + b + 1)),
+                2 * (b - a) * mpmath.sqrt(a + b + 1) / (mpmath.sqrt(a * b) * (a + b + 2)),
+                6 * (a ** 3 - a ** 2 * (2 * b - 1) + b ** 2 * (b + 1) - 2 * a * b * (b + 2)) /
+                (a * b * (a + b + 2) * (a + b + 3)))
     if name == "ExponentStat":
         (m,) = mp
         return (m, m * m, 2, 6) if m > 0 else None
@@ -666,7 +674,7 @@ def moments_of(name, p):
     raise KeyError(name)
 
 
-STATS = [("NormalStat", 2), ("UniformStat", 2), ("ExponentStat", 1), ("GammaStat", 2), ("PoissonStat", 1),
+STATS = [("BetaStat", 2), ("NormalStat", 2), ("UniformStat", 2), ("ExponentStat", 1), ("GammaStat", 2), ("PoissonStat", 1),
          ("LaplaceStat", 2), ("InverseGaussianStat", 2), ("ParetoStat", 2), ("RayleighStat", 1), ("PowerStat", 2),
          ("TriangularStat", 3)]
 
@@ -699,6 +707,12 @@ def stat_row(name, p, single):
     if any(abs(w) > DBL_MAX / 4 or (w != 0 and abs(w) < 1e-290) for w in finite_want):
         raise Skip()  # moments beyond the range
     scales = [abs(w) if math.isfinite(w) else 0.0 for w in want]
+    if name == "BetaStat" and all(math.isfinite(x) and x > 0 for x in p):
+        # The kurtosis is a difference of powers of a and b: the sum of their magnitudes.
+        with mpmath.workdps(80):
+            a, b = (mpmath.mpf(x) for x in p)
+            terms = a ** 3 + a ** 2 * (2 * b + 1) + b ** 2 * (b + 1) + 2 * a * b * (b + 2)
+            scales[3] = float(6 * terms / (a * b * (a + b + 2) * (a + b + 3)))
     if name == "TriangularStat":
         # The skewness of points close together is a small difference of large products.
         scales[0] = (abs(p[0]) + abs(p[1]) + abs(p[2])) / 3
@@ -772,8 +786,13 @@ def regression_rows():
     # NaN instead of it).
     for name, p in (("InverseGaussianStat", [3.279553466498353e+152, 6.797818554682513e+208]),
                     ("InverseGaussianStat", [1.112547278789561e+114, 4.207560089036929e+279]),
+                    ("InverseGaussianStat", [4.578647407402873e+195, 8.680565473925558e-271]),
+                    ("BetaStat", [3.5874722498890286e-86, 1.979991263197351e+267]),
                     ("ParetoStat", [2.2790162474829557e+106, 2.1901261581049624e-226]),
                     ("ParetoStat", [6.439114198129054e+188, 2.532171652976209e+206]),
+                    ("BetaStat", [3e100, 2e130]),
+                    ("BetaStat", [1e150, 1e149]),
+                    ("BetaStat", [1e120, 1e120]),
                     ("PowerStat", [4.92196215823631e-223, 7.627644990305041e-231]),
                     ("PowerStat", [5.878902938926321e+110, 50.43065396801357]),
                     ("PowerStat", [5.956392701178026e+169, 1.4192594140713004e-179]),
