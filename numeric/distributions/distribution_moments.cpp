@@ -43,14 +43,15 @@ Moments BetaMoments(double a, double b) {
     // Large or very unequal parameters overflow the powers above (a variance of 0, INF or
     // NaN moments): again in the shares x = a/s and y = b/s, the kurtosis as
     // 6 (s P + Q) s^2 / (a b (s + 2)(s + 3)) with P = x^3 - 2x^2 y + y^3 - 2x y^2 and
-    // Q = x^2 + y^2 - 4x y, divided by the larger parameter first.
+    // Q = x^2 + y^2 - 4x y, each factor s/(s + k) followed by the division by one
+    // parameter (the larger first), so that no partial result leaves the range.
     if (std::isfinite(s) && (!(r.variance > 0) || !std::isfinite(r.variance) || !std::isfinite(r.skewness) ||
                              !std::isfinite(r.kurtosis))) {
         const double x = a / s, y = b / s;
         r.variance = x * y / (s + 1);
         r.skewness = 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b)));
         const double P = x * x * x - 2 * x * x * y + y * y * y - 2 * x * y * y, Q = x * x + y * y - 4 * x * y;
-        r.kurtosis = 6 * (s * P + Q) * (s / (s + 2)) * (s / (s + 3)) / std::fmax(a, b) / std::fmin(a, b);
+        r.kurtosis = 6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b));
     }
     return r;
 }
@@ -255,8 +256,13 @@ Moments LogNormalMoments(double mu, double sigma) {
     if (!(sigma > 0)) return r;
     const double s2 = sigma * sigma, e = std::exp(s2);
     r.mean = std::exp(s2 / 2 + mu);
-    r.variance = std::expm1(s2) * std::exp(s2 + 2 * mu);
-    r.skewness = (e + 2) * std::sqrt(std::expm1(s2));
+    // For a large sigma as e^(2s^2 + 2mu) (1 - e^(-s^2)): no INF times 0 where a large
+    // sigma meets a large negative mu.
+    r.variance = s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu) : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu);
+    // For a small sigma sqrt(e^(s^2) - 1) as sigma sqrt((e^(s^2) - 1)/s^2): a square that
+    // underflows keeps the skewness of about 3 sigma.
+    r.skewness = s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
+                        : (e + 2) * std::sqrt(std::expm1(s2));
     // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
     r.kurtosis = 2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2);
     return r;
