@@ -635,6 +635,14 @@ def moments_of(name, p):
                 2 * (b - a) * mpmath.sqrt(a + b + 1) / (mpmath.sqrt(a * b) * (a + b + 2)),
                 6 * (a ** 3 - a ** 2 * (2 * b - 1) + b ** 2 * (b + 1) - 2 * a * b * (b + 2)) /
                 (a * b * (a + b + 2) * (a + b + 3)))
+    if name == "LogNormalStat":
+        mu, s = mp
+        if not s > 0:
+            return None
+        s2 = s * s
+        return (mpmath.exp(s2 / 2 + mu), mpmath.expm1(s2) * mpmath.exp(s2 + 2 * mu),
+                (mpmath.exp(s2) + 2) * mpmath.sqrt(mpmath.expm1(s2)),
+                2 * mpmath.expm1(3 * s2) + mpmath.expm1(4 * s2) + 3 * mpmath.expm1(2 * s2))
     if name == "ExponentStat":
         (m,) = mp
         return (m, m * m, 2, 6) if m > 0 else None
@@ -674,7 +682,7 @@ def moments_of(name, p):
     raise KeyError(name)
 
 
-STATS = [("BetaStat", 2), ("NormalStat", 2), ("UniformStat", 2), ("ExponentStat", 1), ("GammaStat", 2), ("PoissonStat", 1),
+STATS = [("BetaStat", 2), ("LogNormalStat", 2), ("NormalStat", 2), ("UniformStat", 2), ("ExponentStat", 1), ("GammaStat", 2), ("PoissonStat", 1),
          ("LaplaceStat", 2), ("InverseGaussianStat", 2), ("ParetoStat", 2), ("RayleighStat", 1), ("PowerStat", 2),
          ("TriangularStat", 3)]
 
@@ -788,6 +796,10 @@ def regression_rows():
                     ("InverseGaussianStat", [1.112547278789561e+114, 4.207560089036929e+279]),
                     ("InverseGaussianStat", [4.578647407402873e+195, 8.680565473925558e-271]),
                     ("BetaStat", [3.5874722498890286e-86, 1.979991263197351e+267]),
+                    ("LogNormalStat", [0.6744654121991172, 8.652973040425526e-203]),
+                    ("LogNormalStat", [4.5520783039910336e-94, 1.151829619661632e+188]),
+                    ("LogNormalStat", [-7.041591350111899e+292, 2.5427726555184394e+53]),
+                    ("BetaStat", [1.3005334258558422e-204, 6.725524304418964e-244]),
                     ("ParetoStat", [2.2790162474829557e+106, 2.1901261581049624e-226]),
                     ("ParetoStat", [6.439114198129054e+188, 2.532171652976209e+206]),
                     ("BetaStat", [3e100, 2e130]),
