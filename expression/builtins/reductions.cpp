@@ -110,6 +110,21 @@ constexpr auto& MeanTable = ReduceTable<&TKorvane::Mean, &TKorvane::Meanc>;
 void StdDevArray(TExprRec& E) { E.Res.SetDoubleValue(Data(*E.Args[0]).StdDev()); }
 void RmsArray(TExprRec& E) { E.Res.SetDoubleValue(Data(*E.Args[0]).RMS()); }
 
+// The mean of the data corrected once by the mean of the deviations from it: the rounded
+// sum can move the mean of equal values off the value, which would give them a small
+// deviation instead of none (and a skewness and kurtosis of rounding noise instead of
+// the infinite ones of a zero deviation).
+TSample RefinedMean(const TDenseKorvane& a) {
+    const TSample mean = a.Mean();
+    const int n = a.Length();
+    if (n == 0 || !std::isfinite(mean)) return mean;
+    const TSample* x = a.PValues1D(0);
+    double deviation = 0;
+    for (int i = 0; i < n; ++i) deviation += double(x[i]) - double(mean);
+    const TSample refined = TSample(double(mean) + deviation / n);
+    return std::isfinite(refined) ? refined : mean;
+}
+
 // Skewness and kurtosis about the data's own mean and standard deviation, or about the
 // second and third arguments.
 template <TSample (TDenseKorvane::*F)(TSample, TSample) const>
@@ -118,7 +133,7 @@ void MomentArray(TExprRec& E) {
     if (E.ArgCount >= 3) {
         E.Res.SetDoubleValue((a.*F)(TSample(E.Args[1]->DoubleValue()), TSample(E.Args[2]->DoubleValue())));
     } else {
-        const TSample mean = a.Mean();
+        const TSample mean = RefinedMean(a);
         E.Res.SetDoubleValue((a.*F)(mean, a.StdDev(mean)));
     }
 }

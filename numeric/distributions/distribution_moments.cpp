@@ -40,6 +40,19 @@ Moments BetaMoments(double a, double b) {
     r.skewness = 2 * (b - a) * std::sqrt(s + 1) / (std::sqrt(a * b) * (s + 2));
     r.kurtosis = 6 * (a * a * a - a * a * (2 * b - 1) + b * b * (b + 1) - 2 * a * b * (b + 2)) /
                  (a * b * (s + 2) * (s + 3));
+    // Large or very unequal parameters overflow the powers above (a variance of 0, INF or
+    // NaN moments): again in the shares x = a/s and y = b/s, the kurtosis as
+    // 6 (s P + Q) s^2 / (a b (s + 2)(s + 3)) with P = x^3 - 2x^2 y + y^3 - 2x y^2 and
+    // Q = x^2 + y^2 - 4x y, each factor s/(s + k) followed by the division by one
+    // parameter (the larger first), so that no partial result leaves the range.
+    if (std::isfinite(s) && (!(r.variance > 0) || !std::isfinite(r.variance) || !std::isfinite(r.skewness) ||
+                             !std::isfinite(r.kurtosis))) {
+        const double x = a / s, y = b / s;
+        r.variance = x * y / (s + 1);
+        r.skewness = 2 * ((b - a) / (s + 2)) * (std::sqrt(s + 1) / (std::sqrt(a) * std::sqrt(b)));
+        const double P = x * x * x - 2 * x * x * y + y * y * y - 2 * x * y * y, Q = x * x + y * y - 4 * x * y;
+        r.kurtosis = 6 * ((s * P + Q) * (s / (s + 2)) / std::fmax(a, b) * (s / (s + 3)) / std::fmin(a, b));
+    }
     return r;
 }
 
@@ -201,8 +214,10 @@ Moments InverseGaussianMoments(double mu, double lambda) {
     Moments r;
     if (!(mu > 0 && lambda > 0)) return r;
     r.mean = mu;
-    r.variance = mu * mu * mu / lambda;
-    r.skewness = 3 * std::sqrt(mu / lambda);
+    // mu^3 / lambda, in an order that keeps the partial products within the range where
+    // the variance itself is.
+    r.variance = mu / lambda * mu * mu;
+    r.skewness = 3 * (std::sqrt(mu) / std::sqrt(lambda));
     r.kurtosis = 15 * mu / lambda;
     return r;
 }
@@ -241,8 +256,13 @@ Moments LogNormalMoments(double mu, double sigma) {
     if (!(sigma > 0)) return r;
     const double s2 = sigma * sigma, e = std::exp(s2);
     r.mean = std::exp(s2 / 2 + mu);
-    r.variance = std::expm1(s2) * std::exp(s2 + 2 * mu);
-    r.skewness = (e + 2) * std::sqrt(std::expm1(s2));
+    // For a large sigma as e^(2s^2 + 2mu) (1 - e^(-s^2)): no INF times 0 where a large
+    // sigma meets a large negative mu.
+    r.variance = s2 < 1 ? std::expm1(s2) * std::exp(s2 + 2 * mu) : -std::expm1(-s2) * std::exp(2 * s2 + 2 * mu);
+    // For a small sigma sqrt(e^(s^2) - 1) as sigma sqrt((e^(s^2) - 1)/s^2): a square that
+    // underflows keeps the skewness of about 3 sigma.
+    r.skewness = s2 < 1 ? (e + 2) * (sigma * std::sqrt(s2 > 0 ? std::expm1(s2) / s2 : 1.0))
+                        : (e + 2) * std::sqrt(std::expm1(s2));
     // 2e^(3s) + e^(4s) + 3e^(2s) − 6 as a sum of e^(ks) − 1: no cancellation for small sigma.
     r.kurtosis = 2 * std::expm1(3 * s2) + std::expm1(4 * s2) + 3 * std::expm1(2 * s2);
     return r;
@@ -294,10 +314,16 @@ Moments NormalMoments(double mu, double sigma) {
 Moments ParetoMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
-    r.mean = a > 1 ? a * b / (a - 1) : DInf;
-    r.variance = a > 2 ? a * b * b / ((a - 1) * (a - 1) * (a - 2)) : DInf;
+    // The moments as ratios of terms near 1 for a large a: the powers of a itself would
+    // overflow where the moments are of the order of b, b^2 and 6.
+    r.mean = a > 1 ? b * (a / (a - 1)) : DInf;
+    const double spread = b / (a - 1);
+    r.variance = a > 2 ? spread * (a / (a - 2)) * spread : DInf;
     if (a > 3) r.skewness = std::sqrt((a - 2) / a) * 2 * (a + 1) / (a - 3);
-    if (a > 4) r.kurtosis = 6 * (a * a * a + a * a - 6 * a - 2) / (a * (a - 3) * (a - 4));
+    if (a > 4) {
+        const double x = 1 / a;
+        r.kurtosis = 6 * (1 + x - 6 * x * x - 2 * x * x * x) / ((1 - 3 * x) * (1 - 4 * x));
+    }
     return r;
 }
 
@@ -314,8 +340,11 @@ Moments PoissonMoments(double lambda) {
 Moments PowerMoments(double alpha, double beta) {
     Moments r;
     if (!(alpha > 0 && beta > 0)) return r;
-    r.mean = alpha / (beta * (alpha + 1));
-    r.variance = alpha / (beta * beta * (alpha + 2) * (alpha + 1) * (alpha + 1));
+    // With q = 1 / (beta (alpha + 1)): mean alpha q, variance alpha / (alpha + 2) q^2, in
+    // an order that keeps the partial results within the range where the moments are.
+    r.mean = alpha / (alpha + 1) / beta;
+    const double q = 1 / beta / (alpha + 1);
+    r.variance = alpha / (alpha + 2) * q * q;
     return r;
 }
 
@@ -343,10 +372,20 @@ Moments StudentMoments(int Nu) {
 Moments TriangularMoments(double a, double b, double c) {
     Moments r;
     if (!(a < b && a <= c && c <= b)) return r;
-    const double g = a * a + b * b + c * c - a * b - a * c - b * c;
+    // Everything from the differences of the points (no cancellation for points close
+    // together), divided by the largest magnitude s (no overflow): g = a^2 + b^2 + c^2 -
+    // ab - ac - bc is half the sum of the squared differences, the skewness does not
+    // depend on the scale, and the variance is s^2 g / 18.
+    const double s = std::fmax(std::fabs(a), std::fmax(std::fabs(b), std::fabs(c)));
+    const auto scaled = [s](double x, double y) {
+        const double d = x - y;
+        return std::isfinite(d) ? d / s : x / s - y / s;
+    };
+    const double ab = scaled(a, b), ac = scaled(a, c), bc = scaled(b, c);
+    const double g = (ab * ab + ac * ac + bc * bc) / 2;
     r.mean = (a + b + c) / 3;
-    r.variance = g / 18;
-    r.skewness = std::sqrt(2.0) * (a + b - 2 * c) * (2 * a - b - c) * (a - 2 * b + c) / (5 * std::pow(g, 1.5));
+    r.variance = s * (s * (g / 18));
+    r.skewness = std::sqrt(2.0) * (ac + bc) * (ab + ac) * (ab - bc) / (5 * std::pow(g, 1.5));
     r.kurtosis = 2.4;
     return r;
 }

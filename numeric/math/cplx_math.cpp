@@ -585,25 +585,17 @@ namespace {
 
 // The order of a and b with their squared magnitudes na, nb; equal() decides the
 // "or equal" forms.
-// -1, 0, 1 by the squared magnitudes na, nb of a and b; ties out of the double range
-// are decided by the scaled magnitudes. NaN magnitudes give 2 (unordered).
-int MagnitudeOrder(double na, double nb, const TCplx& a, const TCplx& b) {
-    if (na < nb) return -1;
-    if (na > nb) return 1;
-    if (na != nb) return 2;
-    return SquaredMagnitudeLeftRange(na) ? CompareMagnitudesScaled(a, b) : 0;
-}
 
 template <class Equal>
 bool Greater(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    const int order = MagnitudeOrder(na, nb, a, b);
+    const int order = OrderByKeys(na, nb, a, b);
     if (order != 0) return order == 1;
     return IsAfterInPhase(a, b) || (orEqual && equal());
 }
 
 template <class Equal>
 bool Less(double na, double nb, const TCplx& a, const TCplx& b, bool orEqual, Equal equal) {
-    const int order = MagnitudeOrder(na, nb, a, b);
+    const int order = OrderByKeys(na, nb, a, b);
     if (order != 0) return order == -1;
     return IsBeforeInPhase(a, b) || (orEqual && equal());
 }

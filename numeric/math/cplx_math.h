@@ -7,6 +7,7 @@
 // parts. Intermediate results are formed in long double.
 #pragma once
 
+#include <cmath>
 #include <complex>
 #include <limits>
 
@@ -114,19 +115,24 @@ bool IsEqual(const TCplx& Z, double X);
 bool IsEqual(double X, const TCplx& Z);
 
 // The order of complex numbers: squared magnitude first (each rounded to double), then
-// the phase, rising from -pi. Squared magnitudes that tie because both left the normal
-// double range (both infinite, zero or subnormal) are told apart by
-// CompareMagnitudesScaled before the phase decides.
+// the phase, rising from -pi. Squared magnitudes that both left the normal double range
+// (both infinite, or both zero or subnormal) are told apart by CompareMagnitudesScaled
+// before the phase decides.
 // -1, 0 or 1 as |A| is below, equal to or above |B|: both are scaled by one power of two
 // before squaring, so values whose squares leave the double range compare by size too.
 // Values with an infinite part are equal among themselves and above all finite values. No
 // NaN parts.
 int CompareMagnitudesScaled(const TCplx& A, const TCplx& B);
-// True when two equal squared magnitudes Key (rounded to T) may hide different sizes:
-// Key is infinite, zero or subnormal in T.
+// -1, 0 or 1 by the squared magnitudes KeyA and KeyB of A and B rounded to T, 2 when a
+// key is NaN. Keys that both left the normal range of T (both infinite, or both zero or
+// subnormal) no longer tell the magnitudes apart: CompareMagnitudesScaled decides those.
 template <class T>
-bool SquaredMagnitudeLeftRange(T Key) {
-    return !(Key >= std::numeric_limits<T>::min()) || Key > std::numeric_limits<T>::max();
+int OrderByKeys(T KeyA, T KeyB, const TCplx& A, const TCplx& B) {
+    const T least = std::numeric_limits<T>::min();
+    if ((std::isinf(KeyA) && std::isinf(KeyB)) || (KeyA < least && KeyB < least)) return CompareMagnitudesScaled(A, B);
+    if (KeyA < KeyB) return -1;
+    if (KeyA > KeyB) return 1;
+    return KeyA == KeyB ? 0 : 2;
 }
 bool IsAfterInPhase(const TCplx& A, const TCplx& B);
 bool IsBeforeInPhase(const TCplx& A, const TCplx& B);

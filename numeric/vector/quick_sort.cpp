@@ -89,13 +89,9 @@ struct CplxPolicy {
     TSample* Keys;
     int32_t* Idx;
     CplxPivot Pivot(int m) const { return {A[m], Keys[m]}; }
-    // -1, 0, 1 by the keys; equal keys that left the sample range (both infinite, zero
-    // or subnormal) by the magnitudes themselves.
-    int MagnitudeOrder(int i, const CplxPivot& p) const {
-        if (Keys[i] < p.Key) return -1;
-        if (Keys[i] > p.Key) return 1;
-        return SquaredMagnitudeLeftRange(p.Key) ? CompareMagnitudesScaled(A[i], p.Value) : 0;
-    }
+    // -1, 0, 1 by the keys (2 for a NaN key); keys that both left the sample range by the
+    // magnitudes themselves.
+    int MagnitudeOrder(int i, const CplxPivot& p) const { return OrderByKeys(Keys[i], p.Key, A[i], p.Value); }
     bool Ascending(int i, const CplxPivot& p) const {
         const int order = MagnitudeOrder(i, p);
         return order < 0 || (order == 0 && IsBeforeInPhase(A[i], p.Value));

@@ -1232,12 +1232,13 @@ def render(row):
     return text
 
 
-def write(path, rows, header):
+def write(path, rows, header, script="matrix_sweep.py"):
     # Rows of one text follow each other: the test evaluates the compiled expression
     # again on the next row's inputs.
     rows = sorted(rows, key=lambda row: row.text)
+    where = "there" if script == "matrix_sweep.py" else "matrix_sweep.py"
     with open(path, "w") as f:
-        f.write("# Written by tools/expression/matrix_sweep.py (%s); see there for the format.\n" % header)
+        f.write("# Written by tools/expression/%s (%s); see %s for the format.\n" % (script, header, where))
         for row in rows:
             f.write(render(row) + "\n")
 

@@ -301,5 +301,29 @@ TEST(CplxOrder, MagnitudeThenPhase) {
     }
 }
 
+// Squared magnitudes that overflow, or fall below the normal range, round alike (to INF
+// or to 0): the magnitudes still decide before the phase does. Each pair lies in phase
+// against its order of magnitude.
+TEST(CplxOrder, MagnitudesWhoseSquaresLeaveTheRange) {
+    const double big = double(std::numeric_limits<TSample>::max()) / 4;
+    const double tiny = double(std::numeric_limits<TSample>::min()) * 4;
+    struct Case { double AX, AY, BX, BY; };  // |A| < |B|
+    const Case cases[] = {{0, big / 2, big, 0}, {big / 2, big / 2, -big, 0}, {0, tiny, 2 * tiny, 0},
+                          {tiny, tiny, 0, 3 * tiny}, {-big / 3, 0, 0, -big / 2}};
+    for (const Case& c : cases) {
+        const TCplx a = C(c.AX, c.AY), b = C(c.BX, c.BY);
+        SCOPED_TRACE(std::to_string(c.AX) + ", " + std::to_string(c.AY) + " vs " + std::to_string(c.BX) + ", " +
+                     std::to_string(c.BY));
+        EXPECT_TRUE(IsLess(a, b));
+        EXPECT_FALSE(IsGreater(a, b));
+        EXPECT_TRUE(IsGreater(b, a));
+        EXPECT_FALSE(IsLess(b, a));
+        EXPECT_TRUE(IsLessOrEqual(a, b));
+        EXPECT_FALSE(IsGreaterOrEqual(a, b));
+    }
+    EXPECT_TRUE(IsGreater(C(big, 0), big / 2));
+    EXPECT_TRUE(IsLess(tiny, C(0, -2 * tiny)));
+}
+
 }  // namespace test_cplx_math
 }  // namespace
