@@ -1,0 +1,23 @@
+// The remaining vector built-ins on random arguments against exact and 60-digit arithmetic
+// (tools/expression/builtins_rest_sweep.py): integrate with one and several initial
+// values, hilbert, polycoeff, polyroots with leading and trailing zeros, deconv, colconcat
+// of scalars, vectors and matrices, zeros, ones and primes with their counts at the ends
+// (halves, negative, huge, NaN), and the two-dimensional transforms, over lengths 0 to 31,
+// values from 1e-300 to 1e300, NaN and INF elements and complex data, with the refusals'
+// exact messages.
+#include <gtest/gtest.h>
+
+#include "tests/expression/builtins/sweep_row_check.h"
+
+namespace {
+namespace test_builtins_rest_sweep {
+
+using namespace matrix_sweep_rows;
+
+TEST(BuiltinsRestSweep, RowsAgreeWithExactArithmetic) {
+    // A larger table of the same script can be run in place of the committed one.
+    ExpectSweepTableAgrees("WAVEMIRE_BUILTINS_REST_SWEEP_TABLE", "expression/builtins_rest_sweep.txt");
+}
+
+}  // namespace test_builtins_rest_sweep
+}  // namespace
