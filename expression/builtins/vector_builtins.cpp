@@ -279,11 +279,16 @@ void PolyCoeffBody(TExprRec& E) { RequireVector(E); PolyCoeff(*E.Args[0]->Vector
 void DeconvBody(TExprRec& E) {
     RequireVector(E);
     if (E.Args[1]->ValueType() != vtVectorValue) throw ERixParseError("deconv: second parameter must be a vector!");
+    // The written arguments may be the variables read: the quotient is written before
+    // the remainder is formed from b and a, so those are read from copies.
+    TPooled<TVec> b, a;
+    b->Assign(*E.Args[0]->VectorValue());
+    a->Assign(*E.Args[1]->VectorValue());
     TValueRec& q = *E.Args[2];
     TValueRec& r = *E.Args[3];
     q.SetValueType(vtVectorValue);
     r.SetValueType(vtVectorValue);
-    Deconv(*E.Args[0]->VectorValue(), *E.Args[1]->VectorValue(), *q.VectorValue(), *r.VectorValue());
+    Deconv(*b, *a, *q.VectorValue(), *r.VectorValue());
     E.Res.Undefine();
     E.Res.DefineLogical();
     E.Res.SetLogicalValue(true);

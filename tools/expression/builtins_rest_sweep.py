@@ -475,8 +475,25 @@ def transform2d_case(rng, single):
 
 
 def regression_rows():
-    """Points that were wrong."""
-    return []
+    """Points that were wrong.
+
+    deconv wrote the quotient into its first written argument before it formed the
+    remainder from the dividend and the divisor: a written argument that was one of them
+    gave a wrong remainder or a length or aliasing error."""
+    rows = []
+    for b, a in (([1.0, 3.0, 2.0], [1.0, 1.0]), ([2.0, 7.0, 9.0, 5.0, 4.0], [2.0, 1.0, 3.0]),
+                 ([1.0, 3.0], [1.0, 1.0, 1.0])):
+        if len(b) >= len(a):
+            q, _, r, _ = long_division([cplx_fr(z) for z in b], [cplx_fr(z) for z in a])
+            q, r = [to_float(x) for x, _ in q], [to_float(x) for x, _ in r]
+        else:
+            q, r = [0.0], b
+        inputs = [vec_in("v", np.array(b)), vec_in("w", np.array(a))]
+        for first, second in (("v", "Q"), ("P", "v"), ("w", "Q"), ("P", "w"), ("w", "v"), ("v", "w")):
+            for name, want in ((first, q), (second, r)):
+                rows.append(Row("x", 0, 0, inputs, "(%s, %s) = deconv(v, w); %s" % (first, second, name),
+                                out_vec(np.array(want)), True))
+    return rows
 
 
 MAKERS = [(integrate_case, 4), (hilbert_case, 2), (polycoeff_case, 3), (polyroots_case, 3), (deconv_case, 3),
