@@ -301,6 +301,7 @@ void DeconvBody(TExprRec& E) {
 void ColConcatBody(TExprRec& E) {
     bool matrices = false, others = false, complex = false;
     int64_t length = 0;
+    int cols = 0;  // of the first matrix, which need not be the first argument
     for (int k = 0; k < E.ArgCount; ++k) {
         TValueRec& a = *E.Args[size_t(k)];
         switch (a.ValueType()) {
@@ -313,8 +314,9 @@ void ColConcatBody(TExprRec& E) {
                 break;
             case vtMatrixValue: {
                 const TRix& m = *a.MatrixValue();
-                if (matrices && m.Cols() != E.Args[0]->MatrixValue()->Cols())
+                if (matrices && m.Cols() != cols)
                     throw ERixParseError("colconcat: matrices must have the same number of columns!");
+                if (!matrices) cols = m.Cols();
                 matrices = true;
                 complex = complex || m.Complex();
                 length += m.Length();
@@ -330,7 +332,7 @@ void ColConcatBody(TExprRec& E) {
         int rows = 0;
         for (int k = 0; k < E.ArgCount; ++k) rows += E.Args[size_t(k)]->MatrixValue()->Rows();
         TRix& res = *(PrepareResult(E.Res, vtMatrixValue), E.Res.MatrixValue());
-        res.Size(rows, E.Args[0]->MatrixValue()->Cols(), complex);
+        res.Size(rows, cols, complex);
         out = &res;
     } else {
         TVec& res = ResultVector(E);

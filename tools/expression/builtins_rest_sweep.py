@@ -201,15 +201,26 @@ def polyroots_case(rng, single):
     if not isinstance(found, list):
         found = [found]
     want = [0j] * trail + [complex(z) for z in found] + [0j] * lead
-    big = max([abs(z) for z in want] + [1e-300])
-    sep = min([abs(a - b) for i, a in enumerate(want) for b in want[i + 1:] if a != 0 and b != 0] + [big])
+    # The condition of each root: sum |c_k| |r|^k / |p'(r)|, the change of the root per
+    # unit relative change of the coefficients.
+    def condition(z):
+        if not core or z == 0:
+            return 0.0
+        r = mpmath.mpc(z.real, z.imag)
+        m = len(core) - 1
+        size = mpmath.fsum([abs(c) * abs(r) ** (m - i) for i, c in enumerate(core)])
+        slope = abs(mpmath.fsum([c * (m - i) * r ** (m - i - 1) for i, c in enumerate(core[:-1])]))
+        return float(size / slope) if slope else INF
+    conds = [condition(z) for z in want]
+    if not all(math.isfinite(x) for x in conds):
+        raise Skip()
     c_in = np.array(coeff if cplx else [z.real for z in coeff], dtype=complex if cplx else float)
     if cplx and len(core) > 2:
         # Complex companion matrices want the complex eigenvalue routine the core lacks.
         return Row("e", 0, 0, [vec_in("v", c_in)], "polyroots(v)", out_error(MISSING), single)
-    row = Row("s", 64 * (deg + 1) ** 2, big * max(1.0, big / sep), [vec_in("v", c_in)], "polyroots(v)",
-              out_vec(np.array(want, dtype=complex)),
-              single and fits_float([abs(z) for z in coeff] + [1.0]))
+    row = Row("s", 64 * (deg + 1) ** 2, 0, [vec_in("v", c_in)], "polyroots(v)", out_vec(np.array(want, dtype=complex)),
+              single and fits_float([abs(z) for z in coeff] + [c for c in conds if c] + [1.0]))
+    row.scales = np.array(conds)
     if len(coeff) == 0:
         raise Skip()
     return row
@@ -280,7 +291,7 @@ def deconv_case(rng, single):
     vb = np.array(b if cplx else [z.real for z in b], dtype=typ)
     va = np.array(a if cplx else [z.real for z in a], dtype=typ)
     if mismatch:
-        va = va.astype(float if cplx else complex) if na else np.array([1j])
+        va = (va.real if cplx else va.astype(complex)) if na else np.array([1.0] if cplx else [1j])
     inputs = [vec_in("v", vb), vec_in("w", va)]
     rows = []
     for which in ("P", "Q"):
@@ -479,8 +490,18 @@ def regression_rows():
 
     deconv wrote the quotient into its first written argument before it formed the
     remainder from the dividend and the divisor: a written argument that was one of them
-    gave a wrong remainder or a length or aliasing error."""
+    gave a wrong remainder or a length or aliasing error. colconcat compared the column
+    count of a second matrix with that of its first argument, which crashed when the first
+    argument was no matrix."""
     rows = []
+    m23, m13, m22 = np.arange(1.0, 7.0).reshape(2, 3), np.array([[7.0, 8.0, 9.0]]), np.eye(2)
+    mixed = "colconcat: matrices can not be concatenated with other values!"
+    columns = "colconcat: matrices must have the same number of columns!"
+    for a, b, text, message in ((m23, m13, "colconcat(x, A, B)", mixed), (m23, m13, "colconcat(v, A, B, A)", mixed),
+                                (m23, m22, "colconcat(x, A, B)", columns), (m23, m22, "colconcat(c, B, B, A)", columns),
+                                (m23, m13, "colconcat(A, x, B)", mixed)):
+        rows.append(Row("e", 0, 0, [mat_in("A", a), mat_in("B", b), vec_in("v", np.array([1.0])), "x 2", "c 1 2"], text,
+                        out_error(message), True))
     for b, a in (([1.0, 3.0, 2.0], [1.0, 1.0]), ([2.0, 7.0, 9.0, 5.0, 4.0], [2.0, 1.0, 3.0]),
                  ([1.0, 3.0], [1.0, 1.0, 1.0])):
         if len(b) >= len(a):
