@@ -30,7 +30,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from matrix_sweep import MISSING, Row, fits_float, mat_in, num, out_error, out_mat, out_vec, vec_in, write  # noqa: E402
-from vector_stats_sweep import Skip, draw_complex, draw_values, finite, ieee_sum, rounded, to_float  # noqa: E402
+from vector_stats_sweep import Skip, draw_complex, draw_rows, draw_values, finite, ieee_sum, rounded, to_float  # noqa: E402
 
 mpmath.mp.dps = 60
 NAN = float("nan")
@@ -47,7 +47,7 @@ def sign(rng):
 
 # ===== integrate ============================================================================
 
-def integrate_case(rng, single):
+def integrate_case(rng, single, long_ok=False):
     """integrate(v) and integrate(v, w): Length(w) running sums, w[k-1] the first start."""
     n = rng.choice(LENGTHS)
     k = rng.choice([0, 1, 1, 2, 3])  # 0: the one-argument form
@@ -107,7 +107,7 @@ def hilbert_exact(v):
     return [complex(x, float(t)) for x, t in zip(v, h)]
 
 
-def hilbert_case(rng, single):
+def hilbert_case(rng, single, long_ok=False):
     n = rng.choice(LENGTHS)
     if rng.random() < 0.1:
         v = draw_complex(rng, max(n, 1), single, "ints")
@@ -144,7 +144,7 @@ def poly_from_roots(roots, parts=None):
     return coeff
 
 
-def polycoeff_case(rng, single):
+def polycoeff_case(rng, single, long_ok=False):
     n = rng.choice([0, 1, 2, 3, 5, 8, 13])
     cplx = rng.random() < 0.4
     kind = rng.choice(["wide", "decade", "ints", "ties", "nonfinite"])
@@ -168,7 +168,7 @@ def polycoeff_case(rng, single):
     return row
 
 
-def polyroots_case(rng, single):
+def polyroots_case(rng, single, long_ok=False):
     """Roots of coefficients made from well separated roots, scaled by a power of ten, with
     leading and trailing zeros; roots at 0 and unwritten places hold 0."""
     deg = rng.choice([0, 1, 2, 3, 4, 5, 6])
@@ -260,7 +260,7 @@ def long_division(b, a):
     return q, qa, r, ra
 
 
-def deconv_case(rng, single):
+def deconv_case(rng, single, long_ok=False):
     """(P, Q) = deconv(v, w): the quotient and the remainder of v by w."""
     na = rng.choice([0, 1, 1, 2, 3, 4, 5])
     nb = rng.choice([0, 1, 2, 3, 5, 8, 13])
@@ -323,7 +323,7 @@ def deconv_case(rng, single):
 
 # ===== colconcat ============================================================================
 
-def colconcat_case(rng, single):
+def colconcat_case(rng, single, long_ok=False):
     """colconcat of 1 to 8 of x, c, v, w (or of A and B)."""
     if rng.random() < 0.25:
         r1, r2 = rng.choice([0, 1, 2, 3]), rng.choice([0, 1, 2, 5])
@@ -459,7 +459,7 @@ SHAPES_2D = [(1, 1), (1, 2), (2, 1), (1, 7), (7, 1), (2, 2), (3, 3), (4, 4), (2,
              (7, 13), (16, 3), (13, 13)]
 
 
-def transform2d_case(rng, single):
+def transform2d_case(rng, single, long_ok=False):
     name = rng.choice(["fft2d", "ifft2d"])
     r, c = rng.choice(SHAPES_2D)
     cplx = name == "ifft2d" or rng.random() < 0.5
@@ -521,21 +521,6 @@ MAKERS = [(integrate_case, 4), (hilbert_case, 2), (polycoeff_case, 3), (polyroot
           (colconcat_case, 3), (transform2d_case, 2)]
 
 
-def draw_rows(rng, count):
-    rows = []
-    weights = [w for _, w in MAKERS]
-    while len(rows) < count:
-        maker = rng.choices([m for m, _ in MAKERS], weights)[0]
-        single = rng.random() < 0.5
-        try:
-            with np.errstate(all="ignore"):
-                row = maker(rng, single)
-        except Skip:
-            continue
-        rows.extend(row if isinstance(row, list) else [row])
-    return rows
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", action="store_true")
@@ -547,10 +532,10 @@ def main():
         here = os.path.dirname(os.path.abspath(__file__))
         path = os.path.normpath(os.path.join(here, "..", "..", "tests", "data", "expression", "builtins_rest_sweep.txt"))
         rng = random.Random(2026)
-        write(path, draw_rows(rng, args.count) + fixed_rows() + edge_rows() + regression_rows(), "--table", SCRIPT)
+        write(path, draw_rows(rng, args.count, False, MAKERS) + fixed_rows() + edge_rows() + regression_rows(), "--table", SCRIPT)
         return
     rng = random.Random(args.seed)
-    write(args.out, draw_rows(rng, args.count) + fixed_rows() + edge_rows() + regression_rows(),
+    write(args.out, draw_rows(rng, args.count, False, MAKERS) + fixed_rows() + edge_rows() + regression_rows(),
           "--seed %d --count %d" % (args.seed, args.count), SCRIPT)
 
 

@@ -822,18 +822,21 @@ def regression_rows():
     return rows
 
 
-def draw_rows(rng, count, long_ok):
+def draw_rows(rng, count, long_ok, makers=None):
+    """count rows (or a few more) of the makers (maker, weight), each maker giving a row or
+    a list of rows for rng, whether both builds read it, and whether long vectors are wanted."""
+    makers = makers or MAKERS
     rows = []
-    weights = [w for _, w in MAKERS]
+    weights = [w for _, w in makers]
     while len(rows) < count:
-        maker = rng.choices([m for m, _ in MAKERS], weights)[0]
+        maker = rng.choices([m for m, _ in makers], weights)[0]
         single = rng.random() < 0.5
         try:
             with np.errstate(all="ignore"):
                 row = maker(rng, single, long_ok)
         except Skip:
             continue
-        rows.append(row)
+        rows.extend(row if isinstance(row, list) else [row])
     return rows
 
 
