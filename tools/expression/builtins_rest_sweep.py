@@ -2,7 +2,7 @@
 """The remaining vector built-ins of the language over the whole range of their arguments.
 
 Draws random arguments for integrate, hilbert, polycoeff, polyroots, deconv, colconcat,
-zeros, ones, primes, fft2d and ifft2d (lengths and shapes 0, 1, 2, odd, prime and larger;
+zeros, ones, primes, ramp, fft2d and ifft2d (lengths and shapes 0, 1, 2, odd, prime and larger;
 values log-uniform from 1e-300 to 1e300 of both signs, NaN and INF elements, complex data)
 and the counts at their ends (negative, zero, halves, huge, NaN), and writes rows for
 tests/expression/builtins/test_builtins_rest_sweep.cpp in the format of matrix_sweep.py
@@ -411,6 +411,17 @@ def fixed_rows():
         rows.append(Row("e", 0, 0, [], "primes(%s)" % text, out_error(table % n), True))
     for text in ("-1", "-inf", "-4294967298"):
         rows.append(Row("e", 0, 0, [], "primes(%s)" % text, out_error(negative), True))
+    # ramp: the count rounded half to even; beyond the int range and NaN refused by name.
+    for text, shown in (("1e10", "1e+10"), ("nan", "nan"), ("inf", "inf"), ("2147483647.5", "2.14748e+09")):
+        rows.append(Row("e", 0, 0, [], "ramp(%s, 0, 1)" % text,
+                        out_error("ramp: %s samples are more than a vector can hold" % shown), True))
+    for text in ("-1", "-inf", "-3e9"):
+        rows.append(Row("e", 0, 0, [], "ramp(%s, 0, 1)" % text, out_error(negative), True))
+    for text, want in (("ramp(-0.5, 0, 1)", np.zeros(0)), ("ramp(0, 1, 1)", np.zeros(0)),
+                       ("ramp(3, 1e308, 1e308)", np.array([1e308, INF, INF])),
+                       ("ramp(3, cplx(1, 2), cplx(0, 1))", np.array([1 + 2j, 1 + 3j, 1 + 4j])),
+                       ("ramp(2, 1, cplx(0, 1))", np.array([1 + 0j, 1 + 1j])), ("ramp(3, nan, 1)", np.full(3, NAN))):
+        rows.append(Row("x", 0, 0, [], text, out_vec(want), "308" not in text))
     return rows
 
 

@@ -1,7 +1,7 @@
 // The remaining vector built-ins on random arguments against exact and 60-digit arithmetic
 // (tools/expression/builtins_rest_sweep.py): integrate with one and several initial
 // values, hilbert, polycoeff, polyroots with leading and trailing zeros, deconv, colconcat
-// of scalars, vectors and matrices, zeros, ones and primes with their counts at the ends
+// of scalars, vectors and matrices, zeros, ones, primes and ramp with their counts at the ends
 // (halves, negative, huge, NaN), and the two-dimensional transforms, over lengths 0 to 31,
 // values from 1e-300 to 1e300, NaN and INF elements and complex data, with the refusals'
 // exact messages.
