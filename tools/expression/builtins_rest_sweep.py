@@ -197,7 +197,10 @@ def polyroots_case(rng, single, long_ok=False):
         raise Skip()
     # The roots of the coefficients as rounded, in 60 digits.
     core = [mpmath.mpc(z.real, z.imag) for z in coeff[lead:len(coeff) - trail]]
-    found = mpmath.polyroots(core, maxsteps=400, extraprec=400) if len(core) > 1 else []
+    try:
+        found = mpmath.polyroots(core, maxsteps=400, extraprec=400) if len(core) > 1 else []
+    except mpmath.libmp.libhyper.NoConvergence:
+        raise Skip()
     if not isinstance(found, list):
         found = [found]
     want = [0j] * trail + [complex(z) for z in found] + [0j] * lead
