@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 #include "numeric/distributions/distribution_moments.h"
@@ -95,6 +96,37 @@ TEST(DistributionMoments, AgreeWithOracleTable) {
             const bool zeta3 = i == 2 && (name == "GumbelStat" || name == "LogWeibullStat");
             const double tol = std::max(TPrecisionTraits::DistributionTolerance, zeta3 ? 1e-8 : 0.0);
             EXPECT_TRUE(OracleClose(got[i], expected, tol))
+                << name << " " << MomentNames[i] << " (table line " << row.line << "): got " << got[i]
+                << ", expected " << expected;
+        }
+    }
+}
+
+// The sweep over the whole parameter ranges (tools/numeric/distribution_moments_sweep.py):
+// moments that fit the range must come out to the rounding of the precision even where
+// a partial result of the stated formula would overflow or cancel. Rows whose parameters
+// a float does not hold are left to the double build.
+TEST(DistributionMoments, SweepOverWholeRanges) {
+    const auto procedures = Procedures();
+    const auto rows = ReadOracleTable("distribution_moments_sweep.txt");
+    ASSERT_GT(rows.size(), 300u);
+    const double tol = std::is_same_v<TSample, float> ? TPrecisionTraits::DistributionTolerance : 2e-12;
+    for (const auto& row : rows) {
+        const std::string& name = row.words.at(0);
+        const auto f = procedures.find(name);
+        if (f == procedures.end()) {
+            ADD_FAILURE() << "unknown procedure " << name << " in line " << row.line;
+            continue;
+        }
+        const Args params(row.values.begin(), row.values.end() - 4);
+        bool held = true;
+        for (const double p : params) held = held && static_cast<double>(static_cast<TSample>(p)) == p;
+        if (!held) continue;
+        const Four got = f->second(params);
+        for (int i = 0; i < 4; ++i) {
+            const double expected = row.values[row.values.size() - 4 + i];
+            const bool zeta3 = i == 2 && (name == "GumbelStat" || name == "LogWeibullStat");
+            EXPECT_TRUE(OracleClose(got[i], expected, zeta3 ? std::max(tol, 1e-8) : tol))
                 << name << " " << MomentNames[i] << " (table line " << row.line << "): got " << got[i]
                 << ", expected " << expected;
         }
