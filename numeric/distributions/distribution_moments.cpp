@@ -559,7 +559,10 @@ Moments WeibullMoments(double a, double b) {
     r.mean = std::exp(n1 + lnLambda);
     r.variance = std::exp(n2 + 2 * lnLambda) * spread;
     r.skewness = (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
-    r.kurtosis = (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+    // Where g4/g2² itself leaves the range it outweighs the other terms by far more: an
+    // infinite kurtosis, not the NaN of INF − INF.
+    r.kurtosis = std::isinf(r4) ? DInf
+                                : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
     return r;
 }
 

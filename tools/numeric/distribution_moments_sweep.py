@@ -167,6 +167,13 @@ def genextvalue(k, mu, sigma):
                 (6 * g[1] ** 2 * g[2] + g[4] - 4 * g[1] * g[3] - 3 * g[1] ** 4) / spread**2 if k < 0.25 else None]
 
 
+def uniformd(n):
+    if n <= 0:
+        return [None] * 4
+    n = mp.mpf(n)
+    return [(n + 1) / 2, (n * n - 1) / 12, 0, -mp.mpf("1.2") * (n * n + 1) / (n * n - 1) if n > 1 else None]
+
+
 def logistic(m, b):
     m, b = mp.mpf(m), mp.mpf(b)
     if not (b > 0):
@@ -255,6 +262,8 @@ def main():
     sweep("Binom", binom, lambda: [logi(1, INT_MAX), unit()], N, single=False)
     fixed("Binom", binom, [[3, (3 - math.sqrt(3)) / 6], [1000, (3 + math.sqrt(3)) / 6], [1, 1e-300], [INT_MAX, 1e-300], [INT_MAX, 0.5], [0, 0.5], [-3, 0.5], [4, 1.5]])
     sweep("ChiSquare", chisquare, lambda: [logi(1, INT_MAX)], 12)
+    fixed("UniformD", uniformd, [[2], [3], [1000], [94906267], [INT_MAX], [0], [-1]])
+    sweep("UniformD", uniformd, lambda: [logi(2, INT_MAX)], 12)
     fixed("ChiSquare", chisquare, [[1], [2], [INT_MAX], [0], [-1]])
     sweep("Erlang", erlang, lambda: [logi(1, INT_MAX), logu(1e-30, 1e30)], N)
     sweep("Erlang", erlang, lambda: [logi(1, INT_MAX), logu(1e-300, 1e300)], N, single=False)
@@ -273,6 +282,7 @@ def main():
     sweep("Weibull", weibull, lambda: [logu(1e-30, 1e30), logu(0.05, 1e4)], N)
     sweep("Weibull", weibull, lambda: [logu(1e-300, 1e300), logu(1, 1e9)], N, single=False)
     sweep("Weibull", weibull, lambda: [logu(1e-3, 1e3), logu(1, 20)], N)
+    sweep("Weibull", weibull, lambda: [logu(1e-300, 1e300), logu(1e-3, 1)], N, single=False)
     fixed("Weibull", weibull, [[1.0, b] for b in (2.0, 5.0, 7.0, 7.99, 8.0, 8.01, 9.0, 3.0, 10.0, 30.0, 100.0, 1000.0, 1e5, 1e8, 1e12)])
     fixed("Weibull", weibull, [[2.5, 1e300], [1e300, 1e6], [1e-300, 1e6], [0.0, 1.0], [1.0, 0.0], [-1.0, 2.0]])
     sweep("GenExtValue", genextvalue, lambda: [rng.choice([-1, 1]) * logu(1e-30, 0.24), rng.uniform(-5, 5),
@@ -303,7 +313,7 @@ def main():
     fixed("Logarithmic", logarithmic, [[1e-300], [1e-8], [0.5], [1 - 2**-53], [0.0], [1.0]])
     sweep("HypGeometric", hypgeometric, lambda: (lambda M: [M, rng.randint(1, M - 1), rng.randint(1, M - 1)])(
         logi(4, INT_MAX)), N)
-    fixed("HypGeometric", hypgeometric, [[10, 3, 4], [INT_MAX, 1, 1], [INT_MAX, INT_MAX // 2, 7],
+    fixed("HypGeometric", hypgeometric, [[4, 1, 1], [5, 2, 3], [10, 3, 4], [INT_MAX, 1, 1], [INT_MAX, INT_MAX // 2, 7],
                                          [INT_MAX, 1000, INT_MAX - 5], [10, 11, 3], [10, 3, 11], [-1, 0, 0]])
 
     with open("tests/data/distribution_moments_sweep.txt", "w") as out:
