@@ -120,9 +120,16 @@ Moments ExponentMoments(double mu) {
 Moments FatigueLifeMoments(double mu, double gamma, double beta) {
     Moments r;
     if (!(gamma > 0 && beta > 0)) return r;
-    const double g2 = gamma * gamma;
-    r.mean = mu + beta * (1 + g2 / 2);
-    r.variance = g2 * beta * beta * (1 + 1.25 * g2);
+    // In an order that keeps the partial results within the range where the moments are:
+    // beta gamma^2 for the mean, (gamma^2 beta)^2 (1.25 + 1/gamma^2) for a large gamma.
+    const double gb = gamma * beta;
+    r.mean = mu + (beta + gb * gamma / 2);
+    if (gamma >= 1) {
+        const double t = gamma * gb;
+        r.variance = t * t * (1.25 + 1 / (gamma * gamma));
+    } else {
+        r.variance = gb * gb * (1 + 1.25 * (gamma * gamma));
+    }
     return r;
 }
 
@@ -254,7 +261,12 @@ Moments GenParetoMoments(double k, double mu, double sigma) {
     Moments r;
     if (!(sigma > 0)) return r;
     if (k < 1) r.mean = mu + sigma / (1 - k);
-    if (k < 0.5) r.variance = sigma * sigma / ((1 - 2 * k) * (1 - k) * (1 - k));
+    if (k < 0.5) {
+        // (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that overflows
+        // where the variance fits.
+        const double s = sigma / (1 - k);
+        r.variance = s * s / (1 - 2 * k);
+    }
     return r;
 }
 

@@ -174,6 +174,22 @@ def uniformd(n):
     return [(n + 1) / 2, (n * n - 1) / 12, 0, -mp.mpf("1.2") * (n * n + 1) / (n * n - 1) if n > 1 else None]
 
 
+def genpareto(k, mu, sigma):
+    k, mu, sigma = mp.mpf(k), mp.mpf(mu), mp.mpf(sigma)
+    if not (sigma > 0):
+        return [None] * 4
+    return [mu + sigma / (1 - k) if k < 1 else None,
+            sigma**2 / ((1 - 2 * k) * (1 - k) ** 2) if k < 0.5 else None, None, None]
+
+
+def fatiguelife(mu, gamma, beta):
+    # Location mu, shape gamma, scale beta.
+    mu, gamma, beta = mp.mpf(mu), mp.mpf(gamma), mp.mpf(beta)
+    if not (gamma > 0 and beta > 0):
+        return [None] * 4
+    return [mu + beta * (1 + gamma**2 / 2), (gamma * beta) ** 2 * (1 + mp.mpf(5) / 4 * gamma**2), None, None]
+
+
 def logistic(m, b):
     m, b = mp.mpf(m), mp.mpf(b)
     if not (b > 0):
@@ -293,6 +309,17 @@ def main():
     fixed("GenExtValue", genextvalue, [[k, 0.0, 1.0] for k in (-0.126, -0.125, -0.124, 0.124, 0.125, 0.126, 0.2,
                                                                0.25, 0.3, 0.3333, 0.34, 0.4, 0.5, 0.7, 1.0, 1.5)])
     fixed("GenExtValue", genextvalue, [[1e-300, 2.0, 3.0], [-1e-300, 2.0, 3.0], [0.1, 1.0, 0.0], [0.1, 1.0, -1.0]])
+    sweep("GenPareto", genpareto, lambda: [rng.choice([-1, 1]) * logu(1e-30, 1e30), rng.uniform(-5, 5),
+                                            logu(1e-30, 1e30)], 12)
+    sweep("GenPareto", genpareto, lambda: [-logu(1e-300, 1e300), rng.uniform(-5, 5), logu(1e-300, 1e300)], 12,
+          single=False)
+    fixed("GenPareto", genpareto, [[-1e100, 0.0, 1e200], [-1e200, 1.0, 1e300], [0.0, 0.0, 1e160], [0.49, 0.0, 1.0],
+                                   [0.5, 0.0, 1.0], [0.9, 0.0, 1.0], [1.0, 0.0, 1.0], [0.2, 0.0, 0.0]])
+    sweep("FatigueLife", fatiguelife, lambda: [rng.uniform(-5, 5), logu(1e-30, 1e30), logu(1e-30, 1e30)], 12)
+    sweep("FatigueLife", fatiguelife, lambda: [rng.uniform(-5, 5), logu(1e-300, 1e300), logu(1e-300, 1e300)], 12,
+          single=False)
+    fixed("FatigueLife", fatiguelife, [[0.0, 1e160, 1e-300], [1.0, 1e-160, 1e160], [0.0, 1.0, 1e154],
+                                       [0.0, 0.0, 1.0], [0.0, 1.0, -1.0]])
     sweep("Logistic", logistic, lambda: [rng.choice([-1, 1]) * logu(1e-30, 1e30), logu(1e-30, 1e30)], 12)
     sweep("Logistic", logistic, lambda: [rng.choice([-1, 1]) * logu(1e-300, 1e300), logu(1e-300, 1e300)], 12,
           single=False)
