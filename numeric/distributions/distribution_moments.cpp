@@ -296,10 +296,30 @@ Moments HypGeometricMoments(int M, int K, int N) {
     if (!(M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K)) return r;
     const double m = M, k = K, n = N, rest = m - k, left = m - n;
     r.mean = k * n / m;
-    r.variance = k * n * left * rest / (m * m * (m - 1));
+    // A population of one is a single point (0/0 in the formula).
+    r.variance = M == 1 ? 0.0 : k * n * left * rest / (m * m * (m - 1));
     r.skewness = (m - 2 * k) * (m - 2 * n) * std::sqrt(m - 1) / (std::sqrt(k * n * left * rest) * (m - 2));
     r.kurtosis = ((m - 1) * m * m * (m * (m + 1) - 6 * n * left - 6 * k * rest) + 6 * k * n * left * rest * (5 * m - 6)) /
                  (k * n * left * rest * (m - 2) * (m - 3));
+    // The factors M − 2 and M − 3 vanish with the numerators for a population of 2 or 3
+    // that is not a single point: there the moments come from the few probabilities.
+    if (M <= 3 && r.variance > 0) {
+        const auto choose = [](int a, int b) {
+            if (b < 0 || b > a) return 0.0;
+            double c = 1;
+            for (int i = 1; i <= b; ++i) c = c * (a - b + i) / i;
+            return c;
+        };
+        double c2 = 0, c3 = 0, c4 = 0;
+        for (int x = 0; x <= 3; ++x) {
+            const double w = choose(K, x) * choose(M - K, N - x) / choose(M, N), d = x - r.mean;
+            c2 += w * d * d;
+            c3 += w * d * d * d;
+            c4 += w * d * d * d * d;
+        }
+        r.skewness = c3 / (c2 * std::sqrt(c2));
+        r.kurtosis = c4 / (c2 * c2) - 3;
+    }
     return r;
 }
 

@@ -235,6 +235,14 @@ def logarithmic(p):
 def hypgeometric(M, K, N):
     if not (M >= 0 and K >= 0 and N >= 0 and M >= N and M >= K):
         return [None] * 4
+    if M <= 3:
+        # The closed forms hold removable 0/0 there: from the probabilities themselves.
+        w = [mp.binomial(K, x) * mp.binomial(M - K, N - x) / mp.binomial(M, N) for x in range(0, min(K, N) + 1)]
+        mean = sum(wi * x for x, wi in enumerate(w))
+        c = [sum(wi * (x - mean) ** j for x, wi in enumerate(w)) for j in (2, 3, 4)]
+        if c[0] == 0:
+            return [mean, 0, None, None]  # a single point: no shape
+        return [mean, c[0], c[1] / c[0] ** 1.5, c[2] / c[0] ** 2 - 3]
     m, k, n = mp.mpf(M), mp.mpf(K), mp.mpf(N)
     mean = k * n / m
     var = k * n * (m - n) * (m - k) / (m * m * (m - 1))
@@ -340,6 +348,8 @@ def main():
     fixed("Logarithmic", logarithmic, [[1e-300], [1e-8], [0.5], [1 - 2**-53], [0.0], [1.0]])
     sweep("HypGeometric", hypgeometric, lambda: (lambda M: [M, rng.randint(1, M - 1), rng.randint(1, M - 1)])(
         logi(4, INT_MAX)), N)
+    fixed("HypGeometric", hypgeometric, [[M, K, N] for M in (2, 3) for K in range(1, M) for N in range(1, M)]
+          + [[1, 1, 1], [1, 0, 1], [1, 1, 0]])
     fixed("HypGeometric", hypgeometric, [[4, 1, 1], [5, 2, 3], [10, 3, 4], [INT_MAX, 1, 1], [INT_MAX, INT_MAX // 2, 7],
                                          [INT_MAX, 1000, INT_MAX - 5], [10, 11, 3], [10, 3, 11], [-1, 0, 0]])
 
