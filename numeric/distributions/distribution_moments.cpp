@@ -249,6 +249,21 @@ Moments GenExtValueMoments(double k, double mu, double sigma) {
         return r;
     }
     const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    // For a large negative k the g_i overflow while the moments may fit: as for the Weibull
+    // law of a small shape, the mean and the variance joined in logarithms and the shape
+    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far).
+    if (k < 0 && !std::isfinite(g4)) {
+        const double n1 = LnGamma(1 - k), n2 = LnGamma(1 - 2 * k), n3 = LnGamma(1 - 3 * k), n4 = LnGamma(1 - 4 * k);
+        const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
+        const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
+        const double lnScale = std::log(sigma) - std::log(-k);
+        r.mean = mu - std::exp(n1 + lnScale);
+        r.variance = std::exp(n2 + 2 * lnScale) * spread;
+        r.skewness = -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
+        r.kurtosis = std::isinf(r4) ? DInf
+                                    : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+        return r;
+    }
     const double spread = g2 - g1 * g1;
     r.mean = k < 1 ? mu + sigma * (g1 - 1) / k : DInf;
     r.variance = k < 0.5 ? sigma * sigma * spread / (k * k) : DInf;

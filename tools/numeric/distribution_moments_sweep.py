@@ -314,7 +314,9 @@ def main():
     sweep("GenExtValue", genextvalue, lambda: [rng.choice([-1, 1]) * logu(1e-300, 0.24), rng.uniform(-5, 5),
                                                 logu(1e-3, 1e3)], N, single=False)
     sweep("GenExtValue", genextvalue, lambda: [-logu(0.1, 20), rng.uniform(-5, 5), logu(1e-3, 1e3)], 12)
-    fixed("GenExtValue", genextvalue, [[k, 0.0, 1.0] for k in (-0.126, -0.125, -0.124, 0.124, 0.125, 0.126, 0.2,
+    sweep("GenExtValue", genextvalue, lambda: [-logu(20, 1e4), rng.uniform(-5, 5), logu(1e-300, 1e300)], N,
+          single=False)
+    fixed("GenExtValue", genextvalue, [[k, 0.0, 1.0] for k in (-100.0, -60.0, -43.0, -42.0, -30.0, -0.126, -0.125, -0.124, 0.124, 0.125, 0.126, 0.2,
                                                                0.25, 0.3, 0.3333, 0.34, 0.4, 0.5, 0.7, 1.0, 1.5)])
     fixed("GenExtValue", genextvalue, [[1e-300, 2.0, 3.0], [-1e-300, 2.0, 3.0], [0.1, 1.0, 0.0], [0.1, 1.0, -1.0]])
     sweep("GenPareto", genpareto, lambda: [rng.choice([-1, 1]) * logu(1e-30, 1e30), rng.uniform(-5, 5),
