@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Sweep of the moment procedures of the discrete, chi-square, F, Student, Erlang,
-Weibull, logistic, Gumbel, log-Weibull, Maxwell, inverse chi-square and logarithmic
-distributions.
+"""Sweep of the moment procedures of the Bernoulli, binomial, chi-square, Erlang, F,
+geometric, negative binomial, Student, inverse chi-square, Weibull, generalized extreme
+value, generalized Pareto, fatigue-life, logistic, Gumbel, log-Weibull, Maxwell,
+logarithmic, discrete uniform and hypergeometric distributions.
 
 Writes tests/data/distribution_moments_sweep.txt, one case per line in the form of
 distribution_moments.txt:
@@ -12,10 +13,12 @@ a moment stops existing and invalid parameters (four NaN). Real parameters of th
 ordinary points are rounded to single precision so that the single build can read the
 same rows; wide points are left in double (the test skips rows whose parameters a float
 does not hold). Oracle: the closed forms in mpmath at 50 digits plus what the
-cancellation between raw moments needs (Weibull). A moment that is left undefined is
+cancellation between raw moments needs (Weibull, extreme value, logarithmic); for a
+hypergeometric population of 2 or 3, where the closed forms are 0/0, the probabilities
+themselves. A moment that is left undefined is
 nan; a moment beyond the double range is inf or 0 as the double rounding gives it.
-The kurtosis is the excess one except for the Student and Weibull laws, whose values
-carry the 3; the Gumbel mean is that of the minimum form, its skewness that of the
+The kurtosis is the excess one except for the Student, Weibull and extreme value laws,
+whose values carry the 3; the Gumbel mean is that of the minimum form, its skewness that of the
 minimum (the procedures form it from an eight-digit zeta(3): the test allows 1e-8 there).
 Run with /usr/bin/python3 from the repository root.
 """
