@@ -56,6 +56,14 @@ Moments BetaMoments(double a, double b) {
     return r;
 }
 
+// 1 − 6p(1 − p) = 6(p − r1)(p − r2) with the roots r1,2 = (3 ∓ √3)/6 in two parts each:
+// no cancellation next to the roots, where the moments built on it are near 0.
+double OneMinusSixPQ(double p) {
+    constexpr double R1 = 0.2113248654051871, R1Low = 1.1030435245950743e-17;
+    constexpr double R2 = 0.7886751345948129, R2Low = 1.6725140369678172e-17;
+    return 6 * (((p - R1) - R1Low) * ((p - R2) - R2Low));
+}
+
 Moments BernoulliMoments(double p) {
     Moments r;
     if (!(p >= 0 && p <= 1)) return r;
@@ -63,7 +71,7 @@ Moments BernoulliMoments(double p) {
     r.mean = p;
     r.variance = pq;
     r.skewness = (1 - 2 * p) / std::sqrt(pq);
-    r.kurtosis = (6 * p * p - 6 * p + 1) / pq;
+    r.kurtosis = OneMinusSixPQ(p) / pq;
     return r;
 }
 
@@ -74,7 +82,7 @@ Moments BinomMoments(int n, double p) {
     r.mean = n * p;
     r.variance = npq;
     r.skewness = (1 - 2 * p) / std::sqrt(npq);
-    r.kurtosis = (1 - 6 * p * (1 - p)) / npq;
+    r.kurtosis = OneMinusSixPQ(p) / npq;
     return r;
 }
 
@@ -92,7 +100,7 @@ Moments ErlangMoments(int k, double lambda) {
     Moments r;
     if (!(k > 0 && lambda > 0)) return r;
     r.mean = k / lambda;
-    r.variance = k / (lambda * lambda);
+    r.variance = k / lambda / lambda;
     r.skewness = 2 / std::sqrt(double(k));
     r.kurtosis = 6.0 / k;
     return r;
@@ -112,9 +120,16 @@ Moments ExponentMoments(double mu) {
 Moments FatigueLifeMoments(double mu, double gamma, double beta) {
     Moments r;
     if (!(gamma > 0 && beta > 0)) return r;
-    const double g2 = gamma * gamma;
-    r.mean = mu + beta * (1 + g2 / 2);
-    r.variance = g2 * beta * beta * (1 + 1.25 * g2);
+    // In an order that keeps the partial results within the range where the moments are:
+    // beta gamma^2 for the mean, (gamma^2 beta)^2 (1.25 + 1/gamma^2) for a large gamma.
+    const double gb = gamma * beta;
+    r.mean = mu + (beta + gb * gamma / 2);
+    if (gamma >= 1) {
+        const double t = gamma * gb;
+        r.variance = t * t * (1.25 + 1 / (gamma * gamma));
+    } else {
+        r.variance = gb * gb * (1 + 1.25 * (gamma * gamma));
+    }
     return r;
 }
 
@@ -144,13 +159,111 @@ Moments GammaMoments(double a, double b) {
     return r;
 }
 
+// ζ(k) for an integer k ≥ 2: nine terms and the Euler–Maclaurin tail from 10 on.
+double ZetaOfInteger(int k) {
+    constexpr int N = 10;
+    // B_2j / (2j)! for j = 1 .. 7.
+    constexpr double B[] = {1.0 / 12, -1.0 / 720, 1.0 / 30240, -1.0 / 1209600, 1.0 / 47900160,
+                            -691.0 / 1307674368000.0, 1.0 / 74724249600.0};
+    double s = 0;
+    for (int n = N - 1; n >= 1; --n) s += std::pow(double(n), -k);
+    const double nk = std::pow(double(N), -k);
+    double tail = N * nk / (k - 1) + nk / 2;
+    double rising = k * nk / N;  // k (k + 1) .. (k + 2j − 2) N^(−k−2j+1)
+    for (int j = 1; j <= 7; ++j) {
+        tail += B[j - 1] * rising;
+        rising *= double(k + 2 * j - 1) * (k + 2 * j) / (N * N);
+    }
+    return s + tail;
+}
+
+// For a small |x| (|x| ≤ 1/8) the standardised moments of a law whose i-th raw moment is
+// Γ(1 + i·x) times the i-th power of a scale: the Weibull law with x = 1/b, the extreme
+// value law with x = −k. The raw moments nearly agree there and their differences lose
+// |x|^m of the digits. With K(t) = ln Γ(1 + t) and D_j = K(jx) − j K(x) the central
+// moments over the mean's powers are E[(e^Z − 1)^m] = Σ_j C(m, j) (−1)^(m−j) e^(D_j); the
+// power series of K (coefficients (−1)^k ζ(k)/k from k = 2) gives each D_j, and the
+// first-order part of each alternating sum is summed with its combined coefficients,
+// whose lower powers vanish exactly. Everything is kept divided by the power of x it
+// starts with, so that no power of x underflows.
+struct SmallShapeMoments {
+    double lnMeanOverX;    // K(x)/x: the mean over the scale is e^(x·lnMeanOverX)
+    double relVariance;    // (g2 − g1²)/(g1² x²)
+    double skewness;       // sign(x)·(g3 − 3 g1 g2 + 2 g1³)/(g2 − g1²)^1.5
+    double kurtosis;       // (g4 − 4 g1 g3 + 6 g1² g2 − 3 g1⁴)/(g2 − g1²)²
+};
+
+SmallShapeMoments MomentsOfSmallShape(double x) {
+    // S_j = D_j / x², E3 and E4 the first-order parts over x³ and x⁴.
+    double s1 = -EulerGamma, s2 = 0, s3 = 0, s4 = 0, e3 = 0, e4 = 0;
+    for (int k = 2; k <= 80; ++k) {
+        const double ak = (k % 2 ? -1 : 1) * ZetaOfInteger(k) / k, xk = std::pow(x, k - 2);
+        const double p2 = std::pow(2.0, k), p3 = std::pow(3.0, k), p4 = std::pow(4.0, k);
+        s1 += ak * std::pow(x, k - 1);
+        s2 += ak * (p2 - 2) * xk;
+        s3 += ak * (p3 - 3) * xk;
+        s4 += ak * (p4 - 4) * xk;
+        // The combined coefficients vanish for k < 3 and k < 4.
+        if (k >= 3) e3 += ak * (p3 - 3 * p2 + 3) * std::pow(x, k - 3);
+        if (k >= 4) e4 += ak * (p4 - 4 * p3 + 6 * p2 - 4) * std::pow(x, k - 4);
+        if (k >= 5 && std::fabs(ak * p4 * std::pow(x, k - 4)) < 1e-20 * std::fabs(e4)) break;
+    }
+    // The terms of order two and up of the exponential series: D_j^n / n! over x³ and x⁴
+    // is S_j^n x^(2n−3) / n! and S_j^n x^(2n−4) / n!.
+    double f2 = s2, f3 = s3, f4 = s4, scale = 1, fact = 1;  // scale = x^(2n−4)
+    for (int n = 2; n <= 40; ++n) {
+        f2 *= s2;
+        f3 *= s3;
+        f4 *= s4;
+        fact *= n;
+        const double t3 = (f3 - 3 * f2) / fact * (scale * x), t4 = (f4 - 4 * f3 + 6 * f2) / fact * scale;
+        e3 += t3;
+        e4 += t4;
+        if (std::fabs(t4) < 1e-20 * std::fabs(e4) && std::fabs(t3) < 1e-20 * std::fabs(e3)) break;
+        scale *= x * x;
+    }
+    const double d2 = s2 * x * x;
+    SmallShapeMoments m;
+    m.lnMeanOverX = s1;
+    m.relVariance = d2 > 0 ? std::expm1(d2) / d2 * s2 : s2;
+    m.skewness = e3 / (m.relVariance * std::sqrt(m.relVariance));
+    m.kurtosis = e4 / (m.relVariance * m.relVariance);
+    return m;
+}
+
 // The i-th raw moment of the standardised variable exists for k < 1/i. The mean and the
 // variance grow without bound at their limits; skewness and kurtosis are left undefined
 // beyond theirs.
 Moments GenExtValueMoments(double k, double mu, double sigma) {
     Moments r;
     if (!(sigma > 0 && k != 0) || std::isnan(k)) return r;
+    // Near k = 0 the differences of the g_i lose 1/|k|^m of the digits: from the series.
+    if (std::fabs(k) <= 0.125) {
+        const SmallShapeMoments m = MomentsOfSmallShape(-k);
+        const double t = -k * m.lnMeanOverX;
+        r.mean = mu + sigma * (t != 0 ? std::expm1(t) / t : 1.0) * -m.lnMeanOverX;
+        const double g1 = std::exp(t);
+        r.variance = (sigma * g1) * (sigma * g1) * m.relVariance;
+        r.skewness = -m.skewness;
+        r.kurtosis = m.kurtosis;
+        return r;
+    }
     const double g1 = Gamma(1 - k), g2 = Gamma(1 - 2 * k), g3 = Gamma(1 - 3 * k), g4 = Gamma(1 - 4 * k);
+    // For a large negative k the g_i overflow while the moments may fit: as for the Weibull
+    // law of a small shape, the mean and the variance joined in logarithms and the shape
+    // moments from g_i/g2^(i/2) (g1 itself then outweighs the 1 beside it by far).
+    if (k < 0 && !std::isfinite(g4)) {
+        const double n1 = LnGamma(1 - k), n2 = LnGamma(1 - 2 * k), n3 = LnGamma(1 - 3 * k), n4 = LnGamma(1 - 4 * k);
+        const double r1 = std::exp(n1 - n2 / 2), r3 = std::exp(n3 - 1.5 * n2), r4 = std::exp(n4 - 2 * n2);
+        const double spread = -std::expm1(2 * n1 - n2);  // (g2 − g1²)/g2
+        const double lnScale = std::log(sigma) - std::log(-k);
+        r.mean = mu - std::exp(n1 + lnScale);
+        r.variance = std::exp(n2 + 2 * lnScale) * spread;
+        r.skewness = -(r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
+        r.kurtosis = std::isinf(r4) ? DInf
+                                    : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+        return r;
+    }
     const double spread = g2 - g1 * g1;
     r.mean = k < 1 ? mu + sigma * (g1 - 1) / k : DInf;
     r.variance = k < 0.5 ? sigma * sigma * spread / (k * k) : DInf;
@@ -163,7 +276,12 @@ Moments GenParetoMoments(double k, double mu, double sigma) {
     Moments r;
     if (!(sigma > 0)) return r;
     if (k < 1) r.mean = mu + sigma / (1 - k);
-    if (k < 0.5) r.variance = sigma * sigma / ((1 - 2 * k) * (1 - k) * (1 - k));
+    if (k < 0.5) {
+        // (sigma/(1 − k))^2 / (1 − 2k): no square of sigma or of 1 − k that overflows
+        // where the variance fits.
+        const double s = sigma / (1 - k);
+        r.variance = s * s / (1 - 2 * k);
+    }
     return r;
 }
 
@@ -181,7 +299,7 @@ Moments GumbelMoments(double mu, double beta) {
     Moments r;
     if (!(beta > 0)) return r;
     r.mean = mu - EulerGamma * beta;
-    r.variance = (Pi * beta) * (Pi * beta) / 6;
+    r.variance = (Pi * beta) * (Pi * beta / 6);
     r.skewness = -GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -193,10 +311,30 @@ Moments HypGeometricMoments(int M, int K, int N) {
     if (!(M >= 0 && K >= 0 && N >= 0 && M >= N && M >= K)) return r;
     const double m = M, k = K, n = N, rest = m - k, left = m - n;
     r.mean = k * n / m;
-    r.variance = k * n * left * rest / (m * m * (m - 1));
+    // A population of one is a single point (0/0 in the formula).
+    r.variance = M == 1 ? 0.0 : k * n * left * rest / (m * m * (m - 1));
     r.skewness = (m - 2 * k) * (m - 2 * n) * std::sqrt(m - 1) / (std::sqrt(k * n * left * rest) * (m - 2));
     r.kurtosis = ((m - 1) * m * m * (m * (m + 1) - 6 * n * left - 6 * k * rest) + 6 * k * n * left * rest * (5 * m - 6)) /
                  (k * n * left * rest * (m - 2) * (m - 3));
+    // The factors M − 2 and M − 3 vanish with the numerators for a population of 2 or 3
+    // that is not a single point: there the moments come from the few probabilities.
+    if (M <= 3 && r.variance > 0) {
+        const auto choose = [](int a, int b) {
+            if (b < 0 || b > a) return 0.0;
+            double c = 1;
+            for (int i = 1; i <= b; ++i) c = c * (a - b + i) / i;
+            return c;
+        };
+        double c2 = 0, c3 = 0, c4 = 0;
+        for (int x = 0; x <= 3; ++x) {
+            const double w = choose(K, x) * choose(M - K, N - x) / choose(M, N), d = x - r.mean;
+            c2 += w * d * d;
+            c3 += w * d * d * d;
+            c4 += w * d * d * d * d;
+        }
+        r.skewness = c3 / (c2 * std::sqrt(c2));
+        r.kurtosis = c4 / (c2 * c2) - 3;
+    }
     return r;
 }
 
@@ -236,8 +374,23 @@ Moments LogarithmicMoments(double p) {
     Moments r;
     if (!(p > 0 && p < 1)) return r;
     const double l = std::log1p(-p);
-    r.mean = -p / ((1 - p) * l);
-    r.variance = -p * (p + l) / ((1 - p) * (1 - p) * l * l);
+    // The variance as −((p + ln(1 − p))/p)·q² with q = p/((1 − p) ln(1 − p)); for p < 1/2
+    // (p + ln(1 − p))/p is summed as −(p/2 + p²/3 + ...), where the two terms would
+    // cancel down to p²/2.
+    double pl = (p + l) / p;
+    if (p < 0.5) {
+        pl = -0.5 * p;
+        double pk = p;
+        for (int k = 3; k < 80; ++k) {
+            pk *= p;
+            const double t = pk / k;
+            pl -= t;
+            if (t < 1e-18 * -pl) break;
+        }
+    }
+    const double q = p / ((1 - p) * l);
+    r.mean = -q;
+    r.variance = -pl * q * q;
     return r;
 }
 
@@ -245,7 +398,7 @@ Moments LogisticMoments(double m, double b) {
     Moments r;
     if (!(b > 0) || std::isnan(m)) return r;
     r.mean = m;
-    r.variance = (b * Pi) * (b * Pi) / 3;
+    r.variance = (b * Pi) * (b * Pi / 3);
     r.skewness = 0;
     r.kurtosis = 1.2;
     return r;
@@ -272,7 +425,7 @@ Moments LogWeibullMoments(double a, double b) {
     Moments r;
     if (!(b > 0)) return r;
     r.mean = a + EulerGamma * b;
-    r.variance = (b * Pi) * (b * Pi) / 6;
+    r.variance = (b * Pi) * (b * Pi / 6);
     r.skewness = GumbelSkewness;
     r.kurtosis = 2.4;
     return r;
@@ -284,7 +437,7 @@ Moments MaxwellMoments(double a) {
     if (!(a > 0)) return r;
     const double d = 3 * Pi - 8;
     r.mean = 2 * a * std::sqrt(2 / Pi);
-    r.variance = a * a * d / Pi;
+    r.variance = a * (a * d / Pi);
     r.skewness = 2 * std::sqrt(2.0) * (16 - 5 * Pi) / std::pow(d, 1.5);
     r.kurtosis = -4 * (96 - 40 * Pi + 3 * Pi * Pi) / (d * d);
     return r;
@@ -415,6 +568,16 @@ Moments UniformDMoments(int N) {
 Moments WeibullMoments(double a, double b) {
     Moments r;
     if (!(a > 0 && b > 0)) return r;
+    // For a large b the raw moments nearly agree and their differences lose b^m of the
+    // digits: from the series of ln Γ near 1 instead.
+    if (b >= 8) {
+        const SmallShapeMoments m = MomentsOfSmallShape(1 / b);
+        r.mean = Gamma(1 + 1 / b) * std::pow(a, -1 / b);
+        r.variance = (r.mean / b) * (r.mean / b) * m.relVariance;
+        r.skewness = m.skewness;
+        r.kurtosis = m.kurtosis;
+        return r;
+    }
     // With gi = Gamma(1 + i/b) and lambda = a^(−1/b) the moments about 0 are gi·lambda^i.
     const double lambda = std::pow(a, -1 / b);
     const double g1 = Gamma(1 + 1 / b), g2 = Gamma(1 + 2 / b), g3 = Gamma(1 + 3 / b), g4 = Gamma(1 + 4 / b);
@@ -443,7 +606,10 @@ Moments WeibullMoments(double a, double b) {
     r.mean = std::exp(n1 + lnLambda);
     r.variance = std::exp(n2 + 2 * lnLambda) * spread;
     r.skewness = (r3 - 3 * r1 + 2 * r1 * r1 * r1) / (spread * std::sqrt(spread));
-    r.kurtosis = (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
+    // Where g4/g2² itself leaves the range it outweighs the other terms by far more: an
+    // infinite kurtosis, not the NaN of INF − INF.
+    r.kurtosis = std::isinf(r4) ? DInf
+                                : (r4 - 4 * r1 * r3 + 6 * r1 * r1 - 3 * r1 * r1 * r1 * r1) / (spread * spread);
     return r;
 }
 

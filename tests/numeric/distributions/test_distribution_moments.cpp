@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 #include "numeric/distributions/distribution_moments.h"
@@ -76,10 +77,13 @@ bool Same(double got, double expected) {
 
 }  // namespace
 
-TEST(DistributionMoments, AgreeWithOracleTable) {
+// Every row of a table against the procedure it names, to the relative tolerance Tol (the
+// Gumbel skewness is formed from ζ(3) to eight digits). Rows whose parameters a float
+// does not hold are left to the double build.
+void CheckMomentTable(const std::string& Table, size_t MinRows, double Tol) {
     const auto procedures = Procedures();
-    const auto rows = ReadOracleTable("distribution_moments.txt");
-    ASSERT_GT(rows.size(), 100u);
+    const auto rows = ReadOracleTable(Table);
+    ASSERT_GT(rows.size(), MinRows);
     for (const auto& row : rows) {
         const std::string& name = row.words.at(0);
         const auto f = procedures.find(name);
@@ -88,17 +92,30 @@ TEST(DistributionMoments, AgreeWithOracleTable) {
             continue;
         }
         const Args params(row.values.begin(), row.values.end() - 4);
+        bool held = true;
+        for (const double p : params) held = held && static_cast<double>(static_cast<TSample>(p)) == p;
+        if (!held) continue;
         const Four got = f->second(params);
         for (int i = 0; i < 4; ++i) {
             const double expected = row.values[row.values.size() - 4 + i];
-            // The Gumbel skewness is formed from ζ(3) to eight digits.
             const bool zeta3 = i == 2 && (name == "GumbelStat" || name == "LogWeibullStat");
-            const double tol = std::max(TPrecisionTraits::DistributionTolerance, zeta3 ? 1e-8 : 0.0);
-            EXPECT_TRUE(OracleClose(got[i], expected, tol))
-                << name << " " << MomentNames[i] << " (table line " << row.line << "): got " << got[i]
+            EXPECT_TRUE(OracleClose(got[i], expected, zeta3 ? std::max(Tol, 1e-8) : Tol))
+                << Table << ": " << name << " " << MomentNames[i] << " (line " << row.line << "): got " << got[i]
                 << ", expected " << expected;
         }
     }
+}
+
+TEST(DistributionMoments, AgreeWithOracleTable) {
+    CheckMomentTable("distribution_moments.txt", 100, TPrecisionTraits::DistributionTolerance);
+}
+
+// The sweep over the whole parameter ranges (tools/numeric/distribution_moments_sweep.py):
+// moments that fit the range must come out to the rounding of the precision even where
+// a partial result of the stated formula would overflow or cancel.
+TEST(DistributionMoments, SweepOverWholeRanges) {
+    CheckMomentTable("distribution_moments_sweep.txt", 300,
+                     std::is_same_v<TSample, float> ? TPrecisionTraits::DistributionTolerance : 2e-12);
 }
 
 // Guards leave all four NaN; the moments below a member's bounds stay NaN.
