@@ -18,10 +18,8 @@ rational arithmetic (fractions), the primes by a sieve, roots and transforms in 
             --gtest_filter='BuiltinsRestSweep*'   (and _s for the single build)
 """
 
-import argparse
 import math
 import os
-import random
 import sys
 from fractions import Fraction
 
@@ -30,7 +28,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from matrix_sweep import MISSING, Row, fits_float, mat_in, num, out_error, out_mat, out_vec, vec_in, write  # noqa: E402
-from vector_stats_sweep import Skip, draw_complex, draw_rows, draw_values, finite, ieee_sum, rounded, to_float  # noqa: E402
+from vector_stats_sweep import Skip, draw_complex, draw_rows, draw_values, finite, ieee_sum, rounded, sweep_main, to_float  # noqa: E402
 
 mpmath.mp.dps = 60
 NAN = float("nan")
@@ -536,21 +534,9 @@ MAKERS = [(integrate_case, 4), (hilbert_case, 2), (polycoeff_case, 3), (polyroot
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--table", action="store_true")
-    parser.add_argument("--seed", type=int, default=2026)
-    parser.add_argument("--count", type=int, default=220)
-    parser.add_argument("--out")
-    args = parser.parse_args()
-    if args.table:
-        here = os.path.dirname(os.path.abspath(__file__))
-        path = os.path.normpath(os.path.join(here, "..", "..", "tests", "data", "expression", "builtins_rest_sweep.txt"))
-        rng = random.Random(2026)
-        write(path, draw_rows(rng, args.count, False, MAKERS) + fixed_rows() + edge_rows() + regression_rows(), "--table", SCRIPT)
-        return
-    rng = random.Random(args.seed)
-    write(args.out, draw_rows(rng, args.count, False, MAKERS) + fixed_rows() + edge_rows() + regression_rows(),
-          "--seed %d --count %d" % (args.seed, args.count), SCRIPT)
+    sweep_main(SCRIPT, "builtins_rest_sweep.txt", 220,
+               lambda rng, count, table: draw_rows(rng, count, False, MAKERS) + fixed_rows() + edge_rows() +
+               regression_rows())
 
 
 if __name__ == "__main__":

@@ -840,25 +840,34 @@ def draw_rows(rng, count, long_ok, makers=None):
     return rows
 
 
-def main():
+def sweep_main(script, table_name, default_count, rows):
+    """The command line of the expression sweeps: --table writes the committed table
+    tests/data/expression/<table_name> from seed 2026, --seed N --count N --out FILE a larger
+    sweep. rows(rng, count, table) gives the rows."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", action="store_true")
     parser.add_argument("--seed", type=int, default=2026)
-    parser.add_argument("--count", type=int, default=350)
+    parser.add_argument("--count", type=int, default=default_count)
     parser.add_argument("--out")
     args = parser.parse_args()
     if args.table:
         here = os.path.dirname(os.path.abspath(__file__))
-        path = os.path.normpath(os.path.join(here, "..", "..", "tests", "data", "expression", "vector_stats_sweep.txt"))
-        rng = random.Random(2026)
+        path = os.path.normpath(os.path.join(here, "..", "..", "tests", "data", "expression", table_name))
+        write(path, rows(random.Random(2026), args.count, True), "--table", script)
+        return
+    write(args.out, rows(random.Random(args.seed), args.count, False),
+          "--seed %d --count %d" % (args.seed, args.count), script)
+
+
+def table_rows(rng, count, table):
+    if table:
         # The committed table keeps to vectors of up to 31 values (a small file).
         LENGTHS[:] = [n for n in LENGTHS if n <= 31]
-        write(path, draw_rows(rng, args.count, False) + fixed_rows() + regression_rows(), "--table",
-              SCRIPT)
-        return
-    rng = random.Random(args.seed)
-    write(args.out, draw_rows(rng, args.count, True) + fixed_rows() + regression_rows(),
-          "--seed %d --count %d" % (args.seed, args.count), SCRIPT)
+    return draw_rows(rng, count, not table) + fixed_rows() + regression_rows()
+
+
+def main():
+    sweep_main(SCRIPT, "vector_stats_sweep.txt", 350, table_rows)
 
 
 if __name__ == "__main__":
