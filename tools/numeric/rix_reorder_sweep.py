@@ -10,8 +10,8 @@ whatever is still equal keeps its order. Real ascending orders are checked again
 stable argsort as well.
 
 Rows:
-  sort[@d] asc|desc real|complex | rows cols col | keys (rows values, or rows Re Im pairs) | order
-    order[r] = the row of the input that lands at row r. "@d": the single build would order
+  sort asc|desc real|complex [double] | rows cols col | keys (rows values, or rows Re Im pairs) | order
+    order[r] = the row of the input that lands at row r. "double": the single build would order
     differently (values it cannot hold, or keys its rounding makes equal), double build only.
   range asc|desc real|complex raise|keep | rows cols col
     a column at or beyond the ends: "raise" when the sort must refuse it (non-empty matrix).
@@ -118,10 +118,9 @@ def main():
                     if single:
                         k32 = keys_of(vals, complex_, np.float32)
                         single = order(k32, vals if complex_ else None, desc) == o64
-                    kind = 'sort' if single else 'sort@d'
                     flat = [x for p in vals for x in p] if complex_ else vals
-                    lines.append(' '.join([kind, 'desc' if desc else 'asc', 'complex' if complex_ else 'real',
-                                           str(rows), str(cols), str(col)] + [fmt(x) for x in flat] +
+                    lines.append(' '.join(['sort', 'desc' if desc else 'asc', 'complex' if complex_ else 'real'] +
+                                          ([] if single else ['double']) + [str(rows), str(cols), str(col)] + [fmt(x) for x in flat] +
                                           [str(i) for i in o64]))
                     count += 1
     for rows, cols in [(0, 0), (0, 4), (4, 0), (1, 1), (3, 5), (300, 2)]:

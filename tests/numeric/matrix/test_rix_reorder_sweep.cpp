@@ -5,10 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "numeric/matrix/rix.h"
 #include "tests/support/korvane_test_support.h"
 #include "tests/support/oracle_table.h"
+#include "tests/support/vecint_test_support.h"
 
 namespace {
 namespace test_rix_reorder_sweep {
@@ -30,60 +32,43 @@ void Sort(TRix& m, bool descending, int col) {
 
 // Column Col holds the keys of the row; every other element (r, c) holds r * Cols + c (and
 // -r in the imaginary part), so each row shows where it came from.
-std::string CheckSort(const OracleRow& row, bool complex) {
-    const auto& v = row.values;
-    const int rows = int(v[0]), cols = int(v[1]), col = int(v[2]);
-    const size_t per = complex ? 2 : 1;
-    if (v.size() != 3 + per * size_t(rows) + size_t(rows)) return " row length does not fit";
+std::string CheckSort(const OracleRow& row, TRowReader& in) {
+    const bool complex = row.words.at(2) == "complex";
+    const int rows = in.Int(), cols = in.Int(), col = in.Int();
+    std::vector<TCplx> keys(size_t(rows), TCplx(0, 0));
+    for (TCplx& k : keys) {
+        k.Re = TSample(in.Real());
+        if (complex) k.Im = TSample(in.Real());
+    }
+    const std::vector<int32_t> from = in.Ints(rows);
     TRix m;
     m.Size(rows, cols, complex);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const TSample marker = TSample(r * cols + c);
             if (complex)
-                m.CValues(r, c) = c == col ? TCplx(TSample(v[3 + 2 * r]), TSample(v[4 + 2 * r])) : TCplx(marker, -r);
+                m.CValues(r, c) = c == col ? keys[size_t(r)] : TCplx(marker, TSample(-r));
             else
-                m.Values(r, c) = c == col ? TSample(v[3 + r]) : marker;
+                m.Values(r, c) = c == col ? keys[size_t(r)].Re : marker;
         }
-    Sort(m, row.words[1] == "desc", col);
+    Sort(m, row.words.at(1) == "desc", col);
     if (m.Rows() != rows || m.Cols() != cols || m.Complex() != complex) return " shape changed";
     for (int r = 0; r < rows; ++r) {
-        const int from = int(v[3 + per * size_t(rows) + size_t(r)]);
+        const int f = from[size_t(r)];
         for (int c = 0; c < cols; ++c) {
-            bool same;
-            if (c == col && complex)
-                same = SameSample(m.CValues(r, c).Re, TSample(v[3 + 2 * from])) &&
-                       SameSample(m.CValues(r, c).Im, TSample(v[4 + 2 * from]));
-            else if (c == col)
-                same = SameSample(m.Values(r, c), TSample(v[3 + from]));
-            else if (complex)
-                same = m.CValues(r, c).Re == TSample(from * cols + c) && m.CValues(r, c).Im == TSample(-from);
-            else
-                same = m.Values(r, c) == TSample(from * cols + c);
-            if (!same) return " row " + std::to_string(r) + " col " + std::to_string(c) + ": not row " +
-                              std::to_string(from) + " of the input";
+            const TCplx want = c == col ? keys[size_t(f)] : TCplx(TSample(f * cols + c), TSample(complex ? -f : 0));
+            const TCplx got = complex ? m.CValues(r, c) : TCplx(m.Values(r, c), 0);
+            if (!SameSample(got.Re, want.Re) || !SameSample(got.Im, want.Im))
+                return " row " + std::to_string(r) + " col " + std::to_string(c) + ": not row " + std::to_string(f) +
+                       " of the input";
         }
     }
     return "";
 }
 
-// Rows: sort[@d] asc|desc real|complex | rows cols col | keys | order.
+// Rows: sort asc|desc real|complex [double] | rows cols col | keys | order.
 TEST(RixReorderSweep, SortsRowsInTheStatedOrder) {
-    int rows = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        if (SweepRowKind(row) != "sort") continue;
-        ++rows;
-        std::string bad;
-        try {
-            bad = CheckSort(row, row.words.at(2) == "complex");
-        } catch (const std::exception& e) {
-            bad = std::string(": ") + e.what();
-        }
-        if (bad.empty()) continue;
-        if (++failures <= 25) ADD_FAILURE() << OracleRowTrace(Table, row) << bad;
-    }
-    EXPECT_GT(rows, 50);
-    EXPECT_EQ(failures, 0) << "of " << rows << " rows";
+    CheckRowsStartingWith<TRowReader>(Table, {"sort"}, CheckSort);
 }
 
 // Rows: range asc|desc real|complex raise|keep | rows cols col. A refused sort leaves the
