@@ -35,15 +35,29 @@ Status SortIndexByKeys(const T* keys, int32_t* index, int len, bool descending) 
     return SortPositions(keys, index, len, false, [keys](int32_t a, int32_t b) { return keys[a] < keys[b]; });
 }
 
+namespace {
+
+// Phase order of complex values without trigonometry: quadrant 1 (Re < 0, Im < 0),
+// 2 (Re >= 0, Im < 0), 3 (Re >= 0, Im >= 0), 4 (Re < 0, Im >= 0); within quadrants 1 and 2
+// the smaller real part comes first, within 3 and 4 the larger. A negative zero counts as
+// zero, so -1 - 0i lies in quadrant 4 next to -1 + 0i.
+bool PhaseBefore(const TCplx& a, const TCplx& b) {
+    const auto quadrant = [](const TCplx& z) { return z.Im < 0 ? (z.Re < 0 ? 1 : 2) : (z.Re < 0 ? 4 : 3); };
+    const int qa = quadrant(a), qb = quadrant(b);
+    if (qa != qb) return qa < qb;
+    return qa <= 2 ? a.Re < b.Re : a.Re > b.Re;
+}
+
+}  // namespace
+
 Status SortIndexByKeys(const TSample* keys, const TCplx* values, int32_t* index, int len, bool descending) {
     if (len > 1 && values == nullptr) return StsNullPtrErr;
-    const auto phase = [values](int32_t i) { return std::atan2(values[i].Im, values[i].Re); };
     if (descending)
         return SortPositions(keys, index, len, true, [&](int32_t a, int32_t b) {
-            return keys[a] > keys[b] || (keys[a] == keys[b] && phase(a) > phase(b));
+            return keys[a] > keys[b] || (keys[a] == keys[b] && PhaseBefore(values[b], values[a]));
         });
     return SortPositions(keys, index, len, false, [&](int32_t a, int32_t b) {
-        return keys[a] < keys[b] || (keys[a] == keys[b] && phase(a) < phase(b));
+        return keys[a] < keys[b] || (keys[a] == keys[b] && PhaseBefore(values[a], values[b]));
     });
 }
 

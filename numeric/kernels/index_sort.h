@@ -19,8 +19,9 @@ namespace kernels {
 template <RealElement T>
 Status SortIndexByKeys(const T* keys, int32_t* index, int len, bool descending);
 
-// Real keys of complex values: equal keys are ordered by the phase of their values
-// (ArcTan2(Im, Re), rising from -pi; falling when descending), then kept in order.
+// Real keys of complex values: equal keys are ordered by the phase of their values, rising
+// from -pi (falling when descending), decided exactly by quadrant and real part with -0
+// counted as 0 (so -1 - 0i has the phase pi, not -pi); values equal in these keep their order.
 Status SortIndexByKeys(const TSample* keys, const TCplx* values, int32_t* index, int len, bool descending);
 
 }  // namespace kernels

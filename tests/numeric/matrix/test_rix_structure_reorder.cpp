@@ -93,6 +93,12 @@ TEST(RixReorder, SortOrdersOfComplexKeysAndNaN) {
     m.SortDescend(0);
     SetCplxRows(want, {{TCplx(-1, 0)}, {TCplx(0, 1)}, {TCplx(1, 0)}, {TCplx(0, -1)}});
     EXPECT_TRUE(SameMatrix(m, want));
+    // A negative zero imaginary part does not move -1 to the phase -pi: -1 - 0i and -1 + 0i
+    // both come after i.
+    SetCplxRows(m, {{TCplx(-1, -0.0)}, {TCplx(0, 1)}, {TCplx(0, -1)}});
+    m.SortAscend(0);
+    SetCplxRows(want, {{TCplx(0, -1)}, {TCplx(0, 1)}, {TCplx(-1, -0.0)}});
+    EXPECT_TRUE(SameMatrix(m, want));
     // A NaN key goes last ascending, first descending; the other rows are ordered.
     SetRows(m, {{2, 0}, {NaN, 1}, {-1, 2}, {5, 3}});
     m.SortAscend(0);
