@@ -26,7 +26,16 @@ Status RandUniform(T* dst, int len, double low, double high, uint32_t* seed) {
     if (seed == nullptr || (len > 0 && dst == nullptr)) return StsNullPtrErr;
     uint32_t s = *seed;
     const double width = high - low;
-    for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(low + width * (NextWord(s) * UnitScale));
+    if (std::isfinite(width) || !std::isfinite(low) || !std::isfinite(high)) {
+        for (int i = 0; i < len; ++i) dst[i] = static_cast<T>(low + width * (NextWord(s) * UnitScale));
+    } else {
+        // Bounds of opposite signs whose distance overflows: weigh the bounds instead, so
+        // the values stay finite and between them.
+        for (int i = 0; i < len; ++i) {
+            const double u = NextWord(s) * UnitScale;
+            dst[i] = static_cast<T>(low * (1 - u) + high * u);
+        }
+    }
     *seed = s;
     return StsNoErr;
 }

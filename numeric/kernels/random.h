@@ -10,7 +10,8 @@
 //     w := ((s >> ((s >> 28) + 4)) xor s) · 277803737 (mod 2^32);  w xor (w >> 22)
 // of the word before the step. A yielded word w gives the unit value u = w / 2^32 in
 // [0, 1).
-//   Uniform:  low + (high − low) · u                     (one word per value)
+//   Uniform:  low + (high − low) · u                     (one word per value;
+//             low · (1 − u) + high · u where high − low overflows)
 //   Gaussian: mean + stdDev · √(−2 ln u1) · cos(2π u2),  (two words per value)
 //             u1 = (w1 + 1/2) / 2^32 in (0, 1), u2 the unit value of w2 (the
 //             cosine half of the Box–Muller pair; the sine half is not used, so every
