@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Parameter sweep of the seeded random fills of numeric/kernels/random.h.
+"""Parameter sweep of the seeded random fills of numeric/kernels/random.h and of the random
+built-ins of the expression language.
 
 For every row (a generator, its parameters and a fixed seed) the table holds the points
 x_j at fixed quantiles of the stated distribution and the distribution function F(x_j)
@@ -8,6 +9,10 @@ there (scipy.stats), and the bound on the Kolmogorov-Smirnov distance at those p
 One case per line:
     Uniform  low high  seed  n  bound  x_1 F_1 ... x_m F_m   uniform values in low .. high
     Gauss    mean sd   seed  n  bound  x_1 F_1 ... x_m F_m   normal values, deviation |sd|
+    ExprRandom   -1 1        seed n bound ...   "random" (uniform in -1 .. 1), the runtime
+                                                 generator's seed set to seed
+    ExprRandomg  0 1         seed n bound ...   "randomg" (standard normal)
+    ExprRandg    mu sigma    seed n bound ...   "randg(mu, sigma)" (normal, deviation |sigma|)
     UniformPoint / GaussPoint  a b seed n                     a distribution of one point
                                                              (high = low, or sd = 0): every
                                                              value is that point
@@ -58,6 +63,15 @@ ROWS = [
     ("Gauss@d", 0.0, 1e300),
     ("Gauss@d", -1e300, 1e299),
     ("Gauss@d", 1e12, 1e-2),
+    ("ExprRandom", -1.0, 1.0),
+    ("ExprRandomg", 0.0, 1.0),
+    ("ExprRandg", 0.0, 1.0),
+    ("ExprRandg", 5.0, 10.0),
+    ("ExprRandg", -3.0, -0.5),
+    ("ExprRandg", 0.0, 1e-300),
+    ("ExprRandg", 0.0, 1e300),
+    ("ExprRandg", -1e300, 1e299),
+    ("ExprRandg", 1e12, 1e-2),
 ]
 POINT_ROWS = [
     ("UniformPoint", 2.5, 2.5),
@@ -70,7 +84,7 @@ POINT_ROWS = [
 
 
 def distribution(name, a, b):
-    if name.startswith("Uniform"):
+    if name.startswith("Uniform") or name == "ExprRandom":
         # the width b - a overflows: the same distribution through the halved bounds
         class Wide:
             def ppf(self, q):

@@ -1,8 +1,13 @@
 // The random-number built-ins: range and moments of the draws, one draw per evaluation
 // of a node, and randg's mean and deviation.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "platform/random.h"
 #include "tests/expression/builtins/builtin_test_support.h"
+#include "tests/support/oracle_table.h"
 
 namespace builtin_tests {
 
@@ -15,8 +20,10 @@ struct TMoments {
     double Mean = 0, Deviation = 0;
 };
 
-// Mean and deviation of N evaluations of the engine's expression.
+// Mean and deviation of N evaluations of the engine's expression, from a fixed seed of the
+// runtime generator (so the test draws the same values every run).
 TMoments Draw(TRixExpression& e, int N, double* Lowest = nullptr, double* Highest = nullptr) {
+    SetRandSeed(20000417u);
     double sum = 0, sum2 = 0;
     for (int k = 0; k < N; ++k) {
         const double x = e.EvaluateDouble();
@@ -72,6 +79,42 @@ TEST_F(Random, OneDrawPerEvaluationOfTheNode) {
     e.ClearExpressions();
     e.AddExpr("random*0 + randomg");
     EXPECT_NE(e.EvaluateDouble(), e.EvaluateDouble());
+}
+
+// The draws of "random", "randomg" and "randg" over a grid of mean and deviation, from
+// the runtime generator's seed set to the row's (tools/numeric/random_sweep.py, scipy.stats):
+// finite, "random" in [-1, 1), and within the row's Kolmogorov-Smirnov bound of the stated
+// distribution at its quantile points (a false alarm below 1e-9 per row).
+TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
+    TDoubleValue& mu = *e.DefineDouble("mu");
+    TDoubleValue& sigma = *e.DefineDouble("sigma");
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"ExprRandom", "random"}, {"ExprRandomg", "randomg"}, {"ExprRandg", "randg(mu, sigma)"}};
+    for (const auto& [kind, text] : kinds) {
+        CheckOracleRows("numeric/random_sweep.txt", kind, 0, 5, [&](const OracleRow& row) -> std::string {
+            const std::vector<double>& w = row.values;
+            mu.SetDoubleValue(w.at(0));
+            sigma.SetDoubleValue(w.at(1));
+            e.ClearExpressions();
+            e.AddExpr(text);
+            SetRandSeed(static_cast<uint32_t>(w.at(2)));
+            const int n = static_cast<int>(w.at(3));
+            std::vector<double> draws(static_cast<size_t>(n));
+            for (double& x : draws) {
+                x = e.EvaluateDouble();
+                if (!std::isfinite(x)) return " not finite";
+                if (kind == "ExprRandom" && (x < -1 || x >= 1)) return " outside -1 .. 1: " + std::to_string(x);
+            }
+            std::sort(draws.begin(), draws.end());
+            double distance = 0;
+            for (size_t j = 5; j + 1 < w.size(); j += 2) {
+                const auto below = std::upper_bound(draws.begin(), draws.end(), w[j]);
+                distance = std::max(distance, std::fabs(double(below - draws.begin()) / n - w[j + 1]));
+            }
+            if (distance > w.at(4)) return " distance " + std::to_string(distance) + " above bound";
+            return "";
+        });
+    }
 }
 
 }  // namespace
