@@ -23,6 +23,7 @@ struct TMoments {
 // Mean and deviation of N evaluations of the engine's expression, from a fixed seed of the
 // runtime generator (so the test draws the same values every run).
 TMoments Draw(TRixExpression& e, int N, double* Lowest = nullptr, double* Highest = nullptr) {
+    const uint32_t saved = RandSeed();
     SetRandSeed(20000417u);
     double sum = 0, sum2 = 0;
     for (int k = 0; k < N; ++k) {
@@ -32,6 +33,7 @@ TMoments Draw(TRixExpression& e, int N, double* Lowest = nullptr, double* Highes
         if (Lowest) *Lowest = std::min(*Lowest, x);
         if (Highest) *Highest = std::max(*Highest, x);
     }
+    SetRandSeed(saved);
     const double mean = sum / N;
     return {mean, std::sqrt((sum2 - N * mean * mean) / (N - 1))};
 }
@@ -86,6 +88,7 @@ TEST_F(Random, OneDrawPerEvaluationOfTheNode) {
 // finite, "random" in [-1, 1), and within the row's Kolmogorov-Smirnov bound of the stated
 // distribution at its quantile points (a false alarm below 1e-9 per row).
 TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
+    const uint32_t saved = RandSeed();
     TDoubleValue& mu = *e.DefineDouble("mu");
     TDoubleValue& sigma = *e.DefineDouble("sigma");
     const std::vector<std::pair<std::string, std::string>> kinds = {
@@ -115,6 +118,7 @@ TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
             return "";
         });
     }
+    SetRandSeed(saved);
 }
 
 }  // namespace
