@@ -1210,18 +1210,24 @@ MAKERS = [(elementwise_case, 5), (product_case, 4), (division_case, 4), (divisio
           (decomposition_case, 6), (structure_case, 3), (nonfinite_case, 1), (inplace_case, 2)]
 
 
-def draw_rows(rng, count, makers=None):
-    makers = makers or MAKERS
+def draw_weighted(rng, count, makers, single_share, make):
+    """count rows (or a few more) of the makers (maker, weight): make(maker, single) gives a
+    row, a list of rows or None (nothing: drawn again) for the maker drawn by weight and
+    whether both builds read the row (true with probability single_share)."""
     rows = []
     weights = [w for _, w in makers]
     while len(rows) < count:
         maker = rng.choices([m for m, _ in makers], weights)[0]
-        single = rng.random() < 0.6
-        row = maker(rng, single)
+        single = rng.random() < single_share
+        row = make(maker, single)
         if row is None:
             continue
-        rows.append(row)
+        rows.extend(row if isinstance(row, list) else [row])
     return rows
+
+
+def draw_rows(rng, count, makers=None):
+    return draw_weighted(rng, count, makers or MAKERS, 0.6, lambda maker, single: maker(rng, single))
 
 
 def render(row):

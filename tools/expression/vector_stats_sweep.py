@@ -32,7 +32,7 @@ import numpy as np
 import scipy.fft
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from matrix_sweep import (Row, fits_float, mat_in, num, out_double, out_cplx, out_error,  # noqa: E402
+from matrix_sweep import (Row, draw_weighted, fits_float, mat_in, num, out_double, out_cplx, out_error,  # noqa: E402
                           out_mat, out_vec, vec_in, write)
 
 mpmath.mp.dps = 60
@@ -825,19 +825,14 @@ def regression_rows():
 def draw_rows(rng, count, long_ok, makers=None):
     """count rows (or a few more) of the makers (maker, weight), each maker giving a row or
     a list of rows for rng, whether both builds read it, and whether long vectors are wanted."""
-    makers = makers or MAKERS
-    rows = []
-    weights = [w for _, w in makers]
-    while len(rows) < count:
-        maker = rng.choices([m for m, _ in makers], weights)[0]
-        single = rng.random() < 0.5
+    def make(maker, single):
         try:
             with np.errstate(all="ignore"):
-                row = maker(rng, single, long_ok)
+                return maker(rng, single, long_ok)
         except Skip:
-            continue
-        rows.extend(row if isinstance(row, list) else [row])
-    return rows
+            return None
+
+    return draw_weighted(rng, count, makers or MAKERS, 0.5, make)
 
 
 def sweep_main(script, table_name, default_count, rows):
