@@ -23,7 +23,7 @@ import numpy as np
 from scipy import signal
 
 from iir_order_formulas import ellip_meets_its_specification, raw_order
-from reference_rows import header, num, vec
+from reference_rows import draw_cases, header, num, vec, write_rows
 
 COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 60
 SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
@@ -189,12 +189,6 @@ rows.append(f'win bartlett 0 2 0.0 {vec(np.ones(2))}')
 rows.append(f'win bartlett 0 3 0.0 {vec(signal.windows.bartlett(3))}')
 rows.append(f'order ellip bandstop 0 0.018 148.6 {vec([0.00268, 0.4224, 0.5413, 0.8692])} 0 0.0 0')
 for make in (iir_case, order_case, window_case):
-    written = 0
-    while written < COUNT:
-        got = make()
-        if got:
-            rows += got
-            written += 1
-with open(OUT, 'w') as f:
-    f.write('\n'.join(rows) + '\n')
+    rows += draw_cases(make, COUNT)
+write_rows(OUT, rows)
 print(OUT, len(rows), 'rows')

@@ -16,7 +16,7 @@ Usage: iir_state_space_sweep.py [count] [seed] [output file]
 import numpy as np
 
 from iir_order_formulas import analog_prototype, ellip_meets_its_specification
-from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows
+from reference_rows import draw_cases, edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows
 
 COUNT, rng, OUT = sweep_arguments(300, 'iir_state_space_sweep.txt')
 FAMILIES = ('butter', 'cheby1', 'cheby2', 'ellip', 'bessel')
@@ -111,11 +111,6 @@ rows += rows_of('cheby2', 'lowpass', 1, 9, 0.0, 40.0, [3e-6])
 # centre left the double range (Chebyshev I was off by 337 dB).
 rows += rows_of('butter', 'bandpass', 0, 45, 0.0, 0.0, [1.5447347196100466e-05, 0.00010663277696969106])
 rows += rows_of('cheby1', 'bandpass', 0, 43, 0.010825038687935228, 0.0, [1.5447347196100466e-05, 0.00010663277696969106])
-written = 0
-while written < COUNT:
-    got = case()
-    if got:
-        rows += got
-        written += 1
+rows += draw_cases(case, COUNT)
 write_rows(OUT, rows)
 print(OUT, len(rows), 'rows')

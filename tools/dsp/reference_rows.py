@@ -49,6 +49,19 @@ def sweep_arguments(count, table):
     return count, np.random.default_rng(seed), out
 
 
+def draw_cases(make, count):
+    """The rows of count cases: make() gives a case's rows, or nothing when its draw is
+    discarded (then drawn again)."""
+    rows = []
+    written = 0
+    while written < count:
+        got = make()
+        if got:
+            rows += got
+            written += 1
+    return rows
+
+
 def write_rows(path, rows):
     """Writes the table's lines, making its folder when needed."""
     import os
