@@ -11,11 +11,12 @@
 // the first operand reversed and conjugated with the second: its lag m is value
 // m + Vec1.Length - 1 of that convolution.
 //
-// The transforms run on operands scaled by powers of two to a largest magnitude near 1,
-// and the result is scaled back: the spectra and their products would otherwise
-// overflow (or sink into subnormals) long before the sums of the result do. Powers of
-// two scale exactly, so results in the ordinary range are unchanged by it.
+// Operands near the ends of the range are transformed scaled by powers of two to a
+// largest magnitude near 1, and the result is scaled back: the spectra and their
+// products would otherwise overflow (or sink into subnormals) long before the sums of the
+// result do. Powers of two scale exactly; ordinary operands are transformed as they are.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -92,6 +93,14 @@ int MagnitudeExponent(const TKorvane& Vec) {
                          : MagnitudeExponent(Vec.Values(), Vec.Length());
 }
 
+// Whether binary exponent E lies within two mantissas' worth of either end of the sample
+// range: a transform's sums of such values overflow or lose their digits.
+bool NearRangeEnds(int E) {
+    constexpr int margin = 2 * std::numeric_limits<TSample>::digits;
+    return E > std::numeric_limits<TSample>::max_exponent - 1 - margin ||
+           E < std::numeric_limits<TSample>::min_exponent - 1 + margin;
+}
+
 // Operand into a real work array of P + 2 samples, zeros after it.
 void LoadReal(const TOperand& Op, TSample* Dst, int P) {
     const int n = Op.Length();
@@ -130,7 +139,13 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
                                          : (int64_t(P) + 2) * int64_t(sizeof(TSample)));
     auto* base = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<intptr_t>(Work)));
     int status = 0;
-    const int ea = MagnitudeExponent(*A.Vec), eb = MagnitudeExponent(*B.Vec);
+    int ea = MagnitudeExponent(*A.Vec), eb = MagnitudeExponent(*B.Vec);
+    // Operands whose spectra or their product would come near the ends of the range are
+    // transformed scaled (see above); the others as they are (ea = eb = 0: no scaling).
+    const int product = ea + eb;  // of the largest product; its sums reach 2^bit_width(P) times that
+    if (!NearRangeEnds(ea) && !NearRangeEnds(eb) && !NearRangeEnds(product) &&
+        !NearRangeEnds(product + std::bit_width(unsigned(P))))
+        ea = eb = 0;
     const int values = complex ? 2 : 1;
     if (!complex) {
         auto* a = reinterpret_cast<TSample*>(base);
@@ -383,10 +398,8 @@ TVec& TVec::Hilbert(const TVec& Vec) {
     // Values near the top of the range would overflow the sums of the transform, values
     // near the bottom lose their digits in it: those are transformed scaled by a power
     // of two to a largest magnitude near 1, and the result is scaled back.
-    constexpr int margin = std::numeric_limits<TSample>::digits;
     const int e = MagnitudeExponent(Vec);
-    const bool rescale = e > std::numeric_limits<TSample>::max_exponent - 1 - 2 * margin ||
-                         e < std::numeric_limits<TSample>::min_exponent - 1 + 2 * margin;
+    const bool rescale = NearRangeEnds(e);
     // The pack layout: R0, then (Re, Im) of bins 1, 2, ..., and R(n/2) last for even n.
     spectrum->SetFFTStorageFormat(fsfPack);
     if (rescale) {
