@@ -108,3 +108,35 @@ inline void SweepTonesFrame(int N, bool Complex, double DCRe, double DCIm, doubl
             v.Values()[k] = static_cast<TSample>(re);
     }
 }
+
+// The settings of a row of the analyzer sweeps (tools/dsp/spectrum_sweep.py's SETTINGS), in
+// the order the scripts write them.
+enum TSweepField {
+    sfN, sfComplex, sfFs, sfWindow, sfSidelobe, sfExpWindow, sfZeroPadding, sfDCDump, sfType, sfLog, sfLogType,
+    sfLogSpan, sfScale, sfRotation, sfIntegration, sfDegrees, sfZeroTwoPi, sfConjFlip, sfDCRe, sfDCIm, sfNoise,
+    sfTones, sfFieldCount = sfTones + 9
+};
+
+inline void SweepFrame(const std::vector<double>& S, TVec& v) {
+    SweepTonesFrame(static_cast<int>(S[sfN]), S[sfComplex] != 0, S[sfDCRe], S[sfDCIm], S[sfNoise], &S[sfTones], v);
+}
+
+inline int Setting(const std::vector<double>& S, TSweepField Field) { return static_cast<int>(S[Field]); }
+
+inline void Configure(TSpectrumAnalyzer& A, const std::vector<double>& S) {
+    A.SetWindow(static_cast<TSignalWindowType>(S[sfWindow]));
+    A.SetSidelobeAtt(S[sfSidelobe]);
+    A.SetExpWindow(S[sfExpWindow]);
+    A.SetZeroPadding(static_cast<int>(S[sfZeroPadding]));
+    A.SetDCDump(S[sfDCDump] != 0);
+    A.SetSpectrumType(static_cast<TSpectrumType>(S[sfType]));
+    A.SetLogarithmic(S[sfLog] != 0);
+    A.SetLogType(static_cast<TLogType>(S[sfLogType]));
+    A.SetLogSpan(static_cast<TLogSpan>(S[sfLogSpan]));
+    A.SetScaleFactor(S[sfScale]);
+    A.SetRotation(static_cast<int>(S[sfRotation]));
+    A.SetIntegration(static_cast<TIntegration>(S[sfIntegration]));
+    A.SetPhaseUnits(S[sfDegrees] != 0 ? puDeg : puRad);
+    A.SetPhaseRange(S[sfZeroTwoPi] != 0 ? prZeroTwoPi : prPiPi);
+    A.SetConjFlip(S[sfConjFlip] != 0);
+}

@@ -18,13 +18,6 @@ namespace test_sweep {
 
 constexpr const char* SweepTable = "dsp/spectrum_sweep.txt";
 
-// The settings of a row, in the order the script writes them.
-enum TSweepField {
-    sfN, sfComplex, sfFs, sfWindow, sfSidelobe, sfExpWindow, sfZeroPadding, sfDCDump, sfType, sfLog, sfLogType,
-    sfLogSpan, sfScale, sfRotation, sfIntegration, sfDegrees, sfZeroTwoPi, sfConjFlip, sfDCRe, sfDCIm, sfNoise,
-    sfTones, sfFieldCount = sfTones + 9
-};
-
 // The frame of a row: an offset, three tones and the pseudo-noise.
 // The largest magnitude of a frame's samples.
 double FramePeak(const std::vector<double>& S) {
@@ -41,30 +34,6 @@ bool OutsideSingleRange(const std::vector<double>& S, double Rounding) {
     auto outside = [](double X) { return X != 0 && (X > 1e15 || X < 1e-15); };
     if (outside(FramePeak(S)) || outside(Rounding)) return true;
     return static_cast<int>(S[sfWindow]) == wtExponent && S[sfExpWindow] < std::numeric_limits<float>::min();
-}
-
-void SweepFrame(const std::vector<double>& S, TVec& v) {
-    SweepTonesFrame(static_cast<int>(S[sfN]), S[sfComplex] != 0, S[sfDCRe], S[sfDCIm], S[sfNoise], &S[sfTones], v);
-}
-
-int Setting(const std::vector<double>& S, TSweepField Field) { return static_cast<int>(S[Field]); }
-
-void Configure(TSpectrumAnalyzer& A, const std::vector<double>& S) {
-    A.SetWindow(static_cast<TSignalWindowType>(S[sfWindow]));
-    A.SetSidelobeAtt(S[sfSidelobe]);
-    A.SetExpWindow(S[sfExpWindow]);
-    A.SetZeroPadding(static_cast<int>(S[sfZeroPadding]));
-    A.SetDCDump(S[sfDCDump] != 0);
-    A.SetSpectrumType(static_cast<TSpectrumType>(S[sfType]));
-    A.SetLogarithmic(S[sfLog] != 0);
-    A.SetLogType(static_cast<TLogType>(S[sfLogType]));
-    A.SetLogSpan(static_cast<TLogSpan>(S[sfLogSpan]));
-    A.SetScaleFactor(S[sfScale]);
-    A.SetRotation(static_cast<int>(S[sfRotation]));
-    A.SetIntegration(static_cast<TIntegration>(S[sfIntegration]));
-    A.SetPhaseUnits(S[sfDegrees] != 0 ? puDeg : puRad);
-    A.SetPhaseRange(S[sfZeroTwoPi] != 0 ? prZeroTwoPi : prPiPi);
-    A.SetConjFlip(S[sfConjFlip] != 0);
 }
 
 // How far a line may be off, as a share of the row's rounding scale (what the rounding
