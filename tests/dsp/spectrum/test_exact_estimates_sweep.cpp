@@ -1,4 +1,4 @@
-// The analyzer's exact estimates between the lines (ComplexEst in both forms, AmpltEst,
+// The analyzer's exact estimates between the lines (ComplexEst and AmpltEst in both forms,
 // PhaseEst, AmpltLogEst) over random frames, settings and frequencies (0, the band ends,
 // negative, far beyond the band, tiny, NaN, infinite) against the direct transform of the
 // kept frame (tools/dsp/exact_estimates_sweep.py writes tests/data/dsp/exact_estimates_sweep.txt).
@@ -60,6 +60,9 @@ TEST(ExactEstimatesSweep, EveryFrequencyAgainstTheDirectTransform) {
         for (int k = 0; k < count; ++k) freq.Values()[k] = static_cast<TSample>(v[first + GroupSize * k]);
         a.ComplexEst(freq, many);
         if (many.Length() != count) bad << " vector form length " << many.Length();
+        // The amplitudes of the vector form's values, element by element.
+        TVec amplts;
+        if (many.Length() == count) a.AmpltEst(freq, many, amplts);
 
         const double eps = std::numeric_limits<TSample>::epsilon();
         const bool log = s[sfLog] != 0;
@@ -92,6 +95,13 @@ TEST(ExactEstimatesSweep, EveryFrequencyAgainstTheDirectTransform) {
                 const double share = (squared ? 2 : 1) * 2 * tol / size;
                 if (!(std::fabs(gotAmplt - amplt) <= share * std::fabs(amplt)))
                     bad << " F " << F << " AmpltEst " << gotAmplt << " != " << amplt;
+                // Where both forms take the same frequency and the amplitude fits a sample.
+                if (amplts.Length() == count && reV == re && imV == im &&
+                    std::fabs(amplt) < 0.5 * std::numeric_limits<TSample>::max()) {
+                    const double got = amplts.Values()[k];
+                    if (!(std::fabs(got - amplt) <= share * std::fabs(amplt) + std::numeric_limits<TSample>::min()))
+                        bad << " F " << F << " vector AmpltEst " << got << " != " << amplt;
+                }
             }
             if (size > 1e3 * tol) {
                 const double gotPhase = a.PhaseEst(F);
