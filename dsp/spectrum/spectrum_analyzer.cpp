@@ -482,7 +482,10 @@ void TSpectrumAnalyzer::ComputePhaseDelay() {
 
 void TSpectrumAnalyzer::ComputeGroupDelay() {
     ComputePhaseDelay();
-    Phase().Scale(static_cast<TSample>(Peaks().NormalizedFreq().DefaultFS()));
+    // Seconds to samples at the rate the phase delay was measured with (its HzRes). The
+    // peaks' DefaultFS is refreshed only after the spectrum type step, so it still holds
+    // the previous update's rate here (0 before the first update).
+    Phase().Scale(static_cast<TSample>(SamplingFrequency()));
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,0 +1,60 @@
+// The analyzer's phase displays after one update: the unwrapped phase, the phase delay (s)
+// and the group delay (samples) over random frames and settings, against a transcription of
+// the unwrapping and delay rules (tools/dsp/phase_delay_sweep.py writes
+// tests/data/dsp/phase_delay_sweep.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "spectrum_test_support.h"
+
+namespace {
+
+constexpr const char* PhaseTable = "dsp/phase_delay_sweep.txt";
+
+TEST(PhaseDelaySweep, UnwrappedPhaseAndDelaysAgainstTheTranscription) {
+    SpectrumStartup();
+    int used = 0;
+    CheckOracleRows(PhaseTable, "phase", 50, sfFieldCount + 6, [&](const OracleRow& row) -> std::string {
+        const std::vector<double>& v = row.values;
+        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const int mode = static_cast<int>(v[sfFieldCount]);
+        const auto running = static_cast<TRunningPhase>(static_cast<int>(v[sfFieldCount + 1]));
+        const int lines = static_cast<int>(v[sfFieldCount + 2]);
+        const bool use = v[sfFieldCount + (TPrecisionTraits::Single ? 4 : 3)] != 0;
+        const int picks = static_cast<int>(v[sfFieldCount + 5]);
+        const size_t first = sfFieldCount + 6;
+        if (v.size() != first + static_cast<size_t>(4 * picks)) return " malformed row";
+        // Rows whose unwrapping rounding could decide in this build are left to the other one.
+        if (!use) return {};
+        ++used;
+
+        TSignal in(nullptr);
+        TSpectrumAnalyzer a(nullptr);
+        a.SetInput(&in);
+        Configure(a, s);
+        a.SetPhaseMode(mode == 1 ? pm360 : (mode == 2 ? pmPhaseDelay : pmGroupDelay));
+        a.SetUnwrapPhase(mode == 1);
+        a.SetRunningPhase(running);
+        TVec frame;
+        SweepFrame(s, frame);
+        in.SetData(&frame);
+        in.SetSamplingFrequency(s[sfFs]);
+        a.Update();
+
+        std::ostringstream bad;
+        bad.precision(17);
+        if (a.Phase().Length() != lines) return " phase length " + std::to_string(a.Phase().Length());
+        for (int p = 0; p < picks; ++p) {
+            const double* g = &v[first + 4 * p];
+            const int i = static_cast<int>(g[0]);
+            const double got = a.Phase().Values()[i], tol = g[TPrecisionTraits::Single ? 3 : 2];
+            if (!(std::fabs(got - g[1]) <= tol)) bad << " line " << i << " " << got << " != " << g[1];
+        }
+        return bad.str();
+    });
+    EXPECT_GT(used, 20);
+}
+
+}  // namespace
