@@ -115,7 +115,18 @@ void TSpectrumAnalyzer::EstimateAR(TVec* Dst, bool E) {
     switch (FMethod) {
         case smYuleWalker:
             r->AutoCorrBiased(*x, std::min(n, FARORder));
-            Levinson(*r, *TempData);
+            if (r->Length() > 1) {
+                Levinson(*r, *TempData);
+            } else {
+                // Fewer than two lags fit no predictor: the polynomial of order 0, A = [1]
+                // (Levinson leaves A untouched there, which kept an earlier update's values).
+                TempData->Size(1, x->Complex());
+                TempData->SetZero();
+                if (x->Complex())
+                    TempData->CValues()[0] = TCplx(1, 0);
+                else
+                    TempData->Values()[0] = 1;
+            }
             break;
         case smBurg: Burg(*x, order, *TempData, *k, err); break;
         case smCov: ArCovariance(*x, order, *TempData, err); break;

@@ -1,0 +1,80 @@
+// The analyzer's autoregressive spectra (Yule-Walker, Burg, covariance, modified covariance)
+// over random frames, orders and settings against the transcribed models and scaling
+// (tools/dsp/ar_spectrum_sweep.py writes tests/data/dsp/ar_spectrum_sweep.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "spectrum_test_support.h"
+
+namespace {
+
+constexpr const char* ArTable = "dsp/ar_spectrum_sweep.txt";
+
+TEST(ArSpectrumSweep, EveryMethodAgainstTheTranscribedModel) {
+    SpectrumStartup();
+    int rows = 0, checked = 0;
+    CheckOracleRows(ArTable, "ar", 50, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
+        ++rows;
+        const std::vector<double>& v = row.values;
+        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const auto method = static_cast<TSpectrumMethod>(static_cast<int>(v[sfFieldCount]));
+        const int order = static_cast<int>(v[sfFieldCount + 1]);
+        const int lines = static_cast<int>(v[sfFieldCount + 2]);
+        const int picks = static_cast<int>(v[sfFieldCount + 3]);
+        const size_t first = sfFieldCount + 4;
+        if (v.size() != first + static_cast<size_t>(4 * picks)) return " malformed row";
+        // Levels the single build cannot hold with normal squares are left to the double build.
+        double level = std::fabs(s[sfDCRe]) + std::fabs(s[sfDCIm]) + std::fabs(s[sfNoise]);
+        for (int j = 0; j < 3; ++j) level += std::fabs(s[sfTones + 3 * j]);
+        if (TPrecisionTraits::Single && (level < 1e-15 || level > 1e15)) return {};
+        ++checked;
+
+        TSignal in(nullptr);
+        TSpectrumAnalyzer a(nullptr);
+        a.SetInput(&in);
+        Configure(a, s);
+        a.SetMethod(method);
+        a.SetAROrder(order);
+        TVec frame;
+        SweepFrame(s, frame);
+        in.SetData(&frame);
+        in.SetSamplingFrequency(s[sfFs]);
+        a.Update();
+
+        std::ostringstream bad;
+        bad.precision(17);
+        if (a.Length() != lines) return " length " + std::to_string(a.Length()) + " != " + std::to_string(lines);
+        for (int p = 0; p < picks; ++p) {
+            const double* g = &v[first + 4 * p];
+            const int i = static_cast<int>(g[0]);
+            const double got = a.Amplt().Values()[i], tol = g[TPrecisionTraits::Single ? 3 : 2];
+            if (!(std::fabs(got - g[1]) <= tol + std::numeric_limits<TSample>::min()))
+                bad << " line " << i << " " << got << " != " << g[1];
+        }
+        return bad.str();
+    });
+    EXPECT_GT(checked, rows * 3 / 4);
+}
+
+// One lag fits no predictor: the Yule-Walker model is the polynomial 1, a flat spectrum of
+// AROrder/2 x AZP/lines = 1/2 x 4/2 = 1 on every line, also after a model of a higher order.
+TEST(ArSpectrumSweep, YuleWalkerOfOneLagIsFlat) {
+    TAnalyzerRig rig;
+    rig.A->SetMethod(smYuleWalker);
+    const std::vector<double> x = Tones(64, 1000, {{1, 125, 0.3}, {0.2, 300, 1}});
+    for (int order : {8, 1}) {
+        rig.A->SetAROrder(order);
+        rig.Run(x, 1000);
+    }
+    ASSERT_EQ(rig.A->Length(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(rig.A->Amplt().Values()[i], 1) << i;
+    // A one-sample frame has one lag whatever the order: 100/2 x 4/2 = 100.
+    rig.A->SetAROrder(100);
+    rig.Run({0.5}, 1000);
+    ASSERT_EQ(rig.A->Length(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(rig.A->Amplt().Values()[i], 100) << i;
+}
+
+}  // namespace
