@@ -282,5 +282,32 @@ TEST(CrossSpectrum, SuppliedSpectraReplaceTheEstimates) {
     }
 }
 
+// A circular delay of D samples has the transfer function e^(-i 2 pi f D/Fs) on every line:
+// the phase delay is D/Fs seconds and the group delay D samples, from the first update on,
+// in both phase units.
+TEST(CrossSpectrum, DelaysOfACircularShift) {
+    const int n = 256, d = 5;
+    const double fs = 800;
+    std::vector<double> x(n), y(n);
+    for (int k = 0; k < n; ++k) x[k] = ((k * 4111 + 17) % 97) / 97.0 - 0.5 + 0.3 * std::sin(0.37 * k);
+    for (int k = 0; k < n; ++k) y[k] = x[(k - d + n) % n];
+    const double tol = TPrecisionTraits::Single ? 1e-4 : 1e-10;
+    for (TPhaseUnits units : {puRad, puDeg}) {
+        for (TPhaseMode mode : {pmPhaseDelay, pmGroupDelay}) {
+            TCrossRig rig;
+            rig.A->SetDCDump(false);
+            rig.A->CrossAnalyzer().SetTransform(ctTransferFunction);
+            rig.A->SetPhaseUnits(units);
+            rig.A->SetPhaseMode(mode);
+            rig.Frame(x, y, fs);
+            const double want = mode == pmPhaseDelay ? d / fs : d;
+            ASSERT_EQ(rig.A->Phase().Length(), n / 2);
+            EXPECT_EQ(rig.A->Phase().Values()[0], 0);
+            for (int i = 1; i < n / 2; ++i)
+                ASSERT_NEAR(rig.A->Phase().Values()[i], want, tol * want) << "line " << i << " mode " << mode;
+        }
+    }
+}
+
 }  // namespace test_cross_spectrum
 }  // namespace
