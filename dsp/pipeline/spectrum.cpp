@@ -13,7 +13,15 @@
 
 namespace {
 constexpr double Pi = std::numbers::pi;
+
+// The line of Freq among Count lines from Low in steps of HzRes: Round((Freq - Low)/HzRes)
+// limited to the lines, 0 when HzRes <= 0. Saturating, so that a frequency far beyond the
+// lines (or infinite) reads the nearest end and NaN the first line.
+int NearestLine(double Freq, double Low, double HzRes, int Count) {
+    const int bin = HzRes > 0 ? FloatToIntSaturate<int>((Freq - Low) / HzRes) : 0;
+    return bin < 0 ? 0 : (bin > Count - 1 ? Count - 1 : bin);
 }
+}  // namespace
 
 const TClassInfo& TSpectrum::StaticClassInfo() {
     static const TClassInfo info =
@@ -349,17 +357,13 @@ void TSpectrum::Differentiate() { ApplyOmega(false); }
 double TSpectrum::AmpltEst(double Freq) const {
     const int n = FAmplt->Length();
     if (n == 0) return 0;
-    long bin = FHzRes > 0 ? std::lround(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
-    bin = bin < 0 ? 0 : (bin > n - 1 ? n - 1 : bin);
-    return FAmplt->Values()[bin];
+    return FAmplt->Values()[NearestLine(Freq, fBandwidthL, FHzRes, n)];
 }
 
 double TSpectrum::PhaseEst(double Freq) const {
     const int n = FPhase->Length();
     if (n == 0) return 0;
-    long bin = FHzRes > 0 ? std::lround(std::nearbyint((Freq - fBandwidthL) / FHzRes)) : 0;
-    bin = bin < 0 ? 0 : (bin > n - 1 ? n - 1 : bin);
-    return FPhase->Values()[bin];
+    return FPhase->Values()[NearestLine(Freq, fBandwidthL, FHzRes, n)];
 }
 
 double TSpectrum::AmpltEst(double Freq, const TCplx& SpcFreqBin) const {
