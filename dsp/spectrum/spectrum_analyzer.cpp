@@ -341,7 +341,16 @@ void TSpectrumAnalyzer::CepstrumSteps() {
     if (m > 0) {
         v->Rotate(m / 3);
         TempData->Copy(*v, 0, 0, m);
-        ApplyWindow(*TempData, wtHanning, wmPeriodic, 0, true, 0, m);
+        // The Hanning window normalised to mean 1, then multiplied into the logarithms:
+        // normalising the windowed logarithms themselves would divide them by their own
+        // mean, which the mean removal has brought near 0.
+        TVec* w = nullptr;
+        CreateIt(w);
+        TFreeItGuard windowGuard(w);
+        w->Size(m, false);
+        w->SetVal(TSample(1));
+        ApplyWindow(*w, wtHanning, wmPeriodic, 0, true);
+        MultiplyWindow(*TempData, *w, 0, m);
     }
     SetSamplingFrequency(m);
     KeepTimeData();
