@@ -327,8 +327,8 @@ void TSpectrumPeaksAnalyzer::AmpltHarmonics() {
     } else {
         const int lo = std::clamp(FBandLIndex, 0, n - 1), hi = std::clamp(FBandHIndex, lo, n - 1);
         TSample mx;
+        // The index counts from line 0, not from the band's first line.
         s.Amplt().Max(mx, index, lo, hi - lo + 1);
-        index += lo;
     }
     HarmonicsFrom(Approximate(index * s.HzRes() + s.BandWidthL()));
 }
