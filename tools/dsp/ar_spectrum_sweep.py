@@ -63,16 +63,16 @@ def lines_of(x, s, method, order_setting):
     a = np.atleast_1d(polynomial(x, method, order_setting))
     m = len(a)
     p = sw.ceil_pow2(4 * m) * int(s["zeropadding"])
-    spec = np.fft.fft(np.concatenate([a, np.zeros(p - m)]))
+    transform = np.fft.fft(np.concatenate([a, np.zeros(p - m)]))
     if s["complex"]:
         # The transform of the complex polynomial without its last line.
-        spec = spec[:p - 1]
-        if s["conjflip"] and len(spec) > 1:
-            spec = np.roll(spec, len(spec) // 2)
+        transform = transform[:p - 1]
+        if s["conjflip"] and len(transform) > 1:
+            transform = np.roll(transform, len(transform) // 2)
     else:
-        spec = spec[:p // 2]
+        transform = transform[:p // 2]
     with np.errstate(divide="ignore"):
-        h = 1 / np.abs(spec)
+        h = 1 / np.abs(transform)
     if method == 1:
         h = h * (order_setting / 2.0)
     count = len(h)

@@ -62,10 +62,10 @@ def row_of(rng, s):
     w = w / np.mean(w)
     t = np.zeros(q)
     t[:n] = np.roll(v, n // 3) * w
-    spec = np.fft.fft(t)[:q // 2]
+    transform = np.fft.fft(t)[:q // 2]
     scale = azp * 2 / (q // 2)
-    out = np.abs(spec) * scale
-    phase = np.angle(spec) * (180 / np.pi if s["degrees"] else 1.0)
+    out = np.abs(transform) * scale
+    phase = np.angle(transform) * (180 / np.pi if s["degrees"] else 1.0)
     p = sw.ceil_pow2(int(s["N"])) * int(s["zeropadding"])
     tol = {}
     for b, eps in EPS.items():

@@ -121,7 +121,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(120, "phase_delay_sweep.txt")
+    count, rng, out = sweep_arguments(90, "phase_delay_sweep.txt")
     rows = header(__doc__)
     rows.append("# phase " + sw.SETTINGS + " | mode running lines use_double use_single K (line value tol_d tol_s)...")
     made = 0

@@ -51,15 +51,15 @@ def lines_of(s):
         buf[:n] -= np.mean(buf[:n])
     w = sw.analysis_window(n, int(s["window"]), s["sidelobe"], s["expwindow"])
     buf[:n] *= w
-    spec = np.fft.fft(buf)
+    transform = np.fft.fft(buf)
     if s["complex"]:
         if s["conjflip"]:
-            spec = np.roll(spec, p // 2)
+            transform = np.roll(transform, p // 2)
     else:
-        spec = spec[:p // 2]
-    scale = (1 / np.mean(w)) * s["scale"] * (p / n) / len(spec)
+        transform = transform[:p // 2]
+    scale = (1 / np.mean(w)) * s["scale"] * (p / n) / len(transform)
     rounding = abs(scale) * np.sum((np.abs(x) + (abs(np.mean(x)) if s["dcdump"] else 0)) * np.abs(w))
-    return spec * scale, rounding, p
+    return transform * scale, rounding, p
 
 
 def draw(rng):
