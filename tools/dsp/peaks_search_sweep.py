@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Random sweep of the peak searches of a spectrum: FindLargestPeaks, FindAllPeaks and
-AmpltHarmonics, without interpolation (imNone).
+"""Random sweep of the peak searches of a spectrum: FindLargestPeaks, FindAllPeaks,
+AmpltHarmonics, Trace and FreqHarmonics, without interpolation (imNone).
 
 Static spectra of 1, 2, 3, odd, even and up to 600 lines, real and complex, Fs log-uniform over
 1e-3 .. 1e6, BandwidthL 0 or -Fs/2, amplitudes distinct random values with plateaus (a line
@@ -21,8 +21,21 @@ ones) of the spectrum or of the band's lines (low .. high inclusive); marks at k
 k = 1 .., up to the count, stopping before the first above the spectrum's BandwidthH; each with
 the value of line Round((k f0 - L)/HzRes) limited to the lines.
 
+Trace and FreqHarmonics from random marks, with TraceInterval 0 .. 100: Find(F) with the
+interval 0 leaves F where the peaks' BandwidthL or BandwidthH is 0, over the whole spectrum
+or inside [BL, BH], else the first largest line of the band's lines low .. high - 1; with an
+interval, w = interval/200 x Bandwidth, lines Round((F - L -+ w)/HzRes) limited to the lines
+(whole spectrum) or the band's indexes; an empty window leaves F (whole spectrum) or takes the
+band index nearer Round((F - L)/HzRes) (the high one on a tie); else the first largest line
+of lo .. hi - 1. Trace: every mark at the line the climb reaches from Find's line, with its
+value. FreqHarmonics: the marks stay as they are for a count <= 0; from the lowest mark's Find and
+climb, the harmonics as AmpltHarmonics makes them. Rows whose band is empty where the rule
+needs it are left out.
+
 Rows (vectors as count then values): peaks <kind> complex Fs BandwidthL full BL BH count | amplt |
 marks as (frequency, amplitude) pairs; kind 0 FindLargestPeaks, 1 FindAllPeaks, 2 AmpltHarmonics.
+trace <kind> complex Fs BandwidthL full BL BH count interval | amplt | initial frequencies |
+marks as pairs; kind 3 Trace, 4 FreqHarmonics.
 
     /usr/bin/python3 tools/dsp/peaks_search_sweep.py [count] [seed] [output file]
 """
@@ -92,6 +105,80 @@ def harmonics(a, full, lo, hi, hz, bwl, bw, count):
     return marks
 
 
+def first_largest(a, lo, hi):
+    """The first index of the largest of a[lo .. hi - 1]."""
+    return max(range(lo, hi), key=lambda i: (a[i], -i))
+
+
+def find(F, a, hz, bwl, bw, ti, full, bl, bh, lo_idx, hi_idx):
+    """Find: the frequency of the line the search window picks, None where the rule leaves
+    the window undefined (an empty band)."""
+    n = len(a)
+    if ti == 0:
+        if bl == 0 or bh == 0 or full or bl <= F <= bh:
+            return F
+        if hi_idx <= lo_idx:
+            return None
+        return bwl + hz * first_largest(a, lo_idx, hi_idx)
+    if not full and lo_idx > hi_idx:
+        return None
+    w = ti / 200 * bw
+    lo, hi = rint((F - bwl - w) / hz), rint((F - bwl + w) / hz)
+    first, last = (0, n - 1) if full else (lo_idx, hi_idx)
+    lo, hi = min(max(lo, first), last), min(max(hi, first), last)
+    if hi <= lo:
+        if full:
+            return F
+        at = rint((F - bwl) / hz)
+        index = lo_idx if abs(at - lo_idx) < abs(hi_idx - at) else hi_idx
+    else:
+        index = first_largest(a, lo, hi)
+    return bwl + hz * index
+
+
+def trace_row(rng):
+    """Trace (kind 3) and FreqHarmonics (kind 4) from random marks."""
+    n = int(rng.choice([2, 3, int(rng.integers(4, 40)), int(rng.integers(40, 400))]))
+    cplx = int(rng.random() < 0.3)
+    fs = f32(log_uniform(rng, 1e-3, 1e6))
+    bwl = f32(-fs / 2) if cplx and rng.random() < 0.5 else 0.0
+    bw, hz = scale(n, cplx, 1, fs)
+    full = int(rng.random() < 0.4)
+    bl, bh = sorted(f32(bwl + rng.uniform(-0.1, 1.1) * bw) for _ in range(2))
+    if rng.random() < 0.1:
+        bl = 0.0
+    ti = float(rng.choice([0.0, f32(rng.uniform(0, 100)), f32(log_uniform(rng, 0.01, 5)), 100.0]))
+    kind = int(rng.integers(3, 5))
+    count = int(rng.integers(-1, 13))
+    a = draw_amplitudes(rng, n)
+    lo_idx, hi_idx = band(n, hz, bwl, bl, bh)
+    initial = [f32(bwl + rng.uniform(-0.2, 1.2) * bw) for _ in range(int(rng.integers(0 if kind == 4 else 1, 5)))]
+    marks = []
+    if kind == 3:
+        for F in initial:
+            f = find(F, a, hz, bwl, bw, ti, full, bl, bh, lo_idx, hi_idx)
+            if f is None:
+                return None
+            line = converge(np.array(a), hz, f, bwl)
+            marks.append((line * hz + bwl, a[line]))
+    elif count <= 0 or not initial:
+        marks = [(F, 0.0) for F in initial]  # nothing happens: the marks stay as they were
+    else:
+        f = find(min(initial), a, hz, bwl, bw, ti, full, bl, bh, lo_idx, hi_idx)
+        if f is None:
+            return None
+        f0 = converge(np.array(a), hz, f, bwl) * hz + bwl
+        for k in range(1, count + 1):
+            if k * f0 > bw + bwl:
+                break
+            j = min(max(rint((k * f0 - bwl) / hz), 0), n - 1)
+            marks.append((k * f0, a[j]))
+    nums = [kind, cplx, fs, bwl, full, bl, bh, count, ti, n] + a + [len(initial)] + initial + [len(marks)]
+    for f, v in marks:
+        nums += [f, v]
+    return "trace " + " ".join(repr(float(x)) for x in nums)
+
+
 def row(rng):
     n = int(rng.choice([1, 2, 3, int(rng.integers(4, 40)), int(rng.integers(40, 600))]))
     cplx = int(rng.random() < 0.3)
@@ -124,14 +211,15 @@ def row(rng):
 
 
 def main():
-    count, rng, out = sweep_arguments(150, "peaks_search_sweep.txt")
+    count, rng, out = sweep_arguments(120, "peaks_search_sweep.txt")
     rows = header(__doc__)
-    made = 0
-    while made < count:
-        r = row(rng)
-        if r:
-            rows.append(r)
-            made += 1
+    for make in (row, trace_row):
+        made = 0
+        while made < count:
+            r = make(rng)
+            if r:
+                rows.append(r)
+                made += 1
     write_rows(out, rows)
 
 
