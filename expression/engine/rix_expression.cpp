@@ -168,7 +168,9 @@ void TRixExpression::PrepareDoubleChain(TSingleExpression& Item) {
         Item.DoubleWalkRefused = true;
     };
     for (TExprRec* node = Item.Rec; node; node = node->Next) {
-        if (!node->Dispatched || node->Res.ValueType() != vtDoubleValue) return refuse();
+        // Each routine must have been chosen for the kinds its arguments hold now: a
+        // variable the chain assigns ("x = max(x)") may have changed kind since.
+        if (!node->Dispatched || !node->KindsUnchanged() || node->Res.ValueType() != vtDoubleValue) return refuse();
         // A routine that writes a variable could change the kind a later node reads; the
         // assignment writes a double into a double variable.
         if (node->Entry != Assignment && node->ExprWord && node->ExprWord->WrittenArgs(node->ArgCount) != 0)

@@ -299,6 +299,39 @@ TEST(EvaluationPaths, LeanWalkOfDoublesGivesThePlainValues) {
     }
 }
 
+// A variable given the double value of a routine that reads it as a vector: from the
+// next evaluation on the routine reads a double and answers as a fresh engine does for
+// that double (a value, or the refusal of indexing a double), never the vector it was
+// first chosen for.
+TEST(EvaluationPaths, AssignmentChangingTheKindOfItsArgument) {
+    const struct {
+        const char* Text;
+        double First;  // with x = [1, -2, 3.5, 0]
+    } cases[] = {
+        {"x = max(x)", 3.5},        {"x = sum(x) + 1", 3.5}, {"x = 1 + mean(x)", 1.625},
+        {"x = length(x) * 2", 8},   {"x = x(2)", 3.5},       {"x = (x(1))*2", -4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TRixExpression e;
+        TVec bound;  // x refers to it until the assignment makes x a double
+        bound.SetIt({1, -2, 3.5, 0});
+        TValueRec* x = e.DefineVector("x", bound);
+        e.AddExpr(c.Text);
+        EXPECT_EQ(e.EvaluateDouble(), c.First);
+        for (int round = 0; round < 3; ++round) {
+            const double now = x->DoubleValue();
+            TRixExpression fresh;
+            std::string plainFault;
+            double plain = 0;
+            plainFault = RaisedBy([&] { plain = PlainResult(fresh, c.Text, DoubleX(now)).DoubleValue(); });
+            double ours = 0;
+            EXPECT_EQ(RaisedBy([&] { ours = e.EvaluateDouble(); }), plainFault) << "round " << round;
+            if (plainFault == "no exception") EXPECT_EQ(ours, plain) << "round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace test_evaluation_paths
 
