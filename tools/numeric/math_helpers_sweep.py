@@ -19,6 +19,9 @@ Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
   Gcd a b | Lcm a b | CeilPowerOfTwo n | FloorPowerOfTwo n  expected (exact integers)
   Ceil x | Floor x | TruncAndFrac x                          expected [fraction]
   Rem x y                                                    expected
+  Power b e | IntPower x n | LogN b x | FixAngle x           expected
+        Power and IntPower on doubles in both builds; LogN and FixAngle on samples ("@d"
+        as above); FixAngle's oracle is x - 2πk with the exact π
         exact rational arithmetic (fractions); -9223372036854775808 is the integer
         indefinite of NaN, infinities and values beyond Int64
 Oracle: mpmath at 60 digits (the incomplete functions summed as hypergeometric series,
@@ -488,6 +491,83 @@ def rounding_rows(count):
     return lines
 
 
+# ---- Real powers, logarithms to a base and the reduction of angles -------------------------
+
+def power(b, e):
+    """Power: 1 for a zero exponent, the zero-base rules, else e^(Exponent·ln Base) (NaN for a
+    negative base, whatever the exponent)."""
+    if math.isnan(b) or math.isnan(e):
+        return math.nan if e != 0 else 1.0
+    if e == 0:
+        return 1.0
+    if b == 0:
+        return math.inf if e < 0 else 0.0
+    if b < 0:
+        return math.nan
+    v = mp.exp(M(e) * mp.log(M(b)))
+    return math.nan if mp.isnan(v) else to_float(v)
+
+
+def fix_angle(x):
+    """x - 2πk with k the integer nearest to x/2π (ties to even), as the exact reals give it."""
+    if math.isnan(x) or math.isinf(x):
+        return math.nan
+    with mp.workdps(60 + max(0, int(math.log10(abs(x) + 1)))):
+        q = M(x) / (2 * mp.pi)
+        k = mp.nint(q)
+        return float(M(x) - k * 2 * mp.pi)
+
+
+def powers_rows(count):
+    lines = []
+    pw = [(0.0, 0.0), (0.0, -2.0), (0.0, 3.0), (-8.0, 1 / 3), (-2.0, 2.0), (2.0, 1024.0), (2.0, -1075.0),
+          (10.0, -320.0), (1.0000000000000002, 4.5e15), (0.9999999999999999, -7e18), (math.inf, 2.0),
+          (math.inf, -2.0), (2.0, math.inf), (0.5, math.inf), (1.0, math.inf), (math.nan, 0.0), (1.0, math.nan),
+          (5e-324, 0.5), (1.7976931348623157e308, 0.5), (1.7976931348623157e308, 1.0000000000000002)]
+    for _ in range(count):
+        b = logu(-320, 308)
+        e = sgn() * random.uniform(0, 700) / max(abs(math.log(b)), 1e-300)  # results over the whole range
+        if random.random() < 0.3:
+            b = 1 + sgn() * logu(-16, -3)
+            e = sgn() * random.uniform(0, 700) / abs(math.log(b))
+        pw.append((b, e))
+    for b, e in pw:
+        lines.append(f"Power {fmt_any(b)} {fmt_any(e)} {fmt_any(power(b, e))}")
+    ip = [(2.0, -1074), (2.0, -1075), (2.0, 1023), (2.0, 1024), (-1.0, -2 ** 31), (2.0, -2 ** 31), (0.0, -1),
+          (0.0, 0), (-0.0, 3), (1.5, 1700), (math.inf, -3), (-math.inf, 3), (1e-300, -2), (1e300, 2)]
+    for _ in range(count):
+        n = sgn() * int(logu(0, math.log10(2 ** 31 - 1)))
+        x = sgn() * math.exp(sgn() * random.uniform(0, 700) / abs(n))  # x^n over the whole range
+        ip.append((x, n))
+    for x, n in ip:
+        if math.isinf(x):
+            v = 0.0 if n < 0 else math.copysign(math.inf, x if n % 2 else 1.0)
+        elif x == 0:
+            v = math.inf if n < 0 else (1.0 if n == 0 else 0.0)
+        else:
+            v = to_float(M(x) ** n)
+        lines.append(f"IntPower {fmt_any(x)} {n} {fmt_any(v)}")
+    lg = [(10.0, 1000.0), (2.0, 0.5), (1.0000000000000002, 2.0), (0.5, 1e-300), (3.0, 1.0), (2.0, 5e-324),
+          (10.0, -1.0), (1e308, 1e-308)]
+    for _ in range(count):
+        lg.append((logu(-300, 300) if random.random() < 0.7 else 1 + sgn() * logu(-15, -1), logu(-320, 308)))
+        lg.append((f32(logu(-37, 38)), f32(logu(-37, 38))))
+    for b, x in lg:
+        v = math.nan if x < 0 or b < 0 else to_float(mp.log(M(x)) / mp.log(M(b))) if b != 1 else math.inf
+        d = "" if single_holds([b, x]) and single_range(v) else "@d"
+        lines.append(f"LogN{d} {fmt_any(b)} {fmt_any(x)} {fmt_any(v)}")
+    fa = [0.5, 4.0, 7.0, -7.0, 3.141592653589793, -3.141592653589793, 9.42477796076938, 1e10, -1e10, 1e17,
+          5e-324, 1e300, math.inf, math.nan]
+    for _ in range(count):
+        fa.append(sgn() * logu(-5, 18))
+        fa.append(f32(sgn() * logu(-5, 9)))
+    for x in fa:
+        v = fix_angle(x)
+        d = "" if math.isnan(x) or math.isinf(x) or (single_holds([x]) and single_range(v)) else "@d"
+        lines.append(f"FixAngle{d} {fmt_any(x)} {fmt_any(v)}")
+    return lines
+
+
 # ---- The table -----------------------------------------------------------------------------
 
 def fixed_rows():
@@ -513,6 +593,7 @@ def random_rows(count):
             lines.append(complex_row(kind, draw_complex(kind)))
     lines += int_rows(count)
     lines += rounding_rows(count)
+    lines += powers_rows(count)
     return lines
 
 

@@ -203,5 +203,46 @@ TEST(MathHelpersSweep, RoundingToInt64AndRemaindersAreExact) {
     EXPECT_GT(checked, 100);
 }
 
+// Power and IntPower work on doubles in both builds. Repeated squaring with a 64-bit
+// mantissa lets the relative error grow with |N| (2^-64 per doubling of the exponent);
+// FixAngle subtracts whole turns of 2π held in extended precision, off the exact reduction
+// by up to |x|·2^-64.
+TEST(MathHelpersSweep, PowersLogarithmsAndAnglesMatchTheOracle) {
+    constexpr double Eps = 2.220446049250313e-16, Tiny = 5e-324;
+    auto close = [](double got, double e, double relative, double absolute) {
+        if (std::isnan(e)) return std::isnan(got);
+        if (std::isinf(e)) return got == e;
+        return std::fabs(got - e) <= relative * std::fabs(e) + absolute;
+    };
+    CheckOracleRows(Table, "Power", 20, 2, [&](const OracleRow& row) -> std::string {
+        const Args& v = row.values;
+        const double got = Power(v[0], v[1]);
+        return close(got, v[2], 4 * Eps, Tiny) ? "" : Mismatch(got, v[2]);
+    });
+    CheckOracleRows(Table, "IntPower", 20, 2, [&](const OracleRow& row) -> std::string {
+        const Args& v = row.values;
+        const double got = IntPower(v[0], int(v[1]));
+        return close(got, v[2], 4 * Eps + std::fabs(v[1]) * 0x1p-62, Tiny) ? "" : Mismatch(got, v[2]);
+    });
+    int checked = 0;
+    for (const OracleRow& row : ReadOracleTable(Table)) {
+        const std::string kind = SweepRowKind(row);
+        const Args& v = row.values;
+        const double eps = TPrecisionTraits::Epsilon, least = std::numeric_limits<TSample>::denorm_min();
+        if (kind == "LogN") {
+            const double got = LogN(S(v[0]), S(v[1]));
+            EXPECT_TRUE(close(got, S(v[2]), 2 * eps, least)) << OracleRowTrace(Table, row) << Mismatch(got, v[2]);
+        } else if (kind == "FixAngle") {
+            const double got = FixAngle(S(v[0]));
+            EXPECT_TRUE(close(got, S(v[1]), 0, 4 * eps + std::fabs(v[0]) * 0x1p-62))
+                << OracleRowTrace(Table, row) << Mismatch(got, v[1]);
+        } else {
+            continue;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 60);
+}
+
 }  // namespace test_math_helpers_sweep
 }  // namespace
