@@ -22,6 +22,13 @@ Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
   Power b e | IntPower x n | LogN b x | FixAngle x           expected
         Power and IntPower on doubles in both builds; LogN and FixAngle on samples ("@d"
         as above); FixAngle's oracle is x - 2πk with the exact π
+  Order ar ai br bi | OrderReal ar ai x                      order (-1, 0 or 1), equal (0 or 1)
+        A before, level with or after B (or the real x): the exact squared magnitudes (those
+        with an infinite part level among themselves and above all others), then the phase
+        rising from -π (a zero imaginary part counts as +0); pairs whose squared magnitudes
+        differ by less than rounding can tell apart, and infinite pairs in one quadrant, are
+        left out. equal: A and B equal as the "or equal" forms take it (the same parts, or
+        both with an infinite part)
         exact rational arithmetic (fractions); -9223372036854775808 is the integer
         indefinite of NaN, infinities and values beyond Int64
 Oracle: mpmath at 60 digits (the incomplete functions summed as hypergeometric series,
@@ -568,6 +575,92 @@ def powers_rows(count):
     return lines
 
 
+# ---- The order of complex numbers ----------------------------------------------------------
+
+DOUBLE_MIN = 2.2250738585072014e-308
+
+
+def order_key(re, im):
+    """(rank, key): infinite values above all finite ones; else the exact squared magnitude."""
+    if math.isinf(re) or math.isinf(im):
+        return (1, Fraction(0))
+    return (0, Fraction(re) ** 2 + Fraction(im) ** 2)
+
+
+def phase(re, im):
+    """The phase rising from -pi; a zero imaginary part (of either sign) counts as not negative."""
+    return mp.atan2(0 if im == 0 else M(im), M(re))
+
+
+def order(a, b):
+    """-1, 0 or 1 for A before, level with or after B; None where the squared magnitudes rounded
+    to double come within a few units of each other without being equal (rounding decides)."""
+    ka, kb = order_key(*a), order_key(*b)
+    if ka[0] != kb[0]:
+        return 1 if ka[0] > kb[0] else -1
+    if ka[0] == 1:
+        # Infinite values are level in magnitude; their phase decides, known here only as
+        # the quadrant (1: Re < 0, Im < 0; 2: Re >= 0, Im < 0; 3: Re >= 0, Im >= 0; 4: Re < 0,
+        # Im >= 0, a zero of either sign counting as >= 0).
+        zone = lambda re, im: (1 if re < 0 else 2) if im < 0 else (4 if re < 0 else 3)
+        za, zb = zone(*a), zone(*b)
+        return None if za == zb else (1 if za > zb else -1)
+    if ka[1] != kb[1]:
+        both_out = all(k[1] == 0 or not (DOUBLE_MIN <= k[1] <= Fraction(1.7976931348623157e308)) for k in (ka, kb))
+        gap = abs(ka[1] - kb[1]) / max(ka[1], kb[1])
+        if gap < Fraction(1, 10 ** 13) or (both_out and gap < Fraction(1, 10 ** 12)):
+            return None
+        return 1 if ka[1] > kb[1] else -1
+    pa, pb = phase(*a), phase(*b)
+    return 0 if pa == pb else (1 if pa > pb else -1)
+
+
+def order_rows(count):
+    lines = []
+
+    def cplx(single):
+        e = 37 if single else 300
+        r = random.random()
+        if r < 0.05:
+            return [sgn() * math.inf, sgn() * part()] if random.random() < 0.5 else [part(), sgn() * math.inf]
+        v = [sgn() * logu(-e, e) if random.random() < 0.8 else random.choice([0.0, -0.0]) for _ in range(2)]
+        if not single and random.random() < 0.2:
+            v = [sgn() * logu(-323, -308), sgn() * logu(-323, -308)]
+        return [f32(x) for x in v] if single else v
+
+    def partner(a, single):
+        """B level with A in magnitude (the parts swapped or negated), near it, or anything."""
+        r = random.random()
+        x, y = a
+        if r < 0.4:
+            return random.choice([[y, x], [-x, y], [x, -y], [-y, -x], [-x, -y], [y, -x]])
+        if r < 0.6:
+            k = 1 + sgn() * logu(-12 if not single else -6, -2)
+            return [f32(x * k), f32(y)] if single else [x * k, y]
+        return cplx(single)
+
+    fixed = [([1.0, 0.0], [-1.0, 0.0]), ([-1.0, 0.0], [-1.0, -0.0]), ([0.0, 1.0], [0.0, -1.0]),
+             ([3.0, 4.0], [5.0, 0.0]), ([3.0, 4.0], [-4.0, -3.0]), ([1e200, 1e200], [1e200, -1e200]),
+             ([1e-200, 1e-200], [-1e-200, 1e-200]), ([1e300, 1e300], [2e300, 0.0]), ([5e-324, 0.0], [0.0, 1e-323]),
+             ([math.inf, 0.0], [1e308, 1e308]), ([math.inf, 1.0], [-1.0, math.inf]), ([0.0, 0.0], [-0.0, -0.0])]
+    pairs = list(fixed)
+    for _ in range(4 * count):
+        single = random.random() < 0.5
+        a = cplx(single)
+        pairs.append((a, partner(a, single)))
+    for a, b in pairs:
+        o = order(a, b)
+        if o is None:
+            continue
+        d = "" if single_holds([v for v in a + b if not math.isinf(v)]) else "@d"
+        # Equal parts, or an infinite part in both (equality does not compare infinities).
+        eq = int(a == b or (any(map(math.isinf, a)) and any(map(math.isinf, b))))
+        lines.append(f"Order{d} {' '.join(fmt_any(v) for v in a + b)} {o} {eq}")
+        if b[1] == 0 and not math.isinf(b[0]) and random.random() < 0.5:  # the forms with a real operand
+            lines.append(f"OrderReal{d} {' '.join(fmt_any(v) for v in a)} {fmt_any(b[0])} {o} {eq}")
+    return lines
+
+
 # ---- The table -----------------------------------------------------------------------------
 
 def fixed_rows():
@@ -594,6 +687,7 @@ def random_rows(count):
     lines += int_rows(count)
     lines += rounding_rows(count)
     lines += powers_rows(count)
+    lines += order_rows(count)
     return lines
 
 

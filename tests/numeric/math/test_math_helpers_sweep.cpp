@@ -244,5 +244,42 @@ TEST(MathHelpersSweep, PowersLogarithmsAndAnglesMatchTheOracle) {
     EXPECT_GT(checked, 60);
 }
 
+// The ordering operators agree with the order of the row: A before (-1), level with (0) or
+// after (1) B, in the strict and the "or equal" forms, both ways round. The "or equal" forms
+// also hold for values level in magnitude that count as equal (infinite parts in both).
+TEST(MathHelpersSweep, ComplexOrderMatchesTheOracle) {
+    int checked = 0;
+    for (const OracleRow& row : ReadOracleTable(Table)) {
+        const std::string kind = SweepRowKind(row);
+        const Args& v = row.values;
+        const std::string trace = OracleRowTrace(Table, row);
+        if (kind == "Order") {
+            const TCplx a = Z(v, 0), b = Z(v, 2);
+            const int o = int(v[4]);
+            const bool eq = v[5] != 0;
+            EXPECT_EQ(a > b, o == 1) << trace;
+            EXPECT_EQ(a < b, o == -1) << trace;
+            EXPECT_EQ(a >= b, o >= 0 || eq) << trace;
+            EXPECT_EQ(a <= b, o <= 0 || eq) << trace;
+            EXPECT_EQ(b > a, o == -1) << trace;
+            EXPECT_EQ(b <= a, o >= 0 || eq) << trace;
+        } else if (kind == "OrderReal") {
+            const TCplx a = Z(v, 0);
+            const TSample x = S(v[2]);
+            const int o = int(v[3]);
+            const bool eq = v[4] != 0;
+            EXPECT_EQ(a > x, o == 1) << trace;
+            EXPECT_EQ(a < x, o == -1) << trace;
+            EXPECT_EQ(a >= x, o >= 0 || eq) << trace;
+            EXPECT_EQ(x > a, o == -1) << trace;
+            EXPECT_EQ(x <= a, o >= 0 || eq) << trace;
+        } else {
+            continue;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
 }  // namespace test_math_helpers_sweep
 }  // namespace
