@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Random sweep of the helpers of numeric/math that the other sweeps leave out: the
 Stirling-error, deviance and power-term helpers of the incomplete gamma and beta functions
-with their two tails, the complex arithmetic and polar forms, the integer functions and the
-rounding to 64-bit integers.
+with their two tails, the complex arithmetic and polar forms, the integer functions, the
+rounding to 64-bit integers, the real powers, logarithms to a base, the reduction of angles
+and the order of complex numbers.
 Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
     <function> <arguments...> <expected...> [<condition>]
   StirlingError n | Deviance x m | LnGammaDifference z h | LnGammaPowerTerm a x |
@@ -19,6 +20,8 @@ Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
   Gcd a b | Lcm a b | CeilPowerOfTwo n | FloorPowerOfTwo n  expected (exact integers)
   Ceil x | Floor x | TruncAndFrac x                          expected [fraction]
   Rem x y                                                    expected
+        exact rational arithmetic (fractions); -9223372036854775808 is the integer
+        indefinite of NaN, infinities and values beyond Int64
   Power b e | IntPower x n | LogN b x | FixAngle x           expected
         Power and IntPower on doubles in both builds; LogN and FixAngle on samples ("@d"
         as above); FixAngle's oracle is x - 2πk with the exact π
@@ -29,11 +32,11 @@ Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
         differ by less than rounding can tell apart, and infinite pairs in one quadrant, are
         left out. equal: A and B equal as the "or equal" forms take it (the same parts, or
         both with an infinite part)
-        exact rational arithmetic (fractions); -9223372036854775808 is the integer
-        indefinite of NaN, infinities and values beyond Int64
 Oracle: mpmath at 60 digits (the incomplete functions summed as hypergeometric series,
 each tail on its own so that it keeps its relative digits), Python's fractions and
-integers. INF is written 1e999, NaN +nan.
+integers. INF is written 1e999, NaN +nan. The fixed rows hold the ends of every range and
+the points where the library was once wrong: Deviance with x + m or 2x beyond the largest
+double, and complex Pythag where the sum of squares leaves the sample range.
     /usr/bin/python3 tools/numeric/math_helpers_sweep.py             # the committed table
     /usr/bin/python3 tools/numeric/math_helpers_sweep.py N SEED FILE # N random rows per kind
 Run from the repository root.
