@@ -221,7 +221,23 @@ TCplx Sqr(const TCplx& Z) {
     const LD x = Z.Re, y = Z.Im;
     return Out({(x - y) * (x + y), 2 * x * y});
 }
-TCplx Pythag(const TCplx& A, const TCplx& B) { return Sqrt(Out(L(A) * L(A) + L(B) * L(B))); }
+namespace {
+TCplx SqrtOf(LD x, LD y);
+// A part of a sum rounded to a sample that still carries the sum: finite, and normal or an
+// exact zero.
+bool HoldsPart(TSample Rounded, LD Exact) {
+    if (Rounded == 0) return Exact == 0;
+    return std::isfinite(Rounded) && std::fabs(Rounded) >= std::numeric_limits<TSample>::min();
+}
+}  // namespace
+TCplx Pythag(const TCplx& A, const TCplx& B) {
+    const LC s = L(A) * L(A) + L(B) * L(B);
+    const TCplx r = Out(s);
+    // Where a part of the sum of squares leaves the range of the samples (or sinks below
+    // their normal numbers) its root need not: the root is then taken of the sum as formed.
+    if (HoldsPart(r.Re, s.re) && HoldsPart(r.Im, s.im)) return Sqrt(r);
+    return SqrtOf(s.re, s.im);
+}
 
 // ---------------------------------------------------------------------------
 // Magnitude, phase and polar form
@@ -328,8 +344,8 @@ TCplx Root(const TCplx& Z, int K, int N) {
     return Out({magnitude * std::cos(angle), magnitude * std::sin(angle)});
 }
 
-TCplx Sqrt(const TCplx& Z) {
-    const LD x = Z.Re, y = Z.Im;
+namespace {
+TCplx SqrtOf(LD x, LD y) {
     const LD t = std::sqrt((std::sqrt(x * x + y * y) + std::fabs(x)) / 2);
     if (t == 0) return {0, 0};
     const LD d = y / (2 * t);
@@ -337,6 +353,9 @@ TCplx Sqrt(const TCplx& Z) {
     if (x < 0) return Out({std::fabs(d), y < 0 ? -t : t});
     return {NaN, NaN};
 }
+}  // namespace
+
+TCplx Sqrt(const TCplx& Z) { return SqrtOf(Z.Re, Z.Im); }
 
 // ---------------------------------------------------------------------------
 // Trigonometric and hyperbolic functions. The quotients use

@@ -218,6 +218,10 @@ double StirlingError(double n) {
 }
 
 double Deviance(double x, double m) {
+    // Above half the largest double, x + m and 2x would overflow: the deviance is
+    // homogeneous, D(x, m) = 4·D(x/4, m/4).
+    constexpr double Half = std::numeric_limits<double>::max() / 2;
+    if ((x > Half || m > Half) && std::isfinite(x) && std::isfinite(m)) return 4 * Deviance(x / 4, m / 4);
     if (std::fabs(x - m) < 0.1 * (x + m)) {
         double v = (x - m) / (x + m), s = (x - m) * v, ej = 2 * x * v;
         v *= v;
