@@ -616,6 +616,13 @@ Moments WeibullMoments(double a, double b) {
 Moments ZipfMoments(double s, int N) {
     Moments r;
     r.mean = static_cast<double>(GenHarmonic(N, static_cast<TSample>(s - 1))) / GenHarmonic(N, static_cast<TSample>(s));
+    // For s below 0 both sums may leave the sample range while their ratio, at most N,
+    // does not: the ratio of the sums in long double, or beyond its range of the sums
+    // scaled by N^s (their largest terms 1).
+    if (!std::isinf(r.mean) && !(std::isnan(r.mean) && N > 0 && s < 0)) return r;
+    const long double ratio = special::PowerSum(N, s - 1) / special::PowerSum(N, s);
+    r.mean = std::isfinite(ratio) ? static_cast<double>(ratio)
+                                  : static_cast<double>(N * special::TopPowerSum(N, 1 - s) / special::TopPowerSum(N, -s));
     return r;
 }
 

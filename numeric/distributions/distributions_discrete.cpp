@@ -291,6 +291,8 @@ bool ZipfValid(int x, double s, int N) { return s > 0 && N > 0 && x >= 0 && x <=
 
 double ZipfMass(double x, double s, double norm) {
     if (x < 1) return 0;
+    // 1^s = 1 also for s = INF, where Power gives NaN.
+    if (x == 1) return 1 / norm;
     return s == 1 ? 1 / (x * norm) : 1 / (Power(x, s) * norm);
 }
 
@@ -316,7 +318,20 @@ double ZipfCDF(int x, double s, int N) {
 double ZipfCDFInv(double p, double s, int N) {
     if (!(p >= 0 && p <= 1) || N <= 0 || !(s > 0)) return DNaN;
     const double norm = ZipfNorm(N, s);
-    return RunningSumInverse(p - Eps, 0, N, 1, [&](double k) { return ZipfMass(k, s, norm); });
+    // The walk adds one mass per count, which takes seconds for counts near 2^31. Where it
+    // has not settled within Walk counts, the count is found by bisection on the sums
+    // Σ_{k=1..x} k^(−s) (a few thousand terms each) instead.
+    constexpr int Walk = 1 << 16;
+    const int top = std::min(N, Walk);
+    const double k = RunningSumInverse(p - Eps, 0, top, 1, [&](double k) { return ZipfMass(k, s, norm); });
+    if (k < top || top == N) return k;
+    const long double goal = (p - Eps) * special::PowerSum(N, s);
+    int below = top - 1, reaches = N;  // the walk stayed short of the goal up to top − 1
+    while (reaches - below > 1) {
+        const int mid = below + (reaches - below) / 2;
+        (special::PowerSum(mid, s) >= goal ? reaches : below) = mid;
+    }
+    return reaches;
 }
 
 }  // namespace distributions

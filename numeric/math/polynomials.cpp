@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -177,6 +179,32 @@ int DivisionShift(const TVec& B, const TVec& A) {
     if (spread < std::numeric_limits<TSample>::max_exponent - 2 && e0 >= std::numeric_limits<TSample>::min_exponent)
         return 0;
     return CentringShift(ratios);
+}
+
+bool HasNaN(const TVec& V) {
+    const int n = V.Complex() ? 2 * V.Length() : V.Length();
+    return std::any_of(V.Values(), V.Values() + n, [](TSample v) { return std::isnan(v); });
+}
+
+// Q := the first Q.Length() coefficients of B / A by long division in extended precision,
+// each rounded once: q_k = (b_k − Σ_j a_j·q_(k−j)) / a_0.
+template <class T>
+void LongDivision(const TVec& B, const TVec& A, TVec& Q) {
+    const auto at = [](const TVec& v, int i) {
+        if constexpr (std::is_same_v<T, double>) return static_cast<long double>(v.Values()[i]);
+        else return std::complex<long double>(v.CValues()[i].Re, v.CValues()[i].Im);
+    };
+    using E = std::conditional_t<std::is_same_v<T, double>, long double, std::complex<long double>>;
+    std::vector<E> q(size_t(Q.Length()));
+    for (int k = 0; k < Q.Length(); ++k) {
+        E v = at(B, k);
+        for (int j = 1; j < A.Length() && j <= k; ++j) v -= at(A, j) * q[size_t(k - j)];
+        q[size_t(k)] = v / at(A, 0);
+        if constexpr (std::is_same_v<T, double>)
+            Q.Values()[k] = static_cast<TSample>(q[size_t(k)]);
+        else
+            Q.CValues()[k] = TCplx(static_cast<TSample>(q[size_t(k)].real()), static_cast<TSample>(q[size_t(k)].imag()));
+    }
 }
 
 }  // namespace
@@ -354,6 +382,15 @@ void Deconv(const TVec& B, const TVec& A, TVec& Q, TVec& R) {
     else
         FilterImpulse(*impulse, *b, *a, Q, b->Values(), a->Values());
     if (shift != 0) ScaleByPowers(Q, shift, Q);
+    // Where the ratios to A[0] span more than the sample range holds even after the shift,
+    // the filter's products of normalised taps overflow into INF − INF while the quotient
+    // itself lies in range: the quotient by long division in extended precision instead.
+    if (HasNaN(Q) && AllFinite(A) && AllFinite(B)) {
+        if (B.Complex())
+            LongDivision<TCplx>(B, A, Q);
+        else
+            LongDivision<double>(B, A, Q);
+    }
     product->Convolve(A, Q);
     R.Sub(B, *product);
 }

@@ -380,6 +380,14 @@ TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(spe
 
 namespace {
 
+// B_2j, j = 1..8, for the Euler–Maclaurin corrections.
+constexpr long double Bernoulli[] = {1.0L / 6, -1.0L / 30, 1.0L / 42, -1.0L / 30, 5.0L / 66,
+                                     -691.0L / 2730, 7.0L / 6, -3617.0L / 510};
+
+}  // namespace
+
+namespace special {
+
 // Σ_{k=1..n} k^(−m): the terms in long double up to a few thousand; beyond, the terms below
 // N one by one and the rest by the Euler–Maclaurin formula (the plain loop would take seconds
 // for n near 2^31 and gather its rounding over all the terms).
@@ -390,29 +398,61 @@ long double PowerSum(int n, double m) {
         for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);
         return sum;
     }
+    if (std::isnan(m)) return m;
     const int N = static_cast<int>(std::min(40.0 + std::fabs(m), double(Direct)));
     long double sum = 0;
     for (int k = N - 1; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -m);
+    // Far below m = 0 the terms leave the range: INF, which the integral and the corrections
+    // below would turn into INF − INF.
+    if (std::isinf(sum)) return sum;
     const long double ln = std::log(static_cast<long double>(n)), lN = std::log(static_cast<long double>(N));
     const long double oneMinusM = 1 - static_cast<long double>(m);
     // ∫_N^n x^(−m) dx, free of the cancellation next to m = 1.
     sum += oneMinusM == 0 ? ln - lN : std::exp(oneMinusM * lN) * std::expm1(oneMinusM * (ln - lN)) / oneMinusM;
     sum += (std::exp(-m * lN) + std::exp(-m * ln)) / 2;
+    if (std::isinf(sum)) return sum;
     // B_2j/(2j)!·(f^(2j−1)(n) − f^(2j−1)(N)), f(x) = x^(−m).
-    static constexpr long double Bernoulli[] = {1.0L / 6, -1.0L / 30, 1.0L / 42, -1.0L / 30, 5.0L / 66,
-                                                -691.0L / 2730, 7.0L / 6, -3617.0L / 510};
     long double factorial = 1, falling = -static_cast<long double>(m);  // (−m)(−m−1)···(−m−2j+2)
     for (int j = 1; j <= 8; ++j) {
         factorial *= (2 * j - 1) * (2 * j);
         const long double order = -m - (2 * j - 1);
-        sum += Bernoulli[j - 1] / factorial * falling * (std::exp(order * ln) - std::exp(order * lN));
+        const long double ends = std::exp(order * ln) - std::exp(order * lN);
+        // Both ends below the range (m far above 0, or INF): so are the later ones, where
+        // the falling factorial may already have left it.
+        if (ends == 0) break;
+        sum += Bernoulli[j - 1] / factorial * falling * ends;
         falling *= (-m - (2 * j - 1)) * (-m - 2 * j);
     }
     return sum;
 }
 
-}  // namespace
+long double TopPowerSum(int n, double p) {
+    if (n <= 0) return 0;
+    const long double N = n;
+    if (p >= N / 80) {
+        // The terms fall by at least e^(−p/n) per count down from n: until they vanish.
+        long double sum = 0;
+        for (int k = n; k >= 1; --k) {
+            // (1 for k = n also at p = INF)
+            const long double term = k == n ? 1 : std::exp(p * std::log1p(static_cast<long double>(k - n) / N));
+            sum += term;
+            if (term <= 1e-21L * sum) break;
+        }
+        return sum;
+    }
+    // Euler–Maclaurin over [0, n]: f(x) = (x/n)^p and its first 15 derivatives vanish at 0;
+    // at n the j-th correction shrinks like (p/(2πn))^(2j).
+    long double sum = N / (p + 1) + 0.5L, factorial = 1, falling = p;  // p(p−1)···(p−2j+2)
+    for (int j = 1; j <= 8; ++j) {
+        factorial *= (2 * j - 1) * (2 * j);
+        sum += Bernoulli[j - 1] / factorial * falling * std::pow(N, static_cast<long double>(1 - 2 * j));
+        falling *= (p - (2 * j - 1)) * (p - 2 * j);
+    }
+    return sum;
+}
 
-TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(PowerSum(n, static_cast<double>(m))); }
+}  // namespace special
 
-TSample Harmonic(int n) { return static_cast<TSample>(PowerSum(n, 1)); }
+TSample GenHarmonic(int n, TSample m) { return static_cast<TSample>(special::PowerSum(n, static_cast<double>(m))); }
+
+TSample Harmonic(int n) { return static_cast<TSample>(special::PowerSum(n, 1)); }

@@ -24,5 +24,10 @@ TSample Harmonic(int n);
 namespace special {
 
 double Lerch(double z, double s, double a);
+// Σ_{k=1..n} k^(−m) in long double (GenHarmonic before its rounding to a sample); 0 for n ≤ 0.
+long double PowerSum(int n, double m);
+// Σ_{k=1..n} (k/n)^p = n^(−p)·PowerSum(n, −p) for p ≥ 16, where the plain sum leaves even
+// the long double range (the largest term is 1).
+long double TopPowerSum(int n, double p);
 
 }  // namespace special
