@@ -32,6 +32,7 @@ holds a row to the accuracy its own routines give (relative 1e-6 in floats).
 import math
 import os
 import random
+import signal
 import sys
 
 import mpmath as mp
@@ -326,14 +327,13 @@ def borwein_overflows(n):
 def eta_terms(w, n):
     """Borwein's n-term sum of the alternating series at w, in exact integer weights."""
     d = []
-    term = mp.mpf(0)
     acc = 0
     for i in range(n + 1):
         acc += n * math.factorial(n + i - 1) * 4 ** i // (math.factorial(n - i) * math.factorial(2 * i))
         d.append(acc)
     dn = d[n]
     total = mp.fsum([(-1) ** j * (dn - d[j]) * mp.power(j + 1, -w) for j in range(n)])
-    return total / dn + term
+    return total / dn
 
 
 def eta_of(z, n):
@@ -427,9 +427,6 @@ def zeta_case(rng, single, long_ok=False):
     if kind == "v" or (kind == "m" and rng.random() < 0.5):
         points = [complex(p.real, 0.0) for p in points]
     real_data = kind == "v" or (kind == "m" and all(p.imag == 0 for p in points) and rng.random() < 0.5)
-    if terms is not None and terms > 200:
-        # Far right of the critical strip the weights of that many terms lose nothing.
-        pass
     values = [zeta_family(name, p, terms) for p in points]
     a = Args()
     args = []
@@ -481,8 +478,9 @@ def zipf(s, n):
 
 
 def ieee_div(a, b):
+    """a / b as IEEE doubles divide, a signed zero b included."""
     if b == 0:
-        return NAN if a == 0 or math.isnan(a) else math.copysign(INF, a)
+        return NAN if a == 0 or math.isnan(a) else math.copysign(INF, a) * math.copysign(1.0, b)
     return a / b
 
 
@@ -502,6 +500,18 @@ def guard_edge(name, p):
                 ieee_div(q * q, r * (1 - q)) + 6 / r]
     if name == "UniformDStat" and p[0] == 1:
         return [1.0, 0.0, 0.0, -INF]
+    if name == "HypGeometricStat":
+        M, K, N = p
+        if M >= 0 and K >= 0 and N >= 0 and M >= N and M >= K and K * N * (M - N) * (M - K) == 0:
+            # A single point: the closed forms' quotients by the zero variance.
+            m, k, n = float(M), float(K), float(N)
+            left, rest = m - n, m - k
+            spread = k * n * left * rest
+            skew = ieee_div((m - 2 * k) * (m - 2 * n) * math.sqrt(max(m - 1, 0)) if m >= 1 else NAN,
+                            math.sqrt(spread) * (m - 2))
+            kurt = ieee_div((m - 1) * m * m * (m * (m + 1) - 6 * n * left - 6 * k * rest) + 6 * spread * (5 * m - 6),
+                            spread * (m - 2) * (m - 3))
+            return [ieee_div(k * n, m), 0.0 if M >= 1 else NAN, skew, kurt]
     return None
 
 
@@ -637,7 +647,6 @@ def iffttoreal_case(rng, single, long_ok=False):
 
 def refusal_rows():
     """Kinds and argument counts the built-ins refuse, with their exact messages."""
-    few = "Syntax error: function or operand has too few arguments"
     v3 = vec_in("v", np.array([1.0, 2.0, 3.0]))
     u3 = vec_in("w", np.array([1 + 1j, 2, 3]))
     m23 = mat_in("A", np.arange(1.0, 7.0).reshape(2, 3))
@@ -664,6 +673,14 @@ def refusal_rows():
         ("(m1, m2, m3, m4) = JohnsonUBStat(1, 2, 3, A)", "JohnsonUBStat: parameter 4 must be real"),
         ("(m1, m2, m3, m4) = FStat(2, w)", "FStat: parameter 2 must be real"),
         ("(m1, m2, m3, m4) = HypGeometricStat(c, 1, 1)", "HypGeometricStat: parameter 1 must be integer"),
+        # Argument counts no overload takes (the moment built-ins count their four results).
+        ("Beta(x)", 'No "beta" overload accepts 1 arguments!  '),
+        ("Harmonic(x, 2)", 'No "harmonic" overload accepts 2 arguments!  '),
+        ("RiemannZeta(c, 1, 2)", 'No "riemannzeta" overload accepts 3 arguments!  '),
+        ("Lerch(0.5, 1, 2, 3)", 'No "lerch" overload accepts 4 arguments!  '),
+        ("ZipfStat(1.5, 3)", 'No "zipfstat" overload accepts 2 arguments!  '),
+        ("(m1, m2, m3) = ZipfStat(1.5, 3)", 'No "zipfstat" overload accepts 5 arguments!  '),
+        ("iffttoreal()", "Empty brackets ()"),
     ]
     rows = [Row("e", 0, 0, [v3, u3, m23, "x 2", c], text, out_error(message), True) for text, message in cases]
     return rows
@@ -688,8 +705,34 @@ def regression_rows():
     return rows
 
 
-MAKERS = [(special_scalar_case, 6), (special_array_case, 5), (incomplete_gamma_mixed_case, 1),
-          (incomplete_gamma_complex_case, 2), (zeta_case, 5), (stat_case, 8), (iffttoreal_case, 2)]
+class Unsettled(Exception):
+    pass
+
+
+def out_of_time(*_):
+    raise Unsettled()
+
+
+def settled(maker):
+    """A maker whose draw is drawn again where an oracle does not settle (a pole, a series
+    that does not converge, or half a minute without a value: the larger sweeps meet a few
+    such points; the committed table none)."""
+    def make(rng, single, long_ok=False):
+        previous = signal.signal(signal.SIGALRM, out_of_time)
+        signal.alarm(30)
+        try:
+            return maker(rng, single, long_ok)
+        except (ValueError, ZeroDivisionError, OverflowError, mp.libmp.NoConvergence, Unsettled):
+            raise Skip()
+        finally:
+            signal.alarm(0)
+            signal.signal(signal.SIGALRM, previous)
+    return make
+
+
+MAKERS = [(settled(special_scalar_case), 6), (settled(special_array_case), 5),
+          (settled(incomplete_gamma_mixed_case), 1), (settled(incomplete_gamma_complex_case), 2),
+          (settled(zeta_case), 5), (settled(stat_case), 8), (settled(iffttoreal_case), 2)]
 
 
 def table_rows(rng, count, table):
