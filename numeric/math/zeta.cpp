@@ -390,6 +390,9 @@ long double PowerSum(int n, double m) {
         for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);
         return sum;
     }
+    // Orders the formula below cannot take: no order (NaN), and the ends, where every term
+    // but the first is 0 (+INF) or the terms grow without bound (−INF).
+    if (!std::isfinite(m)) return std::isnan(m) ? DNaN : m > 0 ? 1 : DInf;
     const int N = static_cast<int>(std::min(40.0 + std::fabs(m), double(Direct)));
     long double sum = 0;
     for (int k = N - 1; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -m);

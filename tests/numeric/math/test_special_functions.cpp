@@ -142,6 +142,11 @@ TEST(SpecialFunctions, InfiniteAndNaNArguments) {
         {"GammaFrac(1, NaN)", GammaFrac(1, NaN), NaN},
         {"BetaIncomplete(NaN, 2, 3)", BetaIncomplete(NaN, 2, 3), NaN},
         {"BetaIncomplete(0.5, INF, INF)", BetaIncomplete(S(0.5), INF, INF), NaN},
+        // Orders at the ends, for counts summed term by term and by the Euler-Maclaurin tail.
+        {"GenHarmonic(4000, INF)", GenHarmonic(4000, S(INF)), 1},
+        {"GenHarmonic(5000, INF)", GenHarmonic(5000, S(INF)), 1},
+        {"GenHarmonic(5000, -INF)", GenHarmonic(5000, S(-INF)), INF},
+        {"GenHarmonic(5000, NaN)", GenHarmonic(5000, S(NaN)), NaN},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
     const TCplx p = IGamma(2, TCplx(INF, 1));
