@@ -486,8 +486,9 @@ def ieee_div(a, b):
 
 def guard_edge(name, p):
     """The moments on the edge of a guard, where the closed forms divide by zero: the
-    probability laws admit p = 0 and 1, the discrete uniform law N = 1 (IEEE quotients of
-    exact numerators)."""
+    probability laws admit p = 0 and 1, the discrete uniform law N = 1, the hypergeometric
+    law a single point (IEEE quotients of exact numerators); a logistic law without a
+    location has no moments."""
     if name == "BernoulliStat" and p[0] in (0.0, 1.0):
         q = p[0]
         return [q, 0.0, ieee_div(1 - 2 * q, 0.0), ieee_div(6 * q * q - 6 * q + 1, 0.0)]
@@ -498,6 +499,8 @@ def guard_edge(name, p):
         r, q = p
         return [ieee_div(r * (1 - q), q), ieee_div(r * (1 - q), q * q), ieee_div(2 - q, math.sqrt(r * (1 - q))),
                 ieee_div(q * q, r * (1 - q)) + 6 / r]
+    if name == "LogisticStat" and math.isnan(p[0]):
+        return [NAN] * 4  # no location: no law
     if name == "UniformDStat" and p[0] == 1:
         return [1.0, 0.0, 0.0, -INF]
     if name == "HypGeometricStat":
@@ -692,7 +695,8 @@ def regression_rows():
     The real inverse transforms of a matrix left the room after each row's signal (and, in
     two dimensions, the two rows after the signal block) as the destination held it before:
     a variable that held other values, or the result of the text's evaluation before, showed
-    through."""
+    through. The power sums of more than 4096 terms took an order of NaN or INF into their
+    tail formula."""
     rows = []
     spec = np.array([[1, 2 + 1j, 3], [1, 2 + 1j, 3]])
     signal = np.array([[2.0, -1.0, 0.0, 0.0, 0.0, 0.0]] * 2)
@@ -702,6 +706,14 @@ def regression_rows():
                     True))
     rows.append(Row("x", 0, 0, [mat_in("A", np.zeros((4, 3), dtype=complex))], "t = ones(4, 6) * 7; t = ifft2dtoreal(A)",
                     out_mat(np.zeros((4, 6))), True))
+    # GenHarmonic with an order at the ends of the range, for counts beyond those summed
+    # term by term: NaN for +INF and -INF, and a NaN order cast to an int that ran the
+    # terms for seconds.
+    for order, want in ((INF, 1.0), (-INF, INF), (NAN, NAN)):
+        for count in (4000, 5000, INT_MAX):
+            rows.append(Row("x", 0, 0, ["x " + num(order)], "GenHarmonic(%d, x)" % count, ("d", num(want)), True))
+    rows.append(Row("a", 64, 0, ["x nan"], "(m1, m2, m3, m4) = ZipfStat(x, 8124); colconcat(m1, m2, m3, m4)",
+                    out_vec(np.array([NAN] * 4)), True))
     return rows
 
 
