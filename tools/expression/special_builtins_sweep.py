@@ -696,7 +696,7 @@ def regression_rows():
     two dimensions, the two rows after the signal block) as the destination held it before:
     a variable that held other values, or the result of the text's evaluation before, showed
     through. The power sums of more than 4096 terms took an order of NaN or INF into their
-    tail formula."""
+    tail formula. Lerch ran for ever at huge orders and far negative shifts."""
     rows = []
     spec = np.array([[1, 2 + 1j, 3], [1, 2 + 1j, 3]])
     signal = np.array([[2.0, -1.0, 0.0, 0.0, 0.0, 0.0]] * 2)
@@ -714,6 +714,16 @@ def regression_rows():
             rows.append(Row("x", 0, 0, ["x " + num(order)], "GenHarmonic(%d, x)" % count, ("d", num(want)), True))
     rows.append(Row("a", 64, 0, ["x nan"], "(m1, m2, m3, m4) = ZipfStat(x, 8124); colconcat(m1, m2, m3, m4)",
                     out_vec(np.array([NAN] * 4)), True))
+    # Lerch with an order or a shift at the ends: the sums settle at their first terms (or
+    # overflow there), but ran on for ever: a step of the quadrature that no longer moved,
+    # a count up to a shift that a + k never passes.
+    for z, order, a, want in ((0.5, INF, 1.0, 1.0), (0.5, -INF, 1.0, INF), (0.5, 1e30, 1.5, 0.0),
+                              (0.5, 1e30, 0.5, INF), (1.0, 1e30, 3.0, 0.0), (0.5, 0.0, -1e30, 2.0)):
+        rows.append(Row("x", 0, 0, ["x " + num(order)] if not math.isfinite(order) else [],
+                        "Lerch(%s, %s, %s)" % (literal(z), "x" if not math.isfinite(order) else literal(order),
+                                               literal(a)), ("d", num(want)), True))
+    rows.append(Row("x", 0, 0, [], "Lerch(0.5, 1e308, 1)", ("d", "1.0"), False))
+    rows.append(Row("x", 0, 0, [], "Lerch(0.5, 0, (-1e308))", ("d", "2.0"), False))
     return rows
 
 
