@@ -153,9 +153,9 @@ LerchSum LerchDirect(double z, double s, double a, int maxTerms) {
         const double q = std::fabs(z) * (s < 0 ? std::pow(double((ak + 1) / ak), -s) : 1.0);
         if (q < 1 && size * q / (1 - q) <= Tolerance * std::fabs(sum)) break;
     }
-    // Each term carries about (1 + |exponent|) units of the long double rounding.
     // Every term 0 (a huge s): the sum is exact.
     if (magnitude == 0) return {0.0, 0.0};
+    // Each term carries about (1 + |exponent|) units of the long double rounding.
     const double spread = static_cast<double>(magnitude / std::fabs(sum) * (1 + exponent) * 1.1e-19L);
     return {static_cast<double>(sum), std::isnan(spread) ? DInf : spread};
 }
