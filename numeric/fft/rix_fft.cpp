@@ -22,6 +22,15 @@ namespace {
 // pairs of a real row (a real matrix passed unchecked).
 int CcsRowBins(const TRix& Rix) { return Rix.Complex() ? Rix.Cols() : Rix.Cols() / 2; }
 
+// Zeros in every value of Rows rows of Stride reals that lies outside the first n values
+// of the first m rows: the room of a CCS layout that a real batch does not touch.
+void ZeroOutsideSignal(TSample* X, int Rows, int Stride, int m, int n) {
+    for (int r = 0; r < Rows; ++r) {
+        const int kept = r < m && n > 0 ? n : 0;
+        kernels::Zero(X + size_t(r) * Stride + kept, Stride - kept);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -159,6 +168,8 @@ TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
         Size(rows, 2 * m, false);
         fFFTOddLength = odd;
         n = m > 0 ? CcsSignalLength(m, odd) : 0;
+        // The one or two values after each row's signal are zeros, not what Self held.
+        ZeroOutsideSignal(Values(), rows, 2 * m, rows, n);
     }
     fFFTScrambledOrder = scrambled;
     if (length == 0 || n <= 0) return *this;
@@ -226,11 +237,7 @@ TRix& TRix::FFT2DFromReal() {
     const int stride = FComplex ? 2 * FCols : FCols;  // reals per row
     const int m = FRows - 2;
     const int n = stride / 2 > 0 ? CcsSignalLength(stride / 2, fFFTOddLength) : 0;
-    TSample* x = Values();
-    for (int r = 0; r < FRows; ++r) {
-        const int kept = r < m && n > 0 ? n : 0;
-        kernels::Zero(x + size_t(r) * stride + kept, stride - kept);
-    }
+    ZeroOutsideSignal(Values(), FRows, stride, m, n);
     SetComplex(true);
     if (fLength == 0 || m <= 0 || n <= 0) return *this;
     Run(FFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
@@ -346,6 +353,8 @@ TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
         fFFTOddLength = odd;
         m = rows - 2;
         n = bins > 0 ? CcsSignalLength(bins, odd) : 0;
+        // The room after the signal block is zeros, not what Self held.
+        ZeroOutsideSignal(Values(), rows, 2 * bins, m, n);
     }
     fFFTScrambledOrder = scrambled;
     if (length == 0 || m <= 0 || n <= 0) return *this;

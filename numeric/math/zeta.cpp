@@ -146,12 +146,15 @@ LerchSum LerchDirect(double z, double s, double a, int maxTerms) {
         if (std::isinf(size)) return {DNaN, DInf};
         sum += (z < 0 && k % 2 == 1) ? -size : size;
         magnitude += size;
-        exponent = std::max(exponent, std::fabs(e));
+        // A term that fell to 0 carries no rounding (its exponent may be huge for a huge s).
         if (size == 0) break;
+        exponent = std::max(exponent, std::fabs(e));
         // Later term ratios are at most q (for s < 0 the ratio falls with k).
         const double q = std::fabs(z) * (s < 0 ? std::pow(double((ak + 1) / ak), -s) : 1.0);
         if (q < 1 && size * q / (1 - q) <= Tolerance * std::fabs(sum)) break;
     }
+    // Every term 0 (a huge s): the sum is exact.
+    if (magnitude == 0) return {0.0, 0.0};
     // Each term carries about (1 + |exponent|) units of the long double rounding.
     const double spread = static_cast<double>(magnitude / std::fabs(sum) * (1 + exponent) * 1.1e-19L);
     return {static_cast<double>(sum), std::isnan(spread) ? DInf : spread};
@@ -324,11 +327,14 @@ double Lerch(double z, double s, double a) {
         for (; a + k <= 0; ++k) {
             if (a + k != 0) head += zk / Power(a + k, s);
             zk *= z;
+            // Settled: no term adds anything any more (a far below 0 would count for ever).
+            if (std::isnan(head) || zk == 0) return head;
         }
-        if (std::isnan(head) || zk == 0) return head;
         return head + zk * Lerch(z, s, a + k);
     }
     if (z == 0) return Power(a, -s);
+    // Orders at the ends: the terms with a + k > 1 vanish (+INF) or are infinite (−INF).
+    if (std::isinf(s)) return s > 0 ? (a < 1 ? DInf : a == 1 ? 1 : 0) : (z > 0 ? DInf : DNaN);
     // The plain sum serves where it settles soon and does not cancel. Its terms have fallen by
     // e^−L(k) at term k, L(k) = k·(−ln |z|) + s·ln(1 + k/a); where L(4000) stays small the
     // sum is not tried.
@@ -342,6 +348,8 @@ double Lerch(double z, double s, double a) {
         head += zk * Power(a, -s);
         zk *= z;
     }
+    // A first term beyond the range (a huge s): the rest cannot bring it back.
+    if (!std::isfinite(head)) return head;
     if (s >= 2 || (s >= 1 && z < 1)) return head + zk * LerchQuadrature(z, s, a);
     const LerchSum split = LerchSplit(z, s, a);
     // Of the two the one with the smaller rounding error (both lose digits for s far below 0).
@@ -398,7 +406,9 @@ long double PowerSum(int n, double m) {
         for (int k = n; k >= 1; --k) sum += m == 1 ? 1.0L / k : std::pow(static_cast<long double>(k), -m);
         return sum;
     }
-    if (std::isnan(m)) return m;
+    // Orders the formula below cannot take: no order (NaN), and the ends, where every term
+    // but the first is 0 (+INF) or the terms grow without bound (−INF).
+    if (!std::isfinite(m)) return std::isnan(m) ? DNaN : m > 0 ? 1 : DInf;
     const int N = static_cast<int>(std::min(40.0 + std::fabs(m), double(Direct)));
     long double sum = 0;
     for (int k = N - 1; k >= 1; --k) sum += std::pow(static_cast<long double>(k), -m);

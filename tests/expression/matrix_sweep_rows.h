@@ -72,9 +72,11 @@ inline std::vector<TRow> ReadRows(const std::string& Path) {
         row.Line = n;
         std::istringstream head(f[0]);
         head >> row.Mode >> row.K >> row.Scale;
-        // A mode followed by "@d": beyond what the single build's floats hold.
-        if (row.Mode.size() > 2 && row.Mode.compare(row.Mode.size() - 2, 2, "@d") == 0) {
-            if (TPrecisionTraits::Single) continue;
+        // A mode followed by "@d": beyond what the single build's floats hold; by "@s": the
+        // single build's allowance of a row whose "@d" twin holds the double build to its own.
+        if (row.Mode.size() > 2 && row.Mode[row.Mode.size() - 2] == '@') {
+            const char build = row.Mode.back();
+            if ((build == 'd') == TPrecisionTraits::Single) continue;
             row.Mode.resize(row.Mode.size() - 2);
         }
         row.Inputs = f[1];

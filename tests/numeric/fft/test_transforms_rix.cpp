@@ -65,6 +65,22 @@ void ExpectSignal(const TRix& M, const TRixCase& c, const std::string& What) {
 
 const TSample Garbage = TSample(123.5);
 
+// The real inverse of a CCS Spectrum into a destination that held other values: the
+// signal, and zeros in the room the batch leaves (after each row's signal; in two
+// dimensions also the rows below the signal block).
+void ExpectZeroRoom(const TRix& Spectrum, const TRixCase& c, bool TwoDimensional) {
+    TRix held;
+    held.Size(c.Rows + (TwoDimensional ? 2 : 0), 2 * (c.Cols / 2 + 1));
+    for (int i = 0; i < held.Length(); ++i) held.Values1D()[i] = Garbage;
+    if (TwoDimensional) held.IFFT2DToReal(Spectrum, false);
+    else held.IFFT1DToReal(Spectrum, false);
+    const std::string what = TwoDimensional ? "IFFT2DToReal(Rix) over held values" : "IFFT1DToReal(Rix) over held values";
+    ExpectSignal(held, c, what);
+    for (int r = 0; r < held.Rows(); ++r)
+        for (int k = 0; k < held.Cols(); ++k)
+            if (r >= c.Rows || k >= c.Cols) EXPECT_EQ(double(held.Values(r, k)), 0.0) << what << " at " << r << "," << k;
+}
+
 }  // namespace
 
 TEST(TransformsRix, ReferenceTableLoads) { EXPECT_EQ(Cases().size(), 6u); }
@@ -133,6 +149,7 @@ TEST(TransformsRix, RealRowSpectra) {
         back.IFFT1DToReal(y, false);
         EXPECT_EQ(back.Cols(), 2 * bins);
         ExpectSignal(back, c, "IFFT1DToReal(Rix)");
+        ExpectZeroRoom(y, c, false);
         y.IFFT1DToReal(false);
         ExpectSignal(y, c, "IFFT1DToReal()");
 
@@ -213,6 +230,7 @@ TEST(TransformsRix, RealTwoDimensionalSpectra) {
         back.IFFT2DToReal(y, false);
         EXPECT_EQ(back.Rows(), c.Rows + 2);
         ExpectSignal(back, c, "IFFT2DToReal(Rix)");
+        ExpectZeroRoom(y, c, true);
         y.IFFT2DToReal(false);
         ExpectSignal(y, c, "IFFT2DToReal()");
 

@@ -142,6 +142,17 @@ TEST(SpecialFunctions, InfiniteAndNaNArguments) {
         {"GammaFrac(1, NaN)", GammaFrac(1, NaN), NaN},
         {"BetaIncomplete(NaN, 2, 3)", BetaIncomplete(NaN, 2, 3), NaN},
         {"BetaIncomplete(0.5, INF, INF)", BetaIncomplete(S(0.5), INF, INF), NaN},
+        // Orders at the ends, for counts summed term by term and by the Euler-Maclaurin tail.
+        {"GenHarmonic(4000, INF)", GenHarmonic(4000, S(INF)), 1},
+        {"GenHarmonic(5000, INF)", GenHarmonic(5000, S(INF)), 1},
+        {"GenHarmonic(5000, -INF)", GenHarmonic(5000, S(-INF)), INF},
+        {"GenHarmonic(5000, NaN)", GenHarmonic(5000, S(NaN)), NaN},
+        // Lerch settles at its first terms for orders at the ends and shifts far below 0.
+        {"Lerch(0.5, INF, 1)", Lerch(S(0.5), S(INF), 1), 1},
+        {"Lerch(0.5, -INF, 1)", Lerch(S(0.5), S(-INF), 1), INF},
+        {"Lerch(0.5, 1e30, 0.5)", Lerch(S(0.5), S(1e30), S(0.5)), INF},
+        {"Lerch(0.5, 1e30, 1.5)", Lerch(S(0.5), S(1e30), S(1.5)), 0},
+        {"Lerch(0.5, 0, -INF)", Lerch(S(0.5), 0, S(-INF)), 2},
     };
     for (const auto& c : cases) EXPECT_TRUE(Same(c.got, c.expected)) << c.what << " = " << c.got;
     const TCplx p = IGamma(2, TCplx(INF, 1));
