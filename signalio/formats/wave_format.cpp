@@ -112,24 +112,33 @@ TWaveChunks ParseWaveFile(TStream& Stream) {
     return r;
 }
 
-TPrecision WavePrecision(const TACMWaveFormat& Format) {
+int WaveSampleBytes(const TACMWaveFormat& Format) {
     const int channels = Format.Channels();
     const int align = Format.BlockAlign();
     if (channels == 0 || align % channels != 0)
         RaiseKorvaneError("nBlockAlign " + std::to_string(align) + " does not hold " + std::to_string(channels) +
                           " whole samples");
-    const int bytes = align / channels;
+    // A block align too small for wBitsPerSample is a broken header: the samples are laid
+    // out by their bits, as other readers take them.
+    return std::max(align / channels, (Format.BitsPerSample() + 7) / 8);
+}
+
+TPrecision WavePrecision(const TACMWaveFormat& Format) {
+    const int bytes = WaveSampleBytes(Format);
     const bool isFloat = Format.IsFloat();
     switch (bytes) {
-        case 1: return prByte;
-        case 2: return prSmallInt;
-        case 3: return prInt24;
+        case 1:
+        case 2:
+        case 3:
+            // No reader takes float data narrower than 4 bytes.
+            if (!isFloat) return bytes == 1 ? prByte : bytes == 2 ? prSmallInt : prInt24;
+            break;
         case 4: return isFloat ? prSingle : prInteger;
         case 8:
             if (isFloat) return prDouble;
             break;
         default: break;
     }
-    RaiseKorvaneError("samples of " + std::to_string(bytes) + " bytes (" + std::to_string(Format.BitsPerSample()) +
-                      " bits) are not supported");
+    RaiseKorvaneError(std::string(isFloat ? "float " : "") + "samples of " + std::to_string(bytes) + " bytes (" +
+                      std::to_string(Format.BitsPerSample()) + " bits) are not supported");
 }

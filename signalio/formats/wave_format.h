@@ -81,7 +81,13 @@ struct TWaveChunks {
 // shorter than its fields or with 0 channels, rate or block align.
 TWaveChunks ParseWaveFile(TStream& Stream);
 
-// The precision of samples delivered in Format, by the container (BlockAlign /
-// Channels bytes): 1 prByte, 2 prSmallInt, 3 prInt24, 4 prSingle for float else
-// prInteger, 8 prDouble for float. Other containers raise a message naming the size.
+// The bytes of one sample in Format's frames: BlockAlign / Channels, or the bytes
+// wBitsPerSample needs when the block align is too small to hold them. Raises when the
+// block align does not split into whole samples.
+int WaveSampleBytes(const TACMWaveFormat& Format);
+
+// The precision of samples delivered in Format, by the container (WaveSampleBytes):
+// 1 prByte, 2 prSmallInt, 3 prInt24, 4 prSingle for float else prInteger, 8 prDouble
+// for float. Other containers, and float data in 1 to 3 bytes, raise a message naming
+// the size.
 TPrecision WavePrecision(const TACMWaveFormat& Format);

@@ -66,7 +66,7 @@ void TSignalRead::OpenWave() {
         FDataOffset = w.DataOffset;
         if (src.IsUncompressed()) {
             FPrecision = WavePrecision(src);
-            FFrameBytes = src.BlockAlign();
+            FFrameBytes = WaveSampleBytes(src) * channels;
             FDataSize = w.DataSize / FFrameBytes * FFrameBytes;
             FRecordLength = FDataSize / FFrameBytes;
         } else {

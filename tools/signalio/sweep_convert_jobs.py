@@ -89,9 +89,10 @@ def decode(raw, prec):
     return np.frombuffer(raw, dt).astype(float)
 
 
-def encode(v, prec, single, wave_bytes=False):
-    """The writer's conversion of TSample values v (rnTrunc) to stored codes (as float64
-    for the integer formats, the stored float for the float formats)."""
+def encode(v, prec, single, wave_bytes=False, rounding='trunc'):
+    """The writer's conversion of TSample values v (rnTrunc, or rnRound with rounding
+    'round': halves to even) to stored codes (as float64 for the integer formats, the
+    stored float for the float formats)."""
     v = np.asarray(v, np.float32 if single else float)
     if prec == prDouble:
         return v.astype(float)
@@ -100,7 +101,7 @@ def encode(v, prec, single, wave_bytes=False):
             return v.astype(np.float32).astype(float)
     if wave_bytes:
         # 8-bit WAV data: 128 added before the unsigned conversion, taken off on reading.
-        return encode(v + v.dtype.type(128), prByte, single) - 128
+        return encode(v + v.dtype.type(128), prByte, single, rounding=rounding) - 128
     if prec in (prMuLaw, prALaw):
         f = mulaw_encode if prec == prMuLaw else alaw_encode
         s = v.astype(np.float32).astype(float)
@@ -112,7 +113,7 @@ def encode(v, prec, single, wave_bytes=False):
     s = v.astype(np.float32).astype(float) if prec in (prSmallInt, prWord, prShortInt, prByte) else v.astype(float)
     nan_value = hi if prec == prCardinal else 0
     with np.errstate(invalid='ignore'):
-        t = np.trunc(s)
+        t = np.trunc(s) if rounding == 'trunc' else np.rint(s)
         return np.where(np.isnan(s), nan_value, np.clip(t, lo, hi))
 
 

@@ -5,6 +5,13 @@
 // extensible files whose subformat is A-law or mu-law. The table holds each file as hex
 // and the values numpy, scipy or sox decoded from it (tools/signalio/sweep_wav_files.py);
 // every value must come back exactly, in one block and in blocks of three frames.
+// A second table (tools/signalio/sweep_wav_fields.py) holds header fields that table keeps
+// right: odd byte rates, block aligns short of wBitsPerSample (read by the bits, as sox,
+// libsndfile and the wave module read them), bits below the container, chunks before
+// "fmt " and a second "data" chunk, bytes after the RIFF chunk, odd RIFF sizes, long
+// "fmt " chunks, data sizes of 2^31 and more describing bytes the file lacks; and the
+// files that must be refused with a message: float data in 1 to 3 bytes, block aligns
+// that split no whole samples.
 #include <gtest/gtest.h>
 
 #include "tests/signalio/reader/reader_test_support.h"
@@ -23,32 +30,49 @@ struct TRow {
     int Precision = 0;
     std::vector<uint8_t> Bytes;
     std::vector<double> Values;
+    // A file that must be refused: the end of the message it raises.
+    std::string Error;
 };
 
-std::vector<TRow> Rows() {
+// Rows "label channels rate precision hex values" or "label ERR hex message".
+std::vector<TRow> Rows(const std::string& Table) {
     std::vector<TRow> rows;
-    std::ifstream in(Fixture("wav_sweep.txt"));
+    std::ifstream in(Fixture(Table));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream s(line);
         TRow r;
-        std::string hex, v;
-        s >> r.Label >> r.Channels >> r.Rate >> r.Precision >> hex;
+        std::string hex, v, channels;
+        s >> r.Label >> channels;
+        if (channels == "ERR") {
+            s >> hex >> std::ws;
+            std::getline(s, r.Error);
+        } else {
+            r.Channels = std::stoi(channels);
+            s >> r.Rate >> r.Precision >> hex;
+            while (s >> v) r.Values.push_back(std::stod(v));
+        }
         for (size_t i = 0; i + 1 < hex.size(); i += 2)
             r.Bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        while (s >> v) r.Values.push_back(std::stod(v));
         rows.push_back(std::move(r));
     }
     return rows;
 }
 
-TEST(WavSweep, EveryFileReadsAsTheIndependentDecode) {
-    const std::vector<TRow> rows = Rows();
-    ASSERT_GE(rows.size(), 100u);
+void CheckRows(const std::vector<TRow>& rows) {
     TScratch scratch;
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Label);
+        if (!row.Error.empty()) {
+            auto r = MakeReader(scratch.Write("sweep.wav", row.Bytes));
+            const std::string m = MessageOf([&] { r->OpenFile(); });
+            EXPECT_TRUE(m.size() >= row.Error.size() && m.compare(m.size() - row.Error.size(), row.Error.size(),
+                                                                  row.Error) == 0)
+                << m;
+            EXPECT_FALSE(r->FileIsOpen());
+            continue;
+        }
         auto r = MakeReader(scratch.Write("sweep.wav", row.Bytes));
         r->OpenFile();
         ASSERT_EQ(r->GetChannelCount(), row.Channels);
@@ -69,6 +93,18 @@ TEST(WavSweep, EveryFileReadsAsTheIndependentDecode) {
             }
         }
     }
+}
+
+TEST(WavSweep, EveryFileReadsAsTheIndependentDecode) {
+    const std::vector<TRow> rows = Rows("wav_sweep.txt");
+    ASSERT_GE(rows.size(), 100u);
+    CheckRows(rows);
+}
+
+TEST(WavSweep, HeaderFieldsReadAsOtherReadersTakeThemOrAreRefused) {
+    const std::vector<TRow> rows = Rows("wav_fields.txt");
+    ASSERT_GE(rows.size(), 30u);
+    CheckRows(rows);
 }
 
 }  // namespace
