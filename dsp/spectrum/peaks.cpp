@@ -467,11 +467,15 @@ void TSpectrumPeaksAnalyzer::Filter(int Index) {
             "available.");
     TSignal* in = a->Input();
     if (!in) throw Exception("Input = nil");
-    double f = List().Values(Index).Freq;
-    if (FNormalizedFreq->Active()) f *= FNormalizedFreq->AppliedFrequency();
-    const TCplx c = a->ComplexEst(f);
-    const double amplitude = std::hypot(double(c.Re), double(c.Im)) * a->SpectrumScale();
-    double phase = a->PhaseEst(f);
+    // The estimates read the mark on the spectrum's own (perhaps normalised) scales; the
+    // tone needs the frequency in Hz and the input's level, so both normalisations are
+    // undone for it.
+    const double mark = List().Values(Index).Freq;
+    const double f = FNormalizedFreq->Active() ? mark * FNormalizedFreq->AppliedFrequency() : mark;
+    const TCplx c = a->ComplexEst(mark);
+    double amplitude = std::hypot(double(c.Re), double(c.Im)) * a->SpectrumScale();
+    if (FNormalizedAmplt->Applied()) amplitude *= FNormalizedAmplt->AppliedAmplitude();
+    double phase = a->PhaseEst(mark);
     // The 0 .. 2pi range reads every phase a half turn up: the tone takes the angle itself,
     // or it would be added to the input instead of removed from it.
     if (a->PhaseRange() == prZeroTwoPi) phase -= a->PhaseUnits() == puDeg ? 180 : std::numbers::pi;
