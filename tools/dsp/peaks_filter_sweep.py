@@ -13,7 +13,11 @@ input: A sin(2 pi f n + phi) for real data, A e^(i (2 pi f n + phi - pi/2)) for 
 f = F/Fs (negative and above half the sampling frequency too). The estimates come from the
 analysed frame, which the filtering does not change.
 
-Row: filter, the settings (exact_estimates_sweep.SETTINGS), K, the K frequencies, then the
+The marks are placed in Hz, then in a third of the rows the frequency normalisation (by r) and
+in a third the amplitude normalisation (by q) is switched on; the sines removed are the same.
+
+Row: filter, the settings (exact_estimates_sweep.SETTINGS), r and q (0: off), K, the K
+frequencies, then the
 residual (count then values, complex values as re im pairs), then S = the sum of the tones'
 amplitudes and M = K x S0 x |SpectrumScale| with S0 = sum (|x[n]| + |mean|) |w[n]| (the mean
 only where it is removed): what the rounding of the frame moves the amplitudes by, in units of
@@ -28,7 +32,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(__file__))
 import exact_estimates_sweep as ex  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
-from reference_rows import header, sweep_arguments, vec, write_rows  # noqa: E402
+from reference_rows import header, log_uniform, sweep_arguments, vec, write_rows  # noqa: E402
 
 
 def tone(n, cplx, f, phi, a):
@@ -73,7 +77,9 @@ def row_of(rng, s):
         total += abs(a)
     if not np.all(np.isfinite(x)):
         return None
-    nums = [s[k] for k in ex.SETTINGS.split()] + [len(freqs)] + freqs
+    r = float(rng.choice([0.0, 0.0, freqs[0] if freqs[0] > 0 else fs / 7, log_uniform(rng, 1e-3, 1e3)]))
+    q = float(rng.choice([0.0, 0.0, log_uniform(rng, 1e-3, 1e3)]))
+    nums = [s[k] for k in ex.SETTINGS.split()] + [r, q, len(freqs)] + freqs
     moved = len(freqs) * float(np.sum(size)) * abs(scale)
     return "filter " + " ".join(repr(float(v)) for v in nums) + " " + vec(x, cplx) + " " + repr(total) + " " + repr(moved)
 

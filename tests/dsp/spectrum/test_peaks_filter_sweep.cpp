@@ -1,14 +1,16 @@
 // The peaks analyzer's FilterAll (Filter of every mark in order) over random frames and
 // settings (real and complex, flipped or not, every window, padding, rotation, mean removal,
-// phase units and range) with one to three marks at tones, lines, between lines and at the
-// band ends, against the transcribed tones (tools/dsp/peaks_filter_sweep.py writes
-// tests/data/dsp/peaks_filter_sweep.txt).
+// phase units and range, frequency and amplitude normalisation) with one to three marks at
+// tones, lines, between lines and at the band ends, against the transcribed tones
+// (tools/dsp/peaks_filter_sweep.py writes tests/data/dsp/peaks_filter_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <sstream>
 
+#include "dsp/spectrum/normalization.h"
+#include "dsp/spectrum/peaks.h"
 #include "spectrum_test_support.h"
 
 namespace {
@@ -19,11 +21,12 @@ constexpr const char* FilterTable = "dsp/peaks_filter_sweep.txt";
 TEST(PeaksFilterSweep, FilterAllSubtractsTheTonesOfTheMarks) {
     SpectrumStartup();
     int rows = 0, checked = 0;
-    CheckOracleRows(FilterTable, "filter", 30, sfFieldCount + 2, [&](const OracleRow& row) -> std::string {
+    CheckOracleRows(FilterTable, "filter", 30, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
         ++rows;
         const std::vector<double>& v = row.values;
         const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
         size_t i = sfFieldCount;
+        const double normFrequency = v.at(i++), normAmplitude = v.at(i++);
         const int count = static_cast<int>(v.at(i++));
         const std::vector<double> freqs(v.begin() + static_cast<long>(i), v.begin() + static_cast<long>(i + count));
         i += static_cast<size_t>(count);
@@ -53,6 +56,14 @@ TEST(PeaksFilterSweep, FilterAllSubtractsTheTonesOfTheMarks) {
         a.Update();
         a.Marks().SetCount(0);
         for (double F : freqs) a.Peaks().AddMark(F);
+        if (normFrequency > 0) {
+            a.Peaks().NormalizedFreq().SetNormFrequency(normFrequency);
+            a.Peaks().NormalizedFreq().SetActive(true);
+        }
+        if (normAmplitude > 0) {
+            a.Peaks().NormalizedAmplt().SetNormAmplitude(normAmplitude);
+            a.Peaks().NormalizedAmplt().SetActive(true);
+        }
         a.Peaks().FilterAll();
 
         // What rounding moves the samples by: the frame's rounding reaches the amplitudes
