@@ -19,6 +19,12 @@ Rows (vectors as count then values; complex values as re im pairs):
     bandflip both reversed; minmax nothing. The phase is left as it was with the mode pmignore
     (ignore), except by bandflip. extremes: MaxAmplt MinAmplt MaxFreqIndex MaxPhase MinPhase after
     MinMax of the result; with pmignore the phase extremes keep their value before (0 here).
+  polar <op> <mode> <units> | X | a | p | a' | p'
+    the spectrum with amplitudes a and phases p after op of the complex values X (some exactly 0,
+    some negative real): amplt |X| and, with pm360, phases arctan2(Im, Re) (radians, or degrees with
+    deg); power |X|^2 and the same phases; phase: the phases only (amplitudes kept); rms: amplt
+    scaled by 1/sqrt(2). With pmignore (ignore) amplt and power empty the phases and phase does
+    nothing.
 Usage: stage_arithmetic_sweep.py [count per kind] [seed] [output file]
 """
 import math
@@ -122,8 +128,35 @@ def spectrum_case(index):
             + ' '.join(num(v) for v in ext)]
 
 
+def polar_case(index):
+    op = str(rng.choice(['amplt', 'power', 'phase', 'rms']))
+    ignore = rng.uniform() < 0.4
+    degrees = rng.uniform() < 0.5
+    n = int(rng.choice([1, 2, int(rng.integers(3, 64))]))
+    level = log_uniform(rng, 1e-6, 1e6)
+    x = (rng.normal(size=n) + 1j * rng.normal(size=n)) * level
+    for k in range(n):
+        r = rng.uniform()
+        if r < 0.1:
+            x[k] = 0
+        elif r < 0.2:
+            x[k] = complex(-abs(x[k].real), 0.0)
+    a = np.abs(rng.normal(size=n))
+    p = rng.uniform(-180, 180, n)
+    mag = np.abs(x)
+    ph = np.arctan2(x.imag, x.real) * (180 / np.pi if degrees else 1)
+    if op == 'phase':
+        ra, rp = a, (p if ignore else ph)
+    else:
+        ra = mag ** 2 if op == 'power' else mag * (1 / np.sqrt(2) if op == 'rms' else 1)
+        rp = np.zeros(0) if ignore else ph
+    mode = 'ignore' if ignore else 'pm360'
+    units = 'deg' if degrees else 'rad'
+    return [f'polar {op} {mode} {units} {vec(x, True)} {vec(a)} {vec(p)} {vec(ra)} {vec(rp)}']
+
+
 rows = header(__doc__)
-for make in (extremes_case, spectrum_case):
+for make in (extremes_case, spectrum_case, polar_case):
     for index in range(COUNT):
         rows += make(index)
 write_rows(OUT, rows)

@@ -1,6 +1,7 @@
 // The signal stage's extremes, peak and crest factor over real and complex data (single
 // samples, constant data, ties, offsets, scales 1e-6 .. 1e6), and the spectrum stage's
-// arithmetic, extremes and band flip with and without phases, against
+// arithmetic, extremes, band flip and spectra of complex values with and without phases,
+// against
 // tools/dsp/stage_arithmetic_sweep.py (tests/data/dsp/stage_arithmetic_sweep.txt).
 #include <gtest/gtest.h>
 
@@ -135,6 +136,36 @@ TEST(StageArithmeticSweep, SpectrumArithmeticAndExtremesInEveryPhaseMode) {
         if (s->MaxFreqIndex() != static_cast<int>(ext[2])) bad << " MaxFreqIndex " << s->MaxFreqIndex();
         Compare(bad, "MaxPhase", s->MaxPhase(), ext[3], phaseScale);
         Compare(bad, "MinPhase", s->MinPhase(), ext[4], phaseScale);
+        return bad.str();
+    });
+}
+
+TEST(StageArithmeticSweep, SpectraFromComplexValuesInEveryPhaseMode) {
+    PipelineStartup();
+    CheckRows("polar", [](const OracleRow& row) {
+        const std::string op = row.words.at(1);
+        size_t i = 0;
+        const int n = static_cast<int>(row.values.at(i++));
+        TVec x;
+        x.Size(n, true);
+        for (int k = 0; k < n; ++k, i += 2)
+            x.CValues()[k] = TCplx(static_cast<TSample>(row.values.at(i)), static_cast<TSample>(row.values.at(i + 1)));
+        const std::vector<double> a = OracleVector(row, i), p = OracleVector(row, i), ra = OracleVector(row, i),
+                                  rp = OracleVector(row, i);
+        auto s = std::unique_ptr<TSpectrum>(new TSpectrum(nullptr));
+        s->SetPhaseMode(row.words.at(2) == "ignore" ? pmIgnore : pm360);
+        s->SetPhaseUnits(row.words.at(3) == "deg" ? puDeg : puRad);
+        s->SetLength(n);
+        Fill(s->Amplt(), a);
+        Fill(s->Phase(), p);
+        if (op == "amplt") s->AmpltSpectrum(x);
+        else if (op == "power") s->PowerSpectrum(x);
+        else if (op == "phase") s->PhaseSpectrum(x);
+        else s->RMSSpectrum(x);
+        std::ostringstream bad;
+        bad.precision(17);
+        CompareVec(bad, "Amplt", s->Amplt(), ra, Largest({&ra}));
+        CompareVec(bad, "Phase", s->Phase(), rp, Largest({&rp}));
         return bad.str();
     });
 }
