@@ -59,7 +59,9 @@ void Tone(TVec& Dst, TToneState& State) {
     const int n = Dst.Length();
     if (n == 0) return;
     CheckGeneratorBlock(Dst, State.Complex, State.Initialized);
-    if (State.EdgeFreq && State.Freq == 0) {
+    // A real tone at 0 is the constant Mag·cos(Phase); a complex one keeps its imaginary
+    // part Mag·sin(Phase) and runs through the generator, which holds its phase at 0.
+    if (State.EdgeFreq && State.Freq == 0 && !State.Complex) {
         Dst.SetVal(static_cast<TSample>(State.Mag * std::cos(State.Phase)));
         return;
     }

@@ -467,11 +467,18 @@ void TSpectrumPeaksAnalyzer::Filter(int Index) {
             "available.");
     TSignal* in = a->Input();
     if (!in) throw Exception("Input = nil");
-    double f = List().Values(Index).Freq;
-    if (FNormalizedFreq->Active()) f *= FNormalizedFreq->AppliedFrequency();
-    const TCplx c = a->ComplexEst(f);
-    const double amplitude = std::hypot(double(c.Re), double(c.Im)) * a->SpectrumScale();
-    double phase = a->PhaseEst(f);
+    // The estimates read the mark on the spectrum's own (perhaps normalised) scales; the
+    // tone needs the frequency in Hz and the input's level, so both normalisations are
+    // undone for it.
+    const double mark = List().Values(Index).Freq;
+    const double f = FNormalizedFreq->Active() ? mark * FNormalizedFreq->AppliedFrequency() : mark;
+    const TCplx c = a->ComplexEst(mark);
+    double amplitude = std::hypot(double(c.Re), double(c.Im)) * a->SpectrumScale();
+    if (FNormalizedAmplt->Applied()) amplitude *= FNormalizedAmplt->AppliedAmplitude();
+    double phase = a->PhaseEst(mark);
+    // The 0 .. 2pi range reads every phase a half turn up: the tone takes the angle itself,
+    // or it would be added to the input instead of removed from it.
+    if (a->PhaseRange() == prZeroTwoPi) phase -= a->PhaseUnits() == puDeg ? 180 : std::numbers::pi;
     if (a->PhaseUnits() == puDeg) phase *= std::numbers::pi / 180;
     TVec& data = in->Data();
     TVec* tone = nullptr;
@@ -479,7 +486,12 @@ void TSpectrumPeaksAnalyzer::Filter(int Index) {
     TFreeItGuard guard(tone);
     tone->Size(data.Length(), data.Complex());
     TToneState state;
-    ToneInit(state, data.Complex(), f / FNormalizedFreq->DefaultFS(), phase, amplitude);
+    const double toneFreq = f / FNormalizedFreq->DefaultFS();
+    // A complex tone below 0 (or above half the sampling frequency, which wraps below 0) is
+    // generated conjugated, which also turns its phase round: start it from pi - phase, so
+    // that the conjugate has the mark's phase.
+    if (data.Complex() && WrapFrequency(true, toneFreq) < 0) phase = std::numbers::pi - phase;
+    ToneInit(state, data.Complex(), toneFreq, phase, amplitude);
     Tone(*tone, state);
     data.Sub(*tone);
 }

@@ -256,8 +256,9 @@ class Sweep:
         # 80-bit arithmetic for the cycles, so that the oracle is sharper than the code.
         cyc = np.mod(np.longdouble(abs(w)) * k.astype(np.longdouble), 1)
         ph = wrap_phase(p - math.pi / 2)
-        if w == 0:
-            y = np.full(n, mag * math.cos(ph), complex if cx else float)
+        if w == 0 and not cx:
+            # A real tone at 0 is the constant Mag cos(phase); a complex one is Mag e^(i phase).
+            y = np.full(n, mag * math.cos(ph))
         else:
             alpha = (TWO_PI * cyc).astype(float) + ph
             y = mag * (np.cos(alpha) + 1j * np.sin(alpha)) if cx else mag * np.cos(alpha)

@@ -26,7 +26,7 @@ TEST(SignalStates, WrapFrequencyAndPhase) {
 
 TEST(SignalStates, ToneIsContinuousAcrossBlocks) {
     for (bool complex : {false, true}) {
-        for (double f : {0.013, 0.25, 0.4321, 0.75, -0.1}) {
+        for (double f : {0.0, 0.013, 0.25, 0.4321, 0.75, -0.1, 1.0}) {
             TToneState whole, parts;
             ToneInit(whole, complex, f, 0.3, 2);
             ToneInit(parts, complex, f, 0.3, 2);
