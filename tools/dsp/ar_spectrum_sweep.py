@@ -37,7 +37,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
 import autoregressive_reference as ar  # noqa: E402
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
 EPS = {"d": 2.0 ** -53, "s": 2.0 ** -24}
@@ -134,15 +134,8 @@ def row_of(rng, s):
 
 def main():
     count, rng, out = sweep_arguments(100, "ar_spectrum_sweep.txt")
-    rows = header(__doc__)
-    rows.append("# ar " + sw.SETTINGS + " | method AROrder lines K (line value tol_d tol_s)...")
-    made = 0
-    while made < count:
-        row = row_of(rng, draw(rng))
-        if row:
-            rows.append(row)
-            made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
+                legend="# ar " + sw.SETTINGS + " | method AROrder lines K (line value tol_d tol_s)...")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
 EPS = {"d": 2.0 ** -53, "s": 2.0 ** -24}
@@ -87,15 +87,8 @@ def row_of(rng, s):
 
 def main():
     count, rng, out = sweep_arguments(80, "cepstrum_type_sweep.txt")
-    rows = header(__doc__)
-    rows.append("# cepstrum " + sw.SETTINGS + " | lines HzRes use_single K (line amplitude phase tol_d tol_s)...")
-    made = 0
-    while made < count:
-        row = row_of(rng, draw(rng))
-        if row:
-            rows.append(row)
-            made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
+                legend="# cepstrum " + sw.SETTINGS + " | lines HzRes use_single K (line amplitude phase tol_d tol_s)...")
 
 
 if __name__ == "__main__":

@@ -37,7 +37,7 @@ import mpmath as mp
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, log_uniform, num, sweep_arguments, vec, write_rows  # noqa: E402
+from reference_rows import log_uniform, num, sweep_arguments, vec, write_sweep  # noqa: E402
 
 COUNT, rng, OUT = sweep_arguments(40, 'design_helpers_sweep.txt')
 mp.mp.dps = 30
@@ -186,13 +186,5 @@ def kcomp_case():
     return [f'kcomp{mark} {num(x)} {num(mp.ellipk(1 - mp.mpf(x)))}']
 
 
-rows = header(__doc__)
-for make in (ideal_case, notch_case, dc_case, estimate_case, kcomp_case):
-    written = 0
-    while written < COUNT:
-        got = make()
-        if got:
-            rows += got
-            written += 1
-write_rows(OUT, rows)
+rows = write_sweep(OUT, __doc__, COUNT, ideal_case, notch_case, dc_case, estimate_case, kcomp_case)
 print(OUT, len(rows), 'rows')

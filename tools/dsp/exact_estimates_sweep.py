@@ -43,7 +43,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
 SETTINGS = ("N complex Fs window sidelobe expwindow zeropadding dcdump type log logtype logspan scale rotation "
@@ -202,15 +202,8 @@ def row_of(rng, s):
 
 def main():
     count, rng, out = sweep_arguments(60, "exact_estimates_sweep.txt")
-    rows = header(__doc__)
-    rows.append("# exact " + SETTINGS + " | lines LogMaxAmplt S0 K (F f ReC ImC ReCv ImCv AmpltEst PhaseEst AmpltLogEst S1)...")
-    made = 0
-    while made < count:
-        row = row_of(rng, draw(rng))
-        if row:
-            rows.append(row)
-            made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
+                legend="# exact " + SETTINGS + " | lines LogMaxAmplt S0 K (F f ReC ImC ReCv ImCv AmpltEst PhaseEst AmpltLogEst S1)...")
 
 
 if __name__ == "__main__":

@@ -32,7 +32,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(__file__))
 import exact_estimates_sweep as ex  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
-from reference_rows import header, log_uniform, sweep_arguments, vec, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, vec, write_sweep  # noqa: E402
 
 
 def tone(n, cplx, f, phi, a):
@@ -86,14 +86,7 @@ def row_of(rng, s):
 
 def main():
     count, rng, out = sweep_arguments(40, "peaks_filter_sweep.txt")
-    rows = header(__doc__)
-    made = 0
-    while made < count:
-        row = row_of(rng, draw(rng))
-        if row:
-            rows.append(row)
-            made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)))
 
 
 if __name__ == "__main__":

@@ -47,7 +47,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
 from peaks_sweep import converge  # noqa: E402
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 from spectrum_lines_sweep import f32, scale, short  # noqa: E402
 
 
@@ -212,15 +212,7 @@ def row(rng):
 
 def main():
     count, rng, out = sweep_arguments(120, "peaks_search_sweep.txt")
-    rows = header(__doc__)
-    for make in (row, trace_row):
-        made = 0
-        while made < count:
-            r = make(rng)
-            if r:
-                rows.append(r)
-                made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row(rng), lambda: trace_row(rng))
 
 
 if __name__ == "__main__":

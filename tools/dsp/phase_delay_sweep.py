@@ -36,7 +36,7 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
 EPS = {"d": 2.0 ** -53, "s": 2.0 ** -24}
@@ -122,15 +122,8 @@ def row_of(rng, s):
 
 def main():
     count, rng, out = sweep_arguments(90, "phase_delay_sweep.txt")
-    rows = header(__doc__)
-    rows.append("# phase " + sw.SETTINGS + " | mode running lines use_double use_single K (line value tol_d tol_s)...")
-    made = 0
-    while made < count:
-        row = row_of(rng, draw(rng))
-        if row:
-            rows.append(row)
-            made += 1
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
+                legend="# phase " + sw.SETTINGS + " | mode running lines use_double use_single K (line value tol_d tol_s)...")
 
 
 if __name__ == "__main__":

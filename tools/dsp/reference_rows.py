@@ -50,16 +50,23 @@ def sweep_arguments(count, table):
 
 
 def draw_cases(make, count):
-    """The rows of count cases: make() gives a case's rows, or nothing when its draw is
-    discarded (then drawn again)."""
+    """The rows of count cases: make() gives a case's rows (or its one row as a string), or
+    nothing when its draw is discarded (then drawn again)."""
     rows = []
     written = 0
     while written < count:
         got = make()
         if got:
-            rows += got
+            rows += [got] if isinstance(got, str) else got
             written += 1
     return rows
+
+
+def numbered(case):
+    """A make() for draw_cases that hands case its number: case(0), case(1), ..."""
+    import itertools
+    counter = itertools.count()
+    return lambda: case(next(counter))
 
 
 def write_rows(path, rows):
@@ -68,3 +75,13 @@ def write_rows(path, rows):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w') as f:
         f.write('\n'.join(rows) + '\n')
+
+
+def write_sweep(path, doc, count, *makes, legend=None):
+    """Writes a sweep's table: the docstring's comment lines, the legend line when given, then
+    count cases of each make() in turn (as draw_cases draws them). Returns the lines."""
+    rows = header(doc) + ([legend] if legend else [])
+    for make in makes:
+        rows += draw_cases(make, count)
+    write_rows(path, rows)
+    return rows

@@ -41,7 +41,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
 from peaks_sweep import converge  # noqa: E402
-from reference_rows import header, log_uniform, sweep_arguments, write_rows  # noqa: E402
+from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 
 INT_MAX, INT_MIN = 2 ** 31 - 1, -2 ** 31
 
@@ -198,12 +198,7 @@ def omega_row(rng):
 
 def main():
     count, rng, out = sweep_arguments(45, "spectrum_lines_sweep.txt")
-    rows = header(__doc__)
-    for _ in range(count):
-        rows.append(lines_row(rng))
-    for _ in range(count):
-        rows.append(omega_row(rng))
-    write_rows(out, rows)
+    write_sweep(out, __doc__, count, lambda: lines_row(rng), lambda: omega_row(rng))
 
 
 if __name__ == "__main__":

@@ -36,7 +36,7 @@ from fractions import Fraction
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(__file__))
-from reference_rows import header, log_uniform, num, sweep_arguments, vec, write_rows  # noqa: E402
+from reference_rows import log_uniform, num, numbered, sweep_arguments, vec, write_sweep  # noqa: E402
 
 COUNT, rng, OUT = sweep_arguments(30, 'stage_arithmetic_sweep.txt')
 
@@ -155,9 +155,5 @@ def polar_case(index):
     return [f'polar {op} {mode} {units} {vec(x, True)} {vec(a)} {vec(p)} {vec(ra)} {vec(rp)}']
 
 
-rows = header(__doc__)
-for make in (extremes_case, spectrum_case, polar_case):
-    for index in range(COUNT):
-        rows += make(index)
-write_rows(OUT, rows)
+rows = write_sweep(OUT, __doc__, COUNT, *(numbered(case) for case in (extremes_case, spectrum_case, polar_case)))
 print(OUT, len(rows), 'rows')
