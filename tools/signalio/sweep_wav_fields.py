@@ -45,8 +45,8 @@ import numpy as np
 from scipy.io import wavfile
 
 from sweep_convert_jobs import encode, INT_RANGE, prByte, prDouble, prInt24, prInteger, prSingle, prSmallInt
-from sweep_wav_files import GUID_TAIL, KINDS, PR, chunk, compare, draw_rate, expected_of, random_values, \
-    run_reader, table_row, to_bytes
+from sweep_wav_files import GUID_TAIL, KINDS, PR, chunk, compare, draw_rate, expected_of, random_values, repo_root, \
+    run_reader, sweep_command_line, table_row, to_bytes
 
 BYTES = {prDouble: 8, prSingle: 4, prInteger: 4, prSmallInt: 2, prByte: 1, prInt24: 3}
 WAV_RANGE = dict(INT_RANGE)
@@ -479,16 +479,10 @@ def write_tables(root, folder):
 
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == "table":
-        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
         os.makedirs(sys.argv[2], exist_ok=True)
-        write_tables(root, sys.argv[2])
+        write_tables(repo_root(), sys.argv[2])
         return
-    driver, folder = sys.argv[1], sys.argv[2]
-    count = int(sys.argv[3]) if len(sys.argv) > 3 else 300
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
-    single = len(sys.argv) > 5 and sys.argv[5] == "single"
-    os.makedirs(folder, exist_ok=True)
-    rng = np.random.default_rng(seed)
+    driver, folder, count, rng, single = sweep_command_line()
     w = sweep_writer(driver, folder, count, rng, single)
     r = sweep_reader(driver, folder, count, rng, single)
     s = sweep_sparse(driver, folder, max(count // 50, 2), rng, single)

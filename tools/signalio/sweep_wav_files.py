@@ -580,23 +580,34 @@ def fuzz(driver, folder, count, rng):
     print(f"fuzz: {bad} of {count} damaged files crashed or hung")
 
 
-def main():
-    if len(sys.argv) > 1 and sys.argv[1] == "fuzz":
-        fuzz(sys.argv[2], sys.argv[3], int(sys.argv[4]), np.random.default_rng(int(sys.argv[5])))
-        return
-    if len(sys.argv) > 1 and sys.argv[1] == "table":
-        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-        folder = sys.argv[2]
-        os.makedirs(folder, exist_ok=True)
-        write_table(os.path.join(root, "tests", "data", "signalio", "wav_sweep.txt"), folder,
-                    np.random.default_rng(11), 90)
-        return
+def repo_root():
+    """The repository's top folder."""
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def sweep_command_line():
+    """The command line of a sweep through a driver: driver folder [count] [seed] ["single"].
+    Makes the folder; returns the driver, the folder, the count, a random generator of the
+    seed and whether the driver is the single build."""
     driver, folder = sys.argv[1], sys.argv[2]
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 300
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     single = len(sys.argv) > 5 and sys.argv[5] == "single"
     os.makedirs(folder, exist_ok=True)
-    rng = np.random.default_rng(seed)
+    return driver, folder, count, np.random.default_rng(seed), single
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "fuzz":
+        fuzz(sys.argv[2], sys.argv[3], int(sys.argv[4]), np.random.default_rng(int(sys.argv[5])))
+        return
+    if len(sys.argv) > 1 and sys.argv[1] == "table":
+        folder = sys.argv[2]
+        os.makedirs(folder, exist_ok=True)
+        write_table(os.path.join(repo_root(), "tests", "data", "signalio", "wav_sweep.txt"), folder,
+                    np.random.default_rng(11), 90)
+        return
+    driver, folder, count, rng, single = sweep_command_line()
     rf = sweep_reader(driver, folder, count, rng, single)
     wf = sweep_writer(driver, folder, count // 2, rng, single)
     print(f"reader: {len(rf)} of {count} files wrong; writer: {len(wf)} of {count // 2} files wrong")
