@@ -42,8 +42,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(__file__))
 from peaks_sweep import converge  # noqa: E402
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
-
-INT_MAX, INT_MIN = 2 ** 31 - 1, -2 ** 31
+from time_search_sweep import round_index as line_index  # noqa: E402
 
 
 def f32(x):
@@ -75,17 +74,6 @@ def draw_spectrum(rng):
     r = rng.random()
     bwl = 0.0 if r < 0.6 else (f32(-fs / 2) if r < 0.8 else f32(rng.uniform(-2, 2) * fs))
     return n, cplx, zp, fs, bwl
-
-
-def line_index(x):
-    """Round half to even, saturated to the int range; NaN 0."""
-    if math.isnan(x):
-        return 0
-    if x >= INT_MAX:
-        return INT_MAX
-    if x <= INT_MIN:
-        return INT_MIN
-    return int(np.rint(x))
 
 
 def frequencies(rng, n, bw, hz, bwl):
