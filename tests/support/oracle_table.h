@@ -137,6 +137,28 @@ void CheckOracleRows(const std::string& name, const std::string& Kind, size_t Mi
     EXPECT_EQ(failures, 0);
 }
 
+// Runs Check on every row of table name whose sweep kind (SweepRowKind) is Kind, of which
+// there must be more than Minimum. Check answers what is wrong with its row, empty when
+// nothing; an exception counts as wrong too. The first 25 wrong rows are reported, then
+// the count.
+template <class TCheck>
+void CheckSweepRows(const std::string& name, const std::string& Kind, int Minimum, TCheck&& Check) {
+    int rows = 0, failures = 0;
+    for (const OracleRow& row : ReadOracleTable(name)) {
+        if (row.words.empty() || SweepRowKind(row) != Kind) continue;
+        ++rows;
+        std::string bad;
+        try {
+            bad = Check(row);
+        } catch (const std::exception& e) {
+            bad = std::string(": ") + e.what();
+        }
+        if (!bad.empty() && ++failures <= 25) ADD_FAILURE() << OracleRowTrace(name, row) << bad;
+    }
+    EXPECT_GT(rows, Minimum) << Kind;
+    EXPECT_EQ(failures, 0) << "of " << rows << " rows of " << Kind;
+}
+
 // Runs Check(row, reader) on every row of table name whose words start with Words, with a
 // TReader made from the row, which Check must read to the end. Rows whose last word is
 // "double" need the double range and are skipped in the single build. Check answers what

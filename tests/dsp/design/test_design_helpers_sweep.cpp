@@ -36,20 +36,7 @@ TFilterType KindOf(const std::string& Name) {
 // The rows of Kind that this build takes (rows marked @d only in the double build).
 template <class TCheck>
 void CheckRows(const std::string& Kind, TCheck&& Check) {
-    int rows = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        if (row.words.empty() || SweepRowKind(row) != Kind) continue;
-        ++rows;
-        std::string bad;
-        try {
-            bad = Check(row);
-        } catch (const std::exception& e) {
-            bad = std::string(": ") + e.what();
-        }
-        if (!bad.empty() && ++failures <= 25) ADD_FAILURE() << OracleRowTrace(Table, row) << bad;
-    }
-    EXPECT_GT(rows, 5) << Kind;
-    EXPECT_EQ(failures, 0) << "of " << rows << " rows of " << Kind;
+    CheckSweepRows(Table, Kind, 5, std::forward<TCheck>(Check));
 }
 
 // Got against Want, each entry within Tol of the largest magnitude of Want.

@@ -25,20 +25,7 @@ constexpr double Tol = TPrecisionTraits::Single ? 1e-4 : 1e-12;
 
 template <class TCheck>
 void CheckRows(const std::string& Kind, TCheck&& Check) {
-    int rows = 0, failures = 0;
-    for (const OracleRow& row : ReadOracleTable(Table)) {
-        if (row.words.empty() || SweepRowKind(row) != Kind) continue;
-        ++rows;
-        std::string bad;
-        try {
-            bad = Check(row);
-        } catch (const std::exception& e) {
-            bad = std::string(": ") + e.what();
-        }
-        if (!bad.empty() && ++failures <= 25) ADD_FAILURE() << OracleRowTrace(Table, row) << bad;
-    }
-    EXPECT_GT(rows, 10) << Kind;
-    EXPECT_EQ(failures, 0) << "of " << rows << " rows of " << Kind;
+    CheckSweepRows(Table, Kind, 10, std::forward<TCheck>(Check));
 }
 
 void Fill(TVec& V, const std::vector<double>& Values) {

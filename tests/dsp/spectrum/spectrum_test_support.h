@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -139,4 +141,59 @@ inline void Configure(TSpectrumAnalyzer& A, const std::vector<double>& S) {
     A.SetPhaseUnits(S[sfDegrees] != 0 ? puDeg : puRad);
     A.SetPhaseRange(S[sfZeroTwoPi] != 0 ? prZeroTwoPi : prPiPi);
     A.SetConjFlip(S[sfConjFlip] != 0);
+}
+
+// The settings of a sweep row: its first sfFieldCount values.
+inline std::vector<double> SweepSettings(const std::vector<double>& V) {
+    return std::vector<double>(V.begin(), V.begin() + sfFieldCount);
+}
+
+// The size of a sweep frame: its offset, noise and tone amplitudes added up.
+inline double SweepLevel(const std::vector<double>& S) {
+    double level = std::fabs(S[sfDCRe]) + std::fabs(S[sfDCIm]) + std::fabs(S[sfNoise]);
+    for (int j = 0; j < 3; ++j) level += std::fabs(S[sfTones + 3 * j]);
+    return level;
+}
+
+// True in the single build for a level it cannot hold with normal squares (1e-15 .. 1e15).
+inline bool SingleCannotHoldLevel(double Level) { return TPrecisionTraits::Single && (Level < 1e-15 || Level > 1e15); }
+
+// True in the single build for an exponent window ending below its smallest normal number
+// (raised to it there).
+inline bool SingleRaisesExpWindow(const std::vector<double>& S) {
+    return TPrecisionTraits::Single && Setting(S, sfWindow) == wtExponent &&
+           S[sfExpWindow] < std::numeric_limits<float>::min();
+}
+
+// An analyzer configured by the settings S of a sweep row, reading the row's frame.
+struct TSweepAnalyzer {
+    const std::vector<double>& S;
+    TSignal In{nullptr};
+    TSpectrumAnalyzer A{nullptr};
+    TVec Frame;
+
+    explicit TSweepAnalyzer(const std::vector<double>& Settings) : S(Settings) {
+        A.SetInput(&In);
+        Configure(A, S);
+    }
+    // Feeds the frame at its sampling frequency and updates the analyzer.
+    void Run() {
+        SweepFrame(S, Frame);
+        In.SetData(&Frame);
+        In.SetSamplingFrequency(S[sfFs]);
+        A.Update();
+    }
+};
+
+// Compares Got at the picked lines of a sweep row: Picks groups of Stride values from First,
+// each the line, its value, ... and last the tolerances of the double and single builds
+// (widened by Floor). What differs goes to Bad.
+inline void CheckPickedLines(const TVec& Got, const std::vector<double>& V, size_t First, int Picks, int Stride,
+                             std::ostringstream& Bad, double Floor = 0) {
+    for (int p = 0; p < Picks; ++p) {
+        const double* g = &V[First + static_cast<size_t>(Stride * p)];
+        const int i = static_cast<int>(g[0]);
+        const double got = Got.Values()[i], tol = g[Stride - (TPrecisionTraits::Single ? 1 : 2)];
+        if (!(std::fabs(got - g[1]) <= tol + Floor)) Bad << " line " << i << " " << got << " != " << g[1];
+    }
 }

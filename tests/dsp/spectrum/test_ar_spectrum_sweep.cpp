@@ -18,7 +18,7 @@ TEST(ArSpectrumSweep, EveryMethodAgainstTheTranscribedModel) {
     CheckOracleRows(ArTable, "ar", 50, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
         ++rows;
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         const auto method = static_cast<TSpectrumMethod>(static_cast<int>(v[sfFieldCount]));
         const int order = static_cast<int>(v[sfFieldCount + 1]);
         const int lines = static_cast<int>(v[sfFieldCount + 2]);
@@ -26,33 +26,19 @@ TEST(ArSpectrumSweep, EveryMethodAgainstTheTranscribedModel) {
         const size_t first = sfFieldCount + 4;
         if (v.size() != first + static_cast<size_t>(4 * picks)) return " malformed row";
         // Levels the single build cannot hold with normal squares are left to the double build.
-        double level = std::fabs(s[sfDCRe]) + std::fabs(s[sfDCIm]) + std::fabs(s[sfNoise]);
-        for (int j = 0; j < 3; ++j) level += std::fabs(s[sfTones + 3 * j]);
-        if (TPrecisionTraits::Single && (level < 1e-15 || level > 1e15)) return {};
+        if (SingleCannotHoldLevel(SweepLevel(s))) return {};
         ++checked;
 
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
         a.SetMethod(method);
         a.SetAROrder(order);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        rig.Run();
 
         std::ostringstream bad;
         bad.precision(17);
         if (a.Length() != lines) return " length " + std::to_string(a.Length()) + " != " + std::to_string(lines);
-        for (int p = 0; p < picks; ++p) {
-            const double* g = &v[first + 4 * p];
-            const int i = static_cast<int>(g[0]);
-            const double got = a.Amplt().Values()[i], tol = g[TPrecisionTraits::Single ? 3 : 2];
-            if (!(std::fabs(got - g[1]) <= tol + std::numeric_limits<TSample>::min()))
-                bad << " line " << i << " " << got << " != " << g[1];
-        }
+        CheckPickedLines(a.Amplt(), v, first, picks, 4, bad, std::numeric_limits<TSample>::min());
         return bad.str();
     });
     EXPECT_GT(checked, rows * 3 / 4);

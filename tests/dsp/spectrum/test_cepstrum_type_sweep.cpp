@@ -17,7 +17,7 @@ TEST(CepstrumTypeSweep, LinesAgainstTheTranscribedSteps) {
     int used = 0;
     CheckOracleRows(CepstrumTable, "cepstrum", 50, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         const int lines = static_cast<int>(v[sfFieldCount]);
         const double hz = v[sfFieldCount + 1];
         const int picks = static_cast<int>(v[sfFieldCount + 3]);
@@ -27,27 +27,20 @@ TEST(CepstrumTypeSweep, LinesAgainstTheTranscribedSteps) {
         if (TPrecisionTraits::Single && v[sfFieldCount + 2] == 0) return {};
         ++used;
 
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
+        rig.Run();
 
         std::ostringstream bad;
         bad.precision(17);
         if (a.Length() != lines) return " length " + std::to_string(a.Length()) + " != " + std::to_string(lines);
         if (!(std::fabs(a.HzRes() - hz) <= 1e-12 * hz)) bad << " HzRes " << a.HzRes() << " != " << hz;
         const double turn = s[sfDegrees] != 0 ? 360.0 : 2 * std::numbers::pi;
+        CheckPickedLines(a.Amplt(), v, first, picks, 5, bad);
         for (int p = 0; p < picks; ++p) {
             const double* g = &v[first + 5 * p];
             const int i = static_cast<int>(g[0]);
             const double tol = g[TPrecisionTraits::Single ? 4 : 3];
-            const double got = a.Amplt().Values()[i];
-            if (!(std::fabs(got - g[1]) <= tol)) bad << " line " << i << " " << got << " != " << g[1];
             if (g[1] > 1e3 * tol) {
                 const double d = std::remainder(a.Phase().Values()[i] - g[2], turn);
                 if (!(std::fabs(d) <= turn * tol / g[1]))

@@ -25,7 +25,7 @@ TEST(ExactEstimatesSweep, EveryFrequencyAgainstTheDirectTransform) {
     CheckOracleRows(ExactTable, "exact", 50, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
         ++rows;
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         const int lines = static_cast<int>(v[sfFieldCount]);
         const double logMax = v[sfFieldCount + 1], s0 = v[sfFieldCount + 2];
         const int count = static_cast<int>(v[sfFieldCount + 3]);
@@ -33,24 +33,14 @@ TEST(ExactEstimatesSweep, EveryFrequencyAgainstTheDirectTransform) {
         if (v.size() != first + static_cast<size_t>(GroupSize * count)) return " malformed row";
         // Levels the single build cannot hold with normal squares, and exponent windows ending
         // below its smallest normal number (raised to it there), are left to the double build.
-        double level = std::fabs(s[sfDCRe]) + std::fabs(s[sfDCIm]) + std::fabs(s[sfNoise]);
-        for (int j = 0; j < 3; ++j) level += std::fabs(s[sfTones + 3 * j]);
-        if (TPrecisionTraits::Single && ((level != 0 && (level < 1e-15 || level > 1e15)) ||
-                                         (Setting(s, sfWindow) == wtExponent &&
-                                          s[sfExpWindow] < std::numeric_limits<float>::min())))
-            return {};
+        const double level = SweepLevel(s);
+        if ((level != 0 && SingleCannotHoldLevel(level)) || SingleRaisesExpWindow(s)) return {};
         ++checked;
 
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
         a.Peaks().Interpolation().SetMethod(imQuadratic);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        rig.Run();
 
         std::ostringstream bad;
         bad.precision(17);

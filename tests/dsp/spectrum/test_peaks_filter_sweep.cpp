@@ -24,7 +24,7 @@ TEST(PeaksFilterSweep, FilterAllSubtractsTheTonesOfTheMarks) {
     CheckOracleRows(FilterTable, "filter", 30, sfFieldCount + 4, [&](const OracleRow& row) -> std::string {
         ++rows;
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         size_t i = sfFieldCount;
         const double normFrequency = v.at(i++), normAmplitude = v.at(i++);
         const int count = static_cast<int>(v.at(i++));
@@ -36,24 +36,15 @@ TEST(PeaksFilterSweep, FilterAllSubtractsTheTonesOfTheMarks) {
         i += static_cast<size_t>(n) * (complex ? 2 : 1);
         const double total = v.at(i), moved = v.at(i + 1);
         if (v.size() != i + 2) return " malformed row";
-        double level = std::fabs(s[sfDCRe]) + std::fabs(s[sfDCIm]) + std::fabs(s[sfNoise]);
-        for (int j = 0; j < 3; ++j) level += std::fabs(s[sfTones + 3 * j]);
-        if (TPrecisionTraits::Single && ((level != 0 && (level < 1e-15 || level > 1e15)) ||
-                                         (Setting(s, sfWindow) == wtExponent &&
-                                          s[sfExpWindow] < std::numeric_limits<float>::min())))
-            return {};
+        const double level = SweepLevel(s);
+        if ((level != 0 && SingleCannotHoldLevel(level)) || SingleRaisesExpWindow(s)) return {};
         ++checked;
 
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
+        TSignal& in = rig.In;
         a.Peaks().Interpolation().SetMethod(imNumeric);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        rig.Run();
         a.Marks().SetCount(0);
         for (double F : freqs) a.Peaks().AddMark(F);
         if (normFrequency > 0) {

@@ -15,14 +15,45 @@ namespace {
 
 constexpr const char* PeaksTable = "dsp/peaks_search_sweep.txt";
 
+// The spectrum S of a row's amplitudes and its search settings (complex, sampling
+// frequency, bandwidth of a line, full bandwidth, search band), no interpolation.
+TSpectrumPeaksAnalyzer& SetUpSearch(TStaticSpectrumAnalyzer& S, const std::vector<double>& V,
+                                    const std::vector<double>& Amplt) {
+    S.SetComplex(V[1] != 0);
+    S.SetLength(static_cast<int>(Amplt.size()));
+    for (size_t k = 0; k < Amplt.size(); ++k) S.Amplt().Values()[k] = static_cast<TSample>(Amplt[k]);
+    S.SetSamplingFrequency(V[2]);
+    S.SetBandWidthL(V[3]);
+    TSpectrumPeaksAnalyzer& p = S.Peaks();
+    p.Interpolation().SetMethod(imNone);
+    p.SetUseFullBandwidth(V[4] != 0);
+    p.NormalizedFreq().SetDefaultHzRes(S.HzRes());
+    p.SetBandwidthL(V[5]);
+    p.SetBandwidthH(V[6]);
+    return p;
+}
+
+// The marks of S against the row's Marks (frequency, amplitude) pairs from V[First].
+std::string CheckMarks(TStaticSpectrumAnalyzer& S, const std::vector<double>& V, size_t First, int Marks) {
+    const double eps = std::numeric_limits<TSample>::epsilon();
+    std::ostringstream bad;
+    bad.precision(17);
+    if (S.Marks().Count() != Marks) return " marks " + std::to_string(S.Marks().Count()) + " != " + std::to_string(Marks);
+    for (int k = 0; k < Marks; ++k) {
+        const double f = V[First + 2 * k], a = V[First + 2 * k + 1];
+        const TMarkRecord& m = S.Marks().Values(k);
+        if (!(std::fabs(m.Freq - f) <= 4 * eps * (std::fabs(f) + S.HzRes())))
+            bad << " mark " << k << " frequency " << m.Freq << " != " << f;
+        if (m.Amplt != static_cast<TSample>(a)) bad << " mark " << k << " amplitude " << m.Amplt << " != " << a;
+    }
+    return bad.str();
+}
+
 TEST(PeaksSearchSweep, LargestAllAndHarmonicsAgainstTheScans) {
     SpectrumStartup();
-    const double eps = std::numeric_limits<TSample>::epsilon();
     CheckOracleRows(PeaksTable, "peaks", 100, 8, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
         const int kind = static_cast<int>(v[0]);
-        const bool complex = v[1] != 0, full = v[4] != 0;
-        const double fs = v[2], bwl = v[3], bl = v[5], bh = v[6];
         const int count = static_cast<int>(v[7]);
         size_t i = 8;
         const std::vector<double> amplt = OracleVector(row, i);
@@ -30,17 +61,7 @@ TEST(PeaksSearchSweep, LargestAllAndHarmonicsAgainstTheScans) {
         if (v.size() != i + 2 * static_cast<size_t>(marks)) return " malformed row";
 
         TStaticSpectrumAnalyzer s(nullptr);
-        s.SetComplex(complex);
-        s.SetLength(static_cast<int>(amplt.size()));
-        for (size_t k = 0; k < amplt.size(); ++k) s.Amplt().Values()[k] = static_cast<TSample>(amplt[k]);
-        s.SetSamplingFrequency(fs);
-        s.SetBandWidthL(bwl);
-        TSpectrumPeaksAnalyzer& p = s.Peaks();
-        p.Interpolation().SetMethod(imNone);
-        p.SetUseFullBandwidth(full);
-        p.NormalizedFreq().SetDefaultHzRes(s.HzRes());
-        p.SetBandwidthL(bl);
-        p.SetBandwidthH(bh);
+        TSpectrumPeaksAnalyzer& p = SetUpSearch(s, v, amplt);
         if (kind == 2) {
             p.SetHarmonicsCount(count);
             p.AmpltHarmonics();
@@ -51,29 +72,17 @@ TEST(PeaksSearchSweep, LargestAllAndHarmonicsAgainstTheScans) {
             else
                 p.FindAllPeaks();
         }
-        std::ostringstream bad;
-        bad.precision(17);
-        if (s.Marks().Count() != marks) return " marks " + std::to_string(s.Marks().Count()) + " != " + std::to_string(marks);
-        for (int k = 0; k < marks; ++k) {
-            const double f = v[i + 2 * k], a = v[i + 2 * k + 1];
-            const TMarkRecord& m = s.Marks().Values(k);
-            if (!(std::fabs(m.Freq - f) <= 4 * eps * (std::fabs(f) + s.HzRes())))
-                bad << " mark " << k << " frequency " << m.Freq << " != " << f;
-            if (m.Amplt != static_cast<TSample>(a)) bad << " mark " << k << " amplitude " << m.Amplt << " != " << a;
-        }
-        return bad.str();
+        return CheckMarks(s, v, i, marks);
     });
 }
 
 // Trace and FreqHarmonics from given marks, with search windows of every width.
 TEST(PeaksSearchSweep, TraceAndFrequencyHarmonicsAgainstTheSearchWindows) {
     SpectrumStartup();
-    const double eps = std::numeric_limits<TSample>::epsilon();
     CheckOracleRows(PeaksTable, "trace", 100, 9, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
         const int kind = static_cast<int>(v[0]);
-        const bool complex = v[1] != 0, full = v[4] != 0;
-        const double fs = v[2], bwl = v[3], bl = v[5], bh = v[6], interval = v[8];
+        const double interval = v[8];
         const int count = static_cast<int>(v[7]);
         size_t i = 9;
         const std::vector<double> amplt = OracleVector(row, i), initial = OracleVector(row, i);
@@ -81,17 +90,7 @@ TEST(PeaksSearchSweep, TraceAndFrequencyHarmonicsAgainstTheSearchWindows) {
         if (v.size() != i + 2 * static_cast<size_t>(marks)) return " malformed row";
 
         TStaticSpectrumAnalyzer s(nullptr);
-        s.SetComplex(complex);
-        s.SetLength(static_cast<int>(amplt.size()));
-        for (size_t k = 0; k < amplt.size(); ++k) s.Amplt().Values()[k] = static_cast<TSample>(amplt[k]);
-        s.SetSamplingFrequency(fs);
-        s.SetBandWidthL(bwl);
-        TSpectrumPeaksAnalyzer& p = s.Peaks();
-        p.Interpolation().SetMethod(imNone);
-        p.SetUseFullBandwidth(full);
-        p.NormalizedFreq().SetDefaultHzRes(s.HzRes());
-        p.SetBandwidthL(bl);
-        p.SetBandwidthH(bh);
+        TSpectrumPeaksAnalyzer& p = SetUpSearch(s, v, amplt);
         p.SetTraceInterval(interval);
         p.SetHarmonicsCount(count);
         for (double f : initial) s.Marks().Add(TMarkRecordDouble{f, 0, 0, 0});
@@ -99,17 +98,7 @@ TEST(PeaksSearchSweep, TraceAndFrequencyHarmonicsAgainstTheSearchWindows) {
             p.Trace();
         else
             p.FreqHarmonics();
-        std::ostringstream bad;
-        bad.precision(17);
-        if (s.Marks().Count() != marks) return " marks " + std::to_string(s.Marks().Count()) + " != " + std::to_string(marks);
-        for (int k = 0; k < marks; ++k) {
-            const double f = v[i + 2 * k], a = v[i + 2 * k + 1];
-            const TMarkRecord& m = s.Marks().Values(k);
-            if (!(std::fabs(m.Freq - f) <= 4 * eps * (std::fabs(f) + s.HzRes())))
-                bad << " mark " << k << " frequency " << m.Freq << " != " << f;
-            if (m.Amplt != static_cast<TSample>(a)) bad << " mark " << k << " amplitude " << m.Amplt << " != " << a;
-        }
-        return bad.str();
+        return CheckMarks(s, v, i, marks);
     });
 }
 

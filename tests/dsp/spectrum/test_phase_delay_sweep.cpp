@@ -18,7 +18,7 @@ TEST(PhaseDelaySweep, UnwrappedPhaseAndDelaysAgainstTheTranscription) {
     int used = 0;
     CheckOracleRows(PhaseTable, "phase", 50, sfFieldCount + 6, [&](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         const int mode = static_cast<int>(v[sfFieldCount]);
         const auto running = static_cast<TRunningPhase>(static_cast<int>(v[sfFieldCount + 1]));
         const int lines = static_cast<int>(v[sfFieldCount + 2]);
@@ -30,28 +30,17 @@ TEST(PhaseDelaySweep, UnwrappedPhaseAndDelaysAgainstTheTranscription) {
         if (!use) return {};
         ++used;
 
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
         a.SetPhaseMode(mode == 1 ? pm360 : (mode == 2 ? pmPhaseDelay : pmGroupDelay));
         a.SetUnwrapPhase(mode == 1);
         a.SetRunningPhase(running);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        rig.Run();
 
         std::ostringstream bad;
         bad.precision(17);
         if (a.Phase().Length() != lines) return " phase length " + std::to_string(a.Phase().Length());
-        for (int p = 0; p < picks; ++p) {
-            const double* g = &v[first + 4 * p];
-            const int i = static_cast<int>(g[0]);
-            const double got = a.Phase().Values()[i], tol = g[TPrecisionTraits::Single ? 3 : 2];
-            if (!(std::fabs(got - g[1]) <= tol)) bad << " line " << i << " " << got << " != " << g[1];
-        }
+        CheckPickedLines(a.Phase(), v, first, picks, 4, bad);
         return bad.str();
     });
     EXPECT_GT(used, 20);

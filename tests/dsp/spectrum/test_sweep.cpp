@@ -62,15 +62,9 @@ TEST(AnalyzerSweep, EverySettingAgainstTheTranscription) {
 
         if (OutsideSingleRange(s, rounding)) return {};
         ++checked;
-        TSignal in(nullptr);
-        TSpectrumAnalyzer a(nullptr);
-        a.SetInput(&in);
-        Configure(a, s);
-        TVec frame;
-        SweepFrame(s, frame);
-        in.SetData(&frame);
-        in.SetSamplingFrequency(s[sfFs]);
-        a.Update();
+        TSweepAnalyzer rig(s);
+        TSpectrumAnalyzer& a = rig.A;
+        rig.Run();
         const int n = static_cast<int>(s[sfN]);
         const double slack = TSweepTolerance(n).Relative * rounding;
         const int type = Setting(s, sfType);

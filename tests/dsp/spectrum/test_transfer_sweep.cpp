@@ -22,7 +22,7 @@ TEST(TransferSweep, TransferFunctionAndCrossSpectrumAgainstTheTranscription) {
                     [&](const OracleRow& row) -> std::string {
         ++rows;
         const std::vector<double>& v = row.values;
-        const std::vector<double> s(v.begin(), v.begin() + sfFieldCount);
+        const std::vector<double> s = SweepSettings(v);
         // The output frame: the input's settings with its own offset, noise and tones.
         std::vector<double> so = s;
         for (int k = 0; k < OutputFields; ++k) so[sfDCRe + k] = v[sfFieldCount + k];
@@ -31,16 +31,9 @@ TEST(TransferSweep, TransferFunctionAndCrossSpectrumAgainstTheTranscription) {
         const int lines = static_cast<int>(v[at + 1]), picks = static_cast<int>(v[at + 2]);
         const size_t first = at + 3;
         if (v.size() != first + static_cast<size_t>(6 * picks)) return " malformed row";
-        auto level = [](const std::vector<double>& S) {
-            double l = std::fabs(S[sfDCRe]) + std::fabs(S[sfDCIm]) + std::fabs(S[sfNoise]);
-            for (int j = 0; j < 3; ++j) l += std::fabs(S[sfTones + 3 * j]);
-            return l;
-        };
         // Levels the single build cannot hold with normal squares, and exponent windows ending
         // below its smallest normal number (raised to it there), are left to the double build.
-        if (TPrecisionTraits::Single &&
-            (level(s) < 1e-15 || level(s) > 1e15 || level(so) < 1e-15 || level(so) > 1e15 ||
-             (Setting(s, sfWindow) == wtExponent && s[sfExpWindow] < std::numeric_limits<float>::min())))
+        if (SingleCannotHoldLevel(SweepLevel(s)) || SingleCannotHoldLevel(SweepLevel(so)) || SingleRaisesExpWindow(s))
             return {};
         ++checked;
 
