@@ -123,13 +123,8 @@ def row_of(rng, s):
             spread = np.maximum(spread, np.abs(h1 - h))
         tol[b] = np.maximum(30 * spread, 64 * eps * m * np.log2(p) * np.abs(h))
     top = int(np.argmax(h))
-    picks = {0, 1, lines - 1, lines - 2, lines // 2, top - 1, top, top + 1}
-    picks |= set(int(v) for v in rng.integers(0, lines, size=12))
-    picks = sorted(i for i in picks if 0 <= i < lines)
-    nums = [s[k] for k in sw.SETTINGS.split()] + [method, order, lines, len(picks)]
-    for i in picks:
-        nums += [i, h[i], tol["d"][i], tol["s"][i]]
-    return "ar " + " ".join(repr(float(v)) for v in nums)
+    picks = sw.pick_lines(rng, lines, extra=(top - 1, top, top + 1))
+    return sw.settings_row("ar", s, [method, order, lines], picks, lambda i: [i, h[i], tol["d"][i], tol["s"][i]])
 
 
 def main():

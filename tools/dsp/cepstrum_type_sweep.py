@@ -76,13 +76,9 @@ def row_of(rng, s):
         tol[b] = bound
     level = abs(s["dcre"]) + abs(s["noise"]) + abs(s["A1"]) + abs(s["A2"]) + abs(s["A3"])
     use_single = int(tol["s"] < 0.01 * max(np.max(out), 1e-300) and 1e-15 <= level <= 1e15)
-    picks = sorted({0, 1, len(out) - 1, len(out) - 2, len(out) // 2} |
-                   set(int(i) for i in rng.integers(0, len(out), size=12)))
-    picks = [i for i in picks if 0 <= i < len(out)]
-    nums = [s[k] for k in sw.SETTINGS.split()] + [len(out), n / q * 1.0, use_single, len(picks)]
-    for i in picks:
-        nums += [i, out[i], phase[i], tol["d"], tol["s"]]
-    return "cepstrum " + " ".join(repr(float(x)) for x in nums)
+    picks = sw.pick_lines(rng, len(out))
+    return sw.settings_row("cepstrum", s, [len(out), n / q * 1.0, use_single], picks,
+                           lambda i: [i, out[i], phase[i], tol["d"], tol["s"]])
 
 
 def main():

@@ -114,10 +114,8 @@ def row_of(rng, s):
     if not (use["d"] or use["s"]):
         return None
     picks = sw.sample_lines(rng, s, lines, count=12)
-    nums = [s[k] for k in sw.SETTINGS.split()] + [mode, s["running"], lines, use["d"], use["s"], len(picks)]
-    for i in picks:
-        nums += [i, out[i], tol["d"][i], tol["s"][i]]
-    return "phase " + " ".join(repr(float(v)) for v in nums)
+    return sw.settings_row("phase", s, [mode, s["running"], lines, use["d"], use["s"]], picks,
+                           lambda i: [i, out[i], tol["d"][i], tol["s"][i]])
 
 
 def main():

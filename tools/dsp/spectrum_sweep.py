@@ -335,6 +335,23 @@ def sample_lines(rng, s, lines, count=10):
     return sorted(i for i in picks if 0 <= i < lines)
 
 
+def pick_lines(rng, lines, extra=(), count=12):
+    """The lines a row checks: the first two, the last two, the middle one, extra and count
+    drawn at random, those within the lines in order."""
+    picks = {0, 1, lines - 1, lines - 2, lines // 2} | set(extra)
+    picks |= set(int(v) for v in rng.integers(0, lines, size=count))
+    return sorted(i for i in picks if 0 <= i < lines)
+
+
+def settings_row(kind, s, head, picks, group):
+    """A row of kind: the settings of s, the numbers head, the count of picks, then group(i)
+    for every pick i."""
+    nums = [s[k] for k in SETTINGS.split()] + list(head) + [len(picks)]
+    for i in picks:
+        nums += group(i)
+    return kind + " " + " ".join(repr(float(v)) for v in nums)
+
+
 def row_of(rng, s):
     lines, hz, bwl, amp, phase, rounding = expected(s)
     if not np.all(np.isfinite(amp)) or not np.isfinite(rounding):

@@ -99,15 +99,13 @@ def row_of(rng, s, y, cross):
     phase = np.angle(H) * (turn / (2 * np.pi)) + (turn / 2 if s["zerotwopi"] else 0.0)
     if not (np.all(np.isfinite(amp)) and np.all(np.isfinite(dh))):
         return None
-    picks = sorted({0, 1, len(amp) - 1, len(amp) - 2, len(amp) // 2} |
-                   set(int(i) for i in rng.integers(0, len(amp), size=12)))
-    picks = [i for i in picks if 0 <= i < len(amp)]
-    nums = [s[k] for k in sw.SETTINGS.split()] + [y[k] for k in OUTPUT] + [cross, len(amp), len(picks)]
-    for i in picks:
+    picks = sw.pick_lines(rng, len(amp))
+
+    def group(i):
         tol = [dh[i] * EPS[b] for b in ("d", "s")]
         # The phase where the line stands clear of what the rounding moves it by (single build).
-        nums += [i, amp[i], phase[i], tol[0], tol[1], int(tol[1] < 1e-3 * amp[i])]
-    return "transfer " + " ".join(repr(float(v)) for v in nums)
+        return [i, amp[i], phase[i], tol[0], tol[1], int(tol[1] < 1e-3 * amp[i])]
+    return sw.settings_row("transfer", s, [y[k] for k in OUTPUT] + [cross, len(amp)], picks, group)
 
 
 def main():
