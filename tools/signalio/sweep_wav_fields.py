@@ -46,7 +46,7 @@ from scipy.io import wavfile
 
 from sweep_convert_jobs import encode, INT_RANGE, prByte, prDouble, prInt24, prInteger, prSingle, prSmallInt
 from sweep_wav_files import GUID_TAIL, KINDS, PR, chunk, compare, draw_rate, expected_of, random_values, repo_root, \
-    run_reader, sweep_command_line, table_row, to_bytes
+    run_reader, sndfile_info_problems, sweep_command_line, table_row, to_bytes
 
 BYTES = {prDouble: 8, prSingle: 4, prInteger: 4, prSmallInt: 2, prByte: 1, prInt24: 3}
 WAV_RANGE = dict(INT_RANGE)
@@ -196,11 +196,7 @@ def check_written(driver, path, prec, ch, rate, frames, stored, single):
         sv, err = sndfile_values(path, prec)
         want = stored / peak if is_float and peak >= 1 else stored
         problems += [f"sndfile-convert: {err}"] if sv is None else differ("sndfile", sv, want)
-    info = subprocess.run(["sndfile-info", path], capture_output=True, text=True).stdout
-    for line in info.splitlines():
-        if ("***" in line or "arning" in line or "rror" in line) and "even number of bytes" not in line \
-                and "fact" not in line:
-            problems.append("sndfile-info: " + line.strip())
+    problems += sndfile_info_problems(path)
     head = subprocess.run(["soxi", "-c", path], capture_output=True, text=True)
     if head.returncode != 0 or head.stdout.strip() != str(ch):
         problems.append(f"soxi: {head.stdout.strip()} {head.stderr.strip()[-120:]}")

@@ -404,6 +404,15 @@ WRITE_KINDS = [("u8", PR["byte"]), ("s16", PR["smallint"]), ("s24", PR["int24"])
                ("f32", PR["single"]), ("f64", PR["double"])]
 
 
+def sndfile_info_problems(path):
+    """The errors and warnings sndfile-info reports on the file at path (but an odd chunk size
+    and a fact chunk)."""
+    info = subprocess.run(["sndfile-info", path], capture_output=True, text=True).stdout
+    return ["sndfile-info: " + line.strip() for line in info.splitlines()
+            if ("***" in line or "arning" in line or "rror" in line) and "even number of bytes" not in line
+            and "fact" not in line]
+
+
 def sweep_writer(driver, folder, count, rng, single):
     failures = []
     for k in range(count):
@@ -452,12 +461,7 @@ def sweep_writer(driver, folder, count, rng, single):
                     problems.append(f"scipy {int(bad.sum())} values differ, first {i}: {sv[i]!r} != {stored[i]!r}")
         except Exception as e:  # noqa: BLE001 - any refusal is a finding
             problems.append(f"scipy: {e}")
-        # sndfile-info: errors and warnings
-        info = subprocess.run(["sndfile-info", p], capture_output=True, text=True).stdout
-        for line in info.splitlines():
-            if ("***" in line or "arning" in line or "rror" in line) and "even number of bytes" not in line \
-                    and "fact" not in line:
-                problems.append("sndfile-info: " + line.strip())
+        problems += sndfile_info_problems(p)
         # sox: the header, and the samples of integer data as 32-bit integers (sox carries
         # samples as such, so float data is only checked for its header)
         head = subprocess.run(["sox", "--i", p], capture_output=True, text=True)
