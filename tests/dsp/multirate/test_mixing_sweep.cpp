@@ -1,0 +1,146 @@
+// The values of the demodulator, the modulator and the narrow band-pass against a numpy
+// transcription of their mixing and conversion rule (tools/dsp/mixing_sweep.py): bands at 0,
+// near and at half the rate, negative and beyond (clamped), widths from 1/4096 to the whole
+// band, carriers from 0 to the output's half rate, real and complex input, blocks of one
+// sample or one decimation unit, odd and uneven blocks (empty ones too), amplitudes from
+// 1e-300 to 1e300 and NaN samples.
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dsp/multirate/modulation.h"
+#include "tests/dsp/multirate/multirate_test_support.h"
+
+namespace {
+namespace test_mixing_sweep {
+
+constexpr const char* MixingTable = "dsp/mixing_sweep.txt";
+
+// The input of a row (the formula of the script): amp (s(k) + cos(2 pi fb k + 0.3)), plus
+// i amp (u(k) + sin(2 pi fb k + 0.3)) when complex, NaN at the listed indices.
+void RowSignal(TVec& X, int Length, bool Complex, double Amp, double Fb, const std::vector<double>& Nans) {
+    X.Size(Length, Complex);
+    for (int k = 0; k < Length; ++k) {
+        const double t = k;
+        const double s = std::sin(0.05 * t) + 0.5 * std::cos(0.31 * t + 0.2) + 0.3 * std::sin(1.9 * t + 0.4) +
+                         0.2 * std::cos(3.1 * t);
+        const double re = Amp * (s + std::cos(2 * M_PI * Fb * t + 0.3));
+        if (Complex) {
+            const double u = 0.7 * std::sin(0.11 * t + 1) + 0.4 * std::cos(2.5 * t);
+            X.CValues()[k] = TCplx(static_cast<TSample>(re), static_cast<TSample>(Amp * (u + std::sin(2 * M_PI * Fb * t + 0.3))));
+        } else {
+            X.Values()[k] = static_cast<TSample>(re);
+        }
+    }
+    for (double i : Nans) {
+        const int k = static_cast<int>(i);
+        if (Complex)
+            X.CValues()[k] = TCplx(NAN, NAN);
+        else
+            X.Values()[k] = NAN;
+    }
+}
+
+struct TRun {
+    std::vector<double> values;  // re im pairs when complex
+    bool complex = false;
+};
+
+// X through a fresh component set up by Configure, in the given blocks; the outputs joined.
+template <class C, class F>
+TRun RunMixer(F Configure, const TVec& X, const std::vector<double>& Blocks) {
+    TRateRig<C> rig;
+    Configure(*rig.R);
+    TRun run;
+    TVec in;
+    int at = 0;
+    for (double b : Blocks) {
+        const int len = static_cast<int>(b);
+        in.Size(len, X.IsComplex());
+        in.Copy(X, at, 0, len);
+        at += len;
+        const TVec& out = rig.Run(in);
+        if (out.Length() > 0) run.complex = out.IsComplex();
+        const int n = out.IsComplex() ? 2 * out.Length() : out.Length();
+        run.values.insert(run.values.end(), out.Values(), out.Values() + n);
+    }
+    return run;
+}
+
+std::string Number(double V) {
+    char s[40];
+    std::snprintf(s, sizeof s, "%.17g", V);
+    return s;
+}
+
+// Got against Want relative to Scale: NaN where Want has it, finite and near elsewhere.
+std::string Differs(const std::vector<double>& Got, const std::vector<double>& Want, double Tolerance,
+                    double Scale, const std::string& What) {
+    if (Got.size() != Want.size())
+        return " " + What + ": " + std::to_string(Got.size()) + " values, want " + std::to_string(Want.size());
+    for (size_t i = 0; i < Want.size(); ++i) {
+        const bool ok = std::isnan(Want[i]) ? std::isnan(Got[i]) : std::fabs(Got[i] - Want[i]) <= Tolerance * Scale;
+        if (!ok) return " " + What + " at " + std::to_string(i) + ": " + Number(Got[i]) + " want " + Number(Want[i]);
+    }
+    return "";
+}
+
+// mix <label> <kind> <real|complex> a b amp fb stride | nan | blocks | complex y | y
+std::string CheckMixRow(const OracleRow& Row) {
+    const std::string kind = Row.words.at(2);
+    const bool cplx = Row.words.at(3) == "complex";
+    const double a = Row.values.at(0), b = Row.values.at(1), amp = Row.values.at(2), fb = Row.values.at(3);
+    const size_t stride = static_cast<size_t>(Row.values.at(4));
+    if (TPrecisionTraits::Single && (amp > 1e30 || amp < 1e-30)) return "";
+    size_t i = 5;
+    const std::vector<double> nans = OracleVector(Row, i), blocks = OracleVector(Row, i);
+    const bool wantComplex = Row.values.at(i++) != 0;
+    // A complex vector's count is of samples, each a re im pair.
+    const size_t count = static_cast<size_t>(Row.values.at(i++)) * (wantComplex ? 2 : 1);
+    if (i + count != Row.values.size()) return " row length";
+    const std::vector<double> want(Row.values.begin() + static_cast<long>(i), Row.values.end());
+    int total = 0;
+    for (double n : blocks) total += static_cast<int>(n);
+    TVec x;
+    RowSignal(x, total, cplx, amp, fb, nans);
+
+    auto run = [&](const std::vector<double>& Blocks) {
+        if (kind == "modulator")
+            return RunMixer<TSignalModulator>(
+                [&](TSignalModulator& M) {
+                    M.SetFactor(a);
+                    M.SetCarrierFrequency(b);
+                },
+                x, Blocks);
+        auto band = [&](TSignalDemodulator& D) {
+            D.SetSubBandFrequency(a);
+            D.SetSubBandWidth(b);
+        };
+        if (kind == "bandpass") return RunMixer<TSignalBandpass>(band, x, Blocks);
+        return RunMixer<TSignalDemodulator>(band, x, Blocks);
+    };
+    const TRun split = run(blocks), whole = run({double(total)});
+    if (split.complex != wantComplex) return " complex flag " + std::to_string(split.complex);
+    // The values do not depend on how the input is cut into blocks, but for the rounding of
+    // the tones' phases carried from block to block.
+    const double scale = 2.5 * amp;
+    std::string bad = Differs(split.values, whole.values, TPrecisionTraits::Single ? 1e-5 : 1e-10, scale,
+                              "blocks against one block");
+    if (!bad.empty()) return bad;
+    // Every stride-th sample (complex samples as pairs) against the oracle. The half-band
+    // design agrees with scipy's to about 5e-5 of a unit pass band, which the cascades pass
+    // on to the values.
+    const size_t width = wantComplex ? 2 : 1;
+    std::vector<double> got;
+    for (size_t k = 0; k * width < split.values.size(); k += stride)
+        for (size_t c = 0; c < width; ++c) got.push_back(split.values[k * width + c]);
+    return Differs(got, want, TPrecisionTraits::Single ? 1e-3 : 5e-4, scale, "oracle");
+}
+
+TEST(MixingSweep, ValuesFollowTheMixingAndConversionRule) {
+    CheckOracleRows(MixingTable, "mix", 60, 8, CheckMixRow);
+}
+
+}  // namespace test_mixing_sweep
+}  // namespace
