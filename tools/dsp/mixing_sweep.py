@@ -25,6 +25,13 @@ Oracle: tone(f, A)[n] = A sin-phase complex tone: -i A exp(2 pi i |f'| n), conju
     mixed-down d = x conj(tone(a + b/2, 1))), then interpolation by 1/F; y = Re(w' tone(a + b/2, 2))
     for a != 0, Re(w') for a = 0.
   A factor of 1 copies.
+Rows: tone <label> <demodulator|modulator|bandpass> <real|complex> a b fb | blocks | fo ao
+  any factor (the converters' band-limited stages too): the input is cos(2 pi fb k) (complex:
+  exp(2 pi i fb k)) with fb inside the band, fed in the given blocks; once the filters have settled
+  the output's real part is the tone ao cos(2 pi fo n + phase). With c = a + b/2, F the factor:
+  demodulator fo = (fb - c)/F + 1/4 (a = 0: fb/F), modulator fo = (fb + b)/F (b = 0: fb/F),
+  bandpass fo = fb; ao = 2 for complex input where a tone is mixed (the other sideband of a real
+  input is cut off), else 1.
 Usage: mixing_sweep.py [seed] [output file]
 """
 import math
@@ -149,8 +156,46 @@ def case(label, kind, cplx, a, b, amp=1.0, units=None, sizes=None, nans=()):
             f'{vec(list(nans))} {vec(blocks)} {int(ycplx)} {vec(y[::stride], ycplx)}')
 
 
+def tone_case(label, kind, cplx, a, b, rel=0.15):
+    if kind == 'modulator':
+        F = a
+        fb = 0.11 if b > 0 or not cplx else 0.07
+        fo, mixed = (fb + b) / F, b > 0
+        # Blocks the first interpolator doubles to at least the band-limited stage's length.
+        unit, outputs = 1, 300
+        n = max(400, int(outputs / F) + 200)
+        sizes = [7, 13, 29, 50, 97]
+    else:
+        F = 2 * b
+        c = a + b / 2
+        mixed = a != 0
+        fb = c + rel * b if mixed else 0.3 * b
+        fo = (fb - c) / F + 0.25 if kind == 'demodulator' and mixed else fb / F if kind == 'demodulator' else fb
+        g = int(1 / F)
+        unit = 1 << (g.bit_length() - 1) if F < 0.5 else 1
+        n = (int(600 / F) // unit + 1) * unit
+        sizes = [16, 17, 31, 64, 100]
+    ao = 2.0 if cplx and mixed else 1.0
+    blocks = split(n, unit, sizes)
+    if len(blocks) > 1 and blocks[-1] < sizes[0] * unit:  # every block must fill the band-limited stage
+        blocks[-2] += blocks.pop()
+    return (f'tone {label} {kind} {"complex" if cplx else "real"} {num(a)} {num(b)} {num(fb)} {vec(blocks)} '
+            f'{num(fo)} {num(ao)}')
+
+
 def main():
     rows = header(__doc__)
+    for k, (a, b) in enumerate([(0.2, 0.05), (0.1, 0.15), (0.05, 0.3), (0.3, 0.003), (0.47, 0.0123), (0.0, 0.07),
+                                (0.0, 0.3), (1e-9, 0.1), (0.12, 0.2), (0.4, 0.0771)]):
+        for cplx in (False, True):
+            rows.append(tone_case(f'demodulator_{k}_{int(cplx)}', 'demodulator', cplx, a, b))
+    for k, (a, b) in enumerate([(3, 1.0), (1.5, 0.2), (7.3, 3.65), (100.5, 20.0), (3, 0.0), (2.5, 1e-9), (1.25, 0.6)]):
+        for cplx in (False, True):
+            rows.append(tone_case(f'modulator_{k}_{int(cplx)}', 'modulator', cplx, a, b))
+    for k, (a, b) in enumerate([(0.1, 0.02), (0.2, 0.07), (0.05, 0.2), (0.1, 0.3), (0.0, 0.03), (0.45, 0.0123),
+                                (0.0, 0.35)]):
+        for cplx in (False, True):
+            rows.append(tone_case(f'bandpass_{k}_{int(cplx)}', 'bandpass', cplx, a, b))
     p = [2.0 ** -k for k in range(2, 13)]  # widths 1/4 .. 1/4096: factors 1/2 .. 1/2048
     demod = [(0.2, p[1]), (0.1, p[0]), (0.3, p[1]), (1e-9, p[3]), (0.2, p[6]), (0.49, p[5]),
              (0.5 - 2 * p[10], p[10]), (0.0, p[0]), (0.0, p[4]), (0.0, p[9]), (-0.1, p[2]),

@@ -4,6 +4,7 @@
 // band, carriers from 0 to the output's half rate, real and complex input, blocks of one
 // sample or one decimation unit, odd and uneven blocks (empty ones too), amplitudes from
 // 1e-300 to 1e300 and NaN samples.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -140,6 +141,77 @@ std::string CheckMixRow(const OracleRow& Row) {
 
 TEST(MixingSweep, ValuesFollowTheMixingAndConversionRule) {
     CheckOracleRows(MixingTable, "mix", 60, 8, CheckMixRow);
+}
+
+// tone <label> <kind> <real|complex> a b fb | blocks | fo ao: over the settled second half
+// of the output, the real part is a tone of frequency fo and amplitude ao, with little else.
+// Each half-band stage may add its pass-band deviation (1.6e-3 at DC for the ripple-1e-3
+// design) to the gain, and the band-limited stage its interpolation error.
+std::string CheckToneRow(const OracleRow& Row) {
+    const std::string kind = Row.words.at(2);
+    const bool cplx = Row.words.at(3) == "complex";
+    const double a = Row.values.at(0), b = Row.values.at(1), fb = Row.values.at(2);
+    size_t i = 3;
+    const std::vector<double> blocks = OracleVector(Row, i);
+    const double fo = Row.values.at(i), ao = Row.values.at(i + 1);
+    int total = 0;
+    for (double n : blocks) total += static_cast<int>(n);
+    TVec x;
+    x.Size(total, cplx);
+    for (int k = 0; k < total; ++k) {
+        const double phase = 2 * M_PI * std::fmod(fb * k, 1.0);
+        if (cplx)
+            x.CValues()[k] = TCplx(static_cast<TSample>(std::cos(phase)), static_cast<TSample>(std::sin(phase)));
+        else
+            x.Values()[k] = static_cast<TSample>(std::cos(phase));
+    }
+    TRun run;
+    if (kind == "modulator") {
+        run = RunMixer<TSignalModulator>(
+            [&](TSignalModulator& M) {
+                M.SetFactor(a);
+                M.SetCarrierFrequency(b);
+            },
+            x, blocks);
+    } else {
+        auto band = [&](TSignalDemodulator& D) {
+            D.SetSubBandFrequency(a);
+            D.SetSubBandWidth(b);
+        };
+        run = kind == "bandpass" ? RunMixer<TSignalBandpass>(band, x, blocks) : RunMixer<TSignalDemodulator>(band, x, blocks);
+    }
+    const size_t width = run.complex ? 2 : 1, count = run.values.size() / width;
+    if (count < 100) return " only " + std::to_string(count) + " samples";
+    // Least-squares fit of a cos + b sin at fo over the second half; the largest residual.
+    double cc = 0, ss = 0, cs = 0, xc = 0, xs = 0;
+    auto at = [&](size_t n) { return run.values[n * width]; };
+    for (size_t n = count / 2; n < count; ++n) {
+        const double ph = 2 * M_PI * std::fmod(fo * double(n), 1.0), c = std::cos(ph), s = std::sin(ph);
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        xc += at(n) * c;
+        xs += at(n) * s;
+    }
+    const double det = cc * ss - cs * cs;
+    const double ca = (xc * ss - xs * cs) / det, sa = (xs * cc - xc * cs) / det;
+    double residual = 0;
+    for (size_t n = count / 2; n < count; ++n) {
+        const double ph = 2 * M_PI * std::fmod(fo * double(n), 1.0);
+        residual = std::max(residual, std::fabs(at(n) - ca * std::cos(ph) - sa * std::sin(ph)));
+    }
+    const double amplitude = std::hypot(ca, sa);
+    const double factor = kind == "modulator" ? std::clamp(a, 1.0, 1048576.0)
+                          : std::clamp(a, 0.0, 0.5) + b < 0.5 && b > 0 ? 2 * b : 1.0;
+    const double stages = std::ceil(std::fabs(std::log2(factor))) * (kind == "bandpass" ? 2 : 1);
+    const double tolerance = 3e-3 + 2e-3 * stages;
+    if (!(std::fabs(amplitude - ao) <= tolerance * ao)) return " amplitude " + Number(amplitude) + " want " + Number(ao);
+    if (!(residual <= 2 * tolerance * ao)) return " residual " + Number(residual);
+    return "";
+}
+
+TEST(MixingSweep, ATonePassesAtItsMovedFrequencyForAnyFactor) {
+    CheckOracleRows(MixingTable, "tone", 30, 8, CheckToneRow);
 }
 
 }  // namespace test_mixing_sweep
