@@ -32,6 +32,11 @@ Rows: tone <label> <demodulator|modulator|bandpass> <real|complex> a b fb | bloc
   demodulator fo = (fb - c)/F + 1/4 (a = 0: fb/F), modulator fo = (fb + b)/F (b = 0: fb/F),
   bandpass fo = fb; ao = 2 for complex input where a tone is mixed (the other sideband of a real
   input is cut off), else 1.
+Rows: am <label> factor hilbert_ripple hilbert_transbw amp fc fm m | blocks
+  the envelope detector (a decimator by factor behind the analytic signal's magnitude) on
+  amp (1 + m cos(2 pi fm k)) cos(2 pi fc k), its carrier and side bands inside the Hilbert
+  transformer's band, fm inside the decimator's pass band: once settled the output is
+  amp (1 + m cos(2 pi fm factor n + phase)), the magnitude of the analytic signal of an AM tone.
 Usage: mixing_sweep.py [seed] [output file]
 """
 import math
@@ -183,8 +188,22 @@ def tone_case(label, kind, cplx, a, b, rel=0.15):
             f'{num(fo)} {num(ao)}')
 
 
+def am_case(label, factor, hr, tb, amp, m):
+    lo, hi = tb / 2 + 0.02, 0.5 - tb / 2 - 0.02
+    fm = float(rng.uniform(0.02, 0.15)) / factor
+    fc = float(rng.uniform(lo + fm, hi - fm))
+    n = factor * max(400, int(3000 / factor))
+    blocks = split(n, factor, [0, 1, 3, 17, 64, 200])
+    return f'am {label} {factor} {num(hr)} {num(tb)} {num(amp)} {num(fc)} {num(fm)} {num(m)} {vec(blocks)}'
+
+
 def main():
     rows = header(__doc__)
+    for k, (factor, hr, tb, amp, m) in enumerate([(1, 1e-3, 0.1, 1.0, 0.5), (2, 1e-4, 0.05, 3.0, 0.9), (4, 1e-3, 0.2, 1.0, 0.2),
+                                                  (8, 1e-4, 0.1, 1e-300, 0.5), (16, 1e-3, 0.1, 1e300, 0.7),
+                                                  (32, 1e-4, 0.05, 1e-30, 0.3), (64, 1e-2, 0.3, 1e30, 0.99),
+                                                  (1, 1e-4, 0.02, 1.0, 0.0), (128, 1e-3, 0.1, 1.0, 0.5)]):
+        rows.append(am_case(f'envelope_{k}', factor, hr, tb, amp, m))
     for k, (a, b) in enumerate([(0.2, 0.05), (0.1, 0.15), (0.05, 0.3), (0.3, 0.003), (0.47, 0.0123), (0.0, 0.07),
                                 (0.0, 0.3), (1e-9, 0.1), (0.12, 0.2), (0.4, 0.0771)]):
         for cplx in (False, True):

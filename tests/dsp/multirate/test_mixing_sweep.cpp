@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/multirate/envelope_detector.h"
 #include "dsp/multirate/modulation.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
 
@@ -212,6 +213,88 @@ std::string CheckToneRow(const OracleRow& Row) {
 
 TEST(MixingSweep, ATonePassesAtItsMovedFrequencyForAnyFactor) {
     CheckOracleRows(MixingTable, "tone", 30, 8, CheckToneRow);
+}
+
+// am <label> factor hilbert_ripple hilbert_transbw amp fc fm m | blocks: the envelope of an
+// AM tone fed in the given blocks; over the settled second half of the output a least-squares
+// fit of level + depth cos(2 pi fm factor n + phase) gives amp and amp m, with little left.
+// The Hilbert transformer's ripple moves the magnitude by up to twice its ripple, each
+// decimation stage by its pass-band deviation.
+std::string CheckAmRow(const OracleRow& Row) {
+    const int factor = static_cast<int>(Row.values.at(0));
+    const double ripple = Row.values.at(1), amp = Row.values.at(3), fc = Row.values.at(4), fm = Row.values.at(5),
+                 m = Row.values.at(6);
+    if (TPrecisionTraits::Single && (amp > 1e30 || amp < 1e-30)) return "";
+    size_t i = 7;
+    const std::vector<double> blocks = OracleVector(Row, i);
+    int total = 0;
+    for (double n : blocks) total += static_cast<int>(n);
+    TVec x;
+    x.Size(total, false);
+    for (int k = 0; k < total; ++k)
+        x.Values()[k] = static_cast<TSample>(amp * (1 + m * std::cos(2 * M_PI * std::fmod(fm * k, 1.0))) *
+                                             std::cos(2 * M_PI * std::fmod(fc * k, 1.0)));
+    TRateRig<TSignalEnvelopeDetector> rig;
+    rig.R->SetFactor(factor);
+    rig.R->SetHilbertRipple(ripple);
+    rig.R->SetHilbertTransBW(Row.values.at(2));
+    std::vector<double> y;
+    TVec in;
+    int at = 0;
+    for (double b : blocks) {
+        const int len = static_cast<int>(b);
+        in.Size(len, false);
+        in.Copy(x, at, 0, len);
+        at += len;
+        const TVec& out = rig.Run(in);
+        y.insert(y.end(), out.Values(), out.Values() + out.Length());
+    }
+    if (y.size() != static_cast<size_t>(total / factor)) return " " + std::to_string(y.size()) + " samples";
+    // Normal equations of level, cos and sin.
+    const double f = fm * factor;
+    double g[3][3] = {}, r[3] = {};
+    auto basis = [&](size_t n, double* v) {
+        const double ph = 2 * M_PI * std::fmod(f * double(n), 1.0);
+        v[0] = 1;
+        v[1] = std::cos(ph);
+        v[2] = std::sin(ph);
+    };
+    for (size_t n = y.size() / 2; n < y.size(); ++n) {
+        double v[3];
+        basis(n, v);
+        for (int p = 0; p < 3; ++p) {
+            r[p] += v[p] * y[n] / amp;
+            for (int q = 0; q < 3; ++q) g[p][q] += v[p] * v[q];
+        }
+    }
+    // Gaussian elimination (the matrix is well conditioned over whole periods).
+    for (int p = 0; p < 3; ++p)
+        for (int q = p + 1; q < 3; ++q) {
+            const double l = g[q][p] / g[p][p];
+            for (int c = p; c < 3; ++c) g[q][c] -= l * g[p][c];
+            r[q] -= l * r[p];
+        }
+    double c[3];
+    for (int p = 2; p >= 0; --p) {
+        c[p] = r[p];
+        for (int q = p + 1; q < 3; ++q) c[p] -= g[p][q] * c[q];
+        c[p] /= g[p][p];
+    }
+    double residual = 0;
+    for (size_t n = y.size() / 2; n < y.size(); ++n) {
+        double v[3];
+        basis(n, v);
+        residual = std::max(residual, std::fabs(y[n] / amp - c[0] * v[0] - c[1] * v[1] - c[2] * v[2]));
+    }
+    const double tolerance = 2 * ripple * (1 + m) + 3e-4 * (rig.R->Stages() + 1) + (TPrecisionTraits::Single ? 1e-5 : 0);
+    if (!(std::fabs(c[0] - 1) <= tolerance)) return " level " + Number(c[0] * amp);
+    if (!(std::fabs(std::hypot(c[1], c[2]) - m) <= tolerance)) return " depth " + Number(std::hypot(c[1], c[2]) * amp);
+    if (!(residual <= tolerance)) return " residual " + Number(residual * amp);
+    return "";
+}
+
+TEST(MixingSweep, EnvelopeOfAnAmToneFollowsItsModulation) {
+    CheckOracleRows(MixingTable, "am", 5, 8, CheckAmRow);
 }
 
 }  // namespace test_mixing_sweep
