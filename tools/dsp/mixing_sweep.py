@@ -3,9 +3,9 @@
 their settings, with the converters' default settings (ripple 1e-3, transition 0.1, audio taps,
 scale 1) and factors that are whole powers of two (or 1), where each converter is one multistage
 cascade.
-Rows: mix <label> <demodulator|modulator|bandpass> <real|complex> a b amp fb stride | nan | blocks | y
+Rows: mix <label> <demodulator|modulator|bandpass> <real|complex> stride a b amp fb | nan | blocks | y
   a b: SubBandFrequency and SubBandWidth (clamped to 0 .. 0.5), or Factor (clamped to 1 .. 2^20) and
-  CarrierFrequency (clamped to 0 .. Factor/2). The input (length the sum of the blocks) is
+  CarrierFrequency (clamped to 0 .. Factor/2); a NaN frequency or width stores 0, a NaN factor 1. The input (length the sum of the blocks) is
     x(k) = amp (s(k) + cos(2 pi fb k + 0.3)), complex: + i amp (u(k) + sin(2 pi fb k + 0.3)),
     s(k) = sin(0.05 k) + 0.5 cos(0.31 k + 0.2) + 0.3 sin(1.9 k + 0.4) + 0.2 cos(3.1 k),
     u(k) = 0.7 sin(0.11 k + 1) + 0.4 cos(2.5 k),
@@ -78,6 +78,14 @@ def tone(f, A, n):
     return np.conj(t) if w < 0 else t
 
 
+def fraction(v, hi):
+    return 0.0 if math.isnan(v) else min(max(v, 0.0), hi)
+
+
+def mod_factor(a):
+    return 1.0 if math.isnan(a) else min(max(a, 1.0), 2.0 ** 20)
+
+
 def stages(F):
     return int(round(math.log2(F)))
 
@@ -103,7 +111,7 @@ def band_factor(a, b):
 
 
 def demodulator(x, a, b):
-    a, b = min(max(a, 0.0), 0.5), min(max(b, 0.0), 0.5)
+    a, b = fraction(a, 0.5), fraction(b, 0.5)
     F = band_factor(a, b)
     if a == 0:
         return down(x, F, False)
@@ -112,8 +120,8 @@ def demodulator(x, a, b):
 
 
 def modulator(x, a, b):
-    F = min(max(a, 1.0), 2.0 ** 20)
-    b = min(max(b, 0.0), F / 2)
+    F = mod_factor(a)
+    b = fraction(b, F / 2)
     if b == 0:
         return up(x, F, False)
     d = up(x * np.conj(tone(0.25, 2, len(x))), F, True)
@@ -121,7 +129,7 @@ def modulator(x, a, b):
 
 
 def bandpass(x, a, b):
-    a, b = min(max(a, 0.0), 0.5), min(max(b, 0.0), 0.5)
+    a, b = fraction(a, 0.5), fraction(b, 0.5)
     F = band_factor(a, b)
     if a == 0:
         return np.real(up(down(x, F, False), 1 / F, False))
@@ -140,11 +148,11 @@ def split(total, unit, sizes):
 
 def case(label, kind, cplx, a, b, amp=1.0, units=None, sizes=None, nans=()):
     if kind == 'modulator':
-        F = min(max(a, 1.0), 2.0 ** 20)
+        F = mod_factor(a)
         unit, fb = 1, 0.13
         units = units or int(rng.integers(200, 260))
     else:
-        ac, bc = min(max(a, 0.0), 0.5), min(max(b, 0.0), 0.5)
+        ac, bc = fraction(a, 0.5), fraction(b, 0.5)
         F = band_factor(ac, bc)
         unit = int(round(1 / F))
         fb = ac + 0.3 * bc if F < 1 else 0.17
@@ -157,7 +165,7 @@ def case(label, kind, cplx, a, b, amp=1.0, units=None, sizes=None, nans=()):
     y = {'demodulator': demodulator, 'modulator': modulator, 'bandpass': bandpass}[kind](x, a, b)
     stride = max(1, math.ceil(len(y) / MAX_STORED))
     ycplx = np.iscomplexobj(y)
-    return (f'mix {label} {kind} {"complex" if cplx else "real"} {num(a)} {num(b)} {num(amp)} {num(fb)} {stride} '
+    return (f'mix {label} {kind} {"complex" if cplx else "real"} {stride} {num(a)} {num(b)} {num(amp)} {num(fb)} '
             f'{vec(list(nans))} {vec(blocks)} {int(ycplx)} {vec(y[::stride], ycplx)}')
 
 
@@ -241,6 +249,11 @@ def main():
     for amp in (1e-300, 1e300, 1e-30, 1e30):
         for kind, a, b in (('demodulator', 0.15, p[3]), ('modulator', 4, 1.1), ('bandpass', 0.05, p[4])):
             rows.append(case(f'{kind}_amp_{num(amp)}', kind, True, a, b, amp=amp))
+    # NaN settings store the defaults: 0 for the frequencies and the width, 1 for the factor.
+    nan = float('nan')
+    for kind, a, b in (('demodulator', nan, nan), ('demodulator', 0.2, nan), ('demodulator', nan, p[3]),
+                       ('bandpass', nan, nan), ('bandpass', nan, p[2]), ('modulator', nan, nan), ('modulator', 4, nan)):
+        rows.append(case(f'{kind}_nan_setting_{num(a)}_{num(b)}', kind, False, a, b))
     # NaN samples late in the input, so that the values before their reach are compared too.
     rows.append(case('demodulator_nan', 'demodulator', False, 0.2, p[2], units=200, nans=(1400, 1500)))
     rows.append(case('modulator_nan', 'modulator', True, 4, 0.9, units=200, nans=(170, 171)))

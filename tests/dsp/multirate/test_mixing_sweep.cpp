@@ -88,12 +88,12 @@ std::string Differs(const std::vector<double>& Got, const std::vector<double>& W
     return "";
 }
 
-// mix <label> <kind> <real|complex> a b amp fb stride | nan | blocks | complex y | y
+// mix <label> <kind> <real|complex> stride a b amp fb | nan | blocks | complex y | y
 std::string CheckMixRow(const OracleRow& Row) {
     const std::string kind = Row.words.at(2);
     const bool cplx = Row.words.at(3) == "complex";
-    const double a = Row.values.at(0), b = Row.values.at(1), amp = Row.values.at(2), fb = Row.values.at(3);
-    const size_t stride = static_cast<size_t>(Row.values.at(4));
+    const size_t stride = static_cast<size_t>(Row.values.at(0));
+    const double a = Row.values.at(1), b = Row.values.at(2), amp = Row.values.at(3), fb = Row.values.at(4);
     if (TPrecisionTraits::Single && (amp > 1e30 || amp < 1e-30)) return "";
     size_t i = 5;
     const std::vector<double> nans = OracleVector(Row, i), blocks = OracleVector(Row, i);
