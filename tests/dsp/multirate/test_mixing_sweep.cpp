@@ -1,9 +1,11 @@
 // The values of the demodulator, the modulator and the narrow band-pass against a numpy
 // transcription of their mixing and conversion rule (tools/dsp/mixing_sweep.py): bands at 0,
 // near and at half the rate, negative and beyond (clamped), widths from 1/4096 to the whole
-// band, carriers from 0 to the output's half rate, real and complex input, blocks of one
-// sample or one decimation unit, odd and uneven blocks (empty ones too), amplitudes from
-// 1e-300 to 1e300 and NaN samples.
+// band, carriers from 0 to the output's half rate, NaN settings, real and complex input,
+// blocks of one sample or one decimation unit, odd and uneven blocks (empty ones too),
+// amplitudes from 1e-300 to 1e300 and NaN samples. At factors that are not powers of two a
+// tone must come out at the frequency and amplitude the mixing moves it to; the envelope
+// detector must follow the level and depth of an AM tone.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
