@@ -1,6 +1,7 @@
 #include "dsp/multirate/modulation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numeric/core/errors.h"
 
@@ -26,6 +27,9 @@ void MixUpReal(const TVec& Src, TVec& ToneData, TToneState& Tone, TVec& Dst) {
     MixWithTone(Src, ToneData, Tone, false, mixed);
     Dst.RealPart(mixed);
 }
+
+// Value clamped to 0 .. Hi; NaN stores 0, the settings' default.
+double ClampedFraction(double Value, double Hi) { return std::isnan(Value) ? 0.0 : std::clamp(Value, 0.0, Hi); }
 
 void ConfigureConverter(TSignalRateConverter& C, const TSignalRateConverter& From, double Factor) {
     C.SetFactor(Factor);
@@ -54,11 +58,11 @@ TSignalDemodulator::TSignalDemodulator(TComponent* AOwner)
 TSignalDemodulator::~TSignalDemodulator() = default;
 
 void TSignalDemodulator::SetSubBandFrequency(double Value) {
-    Change(FSubBandFrequency, std::clamp(Value, 0.0, 0.5));
+    Change(FSubBandFrequency, ClampedFraction(Value, 0.5));
     TSignalRateConverter::SetHalfBand(FSubBandFrequency != 0);
 }
 
-void TSignalDemodulator::SetSubBandWidth(double Value) { Change(FSubBandWidth, std::clamp(Value, 0.0, 0.5)); }
+void TSignalDemodulator::SetSubBandWidth(double Value) { Change(FSubBandWidth, ClampedFraction(Value, 0.5)); }
 
 void TSignalDemodulator::FactorAndTones() {
     const double f = FSubBandFrequency, w = FSubBandWidth;
@@ -133,7 +137,7 @@ void TSignalModulator::SetFactor(double Value) {
 }
 
 void TSignalModulator::SetCarrierFrequency(double Value) {
-    Change(FCarrierFrequency, std::clamp(Value, 0.0, Factor() / 2));
+    Change(FCarrierFrequency, ClampedFraction(Value, Factor() / 2));
 }
 
 void TSignalModulator::Initialize() {

@@ -19,10 +19,10 @@ class TSignalDemodulator : public TSignalRateConverter {
     explicit TSignalDemodulator(TComponent* AOwner);
     ~TSignalDemodulator() override;
 
-    // Clamped to 0 .. 0.5; also HalfBand := (Value ≠ 0).
+    // Clamped to 0 .. 0.5 (NaN stores 0); also HalfBand := (Value ≠ 0).
     double SubBandFrequency() const { return FSubBandFrequency; }
     void SetSubBandFrequency(double Value);
-    // Clamped to 0 .. 0.5.
+    // Clamped to 0 .. 0.5 (NaN stores 0).
     double SubBandWidth() const { return FSubBandWidth; }
     void SetSubBandWidth(double Value);
     // Derived from the band: writing them has no effect.
@@ -61,7 +61,7 @@ class TSignalModulator : public TSignalRateConverter {
     // Clamped to 1 .. 2^20 before the converter's rules.
     void SetFactor(double Value) override;
     void SetHalfBand(bool) override {}
-    // Clamped to 0 .. Factor/2.
+    // Clamped to 0 .. Factor/2 (NaN stores 0).
     double CarrierFrequency() const { return FCarrierFrequency; }
     void SetCarrierFrequency(double Value);
 
