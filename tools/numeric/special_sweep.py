@@ -440,6 +440,12 @@ HARD_POINTS = [
     ("Beta", [-5354.2744140625, 0.000875730300322175]),
     ("Beta", [-0.31765642762184143, 11311.041015625]),
     ("Beta", [-89.70023345947266, 78824.1484375]),
+    # Beta of a large negative argument and a positive one: the plain sum of the logarithms
+    # lost 1e-11 beyond 100, and the reflection's tail went subnormal or to 0 below.
+    ("Beta@d", [-8382.36, 109.05]),
+    ("Beta@d", [-1062.1441824074832, 874.1473417848124]),
+    ("Beta@d", [-15405.834100262486, 76.2754100479223]),
+    ("Beta@d", [-36035.45699311391, 85.27086853733203]),
     # JGamma for tiny shapes: 1 - P lost the digits of a result of the order of a.
     ("JGamma", [6.0763586589018814e-06, 6.075009423511801e-06]),
     ("JGamma", [2.0552322894218378e-05, 3.2839143386809155e-05]),
