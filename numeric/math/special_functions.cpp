@@ -191,10 +191,15 @@ double Beta(double x, double y) {
     if (lo > -100 && hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
     // A large negative argument and a small positive one: by reflection
     // Gamma(lo)/Gamma(lo + hi) = sin(π(lo + hi))/sin(π·lo) · Gamma(1 − lo − hi)/Gamma(1 − lo).
-    if (lo < 0 && hi > 0 && hi < 100 && 1 - lo - hi >= 10) {
+    if (lo < 0 && hi > 0 && 1 - lo - hi >= 10) {
         const double r = std::fmod(lo, 2.0);  // exact, so that the sines keep their digits
         const double ratio = std::sin(std::numbers::pi * (r + hi)) / std::sin(std::numbers::pi * r);
-        return Gamma(hi) * ratio * std::exp(-LnGammaDifference(1 - lo - hi, hi));
+        const double tail = hi < 100 ? std::exp(-LnGammaDifference(1 - lo - hi, hi)) : 0;
+        if (tail >= std::numeric_limits<double>::min()) return Gamma(hi) * ratio * tail;
+        // Where Gamma(hi) or the tail leaves the range: Gamma(hi)·Gamma(1 − lo − hi)/Gamma(1 − lo)
+        // = B(hi, 1 − lo − hi) of two positive arguments, with r + (hi mod 2) exact.
+        return std::sin(std::numbers::pi * (r + std::fmod(hi, 2.0))) / std::sin(std::numbers::pi * r) *
+               Beta(hi, 1 - lo - hi);
     }
     return s * std::exp(lx + ly - lxy);
 }

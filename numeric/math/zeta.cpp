@@ -6,6 +6,7 @@
 #include <complex>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "numeric/math/cplx_math.h"
@@ -311,6 +312,73 @@ LerchSum LerchSplit(double z, double s, double a) {
     return {static_cast<double>(part), static_cast<double>(magnitude / std::fabs(part) * 1e-18L)};
 }
 
+// Orders far below 0 (s < −FarOrder), where the sum lies beyond the double range for every
+// z ≠ 0: its largest terms grow like Gamma(1 − s). Gives ±INF where that is certain, NaN where
+// the sign is out of reach, nothing where the value may still be finite. For z < 0 the sign
+// comes from the residues of the integrand at the poles t_n = ln|z| ± (2n + 1)πi, which give
+// Φ(z, s, a') = 2 Gamma(1 − s) |z|^(−a') Σ_n r_n^(s−1) cos((1 − s) β_n − (2n + 1)π a')
+// for 0 < a' ≤ 1 (r_n = |t_n|, β_n = atan((2n + 1)π/u), u = −ln|z|), and from
+// Φ(z, s, a' + m) = z^(−m) [Φ(z, s, a') − Σ_{k<m} z^k (a' + k)^(−s)] above a' = 1.
+constexpr double FarOrder = 1000;
+
+std::optional<double> LerchFarBelow(double z, double s, double a) {
+    constexpr LDouble Limit = 712;  // ln of the largest double (709.8), with a margin
+    const LDouble n = -LDouble(s);
+    const LDouble u = -std::log(std::fabs(LDouble(z)));
+    // ln |z^k (b + k)^(−s)|
+    const auto lnTerm = [&](LDouble b, LDouble k) { return -k * u + n * std::log(b + k); };
+    if (z > 0) {
+        // Every term is positive: the sum exceeds its largest one (near k = −s/u − a).
+        const LDouble k = std::max<LDouble>(0, std::floor(n / u - a));
+        if (std::max(lnTerm(a, k), lnTerm(a, k + 1)) > Limit) return DInf;
+        return std::nullopt;
+    }
+    // Terms falling from the first on: the alternating sum lies between a^(−s)(1 − ratio) and a^(−s).
+    const LDouble lnRatio = -u + n * std::log1p(1 / LDouble(a));
+    if (lnRatio < 0) {
+        if (lnTerm(a, 0) + std::log1p(-std::exp(lnRatio)) > Limit) return DInf;
+        return std::nullopt;
+    }
+    const double m = a <= 1 ? 0 : std::ceil(a) - 1;
+    const LDouble a1 = LDouble(a) - m;  // in (0, 1]
+    // The residue sum S relative to its first pair, and the bound Σ|terms| on |S|.
+    const LDouble r0 = std::hypot(u, LDouble(PiD));
+    LDouble sum = 0, bound = 0;
+    for (int j = 0; j < 2000; ++j) {
+        const LDouble w = (2 * j + 1) * LDouble(PiD);
+        const LDouble weight = std::exp(-(n + 1) * std::log(std::hypot(u, w) / r0));
+        sum += weight * std::cos((1 + n) * std::atan2(w, u) - w * a1);
+        bound += weight;
+        if (weight < 1e-25L * bound) break;
+    }
+    const LDouble lnR = std::lgamma(1 + n) + std::log(LDouble(2)) + a1 * u - (n + 1) * std::log(r0);
+    // The phases hold their sign only while (1 − s)·β carries enough digits.
+    const bool signKnown = n < 1e13L && std::fabs(sum) > 1e-3L;
+    const LDouble lnRUpper = lnR + std::log(bound), lnRLower = lnR + std::log(std::fabs(sum));
+    if (m == 0) {
+        if (!signKnown) return n > 1e13L ? std::optional<double>(DNaN) : std::nullopt;
+        if (lnRLower > Limit) return sum > 0 ? DInf : -DInf;
+        return std::nullopt;
+    }
+    // The finite sum P alternates with growing terms (they fall only past the first term of
+    // the whole series), so it has the sign of its last term, z^(m−1), and a size between
+    // that term·(1 − 1/ρ) and that term, ρ the ratio of the last two terms.
+    const LDouble lnLast = lnTerm(a1, m - 1);
+    const LDouble lnLastLower = m < 2 ? lnLast : lnLast + std::log1p(-std::exp(u - n * std::log((a1 + m - 1) / (a1 + m - 2))));
+    const LDouble lnScale = m * u;  // |z^(−m)|
+    if (lnLastLower > lnRUpper + 3) {
+        // z^(−m)·(−P) > 0.
+        if (lnScale + lnLastLower + std::log1p(-std::exp(lnRUpper - lnLastLower)) > Limit) return DInf;
+        return std::nullopt;
+    }
+    if (signKnown && lnRLower > lnLast + 3) {
+        if (lnScale + lnRLower + std::log1p(-std::exp(lnLast - lnRLower)) > Limit)
+            return (sum > 0) == (std::fmod(m, 2) == 0) ? DInf : -DInf;
+        return std::nullopt;
+    }
+    return n > 1e13L ? std::optional<double>(DNaN) : std::nullopt;
+}
+
 }  // namespace
 
 namespace special {
@@ -335,6 +403,9 @@ double Lerch(double z, double s, double a) {
     if (z == 0) return Power(a, -s);
     // Orders at the ends: the terms with a + k > 1 vanish (+INF) or are infinite (−INF).
     if (std::isinf(s)) return s > 0 ? (a < 1 ? DInf : a == 1 ? 1 : 0) : (z > 0 ? DInf : DNaN);
+    if (s < -FarOrder) {
+        if (const std::optional<double> far = LerchFarBelow(z, s, a)) return *far;
+    }
     // The plain sum serves where it settles soon and does not cancel. Its terms have fallen by
     // e^−L(k) at term k, L(k) = k·(−ln |z|) + s·ln(1 + k/a); where L(4000) stays small the
     // sum is not tried.

@@ -696,7 +696,7 @@ def regression_rows():
     two dimensions, the two rows after the signal block) as the destination held it before:
     a variable that held other values, or the result of the text's evaluation before, showed
     through. The power sums of more than 4096 terms took an order of NaN or INF into their
-    tail formula. Lerch ran for ever at huge orders and far negative shifts."""
+    tail formula. Lerch ran for ever at huge orders, far negative shifts and orders far below 0."""
     rows = []
     spec = np.array([[1, 2 + 1j, 3], [1, 2 + 1j, 3]])
     signal = np.array([[2.0, -1.0, 0.0, 0.0, 0.0, 0.0]] * 2)
@@ -724,6 +724,12 @@ def regression_rows():
                                                literal(a)), ("d", num(want)), True))
     rows.append(Row("x", 0, 0, [], "Lerch(0.5, 1e308, 1)", ("d", "1.0"), False))
     rows.append(Row("x", 0, 0, [], "Lerch(0.5, 0, (-1e308))", ("d", "2.0"), False))
+    # Orders far below 0: the values lie beyond the range, with the sign of the alternating
+    # sums from the poles of their integrand.
+    for z, order, a in ((0.5, -1e308, 1.0), (-0.5, -1e6, 1.5), (-0.5, -1e6, 0.25)):
+        want = special.real(special.lerch_oracle(z, order, a)[0])
+        rows.append(Row("x", 0, 0, [], "Lerch(%s, (%s), %s)" % (literal(z), num(order), literal(a)),
+                        ("d", num(want)), False))
     return rows
 
 

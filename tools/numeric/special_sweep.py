@@ -234,6 +234,44 @@ def lerch_log_series(w, s, a, dps=80):
         return total * w ** (-a)
 
 
+def lerch_far(z, s, a):
+    """Φ(z, s, a) for s far below 0 (every such value lies beyond the double range). For
+    z > 0 the largest term (near k = −s/u − a, u = −ln z), a lower bound of the positive sum.
+    For z < 0 and 0 < a ≤ 1 the sum of the residues at the poles ln|z| ± (2n+1)πi of the
+    integrand of 1/Gamma(s) ∫ t^(s−1) e^(−at)/(1 − z e^(−t)) dt,
+        2 Gamma(1−s) |z|^(−a) Σ_n r_n^(s−1) cos((1−s) β_n − (2n+1)π a),
+    r_n = |ln|z| + (2n+1)πi|, β_n = atan((2n+1)π/u); above a = 1 through
+    Φ(z, s, a + m) = z^(−m) [Φ(z, s, a) − Σ_{k<m} z^k (a+k)^(−s)]. Where the terms rise at
+    first and −s passes 1e13 the sign hangs on (1−s)·β_0 mod 2π, beyond a double's digits:
+    NaN, as for s = −inf."""
+    if z > 0:
+        with mp.workdps(40):
+            zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
+            u = -mp.log(zz)
+            k = max(mp.mpf(0), mp.floor(-ss / u - aa))
+            return mp.exp(max(j * mp.log(zz) - ss * mp.log(aa + j) for j in (k, k + 1)))
+    if -s > 1e13 and -s * math.log1p(1 / a) >= -math.log(-z):
+        return mp.nan
+    with mp.workdps(int(math.log10(-s)) + 60):
+        zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
+        m = 0 if a <= 1 else math.ceil(a) - 1
+        a1 = aa - m
+        u = -mp.log(-zz)
+        r0 = mp.hypot(u, mp.pi)
+        total, n = mp.mpf(0), 0
+        while True:
+            w = (2 * n + 1) * mp.pi
+            t = mp.power(mp.hypot(u, w) / r0, ss - 1) * mp.cos((1 - ss) * mp.atan2(w, u) - w * a1)
+            total += t
+            if n > 2 and abs(t) < abs(total) * mp.mpf(10) ** -40:
+                break
+            n += 1
+        head = mp.exp(mp.loggamma(1 - ss) + mp.log(2) + a1 * u + (ss - 1) * mp.log(r0)) * total
+        if m == 0:
+            return head
+        return zz ** (-m) * (head - mp.fsum(zz ** k * (a1 + k) ** (-ss) for k in range(m)))
+
+
 def lerch_oracle(z, s, a):
     """The plain sum where it is short; else (s not an integer, |ln z| < 1) the
     expansion in ln z, with z < 0 split into the even and odd terms
@@ -242,6 +280,8 @@ def lerch_oracle(z, s, a):
     agrees."""
     if a == 0:  # the k = 0 term is left out
         return [z * lerch_oracle(z, s, 1.0)[0]] if z != 0 else [mp.mpf(0)]
+    if s <= -1000 and z != 0 and abs(z) < 1 and a > 0:
+        return [lerch_far(z, s, a)]
     zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
     if abs(z) == 1:
         # Hurwitz zeta (the two halves of the alternating sum cancel for large a: 100 digits).
@@ -400,6 +440,12 @@ HARD_POINTS = [
     ("Beta", [-5354.2744140625, 0.000875730300322175]),
     ("Beta", [-0.31765642762184143, 11311.041015625]),
     ("Beta", [-89.70023345947266, 78824.1484375]),
+    # Beta of a large negative argument and a positive one: the plain sum of the logarithms
+    # lost 1e-11 beyond 100, and the reflection's tail went subnormal or to 0 below.
+    ("Beta@d", [-8382.36, 109.05]),
+    ("Beta@d", [-1062.1441824074832, 874.1473417848124]),
+    ("Beta@d", [-15405.834100262486, 76.2754100479223]),
+    ("Beta@d", [-36035.45699311391, 85.27086853733203]),
     # JGamma for tiny shapes: 1 - P lost the digits of a result of the order of a.
     ("JGamma", [6.0763586589018814e-06, 6.075009423511801e-06]),
     ("JGamma", [2.0552322894218378e-05, 3.2839143386809155e-05]),
@@ -444,6 +490,22 @@ HARD_POINTS = [
     ("Lerch@d", [1.0, 36.04991776584049, 1422634.2666930174]),
     ("Lerch@d", [0.9999999980786863, 2.6545239811961436, 8446012.321146304]),
     ("Lerch@d", [-0.8553151727287789, 11.0, 21417353.870722495]),
+    # Lerch far below order 0: the count of the incomplete gamma series ran to −s (for ever at
+    # −1e308, seconds at −1e6), and z > 0 gave NaN from about −3000 on; the values lie beyond
+    # the range there, with the sign of the alternating sums from their poles.
+    ("Lerch@d", [0.5, -1e308, 1.0]),
+    ("Lerch@d", [-0.5, -1e6, 1.5]),
+    ("Lerch@d", [-0.5, -1e6, 0.25]),
+    ("Lerch@d", [-0.5, -1e308, 0.25]),
+    ("Lerch@d", [0.5, -3000.0, 1.0]),
+    ("Lerch@d", [0.999999, -1e12, 1e6]),
+    ("Lerch@d", [-0.999999, -1e12, 0.5]),
+    ("Lerch@d", [-1e-300, -1e4, 0.3]),
+    ("Lerch@d", [-1e-300, -2000.5, 0.3]),
+    ("Lerch@d", [-0.9, -1100.0, 20.5]),
+    ("Lerch@d", [-0.99, -1e9, 2.5e4]),
+    ("Lerch", [0.25, -4096.0, 3.0]),
+    ("Lerch", [-0.75, -65536.0, 0.5]),
     # The complex incomplete gamma left of the imaginary axis and on it, far from the origin:
     # the series cancelled (up to 1e12 relative).
     ("IGammaC", [0.0234375, -26.875, -52.75]),
