@@ -60,10 +60,62 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 }
 
 #ifdef WAVEMIRE_FUZZ_DRIVER
+#include <csignal>
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include <sanitizer/common_interface_defs.h>
+#include <unistd.h>
+
+namespace {
+
+// The input being run, printed as a C string when a sanitizer report, an escaping
+// exception or a hang ends the run (60 s for one input: filling a lawful vector near the
+// 256 MB cap of run_fuzz.sh takes seconds in this build).
+std::string Current;
+
+void PrintCurrent() {
+    std::string out = "\nfuzz input: \"";
+    for (unsigned char ch : Current) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        if (ch >= 32 && ch < 127 && ch != '?') {
+            out += char(ch);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", ch);
+            out += buf;
+        }
+    }
+    out += "\"\n";
+    [[maybe_unused]] auto n = write(2, out.data(), out.size());
+}
+
+}  // namespace
+
 // Seeded mutation: the texts of the language's examples, mutated by inserting tokens,
 // deleting, duplicating and splicing, for the given number of seconds.
+//   fuzz_expression [seconds [seed]]   mutate (the seed also from WAVEMIRE_FUZZ_SEED)
+//   fuzz_expression -f file            run the text of one file once
 int main(int argc, char** argv) {
+    __sanitizer_set_death_callback(PrintCurrent);
+    std::set_terminate([] {
+        PrintCurrent();
+        std::abort();
+    });
+    std::signal(SIGALRM, [](int) {
+        PrintCurrent();
+        std::_Exit(3);
+    });
+    if (argc > 2 && std::string(argv[1]) == "-f") {
+        std::ifstream in(argv[2], std::ios::binary);
+        Current.assign(std::istreambuf_iterator<char>(in), {});
+        alarm(60);
+        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(Current.data()), Current.size());
+        return 0;
+    }
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const char* seed = argc > 2 ? argv[2] : std::getenv("WAVEMIRE_FUZZ_SEED");
     const std::vector<std::string> seeds = {
         "x-.5", "1.+2", "--3", "not not x", "(a, b) = f(x)", "m(1, 0:2) = v", "a(b(1))", "$ff", "'ABC'",
         "x + 2*3", "sin(1) + random", "a-b-c", "a^b^c", "-x^2", "not a > b", "0:n-1", "y = 2*sin(x) + x(0:99)",
@@ -72,14 +124,23 @@ int main(int argc, char** argv) {
         "\"text\" + 1", "probe(x) + probe(a)", "0:1e12", "x(2) = 5", "pi = 3", "(1)(2)", "sin()",
         "m(0, :) = x(0:1)", "x(3:-1:0) = x", "m(1) = c", "m \\ x(0:1)", "x / m", "m * x(0:1)", "x > c",
         "m(0:1, 1) = 7", "x(0:2:3) == x(1:2:3)", "x = x(1:2)", "randg(a, 2) + x", "m(x > 0) = 1",
+        // several statements, variables taking other kinds, nested built-ins, empty and huge counts
+        "x = 5; x = 0:3; x(1) = c", "a = x; a(0) = c; a = m; a'", "m = x; m(1) = 2; max(m)", "c = x(1:0); sum(c)",
+        "x = 1:0; max(x) + length(x)", "abs(fft(x * c)) + sum(sortascend(x))", "m = eye(3); determinant(m * m')",
+        "zeros(0) + ones(2)", "x(0:-1) = 1", "cumsum(reverse(x(3:-1:0)))", "median(x(1:0))", "kron(m, m)(0, :)",
+        "ramp(1e9, 0, 1)", "zeros(2147483647)", "ones(1e6, 1e6)", "primes(1e12)", "x = x'; x = x * x'; x(0, 0)",
+        "toeplitz(x) \\ x", "polyroots(x(0:0))", "cplx(x, x)(2) = 1", "eig(m)", "svd(zeros(0))", "rotate(x, -1e18)",
     };
     const std::vector<std::string> tokens = {
         "(", ")", ",", "+", "-", "*", "/", "^", ":", "=", "'", "!", "%", " not ", " and ", "x", "a", "c", "m",
         "pi", "sin", "max", "probe", "select", "assign", "f", "colconcat", "random", "1", "0", "-1", "2.5",
         "1e300", "nan", "$", "$1f", "\"", "'", ";", " ", ".", "i", "(:)", ".*", "./", "^@", "-@", "1e9",
         "==", "<>", ">=", "<", "\\", "+.", "-.", "randomg", "randg", "x(", "m(", ":-1:", "2147483648",
+        "; ", "x = ", "m = ", "c = ", "a = ", "1:0", "(0:-1)", "zeros(", "ones(", "eye(", "fft(", "sum(", "length(",
+        "sortascend(", "cumsum(", "abs(", "diag(", "kron(", "reverse(", "cplx(", "inf", "-0", "1e18", "4294967296",
     };
-    uint64_t state = 88172645463325252ull;
+    uint64_t state = 88172645463325252ull ^ (seed ? std::strtoull(seed, nullptr, 0) * 0x9e3779b97f4a7c15ull : 0);
+    if (state == 0) state = 1;
     auto next = [&state] {
         state ^= state << 13;
         state ^= state >> 7;
@@ -104,9 +165,12 @@ int main(int argc, char** argv) {
             }
             if (s.size() > 4096) s.resize(4096);
         }
+        Current = s;
+        alarm(60);
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size());
         ++runs;
     }
+    alarm(0);
     std::printf("%ld inputs\n", runs);
     return 0;
 }
