@@ -28,6 +28,14 @@ void Run(TRixExpression& e, const std::string& text) {
     e.DefineDouble("a")->SetDoubleValue(0.5);
     e.DefineComplex("c")->SetComplexValue(TCplx(1, -1));
     e.DefineMatrix("m")->MatrixValue()->Size(2, 2);
+    // A complex vector and a filled matrix that is not square.
+    TVec complexBlock;
+    complexBlock.Size(3, true);
+    for (int k = 0; k < 3; ++k) complexBlock.CValues()[k] = TCplx(TSample(k - 1), TSample(2 - k));
+    e.DefineVector("z", complexBlock);
+    TRix* n = e.DefineMatrix("n")->MatrixValue();
+    n->Size(3, 2);
+    for (int k = 0; k < 6; ++k) n->Values()[k] = TSample(k * k - 4);
     try {
         e.SetExpressions(text);
         for (int k = 0; k < 2 && e.ExprCount() > 0; ++k) {
@@ -129,10 +137,11 @@ int main(int argc, char** argv) {
         "x = 1:0; max(x) + length(x)", "abs(fft(x * c)) + sum(sortascend(x))", "m = eye(3); determinant(m * m')",
         "zeros(0) + ones(2)", "x(0:-1) = 1", "cumsum(reverse(x(3:-1:0)))", "median(x(1:0))", "kron(m, m)(0, :)",
         "ramp(1e9, 0, 1)", "zeros(2147483647)", "ones(1e6, 1e6)", "primes(1e12)", "x = x'; x = x * x'; x(0, 0)",
+        "z(1) = x(0); sum(z) * n(2, 1)", "n' * z(0:1)", "z = n; z(0) = c; z'", "sortdescend(z) + abs(n)",
         "toeplitz(x) \\ x", "polyroots(x(0:0))", "cplx(x, x)(2) = 1", "eig(m)", "svd(zeros(0))", "rotate(x, -1e18)",
     };
     const std::vector<std::string> tokens = {
-        "(", ")", ",", "+", "-", "*", "/", "^", ":", "=", "'", "!", "%", " not ", " and ", "x", "a", "c", "m",
+        "(", ")", ",", "+", "-", "*", "/", "^", ":", "=", "'", "!", "%", " not ", " and ", "x", "a", "c", "m", "z", "n",
         "pi", "sin", "max", "probe", "select", "assign", "f", "colconcat", "random", "1", "0", "-1", "2.5",
         "1e300", "nan", "$", "$1f", "\"", "'", ";", " ", ".", "i", "(:)", ".*", "./", "^@", "-@", "1e9",
         "==", "<>", ">=", "<", "\\", "+.", "-.", "randomg", "randg", "x(", "m(", ":-1:", "2147483648",
