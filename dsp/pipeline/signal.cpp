@@ -1,6 +1,5 @@
 #include "dsp/pipeline/signal.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "dsp/routines/measures.h"
@@ -179,27 +178,10 @@ double TSignal::Peak() const {
 }
 
 double TSignal::Crest() const {
-    // A rounded sum can put a mean just outside the samples' range; held inside it, the
-    // mean of constant data is that constant, whose deviation is exactly 0 (crest 0) rather
-    // than a rounding residue that makes the crest huge.
     if (FData.Complex()) {
         TCplx m;
         FData.Mean(m);
-        const int n = FData.Length();
-        if (n > 0) {
-            const TCplx* x = FData.CValues();
-            TSample loRe = x[0].Re, hiRe = x[0].Re, loIm = x[0].Im, hiIm = x[0].Im;
-            for (int i = 1; i < n; ++i) {
-                loRe = std::min(loRe, x[i].Re);
-                hiRe = std::max(hiRe, x[i].Re);
-                loIm = std::min(loIm, x[i].Im);
-                hiIm = std::max(hiIm, x[i].Im);
-            }
-            if (m.Re < loRe) m.Re = loRe;
-            if (m.Re > hiRe) m.Re = hiRe;
-            if (m.Im < loIm) m.Im = loIm;
-            if (m.Im > hiIm) m.Im = hiIm;
-        }
+        m = MeanInsideRange(FData, m);
         const TCplx s = FData.StdDev(m);
         const double a = std::hypot(m.Re - FMinAmplt, m.Im);
         const double b = std::hypot(FMaxAmplt - m.Re, m.Im);
@@ -211,8 +193,7 @@ double TSignal::Crest() const {
     if (magnitudes.Length() > 0) {
         TSample highest, lowest;
         magnitudes.MaxMin(highest, lowest);
-        if (mean < lowest) mean = lowest;
-        if (mean > highest) mean = highest;
+        mean = MeanInsideRange(mean, lowest, highest);
     }
     const double a = std::fabs(mean - FMinAmplt);
     const double b = std::fabs(FMaxAmplt - mean);

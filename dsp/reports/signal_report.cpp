@@ -106,14 +106,9 @@ void TSignalReport::CreateReport(TStringList& Strings) {
         // samples are undefined: they are written as NAN, not as a made-up 0.
         const bool needDev = r.Skewness() || r.Kurtosis() || r.Crest() || r.StdDev();
         const bool needExt = r.Peak() || r.Crest() || r.MinMax();
-        double mean = d.Mean();
         TSample lowest, highest;
         d.MaxMin(highest, lowest);
-        // A rounded sum can put the mean just outside the samples' range; held inside it,
-        // the mean of a constant signal is that constant, so its deviation is exactly 0
-        // (CREST 0) rather than a rounding residue.
-        if (mean < lowest) mean = lowest;
-        if (mean > highest) mean = highest;
+        const double mean = MeanInsideRange(d.Mean(), lowest, highest);
         const double dev = needDev ? d.StdDev(static_cast<TSample>(mean)) : 0;
         const double mn = needExt ? lowest : 0;
         const double mx = needExt ? highest : 0;

@@ -34,6 +34,27 @@ bool RatioFits(const TVec& Vec, double AMax, double Floor) {
 
 double CrestFactor(double StdDev, double Peak) { return StdDev == 0 ? 0 : Peak / StdDev; }
 
+double MeanInsideRange(double Mean, double Lowest, double Highest) {
+    if (Mean < Lowest) return Lowest;
+    if (Mean > Highest) return Highest;
+    return Mean;
+}
+
+TCplx MeanInsideRange(const TVec& Data, TCplx Mean) {
+    const int n = Data.Length();
+    if (n == 0) return Mean;
+    const TCplx* x = Data.CValues();
+    TSample loRe = x[0].Re, hiRe = x[0].Re, loIm = x[0].Im, hiIm = x[0].Im;
+    for (int i = 1; i < n; ++i) {
+        loRe = std::min(loRe, x[i].Re);
+        hiRe = std::max(hiRe, x[i].Re);
+        loIm = std::min(loIm, x[i].Im);
+        hiIm = std::max(hiIm, x[i].Im);
+    }
+    return {static_cast<TSample>(MeanInsideRange(Mean.Re, loRe, hiRe)),
+            static_cast<TSample>(MeanInsideRange(Mean.Im, loIm, hiIm))};
+}
+
 double PeakFromMinMax(double Max, double Min, double Mean) {
     const double low = std::fabs(Mean - Min), high = std::fabs(Max - Mean);
     return high > low ? high : low;

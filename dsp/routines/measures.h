@@ -11,6 +11,11 @@ double CrestFactor(double StdDev, double Peak);
 // answers the larger magnitude of Max - Mean and Mean - Min.
 double PeakFromMinMax(double Max, double Min, double Mean);
 double PeakFromMinMax(const TCplx& Max, const TCplx& Min, const TCplx& Mean);
+// A mean formed by a rounded sum can fall just outside the samples' range; held inside it
+// (each part inside the range of its parts for complex Data), the mean of constant data is
+// that constant, whose deviation is exactly 0 rather than a rounding residue. NaN passes.
+double MeanInsideRange(double Mean, double Lowest, double Highest);
+TCplx MeanInsideRange(const TVec& Data, TCplx Mean);
 
 // Converts Vec in place to a logarithmic scale in which Base = 10 gives decibels of
 // amplitude and Base = 100 decibels of power: Vec := log_b(Vec/AMax), b = Base^0.05,

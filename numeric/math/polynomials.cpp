@@ -61,12 +61,15 @@ void FilterImpulse(const TVec& Impulse, const TVec& B, const TVec& A, TVec& Q, c
     Check(kernels::Iir<T>(src, reinterpret_cast<T*>(Q.Values()), Impulse.Length(), state));
 }
 
-bool AllFinite(const TVec& V) {
+// Whether any stored value (both parts of complex elements) satisfies Test.
+template <class TTest>
+bool AnyValue(const TVec& V, TTest Test) {
     const int n = V.Complex() ? 2 * V.Length() : V.Length();
-    const TSample* v = V.Values();
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
+    return std::any_of(V.Values(), V.Values() + n, Test);
+}
+
+bool AllFinite(const TVec& V) {
+    return !AnyValue(V, [](TSample v) { return !std::isfinite(v); });
 }
 
 // The binary exponent of the larger part of a non-zero coefficient.
@@ -182,8 +185,7 @@ int DivisionShift(const TVec& B, const TVec& A) {
 }
 
 bool HasNaN(const TVec& V) {
-    const int n = V.Complex() ? 2 * V.Length() : V.Length();
-    return std::any_of(V.Values(), V.Values() + n, [](TSample v) { return std::isnan(v); });
+    return AnyValue(V, [](TSample v) { return std::isnan(v); });
 }
 
 // Q := the first Q.Length() coefficients of B / A by long division in extended precision,
