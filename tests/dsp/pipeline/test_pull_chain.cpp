@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/pipeline/signal.h"
 #include "pipeline_test_stages.h"
 
 namespace {
@@ -179,6 +180,41 @@ const TChainScenario Scenarios[] = {
          s[1]->OnCompute = nullptr;
          PullTop(s, log, 1);
      }},
+    {"events and settings changed between pulls",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         PullTop(s, log, 1);
+         // Without events the stages take the update that skips their tests.
+         for (TTracedStage* stage : s) {
+             stage->SetOnNotifyUpdate(nullptr);
+             stage->GetInputs().SetOnInputUpdated(nullptr);
+         }
+         PullTop(s, log, 2);
+         s[0]->SetOnNotifyUpdate([&log](TObject*) { log.push_back("S0 notified again"); });
+         s[3]->SetOnAfterUpdate([&log](TObject*) { log.push_back("S3 after update"); });
+         PullTop(s, log, 1);
+         s[0]->SetUsesInputs(true);  // a source without input then fails
+         PullTop(s, log, 1);
+         s[0]->SetUsesInputs(false);
+         s[0]->SetSuspendNotifyUpdate(true);
+         s[0]->SetActive(false);
+         PullTop(s, log, 1);
+         s[0]->SetActive(true);
+         PullTop(s, log, 1);
+     }},
+    {"the source gains an input after a pull",
+     {Ok, Ok, Ok, Ok, Ok},
+     [](auto& s, auto& log) {
+         TTracedStage first(log, "first", Ok);
+         PullTop(s, log, 1);
+         s[0]->SetInput(&first);
+         PullTop(s, log, 2);
+         first.Fail = true;
+         PullTop(s, log, 1);
+         first.Fail = false;
+         s[0]->GetInputs().Clear();
+         PullTop(s, log, 1);
+     }},
     {"a stage pulls the top again while it computes",
      {Ok, Ok, Ok, Ok, Ok},
      [](auto& s, auto& log) {
@@ -264,6 +300,45 @@ TEST(PullChainDepth, ALongChainPullsInOneLoop) {
     const uintptr_t shortCalls = SourceDepth<TCalledStage>(2), longCalls = SourceDepth<TCalledStage>(200);
     EXPECT_EQ(longLoop, shortLoop);
     EXPECT_GT(longCalls, shortCalls + 198 * 32);
+}
+
+// A time signal copying its input's block.
+class TCopyStage : public TSignal {
+public:
+    TCopyStage() : TSignal(nullptr) {}
+
+protected:
+    TPipeState ComputeStage() override {
+        Data().Copy(Input()->Data());
+        return pipeOK;
+    }
+};
+
+// Time signals skip taking their input's parameters while they do not use their inputs:
+// once told to after a pull, the source and every stage of a chain take them.
+TEST(PullChainSettings, InputParametersTakenOnceInputsAreUsed) {
+    TSignal source(nullptr);
+    source.SetLength(16);
+    source.SetSamplingFrequency(48000);
+    source.Data().Ramp(1, 1);
+    TCopyStage a, b;
+    a.SetInput(&source);
+    b.SetInput(&a);
+    b.Pull();
+    EXPECT_EQ(b.Data().Values()[15], 16);
+    EXPECT_EQ(a.SamplingFrequency(), 1);
+    EXPECT_EQ(b.SamplingFrequency(), 1);
+    source.SetUsesInputs(true);  // a source without input then fails
+    EXPECT_THROW(b.Pull(), Exception);
+    source.SetUsesInputs(false);
+    a.SetUsesInputs(true);
+    b.SetUsesInputs(true);
+    source.SetSamplingFrequency(8000);
+    b.Pull();
+    EXPECT_EQ(a.SamplingFrequency(), 8000);
+    EXPECT_EQ(b.SamplingFrequency(), 8000);
+    EXPECT_EQ(source.UpdateCount(), 3u);
+    EXPECT_EQ(b.UpdateCount(), 2u);
 }
 
 }  // namespace
