@@ -48,13 +48,29 @@ constinit thread_local TRememberedGroup RememberedGroup;
 // takes and returns go the general way again. The caches of a lane are read by its
 // thread alone; the binding (Group, Next and the list of bound lanes) is guarded by
 // LaneLock.
+//
+// The lane also leads an unmarked thread to its stashes of group 0's caches of the one
+// controller (pools.h), by kind: a take pops the stash of its kind, a return of an
+// object of the cache that stash is bound to pushes it there, both inline. A take's
+// stash is kept by the take that went the general way and found the thread in group
+// 0; it serves while it is still bound to that cache (a resize, a freed cache or the
+// thread's end unbinds it, and a rebinding to any other cache is seen the same way)
+// and while no group changed since (the thread marked, the mode changed, the groups
+// rebuilt, a controller gone). These fields are the thread's own.
 struct TOwnedGroupLane {
     static TAbstractKorvaneCache NoOwnedGroup;
+    // Never bound, never holds an object.
+    static TThreadStash NoStash;
     // By kind, and one more for a kind without a cache.
     std::atomic<TAbstractKorvaneCache*> Caches[KindCount + 1] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup,
                                                                  &NoOwnedGroup};
     const TKorvanePoolItem* Group = nullptr;
     TOwnedGroupLane* Next = nullptr;  // the next bound lane
+    // The thread's stash of group 0's cache of each kind, the cache it was bound to when
+    // kept, and the ownership epoch of the group lookup that kept them.
+    TThreadStash* Stashes[KindCount + 1] = {&NoStash, &NoStash, &NoStash, &NoStash};
+    const TAbstractKorvaneCache* StashCaches[KindCount + 1] = {};
+    uint32_t StashEpoch = 0;
 
     // The calling thread's cache of the kind when it owns a group; NoOwnedGroup otherwise.
     static TAbstractKorvaneCache* OwnCache(unsigned Kind) noexcept;
@@ -66,6 +82,14 @@ struct TOwnedGroupLane {
     // nothing else), its Reset called directly.
     template <class T>
     static void ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a);
+    // The same for an object of group 0 whose cache the thread's Stash is bound to.
+    template <class T>
+    static void ReturnToStashAs(TAbstractKorvaneCache* Cache, TThreadStash& Stash, TKorvaneBase* a);
+    // A take from the thread's stash of the kind; null when it does not serve.
+    TKorvaneBase* TakeStashed(unsigned Kind) noexcept;
+    // Keeps the calling thread's stash of Cache (group 0's of the kind) for its next
+    // takes; Epoch: that of the lookup that found the thread in group 0.
+    static void KeepStash(unsigned Kind, TAbstractKorvaneCache& Cache, uint32_t Epoch) noexcept;
     // The calling thread's lane to Group (under LaneLock).
     static void Bind(const TKorvanePoolItem& Group) noexcept;
     // Lets go of every lane to Group (takes LaneLock).
@@ -95,6 +119,7 @@ thread_local TLaneRelease LaneRelease;
 }  // namespace
 
 TAbstractKorvaneCache TOwnedGroupLane::NoOwnedGroup;
+constinit TThreadStash TOwnedGroupLane::NoStash;
 
 void TOwnedGroupLane::Release() noexcept {
     if (!Group) return;
@@ -131,6 +156,22 @@ void TOwnedGroupLane::Unbind(const TKorvanePoolItem& Group) noexcept {
 
 [[gnu::always_inline]] inline TAbstractKorvaneCache* TOwnedGroupLane::OwnCache(unsigned Kind) noexcept {
     return OwnedLane.Caches[Kind < KindCount ? Kind : KindCount].load(std::memory_order_relaxed);
+}
+
+[[gnu::always_inline]] inline TKorvaneBase* TOwnedGroupLane::TakeStashed(unsigned Kind) noexcept {
+    TThreadStash& stash = *Stashes[Kind];
+    if (stash.Cache.load(std::memory_order_relaxed) != StashCaches[Kind] ||
+        StashEpoch != OwnershipEpoch.load(std::memory_order_acquire)) [[unlikely]]
+        return nullptr;
+    return TAbstractKorvaneCache::PopStash(stash);
+}
+
+void TOwnedGroupLane::KeepStash(unsigned Kind, TAbstractKorvaneCache& Cache, uint32_t Epoch) noexcept {
+    TOwnedGroupLane& lane = OwnedLane;
+    TThreadStash* stash = Cache.CallerStash();
+    lane.Stashes[Kind] = stash ? stash : &NoStash;
+    lane.StashCaches[Kind] = stash ? &Cache : nullptr;
+    lane.StashEpoch = Epoch;
 }
 
 TKorvanePoolItem::TKorvanePoolItem()
@@ -447,6 +488,16 @@ void TKorvaneController::ReleaseItx(TKorvaneBase* a) noexcept { ReportReleaseErr
 
 namespace korvane_detail {
 
+// A take from group 0 (SuperConductive mode, the thread owns no group; Epoch: that of
+// the lookup that found it so). The stash it used is kept for the thread's next takes
+// from the one controller.
+static TKorvaneBase* TakeFromGroup0(const TKorvaneController& C, TAbstractKorvaneCache& Cache, unsigned Kind,
+                                    uint32_t Epoch) {
+    TKorvaneBase* item = Cache.LockedCreateItx();
+    if (&C == TheController.load(std::memory_order_relaxed)) TOwnedGroupLane::KeepStash(Kind, Cache, Epoch);
+    return item;
+}
+
 // A take of one object from the thread's group, looked up again (and the controller
 // started) when needed.
 [[gnu::noinline]] TKorvaneBase* TakeObjectLookingUp(TKorvaneType Kind) {
@@ -459,7 +510,7 @@ namespace korvane_detail {
     if (!cache) [[unlikely]]
         RaiseKorvaneError("Korvane.CreateIt: no pool for this kind of object");
     // An owned group is the thread's alone; group 0 is shared (stash, lock).
-    return group.Owned ? cache->CreateItx() : cache->LockedCreateItx();
+    return group.Owned ? cache->CreateItx() : TakeFromGroup0(controller, *cache, kind, group.Epoch);
 }
 
 // The take of one object from the thread's remembered group; the rest looks it up.
@@ -471,15 +522,19 @@ namespace korvane_detail {
     TAbstractKorvaneCache* cache = group && kind < KindCount ? group->Caches[kind] : nullptr;
     if (!cache) [[unlikely]]
         return TakeObjectLookingUp(Kind);
-    return group->Owned ? cache->CreateItx() : cache->LockedCreateItx();
+    return group->Owned ? cache->CreateItx() : TakeFromGroup0(*controller, *cache, kind, group->Epoch);
 }
 
 }  // namespace korvane_detail
 
 TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
-    TAbstractKorvaneCache* cache = OwnCache(static_cast<unsigned>(Kind));
+    const unsigned kind = static_cast<unsigned>(Kind) < KindCount ? static_cast<unsigned>(Kind) : KindCount;
+    TOwnedGroupLane& lane = OwnedLane;
+    TAbstractKorvaneCache* cache = lane.Caches[kind].load(std::memory_order_relaxed);
     if (cache->OwnedTakeIsPlain()) [[likely]]
         return cache->TakeOwned();
+    if (TKorvaneBase* item = lane.TakeStashed(kind)) [[likely]]
+        return item;
     return korvane_detail::TakeObjectFromGroup(Kind);
 }
 
@@ -488,17 +543,35 @@ template <class T>
     Cache->ReturnToSlot<T>(a);
 }
 
+template <class T>
+[[gnu::noinline]] void TOwnedGroupLane::ReturnToStashAs(TAbstractKorvaneCache* Cache, TThreadStash& Stash,
+                                                        TKorvaneBase* a) {
+    Cache->ReturnToStash<T>(Stash, a);
+}
+
 void TOwnedGroupLane::Return(TKorvaneBase* a) {
     if (!a) return;
     // An object of the thread's own group goes straight back to its slot: its pool is
     // the lane's cache of its kind (an object outside the pools has none).
     TAbstractKorvaneCache* cache = a->PoolCache();
     const TKorvaneType kind = a->KorvaneType();
-    if (cache == OwnCache(static_cast<unsigned>(kind))) [[likely]] {
+    const unsigned k = static_cast<unsigned>(kind) < KindCount ? static_cast<unsigned>(kind) : KindCount;
+    TOwnedGroupLane& lane = OwnedLane;
+    if (cache == lane.Caches[k].load(std::memory_order_relaxed)) [[likely]] {
         switch (kind) {
             case mvTVec: return ReturnAs<TVec>(cache, a);
             case mvTRix: return ReturnAs<TRix>(cache, a);
             case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
+        }
+    }
+    // An object of a group-0 cache that the thread's stash of its kind is bound to goes
+    // into that stash: where the controller's return would file it.
+    TThreadStash& stash = *lane.Stashes[k];
+    if (cache && cache == stash.Cache.load(std::memory_order_relaxed)) [[likely]] {
+        switch (kind) {
+            case mvTVec: return ReturnToStashAs<TVec>(cache, stash, a);
+            case mvTRix: return ReturnToStashAs<TRix>(cache, stash, a);
+            case mvTVecInt: return ReturnToStashAs<TVecInt>(cache, stash, a);
         }
     }
     Controller().ReturnItemOrRaise(a);

@@ -114,6 +114,8 @@ thread_local TStashRelease StashRelease;
     return nullptr;
 }
 
+TThreadStash* TAbstractKorvaneCache::CallerStash() const noexcept { return FPoolIndex == 0 ? OwnStash() : nullptr; }
+
 TThreadStash* TAbstractKorvaneCache::BindStash() noexcept {
     TThreadStashes& own = Stashes;
     if (own.Ending) return nullptr;
@@ -258,13 +260,7 @@ TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopOwnStash() noexcept {
     TThreadStash* stash = OwnStash();
-    if (!stash) return nullptr;
-    const int n = stash->Count.load(std::memory_order_relaxed);
-    if (n == 0 || stash->GiveBack.load(std::memory_order_relaxed)) return nullptr;
-    TKorvaneBase* item = stash->Items[n - 1];
-    stash->Count.store(n - 1, std::memory_order_relaxed);
-    item->FHandedOut.store(true, std::memory_order_relaxed);
-    return item;
+    return stash ? PopStash(*stash) : nullptr;
 }
 
 TKorvaneBase* TAbstractKorvaneCache::TakeStashed() noexcept { return PopOwnStash(); }
@@ -298,14 +294,8 @@ void TAbstractKorvaneCache::Compact() {
 
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::FileReturned(TKorvaneBase* a) noexcept {
     TThreadStash* stash = FPoolIndex == 0 ? OwnStash() : nullptr;
-    if (stash) {
-        const int n = stash->Count.load(std::memory_order_relaxed);
-        if (n < TThreadStash::Capacity && !stash->GiveBack.load(std::memory_order_relaxed)) [[likely]] {
-            stash->Items[n] = a;
-            stash->Count.store(n + 1, std::memory_order_relaxed);
-            return;
-        }
-    }
+    if (stash && PushStash(*stash, a)) [[likely]]
+        return;
     TSpinLockHold hold(csLock);
     ReleaseSlot(a);
     if (FPoolIndex == 0) {
@@ -315,6 +305,8 @@ void TAbstractKorvaneCache::Compact() {
             ReleaseStashed(*stash);
     }
 }
+
+void TAbstractKorvaneCache::FileReturnedSlow(TKorvaneBase* a) noexcept { FileReturned(a); }
 
 void TAbstractKorvaneCache::FreeItx(TKorvaneBase* a) {
     if (!a || a->FPoolCache != this) throw EInvalidPointer(platform_messages::InvalidPointer);

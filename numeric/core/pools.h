@@ -14,7 +14,9 @@
 // lock, and in front of them every thread that uses it has a small stash of its own
 // (TThreadStash): the objects the thread gave back last wait there, ready, and its next
 // takes get them without the lock or any locked instruction. A take finds the slots
-// only when the stash is empty, a return only when it is full.
+// only when the stash is empty, a return only when it is full. The controller's
+// CreateIt and FreeIt reach the stashes of the thread's own kinds inline, through the
+// thread's lane (controller.cpp), with the very steps of TakeStashed and LockedFreeItx.
 //
 // The stashed objects still hold their slots, but they count as free: CacheUsed
 // subtracts them, DebugReport and FirstUsedSlot see only objects in users' hands, a
@@ -183,10 +185,24 @@ private:
     static void CompleteFailedReset(TKorvaneBase* a) noexcept;
     // A reset object of a LockedFreeItx goes to the calling thread's stash or its slot.
     void FileReturned(TKorvaneBase* a) noexcept;
+    // The same, out of line.
+    void FileReturnedSlow(TKorvaneBase* a) noexcept;
     // The calling thread's stash of this cache, null when it has none.
     TThreadStash* OwnStash() const noexcept;
+    // The same, out of line (group 0 only; null for any other group).
+    TThreadStash* CallerStash() const noexcept;
     // TakeStashed itself.
     TKorvaneBase* PopOwnStash() noexcept;
+    // The object the stash got back last, handed out; null when it holds none or is
+    // asked to give its objects back. Stash: the calling thread's, bound to this cache.
+    static TKorvaneBase* PopStash(TThreadStash& Stash) noexcept;
+    // A reset object into the stash while it has room and is not asked for its
+    // objects; false otherwise.
+    static bool PushStash(TThreadStash& Stash, TKorvaneBase* a) noexcept;
+    // LockedFreeItx of an object of this cache (T as for ResetForReuseOrRaise) by a
+    // thread whose stash Stash was bound to this cache when it was looked at.
+    template <class T = TKorvaneBase>
+    void ReturnToStash(TThreadStash& Stash, TKorvaneBase* a);
     // Under the lock: binds a stash of the calling thread to this cache (null when the
     // thread has no free one or is ending).
     TThreadStash* BindStash() noexcept;
@@ -203,7 +219,8 @@ private:
     void AskForStashedObjects(const TThreadStash* Own) noexcept;
     // A thread ends: its stashes go back to their caches.
     friend struct TStashRelease;
-    // The takes and returns of a marked worker's own group (pool_slots.h).
+    // The takes and returns of a marked worker's own group and of an unmarked thread's
+    // stashes (pool_slots.h).
     friend struct TOwnedGroupLane;
     // Slot i is handed out.
     TKorvaneBase* TakeSlot(int i) noexcept;

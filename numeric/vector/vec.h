@@ -22,6 +22,7 @@
 #include <string>
 
 #include "numeric/core/korvane.h"
+#include "numeric/core/pools.h"
 
 class TRix;
 class TStringList;
@@ -130,7 +131,20 @@ public:
     TVec& CopyToComplex(const TVec& Src, int SrcIndex, int Index, int Len);
 
     // ===== Housekeeping (vec_housekeeping.cpp) =====
-    void Reset() override;
+    // Inline: every return of a pooled vector runs it. A window, a block bigger than
+    // its pool's, a size handler, a block iteration or a vector outside the pools goes
+    // the whole way (ResetShape).
+    void Reset() override {
+        const TAbstractKorvaneCache* pool = PoolCache();
+        if (fIsSubRange || !pool || fActualSize > pool->CacheElements() || FOnSetSize || BlockLevel > 0)
+            [[unlikely]] ResetShape();
+        else {
+            fLength = 0;
+            FComplex = false;
+        }
+        fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
+        TDenseKorvane::Reset();
+    }
     void Clear() override;
     // Forgets the storage without releasing it (the companion of Adopt).
     void Disown();
@@ -473,6 +487,12 @@ protected:
     TCplx* PoolComplexBlock() const override;
     int32_t* PoolIntegerBlock() const override;
     void ComplexChanged() override;
+
+private:
+    // The first part of Reset (vec_housekeeping.cpp): the full range back, empty and
+    // real, a block no bigger than the pools' blocks, the size event, and the refusal
+    // inside a block iteration.
+    void ResetShape();
 };
 
 // TVec::Size(ALength, AComplex) on every vector of the list.

@@ -1,7 +1,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/vector/vec.h"
 
-void TVec::Reset() {
+void TVec::ResetShape() {
     if (fIsSubRange) SetFullRange();  // (a full-range vector has nothing to restore)
     fLength = 0;
     FComplex = false;
@@ -10,8 +10,6 @@ void TVec::Reset() {
     if (fActualSize > poolElements) SetActualSize(poolElements);
     DoSetSize();
     if (BlockLevel > 0) RaiseKorvaneError("TVec.BlockLevel > 0");
-    fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
-    TDenseKorvane::Reset();
 }
 
 void TVec::Clear() { Size(0, false); }

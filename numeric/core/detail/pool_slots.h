@@ -9,6 +9,11 @@
 #include "numeric/core/pools.h"
 #include "platform/exceptions.h"
 
+// The refusal of a return of an object that is not out, kept off the returns' way.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseNotHandedOut() {
+    throw EInvalidPointer(platform_messages::InvalidPointer);
+}
+
 // An object goes back ready for its next user: no block iteration left running,
 // sub-ranges allowed, and no size handler of its last user. A reset that raised is
 // completed and its fault raised.
@@ -88,7 +93,7 @@ template <class T>
 template <class T>
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToSlot(TKorvaneBase* a) {
     if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
-        throw EInvalidPointer(platform_messages::InvalidPointer);
+        RaiseNotHandedOut();
     a->FHandedOut.store(false, std::memory_order_relaxed);
     try {
         ResetForReuseOrRaise<T>(a);
@@ -99,4 +104,38 @@ template <class T>
     }
     TakeBackReturnedObjects();
     ReleaseSlot(a);
+}
+
+[[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopStash(TThreadStash& Stash) noexcept {
+    const int n = Stash.Count.load(std::memory_order_relaxed);
+    if (n == 0 || Stash.GiveBack.load(std::memory_order_relaxed)) return nullptr;
+    TKorvaneBase* item = Stash.Items[n - 1];
+    Stash.Count.store(n - 1, std::memory_order_relaxed);
+    item->FHandedOut.store(true, std::memory_order_relaxed);
+    return item;
+}
+
+[[gnu::always_inline]] inline bool TAbstractKorvaneCache::PushStash(TThreadStash& Stash, TKorvaneBase* a) noexcept {
+    const int n = Stash.Count.load(std::memory_order_relaxed);
+    if (n >= TThreadStash::Capacity || Stash.GiveBack.load(std::memory_order_relaxed)) return false;
+    Stash.Items[n] = a;
+    Stash.Count.store(n + 1, std::memory_order_relaxed);
+    return true;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToStash(TThreadStash& Stash, TKorvaneBase* a) {
+    if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
+        RaiseNotHandedOut();
+    a->FHandedOut.store(false, std::memory_order_relaxed);
+    try {
+        ResetForReuseOrRaise<T>(a);
+    } catch (...) {
+        FileReturnedSlow(a);
+        throw;
+    }
+    // The reset may have run a size handler: the stash is looked at again.
+    if (Stash.Cache.load(std::memory_order_relaxed) == this && PushStash(Stash, a)) [[likely]]
+        return;
+    FileReturnedSlow(a);
 }

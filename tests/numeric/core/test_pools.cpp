@@ -45,6 +45,7 @@ protected:
         c.SetThreadDimension(FDimension);
         c.SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
         c.SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+        c.SetVecIntCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
     }
     static TVecCache& VecPool(int Group) { return *Controller().Pool(Group).Vec; }
     static TRixCache& RixPool(int Group) { return *Controller().Pool(Group).Rix; }
@@ -754,7 +755,167 @@ void RunWorkerScript(TWorkerScript& s) {
     c.SetThreadDimension(dimension);
 }
 
+// The same for a thread that owns no group: its CreateIt and FreeIt go to its stashes
+// of group 0's pools while they serve. The stashes hold objects each time the pools are
+// resized, the stash of one kind is bound again to another kind's pool or to another
+// controller's, the thread is marked and unmarked, the mode changes or the groups are
+// rebuilt.
+void RunUnmarkedScript(TWorkerScript& s) {
+    TKorvaneController& c = Controller();
+    TVec *a, *b, *x;
+    TRix* m;
+    TVecInt* n;
+    s.Take(a, b);
+    s.Take(m);
+    s.Take(n);
+    a->Size(10);
+    a->SetSubRange(2, 3);
+    a->SetTag(7);
+    b->Size(Elements + 36, true);  // beyond the pool block: a block of its own
+    m->Size(3, 3);
+    n->Size(5, prInt16);
+    s.Object("a", a), s.Object("b", b), s.Object("m", m), s.Object("n", n);
+    s.Give(a), s.Give(b), s.Give(m), s.Give(n);
+    s.Take(x);
+    s.Object("x", x);
+    s.Take(a);
+    s.Object("a again", a);
+    s.Give(x), s.Give(a);
+    s.Pools();
+
+    // Every slot out and one more: back, more than a stash holds goes to the slots.
+    std::vector<TVec*> all(Objects + 1, nullptr);
+    for (TVec*& v : all) s.Take(v);
+    s.Object("outside", all[Objects]);
+    for (TVec*& v : all) s.Give(v);
+    s.Take(a);
+    s.Object("after every slot", a);
+    s.Give(a);
+
+    // Faults: a return inside a block iteration, a size handler, a second return.
+    s.Take(a);
+    a->Size(30);
+    a->BlockInit(10);
+    int events = 0;
+    a->SetOnSetSize([&](TObject*) { ++events; });
+    TVec* held = a;
+    s.Give(a);
+    s.Note("size events " + std::to_string(events));
+    s.Object("after a refused return", held);
+    s.Give(held);
+    s.Take(a);
+    s.Object("after the faults", a);
+    s.Give(a);
+    s.Pools();
+
+    // Resized while the stashes hold objects: the takes get objects of the new pools.
+    s.Take(a, b);
+    s.Take(n);
+    s.Give(b), s.Give(a), s.Give(n);
+    c.SetVecCacheSize(4, 16);
+    c.SetVecIntCacheSize(4, 16);
+    // The integer vectors take the first free stash, the vectors' until the resize.
+    s.Take(n);
+    s.Give(n);
+    s.Take(a);
+    s.Object("resized", a);
+    s.Take(n);
+    s.Object("resized n", n);
+    s.Give(n), s.Give(a);
+    s.Pools();
+
+    // Another controller's pool binds the thread's free stash and fills it.
+    {
+        TKorvaneController other;
+        other.SetVecCacheSize(2, 8);
+        s.Take(a, b);
+        s.Give(b), s.Give(a);
+        c.SetVecCacheSize(4, 16);
+        TKorvaneBase* o = other.CreateItx(mvTVec);
+        s.Note("other: group " + std::to_string(o->PoolGroup()) + " capacity " + std::to_string(o->ActualSize()));
+        other.FreeItx(o);
+        s.Take(a);
+        s.Object("beside another controller", a);
+        s.Give(a);
+    }
+
+    // Marked with vectors in its stash: takes come from its own group, also when that
+    // has no free slot; a vector of group 0 still goes back. Unmarked: the stash again.
+    TVec* kept;
+    s.Take(a, b);
+    s.Take(kept);
+    s.Give(b), s.Give(a);
+    s.Note("marked " + std::to_string(c.MarkThread()));
+    std::vector<TVec*> own(5, nullptr);
+    for (TVec*& v : own) s.Take(v);
+    for (TVec* v : own) s.Object("marked", v);
+    s.Give(kept);
+    for (TVec*& v : own) s.Give(v);
+    s.Pools();
+    c.UnMarkThread();
+    s.Take(a);
+    s.Object("unmarked", a);
+    s.Give(a);
+
+    // The mode left and entered, the groups rebuilt.
+    s.Take(a, b);
+    s.Give(b), s.Give(a);
+    c.SetSuperConductive(false);
+    s.Take(a);
+    s.Object("outside the mode", a);
+    s.Give(a);
+    c.SetSuperConductive(true);
+    s.Take(a);
+    s.Object("back in the mode", a);
+    s.Give(a);
+    const int dimension = c.ThreadDimension();
+    c.SetThreadDimension(dimension + 1);
+    s.Take(a);
+    s.Object("groups rebuilt", a);
+    s.Give(a);
+    s.Pools();
+    c.SetThreadDimension(dimension);
+}
+
 }  // namespace
+
+TEST_F(Pools, UnmarkedThreadTakesAndReturnsAsTheGroupLookupDoes) {
+    TKorvaneController& c = Controller();
+    const int dimension = c.ThreadDimension();
+    auto run = [&](bool viaController) {
+        c.SetThreadDimension(dimension + 1);
+        c.SetThreadDimension(dimension);
+        c.SetVecIntCacheSize(Objects, Elements);
+        // Group 0's pools exhausted once, as the first run leaves them (CacheWasFull
+        // stays), then rebuilt: this thread's stashes let go of them.
+        std::vector<TVec*> v(Objects + 1, nullptr);
+        std::vector<TRix*> m(Objects + 1, nullptr);
+        std::vector<TVecInt*> n(Objects + 1, nullptr);
+        for (int i = 0; i <= Objects; ++i) CreateIt(v[i], m[i], n[i]);
+        for (int i = 0; i <= Objects; ++i) FreeIt(v[i], m[i], n[i]);
+        c.SetVecCacheSize(Objects, Elements);
+        c.SetRixCacheSize(Objects, Elements);
+        c.SetVecIntCacheSize(Objects, Elements);
+        TWorkerScript script(viaController);
+        OnThread([&] { RunUnmarkedScript(script); });
+        return script.Trace;
+    };
+    const std::vector<std::string> direct = run(false);
+    const std::vector<std::string> lookedUp = run(true);
+    EXPECT_EQ(direct, lookedUp);
+    // The script went where it meant to: each line below starts one line of the trace.
+    for (const char* line :
+         {"x: group 0 slot 1 length 0 capacity 64", "outside: group 0 slot -1", "raised: TVec.BlockLevel > 0",
+          "raised: Invalid pointer operation", "resized: group 0 slot 0 length 0 capacity 16",
+          "resized n: group 0 slot 0 length 0 capacity 16", "other: group 0 capacity 8",
+          "beside another controller: group 0 slot 0 length 0 capacity 16", "marked 1", "marked: group 1 slot 3",
+          "marked: group 0 slot -1", "unmarked: group 0 slot", "outside the mode: group 0",
+          "groups rebuilt: group 0 slot 0"})
+        EXPECT_NE(std::find_if(direct.begin(), direct.end(),
+                               [&](const std::string& traced) { return traced.starts_with(line); }),
+                  direct.end())
+            << line;
+}
 
 TEST_F(Pools, WorkerTakesAndReturnsAsTheGroupLookupDoes) {
     TKorvaneController& c = Controller();
