@@ -590,15 +590,29 @@ double LogisticCDFInv(double p, double m, double b) {
 
 // ---- Log-normal ----
 
+namespace {
+
+// ln x − mu for x > 0. Where mu cancels much of ln x, the rounding of ln x (eps·|ln x|)
+// would be left in a small difference, and divided by a small sigma it costs
+// |z|·eps·|ln x|/sigma of the density (1e-11 at ln x = 70, sigma = 1e-3): ln x is taken in
+// long double there.
+double LogDeviation(double x, double mu) {
+    const double l = std::log(x), d = l - mu;
+    if (std::fabs(d) >= std::fabs(l) / 2) return d;
+    return static_cast<double>(std::log(static_cast<long double>(x)) - mu);
+}
+
+}  // namespace
+
 double LogNormalPDF(double x, double mu, double sigma) {
     if (sigma <= 0 || !(x > 0)) return DNaN;
-    const double z = (std::log(x) - mu) / sigma;
+    const double z = LogDeviation(x, mu) / sigma;
     return std::exp(-z * z / 2) / (sigma * x * Sqrt2Pi);
 }
 
 double LogNormalCDF(double x, double mu, double sigma) {
     if (sigma <= 0 || !(x > 0)) return DNaN;
-    return StdNormalCDF((std::log(x) - mu) / sigma);
+    return StdNormalCDF(LogDeviation(x, mu) / sigma);
 }
 
 double LogNormalCDFInv(double p, double mu, double sigma) {
@@ -734,7 +748,7 @@ double StudentPDF(double x, int Nu) {
 
 double StudentCDF(double x, int Nu) {
     if (Nu <= 0 || IsNaN(x)) return DNaN;
-    if (Nu == 1) return std::atan(x) / Pi + 0.5;
+    if (Nu == 1) return CauchyCDF(x, 0, 1);  // atan(x)/π + 0.5, with the digits of the lower tail
     if (x == 0) return 0.5;
     // I = I_w(Nu/2, 1/2) with w = Nu/(Nu + x²) and 1 − w = x²/(Nu + x²) formed directly.
     const double x2 = x * x, denominator = Nu + x2;
@@ -744,7 +758,7 @@ double StudentCDF(double x, int Nu) {
 
 double StudentCDFInv(double p, int Nu) {
     if (Nu <= 0 || p < 0 || p > 1) return DNaN;
-    if (Nu == 1) return std::tan((p - 0.5) * Pi);
+    if (Nu == 1) return CauchyCDFInv(p, 0, 1);  // tan((p − 0.5)·π), with the digits of both tails
     if (p == 0) return -DInf;
     if (p == 1) return DInf;
     if (IsNaN(p)) return DNaN;

@@ -122,7 +122,8 @@ double BinomCDF(int x, int n, double p) {
     if (!BinomValid(x, n, p)) return DNaN;
     if (x < 0) return 0;
     if (x == n) return 1;
-    if (x == 0) return IntPower(1 - p, n);
+    // (1 − p)^n, as the mass at 0: a power of the rounded 1 − p loses n·eps.
+    if (x == 0) return BinomialMass(0, n, p);
     // 1 − I_p(x + 1, n − x) without the cancellation of the subtraction.
     return special::BetaTails(p, 1 - p, x + 1.0, double(n) - x).upper;
 }

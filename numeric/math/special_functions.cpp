@@ -30,18 +30,19 @@ std::complex<double> GammaPrefactor(double a, std::complex<double> z) {
 }
 
 // Continued fraction of the incomplete beta function (modified Lentz); NaN when it
-// does not settle.
-double BetaFraction(double a, double b, double x) {
+// does not settle. Computed in T: double, or long double where a is huge (see BetaTails).
+template <class T>
+T BetaFraction(T a, T b, T x) {
     if (std::isnan(a) || std::isnan(b) || std::isnan(x)) return DNaN;
-    const double qab = a + b, qap = a + 1, qam = a - 1;
-    double c = 1;
-    double d = 1 - qab * x / qap;
+    const T qab = a + b, qap = a + 1, qam = a - 1;
+    T c = 1;
+    T d = 1 - qab * x / qap;
     if (std::fabs(d) < FPMIN) d = FPMIN;
     d = 1 / d;
-    double h = d;
+    T h = d;
     for (int m = 1; m <= MaxIterations; ++m) {
         const int m2 = 2 * m;
-        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        T aa = m * (b - m) * x / ((qam + m2) * (a + m2));
         d = 1 + aa * d;
         if (std::fabs(d) < FPMIN) d = FPMIN;
         c = 1 + aa / c;
@@ -54,7 +55,7 @@ double BetaFraction(double a, double b, double x) {
         c = 1 + aa / c;
         if (std::fabs(c) < FPMIN) c = FPMIN;
         d = 1 / d;
-        const double del = d * c;
+        const T del = d * c;
         h *= del;
         if (std::fabs(del - 1) < EPS) return h;
         if (std::isnan(h)) return DNaN;
@@ -431,11 +432,22 @@ Tails BetaTails(double x, double y, double a, double b) {
         return std::isinf(a) ? Tails{0, 1} : Tails{1, 0};  // the mass runs to x = 1 or to x = 0
     }
     const double bt = std::exp(LnBetaPowerTerm(x, y, a, b));
+    // The fraction in its first shape p, at its point t: next to the mean of a huge p the
+    // terms 1 − (p + q)·t/(p + 1) and their like cancel to about (1 + n·(1 − t) − q)/p and
+    // keep only eps·p/(1 + |n·(1 − t) − q|) of their digits (1e-8 for p = 1e8 and a small q).
+    // Above WideShape the fraction runs in long double, at the smaller of x and y (which
+    // carries the digits) or at 1 minus it, formed in long double.
+    constexpr double WideShape = 1000;
+    const auto fraction = [&](double p, double q, double t, double u) {
+        if (p <= WideShape) return BetaFraction<double>(p, q, t);
+        const long double tl = t <= u ? static_cast<long double>(t) : 1.0L - u;
+        return static_cast<double>(BetaFraction<long double>(p, q, tl));
+    };
     if (x < (a + 1) / (a + b + 2)) {
-        const double v = bt * BetaFraction(a, b, x) / a;
+        const double v = bt * fraction(a, b, x, y) / a;
         return {v, 1 - v};
     }
-    const double w = bt * BetaFraction(b, a, y) / b;
+    const double w = bt * fraction(b, a, y, x) / b;
     return {1 - w, w};
 }
 

@@ -182,6 +182,31 @@ for x, k, lam in [(400.0, 500, 1.25), (1e-3, 200, 3.0)]:
 for x, nu in [(0.0005, 2000), (3.0, 400)]:
     x, h = mp.mpf(x), mp.mpf(nu) / 2
     emit("InverseChiSquarePDF", [x, nu], mp.exp(-h * mp.log(2) - (h + 1) * mp.log(x) - 1 / (2 * x) - mp.loggamma(h)))
+# Distribution functions with one huge shape and a moderate one, near the mean: the beta
+# continued fraction in double cancelled to eps times the huge shape (1e-9 relative).
+for x, a, b in [(1.4611937064507155e-07, 13.41023753995442, 98987817.61208083),
+                (0.999999923520706, 74832319.47749056, 3.8800355809485376),
+                (5.7716860790589386e-08, 0.14248537241893813, 25134810.03216261)]:
+    emit("BetaCDF", [x, a, b], beta_i(a, b, x))
+for k, n, p in [(16, 86498953, 3.1887536972649385e-07), (4, 88193283, 2.539682040874573e-07),
+                (0, 98814262, 1.112113319407282e-08), (0, 48676419, 2.8531143675193505e-07)]:
+    # P(X <= k) = I_(1-p)(n - k, k + 1); at k = 0 the power of the rounded 1 - p lost n*eps.
+    emit("BinomCDF", [k, n, p], (1 - mp.mpf(p)) ** n if k == 0 else beta_i(n - k, k + 1, 1 - mp.mpf(p)))
+# Student's t: one degree of freedom far out in the lower tail (atan(x)/pi + 1/2 kept only
+# the absolute digits), and a huge Nu near the centre (the fraction above).
+for x, nu in [(-203483581305.0169, 1), (-3749039947.2424345, 1), (-1.8190880091178705, 27767494)]:
+    x, nu = mp.mpf(x), mp.mpf(nu)
+    emit("StudentCDF", [x, int(nu)], beta_i(nu / 2, mp.mpf(1) / 2, nu / (nu + x * x)) / 2)
+for p in [1.5643025552349205e-12, 1 - 5.087597010344781e-12]:
+    emit("StudentCDFInv", [p, 1], mp.tan((mp.mpf(p) - mp.mpf(1) / 2) * mp.pi))
+# Log-normal with mu cancelling most of ln x and a small sigma: the rounding of ln x
+# (eps*|ln x|) divided by sigma cost 3e-11.
+for x, mu, s in [(1.0153849304061565e+29, 66.78165665066128, 0.0013256730183127203),
+                 (6.783888787627615e-38, -85.5796733643494, 0.0010317419482735897),
+                 (3.010774822142312e+40, 93.21317619526312, 0.0014668126565145884)]:
+    z = (mp.log(mp.mpf(x)) - mu) / s
+    emit("LogNormalPDF", [x, mu, s], mp.npdf(z) / (s * mp.mpf(x)))
+    emit("LogNormalCDF", [x, mu, s], mp.ncdf(z))
 emit("WeibullPDF", [1e110, 1.0, 3.0], 0.0)
 emit("WeibullPDF", [0.7, 2.0, 3.0], 2 * 3 * mp.mpf(0.7) ** 2 * mp.exp(-2 * mp.mpf(0.7) ** 3))
 

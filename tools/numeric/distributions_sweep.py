@@ -46,6 +46,12 @@ REGRESSION = [
                       0.0015209038746571248]),
     ("JohnsonSBPDF", [453.4297900437374, 0.21424219880917528, 0.046104374027933458, 373.67381025947702,
                       79.75597978426039]),
+    # One degree of freedom far out in the tails: atan(x)/pi + 1/2 and tan((p - 1/2)*pi)
+    # kept only the absolute digits (3e-5 relative at 1e-12).
+    ("StudentCDF", [-203483581305.0169, 1]),
+    ("StudentCDF", [-3749039947.2424345, 1]),
+    ("StudentCDFInv", [1.5643025552349205e-12, 1]),
+    ("StudentCDFInv", [0.9999999999949124, 1]),
 ]
 
 

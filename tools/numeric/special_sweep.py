@@ -155,6 +155,20 @@ def gen_beta_args():
             logu(1e-4, 1e5)]
 
 
+def betainc_oracle(x, a, b):
+    """I_x(a, b); where mpmath's own series gives up (shapes in the millions), summed as
+    x^a (1-x)^b/(a B(a, b)) 2F1(a+b, 1; a+1; x) on the side of the mean where it converges."""
+    try:
+        return mp.betainc(a, b, 0, x, regularized=True)
+    except mp.libmp.NoConvergence:
+        pass
+    x, a, b = mp.mpf(x), mp.mpf(a), mp.mpf(b)
+    if x > (a + 1) / (a + b + 2):
+        return 1 - betainc_oracle(1 - x, b, a)
+    return mp.exp(a * mp.log(x) + b * mp.log1p(-x) - mp.log(a) - mp.log(mp.beta(a, b))) * \
+        mp.hyp2f1(a + b, 1, a + 1, x, maxterms=10 ** 7)
+
+
 def gen_betainc():
     a, b = logu(1e-4, 1e5), logu(1e-4, 1e5)
     r = random.random()
@@ -368,7 +382,7 @@ REAL = {
     "JGamma": (gen_ab_gamma, lambda a, x: [reg_upper(a, x)]),
     "GammaSer": (lambda: (lambda a: [a, a * logu(1e-6, 1)])(logu(1e-6, 1e6)), lambda a, x: [reg_lower(a, x)]),
     "GammaFrac": (lambda: (lambda a: [a, a * logu(1, 1e3) + 1])(logu(1e-6, 1e6)), lambda a, x: [reg_upper(a, x)]),
-    "BetaIncomplete": (gen_betainc, lambda x, a, b: [mp.betainc(a, b, 0, x, regularized=True)]),
+    "BetaIncomplete": (gen_betainc, lambda x, a, b: [betainc_oracle(x, a, b)]),
     "Erf": (lambda: [sign() * logu(1e-300, 30)], lambda x: [mp.erf(x)]),
     "Erfc": (lambda: [sign() * logu(1e-30, 30) if random.random() < 0.3 else logu(1e-3, 27.2)], lambda x: [mp.erfc(x)]),
     "ErfInv": (lambda: [sign() * (logu(1e-300, 0.99) if random.random() < 0.5 else 1 - logu(6e-8, 0.3))],
@@ -535,6 +549,11 @@ HARD_POINTS = [
     ("JGamma@d", [1e7, 1e7 - 3000.5]),
     ("EllipK@d", [1 - 1e-15]),
     ("EllipE@d", [1 - 1e-15]),
+    # One shape in the millions and a moderate one, near the mean: the continued fraction
+    # cancelled to eps times the huge shape (1e-9 relative).
+    ("BetaIncomplete@d", [1.4611937064507155e-07, 13.41023753995442, 98987817.61208083]),
+    ("BetaIncomplete@d", [0.999999923520706, 74832319.47749056, 3.8800355809485376]),
+    ("BetaIncomplete@d", [5.7716860790589386e-08, 0.14248537241893813, 25134810.03216261]),
 ]
 
 

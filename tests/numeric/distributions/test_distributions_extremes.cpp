@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/distributions/distributions_continuous.h"
+#include "numeric/distributions/distributions_discrete.h"
 #include "numeric/math/special_functions.h"
 #include "tests/support/oracle_table.h"
 
@@ -48,6 +49,12 @@ std::map<std::string, Case> Cases() {
         {"ErlangPDF", {[](const Args& v) { return ds::ErlangPDF(v[0], int(v[1]), v[2]); }, 1e-12}},
         {"InverseChiSquarePDF", {[](const Args& v) { return ds::InverseChiSquarePDF(v[0], int(v[1])); }, 1e-12}},
         {"WeibullPDF", {[](const Args& v) { return ds::WeibullPDF(v[0], v[1], v[2]); }, 1e-13}},
+        // One shape in the millions: the continued fraction keeps about eps·shape/100.
+        {"BetaCDF", {[](const Args& v) { return ds::BetaCDF(v[0], v[1], v[2]); }, 1e-11}},
+        {"BinomCDF", {[](const Args& v) { return ds::BinomCDF(int(v[0]), int(v[1]), v[2]); }, 1e-12}},
+        {"StudentCDF", {[](const Args& v) { return ds::StudentCDF(v[0], int(v[1])); }, 1e-12}},
+        {"LogNormalPDF", {[](const Args& v) { return ds::LogNormalPDF(v[0], v[1], v[2]); }, 1e-12}},
+        {"LogNormalCDF", {[](const Args& v) { return ds::LogNormalCDF(v[0], v[1], v[2]); }, 1e-12}},
     };
 }
 
