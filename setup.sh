@@ -104,8 +104,12 @@ case "$job" in
       echo "== $name"
       # New inputs go to findings/<target>/, the committed corpus is only read.
       mkdir -p "build-fuzz/findings/$target"
+      # Huge sizes are lawful in expressions: an allocation beyond 256 MB returns null under
+      # ASan there, so that it ends in the library's EOutOfMemory as in an ordinary build.
+      asan=${ASAN_OPTIONS:-}
+      [ "$target" = expression ] && asan=allocator_may_return_null=1:max_allocation_size_mb=256
       # A failing target leaves its input in findings/ (crash-*); the other targets still run.
-      (cd build-fuzz/findings && "../../$program" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
+      (cd build-fuzz/findings && ASAN_OPTIONS=$asan "../../$program" -max_total_time="${FUZZ_SECONDS:-60}" -max_len=4096 \
         -print_final_stats=1 "$target" "../../tests/fuzz/corpus/$target") || failed+=("$name")
     done
     if [ ${#failed[@]} -gt 0 ]; then

@@ -7,6 +7,7 @@ of most inputs selects the target's variant (object kind, byte order, separator)
 Usage: make_corpus.py [root]
 """
 import os
+import re
 import struct
 import sys
 
@@ -139,3 +140,29 @@ for name in ["two_records.dat", "records.sgl", "one_record.bin", "ours_68.wav", 
     write("signal_read", name.replace(".", "_"), bytes([formats.index(os.path.splitext(name)[1])]) + data)
 write("signal_read", "raw_header", bytes([0x80 | 8, 100, 1, 4, 1]) + struct.pack("<8h", *range(8)))
 write("signal_read", "dbl_header", bytes([0x80 | 7, 0, 2, 0, 0]) + struct.pack("<4d", 1, 2, 3, 4))
+
+# Expression texts: the seeds of the expression target's own mutation driver, read from
+# its source so that both runs start from the same texts.
+def c_strings(block):
+    out = []
+    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', block):
+        text, k = "", 0
+        while k < len(literal):
+            ch = literal[k]
+            if ch != "\\":
+                text, k = text + ch, k + 1
+            elif literal[k + 1] in "01234567":
+                digits = re.match(r"[0-7]{1,3}", literal[k + 1:]).group()
+                text, k = text + chr(int(digits, 8)), k + 1 + len(digits)
+            else:
+                text, k = text + {"n": "\n", "t": "\t", "r": "\r"}.get(literal[k + 1], literal[k + 1]), k + 2
+        out.append(text)
+    return out
+
+
+with open(os.path.join(os.path.abspath(root), "tools", "expression", "fuzz_expression.cpp")) as f:
+    source = f.read()
+block = re.search(r"std::vector<std::string> seeds = \{(.*?)\n    \};", source, re.S).group(1)
+block = "\n".join(line for line in block.split("\n") if not line.strip().startswith("//"))
+for k, text in enumerate(c_strings(block)):
+    write("expression", "seed_%02d" % k, text)
