@@ -193,22 +193,117 @@ double LogarithmicPDF(int x, double p) {
     return LogarithmicMass(x, p);
 }
 
-double LogarithmicCDF(int x, double p) {
-    if (!(p > 0 && p < 1)) return DNaN;
-    // The terms p^i/i fall: once one no longer changes the sum, none does.
+namespace {
+
+// Where p is near 1 the terms p^i/i of the logarithmic sums fall so slowly that a walk
+// over them would take 1/(1 − p) steps and more: past WalkEnd terms the rest of a sum is
+// taken in closed form.
+constexpr int64_t WalkEnd = 65536;
+
+// E1(z) for z > 0: its series below 1, its continued fraction above.
+double ExpIntegralE1(double z) {
+    if (z < 1) {
+        double sum = 0, term = 1;
+        for (int k = 1; k < 60; ++k) {
+            term *= -z / k;
+            sum += term / k;
+            if (std::fabs(term) < 1e-18) break;
+        }
+        return -0.57721566490153286061 - std::log(z) - sum;
+    }
+    double b = z + 1, c = 1e300, d = 1 / b, h = d;
+    for (int i = 1; i < 1000; ++i) {
+        const double a = -double(i) * i;
+        b += 2;
+        d = 1 / (a * d + b);
+        c = b + a / c;
+        const double step = c * d;
+        h *= step;
+        if (std::fabs(step - 1) < 1e-16) break;
+    }
+    return h * std::exp(-z);
+}
+
+// The terms f(t) = p^t/t of the logarithmic sums, with λ = −ln p.
+struct TLogarithmicTerms {
+    double Lambda;
+    explicit TLogarithmicTerms(double p) : Lambda(p > 0.5 ? -std::log1p(-(1 - p)) : -std::log(p)) {}
+    double Term(double t) const { return std::exp(-Lambda * t) / t; }
+    // Σ f(i) for i = a .. b (WalkEnd ≤ a ≤ b) by Euler–Maclaurin: the integral
+    // E1(λa) − E1(λb), the end terms and the corrections of the first and third
+    // derivatives. Where this serves, λ + 1/t is below 6e-4, so the next correction is
+    // below 1e-20 of f.
+    double Sum(double a, double b) const {
+        const auto derivatives = [&](double t, double& d1, double& d3) {
+            const double g = std::exp(-Lambda * t), h = 1 / t, l = Lambda;
+            d1 = -g * (l * h + h * h);
+            d3 = -g * (l * l * l * h + 3 * l * l * h * h + 6 * l * h * h * h + 6 * h * h * h * h);
+        };
+        if (b < a) return 0;
+        double a1, a3, b1, b3;
+        derivatives(a, a1, a3);
+        derivatives(b, b1, b3);
+        const double integral = ExpIntegralE1(Lambda * a) - ExpIntegralE1(Lambda * b);
+        return integral + (Term(a) + Term(b)) / 2 + (b1 - a1) / 12 - (b3 - a3) / 720;
+    }
+};
+
+// Σ p^i/i for i = 1 .. x: walked while the terms still change the sum (once one no
+// longer does, none does: they fall), the rest past WalkEnd in closed form.
+double LogarithmicSum(double x, double p) {
     double sum = 0;
-    for (int64_t i = 1; i <= x; ++i) {
+    int64_t i = 1;
+    for (; i <= x && i <= WalkEnd; ++i) {
         const double next = sum + IntPower(p, static_cast<int>(i)) / double(i);
-        if (next == sum) break;
+        if (next == sum) return sum;
         sum = next;
     }
-    return -sum / std::log1p(-p);
+    if (i > x) return sum;
+    return sum + TLogarithmicTerms(p).Sum(double(i), x);
+}
+
+}  // namespace
+
+double LogarithmicCDF(int x, double p) {
+    if (!(p > 0 && p < 1)) return DNaN;
+    return -LogarithmicSum(x, p) / std::log1p(-p);
 }
 
 double LogarithmicCDFInv(double y, double p) {
     if (std::isnan(y) || std::isnan(p) || p <= 0 || p >= 1 || y < 0 || y > 1) return DNaN;
     if (y == 1) return DInf;  // the support has no end
-    return RunningSumInverse(y - Eps, 1, DInf, 1, [&](double k) { return LogarithmicMass(k, p); });
+    const double target = y - Eps;
+    // The walk over the masses, as RunningSumInverse takes it from 1.
+    double k = 1, sum = LogarithmicMass(1, p);
+    if (!(target > sum)) return k;
+    while (k < double(WalkEnd)) {
+        k += 1;
+        const double next = sum + LogarithmicMass(k, p);
+        if (next == sum) return k;
+        sum = next;
+        if (!(target > sum)) return k;
+    }
+    // Past WalkEnd: the first k whose sum reaches the target, found by doubling and
+    // halving. Unlike the walk, which stops once a mass no longer changes the sum (at
+    // p = 1 − 3e-11 with a sum still 1.6e-6 short of 1), it goes on while the rest of the
+    // distribution, about E1(λ·(k + 1/2)), still counts.
+    const double norm = -std::log1p(-p);
+    const TLogarithmicTerms terms(p);
+    const auto reached = [&](double at) {
+        const double after = sum + terms.Sum(double(WalkEnd) + 1, at) / norm;
+        return !(target > after) || ExpIntegralE1(terms.Lambda * (at + 0.5)) / norm < 0x1p-53 * after;
+    };
+    double lo = double(WalkEnd), hi = 2 * lo;
+    // (Counts stay below 2^53, where the doubles are still every integer.)
+    while (!reached(hi) && hi < 0x1p52) {
+        lo = hi;
+        hi *= 2;
+    }
+    while (hi - lo > 1) {
+        const double mid = std::floor((lo + hi) / 2);
+        (reached(mid) ? hi : lo) = mid;
+    }
+    return hi;
 }
 
 // ---- Negative binomial ----

@@ -209,6 +209,39 @@ for x, mu, s in [(1.0153849304061565e+29, 66.78165665066128, 0.00132567301831272
     emit("LogNormalCDF", [x, mu, s], mp.ncdf(z))
 emit("WeibullPDF", [1e110, 1.0, 3.0], 0.0)
 emit("WeibullPDF", [0.7, 2.0, 3.0], 2 * 3 * mp.mpf(0.7) ** 2 * mp.exp(-2 * mp.mpf(0.7) ** 3))
+# Logarithmic with p near 1: the terms p^i/i fall so slowly that the sums and the walk of
+# the quantile ran for minutes and hours. The sum to x is 1 minus the tail
+# p^(x+1) Phi(p, 1, x+1)/(-ln(1 - p)) (Lerch's Phi); the quantile is the first count whose
+# sum reaches y - eps (points where a neighbouring count's sum is within 1e-12 of it are
+# left out: there the last digits of the sum decide).
+
+
+def logarithmic_cdf(x, p):
+    p = mp.mpf(p)
+    return 1 - p ** (x + 1) * mp.lerchphi(p, 1, x + 1) / (-mp.log1p(-p))
+
+
+def logarithmic_quantile(y, p):
+    target = mp.mpf(y) - mp.mpf(2) ** -52
+    lo, hi = 0, 1
+    while logarithmic_cdf(hi, p) < target:
+        lo, hi = hi, 2 * hi
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        lo, hi = (lo, mid) if logarithmic_cdf(mid, p) >= target else (mid, hi)
+    margin = min(abs(logarithmic_cdf(hi, p) - target), abs(logarithmic_cdf(hi - 1, p) - target))
+    return hi if margin > 1e-12 else None
+
+
+for x, p in [(65535, 1 - 1e-4), (65536, 1 - 1e-6), (65537, 1 - 1e-6), (100000, 1 - 1e-10),
+             (3000000, 1 - 1e-7), (2000000000, 1 - 1e-10), (2147483647, 1 - 1e-12), (2147483647, 1 - 1e-9),
+             (123456789, 0.99999999)]:
+    emit("LogarithmicCDF", [x, p], logarithmic_cdf(x, p))
+for y, p in [(0.5, 1 - 1e-9), (0.9, 1 - 1e-7), (0.999999, 0.99999999), (0.25, 1 - 1e-12), (0.99, 1 - 1e-6),
+             (0.999, 1 - 1e-5)]:
+    k = logarithmic_quantile(y, p)
+    if k is not None:
+        emit("LogarithmicCDFInv", [y, p], k)
 
 path = os.path.join("tests", "data", "distributions_extremes.txt")
 with open(path, "w") as f:

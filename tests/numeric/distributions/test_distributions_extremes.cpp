@@ -55,6 +55,8 @@ std::map<std::string, Case> Cases() {
         {"StudentCDF", {[](const Args& v) { return ds::StudentCDF(v[0], int(v[1])); }, 1e-12}},
         {"LogNormalPDF", {[](const Args& v) { return ds::LogNormalPDF(v[0], v[1], v[2]); }, 1e-12}},
         {"LogNormalCDF", {[](const Args& v) { return ds::LogNormalCDF(v[0], v[1], v[2]); }, 1e-12}},
+        {"LogarithmicCDF", {[](const Args& v) { return ds::LogarithmicCDF(int(v[0]), v[1]); }, 1e-12}},
+        {"LogarithmicCDFInv", {[](const Args& v) { return ds::LogarithmicCDFInv(v[0], v[1]); }, 1e-15}},
     };
 }
 
