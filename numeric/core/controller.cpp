@@ -78,13 +78,12 @@ struct TOwnedGroupLane {
     // controller otherwise.
     static TKorvaneBase* Take(TKorvaneType Kind);
     static void Return(TKorvaneBase* a);
-    // FreeItx of an object of class T exactly (a group's cache of T's kind makes
-    // nothing else), its Reset called directly.
+    // The same for an object of class T (the kind known when compiled): T's Reset is
+    // called directly, since a group's cache of T's kind makes nothing else.
     template <class T>
-    static void ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a);
-    // The same for an object of group 0 whose cache the thread's Stash is bound to.
+    static TKorvaneBase* TakeOf();
     template <class T>
-    static void ReturnToStashAs(TAbstractKorvaneCache* Cache, TThreadStash& Stash, TKorvaneBase* a);
+    static void ReturnOf(TKorvaneBase* a);
     // A take from the thread's stash of the kind; null when it does not serve.
     TKorvaneBase* TakeStashed(unsigned Kind) noexcept;
     // Keeps the calling thread's stash of Cache (group 0's of the kind) for its next
@@ -527,59 +526,91 @@ static TKorvaneBase* TakeFromGroup0(const TKorvaneController& C, TAbstractKorvan
 
 }  // namespace korvane_detail
 
-TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
-    const unsigned kind = static_cast<unsigned>(Kind) < KindCount ? static_cast<unsigned>(Kind) : KindCount;
+template <class T>
+[[gnu::always_inline]] inline TKorvaneBase* TOwnedGroupLane::TakeOf() {
+    constexpr unsigned kind = static_cast<unsigned>(T::PoolKind);
+    static_assert(kind < KindCount);
     TOwnedGroupLane& lane = OwnedLane;
     TAbstractKorvaneCache* cache = lane.Caches[kind].load(std::memory_order_relaxed);
     if (cache->OwnedTakeIsPlain()) [[likely]]
         return cache->TakeOwned();
     if (TKorvaneBase* item = lane.TakeStashed(kind)) [[likely]]
         return item;
+    return korvane_detail::TakeObjectFromGroup(T::PoolKind);
+}
+
+template <class T>
+[[gnu::always_inline]] inline void TOwnedGroupLane::ReturnOf(TKorvaneBase* a) {
+    if (!a) return;
+    constexpr unsigned kind = static_cast<unsigned>(T::PoolKind);
+    // An object of the thread's own group goes straight back to its slot: its pool is
+    // the lane's cache of its kind (an object outside the pools has none). An object of
+    // a group-0 cache that the thread's stash of its kind is bound to goes into that
+    // stash: where the controller's return would file it.
+    TAbstractKorvaneCache* cache = a->PoolCache();
+    TOwnedGroupLane& lane = OwnedLane;
+    if (cache == lane.Caches[kind].load(std::memory_order_relaxed)) [[likely]]
+        return cache->ReturnToSlot<T>(a);
+    TThreadStash& stash = *lane.Stashes[kind];
+    if (cache && cache == stash.Cache.load(std::memory_order_relaxed)) [[likely]]
+        return cache->ReturnToStash<T>(stash, a);
+    Controller().ReturnItemOrRaise(a);
+}
+
+TKorvaneBase* TOwnedGroupLane::Take(TKorvaneType Kind) {
+    switch (Kind) {
+        case mvTVec: return TakeOf<TVec>();
+        case mvTRix: return TakeOf<TRix>();
+        case mvTVecInt: return TakeOf<TVecInt>();
+    }
     return korvane_detail::TakeObjectFromGroup(Kind);
-}
-
-template <class T>
-[[gnu::noinline]] void TOwnedGroupLane::ReturnAs(TAbstractKorvaneCache* Cache, TKorvaneBase* a) {
-    Cache->ReturnToSlot<T>(a);
-}
-
-template <class T>
-[[gnu::noinline]] void TOwnedGroupLane::ReturnToStashAs(TAbstractKorvaneCache* Cache, TThreadStash& Stash,
-                                                        TKorvaneBase* a) {
-    Cache->ReturnToStash<T>(Stash, a);
 }
 
 void TOwnedGroupLane::Return(TKorvaneBase* a) {
     if (!a) return;
-    // An object of the thread's own group goes straight back to its slot: its pool is
-    // the lane's cache of its kind (an object outside the pools has none).
-    TAbstractKorvaneCache* cache = a->PoolCache();
-    const TKorvaneType kind = a->KorvaneType();
-    const unsigned k = static_cast<unsigned>(kind) < KindCount ? static_cast<unsigned>(kind) : KindCount;
-    TOwnedGroupLane& lane = OwnedLane;
-    if (cache == lane.Caches[k].load(std::memory_order_relaxed)) [[likely]] {
-        switch (kind) {
-            case mvTVec: return ReturnAs<TVec>(cache, a);
-            case mvTRix: return ReturnAs<TRix>(cache, a);
-            case mvTVecInt: return ReturnAs<TVecInt>(cache, a);
-        }
-    }
-    // An object of a group-0 cache that the thread's stash of its kind is bound to goes
-    // into that stash: where the controller's return would file it.
-    TThreadStash& stash = *lane.Stashes[k];
-    if (cache && cache == stash.Cache.load(std::memory_order_relaxed)) [[likely]] {
-        switch (kind) {
-            case mvTVec: return ReturnToStashAs<TVec>(cache, stash, a);
-            case mvTRix: return ReturnToStashAs<TRix>(cache, stash, a);
-            case mvTVecInt: return ReturnToStashAs<TVecInt>(cache, stash, a);
-        }
+    switch (a->KorvaneType()) {
+        case mvTVec: return ReturnOf<TVec>(a);
+        case mvTRix: return ReturnOf<TRix>(a);
+        case mvTVecInt: return ReturnOf<TVecInt>(a);
     }
     Controller().ReturnItemOrRaise(a);
 }
 
 namespace korvane_detail {
 
-TKorvaneBase* TakeObject(TKorvaneType Kind) { return TOwnedGroupLane::Take(Kind); }
+namespace {
+template <TKorvaneType Kind>
+struct TPooledClass;
+template <>
+struct TPooledClass<mvTVec> {
+    using Type = TVec;
+};
+template <>
+struct TPooledClass<mvTRix> {
+    using Type = TRix;
+};
+template <>
+struct TPooledClass<mvTVecInt> {
+    using Type = TVecInt;
+};
+}  // namespace
+
+template <TKorvaneType Kind>
+TKorvaneBase* TakeObjectOf() {
+    return TOwnedGroupLane::TakeOf<typename TPooledClass<Kind>::Type>();
+}
+
+template <TKorvaneType Kind>
+void ReturnObjectOf(TKorvaneBase* Object) {
+    TOwnedGroupLane::ReturnOf<typename TPooledClass<Kind>::Type>(Object);
+}
+
+template TKorvaneBase* TakeObjectOf<mvTVec>();
+template TKorvaneBase* TakeObjectOf<mvTRix>();
+template TKorvaneBase* TakeObjectOf<mvTVecInt>();
+template void ReturnObjectOf<mvTVec>(TKorvaneBase*);
+template void ReturnObjectOf<mvTRix>(TKorvaneBase*);
+template void ReturnObjectOf<mvTVecInt>(TKorvaneBase*);
 
 void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N) {
     // One after another, each from the thread's group (its lane or the general way:
@@ -610,8 +641,6 @@ void ReturnObjectsOrRaise(TKorvaneBase* const* Objects, int N) {
         std::rethrow_exception(first);
     }
 }
-
-void ReturnObjectOrRaise(TKorvaneBase* Object) { TOwnedGroupLane::Return(Object); }
 
 std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept {
     try {

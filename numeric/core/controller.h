@@ -211,8 +211,6 @@ namespace korvane_detail {
 // Takes N objects of the given kinds from one group; on failure returns those taken
 // and raises.
 void TakeObjects(const TKorvaneType* Kinds, TKorvaneBase** Objects, int N);
-// Takes one object of the kind from the calling thread's group.
-TKorvaneBase* TakeObject(TKorvaneType Kind);
 // Returns N objects, the last first; the first fault is handed back, later ones are
 // reported.
 std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept;
@@ -220,8 +218,19 @@ std::exception_ptr ReturnObjects(TKorvaneBase* const* Objects, int N) noexcept;
 void ReturnObjectsOrRaise(TKorvaneBase* const* Objects, int N);
 // The same, reporting every fault.
 void ReleaseObjects(TKorvaneBase* const* Objects, int N) noexcept;
-// Returns one object, raising its fault once it is back.
-void ReturnObjectOrRaise(TKorvaneBase* Object);
+// Takes one object of the kind from the calling thread's group, and returns one,
+// raising its fault once it is back (mvTVec, mvTRix, mvTVecInt: controller.cpp makes
+// these three).
+template <TKorvaneType Kind>
+TKorvaneBase* TakeObjectOf();
+template <TKorvaneType Kind>
+void ReturnObjectOf(TKorvaneBase* Object);
+extern template TKorvaneBase* TakeObjectOf<mvTVec>();
+extern template TKorvaneBase* TakeObjectOf<mvTRix>();
+extern template TKorvaneBase* TakeObjectOf<mvTVecInt>();
+extern template void ReturnObjectOf<mvTVec>(TKorvaneBase*);
+extern template void ReturnObjectOf<mvTRix>(TKorvaneBase*);
+extern template void ReturnObjectOf<mvTVecInt>(TKorvaneBase*);
 }  // namespace korvane_detail
 
 template <PooledKorvane... T>
@@ -229,7 +238,7 @@ template <PooledKorvane... T>
 void CreateIt(T*&... Objects) {
     constexpr int n = sizeof...(T);
     if constexpr (n == 1) {
-        ((Objects = static_cast<T*>(korvane_detail::TakeObject(T::PoolKind))), ...);
+        ((Objects = static_cast<T*>(korvane_detail::TakeObjectOf<T::PoolKind>())), ...);
     } else {
         const TKorvaneType kinds[n] = {T::PoolKind...};
         TKorvaneBase* taken[n] = {};
@@ -246,7 +255,7 @@ void FreeIt(T*&... Objects) {
     TKorvaneBase* const items[n] = {Objects...};
     ((Objects = nullptr), ...);
     if constexpr (n == 1)
-        korvane_detail::ReturnObjectOrRaise(items[0]);
+        (korvane_detail::ReturnObjectOf<T::PoolKind>(items[0]), ...);
     else
         korvane_detail::ReturnObjectsOrRaise(items, n);
 }
