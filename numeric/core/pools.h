@@ -183,6 +183,11 @@ private:
     static std::exception_ptr ResetForReuse(TKorvaneBase* a) noexcept;
     // Completes a Reset that raised.
     static void CompleteFailedReset(TKorvaneBase* a) noexcept;
+    // The first steps of a return: refused (EInvalidPointer) unless the object is out,
+    // marked back and reset; a reset that raises runs Filing (the object goes back all
+    // the same) and raises.
+    template <class T, class Filing>
+    static void TakeBackAndReset(TKorvaneBase* a, Filing File);
     // A reset object of a LockedFreeItx goes to the calling thread's stash or its slot.
     void FileReturned(TKorvaneBase* a) noexcept;
     // The same, out of line.

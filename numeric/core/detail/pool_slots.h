@@ -90,20 +90,27 @@ template <class T>
     return item;
 }
 
-template <class T>
-[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToSlot(TKorvaneBase* a) {
+template <class T, class Filing>
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::TakeBackAndReset(TKorvaneBase* a, Filing File) {
     if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
         RaiseNotHandedOut();
     a->FHandedOut.store(false, std::memory_order_relaxed);
     try {
         ResetForReuseOrRaise<T>(a);
     } catch (...) {
-        TakeBackReturnedObjects();
-        ReleaseSlot(a);
+        File();
         throw;
     }
-    TakeBackReturnedObjects();
-    ReleaseSlot(a);
+}
+
+template <class T>
+[[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToSlot(TKorvaneBase* a) {
+    const auto file = [&] {
+        TakeBackReturnedObjects();
+        ReleaseSlot(a);
+    };
+    TakeBackAndReset<T>(a, file);
+    file();
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::PopStash(TThreadStash& Stash) noexcept {
@@ -125,15 +132,7 @@ template <class T>
 
 template <class T>
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::ReturnToStash(TThreadStash& Stash, TKorvaneBase* a) {
-    if (!a->FHandedOut.load(std::memory_order_relaxed)) [[unlikely]]
-        RaiseNotHandedOut();
-    a->FHandedOut.store(false, std::memory_order_relaxed);
-    try {
-        ResetForReuseOrRaise<T>(a);
-    } catch (...) {
-        FileReturnedSlow(a);
-        throw;
-    }
+    TakeBackAndReset<T>(a, [&] { FileReturnedSlow(a); });
     // The reset may have run a size handler: the stash is looked at again.
     if (Stash.Cache.load(std::memory_order_relaxed) == this && PushStash(Stash, a)) [[likely]]
         return;

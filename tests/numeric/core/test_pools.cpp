@@ -661,12 +661,9 @@ private:
     bool FViaController;
 };
 
-void RunWorkerScript(TWorkerScript& s) {
-    TKorvaneController& c = Controller();
-    s.Note("marked " + std::to_string(c.MarkThread()));
-    TVec *a, *b, *x;
-    TRix* m;
-    TVecInt* n;
+// The scripts' first takes: two vectors (one windowed and tagged, one beyond the pool
+// block), a matrix and an integer vector, shaped and traced.
+void TakeFirstObjects(TWorkerScript& s, TVec*& a, TVec*& b, TRix*& m, TVecInt*& n) {
     s.Take(a, b);
     s.Take(m);
     s.Take(n);
@@ -677,6 +674,30 @@ void RunWorkerScript(TWorkerScript& s) {
     m->Size(3, 3);
     n->Size(5, prInt16);
     s.Object("a", a), s.Object("b", b), s.Object("m", m), s.Object("n", n);
+}
+
+// Faults: a return inside a block iteration, a size handler, a second return.
+void RefusedReturns(TWorkerScript& s) {
+    TVec* a;
+    s.Take(a);
+    a->Size(30);
+    a->BlockInit(10);
+    int events = 0;
+    a->SetOnSetSize([&](TObject*) { ++events; });
+    TVec* held = a;
+    s.Give(a);
+    s.Note("size events " + std::to_string(events));
+    s.Object("after a refused return", held);
+    s.Give(held);
+}
+
+void RunWorkerScript(TWorkerScript& s) {
+    TKorvaneController& c = Controller();
+    s.Note("marked " + std::to_string(c.MarkThread()));
+    TVec *a, *b, *x;
+    TRix* m;
+    TVecInt* n;
+    TakeFirstObjects(s, a, b, m, n);
     s.Pools();
     s.Give(a);  // below the top: a hole
     s.Take(x);
@@ -699,17 +720,7 @@ void RunWorkerScript(TWorkerScript& s) {
     for (TVec*& v : all) s.Give(v);
     s.Pools();
 
-    // Faults: a return inside a block iteration, a size handler, a second return.
-    s.Take(a);
-    a->Size(30);
-    a->BlockInit(10);
-    int events = 0;
-    a->SetOnSetSize([&](TObject*) { ++events; });
-    TVec* held = a;
-    s.Give(a);
-    s.Note("size events " + std::to_string(events));
-    s.Object("after a refused return", held);
-    s.Give(held);
+    RefusedReturns(s);
     s.Pools();
 
     // The group's pools resized: refused while an object is out.
@@ -765,16 +776,7 @@ void RunUnmarkedScript(TWorkerScript& s) {
     TVec *a, *b, *x;
     TRix* m;
     TVecInt* n;
-    s.Take(a, b);
-    s.Take(m);
-    s.Take(n);
-    a->Size(10);
-    a->SetSubRange(2, 3);
-    a->SetTag(7);
-    b->Size(Elements + 36, true);  // beyond the pool block: a block of its own
-    m->Size(3, 3);
-    n->Size(5, prInt16);
-    s.Object("a", a), s.Object("b", b), s.Object("m", m), s.Object("n", n);
+    TakeFirstObjects(s, a, b, m, n);
     s.Give(a), s.Give(b), s.Give(m), s.Give(n);
     s.Take(x);
     s.Object("x", x);
@@ -792,17 +794,7 @@ void RunUnmarkedScript(TWorkerScript& s) {
     s.Object("after every slot", a);
     s.Give(a);
 
-    // Faults: a return inside a block iteration, a size handler, a second return.
-    s.Take(a);
-    a->Size(30);
-    a->BlockInit(10);
-    int events = 0;
-    a->SetOnSetSize([&](TObject*) { ++events; });
-    TVec* held = a;
-    s.Give(a);
-    s.Note("size events " + std::to_string(events));
-    s.Object("after a refused return", held);
-    s.Give(held);
+    RefusedReturns(s);
     s.Take(a);
     s.Object("after the faults", a);
     s.Give(a);
