@@ -61,19 +61,16 @@ struct TOwnedGroupLane {
     static TAbstractKorvaneCache NoOwnedGroup;
     // Never bound, never holds an object.
     static TThreadStash NoStash;
-    // By kind, and one more for a kind without a cache.
-    std::atomic<TAbstractKorvaneCache*> Caches[KindCount + 1] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup,
-                                                                 &NoOwnedGroup};
+    // By kind.
+    std::atomic<TAbstractKorvaneCache*> Caches[KindCount] = {&NoOwnedGroup, &NoOwnedGroup, &NoOwnedGroup};
     const TKorvanePoolItem* Group = nullptr;
     TOwnedGroupLane* Next = nullptr;  // the next bound lane
     // The thread's stash of group 0's cache of each kind, the cache it was bound to when
     // kept, and the ownership epoch of the group lookup that kept them.
-    TThreadStash* Stashes[KindCount + 1] = {&NoStash, &NoStash, &NoStash, &NoStash};
-    const TAbstractKorvaneCache* StashCaches[KindCount + 1] = {};
+    TThreadStash* Stashes[KindCount] = {&NoStash, &NoStash, &NoStash};
+    const TAbstractKorvaneCache* StashCaches[KindCount] = {};
     uint32_t StashEpoch = 0;
 
-    // The calling thread's cache of the kind when it owns a group; NoOwnedGroup otherwise.
-    static TAbstractKorvaneCache* OwnCache(unsigned Kind) noexcept;
     // CreateIt and FreeIt of one object: the owned group's slots when they serve, the
     // controller otherwise.
     static TKorvaneBase* Take(TKorvaneType Kind);
@@ -151,10 +148,6 @@ void TOwnedGroupLane::Unbind(const TKorvanePoolItem& Group) noexcept {
         if (lane->Group == &Group) lane->Release();
         lane = next;
     }
-}
-
-[[gnu::always_inline]] inline TAbstractKorvaneCache* TOwnedGroupLane::OwnCache(unsigned Kind) noexcept {
-    return OwnedLane.Caches[Kind < KindCount ? Kind : KindCount].load(std::memory_order_relaxed);
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TOwnedGroupLane::TakeStashed(unsigned Kind) noexcept {
