@@ -4,10 +4,12 @@
 //   times, beside a plain loop making the same six vector copies. At 4096 samples the
 //   goal is bookkeeping (ours over plain, minus one) under 5 %; at 64 samples the goal
 //   is under 1 us per stage per pull (reported as ours_ns_per_stage and as the
-//   bookkeeping alone, overhead_ns_per_stage). The same figures from the medians of
-//   short alternating batches carry the suffix _median: on a loaded machine a
-//   preemption lands in either side's mean at random and can swamp a few percent, while
-//   a batch far shorter than a time slice is rarely preempted;
+//   bookkeeping alone, overhead_ns_per_stage); stage_calls_pct_median is the part of it
+//   that the six computations called directly in turn, without the pull, already take.
+//   The same figures from the medians of short alternating batches carry the suffix
+//   _median: on a loaded machine a preemption lands in either side's mean at random and
+//   can swamp a few percent, while a batch far shorter than a time slice is rarely
+//   preempted;
 // - THDN and NF of a 65536-line spectrum with 10 marks beside one std::inner_product
 //   pass over the amplitudes; goal within 3x.
 #include <benchmark/benchmark.h>
@@ -36,6 +38,8 @@ constexpr int Pulls = 100000;
 class TPassThrough : public TSignal {
 public:
     explicit TPassThrough(TComponent* AOwner) : TSignal(AOwner) {}
+    // The stage's computation alone, without the pull around it.
+    TPipeState Compute() { return ComputeStage(); }
 
 protected:
     TPipeState ComputeStage() override {
@@ -101,6 +105,14 @@ void PassThroughChain(benchmark::State& state) {
     const auto [oursMedian, baseMedian] = AlternateBatchMedians(1001, 16, ours, base);
     state.counters["bookkeeping_pct_median"] = 100 * (oursMedian - baseMedian) / baseMedian;
     state.counters["overhead_ns_per_stage_median"] = (oursMedian - baseMedian) / Stages;
+    // The part of the bookkeeping that is no more than calling the six computations in turn
+    // (each a virtual call that finds its input): what any pull costs at least.
+    const auto calls = [&] {
+        for (const auto& stage : stages) stage->Compute();
+        benchmark::DoNotOptimize(last.Data().Values());
+    };
+    const auto [callsMedian, plainMedian] = AlternateBatchMedians(1001, 16, calls, base);
+    state.counters["stage_calls_pct_median"] = 100 * (callsMedian - plainMedian) / plainMedian;
 }
 BENCHMARK(PassThroughChain)->Arg(4096)->Arg(64)->Iterations(Pulls)->Unit(benchmark::kMicrosecond);
 
