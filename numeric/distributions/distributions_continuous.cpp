@@ -227,10 +227,12 @@ double FPDF(double x, int Nu1, int Nu2) {
 
 double FCDF(double x, int Nu1, int Nu2) {
     if (!(Nu1 > 0 && Nu2 > 0 && x >= 0)) return DNaN;
-    // 1 − I_y(Nu2/2, Nu1/2) with y = Nu2/(Nu2 + Nu1·x) and 1 − y formed directly.
+    // 1 − I_y(Nu2/2, Nu1/2) with y = Nu2/(Nu2 + Nu1·x) and 1 − y formed directly; where
+    // Nu1·x leaves the range (x = INF too), y = Nu2/x/Nu1 and 1 − y = 1.
     const double denominator = Nu2 + Nu1 * x;
-    const double y = x == DInf ? 0 : Nu2 / denominator;
-    const double complement = x == DInf ? 1 : Nu1 * x / denominator;
+    const bool far = denominator == DInf;
+    const double y = far ? Nu2 / x / Nu1 : Nu2 / denominator;
+    const double complement = far ? 1 : Nu1 * x / denominator;
     return special::BetaTails(y, complement, Nu2 / 2.0, Nu1 / 2.0).upper;
 }
 

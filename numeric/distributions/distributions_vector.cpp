@@ -510,8 +510,9 @@ void ZipfCDF(const TVec& X, TSample s, int N, TVec& Res) {
     PointRange(X.Values(), X.Length(), Round, lo, hi);
     // Σ_{k=1..x} k^(−s) for every x up to the largest point, as one running sum (the
     // scalar function sums afresh for every point).
+    // (s = INF: all mass at 1, which the scalar sums hold and the running sum's 1^(−INF) not.)
     const int top = std::min(hi, N);
-    if (!(s > 0 && N > 0) || top < 0 || top > std::max<int64_t>(4 * int64_t(X.Length()), 65536))
+    if (!(s > 0 && N > 0) || std::isinf(s) || top < 0 || top > std::max<int64_t>(4 * int64_t(X.Length()), 65536))
         return MapInteger(X, Res, ZipfXComplex, Round, [=](int x) { return ds::ZipfCDF(x, s, N); });
     const double norm = ds::ZipfNorm(N, s);
     TVec* table = nullptr;

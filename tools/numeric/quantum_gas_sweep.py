@@ -13,6 +13,10 @@ with mu > 200, where polylog does not end, with the integral over [0, inf) not s
     quantum_gas_sweep.py points N SEED > points.txt     random points with their values
     quantum_gas_sweep.py points N SEED large > ...      s from 100 to 1e4 (Fermi-Dirac mu
                                                         also out to +-3e4), points next to the peak
+    quantum_gas_sweep.py points N SEED fermi > ...      Fermi-Dirac with mu from 1e3 to 1e8
+    quantum_gas_sweep.py wide N SEED > ...              mu <= -1/2, s from just above -1 to 1e7,
+                                                        against the series oracle below
+    quantum_gas_sweep.py wide N SEED near > ...         mu next to 0, s from 50 to 1e7
     quantum_gas_sweep.py table points.txt ours.txt [K]  rows for tests/data/quantum_gas_sweep.txt
                                                         (a spread of K, 200 by default; the rows
                                                         of a large run are appended to the table)
@@ -20,7 +24,8 @@ with mu > 200, where polylog does not end, with the integral over [0, inf) not s
 A row is "<Name> <x> <mu> <s> <expected>" (Name = BoseEinsteinPDF, ..., FermiDiracCDF);
 ours.txt holds our value for each line of points.txt, one a line (written by a throwaway
 driver). The table keeps every point where ours misses by more than 2e-14 relative and a
-spread of the others. Run with /usr/bin/python3 from the repository root.
+spread of the others (beyond 2e-14 where the logarithms inside are large: a quarter of
+the test's tolerance there). Run with /usr/bin/python3 from the repository root.
 """
 import math
 import random
@@ -157,11 +162,21 @@ def draw(rng, large=False):
     return name, float(x), float(mu), float(s)
 
 
+def draw_fermi(rng):
+    """Fermi-Dirac with the step far out: mu from 1e3 to 1e8, x next to the step or below it."""
+    mu = 10 ** rng.uniform(3, 8)
+    r = rng.random()
+    s = -1 + 10 ** rng.uniform(-6, 0) if r < 0.2 else 10 ** rng.uniform(-3, 3)
+    r = rng.random()
+    x = mu + rng.uniform(-60, 60) if r < 0.5 else mu * 10 ** rng.uniform(-6, 0) if r < 0.8 else mu + 10 ** rng.uniform(1.8, 3)
+    return "FermiDirac", float(x), float(mu), float(s)
+
+
 def points(n, seed, large=False):
     rng = random.Random(seed)
     out = []
     while len(out) < n:
-        name, x, mu, s = draw(rng, large)
+        name, x, mu, s = draw_fermi(rng) if large == "fermi" else draw(rng, large)
         bose = name == "BoseEinstein"
         lower = integral(bose, mu, s, 0, x)
         upper = integral(bose, mu, s, x, math.inf)
@@ -179,6 +194,105 @@ def points(n, seed, large=False):
             print(out[-1], flush=True)
 
 
+# The wide sweep: mu <= -1/2 on both forms, s up to 1e7, checked against the expansion
+# 1/(e^(t-mu) -+ 1) = sum_k (+-1)^(k+1) e^(k(mu-t)), which gives both tails as sums of
+# incomplete gamma functions, int_0^x t^s e^(-k(t-mu)) dt = e^(k mu) k^-(s+1) gamma(s+1, k x),
+# whose terms fall at least like e^(k mu) (independent of the quadrature above).
+
+def gamma_tails(a, x):
+    """(gamma(a, x), Gamma(a, x)): the series of the lower one below x = a + 1, the
+    continued fraction of the upper one above, the other as Gamma(a) minus it."""
+    full = mp.gamma(a)
+    if x == 0:
+        return mp.mpf(0), full
+    lead = mp.exp(a * mp.log(x) - x)
+    if x < a + 1:
+        term = total = 1 / a
+        n = 0
+        while term > total * mp.mpf(10) ** -(mp.mp.dps + 3):
+            n += 1
+            term *= x / (a + n)
+            total += term
+        lower = lead * total
+        return lower, full - lower
+    # Gamma(a, x) = lead / (x + 1 - a - 1(1-a)/(x + 3 - a - ...)), modified Lentz
+    tiny = mp.mpf(10) ** -(10 * mp.mp.dps)
+    b = x + 1 - a
+    c, d = 1 / tiny, 1 / b
+    h = d
+    n = 0
+    while True:
+        n += 1
+        an = -n * (n - a)
+        b += 2
+        d = an * d + b
+        d = tiny if d == 0 else d
+        c = b + an / c
+        c = tiny if c == 0 else c
+        d = 1 / d
+        delta = d * c
+        h *= delta
+        if abs(delta - 1) < mp.mpf(10) ** -(mp.mp.dps + 3):
+            break
+    upper = lead * h
+    return full - upper, upper
+
+
+def series_tails(bose, mu, s, x):
+    mu, s, x = mp.mpf(mu), mp.mpf(s), mp.mpf(x)
+    lower = upper = mp.mpf(0)
+    k = 1
+    while True:
+        c = mp.exp(k * mu - (s + 1) * mp.log(k)) * (1 if bose or k % 2 else -1)
+        gl, gu = gamma_tails(s + 1, k * x)
+        lower += c * gl
+        upper += c * gu
+        done = abs(c * gl) <= abs(lower) * mp.mpf(10) ** -(mp.mp.dps + 3) or lower == 0
+        if done and abs(c * gu) <= abs(upper) * mp.mpf(10) ** -(mp.mp.dps + 3):
+            return lower, upper
+        k += 1
+
+
+def wide_points(n, seed, near=False):
+    """near: mu next to 0 (Bose-Einstein down to the subnormals and 0, Fermi-Dirac either
+    side of 0) with s from 50 to 1e7, where k^-(s+1) makes the series short; x from 1 up."""
+    rng = random.Random(seed)
+    out = 0
+    while out < n:
+        bose = rng.random() < 0.5
+        mu = -10 ** rng.uniform(math.log10(0.5), 8)
+        r = rng.random()
+        s = -1 + 10 ** rng.uniform(-12, 0) if r < 0.15 else 10 ** rng.uniform(-3, 7)
+        if near:
+            s = 10 ** rng.uniform(1.7, 7)
+            mu = -10 ** rng.uniform(-320, math.log10(0.5)) if rng.random() < 0.9 else 0.0
+            mu = mu if bose or rng.random() < 0.5 else -mu * 10 ** rng.uniform(0, 1)
+        r = rng.random()
+        if near and r >= 0.6:
+            r = 0.9  # not the points below 1, where the series would take as many terms as 1/x
+        if r < 0.6:
+            x = (s + 1) + rng.uniform(-40, 40) * math.sqrt(s + 1)
+            x = x if x > 0 else (s + 1) * 10 ** rng.uniform(-3, 0)
+        elif r < 0.8:
+            x = 10 ** rng.uniform(-300, 0) * (s + 1)
+        else:
+            x = (s + 1) * 10 ** rng.uniform(0, 1.5)
+        with mp.workdps(50):
+            lower, upper = series_tails(bose, mu, s, x)
+            total = lower + upper
+            ref = normaliser(bose, mu, s)
+            if abs(total / ref - 1) > 1e-25:
+                print("dropped", bose, x, mu, s, mp.nstr(total / ref - 1, 3), file=sys.stderr)
+                continue
+            d = mp.mpf(x) - mp.mpf(mu)
+            pdf = mp.exp(s * mp.log(x) + (-mp.log(mp.expm1(d)) if bose else -mp.log1p(mp.exp(d)))) / total
+            cdf = lower / total
+        name = "BoseEinstein" if bose else "FermiDirac"
+        for kind, v in (("PDF", pdf), ("CDF", cdf)):
+            print(f"{name}{kind} {x!r} {mu!r} {s!r} {float(v)!r}", flush=True)
+        out += 2
+
+
 def table(points_file, ours_file, spread_rows=200):
     rows = [l.split() for l in open(points_file) if l.strip() and not l.startswith("#")]
     ours = [float(l) for l in open(ours_file) if l.strip()]
@@ -186,7 +300,12 @@ def table(points_file, ours_file, spread_rows=200):
     for r, o in zip(rows, ours):
         e = float(r[4])
         err = abs(o - e) / abs(e) if e != 0 else abs(o)
-        if not err <= 2e-14:
+        # a quarter of the test's tolerance, which grows with the size of the logarithms
+        x, mu, s = float(r[1]), float(r[2]), float(r[3])
+        size = abs(s * math.log(x)) + x + abs(mu)
+        if 0 < abs(e) < 2.2250738585072014e-308:
+            continue  # a subnormal value keeps only some of its digits
+        if not err <= max(2e-14, 2.220446049250313e-16 * size):
             keep.append(r)
             print("miss", " ".join(r), o, err, file=sys.stderr)
         else:
@@ -202,7 +321,10 @@ def table(points_file, ours_file, spread_rows=200):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "points":
-        points(int(sys.argv[2]), int(sys.argv[3]), len(sys.argv) > 4 and sys.argv[4] == "large")
+    if sys.argv[1] == "wide":
+        wide_points(int(sys.argv[2]), int(sys.argv[3]), len(sys.argv) > 4 and sys.argv[4] == "near")
+    elif sys.argv[1] == "points":
+        mode = sys.argv[4] if len(sys.argv) > 4 else ""
+        points(int(sys.argv[2]), int(sys.argv[3]), "fermi" if mode == "fermi" else mode == "large")
     else:
         table(sys.argv[2], sys.argv[3], *[int(a) for a in sys.argv[4:5]])

@@ -105,6 +105,8 @@ std::vector<Form> Forms() {
                  AtInteger([=](int x) { return ZipfCDF(x, t, 10); }), true});
     f.push_back({"ZipfCDF s=1", [](const TVec& X, TVec& R) { ZipfCDF(X, 1, 10, R); },
                  AtInteger([=](int x) { return ZipfCDF(x, 1, 10); }), true});
+    f.push_back({"ZipfCDF s=INF", [](const TVec& X, TVec& R) { ZipfCDF(X, INF, 10, R); },
+                 AtInteger([=](int x) { return ZipfCDF(x, INF, 10); })});
     return f;
 }
 

@@ -12,8 +12,10 @@
 // −1e3 to 1e3 (Fermi-Dirac on both sides of 0, Bose-Einstein down to −1e-300 next to 0),
 // s from just above −1 to 1e4 (Fermi-Dirac mu out to ±3e4 at the larger s), points from
 // 1e-300 into the far upper tail, against 40-digit
-// mpmath integrals of both tails (tools/numeric/quantum_gas_sweep.py). The double forms
-// are called, which both builds share.
+// mpmath integrals of both tails (tools/numeric/quantum_gas_sweep.py); further mu down to
+// −1e8 with s up to 1e7 (and mu next to 0 with s from 50 up), against sums of incomplete
+// gamma functions, and Fermi-Dirac mu from 1e3 to 1e8. The double forms are called, which
+// both builds share.
 
 namespace {
 namespace test_quantum_gas {
