@@ -25,8 +25,18 @@ double LnGammaOf(double a) {
     return a == 0.5 ? half : LnGamma(a);
 }
 
-std::complex<double> GammaPrefactor(double a, std::complex<double> z) {
-    return std::exp(a * std::log(z) - z - LnGammaOf(a));
+// s·e^w. Where the value leaves the range, the product of the infinite exponential with s
+// has NaN parts (INF − INF): there it is taken as e^(ln s + w), whose parts are infinite with
+// the signs of the value.
+std::complex<double> TimesExp(std::complex<double> s, std::complex<double> w) {
+    const std::complex<double> r = s * std::exp(w);
+    if (!IsNaN(r) || IsNaN(s) || IsNaN(w)) return r;
+    return std::exp(std::log(s) + w);
+}
+
+// sum·z^a·e^(−z)/Gamma(a).
+std::complex<double> TimesGammaPrefactor(std::complex<double> sum, double a, std::complex<double> z) {
+    return TimesExp(sum, a * std::log(z) - z - LnGammaOf(a));
 }
 
 // Continued fraction of the incomplete beta function (modified Lentz); NaN when it
@@ -384,7 +394,7 @@ std::complex<double> GammaSerCore(double a, std::complex<double> z) {
         ap += 1;
         del = del * z / ap;
         sum += del;
-        if (std::abs(del) < std::abs(sum) * EPS) return sum * GammaPrefactor(a, z);
+        if (std::abs(del) < std::abs(sum) * EPS) return TimesGammaPrefactor(sum, a, z);
         if (IsNaN(sum) || std::isinf(std::abs(sum))) return ComplexNaN;
     }
     return ComplexNaN;
@@ -403,7 +413,7 @@ std::complex<double> GammaFracCore(double a, std::complex<double> z) {
         d = 1.0 / d;
         const std::complex<double> del = d * c;
         h *= del;
-        if (std::abs(del - 1.0) < EPS) return GammaPrefactor(a, z) * h;
+        if (std::abs(del - 1.0) < EPS) return TimesGammaPrefactor(h, a, z);
         if (IsNaN(h)) return ComplexNaN;
     }
     return ComplexNaN;
@@ -429,7 +439,7 @@ std::complex<double> KummerSeries(double a, std::complex<double> z) {
         sum += del;
         if (std::abs(del) < std::abs(sum) * EPS && n > std::abs(z)) break;
     }
-    return sum * std::exp(a * std::log(z) - LnGammaOf(a));
+    return TimesExp(sum, a * std::log(z) - LnGammaOf(a));
 }
 
 // Q(a, z) for a small shape where the fraction does not serve, SmallShapeUpper in complex

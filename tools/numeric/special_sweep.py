@@ -566,6 +566,9 @@ HARD_POINTS = [
     ("GammaFracC", [0.0032831480565496188, -6.115094936364322e-15, 5.66134237507848e-15]),
     ("GammaFracC", [0.05339033890718883, 6.249868701693505e-13, 1.726166302329847e-12]),
     ("GammaFracC", [1.5, -3.0, 4.0]),
+    # Values beyond the range: the product of the infinite prefactor with the sum had NaN parts.
+    ("IGammaC", [0.6815087896604488, -1677.9979751167366, -6527.67485150163]),
+    ("JGammaC", [621.4141055141408, 724.2673187869535, -10226.0489180343]),
     # The complex upper tail for a tiny shape: 1 − P lost the digits of a result of order a.
     ("JGammaC", [1e-9, 0.2150059896020615, 0.48789102264955364]),
     ("JGammaC", [3e-12, 0.01932233669292299, -0.10321550257839353]),

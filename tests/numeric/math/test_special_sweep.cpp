@@ -91,7 +91,9 @@ const std::map<std::string, int> JacobiFunctions = {{"EllipSn", 0}, {"EllipCn", 
 bool ComplexClose(const TCplx& got, double er, double ei, double tol) {
     const double e_re = S(er), e_im = S(ei);
     if (std::isnan(e_re) || std::isnan(e_im)) return std::isnan(got.Re) || std::isnan(got.Im);
-    if (std::isinf(e_re) || std::isinf(e_im)) return std::isinf(got.Re) || std::isinf(got.Im);
+    // A value beyond the range: infinite, and no part NaN.
+    if (std::isinf(e_re) || std::isinf(e_im))
+        return (std::isinf(got.Re) || std::isinf(got.Im)) && !std::isnan(got.Re) && !std::isnan(got.Im);
     const double err = std::hypot(got.Re - e_re, got.Im - e_im);
     return err <= tol * std::hypot(e_re, e_im) + std::numeric_limits<TSample>::min();
 }
