@@ -25,8 +25,18 @@ double LnGammaOf(double a) {
     return a == 0.5 ? half : LnGamma(a);
 }
 
-std::complex<double> GammaPrefactor(double a, std::complex<double> z) {
-    return std::exp(a * std::log(z) - z - LnGammaOf(a));
+// s·e^w. Where the value leaves the range, the product of the infinite exponential with s
+// has NaN parts (INF − INF): there it is taken as e^(ln s + w), whose parts are infinite with
+// the signs of the value.
+std::complex<double> TimesExp(std::complex<double> s, std::complex<double> w) {
+    const std::complex<double> r = s * std::exp(w);
+    if (!IsNaN(r) || IsNaN(s) || IsNaN(w)) return r;
+    return std::exp(std::log(s) + w);
+}
+
+// sum·z^a·e^(−z)/Gamma(a).
+std::complex<double> TimesGammaPrefactor(std::complex<double> sum, double a, std::complex<double> z) {
+    return TimesExp(sum, a * std::log(z) - z - LnGammaOf(a));
 }
 
 // Continued fraction of the incomplete beta function (modified Lentz); NaN when it
@@ -128,15 +138,19 @@ Tails GammaTemme(double a, double x) {
 // Q = (1 − g) − a·g·S; 1 − g comes from expm1 and the Taylor series of 1/Gamma(1 + a).
 constexpr double SmallShape = 1.0 / 32;
 
-double SmallShapeUpper(double a, double x) {
-    // 1/Gamma(1 + a) = 1 + u, u = a·(c1 + c2·a + ...), the series of 1/Gamma.
+// 1/Gamma(1 + a) − 1 = a·(c1 + c2·a + ...) for a small a, from the series of 1/Gamma.
+double RecipGammaOfOnePlusMinusOne(double a) {
     static constexpr double c[] = {0.5772156649015328606, -0.6558780715202538811, -0.0420026350340952355,
                                    0.1665386113822914895, -0.0421977345555443367, -0.0096219715278769736,
                                    0.0072189432466630995, -0.0011651675918590651, -0.0002152416741149510,
                                    0.0001280502823881162, -0.0000201348547807882};
     double poly = 0;
     for (int k = 10; k >= 0; --k) poly = poly * a + c[k];
-    const double u = a * poly;
+    return a * poly;
+}
+
+double SmallShapeUpper(double a, double x) {
+    const double u = RecipGammaOfOnePlusMinusOne(a);
     const double em1 = std::expm1(a * std::log(x));
     const double oneMinusG = -(em1 * (1 + u) + u);
     const double g = (1 + em1) * (1 + u);
@@ -187,18 +201,26 @@ double Beta(double x, double y) {
         return std::exp(-lo * std::log1p(hi / lo) - hi * std::log1p(lo / hi) + std::log(n / lo / hi) / 2 +
                         LnSqrt2Pi + StirlingError(lo) + StirlingError(hi) - StirlingError(n));
     }
-    // One large positive argument and a small one of either sign: Gamma(hi)/Gamma(hi + lo)
-    // from the difference of the nearby logarithms.
-    if (lo > -100 && hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
-    // A large negative argument and a small positive one: by reflection
+    // One large positive argument and one of either sign: Gamma(hi)/Gamma(hi + lo) from the
+    // difference of the nearby logarithms.
+    // For lo <= -100 the plain sum below loses eps·hi·ln(hi) of the logarithm, and all of it
+    // where hi + lo rounds to hi (the result came out ±1 where it lies far beyond the range).
+    if (hi + lo >= 10) return GammaSign(lo) * std::exp(LnGamma(lo) - LnGammaDifference(hi, lo));
+    // A large negative argument and a small one of either sign: by reflection
     // Gamma(lo)/Gamma(lo + hi) = sin(π(lo + hi))/sin(π·lo) · Gamma(1 − lo − hi)/Gamma(1 − lo).
-    if (lo < 0 && hi > 0 && 1 - lo - hi >= 10) {
+    // (For two negative arguments the plain sum below loses eps·|ln Gamma(lo)|.)
+    if (lo < 0 && hi != 0 && 1 - lo - hi >= 10) {
         const double r = std::fmod(lo, 2.0);  // exact, so that the sines keep their digits
-        const double ratio = std::sin(std::numbers::pi * (r + hi)) / std::sin(std::numbers::pi * r);
+        const double h = hi > 0 ? hi : std::fmod(hi, 2.0);
+        const double ratio = std::sin(std::numbers::pi * (r + h)) / std::sin(std::numbers::pi * r);
         const double tail = hi < 100 ? std::exp(-LnGammaDifference(1 - lo - hi, hi)) : 0;
-        if (tail >= std::numeric_limits<double>::min()) return Gamma(hi) * ratio * tail;
+        const double g = Gamma(hi);
+        const auto normal = [](double v) {
+            return std::fabs(v) >= std::numeric_limits<double>::min() && std::fabs(v) <= MaxValue;
+        };
+        if (normal(tail) && normal(g)) return g * ratio * tail;
         // Where Gamma(hi) or the tail leaves the range: Gamma(hi)·Gamma(1 − lo − hi)/Gamma(1 − lo)
-        // = B(hi, 1 − lo − hi) of two positive arguments, with r + (hi mod 2) exact.
+        // = B(hi, 1 − lo − hi), whose second argument is positive, with r + (hi mod 2) exact.
         return std::sin(std::numbers::pi * (r + std::fmod(hi, 2.0))) / std::sin(std::numbers::pi * r) *
                Beta(hi, 1 - lo - hi);
     }
@@ -324,8 +346,19 @@ double GammaFraction(double a, double x) {
     return DNaN;
 }
 
-double GammaSer(double a, double x) { return GammaSerCore(a, x); }
-double GammaFrac(double a, double x) { return GammaFracCore(a, x); }
+// The series serves below x = a + 1 and the continued fraction above it. On the other side
+// the series' terms grow to about e^x before they settle (they overflow, or take more
+// steps than the limit, and their prefactor loses eps·a·ln x), and the fraction loses its
+// digits next to x = a or settles only after about 1/√x steps: there both give the value
+// of the tail they stand for as the distribution functions take it.
+double GammaSer(double a, double x) {
+    if (a > 0 && x >= a + 1 && std::isfinite(a) && std::isfinite(x)) return GammaTails(a, x).lower;
+    return GammaSerCore(a, x);
+}
+double GammaFrac(double a, double x) {
+    if (a > 0 && x >= 0 && x < a + 1 && std::isfinite(a)) return GammaTails(a, x).upper;
+    return GammaFracCore(a, x);
+}
 
 Tails GammaTails(double a, double x) {
     if (std::isnan(a) || std::isnan(x)) return {DNaN, DNaN};
@@ -351,7 +384,9 @@ double JGamma(double a, double x) {
     return GammaTails(a, x).upper;
 }
 
-std::complex<double> GammaSer(double a, std::complex<double> z) {
+namespace {
+
+std::complex<double> GammaSerCore(double a, std::complex<double> z) {
     if (std::isnan(a) || IsNaN(z)) return ComplexNaN;
     std::complex<double> sum = 1 / a, del = sum;
     double ap = a;
@@ -359,13 +394,13 @@ std::complex<double> GammaSer(double a, std::complex<double> z) {
         ap += 1;
         del = del * z / ap;
         sum += del;
-        if (std::abs(del) < std::abs(sum) * EPS) return sum * GammaPrefactor(a, z);
+        if (std::abs(del) < std::abs(sum) * EPS) return TimesGammaPrefactor(sum, a, z);
         if (IsNaN(sum) || std::isinf(std::abs(sum))) return ComplexNaN;
     }
     return ComplexNaN;
 }
 
-std::complex<double> GammaFrac(double a, std::complex<double> z) {
+std::complex<double> GammaFracCore(double a, std::complex<double> z) {
     if (std::isnan(a) || IsNaN(z)) return ComplexNaN;
     std::complex<double> b = z + 1.0 - a, c = 1 / FPMIN, d = 1.0 / b, h = d;
     for (int i = 1; i <= MaxIterations; ++i) {
@@ -378,13 +413,12 @@ std::complex<double> GammaFrac(double a, std::complex<double> z) {
         d = 1.0 / d;
         const std::complex<double> del = d * c;
         h *= del;
-        if (std::abs(del - 1.0) < EPS) return GammaPrefactor(a, z) * h;
+        if (std::abs(del - 1.0) < EPS) return TimesGammaPrefactor(h, a, z);
         if (IsNaN(h)) return ComplexNaN;
     }
     return ComplexNaN;
 }
 
-namespace {
 // Far from the origin (|z| > a + 1) the terms of the series grow to about e^|z| before they
 // fall and cancel to a sum of the order of e^(−Re z). There the continued fraction serves,
 // except next to the negative real axis (|z| + Re z small), where it converges slowly and the
@@ -405,22 +439,62 @@ std::complex<double> KummerSeries(double a, std::complex<double> z) {
         sum += del;
         if (std::abs(del) < std::abs(sum) * EPS && n > std::abs(z)) break;
     }
-    return sum * std::exp(a * std::log(z) - LnGammaOf(a));
+    return TimesExp(sum, a * std::log(z) - LnGammaOf(a));
 }
+
+// Q(a, z) for a small shape where the fraction does not serve, SmallShapeUpper in complex
+// arithmetic: (1 − g) − a·g·S with g = z^a/Gamma(1 + a) and S = Σ_{n≥1} (−z)^n/(n!·(a + n)),
+// 1 − g from e^(a·Ln z) − 1 taken apart into its real and imaginary parts.
+std::complex<double> SmallShapeUpper(double a, std::complex<double> z) {
+    const double u = RecipGammaOfOnePlusMinusOne(a);
+    const std::complex<double> w = a * std::log(z);
+    const double h = std::sin(w.imag() / 2);
+    const std::complex<double> em1{std::expm1(w.real()) * std::cos(w.imag()) - 2 * h * h,
+                                   std::exp(w.real()) * std::sin(w.imag())};
+    const std::complex<double> oneMinusG = -(em1 * (1 + u) + u);
+    const std::complex<double> g = (1.0 + em1) * (1 + u);
+    std::complex<double> sum = 0, term = 1;
+    for (int n = 1; n < MaxIterations; ++n) {
+        term *= -z / double(n);
+        const std::complex<double> t = term / (a + n);
+        sum += t;
+        if (std::abs(t) <= EPS * std::abs(sum) && n > std::abs(z)) break;
+    }
+    return oneMinusG - a * g * sum;
+}
+
 }  // namespace
+
+// The series serves within |z| = a + 1 and the fraction where UseFraction says; elsewhere
+// their digits cancel, they overflow or they do not settle, and they give the value of P
+// and Q of IGamma and of the tail of JGamma (here also left of the imaginary axis).
+std::complex<double> GammaSer(double a, std::complex<double> z) {
+    if (a > 0 && FarFromOrigin(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) return IGamma(a, z);
+    return GammaSerCore(a, z);
+}
+
+std::complex<double> GammaFrac(double a, std::complex<double> z) {
+    if (a > 0 && !UseFraction(a, z) && std::isfinite(a) && std::isfinite(std::abs(z))) {
+        if (std::abs(z) == 0) return 1;
+        return a < SmallShape ? SmallShapeUpper(a, z) : 1.0 - IGamma(a, z);
+    }
+    return GammaFracCore(a, z);
+}
 
 std::complex<double> IGamma(double a, std::complex<double> z) {
     if (a <= 0 || std::abs(z) == 0) return 0;
     if (FarFromOrigin(a, z) && NearNegativeAxis(z)) return KummerSeries(a, z);
-    if (!UseFraction(a, z)) return GammaSer(a, z);
-    return 1.0 - GammaFrac(a, z);
+    if (!UseFraction(a, z)) return GammaSerCore(a, z);
+    return 1.0 - GammaFracCore(a, z);
 }
 
 std::complex<double> JGamma(double a, std::complex<double> z) {
     if (a <= 0 || z.real() < 0) return 0;
     if (std::abs(z) == 0) return 1;
-    if (UseFraction(a, z)) return GammaFrac(a, z);
-    return 1.0 - GammaSer(a, z);
+    if (UseFraction(a, z)) return GammaFracCore(a, z);
+    // 1 − P loses the digits of a result of the order of a.
+    if (a < SmallShape) return SmallShapeUpper(a, z);
+    return 1.0 - GammaSerCore(a, z);
 }
 
 Tails BetaTails(double x, double y, double a, double b) {

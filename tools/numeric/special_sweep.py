@@ -150,6 +150,16 @@ def gen_ab_gamma():
     return [a, max(x, 1e-30)]
 
 
+def beta_oracle(x, y):
+    """B(x, y); beyond 1e15 (where mpmath's beta loses the ratio) from the log-gammas, with as
+    many more digits as x + y needs to hold both."""
+    if max(abs(x), abs(y)) < 1e15:
+        return mp.beta(x, y)
+    with mp.workdps(50 + int(math.log10(max(abs(x), abs(y))))):
+        x, y = mp.mpf(x), mp.mpf(y)
+        return mp.re(mp.exp(mp.loggamma(x) + mp.loggamma(y) - mp.loggamma(x + y)))
+
+
 def gen_beta_args():
     return [sign() * logu(1e-4, 1e4) if random.random() < 0.2 else logu(1e-4, 1e5),
             logu(1e-4, 1e5)]
@@ -377,7 +387,7 @@ REAL = {
     "Factorial": (lambda: [random.randint(0, 175)], lambda n: [mp.factorial(n)]),
     "Binomial": (lambda: (lambda n: [n, random.randint(0, n)])(int(logu(1, 3000))),
                  lambda n, k: [math.comb(int(n), int(k))]),
-    "Beta": (gen_beta_args, lambda x, y: [mp.beta(x, y)]),
+    "Beta": (gen_beta_args, lambda x, y: [beta_oracle(x, y)]),
     "IGamma": (gen_ab_gamma, lambda a, x: [reg_lower(a, x)]),
     "JGamma": (gen_ab_gamma, lambda a, x: [reg_upper(a, x)]),
     "GammaSer": (lambda: (lambda a: [a, a * logu(1e-6, 1)])(logu(1e-6, 1e6)), lambda a, x: [reg_lower(a, x)]),
@@ -410,7 +420,7 @@ def gen_cgamma():
 def reg_lower_complex(a, x, y):
     """P(a, z) from its defining series at 90 digits (mpmath's gammainc recurses too deep for
     some points left of the imaginary axis)."""
-    with mp.workdps(90):
+    with mp.workdps(90 + int(math.hypot(x, y) / 2.3)):  # the terms grow to e^|z|
         z, a = mp.mpc(x, y), mp.mpf(a)
         term = total = 1 / a
         k = 0
@@ -436,6 +446,9 @@ COMPLEX = {
     "CGamma": (lambda: [random.uniform(-30, 60), sign() * logu(1e-3, 40)], complex_gamma),
     "CLnGamma": (lambda: [sign() * logu(1e-3, 1e4), sign() * logu(1e-3, 1e4)],
                  lambda x, y: mp.loggamma(mp.mpc(x, y))),
+    # The series and the fraction by themselves: P and Q = 1 − P over the whole plane.
+    "GammaSerC": (gen_cgamma, reg_lower_complex),
+    "GammaFracC": (gen_cgamma, lambda a, x, y: 1 - reg_lower_complex(a, x, y)),
 }
 
 INTEGER_ARGS = {"Factorial": 1, "Binomial": 2, "Harmonic": 1, "GenHarmonic": 1}
@@ -529,6 +542,36 @@ HARD_POINTS = [
     ("IGammaC", [5.2815599761787295, 0.0, 43.740107618380854]),
     ("JGammaC", [0.11175994300934572, 0.0, 28.77243255077297]),
     ("IGammaC", [1.5, -40.0, 0.0]),
+    # Beta of a large negative argument with a large positive one: where x + y rounds to the
+    # positive one the result came out ±1 (for a value beyond the range), and beyond −100 the
+    # plain sum of the logarithms lost eps·y·ln y; two negative arguments lost eps·|ln Gamma|.
+    ("Beta@d", [-49443.672914946306, 7.746372436976168e+265]),
+    ("Beta@d", [1.8236754947360185e+62, -74874.73852677364]),
+    ("Beta", [-100.25, 20000.0]),
+    ("Beta", [-96626.0174865504, -1.9610706734479226]),
+    ("Beta", [-1.3893129810350017e-05, -36584.54131183092]),
+    ("Beta", [-36424.63630080938, -12.372823689934032]),
+    # The series and the fraction beyond their own side of x = a + 1: the series overflowed
+    # or ran out of steps (NaN), the fraction did not settle next to 0 (NaN) or lost all its
+    # digits next to x = a.
+    ("GammaSer", [92.29121138589825, 198049922.56955957]),
+    ("GammaSer@d", [34.088683673658544, 3.113259358563388e+165]),
+    ("GammaSer", [1.8071373081659283e-27, 1266482.0131343193]),
+    ("GammaFrac", [63610059.97165595, 63600908.582145154]),
+    ("GammaFrac", [3426.737425946551, 3109.363026271048]),
+    ("GammaFrac", [0.12423687656348241, 1.2984764976915187e-05]),
+    ("GammaFrac@d", [0.0030272303358766075, 1e-300]),
+    ("GammaSerC", [2.1303003852972116, -54.934176159390844, -284.8538647609787]),
+    ("GammaSerC", [0.5, 10.437254944366956, -94.53151005564133]),
+    ("GammaFracC", [0.0032831480565496188, -6.115094936364322e-15, 5.66134237507848e-15]),
+    ("GammaFracC", [0.05339033890718883, 6.249868701693505e-13, 1.726166302329847e-12]),
+    ("GammaFracC", [1.5, -3.0, 4.0]),
+    # Values beyond the range: the product of the infinite prefactor with the sum had NaN parts.
+    ("IGammaC", [0.6815087896604488, -1677.9979751167366, -6527.67485150163]),
+    ("JGammaC", [621.4141055141408, 724.2673187869535, -10226.0489180343]),
+    # The complex upper tail for a tiny shape: 1 − P lost the digits of a result of order a.
+    ("JGammaC", [1e-9, 0.2150059896020615, 0.48789102264955364]),
+    ("JGammaC", [3e-12, 0.01932233669292299, -0.10321550257839353]),
     # The harmonic sums up to the largest count: the plain loop took seconds there.
     ("Harmonic", [2 ** 31 - 1]),
     ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),

@@ -74,6 +74,8 @@ const std::map<std::string, RealFunction> RealFunctions = {
 const std::map<std::string, ComplexFunction> ComplexFunctions = {
     {"IGammaC", {[](const Args& v) { return IGamma(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
     {"JGammaC", {[](const Args& v) { return JGamma(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
+    {"GammaSerC", {[](const Args& v) { return GammaSer(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
+    {"GammaFracC", {[](const Args& v) { return GammaFrac(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
     {"DirichletEta", {[](const Args& v) { return DirichletEta(Z(v[0], v[1]), 64); }, 1e-12}},
     {"RiemannZeta", {[](const Args& v) { return RiemannZeta(Z(v[0], v[1]), 64); }, 1e-12}},
     {"DirichletLambda", {[](const Args& v) { return DirichletLambda(Z(v[0], v[1]), 64); }, 1e-12}},
@@ -89,7 +91,9 @@ const std::map<std::string, int> JacobiFunctions = {{"EllipSn", 0}, {"EllipCn", 
 bool ComplexClose(const TCplx& got, double er, double ei, double tol) {
     const double e_re = S(er), e_im = S(ei);
     if (std::isnan(e_re) || std::isnan(e_im)) return std::isnan(got.Re) || std::isnan(got.Im);
-    if (std::isinf(e_re) || std::isinf(e_im)) return std::isinf(got.Re) || std::isinf(got.Im);
+    // A value beyond the range: infinite, and no part NaN.
+    if (std::isinf(e_re) || std::isinf(e_im))
+        return (std::isinf(got.Re) || std::isinf(got.Im)) && !std::isnan(got.Re) && !std::isnan(got.Im);
     const double err = std::hypot(got.Re - e_re, got.Im - e_im);
     return err <= tol * std::hypot(e_re, e_im) + std::numeric_limits<TSample>::min();
 }
