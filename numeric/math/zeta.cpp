@@ -33,6 +33,17 @@ Complex PowerTimesGamma(double base, Complex z, Complex w) {
     return std::exp(z * std::log(base) + special::ComplexLnGamma(w));
 }
 
+// base^z·Gamma(w)·sin(πv/2) with each half of the sine, e^(±iπv/2)/(±2i), joined to the
+// exponent of the other two: for |Im v| beyond about 450 the sine alone overflows while the
+// gamma factor falls to 0, where their plain product gives INF or NaN for a finite value.
+Complex PowerGammaSine(double base, Complex z, Complex w, Complex v) {
+    const Complex l = z * std::log(base) + special::ComplexLnGamma(w);
+    const Complex h = Complex(0, PiD / 2) * v;
+    return (std::exp(l + h) - std::exp(l - h)) / Complex(0, 2);
+}
+
+bool IsFinite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
 // Borwein's weight d[k] of an n-term series, produced in order by Next().
 struct BorweinWeights {
     int n;
@@ -109,8 +120,11 @@ Complex Eta(Complex z, int n) {
     if (z == Complex(1)) return std::numbers::ln2;
     if (z.real() >= 0.5) return EtaSeries(z, n);
     const Complex e = EtaSeries(1.0 - z, n);
-    return (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z))) * PowerTimesGamma(2 * PiD, z, 1.0 - z) *
-           std::sin(PiD * z / 2.0) * e;
+    const Complex ratio = (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z)));
+    const Complex r = ratio * PowerTimesGamma(2 * PiD, z, 1.0 - z) * std::sin(PiD * z / 2.0) * e;
+    if (IsFinite(r) || !IsFinite(e)) return r;
+    const Complex joined = ratio * PowerGammaSine(2 * PiD, z, 1.0 - z, z) * e;
+    return IsFinite(joined) ? joined : r;
 }
 
 // ===== The Lerch transcendent ==============================================================
@@ -445,7 +459,6 @@ double Lerch(double z, double s, double a) {
         return head + zk * Lerch(z, s, a + k);
     }
     if (z == 0) return Power(a, -s);
-    const double a0 = a;  // a before the first terms are taken apart below
     // Orders at the ends: the terms with a + k > 1 vanish (+INF) or are infinite (−INF).
     if (std::isinf(s)) return s > 0 ? (a < 1 ? DInf : a == 1 ? 1 : 0) : (z > 0 ? DInf : DNaN);
     if (s < -FarOrder) {
@@ -458,6 +471,11 @@ double Lerch(double z, double s, double a) {
     const double fall = -DirectTerms * std::log(std::fabs(z)) + s * std::log1p(DirectTerms / a);
     const LerchSum direct = fall > 45 ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
     if (direct.spread <= 1e-16) return direct.value;
+    // Below order −ResidueOrder with z < 0 the residue sum, where it holds its digits: the split
+    // integral loses them there (to 1e-8 next to z = −1, entirely past a ≈ 10, at times with a
+    // small spread, since its truncation goes unseen).
+    const LerchSum residue = z < 0 && s <= -ResidueOrder ? LerchResidue(z, s, a) : LerchSum{DNaN, DInf};
+    if (residue.spread <= 1e-15 && residue.spread < direct.spread) return residue.value;
     // Below a = 1 the first terms are taken apart, so that e^(−a t) bounds the integral.
     double head = 0, zk = 1;
     for (; a < 1; a += 1) {
@@ -468,14 +486,9 @@ double Lerch(double z, double s, double a) {
     if (!std::isfinite(head)) return head;
     if (s >= 2 || (s >= 1 && z < 1)) return head + zk * LerchQuadrature(z, s, a);
     const LerchSum split = LerchSplit(z, s, a);
-    // Of the two the one with the smaller rounding error (both lose digits for s far below 0);
-    // where that error is still large, the residue form when it has a smaller one.
+    // Of the three the one with the smaller rounding error (all lose digits for s far below 0).
     const LerchSum best = split.spread <= direct.spread ? LerchSum{head + zk * split.value, split.spread} : direct;
-    if (best.spread > 1e-16 && z < 0 && s <= -ResidueOrder) {
-        const LerchSum residue = LerchResidue(z, s, a0);
-        if (residue.spread < best.spread) return residue.value;
-    }
-    return best.value;
+    return residue.spread < best.spread ? residue.value : best.value;
 }
 
 }  // namespace special
@@ -503,7 +516,10 @@ TCplx DirichletBeta(const TCplx& zc) {
     Complex sum = 0;
     for (int j = 64; j >= 0; --j) sum += BetaWeights[j] * RealPower(2.0 * j + 1, -w);
     if (z.real() >= 0.5) return ToCplx(sum);
-    return ToCplx(PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum);
+    const Complex r = PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum;
+    if (IsFinite(r)) return ToCplx(r);
+    const Complex joined = PowerGammaSine(2 / PiD, w, w, w) * sum;
+    return ToCplx(IsFinite(joined) ? joined : r);
 }
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }

@@ -580,6 +580,11 @@ HARD_POINTS = [
     ("IGammaC", [5.2815599761787295, 0.0, 43.740107618380854]),
     ("JGammaC", [0.11175994300934572, 0.0, 28.77243255077297]),
     ("IGammaC", [1.5, -40.0, 0.0]),
+    # Left of the critical line with |Im z| beyond about 450: the sine of the reflection
+    # overflowed while its gamma factor fell to 0 (INF or NaN for finite values).
+    ("DirichletEtaN", [0.25, 460.0, 380]),
+    ("DirichletEtaN", [-20.5, 453.0, 380]),
+    ("DirichletBeta", [-20.5, -470.0]),
     # The harmonic sums up to the largest count: the plain loop took seconds there.
     ("Harmonic", [2 ** 31 - 1]),
     ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),
