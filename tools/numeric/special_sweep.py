@@ -571,6 +571,7 @@ HARD_POINTS = [
     ("Lerch@d", [-0.0701882191157531, -192.13695447848247, 24.91816760623093]),
     ("Lerch@d", [-0.9999998963550258, -219.5152274016271, 5.047279530528406]),
     ("Lerch", [-0.99609375, -150.25, 0.001953125]),
+    ("Lerch@d", [-0.9999749407758797, -177.75291142869548, 1.0024609041671928]),
     # The complex incomplete gamma left of the imaginary axis and on it, far from the origin:
     # the series cancelled (up to 1e12 relative).
     ("IGammaC", [0.0234375, -26.875, -52.75]),
