@@ -19,6 +19,7 @@ using Complex = std::complex<double>;
 constexpr double DNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double DInf = std::numeric_limits<double>::infinity();
 constexpr double PiD = std::numbers::pi;
+using LDouble = long double;
 
 Complex ToComplex(const TCplx& z) { return {z.Re, z.Im}; }
 TCplx ToCplx(Complex z) { return {static_cast<TSample>(z.real()), static_cast<TSample>(z.imag())}; }
@@ -31,6 +32,17 @@ Complex RealPower(double base, Complex e) { return std::exp(e * std::log(base));
 Complex PowerTimesGamma(double base, Complex z, Complex w) {
     return std::exp(z * std::log(base) + special::ComplexLnGamma(w));
 }
+
+// base^z·Gamma(w)·sin(πv/2) with each half of the sine, e^(±iπv/2)/(±2i), joined to the
+// exponent of the other two: for |Im v| beyond about 450 the sine alone overflows while the
+// gamma factor falls to 0, where their plain product gives INF or NaN for a finite value.
+Complex PowerGammaSine(double base, Complex z, Complex w, Complex v) {
+    const Complex l = z * std::log(base) + special::ComplexLnGamma(w);
+    const Complex h = Complex(0, PiD / 2) * v;
+    return (std::exp(l + h) - std::exp(l - h)) / Complex(0, 2);
+}
+
+bool IsFinite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
 
 // Borwein's weight d[k] of an n-term series, produced in order by Next().
 struct BorweinWeights {
@@ -108,8 +120,11 @@ Complex Eta(Complex z, int n) {
     if (z == Complex(1)) return std::numbers::ln2;
     if (z.real() >= 0.5) return EtaSeries(z, n);
     const Complex e = EtaSeries(1.0 - z, n);
-    return (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z))) * PowerTimesGamma(2 * PiD, z, 1.0 - z) *
-           std::sin(PiD * z / 2.0) * e;
+    const Complex ratio = (1.0 - RealPower(2, 1.0 - z)) / (PiD * (1.0 - RealPower(2, z)));
+    const Complex r = ratio * PowerTimesGamma(2 * PiD, z, 1.0 - z) * std::sin(PiD * z / 2.0) * e;
+    if (IsFinite(r) || !IsFinite(e)) return r;
+    const Complex joined = ratio * PowerGammaSine(2 * PiD, z, 1.0 - z, z) * e;
+    return IsFinite(joined) ? joined : r;
 }
 
 // ===== The Lerch transcendent ==============================================================
@@ -126,8 +141,6 @@ Complex Eta(Complex z, int n) {
 // serves s ≤ 0 as well. For z > 0 the pole of g at t = ln z is taken out first:
 // g(t) = 1/(t + u) + K(t + u), u = −ln z, K(w) = 1/(1 − e^(−w)) − 1/w, whose integral against
 // t^(s−1) e^(−a t) is u^(s−1) e^(a u) Gamma(1−s, a u)·Gamma(s) (a^(1−s)/(s−1) at z = 1).
-
-using LDouble = long double;
 
 struct LerchSum {
     double value;
@@ -312,13 +325,68 @@ LerchSum LerchSplit(double z, double s, double a) {
     return {static_cast<double>(part), static_cast<double>(magnitude / std::fabs(part) * 1e-18L)};
 }
 
+// For z < 0 and s < 0 the residues of the integrand at the poles t_n = ln|z| ± (2n + 1)πi give
+// Φ(z, s, a') = 2 Gamma(1 − s) |z|^(−a') Σ_n r_n^(s−1) cos((1 − s) β_n − (2n + 1)π a')
+// for 0 < a' ≤ 1 (r_n = |t_n|, β_n = atan((2n + 1)π/u), u = −ln|z|), and
+// Φ(z, s, a' + m) = z^(−m) [Φ(z, s, a') − Σ_{k<m} z^k (a' + k)^(−s)] above a' = 1.
+// The sum S relative to its first pair, the bound Σ|terms| on |S|, and ln of the factor
+// 2 Gamma(1 − s) |z|^(−a') r_0^(s−1) in front of S (n = −s, u = −ln|z|); settled is false where
+// the terms did not fall far enough within the count (n small and u large).
+struct LerchResidues {
+    LDouble sum, bound, lnFactor;
+    bool settled;
+};
+
+LerchResidues LerchResidueSum(LDouble u, LDouble n, LDouble a1) {
+    const LDouble r0 = std::hypot(u, LDouble(PiD));
+    LDouble sum = 0, bound = 0;
+    bool settled = false;
+    for (int j = 0; j < 2000 && !settled; ++j) {
+        const LDouble w = (2 * j + 1) * LDouble(PiD);
+        const LDouble weight = std::exp(-(n + 1) * std::log(std::hypot(u, w) / r0));
+        sum += weight * std::cos((1 + n) * std::atan2(w, u) - w * a1);
+        bound += weight;
+        settled = weight < 1e-25L * bound;
+    }
+    return {sum, bound, std::lgamma(1 + n) + std::log(LDouble(2)) + a1 * u - (n + 1) * std::log(r0), settled};
+}
+
+// The residue form for z < 0 and s ≤ −ResidueOrder, where its terms fall at least like
+// (2n + 1)^(−11); above a = 1 with the finite sum, for up to ResidueShifts terms. Next to
+// z = −1 the split integral cancels there (to 1e-8 near s = −140 for a small a, entirely for
+// a beyond 10); here only the phases lose digits, in proportion to −s, and the finite sum
+// the digits its terms cancel.
+constexpr double ResidueOrder = 10;
+constexpr double ResidueShifts = 4000;
+
+LerchSum LerchResidue(double z, double s, double a) {
+    const double m = a <= 1 ? 0 : std::ceil(a) - 1;
+    if (m > ResidueShifts) return {DNaN, DInf};
+    const double a1 = a - m;  // exact, in (0, 1]
+    const LDouble n = -LDouble(s);
+    const LerchResidues r = LerchResidueSum(-std::log(-LDouble(z)), n, a1);
+    if (!r.settled) return {DNaN, DInf};
+    const LDouble residues = r.sum * std::exp(r.lnFactor);
+    LDouble spread = (r.bound / std::fabs(r.sum) * (1 + 2 * (n + 1)) + std::fabs(r.lnFactor)) * 1.1e-19L;
+    if (m == 0) return {static_cast<double>(residues), std::isnan(spread) ? DInf : static_cast<double>(spread)};
+    // z^(−m)·(residues − Σ_{k<m} z^k (a1 + k)^(−s)), each term within (1 + n ln(a1 + k)) roundings.
+    LDouble finite = 0, error = std::fabs(residues) * spread, zk = 1;
+    for (int k = 0; k < m; ++k) {
+        const LDouble term = zk * std::pow(a1 + k, n);
+        finite += term;
+        error += std::fabs(term) * (1 + n * std::fabs(std::log(a1 + k))) * 1.1e-19L;
+        zk *= z;
+    }
+    if (zk == 0) return {DNaN, DInf};
+    const LDouble value = (residues - finite) / zk;
+    spread = error / std::fabs(residues - finite);
+    return {static_cast<double>(value), std::isnan(spread) ? DInf : static_cast<double>(spread)};
+}
+
 // Orders far below 0 (s < −FarOrder), where the sum lies beyond the double range for every
 // z ≠ 0: its largest terms grow like Gamma(1 − s). Gives ±INF where that is certain, NaN where
 // the sign is out of reach, nothing where the value may still be finite. For z < 0 the sign
-// comes from the residues of the integrand at the poles t_n = ln|z| ± (2n + 1)πi, which give
-// Φ(z, s, a') = 2 Gamma(1 − s) |z|^(−a') Σ_n r_n^(s−1) cos((1 − s) β_n − (2n + 1)π a')
-// for 0 < a' ≤ 1 (r_n = |t_n|, β_n = atan((2n + 1)π/u), u = −ln|z|), and from
-// Φ(z, s, a' + m) = z^(−m) [Φ(z, s, a') − Σ_{k<m} z^k (a' + k)^(−s)] above a' = 1.
+// comes from the residue sum above.
 constexpr double FarOrder = 1000;
 
 std::optional<double> LerchFarBelow(double z, double s, double a) {
@@ -341,17 +409,7 @@ std::optional<double> LerchFarBelow(double z, double s, double a) {
     }
     const double m = a <= 1 ? 0 : std::ceil(a) - 1;
     const LDouble a1 = LDouble(a) - m;  // in (0, 1]
-    // The residue sum S relative to its first pair, and the bound Σ|terms| on |S|.
-    const LDouble r0 = std::hypot(u, LDouble(PiD));
-    LDouble sum = 0, bound = 0;
-    for (int j = 0; j < 2000; ++j) {
-        const LDouble w = (2 * j + 1) * LDouble(PiD);
-        const LDouble weight = std::exp(-(n + 1) * std::log(std::hypot(u, w) / r0));
-        sum += weight * std::cos((1 + n) * std::atan2(w, u) - w * a1);
-        bound += weight;
-        if (weight < 1e-25L * bound) break;
-    }
-    const LDouble lnR = std::lgamma(1 + n) + std::log(LDouble(2)) + a1 * u - (n + 1) * std::log(r0);
+    const auto [sum, bound, lnR, settled] = LerchResidueSum(u, n, a1);
     // The phases hold their sign only while (1 − s)·β carries enough digits.
     const bool signKnown = n < 1e13L && std::fabs(sum) > 1e-3L;
     const LDouble lnRUpper = lnR + std::log(bound), lnRLower = lnR + std::log(std::fabs(sum));
@@ -413,6 +471,11 @@ double Lerch(double z, double s, double a) {
     const double fall = -DirectTerms * std::log(std::fabs(z)) + s * std::log1p(DirectTerms / a);
     const LerchSum direct = fall > 45 ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
     if (direct.spread <= 1e-16) return direct.value;
+    // Below order −ResidueOrder with z < 0 the residue sum, where it holds its digits: the split
+    // integral loses them there (to 1e-8 next to z = −1, entirely past a ≈ 10, at times with a
+    // small spread, since its truncation goes unseen).
+    const LerchSum residue = z < 0 && s <= -ResidueOrder ? LerchResidue(z, s, a) : LerchSum{DNaN, DInf};
+    if (residue.spread <= 1e-15 && residue.spread < direct.spread) return residue.value;
     // Below a = 1 the first terms are taken apart, so that e^(−a t) bounds the integral.
     double head = 0, zk = 1;
     for (; a < 1; a += 1) {
@@ -423,8 +486,9 @@ double Lerch(double z, double s, double a) {
     if (!std::isfinite(head)) return head;
     if (s >= 2 || (s >= 1 && z < 1)) return head + zk * LerchQuadrature(z, s, a);
     const LerchSum split = LerchSplit(z, s, a);
-    // Of the two the one with the smaller rounding error (both lose digits for s far below 0).
-    return split.spread <= direct.spread ? head + zk * split.value : direct.value;
+    // Of the three the one with the smaller rounding error (all lose digits for s far below 0).
+    const LerchSum best = split.spread <= direct.spread ? LerchSum{head + zk * split.value, split.spread} : direct;
+    return residue.spread < best.spread ? residue.value : best.value;
 }
 
 }  // namespace special
@@ -452,7 +516,10 @@ TCplx DirichletBeta(const TCplx& zc) {
     Complex sum = 0;
     for (int j = 64; j >= 0; --j) sum += BetaWeights[j] * RealPower(2.0 * j + 1, -w);
     if (z.real() >= 0.5) return ToCplx(sum);
-    return ToCplx(PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum);
+    const Complex r = PowerTimesGamma(2 / PiD, w, w) * std::sin(PiD * w / 2.0) * sum;
+    if (IsFinite(r)) return ToCplx(r);
+    const Complex joined = PowerGammaSine(2 / PiD, w, w, w) * sum;
+    return ToCplx(IsFinite(joined) ? joined : r);
 }
 
 TSample Lerch(TSample z, TSample s, TSample a) { return static_cast<TSample>(special::Lerch(z, s, a)); }

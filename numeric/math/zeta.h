@@ -7,7 +7,8 @@
 #include "numeric/core/types.h"
 
 // η(z), λ(z) and ζ(z) from n terms of Borwein's accelerated series (the expression
-// language passes n = 64); the pole of λ and ζ at z = 1 gives CINF.
+// language passes n = 64); the pole of λ and ζ at z = 1 gives CINF, and a count whose
+// weights leave the double range (n from about 400 on) gives NaN.
 TCplx DirichletEta(const TCplx& z, int n);
 TCplx DirichletLambda(const TCplx& z, int n);
 TCplx RiemannZeta(const TCplx& z, int n);

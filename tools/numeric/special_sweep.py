@@ -276,7 +276,20 @@ def lerch_far(z, s, a):
             return mp.exp(max(j * mp.log(zz) - ss * mp.log(aa + j) for j in (k, k + 1)))
     if -s > 1e13 and -s * math.log1p(1 / a) >= -math.log(-z):
         return mp.nan
-    with mp.workdps(int(math.log10(-s)) + 60):
+    # Above a = 1 the finite sum may cancel many digits against the residue sum: accepted where
+    # a run at 60 more digits agrees.
+    dps = int(math.log10(-s)) + 60
+    while True:
+        v, check = lerch_far_residues(z, s, a, dps), lerch_far_residues(z, s, a, dps + 60)
+        if abs(v - check) <= abs(check) * mp.mpf(10) ** -30:
+            return check
+        dps += 120
+        if dps > 3000:
+            raise ValueError("residue sum unsettled")
+
+
+def lerch_far_residues(z, s, a, dps):
+    with mp.workdps(dps):
         zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
         m = 0 if a <= 1 else math.ceil(a) - 1
         a1 = aa - m
@@ -287,7 +300,7 @@ def lerch_far(z, s, a):
             w = (2 * n + 1) * mp.pi
             t = mp.power(mp.hypot(u, w) / r0, ss - 1) * mp.cos((1 - ss) * mp.atan2(w, u) - w * a1)
             total += t
-            if n > 2 and abs(t) < abs(total) * mp.mpf(10) ** -40:
+            if n > 2 and abs(t) < abs(total) * mp.mpf(10) ** (20 - dps):
                 break
             n += 1
         head = mp.exp(mp.loggamma(1 - ss) + mp.log(2) + a1 * u + (ss - 1) * mp.log(r0)) * total
@@ -304,7 +317,8 @@ def lerch_oracle(z, s, a):
     agrees."""
     if a == 0:  # the k = 0 term is left out
         return [z * lerch_oracle(z, s, 1.0)[0]] if z != 0 else [mp.mpf(0)]
-    if s <= -1000 and z != 0 and abs(z) < 1 and a > 0:
+    if z != 0 and abs(z) < 1 and a > 0 and (s <= -1000 or (z < 0 and (s <= -60 or (s <= -10 and a <= 1)))):
+        # The residue sum holds for every s < 0; it settles soon where its terms fall fast.
         return [lerch_far(z, s, a)]
     zz, ss, aa = mp.mpf(z), mp.mpf(s), mp.mpf(a)
     if abs(z) == 1:
@@ -431,6 +445,28 @@ def reg_lower_complex(a, x, y):
         return total * mp.exp(a * mp.log(z) - z - mp.loggamma(a))
 
 
+def eta_terms(x, y, n):
+    """η from n terms of Borwein's accelerated series (weights d_j, error about 5.8^−n), with
+    the reflection left of Re z = 1/2, as the library defines it for a term count n."""
+    with mp.workdps(60):
+        z = mp.mpc(x, y)
+        if y == 0 and x < 0 and x / 2 == int(x / 2):
+            return mp.mpc(0)
+        if z == 0:
+            return mp.mpc(0.5)
+        w = z if x >= 0.5 else 1 - z
+        d, t, s = [], mp.mpf(1), mp.mpf(1)
+        for i in range(n + 1):
+            d.append(s)
+            t = t * 4 * (n - i) * (n + i) / ((2 * i + 1) * (2 * i + 2))
+            s += t
+        e = mp.fsum((-1) ** j * (d[n] - d[j]) * mp.power(j + 1, -w) for j in range(n)) / d[n]
+        if x >= 0.5:
+            return e
+        return ((1 - mp.power(2, 1 - z)) / (mp.pi * (1 - mp.power(2, z))) * mp.power(2 * mp.pi, z) *
+                mp.sin(mp.pi * z / 2) * mp.gamma(1 - z) * e)
+
+
 def lam(z):
     return (1 - mp.power(2, -z)) * mp.zeta(z)
 
@@ -440,6 +476,7 @@ COMPLEX = {
     # Q = 1 − P; 0 left of the imaginary axis, as the library defines it there.
     "JGammaC": (gen_cgamma, lambda a, x, y: 1 - reg_lower_complex(a, x, y) if x >= 0 else mp.mpc(0)),
     "DirichletEta": (zeta_point, lambda x, y: mp.altzeta(mp.mpc(x, y))),
+
     "RiemannZeta": (zeta_point, lambda x, y: mp.zeta(mp.mpc(x, y))),
     "DirichletLambda": (zeta_point, lambda x, y: lam(mp.mpc(x, y))),
     "DirichletBeta": (zeta_point, lambda x, y: mp.dirichlet(mp.mpc(x, y), [0, 1, 0, -1])),
@@ -449,11 +486,15 @@ COMPLEX = {
     # The series and the fraction by themselves: P and Q = 1 − P over the whole plane.
     "GammaSerC": (gen_cgamma, reg_lower_complex),
     "GammaFracC": (gen_cgamma, lambda a, x, y: 1 - reg_lower_complex(a, x, y)),
+    # Other term counts: the n-term sum itself.
+    "DirichletEtaN": (lambda: zeta_point() + [random.choice([1, 3, 10, 30, 100, 300])], eta_terms),
 }
 
 INTEGER_ARGS = {"Factorial": 1, "Binomial": 2, "Harmonic": 1, "GenHarmonic": 1}
+# Functions whose last argument is an integer (a term count).
+LAST_INTEGER = {"DirichletEtaN"}
 # Functions with wider argument spaces get more random rows in the committed table.
-TABLE_ROWS = {"Lerch": 40, "IGammaC": 20, "JGammaC": 20}
+TABLE_ROWS = {"Lerch": 40, "IGammaC": 20, "JGammaC": 20, "DirichletEtaN": 5}
 
 # Points where the library was once wrong, kept in the committed table.
 HARD_POINTS = [
@@ -533,6 +574,17 @@ HARD_POINTS = [
     ("Lerch@d", [-0.99, -1e9, 2.5e4]),
     ("Lerch", [0.25, -4096.0, 3.0]),
     ("Lerch", [-0.75, -65536.0, 0.5]),
+    # Lerch below order −10 with z < 0 (mostly next to −1): the split integral cancelled, to
+    # 2e-8 for a small a, entirely (wrong sign) for a beyond 10, and gave NaN for values beyond
+    # the range; the residue sum serves there.
+    ("Lerch@d", [-0.99999991, -140.05, 0.00134]),
+    ("Lerch@d", [-0.719836651114863, -143.93050130963599, 1.1431561211138361]),
+    ("Lerch@d", [-0.0016927310769524492, -156.70150498162283, 1.1810675119417202]),
+    ("Lerch@d", [-0.9999999905616547, -120.72202125104889, 16.248025006096594]),
+    ("Lerch@d", [-0.0701882191157531, -192.13695447848247, 24.91816760623093]),
+    ("Lerch@d", [-0.9999998963550258, -219.5152274016271, 5.047279530528406]),
+    ("Lerch", [-0.99609375, -150.25, 0.001953125]),
+    ("Lerch@d", [-0.9999749407758797, -177.75291142869548, 1.0024609041671928]),
     # The complex incomplete gamma left of the imaginary axis and on it, far from the origin:
     # the series cancelled (up to 1e12 relative).
     ("IGammaC", [0.0234375, -26.875, -52.75]),
@@ -572,6 +624,11 @@ HARD_POINTS = [
     # The complex upper tail for a tiny shape: 1 − P lost the digits of a result of order a.
     ("JGammaC", [1e-9, 0.2150059896020615, 0.48789102264955364]),
     ("JGammaC", [3e-12, 0.01932233669292299, -0.10321550257839353]),
+    # Left of the critical line with |Im z| beyond about 450: the sine of the reflection
+    # overflowed while its gamma factor fell to 0 (INF or NaN for finite values).
+    ("DirichletEtaN", [0.25, 460.0, 380]),
+    ("DirichletEtaN", [-20.5, 453.0, 380]),
+    ("DirichletBeta", [-20.5, -470.0]),
     # The harmonic sums up to the largest count: the plain loop took seconds there.
     ("Harmonic", [2 ** 31 - 1]),
     ("GenHarmonic", [2 ** 31 - 1, 1.0009765625]),
@@ -603,7 +660,8 @@ HARD_POINTS = [
 def make_row(name, args):
     base = name.split("@")[0]
     nint = INTEGER_ARGS.get(base, 0)
-    args = [int(a) if i < nint else (a if name.endswith("@d") else f32(a)) for i, a in enumerate(args)]
+    args = [int(a) if i < nint or (base in LAST_INTEGER and i == len(args) - 1)
+            else (a if name.endswith("@d") else f32(a)) for i, a in enumerate(args)]
     if base in REAL:
         values = [real(v) for v in REAL[base][1](*args)]
     else:

@@ -77,6 +77,7 @@ const std::map<std::string, ComplexFunction> ComplexFunctions = {
     {"GammaSerC", {[](const Args& v) { return GammaSer(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
     {"GammaFracC", {[](const Args& v) { return GammaFrac(S(v[0]), Z(v[1], v[2])); }, 1e-10}},
     {"DirichletEta", {[](const Args& v) { return DirichletEta(Z(v[0], v[1]), 64); }, 1e-12}},
+    {"DirichletEtaN", {[](const Args& v) { return DirichletEta(Z(v[0], v[1]), int(v[2])); }, 1e-12}},
     {"RiemannZeta", {[](const Args& v) { return RiemannZeta(Z(v[0], v[1]), 64); }, 1e-12}},
     {"DirichletLambda", {[](const Args& v) { return DirichletLambda(Z(v[0], v[1]), 64); }, 1e-12}},
     {"DirichletBeta", {[](const Args& v) { return DirichletBeta(Z(v[0], v[1])); }, 1e-12}},
