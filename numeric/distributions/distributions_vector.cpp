@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -437,19 +438,27 @@ void UniformDCDFInv(const TVec& P, int N, TVec& Res) {
 
 void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma; the exponentials a block at a time.
-    const double m = mu, invSigma = 1 / double(sigma);
-    const double scale = 1 / (sigma * std::sqrt(2 * std::numbers::pi));
+    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, as the scalar form divides (a
+    // reciprocal's rounding would reach the tails z² times over, and overflows for a
+    // subnormal sigma); the exponentials a block at a time. An exponential below the
+    // normal range (subnormal or flushed to 0) holds few digits or none, which a small
+    // sigma then magnifies: those are taken from the scalar form's exp, so that both
+    // forms keep the same digits.
+    const double m = mu, s = sigma;
+    const double denominator = s * std::sqrt(2 * std::numbers::pi);
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
-        std::array<double, DefaultBlockSize> work;
+        std::array<double, DefaultBlockSize> exponent, e;
         for (int start = 0; start < n; start += DefaultBlockSize) {
             const int len = std::min(DefaultBlockSize, n - start);
             for (int i = 0; i < len; ++i) {
-                const double z = (x[start + i] - m) * invSigma;
-                work[i] = -z * z / 2;
+                const double z = (x[start + i] - m) / s;
+                exponent[i] = -z * z / 2;
             }
-            kernels::Exp(work.data(), work.data(), len);
-            for (int i = 0; i < len; ++i) r[start + i] = static_cast<TSample>(work[i] * scale);
+            kernels::Exp(exponent.data(), e.data(), len);
+            for (int i = 0; i < len; ++i) {
+                const double v = e[i] < DBL_MIN ? std::exp(exponent[i]) : e[i];
+                r[start + i] = static_cast<TSample>(v / denominator);
+            }
         }
     });
 }
