@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
+#include <type_traits>
 
 #include "numeric/math/scalar_math.h"
 #include "numeric/math/special_functions.h"
@@ -13,25 +15,60 @@ namespace distributions {
 
 namespace {
 
+// A walk over the masses of a distribution spread over millions of counts would take
+// seconds to minutes: past WalkEnd steps the count is found another way.
+constexpr int64_t WalkEnd = 65536;
+
+// For masses that rise up to `mode` with mass(lo) = 0 and mass(mode) > 0: the last count
+// before the first positive mass, by bisection (the zero masses add nothing to a sum).
+template <class Mass>
+double BeforeFirstPositive(double lo, double mode, Mass mass) {
+    double zero = lo, positive = mode;
+    while (positive - zero > 1) {
+        const double mid = std::floor((zero + positive) / 2);
+        (mass(mid) > 0 ? positive : zero) = mid;
+    }
+    return positive - 1;
+}
+
+// The smallest count in (k, hi] at which Reached holds (the distribution function there
+// reaches the target; false at k), or hi when none does: by doubling, then halving.
+// Counts stay below 2^52, where the doubles are still every integer.
+template <class Reached>
+double FirstReached(double k, double hi, Reached reached) {
+    hi = std::min(hi, 0x1p52);
+    double lo = k, step = double(WalkEnd);
+    double up = std::min(k + step, hi);
+    while (up < hi && !reached(up)) {
+        lo = up;
+        step *= 2;
+        up = std::min(k + step, hi);
+    }
+    if (!reached(up)) return hi;
+    while (up - lo > 1) {
+        const double mid = std::floor((lo + up) / 2);
+        (reached(mid) ? up : lo) = mid;
+    }
+    return up;
+}
+
 // Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
 // hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
 // leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
 // and once past the mode a mass too small to change the sum ends the walk: no later
 // mass can change it either. The sum then stays short of target for good: a bounded
 // support answers hi, as the whole walk would, an unbounded one the point reached.
-template <class Mass>
-double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass) {
+// Given Reached (the distribution function at a count reaches target), a walk that has
+// not ended within WalkEnd steps finds the count on it.
+template <class Mass, class Reached = std::nullptr_t>
+double RunningSumInverse(double target, double lo, double hi, double mode, Mass mass, Reached reached = nullptr) {
     double k = lo, sum = mass(lo);
     if (!(target > sum)) return k;
-    if (sum == 0 && mode > lo && mass(mode) > 0) {
-        double zero = lo, positive = mode;
-        while (positive - zero > 1) {
-            const double mid = std::floor((zero + positive) / 2);
-            (mass(mid) > 0 ? positive : zero) = mid;
+    if (sum == 0 && mode > lo && mass(mode) > 0) k = BeforeFirstPositive(lo, mode, mass);
+    for (int64_t steps = 0; k < hi; ++steps) {
+        if constexpr (!std::is_same_v<Reached, std::nullptr_t>) {
+            if (steps == WalkEnd) return FirstReached(k, hi, reached);
         }
-        k = positive - 1;
-    }
-    while (k < hi) {
         k += 1;
         const double next = sum + mass(k);
         if (next == sum && k > mode) return std::isinf(hi) ? k : hi;
@@ -170,9 +207,15 @@ double HypGeometricCDF(int x, int M, int K, int N) {
     // The masses below max(0, N + K − M) are 0; past the mode a mass that no longer
     // changes the sum ends it (the later ones are smaller still).
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
+    const auto mass = [&](double i) { return HypGeometricMass(i, M, K, N); };
+    // For populations in the millions the masses stay exactly 0 far beyond that start:
+    // stepped over by bisection (the walk over them took minutes).
+    int64_t start = std::max<int64_t>(0, int64_t(N) + K - M);
+    if (mode > double(start) && mass(double(start)) == 0 && mass(mode) > 0)
+        start = int64_t(BeforeFirstPositive(double(start), mode, mass)) + 1;
     double sum = 0;
-    for (int64_t i = std::max<int64_t>(0, int64_t(N) + K - M); i <= x; ++i) {
-        const double next = sum + HypGeometricMass(double(i), M, K, N);
+    for (int64_t i = start; i <= x; ++i) {
+        const double next = sum + mass(double(i));
         if (next == sum && i > mode) break;
         sum = next;
     }
@@ -198,7 +241,6 @@ namespace {
 // Where p is near 1 the terms p^i/i of the logarithmic sums fall so slowly that a walk
 // over them would take 1/(1 − p) steps and more: past WalkEnd terms the rest of a sum is
 // taken in closed form.
-constexpr int64_t WalkEnd = 65536;
 
 // E1(z) for z > 0: its series below 1, its continued fraction above.
 double ExpIntegralE1(double z) {
@@ -293,17 +335,7 @@ double LogarithmicCDFInv(double y, double p) {
         const double after = sum + terms.Sum(double(WalkEnd) + 1, at) / norm;
         return !(target > after) || ExpIntegralE1(terms.Lambda * (at + 0.5)) / norm < 0x1p-53 * after;
     };
-    double lo = double(WalkEnd), hi = 2 * lo;
-    // (Counts stay below 2^53, where the doubles are still every integer.)
-    while (!reached(hi) && hi < 0x1p52) {
-        lo = hi;
-        hi *= 2;
-    }
-    while (hi - lo > 1) {
-        const double mid = std::floor((lo + hi) / 2);
-        (reached(mid) ? hi : lo) = mid;
-    }
-    return hi;
+    return FirstReached(k, DInf, reached);
 }
 
 // ---- Negative binomial ----
@@ -324,7 +356,9 @@ double NegBinomCDFInv(double y, double R, double P) {
     if (y == 1) return DInf;
     if (P == 0) return y <= Eps ? 0 : DInf;  // every mass is 0: no success ever comes
     const double mode = R > 1 ? std::floor((R - 1) * (1 - P) / P) : 0;
-    double k = RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); });
+    // The sum of the masses 0 .. k is I_P(R, k + 1).
+    const auto reached = [&](double k) { return special::BetaIncomplete(P, R, k + 1) >= y - Eps; };
+    double k = RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
     if (!std::isfinite(k) || y <= 0.5) return k;
     // Far up the support the running sum has gathered the rounding of every mass, more
     // than the upper tail the count is judged by: the count is settled on that tail,
@@ -356,7 +390,8 @@ double PoissonCDFInv(double p, double lambda) {
     if (p == 1) return MaxValue;
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;
-    return RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); });
+    return RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); },
+                             [&](double k) { return PoissonCDF(k, lambda) >= p; });
 }
 
 // ---- Discrete uniform ----

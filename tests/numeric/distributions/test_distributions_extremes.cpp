@@ -57,17 +57,22 @@ std::map<std::string, Case> Cases() {
         {"LogNormalCDF", {[](const Args& v) { return ds::LogNormalCDF(v[0], v[1], v[2]); }, 1e-12}},
         {"LogarithmicCDF", {[](const Args& v) { return ds::LogarithmicCDF(int(v[0]), v[1]); }, 1e-12}},
         {"LogarithmicCDFInv", {[](const Args& v) { return ds::LogarithmicCDFInv(v[0], v[1]); }, 1e-15}},
+        {"PoissonCDFInv", {[](const Args& v) { return ds::PoissonCDFInv(v[0], v[1]); }, 0}},
+        {"NegBinomCDFInv", {[](const Args& v) { return ds::NegBinomCDFInv(v[0], v[1], v[2]); }, 0}},
+        {"HypGeometricCDF",
+         {[](const Args& v) { return ds::HypGeometricCDF(int(v[0]), int(v[1]), int(v[2]), int(v[3])); }, 1e-12}},
     };
 }
 
 }  // namespace
 
-TEST(DistributionExtremes, AgreeWithHighPrecisionTable) {
+// Every row of Table against its function in Cases.
+void CheckTable(const std::string& Table, size_t AtLeast) {
     const auto cases = Cases();
-    const auto rows = ReadOracleTable("distributions_extremes.txt");
-    ASSERT_GT(rows.size(), 100u);
+    const auto rows = ReadOracleTable(Table);
+    ASSERT_GE(rows.size(), AtLeast);
     for (const auto& row : rows) {
-        const std::string trace = OracleRowTrace("distributions_extremes.txt", row);
+        const std::string trace = OracleRowTrace(Table, row);
         const auto c = cases.find(row.words.at(0));
         if (c == cases.end()) {
             ADD_FAILURE() << trace << ": unknown function";
@@ -88,6 +93,13 @@ TEST(DistributionExtremes, AgreeWithHighPrecisionTable) {
         EXPECT_NEAR(got, expected, expected == 0 ? 1e-300 : tol) << trace;
     }
 }
+
+TEST(DistributionExtremes, AgreeWithHighPrecisionTable) { CheckTable("distributions_extremes.txt", 100); }
+
+// Discrete distributions spread over millions of counts: the quantiles past the first
+// 65536 counts of their walk, and the hypergeometric distribution function whose masses
+// stay exactly 0 over a billion counts before its mode.
+TEST(DistributionExtremes, WideSpreadDiscreteDistributions) { CheckTable("discrete_spread.txt", 10); }
 
 // NormalCDF within 3 ulps of the exact value across both tails, the centre and the switch
 // between its two forms, down to the subnormal results (where an ulp is the smallest
