@@ -497,6 +497,57 @@ std::complex<double> JGamma(double a, std::complex<double> z) {
     return 1.0 - GammaSerCore(a, z);
 }
 
+namespace {
+
+// ln(1 + t)/t, its limit 1 where t underflows the quotient.
+double Log1pRatio(double t) { return t < 1e-20 ? 1 : std::log1p(t) / t; }
+
+// (ln Gamma(a + h) − ln Gamma(a))/h for h > 0, with all its digits however small h is: the
+// shift ln Gamma(a + 1) = ln a + ln Gamma(a) carries a to z >= 20, each step adding
+// −ln(1 + h/z)/h; there Stirling's formula leaves (z + h − 1/2)·ln(1 + h/z)/h + ln z − 1 and
+// the divided difference of the Stirling error, term by term (z^−m from expm1 and log1p).
+double LnGammaSlope(double a, double h) {
+    double sum = 0, z = a;
+    for (; z < 20; z += 1) sum -= Log1pRatio(h / z) / z;
+    const double t = h / z, l1p = std::log1p(t);
+    sum += (z + h - 0.5) * Log1pRatio(t) / z + std::log(z) - 1;
+    static constexpr double c[] = {1.0 / 12, -1.0 / 360, 1.0 / 1260, -1.0 / 1680, 1.0 / 1188};
+    double zpow = 1 / z;
+    for (int j = 0; j < 5; ++j) {
+        const int m = 2 * j + 1;
+        const double slope = t < 1e-20 ? -m : std::expm1(-m * l1p) / t;  // ((1 + t)^−m − 1)/t
+        sum += c[j] * zpow / z * slope;
+        zpow /= z * z;
+    }
+    return sum;
+}
+
+// 1 − I_u(p, q) for a small shape p where I_u(p, q) lies next to 1 and its complement would
+// keep only eps of its digits; v = 1 − u exact. With g = u^p·Gamma(p + q)/(Gamma(q)·Gamma(1 + p))
+// and S = Σ_{n≥1} (1 − q)_n/n!·u^n/(p + n),
+// I_u(p, q) = g·(1 + p·S), so 1 − I_u(p, q) = −expm1(p·M) − p·g·S with M = ln g/p, formed
+// from ln u, the slope of ln Gamma at q and the series of 1/Gamma(1 + p). Empty (NaN) where
+// the complement loses fewer digits than the sum: there p·(|ln u| + |M − ln u|) >= 1.
+double SmallShapeBetaComplement(double u, double v, double p, double q) {
+    constexpr double SmallBetaShape = 0.1;
+    if (!(p > 0 && p < SmallBetaShape)) return DNaN;
+    const double poly = RecipGammaOfOnePlusMinusOne(p) / p;
+    const double slope = LnGammaSlope(q, p) + Log1pRatio(p * poly) * poly;
+    const double lnu = u <= 0.5 ? std::log(u) : std::log1p(-v);
+    if (p * (std::fabs(lnu) + std::fabs(slope)) >= 1) return DNaN;
+    const double pm = p * (lnu + slope);
+    double sum = 0, term = 1;
+    for (int n = 1; n < MaxIterations; ++n) {
+        term *= (n - q) * u / n;
+        const double t = term / (p + n);
+        sum += t;
+        if (std::fabs(t) <= EPS * std::fabs(sum) || term == 0) break;
+    }
+    return -std::expm1(pm) - p * std::exp(pm) * sum;
+}
+
+}  // namespace
+
 Tails BetaTails(double x, double y, double a, double b) {
     if (std::isnan(x) || std::isnan(y) || std::isnan(a) || std::isnan(b)) return {DNaN, DNaN};
     if (x <= 0) return {0, 1};
@@ -517,10 +568,17 @@ Tails BetaTails(double x, double y, double a, double b) {
         const long double tl = t <= u ? static_cast<long double>(t) : 1.0L - u;
         return static_cast<double>(BetaFraction<long double>(p, q, tl));
     };
+    // A small shape on the fraction's side leaves the other tail to 1 − (a value next to 1),
+    // and the prefactor of the fraction carries eps·|ln Gamma| of that small shape: there
+    // the small tail comes from its own series and the other tail is 1 minus it.
     if (x < (a + 1) / (a + b + 2)) {
+        const double upper = SmallShapeBetaComplement(x, y, a, b);
+        if (!std::isnan(upper)) return {1 - upper, upper};
         const double v = bt * fraction(a, b, x, y) / a;
         return {v, 1 - v};
     }
+    const double lower = SmallShapeBetaComplement(y, x, b, a);
+    if (!std::isnan(lower)) return {lower, 1 - lower};
     const double w = bt * fraction(b, a, y, x) / b;
     return {1 - w, w};
 }

@@ -165,9 +165,25 @@ def gen_beta_args():
             logu(1e-4, 1e5)]
 
 
+def betainc_small_shape(x, a, b):
+    """I_x(a, b) for a small shape, from I_u(p, q) = u^p/(p B(p, q)) 2F1(p, 1-q; p+1; u) at
+    u = min(x, 1 - x) (p = a for u = x), carried with enough digits that 1 - I_u keeps 50 of
+    them however small the shapes are."""
+    x, a, b = mp.mpf(x), mp.mpf(a), mp.mpf(b)
+    lower = x <= 0.5
+    p, q, u = (a, b, x) if lower else (b, a, 1 - x)
+    with mp.workdps(60 + max(0, int(-mp.log10(min(a, b))))):
+        i = mp.exp(p * mp.log(u) - mp.log(p) - mp.log(mp.beta(p, q))) * mp.hyp2f1(p, 1 - q, p + 1, u)
+        return +(i if lower else 1 - i)
+
+
 def betainc_oracle(x, a, b):
     """I_x(a, b); where mpmath's own series gives up (shapes in the millions), summed as
-    x^a (1-x)^b/(a B(a, b)) 2F1(a+b, 1; a+1; x) on the side of the mean where it converges."""
+    x^a (1-x)^b/(a B(a, b)) 2F1(a+b, 1; a+1; x) on the side of the mean where it converges.
+    A small shape with the other one times min(x, 1 - x) moderate goes to betainc_small_shape."""
+    q, u = (b, x) if x <= 0.5 else (a, 1 - x)
+    if min(a, b) < 0.1 and q * u <= 10:
+        return betainc_small_shape(x, a, b)
     try:
         return mp.betainc(a, b, 0, x, regularized=True)
     except mp.libmp.NoConvergence:
@@ -654,6 +670,13 @@ HARD_POINTS = [
     ("BetaIncomplete@d", [1.4611937064507155e-07, 13.41023753995442, 98987817.61208083]),
     ("BetaIncomplete@d", [0.999999923520706, 74832319.47749056, 3.8800355809485376]),
     ("BetaIncomplete@d", [5.7716860790589386e-08, 0.14248537241893813, 25134810.03216261]),
+    # A small second shape and x next to 1: 1 minus the upper tail cancelled to eps (noise and
+    # negative values for b below 1e-14, 6e-8 relative at b = 2e-9); the mirror, a small first
+    # shape next to x = 0, takes the lower tail as 1 minus the upper one there.
+    ("BetaIncomplete@d", [0.9999998, 0.0256, 1.5e-300]),
+    ("BetaIncomplete@d", [0.9999999999956366, 697031.8754528457, 1.3846477492720079e-297]),
+    ("BetaIncomplete", [1 - 2.0 ** -23, 2000.0, 2e-9]),
+    ("BetaIncomplete", [1e-7, 3e-8, 5e5]),
 ]
 
 
