@@ -52,6 +52,31 @@ double FirstReached(double k, double hi, Reached reached) {
     return up;
 }
 
+// For a probability above 1/2 the running sum has gathered the rounding of every mass,
+// more than the upper tail 1 − y a count is judged by there (to the point of never
+// reaching y, or of stopping where the masses no longer change it): the walked count k is
+// settled on the upper tail. Reaches(j) tells that the tail above j is within the target;
+// the answer is the smallest such count in [lo, hi], found from k by steps that double
+// (one or two tests where k is right already), then by halving.
+template <class Reaches>
+double SettleOnUpperTail(double k, double lo, double hi, Reaches reaches) {
+    if (!reaches(k)) return FirstReached(k, hi, reaches);
+    double below = lo - 1, at = k, step = 1;  // reaches(at) holds; below stands for "does not"
+    while (at - step > below) {
+        if (!reaches(at - step)) {
+            below = at - step;
+            break;
+        }
+        at -= step;
+        step *= 2;
+    }
+    while (at - below > 1) {
+        const double mid = std::floor((below + at) / 2);
+        (reaches(mid) ? at : below) = mid;
+    }
+    return at;
+}
+
 // Smallest k in [lo, hi] whose running sum mass(lo) + ... + mass(k) reaches target, or
 // hi when none does (hi may be INF). The masses rise up to `mode` and fall after it, so
 // leading masses that are exactly 0 (they add nothing) are stepped over by bisection,
@@ -168,7 +193,12 @@ double BinomCDF(int x, int n, double p) {
 double BinomCDFInv(double y, int n, double p) {
     if (std::isnan(y) || std::isnan(p) || n < 0 || p < 0 || p > 1 || y < 0 || y > 1) return DNaN;
     const double mode = std::min<double>(std::floor((n + 1.0) * p), n);
-    return RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
+    const double k = RunningSumInverse(y, 0, n, mode, [&](double k) { return BinomialMass(k, n, p); });
+    if (y <= 0.5) return k;
+    // The mass above j is I_p(j + 1, n − j).
+    return SettleOnUpperTail(k, 0, n, [&](double j) {
+        return j >= n || special::BetaTails(p, 1 - p, j + 1, n - j).lower <= 1 - y;
+    });
 }
 
 // ---- Geometric ----
@@ -360,13 +390,9 @@ double NegBinomCDFInv(double y, double R, double P) {
     const auto reached = [&](double k) { return special::BetaIncomplete(P, R, k + 1) >= y - Eps; };
     double k = RunningSumInverse(y - Eps, 0, DInf, mode, [&](double k) { return NegBinomMass(k, R, P); }, reached);
     if (!std::isfinite(k) || y <= 0.5) return k;
-    // Far up the support the running sum has gathered the rounding of every mass, more
-    // than the upper tail the count is judged by: the count is settled on that tail,
-    // I_(1−P)(k + 1, R), each side to its own accuracy.
-    const auto reaches = [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper <= (1 - y) + Eps; };
-    for (int step = 0; step < 64 && k > 0 && reaches(k - 1); ++step) k -= 1;
-    for (int step = 0; step < 64 && !reaches(k); ++step) k += 1;
-    return k;
+    // The mass above j is I_(1−P)(j + 1, R).
+    return SettleOnUpperTail(k, 0, DInf,
+                             [&](double j) { return special::BetaTails(P, 1 - P, R, j + 1).upper <= (1 - y) + Eps; });
 }
 
 // ---- Poisson ----
@@ -390,8 +416,11 @@ double PoissonCDFInv(double p, double lambda) {
     if (p == 1) return MaxValue;
     // Beyond 2^52 consecutive counts are no longer distinct doubles.
     if (lambda > 0x1p52) return DNaN;
-    return RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); },
-                             [&](double k) { return PoissonCDF(k, lambda) >= p; });
+    const double k = RunningSumInverse(p, 0, DInf, std::floor(lambda), [&](double k) { return PoissonMass(k, lambda); },
+                                       [&](double k) { return PoissonCDF(k, lambda) >= p; });
+    if (p <= 0.5) return k;
+    // The mass above j is P(j + 1, lambda).
+    return SettleOnUpperTail(k, 0, DInf, [&](double j) { return special::GammaTails(j + 1, lambda).lower <= 1 - p; });
 }
 
 // ---- Discrete uniform ----

@@ -54,6 +54,49 @@ def negbinom(y, r, p):
     return quantile(cdf, mass, mp.mpf(y) - mp.mpf(2) ** -52, int(stats.nbinom.ppf(y, float(r), float(p))))
 
 
+def upper_quantile(above, mass, q, k):
+    """Smallest k whose upper tail above(k) is within q (for probabilities near 1, where the
+    inverses judge a count by that tail); None where it is too close to call."""
+    for _ in range(60):
+        before, at = above(k - 1), above(k)
+        if at <= q < before:
+            return k if min(q - at, before - q) > 1e-12 * q else None
+        step = int(mp.nint((at - q) / mass(k)))
+        k += step if step != 0 else (1 if at > q else -1)
+    raise RuntimeError("no quantile")
+
+
+def binomial_mass(j, n, p):
+    return mp.exp(mp.loggamma(n + 1) - mp.loggamma(j + 1) - mp.loggamma(n - j + 1) + j * mp.log(p) +
+                  (n - j) * mp.log1p(-p))
+
+
+def binomial_above(j, n, p):
+    """The masses above j summed (the tail falls off fast beyond the mean), each from the
+    one before by their ratio."""
+    i, mass, total = j + 1, binomial_mass(j + 1, n, p), mp.mpf(0)
+    while i <= n and mass > total * mp.mpf(10) ** -45:
+        total += mass
+        mass *= mp.mpf(n - i) / (i + 1) * p / (1 - p)
+        i += 1
+    return total
+
+
+# Probabilities next to 1: the running sum of the masses gathers more rounding than the
+# upper tail 1 - y (it never reached y, or stopped where the masses no longer changed it).
+for y, n, p in [(1 - 1e-15, 2000000, 0.3), (1 - 1e-14, 2000000, 0.3), (1 - 3e-16, 1000, 0.5)]:
+    q, p_ = mp.mpf(1) - mp.mpf(y), mp.mpf(p)
+    k = upper_quantile(lambda j: binomial_above(j, n, p_), lambda j: binomial_mass(j, n, p_), q,
+                       int(stats.binom.isf(1 - y, n, p)))
+    if k is not None:
+        emit("BinomCDFInv", [y, n, p], k)
+for y, lam in [(1 - 1e-15, 1e6), (1 - 3e-16, 1000.0), (1 - 3e-16, 1e6)]:
+    q, l_ = mp.mpf(1) - mp.mpf(y), mp.mpf(lam)
+    k = upper_quantile(lambda j: mp.gammainc(j + 1, 0, l_, regularized=True),
+                       lambda j: mp.exp(j * mp.log(l_) - l_ - mp.loggamma(j + 1)), q, int(stats.poisson.isf(1 - y, lam)))
+    if k is not None:
+        emit("PoissonCDFInv", [y, lam], k)
+
 for p, lam in [(0.5, 1e13), (0.999, 1e13), (1e-6, 3e12), (0.25, 4.5e9)]:
     k = poisson(p, lam)
     if k is not None:

@@ -58,6 +58,7 @@ std::map<std::string, Case> Cases() {
         {"LogarithmicCDF", {[](const Args& v) { return ds::LogarithmicCDF(int(v[0]), v[1]); }, 1e-12}},
         {"LogarithmicCDFInv", {[](const Args& v) { return ds::LogarithmicCDFInv(v[0], v[1]); }, 1e-15}},
         {"PoissonCDFInv", {[](const Args& v) { return ds::PoissonCDFInv(v[0], v[1]); }, 0}},
+        {"BinomCDFInv", {[](const Args& v) { return ds::BinomCDFInv(v[0], int(v[1]), v[2]); }, 0}},
         {"NegBinomCDFInv", {[](const Args& v) { return ds::NegBinomCDFInv(v[0], v[1], v[2]); }, 0}},
         {"HypGeometricCDF",
          {[](const Args& v) { return ds::HypGeometricCDF(int(v[0]), int(v[1]), int(v[2]), int(v[3])); }, 1e-12}},
@@ -98,7 +99,8 @@ TEST(DistributionExtremes, AgreeWithHighPrecisionTable) { CheckTable("distributi
 
 // Discrete distributions spread over millions of counts: the quantiles past the first
 // 65536 counts of their walk, and the hypergeometric distribution function whose masses
-// stay exactly 0 over a billion counts before its mode.
+// stay exactly 0 over a billion counts before its mode; quantiles of probabilities next to
+// 1, which the running sum of the masses does not resolve.
 TEST(DistributionExtremes, WideSpreadDiscreteDistributions) { CheckTable("discrete_spread.txt", 10); }
 
 // NormalCDF within 3 ulps of the exact value across both tails, the centre and the switch
