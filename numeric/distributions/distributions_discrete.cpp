@@ -255,8 +255,23 @@ double HypGeometricCDF(int x, int M, int K, int N) {
 double HypGeometricCDFInv(double p, int M, int K, int N) {
     if (std::isnan(p) || !HypGeometricValid(M, K, N) || p < 0 || p > 1) return DNaN;
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
-    return RunningSumInverse(p - Eps, 0, std::min(N, K), mode,
-                             [&](double k) { return HypGeometricMass(k, M, K, N); });
+    const double top = std::min(N, K);
+    const auto mass = [&](double k) { return HypGeometricMass(k, M, K, N); };
+    const double k = RunningSumInverse(p - Eps, 0, top, mode, mass);
+    if (p <= 0.5) return k;
+    // The mass above j: below the mode 1 minus the distribution function (about a half and
+    // more there), past it the masses summed upwards until they no longer change the sum.
+    const auto above = [&](double j) {
+        if (j < mode) return 1 - HypGeometricCDF(int(j), M, K, N);
+        double sum = 0;
+        for (double i = j + 1; i <= top; i += 1) {
+            const double next = sum + mass(i);
+            if (next == sum && i > mode) break;
+            sum = next;
+        }
+        return sum;
+    };
+    return SettleOnUpperTail(k, 0, top, [&](double j) { return j >= top || above(j) <= (1 - p) + Eps; });
 }
 
 // ---- Logarithmic ----

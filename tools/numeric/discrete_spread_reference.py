@@ -6,7 +6,8 @@ and the hypergeometric distribution function of populations in the billions.
 Writes tests/data/discrete_spread.txt: one case per line,
     <Function> <arguments...> <expected>
 Oracle: a quantile is the smallest count k whose distribution function reaches the
-probability (less 2^-52 for the negative binomial, as its inverse takes it); k is found
+probability (less 2^-52 for the negative binomial and hypergeometric, as their inverses
+take it; next to 1, the smallest k whose upper tail is within 1 - y); k is found
 from scipy's value by Newton steps on mpmath's regularised incomplete gamma and beta
 functions at 40 digits, and kept only where both k - 1 and k are checked there and
 neither lies within 1e-12 of the target (there the last digits of a sum decide). The
@@ -96,6 +97,28 @@ for y, lam in [(1 - 1e-15, 1e6), (1 - 3e-16, 1000.0), (1 - 3e-16, 1e6)]:
                        lambda j: mp.exp(j * mp.log(l_) - l_ - mp.loggamma(j + 1)), q, int(stats.poisson.isf(1 - y, lam)))
     if k is not None:
         emit("PoissonCDFInv", [y, lam], k)
+
+def hypergeometric_mass(x, m, k, n):
+    def lc(a, b):
+        return mp.loggamma(a + 1) - mp.loggamma(b + 1) - mp.loggamma(a - b + 1)
+    return mp.exp(lc(k, x) + lc(m - k, n - x) - lc(m, n))
+
+
+def hypergeometric_above(j, m, k, n):
+    i, mass, total = j + 1, hypergeometric_mass(j + 1, m, k, n), mp.mpf(0)
+    while i <= min(n, k) and mass > total * mp.mpf(10) ** -45:
+        total += mass
+        mass *= mp.mpf(k - i) * (n - i) / ((i + 1) * mp.mpf(m - k - n + i + 1))
+        i += 1
+    return total
+
+
+for y, m, k, n in [(1 - 1e-15, 2147483647, 1000000000, 1500000000), (1 - 3e-16, 10000, 3000, 2000)]:
+    q = mp.mpf(1) - mp.mpf(y) + mp.mpf(2) ** -52
+    x = upper_quantile(lambda j: hypergeometric_above(j, m, k, n), lambda j: hypergeometric_mass(j, m, k, n), q,
+                       int(stats.hypergeom.isf(1 - y, m, k, n)))
+    if x is not None:
+        emit("HypGeometricCDFInv", [y, m, k, n], x)
 
 for p, lam in [(0.5, 1e13), (0.999, 1e13), (1e-6, 3e12), (0.25, 4.5e9)]:
     k = poisson(p, lam)

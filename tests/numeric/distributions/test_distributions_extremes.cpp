@@ -60,6 +60,8 @@ std::map<std::string, Case> Cases() {
         {"PoissonCDFInv", {[](const Args& v) { return ds::PoissonCDFInv(v[0], v[1]); }, 0}},
         {"BinomCDFInv", {[](const Args& v) { return ds::BinomCDFInv(v[0], int(v[1]), v[2]); }, 0}},
         {"NegBinomCDFInv", {[](const Args& v) { return ds::NegBinomCDFInv(v[0], v[1], v[2]); }, 0}},
+        {"HypGeometricCDFInv",
+         {[](const Args& v) { return ds::HypGeometricCDFInv(v[0], int(v[1]), int(v[2]), int(v[3])); }, 0}},
         {"HypGeometricCDF",
          {[](const Args& v) { return ds::HypGeometricCDF(int(v[0]), int(v[1]), int(v[2]), int(v[3])); }, 1e-12}},
     };
