@@ -98,8 +98,14 @@ double TailInverse(double g, double h, double u, double lo, double hi, Eval eval
             // A step onto the other measured end would only swing between the two; halve.
             if (newton && std::exp(next) == (below ? gridHi : gridLo)) newton = false;
         }
-        if (!newton) next = lo + (hi - lo) / 2;
         const double tolerance = 4 * Eps * std::max(1.0, std::fabs(u));
+        // Where the tail is so steep that the tolerance of u is worth more than 1e-9 of it, a
+        // Newton step within the tolerance has converged also when it rests on the end of the
+        // bracket that u has just become (no double of u lies nearer the root); halving the
+        // bracket from there would walk away from the root.
+        const bool settled = !newton && value > 0 && t.slope / value * tolerance > 1e-9 &&
+                             std::fabs(next - u) <= tolerance;
+        if (!newton && !settled) next = lo + (hi - lo) / 2;
         if (std::fabs(next - u) <= tolerance || hi - lo <= tolerance) return hi <= floor + tolerance ? 0 : std::exp(next);
         u = next;
     }
