@@ -37,6 +37,7 @@ from scipy import special, stats
 warnings.filterwarnings("ignore")
 mp.mp.dps = 30
 EPS = 2.0 ** -52
+TINY = 2.0 ** -1074  # the smallest subnormal
 INT_MAX = 2 ** 31 - 1
 PER_FUNCTION = 6
 
@@ -55,6 +56,17 @@ REGRESSION = [
     ("ChiSquare", 0.02, [1000000]),
     ("ChiSquare", 2.6703446873400936e-12, [235813837]),
     ("Gamma", 1e-12, [0.02, 1.0]),
+    # quantiles among the subnormal numbers
+    ("ChiSquare", 9.04e-162, [1]),
+    ("ChiSquare", 7.933774237972374e-162, [1]),
+    ("Gamma", 0.3446150868345379, [0.0014393855141607735, 1.0]),
+    ("Beta", 0.4855893327472627, [0.0010138187851205268, 51057908.70332872]),
+    ("Beta", 1.8644325041634768e-137, [0.43853097011748293, 17623915.5115555]),
+    ("Beta", 0.44738216731152886, [0.0011374007210687162, 8789.248717785607]),
+    # far tails of shapes near 1e9, steeper than the rounding of ln x
+    ("ChiSquare", 1.2537155636485716e-206, [1795450330]),
+    ("Erlang", 2.4809968734443094e-163, [1257224641, 6109549.432342487]),
+    ("InverseChiSquare", 3.719682878217848e-211, [2030086709]),
 ]
 
 
@@ -159,6 +171,9 @@ def beta_tails(x, a, b, y=None):
             lo = mp.exp(log_integral(logf, yy, 1, sd))
         s = lo + up
         return float(lo / s), float(up / s)
+    if x < 2.0 ** -1022:  # a subnormal x: mpmath at the exact point
+        lo = mp.betainc(mpf(a), mpf(b), 0, mp.mpf(x), regularized=True)
+        return float(lo), float(1 - lo)
     lower = special.betainc(a, b, x)
     upper = special.betainc(b, a, y) if y is not None else 1 - lower
     if y is None and lower > 0.5:
@@ -167,7 +182,11 @@ def beta_tails(x, a, b, y=None):
 
 
 def gamma_tails(a, x):
-    """P(a, x) and Q(a, x); shapes above 1e4 integrated in mpmath (scipy loses digits)."""
+    """P(a, x) and Q(a, x); shapes above 1e4 integrated in mpmath (scipy loses digits), and
+    so is a subnormal x (or half of one, see half())."""
+    if x < 2.0 ** -1022:
+        lo = mp.gammainc(mpf(a), 0, mp.mpf(x), regularized=True)
+        return float(lo), float(1 - lo)
     if a > 1e4:
         a_ = mpf(a)
         try:
@@ -183,6 +202,11 @@ def gamma_tails(a, x):
         s = lo + up
         return float(lo / s), float(up / s)
     return float(special.gammainc(a, x)), float(special.gammaincc(a, x))
+
+
+def half(x):
+    """x/2, exact also where halving a subnormal double would round."""
+    return x / 2 if abs(x) >= 2.0 ** -1021 else mp.mpf(x) / 2
 
 
 def normal_tails(z):
@@ -292,7 +316,7 @@ CONTINUOUS = {
     "Beta": (lambda r: [shape(r), shape(r)],
              with_support(lambda x, a, b: beta_tails(x, a, b), lambda a, b: 0, lambda a, b: 1), ()),
     "Cauchy": (lambda r: [signed(r, 1e-3, 1e8), shape(r)], cauchy_tails, ()),
-    "ChiSquare": (lambda r: [count(r)], pos(lambda x, nu: gamma_tails(nu / 2, x / 2)), (0,)),
+    "ChiSquare": (lambda r: [count(r)], pos(lambda x, nu: gamma_tails(nu / 2, half(x))), (0,)),
     "Erlang": (lambda r: [count(r), shape(r)], pos(lambda x, k, lam: gamma_tails(k, float(mpf(x) * lam))), (0,)),
     "Exp": (lambda r: [shape(r)], pos(closed(lambda x, mu: -mp.expm1(-x / mu))), ()),
     "FatigueLife": (lambda r: [signed(r, 1e-3, 1e8), shape(r), shape(r)],
@@ -575,10 +599,14 @@ def reference_quantile(name, p, params):
     if guess == 0 or (guess == 1 and name == "Beta") or math.isinf(guess):
         # A quantile that rounds onto an end of the support (or beyond the doubles):
         # exact when the tails at the neighbouring double still hold the target.
-        return (guess, 0.0) if continuous_miss(name, p, params, guess)[0] == 0 else None
+        if continuous_miss(name, p, params, guess)[0] == 0:
+            return guess, 0.0
+        if guess != 0:
+            return None
+        guess = TINY  # a subnormal quantile that scipy's guess lost: the bracket widens from it
     if not math.isfinite(guess):
         return None
-    step = 1e-7 * abs(guess)
+    step = max(1e-7 * abs(guess), TINY)
     lo, hi = guess - step, guess + step
     flo, fhi = miss(lo), miss(hi)
     for _ in range(200):
@@ -612,10 +640,20 @@ def reference_quantile(name, p, params):
             side = -1
         if hi - lo <= 2 * EPS * max(abs(lo), abs(hi)):
             break
-    x = lo if abs(flo) < abs(fhi) else hi
-    h = max(abs(x) * 1e-9, 1e-300)
-    slope = abs(miss(x + h) - miss(x - h)) / (2 * h)
-    return x, abs(x) * slope
+    if 0 <= lo and hi < 2.0 ** -1022:
+        # Among the subnormals: bisection on their grid, then the nearer of two neighbours.
+        k, m = round(lo / TINY), round(hi / TINY)
+        while m - k > 1:
+            j = (k + m) // 2
+            k, m = (k, j) if miss(j * TINY) > 0 else (j, m)
+        x = min(k * TINY, m * TINY, key=lambda v: abs(miss(v)))
+    else:
+        x = lo if abs(flo) < abs(fhi) else hi
+    h = max(abs(x) * 1e-9, TINY)
+    change = abs(miss(x + h) - miss(x - h)) / 2
+    # Among the subnormals x moves in steps of TINY, more than eps relative: the condition
+    # is then the tail's change over one such step (in units of eps).
+    return x, max(change * (abs(x) / h), change * (TINY / h) / EPS)
 
 
 POSITIVE = {n: True for n in ("Beta", "ChiSquare", "Erlang", "Exp", "F", "Gamma", "InverseChiSquare",

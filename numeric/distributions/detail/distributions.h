@@ -60,11 +60,17 @@ struct TailPoint {
 // it. On the logarithms a power-law tail G ~ c·v^a is a straight line, so tiny
 // probabilities and quantiles are reached in a few steps, and convergence is judged
 // relative to v. `u` is the first guess; a root below e^lo gives 0 (it underflows).
+// Below the normal numbers e^u rounds onto the coarse grid of the subnormals: there the
+// tail is taken as measured at v itself (u := ln v), and the search ends on the grid, at
+// v when a Newton step comes back to it, or at the nearer of two neighbouring ends of the
+// bracket (steps on u alone would creep towards a root inside one grid cell); a step that
+// would swing back to the bracket's other end halves the bracket instead.
 // After MaxNewtonSteps evaluations it raises "Failed to converge!".
 template <class Eval>
 double TailInverse(double g, double h, double u, double lo, double hi, Eval eval) {
     const bool onLower = g <= h;
     const double floor = lo;
+    double gridLo = DNaN, gridHi = DNaN, missLo = DInf, missHi = DInf;  // subnormal bracket ends
     u = std::clamp(u, lo, hi);
     for (int steps = 0; steps < MaxNewtonSteps; ++steps) {
         const double v = std::exp(u);
@@ -72,6 +78,12 @@ double TailInverse(double g, double h, double u, double lo, double hi, Eval eval
         const double value = onLower ? t.lower : t.upper, target = onLower ? g : h;
         if (value == target) return v;
         const bool below = onLower ? t.lower < g : t.upper > h;  // v lies below the root
+        const bool onGrid = v > 0 && v < std::numeric_limits<double>::min();
+        if (onGrid) {
+            u = std::log(v);
+            (below ? gridLo : gridHi) = v;
+            (below ? missLo : missHi) = std::fabs(std::log(value / target));
+        }
         (below ? lo : hi) = u;
         // d ln G/du = slope/G and d ln(1 − G)/du = −slope/(1 − G).
         double next = DNaN;
@@ -79,8 +91,21 @@ double TailInverse(double g, double h, double u, double lo, double hi, Eval eval
             const double r = std::log(value / target);
             next = onLower ? u - r * t.lower / t.slope : u + r * t.upper / t.slope;
         }
-        if (!(next > lo && next < hi)) next = lo + (hi - lo) / 2;
+        bool newton = next > lo && next < hi;
+        if (onGrid) {
+            if (newton && std::exp(next) == v) return v;
+            if (std::nextafter(gridLo, DInf) >= gridHi) return missLo <= missHi ? gridLo : gridHi;
+            // A step onto the other measured end would only swing between the two; halve.
+            if (newton && std::exp(next) == (below ? gridHi : gridLo)) newton = false;
+        }
         const double tolerance = 4 * Eps * std::max(1.0, std::fabs(u));
+        // Where the tail is so steep that the tolerance of u is worth more than 1e-9 of it, a
+        // Newton step within the tolerance has converged also when it rests on the end of the
+        // bracket that u has just become (no double of u lies nearer the root); halving the
+        // bracket from there would walk away from the root.
+        const bool settled = !newton && value > 0 && t.slope / value * tolerance > 1e-9 &&
+                             std::fabs(next - u) <= tolerance;
+        if (!newton && !settled) next = lo + (hi - lo) / 2;
         if (std::fabs(next - u) <= tolerance || hi - lo <= tolerance) return hi <= floor + tolerance ? 0 : std::exp(next);
         u = next;
     }
