@@ -617,6 +617,21 @@ Status StdDevAbout(const T* src, int len, T mean, T* stdDev) {
             if (DeviationUnsafe(r, m)) {
                 const int e = LargestExponent(len, d);
                 r = std::ldexp(std::sqrt(ScaledSquares(len, e, d) / (len - 1)), e);
+                // Deviations beyond the range themselves (values and mean near opposite
+                // ends of it): value and mean scaled by 2^-(e + 1) before the subtraction,
+                // e the largest exponent among them, so the scaled deviations stay below 2.
+                if (std::isinf(r) && std::isfinite(m)) {
+                    const auto x = [&](int i) { return double(src[i]); };
+                    const double big = LaneMax(len, [&](int i) { return std::fabs(x(i)); });
+                    if (std::isfinite(big)) {
+                        const int f = std::max(std::ilogb(std::max(big, std::fabs(m))), 0) + 1;
+                        const double ms = std::ldexp(m, -f);
+                        r = std::ldexp(
+                            std::sqrt(ScaledSquares(len, 0, [&](int i) { return std::ldexp(x(i), -f) - ms; }) /
+                                      (len - 1)),
+                            f);
+                    }
+                }
             }
         }
         *stdDev = static_cast<T>(r);

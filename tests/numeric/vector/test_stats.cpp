@@ -509,6 +509,58 @@ TEST_F(Stats, DeviationAboutAGivenMeanDoesNotCancel) {
     EXPECT_EQ(A.StdDev(TSample(0)), std::sqrt(TSample(7)));
 }
 
+// Column sums and means down many rows keep the digits of every row: the mean of a
+// constant column is that constant, its sum the count times it.
+TEST_F(Stats, LongColumnsSumWithoutDrift) {
+    constexpr int rows = 100000;
+    const TSample c[] = {TSample(0.1), TSample(-3.7), TSample(1e9) + TSample(7)};
+    for (const bool complex : {false, true}) {
+        SCOPED_TRACE(complex ? "complex" : "real");
+        TRix M;
+        M.Size(rows, 3, complex);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < 3; ++k) {
+                if (complex)
+                    M.CValues()[r * 3 + k] = TCplx(c[k], -c[k]);
+                else
+                    M.Values()[r * 3 + k] = c[k];
+            }
+        TVec S, Mean;
+        M.SumCols(S);
+        M.MeanCols(Mean);
+        for (int k = 0; k < 3; ++k) {
+            const double sum = double(rows) * double(c[k]);
+            ExpectScalar(complex ? S.CValues()[k].Re : S.Values()[k], sum, "SumCols");
+            // the imaginary part of a complex column: -c
+            ExpectScalar(complex ? -Mean.CValues()[k].Im : Mean.Values()[k], c[k], "MeanCols");
+        }
+    }
+}
+
+// Intermediates beyond the double range where the result lies within it: a deviation
+// about a given mean, products of opposite signs, a column sum.
+TEST_F(Stats, IntermediatesBeyondTheRange) {
+    if constexpr (sizeof(TSample) < sizeof(double)) GTEST_SKIP() << "single values stay within double";
+    const std::vector<double>& sd = Numbers("WideStdDevAbout w");
+    Set(A, {TSample(sd[0]), TSample(sd[1]), TSample(sd[2])});
+    ExpectScalar(A.StdDev(TSample(sd[3])), sd[4], "StdDev about a mean");
+    const std::vector<double>& dot = Numbers("WideDotProd w");
+    A.Size(4, false);
+    B.Size(4, false);
+    for (int k = 0; k < 4; ++k) {
+        A.Values()[k] = TSample(dot[k]);
+        B.Values()[k] = TSample(dot[4 + k]);
+    }
+    ExpectScalar(A.DotProd(B), dot[8], "DotProd");
+    const std::vector<double>& col = Numbers("WideMeanCols w");
+    TRix M;
+    M.Size(4, 1);
+    for (int k = 0; k < 4; ++k) M.Values()[k] = TSample(col[k]);
+    TVec R;
+    M.MeanCols(R);
+    ExpectScalar(R.Values()[0], col[4], "MeanCols");
+}
+
 TEST_F(Stats, MedianLeavesSelfAlone) {
     Set(A, {3, 1, 2});
     EXPECT_EQ(A.Median(), 2);
