@@ -644,21 +644,40 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
     if (AnyNull(src, mean, stdDev)) return StsNullPtrErr;
     if (rows < 1 || cols < 0 || ld < cols) return StsSizeErr;
     std::vector<double> sum(static_cast<size_t>(cols), 0.0), s1(sum), s2(sum);
+    // The rows a block at a time, the block sums added up: that bounds the length of every
+    // running sum (one block: the plain running sums).
+    constexpr int BlockRows = 2048;
+    std::vector<double> b0(sum), b1(sum), b2(sum);
     wide::RunWide([&] {
         double* ps = sum.data();
-        for (int r = 0; r < rows; ++r) {
-            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
-            for (int j = 0; j < cols; ++j) ps[j] += row[j];
+        double* q0 = b0.data();
+        for (int b = 0; b < rows; b += BlockRows) {
+            std::fill(b0.begin(), b0.end(), 0.0);
+            for (int r = b; r < std::min(rows, b + BlockRows); ++r) {
+                const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+                for (int j = 0; j < cols; ++j) q0[j] += row[j];
+            }
+            for (int j = 0; j < cols; ++j) ps[j] += q0[j];
         }
         for (int j = 0; j < cols; ++j) ps[j] /= rows;
         double* p1 = s1.data();
         double* p2 = s2.data();
-        for (int r = 0; r < rows; ++r) {
-            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+        double* q1 = b1.data();
+        double* q2 = b2.data();
+        for (int b = 0; b < rows; b += BlockRows) {
+            std::fill(b1.begin(), b1.end(), 0.0);
+            std::fill(b2.begin(), b2.end(), 0.0);
+            for (int r = b; r < std::min(rows, b + BlockRows); ++r) {
+                const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+                for (int j = 0; j < cols; ++j) {
+                    const double d = double(row[j]) - ps[j];
+                    q1[j] += d;
+                    q2[j] += d * d;
+                }
+            }
             for (int j = 0; j < cols; ++j) {
-                const double d = double(row[j]) - ps[j];
-                p1[j] += d;
-                p2[j] += d * d;
+                p1[j] += q1[j];
+                p2[j] += q2[j];
             }
         }
     });

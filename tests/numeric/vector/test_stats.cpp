@@ -509,30 +509,36 @@ TEST_F(Stats, DeviationAboutAGivenMeanDoesNotCancel) {
     EXPECT_EQ(A.StdDev(TSample(0)), std::sqrt(TSample(7)));
 }
 
-// Column sums and means down many rows keep the digits of every row: the mean of a
-// constant column is that constant, its sum the count times it.
+// Column sums, means and deviations down many rows keep the digits of every row: rows
+// alternate between two values lo and hi per column, whose sum, mean and sample deviation
+// follow from lo and hi alone.
 TEST_F(Stats, LongColumnsSumWithoutDrift) {
     constexpr int rows = 100000;
     const TSample c[] = {TSample(0.1), TSample(-3.7), TSample(1e9) + TSample(7)};
+    const TSample h = TSample(0.3);
     for (const bool complex : {false, true}) {
         SCOPED_TRACE(complex ? "complex" : "real");
         TRix M;
         M.Size(rows, 3, complex);
         for (int r = 0; r < rows; ++r)
             for (int k = 0; k < 3; ++k) {
+                const TSample v = r % 2 ? c[k] + h : c[k] - h;
                 if (complex)
-                    M.CValues()[r * 3 + k] = TCplx(c[k], -c[k]);
+                    M.CValues()[r * 3 + k] = TCplx(v, -v);
                 else
-                    M.Values()[r * 3 + k] = c[k];
+                    M.Values()[r * 3 + k] = v;
             }
-        TVec S, Mean;
+        TVec S, Mean, Dev;
         M.SumCols(S);
         M.MeanCols(Mean);
+        if (!complex) M.StdDevCols(Dev);
         for (int k = 0; k < 3; ++k) {
-            const double sum = double(rows) * double(c[k]);
-            ExpectScalar(complex ? S.CValues()[k].Re : S.Values()[k], sum, "SumCols");
-            // the imaginary part of a complex column: -c
-            ExpectScalar(complex ? -Mean.CValues()[k].Im : Mean.Values()[k], c[k], "MeanCols");
+            const double lo = c[k] - h, hi = c[k] + h;
+            ExpectScalar(complex ? S.CValues()[k].Re : S.Values()[k], (rows / 2) * (lo + hi), "SumCols");
+            // the imaginary part of a complex column: the negated values
+            ExpectScalar(complex ? -Mean.CValues()[k].Im : Mean.Values()[k], (lo + hi) / 2, "MeanCols");
+            if (!complex)
+                ExpectScalar(Dev.Values()[k], (hi - lo) / 2 * std::sqrt(double(rows) / (rows - 1)), "StdDevCols");
         }
     }
 }
