@@ -617,6 +617,21 @@ Status StdDevAbout(const T* src, int len, T mean, T* stdDev) {
             if (DeviationUnsafe(r, m)) {
                 const int e = LargestExponent(len, d);
                 r = std::ldexp(std::sqrt(ScaledSquares(len, e, d) / (len - 1)), e);
+                // Deviations beyond the range themselves (values and mean near opposite
+                // ends of it): value and mean scaled by 2^-(e + 1) before the subtraction,
+                // e the largest exponent among them, so the scaled deviations stay below 2.
+                if (std::isinf(r) && std::isfinite(m)) {
+                    const auto x = [&](int i) { return double(src[i]); };
+                    const double big = LaneMax(len, [&](int i) { return std::fabs(x(i)); });
+                    if (std::isfinite(big)) {
+                        const int f = std::max(std::ilogb(std::max(big, std::fabs(m))), 0) + 1;
+                        const double ms = std::ldexp(m, -f);
+                        r = std::ldexp(
+                            std::sqrt(ScaledSquares(len, 0, [&](int i) { return std::ldexp(x(i), -f) - ms; }) /
+                                      (len - 1)),
+                            f);
+                    }
+                }
             }
         }
         *stdDev = static_cast<T>(r);
@@ -629,21 +644,40 @@ Status MeanStdDevColumns(const T* src, int rows, int cols, int ld, T* mean, T* s
     if (AnyNull(src, mean, stdDev)) return StsNullPtrErr;
     if (rows < 1 || cols < 0 || ld < cols) return StsSizeErr;
     std::vector<double> sum(static_cast<size_t>(cols), 0.0), s1(sum), s2(sum);
+    // The rows a block at a time, the block sums added up: that bounds the length of every
+    // running sum (one block: the plain running sums).
+    constexpr int BlockRows = 2048;
+    std::vector<double> b0(sum), b1(sum), b2(sum);
     wide::RunWide([&] {
         double* ps = sum.data();
-        for (int r = 0; r < rows; ++r) {
-            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
-            for (int j = 0; j < cols; ++j) ps[j] += row[j];
+        double* q0 = b0.data();
+        for (int b = 0; b < rows; b += BlockRows) {
+            std::fill(b0.begin(), b0.end(), 0.0);
+            for (int r = b; r < std::min(rows, b + BlockRows); ++r) {
+                const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+                for (int j = 0; j < cols; ++j) q0[j] += row[j];
+            }
+            for (int j = 0; j < cols; ++j) ps[j] += q0[j];
         }
         for (int j = 0; j < cols; ++j) ps[j] /= rows;
         double* p1 = s1.data();
         double* p2 = s2.data();
-        for (int r = 0; r < rows; ++r) {
-            const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+        double* q1 = b1.data();
+        double* q2 = b2.data();
+        for (int b = 0; b < rows; b += BlockRows) {
+            std::fill(b1.begin(), b1.end(), 0.0);
+            std::fill(b2.begin(), b2.end(), 0.0);
+            for (int r = b; r < std::min(rows, b + BlockRows); ++r) {
+                const T* row = src + static_cast<ptrdiff_t>(r) * ld;
+                for (int j = 0; j < cols; ++j) {
+                    const double d = double(row[j]) - ps[j];
+                    q1[j] += d;
+                    q2[j] += d * d;
+                }
+            }
             for (int j = 0; j < cols; ++j) {
-                const double d = double(row[j]) - ps[j];
-                p1[j] += d;
-                p2[j] += d * d;
+                p1[j] += q1[j];
+                p2[j] += q2[j];
             }
         }
     });

@@ -134,7 +134,18 @@ Status DotProd(const T* a, const T* b, int len, T* dp) {
     for (; i + 4 <= len; i += 4)
         for (int k = 0; k < 4; ++k) s[k] += static_cast<double>(a[i + k]) * b[i + k];
     for (; i < len; ++i) s[0] += static_cast<double>(a[i]) * b[i];
-    *dp = static_cast<T>((s[0] + s[1]) + (s[2] + s[3]));
+    double r = (s[0] + s[1]) + (s[2] + s[3]);
+    if constexpr (sizeof(T) == sizeof(double)) {
+        // Products or partial sums beyond the range (INF, or NaN from ones that overflowed
+        // with opposite signs): summed again in long double, whose exponent range holds
+        // every product of two doubles; INF and NaN among the values give what they gave.
+        if (!std::isfinite(r)) {
+            long double t = 0;
+            for (int k = 0; k < len; ++k) t += static_cast<long double>(a[k]) * b[k];
+            r = static_cast<double>(t);
+        }
+    }
+    *dp = static_cast<T>(r);
     return StsNoErr;
 }
 

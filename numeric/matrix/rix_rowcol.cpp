@@ -1,10 +1,14 @@
 // Rows and columns of a matrix: set from vectors, summed and averaged down the columns,
 // sorted row by row, and the Vandermonde matrix built column by column.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "numeric/core/controller.h"
 #include "numeric/kernels/matrix_kernels.h"
 #include "numeric/kernels/sort.h"
+#include "numeric/kernels/stats.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/vector/quick_sort.h"
 #include "numeric/matrix/rix.h"
@@ -95,11 +99,32 @@ void TRix::SumCols(TVec& Dst) const {
     Dst.Size(FCols, FComplex);
     Dst.SetZero();
     if (FCols == 0) return;
-    for (int r = 0; r < FRows; ++r) {
-        if (FComplex)
-            kernels::Add(PCValues(r, 0), Dst.CValues(), FCols);
-        else
-            kernels::Add(PValues(r, 0), Dst.Values(), FCols);
+    if constexpr (sizeof(TSample) < sizeof(double)) {
+        // Single samples accumulated in double, as the sums of vectors are, and rounded
+        // once: a running single sum down many rows loses the digits of every row.
+        const int parts = FComplex ? 2 * FCols : FCols;
+        std::vector<double> acc(static_cast<size_t>(parts), 0.0);
+        for (int r = 0; r < FRows; ++r) {
+            const TSample* s = FComplex ? reinterpret_cast<const TSample*>(PCValues(r, 0)) : PValues(r, 0);
+            for (int c = 0; c < parts; ++c) acc[c] += s[c];
+        }
+        TSample* d = FComplex ? reinterpret_cast<TSample*>(Dst.CValues()) : Dst.Values();
+        for (int c = 0; c < parts; ++c) d[c] = static_cast<TSample>(acc[c]);
+        return;
+    }
+    // Rows gathered a block at a time and the block sums added up, which bounds the length
+    // of every running sum (one block: the plain running sums).
+    constexpr int BlockRows = 2048;
+    const int parts = FComplex ? 2 * FCols : FCols;
+    TSample* d = FComplex ? reinterpret_cast<TSample*>(Dst.CValues()) : Dst.Values();
+    std::vector<TSample> block(static_cast<size_t>(parts));
+    for (int b = 0; b < FRows; b += BlockRows) {
+        std::fill(block.begin(), block.end(), TSample(0));
+        for (int r = b; r < std::min(FRows, b + BlockRows); ++r) {
+            const TSample* s = FComplex ? reinterpret_cast<const TSample*>(PCValues(r, 0)) : PValues(r, 0);
+            kernels::Add(s, block.data(), parts);
+        }
+        kernels::Add(block.data(), d, parts);
     }
 }
 
@@ -107,6 +132,17 @@ void TRix::MeanCols(TVec& Result) const {
     SumCols(Result);
     // No rows: 0 · (1/0) gives NaN in every column.
     Result.Mul(TSample(1) / static_cast<TSample>(FRows));
+    if (FComplex || FRows == 0) return;
+    // Real columns whose sum overflowed while their mean need not: the means of the
+    // column statistics, which take such a column again over scaled values.
+    TSample* m = Result.Values();
+    bool lost = false;
+    for (int c = 0; c < FCols; ++c) lost |= !std::isfinite(m[c]);
+    if (!lost) return;
+    std::vector<TSample> means(static_cast<size_t>(FCols)), deviations(means);
+    kernels::MeanStdDevColumns(PValues(0, 0), FRows, FCols, LeadingCols(), means.data(), deviations.data());
+    for (int c = 0; c < FCols; ++c)
+        if (!std::isfinite(m[c])) m[c] = means[c];
 }
 
 // ---------------------------------------------------------------------------------

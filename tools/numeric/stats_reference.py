@@ -181,6 +181,22 @@ emit("StdDevCols", "m43", np.std(m43, axis=0, ddof=1))
 emit("StdDevRows", "m43", np.std(m43, axis=1, ddof=1))
 emit("ZScoreCols", "m43", scipy.stats.zscore(m43, axis=0, ddof=1).ravel())
 
+# ---- beyond the range of double intermediates (double build only; not single-exact) ----
+# Each row: the operands, then mpmath's exact-rounded result.
+import mpmath
+
+mpmath.mp.prec = 300
+w_sd = [1.6e308, -1.2e308, 0.0]
+w_sd_mean = 6e307  # the deviation of -1.2e308 lies beyond the range
+w_sd_ref = mpmath.sqrt(sum((mpmath.mpf(v) - w_sd_mean) ** 2 for v in w_sd) / (len(w_sd) - 1))
+emit("WideStdDevAbout", "w", w_sd + [w_sd_mean, float(w_sd_ref)])
+w_da = [1e200, 1e200, 3.0, 2.5e-300]
+w_db = [1e200, -1e200, 4.0, 1e300]  # products overflowing with opposite signs
+w_dot = sum(mpmath.mpf(x) * y for x, y in zip(w_da, w_db))
+emit("WideDotProd", "w", w_da + w_db + [float(w_dot)])
+w_col = [1.7e308, 1.6e308, -1.5e308, 1.0]  # a 4 x 1 column whose sum overflows
+emit("WideMeanCols", "w", w_col + [float(sum(mpmath.mpf(v) for v in w_col) / len(w_col))])
+
 with open(OUT, "w") as f:
     f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/stats_reference.py\n")
     for r in rows:

@@ -509,6 +509,64 @@ TEST_F(Stats, DeviationAboutAGivenMeanDoesNotCancel) {
     EXPECT_EQ(A.StdDev(TSample(0)), std::sqrt(TSample(7)));
 }
 
+// Column sums, means and deviations down many rows keep the digits of every row: rows
+// alternate between two values lo and hi per column, whose sum, mean and sample deviation
+// follow from lo and hi alone.
+TEST_F(Stats, LongColumnsSumWithoutDrift) {
+    constexpr int rows = 100000;
+    const TSample c[] = {TSample(0.1), TSample(-3.7), TSample(1e9) + TSample(7)};
+    const TSample h = TSample(0.3);
+    for (const bool complex : {false, true}) {
+        SCOPED_TRACE(complex ? "complex" : "real");
+        TRix M;
+        M.Size(rows, 3, complex);
+        for (int r = 0; r < rows; ++r)
+            for (int k = 0; k < 3; ++k) {
+                const TSample v = r % 2 ? c[k] + h : c[k] - h;
+                if (complex)
+                    M.CValues()[r * 3 + k] = TCplx(v, -v);
+                else
+                    M.Values()[r * 3 + k] = v;
+            }
+        TVec S, Mean, Dev;
+        M.SumCols(S);
+        M.MeanCols(Mean);
+        if (!complex) M.StdDevCols(Dev);
+        for (int k = 0; k < 3; ++k) {
+            const double lo = c[k] - h, hi = c[k] + h;
+            ExpectScalar(complex ? S.CValues()[k].Re : S.Values()[k], (rows / 2) * (lo + hi), "SumCols");
+            // the imaginary part of a complex column: the negated values
+            ExpectScalar(complex ? -Mean.CValues()[k].Im : Mean.Values()[k], (lo + hi) / 2, "MeanCols");
+            if (!complex)
+                ExpectScalar(Dev.Values()[k], (hi - lo) / 2 * std::sqrt(double(rows) / (rows - 1)), "StdDevCols");
+        }
+    }
+}
+
+// Intermediates beyond the double range where the result lies within it: a deviation
+// about a given mean, products of opposite signs, a column sum.
+TEST_F(Stats, IntermediatesBeyondTheRange) {
+    if constexpr (sizeof(TSample) < sizeof(double)) GTEST_SKIP() << "single values stay within double";
+    const std::vector<double>& sd = Numbers("WideStdDevAbout w");
+    Set(A, {TSample(sd[0]), TSample(sd[1]), TSample(sd[2])});
+    ExpectScalar(A.StdDev(TSample(sd[3])), sd[4], "StdDev about a mean");
+    const std::vector<double>& dot = Numbers("WideDotProd w");
+    A.Size(4, false);
+    B.Size(4, false);
+    for (int k = 0; k < 4; ++k) {
+        A.Values()[k] = TSample(dot[k]);
+        B.Values()[k] = TSample(dot[4 + k]);
+    }
+    ExpectScalar(A.DotProd(B), dot[8], "DotProd");
+    const std::vector<double>& col = Numbers("WideMeanCols w");
+    TRix M;
+    M.Size(4, 1);
+    for (int k = 0; k < 4; ++k) M.Values()[k] = TSample(col[k]);
+    TVec R;
+    M.MeanCols(R);
+    ExpectScalar(R.Values()[0], col[4], "MeanCols");
+}
+
 TEST_F(Stats, MedianLeavesSelfAlone) {
     Set(A, {3, 1, 2});
     EXPECT_EQ(A.Median(), 2);
