@@ -438,27 +438,43 @@ void UniformDCDFInv(const TVec& P, int N, TVec& Res) {
 
 void NormalPDF(const TVec& X, TSample mu, TSample sigma, TVec& Res) {
     if (!(sigma > 0)) return FillNaN(X, Res);
-    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, as the scalar form divides (a
-    // reciprocal's rounding would reach the tails z² times over, and overflows for a
-    // subnormal sigma); the exponentials a block at a time. An exponential below the
-    // normal range (subnormal or flushed to 0) holds few digits or none, which a small
-    // sigma then magnifies: those are taken from the scalar form's exp, so that both
-    // forms keep the same digits.
+    // exp(−z²/2)/(sigma·√(2π)), z = (x − mu)/sigma, the exponentials a block at a time and
+    // the quotients taken as products with the reciprocals (a division per element costs
+    // twice the whole form). The reciprocal's rounding of z reaches the result z² times
+    // over, as the scalar form's own rounding of z does. A subnormal sigma, whose
+    // reciprocal overflows, is divided by. An exponential below the normal range
+    // (subnormal or flushed to 0) holds few digits or none, which a small sigma then
+    // magnifies: those few are taken again from the scalar form's exp.
     const double m = mu, s = sigma;
-    const double denominator = s * std::sqrt(2 * std::numbers::pi);
+    const double invSigma = 1 / s, denominator = s * std::sqrt(2 * std::numbers::pi), scale = 1 / denominator;
+    const bool reciprocal = std::isfinite(invSigma) && std::isfinite(scale);
     Apply(X, Res, [&](const TSample* x, TSample* r, int n) {
         std::array<double, DefaultBlockSize> exponent, e;
         for (int start = 0; start < n; start += DefaultBlockSize) {
             const int len = std::min(DefaultBlockSize, n - start);
-            for (int i = 0; i < len; ++i) {
-                const double z = (x[start + i] - m) / s;
-                exponent[i] = -z * z / 2;
+            const TSample* xs = x + start;
+            TSample* rs = r + start;
+            if (reciprocal) {
+                for (int i = 0; i < len; ++i) {
+                    const double z = (xs[i] - m) * invSigma;
+                    exponent[i] = -z * z / 2;
+                }
+            } else {
+                for (int i = 0; i < len; ++i) {
+                    const double z = (xs[i] - m) / s;
+                    exponent[i] = -z * z / 2;
+                }
             }
             kernels::Exp(exponent.data(), e.data(), len);
-            for (int i = 0; i < len; ++i) {
-                const double v = e[i] < DBL_MIN ? std::exp(exponent[i]) : e[i];
-                r[start + i] = static_cast<TSample>(v / denominator);
-            }
+            bool tiny = false;
+            for (int i = 0; i < len; ++i) tiny |= e[i] < DBL_MIN;
+            if (reciprocal)
+                for (int i = 0; i < len; ++i) rs[i] = static_cast<TSample>(e[i] * scale);
+            else
+                for (int i = 0; i < len; ++i) rs[i] = static_cast<TSample>(e[i] / denominator);
+            if (tiny)
+                for (int i = 0; i < len; ++i)
+                    if (e[i] < DBL_MIN) rs[i] = static_cast<TSample>(std::exp(exponent[i]) / denominator);
         }
     });
 }
