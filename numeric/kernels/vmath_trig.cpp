@@ -298,9 +298,41 @@ WAVEMIRE_REAL_RECIPROCAL(Cot, Tan)
 WAVEMIRE_REAL_RECIPROCAL(Sec, Cos)
 WAVEMIRE_REAL_RECIPROCAL(Csc, Sin)
 WAVEMIRE_REAL_RECIPROCAL(Coth, Tanh)
-WAVEMIRE_REAL_RECIPROCAL(Sech, Cosh)
-WAVEMIRE_REAL_RECIPROCAL(Csch, Sinh)
 #undef WAVEMIRE_REAL_RECIPROCAL
+
+// Sech and Csch of real data: 1/cosh and 1/sinh, except where cosh and sinh overflow
+// while their reciprocals are still subnormal numbers: there 2e^(-|x|) (with the sign of x
+// for Csch), formed in double. Runs of ordinary elements go through the vector library.
+namespace {
+
+template <class T>
+constexpr double HyperbolicOverflow = sizeof(T) == sizeof(double) ? 710.0 : 89.0;
+
+template <bool Odd, class T>
+Status ReciprocalHyperbolic(const T* src, T* dst, int len, Status (*f)(const T*, T*, int)) {
+    if (const Status s = Checked(src, dst, len); s != StsNoErr) return s;
+    int i = 0;
+    while (i < len) {
+        int j = i;
+        while (j < len && !(std::fabs(src[j]) > HyperbolicOverflow<T> && std::isfinite(src[j]))) ++j;
+        if (j > i) ThenInverse(f(src + i, dst + i, j - i), dst + i, j - i);
+        if (j < len) {
+            const double x = src[j];
+            const double e = 2 * std::exp(-std::fabs(x));
+            dst[j] = static_cast<T>(Odd ? std::copysign(e, x) : e);
+            ++j;
+        }
+        i = j;
+    }
+    return StsNoErr;
+}
+
+}  // namespace
+
+Status Sech(const double* src, double* dst, int len) { return ReciprocalHyperbolic<false>(src, dst, len, Cosh); }
+Status Sech(const float* src, float* dst, int len) { return ReciprocalHyperbolic<false>(src, dst, len, Cosh); }
+Status Csch(const double* src, double* dst, int len) { return ReciprocalHyperbolic<true>(src, dst, len, Sinh); }
+Status Csch(const float* src, float* dst, int len) { return ReciprocalHyperbolic<true>(src, dst, len, Sinh); }
 
 #define WAVEMIRE_REAL_INVERSE_RECIPROCAL(Name, Fn)                                                 \
     Status Name(const double* src, double* dst, int len) {                                        \

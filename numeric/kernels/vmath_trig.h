@@ -6,8 +6,8 @@
 // array as the source but must not overlap it otherwise.
 //
 // Real data: the C library's functions (or vectorised equivalents within a few units in
-// the last place); the reciprocal members are the function followed by 1/x, and the
-// inverse reciprocal members 1/x followed by the inverse (ArcCot x = atan(1/x), so
+// the last place); the reciprocal members are the function followed by 1/x (Sech and Csch
+// take 2e^(-|x|) where cosh and sinh overflow), and the inverse reciprocal members 1/x followed by the inverse (ArcCot x = atan(1/x), so
 // ArcCot of a negative x is negative). Values outside a domain give NaN, poles infinities.
 //
 // Complex data, z = x + i·y, are formed in double precision and rounded once (in both

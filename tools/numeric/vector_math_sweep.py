@@ -95,6 +95,11 @@ HARD_ELEMENT = [
     ("v", "ArcCsc", 1.0000000061023453), ("v", "ArcSech", 0.9999999999999999),
     ("v", "ArcSech", 0.9999999999999855), ("v", "ArcCsch", 5e-324), ("v", "ArcCsch", -2.5e-310),
     ("v", "ArcSech", 4e-320), ("s", "ArcSec", -1.0), ("v", "ArcSec", -1.0), ("s", "ArcCsc", -1.0),
+    # sech and csch beyond the overflow of cosh and sinh, still subnormal numbers
+    ("v", "Sech", 720.0), ("v", "Sech", 710.5000036030574), ("v", "Csch", -743.0156112043845),
+    ("v", "Csch", 719.9999999977119), ("v", "Sech", 94.99736785888672), ("v", "Sech", -102.10013580322266),
+    ("v", "Csch", 89.84770965576172), ("v", "Csch", -94.9999771118164), ("s", "Sech", 720.0),
+    ("s", "Csch", -94.9999771118164),
 ]
 
 

@@ -120,6 +120,14 @@ void Generate(const std::vector<double>& p, TVec& v) {
         v.Values()[i] = static_cast<TSample>(p[1] + static_cast<double>((a * i + b) % m - m / 2) * p[2]);
 }
 
+// OracleClose, and for a subnormal expected value (which OracleClose takes within the
+// smallest normal number, so that 0 would pass) within two of the smallest subnormal steps.
+bool ElementClose(double got, double expected) {
+    if (!OracleClose(got, expected, ElementTolerance)) return false;
+    const double e = static_cast<TSample>(expected);
+    if (e == 0 || !(std::fabs(e) < std::numeric_limits<TSample>::min())) return true;
+    return std::fabs(got - e) <= ElementTolerance * std::fabs(e) + 2 * double(std::numeric_limits<TSample>::denorm_min());
+}
 std::string Error(double got, double expected) {
     return "got " + std::to_string(got) + " (" + SampleToStr(TSample(got), 0, 17) + "), expected " +
            SampleToStr(TSample(expected), 0, 17);
@@ -132,7 +140,7 @@ TEST(VectorMathSweep, ScalarFunctionsAgreeWithOracle) {
         const auto* f = Entry(Scalars, name, row);
         if (!f) return;
         const double got = (*f)(static_cast<TSample>(row.values.at(0)));
-        EXPECT_TRUE(OracleClose(got, row.values.at(1), ElementTolerance))
+        EXPECT_TRUE(ElementClose(got, row.values.at(1)))
             << OracleRowTrace(Table, row) << " x = " << row.values[0] << ": " << Error(got, row.values[1]);
     });
 }
@@ -148,7 +156,7 @@ TEST(VectorMathSweep, ElementFunctionsAgreeWithOracle) {
         for (int i = 0; i < Copies; ++i) v.Values()[i] = static_cast<TSample>(row.values.at(0));
         (v.**member)();
         for (int i = 0; i < Copies; ++i)
-            EXPECT_TRUE(OracleClose(v.Values()[i], row.values.at(1), ElementTolerance))
+            EXPECT_TRUE(ElementClose(v.Values()[i], row.values.at(1)))
                 << OracleRowTrace(Table, row) << " x = " << row.values[0] << ", element " << i << ": "
                 << Error(v.Values()[i], row.values[1]);
     });
