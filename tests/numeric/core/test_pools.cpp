@@ -676,6 +676,14 @@ void TakeFirstObjects(TWorkerScript& s, TVec*& a, TVec*& b, TRix*& m, TVecInt*& 
     s.Object("a", a), s.Object("b", b), s.Object("m", m), s.Object("n", n);
 }
 
+// One vector taken, traced under Label and given back.
+void TakeAndGive(TWorkerScript& s, const char* Label) {
+    TVec* v;
+    s.Take(v);
+    s.Object(Label, v);
+    s.Give(v);
+}
+
 // Faults: a return inside a block iteration, a size handler, a second return.
 void RefusedReturns(TWorkerScript& s) {
     TVec* a;
@@ -737,26 +745,16 @@ void RunWorkerScript(TWorkerScript& s) {
     // rebuilt. Each time the thread owns no group until it claims one again.
     c.UnMarkThread();
     s.Note("marked again " + std::to_string(c.MarkThread()));
-    s.Take(a);
-    s.Object("claimed again", a);
-    s.Give(a);
+    TakeAndGive(s, "claimed again");
     c.SetSuperConductive(false);
-    s.Take(a);
-    s.Object("outside the mode", a);
-    s.Give(a);
+    TakeAndGive(s, "outside the mode");
     c.SetSuperConductive(true);
-    s.Take(a);
-    s.Object("back in the mode", a);
-    s.Give(a);
+    TakeAndGive(s, "back in the mode");
     s.Note("marked in the mode " + std::to_string(c.MarkThread()));
-    s.Take(a);
-    s.Object("claimed in the mode", a);
-    s.Give(a);
+    TakeAndGive(s, "claimed in the mode");
     const int dimension = c.ThreadDimension();
     c.SetThreadDimension(dimension + 1);
-    s.Take(a);
-    s.Object("groups rebuilt", a);
-    s.Give(a);
+    TakeAndGive(s, "groups rebuilt");
     s.Note("marked after the rebuild " + std::to_string(c.MarkThread()));
     s.Take(a, b);
     s.Object("claimed after the rebuild", a);
@@ -790,14 +788,10 @@ void RunUnmarkedScript(TWorkerScript& s) {
     for (TVec*& v : all) s.Take(v);
     s.Object("outside", all[Objects]);
     for (TVec*& v : all) s.Give(v);
-    s.Take(a);
-    s.Object("after every slot", a);
-    s.Give(a);
+    TakeAndGive(s, "after every slot");
 
     RefusedReturns(s);
-    s.Take(a);
-    s.Object("after the faults", a);
-    s.Give(a);
+    TakeAndGive(s, "after the faults");
     s.Pools();
 
     // Resized while the stashes hold objects: the takes get objects of the new pools.
@@ -845,26 +839,18 @@ void RunUnmarkedScript(TWorkerScript& s) {
     for (TVec*& v : own) s.Give(v);
     s.Pools();
     c.UnMarkThread();
-    s.Take(a);
-    s.Object("unmarked", a);
-    s.Give(a);
+    TakeAndGive(s, "unmarked");
 
     // The mode left and entered, the groups rebuilt.
     s.Take(a, b);
     s.Give(b), s.Give(a);
     c.SetSuperConductive(false);
-    s.Take(a);
-    s.Object("outside the mode", a);
-    s.Give(a);
+    TakeAndGive(s, "outside the mode");
     c.SetSuperConductive(true);
-    s.Take(a);
-    s.Object("back in the mode", a);
-    s.Give(a);
+    TakeAndGive(s, "back in the mode");
     const int dimension = c.ThreadDimension();
     c.SetThreadDimension(dimension + 1);
-    s.Take(a);
-    s.Object("groups rebuilt", a);
-    s.Give(a);
+    TakeAndGive(s, "groups rebuilt");
     s.Pools();
     c.SetThreadDimension(dimension);
 }
