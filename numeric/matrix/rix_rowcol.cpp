@@ -99,31 +99,30 @@ void TRix::SumCols(TVec& Dst) const {
     Dst.Size(FCols, FComplex);
     Dst.SetZero();
     if (FCols == 0) return;
+    // A complex row as its real and imaginary parts in turn.
+    const int parts = FComplex ? 2 * FCols : FCols;
+    const auto row = [&](int r) {
+        return FComplex ? reinterpret_cast<const TSample*>(PCValues(r, 0)) : PValues(r, 0);
+    };
+    TSample* d = FComplex ? reinterpret_cast<TSample*>(Dst.CValues()) : Dst.Values();
     if constexpr (sizeof(TSample) < sizeof(double)) {
         // Single samples accumulated in double, as the sums of vectors are, and rounded
         // once: a running single sum down many rows loses the digits of every row.
-        const int parts = FComplex ? 2 * FCols : FCols;
         std::vector<double> acc(static_cast<size_t>(parts), 0.0);
         for (int r = 0; r < FRows; ++r) {
-            const TSample* s = FComplex ? reinterpret_cast<const TSample*>(PCValues(r, 0)) : PValues(r, 0);
+            const TSample* s = row(r);
             for (int c = 0; c < parts; ++c) acc[c] += s[c];
         }
-        TSample* d = FComplex ? reinterpret_cast<TSample*>(Dst.CValues()) : Dst.Values();
         for (int c = 0; c < parts; ++c) d[c] = static_cast<TSample>(acc[c]);
         return;
     }
     // Rows gathered a block at a time and the block sums added up, which bounds the length
     // of every running sum (one block: the plain running sums).
     constexpr int BlockRows = 2048;
-    const int parts = FComplex ? 2 * FCols : FCols;
-    TSample* d = FComplex ? reinterpret_cast<TSample*>(Dst.CValues()) : Dst.Values();
     std::vector<TSample> block(static_cast<size_t>(parts));
     for (int b = 0; b < FRows; b += BlockRows) {
         std::fill(block.begin(), block.end(), TSample(0));
-        for (int r = b; r < std::min(FRows, b + BlockRows); ++r) {
-            const TSample* s = FComplex ? reinterpret_cast<const TSample*>(PCValues(r, 0)) : PValues(r, 0);
-            kernels::Add(s, block.data(), parts);
-        }
+        for (int r = b; r < std::min(FRows, b + BlockRows); ++r) kernels::Add(row(r), block.data(), parts);
         kernels::Add(block.data(), d, parts);
     }
 }
