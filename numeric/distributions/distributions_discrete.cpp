@@ -232,10 +232,26 @@ double HypGeometricPDF(int x, int M, int K, int N) {
     return HypGeometricMass(x, M, K, N);
 }
 
+namespace {
+
+// The masses from..to summed upwards; past the mode a mass that no longer changes the sum
+// ends it (the later ones are smaller still).
+template <class Mass>
+double SumMassesUpwards(double from, double to, double mode, Mass mass) {
+    double sum = 0;
+    for (double i = from; i <= to; i += 1) {
+        const double next = sum + mass(i);
+        if (next == sum && i > mode) break;
+        sum = next;
+    }
+    return sum;
+}
+
+}  // namespace
+
 double HypGeometricCDF(int x, int M, int K, int N) {
     if (!HypGeometricValid(M, K, N) || N < x || K < x || x < 0) return DNaN;
-    // The masses below max(0, N + K − M) are 0; past the mode a mass that no longer
-    // changes the sum ends it (the later ones are smaller still).
+    // The masses below max(0, N + K − M) are 0.
     const double mode = std::floor((N + 1.0) * (K + 1.0) / (M + 2.0));
     const auto mass = [&](double i) { return HypGeometricMass(i, M, K, N); };
     // For populations in the millions the masses stay exactly 0 far beyond that start:
@@ -243,13 +259,7 @@ double HypGeometricCDF(int x, int M, int K, int N) {
     int64_t start = std::max<int64_t>(0, int64_t(N) + K - M);
     if (mode > double(start) && mass(double(start)) == 0 && mass(mode) > 0)
         start = int64_t(BeforeFirstPositive(double(start), mode, mass)) + 1;
-    double sum = 0;
-    for (int64_t i = start; i <= x; ++i) {
-        const double next = sum + mass(double(i));
-        if (next == sum && i > mode) break;
-        sum = next;
-    }
-    return std::min(sum, 1.0);
+    return std::min(SumMassesUpwards(double(start), x, mode, mass), 1.0);
 }
 
 double HypGeometricCDFInv(double p, int M, int K, int N) {
@@ -263,13 +273,7 @@ double HypGeometricCDFInv(double p, int M, int K, int N) {
     // more there), past it the masses summed upwards until they no longer change the sum.
     const auto above = [&](double j) {
         if (j < mode) return 1 - HypGeometricCDF(int(j), M, K, N);
-        double sum = 0;
-        for (double i = j + 1; i <= top; i += 1) {
-            const double next = sum + mass(i);
-            if (next == sum && i > mode) break;
-            sum = next;
-        }
-        return sum;
+        return SumMassesUpwards(j + 1, top, mode, mass);
     };
     return SettleOnUpperTail(k, 0, top, [&](double j) { return j >= top || above(j) <= (1 - p) + Eps; });
 }
