@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "numeric/vector/vec.h"
-#include "platform/chart/chart.h"
+#include "visual/chart/chart.h"
 
 namespace {
 

@@ -199,28 +199,32 @@ function(wavemire_dual_test name)
   endforeach()
 endfunction()
 
-# wavemire_layer(<name> LINK ... [QT_CORE folder...] [WIDGETS folder...]): the library of
-# one layer folder (dsp, expression, ...). Every folder under it that holds sources (its
+# wavemire_layer(<name> LINK ... [QT_CORE folder...] [WIDGETS] [OWN folder...]): the library
+# of one layer folder (dsp, expression, ...). Every folder under it that holds sources (its
 # detail/ included) becomes an object library <name>_<folder>_d / _s, and all of them one
 # archive <name>_d / _s that links LINK. A new topic folder needs no CMake of its own.
 # Every folder compiles as unity batches (WAVEMIRE_LIBRARY_UNITY): a source that defines a
 # file-scope name another source of its folder defines too is marked SKIP_UNITY_BUILD_INCLUSION
 # in the layer's CMakeLists.txt, or the two share one definition.
 # QT_CORE folders use QtCore behind Qt-free headers: they link it privately and skip the
-# shared precompiled headers (Qt's usage requirements differ from them). WIDGETS folders
-# stay out of the archive: each becomes its own library <name>_<folder>_d / _s on top of
-# <name>_@ and Qt Widgets, so only what places windows links Widgets.
+# shared precompiled headers (Qt's usage requirements differ from them). WIDGETS: the layer
+# places windows and paints (visual/): every folder links Qt Widgets publicly and skips the
+# shared precompiled headers. OWN folders have a CMakeLists.txt of their own and stay out
+# of the archive.
 function(wavemire_layer name)
-  cmake_parse_arguments(ARG "" "" "LINK;QT_CORE;WIDGETS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LINK;QT_CORE;OWN" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(folders "")
   foreach(src IN LISTS sources)
     file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
     get_filename_component(dir ${rel} DIRECTORY)
     string(REGEX REPLACE "(^|/)detail$" "" dir "${dir}")
-    list(APPEND folders "${dir}")
+    string(REGEX REPLACE "/.*" "" top "${dir}")
+    if(NOT top IN_LIST ARG_OWN)
+      list(APPEND folders "${dir}")
+    endif()
   endforeach()
-  if(NOT sources)
+  if(NOT folders)
     return()
   endif()
   list(REMOVE_DUPLICATES folders)
@@ -235,8 +239,8 @@ function(wavemire_layer name)
         ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
       string(REPLACE "/" "_" target ${name}_${folder})
     endif()
-    if(folder IN_LIST ARG_WIDGETS)
-      continue()
+    if(ARG_WIDGETS)
+      wavemire_dual_objects(${target} UNITY SOURCES ${own} LINK ${ARG_LINK} Qt6::Widgets)
     elseif(folder IN_LIST ARG_QT_CORE)
       wavemire_dual_objects(${target} UNITY SOURCES ${own} LINK ${ARG_LINK})
       foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -248,31 +252,23 @@ function(wavemire_layer name)
     endif()
     list(APPEND objects ${target}_@)
   endforeach()
-  wavemire_dual_library(${name} OBJECTS ${objects} LINK ${ARG_LINK})
+  if(ARG_WIDGETS)
+    wavemire_dual_library(${name} OBJECTS ${objects} LINK ${ARG_LINK} Qt6::Widgets)
+  else()
+    wavemire_dual_library(${name} OBJECTS ${objects} LINK ${ARG_LINK})
+  endif()
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     if(uses_qt)
       target_link_libraries(${name}_${p} PRIVATE Qt6::Core)
     endif()
   endforeach()
-  # The widget libraries, and the note for the tests of which folders use Qt.
-  foreach(folder IN LISTS ARG_WIDGETS)
-    file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
-      ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/detail/*.cpp)
-    if(NOT own)
-      continue()
-    endif()
-    string(REPLACE "/" "_" target ${name}_${folder})
-    foreach(p IN LISTS WAVEMIRE_PRECISIONS)
-      add_library(${target}_${p} STATIC ${own})
-      target_include_directories(${target}_${p} PUBLIC ${PROJECT_SOURCE_DIR})
-      wavemire_precision_definitions(${target}_${p} ${p})
-      target_link_libraries(${target}_${p} PUBLIC ${name}_${p} Qt6::Widgets)
-      wavemire_library_unity(${target}_${p})
-    endforeach()
-  endforeach()
+  # The note for the tests of which folders use Qt.
+  if(ARG_WIDGETS)
+    set(widget_folders ${folders})
+    list(TRANSFORM widget_folders PREPEND ${name}/)
+    set_property(GLOBAL APPEND PROPERTY WAVEMIRE_WIDGET_FOLDERS ${widget_folders})
+  endif()
   list(TRANSFORM ARG_QT_CORE PREPEND ${name}/)
-  list(TRANSFORM ARG_WIDGETS PREPEND ${name}/)
   set_property(GLOBAL APPEND PROPERTY WAVEMIRE_QT_CORE_FOLDERS ${ARG_QT_CORE})
-  set_property(GLOBAL APPEND PROPERTY WAVEMIRE_WIDGET_FOLDERS ${ARG_WIDGETS})
 endfunction()
 

@@ -1,4 +1,4 @@
-#include "dsp/controls/settings_path.h"
+#include "platform/settings_path.h"
 
 #include <QDir>
 #include <QRegularExpression>

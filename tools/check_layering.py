@@ -2,15 +2,19 @@
 """Fails when a source file includes a header of a layer above its own.
 
 The layers, lowest first (a file may include its own layer and those below it):
-  platform < numeric/core (types and errors only) < numeric/kernels < numeric < dsp
+  platform < visual/chart (the chart engine stands on the runtime alone)
+  < numeric/core (types and errors only) < numeric/kernels < numeric < dsp
   < expression < signalio < visual < apps
 Tests, benchmarks and tools stand above everything.
 
+Inside a layer some parts must not include their owner either (FORBIDDEN): an owner hands
+its parts what they need, so the parts never reach back up into it.
+
 Qt: only the widget folders (WIDGET_FOLDERS) may include headers of Qt's GUI and widget
 modules; the rest of the system uses at most QtCore (the progress worker's timer and
-GUI-thread calls), so file processing and tests run without windows. The header names
-are read from the Qt include folder given with --qt-include (the check is skipped
-without it).
+GUI-thread calls, the settings files), so file processing and tests run without windows.
+The header names are read from the Qt include folder given with --qt-include (the check
+is skipped without it).
 
 Usage: check_layering.py [root] [--qt-include DIR]
 """
@@ -21,6 +25,7 @@ import sys
 # (path prefix, rank); the longest matching prefix names a file's layer.
 LAYERS = [
     ("platform/", 0),
+    ("visual/chart/", 0.5),
     ("numeric/kernels/", 2),
     ("numeric/", 3),
     ("dsp/", 4),
@@ -37,7 +42,11 @@ SHARED_DOWN = {
 }
 TOP = 100
 # Folders whose files may place windows and paint (Qt Gui and Widgets).
-WIDGET_FOLDERS = ("dsp/controls/", "platform/chart/", "visual/", "apps/")
+WIDGET_FOLDERS = ("visual/", "apps/")
+# (files, included headers, why): a file whose path matches the first pattern must not
+# include a header whose path matches the second.
+FORBIDDEN = [
+]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
 SOURCE_FOLDERS = sorted({p.split("/")[0] for p, _ in LAYERS})
@@ -91,9 +100,12 @@ def main():
                 checked += 1
                 for m in INCLUDE.finditer(text):
                     target = m.group(1)
+                    line = text.count("\n", 0, m.start()) + 1
                     if rank(target) > own:
-                        line = text.count("\n", 0, m.start()) + 1
                         faults.append(f"{path}:{line}: includes {target}, a layer above its own")
+                    for files, headers, why in FORBIDDEN:
+                        if re.match(files, path) and re.match(headers, target):
+                            faults.append(f"{path}:{line}: includes {target}: {why}")
                 if gui and not path.startswith(WIDGET_FOLDERS):
                     for m in SYSTEM_INCLUDE.finditer(text):
                         if m.group(1) in gui:
@@ -101,7 +113,7 @@ def main():
                             faults.append(f"{path}:{line}: includes <{m.group(1)}> outside the widget folders")
     for f in faults:
         print(f)
-    print(f"layering: {checked} files checked, {len(faults)} upward includes")
+    print(f"layering: {checked} files checked, {len(faults)} faults")
     return 1 if faults else 0
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Golden chart block for tests/platform/chart/test_chart_stream.cpp, built with struct
+"""Golden chart block for tests/visual/chart/test_chart_stream.cpp, built with struct
 from the stream layout: a flag byte, "TPF0", the chart's class and (empty) name, the
 properties that differ from their defaults, then the series and tools as named children.
 

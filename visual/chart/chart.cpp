@@ -1,4 +1,4 @@
-#include "platform/chart/chart.h"
+#include "visual/chart/chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "platform/chart/chart_tools.h"
+#include "visual/chart/chart_tools.h"
 
 namespace {
 

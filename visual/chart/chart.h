@@ -14,11 +14,11 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/chart/chart_axis.h"
-#include "platform/chart/chart_series.h"
-#include "platform/chart/chart_types.h"
 #include "platform/collection.h"
 #include "platform/component.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_series.h"
+#include "visual/chart/chart_types.h"
 
 class TTeeCustomTool;
 class QPainter;

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_axis.h"
+#include "visual/chart/chart_axis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "platform/chart/chart.h"
 #include "platform/float_format.h"
 #include "platform/float_int.h"
+#include "visual/chart/chart.h"
 
 namespace {
 

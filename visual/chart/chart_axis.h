@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chart/chart_types.h"
+#include "visual/chart/chart_types.h"
 
 class TCustomChart;
 class TChartSeries;

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_choosers.h"
+#include "visual/chart/chart_choosers.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "platform/chart/chart.h"
+#include "visual/chart/chart.h"
 
 class QComboBox;
 

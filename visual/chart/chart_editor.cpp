@@ -1,4 +1,4 @@
-#include "platform/chart/chart_editor.h"
+#include "visual/chart/chart_editor.h"
 
 #include <map>
 
@@ -19,11 +19,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/chart/chart_choosers.h"
-#include "platform/chart/chart_pictures.h"
-#include "platform/chart/chart_registry.h"
-#include "platform/chart/chart_tools.h"
-#include "platform/chart/polar_series.h"
+#include "visual/chart/chart_choosers.h"
+#include "visual/chart/chart_pictures.h"
+#include "visual/chart/chart_registry.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/chart/polar_series.h"
 
 namespace {
 

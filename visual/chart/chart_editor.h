@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QDialog>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_types.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_types.h"
 
 class QTabWidget;
 

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_pictures.h"
+#include "visual/chart/chart_pictures.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include <QPrinter>
 #include <QSvgGenerator>
 
-#include "platform/chart/chart.h"
 #include "platform/exceptions.h"
+#include "visual/chart/chart.h"
 
 const char* const ChartPictureFilter = "SVG drawing (*.svg)|*.svg|Bitmap (*.bmp)|*.bmp";
 

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_registry.h"
+#include "visual/chart/chart_registry.h"
 
 #include <algorithm>
 #include <mutex>

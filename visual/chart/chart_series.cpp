@@ -1,4 +1,4 @@
-#include "platform/chart/chart_series.h"
+#include "visual/chart/chart_series.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include <QPainter>
 
-#include "platform/chart/chart.h"
 #include "platform/float_format.h"
 #include "platform/float_int.h"
+#include "visual/chart/chart.h"
 
 namespace {
 

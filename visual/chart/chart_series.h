@@ -8,9 +8,9 @@
 
 #include <QPoint>
 
-#include "platform/chart/chart_axis.h"
-#include "platform/chart/chart_types.h"
 #include "platform/component.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_types.h"
 
 class QPainter;
 

@@ -1,10 +1,10 @@
-#include "platform/chart/chart_startup.h"
+#include "visual/chart/chart_startup.h"
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_registry.h"
-#include "platform/chart/chart_tools.h"
-#include "platform/chart/high_low_series.h"
-#include "platform/chart/polar_series.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_registry.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/chart/high_low_series.h"
+#include "visual/chart/polar_series.h"
 
 void ChartStartup() {
     RegisterClass<TChart>();

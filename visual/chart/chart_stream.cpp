@@ -1,12 +1,12 @@
-#include "platform/chart/chart_stream.h"
+#include "visual/chart/chart_stream.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/chart/chart_tools.h"
 #include "platform/class_registry.h"
 #include "platform/component_stream.h"
+#include "visual/chart/chart_tools.h"
 
 namespace {
 

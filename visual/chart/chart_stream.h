@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/chart/chart.h"
 #include "platform/streams.h"
+#include "visual/chart/chart.h"
 
 void ChartToStream(TCustomChart& Chart, TStream& Stream, uint8_t Flag);
 // Replaces the chart's settings, series and tools with the block's; properties the block

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_tools.h"
+#include "visual/chart/chart_tools.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/chart/chart.h"
+#include "visual/chart/chart.h"
 
 class TTeeCustomTool : public TComponent {
     WAVEMIRE_PUBLISHED(TTeeCustomTool)

@@ -1,4 +1,4 @@
-#include "platform/chart/chart_types.h"
+#include "visual/chart/chart_types.h"
 
 #include <QLinearGradient>
 

@@ -1,4 +1,4 @@
-#include "platform/chart/high_low_series.h"
+#include "visual/chart/high_low_series.h"
 
 #include <algorithm>
 #include <cmath>

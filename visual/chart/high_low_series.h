@@ -2,7 +2,7 @@
 // value, and optional lines join the highs and the lows.
 #pragma once
 
-#include "platform/chart/chart_series.h"
+#include "visual/chart/chart_series.h"
 
 class THighLowSeries : public TChartSeries {
     WAVEMIRE_PUBLISHED(THighLowSeries)

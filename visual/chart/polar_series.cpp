@@ -1,4 +1,4 @@
-#include "platform/chart/polar_series.h"
+#include "visual/chart/polar_series.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QRegion>
 
-#include "platform/chart/chart.h"
 #include "platform/float_format.h"
 #include "platform/float_int.h"
+#include "visual/chart/chart.h"
 
 namespace {
 

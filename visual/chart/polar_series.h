@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chart/chart_series.h"
+#include "visual/chart/chart_series.h"
 
 class TCustomPolarSeries : public TChartSeries {
     WAVEMIRE_PUBLISHED(TCustomPolarSeries)

@@ -1,12 +1,12 @@
-#include "dsp/controls/controls_startup.h"
+#include "visual/controls/controls_startup.h"
 
 #include <mutex>
 
-#include "dsp/controls/progress_window.h"
-#include "dsp/controls/qt_user_prompts.h"
-#include "dsp/controls/rix_dialog.h"
 #include "dsp/progress/progress_dialog.h"
 #include "platform/class_registry.h"
+#include "visual/controls/progress_window.h"
+#include "visual/controls/qt_user_prompts.h"
+#include "visual/controls/rix_dialog.h"
 
 void ControlsStartup() {
     static std::once_flag once;

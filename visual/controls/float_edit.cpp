@@ -1,4 +1,4 @@
-#include "dsp/controls/float_edit.h"
+#include "visual/controls/float_edit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,12 +9,12 @@
 #include <QStyleOption>
 #include <cmath>
 
-#include "dsp/controls/settings_path.h"
-#include "dsp/controls/step_edit_form.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
+#include "platform/settings_path.h"
 #include "platform/user_prompts.h"
+#include "visual/controls/step_edit_form.h"
 
 namespace {
 

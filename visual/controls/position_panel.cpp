@@ -1,11 +1,11 @@
-#include "dsp/controls/position_panel.h"
+#include "visual/controls/position_panel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/controls/detail/bevel.h"
+#include "visual/controls/detail/bevel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dsp/controls/qt_user_prompts.h"
+#include "visual/controls/qt_user_prompts.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "dsp/controls/rix_dialog.h"
+#include "visual/controls/rix_dialog.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "dsp/controls/float_edit.h"
 #include "numeric/core/errors.h"
 #include "platform/user_prompts.h"
+#include "visual/controls/float_edit.h"
 
 namespace {
 

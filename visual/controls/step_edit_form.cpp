@@ -1,4 +1,4 @@
-#include "dsp/controls/step_edit_form.h"
+#include "visual/controls/step_edit_form.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "dsp/controls/float_edit.h"
 #include "platform/user_prompts.h"
+#include "visual/controls/float_edit.h"
 
 namespace {
 

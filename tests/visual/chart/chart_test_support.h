@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "platform/chart/chart_types.h"
+#include "visual/chart/chart_types.h"
 
 namespace chart_test_support {
 

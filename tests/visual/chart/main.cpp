@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 
-#include "platform/chart/chart_startup.h"
+#include "visual/chart/chart_startup.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

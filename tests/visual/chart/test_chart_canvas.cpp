@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "platform/chart/chart.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
 
 namespace {
 namespace test_chart_canvas {

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <string>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_choosers.h"
-#include "platform/chart/chart_editor.h"
-#include "platform/chart/polar_series.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_choosers.h"
+#include "visual/chart/chart_editor.h"
+#include "visual/chart/polar_series.h"
 
 namespace {
 namespace test_chart_choosers {

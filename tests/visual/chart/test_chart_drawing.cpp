@@ -6,10 +6,10 @@
 #include <limits>
 #include <memory>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_tools.h"
-#include "platform/chart/high_low_series.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/chart/high_low_series.h"
 
 namespace {
 namespace test_chart_drawing {

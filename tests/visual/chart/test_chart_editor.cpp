@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QFile>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_editor.h"
-#include "platform/chart/chart_tools.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_editor.h"
+#include "visual/chart/chart_tools.h"
 
 namespace {
 namespace test_chart_editor {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/chart/chart.h"
 #include "platform/float_format.h"
 #include "platform/format_settings.h"
+#include "visual/chart/chart.h"
 
 namespace {
 namespace test_chart_labels {

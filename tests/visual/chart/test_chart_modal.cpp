@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_editor.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_editor.h"
 
 namespace {
 namespace test_chart_modal {

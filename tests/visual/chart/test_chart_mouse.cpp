@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_tools.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_tools.h"
 
 namespace {
 namespace test_chart_mouse {

@@ -8,8 +8,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_pictures.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_pictures.h"
 
 namespace {
 namespace test_chart_pictures {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <limits>
 
-#include "platform/chart/chart.h"
+#include "visual/chart/chart.h"
 
 namespace {
 namespace test_chart_robustness {

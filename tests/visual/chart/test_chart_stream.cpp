@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_registry.h"
-#include "platform/chart/chart_stream.h"
-#include "platform/chart/chart_tools.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_registry.h"
+#include "visual/chart/chart_stream.h"
+#include "visual/chart/chart_tools.h"
 
 namespace {
 namespace test_chart_stream {

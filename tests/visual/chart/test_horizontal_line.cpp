@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/chart/chart.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
 
 namespace {
 namespace test_horizontal_line {

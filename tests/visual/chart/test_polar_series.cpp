@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/chart/chart.h"
-#include "platform/chart/chart_stream.h"
-#include "platform/chart/polar_series.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_stream.h"
+#include "visual/chart/polar_series.h"
 
 namespace {
 namespace test_polar_series {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/chart/chart.h"
-#include "tests/platform/chart/chart_test_support.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/chart/chart.h"
 
 namespace {
 namespace test_series_margins {

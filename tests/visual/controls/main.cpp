@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 
 #include "dsp/components/components_startup.h"
-#include "dsp/controls/controls_startup.h"
+#include "visual/controls/controls_startup.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

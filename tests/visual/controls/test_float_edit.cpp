@@ -1,4 +1,4 @@
-#include "dsp/controls/float_edit.h"
+#include "visual/controls/float_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <QFocusEvent>
 #include <QTest>
 
-#include "dsp/controls/settings_path.h"
-#include "dsp/controls/step_edit_form.h"
 #include "platform/exceptions.h"
+#include "platform/settings_path.h"
 #include "recording_prompts.h"
+#include "visual/controls/step_edit_form.h"
 
 namespace {
 

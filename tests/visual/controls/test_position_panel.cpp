@@ -1,4 +1,4 @@
-#include "dsp/controls/position_panel.h"
+#include "visual/controls/position_panel.h"
 
 #include <gtest/gtest.h>
 

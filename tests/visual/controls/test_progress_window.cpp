@@ -1,4 +1,4 @@
-#include "dsp/controls/progress_window.h"
+#include "visual/controls/progress_window.h"
 
 #include <gtest/gtest.h>
 

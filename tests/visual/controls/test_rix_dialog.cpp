@@ -1,4 +1,4 @@
-#include "dsp/controls/rix_dialog.h"
+#include "visual/controls/rix_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "dsp/controls/float_edit.h"
 #include "numeric/core/errors.h"
 #include "platform/class_registry.h"
 #include "platform/streams.h"
 #include "recording_prompts.h"
+#include "visual/controls/float_edit.h"
 
 namespace {
 
