@@ -4,7 +4,7 @@
 // is a fault.
 //
 // Built as a libFuzzer program under clang (-fsanitize=fuzzer), or with the seeded
-// mutation driver below under GCC (WAVEMIRE_FUZZ_DRIVER); see run_fuzz.sh.
+// mutation driver below under GCC (WAVEMIRE_FUZZ_DRIVER); see run_fuzz_expression.sh.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -80,7 +80,7 @@ namespace {
 
 // The input being run, printed as a C string when a sanitizer report, an escaping
 // exception or a hang ends the run (60 s for one input: filling a lawful vector near the
-// 256 MB cap of run_fuzz.sh takes seconds in this build).
+// 256 MB cap of run_fuzz_expression.sh takes seconds in this build).
 std::string Current;
 
 void PrintCurrent() {

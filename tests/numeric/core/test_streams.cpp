@@ -1,5 +1,5 @@
 // The binary stream of vectors, matrices, vector lists and integer vectors against the
-// golden streams of tools/numeric/stream_reference.py, damaged and refused streams, files written
+// golden streams of tools/numeric/core/stream_reference.py, damaged and refused streams, files written
 // by the double build, and the Matrix Market export.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct TStreamGolden {
 const TStreamGolden& Golden() {
     static const TStreamGolden table = [] {
         TStreamGolden t;
-        std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/stream_golden.txt");
+        std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/stream_golden.txt");
         std::string line;
         while (std::getline(file, line)) {
             if (line.empty() || line[0] == '#') continue;
@@ -426,8 +426,8 @@ TEST(MatrixStream, RefusesToWriteShapesBeyondTheHeader) {
 // Files written by the double build load in both builds
 
 TEST(DoubleBuildFiles, LoadInBothBuilds) {
-    const Bytes listFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/double_build_list.sav");
-    const Bytes rixFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/double_build_matrix.sav");
+    const Bytes listFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/double_build_list.sav");
+    const Bytes rixFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/double_build_matrix.sav");
     ASSERT_FALSE(listFile.empty());
     ASSERT_FALSE(rixFile.empty());
 
@@ -634,8 +634,8 @@ TEST(MatrixMarket, WritesThePointAsDecimalSeparator) {
     cplx.CValues(0, 1) = TCplx(0, 0.25);
     cplx.CValues(1, 0) = TCplx(-3, 4);
     cplx.CValues(1, 1) = TCplx(8, -0.5);
-    for (const auto& [m, name] : {std::pair<TRix*, std::string>{&real, "matrix_market_real.mtx"},
-                                  std::pair<TRix*, std::string>{&cplx, "matrix_market_complex.mtx"}}) {
+    for (const auto& [m, name] : {std::pair<TRix*, std::string>{&real, "numeric/core/matrix_market_real.mtx"},
+                                  std::pair<TRix*, std::string>{&cplx, "numeric/core/matrix_market_complex.mtx"}}) {
         SCOPED_TRACE(name);
         const std::string path = testing::TempDir() + "/" + TPrecisionTraits::Name + "_" + name;
         m->SaveToMatrixMarketFile(path);
