@@ -1,6 +1,6 @@
 """The rules by which numbers become text and text becomes numbers, written out as the
-oracle of the sweep scripts (imported, not run): tools/numeric/number_text_sweep.py and the
-report texts of tools/dsp/report_text.py.
+oracle of the sweep scripts (imported, not run): tools/numeric/math/number_text_sweep.py and the
+report texts of tools/dsp/reports/report_text.py.
 
 Digits come from Python's decimal module on the exact binary value (Decimal(x) is exact),
 rounded to the digits asked for with halves away from zero (ROUND_HALF_UP); texts are read by

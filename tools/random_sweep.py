@@ -26,7 +26,7 @@ false-alarm rate alpha = 1e-9 per row. The fills draw 32-bit words, so F_n is th
 discrete distribution: the Gaussian's Box-Muller transform truncates the tails beyond
 |z| = sqrt(-2 ln 2^-33) = 6.77, far outside the quantiles used here.
 
-    random_sweep.py > tests/data/numeric/random_sweep.txt
+    random_sweep.py > tests/data/random_sweep.txt
 
 Run with /usr/bin/python3 from the repository root.
 """
@@ -101,7 +101,7 @@ def distribution(name, a, b):
 def main():
     bound = math.sqrt(math.log(2 / ALPHA) / (2 * N))
     print("# generator a b seed n bound, then x_j F(x_j) at the quantiles", QUANTILES)
-    print("# written by tools/numeric/random_sweep.py (scipy.stats)")
+    print("# written by tools/random_sweep.py (scipy.stats)")
     seed = 1
     for name, a, b in ROWS:
         d = distribution(name, a, b)

@@ -39,12 +39,12 @@ def header(doc):
 
 def sweep_arguments(count, table):
     """The command line of a sweep script: [count] [seed] [output file], the file by default
-    tests/data/dsp/<table>. Returns the count, a random generator of the seed and the path."""
+    tests/data/dsp/<folder>/<table> (table names the folder). Returns the count, a random generator of the seed and the path."""
     import os
     import sys
     count = int(sys.argv[1]) if len(sys.argv) > 1 else count
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-    out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
+    out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', 'tests', 'data',
                                                               'dsp', table)
     return count, np.random.default_rng(seed), out
 

@@ -2,7 +2,7 @@
 (bench/bench_dsp_routines.cpp): 64 and 512 taps over 4096-sample blocks, carrying the
 filter state from block to block as the streaming state does.
 
-Run: /usr/bin/python3 tools/dsp/lfilter_timing.py
+Run: /usr/bin/python3 tools/dsp/fir_filter_timing.py
 """
 import time
 

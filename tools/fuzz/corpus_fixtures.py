@@ -4,7 +4,7 @@
 Each seed is a valid input or an input that once exposed a fault; the bytes are made
 here with struct from the stream format, independently of the library. The first byte
 of most inputs selects the target's variant (object kind, byte order, separator).
-Usage: make_corpus.py [root]
+Usage: corpus_fixtures.py [root]
 """
 import os
 import re
@@ -130,7 +130,7 @@ write("codepage", "high_bytes", bytes(range(0x80, 0x100)))
 
 # Signal files (first byte: the format, 0 .dat .. 10 .txt, +0x80 a side file from the next
 # four bytes for the headerless formats), seeded with the signal-file fixtures.
-fixtures = os.path.join(os.path.abspath(root), "tests", "data", "signalio")
+fixtures = os.path.join(os.path.abspath(root), "tests", "data", "signalio", "reader")
 formats = [".dat", ".sgl", ".bin", ".wav", ".sfs", ".asc", ".dbn", ".dbl", ".raw", ".pcm", ".txt"]
 for name in ["two_records.dat", "records.sgl", "one_record.bin", "ours_68.wav", "chunks.wav", "ext_float.wav",
              "ima_mono.wav", "gsm_mono.wav", "ms_stereo.wav", "signal.sfs", "signal.asc", "two_records.dbn",
@@ -160,7 +160,7 @@ def c_strings(block):
     return out
 
 
-with open(os.path.join(os.path.abspath(root), "tools", "expression", "fuzz_expression.cpp")) as f:
+with open(os.path.join(os.path.abspath(root), "tests", "fuzz", "fuzz_expression.cpp")) as f:
     source = f.read()
 block = re.search(r"std::vector<std::string> seeds = \{(.*?)\n    \};", source, re.S).group(1)
 block = "\n".join(line for line in block.split("\n") if not line.strip().startswith("//"))

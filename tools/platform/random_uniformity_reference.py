@@ -18,7 +18,7 @@ RANGES = [2, 3, 7, 1000, 65537, 2**30, 2**30 + 1, 2**31 - 1]
 DRAWS = 200000
 
 with open("tests/data/platform/random_uniformity.txt", "w") as out:
-    out.write("# range Range bins draws critical (written by tools/platform/random_uniformity.py)\n")
+    out.write("# range Range bins draws critical (written by tools/platform/random_uniformity_reference.py)\n")
     for r in RANGES:
         bins = min(r, 64)
         out.write("range %d %d %d %r\n" % (r, bins, DRAWS, float(stats.chi2.ppf(1 - 1e-4, bins - 1))))

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Random sweep of the WAV header fields and of the writer's rounding at full scale: the
-ground sweep_wav_files.py leaves uncovered.
+ground wav_sweep.py leaves uncovered.
 
 Writing: every WAV precision with Rounding rnTrunc and rnRound, 1 to 13, 255 and 1000
 channels (odd counts give odd data and a pad byte), 0, 1 and odd frame counts, rates with
 fractions; the values sit at and around full scale (the ends of the range, +-1/2 LSB and
 one step of the sample type either side, ties, beyond the range, NaN, INF, -0) or are
 random fractions. The stored values must be the numpy transcription of the sample
-conversion (sweep_convert_jobs.encode: 8- and 16-bit through single precision, truncation
+conversion (convert_sweep.encode: 8- and 16-bit through single precision, truncation
 or halves to even, saturation, NaN to 0, 128 added to 8-bit data). Every file is read
 back by scipy.io.wavfile, Python's wave module (integer data), libsndfile's
 sndfile-convert (to raw 32-bit integers or raw doubles) and our reader, and its header is
@@ -25,14 +25,14 @@ sizes; "fmt " chunks longer than the 129 bytes kept; data sizes from 2^31 to 2^3
 describing more than the file holds; and sparse files of more than 2^31 data bytes (read at
 random positions near the end, against numpy on the bytes).
 
-The driver is the one of sweep_wav_files.py with two more commands:
+The driver is the one of wav_sweep.py with two more commands:
   driver write <wav> <precision> <channels> <rate> <in.f64> <block frames> [round]
   driver readat <wav> <position> <frames> <out.f64>   prints "OK <channels> <frames>"
 
-Usage: sweep_wav_fields.py <driver> <work folder> [count] [seed] [single]
-       sweep_wav_fields.py table <work folder>
-The second form writes tests/data/signalio/wav_fields.txt (reader rows: small files as hex
-with the values or the message they give) and tests/data/signalio/wav_rounding.txt (writer
+Usage: wav_fields_sweep.py <driver> <work folder> [count] [seed] [single]
+       wav_fields_sweep.py table <work folder>
+The second form writes tests/data/signalio/reader/wav_fields.txt (reader rows: small files as hex
+with the values or the message they give) and tests/data/signalio/writer/wav_rounding.txt (writer
 rows: precision, rounding, channels, the values and what each build stores).
 """
 import os
@@ -44,8 +44,10 @@ import wave
 import numpy as np
 from scipy.io import wavfile
 
-from sweep_convert_jobs import encode, INT_RANGE, prByte, prDouble, prInt24, prInteger, prSingle, prSmallInt
-from sweep_wav_files import GUID_TAIL, KINDS, PR, chunk, compare, draw_rate, expected_of, random_values, repo_root, \
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "processors"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "reader"))
+from convert_sweep import encode, INT_RANGE, prByte, prDouble, prInt24, prInteger, prSingle, prSmallInt  # noqa: E402
+from wav_sweep import GUID_TAIL, KINDS, PR, chunk, compare, draw_rate, expected_of, random_values, repo_root, \
     run_reader, sndfile_info_problems, sweep_command_line, table_row, to_bytes
 
 BYTES = {prDouble: 8, prSingle: 4, prInteger: 4, prSmallInt: 2, prByte: 1, prInt24: 3}
@@ -426,7 +428,7 @@ def write_tables(root, folder):
     rng = np.random.default_rng(20261215)
     lines = ["# WAV header oddities (hex) and the values they read as, or the message they raise:",
              "# label channels rate precision hex values  |  label ERR hex message",
-             "# Written by tools/signalio/sweep_wav_fields.py (table mode)."]
+             "# Written by tools/signalio/wav_fields_sweep.py (table mode)."]
     wanted = {"small_align": 8, "float_small": 4, "avg": 3, "bits_below": 3, "order": 3, "after": 2, "riff": 3,
               "long_fmt": 2, "described": 3}
     while any(wanted.values()):
@@ -445,12 +447,12 @@ def write_tables(root, folder):
             lines.append(f"{label} ERR {blob.hex()} {exp['error']}")
         else:
             lines.append(table_row(label, blob, exp))
-    with open(os.path.join(root, "tests", "data", "signalio", "wav_fields.txt"), "w") as f:
+    with open(os.path.join(root, "tests", "data", "signalio", "reader", "wav_fields.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
 
     rows = ["# Values written to WAV at and around full scale, and what each build stores (8-bit",
             "# less 128): precision rounding channels frames | values | double build | single build.",
-            "# Written by tools/signalio/sweep_wav_fields.py (table mode)."]
+            "# Written by tools/signalio/wav_fields_sweep.py (table mode)."]
     for prec in BYTES:
         for rounding in ("trunc", "round"):
             ch = {prDouble: 1, prSingle: 3, prInteger: 2, prSmallInt: 5, prByte: 3, prInt24: 3}[prec]
@@ -469,7 +471,7 @@ def write_tables(root, folder):
             s = stored_values(v, prec, True, rounding)
             rows.append(" ".join([str(prec), rounding, str(ch), str(len(v) // ch), "|"] + [repr(float(x)) for x in v] +
                                  ["|"] + [repr(float(x)) for x in d] + ["|"] + [repr(float(x)) for x in s]))
-    with open(os.path.join(root, "tests", "data", "signalio", "wav_rounding.txt"), "w") as f:
+    with open(os.path.join(root, "tests", "data", "signalio", "writer", "wav_rounding.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
 
 

@@ -10,7 +10,7 @@ The overview fixtures are mono and stereo 16-bit WAVs; their expected overviews 
 numpy reduction (max, min) of x.reshape(-1, I) per channel, interleaved over the channels,
 and of x.reshape(-1, I*I) for the second level, stored as text beside them.
 
-Usage: make_writer_fixtures.py [root]   (needs numpy, scipy and sox)
+Usage: writer_fixtures.py [root]   (needs numpy, scipy and sox)
 """
 import os
 import struct
@@ -32,7 +32,11 @@ PR = dict(double=0, single=1, integer=2, cardinal=3, smallint=4, word=5, shortin
 
 
 def path(name):
-    return os.path.join(OUT, name)
+    """The writer's golden files go beside the writer tests, the overview fixtures beside the
+    overview tests, and the stereo one, which the writer tests read as well, one folder up."""
+    if name.startswith("w_"):
+        return os.path.join(OUT, "writer", name)
+    return os.path.join(OUT, name) if name == "ov_stereo.wav" else os.path.join(OUT, "browse", name)
 
 
 def put(name, data):
@@ -168,7 +172,7 @@ def make_overviews():
     wavfile.write(path("ov_u8.wav"), 8000, (x8[:, 0] + 128).astype(np.uint8))
     rows.append("ov_u8.wav first %s" % " ".join(str(v) for v in overview(x8, INCREMENT)))
     with open(path("overviews.txt"), "w") as f:
-        f.write("# file level values (from numpy; see tools/signalio/make_writer_fixtures.py)\n")
+        f.write("# file level values (from numpy; see tools/signalio/writer_fixtures.py)\n")
         f.write("\n".join(rows) + "\n")
 
 

@@ -1,4 +1,4 @@
-"""Reference table of the analysis components: tests/data/dsp/analysers.txt.
+"""Reference table of the analysis components: tests/data/dsp/analysers/analysers.txt.
 
 Cross spectrum: scipy.signal.coherence and csd/welch over frames of the signals below
 (periodic Hann window of get_window, 50 % or other overlap, zero padding through nfft,
@@ -14,7 +14,7 @@ Time signal: numpy.correlate for the auto- and cross-correlations, scipy.fft.dct
 
 Rows: kind, parameters, then the values (lines 1 .. P/2-1 for the spectra).
 
-Run: /usr/bin/python3 tools/dsp/analysers_reference.py
+Run: /usr/bin/python3 tools/dsp/analysers/analysers_reference.py
 """
 import os
 import sys
@@ -22,8 +22,8 @@ import sys
 import numpy as np
 from scipy import fft, signal
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from dsp_signals import test_signal  # noqa: E402
 from reference_common import table_row  # noqa: E402
 
@@ -135,7 +135,7 @@ def main():
                                    scaling="spectrum", mode="magnitude")
     table_row(lines, ["spectrogram"], [L, frames], sxx[1 : L // 2, :].T)
 
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp", "analysers.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "analysers", "analysers.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -19,7 +19,7 @@ Row: bisweep N frames modified bispectrum averaging expdecay level seed zeros | 
 K then K quadruples (row col value bound): bound is what rounding may move the value
 by, in units of the precision's epsilon.
 
-    /usr/bin/python3 tools/dsp/bispectrum_sweep.py [--count N] [--seed S] [--out FILE]
+    /usr/bin/python3 tools/dsp/analysers/bispectrum_sweep.py [--count N] [--seed S] [--out FILE]
 
 Run from the repository root; the committed table uses the defaults.
 """
@@ -28,7 +28,8 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spectrum"))
 from reference_rows import header, num  # noqa: E402
 from spectrum_sweep import add_rows, log_uniform, noise, sweep_arguments  # noqa: E402
 
@@ -155,7 +156,7 @@ EDGES = [dict(e, lines=e.get("lines", 0)) for e in [
 
 
 def main():
-    args = sweep_arguments(130, 41, "bispectrum_sweep.txt")
+    args = sweep_arguments(130, 41, "analysers/bispectrum_sweep.txt")
     rng = np.random.default_rng(args.seed)
     lines = header(__doc__)
     add_rows(lines, rng, row_of, draw, args.count, NAMES, [[e[k] for k in NAMES.split()] for e in EDGES])

@@ -10,7 +10,7 @@ averaging, recursive and block mode, every transform and spectrum type.
 TCrossSweep in tests/dsp/analysers/test_cross_sweep.cpp builds the same frames.
 
 The expected display is a numpy transcription of the analyzer's rules (the frame spectra
-of tools/dsp/spectrum_sweep.py, Y·conj(X), |X|², |Y|² averaged by the type, then the
+of tools/dsp/spectrum/spectrum_sweep.py, Y·conj(X), |X|², |Y|² averaged by the type, then the
 transform table); check_against_scipy compares its coherence and transfer function with
 scipy.signal.coherence and csd/welch over the same frames. Each sampled line carries
 its own tolerance for both precisions: the largest change of the displayed value when
@@ -23,7 +23,7 @@ tolerance single); a tolerance of -1 means the value or phase is decided by roun
 there (a ratio of two lines that a removed mean left at rounding level) and is not
 compared in that precision.
 
-    /usr/bin/python3 tools/dsp/cross_spectrum_sweep.py [--count N] [--seed S] [--out FILE]
+    /usr/bin/python3 tools/dsp/analysers/cross_spectrum_sweep.py [--count N] [--seed S] [--out FILE]
 
 Run from the repository root; the committed table uses the defaults.
 """
@@ -33,7 +33,7 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spectrum"))
 from spectrum_sweep import (SPANS, add_rows, analysis_window, ceil_pow2, draw_tones, log_uniform, noise,  # noqa: E402
                             sweep_arguments)
 
@@ -267,7 +267,7 @@ def check_against_scipy():
 
 
 def main():
-    args = sweep_arguments(160, 20261215, "cross_spectrum_sweep.txt")
+    args = sweep_arguments(160, 20261215, "analysers/cross_spectrum_sweep.txt")
     check_against_scipy()
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]

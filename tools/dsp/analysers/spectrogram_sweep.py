@@ -35,7 +35,7 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, sweep_arguments, write_rows  # noqa: E402
 
 SPANS = [30, 45, 60, 90, 120, 150, 200, 350]
@@ -234,7 +234,7 @@ def draw_op(rng, fs, length):
 
 
 def main():
-    count, rng, out = sweep_arguments(30, 'spectrogram_sweep.txt')
+    count, rng, out = sweep_arguments(30, 'analysers/spectrogram_sweep.txt')
     rows = header(__doc__)
     for k in range(count):
         length = draw_length(rng)

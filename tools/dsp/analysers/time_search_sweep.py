@@ -18,7 +18,7 @@ the same on those values.
 
 Row: search <max|min|zero> fs pos y n samples... | pos' y' (double build) pos' y' (single build)
 
-    /usr/bin/python3 tools/dsp/time_search_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/analysers/time_search_sweep.py [count] [seed] [output file]
 """
 import math
 import os
@@ -26,7 +26,7 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, sweep_arguments, write_rows  # noqa: E402
 
 INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
@@ -133,7 +133,7 @@ def draw_position(rng, kind, n, fs):
 
 
 def main():
-    count, rng, out = sweep_arguments(200, "time_search_sweep.txt")
+    count, rng, out = sweep_arguments(200, "analysers/time_search_sweep.txt")
     rows = header(__doc__)
     for _ in range(count):
         kind = str(rng.choice(["max", "min", "zero"]))

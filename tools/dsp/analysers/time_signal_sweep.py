@@ -21,7 +21,7 @@ Row: timesweep <transform> N1 N2 A1 f1 p1 nz1 dc1 A2 f2 p2 nz2 dc2 removedc rota
 window sidelobe expwindow taps1 taps2 | length K then K triples (index value bound): bound is
 what rounding may move the value by, in units of the precision's epsilon.
 
-    /usr/bin/python3 tools/dsp/time_signal_sweep.py [--count N] [--seed S] [--out FILE]
+    /usr/bin/python3 tools/dsp/analysers/time_signal_sweep.py [--count N] [--seed S] [--out FILE]
 
 Run from the repository root; the committed table uses the defaults.
 """
@@ -31,7 +31,8 @@ import sys
 import numpy as np
 from scipy import fft, signal
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spectrum"))
 from reference_rows import header, num  # noqa: E402
 from spectrum_sweep import add_rows, analysis_window, frame_length, log_uniform, noise, sweep_arguments  # noqa: E402
 
@@ -175,7 +176,7 @@ EDGES = [
 
 
 def main():
-    args = sweep_arguments(260, 31, "time_signal_sweep.txt")
+    args = sweep_arguments(260, 31, "analysers/time_signal_sweep.txt")
     rng = np.random.default_rng(args.seed)
     lines = header(__doc__)
     base = dict(A1=0.7, f1=0.13, p1=0.4, nz1=0.5, dc1=1.5, A2=2.5, f2=0.31, p2=-1.0, nz2=0.2, dc2=-0.5,

@@ -29,10 +29,10 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'dsp', 'traces_sweep.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'analysers', 'traces_sweep.txt')
 
 AMPLT, FREQ, PHASE, TIME = range(4)
 FLAG_VECTORS = [AMPLT, PHASE, FREQ, TIME]  # flag order of op 7

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Golden byte strings of the component streams, for tests/dsp/components/.
 
-Writes tests/data/component_stream_golden.txt. Run with Debian's interpreter:
-    /usr/bin/python3 tools/dsp/component_stream_reference.py
+Writes tests/data/dsp/components/component_stream_golden.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/dsp/components/component_stream_reference.py
 
 Every stream is assembled here from the layout alone, with struct.pack:
   - the template stream: a signed 32-bit little-endian class-name length, the name in
@@ -186,10 +186,10 @@ def main():
                       prop("RixDataValues", binary(b"")),
                   ])))
 
-    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data")
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data")
     path = os.path.normpath(os.path.join(data, "component_stream_golden.txt"))
     with open(path, "w") as f:
-        f.write("# Made by tools/dsp/component_stream_reference.py; do not edit.\n")
+        f.write("# Made by tools/dsp/components/component_stream_reference.py; do not edit.\n")
         for name, data_bytes in cases:
             f.write("bytes %s %s\n" % (name, data_bytes.hex()))
     print("wrote %d cases to %s" % (len(cases), path))

@@ -36,10 +36,10 @@ import sys
 import mpmath as mp
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import log_uniform, num, sweep_arguments, vec, write_sweep  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(40, 'design_helpers_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(40, 'design/design_helpers_sweep.txt')
 mp.mp.dps = 30
 
 KINDS = ('lowpass', 'highpass', 'bandpass', 'bandstop', 'hilbertodd', 'hilberteven', 'differentiatorodd',

@@ -22,13 +22,14 @@ import sys
 import numpy as np
 from scipy import signal
 
-from iir_order_formulas import ellip_meets_its_specification, raw_order
-from reference_rows import draw_cases, header, num, vec, write_rows
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from iir_order_formulas import ellip_meets_its_specification, raw_order  # noqa: E402
+from reference_rows import draw_cases, header, num, vec, write_rows  # noqa: E402
 
 COUNT = int(sys.argv[1]) if len(sys.argv) > 1 else 60
 SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-OUT = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
-                                                          'design_sweep.txt')
+OUT = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'design', 'design_sweep.txt')
 rng = np.random.default_rng(SEED)
 FAMILIES = ('butter', 'cheby1', 'cheby2', 'ellip', 'bessel')
 BTYPES = ('lowpass', 'highpass', 'bandpass', 'bandstop')

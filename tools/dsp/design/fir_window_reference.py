@@ -1,19 +1,21 @@
 #!/usr/bin/python3
 """Reference tables of the window-method FIR designs, from scipy.signal.
 
-Writes tests/data/fir_window_reference.txt. Rows (a vector is its count then its values):
+Writes tests/data/dsp/design/fir_window_reference.txt. Rows (a vector is its count then its values):
   firwin <window> <btype> N FS gain param | cutoff | h   firwin(scale=False, fs=FS) x gain
   kaiserbeta ripple beta                                 kaiser_beta(-20*log10(ripple))
   savgol N order | taps                                  savgol_coeffs(N, order)
   savgolrow N order j | row                              savgol_coeffs(N, order, pos=j, use='dot')
 """
+import sys
 import os
 import numpy as np
 from scipy import signal
 
-from reference_rows import header, num, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'fir_window_reference.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'design', 'fir_window_reference.txt')
 
 
 

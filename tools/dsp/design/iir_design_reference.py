@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference tables of the IIR design routines, from scipy.signal.
 
-Writes tests/data/iir_design_reference.txt. Every row is one case: its kind and words
+Writes tests/data/dsp/design/iir_design_reference.txt. Every row is one case: its kind and words
 first, then the numbers; a vector is written as its count followed by its values (complex
 values as re im pairs).
   proto   <family> N rp rs | nz z | np p | k
@@ -12,14 +12,17 @@ values as re im pairs).
   design  <family> <btype> <analog> N rp rs | nW W | nz z | np p | k
   order   <family> <btype> <analog> rp rs | nE edges | N | nW Wn
 """
+import sys
 import os
 import numpy as np
 from scipy import signal
 
-from iir_order_formulas import raw_order
-from reference_rows import header, num, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from iir_order_formulas import raw_order  # noqa: E402
+from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'iir_design_reference.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'design', 'iir_design_reference.txt')
 rng = np.random.default_rng(20240528)
 
 

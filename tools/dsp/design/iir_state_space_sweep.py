@@ -13,12 +13,16 @@ transition; the nulls of the stop band are left out). Rows:
 Elliptic designs are drawn where scipy's prototype meets its own ripple and attenuation.
 Usage: iir_state_space_sweep.py [count] [seed] [output file]
 """
+import os
+import sys
 import numpy as np
 
-from iir_order_formulas import analog_prototype, ellip_meets_its_specification
-from reference_rows import draw_cases, edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from iir_order_formulas import analog_prototype, ellip_meets_its_specification  # noqa: E402
+from reference_rows import draw_cases, edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(300, 'iir_state_space_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(300, 'design/iir_state_space_sweep.txt')
 FAMILIES = ('butter', 'cheby1', 'cheby2', 'ellip', 'bessel')
 BTYPES = ('lowpass', 'highpass', 'bandpass', 'bandstop')
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference tables of the optimal FIR designs, from scipy.signal.remez and scipy.optimize.linprog.
 
-Writes tests/data/optimal_fir_reference.txt. Rows (a vector is its count then its values):
+Writes tests/data/dsp/design/optimal_fir_reference.txt. Rows (a vector is its count then its values):
   remez <type> N FS density | bands | gains | weights | h
   minimax <type> N FS density | bands | gains | weights | h
 where <type> is bandpass, hilbert or differentiator as scipy names it; the designs here
@@ -14,13 +14,15 @@ The minimax rows solve our discrete problem exactly, as a linear program (HiGHS)
 with |wt_i*(A(f_i) - des_i)| <= t on our grid; h there is in our conventions (Hilbert
 transformers answer -j, differentiators the gain times 2*pi*f*FS, weights 1/f above 1e-6).
 """
+import sys
 import os
 import numpy as np
 from scipy import optimize, signal
 
-from reference_rows import header, num, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'optimal_fir_reference.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'design', 'optimal_fir_reference.txt')
 
 
 

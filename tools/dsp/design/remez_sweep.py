@@ -11,13 +11,16 @@ scipy does not converge in 50 passes, or whose error is not equiripple (transiti
 narrow for the length), are left out.
 Usage: remez_sweep.py [count] [seed] [output file]
 """
+import os
+import sys
 import warnings
 import numpy as np
 from scipy import signal
 
-from reference_rows import header, num, sweep_arguments, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_rows import header, num, sweep_arguments, vec  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(60, 'remez_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(60, 'design/remez_sweep.txt')
 
 
 def log_uniform(lo, hi):

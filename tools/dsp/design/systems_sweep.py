@@ -23,13 +23,16 @@ error of the zeros that scipy.linalg.eigvals finds as finite eigenvalues of the 
 reference point of the gain.
 Usage: systems_sweep.py [count per kind] [seed] [output file]
 """
+import os
+import sys
 import warnings
 import numpy as np
 from scipy import linalg, signal
 
-from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(40, 'systems_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(40, 'design/systems_sweep.txt')
 
 
 def log_uniform(lo, hi):

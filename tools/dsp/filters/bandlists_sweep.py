@@ -27,11 +27,12 @@ import numpy as np
 from scipy import signal
 from scipy.special import i0
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from iir_order_formulas import analog_prototype, raw_order  # noqa: E402
 from reference_rows import edge_near_ends, log_uniform as draw_log_uniform, header, num, sweep_arguments, vec, write_rows  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(12, 'bandlists_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(12, 'filters/bandlists_sweep.txt')
 NX = 96
 X = np.sin(0.05 * np.arange(NX)) + 0.5 * np.cos(0.31 * np.arange(NX) + 0.2)
 FER = ('ferNone', 'ferNeedTwoBands', 'ferConsecutiveStopBands', 'ferInvalidBand', 'ferOverlappingBands',

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference table of the signal filter stage, from python struct and scipy.signal.
 
-Writes tests/data/dsp_signal_filter.txt. Rows (a vector is its count then its values):
+Writes tests/data/dsp/filters/dsp_signal_filter.txt. Rows (a vector is its count then its values):
   bandstream <case> | bytes                      the band-list stream, '<5d?' per record
   firwin <case> FS | bands | h                   firwin(N, transition middles, kaiser, scale=False) x gain
   firtyped <case> FS N auto beta | bands | h     window-method Hilbert or differentiator: the ideal
@@ -18,14 +18,16 @@ bands: 5 values per band (BandStart BandEnd Gain AttRipple Checked).
 x[n] = sin(0.05 n) + 0.5 cos(0.31 n + 0.2), x2[n] = cos(0.11 n) - 0.25 sin(0.7 n); the first 300 outputs
 (450 for upfirdn) are kept.
 """
+import sys
 import os
 import struct
 import numpy as np
 from scipy import signal
 
-from reference_rows import header, num, vec
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'dsp_signal_filter.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'filters', 'dsp_signal_filter.txt')
 
 N_X = 1406
 N_REF = 300  # outputs kept in the table (the filters are causal)

@@ -28,10 +28,10 @@ import sys
 import numpy as np
 from scipy import stats
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, sweep_arguments, vec, write_rows  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(12, 'generator_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(12, 'generator/generator_sweep.txt')
 ALPHA = 1e-6
 
 

@@ -14,7 +14,7 @@ Rows: mix <label> <demodulator|modulator|bandpass> <real|complex> stride a b amp
 Oracle: tone(f, A)[n] = A sin-phase complex tone: -i A exp(2 pi i |f'| n), conjugated when the
   wrapped frequency f' = fmod(f + 0.5, 1) - 0.5 is negative. Cascades: the half-band taps
   scipy.signal.remez(13, [0, .25, .75, 1], [1, 0], fs=2) and the final taps firwin(145, 0.475,
-  Kaiser window of the ripple with zero end points) (tools/dsp/multirate_reference.py, whose taps rows
+  Kaiser window of the ripple with zero end points) (tools/dsp/multirate/multirate_reference.py, whose taps rows
   hold the lengths the designs reach at ripple 1e-3), run stage by stage with upfirdn.
   demodulator: F = 2b when a + b < 0.5 and b > 0, else 1. a = 0: x decimated by 1/F (log2 stages).
     a != 0: d = x conj(tone(a + b/2, 1)); decimated with one more stage that only filters (half band);
@@ -45,13 +45,13 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from multirate_reference import decimate, final_stage, half_band, interpolate  # noqa: E402
 from reference_rows import header, num, vec  # noqa: E402
 
 SEED = int(sys.argv[1]) if len(sys.argv) > 1 else 20261215
-OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data',
-                                                          'dsp', 'mixing_sweep.txt')
+OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'multirate', 'mixing_sweep.txt')
 rng = np.random.default_rng(SEED)
 
 HALF = half_band(13)

@@ -1,4 +1,4 @@
-"""Reference table of the rate-change components: tests/data/dsp/multirate.txt.
+"""Reference table of the rate-change components: tests/data/dsp/multirate/multirate.txt.
 
 taps: the half-band design, scipy.signal.remez(N, [0, 0.25, 0.75, 1], [1, 0], fs=2) at
 the length the cascade designs, and the final-stage design, firwin(N, cutoff,
@@ -10,7 +10,7 @@ scipy.signal.upfirdn (decimation: upfirdn(h, x, 1, 2); interpolation: upfirdn(2h
 signal is rectified. resample: scipy.signal.resample_poly(x, 147, 160) of a tone.
 hilbert: |scipy.signal.hilbert(x)| of an AM tone.
 
-Run: /usr/bin/python3 tools/dsp/multirate_reference.py
+Run: /usr/bin/python3 tools/dsp/multirate/multirate_reference.py
 """
 import os
 import sys
@@ -18,10 +18,10 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, vec  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'dsp', 'multirate.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'dsp', 'multirate', 'multirate.txt')
 TINY = 2.220446049250313e-14
 
 

@@ -2,8 +2,8 @@
 """Golden byte strings of the decimator's and the rate converter's component streams,
 for tests/dsp/multirate/test_stream_golden.cpp.
 
-Writes tests/data/dsp/multirate_stream.txt. Run with Debian's interpreter:
-    /usr/bin/python3 tools/dsp/multirate_stream_reference.py
+Writes tests/data/dsp/multirate/multirate_stream.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/dsp/multirate/multirate_stream_reference.py
 
 The template stream layout (tags, short strings, the vector block) is the one of
 component_stream_reference.py, whose helpers are used here. A signal's stream holds, in
@@ -21,7 +21,7 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "components"))
 from component_stream_reference import binary, integer, prop, ss, tag, template_stream, vector_stream  # noqa: E402
 
 
@@ -71,10 +71,10 @@ def main():
         cases.append(("decimator_" + build, template_stream("TSignalDecimator", signal_props(build, DECIMATOR))))
         cases.append(("rate_converter_" + build,
                       template_stream("TSignalRateConverter", signal_props(build, CONVERTER))))
-    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data", "dsp")
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "dsp")
     path = os.path.normpath(os.path.join(data, "multirate_stream.txt"))
     with open(path, "w") as f:
-        f.write("# Made by tools/dsp/multirate_stream_reference.py; do not edit.\n")
+        f.write("# Made by tools/dsp/multirate/multirate_stream_reference.py; do not edit.\n")
         for name, data_bytes in cases:
             f.write("bytes %s %s\n" % (name, data_bytes.hex()))
     print("wrote %d cases to %s" % (len(cases), path))

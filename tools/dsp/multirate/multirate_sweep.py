@@ -50,11 +50,12 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from multirate_reference import decimate, interpolate  # noqa: E402
 from reference_rows import header, log_uniform, num, sweep_arguments, vec, write_rows  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(10, 'multirate_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(10, 'multirate/multirate_sweep.txt')
 
 # Ripple tiers of the band-limited interpolator: (above, P, L, Kaiser design ripple).
 TIERS = [(1e-4, 60, 13, 1e-6), (1e-5, 400, 17, 1e-8), (1e-6, 600, 21, 1e-8), (1e-7, 2000, 27, 1e-9),

@@ -2,7 +2,7 @@
 (bench/bench_multirate.cpp): decimation by 64, and 48 to 44.1 kHz (147/160), over
 65536-sample blocks of noise.
 
-Run: /usr/bin/python3 tools/dsp/resample_poly_timing.py
+Run: /usr/bin/python3 tools/dsp/multirate/rate_change_timing.py
 """
 import time
 

@@ -31,7 +31,7 @@ Rows (vectors as count then values):
     PhaseEst, vector AmpltEst, vector PhaseEst, ConvergeToMaximum, Z re, Z im, PhaseEst of Z)
   omega complex ZP Fs BandwidthL conjextend conjflip differentiate | amplt | expected
 
-    /usr/bin/python3 tools/dsp/spectrum_lines_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/pipeline/spectrum_lines_sweep.py [count] [seed] [output file]
 """
 import math
 import os
@@ -39,7 +39,9 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spectrum"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "analysers"))
 from peaks_sweep import converge  # noqa: E402
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 from time_search_sweep import round_index as line_index  # noqa: E402
@@ -185,7 +187,7 @@ def omega_row(rng):
 
 
 def main():
-    count, rng, out = sweep_arguments(45, "spectrum_lines_sweep.txt")
+    count, rng, out = sweep_arguments(45, "pipeline/spectrum_lines_sweep.txt")
     write_sweep(out, __doc__, count, lambda: lines_row(rng), lambda: omega_row(rng))
 
 

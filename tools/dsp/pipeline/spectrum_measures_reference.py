@@ -3,7 +3,7 @@
 
 A numpy transcription of the main-lobe rules on synthetic spectra with 1 to 5 marks
 (marks near both ends and overlapping lobes included). Writes
-tests/data/spectrum_measures_reference.inc, read by tests/dsp/pipeline/test_spectrum.cpp.
+tests/data/dsp/pipeline/spectrum_measures_reference.inc, read by tests/dsp/pipeline/test_spectrum.cpp.
 
 Rules: marks sorted by frequency; w = MainlobeWidth * azp bins; edges
 L = round_half_even((F - bwl - hz*w/2)/hz), R = round_half_even((F - bwl + hz*w/2)/hz).
@@ -112,8 +112,8 @@ def main():
                 a[ib] = amp
         cases.append((name, azp, mlw, a, marks, measures(a, marks, hz, 0.0, mlw, azp)))
 
-    with open("tests/data/spectrum_measures_reference.inc", "w") as out:
-        out.write("// Made by tools/dsp/spectrum_measures_reference.py; do not edit.\n")
+    with open("tests/data/dsp/pipeline/spectrum_measures_reference.inc", "w") as out:
+        out.write("// Made by tools/dsp/pipeline/spectrum_measures_reference.py; do not edit.\n")
         for name, azp, mlw, a, marks, m in cases:
             out.write("{\"%s\", %d, %d, %r,\n {%s},\n {%s},\n {%s}},\n" % (
                 name, azp, mlw, fs,

@@ -5,14 +5,17 @@ the seven expected values. Random spectra of 1 .. 1000 lines, 1 .. 6 marks anywh
 (near and beyond both ends, overlapping lobes), main-lobe widths 2 .. 30 (the stage keeps 2 .. 100), zero padding
 1 .. 8, Fs 1e-3 .. 1e7, levels 1e-30 .. 1e30. The main-lobe rules are those of
 spectrum_measures_reference.py; SFDR and THD follow their formulas directly."""
+import os
 import sys
 import numpy as np
 
-from reference_rows import header, num, vec
-from spectrum_measures_reference import measures
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from reference_rows import header, num, vec  # noqa: E402
+from spectrum_measures_reference import measures  # noqa: E402
 
 rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 3307)
-OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/spectrum_measures_sweep.txt"
+OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/pipeline/spectrum_measures_sweep.txt"
 COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 150
 
 

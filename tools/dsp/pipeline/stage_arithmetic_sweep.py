@@ -35,10 +35,10 @@ from fractions import Fraction
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import log_uniform, num, numbered, sweep_arguments, vec, write_sweep  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(30, 'stage_arithmetic_sweep.txt')
+COUNT, rng, OUT = sweep_arguments(30, 'pipeline/stage_arithmetic_sweep.txt')
 
 OPS = ('add', 'subtract', 'mul', 'divide', 'sqr', 'scale', 'setzero', 'copy', 'bandflip', 'minmax')
 

@@ -2,14 +2,14 @@
 notation while the value has at most Precision integer digits and is at least 1e-5 in
 magnitude, else scientific "1.5E-6"), the format strings (digit placeholders "0" and "#", a
 point, "," for thousands, "E+00"/"E-00" exponents, quoted literals, up to three ";" sections)
-by the rules of tools/numeric/number_text_rules.py, and the column padding of the tables (25
+by the rules of tools/number_text_rules.py, and the column padding of the tables (25
 characters, never cut). Digits are rounded half away from zero on the exact binary value; no
 text goes beyond the largest finite value of the build's sample type (double, or float in the
 single build)."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 import number_text_rules as rules  # noqa: E402
 
 WIDTH = 25

@@ -20,8 +20,8 @@ Texts follow report_text.py (the general form with 15 significant digits, the fo
 value, the bound of its error, the format, the precision of the general form, suffix, separated by
 tabs): its number must lie within the bound and be written as the format writes it.
 
-    /usr/bin/python3 tools/dsp/reports_sweep.py [count] [seed] [output file]
-    /usr/bin/python3 tools/dsp/reports_sweep.py --check DRIVER_D DRIVER_S [count] [seed]
+    /usr/bin/python3 tools/dsp/reports/reports_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/reports/reports_sweep.py --check DRIVER_D DRIVER_S [count] [seed]
 
 The second form runs the cases through a small driver program of the two builds and prints the
 lines that differ (a tool for finding faults; the test reads the table that the first form writes).
@@ -34,7 +34,9 @@ import tempfile
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pipeline"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spectrum"))
 from report_text import format_float, general, pad  # noqa: E402
 from spectrum_measures_reference import edges  # noqa: E402
 from spectrum_sweep import analysis_window, kaiser_beta  # noqa: E402
@@ -791,7 +793,7 @@ def main():
     arg = sys.argv + [None] * 4
     here = os.path.dirname(os.path.abspath(__file__))
     write_table(int(arg[1] or 70), int(arg[2] or 20261214),
-                arg[3] or os.path.join(here, "..", "..", "tests", "data", "dsp", "reports_sweep.txt"))
+                arg[3] or os.path.join(here, "..", "..", "..", "tests", "data", "dsp", "reports", "reports_sweep.txt"))
 
 
 if __name__ == "__main__":

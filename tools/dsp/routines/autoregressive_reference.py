@@ -1,4 +1,4 @@
-"""Reference table of the Toeplitz solvers and AR estimators: tests/data/dsp_ar.txt.
+"""Reference table of the Toeplitz solvers and AR estimators: tests/data/dsp/routines/dsp_ar.txt.
 
 Levinson against scipy.linalg.solve_toeplitz of the Yule-Walker system, the general
 Toeplitz solve against solve_toeplitz((c, r), b), Burg against the textbook recursion
@@ -6,7 +6,7 @@ written out below, the covariance method against numpy.linalg.lstsq on the forwa
 matrix and the modified covariance method against lstsq on the forward and conjugated
 backward matrices stacked. Inputs are the formulas of dsp_signals.py.
 
-Run: /usr/bin/python3 tools/dsp/autoregressive_reference.py
+Run: /usr/bin/python3 tools/dsp/routines/autoregressive_reference.py
 """
 import os
 import sys
@@ -14,8 +14,8 @@ import sys
 import numpy as np
 from scipy import linalg
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from dsp_signals import interleaved, test_signal, test_signal_cplx  # noqa: E402
 from reference_common import table_row  # noqa: E402
 
@@ -97,7 +97,7 @@ def main():
         table_row(lines, ["covariance"], order, e, a)
         a, e = modified_covariance(x, order)
         table_row(lines, ["modcovariance"], order, e, a)
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp_ar.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "routines", "dsp_ar.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -13,12 +13,13 @@ import sys
 import numpy as np
 import scipy.linalg
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from autoregressive_reference import burg as reference_burg  # noqa: E402
 from reference_rows import header, num, vec  # noqa: E402
 
 rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 7101)
-OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/autoregressive_sweep.txt"
+OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/routines/autoregressive_sweep.txt"
 COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 160
 
 

@@ -14,12 +14,13 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import header, num, vec  # noqa: E402
 from spectral_reference import ceil_pow2, finite_or_zero, running_unwrap_integer_lag  # noqa: E402
 
 rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 5501)
-OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/cepstrum_sweep.txt"
+OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/routines/cepstrum_sweep.txt"
 COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 120
 # The window routines leave ranges of two samples or fewer unchanged.
 WINDOWS = [lambda n: np.ones(n), lambda n: signal.windows.hann(n, sym=False) if n > 2 else np.ones(n),

@@ -775,8 +775,8 @@ def write_table(path):
 
 def main():
     if len(sys.argv) > 1 and sys.argv[1] == 'table':
-        out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..', 'tests',
-                                                                  'data', 'dsp', 'filters_sweep.txt')
+        out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests',
+                                                                  'data', 'dsp', 'routines', 'filters_sweep.txt')
         write_table(out)
         return
     if len(sys.argv) > 2 and sys.argv[1] == 'sweep':

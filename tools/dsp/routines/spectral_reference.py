@@ -1,4 +1,4 @@
-"""Reference table of the spectral routines: tests/data/dsp_spectral.txt.
+"""Reference table of the spectral routines: tests/data/dsp/routines/dsp_spectral.txt.
 
 Goertzel values against numpy's direct DTFT sum, the chirp-z transform against
 scipy.signal.czt, the zero-padded spectrum and the cepstra against numpy transcriptions
@@ -6,7 +6,7 @@ of their steps, phase unwrapping against numpy.unwrap, standard deviations again
 numpy.std(ddof=1), and the band RMS, bispectrum lines, running average and frame means
 against numpy. Inputs are the formulas of dsp_signals.py.
 
-Run: /usr/bin/python3 tools/dsp/spectral_reference.py
+Run: /usr/bin/python3 tools/dsp/routines/spectral_reference.py
 """
 import os
 import sys
@@ -14,8 +14,8 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from dsp_signals import interleaved, test_signal, test_signal_cplx  # noqa: E402
 from reference_common import table_row  # noqa: E402
 
@@ -154,7 +154,7 @@ def main():
     xc = test_signal_cplx(64)
     table_row(lines, ["frameabsmean"], np.mean(np.abs(xc).reshape(-1, 8), axis=1))
 
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp_spectral.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "routines", "dsp_spectral.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

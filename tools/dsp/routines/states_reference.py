@@ -1,11 +1,11 @@
-"""Reference table of the filter states: tests/data/dsp_states.txt.
+"""Reference table of the filter states: tests/data/dsp/routines/dsp_states.txt.
 
 FIR filtering against scipy.signal.lfilter and upfirdn, biquad sections against sosfilt,
 the delay-compensated FIR against lfilter of the signal followed by len(h) zeros, and the
 running median against numpy's median of the zero-prefixed input. The inputs are the
 formulas of dsp_signals.py.
 
-Run: /usr/bin/python3 tools/dsp/states_reference.py
+Run: /usr/bin/python3 tools/dsp/routines/states_reference.py
 """
 import os
 import sys
@@ -13,8 +13,8 @@ import sys
 import numpy as np
 from scipy import signal
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from dsp_signals import interleaved, test_signal, test_signal_cplx, test_taps, test_taps_cplx  # noqa: E402
 from reference_common import table_row  # noqa: E402
 
@@ -38,7 +38,7 @@ def main():
     table_row(lines, ["fir_delay_compensated"], signal.lfilter(h, 1, padded)[TAPS // 2: TAPS // 2 + N])
     prefixed = np.concatenate([np.zeros(4), x])
     table_row(lines, ["median5"], [np.median(prefixed[i:i + 5]) for i in range(N)])
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp_states.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "routines", "dsp_states.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

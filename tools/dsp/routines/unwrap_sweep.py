@@ -16,11 +16,12 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import header, num, sweep_arguments, vec, write_rows  # noqa: E402
 from spectral_reference import ceil_pow2  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(200, "unwrap_sweep.txt")
+COUNT, rng, OUT = sweep_arguments(200, "routines/unwrap_sweep.txt")
 
 
 def unwrap(src, method, span, radians, tolerance, half_as_single=False):

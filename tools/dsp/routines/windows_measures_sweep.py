@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Sweep of the window routines, the small signal measures and the channel routines over
-their ends: tests/data/dsp/windows_measures_sweep.txt.
+their ends: tests/data/dsp/routines/windows_measures_sweep.txt.
 
 Windows: every window type at lengths 0, 1, 2, 3, odd, even, prime and 65537, both modes
 where the routine has them, and each parameter at and near its ends. Rows:
@@ -26,7 +26,7 @@ mean (RemoveMean of a range), sort (SortRoots), nearest (IndexOfNearest). Channe
 extract / scatter of interleaved data with source values k + 0.5 (imaginary -k),
 scatter into a destination prefilled with -(k + 1); chanerr rows must raise.
 
-Run: /usr/bin/python3 tools/dsp/windows_measures_sweep.py
+Run: /usr/bin/python3 tools/dsp/routines/windows_measures_sweep.py
 """
 import os
 import sys
@@ -36,12 +36,11 @@ import numpy as np
 from scipy import special
 from scipy.signal import windows as sw
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_common import fmt_any  # noqa: E402
 from reference_rows import header, sweep_arguments, write_rows  # noqa: E402
 
-_, rng, OUT = sweep_arguments(0, "windows_measures_sweep.txt")
+_, rng, OUT = sweep_arguments(0, "routines/windows_measures_sweep.txt")
 mp.mp.dps = 40
 
 LENGTHS = [0, 1, 2, 3, 4, 7, 8, 33, 64, 101, 257, 65537]

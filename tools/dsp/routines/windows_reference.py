@@ -1,4 +1,4 @@
-"""Reference table of the window routines: tests/data/dsp_windows.txt.
+"""Reference table of the window routines: tests/data/dsp/routines/dsp_windows.txt.
 
 Windows from scipy.signal.windows (sym=True for the symmetric mode, sym=False for the
 periodic one); the three-term cosine windows as general_cosine with their own three
@@ -6,7 +6,7 @@ coefficients; the Chebyshev window as a transcription of its coefficient recurre
 which the script checks to lie near scipy's chebwin (relative L2 distance below 3 %). Every row holds a window at the
 sample positions of SampleIndexes (the tests use the same rule) and the window's sum.
 
-Run: /usr/bin/python3 tools/dsp/windows_reference.py
+Run: /usr/bin/python3 tools/dsp/routines/windows_reference.py
 """
 import os
 import sys
@@ -14,7 +14,7 @@ import sys
 import numpy as np
 from scipy import signal, special
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_common import table_row  # noqa: E402
 
 LENGTHS = [3, 4, 5, 6, 7, 8, 9, 16, 17, 32, 33, 63, 64, 100, 101, 255, 256, 511, 512, 1024, 1025]
@@ -98,7 +98,7 @@ def main():
         table_row(lines, ["besseli0"], x, special.i0(x))
     for r in (0.1, 0.05, 0.01, 0.003, 0.001, 1e-5, 1e-8):
         table_row(lines, ["kaiserbeta"], r, signal.kaiser_beta(-20 * np.log10(r)))
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp_windows.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "routines", "dsp_windows.txt")
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
 

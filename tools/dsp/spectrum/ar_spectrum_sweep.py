@@ -2,7 +2,7 @@
 """Random sweep of the spectrum analyzer's autoregressive estimates: Yule-Walker, Burg,
 covariance and modified covariance spectra after one update.
 
-Every row analyses one frame (built as tools/dsp/spectrum_sweep.py builds it; TSweepFrame's
+Every row analyses one frame (built as tools/dsp/spectrum/spectrum_sweep.py builds it; TSweepFrame's
 samples) with random settings: lengths 1, 2, odd, prime, even up to 3000, real and complex
 input with and without the flip (complex input with Yule-Walker and Burg), AROrder 1 .. 200 (below and beyond half the length), zero
 padding 1 .. 4, mean removal, scale factors over many decades, the amplitude, RMS, power and
@@ -28,14 +28,16 @@ Row: ar, the settings (spectrum_sweep's SETTINGS), method (1 Yule-Walker, 2 Burg
 covariance, 4 modified covariance), AROrder, lines, then K groups (line, value, tol_double,
 tol_single).
 
-    /usr/bin/python3 tools/dsp/ar_spectrum_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/ar_spectrum_sweep.py [count] [seed] [output file]
 """
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "routines"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import autoregressive_reference as ar  # noqa: E402
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
@@ -128,7 +130,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(100, "ar_spectrum_sweep.txt")
+    count, rng, out = sweep_arguments(100, "spectrum/ar_spectrum_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
                 legend="# ar " + sw.SETTINGS + " | method AROrder lines K (line value tol_d tol_s)...")
 

@@ -12,11 +12,11 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, vec  # noqa: E402
 
 rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 4409)
-OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/bands_sweep.txt"
+OUT = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/spectrum/bands_sweep.txt"
 COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 120
 HALF = 0.7071067811865476
 

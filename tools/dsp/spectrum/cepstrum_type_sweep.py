@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Random sweep of the spectrum analyzer's real cepstrum type (spRealCepstrum) after one update.
 
-Every row analyses one frame (built as tools/dsp/spectrum_sweep.py builds it; TSweepFrame's
+Every row analyses one frame (built as tools/dsp/spectrum/spectrum_sweep.py builds it; TSweepFrame's
 samples) with random settings: lengths 1, 2, odd, prime and powers of two up to 2^15, real
 input, every window but the rectangular one (whose mean-free frame has a line 0 at rounding
 level), zero padding 1 .. 8, rotation, scale factors over many decades, phase units; pseudo-
@@ -21,14 +21,15 @@ scale), its tolerance for each build.
 Row: cepstrum, the settings (spectrum_sweep's SETTINGS), lines, HzRes, use_single, then K
 groups (line, amplitude, phase, tol_double, tol_single).
 
-    /usr/bin/python3 tools/dsp/cepstrum_type_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/cepstrum_type_sweep.py [count] [seed] [output file]
 """
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
@@ -82,7 +83,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(80, "cepstrum_type_sweep.txt")
+    count, rng, out = sweep_arguments(80, "spectrum/cepstrum_type_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
                 legend="# cepstrum " + sw.SETTINGS + " | lines HzRes use_single K (line amplitude phase tol_d tol_s)...")
 

@@ -2,7 +2,7 @@
 """Random sweep of the spectrum analyzer's exact estimates between the lines: ComplexEst (one
 frequency and a vector of them), AmpltEst, PhaseEst and AmpltLogEst of the FFT method.
 
-Every row analyses one frame (built as tools/dsp/spectrum_sweep.py builds it: offset, three
+Every row analyses one frame (built as tools/dsp/spectrum/spectrum_sweep.py builds it: offset, three
 tones, integer-exact pseudo-noise; TSweepFrame's samples) with random settings: lengths 1, 2,
 odd, prime, powers of two up to 2^17, real and complex input with and without the flip of the
 negative frequencies, every window, zero padding, mean removal, rotation, scale factor,
@@ -35,14 +35,15 @@ Re Cv, Im Cv, AmpltEst, PhaseEst, AmpltLogEst, S1): with m[n] = (|x[n]| + |mean|
 mean only where it is removed), S0 = sum m[n] and S1 = 2 pi f sum n m[n] are what the
 rounding of the frame and of f move C by, in units of the precision's epsilon.
 
-    /usr/bin/python3 tools/dsp/exact_estimates_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/exact_estimates_sweep.py [count] [seed] [output file]
 """
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
@@ -201,7 +202,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(60, "exact_estimates_sweep.txt")
+    count, rng, out = sweep_arguments(60, "spectrum/exact_estimates_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
                 legend="# exact " + SETTINGS + " | lines LogMaxAmplt S0 K (F f ReC ImC ReCv ImCv AmpltEst PhaseEst AmpltLogEst S1)...")
 

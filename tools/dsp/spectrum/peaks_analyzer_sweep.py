@@ -3,7 +3,7 @@
 Rows: apeak N complex Fs window sidelobe zeropadding dcdump type conjflip method precision
 dcre dcim noise A1 f1 p1 A2 f2 p2 A3 f3 p3 freq expected tol_double tol_single bound truefreq
 amplitude amp_tol_double amp_tol_single amp_bound true_amplitude (the climb only, else NaN).
-Frames as tools/dsp/spectrum_sweep.py builds them (tones in cycles per sample, its
+Frames as tools/dsp/spectrum/spectrum_sweep.py builds them (tones in cycles per sample, its
 pseudo-noise); 2 .. 4096 samples (powers of two, odd, prime), real and complex (with and
 without ConjFlip), every window, zero padding 1 .. 4, with and without the mean removed,
 amplitude, RMS, peak-peak, power and complex types, Fs 1e-3 .. 1e7, levels 1e-30 .. 1e30;
@@ -26,12 +26,13 @@ import sys
 import numpy as np
 from scipy import optimize
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from peaks_sweep import approximate, converge, tau  # noqa: E402
 from reference_rows import header, num, sweep_arguments, write_rows  # noqa: E402
 from spectrum_sweep import analysis_window, ceil_pow2, frame  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(260, "peaks_analyzer_sweep.txt")
+COUNT, rng, OUT = sweep_arguments(260, "spectrum/peaks_analyzer_sweep.txt")
 PRECISIONS = [1e2, 1e4, 1e6, 1e8]
 ROUNDOFF = {"double": 2.220446049250313e-16, "single": 1.1920929e-07}
 FIELDS = ("N complex Fs window sidelobe zeropadding dcdump type conjflip method precision dcre dcim noise "

@@ -2,7 +2,7 @@
 """Random sweep of the peaks analyzer's Filter and FilterAll: the sines of the marks
 subtracted from the analyzer's input.
 
-Every row analyses one frame (tools/dsp/exact_estimates_sweep.py draws the settings and
+Every row analyses one frame (tools/dsp/spectrum/exact_estimates_sweep.py draws the settings and
 builds the frame, lengths up to 512) with numeric interpolation and no averaging, then places
 one to three marks at frequencies F (the frame's tones, lines, points between them, the band
 ends) and filters them all. For each mark, in order: c = the exact estimate's transform of the
@@ -29,7 +29,8 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 import exact_estimates_sweep as ex  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 from reference_rows import log_uniform, sweep_arguments, vec, write_sweep  # noqa: E402
@@ -85,7 +86,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(40, "peaks_filter_sweep.txt")
+    count, rng, out = sweep_arguments(40, "spectrum/peaks_filter_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)))
 
 

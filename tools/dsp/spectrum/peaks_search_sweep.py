@@ -37,7 +37,7 @@ marks as (frequency, amplitude) pairs; kind 0 FindLargestPeaks, 1 FindAllPeaks, 
 trace <kind> complex Fs BandwidthL full BL BH count interval | amplt | initial frequencies |
 marks as pairs; kind 3 Trace, 4 FreqHarmonics.
 
-    /usr/bin/python3 tools/dsp/peaks_search_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/peaks_search_sweep.py [count] [seed] [output file]
 """
 import math
 import os
@@ -45,7 +45,9 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pipeline"))
 from peaks_sweep import converge  # noqa: E402
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 from spectrum_lines_sweep import f32, scale, short  # noqa: E402
@@ -211,7 +213,7 @@ def row(rng):
 
 
 def main():
-    count, rng, out = sweep_arguments(120, "peaks_search_sweep.txt")
+    count, rng, out = sweep_arguments(120, "spectrum/peaks_search_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row(rng), lambda: trace_row(rng))
 
 

@@ -12,7 +12,7 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import header, num, vec  # noqa: E402
 
 
@@ -74,7 +74,7 @@ def approximate(a, hz, freq, method, bwl=0.0, X=None):
 
 def main():
     rng = np.random.default_rng(int(sys.argv[1]) if len(sys.argv) > 1 else 6607)
-    out_path = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/peaks_sweep.txt"
+    out_path = sys.argv[2] if len(sys.argv) > 2 else "tests/data/dsp/spectrum/peaks_sweep.txt"
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 200
     lines = header(__doc__)
     for _ in range(count):

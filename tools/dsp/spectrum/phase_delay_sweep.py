@@ -2,7 +2,7 @@
 """Random sweep of the spectrum analyzer's phase displays: the unwrapped phase, the phase
 delay and the group delay, after one update.
 
-Every row analyses one frame (built as tools/dsp/spectrum_sweep.py builds it; TSweepFrame's
+Every row analyses one frame (built as tools/dsp/spectrum/spectrum_sweep.py builds it; TSweepFrame's
 samples) with random settings: lengths 1, 2, odd, prime and powers of two, real and complex
 input with and without the flip, every window, zero padding 1 .. 16, mean removal, rotation,
 every type but the complex one, phase units and range; pseudo-noise keeps every line clear of
@@ -28,14 +28,15 @@ Row: phase, the settings (spectrum_sweep's SETTINGS), mode (1 unwrapped, 2 phase
 group delay), RunningPhase, lines, use_double, use_single, then K groups (line, value,
 tol_double, tol_single).
 
-    /usr/bin/python3 tools/dsp/phase_delay_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/phase_delay_sweep.py [count] [seed] [output file]
 """
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
@@ -119,7 +120,7 @@ def row_of(rng, s):
 
 
 def main():
-    count, rng, out = sweep_arguments(90, "phase_delay_sweep.txt")
+    count, rng, out = sweep_arguments(90, "spectrum/phase_delay_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, draw(rng)),
                 legend="# phase " + sw.SETTINGS + " | mode running lines use_double use_single K (line value tol_d tol_s)...")
 

@@ -1,4 +1,4 @@
-"""Reference table of the spectrum analyzer: tests/data/dsp_spectrum.txt.
+"""Reference table of the spectrum analyzer: tests/data/dsp/spectrum/dsp_spectrum.txt.
 
 Scaling of the amplitude, RMS and power spectra against scipy.signal.periodogram,
 welch and csd (scaling='spectrum'), with the periodic Hann window of get_window and
@@ -12,7 +12,7 @@ Every row: kind, parameters, then the values. Lines 1 .. P/2-1 only where scipy 
 the analyzer agree (DC carries the factor 2 of every line in the analyzer, and the
 Nyquist line is not kept).
 
-Run: /usr/bin/python3 tools/dsp/spectrum_analyzer_reference.py
+Run: /usr/bin/python3 tools/dsp/spectrum/spectrum_analyzer_reference.py
 """
 import os
 import struct
@@ -21,8 +21,8 @@ import sys
 import numpy as np
 from scipy import signal, stats
 
-sys.path.insert(0, os.path.dirname(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from dsp_signals import test_signal  # noqa: E402
 from reference_common import table_row  # noqa: E402
 
@@ -126,7 +126,7 @@ def main():
     bands += struct.pack(band, 0, 1.0, 2.0, 3.0, 4.0, 0.0, 3, 0, -1)
     lines.append("golden bands " + bands.hex())
 
-    out = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "dsp_spectrum.txt")
+    out = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "dsp", "spectrum", "dsp_spectrum.txt")
     with open(out, "w") as fh:
         fh.write("\n".join(lines) + "\n")
 

@@ -5,7 +5,7 @@ Rows: stats N complex Fs window sidelobe dcdump degrees averaging recursive stdd
 limits confidence expdecay averages frames, then per frame (A1 f1 p1 A2 f2 p2 dc noise),
 then averaged xlimit mayraise_double mayraise_single count, then per sampled line: index avg sd0 sd1 up0 lo0 up1 lo1
 tol_double(avg sd0 sd1 up0 lo0 up1 lo1) tol_single(the same seven).
-Frames as tools/dsp/spectrum_sweep.py builds them (its pseudo-noise scaled per frame, with
+Frames as tools/dsp/spectrum/spectrum_sweep.py builds them (its pseudo-noise scaled per frame, with
 its sign, so every line varies from frame to frame); 2 .. 512 samples, real and complex,
 every window but the flat top, phases in degrees or radians, 1 .. 9 frames, averaging
 linear, finite (Averages 1 .. 9) and exponential (ExpDecay 1 .. 9, recursive only),
@@ -30,11 +30,12 @@ import sys
 import numpy as np
 from scipy import stats
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import header, num, sweep_arguments, write_rows  # noqa: E402
 from spectrum_sweep import SETTINGS, ceil_pow2, expected  # noqa: E402
 
-COUNT, rng, OUT = sweep_arguments(120, "spectrum_stats_sweep.txt")
+COUNT, rng, OUT = sweep_arguments(120, "spectrum/spectrum_stats_sweep.txt")
 ROUNDOFF = [2.220446049250313e-16, 1.1920929e-07]
 AV_LINEAR_INF, AV_EXPONENT_INF, AV_LINEAR = 1, 2, 3
 

@@ -24,7 +24,7 @@ BandwidthL and the rounding scale (what rounding of the frame may move a line by
 the amplitude scale), then K triples (line, amplitude, phase) at the lines
 the row samples (both ends, the tones' lines and their neighbours, random ones).
 
-    /usr/bin/python3 tools/dsp/spectrum_sweep.py [--count N] [--seed S] [--out FILE]
+    /usr/bin/python3 tools/dsp/spectrum/spectrum_sweep.py [--count N] [--seed S] [--out FILE]
 
 Run from the repository root; the committed table uses the defaults.
 """
@@ -91,7 +91,7 @@ def frame(s, offset=0):
 
 def chebyshev_recurrence(n, att):
     """The Chebyshev window's coefficient recurrence, each inner product run as a cumulative
-    product (tools/dsp/windows_reference.py writes it out term by term)."""
+    product (tools/dsp/routines/windows_reference.py writes it out term by term)."""
     h = n // 2
     c = 1.0 / ((np.arange(h) + 1.0) * (np.arange(h) + 2.0))
     e = 10 ** (2.5 * att / 20)
@@ -484,7 +484,7 @@ def draw_tones(rng, s, noise_low, dc_key="dcre"):
 
 def sweep_arguments(count, seed, name):
     """The command line of a sweep script: --count, --seed and --out (the committed table
-    tests/data/dsp/<name> by default)."""
+    tests/data/dsp/<folder>/<name> by default; name includes the folder)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--count", type=int, default=count)
     parser.add_argument("--seed", type=int, default=seed)
@@ -627,7 +627,7 @@ def check_against_scipy():
 
 
 def main():
-    args = sweep_arguments(240, 20261214, "spectrum_sweep.txt")
+    args = sweep_arguments(240, 20261214, "spectrum/spectrum_sweep.txt")
     check_against_scipy()
     rng = np.random.default_rng(args.seed)
     out = ["# " + line for line in __doc__.strip().splitlines()[:1]]

@@ -3,7 +3,7 @@
 with CrossSpectral, the cross spectrum Y conj(X), after one update.
 
 Every row analyses an input frame x and an output frame y of the same length (each built as
-tools/dsp/spectrum_sweep.py builds a frame, TSweepFrame's samples, with tones, offset and
+tools/dsp/spectrum/spectrum_sweep.py builds a frame, TSweepFrame's samples, with tones, offset and
 pseudo-noise of their own) with random settings: lengths 1, 2, odd, prime and powers of two up
 to 2^16, real and complex frames with and without the flip, every window, zero padding 1 .. 8,
 mean removal, scale factors over many decades, the amplitude, RMS, power and peak-peak types,
@@ -25,14 +25,15 @@ Row: transfer, the input's settings (spectrum_sweep's SETTINGS), the output's dc
 A1 f1 p1 A2 f2 p2 A3 f3 p3, crossspectral, lines, then K groups (line, value, phase, tol_double,
 tol_single, phase_ok).
 
-    /usr/bin/python3 tools/dsp/transfer_sweep.py [count] [seed] [output file]
+    /usr/bin/python3 tools/dsp/spectrum/transfer_sweep.py [count] [seed] [output file]
 """
 import os
 import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_rows import log_uniform, sweep_arguments, write_sweep  # noqa: E402
 import spectrum_sweep as sw  # noqa: E402
 
@@ -109,7 +110,7 @@ def row_of(rng, s, y, cross):
 
 
 def main():
-    count, rng, out = sweep_arguments(80, "transfer_sweep.txt")
+    count, rng, out = sweep_arguments(80, "spectrum/transfer_sweep.txt")
     write_sweep(out, __doc__, count, lambda: row_of(rng, *draw(rng)),
                 legend="# transfer " + sw.SETTINGS + " | " + " ".join(OUTPUT) +
                 " crossspectral lines K (line value phase tol_d tol_s phase_ok)...")

@@ -1,21 +1,22 @@
 #!/usr/bin/python3
-"""The remaining vector built-ins of the language over the whole range of their arguments.
+"""The built-ins of the language that generate vectors, work on polynomials and transform,
+over the whole range of their arguments.
 
 Draws random arguments for integrate, hilbert, polycoeff, polyroots, deconv, colconcat,
 zeros, ones, primes, ramp, fft2d and ifft2d (lengths and shapes 0, 1, 2, odd, prime and larger;
 values log-uniform from 1e-300 to 1e300 of both signs, NaN and INF elements, complex data)
 and the counts at their ends (negative, zero, halves, huge, NaN), and writes rows for
-tests/expression/builtins/test_builtins_rest_sweep.cpp in the format of matrix_sweep.py
-(see there). Expected values: running sums, polynomial products and long division in
-rational arithmetic (fractions), the primes by a sieve, roots and transforms in 60 digits
+tests/expression/builtins/test_generators_polynomials_transforms_sweep.cpp in the format of
+matrix_sweep.py (see there). Expected values: running sums, polynomial products and long
+division in rational arithmetic (fractions), the primes by a sieve, roots and transforms in 60 digits
 (mpmath); the refusals with their exact messages.
 
-    /usr/bin/python3 tools/expression/builtins_rest_sweep.py --table
-        writes the committed table tests/data/expression/builtins_rest_sweep.txt
-    /usr/bin/python3 tools/expression/builtins_rest_sweep.py --seed N --count N --out FILE
+    /usr/bin/python3 tools/expression/builtins/generators_polynomials_transforms_sweep.py --table
+        writes the committed table tests/data/expression/builtins/generators_polynomials_transforms_sweep.txt
+    /usr/bin/python3 tools/expression/builtins/generators_polynomials_transforms_sweep.py --seed N --count N --out FILE
         a larger sweep; run it with
-        WAVEMIRE_BUILTINS_REST_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d \\
-            --gtest_filter='BuiltinsRestSweep*'   (and _s for the single build)
+        WAVEMIRE_GENERATORS_POLYNOMIALS_TRANSFORMS_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d \\
+            --gtest_filter='GeneratorsPolynomialsTransformsSweep*'   (and _s for the single build)
 """
 
 import math
@@ -26,6 +27,7 @@ from fractions import Fraction
 import mpmath
 import numpy as np
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from matrix_sweep import MISSING, Row, fits_float, mat_in, num, out_error, out_mat, out_vec, vec_in, write  # noqa: E402
 from vector_stats_sweep import Skip, draw_complex, draw_rows, draw_values, finite, ieee_sum, rounded, sweep_main, to_float  # noqa: E402
@@ -33,7 +35,7 @@ from vector_stats_sweep import Skip, draw_complex, draw_rows, draw_values, finit
 mpmath.mp.dps = 60
 NAN = float("nan")
 INF = float("inf")
-SCRIPT = "builtins_rest_sweep.py"
+SCRIPT = "builtins/generators_polynomials_transforms_sweep.py"
 LENGTHS = [0, 1, 2, 3, 4, 5, 7, 8, 13, 16, 31]
 INTEGRATE_VEC = "TVec.Integrate: (Vec.Complex) or (Vec.Length<2)"
 INTEGRATE_INIT = "TVec.Integrate: (Init.Complex) or (Init.Length = 0)"
@@ -534,7 +536,7 @@ MAKERS = [(integrate_case, 4), (hilbert_case, 2), (polycoeff_case, 3), (polyroot
 
 
 def main():
-    sweep_main(SCRIPT, "builtins_rest_sweep.txt", 220,
+    sweep_main(SCRIPT, "generators_polynomials_transforms_sweep.txt", 220,
                lambda rng, count, table: draw_rows(rng, count, False, MAKERS) + fixed_rows() + edge_rows() +
                regression_rows())
 

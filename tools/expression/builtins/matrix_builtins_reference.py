@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The matrix built-ins of the expression language against numpy and scipy.linalg.
 
-Writes tests/data/expression/matrix_builtins.txt for
+Writes tests/data/expression/builtins/matrix_builtins.txt for
 tests/expression/builtins/test_matrix_builtins.cpp. Run with Debian's interpreter:
-    /usr/bin/python3 tools/expression/matrix_builtins_reference.py
+    /usr/bin/python3 tools/expression/builtins/matrix_builtins_reference.py
 
 Operands (defined by the test): A a general real 3 x 3 matrix, S a symmetric positive
 definite 3 x 3 matrix, N a real 4 x 3 matrix, Z the complex 2 x 3 matrix of
@@ -75,7 +75,7 @@ ROWS = [
 
 
 def main():
-    write_rows("matrix_builtins.txt", "matrix_builtins_reference.py", ROWS)
+    write_rows("matrix_builtins.txt", "builtins/matrix_builtins_reference.py", ROWS)
 
 
 if __name__ == "__main__":

@@ -14,16 +14,16 @@ logarithmic, logistic, log-Weibull, Maxwell, negative binomial, Student, discret
 Weibull and Zipf laws) over their whole range, at the ends of their guards and beyond;
 spectra of every length for iffttoreal; and the refusals with their exact messages.
 
-Oracles: the argument generators and the mpmath oracles of tools/numeric/special_sweep.py
-and the closed forms of tools/numeric/distribution_moments_sweep.py (50 digits and more);
+Oracles: the argument generators and the mpmath oracles of tools/numeric/math/special_sweep.py
+and the closed forms of tools/numeric/distributions/distribution_moments_sweep.py (50 digits and more);
 the n-term series of the zeta family from Borwein's weights in exact integers; the inverse
 real transform in 60 digits (mpmath). Rows are written in the format of matrix_sweep.py
 (see there); a mode ending in "@s" is read by the single build only, so that each build
 holds a row to the accuracy its own routines give (relative 1e-6 in floats).
 
-    /usr/bin/python3 tools/expression/special_builtins_sweep.py --table
-        writes the committed table tests/data/expression/special_builtins_sweep.txt
-    /usr/bin/python3 tools/expression/special_builtins_sweep.py --seed N --count N --out FILE
+    /usr/bin/python3 tools/expression/builtins/special_builtins_sweep.py --table
+        writes the committed table tests/data/expression/builtins/special_builtins_sweep.txt
+    /usr/bin/python3 tools/expression/builtins/special_builtins_sweep.py --seed N --count N --out FILE
         a larger sweep; run it with
         WAVEMIRE_SPECIAL_BUILTINS_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d \\
             --gtest_filter='SpecialBuiltinsSweep*'   (and _s for the single build)
@@ -39,8 +39,10 @@ import mpmath as mp
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, "..", "numeric"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "numeric", "distributions"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "numeric", "math"))
 from matrix_sweep import Row, fits_float, mat_in, num, out_error, out_mat, out_vec, vec_in  # noqa: E402
 from vector_stats_sweep import Skip, draw_rows, sweep_main  # noqa: E402
 import distribution_moments_sweep as moments  # noqa: E402
@@ -53,7 +55,7 @@ EPS_D = 2.0 ** -52
 # The single build's allowance, 10 float epsilons (1.2e-6 relative), the accuracy its
 # routines are held to.
 K_SINGLE = 10
-SCRIPT = "special_builtins_sweep.py"
+SCRIPT = "builtins/special_builtins_sweep.py"
 LENGTHS = [0, 1, 2, 3, 5, 7, 13, 31]
 SHAPES = [(0, 0), (1, 1), (1, 3), (3, 1), (2, 3), (3, 3), (4, 5)]
 

@@ -12,9 +12,9 @@ arithmetic (fractions), square roots in 60 digits (mpmath), following the librar
 definitions (sample standard deviation, the sample skewness and excess kurtosis about the
 mean and deviation it computes, the median of an even count as the mean of the middle two).
 
-    /usr/bin/python3 tools/expression/vector_stats_sweep.py --table
-        writes the committed table tests/data/expression/vector_stats_sweep.txt
-    /usr/bin/python3 tools/expression/vector_stats_sweep.py --seed N --count N --out FILE
+    /usr/bin/python3 tools/expression/builtins/vector_stats_sweep.py --table
+        writes the committed table tests/data/expression/builtins/vector_stats_sweep.txt
+    /usr/bin/python3 tools/expression/builtins/vector_stats_sweep.py --seed N --count N --out FILE
         a larger sweep (with random vectors of 4099 values); run it with
         WAVEMIRE_VECTOR_STATS_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d \\
             --gtest_filter='VectorStatsSweep*'   (and _s for the single build)
@@ -31,7 +31,7 @@ import mpmath
 import numpy as np
 import scipy.fft
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from matrix_sweep import (Row, draw_weighted, fits_float, mat_in, num, out_double, out_cplx, out_error,  # noqa: E402
                           out_mat, out_vec, vec_in, write)
 
@@ -41,7 +41,7 @@ INF = float("inf")
 DBL_MAX = 1.7976931348623157e308
 LENGTHS = [0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 16, 31, 64, 127]
 LONG = [4099]
-SCRIPT = "vector_stats_sweep.py"
+SCRIPT = "builtins/vector_stats_sweep.py"
 
 
 class Skip(Exception):
@@ -837,7 +837,7 @@ def draw_rows(rng, count, long_ok, makers=None):
 
 def sweep_main(script, table_name, default_count, rows):
     """The command line of the expression sweeps: --table writes the committed table
-    tests/data/expression/<table_name> from seed 2026, --seed N --count N --out FILE a larger
+    tests/data/expression/builtins/<table_name> from seed 2026, --seed N --count N --out FILE a larger
     sweep. rows(rng, count, table) gives the rows."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", action="store_true")
@@ -847,7 +847,7 @@ def sweep_main(script, table_name, default_count, rows):
     args = parser.parse_args()
     if args.table:
         here = os.path.dirname(os.path.abspath(__file__))
-        path = os.path.normpath(os.path.join(here, "..", "..", "tests", "data", "expression", table_name))
+        path = os.path.normpath(os.path.join(here, "..", "..", "..", "tests", "data", "expression", "builtins", table_name))
         write(path, rows(random.Random(2026), args.count, True), "--table", script)
         return
     write(args.out, rows(random.Random(args.seed), args.count, False),

@@ -2,7 +2,7 @@
 """Reference results of the wrapper operators (element-wise arithmetic of vectors with
 vectors and scalars), computed with numpy in double precision.
 
-Writes tests/data/wrapper_operators_reference.txt: one row per expression, the
+Writes tests/data/expression/wrappers/wrapper_operators_reference.txt: one row per expression, the
 expression's name followed by the result's values (complex results as re, im pairs).
 The operands are the ones tests/expression/wrappers/test_operators.cpp uses."""
 import os
@@ -33,8 +33,8 @@ def values(v):
 
 
 here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "..", "tests", "data", "wrapper_operators_reference.txt")
+out = os.path.join(here, "..", "..", "..", "tests", "data", "expression", "wrappers", "wrapper_operators_reference.txt")
 with open(out, "w") as f:
-    f.write("# name, then the values (complex: re im pairs); tools/expression/wrapper_operators_reference.py\n")
+    f.write("# name, then the values (complex: re im pairs); tools/expression/wrappers/wrapper_operators_reference.py\n")
     for name, v in rows.items():
         f.write(name + " " + " ".join(repr(float(e)) for e in values(v)) + "\n")

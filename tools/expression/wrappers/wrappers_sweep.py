@@ -13,8 +13,8 @@ division by a scalar multiplies by its reciprocal rounded to the sample type, y 
 into y takes the reciprocal of y first, a NaN pair satisfies < and <=, integers saturate
 in their width, a scalar enters a 16-bit or 8-bit kernel as its low bits.
 
-    /usr/bin/python3 tools/expression/wrappers_sweep.py [count] [seed] [output]
-        writes tests/data/expression/wrappers_sweep.txt by default; a larger sweep runs with
+    /usr/bin/python3 tools/expression/wrappers/wrappers_sweep.py [count] [seed] [output]
+        writes tests/data/expression/wrappers/wrappers_sweep.txt by default; a larger sweep runs with
         WAVEMIRE_SWEEP_TABLE=FILE build/tests/test_expression_wrappers_d --gtest_filter='WrappersSweep*'
         (and _s for the single build)
 
@@ -39,7 +39,7 @@ from fractions import Fraction
 import mpmath
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'dsp'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_rows import num as text, write_rows  # noqa: E402
 
 INF = float('inf')
@@ -947,8 +947,7 @@ def windowed(row):
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 20
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-    out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
-                                                             'tests', 'data', 'expression', 'wrappers_sweep.txt')
+    out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tests', 'data', 'expression', 'wrappers', 'wrappers_sweep.txt')
     g = np.random.default_rng(seed)
     lengths = LENGTHS + (LARGE_LENGTHS if count > 100 else [])
     rows = ['# ' + line.strip() for line in __doc__.splitlines()[1:] if line.strip()]

@@ -3,7 +3,7 @@
 walk over the masses took seconds to minutes: the Poisson and negative binomial quantiles
 and the hypergeometric distribution function of populations in the billions.
 
-Writes tests/data/discrete_spread.txt: one case per line,
+Writes tests/data/numeric/distributions/discrete_spread.txt: one case per line,
     <Function> <arguments...> <expected>
 Oracle: a quantile is the smallest count k whose distribution function reaches the
 probability (less 2^-52 for the negative binomial and hypergeometric, as their inverses
@@ -148,8 +148,8 @@ for x, m, k, n in [(465661300, 2147483647, 1000000000, 1000000000),
                    (1000, 2000000000, 1000000, 2000000)]:
     emit("HypGeometricCDF", [x, m, k, n], hypergeometric_cdf(x, m, k, n))
 
-path = os.path.join("tests", "data", "discrete_spread.txt")
+path = os.path.join("tests", "data", "numeric", "distributions", "discrete_spread.txt")
 with open(path, "w") as f:
-    f.write("# Made by tools/numeric/discrete_spread_reference.py; do not edit.\n")
+    f.write("# Made by tools/numeric/distributions/discrete_spread_reference.py; do not edit.\n")
     f.write("\n".join(rows) + "\n")
 print("wrote", len(rows), "rows to", path)

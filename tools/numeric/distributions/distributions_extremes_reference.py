@@ -2,7 +2,7 @@
 """Reference table for the special functions and distributions over their whole range:
 tails, tiny and huge probabilities, shapes from 1e-3 to 1e8 and more.
 
-Writes tests/data/distributions_extremes.txt: one case per line,
+Writes tests/data/numeric/distributions/distributions_extremes.txt: one case per line,
     <Function> <arguments...> <expected>
 all in double precision (the test calls the double forms, which both builds share).
 Oracle: mpmath at 36 digits. The regularised incomplete gamma and beta functions are
@@ -243,8 +243,8 @@ for y, p in [(0.5, 1 - 1e-9), (0.9, 1 - 1e-7), (0.999999, 0.99999999), (0.25, 1 
     if k is not None:
         emit("LogarithmicCDFInv", [y, p], k)
 
-path = os.path.join("tests", "data", "distributions_extremes.txt")
+path = os.path.join("tests", "data", "numeric", "distributions", "distributions_extremes.txt")
 with open(path, "w") as f:
-    f.write("# Made by tools/numeric/distributions_extremes_reference.py; do not edit.\n")
+    f.write("# Made by tools/numeric/distributions/distributions_extremes_reference.py; do not edit.\n")
     f.write("\n".join(rows) + "\n")
 print("wrote", len(rows), "rows to", path)

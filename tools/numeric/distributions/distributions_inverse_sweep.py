@@ -11,11 +11,11 @@ functions with exactly formed complements, mpmath for the closed forms):
     discrete:   x is the smallest count whose distribution function reaches p (less the
                 eps of slack where the running sum allows it), judged on the smaller tail.
 
-    /usr/bin/python3 tools/numeric/distributions_inverse_sweep.py --driver PROGRAM [--count N] [--seed S]
+    /usr/bin/python3 tools/numeric/distributions/distributions_inverse_sweep.py --driver PROGRAM [--count N] [--seed S]
         runs PROGRAM (reads lines "<Function> <arguments...>", prints "<value> <microseconds>"
         or "EXC <message>") on N points per inverse and prints every point that fails.
-    /usr/bin/python3 tools/numeric/distributions_inverse_sweep.py [--out FILE]
-        writes tests/data/distributions_inverse_sweep.txt:
+    /usr/bin/python3 tools/numeric/distributions/distributions_inverse_sweep.py [--out FILE]
+        writes tests/data/numeric/distributions/distributions_inverse_sweep.txt:
             <Function> <p> <parameters...> <quantile> <condition>
         the points in REGRESSION (where the library was wrong once) and PER_FUNCTION random
         points per inverse; <quantile> is found here by bisection on the tails above, and
@@ -573,7 +573,7 @@ def main():
     ap.add_argument("--count", type=int, default=200)
     ap.add_argument("--seed", type=int, default=19)
     ap.add_argument("--only", nargs="*")
-    ap.add_argument("--out", default="tests/data/distributions_inverse_sweep.txt")
+    ap.add_argument("--out", default="tests/data/numeric/distributions/distributions_inverse_sweep.txt")
     a = ap.parse_args()
     if a.driver:
         probe(Driver(a.driver), a.count, a.seed, a.only)
@@ -799,7 +799,7 @@ def write_table(out, seed, only=None):
         return
     with open(out, "w") as f:
         f.write("# <Function> <p> <parameters...> <quantile> <condition: x·f(x)/tail, 0 for a count>\n")
-        f.write("# made by tools/numeric/distributions_inverse_sweep.py\n")
+        f.write("# made by tools/numeric/distributions/distributions_inverse_sweep.py\n")
         f.write("\n".join(rows) + "\n")
 
 

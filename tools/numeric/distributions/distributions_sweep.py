@@ -3,7 +3,7 @@
 
 Draws points over the whole support (probabilities log-uniform down to 1e-300 on both tails,
 shape and scale parameters log-uniform from 1e-3 to 1e6, integer parameters up to 1e6),
-takes the value from scipy.stats and writes tests/data/distributions_sweep.txt:
+takes the value from scipy.stats and writes tests/data/numeric/distributions/distributions_sweep.txt:
     <Function> <arguments...> <expected> <condition>
 where <condition> estimates how much a relative change of the arguments moves the result
 (max_i |v_i d ln f / d v_i|, by differences); the test widens its tolerance by it.
@@ -11,7 +11,7 @@ Points where scipy disagrees with itself (the inverse does not invert, the densi
 finite) are dropped. The rows listed in REGRESSION (points where the library was wrong
 once) come first, then PER_FUNCTION random points for each function.
 
-    /usr/bin/python3 tools/numeric/distributions_sweep.py [--per-function N] [--seed S] [--out FILE]
+    /usr/bin/python3 tools/numeric/distributions/distributions_sweep.py [--per-function N] [--seed S] [--out FILE]
 
 Run from the repository root; the committed table uses the defaults.
 """
@@ -329,7 +329,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--per-function", type=int, default=4)
     ap.add_argument("--seed", type=int, default=19)
-    ap.add_argument("--out", default=os.path.join("tests", "data", "distributions_sweep.txt"))
+    ap.add_argument("--out", default=os.path.join("tests", "data", "numeric", "distributions", "distributions_sweep.txt"))
     ap.add_argument("--only", default="")
     opts = ap.parse_args()
     rng = np.random.default_rng(opts.seed)
@@ -343,7 +343,7 @@ def main():
             continue
         rows += disc_rows(name, rng, opts.per_function * 3)
     with open(opts.out, "w") as out:
-        out.write("# Made by tools/numeric/distributions_sweep.py; do not edit.\n")
+        out.write("# Made by tools/numeric/distributions/distributions_sweep.py; do not edit.\n")
         out.write("# <Function> <arguments...> <expected> <condition>\n")
         for fn, args, value, cond in rows:
             out.write(" ".join([fn] + [fmt(a) for a in args] + [repr(float(value)), "%.3g" % cond]) + "\n")

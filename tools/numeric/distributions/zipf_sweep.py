@@ -17,8 +17,8 @@ smaller tail and absolute, where the rounding of the sums may move the count by 
 (the single build skips the row). Numbers are written by reference_common.fmt_any (INF as
 1e999, NaN as +nan).
 
-    /usr/bin/python3 tools/numeric/zipf_sweep.py              # the committed table
-    /usr/bin/python3 tools/numeric/zipf_sweep.py N SEED FILE  # N random rows per kind
+    /usr/bin/python3 tools/numeric/distributions/zipf_sweep.py              # the committed table
+    /usr/bin/python3 tools/numeric/distributions/zipf_sweep.py N SEED FILE  # N random rows per kind
 
 Run from the repository root.
 """
@@ -29,7 +29,7 @@ import sys
 
 import mpmath as mp
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_common import f32, fmt_any, run_sweep, to_float  # noqa: E402
 
 mp.mp.dps = 50
@@ -281,5 +281,5 @@ def fixed_rows():
 
 
 if __name__ == "__main__":
-    run_sweep("tools/numeric/zipf_sweep.py", "tests/data/numeric/zipf_sweep.txt", 20261215, fixed_rows,
+    run_sweep("tools/numeric/distributions/zipf_sweep.py", "tests/data/numeric/distributions/zipf_sweep.txt", 20261215, fixed_rows,
               random_rows, 40)

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/fft_reference.txt: inputs and numpy.fft results of the FFT
+"""Writes tests/data/numeric/fft/fft_reference.txt: inputs and numpy.fft results of the FFT
 descriptor tests, with real spectra laid out in the CCS, Pack and Perm formats.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/fft_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/fft/fft_reference.py
 
 File format, one record per line:
   case <kind> <n0> <n1> <count>     kind: complex1d real1d complex2d real2d
@@ -124,9 +124,9 @@ def main():
             outs.append((name, np.concatenate([f(z[r], n) for r in range(rows)])))
         case("realbatch", n, 1, rows, x, outs)
 
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "fft_reference.txt")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "fft", "fft_reference.txt")
     with open(path, "w") as f:
-        f.write("# numpy " + np.__version__ + "; written by tools/numeric/fft_reference.py\n")
+        f.write("# numpy " + np.__version__ + "; written by tools/numeric/fft/fft_reference.py\n")
         f.write("\n".join(lines) + "\n")
     print("wrote", os.path.normpath(path))
 

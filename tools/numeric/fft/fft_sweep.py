@@ -2,7 +2,7 @@
 """Random sweep of the Fourier and cosine transforms of vectors, ranges and matrices
 over the whole range of their sizes.
 
-Writes tests/data/numeric/fft_sweep.txt, one transform per line:
+Writes tests/data/numeric/fft/fft_sweep.txt, one transform per line:
     <op> <rows> <cols> <a> <b> <c> <d> <m> <s> <offset> <rms> <count> {<k> <re> <im>}...
 The input is generated, exactly in both precisions, from the integers on the line:
     re[i] = ((a*i + b) mod m - m div 2) * 2^s,   im[i] = ((c*i + d) mod m - m div 2) * 2^s
@@ -51,18 +51,21 @@ over the whole output (row by row for matrices).
 The oracle is scipy.fft in long double (numpy's pocketfft in extended precision). An
 op ending in "@d" marks a row whose input a single-precision sample cannot hold.
 
-    /usr/bin/python3 tools/numeric/fft_sweep.py            # the committed table
-    /usr/bin/python3 tools/numeric/fft_sweep.py N SEED FILE
+    /usr/bin/python3 tools/numeric/fft/fft_sweep.py            # the committed table
+    /usr/bin/python3 tools/numeric/fft/fft_sweep.py N SEED FILE
                                                            # N random rows per op
 Run from the repository root.
 """
+import os
+import sys
 import math
 import random
 
 import numpy as np
 import scipy.fft as sf
 
-from reference_common import run_sweep
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_common import run_sweep  # noqa: E402
 
 LD = np.longdouble
 
@@ -351,7 +354,7 @@ def fixed_rows():
 
 
 def main():
-    run_sweep("tools/numeric/fft_sweep.py", "tests/data/numeric/fft_sweep.txt", 20261214, fixed_rows, random_rows, 4)
+    run_sweep("tools/numeric/fft/fft_sweep.py", "tests/data/numeric/fft/fft_sweep.txt", 20261214, fixed_rows, random_rows, 4)
 
 
 if __name__ == "__main__":

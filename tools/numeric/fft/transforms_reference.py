@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/transforms_reference.txt: numpy.fft and scipy.fft results for the
+"""Writes tests/data/numeric/fft/transforms_reference.txt: numpy.fft and scipy.fft results for the
 transform tests of vectors and matrices (tests/numeric/test_transforms*.cpp).
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/transforms_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/fft/transforms_reference.py
 
 Inputs are not stored: they come from a generator that the tests repeat, a linear
 congruential sequence s := (s * 1103515245 + 12345) mod 2^31 started at a seed,
@@ -33,13 +33,15 @@ Matrix records (every value, complex ones interleaved, row after row):
   ccs2, pack2, perm2 numpy.fft.rfft2 of the real matrix in the two-dimensional
                      CCS ((rows + 2) x (2 (cols/2) + 2) reals), Pack and Perm layouts
 """
+import sys
 import os
 
 import numpy as np
 import scipy
 import scipy.fft
 
-from fft_reference import ccs1d, interleave, layout2d, pack1d, perm1d
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fft_reference import ccs1d, interleave, layout2d, pack1d, perm1d  # noqa: E402
 
 pick_rng = np.random.default_rng(20250309)
 
@@ -124,9 +126,9 @@ def main():
         for f in ("ccs", "pack", "perm"):
             lines.append(full_line(f + "2", layout2d(z2, rows, cols, f)))
 
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "transforms_reference.txt")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "fft", "transforms_reference.txt")
     with open(path, "w") as f:
-        f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/transforms_reference.py\n")
+        f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/fft/transforms_reference.py\n")
         f.write("\n".join(lines) + "\n")
     print("wrote", os.path.normpath(path))
 

@@ -3,7 +3,7 @@
 orthonormal DCT-II (scipy.fft.dct(x, type=2, norm='ortho')) and the inverse transform
 of the same inputs (scipy.fft.idct(x, type=2, norm='ortho')).
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vec_dct_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/fft/vec_dct_reference.py
 Inputs are multiples of 1/256 in [-4, 4], exact in single precision.
 """
 import numpy as np
@@ -17,7 +17,7 @@ def values(v):
     return "{" + ", ".join(repr(float(x)) for x in v) + "}"
 
 
-print("// scipy " + scipy.__version__ + "; printed by tools/numeric/vec_dct_reference.py")
+print("// scipy " + scipy.__version__ + "; printed by tools/numeric/fft/vec_dct_reference.py")
 for n in [1, 2, 7, 16, 33]:
     x = np.round(rng.uniform(-4.0, 4.0, size=n) * 256.0) / 256.0
     dct = scipy.fft.dct(x, type=2, norm="ortho")

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Reference table of the integer-vector conversions, for tests/numeric/intvec/test_vecint_conversions.cpp.
 
-Writes tests/data/vecint_conversions.txt. Run with Debian's interpreter:
-    /usr/bin/python3 tools/numeric/vecint_conversions_reference.py
+Writes tests/data/numeric/intvec/vecint_conversions.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/numeric/intvec/vecint_conversions_reference.py
 
 Every result is computed with numpy:
   - extensions and the low-byte narrowing are numpy's own astype (two's complement wrap);
@@ -153,9 +153,9 @@ def main():
             rows.append(row("convert", width, target, "none", 0, values, saturate(src, target)))
 
     here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "tests", "data", "vecint_conversions.txt")
+    out = os.path.join(here, "..", "..", "..", "tests", "data", "numeric", "intvec", "vecint_conversions.txt")
     with open(out, "w") as f:
-        f.write("# Integer-vector conversions; written by tools/numeric/vecint_conversions_reference.py\n")
+        f.write("# Integer-vector conversions; written by tools/numeric/intvec/vecint_conversions_reference.py\n")
         f.write("# <op> <type> <width> <rounding> <scale> <n> <inputs...> <expected...>\n")
         for r in rows:
             f.write(r + "\n")

@@ -2,9 +2,9 @@
 """Reference tables of integer-vector arithmetic, bit operations, thresholds, statistics
 and ordering, for tests/numeric/intvec/test_vecint_arith.cpp and test_vecint_stats.cpp.
 
-Writes tests/data/vecint_arith.txt and tests/data/vecint_stats.txt. Run with Debian's
+Writes tests/data/numeric/intvec/vecint_arith.txt and tests/data/numeric/intvec/vecint_stats.txt. Run with Debian's
 interpreter:
-    /usr/bin/python3 tools/numeric/vecint_reference.py
+    /usr/bin/python3 tools/numeric/intvec/vecint_reference.py
 
 Widths: int32 (signed 32-bit), int16 (signed 16-bit), int8 (UNSIGNED 8-bit, 0..255).
 A 32-bit Value is used in a narrower width as its low bits (numpy astype, two's
@@ -72,7 +72,7 @@ WIDTHS = {
 }
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DATA = os.path.join(HERE, "..", "tests", "data")
+DATA = os.path.join(HERE, "..", "..", "..", "tests", "data", "numeric", "intvec")
 
 
 def low_bits(value, width):
@@ -297,7 +297,7 @@ def line(parts):
 
 def main():
     with open(os.path.join(DATA, "vecint_arith.txt"), "w") as f:
-        f.write("# Written by tools/numeric/vecint_reference.py; see there for the row formats.\n")
+        f.write("# Written by tools/numeric/intvec/vecint_reference.py; see there for the row formats.\n")
         for op, w, s, v, a, b, e in arith_rows() + bit_rows():
             f.write(line([op, w, s, v, len(a), a, b, e]) + "\n")
         for op, w, n, x, y in pack_rows():
@@ -305,7 +305,7 @@ def main():
         for op, w, l1, v1, l2, v2, a, e in threshold_rows():
             f.write(line([op, w, l1, v1, l2, v2, len(a), a, e]) + "\n")
     with open(os.path.join(DATA, "vecint_stats.txt"), "w") as f:
-        f.write("# Written by tools/numeric/vecint_reference.py; see there for the row formats.\n")
+        f.write("# Written by tools/numeric/intvec/vecint_reference.py; see there for the row formats.\n")
         for row in stats_rows():
             f.write(line(list(row)) + "\n")
 

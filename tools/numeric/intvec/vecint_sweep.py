@@ -2,7 +2,7 @@
 """Random sweep of integer-vector arithmetic, shifts, reductions and float conversions
 over the whole range of their arguments.
 
-Writes tests/data/numeric/vecint_sweep.txt, one case per line:
+Writes tests/data/numeric/intvec/vecint_sweep.txt, one case per line:
     ar <op> <width> <scale> <value> <n> <a1..an> <b1..bn> <expected1..n>
         element-wise operation on a and b (b unused by the one-operand ops); scale is the
         vector's ScaleFactor, value the scalar operand (the shift count for shl / shr)
@@ -33,17 +33,19 @@ The oracle is exact integer and rational arithmetic (Python integers, Fraction):
     int8) times 2^-scale, rounded toward zero or to nearest with halves to even,
     saturated to the width; NaN gives 0.
 
-    /usr/bin/python3 tools/numeric/vecint_sweep.py            # the committed table
-    /usr/bin/python3 tools/numeric/vecint_sweep.py N SEED FILE   # N random rows per kind
+    /usr/bin/python3 tools/numeric/intvec/vecint_sweep.py            # the committed table
+    /usr/bin/python3 tools/numeric/intvec/vecint_sweep.py N SEED FILE   # N random rows per kind
 Run from the repository root.
 """
+import os
 import math
 import random
 import struct
 import sys
 from fractions import Fraction as Fr
 
-from reference_common import write_sweep_table
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_common import write_sweep_table  # noqa: E402
 
 WIDTHS = {"int32": (-2**31, 2**31 - 1, 32), "int16": (-2**15, 2**15 - 1, 16), "int8": (0, 255, 8)}
 
@@ -280,10 +282,10 @@ def main():
     if len(sys.argv) > 1:
         per_kind, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     else:
-        per_kind, seed, path = 3, 20261215, "tests/data/numeric/vecint_sweep.txt"
+        per_kind, seed, path = 3, 20261215, "tests/data/numeric/intvec/vecint_sweep.txt"
     random.seed(seed)
     lines = rows(per_kind)
-    write_sweep_table(path, "tools/numeric/vecint_sweep.py", lines)
+    write_sweep_table(path, "tools/numeric/intvec/vecint_sweep.py", lines)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,7 @@ Stirling-error, deviance and power-term helpers of the incomplete gamma and beta
 with their two tails, the complex arithmetic and polar forms, the integer functions, the
 rounding to 64-bit integers, the real powers, logarithms to a base, the reduction of angles
 and the order of complex numbers.
-Writes tests/data/numeric/math_helpers_sweep.txt, one case per line:
+Writes tests/data/numeric/math/math_helpers_sweep.txt, one case per line:
     <function> <arguments...> <expected...> [<condition>]
   StirlingError n | Deviance x m | LnGammaDifference z h | LnGammaPowerTerm a x |
   LnBetaPowerTerm x y a b | GammaFraction a x              expected  condition
@@ -37,8 +37,8 @@ each tail on its own so that it keeps its relative digits), Python's fractions a
 integers. INF is written 1e999, NaN +nan. The fixed rows hold the ends of every range and
 the points where the library was once wrong: Deviance with x + m or 2x beyond the largest
 double, and complex Pythag where the sum of squares leaves the sample range.
-    /usr/bin/python3 tools/numeric/math_helpers_sweep.py             # the committed table
-    /usr/bin/python3 tools/numeric/math_helpers_sweep.py N SEED FILE # N random rows per kind
+    /usr/bin/python3 tools/numeric/math/math_helpers_sweep.py             # the committed table
+    /usr/bin/python3 tools/numeric/math/math_helpers_sweep.py N SEED FILE # N random rows per kind
 Run from the repository root.
 """
 import math
@@ -49,7 +49,7 @@ from fractions import Fraction
 
 import mpmath as mp
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from reference_common import f32, fmt_any, logu, run_sweep, sgn, to_float  # noqa: E402
 
 mp.mp.dps = 60
@@ -695,5 +695,5 @@ def random_rows(count):
 
 
 if __name__ == "__main__":
-    run_sweep("tools/numeric/math_helpers_sweep.py", "tests/data/numeric/math_helpers_sweep.txt", 20261215,
+    run_sweep("tools/numeric/math/math_helpers_sweep.py", "tests/data/numeric/math/math_helpers_sweep.txt", 20261215,
               fixed_rows, random_rows, 30)

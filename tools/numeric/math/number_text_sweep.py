@@ -2,8 +2,8 @@
 """Numbers to text and text to numbers over the whole range of their arguments, for
 tests/numeric/math/test_number_text_sweep.cpp.
 
-Writes tests/data/numeric/number_text_sweep.txt. Run with Debian's interpreter:
-    /usr/bin/python3 tools/numeric/number_text_sweep.py
+Writes tests/data/numeric/math/number_text_sweep.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/numeric/math/number_text_sweep.py
 
 Oracle: the rules of number_text_rules.py (Python's decimal module on the exact binary
 value, halves away from zero; Python's float() for reading). The single-precision build
@@ -42,13 +42,13 @@ from decimal import Decimal, Context
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 from number_text_rules import (DMAX, FMAX, cplx_format_text, cplx_text, format_float, general,  # noqa: E402
                                parse_next, self_check, str_to_cplx, str_to_double)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
-OUT = os.path.join(ROOT, "tests", "data", "numeric", "number_text_sweep.txt")
+ROOT = os.path.join(HERE, "..", "..", "..")
+OUT = os.path.join(ROOT, "tests", "data", "numeric", "math", "number_text_sweep.txt")
 
 
 def f32(x):
@@ -335,7 +335,7 @@ def main():
     delimited_rows(lines)
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:
-        f.write("# Written by tools/numeric/number_text_sweep.py; see there for the row kinds.\n")
+        f.write("# Written by tools/numeric/math/number_text_sweep.py; see there for the row kinds.\n")
         f.write("\n".join(lines) + "\n")
     print("wrote", len(lines), "rows to", OUT)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Random sweep of the minimisers against scipy.optimize.
 
-Writes tests/data/numeric/optimization_sweep.txt, one case per line:
+Writes tests/data/numeric/math/optimization_sweep.txt, one case per line:
     brent <family> <c> <s> <ax> <bx> <tol> <xmin>
         MinBrent on [min(ax, bx), max(ax, bx)] of the one-dimensional family with centre c
         and scale s; xmin is scipy.optimize.fminbound's abscissa with xtol = tol (the
@@ -23,7 +23,7 @@ Several-dimensional families:
     rosenbrock  sum_i s (x_{i+1} - x_i^2)^2 + (1 - x_i)^2, minimum at (1, ..., 1)
     valley      (x_1 - x_2)^2 s + (x_1 + x_2 - 2)^2, a narrow valley along x_1 = x_2
 
-    /usr/bin/python3 tools/numeric/optimization_sweep.py [N SEED FILE]
+    /usr/bin/python3 tools/numeric/math/optimization_sweep.py [N SEED FILE]
 Run from the repository root.
 """
 import math
@@ -128,9 +128,9 @@ def simplex_rows(count):
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 40
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261214
-    path = sys.argv[3] if len(sys.argv) > 3 else "tests/data/numeric/optimization_sweep.txt"
+    path = sys.argv[3] if len(sys.argv) > 3 else "tests/data/numeric/math/optimization_sweep.txt"
     random.seed(seed)
-    lines = ["# Written by tools/numeric/optimization_sweep.py; see there for the row kinds."]
+    lines = ["# Written by tools/numeric/math/optimization_sweep.py; see there for the row kinds."]
     lines += brent_rows(count)
     lines += simplex_rows(max(3, count // 3))
     with open(path, "w") as f:

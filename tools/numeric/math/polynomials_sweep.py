@@ -35,7 +35,7 @@ long division; the scales propagate the rounding of each step through the recurr
     polynomials_sweep.py check points.txt ours_d.txt ours_s.txt
                                                           rows where ours misses (stderr)
     polynomials_sweep.py table points.txt ours_d.txt ours_s.txt [old_d.txt old_s.txt]
-                                                          > tests/data/numeric/polynomials_sweep.txt
+                                                          > tests/data/numeric/math/polynomials_sweep.txt
 ours_*.txt hold a throwaway driver's results for each row, old_*.txt those of an earlier
 version of the code. The table keeps every row that missed on either build (or on the
 earlier code, with a comment line saying what it got) and a spread of the others; a row
@@ -43,13 +43,15 @@ the code still gets wrong goes in as a comment. The first rows are fixed cases t
 fault at once. Run with /usr/bin/python3 from the
 repository root (tools/numeric on the import path).
 """
+import os
 import math
 import random
 import sys
 
 import mpmath as mp
 
-from reference_common import f32, fmt_any as fmt, logu, sgn, to_float
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_common import f32, fmt_any as fmt, logu, sgn, to_float  # noqa: E402
 
 mp.mp.dps = 60
 EPS = {"d": 2.0 ** -52, "s": 2.0 ** -23}
@@ -803,7 +805,7 @@ def main():
         return
     # table: every missed row and a spread of the others
     random.seed(7)
-    print("# Written by tools/numeric/polynomials_sweep.py; see there for the row kinds.")
+    print("# Written by tools/numeric/math/polynomials_sweep.py; see there for the row kinds.")
     kept = 0
     for line, kind, name, exp_words, md, ms, was in rows:
         if md or ms or was or random.random() < 0.12:

@@ -2,8 +2,8 @@
 """Stored sample formats at random points over the whole range of the samples, for the
 sweep test of tests/numeric/math/test_sample_conversions.cpp.
 
-Writes tests/data/numeric/sample_conversions_sweep.txt. Run with Debian's interpreter:
-    /usr/bin/python3 tools/numeric/sample_conversions_sweep.py [scale seed output]
+Writes tests/data/numeric/math/sample_conversions_sweep.txt. Run with Debian's interpreter:
+    /usr/bin/python3 tools/numeric/math/sample_conversions_sweep.py [scale seed output]
 
 The rules and the numpy oracle are those of sample_format_reference.py (rounding by
 np.trunc / np.rint, saturation by np.clip, NaN rules, the single-precision stage of the
@@ -31,12 +31,12 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from sample_format_reference import (INT_FORMATS, alaw_expand, encode, fmt, single,  # noqa: E402
                                      ulaw_expand)
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-OUT = os.path.join(ROOT, "tests", "data", "numeric", "sample_conversions_sweep.txt")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+OUT = os.path.join(ROOT, "tests", "data", "numeric", "math", "sample_conversions_sweep.txt")
 SCALE = int(sys.argv[1]) if len(sys.argv) > 1 else 1
 rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 20261214)
 if len(sys.argv) > 3:
@@ -151,7 +151,7 @@ def int64_points():
 
 
 def main():
-    lines = ["# Written by tools/numeric/sample_conversions_sweep.py; see there for the points."]
+    lines = ["# Written by tools/numeric/math/sample_conversions_sweep.py; see there for the points."]
     for build in ("d", "s"):
         for precision in PRECISIONS:
             for rounding in ("rnTrunc", "rnRound"):

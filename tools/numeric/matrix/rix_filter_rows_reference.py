@@ -6,11 +6,11 @@ Inputs come from the formula of tests/support/rix_reference.h (FormulaRe, Formul
 The filter writes dst(y, x) = sum k(kh-1-i, kw-1-j) src(top + y + i - ay, left + x + j - ax),
 which is element (top + y - ay + kh - 1, left + x - ax + kw - 1) of the full convolution.
 
-Writes tests/data/rix_filter_rows_reference.txt:
+Writes tests/data/numeric/matrix/rix_filter_rows_reference.txt:
   filter NAME srcRows srcCols srcSeed kRows kCols kSeed left top right bottom ax ay v...
       (the filtered region, row by row; left = -1 names the interior form)
   rows NAME rows cols seed complex  then  sumrows/meanrows/cumsum NAME v... (complex: re im pairs)
-Run: /usr/bin/python3 tools/numeric/rix_filter_rows_reference.py
+Run: /usr/bin/python3 tools/numeric/matrix/rix_filter_rows_reference.py
 """
 import os
 
@@ -53,7 +53,7 @@ ROW_CASES = [
 
 
 def main():
-    out = ["# Matrix filter (scipy.signal.convolve2d) and row reductions (numpy): tools/numeric/rix_filter_rows_reference.py"]
+    out = ["# Matrix filter (scipy.signal.convolve2d) and row reductions (numpy): tools/numeric/matrix/rix_filter_rows_reference.py"]
     for name, (sr, sc, ss), (kr, kc, ks), rect, anchor in FILTER_CASES:
         src = formula(sr, sc, ss)
         k = formula(kr, kc, ks)
@@ -78,8 +78,7 @@ def main():
         out.append("sumrows %s %s" % (name, fmt_values(a.sum(axis=1))))
         out.append("meanrows %s %s" % (name, fmt_values(a.mean(axis=1))))
         out.append("cumsum %s %s" % (name, fmt_values(np.cumsum(a, axis=0))))
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
-                        "rix_filter_rows_reference.txt")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "matrix", "rix_filter_rows_reference.txt")
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
 

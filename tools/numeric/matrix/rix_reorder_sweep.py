@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Row sorts of matrices by one column: the row orders the stated rule gives.
 
-Writes tests/data/numeric/rix_reorder_sweep.txt. Rule: real keys are the column's values,
+Writes tests/data/numeric/matrix/rix_reorder_sweep.txt. Rule: real keys are the column's values,
 complex keys |Re| + |Im| (rounded in the sample precision); ascending or descending, NaN keys
 after all others ascending and before all others descending; equal complex keys ordered by
 phase quadrant (1: Re < 0, Im < 0; 2: Re >= 0, Im < 0; 3: Re >= 0, Im >= 0; 4: Re < 0,
@@ -23,7 +23,7 @@ import sys
 
 import numpy as np
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'numeric', 'rix_reorder_sweep.txt')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'numeric', 'matrix', 'rix_reorder_sweep.txt')
 
 
 def quadrant(re, im):

@@ -15,7 +15,7 @@ A kind ending in @d is read by the double build only (values beyond single range
 rows are rounded to single first so both builds read the same numbers.
 
 Usage: rix_stats_filter_sweep.py [N SEED FILE]; without arguments the committed table
-tests/data/numeric/rix_stats_filter.txt is written.
+tests/data/numeric/matrix/rix_stats_filter.txt is written.
 """
 import math
 import os
@@ -27,7 +27,8 @@ import numpy as np
 import scipy.linalg as sl
 import scipy.signal as ss
 
-sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from reference_common import fmt  # noqa: E402
 from rix_sweep import mat, vec  # noqa: E402
 
@@ -222,9 +223,9 @@ def main():
         n, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     else:
         n, seed = 25, 7
-        path = os.path.join(os.path.dirname(__file__), "../../tests/data/numeric/rix_stats_filter.txt")
+        path = os.path.join(os.path.dirname(__file__), "../../../tests/data/numeric/matrix/rix_stats_filter.txt")
     rng = random.Random(seed)
-    lines = ["# Written by tools/numeric/rix_stats_filter_sweep.py; see there for the row kinds."]
+    lines = ["# Written by tools/numeric/matrix/rix_stats_filter_sweep.py; see there for the row kinds."]
     # Fixed points: sums beyond the range, cancellation, tiny values, one row/column.
     stats_row(rng, lines, False, special=[[1.7e308, 1.7e308, -1.7e308], [4.9e-324, -4.9e-324, 1e-320]])
     stats_row(rng, lines, False, special=[[1e308, 1e308], [-1e308, 1e308], [1e308, -1e308]])

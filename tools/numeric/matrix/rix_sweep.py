@@ -2,7 +2,7 @@
 """Random sweep of the matrix products, factorisations, solvers, eigenproblems, norms and
 matrix functions against numpy and scipy.linalg over the whole range of their arguments.
 
-Writes tests/data/numeric/rix_sweep.txt, one case per line: a kind, a few words that
+Writes tests/data/numeric/matrix/rix_sweep.txt, one case per line: a kind, a few words that
 choose the path, then numbers. A matrix is written as  rows cols complex values...
 (complex values as re im pairs, by rows), a vector as  length complex values... .
 
@@ -44,11 +44,12 @@ triangular, banded; scales from 1e-300 to 1e300 and mixed scales; NaN and INF en
 Values of rows for both builds are rounded to single precision first, so both builds
 read the same matrix; numpy computes the expected values in double from those values.
 
-    /usr/bin/python3 tools/numeric/rix_sweep.py             # the committed table
-    /usr/bin/python3 tools/numeric/rix_sweep.py N SEED FILE MAXN
+    /usr/bin/python3 tools/numeric/matrix/rix_sweep.py             # the committed table
+    /usr/bin/python3 tools/numeric/matrix/rix_sweep.py N SEED FILE MAXN
                                                             # N rows per kind, orders up to MAXN
 Run from the repository root.
 """
+import os
 import math
 import random
 import sys
@@ -56,7 +57,8 @@ import sys
 import numpy as np
 import scipy.linalg as sl
 
-from reference_common import fmt
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_common import fmt  # noqa: E402
 
 F32 = np.float32
 
@@ -765,13 +767,13 @@ def hard_rows():
 
 
 def main():
-    count, seed, path, maxn = 10, 20261214, "tests/data/numeric/rix_sweep.txt", 13
+    count, seed, path, maxn = 10, 20261214, "tests/data/numeric/matrix/rix_sweep.txt", 13
     if len(sys.argv) > 1:
         count, seed, path, maxn = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
     random.seed(seed)
     np.random.seed(seed % 2 ** 32)
     g = Gen(maxn)
-    lines = ["# Written by tools/numeric/rix_sweep.py; see there for the row kinds."]
+    lines = ["# Written by tools/numeric/matrix/rix_sweep.py; see there for the row kinds."]
     lines += hard_rows()
     for kind in KINDS:
         made = 0

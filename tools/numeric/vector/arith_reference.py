@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/arith_reference.txt, the reference table of
+"""Writes tests/data/numeric/vector/arith_reference.txt, the reference table of
 tests/numeric/vector/test_arith.cpp and tests/numeric/vector/test_elementwise_math.cpp.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/arith_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/arith_reference.py
 
 Rows: a name and a kind, then the element count n, then n real values or n (re, im)
 pairs. "input <name>" rows hold the operands; every other row holds numpy's result for
@@ -22,7 +22,7 @@ functions (branch cuts included: ln(-1 - 0i) = -i*pi, sqrt(-4 - 0i) = -2i).
 """
 import numpy as np
 
-OUT = "tests/data/arith_reference.txt"
+OUT = "tests/data/numeric/vector/arith_reference.txt"
 
 ra = np.array([1.5, -2.25, 0.0, 3.0, -0.5, 7.75, 0.015625, -40.0])
 rb = np.array([0.75, 4.0, -1.25, 0.0, -0.5, 2.0, 64.0, 0.125])
@@ -170,6 +170,6 @@ with np.errstate(all="ignore"):
     assert close(np.exp(np.log(-4 - 0j) / 2), np.sqrt(-4 - 0j)) and np.sqrt(complex(-4, -0.0)) == -2j
 
 with open(OUT, "w") as f:
-    f.write(f"# numpy {np.__version__}; written by tools/numeric/arith_reference.py\n")
+    f.write(f"# numpy {np.__version__}; written by tools/numeric/vector/arith_reference.py\n")
     f.write("\n".join(rows) + "\n")
 print(f"wrote {len(rows)} rows to {OUT}")

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
-"""Writes tests/data/convolution_correlation_reference.txt: reference values of the convolution,
+"""Writes tests/data/numeric/vector/convolution_correlation_reference.txt: reference values of the convolution,
 the correlations, the Hilbert transform, skewness and kurtosis, running sums, sums of
 squares and ranges (numpy, scipy), and the
 first values of the seeded random generator as its documentation describes it.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/convolution_correlation_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/convolution_correlation_reference.py
 
 Inputs are not stored: every signal is made by the formula of gen() below, which the
 test repeats (its values are multiples of 1/32, exact in single precision). A record
@@ -203,7 +203,7 @@ for seed, mean, sd in [(1, 0.0, 1.0), (987654321, 3.0, 0.25)]:
         vals.append(mean + sd * (math.sqrt(-2.0 * math.log(u1)) * math.cos(2 * math.pi * u2)))
     lines.append("gauss %d %r %r %s" % (seed, mean, sd, " ".join(repr(v) for v in vals)))
 
-out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "convolution_correlation_reference.txt")
+out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "vector", "convolution_correlation_reference.txt")
 with open(out, "w") as f:
-    f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/convolution_correlation_reference.py\n")
+    f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/vector/convolution_correlation_reference.py\n")
     f.write("\n".join(lines) + "\n")

@@ -2,7 +2,7 @@
 """Random sweep of the convolution, the correlations and the Hilbert transform of
 vectors over lengths, value ranges and lag ranges, against exact sums.
 
-Writes tests/data/numeric/convolution_transforms_sweep.txt, one operation per line:
+Writes tests/data/numeric/vector/convolution_transforms_sweep.txt, one operation per line:
 
   conv    <prec> <xc> <hc> | X | H | <specials> | <count> {<k> <re> <im> <tol> <n>}...
   xcorr   <prec> <c1> <c2> | Vec1 | Vec2 | <lolag> <hilag> <norm> | <specials> | samples
@@ -57,11 +57,12 @@ input holds, fails every bound.
 Exact values come from integer sums of the mantissa products (Python integers) and
 scipy.fft in long double for the Hilbert transform.
 
-    /usr/bin/python3 tools/numeric/convolution_transforms_sweep.py             # the committed table
-    /usr/bin/python3 tools/numeric/convolution_transforms_sweep.py N SEED FILE # N random rows per op
-    /usr/bin/python3 tools/numeric/convolution_transforms_sweep.py --calibrate
+    /usr/bin/python3 tools/numeric/vector/convolution_transforms_sweep.py             # the committed table
+    /usr/bin/python3 tools/numeric/vector/convolution_transforms_sweep.py N SEED FILE # N random rows per op
+    /usr/bin/python3 tools/numeric/vector/convolution_transforms_sweep.py --calibrate
 Run from the repository root.
 """
+import os
 import math
 import random
 import sys
@@ -71,7 +72,8 @@ import numpy as np
 import scipy.fft as sf
 import scipy.signal
 
-from reference_common import fmt_any, run_sweep
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from reference_common import fmt_any, run_sweep  # noqa: E402
 
 M64 = (1 << 64) - 1
 EPS_D = 2.0 ** -52
@@ -559,7 +561,7 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] == "--calibrate":
         calibrate()
         return
-    run_sweep("tools/numeric/convolution_transforms_sweep.py", "tests/data/numeric/convolution_transforms_sweep.txt",
+    run_sweep("tools/numeric/vector/convolution_transforms_sweep.py", "tests/data/numeric/vector/convolution_transforms_sweep.txt",
               20261215, fixed_rows, random_rows, 6)
 
 if __name__ == "__main__":

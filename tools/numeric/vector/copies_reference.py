@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/copies_reference.txt: reference values of the real/complex
+"""Writes tests/data/numeric/vector/copies_reference.txt: reference values of the real/complex
 conversions and of the down- and up-sampling copies, from numpy.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/copies_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/copies_reference.py
 
 Records (values are repr() of doubles; complex data as re, im pairs):
   parts <re0 im0 re1 im1 ...>   complex input z
@@ -106,8 +106,8 @@ for cplx, factor, phase, srcindex, ln, index, selflen in [
     lines.append(fmt("src", flat(src, cplx)))
     lines.append(fmt("out", flat(out, cplx)))
 
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "copies_reference.txt")
+path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "vector", "copies_reference.txt")
 with open(path, "w") as f:
-    f.write("# numpy " + np.__version__ + "; written by tools/numeric/copies_reference.py\n")
+    f.write("# numpy " + np.__version__ + "; written by tools/numeric/vector/copies_reference.py\n")
     f.write("\n".join(lines) + "\n")
 print("wrote", os.path.normpath(path))

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/powers_trig_rounding_reference.txt, the reference table of
+"""Writes tests/data/numeric/vector/powers_trig_rounding_reference.txt, the reference table of
 tests/numeric/vector/test_powers_clip.cpp, test_trig.cpp and test_rounding.cpp.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/powers_trig_rounding_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/powers_trig_rounding_reference.py
 
 Rows: a name and a kind, then the element count n, then n real values or n (re, im)
 pairs. "input <kind>" rows hold the operands; every other row holds the result of the
@@ -30,7 +30,7 @@ import mpmath
 import numpy as np
 import scipy.special as sp
 
-OUT = "tests/data/powers_trig_rounding_reference.txt"
+OUT = "tests/data/numeric/vector/powers_trig_rounding_reference.txt"
 HALF_PI = math.pi / 2
 TWO_PI = 6.283185307179586
 
@@ -361,6 +361,6 @@ with np.errstate(all="ignore"):
     emit("ErfInv", "r", sp.erfinv(ei))
 
 with open(OUT, "w") as f:
-    f.write(f"# numpy {np.__version__}, scipy {__import__('scipy').__version__}; written by tools/numeric/powers_trig_rounding_reference.py\n")
+    f.write(f"# numpy {np.__version__}, scipy {__import__('scipy').__version__}; written by tools/numeric/vector/powers_trig_rounding_reference.py\n")
     f.write("\n".join(rows) + "\n")
 print(f"{len(rows)} rows written to {OUT}")

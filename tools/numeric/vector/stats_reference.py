@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes tests/data/stats_reference.txt, the reference table of
+"""Writes tests/data/numeric/vector/stats_reference.txt, the reference table of
 tests/numeric/vector/test_stats.cpp and tests/numeric/vector/test_scaled_sums.cpp.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/stats_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/stats_reference.py
 
 Rows: an operation and the operand names, then the count n of the numbers that follow
 and the numbers (a complex value as its re, im pair); an input row counts elements. "input <name>" rows hold the
@@ -19,7 +19,7 @@ mean 0, product 1, NaN extremes and norms), which numpy does not share.
 import numpy as np
 import scipy.stats
 
-OUT = "tests/data/stats_reference.txt"
+OUT = "tests/data/numeric/vector/stats_reference.txt"
 rows = []
 
 
@@ -198,7 +198,7 @@ w_col = [1.7e308, 1.6e308, -1.5e308, 1.0]  # a 4 x 1 column whose sum overflows
 emit("WideMeanCols", "w", w_col + [float(sum(mpmath.mpf(v) for v in w_col) / len(w_col))])
 
 with open(OUT, "w") as f:
-    f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/stats_reference.py\n")
+    f.write(f"# numpy {np.__version__}, scipy {scipy.__version__}; written by tools/numeric/vector/stats_reference.py\n")
     for r in rows:
         f.write(r + "\n")
 print(f"{len(rows)} rows -> {OUT}")

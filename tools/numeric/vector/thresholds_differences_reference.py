@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Writes tests/data/thresholds_differences_reference.txt: reference results of the thresholds, the
+"""Writes tests/data/numeric/vector/thresholds_differences_reference.txt: reference results of the thresholds, the
 pixel down-sampling of chart data, lagged differences and repeated integration, from
 numpy.
 
-Run with Debian's interpreter: /usr/bin/python3 tools/numeric/thresholds_differences_reference.py
+Run with Debian's interpreter: /usr/bin/python3 tools/numeric/vector/thresholds_differences_reference.py
 
 Every input is a multiple of a small power of two, so that it is exact in single
 precision and the results below need no tolerance (except the X ramps of the
@@ -200,7 +200,7 @@ for init in ([0.0], [5.0], [0.0, 0.0], [1.5, -2.0, 0.25]):
         w[k - a:] = np.cumsum(w[k - a:])
     row("integ", k, len(x), init, x, w[k:])
 
-path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "thresholds_differences_reference.txt")
+path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "numeric", "vector", "thresholds_differences_reference.txt")
 with open(path, "w") as f:
-    f.write("# numpy %s; written by tools/numeric/thresholds_differences_reference.py\n" % np.__version__)
+    f.write("# numpy %s; written by tools/numeric/vector/thresholds_differences_reference.py\n" % np.__version__)
     f.write("\n".join(out) + "\n")

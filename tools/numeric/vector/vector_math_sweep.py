@@ -2,7 +2,7 @@
 """Random sweep of the element-wise maths, the scalar maths and the vector statistics
 over the whole range of their arguments.
 
-Writes tests/data/numeric/vector_math_sweep.txt, one case per line:
+Writes tests/data/numeric/vector/vector_math_sweep.txt, one case per line:
     s  <function> <x> <expected>          scalar function of numeric/math/scalar_math
     v  <function> <x> <expected>          element-wise function of a real vector
     sv <statistic> <n> <x1> ... <xn> <expected>
@@ -28,8 +28,8 @@ the library: Exp2 and Exp10 of vectors are e^(x*ln 2) and e^(x*ln 10) with the
 constant rounded to double (only small arguments are drawn), ArcCot of a vector is
 atan(1/x) in (-pi/2, pi/2], Cbrt is the real cube root.
 
-    /usr/bin/python3 tools/numeric/vector_math_sweep.py          # the committed table
-    /usr/bin/python3 tools/numeric/vector_math_sweep.py N SEED FILE
+    /usr/bin/python3 tools/numeric/vector/vector_math_sweep.py          # the committed table
+    /usr/bin/python3 tools/numeric/vector/vector_math_sweep.py N SEED FILE
                                                                  # N random rows per function
 The committed table holds a spread of random rows per function plus the points where
 the sweep once found the library wrong (HARD_* below). Run from the repository root.
@@ -392,11 +392,11 @@ def main():
     if len(sys.argv) > 1:
         count, seed, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
     else:
-        count, seed, path = 3, 20261214, "tests/data/numeric/vector_math_sweep.txt"
+        count, seed, path = 3, 20261214, "tests/data/numeric/vector/vector_math_sweep.txt"
     random.seed(seed)
     rows = element_rows(count) + stat_rows(count + 3) + text_rows(count * 2) + conversion_rows(count * 15)
     with open(path, "w") as out:
-        out.write("# Written by tools/numeric/vector_math_sweep.py; see there for the row kinds.\n")
+        out.write("# Written by tools/numeric/vector/vector_math_sweep.py; see there for the row kinds.\n")
         out.write("\n".join(rows) + "\n")
     print(f"{len(rows)} rows to {path}")
 

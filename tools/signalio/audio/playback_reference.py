@@ -3,8 +3,8 @@
 
 Each case scales the block, adds 128 for 8 bits, rounds (np.trunc for rnTrunc, np.rint
 for rnRound: halves to even), clips to the format's range and packs little endian
-(24 bits: the three low bytes). Writes tests/data/alsa/playback_golden.inc.
-Usage: /usr/bin/python3 tools/signalio/make_playback_golden.py
+(24 bits: the three low bytes). Writes tests/data/signalio/audio/playback_golden.inc.
+Usage: /usr/bin/python3 tools/signalio/audio/playback_reference.py
 """
 import os
 import struct
@@ -35,9 +35,9 @@ def encode(bits, scale, rounding):
 
 
 def main():
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
-    out = os.path.join(root, "tests", "data", "alsa", "playback_golden.inc")
-    lines = ["// Made by tools/signalio/make_playback_golden.py: do not edit.",
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+    out = os.path.join(root, "tests", "data", "signalio", "audio", "playback_golden.inc")
+    lines = ["// Made by tools/signalio/audio/playback_reference.py: do not edit.",
              "// The input block, then per case: bits, ScaleFactor, Rounding, the bytes played.",
              "static const double kPlaybackBlock[] = {%s};" % ", ".join(repr(v) for v in BLOCK),
              "static const PlaybackGolden kPlaybackGolden[] = {"]

@@ -13,12 +13,12 @@ the float build reads every value as float32 first). The channel range (ChannelM
 ChannelMin) is the per-channel extreme of the coarsest non-empty overview record, NaNs
 left out (NaN only when the channel holds nothing else).
 
-  sweep_overviews.py make <dir> <cases> <seed>   random .dat files and <dir>/cases.txt
-  sweep_overviews.py make-wav <dir> <cases> <seed>  random WAVs (8, 16, 24, 32-bit, float)
-  sweep_overviews.py check <dir> <d|s>           compares <dir>/result.txt with the reference
-  sweep_overviews.py table <dir>                 the committed fixtures and table
-  sweep_overviews.py spans <dir> <seed>          random span reads of the cases (spans.txt)
-  sweep_overviews.py check-spans <dir>           compares <dir>/spans_result.txt (double build)
+  overview_sweep.py make <dir> <cases> <seed>   random .dat files and <dir>/cases.txt
+  overview_sweep.py make-wav <dir> <cases> <seed>  random WAVs (8, 16, 24, 32-bit, float)
+  overview_sweep.py check <dir> <d|s>           compares <dir>/result.txt with the reference
+  overview_sweep.py table <dir>                 the committed fixtures and table
+  overview_sweep.py spans <dir> <seed>          random span reads of the cases (spans.txt)
+  overview_sweep.py check-spans <dir>           compares <dir>/spans_result.txt (double build)
 
 Span reads: "<file> <Increment> <SpanLimit> <SpanLength> <RecordPosition>" per line; the
 driver answers "span <file> <IsOverview> <RecordPosition> values..." (or "error <file> ...").
@@ -29,7 +29,7 @@ from frame 2*((p div I^k) div C*C), of record 0 (zeros past the record's end).
 The C++ side (a throwaway driver) builds the overviews of every case, non-threaded, and
 writes result.txt: "case <name> <peak file> <peakk file>" then "max ..." and "min ..."
 (complex: re im pairs). The committed test re-reads the fixtures that `table` writes under
-tests/data/signalio/overview_sweep/ and compares with overview_sweep.txt.
+tests/data/signalio/browse/overview_sweep/ and compares with overview_sweep.txt.
 """
 import os
 import struct
@@ -418,7 +418,7 @@ def fixtures():
 
 
 def table(root):
-    out_dir = os.path.join(root, "tests", "data", "signalio", "overview_sweep")
+    out_dir = os.path.join(root, "tests", "data", "signalio", "browse", "overview_sweep")
     os.makedirs(out_dir, exist_ok=True)
     rows = ["# " + line.strip() for line in __doc__.splitlines()[1:] if line.strip()]
     rows.append("# overview <file> <increment> <record> <level> <count> values; range <file> max|min <count> values")
@@ -434,7 +434,7 @@ def table(root):
         hi, lo = channel_range(ref, read_dat(path), False)
         for word, v in (("max", hi), ("min", lo)):
             rows.append("range %s %s %d %s" % (name, word, len(v), " ".join(repr(float(x)) for x in v)))
-    with open(os.path.join(root, "tests", "data", "signalio", "overview_sweep.txt"), "w") as f:
+    with open(os.path.join(root, "tests", "data", "signalio", "browse", "overview_sweep.txt"), "w") as f:
         f.write("\n".join(rows) + "\n")
 
 
@@ -490,4 +490,4 @@ if __name__ == "__main__" and sys.argv[1] == "spans":
 if __name__ == "__main__" and sys.argv[1] == "check-spans":
     sys.exit(1 if check_spans(sys.argv[2]) else 0)
 if __name__ == "__main__" and sys.argv[1] == "table":
-    table(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", ".."))
+    table(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..", "..", ".."))

@@ -8,10 +8,10 @@ tones the rules move them to (rate factor, carrier, sub band, envelope), each wi
 amplitude, fitted by least squares over the part of the output past the filters' start
 and before the zero-padded end.
 
-  sweep_channel_jobs.py DRIVER FOLDER COUNT SEED [single] [--short] [-v]
+  channel_sweep.py DRIVER FOLDER COUNT SEED [single] [--short] [-v]
       random sweep, prints the faults (--short: sources of 1 to 3000 frames, which must
       run or be refused cleanly, leaving nothing behind)
-  sweep_channel_jobs.py --table                              writes the table for the test
+  channel_sweep.py --table                              writes the table for the test
 
 The table (tests/data/signalio/processors/channel_sweep.txt) holds cases whose sources the
 C++ test makes itself: tones of the listed frequencies with amplitude 0.2 + 0.1 ((i + c) mod 7)
@@ -19,7 +19,7 @@ and phase 0.3 (i + 1) + 0.7 c for tone i of channel c (for the envelope: the car
 phase 0.7 c, modulated by fm with depth 0.1 + 0.1 (c mod 7)), and for the cross-correlation
 integer sources with scipy's values of the whole output.
 
-The driver is the one of sweep_convert_jobs.py.
+The driver is the one of convert_sweep.py.
 """
 import os
 import struct
@@ -28,7 +28,8 @@ import sys
 import numpy as np
 from scipy.signal import lfilter
 
-from sweep_convert_jobs import run, write_table
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from convert_sweep import run, write_table  # noqa: E402
 
 
 def write_dat(path, x, fs):

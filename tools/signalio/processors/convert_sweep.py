@@ -9,8 +9,8 @@ Every source is written here with struct (WAV of every sample format, .dat of ev
 precision, .bin, .dbn, .dbl and .raw with their .header), the job runs through a C++ driver
 that takes one job a line, and every destination is read back here byte by byte.
 
-  sweep_convert_jobs.py DRIVER FOLDER COUNT SEED [single]   random sweep, prints the faults
-  sweep_convert_jobs.py --table                              writes the table for the test
+  convert_sweep.py DRIVER FOLDER COUNT SEED [single]   random sweep, prints the faults
+  convert_sweep.py --table                              writes the table for the test
 
 The driver runs the lines "class src dst scale expr start stop channel srcprec prec extra"
 (tab-separated) of $SWEEP_JOBS and writes "status<TAB>dst exists" lines to $SWEEP_OUT.
@@ -436,7 +436,7 @@ def main():
 
 def write_table(name, header, rows):
     """Writes header and rows to tests/data/signalio/processors/name."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tests', 'data', 'signalio',
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tests', 'data', 'signalio',
                         'processors', name)
     with open(path, 'w') as f:
         f.write(header + '\n')

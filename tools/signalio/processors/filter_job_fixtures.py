@@ -11,7 +11,7 @@ import struct
 import numpy as np
 from scipy import signal
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'signalio', 'processors')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'signalio', 'processors')
 rng = np.random.default_rng(20261215)
 
 frames, rate = 1000, 8000
@@ -42,5 +42,5 @@ expect('iir_sos', sos)
 expect('iir_sosfilt', np.stack([signal.sosfilt(sos, xd[:, c]) for c in range(2)], axis=1))
 
 with open(os.path.join(OUT, 'filter_expected.txt'), 'w') as f:
-    f.write('# written by tools/signalio/make_filter_job_fixtures.py\n')
+    f.write('# written by tools/signalio/processors/filter_job_fixtures.py\n')
     f.write('\n'.join(lines) + '\n')

@@ -8,7 +8,7 @@ import struct
 
 import numpy as np
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'signalio', 'processors')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'signalio', 'processors')
 rng = np.random.default_rng(20261214)
 
 
@@ -117,5 +117,5 @@ for name, once in (('inOnce', integrate), ('diffOnce', differentiate)):
     expect('intdiff_' + twice, np.stack([once(once(idd[:, c], 0.01), 0.01) for c in range(2)], axis=1))
 
 with open(os.path.join(OUT, 'expected.txt'), 'w') as f:
-    f.write('# written by tools/signalio/make_processor_fixtures.py\n')
+    f.write('# written by tools/signalio/processors/processor_fixtures.py\n')
     f.write('\n'.join(lines) + '\n')

@@ -13,7 +13,7 @@ import os
 import numpy as np
 from scipy.signal import lfilter, sosfilt
 
-OUT = os.path.join(os.path.dirname(__file__), '..', '..', 'tests', 'data', 'signalio', 'processors')
+OUT = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tests', 'data', 'signalio', 'processors')
 rng = np.random.default_rng(20261214)
 
 # Precision ordinals and the extensions they are written to.
@@ -95,7 +95,7 @@ for case in range(54):
     rows.append((kind, seed, frames, channels, prec, ext, fs, pick, param) + e)
 
 with open(os.path.join(OUT, 'sweep_jobs.txt'), 'w') as f:
-    f.write('# written by tools/signalio/sweep_processor_jobs.py\n')
+    f.write('# written by tools/signalio/processors/processor_jobs_sweep.py\n')
     for r in rows:
         f.write(' '.join(repr(v) if isinstance(v, float) else str(v) for v in r[:9]) + ' ' +
                 ' '.join('%.17g' % v for v in r[9:]) + '\n')

@@ -3,13 +3,13 @@
 numpy in extended precision: Max, Min, Mean, RMS and StdDev of every channel (of the
 selection, of Channel), the normalising scale and the written samples.
 
-Sources of every sample format are written with the helpers of sweep_convert_jobs.py:
+Sources of every sample format are written with the helpers of convert_sweep.py:
 1 to 300000 samples, 1..8 channels, rates 1 Hz..384 kHz, values over the whole range,
 full scale, tiny, constant, all zero, a large offset with a small spread, NaN and INF in
 float files, values near the end of the double range.
 
-  sweep_stats_jobs.py DRIVER FOLDER COUNT SEED [single]   random sweep, prints the faults
-  sweep_stats_jobs.py --table                              writes the table for the test
+  stats_sweep.py DRIVER FOLDER COUNT SEED [single]   random sweep, prints the faults
+  stats_sweep.py --table                              writes the table for the test
 
 The driver runs the lines "class src dst start stop channel srcprec prec" (tab-separated) of
 $SWEEP_JOBS and writes "status<TAB>count | max.. | min.. | mean.. | rms.. | std.. [| scale
@@ -20,8 +20,9 @@ import sys
 
 import numpy as np
 
-import sweep_convert_jobs as cj
-from sweep_convert_jobs import (prDouble, prSingle, prInteger, prCardinal, prSmallInt, prWord, prShortInt, prByte,
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import convert_sweep as cj  # noqa: E402
+from convert_sweep import (prDouble, prSingle, prInteger, prCardinal, prSmallInt, prWord, prShortInt, prByte,  # noqa: E402
                                 prMuLaw, prALaw, prInt24, INT_RANGE, WAV_PRECISIONS)
 
 LD = np.longdouble

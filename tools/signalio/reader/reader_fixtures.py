@@ -9,10 +9,10 @@ values come from independent readers: scipy.io.wavfile.read (8-bit = scipy - 128
 scipy // 256, the rest equal) and sox's own decoders for compressed data (stored beside
 each fixture as raw 16-bit little-endian values, "<name>.s16").
 
-Output: tests/data/signalio/<fixtures> and tests/data/signalio/expected.txt, one line per
+Output: tests/data/signalio/reader/<fixtures> and tests/data/signalio/reader/expected.txt, one line per
 fixture: "<file> <channels> <sampling frequency> <precision> <values ...>" (complex values
 as real and imaginary pairs).
-Usage: make_fixtures.py [root]   (needs numpy, scipy, sox and sndfile-convert)
+Usage: reader_fixtures.py [root]   (needs numpy, scipy, sox and sndfile-convert)
 """
 import os
 import struct
@@ -24,8 +24,8 @@ import wave
 import numpy as np
 from scipy.io import wavfile
 
-root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-out = os.path.join(os.path.abspath(root), "tests", "data", "signalio")
+root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "..")
+out = os.path.join(os.path.abspath(root), "tests", "data", "signalio", "reader")
 os.makedirs(out, exist_ok=True)
 
 PR = {"double": 0, "single": 1, "integer": 2, "cardinal": 3, "smallint": 4, "word": 5, "shortint": 6, "byte": 7,
@@ -221,7 +221,7 @@ with tempfile.TemporaryDirectory() as tmp:
             run("sox", path(target), "-t", "raw", "-e", "signed", "-b", "16", "-L", path(target + ".s16"))
 
 with open(path("expected.txt"), "w") as f:
-    f.write("# made by tools/signalio/make_fixtures.py\n")
+    f.write("# made by tools/signalio/reader/reader_fixtures.py\n")
     for line in expected:
         f.write(line + "\n")
 print("wrote", len(expected), "expected rows to", out)

@@ -41,10 +41,10 @@ the build folder; not part of the tree):
   driver write <file> <precision> <channels> <rate> <complex> <in.f64> <block frames>
       <block|record> [ReFormat] [ImFormat] [round] [header]   prints "OK" or "ERR ...".
 
-Usage: sweep_text_files.py <driver> <work folder> [count] [seed] [single]
-       sweep_text_files.py table <work folder>
+Usage: text_sweep.py <driver> <work folder> [count] [seed] [single]
+       text_sweep.py table <work folder>
 The first form prints every mismatch and a summary; the second writes
-tests/data/signalio/text_sweep.txt: small files as hex (with their side file) and the
+tests/data/signalio/reader/text_sweep.txt: small files as hex (with their side file) and the
 values they read as, the cases that showed faults and a spread of ordinary ones, which the
 reader test reads without Python.
 """
@@ -766,11 +766,11 @@ def write_table(folder):
             continue
         taken[ext] = taken.get(ext, 0) + 1
         add("%s_%d" % (maker.__name__[5:], i), files, exp)
-    path = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "signalio", "text_sweep.txt")
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "..", "tests", "data", "signalio", "reader", "text_sweep.txt")
     with open(path, "w") as fh:
         fh.write("# Signal files other than WAV (hex, with the .header side file or '-') and what they read as:\n"
                  "# label extension channels rate precision complex records record file side values.\n"
-                 "# Written by tools/signalio/sweep_text_files.py (table mode).\n")
+                 "# Written by tools/signalio/reader/text_sweep.py (table mode).\n")
         for r in rows:
             fh.write(r + "\n")
     print("wrote %d rows to %s" % (len(rows), os.path.normpath(path)))

@@ -20,10 +20,10 @@ hand in the build folder; not part of the tree):
       <frames> <descriptions>" or "ERR <message>" and writes the values as float64;
   driver write <wav> <precision> <channels> <rate> <in.f64> <block frames>.
 
-Usage: sweep_wav_files.py <driver> <work folder> [count] [seed] [single]
-       sweep_wav_files.py table <work folder>
-       sweep_wav_files.py fuzz <driver> <folder of a sweep's files> <count> <seed>
-The first form prints every mismatch; the second writes tests/data/signalio/wav_sweep.txt,
+Usage: wav_sweep.py <driver> <work folder> [count] [seed] [single]
+       wav_sweep.py table <work folder>
+       wav_sweep.py fuzz <driver> <folder of a sweep's files> <count> <seed>
+The first form prints every mismatch; the second writes tests/data/signalio/reader/wav_sweep.txt,
 small files as hex with the values they read as (the cases that showed faults, and a
 spread of hand-laid and tool-written ones), which the reader test reads without Python.
 """
@@ -533,7 +533,7 @@ def fixed_cases(folder):
 
 def write_table(path, folder, rng, count):
     lines = ["# Small WAV files (hex) and the values they read as: label channels rate precision hex values.",
-             "# Written by tools/signalio/sweep_wav_files.py (table mode)."]
+             "# Written by tools/signalio/reader/wav_sweep.py (table mode)."]
     for label, blob, exp in fixed_cases(folder):
         lines.append(table_row(label, blob, exp))
     for k in range(count):
@@ -586,7 +586,7 @@ def fuzz(driver, folder, count, rng):
 
 def repo_root():
     """The repository's top folder."""
-    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 
 
 def sweep_command_line():
@@ -608,7 +608,7 @@ def main():
     if len(sys.argv) > 1 and sys.argv[1] == "table":
         folder = sys.argv[2]
         os.makedirs(folder, exist_ok=True)
-        write_table(os.path.join(repo_root(), "tests", "data", "signalio", "wav_sweep.txt"), folder,
+        write_table(os.path.join(repo_root(), "tests", "data", "signalio", "reader", "wav_sweep.txt"), folder,
                     np.random.default_rng(11), 90)
         return
     driver, folder, count, rng, single = sweep_command_line()
