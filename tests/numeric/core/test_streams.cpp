@@ -634,13 +634,13 @@ TEST(MatrixMarket, WritesThePointAsDecimalSeparator) {
     cplx.CValues(0, 1) = TCplx(0, 0.25);
     cplx.CValues(1, 0) = TCplx(-3, 4);
     cplx.CValues(1, 1) = TCplx(8, -0.5);
-    for (const auto& [m, name] : {std::pair<TRix*, std::string>{&real, "numeric/core/matrix_market_real.mtx"},
-                                  std::pair<TRix*, std::string>{&cplx, "numeric/core/matrix_market_complex.mtx"}}) {
+    for (const auto& [m, name] : {std::pair<TRix*, std::string>{&real, "matrix_market_real.mtx"},
+                                  std::pair<TRix*, std::string>{&cplx, "matrix_market_complex.mtx"}}) {
         SCOPED_TRACE(name);
         const std::string path = testing::TempDir() + "/" + TPrecisionTraits::Name + "_" + name;
         m->SaveToMatrixMarketFile(path);
         const Bytes written = ReadFile(path);
-        const Bytes golden = ReadFile(TestDataPath(name));
+        const Bytes golden = ReadFile(TestDataPath("numeric/core/" + name));
         // Line 3 holds today's date; everything else is byte for byte.
         auto splitDate = [](const Bytes& b) {
             std::string text(b.begin(), b.end());
