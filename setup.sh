@@ -23,7 +23,7 @@ packages=(
   python3 python3-numpy python3-scipy python3-mpmath
   libsndfile1-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libasound2-dev libasound2-plugins  # sound cards; the tests run through its file and null plugins
-  sox sndfile-programs  # only tools/signalio/make_fixtures.py uses them
+  sox sndfile-programs  # only tools/signalio/reader/reader_fixtures.py uses them
 )
 
 # Only the clang and fuzz jobs need these.

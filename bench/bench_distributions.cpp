@@ -1,7 +1,7 @@
 // Cost per value of the normal distribution function and the normal, gamma and beta
 // inverses, over the same 1000 points the baseline script uses.
 //
-// Baseline: scipy.special on the same values (tools/numeric/distributions_scipy_timing.py, run
+// Baseline: scipy.special on the same values (tools/numeric/distributions/distributions_timing.py, run
 // once on the development machine, vectorised calls, best of 5):
 //   NormalCDF     ndtr                 16.6 ns/value
 //   NormalCDFInv  ndtri                14.2 ns/value

@@ -8,7 +8,7 @@
 //
 // EllipticZpk (order 8 bandpass) and ButterworthZpk (order 20 lowpass), µs per design in
 // each path. scipy.signal.iirfilter(..., output='zpk') on the same (loaded) machine
-// (tools/dsp/iir_design_scipy_timing.py): ellip order 8 bandpass 1352 µs, butter order 20
+// (tools/dsp/design/iir_design_timing.py): ellip order 8 bandpass 1352 µs, butter order 20
 // lowpass 347 µs per design.
 #include <benchmark/benchmark.h>
 

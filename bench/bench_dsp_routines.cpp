@@ -2,7 +2,7 @@
 // - FirFilter (a TFirState over 4096-sample blocks) at 64 and 512 taps beside the
 //   straightforward direct-form loop; the goal is twice the loop's rate at 64 taps, and
 //   twice the per-sample rate of scipy.signal.lfilter that
-//   tools/dsp/lfilter_timing.py measures on the same machine;
+//   tools/dsp/fir_filter_timing.py measures on the same machine;
 // - ChirpZ with N = M = 4096 beside one bare FFTW complex plan of the convolution length
 //   (16384); the goal is at most 4 times the bare transform;
 // - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the

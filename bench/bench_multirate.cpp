@@ -3,7 +3,7 @@
 // - decimation by 64 (Ripple 1e-4) beside the bare FIR-kernel states of its six stages on
 //   the same data; goal within 1.15x of them, and at least 3x the input rate of
 //   scipy.signal.resample_poly(x, 1, 64), 52.7 Msamples/s when recorded with
-//   tools/dsp/resample_poly_timing.py on the build machine;
+//   tools/dsp/multirate/rate_change_timing.py on the build machine;
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
 //   17-tap dot product plus the 34-element scale-and-add per output sample (separate
 //   kernel calls), on phases of the same coefficient table; goal 1.5x;

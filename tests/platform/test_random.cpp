@@ -42,7 +42,7 @@ TEST(Random, FollowsTheSeedAndStaysInRange) {
 
 // Every value of Random(Range) lies in 0 .. Range − 1, and the values spread evenly: from a
 // fixed seed, the chi-square statistic of their counts in equal-width classes stays below
-// the 1 − 1e-4 quantile of its law (tools/platform/random_uniformity.py, scipy).
+// the 1 − 1e-4 quantile of its law (tools/platform/random_uniformity_reference.py, scipy).
 TEST(Random, UniformOverTheWholeRange) {
     std::ifstream table(TestDataPath("platform/random_uniformity.txt"));
     ASSERT_TRUE(table.good());

@@ -1,5 +1,5 @@
 // Helpers of the arithmetic and element-wise tests: the reference table that
-// tools/numeric/arith_reference.py writes, filling objects from it and comparing them with it.
+// tools/numeric/vector/arith_reference.py writes, filling objects from it and comparing them with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ using TRow = TElementRow;
 
 // Rows by "name kind", e.g. "Add rc", "input ra", "Sqrt c".
 inline const std::map<std::string, TRow>& Table() {
-    static const std::map<std::string, TRow> table = ReadElementTable("arith_reference.txt");
+    static const std::map<std::string, TRow> table = ReadElementTable("numeric/vector/arith_reference.txt");
     return table;
 }
 

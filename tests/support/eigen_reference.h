@@ -1,4 +1,4 @@
-// Reading the rows of tests/data/eigen_reference.txt (tools/numeric/eigen_reference.py) and the
+// Reading the rows of tests/data/numeric/eigen_reference.txt (tools/numeric/eigen_reference.py) and the
 // comparisons the eigen, matrix-function and polynomial tests share.
 #pragma once
 
@@ -62,7 +62,7 @@ private:
 
 inline std::vector<OracleRow> EigenRows(const std::string& Name) {
     std::vector<OracleRow> rows;
-    for (const OracleRow& r : ReadOracleTable("eigen_reference.txt"))
+    for (const OracleRow& r : ReadOracleTable("numeric/eigen_reference.txt"))
         if (!r.words.empty() && r.words[0] == Name) rows.push_back(r);
     EXPECT_FALSE(rows.empty()) << "no rows " << Name;
     return rows;

@@ -1,5 +1,5 @@
-// The reference tables of element-wise results (tools/numeric/arith_reference.py,
-// tools/numeric/powers_trig_rounding_reference.py): rows of n elements, real values or
+// The reference tables of element-wise results (tools/numeric/vector/arith_reference.py,
+// tools/numeric/vector/powers_trig_rounding_reference.py): rows of n elements, real values or
 // (re, im) pairs, named "name kind" ("Add rc", "Sin c", "input r"), and filling vectors
 // from them.
 #pragma once

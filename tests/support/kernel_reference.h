@@ -1,4 +1,4 @@
-// Reads the reference table that tools/numeric/dsp_kernels_reference.py writes (numpy and
+// Reads the reference table that tools/numeric/kernels/dsp_kernels_reference.py writes (numpy and
 // scipy results) and compares kernel output with it.
 #pragma once
 
@@ -31,9 +31,9 @@ struct TArray {
 inline const std::map<std::string, TArray>& Table() {
     static const std::map<std::string, TArray> table = [] {
         std::map<std::string, TArray> t;
-        const std::string path = TestDataPath("dsp_kernels.txt");
+        const std::string path = TestDataPath("numeric/kernels/dsp_kernels.txt");
         std::ifstream in(path);
-        if (!in) throw std::runtime_error("cannot open tests/data/dsp_kernels.txt");
+        if (!in) throw std::runtime_error("cannot open tests/data/numeric/kernels/dsp_kernels.txt");
         std::string line;
         while (std::getline(in, line)) {
             if (line.empty() || line[0] == '#') continue;

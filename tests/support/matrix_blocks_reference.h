@@ -1,4 +1,4 @@
-// The record types of tests/data/matrix_blocks_reference.inc (tools/numeric/matrix_blocks_reference.py), the
+// The record types of tests/data/numeric/matrix_blocks_reference.inc (tools/numeric/matrix_blocks_reference.py), the
 // table itself, and helpers to load and compare stored values. Matrices are given in
 // row order; complex data as (Re, Im) pairs.
 #pragma once
@@ -111,7 +111,7 @@ struct PrimeCase {
 };
 
 namespace {
-#include "tests/data/matrix_blocks_reference.inc"
+#include "tests/data/numeric/matrix_blocks_reference.inc"
 }  // namespace
 
 inline int ElementCount(const std::vector<double>& stored, bool complex) {

@@ -1,5 +1,5 @@
 // Helpers of the power, trigonometric and rounding tests: the reference table that
-// tools/numeric/powers_trig_rounding_reference.py writes, filling objects from it and comparing them
+// tools/numeric/vector/powers_trig_rounding_reference.py writes, filling objects from it and comparing them
 // with it. Complex results are compared as complex numbers (the error relative to the
 // magnitude), so that a part that is 0 in the table may carry a rounding residue.
 #pragma once
@@ -23,7 +23,7 @@ using TRef = TElementRow;
 
 // Rows by "name kind", e.g. "Sin c", "input r", "PowerVec rc".
 inline const TRef& Ref(const std::string& key) {
-    static const std::map<std::string, TRef> table = ReadElementTable("powers_trig_rounding_reference.txt");
+    static const std::map<std::string, TRef> table = ReadElementTable("numeric/vector/powers_trig_rounding_reference.txt");
     const auto it = table.find(key);
     if (it == table.end()) throw std::runtime_error("no reference row " + key);
     return it->second;

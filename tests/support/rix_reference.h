@@ -1,5 +1,5 @@
 // The inputs and comparisons of the matrix tests that check against
-// tests/data/products_reference.txt (tools/numeric/products_reference.py).
+// tests/data/numeric/matrix/products_reference.txt (tools/numeric/matrix/products_reference.py).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "numeric/vector/vec.h"
 #include "tests/support/oracle_table.h"
 
-// The input formula of tools/numeric/products_reference.py (make): multiples of 1/8.
+// The input formula of tools/numeric/matrix/products_reference.py (make): multiples of 1/8.
 inline double FormulaRe(int r, int c, int seed) { return double((r * 7 + c * 3 + seed * 5) % 11 - 5) / 4.0; }
 inline double FormulaIm(int r, int c, int seed) { return double((r * 5 + c * 2 + seed * 3) % 9 - 4) / 8.0; }
 
@@ -125,7 +125,7 @@ inline void SetRix(TRix& m, int rows, int cols, std::initializer_list<double> Va
 // Rows of the reference table whose first word is Kind.
 inline std::vector<OracleRow> ReferenceRows(const std::string& Kind) {
     std::vector<OracleRow> rows;
-    for (const OracleRow& row : ReadOracleTable("products_reference.txt"))
+    for (const OracleRow& row : ReadOracleTable("numeric/matrix/products_reference.txt"))
         if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
     EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
     return rows;
@@ -133,7 +133,7 @@ inline std::vector<OracleRow> ReferenceRows(const std::string& Kind) {
 
 inline std::string RowText(const OracleRow& Row) {
     std::ostringstream s;
-    s << "products_reference.txt line " << Row.line << ":";
+    s << "numeric/matrix/products_reference.txt line " << Row.line << ":";
     for (const std::string& w : Row.words) s << " " << w;
     return s.str();
 }

@@ -1,4 +1,4 @@
-// Rows of the random-sweep tables of matrices (tools/numeric/rix_sweep.py and its kin):
+// Rows of the random-sweep tables of matrices (tools/numeric/matrix/rix_sweep.py and its kin):
 // a cursor over a row's numbers, matrices and vectors read from it (rounded to the
 // sample type), and a loop over the rows of one kind that this build takes.
 #pragma once

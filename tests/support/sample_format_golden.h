@@ -1,5 +1,5 @@
-// Reader of tests/data/sample_format_golden.txt (made by tools/numeric/sample_format_reference.py)
-// and of the tables in the same form (tools/numeric/sample_conversions_sweep.py).
+// Reader of tests/data/numeric/sample_format_golden.txt (made by tools/numeric/sample_format_reference.py)
+// and of the tables in the same form (tools/numeric/math/sample_conversions_sweep.py).
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,7 @@ inline Table LoadFile(const std::string& Name) {
 }
 
 inline const Table& Load() {
-    static const Table table = LoadFile("sample_format_golden.txt");
+    static const Table table = LoadFile("numeric/sample_format_golden.txt");
     return table;
 }
 

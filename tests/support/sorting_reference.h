@@ -1,4 +1,4 @@
-// The record types of tests/data/sorting_reference.inc (tools/numeric/sorting_reference.py)
+// The record types of tests/data/numeric/vector/sorting_reference.inc (tools/numeric/vector/sorting_reference.py)
 // and the table itself.
 #pragma once
 
@@ -41,5 +41,5 @@ struct CplxMaskCase {
 };
 
 namespace {
-#include "tests/data/sorting_reference.inc"
+#include "tests/data/numeric/vector/sorting_reference.inc"
 }  // namespace

@@ -1,5 +1,5 @@
 // Helpers of the statistics and scaled-sum tests: the reference table that
-// tools/numeric/stats_reference.py writes, the operands it names, and comparisons with it.
+// tools/numeric/vector/stats_reference.py writes, the operands it names, and comparisons with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ inline std::string Key(const std::vector<std::string>& Words) {
 inline const std::vector<TRow>& Rows() {
     static const std::vector<TRow> rows = [] {
         std::vector<TRow> t;
-        for (const OracleRow& r : ReadOracleTable("stats_reference.txt")) {
+        for (const OracleRow& r : ReadOracleTable("numeric/vector/stats_reference.txt")) {
             TRow row;
             row.Words = r.words;
             if (row.Words.at(0) == "input") {

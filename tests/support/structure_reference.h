@@ -1,4 +1,4 @@
-// The table of tools/numeric/structure_reference.py (tests/data/structure_reference.txt) and the
+// The table of tools/numeric/matrix/structure_reference.py (tests/data/numeric/matrix/structure_reference.txt) and the
 // inputs of the structure tests: matrices from the formula of rix_reference.h (kind
 // "full"), matrices given by value, and element access as complex numbers.
 #pragma once
@@ -17,7 +17,7 @@
 // Rows of the structure table whose first word is Kind.
 inline std::vector<OracleRow> StructureRows(const std::string& Kind) {
     std::vector<OracleRow> rows;
-    for (const OracleRow& row : ReadOracleTable("structure_reference.txt"))
+    for (const OracleRow& row : ReadOracleTable("numeric/matrix/structure_reference.txt"))
         if (!row.words.empty() && row.words[0] == Kind) rows.push_back(row);
     EXPECT_FALSE(rows.empty()) << "no rows of kind " << Kind;
     return rows;
@@ -25,7 +25,7 @@ inline std::vector<OracleRow> StructureRows(const std::string& Kind) {
 
 inline std::string StructureRowText(const OracleRow& Row) {
     std::ostringstream s;
-    s << "structure_reference.txt line " << Row.line << ":";
+    s << "numeric/matrix/structure_reference.txt line " << Row.line << ":";
     for (const std::string& w : Row.words) s << " " << w;
     return s.str();
 }

@@ -1,5 +1,5 @@
-// The reference table of the transform tests (tests/data/transforms_reference.txt,
-// written by tools/numeric/transforms_reference.py from numpy.fft and scipy.fft), the input
+// The reference table of the transform tests (tests/data/numeric/fft/transforms_reference.txt,
+// written by tools/numeric/fft/transforms_reference.py from numpy.fft and scipy.fft), the input
 // generator it shares with that script, and the comparisons.
 #pragma once
 
@@ -40,7 +40,7 @@ struct TRecord {
 inline std::vector<TRecord> ReadRecords(const std::string& Kind) {
     std::vector<TRecord> records;
     bool inKind = false;
-    for (const OracleRow& row : ReadOracleTable("transforms_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/fft/transforms_reference.txt")) {
         if (row.words.empty()) continue;
         const std::string& w = row.words[0];
         if (w == "vec" || w == "rix") {

@@ -12,7 +12,7 @@ roots, row and column statistics, constructors and reshaping) and the refused sh
 with their exact messages.
 
     /usr/bin/python3 tools/expression/matrix_sweep.py --table
-        writes the committed table tests/data/expression/matrix_sweep.txt
+        writes the committed table tests/data/expression/builtins/matrix_sweep.txt
     /usr/bin/python3 tools/expression/matrix_sweep.py --seed N --count N --out FILE
         a larger sweep; run it with
         WAVEMIRE_MATRIX_SWEEP_TABLE=FILE build/tests/test_expression_builtins_d \
@@ -32,6 +32,7 @@ by ";" and run in order; the last one gives the value. Rows are sorted by their 
 row whose text is that of the row before evaluates the compiled expression again.
 """
 
+import sys
 import argparse
 import math
 import os
@@ -41,7 +42,8 @@ import mpmath
 import numpy as np
 import scipy.linalg as la
 
-from expression_sweep import ordered
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "builtins"))
+from expression_sweep import ordered  # noqa: E402
 
 NAN = float("nan")
 INF = float("inf")
@@ -1258,7 +1260,7 @@ def main():
     parser.add_argument("--out")
     args = parser.parse_args()
     makers = [(wrapper_case, 1)] if args.wrapper else MAKERS
-    name = "matrix_wrapper_sweep.txt" if args.wrapper else "matrix_sweep.txt"
+    name = "wrappers/matrix_wrapper_sweep.txt" if args.wrapper else "builtins/matrix_sweep.txt"
     if args.table:
         here = os.path.dirname(os.path.abspath(__file__))
         path = os.path.join(here, "..", "..", "tests", "data", "expression", name)

@@ -2,7 +2,7 @@
 """Reference values for the eigenproblems, the Schur form, the matrix functions, the
 Sylvester equation and the polynomials (tests/numeric/matrix/test_rix_eigen.cpp,
 test_rix_matrix_functions.cpp, test_polynomials.cpp). Writes
-tests/data/eigen_reference.txt.
+tests/data/numeric/eigen_reference.txt.
     /usr/bin/python3 tools/numeric/eigen_reference.py
 
 Every input is exact in single precision (small integers and quarters), so both builds
@@ -28,7 +28,7 @@ import numpy as np
 import scipy.linalg as sl
 import scipy.signal as ss
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "eigen_reference.txt")
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "numeric", "eigen_reference.txt")
 
 
 def flat(values, complex_out=False):

@@ -2,7 +2,7 @@
 """Reference table for the matrix block, row and column operations and for the vector
 construction operations (ramps, joins, splits, Kronecker products, primes).
 
-Writes tests/data/matrix_blocks_reference.inc (run from anywhere with /usr/bin/python3).
+Writes tests/data/numeric/matrix_blocks_reference.inc (run from anywhere with /usr/bin/python3).
 
 Every input is a small integer or a multiple of 1/4, so both builds hold the inputs,
 the sums and the products exactly; only the ramps with steps such as 0.1 are compared
@@ -20,13 +20,15 @@ within a tolerance.
 - Joins and splits: numpy.concatenate and numpy.split; Kronecker products: numpy.kron.
 - Primes: a sieve of Eratosthenes.
 """
+import sys
 import os
 
 import numpy as np
 
-from reference_common import ints, lit
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from reference_common import ints, lit  # noqa: E402
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "matrix_blocks_reference.inc")
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "data", "numeric", "matrix_blocks_reference.inc")
 rng = np.random.default_rng(20250211)
 
 

@@ -81,6 +81,7 @@ Oracles:
     /usr/bin/python3 tools/numeric/sort_mask_threshold_sweep.py
 Run from the repository root.
 """
+import sys
 import math
 import os
 import zlib
@@ -89,7 +90,8 @@ from fractions import Fraction as Fr
 import mpmath
 import numpy as np
 
-from reference_common import fmt_any, write_sweep_table
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from reference_common import fmt_any, write_sweep_table  # noqa: E402
 
 mpmath.mp.dps = 60
 OUT = "tests/data/numeric/sort_mask_threshold_sweep.txt"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference values for the special matrices, the elliptic integrals and functions and
 the minimisers (tests/numeric/matrix/test_rix_special.cpp, test_elliptic.cpp,
-test_optimization.cpp). Writes tests/data/special_matrices_reference.txt.
+test_optimization.cpp). Writes tests/data/numeric/special_matrices_reference.txt.
     /usr/bin/python3 tools/numeric/special_matrices_reference.py
 
 Every input is exact in single precision (small integers, halves and quarters, or
@@ -26,7 +26,7 @@ import scipy.linalg as sl
 import scipy.optimize as so
 import scipy.special as sp
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "special_matrices_reference.txt")
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "data", "numeric", "special_matrices_reference.txt")
 
 
 def flat(values):

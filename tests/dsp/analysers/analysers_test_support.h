@@ -13,7 +13,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
-constexpr const char* AnalysersTable = "dsp/analysers.txt";
+constexpr const char* AnalysersTable = "dsp/analysers/analysers.txt";
 
 // Relative to the largest value compared.
 inline double AnalysersTolerance() { return TPrecisionTraits::Single ? 2e-4 : 1e-10; }

@@ -2,7 +2,7 @@
 // spectra (one to 600 lines, odd lengths, lines of zeros, levels over many decades) given
 // through OnGetSpectrum, every bicoherence type and the bispectrum magnitude, linear,
 // exponential and no averaging, the full triangle and the single-line rows, against the triple products summed directly in numpy
-// (tools/dsp/bispectrum_sweep.py writes tests/data/dsp/bispectrum_sweep.txt). Each value
+// (tools/dsp/analysers/bispectrum_sweep.py writes tests/data/dsp/analysers/bispectrum_sweep.txt). Each value
 // carries what rounding may move it by.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 namespace test_bispectrum_sweep {
 
-constexpr const char* BiSweepTable = "dsp/bispectrum_sweep.txt";
+constexpr const char* BiSweepTable = "dsp/analysers/bispectrum_sweep.txt";
 
 enum TBiField { bfN, bfFrames, bfModified, bfBispectrum, bfAveraging, bfExpDecay, bfLevel, bfSeed, bfZeros,
                 bfLines, bfRows, bfCols, bfCount, bfFieldCount };

@@ -1,8 +1,8 @@
 // The cross spectrum analyzer over the whole range of its settings: random frames and
 // settings (windows, lengths, zero padding, every averaging type in recursive and block
 // mode, every transform and spectrum type) against a numpy transcription
-// of its rules (tools/dsp/cross_spectrum_sweep.py writes
-// tests/data/dsp/cross_spectrum_sweep.txt), each line with the tolerance that a
+// of its rules (tools/dsp/analysers/cross_spectrum_sweep.py writes
+// tests/data/dsp/analysers/cross_spectrum_sweep.txt), each line with the tolerance that a
 // perturbation run gave it.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 namespace test_cross_sweep {
 
-constexpr const char* CrossSweepTable = "dsp/cross_spectrum_sweep.txt";
+constexpr const char* CrossSweepTable = "dsp/analysers/cross_spectrum_sweep.txt";
 
 enum TCrossField {
     cfN, cfFs, cfWindow, cfSidelobe, cfZeroPadding, cfDCDump, cfFrames, cfAveraging, cfExpDecay, cfAverages,

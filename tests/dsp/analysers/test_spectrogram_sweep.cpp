@@ -1,6 +1,6 @@
 // The spectrogram over random sequences of operations (updates with zero, subnormal, huge,
 // NaN and INF lines, ring size, narrow band, dB, traces only, spectral rate, reset) against
-// the transcription in tools/dsp/spectrogram_sweep.py: the state after every step.
+// the transcription in tools/dsp/analysers/spectrogram_sweep.py: the state after every step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace {
 namespace test_spectrogram_sweep {
 
-const char* const Table = "dsp/spectrogram_sweep.txt";
+const char* const Table = "dsp/analysers/spectrogram_sweep.txt";
 const char* const Errors[] = {nullptr, "NarrowBandH <= NarrowBandL", "Narrow band: its first line lies above its last"};
 
 // Exact for counts and settings; NaN matches NaN.

@@ -1,6 +1,6 @@
 // The time-signal stage's searches over random signals and positions: the nearest maximum and
 // minimum of a time position and the interpolated zero crossing, against the rules as
-// tools/dsp/time_search_sweep.py writes them into tests/data/dsp/time_search_sweep.txt
+// tools/dsp/analysers/time_search_sweep.py writes them into tests/data/dsp/analysers/time_search_sweep.txt
 // (positions before, between and past the samples, halves, huge and NaN; plateaus, steps,
 // ramps, NaN samples; 0, 1 and 2 samples). The results are exact in both builds.
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ bool Same(double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)
 
 TEST(TimeSearchSweep, NearestExtremesAndZeroCrossings) {
     AnalysersStartup();
-    CheckOracleRows("dsp/time_search_sweep.txt", "search", 150, 4, [](const OracleRow& row) -> std::string {
+    CheckOracleRows("dsp/analysers/time_search_sweep.txt", "search", 150, 4, [](const OracleRow& row) -> std::string {
         const std::vector<double>& v = row.values;
         const double fs = v[0];
         const int n = static_cast<int>(v[3]);

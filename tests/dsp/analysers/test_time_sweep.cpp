@@ -2,7 +2,7 @@
 // samples, odd, prime), levels, offsets, mean removal, rotations up to the int range, scale
 // factors, every window, all three autocorrelations, cross-correlations with lags beyond both
 // inputs, and the DCT and its inverse, against the numpy/scipy results that
-// tools/dsp/time_signal_sweep.py writes into tests/data/dsp/time_signal_sweep.txt. Each value
+// tools/dsp/analysers/time_signal_sweep.py writes into tests/data/dsp/analysers/time_signal_sweep.txt. Each value
 // carries what rounding may move it by.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 namespace test_time_sweep {
 
-constexpr const char* TimeSweepTable = "dsp/time_signal_sweep.txt";
+constexpr const char* TimeSweepTable = "dsp/analysers/time_signal_sweep.txt";
 
 enum TTimeField {
     tfN1, tfN2, tfInput1, tfInput2 = tfInput1 + 5, tfRemoveDC = tfInput2 + 5, tfRotation, tfScale, tfWindow,

@@ -1,6 +1,6 @@
 // Trace lists over random sequences of operations (adding, copying, deleting, resizing,
 // switching the recorded vectors, rates, recording values as the spectrogram does,
-// EndTrace and Reset) against the transcription in tools/dsp/traces_sweep.py.
+// EndTrace and Reset) against the transcription in tools/dsp/analysers/traces_sweep.py.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,7 @@
 namespace {
 namespace test_traces_sweep {
 
-const char* const Table = "dsp/traces_sweep.txt";
+const char* const Table = "dsp/analysers/traces_sweep.txt";
 
 bool Same(double Got, double Want) { return std::isnan(Want) ? std::isnan(Got) : Got == Want; }
 

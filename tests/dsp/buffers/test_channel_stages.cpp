@@ -36,7 +36,7 @@ std::string ErrorOf(TAnalysis& Stage) {
 }
 
 TEST(Channels, InterleavingEqualsNumpyAndDemuxUndoesIt) {
-    for (const OracleRow& row : OracleRowsOfKind("dsp_buffers.txt", "interleave")) {
+    for (const OracleRow& row : OracleRowsOfKind("dsp/buffers/dsp_buffers.txt", "interleave")) {
         const int ch = static_cast<int>(row.values[0]);
         std::vector<std::unique_ptr<TSignal>> inputs;
         TSignalMux mux(nullptr);

@@ -11,7 +11,7 @@
 namespace {
 namespace test_signal_buffers {
 
-constexpr const char* BufferTable = "dsp_buffers.txt";
+constexpr const char* BufferTable = "dsp/buffers/dsp_buffers.txt";
 
 // The first sample of the current frame, for ramp sources (sample value = index).
 int FirstIndex(const TSignal& S) { return static_cast<int>(S.Data().Values()[0]); }

@@ -117,7 +117,7 @@ void RegisterTestClasses() {
 }
 
 std::vector<uint8_t> GoldenBytes(const std::string& Name) {
-    std::ifstream file(TestDataPath("component_stream_golden.txt"));
+    std::ifstream file(TestDataPath("dsp/components/component_stream_golden.txt"));
     std::string line;
     while (std::getline(file, line)) {
         std::istringstream words(line);

@@ -1,6 +1,6 @@
 // Small components of every property kind, a test working list and a template holder,
 // shared by the component tests. Their streams are the golden bytes of
-// tools/dsp/component_stream_reference.py.
+// tools/dsp/components/component_stream_reference.py.
 #pragma once
 
 #include <cstdint>
@@ -138,7 +138,7 @@ private:
 
 // Registers the test classes (and runs the framework's start-up).
 void RegisterTestClasses();
-// Golden byte strings from tests/data/component_stream_golden.txt by name.
+// Golden byte strings from tests/data/dsp/components/component_stream_golden.txt by name.
 std::vector<uint8_t> GoldenBytes(const std::string& Name);
 // The whole content of a memory stream.
 std::vector<uint8_t> BytesOf(const TMemoryStream& Stream);

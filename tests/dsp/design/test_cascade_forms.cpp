@@ -1,6 +1,6 @@
 // The cascade forms of zeros, poles and gain: the balanced state-space cascade (its
 // response is scipy's zpk2tf) and the biquad sections (their response is freqz_zpk's),
-// both from tools/dsp/iir_design_reference.py.
+// both from tools/dsp/design/iir_design_reference.py.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -15,7 +15,7 @@ namespace test_cascade_forms {
 
 namespace {
 
-const char* Table = "iir_design_reference.txt";
+const char* Table = "dsp/design/iir_design_reference.txt";
 
 // The response of biquad sections at x (z = x, sections in negative powers).
 TComplexD SectionsAt(const TVec& S, TComplexD x) {

@@ -1,5 +1,5 @@
-// A random sweep of the small design routines against tools/dsp/design_helpers_sweep.py
-// (tests/data/dsp/design_helpers_sweep.txt): the ideal FIR impulse responses of every kind
+// A random sweep of the small design routines against tools/dsp/design/design_helpers_sweep.py
+// (tests/data/dsp/design/design_helpers_sweep.txt): the ideal FIR impulse responses of every kind
 // and edge form over lengths 1 .. 400 and sampling frequencies 1e-3 .. 1e6, the notch and
 // DC-removal designs up to the ends of their ranges, the optimal FIR length estimate of every
 // kind, and the complete elliptic integral of a parameter near 1.
@@ -22,7 +22,7 @@ namespace {
 namespace test_design_helpers_sweep {
 namespace {
 
-constexpr const char* Table = "dsp/design_helpers_sweep.txt";
+constexpr const char* Table = "dsp/design/design_helpers_sweep.txt";
 constexpr double Tol = TPrecisionTraits::Single ? 2e-5 : 1e-12;
 
 TFilterType KindOf(const std::string& Name) {

@@ -1,5 +1,5 @@
 // A random sweep of the IIR designs, the order estimates and the windows against
-// scipy.signal (tools/dsp/design_sweep.py): orders up to 50, cut-offs near 0 and near
+// scipy.signal (tools/dsp/design/design_sweep.py): orders up to 50, cut-offs near 0 and near
 // Nyquist, narrow and wide bands, tiny to large ripples and attenuations, window lengths
 // from 1. The table keeps the cases that once failed beside a spread of ordinary ones.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace test_design_sweep {
 
 namespace {
 
-const char* Table = "design_sweep.txt";
+const char* Table = "dsp/design/design_sweep.txt";
 constexpr double Pi = std::numbers::pi;
 
 bool Finite(const std::vector<TComplexD>& V) {

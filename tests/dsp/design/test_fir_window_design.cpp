@@ -1,5 +1,5 @@
 // Window-method designs against scipy's firwin(scale=False), kaiser_beta and savgol_coeffs
-// (tools/dsp/fir_window_reference.py); the typed ideal responses by their frequency
+// (tools/dsp/design/fir_window_reference.py); the typed ideal responses by their frequency
 // responses; the Kaiser length formula; notch and DC filters; the limits and refusals.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace test_fir_window_design {
 
 namespace {
 
-const char* Table = "fir_window_reference.txt";
+const char* Table = "dsp/design/fir_window_reference.txt";
 constexpr double Pi = std::numbers::pi;
 const double Tol = TPrecisionTraits::Single ? 2e-6 : 1e-12;
 

@@ -1,7 +1,7 @@
-// IIR designs against scipy.signal.iirfilter(output='zpk') (tools/dsp/iir_design_reference.py):
+// IIR designs against scipy.signal.iirfilter(output='zpk') (tools/dsp/design/iir_design_reference.py):
 // 5 families x 4 band types x analog/digital x orders 1-8 in the three design paths; the
 // band edges over a range of orders and frequencies; the transfer-function and
-// state-space entry points; the Part's edge cases and refusals.
+// state-space entry points; the edge cases and refusals of the design routines.
 #include <gtest/gtest.h>
 
 #include <numbers>
@@ -16,7 +16,7 @@ namespace test_iir_filters {
 
 namespace {
 
-const char* Table = "iir_design_reference.txt";
+const char* Table = "dsp/design/iir_design_reference.txt";
 constexpr double Pi = std::numbers::pi;
 
 struct TDesignCase {

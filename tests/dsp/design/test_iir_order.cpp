@@ -1,5 +1,5 @@
 // Order estimates against scipy's buttord, cheb1ord, cheb2ord and ellipord
-// (tools/dsp/iir_design_reference.py); the Butterworth natural frequency, which meets the
+// (tools/dsp/design/iir_design_reference.py); the Butterworth natural frequency, which meets the
 // attenuation at the stop edge; the refusals.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace test_iir_order {
 
 namespace {
 
-const char* Table = "iir_design_reference.txt";
+const char* Table = "dsp/design/iir_design_reference.txt";
 
 TFilterType TypeOf(const std::string& Name) {
     if (Name == "lowpass") return ftyLowpass;

@@ -1,5 +1,5 @@
 // The analog lowpass prototypes against scipy's buttap, cheb1ap, cheb2ap, ellipap and
-// besselap(norm='phase'), orders 1-12, and the Part's own edge cases.
+// besselap(norm='phase'), orders 1-12, and the edge cases of the prototypes.
 #include <gtest/gtest.h>
 
 #include "dsp/design/iir_prototypes.h"
@@ -11,7 +11,7 @@ namespace test_iir_prototypes {
 
 namespace {
 
-const char* Table = "iir_design_reference.txt";
+const char* Table = "dsp/design/iir_design_reference.txt";
 
 void Prototype(const std::string& Family, int N, double Rp, double Rs, TVec& Z, TVec& P, TSample& K) {
     if (Family == "butter") ButterworthPrototype(N, Z, P, K);

@@ -17,7 +17,7 @@ namespace test_iir_state_space_sweep {
 
 namespace {
 
-const char* Table = "dsp/iir_state_space_sweep.txt";
+const char* Table = "dsp/design/iir_state_space_sweep.txt";
 
 // log|K·Π(x − z)/Π(x − p)|: wide analog bands of high orders reach beyond the double range
 // factor by factor.

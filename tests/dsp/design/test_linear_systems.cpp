@@ -1,5 +1,5 @@
 // Conversions between zero-pole-gain, transfer-function and state-space forms, against
-// the worked examples and scipy.signal (tools/dsp/iir_design_reference.py).
+// the worked examples and scipy.signal (tools/dsp/design/iir_design_reference.py).
 #include <gtest/gtest.h>
 
 #include "dsp/design/linear_systems.h"
@@ -13,7 +13,7 @@ namespace test_linear_systems {
 
 namespace {
 
-const char* Table = "iir_design_reference.txt";
+const char* Table = "dsp/design/iir_design_reference.txt";
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Parks-McClellan designs against scipy.signal.remez (tools/dsp/optimal_fir_reference.py),
+// Parks-McClellan designs against scipy.signal.remez (tools/dsp/design/optimal_fir_reference.py),
 // the typed responses by their frequency responses, the length estimates, the refusals,
 // and designs on two threads with their own grid densities.
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace test_optimal_fir {
 
 namespace {
 
-const char* Table = "optimal_fir_reference.txt";
+const char* Table = "dsp/design/optimal_fir_reference.txt";
 constexpr double Pi = std::numbers::pi;
 
 std::vector<TSample> Samples(const std::vector<double>& v) { return std::vector<TSample>(v.begin(), v.end()); }

@@ -1,5 +1,5 @@
 // A random sweep of the Parks-McClellan designs against scipy.signal.remez
-// (tools/dsp/remez_sweep.py): lengths 3 to 160, one to four bands with random edges, gains
+// (tools/dsp/design/remez_sweep.py): lengths 3 to 160, one to four bands with random edges, gains
 // and weights, Hilbert transformers, sampling frequencies over several decades.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace test_remez_sweep {
 
 namespace {
 
-const char* Table = "dsp/remez_sweep.txt";
+const char* Table = "dsp/design/remez_sweep.txt";
 
 // The largest weighted error of |H| over the bands, on 20000 points per band.
 double WeightedError(const TVec& H, const std::vector<TSample>& Bands, const std::vector<TSample>& Gains,

@@ -1,7 +1,7 @@
 // A random sweep of the conversions between zero-pole-gain, transfer function and state
 // space, the zeros of dense state-space systems, the state-space band transformations, the
 // bilinear transform and the digital all-pass substitutions against scipy.signal
-// (tools/dsp/systems_sweep.py): orders up to 30, poles near the axis or the unit circle,
+// (tools/dsp/design/systems_sweep.py): orders up to 30, poles near the axis or the unit circle,
 // gains from 1e-12 to 1e12, leading and trailing zero coefficients. Responses are compared,
 // not state-space bases.
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ namespace test_systems_sweep {
 
 namespace {
 
-const char* Table = "dsp/systems_sweep.txt";
+const char* Table = "dsp/design/systems_sweep.txt";
 
 // A relative tolerance of the double build as the single build's: its rounding is about
 // 5e8 times coarser; past 5 % the comparison says nothing.

@@ -13,7 +13,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
-constexpr const char* FilterTable = "dsp_signal_filter.txt";
+constexpr const char* FilterTable = "dsp/filters/dsp_signal_filter.txt";
 
 // Relative to the largest value compared.
 inline double FilterTolerance() { return TPrecisionTraits::Single ? 2e-4 : 1e-9; }

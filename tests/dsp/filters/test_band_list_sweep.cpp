@@ -1,4 +1,4 @@
-// Band lists drawn over the whole range (tools/dsp/bandlists_sweep.py): validation and
+// Band lists drawn over the whole range (tools/dsp/filters/bandlists_sweep.py): validation and
 // overlap removal against the rules transcribed in Python, and the filters the signal filter
 // designs from a list against scipy: the response at every band's start, centre and end, and
 // the output for a test signal filtered in two uneven blocks.
@@ -12,7 +12,7 @@
 namespace {
 namespace test_band_list_sweep {
 
-constexpr const char* SweepTable = "dsp/bandlists_sweep.txt";
+constexpr const char* SweepTable = "dsp/filters/bandlists_sweep.txt";
 
 // Reads the vectors of a row one after the other (count first).
 struct TRowReader {

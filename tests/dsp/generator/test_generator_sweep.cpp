@@ -1,4 +1,4 @@
-// Generator lines and sounds drawn over the whole range (tools/dsp/generator_sweep.py):
+// Generator lines and sounds drawn over the whole range (tools/dsp/generator/generator_sweep.py):
 // impulse trains with pulses shorter than a sample up to longer than several blocks, postfix
 // sounds mixing several lines against numpy over consecutive blocks, and the noise lines'
 // distribution (Kolmogorov-Smirnov against scipy.stats' critical distance), mean, variance and
@@ -17,7 +17,7 @@
 namespace {
 namespace test_generator_sweep {
 
-constexpr const char* SweepTable = "dsp/generator_sweep.txt";
+constexpr const char* SweepTable = "dsp/generator/generator_sweep.txt";
 
 TFuncSignalRecord Line(bool Function, int Kind, const double* P) {
     TFuncSignalRecord r;

@@ -12,7 +12,7 @@
 namespace {
 namespace test_signal_generator {
 
-constexpr const char* GeneratorTable = "dsp_generator.txt";
+constexpr const char* GeneratorTable = "dsp/generator/dsp_generator.txt";
 
 double Tolerance() { return TPrecisionTraits::Single ? 2e-5 : 1e-12; }
 

@@ -16,7 +16,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
-constexpr const char* MultiRateTable = "dsp/multirate.txt";
+constexpr const char* MultiRateTable = "dsp/multirate/multirate.txt";
 
 // Relative to the largest value compared, for results computed the same way as the
 // reference (the same taps, the same cascade).

@@ -1,5 +1,5 @@
 // The values of the demodulator, the modulator and the narrow band-pass against a numpy
-// transcription of their mixing and conversion rule (tools/dsp/mixing_sweep.py): bands at 0,
+// transcription of their mixing and conversion rule (tools/dsp/multirate/mixing_sweep.py): bands at 0,
 // near and at half the rate, negative and beyond (clamped), widths from 1/4096 to the whole
 // band, carriers from 0 to the output's half rate, NaN settings, real and complex input,
 // blocks of one sample or one decimation unit, odd and uneven blocks (empty ones too),
@@ -19,7 +19,7 @@
 namespace {
 namespace test_mixing_sweep {
 
-constexpr const char* MixingTable = "dsp/mixing_sweep.txt";
+constexpr const char* MixingTable = "dsp/multirate/mixing_sweep.txt";
 
 // The input of a row (the formula of the script): amp (s(k) + cos(2 pi fb k + 0.3)), plus
 // i amp (u(k) + sin(2 pi fb k + 0.3)) when complex, NaN at the listed indices.

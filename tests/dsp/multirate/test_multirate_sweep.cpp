@@ -1,5 +1,5 @@
 // The rate-change components drawn over the range of their arguments
-// (tools/dsp/multirate_sweep.py): the multistage cascades with given taps against upfirdn
+// (tools/dsp/multirate/multirate_sweep.py): the multistage cascades with given taps against upfirdn
 // stage by stage, the band-limited interpolator against a numpy transcription of its
 // resampling rule, and the rate converter's block counts, each fed in uneven blocks (empty
 // ones too) and in one block: factors 1 .. 64 and ratios from 1/1000 to 1000, lengths from
@@ -25,7 +25,7 @@
 namespace {
 namespace test_multirate_sweep {
 
-constexpr const char* SweepTable = "dsp/multirate_sweep.txt";
+constexpr const char* SweepTable = "dsp/multirate/multirate_sweep.txt";
 
 // Samples of a table vector: re im pairs when Complex.
 void SamplesOf(const std::vector<double>& V, bool Complex, TVec& x) {

@@ -1,6 +1,6 @@
 // The stream form of the decimator and the rate converter with settings away from their
 // defaults: the bytes written equal the golden bytes that
-// tools/dsp/multirate_stream_reference.py laid out with struct, and loading the golden
+// tools/dsp/multirate/multirate_stream_reference.py laid out with struct, and loading the golden
 // bytes gives the settings back.
 #include <fstream>
 #include <sstream>
@@ -16,7 +16,7 @@ namespace {
 namespace test_stream_golden {
 
 std::vector<uint8_t> Golden(const std::string& Name) {
-    std::ifstream in(TestDataPath("dsp/multirate_stream.txt"));
+    std::ifstream in(TestDataPath("dsp/multirate/multirate_stream.txt"));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);

@@ -1,5 +1,5 @@
 // The spectrum measures over random spectra and marks against the main-lobe
-// transcription (tools/dsp/spectrum_measures_sweep.py).
+// transcription (tools/dsp/pipeline/spectrum_measures_sweep.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 namespace {
 namespace test_measures_sweep {
 
-const char* const Table = "dsp/spectrum_measures_sweep.txt";
+const char* const Table = "dsp/pipeline/spectrum_measures_sweep.txt";
 
 std::string CheckRow(const OracleRow& Row) {
     const std::vector<double>& v = Row.values;

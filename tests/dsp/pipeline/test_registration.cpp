@@ -68,7 +68,7 @@ struct TCollectionCase {
 };
 
 // Three connectors, each an instance of the item class; the golden body of
-// tools/dsp/connector_collection_stream_reference.py for the signal collection.
+// tools/dsp/pipeline/connector_collection_stream_reference.py for the signal collection.
 TEST(Registration, ACollectionStreamsWithItsItemsAndIsReadBackByClassName) {
     PipelineStartup();
     const TCollectionCase cases[] = {

@@ -273,7 +273,7 @@ struct TMeasureCase {
 };
 
 const TMeasureCase MeasureCases[] = {
-#include "tests/data/spectrum_measures_reference.inc"
+#include "tests/data/dsp/pipeline/spectrum_measures_reference.inc"
 };
 
 TEST(SpectrumMeasures, AgreeWithTheMainLobeTranscription) {

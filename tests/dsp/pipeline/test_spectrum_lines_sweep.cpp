@@ -1,7 +1,7 @@
 // The spectrum stage's readings from its lines (AmpltEst and PhaseEst at a frequency and at
 // vectors of them, PhaseEst of given complex values, ConvergeToMaximum) and its integration
 // and differentiation over random spectra and frequencies (0, NaN, infinite, far beyond the
-// band), against tools/dsp/spectrum_lines_sweep.py (tests/data/dsp/spectrum_lines_sweep.txt).
+// band), against tools/dsp/pipeline/spectrum_lines_sweep.py (tests/data/dsp/pipeline/spectrum_lines_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* LinesTable = "dsp/spectrum_lines_sweep.txt";
+constexpr const char* LinesTable = "dsp/pipeline/spectrum_lines_sweep.txt";
 
 // A spectrum of the given lines and scale.
 std::unique_ptr<TSpectrum> SpectrumOf(bool Complex, int ZeroPadding, double Fs, double BandwidthL,

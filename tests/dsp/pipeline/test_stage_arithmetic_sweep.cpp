@@ -2,7 +2,7 @@
 // samples, constant data, ties, offsets, scales 1e-6 .. 1e6), and the spectrum stage's
 // arithmetic, extremes, band flip and spectra of complex values with and without phases,
 // against
-// tools/dsp/stage_arithmetic_sweep.py (tests/data/dsp/stage_arithmetic_sweep.txt).
+// tools/dsp/pipeline/stage_arithmetic_sweep.py (tests/data/dsp/pipeline/stage_arithmetic_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,7 +20,7 @@ namespace {
 namespace test_stage_arithmetic_sweep {
 namespace {
 
-constexpr const char* Table = "dsp/stage_arithmetic_sweep.txt";
+constexpr const char* Table = "dsp/pipeline/stage_arithmetic_sweep.txt";
 constexpr double Tol = TPrecisionTraits::Single ? 1e-4 : 1e-12;
 
 template <class TCheck>

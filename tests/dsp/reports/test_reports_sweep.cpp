@@ -1,5 +1,5 @@
 // The signal and spectrum reports over the whole range of their inputs, line by line,
-// against tests/data/dsp/reports_sweep.txt (tools/dsp/reports_sweep.py): random signals of
+// against tests/data/dsp/reports/reports_sweep.txt (tools/dsp/reports/reports_sweep.py): random signals of
 // 0 .. 64 samples with levels over sixty decades, constants, NaN and INF, every window, mean
 // removal, rotation and scale; random spectra, marks, bands and settings; random formats and
 // report items. Each line is either the exact text or a number within the bound that
@@ -246,7 +246,7 @@ struct TExpectedCase {
 
 std::vector<TExpectedCase> ReadCases() {
     std::vector<TExpectedCase> cases;
-    std::ifstream in(TestDataPath("dsp/reports_sweep.txt"));
+    std::ifstream in(TestDataPath("dsp/reports/reports_sweep.txt"));
     EXPECT_TRUE(in.good());
     std::vector<std::string>* block = nullptr;
     std::string text;

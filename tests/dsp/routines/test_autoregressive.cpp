@@ -1,5 +1,5 @@
 // Toeplitz solvers and AR estimators against scipy and numpy
-// (tools/dsp/autoregressive_reference.py).
+// (tools/dsp/routines/autoregressive_reference.py).
 #include "dsp/routines/autoregressive.h"
 #include "tests/dsp/routines/routines_signals.h"
 #include "tests/dsp/routines/routines_test_support.h"
@@ -9,7 +9,7 @@ namespace test_autoregressive {
 
 namespace {
 
-const char* const Table = "dsp_ar.txt";
+const char* const Table = "dsp/routines/dsp_ar.txt";
 
 double ArTolerance() { return TPrecisionTraits::Single ? 2e-3 : 1e-9; }
 

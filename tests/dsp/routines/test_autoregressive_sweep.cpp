@@ -1,5 +1,5 @@
 // The AR estimators over random orders, lengths, scales and signals against numpy/scipy
-// (tools/dsp/autoregressive_sweep.py).
+// (tools/dsp/routines/autoregressive_sweep.py).
 #include <limits>
 
 #include "dsp/routines/autoregressive.h"
@@ -9,7 +9,7 @@
 namespace {
 namespace test_autoregressive_sweep {
 
-const char* const Table = "dsp/autoregressive_sweep.txt";
+const char* const Table = "dsp/routines/autoregressive_sweep.txt";
 
 // A vector stored as its count followed by the values (re im pairs when complex) from
 // position i of the row; i moves past it.

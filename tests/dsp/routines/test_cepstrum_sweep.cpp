@@ -1,5 +1,5 @@
 // The real and complex cepstra over random lengths, paddings, windows and levels against
-// numpy transcriptions (tools/dsp/cepstrum_sweep.py).
+// numpy transcriptions (tools/dsp/routines/cepstrum_sweep.py).
 #include "dsp/routines/cepstrum.h"
 #include "tests/dsp/routines/routines_test_support.h"
 #include "tests/support/oracle_table.h"
@@ -7,7 +7,7 @@
 namespace {
 namespace test_cepstrum_sweep {
 
-const char* const Table = "dsp/cepstrum_sweep.txt";
+const char* const Table = "dsp/routines/cepstrum_sweep.txt";
 
 // The single build holds only levels well inside its range.
 bool Representable(const std::vector<double>& x) {

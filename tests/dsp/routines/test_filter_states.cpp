@@ -1,4 +1,4 @@
-// FIR, IIR, median and delay states against scipy (tools/dsp/states_reference.py).
+// FIR, IIR, median and delay states against scipy (tools/dsp/routines/states_reference.py).
 #include <numeric>
 
 #include "dsp/routines/filter_states.h"
@@ -11,7 +11,7 @@ namespace test_filter_states {
 
 namespace {
 
-const char* const Table = "dsp_states.txt";
+const char* const Table = "dsp/routines/dsp_states.txt";
 constexpr int N = 300;
 constexpr int Taps = 17;
 

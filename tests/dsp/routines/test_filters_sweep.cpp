@@ -1,7 +1,7 @@
 // Random parameter points of the filter and generator states, the phase and frequency
 // wrapping, the chirp-z transform and the logarithmic amplitude scale, against scipy /
 // numpy
-// (tools/dsp/filters_sweep.py): the regions where faults were found and a spread of
+// (tools/dsp/routines/filters_sweep.py): the regions where faults were found and a spread of
 // ordinary points. Every signal runs through one state in uneven blocks (empty and
 // one-sample ones among them).
 #include <cmath>
@@ -193,10 +193,10 @@ std::vector<C> RunCase(const std::string& Kind, TCursor& c) {
 }
 
 TEST(FiltersSweep, RandomPointsOverTheWholeRange) {
-    const std::vector<OracleRow> rows = ReadOracleTable("dsp/filters_sweep.txt");
+    const std::vector<OracleRow> rows = ReadOracleTable("dsp/routines/filters_sweep.txt");
     int compared = 0;
     for (const OracleRow& row : rows) {
-        SCOPED_TRACE(OracleRowTrace("dsp/filters_sweep.txt", row));
+        SCOPED_TRACE(OracleRowTrace("dsp/routines/filters_sweep.txt", row));
         // The error each routine guarantees at this point (scaled by the script to the
         // taps, the signal, the conditioning of the sections, the phase run); the last two
         // numbers of the row.

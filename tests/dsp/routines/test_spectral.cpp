@@ -1,5 +1,5 @@
 // Goertzel, chirp-z, zero-padded spectra, cepstra, unwrapping and the spectral measures
-// against numpy and scipy (tools/dsp/spectral_reference.py).
+// against numpy and scipy (tools/dsp/routines/spectral_reference.py).
 #include <numbers>
 
 #include "dsp/routines/cepstrum.h"
@@ -13,7 +13,7 @@ namespace test_spectral {
 
 namespace {
 
-const char* const Table = "dsp_spectral.txt";
+const char* const Table = "dsp/routines/dsp_spectral.txt";
 
 const OracleRow& Row(const std::string& kind) {
     static std::vector<OracleRow> rows = ReadOracleTable(Table);

@@ -1,5 +1,5 @@
 // Running phase unwrapping, all four methods, over random phase curves, spans,
-// tolerances and lengths against a numpy transcription (tools/dsp/unwrap_sweep.py).
+// tolerances and lengths against a numpy transcription (tools/dsp/routines/unwrap_sweep.py).
 #include "dsp/routines/cepstrum.h"
 #include "tests/dsp/routines/routines_test_support.h"
 #include "tests/support/oracle_table.h"
@@ -7,7 +7,7 @@
 namespace {
 namespace test_unwrap_sweep {
 
-const char* const Table = "dsp/unwrap_sweep.txt";
+const char* const Table = "dsp/routines/unwrap_sweep.txt";
 
 // What is wrong with Got against Expected. The outputs are sums of the source, whole
 // periods and multiples of the slope, each rounded to a sample: a few roundings of the

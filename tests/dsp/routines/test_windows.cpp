@@ -1,4 +1,4 @@
-// Window routines against scipy.signal.windows (tools/dsp/windows_reference.py) and the
+// Window routines against scipy.signal.windows (tools/dsp/routines/windows_reference.py) and the
 // edge cases of the routines' own rules.
 #include <cmath>
 #include <set>
@@ -13,7 +13,7 @@ namespace test_windows {
 
 namespace {
 
-const char* const Table = "dsp_windows.txt";
+const char* const Table = "dsp/routines/dsp_windows.txt";
 
 std::vector<int> SampleIndexes(int n) {
     std::set<int> s;

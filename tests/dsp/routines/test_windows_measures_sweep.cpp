@@ -1,5 +1,5 @@
 // The window routines, the small signal measures and the channel routines at the ends of
-// their lengths and parameters, against tools/dsp/windows_measures_sweep.py.
+// their lengths and parameters, against tools/dsp/routines/windows_measures_sweep.py.
 #include <climits>
 #include <cmath>
 #include <complex>
@@ -16,7 +16,7 @@
 namespace {
 namespace test_windows_measures_sweep {
 
-const char* const Table = "dsp/windows_measures_sweep.txt";
+const char* const Table = "dsp/routines/windows_measures_sweep.txt";
 
 std::string Show(double x) { return testing::PrintToString(x); }
 

@@ -18,7 +18,7 @@
 #include "numeric/core/precision_traits.h"
 #include "tests/support/oracle_table.h"
 
-constexpr const char* SpectrumTable = "dsp_spectrum.txt";
+constexpr const char* SpectrumTable = "dsp/spectrum/dsp_spectrum.txt";
 constexpr double TwoPiD = 2 * std::numbers::pi;
 
 // Relative to the largest value compared.
@@ -86,7 +86,7 @@ inline int CeilPowerOfTwoForTest(int N) {
     return p;
 }
 
-// Integer-exact pseudo-noise in -0.5 .. 0.5, the same as tools/dsp/spectrum_sweep.py's.
+// Integer-exact pseudo-noise in -0.5 .. 0.5, the same as tools/dsp/spectrum/spectrum_sweep.py's.
 inline double SweepNoise(int64_t K, int64_t Seed) {
     return static_cast<double>((K * K * 7919 + K * 104729 + Seed * 31) % 65537) / 65537.0 - 0.5;
 }
@@ -111,7 +111,7 @@ inline void SweepTonesFrame(int N, bool Complex, double DCRe, double DCIm, doubl
     }
 }
 
-// The settings of a row of the analyzer sweeps (tools/dsp/spectrum_sweep.py's SETTINGS), in
+// The settings of a row of the analyzer sweeps (tools/dsp/spectrum/spectrum_sweep.py's SETTINGS), in
 // the order the scripts write them.
 enum TSweepField {
     sfN, sfComplex, sfFs, sfWindow, sfSidelobe, sfExpWindow, sfZeroPadding, sfDCDump, sfType, sfLog, sfLogType,

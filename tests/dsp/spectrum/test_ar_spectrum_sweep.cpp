@@ -1,6 +1,6 @@
 // The analyzer's autoregressive spectra (Yule-Walker, Burg, covariance, modified covariance)
 // over random frames, orders and settings against the transcribed models and scaling
-// (tools/dsp/ar_spectrum_sweep.py writes tests/data/dsp/ar_spectrum_sweep.txt).
+// (tools/dsp/spectrum/ar_spectrum_sweep.py writes tests/data/dsp/spectrum/ar_spectrum_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* ArTable = "dsp/ar_spectrum_sweep.txt";
+constexpr const char* ArTable = "dsp/spectrum/ar_spectrum_sweep.txt";
 
 TEST(ArSpectrumSweep, EveryMethodAgainstTheTranscribedModel) {
     SpectrumStartup();

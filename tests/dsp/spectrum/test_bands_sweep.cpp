@@ -1,5 +1,5 @@
 // Band RMS values over random spectra, edges and references against the numpy
-// transcription of the band rules (tools/dsp/bands_sweep.py).
+// transcription of the band rules (tools/dsp/spectrum/bands_sweep.py).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +13,7 @@
 namespace {
 namespace test_bands_sweep {
 
-const char* const Table = "dsp/bands_sweep.txt";
+const char* const Table = "dsp/spectrum/bands_sweep.txt";
 
 std::string CheckRow(const OracleRow& Row) {
     const std::vector<double>& v = Row.values;

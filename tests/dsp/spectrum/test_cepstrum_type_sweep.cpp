@@ -1,5 +1,5 @@
 // The analyzer's real cepstrum type over random frames and settings against the transcribed
-// steps (tools/dsp/cepstrum_type_sweep.py writes tests/data/dsp/cepstrum_type_sweep.txt).
+// steps (tools/dsp/spectrum/cepstrum_type_sweep.py writes tests/data/dsp/spectrum/cepstrum_type_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* CepstrumTable = "dsp/cepstrum_type_sweep.txt";
+constexpr const char* CepstrumTable = "dsp/spectrum/cepstrum_type_sweep.txt";
 
 TEST(CepstrumTypeSweep, LinesAgainstTheTranscribedSteps) {
     SpectrumStartup();

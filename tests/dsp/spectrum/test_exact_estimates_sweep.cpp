@@ -1,7 +1,7 @@
 // The analyzer's exact estimates between the lines (ComplexEst and AmpltEst in both forms,
 // PhaseEst, AmpltLogEst) over random frames, settings and frequencies (0, the band ends,
 // negative, far beyond the band, tiny, NaN, infinite) against the direct transform of the
-// kept frame (tools/dsp/exact_estimates_sweep.py writes tests/data/dsp/exact_estimates_sweep.txt).
+// kept frame (tools/dsp/spectrum/exact_estimates_sweep.py writes tests/data/dsp/spectrum/exact_estimates_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* ExactTable = "dsp/exact_estimates_sweep.txt";
+constexpr const char* ExactTable = "dsp/spectrum/exact_estimates_sweep.txt";
 constexpr int GroupSize = 10;
 
 // Both NaN, or equal (infinities of the same sign).

@@ -1,6 +1,6 @@
 // Frequency and amplitude normalisation over random sequences of operations with extreme,
 // zero, negative, infinite and NaN references and marks, against the transcription of the
-// rules in tools/dsp/normalization_sweep.py: marks, sampling frequency, the references in
+// rules in tools/dsp/spectrum/normalization_sweep.py: marks, sampling frequency, the references in
 // effect, SpectrumScale and the amplitude vector after the last operation.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 namespace {
 namespace test_normalization_sweep {
 
-const char* const Table = "dsp/normalization_sweep.txt";
+const char* const Table = "dsp/spectrum/normalization_sweep.txt";
 
 bool Same(double Got, double Want) { return std::isnan(Want) ? std::isnan(Got) : Got == Want; }
 

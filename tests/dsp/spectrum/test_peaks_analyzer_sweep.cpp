@@ -1,6 +1,6 @@
 // Peak refinement on analyser spectra by every interpolation method (none, the numeric
 // climb, quadratic, barycentric, Quinn's two, Jain's) over random frames and settings
-// against numpy (tools/dsp/peaks_analyzer_sweep.py): the value each method gives, and
+// against numpy (tools/dsp/spectrum/peaks_analyzer_sweep.py): the value each method gives, and
 // how near it comes to the true frequency of an isolated tone; for the climb also the
 // amplitude estimate at its answer against the tone's amplitude.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace {
 namespace test_peaks_analyzer_sweep {
 
-const char* const Table = "dsp/peaks_analyzer_sweep.txt";
+const char* const Table = "dsp/spectrum/peaks_analyzer_sweep.txt";
 
 // The settings of a row, in the order the script writes them.
 enum TField {

@@ -2,7 +2,7 @@
 // settings (real and complex, flipped or not, every window, padding, rotation, mean removal,
 // phase units and range, frequency and amplitude normalisation) with one to three marks at
 // tones, lines, between lines and at the band ends, against the transcribed tones
-// (tools/dsp/peaks_filter_sweep.py writes tests/data/dsp/peaks_filter_sweep.txt).
+// (tools/dsp/spectrum/peaks_filter_sweep.py writes tests/data/dsp/spectrum/peaks_filter_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +16,7 @@
 namespace {
 namespace test_peaks_filter_sweep {
 
-constexpr const char* FilterTable = "dsp/peaks_filter_sweep.txt";
+constexpr const char* FilterTable = "dsp/spectrum/peaks_filter_sweep.txt";
 
 TEST(PeaksFilterSweep, FilterAllSubtractsTheTonesOfTheMarks) {
     SpectrumStartup();

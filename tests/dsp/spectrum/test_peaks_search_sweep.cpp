@@ -1,7 +1,7 @@
 // The peak searches of a spectrum (the largest peaks, all peaks, the harmonics of the largest
 // line or of the lowest mark, the traced marks) over random spectra, counts, search bands and
 // windows, against the transcribed scans
-// (tools/dsp/peaks_search_sweep.py writes tests/data/dsp/peaks_search_sweep.txt).
+// (tools/dsp/spectrum/peaks_search_sweep.py writes tests/data/dsp/spectrum/peaks_search_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* PeaksTable = "dsp/peaks_search_sweep.txt";
+constexpr const char* PeaksTable = "dsp/spectrum/peaks_search_sweep.txt";
 
 // The spectrum S of a row's amplitudes and its search settings (complex, sampling
 // frequency, bandwidth of a line, full bandwidth, search band), no interpolation.

@@ -1,6 +1,6 @@
 // Three-line peak interpolation of a plain spectrum over random spectra, peaks at both
 // ends and start frequencies beyond them, against a numpy transcription
-// (tools/dsp/peaks_sweep.py).
+// (tools/dsp/spectrum/peaks_sweep.py).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,7 +13,7 @@
 namespace {
 namespace test_peaks_sweep {
 
-const char* const Table = "dsp/peaks_sweep.txt";
+const char* const Table = "dsp/spectrum/peaks_sweep.txt";
 
 std::string CheckRow(const OracleRow& Row) {
     const std::vector<double>& v = Row.values;

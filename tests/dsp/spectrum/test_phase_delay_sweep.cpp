@@ -1,7 +1,7 @@
 // The analyzer's phase displays after one update: the unwrapped phase, the phase delay (s)
 // and the group delay (samples) over random frames and settings, against a transcription of
-// the unwrapping and delay rules (tools/dsp/phase_delay_sweep.py writes
-// tests/data/dsp/phase_delay_sweep.txt).
+// the unwrapping and delay rules (tools/dsp/spectrum/phase_delay_sweep.py writes
+// tests/data/dsp/spectrum/phase_delay_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* PhaseTable = "dsp/phase_delay_sweep.txt";
+constexpr const char* PhaseTable = "dsp/spectrum/phase_delay_sweep.txt";
 
 TEST(PhaseDelaySweep, UnwrappedPhaseAndDelaysAgainstTheTranscription) {
     SpectrumStartup();

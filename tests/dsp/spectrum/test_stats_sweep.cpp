@@ -1,6 +1,6 @@
 // Standard deviations, confidence limits and min/max limits of averaged analyser spectra
 // over random frames, windows, averaging types, modes and confidence levels against numpy
-// (tools/dsp/spectrum_stats_sweep.py).
+// (tools/dsp/spectrum/spectrum_stats_sweep.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace {
 namespace test_stats_sweep {
 
-const char* const Table = "dsp/spectrum_stats_sweep.txt";
+const char* const Table = "dsp/spectrum/spectrum_stats_sweep.txt";
 
 // The settings of a row, in the order the script writes them; the frames follow.
 enum TField {

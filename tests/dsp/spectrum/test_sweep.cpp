@@ -2,7 +2,7 @@
 // window with its parameter, lengths from 1 to a million samples, zero padding, every
 // spectrum type, integration, dB scales, rotation, phase units and range, real and
 // complex input) against a numpy transcription of the analysis rules
-// (tools/dsp/spectrum_sweep.py writes tests/data/dsp/spectrum_sweep.txt).
+// (tools/dsp/spectrum/spectrum_sweep.py writes tests/data/dsp/spectrum/spectrum_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,7 +16,7 @@
 namespace {
 namespace test_sweep {
 
-constexpr const char* SweepTable = "dsp/spectrum_sweep.txt";
+constexpr const char* SweepTable = "dsp/spectrum/spectrum_sweep.txt";
 
 // The frame of a row: an offset, three tones and the pseudo-noise.
 // The largest magnitude of a frame's samples.

@@ -1,6 +1,6 @@
 // The analyzer with an output signal: the transfer function Y/X and the cross spectrum
 // Y conj(X) over random frames and settings against the transcribed analysis of both frames
-// (tools/dsp/transfer_sweep.py writes tests/data/dsp/transfer_sweep.txt).
+// (tools/dsp/spectrum/transfer_sweep.py writes tests/data/dsp/spectrum/transfer_sweep.txt).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* TransferTable = "dsp/transfer_sweep.txt";
+constexpr const char* TransferTable = "dsp/spectrum/transfer_sweep.txt";
 constexpr int OutputFields = 12;
 
 TEST(TransferSweep, TransferFunctionAndCrossSpectrumAgainstTheTranscription) {

@@ -141,7 +141,7 @@ inline bool PartsAgree(double got, double want, double Tolerance) {
     return std::abs(got - want) <= Tolerance;
 }
 
-// The operands of the function tables (tools/expression/elementwise_functions_reference.py).
+// The operands of the function tables (tools/expression/builtins/elementwise_functions_reference.py).
 inline void DefineFunctionOperands(TRixExpression& e) {
     e.DefineDouble("x")->SetDoubleValue(0.6);
     e.DefineDouble("y")->SetDoubleValue(-2.5);

@@ -1,4 +1,4 @@
-// The arithmetic operators against numpy (tools/expression/arith_operators_reference.py),
+// The arithmetic operators against numpy (tools/expression/builtins/arith_operators_reference.py),
 // their refusals with the exact messages, and the assignment "=".
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(Arithmetic, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_arith_operators.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_arith_operators.txt");
     ASSERT_GE(rows.size(), 90u);
     // 1e-14 relative to the row's largest value in the double build.
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;

@@ -71,7 +71,7 @@ std::vector<double> Numbers(const std::string& Text) {
 }
 
 TEST_F(DistributionBuiltIns, ScalarVectorAndMatrixPointsAgreeWithScipy) {
-    std::ifstream in(TestDataPath("expression/distribution_builtins.txt"));
+    std::ifstream in(TestDataPath("expression/builtins/distribution_builtins.txt"));
     ASSERT_TRUE(in.good());
     int rows = 0;
     for (std::string line; std::getline(in, line);) {

@@ -1,5 +1,5 @@
 // The element-wise built-ins against numpy and scipy
-// (tools/expression/elementwise_functions_reference.py), their refusals with the exact
+// (tools/expression/builtins/elementwise_functions_reference.py), their refusals with the exact
 // messages, and the cases where they deliberately differ from numpy.
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
@@ -14,7 +14,7 @@ protected:
 };
 
 TEST_F(Elementwise, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_elementwise.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_elementwise.txt");
     ASSERT_GE(rows.size(), 100u);
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
     ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });

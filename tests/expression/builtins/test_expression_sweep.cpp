@@ -1,5 +1,5 @@
 // Random expressions against the values the language's rules give them
-// (tools/expression/expression_sweep.py): nested operators of every precedence, sign and
+// (tools/expression/builtins/expression_sweep.py): nested operators of every precedence, sign and
 // "not" runs, postfix operators, element-wise calls with edge arguments, reductions,
 // selections, assignments, literals in every form, results as printed, and near-miss or
 // junk texts that must be refused with the system's own errors.
@@ -143,7 +143,7 @@ TEST(ExpressionSweep, RowsFollowTheLanguageRules) {
     DefineInputs(e);
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_SWEEP_TABLE");
-    const auto rows = ReadRows(path ? path : TestDataPath("expression/expression_sweep.txt"));
+    const auto rows = ReadRows(path ? path : TestDataPath("expression/builtins/expression_sweep.txt"));
     ASSERT_FALSE(rows.empty());
     const double tol = 1e3 * TPrecisionTraits::Tolerance;
     int failed = 0;

@@ -1,4 +1,4 @@
-// div, mod, rem, gcd and lcm against numpy and math (tools/expression/elementwise_functions_reference.py),
+// div, mod, rem, gcd and lcm against numpy and math (tools/expression/builtins/elementwise_functions_reference.py),
 // the integer faults (zero divisors, values beyond 32 and 64 bits) and the refusals.
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(IntegerDivision, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_integer_division.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_integer_division.txt");
     ASSERT_GE(rows.size(), 60u);
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
     ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });

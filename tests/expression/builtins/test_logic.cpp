@@ -1,4 +1,4 @@
-// "if" and the logical operators against numpy (tools/expression/elementwise_functions_reference.py):
+// "if" and the logical operators against numpy (tools/expression/builtins/elementwise_functions_reference.py):
 // the truth rule (greater than zero or NaN) for doubles, vectors and matrices alike, the
 // pairing of a vector with a matrix, and the refusals.
 #include "tests/expression/builtins/builtin_test_support.h"
@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(Logic, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_logic.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_logic.txt");
     ASSERT_GE(rows.size(), 30u);
     ExpectRowsAgree(rows, [](const TExprOracleRow&) { return 0.0; });
 }

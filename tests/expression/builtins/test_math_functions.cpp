@@ -1,5 +1,5 @@
 // The mathematical functions of one argument against numpy and scipy
-// (tools/expression/elementwise_functions_reference.py) and their refusals.
+// (tools/expression/builtins/elementwise_functions_reference.py) and their refusals.
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
 
@@ -13,7 +13,7 @@ protected:
 };
 
 TEST_F(MathFunctions, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_math_functions.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_math_functions.txt");
     ASSERT_GE(rows.size(), 120u);
     // The complex closed forms computed here (sinh, cosh, tanh, coth, cot) to 1e-12, the
     // core's routines to 1e-14, relative to the row's largest value.

@@ -28,7 +28,7 @@ void SortComplex(std::vector<C>& values) {
 }
 
 TEST_F(MatrixBuiltIns, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression/matrix_builtins.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/matrix_builtins.txt");
     ASSERT_GE(rows.size(), 30u);
     std::vector<TExprOracleRow> direct;
     for (const auto& row : rows)

@@ -18,7 +18,7 @@ using namespace matrix_sweep_rows;
 
 TEST(MatrixSweep, RowsAgreeWithNumpy) {
     // A larger table of the same script can be run in place of the committed one.
-    ExpectSweepTableAgrees("WAVEMIRE_MATRIX_SWEEP_TABLE", "expression/matrix_sweep.txt");
+    ExpectSweepTableAgrees("WAVEMIRE_MATRIX_SWEEP_TABLE", "expression/builtins/matrix_sweep.txt");
 }
 
 }  // namespace test_matrix_sweep

@@ -1,4 +1,4 @@
-// Powers, roots and arctan2 against numpy (tools/expression/elementwise_functions_reference.py),
+// Powers, roots and arctan2 against numpy (tools/expression/builtins/elementwise_functions_reference.py),
 // the real-base rule and the refusals.
 #include "numeric/core/precision_traits.h"
 #include "tests/expression/builtins/builtin_test_support.h"
@@ -13,7 +13,7 @@ protected:
 };
 
 TEST_F(Powers, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_powers.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_powers.txt");
     ASSERT_GE(rows.size(), 40u);
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
     ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });

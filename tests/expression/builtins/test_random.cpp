@@ -84,7 +84,7 @@ TEST_F(Random, OneDrawPerEvaluationOfTheNode) {
 }
 
 // The draws of "random", "randomg" and "randg" over a grid of mean and deviation, from
-// the runtime generator's seed set to the row's (tools/numeric/random_sweep.py, scipy.stats):
+// the runtime generator's seed set to the row's (tools/random_sweep.py, scipy.stats):
 // finite, "random" in [-1, 1), and within the row's Kolmogorov-Smirnov bound of the stated
 // distribution at its quantile points (a false alarm below 1e-9 per row).
 TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
@@ -94,7 +94,7 @@ TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
     const std::vector<std::pair<std::string, std::string>> kinds = {
         {"ExprRandom", "random"}, {"ExprRandomg", "randomg"}, {"ExprRandg", "randg(mu, sigma)"}};
     for (const auto& [kind, text] : kinds) {
-        CheckOracleRows("numeric/random_sweep.txt", kind, 0, 5, [&](const OracleRow& row) -> std::string {
+        CheckOracleRows("random_sweep.txt", kind, 0, 5, [&](const OracleRow& row) -> std::string {
             const std::vector<double>& w = row.values;
             mu.SetDoubleValue(w.at(0));
             sigma.SetDoubleValue(w.at(1));

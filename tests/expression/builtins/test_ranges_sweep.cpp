@@ -1,5 +1,5 @@
 // Random ranges, selections and indexed assignments against the values and errors the
-// rules give (tools/expression/ranges_sweep.py): ranges at and beyond the ends, negative
+// rules give (tools/expression/builtins/ranges_sweep.py): ranges at and beyond the ends, negative
 // and non-landing steps, empty ranges, halves, huge numbers, NaN and infinities, rows,
 // columns and blocks of real and complex matrices, writes of matching and mismatching
 // sizes, sources read from the destination itself. A refused row writes nothing.
@@ -182,7 +182,7 @@ std::string Check(const TRangeRow& row, double tol) {
 TEST(RangesSweep, RowsFollowTheIndexingRules) {
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_RANGES_TABLE");
-    const auto rows = ReadRows(path ? path : TestDataPath("expression/ranges_sweep.txt"));
+    const auto rows = ReadRows(path ? path : TestDataPath("expression/builtins/ranges_sweep.txt"));
     ASSERT_FALSE(rows.empty());
     const double tol = 4 * TPrecisionTraits::CompareTolerance;
     int failed = 0;

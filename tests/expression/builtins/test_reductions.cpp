@@ -1,5 +1,5 @@
 // Reductions, shape queries, extrema of one and two arguments, the transpose, reverse,
-// rotate and ramp against numpy and scipy (tools/expression/elementwise_functions_reference.py),
+// rotate and ramp against numpy and scipy (tools/expression/builtins/elementwise_functions_reference.py),
 // with the refusals and the shift and length faults.
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(Reductions, RowsAgreeWithNumpy) {
-    const auto rows = ReadExprOracleRows("expression_reductions.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/expression_reductions.txt");
     ASSERT_GE(rows.size(), 80u);
     const double tolerance = TPrecisionTraits::Single ? 10 * TPrecisionTraits::Tolerance : 1e-14;
     ExpectRowsAgree(rows, [&](const TExprOracleRow&) { return tolerance; });

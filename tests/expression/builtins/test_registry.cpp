@@ -1,5 +1,5 @@
 // The vocabulary a fresh engine starts with: 25 constants, 30 operators and every function
-// name of tests/data/expression/registry_functions.txt with each of its argument counts.
+// name of tests/data/expression/builtins/registry_functions.txt with each of its argument counts.
 #include <set>
 
 #include "platform/string_list.h"
@@ -34,7 +34,7 @@ TEST(Registry, OperatorsAreThirty) {
 // reduction built-ins come with their own sources.
 TEST(Registry, EveryFunctionWithEachArgumentCount) {
     TRixExpression e;
-    std::ifstream in(TestDataPath("expression/registry_functions.txt"));
+    std::ifstream in(TestDataPath("expression/builtins/registry_functions.txt"));
     ASSERT_TRUE(in.good());
     int lines = 0;
     std::vector<std::string> missing;

@@ -20,7 +20,7 @@ protected:
 double Tolerance() { return TPrecisionTraits::Single ? 20 * TPrecisionTraits::Tolerance : 1e-12; }
 
 TEST_F(VectorBuiltIns, RowsAgreeWithNumpy) {
-    auto rows = ReadExprOracleRows("expression/vector_builtins.txt");
+    auto rows = ReadExprOracleRows("expression/builtins/vector_builtins.txt");
     ASSERT_GE(rows.size(), 35u);
     std::vector<TExprOracleRow> direct;
     for (auto& row : rows)
@@ -41,7 +41,7 @@ TEST_F(VectorBuiltIns, RowsAgreeWithNumpy) {
 }
 
 TEST_F(VectorBuiltIns, DeconvWritesQuotientAndRemainder) {
-    const auto rows = ReadExprOracleRows("expression/vector_builtins.txt");
+    const auto rows = ReadExprOracleRows("expression/builtins/vector_builtins.txt");
     TValueRec& r = Eval("(qq, rr) = deconv(q, w)");
     EXPECT_TRUE(r.LogicalValue());
     for (const auto& row : rows) {

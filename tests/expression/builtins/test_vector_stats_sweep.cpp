@@ -1,5 +1,5 @@
 // The vector and statistics built-ins on random arguments against exact rational
-// arithmetic (tools/expression/vector_stats_sweep.py): sums, means, products, extremes,
+// arithmetic (tools/expression/builtins/vector_stats_sweep.py): sums, means, products, extremes,
 // standard deviations, skewness and kurtosis (of the data's own moments and about given
 // ones), medians, norms, sums of squares, running sums and differences, autocorrelations,
 // sorting, rotation, the transforms and polynomial values, over lengths 0 to 4099, values
@@ -18,7 +18,7 @@ using namespace matrix_sweep_rows;
 
 TEST(VectorStatsSweep, RowsAgreeWithExactArithmetic) {
     // A larger table of the same script can be run in place of the committed one.
-    ExpectSweepTableAgrees("WAVEMIRE_VECTOR_STATS_SWEEP_TABLE", "expression/vector_stats_sweep.txt");
+    ExpectSweepTableAgrees("WAVEMIRE_VECTOR_STATS_SWEEP_TABLE", "expression/builtins/vector_stats_sweep.txt");
 }
 
 }  // namespace test_vector_stats_sweep

@@ -1,4 +1,4 @@
-// Expressions over fixed arrays against numpy (tools/expression/expression_reference.py).
+// Expressions over fixed arrays against numpy (tools/expression/engine/expression_reference.py).
 // A row runs on the first engine that knows all its words: the full vocabulary, else the
 // engine tests' own words.
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ struct TOracleRow {
 std::vector<TOracleRow> ReadRows() {
     std::vector<TOracleRow> rows;
     std::string path = WAVEMIRE_TEST_DATA;
-    path += "/expression_oracle.txt";
+    path += "/expression/engine/expression_oracle.txt";
     std::ifstream in(path);
     std::string line;
     while (std::getline(in, line)) {

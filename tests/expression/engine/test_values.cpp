@@ -308,7 +308,7 @@ TEST(ValueText, HasNoBlanks) {
 
 std::map<std::string, std::string> GoldenData() {
     std::map<std::string, std::string> golden;
-    std::ifstream in(std::string(WAVEMIRE_TEST_DATA) + "/expression_value_data.txt");
+    std::ifstream in(std::string(WAVEMIRE_TEST_DATA) + "/expression/engine/expression_value_data.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

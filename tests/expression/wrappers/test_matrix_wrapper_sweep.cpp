@@ -73,7 +73,7 @@ const std::map<std::string, TForm> Forms = {
 TEST(MatrixWrapperSweep, RowsAgreeWithNumpy) {
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_MATRIX_WRAPPER_SWEEP_TABLE");
-    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/matrix_wrapper_sweep.txt")), [](const TRow& row) {
+    ExpectRowsAgree(ReadRows(path ? path : TestDataPath("expression/wrappers/matrix_wrapper_sweep.txt")), [](const TRow& row) {
         try {
             const auto form = Forms.find(row.Text);
             if (form == Forms.end()) return std::string("unknown form");

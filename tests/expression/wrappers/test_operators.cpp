@@ -38,10 +38,10 @@ TEST_F(Operators, VectorResultsMatchNumpy) {
         {"c/z", [&] { return c / Z; }},     {"z/c", [&] { return Z / c; }},     {"c-x", [&] { return c - X; }},
         {"neg_c", [&] { return -c; }},      {"c+a", [&] { return c + a; }},     {"a/c", [&] { return a / c; }},
     };
-    const auto rows = ReadOracleTable("wrapper_operators_reference.txt");
+    const auto rows = ReadOracleTable("expression/wrappers/wrapper_operators_reference.txt");
     ASSERT_EQ(rows.size(), expressions.size());
     for (const OracleRow& row : rows) {
-        SCOPED_TRACE(OracleRowTrace("wrapper_operators_reference.txt", row));
+        SCOPED_TRACE(OracleRowTrace("expression/wrappers/wrapper_operators_reference.txt", row));
         const Vector result = expressions.at(row.words[0])();
         EXPECT_TRUE(NearValues(StoredValues(result), row.values, TPrecisionTraits::Tolerance));
     }

@@ -1,4 +1,4 @@
-// The wrappers over random operands (tools/expression/wrappers_sweep.py): Vector
+// The wrappers over random operands (tools/expression/wrappers/wrappers_sweep.py): Vector
 // arithmetic with every operand kind and destination, real and complex, over the whole
 // exponent range with subnormals, NaN and INF; the relation tests; VectorInt arithmetic,
 // bit operations and shifts in the three widths with saturation, division signs and the
@@ -84,7 +84,7 @@ struct TRow {
 std::vector<TRow> ReadRows() {
     // A larger table of the same script can be run in place of the committed one.
     const char* path = std::getenv("WAVEMIRE_SWEEP_TABLE");
-    std::ifstream in(path ? std::string(path) : TestDataPath("expression/wrappers_sweep.txt"));
+    std::ifstream in(path ? std::string(path) : TestDataPath("expression/wrappers/wrappers_sweep.txt"));
     EXPECT_TRUE(in.good());
     std::vector<TRow> rows;
     std::string text;

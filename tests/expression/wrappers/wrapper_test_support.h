@@ -43,7 +43,7 @@ private:
     int FVecSize = 0, FVecElements = 0, FRixSize = 0, FRixElements = 0, FIntSize = 0, FIntElements = 0;
 };
 
-// The operands of the operator tables (tools/expression/wrapper_operators_reference.py
+// The operands of the operator tables (tools/expression/wrappers/wrapper_operators_reference.py
 // uses the same values).
 inline const std::vector<double> RealA{1.5, -2.0, 0.25, 3.0, 0.0};
 inline const std::vector<double> RealB{0.5, 4.0, -1.0, 2.0, -8.0};

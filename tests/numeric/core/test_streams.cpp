@@ -1,5 +1,5 @@
 // The binary stream of vectors, matrices, vector lists and integer vectors against the
-// golden streams of tools/numeric/stream_reference.py, damaged and refused streams, files written
+// golden streams of tools/numeric/core/stream_reference.py, damaged and refused streams, files written
 // by the double build, and the Matrix Market export.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct TStreamGolden {
 const TStreamGolden& Golden() {
     static const TStreamGolden table = [] {
         TStreamGolden t;
-        std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/stream_golden.txt");
+        std::ifstream file(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/stream_golden.txt");
         std::string line;
         while (std::getline(file, line)) {
             if (line.empty() || line[0] == '#') continue;
@@ -426,8 +426,8 @@ TEST(MatrixStream, RefusesToWriteShapesBeyondTheHeader) {
 // Files written by the double build load in both builds
 
 TEST(DoubleBuildFiles, LoadInBothBuilds) {
-    const Bytes listFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/double_build_list.sav");
-    const Bytes rixFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/double_build_matrix.sav");
+    const Bytes listFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/double_build_list.sav");
+    const Bytes rixFile = ReadFile(std::string(WAVEMIRE_TEST_DATA) + "/numeric/core/double_build_matrix.sav");
     ASSERT_FALSE(listFile.empty());
     ASSERT_FALSE(rixFile.empty());
 
@@ -640,7 +640,7 @@ TEST(MatrixMarket, WritesThePointAsDecimalSeparator) {
         const std::string path = testing::TempDir() + "/" + TPrecisionTraits::Name + "_" + name;
         m->SaveToMatrixMarketFile(path);
         const Bytes written = ReadFile(path);
-        const Bytes golden = ReadFile(TestDataPath(name));
+        const Bytes golden = ReadFile(TestDataPath("numeric/core/" + name));
         // Line 3 holds today's date; everything else is byte for byte.
         auto splitDate = [](const Bytes& b) {
             std::string text(b.begin(), b.end());

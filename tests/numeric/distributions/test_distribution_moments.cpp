@@ -110,11 +110,11 @@ TEST(DistributionMoments, AgreeWithOracleTable) {
     CheckMomentTable("distribution_moments.txt", 100, TPrecisionTraits::DistributionTolerance);
 }
 
-// The sweep over the whole parameter ranges (tools/numeric/distribution_moments_sweep.py):
+// The sweep over the whole parameter ranges (tools/numeric/distributions/distribution_moments_sweep.py):
 // moments that fit the range must come out to the rounding of the precision even where
 // a partial result of the stated formula would overflow or cancel.
 TEST(DistributionMoments, SweepOverWholeRanges) {
-    CheckMomentTable("distribution_moments_sweep.txt", 300,
+    CheckMomentTable("numeric/distributions/distribution_moments_sweep.txt", 300,
                      std::is_same_v<TSample, float> ? TPrecisionTraits::DistributionTolerance : 2e-12);
 }
 

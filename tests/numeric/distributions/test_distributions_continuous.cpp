@@ -74,7 +74,7 @@ bool CloseEnough(const std::string& name, double got, double expected) {
 
 TEST(ContinuousDistributions, AgreeWithOracleTable) {
     const auto functions = Functions();
-    const auto rows = ReadOracleTable("distributions_continuous.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/distributions_continuous.txt");
     ASSERT_GT(rows.size(), 500u);
     for (const auto& row : rows) {
         const std::string& name = row.words.at(0);

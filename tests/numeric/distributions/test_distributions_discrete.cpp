@@ -54,7 +54,7 @@ bool Same(double got, double expected) {
 
 TEST(DiscreteDistributions, AgreeWithOracleTable) {
     const auto functions = Functions();
-    const auto rows = ReadOracleTable("distributions_discrete.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/distributions_discrete.txt");
     ASSERT_GT(rows.size(), 400u);
     for (const auto& row : rows) {
         const std::string& name = row.words.at(0);

@@ -97,22 +97,22 @@ void CheckTable(const std::string& Table, size_t AtLeast) {
     }
 }
 
-TEST(DistributionExtremes, AgreeWithHighPrecisionTable) { CheckTable("distributions_extremes.txt", 100); }
+TEST(DistributionExtremes, AgreeWithHighPrecisionTable) { CheckTable("numeric/distributions/distributions_extremes.txt", 100); }
 
 // Discrete distributions spread over millions of counts: the quantiles past the first
 // 65536 counts of their walk, and the hypergeometric distribution function whose masses
 // stay exactly 0 over a billion counts before its mode; quantiles of probabilities next to
 // 1, which the running sum of the masses does not resolve.
-TEST(DistributionExtremes, WideSpreadDiscreteDistributions) { CheckTable("discrete_spread.txt", 10); }
+TEST(DistributionExtremes, WideSpreadDiscreteDistributions) { CheckTable("numeric/distributions/discrete_spread.txt", 10); }
 
 // NormalCDF within 3 ulps of the exact value across both tails, the centre and the switch
 // between its two forms, down to the subnormal results (where an ulp is the smallest
 // subnormal). The reference is a pair hi + lo from mpmath, so the error is measured exactly.
 TEST(DistributionExtremes, NormalCDFWithinThreeUlps) {
-    const auto rows = ReadOracleTable("normal_cdf_ulps.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/normal_cdf_ulps.txt");
     ASSERT_GT(rows.size(), 400u);
     for (const auto& row : rows) {
-        ASSERT_EQ(row.values.size(), 3u) << OracleRowTrace("normal_cdf_ulps.txt", row);
+        ASSERT_EQ(row.values.size(), 3u) << OracleRowTrace("numeric/distributions/normal_cdf_ulps.txt", row);
         const double z = row.values[0], hi = row.values[1], lo = row.values[2];
         const double got = ds::NormalCDF(z, 0, 1);
         const double ulp = std::max(std::nextafter(hi, 2.0) - hi, std::numeric_limits<double>::denorm_min());

@@ -16,7 +16,7 @@
 
 // Every density, distribution function and inverse at random points over wide ranges of
 // its arguments (tails down to 1e-300, shapes and scales from 1e-3 to 1e6, integer
-// parameters up to 1e6), against scipy and mpmath (tools/numeric/distributions_sweep.py).
+// parameters up to 1e6), against scipy and mpmath (tools/numeric/distributions/distributions_sweep.py).
 // The double forms are called, which both builds share.
 
 namespace {
@@ -84,10 +84,10 @@ double Tolerance(const std::string& name, double condition) {
 
 TEST(DistributionSweep, AgreeWithScipyOverWideRanges) {
     const auto functions = Functions();
-    const auto rows = ReadOracleTable("distributions_sweep.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/distributions_sweep.txt");
     ASSERT_GT(rows.size(), 200u);
     for (const auto& row : rows) {
-        std::string trace = OracleRowTrace("distributions_sweep.txt", row);
+        std::string trace = OracleRowTrace("numeric/distributions/distributions_sweep.txt", row);
         std::ostringstream values;
         values.precision(17);
         for (const double v : row.values) values << ' ' << v;
@@ -109,7 +109,7 @@ TEST(DistributionSweep, AgreeWithScipyOverWideRanges) {
 
 // Every inverse inverts over the whole range: p log-uniform in [1e-12, 1 − 1e-12] on both
 // tails, shapes and scales from 1e-3 to 1e8, integer parameters up to the largest count
-// (tools/numeric/distributions_inverse_sweep.py, whose quantiles come from the tails of
+// (tools/numeric/distributions/distributions_inverse_sweep.py, whose quantiles come from the tails of
 // scipy and mpmath). A continuous quantile is right when its smaller tail is p (or 1 − p)
 // to 1e-8: that allows 1e-8/condition relative in x, condition = x·f(x)/tail (the
 // table's last column). A count, and a quantile beyond the doubles (0, 1 or INF,
@@ -117,10 +117,10 @@ TEST(DistributionSweep, AgreeWithScipyOverWideRanges) {
 // also give p back where x carries the digits for it.
 TEST(DistributionSweep, InversesInvertOverTheWholeRange) {
     const auto functions = Functions();
-    const auto rows = ReadOracleTable("distributions_inverse_sweep.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/distributions_inverse_sweep.txt");
     ASSERT_GT(rows.size(), 150u);
     for (const auto& row : rows) {
-        const std::string trace = OracleRowTrace("distributions_inverse_sweep.txt", row);
+        const std::string trace = OracleRowTrace("numeric/distributions/distributions_inverse_sweep.txt", row);
         const std::string& name = row.words.at(0);
         const auto f = functions.find(name);
         ASSERT_NE(f, functions.end()) << trace;

@@ -11,14 +11,14 @@
 // The F distribution where its beta function has huge parameters: both degrees of freedom
 // from 1e5 to 1e9 with x within some tens of widths of 1, one of them up to 2^31 − 1 with
 // the other from 1 to 100, and x so large that n1·x leaves the doubles; against 60-digit
-// mpmath sums of the incomplete beta function (tools/numeric/f_distribution_sweep.py). The
+// mpmath sums of the incomplete beta function (tools/numeric/distributions/f_distribution_sweep.py). The
 // double forms are called, which both builds share.
 
 namespace {
 namespace test_f_sweep {
 
 namespace ds = distributions;
-const std::string Table = "f_distribution_sweep.txt";
+const std::string Table = "numeric/distributions/f_distribution_sweep.txt";
 
 // Densities and distribution functions to 1e-10 relative (the distribution function
 // relative to the smaller tail, where a value next to 1 keeps half a unit of 1 at least):

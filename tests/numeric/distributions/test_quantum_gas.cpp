@@ -12,7 +12,7 @@
 // −1e3 to 1e3 (Fermi-Dirac on both sides of 0, Bose-Einstein down to −1e-300 next to 0),
 // s from just above −1 to 1e4 (Fermi-Dirac mu out to ±3e4 at the larger s), points from
 // 1e-300 into the far upper tail, against 40-digit
-// mpmath integrals of both tails (tools/numeric/quantum_gas_sweep.py); further mu down to
+// mpmath integrals of both tails (tools/numeric/distributions/quantum_gas_sweep.py); further mu down to
 // −1e8 with s up to 1e7 (and mu next to 0 with s from 50 up), against sums of incomplete
 // gamma functions, and Fermi-Dirac mu from 1e3 to 1e8. The double forms are called, which
 // both builds share.
@@ -45,12 +45,12 @@ bool Same(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == 
 // build's long double is only a double its rounding would show, so the tolerance allows a
 // few units of its size in the last place.
 TEST(QuantumGas, AgreeWithHighPrecisionIntegralsOverTheWholeRange) {
-    const auto rows = ReadOracleTable("quantum_gas_sweep.txt");
+    const auto rows = ReadOracleTable("numeric/distributions/quantum_gas_sweep.txt");
     ASSERT_GT(rows.size(), 150u);
     for (const auto& row : rows) {
         std::ostringstream trace;
         trace.precision(17);
-        trace << OracleRowTrace("quantum_gas_sweep.txt", row);
+        trace << OracleRowTrace("numeric/distributions/quantum_gas_sweep.txt", row);
         for (const double v : row.values) trace << ' ' << v;
         ASSERT_EQ(row.values.size(), 4u) << trace.str();
         const double x = row.values[0], mu = row.values[1], s = row.values[2], expected = row.values[3];

@@ -1,5 +1,5 @@
 // The harmonic sums and the Zipf distribution over the whole range of their arguments
-// (tools/numeric/zipf_sweep.py, mpmath): exponents from -1e300 through 0 and next to 1 up to
+// (tools/numeric/distributions/zipf_sweep.py, mpmath): exponents from -1e300 through 0 and next to 1 up to
 // 1e300 and ±INF, NaN; counts 0, 1, 2, either side of where the sums change method, and up
 // to 2^31 − 1. The sample forms are called, so that the single build checks its own.
 
@@ -19,7 +19,7 @@
 namespace {
 namespace test_zipf_sweep {
 
-const std::string Table = "numeric/zipf_sweep.txt";
+const std::string Table = "numeric/distributions/zipf_sweep.txt";
 constexpr bool Single = std::is_same_v<TSample, float>;
 // The sums run in long double in both builds; the single build rounds the normaliser to a
 // sample before it divides.

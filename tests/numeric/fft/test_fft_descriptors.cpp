@@ -1,5 +1,5 @@
-// FFT descriptors against numpy.fft (tests/data/fft_reference.txt, written by
-// tools/numeric/fft_reference.py), in the configurations the transforms use.
+// FFT descriptors against numpy.fft (tests/data/numeric/fft/fft_reference.txt, written by
+// tools/numeric/fft/fft_reference.py), in the configurations the transforms use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ struct RefCase {
 
 std::vector<RefCase> LoadReference() {
     std::vector<RefCase> cases;
-    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/fft_reference.txt");
+    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/numeric/fft/fft_reference.txt");
     std::string line;
     while (std::getline(f, line)) {
         std::istringstream s(line);

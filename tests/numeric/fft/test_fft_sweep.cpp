@@ -1,5 +1,5 @@
 // Fourier and cosine transforms of vectors, ranges and matrices at random sizes over
-// the whole range (tools/numeric/fft_sweep.py: scipy.fft in long double): lengths 1 and
+// the whole range (tools/numeric/fft/fft_sweep.py: scipy.fft in long double): lengths 1 and
 // 2, primes up to 100003, powers of two up to 2^20, products of small primes, shapes of
 // one row or one column, every real storage format, scaled and unscaled inverses, and
 // ranges at unaligned offsets. Each row's input is generated exactly from its integers;
@@ -27,7 +27,7 @@ namespace test_fft_sweep {
 
 namespace {
 
-const std::string Table = "numeric/fft_sweep.txt";
+const std::string Table = "numeric/fft/fft_sweep.txt";
 constexpr bool DoubleBuild = sizeof(TSample) == sizeof(double);
 // Error allowed per sampled value, in units of epsilon * (log2(size + 1) * rms + the
 // value's magnitude): the transform's rounding, spread over the output, plus the

@@ -1,5 +1,5 @@
 // Fourier and cosine transforms of vectors and ranges against numpy.fft and scipy.fft
-// (tests/data/transforms_reference.txt), their layouts, properties and refusals.
+// (tests/data/numeric/fft/transforms_reference.txt), their layouts, properties and refusals.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,5 @@
 // Row and two-dimensional Fourier transforms of matrices against numpy.fft
-// (tests/data/transforms_reference.txt): complex and real matrices, the CCS, Pack and
+// (tests/data/numeric/fft/transforms_reference.txt): complex and real matrices, the CCS, Pack and
 // Perm layouts of real spectra, inverses, and refusals.
 #include <gtest/gtest.h>
 

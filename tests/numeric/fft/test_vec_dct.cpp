@@ -21,9 +21,9 @@ struct TDctCase {
     std::vector<double> X, Dct, Idct;
 };
 
-// Printed by tools/numeric/vec_dct_reference.py.
+// Printed by tools/numeric/fft/vec_dct_reference.py.
 const TDctCase DctCases[] = {
-// scipy 1.10.1; printed by tools/numeric/vec_dct_reference.py
+// scipy 1.10.1; printed by tools/numeric/fft/vec_dct_reference.py
     {{2.328125},
      {2.3281250000000004},
      {2.3281250000000004}},

@@ -1,5 +1,5 @@
 // Integer vector arithmetic, bit operations, shifts, packing and thresholds. The values
-// come from tests/data/vecint_arith.txt (tools/numeric/vecint_reference.py, exact integer
+// come from tests/data/numeric/intvec/vecint_arith.txt (tools/numeric/intvec/vecint_reference.py, exact integer
 // arithmetic and numpy); every row runs through the whole-vector forms and through the
 // range forms on windows between sentinels. The refusals are one table of messages.
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ struct TCase {
 
 std::vector<TCase> ArithCases(const std::vector<std::string>& Ops) {
     std::vector<TCase> cases;
-    for (const OracleRow& row : ReadOracleTable("vecint_arith.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/intvec/vecint_arith.txt")) {
         const std::string& op = row.words.at(0);
         if (std::find(Ops.begin(), Ops.end(), op) == Ops.end()) continue;
         TRowReader r(row);
@@ -228,7 +228,7 @@ TEST(VecIntArith, ShiftByZeroAndShiftRanges) {
 
 TEST(VecIntArith, BitPackingMatchesTable) {
     int rows = 0;
-    for (const OracleRow& row : ReadOracleTable("vecint_arith.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/intvec/vecint_arith.txt")) {
         const std::string& op = row.words.at(0);
         if (op != "pack" && op != "unpack") continue;
         ++rows;
@@ -270,7 +270,7 @@ TEST(VecIntArith, BitPackingMatchesTable) {
 
 TEST(VecIntArith, ThresholdsMatchTable) {
     int rows = 0;
-    for (const OracleRow& row : ReadOracleTable("vecint_arith.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/intvec/vecint_arith.txt")) {
         const std::string& op = row.words.at(0);
         if (op != "lt" && op != "gt" && op != "gtabs" && op != "ltabs" && op != "gtlt") continue;
         ++rows;

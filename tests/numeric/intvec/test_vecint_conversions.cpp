@@ -1,6 +1,6 @@
 // Integer vector copies, width conversions and exchange with typed arrays. The values of
-// every conversion rule come from one table (tests/data/vecint_conversions.txt, written
-// by tools/numeric/vecint_conversions_reference.py with numpy); each row runs through the whole
+// every conversion rule come from one table (tests/data/numeric/intvec/vecint_conversions.txt, written
+// by tools/numeric/intvec/vecint_conversions_reference.py with numpy); each row runs through the whole
 // form and through the range form of its operation.
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ std::vector<TCplx> Pairs(const std::vector<double>& V) {
 }  // namespace
 
 TEST(VecIntConversions, EveryRuleAgainstTheReferenceTable) {
-    const auto rows = ReadOracleTable("vecint_conversions.txt");
+    const auto rows = ReadOracleTable("numeric/intvec/vecint_conversions.txt");
     ASSERT_GT(rows.size(), 80u);
     for (const OracleRow& row : rows) {
         ASSERT_EQ(row.words.size(), 4u) << "line " << row.line;

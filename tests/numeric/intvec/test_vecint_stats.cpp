@@ -1,6 +1,6 @@
 // Integer vector statistics, search, ordering and fills. Sums, medians, extremes,
-// sorting, the median filter, ramps and rotation come from tests/data/vecint_stats.txt
-// (tools/numeric/vecint_reference.py, numpy); each row runs through the whole form and the
+// sorting, the median filter, ramps and rotation come from tests/data/numeric/intvec/vecint_stats.txt
+// (tools/numeric/intvec/vecint_reference.py, numpy); each row runs through the whole form and the
 // range form on a window between sentinels.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::vector<int32_t> Ints(std::initializer_list<int32_t> V) { return V; }
 
 TEST(VecIntStats, ReductionsMatchTable) {
     int rows = 0;
-    for (const OracleRow& row : ReadOracleTable("vecint_stats.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/intvec/vecint_stats.txt")) {
         const std::string& op = row.words.at(0);
         if (op != "sum" && op != "median" && op != "extremes") continue;
         ++rows;
@@ -71,7 +71,7 @@ TEST(VecIntStats, ReductionsMatchTable) {
 
 TEST(VecIntStats, SortingMedianFilterRampAndRotationMatchTable) {
     int rows = 0;
-    for (const OracleRow& row : ReadOracleTable("vecint_stats.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/intvec/vecint_stats.txt")) {
         const std::string& op = row.words.at(0);
         if (op != "sort" && op != "medfilt" && op != "ramp" && op != "rotate") continue;
         ++rows;

@@ -1,6 +1,6 @@
 // Integer-vector arithmetic, bitwise operations, shifts, reductions and conversions from
 // floating point at random points over the whole range of their arguments
-// (tools/numeric/vecint_sweep.py: exact integer and rational arithmetic): elements at
+// (tools/numeric/intvec/vecint_sweep.py: exact integer and rational arithmetic): elements at
 // and next to the ends of each width, scale factors from -100 to 100, shift counts up to
 // 2^31 - 1, zero divisors, sums of up to 2^20 elements that overflow 32 bits, and
 // Double and Single values with halves, NaN, infinities and values far outside the
@@ -23,7 +23,7 @@ namespace test_vecint_sweep {
 
 namespace {
 
-const std::string Table = "numeric/vecint_sweep.txt";
+const std::string Table = "numeric/intvec/vecint_sweep.txt";
 
 std::vector<OracleRow> RowsOfKind(const std::string& kind) { return OracleRowsOfKind(Table, kind); }
 

@@ -1,5 +1,5 @@
 // Cosine transforms against scipy.fft.dct/idct with norm='ortho'
-// (tests/data/dct_reference.txt, written by tools/numeric/dct_reference.py).
+// (tests/data/numeric/kernels/dct_reference.txt, written by tools/numeric/kernels/dct_reference.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +33,7 @@ struct DctCase {
 
 std::vector<DctCase> LoadDct() {
     std::vector<DctCase> cases;
-    std::ifstream f(TestDataPath("dct_reference.txt"));
+    std::ifstream f(TestDataPath("numeric/kernels/dct_reference.txt"));
     std::string line;
     while (std::getline(f, line)) {
         std::istringstream s(line);

@@ -1,5 +1,5 @@
 // The power kernels at random points over the whole range of their arguments
-// (tools/numeric/powers_sweep.py, mpmath): bases from the subnormal numbers to the largest,
+// (tools/numeric/kernels/powers_sweep.py, mpmath): bases from the subnormal numbers to the largest,
 // both signs, zeros, INF and NaN, exponents next to integers, huge, and placing the result
 // next to the overflow and underflow thresholds. Every form of a row's kernel (one exponent,
 // one base, element-wise pairs) is held to the same value.
@@ -139,14 +139,14 @@ std::vector<std::vector<double>> Forms(const std::string& kind, const std::vecto
 }  // namespace
 
 TEST(KernelsPowersSweep, AgreeWithMpmathOverTheWholeRange) {
-    const auto rows = ReadOracleTable("numeric/powers_sweep.txt");
+    const auto rows = ReadOracleTable("numeric/kernels/powers_sweep.txt");
     ASSERT_GT(rows.size(), 300u);
     int checked = 0;
     for (const auto& row : rows) {
         const std::string kind = SweepRowKind(row);
         if (kind.empty()) continue;
         const size_t results = kind == "PowRR" || kind == "IntPowR" ? 1 : 2;
-        ASSERT_GT(row.values.size(), results) << OracleRowTrace("numeric/powers_sweep.txt", row);
+        ASSERT_GT(row.values.size(), results) << OracleRowTrace("numeric/kernels/powers_sweep.txt", row);
         const std::vector<double> args(row.values.begin(), row.values.end() - results),
             exact(row.values.end() - results, row.values.end());
         std::vector<double> narrowed;
@@ -155,7 +155,7 @@ TEST(KernelsPowersSweep, AgreeWithMpmathOverTheWholeRange) {
         int form = 0;
         for (const auto& got : Forms(kind, args)) {
             const std::string miss = Miss(tol, exact, got);
-            EXPECT_EQ(miss, "") << OracleRowTrace("numeric/powers_sweep.txt", row) << " form " << form << " got "
+            EXPECT_EQ(miss, "") << OracleRowTrace("numeric/kernels/powers_sweep.txt", row) << " form " << form << " got "
                                 << got[0] << ' ' << got.back();
             ++form;
         }

@@ -1,5 +1,5 @@
 // The seeded random fills over the whole range of their parameters
-// (tools/numeric/random_sweep.py, scipy.stats): every row fills 20000 values from a fixed
+// (tools/random_sweep.py, scipy.stats): every row fills 20000 values from a fixed
 // seed, which must be finite, lie in the support, and follow the stated distribution within
 // the table's bound on the Kolmogorov-Smirnov distance at its quantile points (a false
 // alarm below 1e-9 per row). One-point rows (high = low, deviation 0) give that point.
@@ -18,7 +18,7 @@ namespace {
 namespace test_kernels_random_sweep {
 
 using R = TSample;
-const char* const Table = "numeric/random_sweep.txt";
+const char* const Table = "random_sweep.txt";
 
 // The values of a row's fill: Uniform (low, high) or Gauss (mean, deviation).
 std::vector<R> Fill(const std::string& kind, double a, double b, uint32_t seed, int n) {

@@ -20,7 +20,7 @@ struct Real2Case { const char* Name; double A; double B; double Expected; };
 struct CplxCase { const char* Name; double X, Y, Re, Im; };
 struct Cplx2Case { const char* Name; double AX, AY, BX, BY, Re, Im; };
 
-#include "tests/data/scalar_reference.inc"
+#include "tests/data/numeric/math/scalar_reference.inc"
 
 constexpr double SampleTol = 16 * TPrecisionTraits::Epsilon;
 
@@ -73,7 +73,7 @@ TCplx EvalCplx2(const Cplx2Case& c) {
 
 }  // namespace
 
-// Reference table (tools/numeric/scalar_reference.py): mpmath values off the branch cuts,
+// Reference table (tools/numeric/math/scalar_reference.py): mpmath values off the branch cuts,
 // cross-checked there against numpy / scipy.special.
 TEST(CplxReference, FunctionsOffTheBranchCuts) {
     for (const auto& c : CplxReference) {

@@ -1,6 +1,6 @@
 // The helpers of the incomplete gamma and beta functions, the complex arithmetic and polar
 // forms, the integer functions and the rounding to 64-bit integers at random points over the
-// whole range of their arguments (tools/numeric/math_helpers_sweep.py: mpmath at 60 digits,
+// whole range of their arguments (tools/numeric/math/math_helpers_sweep.py: mpmath at 60 digits,
 // exact fractions and integers).
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace test_math_helpers_sweep {
 
 namespace {
 
-const std::string Table = "numeric/math_helpers_sweep.txt";
+const std::string Table = "numeric/math/math_helpers_sweep.txt";
 using Args = std::vector<double>;
 TSample S(double v) { return static_cast<TSample>(v); }
 

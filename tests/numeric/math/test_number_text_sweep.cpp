@@ -1,5 +1,5 @@
 // Numbers to text and back at points over the whole range of their arguments
-// (tools/numeric/number_text_sweep.py: the exact binary value rounded by Python's decimal
+// (tools/numeric/math/number_text_sweep.py: the exact binary value rounded by Python's decimal
 // module, texts read by Python's float): the general format at every precision and
 // exponent width, format strings of every form under either separator, complex numbers
 // both ways, the delimited reader, and the text readers with the texts they take and the
@@ -26,7 +26,7 @@ namespace test_number_text_sweep {
 namespace {
 
 constexpr bool SingleBuild = TPrecisionTraits::Single;
-const char* const Table = "numeric/number_text_sweep.txt";
+const char* const Table = "numeric/math/number_text_sweep.txt";
 
 struct Row {
     int line = 0;

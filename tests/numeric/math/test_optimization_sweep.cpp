@@ -1,5 +1,5 @@
 // The minimisers on random members of smooth, flat, steep, non-smooth and narrow-valley
-// families (tools/numeric/optimization_sweep.py): MinBrent against scipy's fminbound
+// families (tools/numeric/math/optimization_sweep.py): MinBrent against scipy's fminbound
 // (the same steps and stop rule), Simplex against the true minimum.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace test_optimization_sweep {
 namespace {
 
 constexpr bool DoubleBuild = sizeof(TSample) == sizeof(double);
-constexpr const char* Table = "numeric/optimization_sweep.txt";
+constexpr const char* Table = "numeric/math/optimization_sweep.txt";
 
 double OneDimensional(const std::string& family, double c, double s, double x) {
     const double d = x - c;

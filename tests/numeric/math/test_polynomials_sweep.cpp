@@ -1,5 +1,5 @@
 // The polynomial routines at random polynomials over the whole range of their arguments
-// (tools/numeric/polynomials_sweep.py, mpmath): degrees 0..60, coefficients from ordinary
+// (tools/numeric/math/polynomials_sweep.py, mpmath): degrees 0..60, coefficients from ordinary
 // to log-uniform over 1e-300..1e300, leading and trailing zeros, products of clustered,
 // multiple, unit-circle and Wilkinson roots, INF and NaN; evaluation near the roots, far
 // away and at INF and NaN; coefficients from roots and division over the same ranges.
@@ -26,7 +26,7 @@ constexpr bool DoubleBuild = sizeof(R) == sizeof(double);
 constexpr double Eps = std::numeric_limits<R>::epsilon();
 constexpr double Top = std::numeric_limits<R>::max();
 constexpr double Tiny = std::numeric_limits<R>::denorm_min();
-const std::string Table = "numeric/polynomials_sweep.txt";
+const std::string Table = "numeric/math/polynomials_sweep.txt";
 
 struct TC {
     double Re, Im;

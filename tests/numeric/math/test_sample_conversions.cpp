@@ -147,9 +147,9 @@ TEST(SampleConversions, GoldenBytesOfEveryFormat) {
 // The same at random points over the whole range of the samples: ties, the bounds of each
 // format and the values next to them, doubles that single precision rounds onto an
 // integer, huge and subnormal values; and random stored bytes read back
-// (tools/numeric/sample_conversions_sweep.py).
+// (tools/numeric/math/sample_conversions_sweep.py).
 TEST(SampleConversions, SweepOfEveryFormat) {
-    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
+    const golden::Table table = golden::LoadFile("numeric/math/sample_conversions_sweep.txt");
     int checked = 0;
     for (const golden::Case& c : table.Cases) {
         if (c.Build != BuildTag) continue;
@@ -183,7 +183,7 @@ TEST(SampleConversions, SweepOfEveryFormat) {
 // stream's blocks, the conversion buffers, the 24-bit blocks): each value is stored and read
 // as it is alone.
 TEST(SampleConversions, SweepRunsAcrossBlocks) {
-    const golden::Table table = golden::LoadFile("numeric/sample_conversions_sweep.txt");
+    const golden::Table table = golden::LoadFile("numeric/math/sample_conversions_sweep.txt");
     constexpr size_t RunLength = 2 * 8192 + 7;
     int checked = 0;
     for (const golden::Case& c : table.Cases) {

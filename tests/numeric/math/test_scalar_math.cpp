@@ -108,7 +108,7 @@ TEST(GammaFamily, FactorialTableAndRange) {
 }
 
 // ---------------------------------------------------------------------------
-// Reference table (tools/numeric/scalar_reference.py): mpmath values, cross-checked there
+// Reference table (tools/numeric/math/scalar_reference.py): mpmath values, cross-checked there
 // against numpy / scipy.special. Arguments are float32 values, so both builds see the
 // same arguments; results are checked to a few units in the last place of TSample.
 
@@ -119,7 +119,7 @@ struct Real2Case { const char* Name; double A; double B; double Expected; };
 struct CplxCase { const char* Name; double X, Y, Re, Im; };
 struct Cplx2Case { const char* Name; double AX, AY, BX, BY, Re, Im; };
 
-#include "tests/data/scalar_reference.inc"
+#include "tests/data/numeric/math/scalar_reference.inc"
 
 constexpr double SampleTol = 16 * TPrecisionTraits::Epsilon;
 

@@ -1,5 +1,5 @@
 // The scalar special functions at random points over the whole range of their arguments
-// (tools/numeric/special_sweep.py, mpmath at 40 digits), each within its own relative
+// (tools/numeric/math/special_sweep.py, mpmath at 40 digits), each within its own relative
 // tolerance.
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ bool ComplexClose(const TCplx& got, double er, double ei, double tol) {
 }  // namespace
 
 TEST(SpecialSweep, AgreesWithOracleOverTheWholeRange) {
-    const auto rows = ReadOracleTable("special_sweep.txt");
+    const auto rows = ReadOracleTable("numeric/math/special_sweep.txt");
     ASSERT_GT(rows.size(), 100u);
     for (const auto& row : rows) {
         std::string name = row.words.at(0);
@@ -110,7 +110,7 @@ TEST(SpecialSweep, AgreesWithOracleOverTheWholeRange) {
             if (!DoubleBuild) continue;  // arguments a single cannot hold
             name.resize(name.size() - 2);
         }
-        const std::string trace = OracleRowTrace("special_sweep.txt", row);
+        const std::string trace = OracleRowTrace("numeric/math/special_sweep.txt", row);
         if (auto f = RealFunctions.find(name); f != RealFunctions.end()) {
             const double tol = DoubleBuild ? f->second.tolerance : TPrecisionTraits::SpecialTolerance;
             const double expected = row.values.back();

@@ -17,7 +17,7 @@
 #include "numeric/kernels/lapack/lapack.h"
 #include "numeric/core/precision_traits.h"
 
-#include "tests/data/lapack_reference.inc"
+#include "tests/data/numeric/matrix/lapack_reference.inc"
 
 namespace {
 namespace test_lapack_entries {

@@ -1,6 +1,6 @@
 // The two-dimensional matrix filter against scipy.signal.convolve2d, the row sums and
 // means and the column cumulative sums against numpy
-// (tools/numeric/rix_filter_rows_reference.py), the element-wise matrix forms, and every refusal
+// (tools/numeric/matrix/rix_filter_rows_reference.py), the element-wise matrix forms, and every refusal
 // of the filter with its message.
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ void ExpectSamples(const TDenseKorvane& got, const std::vector<double>& expected
 }
 
 const std::vector<OracleRow>& Table() {
-    static const std::vector<OracleRow> rows = ReadOracleTable("rix_filter_rows_reference.txt");
+    static const std::vector<OracleRow> rows = ReadOracleTable("numeric/matrix/rix_filter_rows_reference.txt");
     return rows;
 }
 

@@ -1,5 +1,5 @@
 // Type detection, inversion by type and the Cholesky factor: against scipy
-// (tools/numeric/products_reference.py), the failure texts, the argument checks and the complex
+// (tools/numeric/matrix/products_reference.py), the failure texts, the argument checks and the complex
 // paths, which end in the missing-core error.
 #include <gtest/gtest.h>
 

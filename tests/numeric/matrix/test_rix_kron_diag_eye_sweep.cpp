@@ -1,6 +1,6 @@
 // Kronecker products, diagonals and identity patterns at random shapes (0, 1, 1xN, Nx1, odd,
 // prime) and values (many decades, -0, INF and NaN where a real factor scales), against numpy
-// (tools/numeric/kron_diag_eye_sweep.py). Every Kron case runs through the vector and the
+// (tools/numeric/matrix/kron_diag_eye_sweep.py). Every Kron case runs through the vector and the
 // matrix form, which must agree.
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 using R = TSample;
 constexpr double Eps = std::numeric_limits<R>::epsilon();
-constexpr const char* Table = "numeric/kron_diag_eye_sweep.txt";
+constexpr const char* Table = "numeric/matrix/kron_diag_eye_sweep.txt";
 
 // Reads values from a row, keeping the place.
 struct Reader {

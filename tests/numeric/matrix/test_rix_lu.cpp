@@ -1,5 +1,5 @@
 // LU factorisation and linear solving by matrix type: factors, solutions and condition
-// estimates against scipy (tools/numeric/solvers_reference.py), the refinement, the failure
+// estimates against scipy (tools/numeric/matrix/solvers_reference.py), the refinement, the failure
 // texts in Info/RixError, the refusals and the complex paths.
 #include <gtest/gtest.h>
 
@@ -30,9 +30,9 @@ namespace {
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 const double SolveTol = 50 * Tol;
 
-std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("solvers_reference.txt", Kind); }
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("numeric/matrix/solvers_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) { return OracleRowTrace("solvers_reference.txt", Row); }
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("numeric/matrix/solvers_reference.txt", Row); }
 
 ::testing::AssertionResult Near(const TKorvane& Got, const std::vector<double>& Values, size_t At, double Tolerance) {
     for (int i = 0; i < Got.Length(); ++i) {

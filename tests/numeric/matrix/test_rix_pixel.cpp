@@ -1,5 +1,5 @@
 // Display resampling of matrices against numpy block reductions
-// (tools/numeric/rix_pixel_reference.py; among them a 2048 x 16384 matrix into 800 x 600 pixels in
+// (tools/numeric/matrix/rix_pixel_reference.py; among them a 2048 x 16384 matrix into 800 x 600 pixels in
 // every mode), the small cases that show each rule, the refusals, and the run tables.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ namespace {
 constexpr double Tol = TPrecisionTraits::Tolerance;
 const char* const ModeNames[] = {"pdsPattern", "pdsAverage", "pdsAverageMagnitude", "pdsPeak", "pdsPeakMagnitude"};
 
-// The source formula of tools/numeric/rix_pixel_reference.py.
+// The source formula of tools/numeric/matrix/rix_pixel_reference.py.
 TSample SourcePart(int64_t r, int64_t c, int salt) {
     const int64_t h = (r * 7919 + c * 104729 + salt * 7 + (r * c) % 9973) % 4001;
     if (h % 5 == 0 || ((r / 256) + (c / 2048) + 1) % 3 == 0) return 0;
@@ -47,7 +47,7 @@ double Weight(int r, int c) { return double((r * 31 + c * 17) % 13 - 6); }
 
 // The table's rows by their first three words (kind, case name, mode).
 std::map<std::string, OracleRow> Rows(const char* kind) {
-    static const std::vector<OracleRow> table = ReadOracleTable("rix_pixel_reference.txt");
+    static const std::vector<OracleRow> table = ReadOracleTable("numeric/matrix/rix_pixel_reference.txt");
     std::map<std::string, OracleRow> rows;
     for (const OracleRow& row : table) {
         if (row.words[0] != kind) continue;

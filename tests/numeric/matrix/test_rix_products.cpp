@@ -1,5 +1,5 @@
 // Matrix and vector products by type and operation, the outer product, the rank-one
-// update, the element-wise product and power: against numpy (tools/numeric/products_reference.py),
+// update, the element-wise product and power: against numpy (tools/numeric/matrix/products_reference.py),
 // then the argument checks and the cases around the scale factors and aliasing.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // QR and LQ decompositions and least squares: factors, pivots, solutions and ranks
-// against scipy (tools/numeric/solvers_reference.py), the refusals and the complex paths.
+// against scipy (tools/numeric/matrix/solvers_reference.py), the refusals and the complex paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +23,9 @@ namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
-std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("solvers_reference.txt", Kind); }
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("numeric/matrix/solvers_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) { return OracleRowTrace("solvers_reference.txt", Row); }
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("numeric/matrix/solvers_reference.txt", Row); }
 
 // Got must be rows x cols and hold Values[At..] row by row; returns the next position.
 size_t Expect(const TRix& Got, int rows, int cols, const std::vector<double>& Values, size_t At, double Tolerance) {

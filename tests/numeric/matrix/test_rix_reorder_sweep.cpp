@@ -1,4 +1,4 @@
-// Row sorts by one column against the orders of tools/numeric/rix_reorder_sweep.py: ties,
+// Row sorts by one column against the orders of tools/numeric/matrix/rix_reorder_sweep.py: ties,
 // NaN and infinite keys, signed zeros, subnormal and huge values, complex keys with equal
 // |Re| + |Im| on every quadrant boundary, and columns at and beyond the ends.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace {
 namespace test_rix_reorder_sweep {
 
-constexpr const char* Table = "numeric/rix_reorder_sweep.txt";
+constexpr const char* Table = "numeric/matrix/rix_reorder_sweep.txt";
 
 // The same sample, NaN matching NaN and -0 told from 0.
 bool SameSample(TSample got, TSample want) {

@@ -1,6 +1,6 @@
 // Row and column statistics, column running sums, the two-dimensional filter and the
 // pattern matrices at random points over the whole range of their arguments
-// (tools/numeric/rix_stats_filter_sweep.py: exact fractions and binomials, scipy's
+// (tools/numeric/matrix/rix_stats_filter_sweep.py: exact fractions and binomials, scipy's
 // convolve2d, toeplitz and hankel): values from subnormal to near the largest double,
 // sums beyond the range, cancellation, NaN and INF entries, orders 0, 1, 2 and large.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace test_rix_stats_filter_sweep {
 
 namespace {
 
-const std::string Table = "numeric/rix_stats_filter.txt";
+const std::string Table = "numeric/matrix/rix_stats_filter.txt";
 constexpr double EpsS = std::numeric_limits<TSample>::epsilon();
 constexpr double TinyS = std::numeric_limits<TSample>::denorm_min();
 

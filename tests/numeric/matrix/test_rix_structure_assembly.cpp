@@ -1,5 +1,5 @@
 // Assembly of matrices against numpy (concatenate, block, slicing for splits, zero-padded
-// resizing; tools/numeric/structure_reference.py), then the refusals: inconsistent shapes are
+// resizing; tools/numeric/matrix/structure_reference.py), then the refusals: inconsistent shapes are
 // refused before anything is written, whatever ConditionCheck.
 #include <gtest/gtest.h>
 

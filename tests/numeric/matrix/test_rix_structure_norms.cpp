@@ -1,5 +1,5 @@
 // Norms and trace against numpy.linalg.norm (1, inf, 'fro') and numpy.trace, triangles
-// against tril/triu (tools/numeric/structure_reference.py), the copies of overlapping blocks,
+// against tril/triu (tools/numeric/matrix/structure_reference.py), the copies of overlapping blocks,
 // and the tolerance comparison.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Flips, rotation, transposition and row sorts against numpy (flipud, fliplr, rot90,
-// transpose, conj().T and stable argsort; tools/numeric/structure_reference.py), in place and
+// transpose, conj().T and stable argsort; tools/numeric/matrix/structure_reference.py), in place and
 // into another matrix, then the refusals and the orders numpy has no word for.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Singular value decomposition, determinant and SVD least squares against scipy
-// (tools/numeric/svd_reference.py), with the refusals, the failure reports and the complex paths.
+// (tools/numeric/matrix/svd_reference.py), with the refusals, the failure reports and the complex paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,9 +23,9 @@ namespace {
 
 const double Tol = std::max(TPrecisionTraits::Tolerance, TPrecisionTraits::LapackTolerance);
 
-std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("svd_reference.txt", Kind); }
+std::vector<OracleRow> Rows(const std::string& Kind) { return OracleRowsOfKind("numeric/matrix/svd_reference.txt", Kind); }
 
-std::string Trace(const OracleRow& Row) { return OracleRowTrace("svd_reference.txt", Row); }
+std::string Trace(const OracleRow& Row) { return OracleRowTrace("numeric/matrix/svd_reference.txt", Row); }
 
 bool Near(double Got, double Expected, double Tolerance) {
     return std::fabs(Got - Expected) <= Tolerance * std::max(1.0, std::fabs(Expected));

@@ -1,6 +1,6 @@
 // Products, determinants, inverses, solvers, decompositions, eigenproblems, norms and matrix
 // functions at random points over the whole range of their arguments
-// (tools/numeric/rix_sweep.py: numpy and scipy.linalg): orders from 0 to a few dozen, real
+// (tools/numeric/matrix/rix_sweep.py: numpy and scipy.linalg): orders from 0 to a few dozen, real
 // and complex, condition numbers up to 1e15, singular and rank-deficient matrices, scales
 // from 1e-300 to 1e300, structured operands whose unread triangle holds garbage.
 //
@@ -33,7 +33,7 @@ namespace {
 
 using Z = std::complex<long double>;
 
-const std::string Table = "numeric/rix_sweep.txt";
+const std::string Table = "numeric/matrix/rix_sweep.txt";
 constexpr bool DoubleBuild = sizeof(TSample) == sizeof(double);
 // The sample's precision, and LAPACK's (double in both builds).
 constexpr double EpsS = std::numeric_limits<TSample>::epsilon();

@@ -1,5 +1,5 @@
 // Element-wise arithmetic of vectors and matrices: every form and real/complex mix against
-// numpy (tools/numeric/arith_reference.py), the sizing and complex-flag rules, thresholded
+// numpy (tools/numeric/vector/arith_reference.py), the sizing and complex-flag rules, thresholded
 // division, and the argument checks with their messages.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Floating containers exchanging values with typed arrays (conversions checked against
-// the numpy table of tools/numeric/array_copy_reference.py), the equality of containers with
+// the numpy table of tools/numeric/vector/array_copy_reference.py), the equality of containers with
 // its tolerance rules, and the run-length step of the pixel resampling.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct TIntConversionRow {
 };
 
 const TIntConversionRow IntConversions[] = {
-#include "tests/data/array_copy_reference.inc"
+#include "tests/data/numeric/vector/array_copy_reference.inc"
 };
 
 std::vector<double> Doubles(std::initializer_list<double> values) { return values; }

@@ -1,6 +1,6 @@
 // Convolution, auto- and cross-correlation, the Hilbert transform, running sums, lagged
 // differences, sums of squares, ranges, skewness and kurtosis: against numpy/scipy
-// (tools/numeric/convolution_correlation_reference.py), with the argument checks and the scratch-buffer
+// (tools/numeric/vector/convolution_correlation_reference.py), with the argument checks and the scratch-buffer
 // protocol.
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ struct Case {
 
 std::vector<Case> Cases(const std::string& Tag) {
     std::vector<Case> cases;
-    const auto rows = ReadOracleTable("convolution_correlation_reference.txt");
+    const auto rows = ReadOracleTable("numeric/vector/convolution_correlation_reference.txt");
     for (size_t i = 0; i + 2 < rows.size(); ++i)
         if (rows[i].words.size() == 1 && rows[i].words[0] == Tag)
             cases.push_back({rows[i].line, rows[i].values, rows[i + 1].values, rows[i + 2].values.at(0)});
@@ -397,7 +397,7 @@ TEST(CumSum, MatchesNumpyInPlaceAndFromAVector) {
 }
 
 TEST(SumOfSquaresAndRange, MatchNumpy) {
-    const auto rows = ReadOracleTable("convolution_correlation_reference.txt");
+    const auto rows = ReadOracleTable("numeric/vector/convolution_correlation_reference.txt");
     int seen = 0;
     for (const auto& row : rows) {
         if (row.words.size() != 1 || (row.words[0] != "sumsq" && row.words[0] != "range")) continue;
@@ -457,7 +457,7 @@ TEST(SumOfSquaresAndRange, EmptyComplexAndRangeChecks) {
 // Skewness and kurtosis
 
 TEST(Moments, MatchScipyBiasCorrected) {
-    const auto rows = ReadOracleTable("convolution_correlation_reference.txt");
+    const auto rows = ReadOracleTable("numeric/vector/convolution_correlation_reference.txt");
     int seen = 0;
     for (const auto& row : rows) {
         if (row.words.size() != 1 || row.words[0] != "moments") continue;

@@ -1,7 +1,7 @@
 // Random sweep of the convolution, the correlations and the Hilbert transform over
 // lengths, value ranges (log-uniform up to the ends of the precision, huge dynamic range
 // in one signal), lag ranges, both sides of the transform rule, NaN and INF, against
-// exact sums (tools/numeric/convolution_transforms_sweep.py; the row format and the
+// exact sums (tools/numeric/vector/convolution_transforms_sweep.py; the row format and the
 // tolerances are described there).
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace {
 namespace test_convolution_sweep {
 
-const char* const Table = "numeric/convolution_transforms_sweep.txt";
+const char* const Table = "numeric/vector/convolution_transforms_sweep.txt";
 
 uint64_t Word(uint64_t Seed, uint64_t j) {
     uint64_t z = ((Seed << 32) + j) * 0x9E3779B97F4A7C15ull;

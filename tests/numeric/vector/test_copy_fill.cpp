@@ -1,6 +1,6 @@
 // Copies, fills and the resampling copies of vectors and matrices: every real/complex
 // mix, the range forms and their checks, and the down- and up-sampling copies against
-// numpy slicing (tools/numeric/copies_reference.py).
+// numpy slicing (tools/numeric/vector/copies_reference.py).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,7 +43,7 @@ struct ResampleCase {
 
 std::vector<ResampleCase> ResampleCases(const std::string& Tag) {
     std::vector<ResampleCase> cases;
-    const auto rows = ReadOracleTable("copies_reference.txt");
+    const auto rows = ReadOracleTable("numeric/vector/copies_reference.txt");
     for (size_t i = 0; i + 2 < rows.size(); ++i)
         if (rows[i].words.size() == 1 && rows[i].words[0] == Tag)
             cases.push_back({rows[i].line, rows[i].values, rows[i + 1].values, rows[i + 2].values});

@@ -1,5 +1,5 @@
 // Element-wise mathematics: every member in its four forms on real and complex data
-// against numpy (tools/numeric/arith_reference.py, branch cuts included), the checks with their
+// against numpy (tools/numeric/vector/arith_reference.py, branch cuts included), the checks with their
 // messages, Abs/Mag, the thresholded inverse, PolarToCart and the vector kernels'
 // accuracy over wide ranges.
 #include <gtest/gtest.h>

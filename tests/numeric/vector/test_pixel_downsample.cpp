@@ -1,5 +1,5 @@
 // Pixel down-sampling for charts: equal-count columns (max and min, max, min) against
-// numpy column reductions (tools/numeric/thresholds_differences_reference.py), the chart case of 1e7 samples in
+// numpy column reductions (tools/numeric/vector/thresholds_differences_reference.py), the chart case of 1e7 samples in
 // 3 x 1920 columns, the equal-width walk, the copy limits, the complex path and the
 // argument checks.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ Values Range(const Values& v, size_t from, size_t count) { return Slice(v, from,
 
 TEST(PixelDownSample, EqualCountColumnsAgreeWithNumpy) {
     bool any = false;
-    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/vector/thresholds_differences_reference.txt")) {
         if (row.words.empty() || row.words[0] != "count") continue;
         any = true;
         const std::vector<double>& r = row.values;
@@ -101,7 +101,7 @@ TEST(PixelDownSample, EqualCountColumnsAgreeWithNumpy) {
 TEST(PixelDownSample, ChartOfTenMillionSamples) {
     // 1e7 samples into 1920 pixels of three columns each: c = 1736, and the last of the
     // 5761 columns holds the 640 samples left over.
-    const std::vector<OracleRow> rows = ReadOracleTable("thresholds_differences_reference.txt");
+    const std::vector<OracleRow> rows = ReadOracleTable("numeric/vector/thresholds_differences_reference.txt");
     const OracleRow* head = nullptr;
     for (const OracleRow& row : rows)
         if (!row.words.empty() && row.words[0] == "bigcount") head = &row;
@@ -243,7 +243,7 @@ TEST(PixelDownSample, ComplexY) {
 
 TEST(PixelDownSample, EqualWidthColumnsAgreeWithNumpy) {
     bool any = false;
-    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/vector/thresholds_differences_reference.txt")) {
         if (row.words.empty() || row.words[0] != "width") continue;
         any = true;
         const std::vector<double>& r = row.values;

@@ -1,6 +1,6 @@
 // Powers (with the zero-base, zero-exponent and negative-base conventions), integer
 // powers on both routes, logarithms to a base, signs, replacement and clipping, against
-// numpy (tools/numeric/powers_trig_rounding_reference.py), with their checks and messages.
+// numpy (tools/numeric/vector/powers_trig_rounding_reference.py), with their checks and messages.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Conversions between real and complex vectors and matrices: parts, power and phase,
 // splitting and joining, widening, the unit phasor and polar form, checked against
-// numpy (tools/numeric/copies_reference.py), with their argument checks.
+// numpy (tools/numeric/vector/copies_reference.py), with their argument checks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,7 +24,7 @@ namespace {
 using Values = std::vector<double>;
 
 Values Record(const std::string& Tag) {
-    for (const auto& row : ReadOracleTable("copies_reference.txt"))
+    for (const auto& row : ReadOracleTable("numeric/vector/copies_reference.txt"))
         if (row.words.size() == 1 && row.words[0] == Tag) return row.values;
     ADD_FAILURE() << "no record " << Tag;
     return {};

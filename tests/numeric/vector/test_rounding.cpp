@@ -1,5 +1,5 @@
 // Rounding, splitting, integer conversion, the error functions, angle reduction and
-// remainders, against numpy and scipy.special (tools/numeric/powers_trig_rounding_reference.py), with
+// remainders, against numpy and scipy.special (tools/numeric/vector/powers_trig_rounding_reference.py), with
 // their checks, which partly hold with ConditionCheck off.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Scaled sums, accumulated products and normalization against numpy
-// (tools/numeric/stats_reference.py): every real/complex mix of operands and scales, whole and
+// (tools/numeric/vector/stats_reference.py): every real/complex mix of operands and scales, whole and
 // range forms, the zero and unit scales, and the refusals with their messages.
 #include <gtest/gtest.h>
 

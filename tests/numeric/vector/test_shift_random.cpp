@@ -1,6 +1,6 @@
 // Reversal, rotation, shifting, down- and up-sampling of vectors and ranges, and the
 // seeded random fills: exact values, argument checks, the generator's documented first
-// values (tools/numeric/convolution_correlation_reference.py), repeatability and a Kolmogorov–Smirnov check
+// values (tools/numeric/vector/convolution_correlation_reference.py), repeatability and a Kolmogorov–Smirnov check
 // against the distributions' CDFs.
 #include <gtest/gtest.h>
 
@@ -245,7 +245,7 @@ double NormalCdf(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 
 TEST(Random, FirstValuesFollowTheDocumentedGenerator) {
     int seen = 0;
-    for (const auto& row : ReadOracleTable("convolution_correlation_reference.txt")) {
+    for (const auto& row : ReadOracleTable("numeric/vector/convolution_correlation_reference.txt")) {
         if (row.words.size() != 1 || (row.words[0] != "uniform" && row.words[0] != "gauss")) continue;
         ++seen;
         const Values& v = row.values;

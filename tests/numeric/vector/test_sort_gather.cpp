@@ -1,7 +1,7 @@
 // Sorting of vectors (with and without positions), the quicksort routines, gathering
 // by increment, index list and mask, matrix diagonals, rows, columns and blocks, the
 // join of two vectors, and scattering. Sort orders are checked against numpy
-// (tools/numeric/sorting_reference.py).
+// (tools/numeric/vector/sorting_reference.py).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Statistics of vectors and matrices against numpy and scipy (tools/numeric/stats_reference.py):
+// Statistics of vectors and matrices against numpy and scipy (tools/numeric/vector/stats_reference.py):
 // sums, means, products, extremes, norms, RMS, standard deviations, medians, running sums,
 // dot products and z-scores; the empty values, ranges, searches, and every refusal with
 // its message.

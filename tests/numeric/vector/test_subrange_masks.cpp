@@ -1,6 +1,6 @@
 // Windows that change between own and other storage, and the searches by comparison
 // operator text: masks, index lists, splits, the gathering search and the merge.
-// Expected masks come from tools/numeric/sorting_reference.py (numpy comparisons with the NaN
+// Expected masks come from tools/numeric/vector/sorting_reference.py (numpy comparisons with the NaN
 // and infinity rules, complex order by squared magnitude and numpy.angle).
 #include <gtest/gtest.h>
 

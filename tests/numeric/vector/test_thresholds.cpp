@@ -1,5 +1,5 @@
 // Thresholds with replacement values (ThresholdLT, ThresholdGT, ThresholdGT_LT): every
-// form against numpy.where references (tools/numeric/thresholds_differences_reference.py), the argument checks
+// form against numpy.where references (tools/numeric/vector/thresholds_differences_reference.py), the argument checks
 // in their order, and the kernels' strict comparisons.
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ Values Slice(const std::vector<double>& v, size_t from, size_t count) {
 
 TEST(Thresholds, AgreeWithNumpyWhere) {
     int checked = 0;
-    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/vector/thresholds_differences_reference.txt")) {
         const std::string kind = row.words.empty() ? "" : row.words[0];
         const std::vector<double>& r = row.values;
         const std::string what = kind + " (line " + std::to_string(row.line) + ")";

@@ -1,5 +1,5 @@
 // Trigonometric and hyperbolic members with their reciprocals and inverses, against
-// numpy and mpmath (tools/numeric/powers_trig_rounding_reference.py) on real and complex data and on the
+// numpy and mpmath (tools/numeric/vector/powers_trig_rounding_reference.py) on real and complex data and on the
 // branch cuts; large arguments of the complex quotients; ArcTan2, SinCos, SinhCosh;
 // conjugation and multiplication by i; their checks; the vector kernels against the C
 // library and the complex scalar functions.

@@ -1,5 +1,5 @@
 // Whole-vector sequence operations: Shift, Difference, Integrate and StripNanAndInf,
-// with differences and integrals checked against numpy (tools/numeric/thresholds_differences_reference.py).
+// with differences and integrals checked against numpy (tools/numeric/vector/thresholds_differences_reference.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,7 +66,7 @@ TEST(VecShift, InPlaceAndFromSource) {
 
 TEST(VecDifference, AgreesWithNumpy) {
     bool any = false;
-    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/vector/thresholds_differences_reference.txt")) {
         if (row.words.empty() || row.words[0] != "diff") continue;
         any = true;
         const int lag = static_cast<int>(row.values[0]);
@@ -111,7 +111,7 @@ TEST(VecDifference, EdgesAndChecks) {
 
 TEST(VecIntegrate, AgreesWithNumpy) {
     bool any = false;
-    for (const OracleRow& row : ReadOracleTable("thresholds_differences_reference.txt")) {
+    for (const OracleRow& row : ReadOracleTable("numeric/vector/thresholds_differences_reference.txt")) {
         if (row.words.empty() || row.words[0] != "integ") continue;
         any = true;
         const size_t k = static_cast<size_t>(row.values[0]), n = static_cast<size_t>(row.values[1]);

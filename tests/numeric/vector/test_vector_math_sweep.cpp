@@ -1,5 +1,5 @@
 // Element-wise and scalar maths, vector statistics, number text and integer sample formats
-// at random points over the whole range of their arguments (tools/numeric/vector_math_sweep.py:
+// at random points over the whole range of their arguments (tools/numeric/vector/vector_math_sweep.py:
 // mpmath and exact rational arithmetic), with the points where they were once wrong:
 // inverse reciprocal functions near |x| = 1 and at tiny x, sums, means, standard deviations,
 // norms and RMS of data whose sums or squares overflow or underflow.
@@ -27,7 +27,7 @@ namespace test_vector_math_sweep {
 
 namespace {
 
-const std::string Table = "numeric/vector_math_sweep.txt";
+const std::string Table = "numeric/vector/vector_math_sweep.txt";
 constexpr bool DoubleBuild = sizeof(TSample) == sizeof(double);
 
 // Relative tolerances: a few units in the last place of the build's precision.

@@ -1,5 +1,5 @@
 # The sound-card tests run through alsa-lib's file and null plugins. Each program reads a
-# configuration of its own (made here from tests/data/alsa/, one folder per precision so
+# configuration of its own (made here from tests/data/signalio/audio/, one folder per precision so
 # that the two programs can run side by side) that lists only the test devices. The
 # program without devices is separate: alsa-lib reads its configuration once per process.
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -10,7 +10,7 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   set(CAPTURE_FIXTURE ${dir}/capture.raw)
   set(PLAYBACK_OUT ${dir}/playback.raw)
   set(DEFAULT_OUT ${dir}/default.raw)
-  configure_file(${PROJECT_SOURCE_DIR}/tests/data/alsa/test_devices.conf.in ${dir}/test_devices.conf @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/test_devices.conf.in ${dir}/test_devices.conf @ONLY)
   set_property(TEST test_signalio_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/test_devices.conf)
   target_compile_definitions(test_signalio_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
 endforeach()
@@ -20,7 +20,7 @@ if(no_device_sources AND TARGET signalio_d)
   wavemire_dual_test(test_signalio_audio_none QT LABEL signalio SOURCES ${no_device_sources} LINK signalio_@)
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
     set_property(TEST test_signalio_audio_none_${p} APPEND PROPERTY ENVIRONMENT
-      ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/data/alsa/no_devices.conf)
+      ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/no_devices/no_devices.conf)
   endforeach()
 endif()
 
@@ -35,7 +35,7 @@ if(TARGET signalio_d)
   target_compile_definitions(test_mixer_ctl PRIVATE PIC)
   target_link_libraries(test_mixer_ctl PRIVATE asound)
   set(PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
-  configure_file(${PROJECT_SOURCE_DIR}/tests/data/alsa/test_mixer.conf.in ${mixer_plugin_dir}/test_mixer.conf @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/test_mixer.conf.in ${mixer_plugin_dir}/test_mixer.conf @ONLY)
   file(GLOB mixer_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/*.cpp)
   wavemire_dual_test(test_signalio_mixer QT LABEL signalio
     SOURCES ${mixer_sources} ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/main.cpp LINK signalio_@)

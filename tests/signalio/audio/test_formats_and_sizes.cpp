@@ -1,5 +1,5 @@
 // Device lists, the sample formats both ways (captured codes to values, played blocks to
-// the golden bytes of tools/signalio/make_playback_golden.py) and the buffer sizing rules.
+// the golden bytes of tools/signalio/audio/playback_reference.py) and the buffer sizing rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,7 @@ struct PlaybackGolden {
     TRounding Rounding;
     const char* Hex;
 };
-#include "tests/data/alsa/playback_golden.inc"
+#include "tests/data/signalio/audio/playback_golden.inc"
 
 std::vector<uint8_t> FromHex(const std::string& Hex) {
     std::vector<uint8_t> b;

@@ -1,5 +1,5 @@
 // Overview files against the numpy reduction of the fixtures that
-// tools/signalio/make_writer_fixtures.py made (max and min of every Increment and
+// tools/signalio/writer_fixtures.py made (max and min of every Increment and
 // Increment^2 samples per channel), the level choice, the reuse and rebuild rules, and
 // builds that are cancelled or fail.
 #include <gtest/gtest.h>
@@ -23,6 +23,10 @@ namespace test_signal_browse {
 
 using namespace reader_test;
 namespace fs = std::filesystem;
+
+// The overview fixtures (tests/data/signalio/browse/, the stereo one shared with the writer
+// tests one folder up); it takes the place of the reader tests' fixture folder here.
+std::string Fixture(const std::string& Name) { return FolderDataPath("signalio/browse", Name); }
 
 // Rows "<file> <level> values..." of overviews.txt.
 const std::vector<double>& Reference(const std::string& File, const std::string& Level) {
@@ -226,14 +230,14 @@ TEST(Overviews, ColumnsWithSpecialValuesMatchTheChannelReduction) {
     }
 }
 
-// Random-layout fixtures of tools/signalio/sweep_overviews.py against its transcription
+// Random-layout fixtures of tools/signalio/browse/overview_sweep.py against its transcription
 // of the build: columns that do not divide the build frame, several frames and a short
 // last one, records that differ in precision and channel count, an empty record, complex
 // data, integers at full scale, and NaNs standing first in a channel (the channel range
 // leaves them out wherever they stand). The values are float32-exact or integers, so one
 // table serves both builds (compared as the build's samples).
 TEST(Overviews, SweepFixturesEqualTheTranscribedBuild) {
-    const std::string table = "signalio/overview_sweep.txt";
+    const std::string table = "signalio/browse/overview_sweep.txt";
     auto same = [](double Got, double Want) {
         const double w = static_cast<double>(static_cast<TSample>(Want));
         return std::isnan(Got) ? std::isnan(w) : Got == w;
@@ -292,7 +296,7 @@ TEST(Overviews, AfterABuildAllReadersStandOnTheFirstRecord) {
         b->SetRecordPosition(0);
         ASSERT_FALSE(b->IsOverview());
         ASSERT_EQ(b->Data().Length(), 6) << open;
-        // Record 0 starts with the int32 extremes (tools/signalio/sweep_overviews.py).
+        // Record 0 starts with the int32 extremes (tools/signalio/browse/overview_sweep.py).
         EXPECT_EQ(b->Data().Values()[0], static_cast<TSample>(-2147483648.0)) << open;
         EXPECT_EQ(b->Data().Values()[1], static_cast<TSample>(2147483647.0)) << open;
     }

@@ -28,7 +28,7 @@ std::vector<double> Numbers(const std::string& Text) {
     return v;
 }
 
-// One row of channel_sweep.txt (tools/signalio/sweep_channel_jobs.py).
+// One row of channel_sweep.txt (tools/signalio/processors/channel_sweep.py).
 struct TCase {
     std::string Job;
     int Channels = 1, Channel = -1;

@@ -18,7 +18,7 @@ using namespace processor_test;
 
 constexpr bool Single = sizeof(TSample) == sizeof(float);
 
-// One row of convert_sweep.txt (tools/signalio/sweep_convert_jobs.py): a copying job, its
+// One row of convert_sweep.txt (tools/signalio/processors/convert_sweep.py): a copying job, its
 // source file as bytes, its settings, and numpy's values of the destination for each
 // build, or the message that refuses the run.
 struct TCase : TJobRow {

@@ -17,7 +17,7 @@ using namespace processor_test;
 
 constexpr bool Single = sizeof(TSample) == sizeof(float);
 
-// One row of stats_sweep.txt (tools/signalio/sweep_stats_jobs.py): a statistics or
+// One row of stats_sweep.txt (tools/signalio/processors/stats_sweep.py): a statistics or
 // normalising job, its source file as bytes, its settings, and numpy's results (in
 // extended precision) for each build, or the message that refuses the run.
 struct TCase : TJobRow {

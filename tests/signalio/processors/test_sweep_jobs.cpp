@@ -20,7 +20,7 @@ using namespace processor_test;
 
 constexpr bool Single = sizeof(TSample) == sizeof(float);
 
-// One row of sweep_jobs.txt (tools/signalio/sweep_processor_jobs.py): a job, its source
+// One row of sweep_jobs.txt (tools/signalio/processors/processor_jobs_sweep.py): a job, its source
 // and settings, and scipy's summary of what the job must write.
 struct TCase {
     int Kind = 0, Seed = 0, Frames = 0, Channels = 0, Precision = 0;

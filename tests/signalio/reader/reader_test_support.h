@@ -1,5 +1,5 @@
 // What the reader tests share: the fixture folder, the values table that
-// tools/signalio/make_fixtures.py wrote beside the fixtures, a scratch folder for damaged
+// tools/signalio/reader/reader_fixtures.py wrote beside the fixtures, a scratch folder for damaged
 // copies, and readers made without owner.
 #pragma once
 
@@ -25,7 +25,7 @@
 
 namespace reader_test {
 
-inline std::string Fixture(const std::string& Name) { return TestDataPath("signalio/" + Name); }
+inline std::string Fixture(const std::string& Name) { return TestDataPath("signalio/reader/" + Name); }
 
 struct TExpected {
     int Channels = 1;

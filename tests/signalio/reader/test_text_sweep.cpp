@@ -5,7 +5,7 @@
 // every sample code with their side file; .dat, .bin and .dbn records. The table holds each
 // file (and its side file) as hex with the values an independent decode gave: Python's own
 // number parser for the text, numpy for the binary values, sox for mu-law and A-law
-// (tools/signalio/sweep_text_files.py). Every value must come back exactly (as the sample
+// (tools/signalio/reader/text_sweep.py). Every value must come back exactly (as the sample
 // type holds it), in one block and in blocks of three frames; the rate to the last digits
 // its own arithmetic leaves (count / duration, 1 / |t2 - t1|).
 #include <gtest/gtest.h>

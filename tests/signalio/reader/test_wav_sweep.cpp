@@ -3,9 +3,9 @@
 // bytes around "data", sizes larger than the file, 0 and 0xFFFFFFFF, frames cut short),
 // with the files that showed faults: an empty "data" chunk followed by another chunk, and
 // extensible files whose subformat is A-law or mu-law. The table holds each file as hex
-// and the values numpy, scipy or sox decoded from it (tools/signalio/sweep_wav_files.py);
+// and the values numpy, scipy or sox decoded from it (tools/signalio/reader/wav_sweep.py);
 // every value must come back exactly, in one block and in blocks of three frames.
-// A second table (tools/signalio/sweep_wav_fields.py) holds header fields that table keeps
+// A second table (tools/signalio/wav_fields_sweep.py) holds header fields that table keeps
 // right: odd byte rates, block aligns short of wBitsPerSample (read by the bits, as sox,
 // libsndfile and the wave module read them), bits below the container, chunks before
 // "fmt " and a second "data" chunk, bytes after the RIFF chunk, odd RIFF sizes, long

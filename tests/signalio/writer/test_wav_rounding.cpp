@@ -1,7 +1,7 @@
 // Values at and around full scale written to WAV in every precision with rnTrunc and
 // rnRound: the ends of the range, +-1/2 LSB and one step of double and single precision
 // either side, ties, values beyond the range, NaN, INF and -0, and random fractions. The
-// table (tools/signalio/sweep_wav_fields.py) holds what each build must store, from a numpy
+// table (tools/signalio/wav_fields_sweep.py) holds what each build must store, from a numpy
 // transcription of the sample conversion; the files are read back by libsndfile, whose
 // unnormalised values are the stored codes (8-bit less 128).
 #include <gtest/gtest.h>

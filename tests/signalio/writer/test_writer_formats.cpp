@@ -1,5 +1,5 @@
 // Files written through TSignalWrite compared byte for byte with the golden files that
-// tools/signalio/make_writer_fixtures.py laid out with struct, the WAVs also read back
+// tools/signalio/writer_fixtures.py laid out with struct, the WAVs also read back
 // through libsndfile; the writer's messages and its refusals that keep files intact.
 #include <gtest/gtest.h>
 #include <sndfile.h>

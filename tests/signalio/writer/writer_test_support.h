@@ -1,4 +1,4 @@
-// What the writer tests share: the reader tests' fixture folder and scratch folder, a
+// What the writer tests share: their fixture folder, the reader tests' scratch folder, a
 // fixed WAV creation date, and a writer whose own block is filled from a list of values.
 #pragma once
 
@@ -13,10 +13,13 @@
 
 namespace writer_test {
 
-using reader_test::Fixture;
 using reader_test::MessageOf;
 using reader_test::ReadBytes;
 using reader_test::TScratch;
+
+// The writer's golden files (tests/data/signalio/writer/) and the sources it shares with
+// other signal-file tests (tests/data/signalio/).
+inline std::string Fixture(const std::string& Name) { return FolderDataPath("signalio/writer", Name); }
 
 inline const char* const FixedDate = "14/12/2026";
 

@@ -37,7 +37,7 @@ std::vector<uint8_t> Save(TCustomChart& C, uint8_t Flag = 0) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& Name) {
-    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/platform/" + Name, std::ios::binary);
+    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/visual/chart/" + Name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 

@@ -1,0 +1,175 @@
+#!/usr/bin/python3
+"""Reference tables for the signal and matrix kernels, computed with numpy/scipy.
+
+Writes tests/data/numeric/kernels/dsp_kernels.txt. Every input is a multiple of a power of two with
+few significant bits, so both builds read the same values exactly.
+
+Format: one array per entry, a header line "<name> R <count>" (real) or
+"<name> C <count>" (complex, count values given as re im pairs), followed by the
+values, several per line. Lines starting with '#' are comments.
+"""
+import os
+import sys
+
+import numpy as np
+import scipy.signal as sig
+
+rng = np.random.default_rng(20240611)
+entries = []
+
+
+def quantized(shape, scale=1.0, bits=10):
+    return np.round(rng.uniform(-scale, scale, shape) * 2**bits) / 2**bits
+
+
+def cquantized(n, scale=1.0, bits=10):
+    return quantized(n, scale, bits) + 1j * quantized(n, scale, bits)
+
+
+def put(name, values):
+    values = np.asarray(values).ravel()
+    entries.append((name, values))
+
+
+# Single-rate FIR: lfilter over the whole signal.
+x = quantized(300)
+h = quantized(33, 0.5, 12)
+put("fir_x", x)
+put("fir_h", h)
+put("fir_y", sig.lfilter(h, [1.0], x))
+xc = cquantized(160)
+hc = cquantized(17, 0.5, 12)
+put("firc_x", xc)
+put("firc_h", hc)
+put("firc_y", sig.lfilter(hc, [1.0], xc))
+
+
+# Multi-rate FIR: up-sample (sample q at q*up + upPhase), filter, keep every
+# down-th sample from downPhase on; upfirdn gives the filtered up-sampled stream.
+def multirate(h, x, up, up_phase, down, down_phase):
+    full = sig.upfirdn(h, x, up, 1)
+    full = np.concatenate([np.zeros(up_phase, dtype=full.dtype), full])
+    iters = len(x) // down
+    return full[down_phase::down][: iters * up]
+
+
+mr_x = quantized(120)
+mr_h = quantized(25, 0.5, 12)
+put("mr_x", mr_x)
+put("mr_h", mr_h)
+mr_cases = [(3, 1, 2, 1), (2, 0, 3, 2), (1, 0, 4, 3), (5, 4, 1, 0), (4, 2, 3, 0), (1, 0, 1, 0), (2, 1, 2, 0)]
+for up, up_phase, down, down_phase in mr_cases:
+    put(f"mr_{up}_{up_phase}_{down}_{down_phase}", multirate(mr_h, mr_x, up, up_phase, down, down_phase))
+mrc_x = cquantized(60)
+mrc_h = cquantized(11, 0.5, 12)
+put("mrc_x", mrc_x)
+put("mrc_h", mrc_h)
+put("mrc_y", multirate(mrc_h, mrc_x, 2, 1, 3, 1))
+
+# Biquad cascade: the kernel gets sections with a0 != 1 (powers of two, so the
+# normalisation is exact); sosfilt gets the normalised sections.
+sos = sig.butter(6, 0.23, output="sos")
+sos = np.round(sos * 2**16) / 2**16
+sos[:, 3] = 1.0
+scales = np.array([2.0, 0.5, 4.0])
+bq_taps = sos * scales[:, None]
+bq_x = quantized(240)
+put("bq_taps", bq_taps)
+put("bq_x", bq_x)
+put("bq_y", sig.sosfilt(sos, bq_x))
+sosc = sos.astype(complex)
+sosc[:, 0] += 0.25j
+sosc[:, 4] += 0.125j
+bqc_x = cquantized(120)
+put("bqc_taps", sosc * scales[:, None])
+put("bqc_x", bqc_x)
+put("bqc_y", sig.sosfilt(sosc, bqc_x))
+
+# Direct-form IIR of order 4 with a0 = 2.
+b, a = sig.cheby1(4, 1.0, 0.3)
+b = np.round(b * 2**16) / 2**16
+a = np.round(a * 2**16) / 2**16
+iir_x = quantized(200)
+put("iir_taps", np.concatenate([2 * b, 2 * a]))
+put("iir_x", iir_x)
+put("iir_y", sig.lfilter(b, a, iir_x))
+bc = b.astype(complex) + 0.0625j
+ac = a.astype(complex)
+ac[2] += 0.0625j
+iirc_x = cquantized(120)
+put("iirc_taps", np.concatenate([2 * bc, 2 * ac]))
+put("iirc_x", iirc_x)
+put("iirc_y", sig.lfilter(bc, ac, iirc_x))
+
+
+# Goertzel: the discrete-time Fourier transform at non-integer bins.
+def dtft(x, f):
+    n = np.arange(len(x))
+    return np.sum(x * np.exp(-2j * np.pi * f * n))
+
+
+g_x = quantized(129)
+g_f = np.array([0.1234, 0.3717, 0.0421, 0.4987])
+put("g_x", g_x)
+put("g_f", g_f)
+put("g_y", [dtft(g_x, f) for f in g_f])
+gc_x = cquantized(100)
+gc_f = np.array([0.61, 0.05, 0.873, 0.2468])
+put("gc_x", gc_x)
+put("gc_f", gc_f)
+put("gc_y", [dtft(gc_x, f) for f in gc_f])
+
+# Median with repeated values.
+md_x = np.round(rng.uniform(-8, 8, 150))
+put("md_x", md_x)
+put("md_5", sig.medfilt(md_x, 5))
+put("md_7", sig.medfilt(md_x, 7))
+
+# 2-D filter: the valid part of the full convolution.
+img = quantized((9, 11), 4.0, 6)
+ker = quantized((3, 4), 1.0, 6)
+put("f2_img", img)
+put("f2_ker", ker)
+put("f2_valid", sig.convolve2d(img, ker, mode="valid"))
+
+# Matrix kernels.
+m = quantized((5, 4), 4.0, 6)
+put("mx_real", m)
+put("mx_real_cumsum", np.cumsum(m, axis=0))
+put("mx_real_tril", np.tril(m, -1))
+put("mx_real_triu_diag", np.triu(m, 0))
+mc = quantized((3, 4), 4.0, 6) + 1j * quantized((3, 4), 4.0, 6)
+put("mx_cplx", mc)
+put("mx_cplx_cumsum", np.cumsum(mc, axis=0))
+put("mx_cplx_adjoint", mc.conj().T)
+
+# Windows, symmetric, odd and even lengths.
+for n in (17, 16):
+    put(f"win_hann_{n}", sig.windows.hann(n, sym=True))
+    put(f"win_hamming_{n}", sig.windows.hamming(n, sym=True))
+    put(f"win_bartlett_{n}", sig.windows.bartlett(n, sym=True))
+    put(f"win_blackman_{n}", sig.windows.blackman(n, sym=True))
+    alpha = 0.3
+    put(f"win_blackman03_{n}", sig.windows.general_cosine(n, [(alpha + 1) / 2, 0.5, -alpha / 2], sym=True))
+
+
+def write(path):
+    with open(path, "w") as f:
+        f.write("# Generated by tools/numeric/kernels/dsp_kernels_reference.py (numpy %s, scipy %s); do not edit.\n"
+                % (np.__version__, __import__("scipy").__version__))
+        for name, values in entries:
+            if np.iscomplexobj(values):
+                f.write(f"{name} C {len(values)}\n")
+                flat = np.column_stack([values.real, values.imag]).ravel()
+            else:
+                f.write(f"{name} R {len(values)}\n")
+                flat = values.astype(float)
+            for i in range(0, len(flat), 6):
+                f.write(" ".join(repr(float(v)) for v in flat[i:i + 6]) + "\n")
+
+
+if __name__ == "__main__":
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "tests", "data", "numeric", "kernels", "dsp_kernels.txt")
+    write(out)
+    print("wrote", out)
