@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <mutex>
 
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
+#include "signalio/processors/detail/job_class_info.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/writer/signal_write.h"
 
@@ -21,40 +21,34 @@ int DecimationOf(const TSignalFilter& F) {
     const bool fir = (r >= rstFIR && r <= rstHilbert) || r == rstSavGolay || r == rstMovingAverage;
     return fir ? std::max(F.DownSample(), 1) : 1;
 }
-
-template <class T>
-const TClassInfo& JobInfo(const char* Name, const TClassInfo& Parent) {
-    static const TClassInfo info = TClassInfo::Make<T>(Name, &Parent, [](auto&) {});
-    return info;
-}
 }  // namespace
 
 const TClassInfo& TFileChannelProcessor::StaticClassInfo() {
-    return JobInfo<TFileChannelProcessor>("TFileChannelProcessor", TFileProcessor::StaticClassInfo());
+    return JobClassInfo<TFileChannelProcessor>("TFileChannelProcessor", TFileProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileDigitalFilter::StaticClassInfo() {
-    return JobInfo<TFileDigitalFilter>("TFileDigitalFilter", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileDigitalFilter>("TFileDigitalFilter", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileCrossCorrelation::StaticClassInfo() {
-    return JobInfo<TFileCrossCorrelation>("TFileCrossCorrelation", TFileDigitalFilter::StaticClassInfo());
+    return JobClassInfo<TFileCrossCorrelation>("TFileCrossCorrelation", TFileDigitalFilter::StaticClassInfo());
 }
 const TClassInfo& TFileRateConverter::StaticClassInfo() {
-    return JobInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileBandProcessor::StaticClassInfo() {
-    return JobInfo<TFileBandProcessor>("TFileBandProcessor", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileBandProcessor>("TFileBandProcessor", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileDemodulator::StaticClassInfo() {
-    return JobInfo<TFileDemodulator>("TFileDemodulator", TFileBandProcessor::StaticClassInfo());
+    return JobClassInfo<TFileDemodulator>("TFileDemodulator", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileNarrowBandpass::StaticClassInfo() {
-    return JobInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileBandProcessor::StaticClassInfo());
+    return JobClassInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileModulator::StaticClassInfo() {
-    return JobInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileEnvelopeDetector::StaticClassInfo() {
-    return JobInfo<TFileEnvelopeDetector>("TFileEnvelopeDetector", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileEnvelopeDetector>("TFileEnvelopeDetector", TFileChannelProcessor::StaticClassInfo());
 }
 
 // ---------------------------------------------------------------------------------
@@ -257,22 +251,4 @@ void TFileEnvelopeDetector::Connect() {
         e->SetTransBW(FTransBW);
         e->SetHilbertTransBW(FTransBW);
     }
-}
-
-// ---------------------------------------------------------------------------------
-
-void FilterJobsStartup() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterFileProcessor("TFileDigitalFilter", [] { return std::unique_ptr<TFileProcessor>(new TFileDigitalFilter()); });
-        RegisterFileProcessor("TFileCrossCorrelation",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileCrossCorrelation()); });
-        RegisterFileProcessor("TFileRateConverter", [] { return std::unique_ptr<TFileProcessor>(new TFileRateConverter()); });
-        RegisterFileProcessor("TFileDemodulator", [] { return std::unique_ptr<TFileProcessor>(new TFileDemodulator()); });
-        RegisterFileProcessor("TFileNarrowBandpass",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileNarrowBandpass()); });
-        RegisterFileProcessor("TFileModulator", [] { return std::unique_ptr<TFileProcessor>(new TFileModulator()); });
-        RegisterFileProcessor("TFileEnvelopeDetector",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileEnvelopeDetector()); });
-    });
 }

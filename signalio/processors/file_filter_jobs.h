@@ -214,6 +214,3 @@ private:
     int FFactor = 1;
     double FRipple = 1e-5, FTransBW = 0.05;
 };
-
-// Registers the jobs of this file for CreateFileProcessor; idempotent.
-void FilterJobsStartup();
