@@ -12,9 +12,6 @@
 #include "signalio/writer/signal_write.h"
 
 namespace {
-double ClampRipple(double Value) { return std::clamp(Value, 1e-16, 0.1); }
-double ClampTransBW(double Value) { return std::clamp(Value, 0.001, 0.5); }
-
 // The DownSample of a filter that decimates as it filters (the FIR family), else 1.
 int DecimationOf(const TSignalFilter& F) {
     const TResponseType r = F.Response();
@@ -142,15 +139,13 @@ void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
 // Rate converter
 
 TFileRateConverter::TFileRateConverter()
-    : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded) {}
+    : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
 TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
     return static_cast<TSignalRateConverterList&>(Components());
 }
 
 void TFileRateConverter::SetFactor(double Value) { FFactor = Value < 0 ? 0 : Value; }
-void TFileRateConverter::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileRateConverter::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
 
 void TFileRateConverter::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
     // Before the base opens or creates anything: a converter would take 0 as 1.
@@ -164,41 +159,37 @@ void TFileRateConverter::Connect() {
     for (int i = 0; i < list.Count(); ++i) {
         TSignalRateConverter* c = list.Items(i);
         c->SetFactor(FFactor);
-        c->SetRipple(FRipple);
-        c->SetTransBW(FTransBW);
+        c->SetRipple(Ripple());
+        c->SetTransBW(TransBW());
     }
 }
 
 // ---------------------------------------------------------------------------------
 // Demodulator and narrow band-pass
 
-TFileBandProcessor::TFileBandProcessor(TSignalList* List) : TFileChannelProcessor(List, lfcZeroPadded) {}
+TFileBandProcessor::TFileBandProcessor(TSignalList* List, bool Clamps)
+    : TFileChannelProcessor(List, lfcZeroPadded), TDesignTolerances(Clamps) {}
 
 void TFileBandProcessor::Connect() {
     ConnectChannels(false);
     TSignalList& list = Components();
     for (int i = 0; i < list.Count(); ++i) {
         auto* d = static_cast<TSignalDemodulator*>(list.Items(i));
-        d->SetSubBandFrequency(FSubBandFrequency);
-        d->SetSubBandWidth(FSubBandWidth);
-        d->SetRipple(FRipple);
-        d->SetTransBW(FTransBW);
+        d->SetSubBandFrequency(SubBandFrequency());
+        d->SetSubBandWidth(SubBandWidth());
+        d->SetRipple(Ripple());
+        d->SetTransBW(TransBW());
     }
     if (list.Count() > 0) static_cast<TSignalDemodulator*>(list.Items(0))->Initialize();
 }
 
-TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr)) {}
+TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr), true) {}
 
 TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
     return static_cast<TSignalDemodulatorList&>(Components());
 }
 
-void TFileDemodulator::SetSubBandFrequency(double Value) { FSubBandFrequency = std::clamp(Value, 0.0, 1.0); }
-void TFileDemodulator::SetSubBandWidth(double Value) { FSubBandWidth = std::clamp(Value, 0.0, 1.0); }
-void TFileDemodulator::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileDemodulator::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
-
-TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr)) {}
+TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr), false) {}
 
 TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
     return static_cast<TSignalBandpassList&>(Components());
@@ -207,7 +198,8 @@ TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
 // ---------------------------------------------------------------------------------
 // Modulator
 
-TFileModulator::TFileModulator() : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded) {}
+TFileModulator::TFileModulator()
+    : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded), TDesignTolerances(false) {}
 
 TSignalModulatorList& TFileModulator::ModulatorList() const {
     return static_cast<TSignalModulatorList&>(Components());
@@ -218,8 +210,8 @@ void TFileModulator::Connect() {
     TSignalModulatorList& list = ModulatorList();
     for (int i = 0; i < list.Count(); ++i) {
         TSignalModulator* m = list.Items(i);
-        m->SetTransBW(FTransBW);
-        m->SetRipple(FRipple);
+        m->SetTransBW(TransBW());
+        m->SetRipple(Ripple());
         // Factor first: the carrier is clamped to half of the factor in force.
         m->SetFactor(FFactor);
         m->SetCarrierFrequency(FCarrierFrequency);
@@ -230,15 +222,13 @@ void TFileModulator::Connect() {
 // Envelope detector
 
 TFileEnvelopeDetector::TFileEnvelopeDetector()
-    : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded) {}
+    : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
 TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
     return static_cast<TSignalEnvelopeDetectorList&>(Components());
 }
 
 void TFileEnvelopeDetector::SetFactor(int Value) { FFactor = std::clamp(Value, 1, 32768); }
-void TFileEnvelopeDetector::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileEnvelopeDetector::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
 
 void TFileEnvelopeDetector::Connect() {
     ConnectChannels(false);
@@ -246,9 +236,9 @@ void TFileEnvelopeDetector::Connect() {
     for (int i = 0; i < list.Count(); ++i) {
         TSignalEnvelopeDetector* e = list.Items(i);
         e->SetFactor(FFactor);
-        e->SetRipple(FRipple);
-        e->SetHilbertRipple(FRipple);
-        e->SetTransBW(FTransBW);
-        e->SetHilbertTransBW(FTransBW);
+        e->SetRipple(Ripple());
+        e->SetHilbertRipple(Ripple());
+        e->SetTransBW(TransBW());
+        e->SetHilbertTransBW(TransBW());
     }
 }
