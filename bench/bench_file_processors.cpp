@@ -19,7 +19,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/qt_main.h"
-#include "signalio/processors/file_processor.h"
+#include "signalio/processors/file_copy_jobs.h"
 
 namespace {
 

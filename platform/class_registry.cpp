@@ -1,37 +1,110 @@
 #include "platform/class_registry.h"
 
-#include <deque>
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <mutex>
 
-#include "platform/string_list.h"
+#include "platform/exceptions.h"
+
+namespace class_registry_detail {
 
 namespace {
 
-struct Registry {
-    std::mutex Lock;
-    // A deque keeps the entries in place, so answers stay valid while others register.
-    std::deque<TRegisteredClass> Classes;
+struct TRecord {
+    uint64_t Order;  // when the name was registered, for listing in that order
+    TEntryPtr Entry;
 };
 
-Registry& TheRegistry() {
-    static Registry registry;
+struct TRegistry {
+    std::mutex Lock;
+    int Categories = 0;
+    uint64_t Registrations = 0;
+    // By category, then by name with its ASCII letters folded: one key per name in
+    // whatever case it is asked for.
+    std::map<std::pair<int, std::string>, TRecord> Records;
+};
+
+TRegistry& TheRegistry() {
+    static TRegistry registry;
     return registry;
 }
 
-const TRegisteredClass* FindLocked(Registry& R, const std::string& Name) {
-    for (const TRegisteredClass& c : R.Classes)
-        if (SameText(c.Name(), Name)) return &c;
-    return nullptr;
+std::pair<int, std::string> Key(int Category, const std::string& Name) {
+    std::string folded = Name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return {Category, std::move(folded)};
+}
+
+}  // namespace
+
+int NewCategory() {
+    TRegistry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    return r.Categories++;
+}
+
+TEntryPtr Add(int Category, const std::string& Name, TEntryPtr Entry, TNameClash Clash) {
+    TRegistry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    auto [it, added] = r.Records.try_emplace(Key(Category, Name), TRecord{r.Registrations, Entry});
+    if (added)
+        ++r.Registrations;
+    else if (Clash == TNameClash::Replace)
+        // The old entry is released with the parameter, after the lock: the release of
+        // what it holds may call into the registry again.
+        std::swap(it->second.Entry, Entry);
+    return it->second.Entry;
+}
+
+TEntryPtr Find(int Category, const std::string& Name) {
+    TRegistry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.Lock);
+    const auto it = r.Records.find(Key(Category, Name));
+    return it == r.Records.end() ? nullptr : it->second.Entry;
+}
+
+bool Remove(int Category, const std::string& Name) {
+    TRegistry& r = TheRegistry();
+    TEntryPtr removed;  // released after the lock, as in Add
+    std::lock_guard<std::mutex> lock(r.Lock);
+    const auto it = r.Records.find(Key(Category, Name));
+    if (it == r.Records.end()) return false;
+    removed = std::move(it->second.Entry);
+    r.Records.erase(it);
+    return true;
+}
+
+std::vector<TEntryPtr> Entries(int Category) {
+    TRegistry& r = TheRegistry();
+    std::vector<TRecord> records;
+    {
+        std::lock_guard<std::mutex> lock(r.Lock);
+        const auto first = r.Records.lower_bound({Category, std::string()});
+        const auto last = r.Records.lower_bound({Category + 1, std::string()});
+        for (auto it = first; it != last; ++it) records.push_back(it->second);
+    }
+    std::sort(records.begin(), records.end(), [](const TRecord& a, const TRecord& b) { return a.Order < b.Order; });
+    std::vector<TEntryPtr> entries;
+    entries.reserve(records.size());
+    for (TRecord& rec : records) entries.push_back(std::move(rec.Entry));
+    return entries;
+}
+
+}  // namespace class_registry_detail
+
+namespace {
+
+const TClassCategory<TRegisteredClass>& StreamableClasses() {
+    static const TClassCategory<TRegisteredClass> category;
+    return category;
 }
 
 void Register(TRegisteredClass Entry) {
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.Lock);
-    if (const TRegisteredClass* known = FindLocked(r, Entry.Name())) {
-        if (known->Info == Entry.Info) return;
-        throw EFilerError("A class named " + Entry.Name() + " already exists");
-    }
-    r.Classes.push_back(std::move(Entry));
+    const TClassInfo* info = Entry.Info;
+    const auto known = StreamableClasses().Add(info->Name(), std::move(Entry), TNameClash::Keep);
+    if (known->Info != info) throw EFilerError("A class named " + info->Name() + " already exists");
 }
 
 }  // namespace
@@ -45,9 +118,8 @@ void RegisterCollectionClass(const TClassInfo& Info, TCollectionFactory Create) 
 }
 
 const TRegisteredClass* GetRegisteredClass(const std::string& Name) {
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.Lock);
-    return FindLocked(r, Name);
+    // The category keeps every streamable class for the life of the program.
+    return StreamableClasses().Find(Name).get();
 }
 
 bool IsInstanceOfRegistered(const std::string& Name, const TPersistent& Obj) {

@@ -46,6 +46,9 @@ WIDGET_FOLDERS = ("visual/", "apps/")
 # (files, included headers, why): a file whose path matches the first pattern must not
 # include a header whose path matches the second.
 FORBIDDEN = [
+    (r"signalio/processors/file_processor\.(h|cpp)$",
+     r"signalio/processors/(?!detail/)(?!file_processor\.h$)",
+     "the base of the file jobs knows none of its jobs nor the start-up that registers them"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

@@ -3,58 +3,49 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <mutex>
 
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
+#include "signalio/processors/detail/job_class_info.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/writer/signal_write.h"
 
 namespace {
-double ClampRipple(double Value) { return std::clamp(Value, 1e-16, 0.1); }
-double ClampTransBW(double Value) { return std::clamp(Value, 0.001, 0.5); }
-
 // The DownSample of a filter that decimates as it filters (the FIR family), else 1.
 int DecimationOf(const TSignalFilter& F) {
     const TResponseType r = F.Response();
     const bool fir = (r >= rstFIR && r <= rstHilbert) || r == rstSavGolay || r == rstMovingAverage;
     return fir ? std::max(F.DownSample(), 1) : 1;
 }
-
-template <class T>
-const TClassInfo& JobInfo(const char* Name, const TClassInfo& Parent) {
-    static const TClassInfo info = TClassInfo::Make<T>(Name, &Parent, [](auto&) {});
-    return info;
-}
 }  // namespace
 
 const TClassInfo& TFileChannelProcessor::StaticClassInfo() {
-    return JobInfo<TFileChannelProcessor>("TFileChannelProcessor", TFileProcessor::StaticClassInfo());
+    return JobClassInfo<TFileChannelProcessor>("TFileChannelProcessor", TFileProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileDigitalFilter::StaticClassInfo() {
-    return JobInfo<TFileDigitalFilter>("TFileDigitalFilter", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileDigitalFilter>("TFileDigitalFilter", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileCrossCorrelation::StaticClassInfo() {
-    return JobInfo<TFileCrossCorrelation>("TFileCrossCorrelation", TFileDigitalFilter::StaticClassInfo());
+    return JobClassInfo<TFileCrossCorrelation>("TFileCrossCorrelation", TFileDigitalFilter::StaticClassInfo());
 }
 const TClassInfo& TFileRateConverter::StaticClassInfo() {
-    return JobInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileRateConverter>("TFileRateConverter", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileBandProcessor::StaticClassInfo() {
-    return JobInfo<TFileBandProcessor>("TFileBandProcessor", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileBandProcessor>("TFileBandProcessor", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileDemodulator::StaticClassInfo() {
-    return JobInfo<TFileDemodulator>("TFileDemodulator", TFileBandProcessor::StaticClassInfo());
+    return JobClassInfo<TFileDemodulator>("TFileDemodulator", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileNarrowBandpass::StaticClassInfo() {
-    return JobInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileBandProcessor::StaticClassInfo());
+    return JobClassInfo<TFileNarrowBandpass>("TFileNarrowBandpass", TFileBandProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileModulator::StaticClassInfo() {
-    return JobInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileModulator>("TFileModulator", TFileChannelProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileEnvelopeDetector::StaticClassInfo() {
-    return JobInfo<TFileEnvelopeDetector>("TFileEnvelopeDetector", TFileChannelProcessor::StaticClassInfo());
+    return JobClassInfo<TFileEnvelopeDetector>("TFileEnvelopeDetector", TFileChannelProcessor::StaticClassInfo());
 }
 
 // ---------------------------------------------------------------------------------
@@ -148,15 +139,13 @@ void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
 // Rate converter
 
 TFileRateConverter::TFileRateConverter()
-    : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded) {}
+    : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
 TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
     return static_cast<TSignalRateConverterList&>(Components());
 }
 
 void TFileRateConverter::SetFactor(double Value) { FFactor = Value < 0 ? 0 : Value; }
-void TFileRateConverter::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileRateConverter::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
 
 void TFileRateConverter::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
     // Before the base opens or creates anything: a converter would take 0 as 1.
@@ -170,41 +159,37 @@ void TFileRateConverter::Connect() {
     for (int i = 0; i < list.Count(); ++i) {
         TSignalRateConverter* c = list.Items(i);
         c->SetFactor(FFactor);
-        c->SetRipple(FRipple);
-        c->SetTransBW(FTransBW);
+        c->SetRipple(Ripple());
+        c->SetTransBW(TransBW());
     }
 }
 
 // ---------------------------------------------------------------------------------
 // Demodulator and narrow band-pass
 
-TFileBandProcessor::TFileBandProcessor(TSignalList* List) : TFileChannelProcessor(List, lfcZeroPadded) {}
+TFileBandProcessor::TFileBandProcessor(TSignalList* List, bool Clamps)
+    : TFileChannelProcessor(List, lfcZeroPadded), TDesignTolerances(Clamps) {}
 
 void TFileBandProcessor::Connect() {
     ConnectChannels(false);
     TSignalList& list = Components();
     for (int i = 0; i < list.Count(); ++i) {
         auto* d = static_cast<TSignalDemodulator*>(list.Items(i));
-        d->SetSubBandFrequency(FSubBandFrequency);
-        d->SetSubBandWidth(FSubBandWidth);
-        d->SetRipple(FRipple);
-        d->SetTransBW(FTransBW);
+        d->SetSubBandFrequency(SubBandFrequency());
+        d->SetSubBandWidth(SubBandWidth());
+        d->SetRipple(Ripple());
+        d->SetTransBW(TransBW());
     }
     if (list.Count() > 0) static_cast<TSignalDemodulator*>(list.Items(0))->Initialize();
 }
 
-TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr)) {}
+TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr), true) {}
 
 TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
     return static_cast<TSignalDemodulatorList&>(Components());
 }
 
-void TFileDemodulator::SetSubBandFrequency(double Value) { FSubBandFrequency = std::clamp(Value, 0.0, 1.0); }
-void TFileDemodulator::SetSubBandWidth(double Value) { FSubBandWidth = std::clamp(Value, 0.0, 1.0); }
-void TFileDemodulator::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileDemodulator::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
-
-TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr)) {}
+TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr), false) {}
 
 TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
     return static_cast<TSignalBandpassList&>(Components());
@@ -213,7 +198,8 @@ TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
 // ---------------------------------------------------------------------------------
 // Modulator
 
-TFileModulator::TFileModulator() : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded) {}
+TFileModulator::TFileModulator()
+    : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded), TDesignTolerances(false) {}
 
 TSignalModulatorList& TFileModulator::ModulatorList() const {
     return static_cast<TSignalModulatorList&>(Components());
@@ -224,8 +210,8 @@ void TFileModulator::Connect() {
     TSignalModulatorList& list = ModulatorList();
     for (int i = 0; i < list.Count(); ++i) {
         TSignalModulator* m = list.Items(i);
-        m->SetTransBW(FTransBW);
-        m->SetRipple(FRipple);
+        m->SetTransBW(TransBW());
+        m->SetRipple(Ripple());
         // Factor first: the carrier is clamped to half of the factor in force.
         m->SetFactor(FFactor);
         m->SetCarrierFrequency(FCarrierFrequency);
@@ -236,15 +222,13 @@ void TFileModulator::Connect() {
 // Envelope detector
 
 TFileEnvelopeDetector::TFileEnvelopeDetector()
-    : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded) {}
+    : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
 TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
     return static_cast<TSignalEnvelopeDetectorList&>(Components());
 }
 
 void TFileEnvelopeDetector::SetFactor(int Value) { FFactor = std::clamp(Value, 1, 32768); }
-void TFileEnvelopeDetector::SetRipple(double Value) { FRipple = ClampRipple(Value); }
-void TFileEnvelopeDetector::SetTransBW(double Value) { FTransBW = ClampTransBW(Value); }
 
 void TFileEnvelopeDetector::Connect() {
     ConnectChannels(false);
@@ -252,27 +236,9 @@ void TFileEnvelopeDetector::Connect() {
     for (int i = 0; i < list.Count(); ++i) {
         TSignalEnvelopeDetector* e = list.Items(i);
         e->SetFactor(FFactor);
-        e->SetRipple(FRipple);
-        e->SetHilbertRipple(FRipple);
-        e->SetTransBW(FTransBW);
-        e->SetHilbertTransBW(FTransBW);
+        e->SetRipple(Ripple());
+        e->SetHilbertRipple(Ripple());
+        e->SetTransBW(TransBW());
+        e->SetHilbertTransBW(TransBW());
     }
-}
-
-// ---------------------------------------------------------------------------------
-
-void FilterJobsStartup() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterFileProcessor("TFileDigitalFilter", [] { return std::unique_ptr<TFileProcessor>(new TFileDigitalFilter()); });
-        RegisterFileProcessor("TFileCrossCorrelation",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileCrossCorrelation()); });
-        RegisterFileProcessor("TFileRateConverter", [] { return std::unique_ptr<TFileProcessor>(new TFileRateConverter()); });
-        RegisterFileProcessor("TFileDemodulator", [] { return std::unique_ptr<TFileProcessor>(new TFileDemodulator()); });
-        RegisterFileProcessor("TFileNarrowBandpass",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileNarrowBandpass()); });
-        RegisterFileProcessor("TFileModulator", [] { return std::unique_ptr<TFileProcessor>(new TFileModulator()); });
-        RegisterFileProcessor("TFileEnvelopeDetector",
-                              [] { return std::unique_ptr<TFileProcessor>(new TFileEnvelopeDetector()); });
-    });
 }

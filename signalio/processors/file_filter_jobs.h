@@ -15,6 +15,7 @@
 //     job.Process("in.wav", "out/in_filtered.wav");
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "signalio/processors/file_processor.h"
@@ -62,6 +63,25 @@ private:
     TLastFrameCheck FLastFrame;
 };
 
+// Ripple and TransBW of a job whose components design their filters for the run. A job
+// that Clamps keeps them in the ranges of those designs (Ripple 1e-16 .. 0.1, TransBW
+// 0.001 .. 0.5); the others store them as given.
+class TDesignTolerances {
+public:
+    double Ripple() const { return FRipple; }
+    void SetRipple(double Value) { FRipple = FClamps ? std::clamp(Value, 1e-16, 0.1) : Value; }
+    double TransBW() const { return FTransBW; }
+    void SetTransBW(double Value) { FTransBW = FClamps ? std::clamp(Value, 0.001, 0.5) : Value; }
+
+protected:
+    explicit TDesignTolerances(bool Clamps) : FClamps(Clamps) {}
+    bool Clamps() const { return FClamps; }
+
+private:
+    bool FClamps;
+    double FRipple = 1e-5, FTransBW = 0.05;
+};
+
 // Filters every channel with the filter SignalFilter; the caller configures it before
 // Process (its settings are copied onto the filter of every other channel).
 class TFileDigitalFilter : public TFileChannelProcessor {
@@ -90,8 +110,8 @@ class TFileCrossCorrelation : public TFileDigitalFilter {
 
 // Converts the sampling rate of every channel by Factor (output rate = source rate x
 // Factor). Process refuses a Factor that is not above 0 ("The rate factor must be above
-// 0!") before anything is opened for writing.
-class TFileRateConverter : public TFileChannelProcessor {
+// 0!") before anything is opened for writing. Ripple and TransBW are clamped.
+class TFileRateConverter : public TFileChannelProcessor, public TDesignTolerances {
     WAVEMIRE_PUBLISHED(TFileRateConverter)
 
     TFileRateConverter();
@@ -101,54 +121,43 @@ class TFileRateConverter : public TFileChannelProcessor {
     double Factor() const { return FFactor; }
     // A negative value stores 0 (refused by Process).
     void SetFactor(double Value);
-    double Ripple() const { return FRipple; }
-    // Clamped to 1e-16 .. 0.1.
-    void SetRipple(double Value);
-    double TransBW() const { return FTransBW; }
-    // Clamped to 0.001 .. 0.5.
-    void SetTransBW(double Value);
 
 protected:
     void Connect() override;
 
 private:
-    double FFactor = 1.0, FRipple = 1e-5, FTransBW = 0.05;
+    double FFactor = 1.0;
 };
 
-// The settings and set-up shared by the demodulator and the narrow band-pass jobs.
-class TFileBandProcessor : public TFileChannelProcessor {
+// The settings and set-up shared by the demodulator and the narrow band-pass jobs. A
+// job that clamps keeps the band's start and width in 0 .. 1 as well.
+class TFileBandProcessor : public TFileChannelProcessor, public TDesignTolerances {
     WAVEMIRE_PUBLISHED(TFileBandProcessor)
 
     double SubBandFrequency() const { return FSubBandFrequency; }
+    void SetSubBandFrequency(double Value) { FSubBandFrequency = Clamps() ? std::clamp(Value, 0.0, 1.0) : Value; }
     double SubBandWidth() const { return FSubBandWidth; }
-    double Ripple() const { return FRipple; }
-    double TransBW() const { return FTransBW; }
+    void SetSubBandWidth(double Value) { FSubBandWidth = Clamps() ? std::clamp(Value, 0.0, 1.0) : Value; }
 
 protected:
-    explicit TFileBandProcessor(TSignalList* List);
+    TFileBandProcessor(TSignalList* List, bool Clamps);
     // Every component gets the band, Ripple and TransBW; the first is planned at once, so
     // that the block length knows its factor and a band the converters cannot reach is
     // refused before the run.
     void Connect() override;
 
-    double FSubBandFrequency = 0, FSubBandWidth = 0.25, FRipple = 1e-5, FTransBW = 0.05;
+private:
+    double FSubBandFrequency = 0, FSubBandWidth = 0.25;
 };
 
 // Cuts the band SubBandFrequency .. SubBandFrequency + SubBandWidth (fractions of the
 // source rate) out of every channel and writes it at 2 x SubBandWidth of the source rate.
+// Its settings are clamped (the band to 0 .. 1; the demodulator takes 0 .. 0.5).
 class TFileDemodulator : public TFileBandProcessor {
     WAVEMIRE_PUBLISHED(TFileDemodulator)
 
     TFileDemodulator();
     TSignalDemodulatorList& DemodulatorList() const;
-    // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
-    void SetSubBandFrequency(double Value);
-    // Clamped to 0 .. 1 (the demodulator takes 0 .. 0.5).
-    void SetSubBandWidth(double Value);
-    // Clamped to 1e-16 .. 0.1.
-    void SetRipple(double Value);
-    // Clamped to 0.001 .. 0.5.
-    void SetTransBW(double Value);
 };
 
 // A narrow band-pass of every channel at the source rate: the band SubBandFrequency ..
@@ -158,16 +167,12 @@ class TFileNarrowBandpass : public TFileBandProcessor {
 
     TFileNarrowBandpass();
     TSignalBandpassList& BandpassList() const;
-    void SetSubBandFrequency(double Value) { FSubBandFrequency = Value; }
-    void SetSubBandWidth(double Value) { FSubBandWidth = Value; }
-    void SetRipple(double Value) { FRipple = Value; }
-    void SetTransBW(double Value) { FTransBW = Value; }
 };
 
 // Raises the rate of every channel by Factor and moves its band above CarrierFrequency
 // (a fraction of the source rate). Settings are stored as given; the modulator clamps
 // Factor to 1 .. 2^20 and CarrierFrequency to 0 .. Factor / 2.
-class TFileModulator : public TFileChannelProcessor {
+class TFileModulator : public TFileChannelProcessor, public TDesignTolerances {
     WAVEMIRE_PUBLISHED(TFileModulator)
 
     TFileModulator();
@@ -177,21 +182,17 @@ class TFileModulator : public TFileChannelProcessor {
     void SetCarrierFrequency(double Value) { FCarrierFrequency = Value; }
     double Factor() const { return FFactor; }
     void SetFactor(double Value) { FFactor = Value; }
-    double Ripple() const { return FRipple; }
-    void SetRipple(double Value) { FRipple = Value; }
-    double TransBW() const { return FTransBW; }
-    void SetTransBW(double Value) { FTransBW = Value; }
 
 protected:
     void Connect() override;
 
 private:
-    double FCarrierFrequency = 0.5, FFactor = 2.0, FRipple = 1e-5, FTransBW = 0.05;
+    double FCarrierFrequency = 0.5, FFactor = 2.0;
 };
 
-// The amplitude envelope of every channel, decimated by Factor. Ripple and TransBW serve
-// the decimation and the Hilbert transformer alike.
-class TFileEnvelopeDetector : public TFileChannelProcessor {
+// The amplitude envelope of every channel, decimated by Factor. Ripple and TransBW
+// (clamped) serve the decimation and the Hilbert transformer alike.
+class TFileEnvelopeDetector : public TFileChannelProcessor, public TDesignTolerances {
     WAVEMIRE_PUBLISHED(TFileEnvelopeDetector)
 
     TFileEnvelopeDetector();
@@ -200,20 +201,10 @@ class TFileEnvelopeDetector : public TFileChannelProcessor {
     int Factor() const { return FFactor; }
     // Clamped to 1 .. 32768 (the detector rounds it up to a power of two).
     void SetFactor(int Value);
-    double Ripple() const { return FRipple; }
-    // Clamped to 1e-16 .. 0.1.
-    void SetRipple(double Value);
-    double TransBW() const { return FTransBW; }
-    // Clamped to 0.001 .. 0.5.
-    void SetTransBW(double Value);
 
 protected:
     void Connect() override;
 
 private:
     int FFactor = 1;
-    double FRipple = 1e-5, FTransBW = 0.05;
 };
-
-// Registers the jobs of this file for CreateFileProcessor; idempotent.
-void FilterJobsStartup();

@@ -6,12 +6,11 @@
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "signalio/processors/detail/end_run.h"
+#include "signalio/processors/detail/job_class_info.h"
 #include "signalio/writer/signal_write.h"
 
 const TClassInfo& TFileSignalGenerator::StaticClassInfo() {
-    static const TClassInfo info = TClassInfo::Make<TFileSignalGenerator>(
-        "TFileSignalGenerator", &TFileProcessor::StaticClassInfo(), [](auto&) {});
-    return info;
+    return JobClassInfo<TFileSignalGenerator>("TFileSignalGenerator", TFileProcessor::StaticClassInfo());
 }
 
 TFileSignalGenerator::TFileSignalGenerator()

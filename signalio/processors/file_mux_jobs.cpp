@@ -7,18 +7,18 @@
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "signalio/processors/detail/end_run.h"
+#include "signalio/processors/detail/job_class_info.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
 
 const TClassInfo& TFileDemultiplex::StaticClassInfo() {
-    static const TClassInfo info =
-        TClassInfo::Make<TFileDemultiplex>("TFileDemultiplex", &TFileProcessor::StaticClassInfo(), [](auto&) {});
-    return info;
+    return JobClassInfo<TFileDemultiplex>("TFileDemultiplex", TFileProcessor::StaticClassInfo());
 }
 const TClassInfo& TFileMultiplex::StaticClassInfo() {
-    static const TClassInfo info =
-        TClassInfo::Make<TFileMultiplex>("TFileMultiplex", &TFileProcessor::StaticClassInfo(), [](auto&) {});
-    return info;
+    return JobClassInfo<TFileMultiplex>("TFileMultiplex", TFileProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileConcatenate::StaticClassInfo() {
+    return JobClassInfo<TFileConcatenate>("TFileConcatenate", TFileProcessor::StaticClassInfo());
 }
 
 // ---------------------------------------------------------------------------------
@@ -146,4 +146,13 @@ void TFileMultiplex::Connect() {
     SignalMux->SetInputList(SignalReadList.get());
     SignalMux->MatchInputs();
     DestinationWriter().SetInput(SignalMux.get());
+}
+
+// ---------------------------------------------------------------------------------
+// TFileConcatenate
+
+void TFileConcatenate::Process(const std::string& SourceFileName, const std::string& DestinationFileName) {
+    (void)SourceFileName;
+    (void)DestinationFileName;
+    RaiseKorvaneError("TFileConcatenate: joining files is not supported!");
 }

@@ -1,6 +1,7 @@
 // The jobs that split a file into channels or join files into one: TFileDemultiplex
 // writes every channel of the source to a file of its own, TFileMultiplex writes several
-// mono sources as the channels of one file.
+// mono sources as the channels of one file, TFileConcatenate would write sources one
+// after another.
 #pragma once
 
 #include <memory>
@@ -49,4 +50,11 @@ class TFileMultiplex : public TFileProcessor {
 protected:
     void Connect() override;
     std::unique_ptr<TSignalMux> SignalMux;
+};
+
+// Joining several sources is not defined yet: Process refuses every run with
+// "TFileConcatenate: joining files is not supported!" before anything is opened.
+class TFileConcatenate : public TFileProcessor {
+    WAVEMIRE_PUBLISHED(TFileConcatenate)
+    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
 };

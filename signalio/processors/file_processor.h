@@ -1,9 +1,10 @@
-// The file processor: runs one file-to-file job on its own worker thread. A source reader
-// delivers the file block by block, an optional expression rewrites every block ("x" is
-// the block, all channels interleaved, after ScaleFactor), the job's components process
-// it and a writer appends it to the destination.
+// The file processor: the base of the file-to-file jobs, each run on its own worker
+// thread. A source reader delivers the file block by block, an optional expression
+// rewrites every block ("x" is the block, all channels interleaved, after ScaleFactor),
+// the job's components process it and a writer appends it to the destination. The jobs
+// have file pairs of their own in this folder; processors_startup.h makes them by name.
 //
-//     TFileConvert job;
+//     TFileConvert job;                               // file_copy_jobs.h
 //     job.SetSourcePrecision(false);
 //     job.SetPrecision(prSmallInt);
 //     job.Process("in.wav", "out/in16.wav");          // returns at once
@@ -19,13 +20,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "dsp/progress/progress_dialog.h"
-#include "dsp/spectrum/spectrum_types.h"
 #include "numeric/core/types.h"
 #include "platform/persistent.h"
 
@@ -169,132 +167,3 @@ private:
     bool FDestinationFSCustom = false;
     TProgressUpdateEvent FOnProgress;
 };
-
-// Jobs that copy the source to the destination: the format, precision, ScaleFactor,
-// Expression, selection and Channel make the difference.
-class TFileConvert : public TFileProcessor {
-    WAVEMIRE_PUBLISHED(TFileConvert)
-protected:
-    void Connect() override;
-};
-class TFileScale : public TFileConvert {
-    WAVEMIRE_PUBLISHED(TFileScale)
-};
-class TFileFunction : public TFileConvert {
-    WAVEMIRE_PUBLISHED(TFileFunction)
-};
-// Copies SelectionStart .. SelectionStop. Process raises "SelectionStop - SelectionStart
-// < 1" and "SelectionStop > SRead.RecordLength" (SelectionStop -1: to the end).
-class TFileSignalCut : public TFileConvert {
-    WAVEMIRE_PUBLISHED(TFileSignalCut)
-protected:
-    void Connect() override;
-};
-
-// Mirrors every channel's spectrum about a quarter of the sampling frequency: complex
-// blocks are conjugated, real ones multiplied by (-1)^n, n counted from the start of the
-// run so that a block of odd length is flipped as well.
-class TFileBandFlipper : public TFileProcessor {
-    WAVEMIRE_PUBLISHED(TFileBandFlipper)
-protected:
-    void Connect() override;
-    std::unique_ptr<TSignal> Flip;
-};
-
-// Integrates or differentiates every channel once or twice (Integration; inNone copies),
-// the states carried across blocks so the result equals one pass over the whole file.
-class TFileIntDiff : public TFileProcessor {
-    WAVEMIRE_PUBLISHED(TFileIntDiff)
-    TIntegration Integration() const { return FIntegration; }
-    void SetIntegration(TIntegration Value) { FIntegration = Value; }
-
-protected:
-    void Connect() override;
-    std::unique_ptr<TSignal> Stage;
-
-private:
-    TIntegration FIntegration = inNone;
-};
-
-// Joining several sources is not defined yet: Process refuses every run with
-// "TFileConcatenate: joining files is not supported!" before anything is opened.
-class TFileConcatenate : public TFileProcessor {
-    WAVEMIRE_PUBLISHED(TFileConcatenate)
-    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
-};
-
-// Per-channel statistics of the source (of the selection, of Channel), in one pass; the
-// destination name is required but nothing is written. Valid once Finished. Blocks are
-// summed in double and combined by their means and squared deviations, so a large
-// offset does not cancel the spread; the counts are the samples actually summed. The
-// sums are kept in units of a power of two that follows the largest magnitude seen, so
-// values near the ends of the double range neither overflow nor vanish when squared.
-// A channel holding NaN reports NaN throughout; one holding INF reports it as numpy
-// does (Mean ±INF or NaN, RMS INF, StdDev NaN). A single sample has StdDev 0.
-class TFileStats : public TFileProcessor {
-    WAVEMIRE_PUBLISHED(TFileStats)
-    const std::vector<double>& Max() const { return FMax; }
-    const std::vector<double>& Min() const { return FMin; }
-    const std::vector<double>& Mean() const { return FMean; }
-    const std::vector<double>& RMS() const { return FRMS; }
-    const std::vector<double>& StdDev() const { return FStdDev; }
-    // Samples summed per channel in the last run.
-    int64_t SampleCount() const { return FCount; }
-
-protected:
-    void Connect() override;
-    void Step() override;
-    void Finish() override;
-    void SourceBlockRead(const TSignal& Block) override;
-
-    std::vector<double> FMax, FMin, FMean, FRMS, FStdDev;
-    int64_t FCount = 0;
-    int FChannelCount = 0;
-
-private:
-    // Running sums of the finite samples of one channel, in units of 2^Exponent.
-    struct TChannelSums {
-        int Exponent = -1000;
-        int64_t Count = 0;
-        double Mean = 0, Squares = 0, Deviations = 0;
-        bool Seen = false, NaN = false, PlusInf = false, MinusInf = false;
-    };
-    std::vector<TChannelSums> FSums;
-};
-
-// Measures the source in a first pass, then writes it again with every channel's mean
-// mapped to NormalizedMean and the largest deviation of all channels to the top of the
-// destination precision. All channels constant: scale 1. Integer codes saturate. A
-// source holding NaN or INF is refused after the first pass (nothing is written).
-class TFileNormalize : public TFileStats {
-    WAVEMIRE_PUBLISHED(TFileNormalize)
-    void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
-    bool ScaleToDynamicRange() const { return FScaleToDynamicRange; }
-    void SetScaleToDynamicRange(bool Value) { FScaleToDynamicRange = Value; }
-    double NormalizedScale() const { return FNormalizedScale; }
-    double NormalizedMean() const { return FNormalizedMean; }
-    int Stage() const { return FStage; }
-
-protected:
-    void Connect() override;
-    void Step() override;
-    void Finish() override;
-    void SourceBlockRead(const TSignal& Block) override;
-
-private:
-    void Normalization();
-    double FNormalizedScale = 1, FNormalizedMean = 0;
-    // The scale in extended precision, for the samples whose product leaves the double
-    // range (a tiny or a huge spread).
-    long double FWideScale = 1;
-    int FStage = 0;
-    bool FScaleToDynamicRange = false;
-};
-
-// Creating a job from its class name (the batch keeps class names).
-using TFileProcessorFactory = std::function<std::unique_ptr<TFileProcessor>()>;
-void RegisterFileProcessor(const std::string& ClassName, TFileProcessorFactory Create);
-// Raises EKorvaneException "Unknown file processor: <name>" for a name not registered.
-std::unique_ptr<TFileProcessor> CreateFileProcessor(const std::string& ClassName);
-// Registers the jobs of this folder; idempotent.
-void ProcessorsStartup();

@@ -142,8 +142,9 @@ void TChartEditorDialog::Reload() {
     connect(list, &QListWidget::currentRowChanged, showSeriesPages);
     connect(addSeries, &QPushButton::clicked, [this, &c, list, seriesGallery] {
         const std::string name = seriesGallery->currentText().toStdString();
+        const std::vector<TTeeSeriesClass> classes = TeeSeriesClasses();
         const TTeeSeriesClass* cls = nullptr;
-        for (const TTeeSeriesClass& k : TeeSeriesClasses())
+        for (const TTeeSeriesClass& k : classes)
             if (k.GalleryName == name) cls = &k;
         if (!cls) return;
         auto* s = dynamic_cast<TChartSeries*>(cls->Create(c.Owner() ? c.Owner() : &c));

@@ -1,18 +1,18 @@
 #include "visual/chart/chart_registry.h"
 
-#include <algorithm>
-#include <mutex>
+#include "platform/string_list.h"
 
 namespace {
 
-std::mutex RegistryLock;
-std::vector<TTeeSeriesClass> SeriesClasses;
-std::vector<TTeeToolClass> ToolClasses;
+// The galleries are categories of the class registry, beside the streamable classes.
+const TClassCategory<TTeeSeriesClass>& SeriesGallery() {
+    static const TClassCategory<TTeeSeriesClass> category;
+    return category;
+}
 
-bool SameText(const std::string& A, const std::string& B) {
-    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+const TClassCategory<TTeeToolClass>& ToolGallery() {
+    static const TClassCategory<TTeeToolClass> category;
+    return category;
 }
 
 }  // namespace
@@ -20,36 +20,22 @@ bool SameText(const std::string& A, const std::string& B) {
 void RegisterTeeSeries(const TClassInfo& Info, TComponentFactory Create, const std::string& GalleryName,
                        const std::string& Group) {
     RegisterClass(Info, Create);
-    std::lock_guard<std::mutex> lock(RegistryLock);
-    for (const TTeeSeriesClass& c : SeriesClasses)
-        if (SameText(c.ClassName, Info.Name())) return;
-    SeriesClasses.push_back({Info.Name(), GalleryName, Group, std::move(Create)});
+    SeriesGallery().Add(Info.Name(), {Info.Name(), GalleryName, Group, std::move(Create)}, TNameClash::Keep);
 }
 
-void UnRegisterTeeSeries(const std::string& ClassName) {
-    std::lock_guard<std::mutex> lock(RegistryLock);
-    std::erase_if(SeriesClasses, [&](const TTeeSeriesClass& c) { return SameText(c.ClassName, ClassName); });
-}
+void UnRegisterTeeSeries(const std::string& ClassName) { SeriesGallery().Remove(ClassName); }
 
-const std::vector<TTeeSeriesClass>& TeeSeriesClasses() { return SeriesClasses; }
+std::vector<TTeeSeriesClass> TeeSeriesClasses() { return SeriesGallery().Values(); }
 
 void RegisterTeeTool(const TClassInfo& Info, TComponentFactory Create, const std::string& Description) {
     RegisterClass(Info, Create);
-    std::lock_guard<std::mutex> lock(RegistryLock);
-    for (const TTeeToolClass& c : ToolClasses)
-        if (SameText(c.ClassName, Info.Name())) return;
-    ToolClasses.push_back({Info.Name(), Description, std::move(Create)});
+    ToolGallery().Add(Info.Name(), {Info.Name(), Description, std::move(Create)}, TNameClash::Keep);
 }
 
-void UnRegisterTeeTool(const std::string& ClassName) {
-    std::lock_guard<std::mutex> lock(RegistryLock);
-    std::erase_if(ToolClasses, [&](const TTeeToolClass& c) { return SameText(c.ClassName, ClassName); });
-}
+void UnRegisterTeeTool(const std::string& ClassName) { ToolGallery().Remove(ClassName); }
 
-const std::vector<TTeeToolClass>& TeeToolClasses() { return ToolClasses; }
+std::vector<TTeeToolClass> TeeToolClasses() { return ToolGallery().Values(); }
 
 const TTeeToolClass* FindTeeToolByDescription(const std::string& Description) {
-    for (const TTeeToolClass& c : ToolClasses)
-        if (SameText(c.Description, Description)) return &c;
-    return nullptr;
+    return ToolGallery().FindIf([&](const TTeeToolClass& c) { return SameText(c.Description, Description); }).get();
 }

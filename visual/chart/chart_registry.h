@@ -1,7 +1,8 @@
 // The galleries of series and tool classes: what the chart editor offers, by gallery
-// name and group (series) or description (tools). Registering a class here also makes
-// it streamable (platform/class_registry.h). Each library registers its classes from its
-// start-up function and takes them out of the galleries at shut-down.
+// name and group (series) or description (tools). Each gallery is a category of the
+// class registry (platform/class_registry.h), keyed by class name; registering a class
+// here also makes it streamable. Each library registers its classes from its start-up
+// function and takes them out of the galleries at shut-down.
 #pragma once
 
 #include <string>
@@ -22,6 +23,7 @@ struct TTeeToolClass {
     TComponentFactory Create;
 };
 
+// A class the gallery holds already keeps its first entry (the same for tools).
 void RegisterTeeSeries(const TClassInfo& Info, TComponentFactory Create, const std::string& GalleryName,
                        const std::string& Group);
 template <class T>
@@ -30,7 +32,8 @@ void RegisterTeeSeries(const std::string& GalleryName, const std::string& Group)
                       GalleryName, Group);
 }
 void UnRegisterTeeSeries(const std::string& ClassName);
-const std::vector<TTeeSeriesClass>& TeeSeriesClasses();
+// The gallery in the order of registration (a copy: others may register meanwhile).
+std::vector<TTeeSeriesClass> TeeSeriesClasses();
 
 // Description: the gallery's text for the tool (its Description()).
 void RegisterTeeTool(const TClassInfo& Info, TComponentFactory Create, const std::string& Description);
@@ -40,6 +43,7 @@ void RegisterTeeTool(const std::string& Description) {
                     Description);
 }
 void UnRegisterTeeTool(const std::string& ClassName);
-const std::vector<TTeeToolClass>& TeeToolClasses();
-// The tool class of that description (ignoring case), or null.
+std::vector<TTeeToolClass> TeeToolClasses();
+// The first tool class of that description (ignoring case), or null; valid until the
+// class leaves the gallery.
 const TTeeToolClass* FindTeeToolByDescription(const std::string& Description);

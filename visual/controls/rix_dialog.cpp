@@ -4,25 +4,19 @@
 #include <QEventLoop>
 #include <QFrame>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <map>
 
 #include "numeric/core/errors.h"
+#include "platform/class_registry.h"
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 
 namespace {
 
-std::string Lower(std::string S) {
-    std::transform(S.begin(), S.end(), S.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return S;
-}
-
-std::map<std::string, TEditorFormFactory>& Forms() {
-    static std::map<std::string, TEditorFormFactory> forms;
-    return forms;
+// The editor forms are a category of the class registry, by form class name.
+const TClassCategory<TEditorFormFactory>& EditorForms() {
+    static const TClassCategory<TEditorFormFactory> category;
+    return category;
 }
 
 // Runs Dialog with C's block-assignment mode on; the mode ends off, also on errors.
@@ -42,10 +36,10 @@ bool WithBlockAssign(TRixComponent& C, bool (*Dialog)(TRixComponent&)) {
 }  // namespace
 
 void RegisterEditorForm(const std::string& ClassName, TEditorFormFactory Factory) {
-    Forms()[Lower(ClassName)] = std::move(Factory);
+    EditorForms().Add(ClassName, std::move(Factory), TNameClash::Replace);
 }
 
-void UnregisterEditorForm(const std::string& ClassName) { Forms().erase(Lower(ClassName)); }
+void UnregisterEditorForm(const std::string& ClassName) { EditorForms().Remove(ClassName); }
 
 const TClassInfo& TRixDialog::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRixDialog>(
@@ -112,10 +106,10 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
         }
         return;
     }
-    const auto found = Forms().find(Lower(s->EditorFormClassName()));
-    if (found == Forms().end() || !found->second) return;
+    const auto factory = EditorForms().Find(s->EditorFormClassName());
+    if (!factory || !*factory) return;
     CloseEditorForm();  // the form of an earlier source
-    QWidget* form = found->second();
+    QWidget* form = (*factory)();
     if (!form) return;
     form->setAttribute(Qt::WA_DeleteOnClose);
     FEditorForm = form;

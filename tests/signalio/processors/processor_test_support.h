@@ -22,7 +22,7 @@
 
 #include "numeric/vector/vec.h"
 #include "platform/exceptions.h"
-#include "signalio/processors/file_processor.h"
+#include "signalio/processors/processors_startup.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/signalio/reader/reader_test_support.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "signalio/processors/file_processor.h"
+#include "signalio/processors/file_copy_jobs.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/processors/processor_test_support.h"
 

@@ -301,6 +301,44 @@ TEST(FilterJobs, SettingsKeepTheirRanges) {
     EXPECT_EQ(mod.Factor(), -3);
 }
 
+// Ripple and TransBW (and the band of the band jobs) are clamped by the jobs whose
+// designs have limits and stored as given by the others.
+TEST(FilterJobs, DesignSettingsAreClampedOrStoredAsTheJobSays) {
+    struct TCase {
+        const char* Job;
+        bool Clamps;
+    };
+    const TCase cases[] = {{"TFileRateConverter", true},  {"TFileDemodulator", true}, {"TFileEnvelopeDetector", true},
+                           {"TFileNarrowBandpass", false}, {"TFileModulator", false}};
+    for (const TCase& c : cases) {
+        const auto job = CreateFileProcessor(c.Job);
+        auto* d = dynamic_cast<TDesignTolerances*>(job.get());
+        ASSERT_NE(d, nullptr) << c.Job;
+        EXPECT_EQ(d->Ripple(), 1e-5) << c.Job;
+        EXPECT_EQ(d->TransBW(), 0.05) << c.Job;
+        d->SetRipple(1);
+        d->SetTransBW(0);
+        EXPECT_EQ(d->Ripple(), c.Clamps ? 0.1 : 1) << c.Job;
+        EXPECT_EQ(d->TransBW(), c.Clamps ? 0.001 : 0) << c.Job;
+        d->SetRipple(-1);
+        d->SetTransBW(2);
+        EXPECT_EQ(d->Ripple(), c.Clamps ? 1e-16 : -1) << c.Job;
+        EXPECT_EQ(d->TransBW(), c.Clamps ? 0.5 : 2) << c.Job;
+        d->SetRipple(1e-3);
+        d->SetTransBW(0.2);
+        EXPECT_EQ(d->Ripple(), 1e-3) << c.Job;
+        EXPECT_EQ(d->TransBW(), 0.2) << c.Job;
+        if (auto* band = dynamic_cast<TFileBandProcessor*>(job.get())) {
+            band->SetSubBandFrequency(-1);
+            band->SetSubBandWidth(3);
+            EXPECT_EQ(band->SubBandFrequency(), c.Clamps ? 0 : -1) << c.Job;
+            EXPECT_EQ(band->SubBandWidth(), c.Clamps ? 1 : 3) << c.Job;
+            band->SetSubBandFrequency(0.3);
+            EXPECT_EQ(band->SubBandFrequency(), 0.3) << c.Job;
+        }
+    }
+}
+
 // The default modulator (Factor 2, carrier 0.5): a 250 Hz tone at 8 kHz comes out at
 // 16 kHz, at 0.5 x 8000 + 250 Hz, with its amplitude.
 TEST(FileModulator, ToneMovesAboveTheCarrierAtTwiceTheRate) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "signalio/processors/file_processor.h"
+#include "signalio/processors/file_sample_jobs.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/processors/processor_test_support.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "signalio/processors/file_stats_jobs.h"
 #include "tests/signalio/processors/processor_test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "dsp/filters/signal_filter.h"
 #include "signalio/processors/file_filter_jobs.h"
 #include "signalio/processors/file_mux_jobs.h"
+#include "signalio/processors/file_sample_jobs.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/signalio/processors/processor_test_support.h"
 

@@ -131,6 +131,33 @@ TEST_F(RixDialogTest, ComponentWithoutEditorOpensNothing) {
     EXPECT_FALSE(Thing->EditorActive());
 }
 
+// The form is found by its class name in any case; a later registration of the name (in
+// any case) serves from then on, and unregistering in any case takes it away.
+TEST_F(RixDialogTest, FormNamesIgnoreCaseAndTheLastRegistrationServes) {
+    // The title of the form Execute opens ("" for none); the form is closed again.
+    auto openedTitle = [this] {
+        Dialog.Execute();
+        QWidget* form = Dialog.EditorForm();
+        if (!form) return QString();
+        const QString title = form->windowTitle();
+        form->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return title;
+    };
+    Thing->FEditor = "tthingeditorFORM";
+    EXPECT_EQ(openedTitle(), "Thing");
+    RegisterEditorForm("TTHINGEDITORFORM", [] {
+        auto* form = new QWidget;
+        form->setWindowTitle("Other thing");
+        return form;
+    });
+    EXPECT_EQ(openedTitle(), "Other thing");
+    EXPECT_EQ(Created, 1);
+    UnregisterEditorForm("TThingEditorform");
+    EXPECT_EQ(openedTitle(), "");
+    EXPECT_FALSE(Thing->EditorActive());
+}
+
 TEST_F(RixDialogTest, DestroyedSourceLeavesNil) {
     Dialog.Execute();
     delete Thing;

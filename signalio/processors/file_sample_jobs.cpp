@@ -1,0 +1,24 @@
+#include "signalio/processors/file_sample_jobs.h"
+
+#include "signalio/processors/detail/block_stages.h"
+#include "signalio/processors/detail/job_class_info.h"
+#include "signalio/writer/signal_write.h"
+
+const TClassInfo& TFileBandFlipper::StaticClassInfo() {
+    return JobClassInfo<TFileBandFlipper>("TFileBandFlipper", TFileProcessor::StaticClassInfo());
+}
+const TClassInfo& TFileIntDiff::StaticClassInfo() {
+    return JobClassInfo<TFileIntDiff>("TFileIntDiff", TFileProcessor::StaticClassInfo());
+}
+
+void TFileBandFlipper::Connect() {
+    Flip = std::make_unique<TBandFlipStage>(nullptr);
+    Flip->SetInput(&ChannelSource());
+    DestinationWriter().SetInput(Flip.get());
+}
+
+void TFileIntDiff::Connect() {
+    Stage = std::make_unique<TIntDiffStage>(nullptr, FIntegration);
+    Stage->SetInput(&ChannelSource());
+    DestinationWriter().SetInput(Stage.get());
+}
