@@ -1,5 +1,5 @@
 // The spectrum analyzer: settings, the update and the closing of block averages. The
-// estimate step and the exact estimates are in estimators.cpp.
+// estimate step and the exact estimates are in spectrum_analyzer_estimates.cpp.
 #include "dsp/spectrum/spectrum_analyzer.h"
 
 #include <cmath>
