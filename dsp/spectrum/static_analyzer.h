@@ -3,7 +3,8 @@
 //
 // TStaticSpectrumAnalyzer: a spectrum filled from outside (a spectrogram keeps its
 // history as such objects) that owns its peak analyzer, band analyzer, report and
-// descriptor; its update refreshes peaks and bands only.
+// descriptor; its update refreshes peaks and bands only. The bands get their context
+// from it.
 // TCustomSpectrumAnalyzer: the display settings every computing analyzer shares: dB
 // scale and span, rotation of the input, scale factor, spectrum type, integration.
 //
@@ -87,6 +88,10 @@ protected:
     void PeaksAndBands();
 
 private:
+    class TBandsView;
+
+    // The bands' context: made before the bands and dropped after them.
+    std::unique_ptr<TBandsView> FBandsView;
     std::unique_ptr<TSpectrumPeaksAnalyzer> FPeaks;
     std::unique_ptr<TSpectrumReport> FReport;
     std::unique_ptr<TSpectrumBandsAnalyzer> FBands;
