@@ -151,13 +151,18 @@ TStaticSpectrumAnalyzer::TStaticSpectrumAnalyzer(TComponent* AOwner)
       FBandsView(std::make_unique<TBandsView>(*this)),
       FPeaks(std::make_unique<TSpectrumPeaksAnalyzer>(this)),
       FBands(std::make_unique<TSpectrumBandsAnalyzer>(this, FBandsView.get())),
-      FDescriptor(std::make_unique<TSpectrumDescriptor>()) {
-    FReport = NewReport();
-}
+      FDescriptor(std::make_unique<TSpectrumDescriptor>()) {}
 
 TStaticSpectrumAnalyzer::~TStaticSpectrumAnalyzer() = default;
 
-std::unique_ptr<TSpectrumReport> TStaticSpectrumAnalyzer::NewReport() { return std::make_unique<TSpectrumReport>(this); }
+TAnalysisReport& TStaticSpectrumAnalyzer::Report() {
+    if (!FReport) FReport = NewReport();
+    return RequiredReport(FReport.get());
+}
+
+std::unique_ptr<TAnalysisReport> TStaticSpectrumAnalyzer::NewReport() {
+    return TReportMaker<TStaticSpectrumAnalyzer>::Make(*this);
+}
 
 void TStaticSpectrumAnalyzer::PeaksAndBands() {
     if (FOnPeaksUpdate)
