@@ -46,6 +46,13 @@ WIDGET_FOLDERS = ("visual/", "apps/")
 # (files, included headers, why): a file whose path matches the first pattern must not
 # include a header whose path matches the second.
 FORBIDDEN = [
+    # The parts of the spectrum analyzer (peaks, normalisation, statistics, bands) get what
+    # they need through the estimator and the bands' context the analyzer hands down.
+    (r"dsp/spectrum/(?!spectrum_analyzer|static_analyzer\.|spectrum_startup\.)",
+     r"dsp/spectrum/(spectrum_analyzer|static_analyzer)\.h$",
+     "a part of the spectrum analyzer includes the analyzer's header"),
+    # The reports stand above the analyzers, which hold them through TAnalysisReport.
+    (r"dsp/(analysers|spectrum)/", r"dsp/reports/", "an analyzer includes a report header"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
