@@ -49,6 +49,13 @@ FORBIDDEN = [
     (r"signalio/processors/file_processor\.(h|cpp)$",
      r"signalio/processors/(?!detail/)(?!file_processor\.h$)",
      "the base of the file jobs knows none of its jobs nor the start-up that registers them"),
+    # The parts of the spectrum analyzer (peaks, normalisation, statistics, bands) get what
+    # they need through the estimator and the bands' context the analyzer hands down.
+    (r"dsp/spectrum/(?!spectrum_analyzer|static_analyzer\.|spectrum_startup\.)",
+     r"dsp/spectrum/(spectrum_analyzer|static_analyzer)\.h$",
+     "a part of the spectrum analyzer includes the analyzer's header"),
+    # The reports stand above the analyzers, which hold them through TAnalysisReport.
+    (r"dsp/(analysers|spectrum)/", r"dsp/reports/", "an analyzer includes a report header"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/components/rix_component.h"
-#include "dsp/reports/signal_report.h"
 #include "dsp/routines/cepstrum.h"
 #include "dsp/routines/measures.h"
 #include "dsp/routines/signal_search.h"
@@ -40,7 +39,7 @@ const TClassInfo& TBrevant::StaticClassInfo() {
             p.Boolean("RemoveDC", &TBrevant::RemoveDC, &TBrevant::SetRemoveDC, false);
             p.Double("ExpWindow", &TBrevant::ExpWindow, &TBrevant::SetExpWindow);
             p.Integer("Rotation", &TBrevant::Rotation, &TBrevant::SetRotation, 0);
-            p.Object("Report", &TBrevant::Report);
+            p.Object("Report", &TBrevant::MadeReport);
         });
     return info;
 }
@@ -48,7 +47,6 @@ const TClassInfo& TBrevant::StaticClassInfo() {
 TBrevant::TBrevant(TComponent* AOwner)
     : TSignal(AOwner),
       FWindowData(std::make_unique<TVec>()),
-      FReport(std::make_unique<TSignalReport>(this)),
       TempData(std::make_unique<TVecList>()) {
     SetUsesInputs(true);
     SetMultiChannel(true);
@@ -56,6 +54,11 @@ TBrevant::TBrevant(TComponent* AOwner)
 }
 
 TBrevant::~TBrevant() = default;
+
+TAnalysisReport* TBrevant::MadeReport() {
+    if (!FReport) FReport = TReportMaker<TBrevant>::Make(*this);
+    return FReport.get();
+}
 
 TSignal* TBrevant::InputSignal(int Index) const {
     const TAnalysisConnectorsCollection& c = GetInputs();

@@ -7,6 +7,9 @@
 // CorrTaps2, the lower lag of the cross-correlation, is stored as given (negative values
 // become 0) also while loading and with fewer than two inputs, so that templates keep it;
 // it is limited to CorrTaps1 - 1 where it is used.
+//
+// The report (TSignalReport, above the analyzers) is held through its interface and made
+// on first use by the maker the reports install.
 #pragma once
 
 #include <array>
@@ -16,10 +19,9 @@
 #include "dsp/pipeline/signal.h"
 #include "dsp/routines/signal_states.h"
 #include "dsp/routines/windows.h"
+#include "dsp/spectrum/analysis_report.h"
 #include "dsp/spectrum/spectrum_types.h"
 #include "numeric/vector/vec_list.h"
-
-class TSignalReport;
 
 enum TTimeTransform : int32_t {
     ttWindow, ttAutoCorr, ttCrossCorr, ttDct, ttInverseDct, ttRealCepstrum, ttCplxCepstrum
@@ -61,7 +63,8 @@ class TBrevant : public TSignal {
     void SetExpWindow(double Value) { FExpWindow = Value; }
     int Rotation() const { return FRotation; }
     void SetRotation(int Value) { FRotation = Value; }
-    TSignalReport& Report() const { return *FReport; }
+    // The report, made on first use; raises while the reports are not started.
+    TAnalysisReport& Report() { return RequiredReport(MadeReport()); }
     // The prepared inputs of the last update.
     const TVecList& Prepared() const { return *TempData; }
     std::string EditorFormClassName() const override { return "TTimeAnaForm"; }
@@ -80,6 +83,9 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The report, made by the installed maker on first use (null while none is installed):
+    // the streamed Report property, passed over while there is none.
+    TAnalysisReport* MadeReport();
     void BuildWindow(const TVec& Data);
     void PrepareInputs();
     TSignal* InputSignal(int Index) const;
@@ -98,7 +104,7 @@ private:
     bool FRemoveDC = false;
     double FExpWindow = 0.01;
     int32_t FRotation = 0;
-    std::unique_ptr<TSignalReport> FReport;
+    std::unique_ptr<TAnalysisReport> FReport;
     std::unique_ptr<TVecList> TempData;
     std::array<std::array<TIntegrateState, 2>, 2> IntgState{};
     std::array<std::array<TDiffState, 2>, 2> DiffState{};

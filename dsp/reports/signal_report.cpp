@@ -49,6 +49,11 @@ TSignalReport::TSignalReport(TBrevant* AOwner) : FSignal(AOwner), FReportItems(s
 
 TSignalReport::~TSignalReport() = default;
 
+TSignalReport& ReportOf(TBrevant& Analyzer) {
+    // The maker ReportsStartup installs makes signal reports only.
+    return dynamic_cast<TSignalReport&>(Analyzer.Report());
+}
+
 void TSignalReport::CreateReport(TStringList& Strings) {
     using namespace report_text;
     const TSignalReportSet& r = *FReportItems;

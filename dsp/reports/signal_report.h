@@ -1,11 +1,13 @@
 // The text report of the time-signal analysis stage: general information, its settings,
 // statistics of the result's samples, the marked values and the samples themselves.
-// TSignalReportSet selects the sections.
+// TSignalReportSet selects the sections. Every time-signal analysis stage owns one, made
+// by the maker ReportsStartup installs.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "dsp/spectrum/analysis_report.h"
 #include "platform/published.h"
 
 class TBrevant;
@@ -40,7 +42,7 @@ private:
          FDateTime = false, FStdDev = false;
 };
 
-class TSignalReport : public TPersistent {
+class TSignalReport : public TAnalysisReport {
     WAVEMIRE_PUBLISHED(TSignalReport)
 
     // "AOwner = nil" without an owner.
@@ -55,10 +57,13 @@ class TSignalReport : public TPersistent {
     void SetAmplitudeFormat(const std::string& Value) { FAmplitudeFormat = Value; }
 
     // Appends the selected sections to Strings.
-    virtual void CreateReport(TStringList& Strings);
+    void CreateReport(TStringList& Strings) override;
 
 private:
     TBrevant* FSignal;
     std::string FTimeFormat, FAmplitudeFormat;
     std::unique_ptr<TSignalReportSet> FReportItems;
 };
+
+// The report of Analyzer (after ReportsStartup).
+TSignalReport& ReportOf(TBrevant& Analyzer);

@@ -58,6 +58,11 @@ TSpectrumReport::TSpectrumReport(TStaticSpectrumAnalyzer* AOwner)
 
 TSpectrumReport::~TSpectrumReport() = default;
 
+TSpectrumReport& ReportOf(TStaticSpectrumAnalyzer& Analyzer) {
+    // The maker ReportsStartup installs makes spectrum reports only.
+    return dynamic_cast<TSpectrumReport&>(Analyzer.Report());
+}
+
 void TSpectrumReport::CreateReport(TStringList& Strings) {
     using namespace report_text;
     const TSpectrumReportSet& r = *FReportItems;

@@ -1,11 +1,13 @@
 // The text report of a spectrum: general information, the marked peaks, band values,
 // distortion and noise measures, and the lines themselves. TSpectrumReportSet selects
-// the sections. Every static spectrum analyzer owns one.
+// the sections. Every static spectrum analyzer owns one, made by the maker ReportsStartup
+// installs.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "dsp/spectrum/analysis_report.h"
 #include "platform/published.h"
 
 class TStaticSpectrumAnalyzer;
@@ -43,7 +45,7 @@ private:
          FDateTime = false, FRMS = false;
 };
 
-class TSpectrumReport : public TPersistent {
+class TSpectrumReport : public TAnalysisReport {
     WAVEMIRE_PUBLISHED(TSpectrumReport)
 
     // "AOwner = nil" without an owner.
@@ -60,10 +62,13 @@ class TSpectrumReport : public TPersistent {
     void SetPhaseFormat(const std::string& Value) { FPhaseFormat = Value; }
 
     // Appends the selected sections to Strings.
-    virtual void CreateReport(TStringList& Strings);
+    void CreateReport(TStringList& Strings) override;
 
 private:
     TStaticSpectrumAnalyzer* Spectrum;
     std::string FFrequencyFormat, FAmplitudeFormat, FPhaseFormat;
     std::unique_ptr<TSpectrumReportSet> FReportItems;
 };
+
+// The report of Analyzer (after ReportsStartup).
+TSpectrumReport& ReportOf(TStaticSpectrumAnalyzer& Analyzer);

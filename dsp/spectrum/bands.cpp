@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "dsp/components/rix_component.h"
+#include "dsp/pipeline/spectrum.h"
 #include "dsp/routines/signal_texts.h"
 #include "dsp/routines/spectral_measures.h"
 #include "dsp/spectrum/detail/record_bytes.h"
-#include "dsp/spectrum/peaks.h"
-#include "dsp/spectrum/spectrum_analyzer.h"
 #include "numeric/core/controller.h"
 #include "numeric/math/number_text.h"
 #include "platform/string_list.h"
@@ -115,13 +114,13 @@ void TSpectrumBands::LoadFromStream(TStream& Src) {
 }
 
 void TSpectrumBands::Update() {
-    TStaticSpectrumAnalyzer* a = FAOwner ? FAOwner->Analyzer() : nullptr;
-    if (!a || Count() == 0) return;
-    const TVec& amplt = a->Amplt();
+    if (!FContext || Count() == 0) return;
+    const TSpectrum& a = FContext->Spectrum();
+    const TVec& amplt = a.Amplt();
     const int n = amplt.Length();
-    const double hz = a->HzRes(), L = a->BandWidthL();
-    const TSpectrumType type = a->Descriptor().SpectrumType;
-    double padding = a->Descriptor().ActualZeroPadding;
+    const double hz = a.HzRes(), L = a.BandWidthL();
+    const TSpectrumType type = FContext->SpectrumType();
+    double padding = FContext->ActualZeroPadding();
     if (!(padding > 0)) padding = 1;
     TVec* w = nullptr;
     CreateIt(w);
@@ -137,11 +136,11 @@ void TSpectrumBands::Update() {
         bool indexes = true;
         switch (band.BandReference) {
             case fnSamplingFrequency: break;
-            case fnNyquist: m = a->SamplingFrequency(); break;
-            case fnOrder: m = a->Peaks().NormalizedFreq().NormFrequency(); break;
+            case fnNyquist: m = a.SamplingFrequency(); break;
+            case fnOrder: m = FContext->OrderFrequency(); break;
             case fnNthPeak:
-                if (band.PeakNumber >= 0 && band.PeakNumber < a->Marks().Count())
-                    m = a->Marks().Values(band.PeakNumber).Freq;
+                if (band.PeakNumber >= 0 && band.PeakNumber < a.Marks().Count())
+                    m = a.Marks().Values(band.PeakNumber).Freq;
                 else
                     indexes = false;
                 break;
@@ -179,11 +178,11 @@ void TSpectrumBands::Update() {
 // ---------------------------------------------------------------------------------
 // Band templates
 
-TSpectrumBandsAnalyzer::TSpectrumBandsAnalyzer(TStaticSpectrumAnalyzer* AOwner)
-    : TStreamTemplates(AOwner), FAnalyzer(AOwner) {}
+TSpectrumBandsAnalyzer::TSpectrumBandsAnalyzer(TComponent* AOwner, const TBandsContext* Context)
+    : TStreamTemplates(AOwner), FContext(Context) {}
 
 std::unique_ptr<TStreamedList> TSpectrumBandsAnalyzer::CreateTemplateList() {
-    return std::make_unique<TSpectrumBands>(this);
+    return std::make_unique<TSpectrumBands>(FContext);
 }
 
 void TSpectrumBandsAnalyzer::SetTemplate(const TSpectrumBands& Value) {

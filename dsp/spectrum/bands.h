@@ -8,6 +8,9 @@
 // A band list is N + 1 records: a header whose RMSValue holds N (other bytes zero),
 // then the bands in order. Loading checks the count against the bytes left and every
 // record's reference ordinal before the list changes.
+//
+// The analyzer that owns the bands hands them a context: the spectrum they are measured
+// on and the few facts of its making the values depend on.
 #pragma once
 
 #include <array>
@@ -15,11 +18,11 @@
 #include <string>
 
 #include "dsp/components/stream_templates.h"
+#include "dsp/routines/signal_types.h"
 #include "dsp/spectrum/spectrum_types.h"
 
+class TSpectrum;
 class TStringList;
-class TSpectrumBandsAnalyzer;
-class TStaticSpectrumAnalyzer;
 
 // The values of a band.
 struct TBandValues {
@@ -49,9 +52,26 @@ public:
     void AssignTo(TBandRecordDouble& Dst) const { static_cast<TBandValues&>(Dst) = *this; }
 };
 
+// What the bands read of the spectrum they measure.
+class TBandsContext {
+public:
+    // The lines the values are summed from, and the marks fnNthPeak refers to.
+    virtual const TSpectrum& Spectrum() const = 0;
+    // The spectrum type and the zero padding of the lines, as their descriptor records them.
+    virtual TSpectrumType SpectrumType() const = 0;
+    virtual double ActualZeroPadding() const = 0;
+    // The reference of fnOrder: the frequency normalisation's NormFrequency.
+    virtual double OrderFrequency() const = 0;
+
+protected:
+    // The analyzer owns the context; the bands only use it.
+    ~TBandsContext() = default;
+};
+
 class TSpectrumBands : public TStreamedList {
 public:
-    explicit TSpectrumBands(TSpectrumBandsAnalyzer* AOwner) : FAOwner(AOwner) {}
+    // Without a context (a list read or written on its own) Update changes nothing.
+    explicit TSpectrumBands(const TBandsContext* Context) : FContext(Context) {}
 
     // Appends a copy; answers its index.
     int Add(const TBandRecord& Item);
@@ -63,18 +83,18 @@ public:
 
     void SaveToStream(TStream& Dst) override;
     void LoadFromStream(TStream& Src) override;
-    // RMSValue of every checked band from the owning analyzer's spectrum.
+    // RMSValue of every checked band from the context's spectrum.
     void Update() override;
 
 private:
-    TSpectrumBandsAnalyzer* FAOwner;
+    const TBandsContext* FContext;
 };
 
 class TSpectrumBandsAnalyzer : public TStreamTemplates {
 public:
-    explicit TSpectrumBandsAnalyzer(TStaticSpectrumAnalyzer* AOwner);
+    // AOwner's class name guards the template stream; Context is handed to the working lists.
+    TSpectrumBandsAnalyzer(TComponent* AOwner, const TBandsContext* Context);
 
-    TStaticSpectrumAnalyzer* Analyzer() const { return FAnalyzer; }
     TSpectrumBands& Template() { return static_cast<TSpectrumBands&>(*TStreamTemplates::Template()); }
     // "Operation not supported!"
     void SetTemplate(const TSpectrumBands& Value);
@@ -87,5 +107,5 @@ public:
                          const std::string& FreqTitle, const std::string& RMSTitle);
 
 private:
-    TStaticSpectrumAnalyzer* FAnalyzer;
+    const TBandsContext* FContext;
 };

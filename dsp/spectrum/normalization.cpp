@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "dsp/pipeline/spectrum.h"
-#include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_estimator.h"
 
 namespace {
 const std::vector<std::string> TracingNames = {"otNone", "otFirstPeak", "otNthPeak", "otLargest"};
@@ -136,7 +136,7 @@ void TNormalizedAmplt::ScaleAll(double Factor, bool Divide) {
     TSample* v = amplt.Values();
     const size_t n = static_cast<size_t>(amplt.Length()) * (amplt.Complex() ? 2 : 1);
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<TSample>(scaled(static_cast<double>(v[i])));
-    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) a->FSpectrumScale = scaled(a->FSpectrumScale);
+    if (FEstimator) FEstimator->SetSpectrumScale(scaled(FEstimator->SpectrumScale()));
 }
 
 void TNormalizedAmplt::SetActive(bool Value) {

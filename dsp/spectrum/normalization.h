@@ -1,15 +1,17 @@
 // Frequency and amplitude normalisation of a spectrum: the frequency axis shown in
 // multiples of a reference frequency (the spectrum's sampling frequency is divided by
 // it, so every line and mark follows), and the amplitude shown relative to a reference
-// amplitude (the amplitudes, the marks and an analyzer's scale are divided by it, so
-// later spectra stay normalised). The peaks analyzer owns both and lets them pick their
-// reference from its marks after each search.
+// amplitude (the amplitudes, the marks and the computing analyzer's scale are divided by
+// it, so later spectra stay normalised). The peaks analyzer owns both, hands the
+// amplitude normalisation the analyzer's estimator and lets them pick their reference
+// from its marks after each search.
 #pragma once
 
 #include "dsp/spectrum/spectrum_types.h"
 #include "platform/published.h"
 
 class TSpectrum;
+class TSpectrumEstimator;
 class TMarkList;
 
 class TNormalizedFreq : public TPersistent {
@@ -60,8 +62,12 @@ class TNormalizedAmplt : public TPersistent {
 
     explicit TNormalizedAmplt(TSpectrum* AOwner);
 
+    // The estimator of the analyzer computing the spectrum (null: a spectrum filled from
+    // outside, whose amplitudes have no scale to follow).
+    void SetEstimator(TSpectrumEstimator* Value) { FEstimator = Value; }
+
     bool Active() const { return FActive; }
-    // On: marks, amplitudes and an analyzer's SpectrumScale divided by NormAmplitude.
+    // On: marks, amplitudes and the estimator's SpectrumScale divided by NormAmplitude.
     // Off: multiplied back, NormAmplitude back to 1.
     void SetActive(bool Value);
     double NormAmplitude() const { return FNormAmplitude; }
@@ -84,6 +90,7 @@ private:
     void ScaleAll(double Factor, bool Divide);
 
     TSpectrum* FSpectrum;
+    TSpectrumEstimator* FEstimator = nullptr;
     bool FApplied = false;
     double FAppliedAmplitude = 1;
     int32_t FPeakNumber = 1;

@@ -7,8 +7,7 @@
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/routines/signal_states.h"
-#include "dsp/spectrum/spectrum_analyzer.h"
-#include "dsp/spectrum/spectrum_stats.h"
+#include "dsp/spectrum/spectrum_estimator.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/precision_traits.h"
 
@@ -92,6 +91,11 @@ TSpectrumPeaksAnalyzer::TSpectrumPeaksAnalyzer(TSpectrum* AOwner)
 
 TSpectrumPeaksAnalyzer::~TSpectrumPeaksAnalyzer() = default;
 
+void TSpectrumPeaksAnalyzer::SetEstimator(TSpectrumEstimator* Value) {
+    FEstimator = Value;
+    FNormalizedAmplt->SetEstimator(Value);
+}
+
 TMarkList& TSpectrumPeaksAnalyzer::List() const { return FSpectrum->Marks(); }
 const TMarkRecord& TSpectrumPeaksAnalyzer::Marks(int i) const { return List().Values(i); }
 void TSpectrumPeaksAnalyzer::SetMarks(int i, const TMarkRecord& Value) {
@@ -152,15 +156,16 @@ void TSpectrumPeaksAnalyzer::Assign(const TPersistent& Source) {
 
 void TSpectrumPeaksAnalyzer::UpdateMainlobeWidth() {
     int width = 6;
-    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) {
-        if (a->Window() == wtKaiser || a->Window() == wtChebyshev) {
+    if (FEstimator) {
+        const TSpectrumEstimator::TSettings e = FEstimator->Settings();
+        if (e.Window == wtKaiser || e.Window == wtChebyshev) {
             static const struct {
                 double Above;
                 int Width;
             } steps[] = {{55, 8},   {90, 9},   {100, 10}, {115, 12}, {130, 14}, {145, 16},
                          {160, 17}, {175, 18}, {190, 19}, {205, 21}, {230, 23}};
             for (const auto& s : steps)
-                if (a->SidelobeAtt() > s.Above) width = s.Width;
+                if (e.SidelobeAtt > s.Above) width = s.Width;
         }
     }
     FSpectrum->SetMainlobeWidth(width);
@@ -342,11 +347,10 @@ void TSpectrumPeaksAnalyzer::FreqHarmonics() {
 }
 
 void TSpectrumPeaksAnalyzer::LogAmplt() {
-    auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum);
     for (int i = 0; i < List().Count(); ++i) {
         TMarkRecord& m = List().Values(i);
-        if (a)
-            a->AmpltLogEst(m.Amplt, m.Freq);
+        if (FEstimator)
+            FEstimator->AmpltLogEst(m.Amplt, m.Freq);
         else
             m.Amplt = FSpectrum->AmpltEst(m.Freq);
     }
@@ -398,9 +402,8 @@ double TSpectrumPeaksAnalyzer::ThreeLine(TInterpolationMethod M, double F) {
         }
         case imQuinnFirst:
         case imQuinnSecond: {
-            auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum);
-            if (!a) return F;
-            const TVec& X = a->ComplexSpectrum();
+            if (!FEstimator) return F;
+            const TVec& X = FEstimator->ComplexSpectrum();
             if (!X.Complex() || k + 1 >= X.Length()) return F;
             const TCplx xm = X.CValues()[k - 1], x0 = X.CValues()[k], xp = X.CValues()[k + 1];
             const double n0 = double(x0.Re) * x0.Re + double(x0.Im) * x0.Im;
@@ -434,14 +437,15 @@ double TSpectrumPeaksAnalyzer::ThreeLine(TInterpolationMethod M, double F) {
 
 double TSpectrumPeaksAnalyzer::Approximate(double Freq) {
     TInterpolationMethod m = FInterpolation->Method();
-    if (auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum)) {
-        if (m >= imQuadratic && (std::fabs(a->ActualZeroPadding() - 1) > ZeroPaddingTolerance() ||
-                                 a->Window() != wtRectangular || a->SpectrumType() == spPower ||
-                                 a->SpectrumType() == spComplex))
+    if (FEstimator) {
+        const TSpectrumEstimator::TSettings e = FEstimator->Settings();
+        if (m >= imQuadratic && (std::fabs(e.ActualZeroPadding - 1) > ZeroPaddingTolerance() ||
+                                 e.Window != wtRectangular || e.SpectrumType == spPower ||
+                                 e.SpectrumType == spComplex))
             m = imNone;
         // The exact estimates exist only for a single FFT spectrum with its kept frame.
         if ((m == imNumeric || m == imQuinnFirst || m == imQuinnSecond) &&
-            (a->Stats().Averaged() > 0 || !a->SupportComplexSpectra() || a->Method() != smFFT))
+            (e.Averaged > 0 || !e.SupportComplexSpectra || e.Method != smFFT))
             m = imNone;
     } else if (m == imQuinnFirst || m == imQuinnSecond) {
         m = imNone;
@@ -459,27 +463,27 @@ double TSpectrumPeaksAnalyzer::Approximate(double Freq) {
 // Filtering
 
 void TSpectrumPeaksAnalyzer::Filter(int Index) {
-    auto* a = dynamic_cast<TSpectrumAnalyzer*>(FSpectrum);
-    if (!a) throw Exception("TSpectrumPeaksAnalyzer.Filter: TSpectrumAnalyzer is not the Owner!");
-    if (!a->SupportComplexSpectra() || a->Stats().Averaging() != avNone || FInterpolation->Method() != imNumeric)
+    if (!FEstimator) throw Exception("TSpectrumPeaksAnalyzer.Filter: TSpectrumAnalyzer is not the Owner!");
+    const TSpectrumEstimator::TSettings e = FEstimator->Settings();
+    if (!e.SupportComplexSpectra || e.Averaging != avNone || FInterpolation->Method() != imNumeric)
         throw Exception(
             "Peak interpolation must be numeric and spectrum may not be averaged. Complex spectrum must be "
             "available.");
-    TSignal* in = a->Input();
+    TSignal* in = FSpectrum->Input();
     if (!in) throw Exception("Input = nil");
     // The estimates read the mark on the spectrum's own (perhaps normalised) scales; the
     // tone needs the frequency in Hz and the input's level, so both normalisations are
     // undone for it.
     const double mark = List().Values(Index).Freq;
     const double f = FNormalizedFreq->Active() ? mark * FNormalizedFreq->AppliedFrequency() : mark;
-    const TCplx c = a->ComplexEst(mark);
-    double amplitude = std::hypot(double(c.Re), double(c.Im)) * a->SpectrumScale();
+    const TCplx c = FEstimator->ComplexEst(mark);
+    double amplitude = std::hypot(double(c.Re), double(c.Im)) * FEstimator->SpectrumScale();
     if (FNormalizedAmplt->Applied()) amplitude *= FNormalizedAmplt->AppliedAmplitude();
-    double phase = a->PhaseEst(mark);
+    double phase = FSpectrum->PhaseEst(mark);
     // The 0 .. 2pi range reads every phase a half turn up: the tone takes the angle itself,
     // or it would be added to the input instead of removed from it.
-    if (a->PhaseRange() == prZeroTwoPi) phase -= a->PhaseUnits() == puDeg ? 180 : std::numbers::pi;
-    if (a->PhaseUnits() == puDeg) phase *= std::numbers::pi / 180;
+    if (FSpectrum->PhaseRange() == prZeroTwoPi) phase -= FSpectrum->PhaseUnits() == puDeg ? 180 : std::numbers::pi;
+    if (FSpectrum->PhaseUnits() == puDeg) phase *= std::numbers::pi / 180;
     TVec& data = in->Data();
     TVec* tone = nullptr;
     CreateIt(tone);

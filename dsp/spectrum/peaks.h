@@ -4,6 +4,11 @@
 // interpolation method: a numeric climb on the exact amplitude estimate, or one of six
 // three-line formulas. Filter removes a found sine from the analyzer's input.
 //
+// The lines and marks are the spectrum's; what the analyzer computing them knows (window,
+// method, averaging, exact estimates, scale) comes from the estimator it hands down. A
+// spectrum filled from outside has none: its peaks refine from the lines alone and cannot
+// be filtered.
+//
 // The three-line formulas answer the converged line itself where they have no line on
 // one side (a peak at the first or last line) or where their denominator is zero.
 #pragma once
@@ -15,6 +20,7 @@
 #include "platform/published.h"
 
 class TSpectrum;
+class TSpectrumEstimator;
 class TMarkList;
 class TMarkRecord;
 
@@ -69,6 +75,9 @@ class TSpectrumPeaksAnalyzer : public TPersistent {
 
     // ----- public -----
     TSpectrum* Spectrum() const { return FSpectrum; }
+    // The estimator of the analyzer computing the spectrum, handed on to the amplitude
+    // normalisation (null: a spectrum filled from outside).
+    void SetEstimator(TSpectrumEstimator* Value);
     TMarkList& List() const;
     const TMarkRecord& Marks(int i) const;
     // "Not supported!"
@@ -117,6 +126,7 @@ private:
     bool FUseFullBandwidth = true;
     bool FActive = true;
     TSpectrum* FSpectrum;
+    TSpectrumEstimator* FEstimator = nullptr;
     std::unique_ptr<TNormalizedFreq> FNormalizedFreq;
     std::unique_ptr<TNormalizedAmplt> FNormalizedAmplt;
 };

@@ -1,5 +1,5 @@
 // The spectrum analyzer: settings, the update and the closing of block averages. The
-// estimate step and the exact estimates are in estimators.cpp.
+// estimate step and the exact estimates are in spectrum_analyzer_estimates.cpp.
 #include "dsp/spectrum/spectrum_analyzer.h"
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "dsp/routines/measures.h"
 #include "dsp/spectrum/bands.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_estimator.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
@@ -83,6 +84,45 @@ int TSpectrumCZT::PointCount() const {
 }
 
 // ---------------------------------------------------------------------------------
+// The parts' view
+
+class TSpectrumAnalyzer::TEstimatorView final : public TSpectrumEstimator {
+public:
+    explicit TEstimatorView(TSpectrumAnalyzer& Owner) : FOwner(Owner) {}
+
+    TSpectrum& Spectrum() const override { return FOwner; }
+    TSettings Settings() const override {
+        TSettings s;
+        s.Method = FOwner.Method();
+        s.Window = FOwner.Window();
+        s.SidelobeAtt = FOwner.SidelobeAtt();
+        s.ActualZeroPadding = FOwner.ActualZeroPadding();
+        s.SpectrumType = FOwner.SpectrumType();
+        s.Averaging = FOwner.Stats().Averaging();
+        s.Averaged = FOwner.Stats().Averaged();
+        s.SupportComplexSpectra = FOwner.SupportComplexSpectra();
+        return s;
+    }
+    TDisplayScale DisplayScale() const override {
+        TDisplayScale d;
+        d.Logarithmic = FOwner.Logarithmic();
+        d.SpectrumType = FOwner.SpectrumType();
+        d.Relative = FOwner.LogType() == ltRelative;
+        d.DbSpan = LogSpanDb(FOwner.LogSpan());
+        d.LogMaxAmplt = FOwner.LogMaxAmplt();
+        return d;
+    }
+    const TVec& ComplexSpectrum() const override { return FOwner.ComplexSpectrum(); }
+    TCplx ComplexEst(double Freq) const override { return FOwner.ComplexEst(Freq); }
+    void AmpltLogEst(double& Amplitude, double Freq) const override { FOwner.AmpltLogEst(Amplitude, Freq); }
+    double SpectrumScale() const override { return FOwner.FSpectrumScale; }
+    void SetSpectrumScale(double Value) override { FOwner.FSpectrumScale = Value; }
+
+private:
+    TSpectrumAnalyzer& FOwner;
+};
+
+// ---------------------------------------------------------------------------------
 // Construction and settings
 
 const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
@@ -107,16 +147,21 @@ const TClassInfo& TSpectrumAnalyzer::StaticClassInfo() {
 
 TSpectrumAnalyzer::TSpectrumAnalyzer(TComponent* AOwner)
     : TCustomSpectrumAnalyzer(AOwner),
+      FEstimatorView(std::make_unique<TEstimatorView>(*this)),
       FCZT(std::make_unique<TSpectrumCZT>(this)),
-      FStats(std::make_unique<TSpectrumStats>(this)),
+      FStats(std::make_unique<TSpectrumStats>(FEstimatorView.get())),
       TempData(std::make_unique<TVec>()),
       FWindowData(std::make_unique<TVec>()),
       FFTWork(std::make_unique<TVec>()) {
     SetUsesInputs(true);
     SetMultiChannel(true);
+    Peaks().SetEstimator(FEstimatorView.get());
 }
 
-TSpectrumAnalyzer::~TSpectrumAnalyzer() = default;
+TSpectrumAnalyzer::~TSpectrumAnalyzer() {
+    // The peaks outlive this part of the object: they go back to a plain spectrum's view.
+    Peaks().SetEstimator(nullptr);
+}
 
 TSignal* TSpectrumAnalyzer::Output() const {
     const TAnalysisConnectorsCollection& c = GetInputs();

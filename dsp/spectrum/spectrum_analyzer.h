@@ -20,6 +20,9 @@
 // transform of the kept windowed frame at the asked frequency; they exist for the FFT
 // method only. Other methods, averaged spectra and analyzers without complex spectra
 // answer from the lines.
+//
+// The parts (statistics, peaks and through them the amplitude normalisation) get what
+// they need of the analyzer from the estimator it builds and hands down.
 #pragma once
 
 #include <memory>
@@ -68,7 +71,6 @@ private:
 
 class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     WAVEMIRE_PUBLISHED(TSpectrumAnalyzer)
-    friend class TNormalizedAmplt;
 
     explicit TSpectrumAnalyzer(TComponent* AOwner);
     ~TSpectrumAnalyzer() override;
@@ -185,6 +187,8 @@ protected:
     void LogarithmicStage();
 
 private:
+    class TEstimatorView;
+
     // The signal the estimate reads: the input, or the output while its spectrum is made.
     TSignal* Source() const;
     bool ExactPath() const;
@@ -204,6 +208,8 @@ private:
     // Normalises to LogMaxAmplt for ltRelative.
     bool RelativeLog() const { return LogType() == ltRelative; }
 
+    // The parts' view of the analyzer: made before the statistics, dropped after them.
+    std::unique_ptr<TEstimatorView> FEstimatorView;
     bool FInishedAveraging = false;
     bool FWindowInitialized = false;
     double FSpectrumScale = 1;

@@ -6,7 +6,7 @@
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/routines/measures.h"
 #include "dsp/routines/spectral_measures.h"
-#include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_estimator.h"
 #include "numeric/core/errors.h"
 #include "numeric/distributions/distributions_continuous.h"
 
@@ -90,9 +90,9 @@ const TClassInfo& TSpectrumStats::StaticClassInfo() {
     return info;
 }
 
-TSpectrumStats::TSpectrumStats(TSpectrumAnalyzer* AOwner)
+TSpectrumStats::TSpectrumStats(TSpectrumEstimator* AOwner)
     : FWork(std::make_unique<TVecList>()),
-      FSpectrum(AOwner),
+      FEstimator(AOwner),
       FStdDev(std::make_unique<TVecList>()),
       FLowerLimit(std::make_unique<TVecList>()),
       FUpperLimit(std::make_unique<TVecList>()),
@@ -101,6 +101,8 @@ TSpectrumStats::TSpectrumStats(TSpectrumAnalyzer* AOwner)
 }
 
 TSpectrumStats::~TSpectrumStats() = default;
+
+TSpectrum* TSpectrumStats::Spectrum() const { return FEstimator ? &FEstimator->Spectrum() : nullptr; }
 
 void TSpectrumStats::Assign(const TPersistent& Source) {
     const auto* s = dynamic_cast<const TSpectrumStats*>(&Source);
@@ -170,7 +172,7 @@ void TSpectrumStats::Reset() {
     }
 }
 
-bool TSpectrumStats::PhaseUsed() const { return FSpectrum->PhaseMode() != pmIgnore; }
+bool TSpectrumStats::PhaseUsed() const { return FEstimator->Spectrum().PhaseMode() != pmIgnore; }
 
 void TSpectrumStats::TwoLimitVectors() {
     EnsureCount(*FUpperLimit, 2);
@@ -188,7 +190,7 @@ void TSpectrumStats::Update() {
 }
 
 void TSpectrumStats::BeginUpdate() {
-    TSpectrum& s = *FSpectrum;
+    TSpectrum& s = FEstimator->Spectrum();
     if (FAveragedSpectrum->Length() != s.Length()) FAveraged = 0;
     // The same rate may come back a few units in the last place apart: a spectrum
     // derives its sampling frequency again from its sampling time whenever its vectors
@@ -209,7 +211,7 @@ void TSpectrumStats::BeginUpdate() {
 }
 
 void TSpectrumStats::FirstFrameLinear(bool Block) {
-    TSpectrum& s = *FSpectrum;
+    TSpectrum& s = FEstimator->Spectrum();
     FAveragedSpectrum->Copy(s);
     if (FCalcStdDev) {
         EnsureCount(*FStdDev, 2);
@@ -335,7 +337,7 @@ void TSpectrumStats::PeakAndDecay(TSpectrum& S) {
 void TSpectrumStats::UpdateRecursive() {
     if (IsComplexType(FAveraging)) return;
     BeginUpdate();
-    TSpectrum& s = *FSpectrum;
+    TSpectrum& s = FEstimator->Spectrum();
     switch (FAveraging) {
         case avNone: FAveraged = 0; return;
         case avLinearInf:
@@ -361,7 +363,7 @@ void TSpectrumStats::UpdateBlock() {
         return;
     }
     BeginUpdate();
-    TSpectrum& s = *FSpectrum;
+    TSpectrum& s = FEstimator->Spectrum();
     if (FAveraged == 0) {
         FirstFrameLinear(true);
     } else {
@@ -432,10 +434,10 @@ void TSpectrumStats::UpdateAmpltLimits() {
     } else {
         return;
     }
-    TSpectrumAnalyzer& a = *FSpectrum;
-    if (!a.Logarithmic()) return;
+    const TSpectrumEstimator::TDisplayScale d = FEstimator->DisplayScale();
+    if (!d.Logarithmic) return;
     for (TVec* v : {FUpperLimit->Items(0), FLowerLimit->Items(0)}) {
-        if (a.SpectrumType() == spPower) v->Sqrt();
-        AmpltToLog(*v, a.LogType() == ltRelative, 10, LogSpanDb(a.LogSpan()), a.LogMaxAmplt());
+        if (d.SpectrumType == spPower) v->Sqrt();
+        AmpltToLog(*v, d.Relative, 10, d.DbSpan, d.LogMaxAmplt);
     }
 }

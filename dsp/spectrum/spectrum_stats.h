@@ -11,6 +11,9 @@
 // of squares. The exponential type keeps an exponentially weighted variance beside its
 // exponentially weighted mean (Work[0] amplitude, Work[1] phase), so that both weigh the
 // frames alike: a steady input keeps its value as the mean and has deviation 0.
+//
+// The analyzer hands the statistics its estimator: the spectrum to average and the
+// display scale the amplitude limits are converted to.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +24,12 @@
 #include "platform/published.h"
 
 class TSpectrum;
-class TSpectrumAnalyzer;
+class TSpectrumEstimator;
 
 class TSpectrumStats : public TPersistent {
     WAVEMIRE_PUBLISHED(TSpectrumStats)
 
-    explicit TSpectrumStats(TSpectrumAnalyzer* AOwner);
+    explicit TSpectrumStats(TSpectrumEstimator* AOwner);
     ~TSpectrumStats() override;
 
     // ----- published -----
@@ -62,7 +65,8 @@ class TSpectrumStats : public TPersistent {
     TVecList& UpperLimit() const { return *FUpperLimit; }
     TVecList& Work() const { return *FWork; }
     TSpectrum& AveragedSpectrum() const { return *FAveragedSpectrum; }
-    TSpectrumAnalyzer* Spectrum() const { return FSpectrum; }
+    // The spectrum averaged (null without an estimator).
+    TSpectrum* Spectrum() const;
     // |inverse standard normal CDF of (1 - ConfidenceInterval/100)/2|.
     double XLimitValue() const { return FXLimitValue; }
 
@@ -97,7 +101,7 @@ private:
     void TwoLimitVectors();
 
     std::unique_ptr<TVecList> FWork;
-    TSpectrumAnalyzer* FSpectrum;
+    TSpectrumEstimator* FEstimator;
     bool FCalcStdDev = false;
     bool FCalcLimits = false;
     uint32_t FAverages = 30;

@@ -122,6 +122,21 @@ void TSpectrumDescriptor::LoadFromStream(TStream& Src) {
 // ---------------------------------------------------------------------------------
 // Static analyzer
 
+// What the bands measure: this spectrum's lines and marks, the spectrum type and zero
+// padding its descriptor records, and the reference of the peaks' frequency normalisation.
+class TStaticSpectrumAnalyzer::TBandsView final : public TBandsContext {
+public:
+    explicit TBandsView(const TStaticSpectrumAnalyzer& Owner) : FOwner(Owner) {}
+
+    const TSpectrum& Spectrum() const override { return FOwner; }
+    TSpectrumType SpectrumType() const override { return FOwner.Descriptor().SpectrumType; }
+    double ActualZeroPadding() const override { return FOwner.Descriptor().ActualZeroPadding; }
+    double OrderFrequency() const override { return FOwner.Peaks().NormalizedFreq().NormFrequency(); }
+
+private:
+    const TStaticSpectrumAnalyzer& FOwner;
+};
+
 const TClassInfo& TStaticSpectrumAnalyzer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TStaticSpectrumAnalyzer>(
         "TStaticSpectrumAnalyzer", &TSpectrum::StaticClassInfo(), [](TPropertyBuilder<TStaticSpectrumAnalyzer>& p) {
@@ -133,15 +148,21 @@ const TClassInfo& TStaticSpectrumAnalyzer::StaticClassInfo() {
 
 TStaticSpectrumAnalyzer::TStaticSpectrumAnalyzer(TComponent* AOwner)
     : TSpectrum(AOwner),
+      FBandsView(std::make_unique<TBandsView>(*this)),
       FPeaks(std::make_unique<TSpectrumPeaksAnalyzer>(this)),
-      FBands(std::make_unique<TSpectrumBandsAnalyzer>(this)),
-      FDescriptor(std::make_unique<TSpectrumDescriptor>()) {
-    FReport = NewReport();
-}
+      FBands(std::make_unique<TSpectrumBandsAnalyzer>(this, FBandsView.get())),
+      FDescriptor(std::make_unique<TSpectrumDescriptor>()) {}
 
 TStaticSpectrumAnalyzer::~TStaticSpectrumAnalyzer() = default;
 
-std::unique_ptr<TSpectrumReport> TStaticSpectrumAnalyzer::NewReport() { return std::make_unique<TSpectrumReport>(this); }
+TAnalysisReport& TStaticSpectrumAnalyzer::Report() {
+    if (!FReport) FReport = NewReport();
+    return RequiredReport(FReport.get());
+}
+
+std::unique_ptr<TAnalysisReport> TStaticSpectrumAnalyzer::NewReport() {
+    return TReportMaker<TStaticSpectrumAnalyzer>::Make(*this);
+}
 
 void TStaticSpectrumAnalyzer::PeaksAndBands() {
     if (FOnPeaksUpdate)

@@ -3,7 +3,8 @@
 //
 // TStaticSpectrumAnalyzer: a spectrum filled from outside (a spectrogram keeps its
 // history as such objects) that owns its peak analyzer, band analyzer, report and
-// descriptor; its update refreshes peaks and bands only.
+// descriptor; its update refreshes peaks and bands only. The bands get their context
+// from it; the report is made on first use by the maker the reports install.
 // TCustomSpectrumAnalyzer: the display settings every computing analyzer shares: dB
 // scale and span, rotation of the input, scale factor, spectrum type, integration.
 //
@@ -19,9 +20,9 @@
 #include <memory>
 
 #include "dsp/pipeline/spectrum.h"
-#include "dsp/reports/spectrum_report.h"
 #include "dsp/routines/signal_types.h"
 #include "dsp/routines/windows.h"
+#include "dsp/spectrum/analysis_report.h"
 #include "dsp/spectrum/spectrum_types.h"
 #include "platform/streams.h"
 
@@ -71,15 +72,16 @@ class TStaticSpectrumAnalyzer : public TSpectrum {
 
     TSpectrumPeaksAnalyzer& Peaks() const { return *FPeaks; }
     TSpectrumBandsAnalyzer& Bands() const { return *FBands; }
-    TSpectrumReport& Report() const { return *FReport; }
+    // The report, made by NewReport on first use; raises while the reports are not started.
+    TAnalysisReport& Report();
     TSpectrumDescriptor& Descriptor() const { return *FDescriptor; }
     const TNotifyEvent& OnPeaksUpdate() const { return FOnPeaksUpdate; }
     void SetOnPeaksUpdate(TNotifyEvent Value) { FOnPeaksUpdate = std::move(Value); }
     const TNotifyEvent& OnBandsUpdate() const { return FOnBandsUpdate; }
     void SetOnBandsUpdate(TNotifyEvent Value) { FOnBandsUpdate = std::move(Value); }
 
-    // A new report owned by this spectrum.
-    virtual std::unique_ptr<TSpectrumReport> NewReport();
+    // A new report owned by this spectrum, from the installed maker (null: none installed).
+    virtual std::unique_ptr<TAnalysisReport> NewReport();
 
 protected:
     // OnPeaksUpdate or else Peaks.Update, then OnBandsUpdate or else Bands.Update.
@@ -87,8 +89,12 @@ protected:
     void PeaksAndBands();
 
 private:
+    class TBandsView;
+
+    // The bands' context: made before the bands and dropped after them.
+    std::unique_ptr<TBandsView> FBandsView;
     std::unique_ptr<TSpectrumPeaksAnalyzer> FPeaks;
-    std::unique_ptr<TSpectrumReport> FReport;
+    std::unique_ptr<TAnalysisReport> FReport;
     std::unique_ptr<TSpectrumBandsAnalyzer> FBands;
     std::unique_ptr<TSpectrumDescriptor> FDescriptor;
     TNotifyEvent FOnPeaksUpdate;

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "dsp/analysers/analysers_startup.h"
 #include "dsp/analysers/time_signal.h"
 #include "dsp/reports/analysis_names.h"
 #include "dsp/reports/report_clock.h"
+#include "dsp/reports/reports_startup.h"
 #include "dsp/reports/signal_report.h"
 #include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/bands.h"
@@ -17,6 +17,7 @@
 #include "dsp/spectrum/static_analyzer.h"
 #include "dsp/routines/windows.h"
 #include "numeric/core/precision_traits.h"
+#include "platform/component_stream.h"
 #include "platform/string_list.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::string Text(const TStringList& L) {
 struct TFixedSpectrum {
     TStaticSpectrumAnalyzer S{nullptr};
     TFixedSpectrum() {
-        AnalysersStartup();
+        ReportsStartup();
         S.SetLength(8);
         S.SetSamplingFrequency(1600);
         const double a[8] = {0.001, 0.002, 1, 0.002, 0.1, 0.002, 0.001, 0.001};
@@ -78,13 +79,13 @@ struct TFixedSpectrum {
         d.AveragingType = avLinearInf;
         d.Averages = 4;
         d.ActualZeroPadding = 1;
-        TSpectrumReport& r = S.Report();
+        TSpectrumReport& r = ReportOf(S);
         r.SetFrequencyFormat("0.0");
         r.SetAmplitudeFormat("0.000");
         r.SetPhaseFormat("0.00");
     }
     void AllOn() {
-        TSpectrumReportSet& i = S.Report().ReportItems();
+        TSpectrumReportSet& i = ReportOf(S).ReportItems();
         for (auto set : {&TSpectrumReportSet::SetFrequencyLines, &TSpectrumReportSet::SetGeneralInfo,
                          &TSpectrumReportSet::SetSFDR, &TSpectrumReportSet::SetPhase, &TSpectrumReportSet::SetTHD,
                          &TSpectrumReportSet::SetMarkedPeaks, &TSpectrumReportSet::SetBandsRMS,
@@ -168,7 +169,7 @@ TEST(Reports, SpectrumReportGoldenText) {
 TEST(Reports, SpectrumReportWarningsAndForms) {
     TFixedSpectrum f;
     EXPECT_EQ(f.Report(), "");
-    TSpectrumReportSet& items = f.S.Report().ReportItems();
+    TSpectrumReportSet& items = ReportOf(f.S).ReportItems();
     items.SetTHD(true);
     items.SetRMS(true);
     EXPECT_TRUE(items.IncludesStats());
@@ -190,7 +191,7 @@ TEST(Reports, SpectrumReportWarningsAndForms) {
     f.S.Descriptor().ScaleFactor = 1;
     f.S.Descriptor().Window = wtKaiser;
     f.S.Descriptor().SidelobeAtt = 60;
-    f.S.Report().SetFrequencyFormat("");
+    ReportOf(f.S).SetFrequencyFormat("");
     f.S.Peaks().NormalizedFreq().SetDefaultHzRes(1.0 / 3);
     text = f.Report();
     EXPECT_EQ(text.find("Scale factor"), std::string::npos);
@@ -250,7 +251,7 @@ struct TTimeReportRig {
     TSignal In{nullptr};
     TBrevant B{nullptr};
     TTimeReportRig(const std::vector<double>& X) {
-        AnalysersStartup();
+        ReportsStartup();
         B.SetName("Time");
         B.SetInput(&In);
         TVec v;
@@ -258,8 +259,8 @@ struct TTimeReportRig {
         for (size_t i = 0; i < X.size(); ++i) v.Values()[i] = static_cast<TSample>(X[i]);
         In.SetData(&v);
         In.SetSamplingFrequency(8);
-        B.Report().SetTimeFormat("0.000");
-        B.Report().SetAmplitudeFormat("0.000");
+        ReportOf(B).SetTimeFormat("0.000");
+        ReportOf(B).SetAmplitudeFormat("0.000");
     }
     std::string Report() {
         B.Update();
@@ -275,7 +276,7 @@ TEST(Reports, SignalReportGoldenText) {
     rig.B.SetScaleFactor(0.5);
     rig.B.SetRemoveDC(true);
     rig.B.SetRotation(2);
-    TSignalReportSet& i = rig.B.Report().ReportItems();
+    TSignalReportSet& i = ReportOf(rig.B).ReportItems();
     for (auto set : {&TSignalReportSet::SetMean, &TSignalReportSet::SetCrest, &TSignalReportSet::SetSkewness,
                      &TSignalReportSet::SetGeneralInfo, &TSignalReportSet::SetSignalValues,
                      &TSignalReportSet::SetKurtosis, &TSignalReportSet::SetMinMax,
@@ -287,17 +288,47 @@ TEST(Reports, SignalReportGoldenText) {
 
 TEST(Reports, CrestAloneAndConstantSignal) {
     TTimeReportRig rig({2, 2, 2, 2});
-    rig.B.Report().ReportItems().SetCrest(true);
+    ReportOf(rig.B).ReportItems().SetCrest(true);
     EXPECT_EQ(rig.Report(), "Transform: Window\nWindow: Rectangular\n\nStatistics:\n\nCREST: 0.000\n\n");
     // Without an input: no sample count, no signal length.
     TBrevant alone(nullptr);
-    alone.Report().ReportItems().SetGeneralInfo(true);
+    ReportOf(alone).ReportItems().SetGeneralInfo(true);
     TStringList l;
     alone.Report().CreateReport(l);
     const std::string text = Text(l);
     EXPECT_EQ(text.find("Samples analyzed"), std::string::npos);
     EXPECT_EQ(text.find("Signal length"), std::string::npos);
     EXPECT_NE(text.find("Sampling frequency: "), std::string::npos);
+}
+
+// The stage streams its report's settings as its Report sub-object, in the bytes a
+// stage has always written for them; a fresh stage reads them back into its own report.
+TEST(Reports, SignalReportSettingsStreamWithTheStage) {
+    ReportsStartup();
+    TBrevant b(nullptr);
+    b.SetName("Time");
+    ReportOf(b).SetTimeFormat("0.00");
+    ReportOf(b).SetAmplitudeFormat("0.0");
+    ReportOf(b).ReportItems().SetMean(true);
+    ReportOf(b).ReportItems().SetStdDev(true);
+    TMemoryStream stream;
+    TWriter(stream).WriteRootComponent(b);
+    const std::string bytes(stream.Bytes().begin(), stream.Bytes().end());
+    static const char golden[] =
+        "\x17Report.ReportItems.Mean\x09\x19Report.ReportItems.StdDev\x09\x11Report.TimeFormat\x14\x04\x00\x00\x00"
+        "0.00\x16Report.AmplitudeFormat\x14\x03\x00\x00\x00"
+        "0.0\x0dRixDataValues";
+    EXPECT_NE(bytes.find(std::string(golden, sizeof golden - 1)), std::string::npos);
+
+    TBrevant loaded(nullptr);
+    stream.SetPosition(0);
+    TReader(stream).ReadRootComponent(loaded);
+    const TSignalReport& r = ReportOf(loaded);
+    EXPECT_EQ(r.TimeFormat(), "0.00");
+    EXPECT_EQ(r.AmplitudeFormat(), "0.0");
+    EXPECT_TRUE(r.ReportItems().Mean());
+    EXPECT_TRUE(r.ReportItems().StdDev());
+    EXPECT_FALSE(r.ReportItems().Crest());
 }
 
 TEST(Reports, DisplayNames) {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "dsp/analysers/analysers_startup.h"
 #include "dsp/analysers/time_signal.h"
+#include "dsp/reports/reports_startup.h"
 #include "dsp/reports/signal_report.h"
 #include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/bands.h"
@@ -87,7 +87,7 @@ void SignalReport(TWords& W, TStringList& Lines) {
     b.SetRemoveDC(removeDC);
     b.SetRotation(rotation);
     b.SetIntegration(integration);
-    TSignalReport& r = b.Report();
+    TSignalReport& r = ReportOf(b);
     r.SetTimeFormat(timeFormat);
     r.SetAmplitudeFormat(amplitudeFormat);
     using S = TSignalReportSet;
@@ -139,7 +139,7 @@ void SpectrumReport(TWords& W, TStringList& Lines) {
     s.Peaks().Interpolation().SetPrecision(static_cast<TInterpolationPrecision>(W.Integer()));
     s.Peaks().NormalizedFreq().SetDefaultFS(fs);
     s.Peaks().NormalizedFreq().SetDefaultHzRes(hzRes);
-    TSpectrumReport& r = s.Report();
+    TSpectrumReport& r = ReportOf(s);
     r.SetFrequencyFormat(W.Format());
     r.SetAmplitudeFormat(W.Format());
     r.SetPhaseFormat(W.Format());
@@ -267,7 +267,7 @@ std::vector<TExpectedCase> ReadCases() {
 }
 
 TEST(ReportsSweep, EveryLineAgainstNumpyAndTheFormatRules) {
-    AnalysersStartup();
+    ReportsStartup();
     const std::vector<TExpectedCase> cases = ReadCases();
     ASSERT_GT(cases.size(), 50u);
     for (const TExpectedCase& c : cases) {

@@ -137,6 +137,30 @@ TEST(Peaks, FilterRemovesAFoundSine) {
     }
 }
 
+// The main-lobe width the peaks set after each search follows the analyzer's window: the
+// sidelobe attenuation steps of the Kaiser and Chebyshev windows, 6 lines for the others
+// and for a spectrum filled from outside.
+TEST(Peaks, MainlobeWidthFollowsTheWindow) {
+    const struct {
+        TSignalWindowType Window;
+        double SidelobeAtt;
+        int Width;
+    } cases[] = {{wtRectangular, 300, 6}, {wtHanning, 300, 6},     {wtKaiser, 55, 6},      {wtKaiser, 56, 8},
+                 {wtKaiser, 100, 9},      {wtChebyshev, 100.5, 10}, {wtChebyshev, 206, 21}, {wtKaiser, 300, 23}};
+    const std::vector<double> x = Tones(256, 1000, {{1, 125, 0}});
+    for (const auto& c : cases) {
+        TAnalyzerRig rig;
+        rig.A->SetWindow(c.Window);
+        rig.A->SetSidelobeAtt(c.SidelobeAtt);
+        rig.Run(x, 1000);
+        EXPECT_EQ(rig.A->MainlobeWidth(), c.Width) << c.Window << " " << c.SidelobeAtt;
+    }
+    TStaticSpectrumAnalyzer s(nullptr);
+    s.SetMainlobeWidth(8);
+    s.Peaks().Update();
+    EXPECT_EQ(s.MainlobeWidth(), 6);
+}
+
 // A static spectrum with five peaks of rising height.
 std::unique_ptr<TStaticSpectrumAnalyzer> FivePeaks() {
     SpectrumStartup();

@@ -3,6 +3,8 @@
 
 #include <complex>
 
+#include "dsp/reports/reports_startup.h"
+#include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "spectrum_test_support.h"
@@ -222,7 +224,8 @@ TEST(SpectrumStats, ComplexAveragingShowsTheMeanSpectrum) {
                     TPrecisionTraits::Single ? 1e-5 : 1e-12)
             << i;
     // Every analyzer has its report.
-    EXPECT_EQ(rig.A->Report().Owner(), rig.A.get());
+    ReportsStartup();
+    EXPECT_EQ(ReportOf(*rig.A).Owner(), rig.A.get());
 }
 
 }  // namespace
