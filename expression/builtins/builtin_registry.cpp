@@ -14,48 +14,30 @@
 #include "expression/builtins/special_function_builtins.h"
 #include "expression/builtins/statistics_builtins.h"
 #include "expression/builtins/vector_builtins.h"
-#include "expression/engine/rix_expression.h"
+#include "expression/engine/vocabulary.h"
 
-#include <cfenv>
-
-void RegisterSyntaxWords(TRixExpression& Engine) {
-    Engine.AddWord(std::make_unique<TExprLeftBracket>());
-    Engine.AddWord(std::make_unique<TExprRightBracket>());
-    Engine.AddWord(std::make_unique<TExprComma>());
-}
-
-// The vocabulary every engine starts with, in registration order: brackets and comma,
-// then each family of built-ins registers its constants, functions, varying functions
-// and operators here.
-//
-// Registration runs with the floating-point exceptions held; the flags it raised are
-// cleared and the caller's environment restored afterwards.
-void RegisterBuiltIns(TRixExpression& Engine) {
-    std::fenv_t caller;
-    std::feholdexcept(&caller);
-    struct TRestore {
-        std::fenv_t& Env;
-        ~TRestore() {
-            std::feclearexcept(FE_ALL_EXCEPT);
-            std::fesetenv(&Env);
-            std::feclearexcept(FE_ALL_EXCEPT);
-        }
-    } restore{caller};
-    RegisterSyntaxWords(Engine);
-    RegisterConstants(Engine);
-    RegisterRangeWords(Engine);
-    RegisterRandomFunctions(Engine);
-    RegisterElementwiseBuiltIns(Engine);
-    RegisterMathFunctions(Engine);
-    RegisterPowerFunctions(Engine);
-    RegisterIntegerDivision(Engine);
-    RegisterLogicalBuiltIns(Engine);
-    RegisterReductionBuiltIns(Engine);
-    RegisterVectorBuiltIns(Engine);
-    RegisterMatrixBuiltIns(Engine);
-    RegisterSpecialFunctions(Engine);
-    RegisterDistributionBuiltIns(Engine);
-    RegisterStatisticsBuiltIns(Engine);
-    RegisterArithmeticOperators(Engine);
-    RegisterComparisonOperators(Engine);
+// The vocabulary every engine starts with, in registration order after the brackets and
+// the comma: each family registers its constants, functions, varying functions and
+// operators. Where two families register one name, the later word replaces the earlier
+// one, or (two functions) adds its overloads to it.
+std::span<const TRegisterWords> BuiltInFamilies() {
+    static constexpr TRegisterWords Families[] = {
+        RegisterConstants,
+        RegisterRangeWords,
+        RegisterRandomFunctions,
+        RegisterElementwiseBuiltIns,
+        RegisterMathFunctions,
+        RegisterPowerFunctions,
+        RegisterIntegerDivision,
+        RegisterLogicalBuiltIns,
+        RegisterReductionBuiltIns,
+        RegisterVectorBuiltIns,
+        RegisterMatrixBuiltIns,
+        RegisterSpecialFunctions,
+        RegisterDistributionBuiltIns,
+        RegisterStatisticsBuiltIns,
+        RegisterArithmeticOperators,
+        RegisterComparisonOperators,
+    };
+    return Families;
 }

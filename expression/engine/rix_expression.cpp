@@ -1,6 +1,7 @@
 #include "expression/engine/rix_expression.h"
 
 #include "expression/engine/detail/compiler.h"
+#include "expression/engine/vocabulary.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
