@@ -46,6 +46,10 @@ WIDGET_FOLDERS = ("visual/", "apps/")
 # (files, included headers, why): a file whose path matches the first pattern must not
 # include a header whose path matches the second.
 FORBIDDEN = [
+    (r"expression/", r"dsp/(?!components/)",
+     "the expression language stands on the component model (dsp/components) alone, not on the rest of dsp"),
+    (r"expression/engine/", r"expression/builtins/",
+     "the engine gets the built-in families as a table (expression/engine/vocabulary.h), it includes none of them"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
