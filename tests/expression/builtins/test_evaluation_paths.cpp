@@ -327,7 +327,9 @@ TEST(EvaluationPaths, AssignmentChangingTheKindOfItsArgument) {
             plainFault = RaisedBy([&] { plain = PlainResult(fresh, c.Text, DoubleX(now)).DoubleValue(); });
             double ours = 0;
             EXPECT_EQ(RaisedBy([&] { ours = e.EvaluateDouble(); }), plainFault) << "round " << round;
-            if (plainFault == "no exception") EXPECT_EQ(ours, plain) << "round " << round;
+            if (plainFault == "no exception") {
+                EXPECT_EQ(ours, plain) << "round " << round;
+            }
         }
     }
 }
