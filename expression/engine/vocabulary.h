@@ -15,8 +15,8 @@ using TRegisterWords = void (*)(TRixExpression& Engine);
 void RegisterSyntaxWords(TRixExpression& Engine);
 
 // Registers the syntax words, then each family in the order given. Registration runs with
-// the floating-point exceptions held; the flags it raised are cleared and the caller's
-// environment restored afterwards.
+// the floating-point exceptions held; afterwards the caller's environment (rounding,
+// exception mask) is restored with every flag cleared, those the families raised included.
 void RegisterWordFamilies(TRixExpression& Engine, std::span<const TRegisterWords> Families);
 
 // The families of built-in words, in registration order (defined with the built-ins).
