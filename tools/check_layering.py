@@ -3,8 +3,8 @@
 
 The layers, lowest first (a file may include its own layer and those below it):
   platform < visual/chart (the chart engine stands on the runtime alone)
-  < numeric/core (types and errors only) < numeric/kernels < numeric < dsp
-  < expression < signalio < visual < apps
+  < numeric/core (types and errors only) < numeric/kernels < numeric
+  < dsp/components (the component model) < dsp < expression < signalio < visual < apps
 Tests, benchmarks and tools stand above everything.
 
 Inside a layer some parts must not include their owner either (FORBIDDEN): an owner hands
@@ -28,6 +28,7 @@ LAYERS = [
     ("visual/chart/", 0.5),
     ("numeric/kernels/", 2),
     ("numeric/", 3),
+    ("dsp/components/", 3.5),
     ("dsp/", 4),
     ("expression/", 5),
     ("signalio/", 6),
@@ -56,6 +57,10 @@ FORBIDDEN = [
      "a part of the spectrum analyzer includes the analyzer's header"),
     # The reports stand above the analyzers, which hold them through TAnalysisReport.
     (r"dsp/(analysers|spectrum)/", r"dsp/reports/", "an analyzer includes a report header"),
+    (r"expression/", r"dsp/(?!components/)",
+     "the expression language stands on the component model (dsp/components) alone, not on the rest of dsp"),
+    (r"expression/engine/", r"expression/builtins/",
+     "the engine gets the built-in families as a table (expression/engine/vocabulary.h), it includes none of them"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

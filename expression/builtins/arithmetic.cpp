@@ -387,8 +387,7 @@ void AssignMatrix(TExprRec& E) {
     E.Res.DefineMatrix(dst);
 }
 
-}  // namespace
-
+// The body of "=".
 void Assignment(TExprRec& E) {
     if (E.ArgCount < 2) throw ERixParseError("Syntax error: function or operand has too few arguments");
     TValueRec& dst = *E.Args[0];
@@ -408,6 +407,8 @@ void Assignment(TExprRec& E) {
     variant(E);
 }
 
+}  // namespace
+
 void RegisterArithmeticOperators(TRixExpression& Engine) {
     Engine.DefineOperator("*", DispatchBinary<MulTable>, 2, 30, "x*y: multiplication operator");
     Engine.DefineOperator("*.", DispatchBinary<DottedTable<TOp::Mul>>, 2, 30,
@@ -424,5 +425,8 @@ void RegisterArithmeticOperators(TRixExpression& Engine) {
     Engine.DefineOperator("=", Assignment, 2, 200, "x = y: assignment operator");
     TExprWordList& words = Engine.WordList();
     int index = 0;
-    if (words.Find("=", index)) words[index]->SetWrittenArgs(2, 0x1);
+    if (words.Find("=", index)) {
+        words[index]->SetWrittenArgs(2, 0x1);
+        words[index]->SetNodeKind(nkAssignment);
+    }
 }

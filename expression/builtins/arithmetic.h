@@ -8,14 +8,12 @@
 // one whole-array call of the numeric core.
 //
 // "=" gives its first argument (a variable) the kind and value of the second: a vector
-// or matrix variable keeps its object, also one bound to a caller's vector.
+// or matrix variable keeps its object, also one bound to a caller's vector. It is
+// registered as an assignment word (nkAssignment), so that the compiler lets the node of
+// the value write the variable directly.
 #pragma once
 
 class TRixExpression;
-class TExprRec;
-
-// The body of "=".
-void Assignment(TExprRec& Expr);
 
 // The ten operators with their precedences.
 void RegisterArithmeticOperators(TRixExpression& Engine);

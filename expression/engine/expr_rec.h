@@ -34,6 +34,8 @@ public:
     // a varying function.
     int TreeHeight = 1;
     bool TreeHasVariables = false;
+    // The kind of the node's word, set where the node is made.
+    TNodeKind Kind = nkCall;
     // Arguments that are the results of argument nodes (bit k: argument k). Only this
     // node reads them, so a routine may take their storage over.
     uint16_t TempArgs = 0;

@@ -30,6 +30,13 @@ enum TLexemeType : uint8_t {
     ltComma
 };
 
+// What the compiler makes of the node of a word beyond calling its body. A word is
+// declared an assignment by the code that registers it, and each node made for it carries
+// that kind: the node of the assigned value may write the variable directly, and a chain
+// of doubles through the assignment keeps the lean walk, although the assignment writes
+// its first argument.
+enum TNodeKind : uint8_t { nkCall, nkAssignment };
+
 // A body: reads Expr's arguments and writes Expr's result.
 using TExprFunc = void (*)(TExprRec& Expr);
 // A body bound to an object.
@@ -88,6 +95,10 @@ public:
     // Declares the last Count arguments of the ArgCount-argument body as its outputs.
     void SetTrailingResults(int ArgCount, int Count);
 
+    // The kind of the nodes made for the word (nkCall unless declared otherwise).
+    TNodeKind NodeKind() const { return FNodeKind; }
+    void SetNodeKind(TNodeKind Value) { FNodeKind = Value; }
+
     // The text a literal was written as ("2", "2.0", "$ff"); empty for named words.
     const std::string& LiteralText() const { return FLiteralText; }
 
@@ -110,6 +121,7 @@ protected:
     int fOperPrec = 0;
     std::unique_ptr<TValueRec> fVRec;
     uint16_t FWrittenArgs[MaxExprArgs + 1] = {};
+    TNodeKind FNodeKind = nkCall;
     std::string FLiteralText;
 
     friend class TExprFunction;

@@ -1,7 +1,7 @@
 #include "expression/engine/rix_expression.h"
 
-#include "expression/builtins/arithmetic.h"
 #include "expression/engine/detail/compiler.h"
+#include "expression/engine/vocabulary.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
@@ -173,7 +173,7 @@ void TRixExpression::PrepareDoubleChain(TSingleExpression& Item) {
         if (!node->Dispatched || !node->KindsUnchanged() || node->Res.ValueType() != vtDoubleValue) return refuse();
         // A routine that writes a variable could change the kind a later node reads; the
         // assignment writes a double into a double variable.
-        if (node->Entry != Assignment && node->ExprWord && node->ExprWord->WrittenArgs(node->ArgCount) != 0)
+        if (node->Kind != nkAssignment && node->ExprWord && node->ExprWord->WrittenArgs(node->ArgCount) != 0)
             return refuse();
         for (int i = 0; i < node->ArgCount; ++i) {
             TValueRec* arg = node->Args[size_t(i)];

@@ -190,8 +190,3 @@ private:
     TExprWordList fWordList;
     TOnPreprocessor FOnPreprocessor;
 };
-
-// Registers the vocabulary every engine starts with.
-void RegisterBuiltIns(TRixExpression& Engine);
-// Registers the brackets and the comma.
-void RegisterSyntaxWords(TRixExpression& Engine);

@@ -14,7 +14,8 @@ taskset -c 0-5 cmake --build "$build" -j3 --target expression_d
 taskset -c 0-5 g++ -std=c++20 -O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer \
     -fno-sanitize-recover=undefined -DWAVEMIRE_FUZZ_DRIVER \
     -I"$root" "$root/tests/fuzz/fuzz_expression.cpp" "$root/tests/expression/engine/test_words.cpp" \
-    "$build/expression/libexpression_d.a" "$build/dsp/libdsp_d.a" "$build/numeric/libnumeric_d.a" \
+    "$build/expression/libexpression_d.a" "$build/dsp/components/libdsp_components_d.a" \
+    "$build/numeric/libnumeric_d.a" \
     "$build/platform/libplatform.a" $(pkg-config --libs fftw3 fftw3f) -llapack -lblas -lpthread \
     -o "$build/fuzz_expression"
 ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256 taskset -c 6,7 "$build/fuzz_expression" "$@"

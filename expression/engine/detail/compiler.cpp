@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "expression/builtins/arithmetic.h"
 #include "expression/engine/rix_expression.h"
 #include "platform/exceptions.h"
 
@@ -102,9 +101,9 @@ TExprRec* TExpressionCompiler::Compile(const std::string& Text, std::string& Res
         slot->Entry = slot->Oper;
         return slot;
     }
-    // The value of "variable = node" (the built-in assignment) may be written straight
-    // into the variable.
-    if (slot->Oper == Assignment && slot->ArgCount == 2 && slot->ArgList[0] && slot->ArgList[1] &&
+    // The value of "variable = node" (an assignment) may be written straight into the
+    // variable.
+    if (slot->Kind == nkAssignment && slot->ArgCount == 2 && slot->ArgList[0] && slot->ArgList[1] &&
         slot->ArgList[0]->ExprWord->LexemeType() == ltVariable && slot->ArgList[1]->ExprWord->LexemeType() > ltVariable)
         slot->ArgList[1]->AssignTarget = slot->ArgList[0]->Args[0];
     TExprRec* first = nullptr;

@@ -64,6 +64,7 @@ TExprRec* TExpressionCompiler::BuildTree() {
 
 void TExpressionCompiler::MakeLeaf(TExprRec& Node, TExprWord* Word) {
     Node.ExprWord = Word;
+    Node.Kind = Word->NodeKind();
     if (Word->LexemeType() == ltFunction || Word->LexemeType() == ltVaryingFunction) Word->SetNFuncArg(0);
     Node.Oper = Word->GetFunc();
     // The range operator standing alone (the ":" of m(0, :)) is called without
@@ -117,6 +118,7 @@ TExprRec* TExpressionCompiler::BuildTree(TTokens L, int Depth) {
         if (kind != ltOperator && kind != ltFunction && kind != ltVaryingFunction)
             throw ERixParseError("Can not find operand/function");
         node->ExprWord = word;
+        node->Kind = word->NodeKind();
         if (kind == ltOperator) {
             node->Oper = word->GetFunc();
             node->ArgCount = word->NFuncArg();

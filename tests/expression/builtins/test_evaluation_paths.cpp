@@ -327,7 +327,53 @@ TEST(EvaluationPaths, AssignmentChangingTheKindOfItsArgument) {
             plainFault = RaisedBy([&] { plain = PlainResult(fresh, c.Text, DoubleX(now)).DoubleValue(); });
             double ours = 0;
             EXPECT_EQ(RaisedBy([&] { ours = e.EvaluateDouble(); }), plainFault) << "round " << round;
-            if (plainFault == "no exception") EXPECT_EQ(ours, plain) << "round " << round;
+            if (plainFault == "no exception") {
+                EXPECT_EQ(ours, plain) << "round " << round;
+            }
+        }
+    }
+}
+
+// The shortcuts of the assignment follow the kind its word is registered with, not its
+// body or its name: the built-in "=" is registered as an assignment; declared a plain
+// call, the same body assigns the same values without them.
+TEST(EvaluationPaths, AssignmentShortcutsFollowTheKindOfItsWord) {
+    for (const TNodeKind kind : {nkAssignment, nkCall}) {
+        SCOPED_TRACE(kind == nkAssignment ? "assignment" : "plain call");
+        const bool assignment = kind == nkAssignment;
+        TRixExpression e;
+        int index = 0;
+        ASSERT_TRUE(e.WordList().Find("=", index));
+        EXPECT_EQ(e.WordList()[index]->NodeKind(), nkAssignment);
+        e.WordList()[index]->SetNodeKind(kind);
+        TVec v, w, y;
+        v.SetIt({1, 2, 3});
+        w.SetIt({0.5, -1, 4});
+        e.DefineVector("v", v);
+        e.DefineVector("w", w);
+        e.DefineVector("y", y);
+        TDoubleValue* x = e.DefineDouble("x");
+        TDoubleValue* z = e.DefineDouble("z");
+        e.AddExpr("y = v + w");
+        e.AddExpr("z = x*3 + 1");
+        x->SetDoubleValue(2);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            // A vector value: its node writes the bound vector of y directly.
+            EXPECT_EQ(&e.EvaluateVector(0), &y);
+            EXPECT_TRUE(Same(ElementsOf(y), {C(1.5, 0), C(1, 0), C(7, 0)}));
+            const TExprRec& sum = *e.ExprItem(0).Rec;
+            ASSERT_NE(sum.Next, nullptr);
+            EXPECT_EQ(sum.Next->Kind, kind);
+            EXPECT_EQ(sum.Kind, nkCall);
+            EXPECT_EQ(sum.AssignTarget != nullptr, assignment);
+            EXPECT_EQ(sum.Res.HeldVector() == &y, assignment);
+            // A double value: the lean walk passes through the assignment, which writes a
+            // double into a double variable; a plain call that writes a variable stops it.
+            EXPECT_EQ(e.EvaluateDouble(1), 6.0 * round + 7);
+            EXPECT_EQ(z->DoubleValue(), 6.0 * round + 7);
+            EXPECT_EQ(e.ExprItem(1).DoubleNodes.size(), assignment ? 3u : 0u);
+            x->SetDoubleValue(4);
         }
     }
 }

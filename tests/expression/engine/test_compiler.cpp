@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "expression/engine/detail/compiler.h"
 #include "numeric/math/number_text.h"
@@ -205,6 +206,38 @@ TEST_F(Compiler, UnknownNamesBecomeUndefinedVariables) {
         ADD_FAILURE();
     } catch (const ERixParseError& e) {
         EXPECT_EQ(e.Message(), "Unrecognized function or undefined variable!");
+    }
+}
+
+// A word declared an assignment hands the variable it writes to the node of the value,
+// whatever its body (here the test vocabulary's); a lone value, an undeclared word and a
+// value that is no variable hand nothing.
+TEST_F(Compiler, AnAssignmentWordHandsItsVariableToTheValueNode) {
+    int index = 0;
+    ASSERT_TRUE(Engine.WordList().Find("=", index));
+    TExprWord& assign = *Engine.WordList()[index];
+    EXPECT_EQ(assign.NodeKind(), nkCall);
+    TValueRec* y = Engine.DefineDouble("y");
+    const struct {
+        const char* Text;
+        TNodeKind Kind;
+        bool Handed;
+    } cases[] = {
+        {"y = x + 1", nkAssignment, true},
+        {"y = sin(x)", nkAssignment, true},
+        {"y = x", nkAssignment, false},
+        {"y = x + 1", nkCall, false},
+        {"x + 1", nkAssignment, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + (c.Kind == nkAssignment ? " (assignment)" : " (plain call)"));
+        assign.SetNodeKind(c.Kind);
+        const int k = Engine.AddExpr(c.Text);
+        const TExprRec& first = *Engine.ExprItem(k).Rec;
+        EXPECT_EQ(first.AssignTarget, c.Handed ? y : nullptr);
+        const TExprRec* last = &first;
+        while (last->Next) last = last->Next;
+        EXPECT_EQ(last->Kind, std::strchr(c.Text, '=') ? c.Kind : nkCall);
     }
 }
 
