@@ -52,6 +52,9 @@ TSpectrum::TSpectrum(TComponent* AOwner)
     FAmplt->SetOnSetSize([this](TObject* Sender) { SpectrumSizeChanged(Sender); });
     FPhase->SetOnSetSize([this](TObject* Sender) { SpectrumSizeChanged(Sender); });
     SetLength(64);
+    // The initial lines are zero, so that a stage never run streams no leftover memory.
+    FAmplt->SetZero();
+    FPhase->SetZero();
     SetSamplingFrequency(1);
 }
 

@@ -12,6 +12,8 @@
 // run so that a block of odd length is flipped as well.
 class TFileBandFlipper : public TFileProcessor {
     WAVEMIRE_PUBLISHED(TFileBandFlipper)
+    ~TFileBandFlipper() override;
+
 protected:
     void Connect() override;
     std::unique_ptr<TSignal> Flip;
@@ -21,6 +23,7 @@ protected:
 // the states carried across blocks so the result equals one pass over the whole file.
 class TFileIntDiff : public TFileProcessor {
     WAVEMIRE_PUBLISHED(TFileIntDiff)
+    ~TFileIntDiff() override;
     TIntegration Integration() const { return FIntegration; }
     void SetIntegration(TIntegration Value) { FIntegration = Value; }
 

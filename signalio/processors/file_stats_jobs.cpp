@@ -6,6 +6,7 @@
 
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
+#include "signalio/processors/detail/end_run.h"
 #include "signalio/processors/detail/job_class_info.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/writer/signal_write.h"
@@ -16,6 +17,11 @@ const TClassInfo& TFileStats::StaticClassInfo() {
 const TClassInfo& TFileNormalize::StaticClassInfo() {
     return JobClassInfo<TFileNormalize>("TFileNormalize", TFileStats::StaticClassInfo());
 }
+
+// The worker adds into the sums and reads the normalisation's scale: the run ends before
+// they go.
+TFileStats::~TFileStats() { EndRunNow(*this); }
+TFileNormalize::~TFileNormalize() { EndRunNow(*this); }
 
 void TFileStats::Connect() {
     FChannelCount = ChannelPick ? 1 : SourceReader().GetChannelCount();

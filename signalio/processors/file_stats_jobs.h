@@ -17,6 +17,7 @@
 // does (Mean ±INF or NaN, RMS INF, StdDev NaN). A single sample has StdDev 0.
 class TFileStats : public TFileProcessor {
     WAVEMIRE_PUBLISHED(TFileStats)
+    ~TFileStats() override;
     const std::vector<double>& Max() const { return FMax; }
     const std::vector<double>& Min() const { return FMin; }
     const std::vector<double>& Mean() const { return FMean; }
@@ -52,6 +53,7 @@ private:
 // source holding NaN or INF is refused after the first pass (nothing is written).
 class TFileNormalize : public TFileStats {
     WAVEMIRE_PUBLISHED(TFileNormalize)
+    ~TFileNormalize() override;
     void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
     bool ScaleToDynamicRange() const { return FScaleToDynamicRange; }
     void SetScaleToDynamicRange(bool Value) { FScaleToDynamicRange = Value; }

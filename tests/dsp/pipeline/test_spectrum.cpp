@@ -24,8 +24,18 @@ std::unique_ptr<TSpectrum> MakeSpectrum() { return std::unique_ptr<TSpectrum>(ne
 void AddMark(TSpectrum& s, double freq, double amplt) { s.Marks().Add(TMarkRecordDouble{freq, amplt, 0, 0}); }
 
 TEST(SpectrumScales, AfterConstructionAndWithZeroPadding) {
+    // A spectrum filled and released first, so that the new one likely gets its memory.
+    {
+        auto used = MakeSpectrum();
+        for (int i = 0; i < used->Length(); ++i) used->Amplt()[i] = used->Phase()[i] = 7;
+    }
     auto s = MakeSpectrum();
     EXPECT_EQ(s->Length(), 64);
+    // A stage never run holds zero lines, so its stream carries no leftover memory.
+    for (int i = 0; i < s->Length(); ++i) {
+        ASSERT_EQ(s->Amplt()[i], 0) << i;
+        ASSERT_EQ(s->Phase()[i], 0) << i;
+    }
     EXPECT_DOUBLE_EQ(s->SamplingTime(), 128);
     EXPECT_DOUBLE_EQ(s->BandWidth(), 0.5);
     EXPECT_DOUBLE_EQ(s->HzRes(), 1.0 / 128);

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "signalio/processors/processors_startup.h"
+#include "signalio/writer/signal_write.h"
+#include "tests/signalio/processors/processor_test_support.h"
+
+namespace {
+namespace test_job_lifetime {
+
+using namespace processor_test;
+
+// A job released while its worker still runs ends the run first: the worker must not
+// touch what the job's own class holds (sums, scales, its stage) once that is gone. The
+// sanitizer build reads freed memory here when a job leaves the ending to the base class.
+TEST(FileJobLifetime, ReleasedWhileRunningEndsTheRunFirst) {
+    TTempDir dir;
+    // Long enough (2^21 frames, about 33,000 blocks) that every run is still going when
+    // its job is released right after the start.
+    TVec a;
+    a.Size(1 << 21);
+    for (int i = 0; i < a.Length(); ++i) a.Values()[i] = static_cast<TSample>((i % 200) - 100);
+    const std::string src = dir("long.dat");
+    SaveSignalFile({&a}, src, prDouble, 48000);
+    for (const char* name : {"TFileStats", "TFileNormalize", "TFileBandFlipper", "TFileIntDiff", "TFileConvert"}) {
+        std::unique_ptr<TFileProcessor> job = CreateFileProcessor(name);
+        job->Process(src, dir(std::string(name) + ".dat"));
+        EXPECT_FALSE(job->Finished()) << name << " ended before its release: the case is not exercised";
+        job.reset();
+    }
+    // The source is untouched and readable after the released runs.
+    const TFileValues back = ReadAll(src);
+    ASSERT_EQ(back.Values.size(), static_cast<size_t>(a.Length()));
+    EXPECT_EQ(back.Values[12345], static_cast<double>(12345 % 200 - 100));
+}
+
+}  // namespace test_job_lifetime
+}  // namespace
