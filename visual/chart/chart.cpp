@@ -327,6 +327,40 @@ void TCustomChart::ClearTools() {
 
 // --- layout ---
 
+bool TCustomChart::SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const {
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (TChartSeries* s : FSeries) {
+        if (!s->Active() || s->Count() == 0) continue;
+        if (s->GetHorizAxis() != &Axis && s->GetVertAxis() != &Axis) continue;
+        const bool x = s->AssociatedToAxis(Axis);
+        double smin = x ? s->MinXValue() : s->MinYValue();
+        const double smax = x ? s->MaxXValue() : s->MaxYValue();
+        if (Axis.Logarithmic()) {
+            if (!(smax > 0)) continue;
+            if (!(smin > 0)) smin = (x ? s->XValues() : s->YValues()).MinPositive();
+            if (!(smin > 0)) continue;
+        }
+        if (!std::isfinite(smin) || !std::isfinite(smax)) continue;
+        if (!any) {
+            lo = smin, hi = smax, any = true;
+        } else {
+            lo = std::min(lo, smin), hi = std::max(hi, smax);
+        }
+    }
+    if (any) AMin = lo, AMax = hi;
+    return any;
+}
+
+void TCustomChart::AdjustAxisRanges() {
+    for (auto& a : FAxes) {
+        // The series are read only for an axis that takes an end from them.
+        double lo = 0, hi = 0;
+        const bool found = (a->AutomaticMinimum() || a->AutomaticMaximum()) && SeriesRange(*a, lo, hi);
+        a->SetSeriesRange(found, lo, hi);
+    }
+}
+
 void TCustomChart::SetBounds(int AWidth, int AHeight) {
     FWidth = std::max(0, AWidth);
     FHeight = std::max(0, AHeight);
@@ -341,7 +375,7 @@ void TCustomChart::CalcLayout(int Width, int Height) {
     const QRect full(0, 0, FWidth, FHeight);
     QRect r = full.adjusted(4, 4, -4, -4);
     const QFontMetrics fm = p.fontMetrics();
-    for (auto& a : FAxes) a->AdjustMaxMin();
+    AdjustAxisRanges();
     if (FTitle.Visible() && !FTitle.Text().empty()) r.setTop(r.top() + fm.height() + 4);
     FLegendRect = QRect();
     FLegendItems.assign(FSeries.size(), QRect());
