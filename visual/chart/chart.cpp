@@ -120,9 +120,11 @@ TCustomChart::TCustomChart(TComponent* AOwner) : TComponent(AOwner) {
 TCustomChart::~TCustomChart() { BeforeDestruction(); }
 
 void TCustomChart::BeforeDestruction() {
-    // Series and tools outlive the chart only as detached objects.
-    for (TChartSeries* s : FSeries) s->FChart = nullptr;
-    FSeries.clear();
+    // Series and tools outlive the chart only as detached objects. The lists are emptied
+    // first, so the parts leave without the chart's bookkeeping of a removal.
+    std::vector<TChartSeries*> series;
+    series.swap(FSeries);
+    for (TChartSeries* s : series) s->SetParentChart(nullptr);
     std::vector<TTeeCustomTool*> tools;
     tools.swap(FTools);
     for (TTeeCustomTool* t : tools) t->SetParentChart(nullptr);
@@ -234,10 +236,14 @@ TChartSeries* TCustomChart::Series(int Index) const {
     return FSeries[static_cast<size_t>(Index)];
 }
 
+// A series joins through its own SetParentChart: asked here first, the chart hands the
+// move to the series, which leaves its old chart and then comes back to be listed.
 void TCustomChart::AddSeries(TChartSeries* ASeries) {
     if (!ASeries || std::find(FSeries.begin(), FSeries.end(), ASeries) != FSeries.end()) return;
-    if (ASeries->FChart) ASeries->FChart->RemoveSeries(ASeries);
-    ASeries->FChart = this;
+    if (ASeries->ParentChart() != this) {
+        ASeries->SetParentChart(this);
+        return;
+    }
     FSeries.push_back(ASeries);
     ASeries->ZOrder = SeriesCount() - 1;
     if (ASeries->SeriesColor() == clTeeColor) ASeries->SetSeriesColor(FreeSeriesColor());
@@ -248,7 +254,7 @@ void TCustomChart::RemoveSeries(TChartSeries* ASeries) {
     auto it = std::find(FSeries.begin(), FSeries.end(), ASeries);
     if (it == FSeries.end()) return;
     FSeries.erase(it);
-    ASeries->FChart = nullptr;
+    if (ASeries->ParentChart() == this) ASeries->SetParentChart(nullptr);
     for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->ZOrder = i;
     // Tools bound to the series let it go.
     for (TTeeCustomTool* t : FTools)
