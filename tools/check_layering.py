@@ -46,6 +46,11 @@ WIDGET_FOLDERS = ("visual/", "apps/")
 # (files, included headers, why): a file whose path matches the first pattern must not
 # include a header whose path matches the second.
 FORBIDDEN = [
+    # The parts: the axis, the drawing types, the context, every series and the tools.
+    (r"visual/chart/(chart_axis|chart_types|plot_context|\w+_series|\w+_tools?)\.(h|cpp)$",
+     r"visual/chart/chart\.h$",
+     "an axis, series or tool of the chart works through the plot context its chart hands it "
+     "(visual/chart/plot_context.h); it never includes the chart"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
