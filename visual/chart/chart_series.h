@@ -86,7 +86,8 @@ class TChartSeries : public TComponent {
     ~TChartSeries() override;
 
     TCustomChart* ParentChart() const { return FContext ? FContext->Chart() : nullptr; }
-    // Moves the series to AChart's list (null: off any chart).
+    // Moves the series to AChart's list (null: off any chart); a chart is passed as its
+    // own plot context.
     void SetParentChart(TPlotContext* AChart);
 
     bool Active() const { return FActive; }

@@ -22,8 +22,9 @@ class TTeeCustomTool : public TComponent {
     ~TTeeCustomTool() override;
 
     TCustomChart* ParentChart() const { return FContext ? FContext->Chart() : nullptr; }
-    // Moves the tool to AChart (null: off any chart). A tool class may refuse a chart
-    // (CanSetParentChart); the tool then stays where it was.
+    // Moves the tool to AChart (null: off any chart; a chart is passed as its own plot
+    // context). A tool class may refuse a chart (CanSetParentChart); the tool then stays
+    // where it was.
     void SetParentChart(TPlotContext* AChart);
     virtual bool CanSetParentChart(TCustomChart* AChart) const { (void)AChart; return true; }
 
