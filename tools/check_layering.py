@@ -61,6 +61,11 @@ FORBIDDEN = [
      "the expression language stands on the component model (dsp/components) alone, not on the rest of dsp"),
     (r"expression/engine/", r"expression/builtins/",
      "the engine gets the built-in families as a table (expression/engine/vocabulary.h), it includes none of them"),
+    # The parts: the axis, the drawing types, the context, every series and the tools.
+    (r"visual/chart/(chart_axis|chart_types|plot_context|\w+_series|\w+_tools?)\.(h|cpp)$",
+     r"visual/chart/chart\.h$",
+     "an axis, series or tool of the chart works through the plot context its chart hands it "
+     "(visual/chart/plot_context.h); it never includes the chart"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

@@ -120,9 +120,11 @@ TCustomChart::TCustomChart(TComponent* AOwner) : TComponent(AOwner) {
 TCustomChart::~TCustomChart() { BeforeDestruction(); }
 
 void TCustomChart::BeforeDestruction() {
-    // Series and tools outlive the chart only as detached objects.
-    for (TChartSeries* s : FSeries) s->FChart = nullptr;
-    FSeries.clear();
+    // Series and tools outlive the chart only as detached objects. The lists are emptied
+    // first, so the parts leave without the chart's bookkeeping of a removal.
+    std::vector<TChartSeries*> series;
+    series.swap(FSeries);
+    for (TChartSeries* s : series) s->SetParentChart(nullptr);
     std::vector<TTeeCustomTool*> tools;
     tools.swap(FTools);
     for (TTeeCustomTool* t : tools) t->SetParentChart(nullptr);
@@ -234,10 +236,14 @@ TChartSeries* TCustomChart::Series(int Index) const {
     return FSeries[static_cast<size_t>(Index)];
 }
 
+// A series joins through its own SetParentChart: asked here first, the chart hands the
+// move to the series, which leaves its old chart and then comes back to be listed.
 void TCustomChart::AddSeries(TChartSeries* ASeries) {
     if (!ASeries || std::find(FSeries.begin(), FSeries.end(), ASeries) != FSeries.end()) return;
-    if (ASeries->FChart) ASeries->FChart->RemoveSeries(ASeries);
-    ASeries->FChart = this;
+    if (ASeries->ParentChart() != this) {
+        ASeries->SetParentChart(this);
+        return;
+    }
     FSeries.push_back(ASeries);
     ASeries->ZOrder = SeriesCount() - 1;
     if (ASeries->SeriesColor() == clTeeColor) ASeries->SetSeriesColor(FreeSeriesColor());
@@ -248,7 +254,7 @@ void TCustomChart::RemoveSeries(TChartSeries* ASeries) {
     auto it = std::find(FSeries.begin(), FSeries.end(), ASeries);
     if (it == FSeries.end()) return;
     FSeries.erase(it);
-    ASeries->FChart = nullptr;
+    if (ASeries->ParentChart() == this) ASeries->SetParentChart(nullptr);
     for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->ZOrder = i;
     // Tools bound to the series let it go.
     for (TTeeCustomTool* t : FTools)
@@ -327,6 +333,40 @@ void TCustomChart::ClearTools() {
 
 // --- layout ---
 
+bool TCustomChart::SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const {
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (TChartSeries* s : FSeries) {
+        if (!s->Active() || s->Count() == 0) continue;
+        if (s->GetHorizAxis() != &Axis && s->GetVertAxis() != &Axis) continue;
+        const bool x = s->AssociatedToAxis(Axis);
+        double smin = x ? s->MinXValue() : s->MinYValue();
+        const double smax = x ? s->MaxXValue() : s->MaxYValue();
+        if (Axis.Logarithmic()) {
+            if (!(smax > 0)) continue;
+            if (!(smin > 0)) smin = (x ? s->XValues() : s->YValues()).MinPositive();
+            if (!(smin > 0)) continue;
+        }
+        if (!std::isfinite(smin) || !std::isfinite(smax)) continue;
+        if (!any) {
+            lo = smin, hi = smax, any = true;
+        } else {
+            lo = std::min(lo, smin), hi = std::max(hi, smax);
+        }
+    }
+    if (any) AMin = lo, AMax = hi;
+    return any;
+}
+
+void TCustomChart::AdjustAxisRanges() {
+    for (auto& a : FAxes) {
+        // The series are read only for an axis that takes an end from them.
+        double lo = 0, hi = 0;
+        const bool found = (a->AutomaticMinimum() || a->AutomaticMaximum()) && SeriesRange(*a, lo, hi);
+        a->SetSeriesRange(found, lo, hi);
+    }
+}
+
 void TCustomChart::SetBounds(int AWidth, int AHeight) {
     FWidth = std::max(0, AWidth);
     FHeight = std::max(0, AHeight);
@@ -341,7 +381,7 @@ void TCustomChart::CalcLayout(int Width, int Height) {
     const QRect full(0, 0, FWidth, FHeight);
     QRect r = full.adjusted(4, 4, -4, -4);
     const QFontMetrics fm = p.fontMetrics();
-    for (auto& a : FAxes) a->AdjustMaxMin();
+    AdjustAxisRanges();
     if (FTitle.Visible() && !FTitle.Text().empty()) r.setTop(r.top() + fm.height() + 4);
     FLegendRect = QRect();
     FLegendItems.assign(FSeries.size(), QRect());

@@ -19,24 +19,11 @@
 #include "visual/chart/chart_axis.h"
 #include "visual/chart/chart_series.h"
 #include "visual/chart/chart_types.h"
+#include "visual/chart/plot_context.h"
 
 class TTeeCustomTool;
 class QPainter;
 class QPaintDevice;
-
-enum TChartToolEvent { cteBeforeDraw, cteBeforeDrawAxes, cteBeforeDrawSeries, cteAfterDraw };
-enum TChartMouseEvent { cmeDown, cmeMove, cmeUp };
-enum TMouseButton { mbLeft, mbRight, mbMiddle, mbNone };
-// Shift state bits.
-enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
-using TShiftState = unsigned;
-// Cursor shapes (Qt's numbering).
-using TCursor = int;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crDrag = 18;         // Qt::ClosedHandCursor
-constexpr TCursor crHSplit = 12;       // Qt::SplitHCursor
-constexpr TCursor crVSplit = 11;       // Qt::SplitVCursor
-constexpr TCursor crHandPoint = 13;
 
 enum TZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
 
@@ -110,7 +97,8 @@ private:
     TChartAxis* FAxis;
 };
 
-class TCustomChart : public TComponent {
+// The chart is the plot context of its axes, series and tools.
+class TCustomChart : public TComponent, public TPlotContext {
     WAVEMIRE_PUBLISHED(TCustomChart)
     explicit TCustomChart(TComponent* AOwner);
     ~TCustomChart() override;
@@ -124,7 +112,7 @@ class TCustomChart : public TComponent {
     bool Antialiasing() const { return FAntialiasing; }
     void SetAntialiasing(bool Value);
     // Series draw clipped to their area (polar series to their circle).
-    bool ClipPoints() const { return FClipPoints; }
+    bool ClipPoints() const override { return FClipPoints; }
     void SetClipPoints(bool Value) { FClipPoints = Value; }
     bool View3D() const { return FView3D; }
     void SetView3D(bool Value);
@@ -133,7 +121,7 @@ class TCustomChart : public TComponent {
     void SetChart3DPercent(int Value);
     // The 3-D depth in pixels (0 in 2-D), and one series' share of it.
     int Width3D() const;
-    int SeriesDepthStep() const;
+    int SeriesDepthStep() const override;
 
     // --- axes ---
     TChartAxis& LeftAxis() { return *FAxes[akLeft]; }
@@ -142,8 +130,8 @@ class TCustomChart : public TComponent {
     TChartAxis& BottomAxis() { return *FAxes[akBottom]; }
     TChartAxis& DepthAxis() { return *FAxes[akDepth]; }
     // Axis by its number (left, right, top, bottom, depth, then the custom axes).
-    TChartAxis* AxisByIndex(int Index) const;
-    int AxisIndex(const TChartAxis* Axis) const;
+    TChartAxis* AxisByIndex(int Index) const override;
+    int AxisIndex(const TChartAxis* Axis) const override;
     int AxisCount() const { return static_cast<int>(FAxes.size()); }
     // A new custom axis: an item of CustomAxes, streamed with the chart.
     TChartAxis& AddCustomAxis(bool Horizontal);
@@ -152,8 +140,8 @@ class TCustomChart : public TComponent {
     // --- series ---
     int SeriesCount() const { return static_cast<int>(FSeries.size()); }
     TChartSeries* Series(int Index) const;
-    void AddSeries(TChartSeries* ASeries);
-    void RemoveSeries(TChartSeries* ASeries);
+    void AddSeries(TChartSeries* ASeries) override;
+    void RemoveSeries(TChartSeries* ASeries) override;
     // Moves a series to another place in the drawing order.
     void MoveSeries(int FromIndex, int ToIndex);
     TChartSeries* FindSeries(const std::string& AName) const;
@@ -165,14 +153,14 @@ class TCustomChart : public TComponent {
     // --- tools ---
     int ToolCount() const { return static_cast<int>(FTools.size()); }
     TTeeCustomTool* Tools(int Index) const;
-    void AddTool(TTeeCustomTool* ATool);
-    void RemoveTool(TTeeCustomTool* ATool);
+    void AddTool(TTeeCustomTool* ATool) override;
+    void RemoveTool(TTeeCustomTool* ATool) override;
     // Releases every tool of the chart.
     void ClearTools();
 
     // --- layout and drawing ---
     // The plot rectangle of the last layout.
-    QRect ChartRect() const { return FChartRect; }
+    QRect ChartRect() const override { return FChartRect; }
     // Lays out for a device of Width x Height pixels and paints into P.
     void Draw(QPainter& P, const QRect& Rect);
     // Lays out only (axes get their pixel extents).
@@ -183,21 +171,21 @@ class TCustomChart : public TComponent {
     int Height() const { return FHeight; }
     void SetBounds(int AWidth, int AHeight);
     // Asks for a redraw (a widget repaints; the engine alone just marks itself dirty).
-    virtual void Invalidate();
+    void Invalidate() override;
     void Repaint() { Invalidate(); }
     bool AutoRepaint() const { return FAutoRepaint; }
     void SetAutoRepaint(bool Value);
     // The painter of the current draw (tools use it from their draw events).
-    QPainter* Canvas() const { return FCanvas; }
+    QPainter* Canvas() const override { return FCanvas; }
     // Brush for the chart's transparency blocks: fills Rect with a brush at Transparency.
-    void FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency);
+    void FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency) override;
     // Clipping of the current draw's canvas: ClipRectangle and ClipEllipse narrow what
     // follows to Rect or to the ellipse inside it (within any clipping already set) until
     // the matching UnClipRectangle, which also gives back the pen and brush of that moment.
     // Outside a draw they do nothing; an UnClipRectangle without its clip is ignored.
-    void ClipRectangle(const QRect& Rect);
-    void ClipEllipse(const QRect& Rect);
-    void UnClipRectangle();
+    void ClipRectangle(const QRect& Rect) override;
+    void ClipEllipse(const QRect& Rect) override;
+    void UnClipRectangle() override;
 
     // --- mouse (pixel coordinates of the chart) ---
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -206,7 +194,7 @@ class TCustomChart : public TComponent {
     // A tool sets this to stop the chart's own handling of the current mouse event.
     bool CancelMouse = false;
     TCursor Cursor() const { return FCursor; }
-    virtual void SetCursor(TCursor Value);
+    void SetCursor(TCursor Value) override;
     TCursor OriginalCursor = crDefault;
 
     // --- zoom and scroll ---
@@ -238,6 +226,14 @@ protected:
     void BeforeDestruction() override;
 
 private:
+    // The plot context's own entries (the rest are the chart's published methods above).
+    TCustomChart* Chart() override { return this; }
+    bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const override;
+    void CancelMouseEvent() override { CancelMouse = true; }
+    bool MouseEventCancelled() const override { return CancelMouse; }
+
+    // Takes each axis' automatic ends from the series on it and works out its drawn range.
+    void AdjustAxisRanges();
     void SaveZoomState();
     void DrawTitle(QPainter& P);
     void DrawLegend(QPainter& P);

@@ -9,7 +9,6 @@
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
-#include "visual/chart/chart.h"
 
 namespace {
 
@@ -69,8 +68,8 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
     return info;
 }
 
-TChartAxis::TChartAxis(TCustomChart* AChart, TAxisKind AKind)
-    : FChart(AChart), FKind(AKind), FHorizontal(AKind == akTop || AKind == akBottom) {
+TChartAxis::TChartAxis(TPlotContext* AContext, TAxisKind AKind)
+    : FContext(AContext), FKind(AKind), FHorizontal(AKind == akTop || AKind == akBottom) {
     auto changed = [this] { Changed(); };
     FTitle.OnChange = changed;
     FGrid.OnChange = changed;
@@ -79,7 +78,7 @@ TChartAxis::TChartAxis(TCustomChart* AChart, TAxisKind AKind)
 }
 
 void TChartAxis::Changed() {
-    if (FChart) FChart->Invalidate();
+    if (FContext) FContext->Invalidate();
 }
 
 void TChartAxis::SetHorizontal(bool Value) {
@@ -124,42 +123,22 @@ void TChartAxis::SetMaximum(double Value) {
 }
 
 bool TChartAxis::CalcMinMax(double& AMin, double& AMax) const {
-    bool any = false;
-    double lo = 0, hi = 0;
-    if (!FChart) return false;
-    for (int i = 0; i < FChart->SeriesCount(); ++i) {
-        TChartSeries* s = FChart->Series(i);
-        if (!s->Active() || s->Count() == 0) continue;
-        if (s->GetHorizAxis() != this && s->GetVertAxis() != this) continue;
-        const bool x = s->AssociatedToAxis(*this);
-        double smin = x ? s->MinXValue() : s->MinYValue();
-        const double smax = x ? s->MaxXValue() : s->MaxYValue();
-        if (FLogarithmic) {
-            if (!(smax > 0)) continue;
-            if (!(smin > 0)) smin = (x ? s->XValues() : s->YValues()).MinPositive();
-            if (!(smin > 0)) continue;
-        }
-        if (!IsFinite(smin) || !IsFinite(smax)) continue;
-        if (!any) {
-            lo = smin, hi = smax, any = true;
-        } else {
-            lo = std::min(lo, smin), hi = std::max(hi, smax);
-        }
-    }
-    if (any) AMin = lo, AMax = hi;
-    return any;
+    return FContext && FContext->SeriesRange(*this, AMin, AMax);
 }
 
 void TChartAxis::AdjustMaxMin() {
+    double cmin = 0, cmax = 0;
+    const bool found = (FAutomaticMinimum || FAutomaticMaximum) && CalcMinMax(cmin, cmax);
+    SetSeriesRange(found, cmin, cmax);
+}
+
+void TChartAxis::SetSeriesRange(bool Found, double SeriesMin, double SeriesMax) {
     double lo = FMinimumValue, hi = FMaximumValue;
-    if (FAutomaticMinimum || FAutomaticMaximum) {
-        double cmin = 0, cmax = 0;
-        if (CalcMinMax(cmin, cmax)) {
-            if (FAutomaticMinimum) lo = cmin;
-            if (FAutomaticMaximum) hi = cmax;
-        } else if (FAutomaticMinimum && FAutomaticMaximum) {
-            lo = hi = 0;
-        }
+    if (Found) {
+        if (FAutomaticMinimum) lo = SeriesMin;
+        if (FAutomaticMaximum) hi = SeriesMax;
+    } else if (FAutomaticMinimum && FAutomaticMaximum) {
+        lo = hi = 0;
     }
     SetRange(lo, hi);
 }
@@ -381,8 +360,8 @@ int TChartAxis::SizeLabels(QPainter& P) const {
 }
 
 void TChartAxis::DrawGrid(QPainter& P) const {
-    if (!FVisible || !FGrid.Draws() || !FChart) return;
-    const QRect r = FChart->ChartRect();
+    if (!FVisible || !FGrid.Draws() || !FContext) return;
+    const QRect r = FContext->ChartRect();
     P.setPen(FGrid.ToQPen());
     for (double v : LabelValues()) {
         const int p = CalcPosValue(v);

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "visual/chart/chart_types.h"
+#include "visual/chart/plot_context.h"
 
-class TCustomChart;
-class TChartSeries;
 class QPainter;
 
 // The order of the axes is also the number a tool streams for its axis.
@@ -21,9 +20,10 @@ enum TAxisLabelStyle { talAuto, talNone, talValue };
 
 class TChartAxis : public TPersistent {
     WAVEMIRE_PUBLISHED(TChartAxis)
-    TChartAxis(TCustomChart* AChart, TAxisKind AKind);
+    // The chart's context: its series' extremes, the plot rectangle and repaints.
+    TChartAxis(TPlotContext* AContext, TAxisKind AKind);
 
-    TCustomChart* ParentChart() const { return FChart; }
+    TCustomChart* ParentChart() const { return FContext ? FContext->Chart() : nullptr; }
     TAxisKind Kind() const { return FKind; }
     // Horizontal: bottom, top and custom axes made horizontal.
     bool Horizontal() const { return FHorizontal; }
@@ -48,6 +48,8 @@ class TChartAxis : public TPersistent {
     bool CalcMinMax(double& AMin, double& AMax) const;
     // Takes the automatic ends from the series and works out the drawn range.
     void AdjustMaxMin();
+    // The same with the series' extremes at hand (Found false: CalcMinMax found none).
+    void SetSeriesRange(bool Found, double SeriesMin, double SeriesMax);
 
     double Increment() const { return FIncrement; }
     void SetIncrement(double Value);
@@ -130,7 +132,7 @@ private:
     double ScaleOf(double Value) const;  // linear or log coordinate
     double UnscaleOf(double Scaled) const;
 
-    TCustomChart* FChart;
+    TPlotContext* FContext;
     TAxisKind FKind;
     bool FHorizontal;
     bool FAutomatic = true, FAutomaticMinimum = true, FAutomaticMaximum = true;

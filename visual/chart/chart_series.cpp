@@ -8,7 +8,6 @@
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
-#include "visual/chart/chart.h"
 
 namespace {
 
@@ -117,16 +116,20 @@ const TClassInfo& TChartSeries::StaticClassInfo() {
             p.Integer(
                 "HorizAxisIndex",
                 +[](const TChartSeries& s) {
-                    return s.FCustomHorizAxis && s.FChart ? s.FChart->AxisIndex(s.FCustomHorizAxis) : -1;
+                    return s.FCustomHorizAxis && s.FContext ? s.FContext->AxisIndex(s.FCustomHorizAxis) : -1;
                 },
-                +[](TChartSeries& s, int v) { s.SetCustomHorizAxis(s.FChart ? s.FChart->AxisByIndex(v) : nullptr); },
+                +[](TChartSeries& s, int v) {
+                    s.SetCustomHorizAxis(s.FContext ? s.FContext->AxisByIndex(v) : nullptr);
+                },
                 -1);
             p.Integer(
                 "VertAxisIndex",
                 +[](const TChartSeries& s) {
-                    return s.FCustomVertAxis && s.FChart ? s.FChart->AxisIndex(s.FCustomVertAxis) : -1;
+                    return s.FCustomVertAxis && s.FContext ? s.FContext->AxisIndex(s.FCustomVertAxis) : -1;
                 },
-                +[](TChartSeries& s, int v) { s.SetCustomVertAxis(s.FChart ? s.FChart->AxisByIndex(v) : nullptr); },
+                +[](TChartSeries& s, int v) {
+                    s.SetCustomVertAxis(s.FContext ? s.FContext->AxisByIndex(v) : nullptr);
+                },
                 -1);
         });
     return info;
@@ -138,25 +141,32 @@ TChartSeries::TChartSeries(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TChartSeries::~TChartSeries() {
-    if (FChart) FChart->RemoveSeries(this);
+    if (FContext) FContext->RemoveSeries(this);
 }
 
 void TChartSeries::BeforeDestruction() {
-    if (FChart) FChart->RemoveSeries(this);
+    if (FContext) FContext->RemoveSeries(this);
 }
 
 void TChartSeries::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
 }
 
-void TChartSeries::SetParentChart(TCustomChart* AChart) {
-    if (AChart == FChart) return;
-    if (FChart) FChart->RemoveSeries(this);
+// The chart's AddSeries and RemoveSeries call back here when they start the move, so each
+// side takes its step once: the series leaves its old chart off any chart (that chart then
+// sees a series no longer its own and does not call back), and joins the new one after.
+void TChartSeries::SetParentChart(TPlotContext* AChart) {
+    if (AChart == FContext) return;
+    if (TPlotContext* old = FContext) {
+        FContext = nullptr;
+        old->RemoveSeries(this);
+    }
+    FContext = AChart;
     if (AChart) AChart->AddSeries(this);
 }
 
 void TChartSeries::Repaint() {
-    if (FChart) FChart->Invalidate();
+    if (FContext) FContext->Invalidate();
 }
 
 void TChartSeries::SetActive(bool Value) {
@@ -206,12 +216,12 @@ void TChartSeries::SetCustomVertAxis(TChartAxis* Value) {
 
 TChartAxis* TChartSeries::GetHorizAxis() const {
     if (FCustomHorizAxis) return FCustomHorizAxis;
-    return FChart ? &FChart->BottomAxis() : nullptr;
+    return FContext ? FContext->AxisByIndex(akBottom) : nullptr;
 }
 
 TChartAxis* TChartSeries::GetVertAxis() const {
     if (FCustomVertAxis) return FCustomVertAxis;
-    return FChart ? &FChart->LeftAxis() : nullptr;
+    return FContext ? FContext->AxisByIndex(akLeft) : nullptr;
 }
 
 bool TChartSeries::AssociatedToAxis(const TChartAxis& Axis) const { return &Axis == GetHorizAxis(); }
@@ -294,8 +304,8 @@ void TChartSeries::CalcFirstLastVisibleIndex() {
 }
 
 QPoint TChartSeries::DepthOffset() const {
-    if (!FChart || !FChart->View3D()) return QPoint(0, 0);
-    const int d = ZOrder * FChart->SeriesDepthStep();
+    if (!FContext) return QPoint(0, 0);
+    const int d = ZOrder * FContext->SeriesDepthStep();
     return QPoint(d, -d);
 }
 
@@ -329,7 +339,7 @@ void TChartSeries::GetCursorValues(int X, int Y, double& XValue, double& YValue)
 
 int TChartSeries::Clicked(int X, int Y) const {
     const int n = std::min(FX.Count(), FY.Count());
-    if (!FChart || n == 0) return -1;
+    if (!FContext || n == 0) return -1;
     const int tolerance = 3;
     QPoint prev;
     for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1); ++i) {
@@ -368,7 +378,7 @@ std::string TChartSeries::MarkText(int ValueIndex) const {
 }
 
 void TChartSeries::DrawSeries(QPainter& P) {
-    if (!FActive || !FChart) return;
+    if (!FActive || !FContext) return;
     CalcFirstLastVisibleIndex();
     if (OnDrawValues)
         OnDrawValues(*this, P);
@@ -384,7 +394,7 @@ void TChartSeries::DrawMarks(QPainter& P) {
     const int n = std::min(FX.Count(), FY.Count());
     const QFontMetrics fm = P.fontMetrics();
     // Bounded: marks of more points than pixels cannot be read anyway.
-    const int limit = std::max(1, FChart->ChartRect().width());
+    const int limit = std::max(1, FContext->ChartRect().width());
     int drawn = 0;
     for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1) && drawn < limit; ++i, ++drawn) {
         if (!std::isfinite(FY.Value(i))) continue;

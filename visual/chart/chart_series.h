@@ -1,5 +1,6 @@
 // Chart series: value lists and the series kinds the displays draw (line, fast line,
-// point). A series holds its chart and axes by reference; the chart owns nothing of it.
+// point). A series holds its chart's plot context and its axes by reference; the chart
+// owns nothing of it.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "platform/component.h"
 #include "visual/chart/chart_axis.h"
 #include "visual/chart/chart_types.h"
+#include "visual/chart/plot_context.h"
 
 class QPainter;
 
@@ -55,7 +57,6 @@ private:
     mutable double FMin = 0, FMax = 0, FMinPositive = 0;
 };
 
-class TCustomChart;
 class TChartSeries;
 
 using TSeriesNotifyEvent = std::function<void(TChartSeries* Sender)>;
@@ -81,13 +82,13 @@ enum TTreatNulls { tnDontPaint, tnSkip, tnIgnore };
 
 class TChartSeries : public TComponent {
     WAVEMIRE_PUBLISHED(TChartSeries)
-    friend class TCustomChart;
     explicit TChartSeries(TComponent* AOwner);
     ~TChartSeries() override;
 
-    TCustomChart* ParentChart() const { return FChart; }
-    // Moves the series to AChart's list (null: off any chart).
-    void SetParentChart(TCustomChart* AChart);
+    TCustomChart* ParentChart() const { return FContext ? FContext->Chart() : nullptr; }
+    // Moves the series to AChart's list (null: off any chart); a chart is passed as its
+    // own plot context.
+    void SetParentChart(TPlotContext* AChart);
 
     bool Active() const { return FActive; }
     void SetActive(bool Value);
@@ -187,7 +188,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     void BeforeDestruction() override;
 
-    TCustomChart* FChart = nullptr;
+    // The context of the chart the series is on (null off any chart).
+    TPlotContext* Context() const { return FContext; }
     TChartValueList FX{"X"}, FY{"Y"};
     std::vector<TColor> FColors;  // per point, when any was given
     int FFirst = 0, FLast = -1;
@@ -197,6 +199,7 @@ protected:
     void SetPositionOrder(TChartListOrder Value);
 
 private:
+    TPlotContext* FContext = nullptr;
     bool FActive = true;
     std::string FTitle;
     TColor FColor = clTeeColor;

@@ -25,18 +25,18 @@ TTeeCustomTool::TTeeCustomTool(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TTeeCustomTool::~TTeeCustomTool() {
-    if (FChart) FChart->RemoveTool(this);
+    if (FContext) FContext->RemoveTool(this);
 }
 
 void TTeeCustomTool::BeforeDestruction() {
-    if (FChart) FChart->RemoveTool(this);
+    if (FContext) FContext->RemoveTool(this);
 }
 
-void TTeeCustomTool::SetParentChart(TCustomChart* AChart) {
-    if (AChart == FChart) return;
-    if (AChart && !CanSetParentChart(AChart)) return;
-    TCustomChart* old = FChart;
-    FChart = AChart;
+void TTeeCustomTool::SetParentChart(TPlotContext* AChart) {
+    if (AChart == FContext) return;
+    if (AChart && !CanSetParentChart(AChart->Chart())) return;
+    TPlotContext* old = FContext;
+    FContext = AChart;
     if (old) old->RemoveTool(this);
     if (AChart) AChart->AddTool(this);
     ParentChartChanged();
@@ -48,7 +48,7 @@ void TTeeCustomTool::SetActive(bool Value) {
 }
 
 void TTeeCustomTool::Repaint() {
-    if (FChart) FChart->Invalidate();
+    if (FContext) FContext->Invalidate();
 }
 
 const TClassInfo& TTeeCustomToolSeries::StaticClassInfo() {
@@ -89,13 +89,13 @@ void TTeeCustomToolAxis::SetAxis(TChartAxis* Value) {
 }
 
 int TTeeCustomToolAxis::AxisID() const {
-    if (FAxis && FChart) return FChart->AxisIndex(FAxis);
+    if (FAxis && Context()) return Context()->AxisIndex(FAxis);
     return FPendingAxis;
 }
 
 void TTeeCustomToolAxis::SetAxisID(int Value) {
-    if (FChart) {
-        SetAxis(FChart->AxisByIndex(Value));
+    if (Context()) {
+        SetAxis(Context()->AxisByIndex(Value));
     } else {
         FAxis = nullptr;
         FPendingAxis = Value;
@@ -103,12 +103,12 @@ void TTeeCustomToolAxis::SetAxisID(int Value) {
 }
 
 void TTeeCustomToolAxis::ParentChartChanged() {
-    if (!FChart) {
+    if (!Context()) {
         if (FAxis) FPendingAxis = -1;
         FAxis = nullptr;
         return;
     }
-    if (FPendingAxis >= 0) SetAxis(FChart->AxisByIndex(FPendingAxis));
+    if (FPendingAxis >= 0) SetAxis(Context()->AxisByIndex(FPendingAxis));
 }
 
 // ---------------------------------------------------------------------------
@@ -142,16 +142,16 @@ void TColorLineTool::SetDrawBehind(bool Value) {
 int TColorLineTool::LinePixel() const { return FAxis ? FAxis->CalcPosValue(FValue) : 0; }
 
 bool TColorLineTool::Clicked(int X, int Y) const {
-    if (!FAxis || !FChart) return false;
-    const QRect r = FChart->ChartRect().adjusted(-3, -3, 3, 3);
+    if (!FAxis || !Context()) return false;
+    const QRect r = Context()->ChartRect().adjusted(-3, -3, 3, 3);
     if (!r.contains(X, Y)) return false;
     const int p = LinePixel();
     return std::abs((FAxis->Horizontal() ? X : Y) - p) <= 3;
 }
 
 void TColorLineTool::DrawColorLine(QPainter& P) {
-    if (!FAxis || !FChart || !Pen().Draws()) return;
-    const QRect r = FChart->ChartRect();
+    if (!FAxis || !Context() || !Pen().Draws()) return;
+    const QRect r = Context()->ChartRect();
     const int p = LinePixel();
     // Off the axis' range: nothing to show.
     if (FAxis->Horizontal() ? (p < r.left() || p > r.right()) : (p < r.top() || p > r.bottom())) return;
@@ -165,18 +165,19 @@ void TColorLineTool::DrawColorLine(QPainter& P) {
 }
 
 void TColorLineTool::ChartEvent(TChartToolEvent Event) {
-    if (!FChart || !FChart->Canvas()) return;
-    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) DrawColorLine(*FChart->Canvas());
+    if (!Context() || !Context()->Canvas()) return;
+    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) DrawColorLine(*Context()->Canvas());
 }
 
 void TColorLineTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {
     (void)Shift;
-    if (!FAxis || !FChart) return;
+    if (!FAxis || !Context()) return;
+    TPlotContext& chart = *Context();
     switch (Kind) {
         case cmeDown:
             if (Button == mbLeft && FAllowDrag && Clicked(X, Y)) {
                 FDragging = true;
-                FChart->CancelMouse = true;
+                chart.CancelMouseEvent();
             }
             break;
         case cmeMove:
@@ -184,20 +185,20 @@ void TColorLineTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button,
                 double v = FAxis->CalcPosPoint(FAxis->Horizontal() ? X : Y);
                 if (!FNoLimitDrag) v = std::clamp(v, FAxis->Minimum(), FAxis->Maximum());
                 FValue = v;
-                FChart->CancelMouse = true;
+                chart.CancelMouseEvent();
                 if (OnDragLine) OnDragLine(this);
-                FChart->Invalidate();
+                chart.Invalidate();
             } else if (FAllowDrag && Clicked(X, Y)) {
-                FChart->SetCursor(FAxis->Horizontal() ? crHSplit : crVSplit);
-                FChart->CancelMouse = true;
+                chart.SetCursor(FAxis->Horizontal() ? crHSplit : crVSplit);
+                chart.CancelMouseEvent();
             }
             break;
         case cmeUp:
             if (FDragging) {
                 FDragging = false;
-                FChart->CancelMouse = true;
+                chart.CancelMouseEvent();
                 if (OnEndDragLine) OnEndDragLine(this);
-                FChart->Invalidate();
+                chart.Invalidate();
             }
             break;
     }
@@ -284,9 +285,9 @@ void TColorBandTool::SetResizeEnd(bool Value) {
 }
 
 void TColorBandTool::UpdateLines() {
-    // The lines are not the chart's tools: they only borrow its axis.
-    FStartLine->FChart = FChart;
-    FEndLine->FChart = FChart;
+    // The lines are not the chart's tools: they only borrow its context and axis.
+    LendContext(*FStartLine);
+    LendContext(*FEndLine);
     FStartLine->SetAxis(FAxis);
     FEndLine->SetAxis(FAxis);
     FStartLine->SetValue(FStartValue);
@@ -299,8 +300,8 @@ void TColorBandTool::ParentChartChanged() {
 }
 
 QRect TColorBandTool::BoundsRect() const {
-    if (!FAxis || !FChart) return QRect();
-    const QRect r = FChart->ChartRect();
+    if (!FAxis || !Context()) return QRect();
+    const QRect r = Context()->ChartRect();
     double lo = std::min(FStartValue, FEndValue), hi = std::max(FStartValue, FEndValue);
     if (!std::isfinite(lo) || !std::isfinite(hi)) return QRect();
     // Nothing shows unless the band overlaps the axis' range.
@@ -316,18 +317,18 @@ QRect TColorBandTool::BoundsRect() const {
 void TColorBandTool::Draw(QPainter& P) {
     UpdateLines();
     const QRect box = BoundsRect();
-    if (box.isEmpty() || !FChart) return;
+    if (box.isEmpty() || !Context()) return;
     if (FGradient.Visible())
-        FChart->FillTransparent(P, box, FGradient.ToQBrush(box), FTransparency);
+        Context()->FillTransparent(P, box, FGradient.ToQBrush(box), FTransparency);
     else if (FColor != clNone)
-        FChart->FillTransparent(P, box, QBrush(ToQColor(FColor)), FTransparency);
+        Context()->FillTransparent(P, box, QBrush(ToQColor(FColor)), FTransparency);
     for (TColorLineTool* line : {FStartLine, FEndLine})
         if (line->Active()) line->DrawColorLine(P);
 }
 
 void TColorBandTool::ChartEvent(TChartToolEvent Event) {
-    if (!FChart || !FChart->Canvas()) return;
-    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) Draw(*FChart->Canvas());
+    if (!Context() || !Context()->Canvas()) return;
+    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) Draw(*Context()->Canvas());
 }
 
 void TColorBandTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -335,7 +336,7 @@ void TColorBandTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button,
     for (TColorLineTool* line : {FStartLine, FEndLine}) {
         if (!line->Active()) continue;
         line->ChartMouseEvent(Kind, Button, Shift, X, Y);
-        if (FChart && FChart->CancelMouse) break;
+        if (Context() && Context()->MouseEventCancelled()) break;
     }
 }
 
@@ -357,21 +358,21 @@ void TCursorTool::SetXValue(double Value) {
 }
 
 void TCursorTool::ChartEvent(TChartToolEvent Event) {
-    if (Event != cteAfterDraw || !FChart || !FChart->Canvas() || !Pen().Draws()) return;
-    const TChartAxis* axis = FSeries ? FSeries->GetHorizAxis() : &FChart->BottomAxis();
-    const QRect r = FChart->ChartRect();
+    if (Event != cteAfterDraw || !Context() || !Context()->Canvas() || !Pen().Draws()) return;
+    const TChartAxis* axis = FSeries ? FSeries->GetHorizAxis() : Context()->AxisByIndex(akBottom);
+    const QRect r = Context()->ChartRect();
     const int x = axis->CalcPosValue(FXValue);
     if (x < r.left() || x > r.right()) return;
-    QPainter& P = *FChart->Canvas();
+    QPainter& P = *Context()->Canvas();
     P.setPen(Pen().ToQPen());
     P.drawLine(x, r.top(), x, r.bottom());
 }
 
 void TCursorTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {
     (void)Button, (void)Shift;
-    if (Kind != cmeMove || !FFollowMouse || !FChart || !FChart->ChartRect().contains(X, Y)) return;
-    const TChartAxis* h = FSeries ? FSeries->GetHorizAxis() : &FChart->BottomAxis();
-    const TChartAxis* v = FSeries ? FSeries->GetVertAxis() : &FChart->LeftAxis();
+    if (Kind != cmeMove || !FFollowMouse || !Context() || !Context()->ChartRect().contains(X, Y)) return;
+    const TChartAxis* h = FSeries ? FSeries->GetHorizAxis() : Context()->AxisByIndex(akBottom);
+    const TChartAxis* v = FSeries ? FSeries->GetVertAxis() : Context()->AxisByIndex(akLeft);
     FXValue = h->CalcPosPoint(X);
     if (OnChange) OnChange(this, X, Y, FXValue, v->CalcPosPoint(Y));
     Repaint();

@@ -6,18 +6,26 @@
 #include <functional>
 #include <string>
 
-#include "visual/chart/chart.h"
+#include <QRect>
+
+#include "platform/component.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_series.h"
+#include "visual/chart/chart_types.h"
+#include "visual/chart/plot_context.h"
+
+class QPainter;
 
 class TTeeCustomTool : public TComponent {
     WAVEMIRE_PUBLISHED(TTeeCustomTool)
-    friend class TColorBandTool;  // lends its chart to its edge lines
     explicit TTeeCustomTool(TComponent* AOwner);
     ~TTeeCustomTool() override;
 
-    TCustomChart* ParentChart() const { return FChart; }
-    // Moves the tool to AChart (null: off any chart). A tool class may refuse a chart
-    // (CanSetParentChart); the tool then stays where it was.
-    void SetParentChart(TCustomChart* AChart);
+    TCustomChart* ParentChart() const { return FContext ? FContext->Chart() : nullptr; }
+    // Moves the tool to AChart (null: off any chart; a chart is passed as its own plot
+    // context). A tool class may refuse a chart (CanSetParentChart); the tool then stays
+    // where it was.
+    void SetParentChart(TPlotContext* AChart);
     virtual bool CanSetParentChart(TCustomChart* AChart) const { (void)AChart; return true; }
 
     bool Active() const { return FActive; }
@@ -42,9 +50,14 @@ protected:
     void BeforeDestruction() override;
     // Called after the tool joined another chart (or none).
     virtual void ParentChartChanged() {}
-    TCustomChart* FChart = nullptr;
+    // The context of the tool's chart (null off any chart).
+    TPlotContext* Context() const { return FContext; }
+    // Lets Helper, a tool this one holds, draw and take the mouse on this tool's chart
+    // without joining the chart's tools (a band's edge lines).
+    void LendContext(TTeeCustomTool& Helper) const { Helper.FContext = FContext; }
 
 private:
+    TPlotContext* FContext = nullptr;
     bool FActive = true;
     int FTag = 0;
     TChartPen FPen{clBlack};

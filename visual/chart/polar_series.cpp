@@ -9,7 +9,6 @@
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
-#include "visual/chart/chart.h"
 
 namespace {
 
@@ -79,8 +78,8 @@ void TCustomPolarSeries::SetCircleLabels(bool Value) {
 }
 
 QRect TCustomPolarSeries::CircleRect() const {
-    if (!FChart) return QRect();
-    QRect r = FChart->ChartRect();
+    if (!Context()) return QRect();
+    QRect r = Context()->ChartRect();
     if (FCircled) {
         const int side = std::min(r.width(), r.height());
         r = QRect(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
@@ -156,10 +155,11 @@ void TCustomPolarSeries::DrawValues(QPainter& P) {
     DrawRings(P);
     // Through the chart's canvas clipping while the chart draws; on a painter of one's own directly.
     const QRect clipRect = CircleRect().adjusted(1, 1, -1, -1);
-    const bool clip = FChart->ClipPoints() && FChart->Canvas() == &P;
+    TPlotContext& chart = *Context();
+    const bool clip = chart.ClipPoints() && chart.Canvas() == &P;
     if (clip)
-        FChart->ClipEllipse(clipRect);
-    else if (FChart->ClipPoints())
+        chart.ClipEllipse(clipRect);
+    else if (chart.ClipPoints())
         P.setClipRegion(QRegion(clipRect, QRegion::Ellipse));
     const int first = std::max(0, FFirst), last = std::min(FLast, n - 1);
     const auto isNull = [&](int i) { return !std::isfinite(FX.Value(i)) || !std::isfinite(FY.Value(i)); };
@@ -193,7 +193,7 @@ void TCustomPolarSeries::DrawValues(QPainter& P) {
             FPointer.Draw(P, CalcXPos(i), CalcYPos(i), ValueColor(i), style);
         }
     }
-    if (clip) FChart->UnClipRectangle();
+    if (clip) chart.UnClipRectangle();
     P.restore();
 }
 
