@@ -1,6 +1,6 @@
 #include "visual/chart/chart_editor.h"
 
-#include <map>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "platform/class_registry.h"
 #include "visual/chart/chart_choosers.h"
 #include "visual/chart/chart_pictures.h"
 #include "visual/chart/chart_registry.h"
@@ -27,9 +28,10 @@
 
 namespace {
 
-std::map<std::string, TChartEditorFormFactory>& EditorForms() {
-    static std::map<std::string, TChartEditorFormFactory> forms;
-    return forms;
+// The chart editor forms are a category of the class registry, by class name.
+const TClassCategory<TChartEditorFormFactory>& EditorForms() {
+    static const TClassCategory<TChartEditorFormFactory> category;
+    return category;
 }
 
 // A number typed into an edit, or nothing when it does not read as one.
@@ -53,15 +55,15 @@ QString Q(const std::string& S) { return QString::fromStdString(S); }
 }  // namespace
 
 void RegisterChartEditorForm(const std::string& ClassName, TChartEditorFormFactory Create) {
-    EditorForms()[ClassName] = std::move(Create);
+    EditorForms().Add(ClassName, std::move(Create), TNameClash::Replace);
 }
 
-void UnRegisterChartEditorForm(const std::string& ClassName) { EditorForms().erase(ClassName); }
+void UnRegisterChartEditorForm(const std::string& ClassName) { EditorForms().Remove(ClassName); }
 
 QWidget* CreateChartEditorForm(const std::string& ClassName, QWidget* Parent, TComponent* Tag) {
-    auto it = EditorForms().find(ClassName);
-    if (ClassName.empty() || it == EditorForms().end()) return nullptr;
-    QWidget* w = it->second(Parent, Tag);
+    const auto create = ClassName.empty() ? nullptr : EditorForms().Find(ClassName);
+    if (!create || !*create) return nullptr;
+    QWidget* w = (*create)(Parent, Tag);
     if (w) w->setProperty("Tag", QVariant::fromValue(static_cast<void*>(Tag)));
     return w;
 }

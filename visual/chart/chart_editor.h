@@ -18,7 +18,9 @@
 
 class QTabWidget;
 
-// An editor form hosted by the chart editor: a widget that edits Tag.
+// An editor form hosted by the chart editor: a widget that edits Tag. The forms are a
+// category of the class registry: class names ignore case, and a second registration of
+// a name replaces the first.
 using TChartEditorFormFactory = std::function<QWidget*(QWidget* Parent, TComponent* Tag)>;
 void RegisterChartEditorForm(const std::string& ClassName, TChartEditorFormFactory Create);
 void UnRegisterChartEditorForm(const std::string& ClassName);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,25 @@ TEST(ChartEditor, SetsAxisLimitsAndIgnoresUnreadableNumbers) {
     EXPECT_EQ(chart.BottomAxis().Maximum(), 8.5);
     Find<QComboBox>(dialog, "AxisChoice")->setCurrentIndex(akLeft);
     EXPECT_EQ(Find<QLineEdit>(dialog, "AxisMinimum")->text().toDouble(), chart.LeftAxis().Minimum());
+}
+
+// The forms are a category of the class registry: names ignore case, a second
+// registration of a name replaces the first, and a removed name makes nothing.
+TEST(ChartEditor, FormsAreFoundIgnoringCaseAndReplacedByName) {
+    TChart chart(nullptr);
+    RegisterChartEditorForm("TFormCaseEditor", [](QWidget* Parent, TComponent*) -> QWidget* {
+        return new QLabel("first", Parent);
+    });
+    RegisterChartEditorForm("tformcaseeditor", [](QWidget* Parent, TComponent*) -> QWidget* {
+        return new QLabel("second", Parent);
+    });
+    std::unique_ptr<QWidget> form(CreateChartEditorForm("TFORMCASEEDITOR", nullptr, &chart));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(form.get())->text(), "second");
+    EXPECT_EQ(form->property("Tag").value<void*>(), static_cast<void*>(&chart));
+    UnRegisterChartEditorForm("TFormCaseEditor");
+    EXPECT_EQ(CreateChartEditorForm("tformcaseeditor", nullptr, &chart), nullptr);
+    EXPECT_EQ(CreateChartEditorForm("", nullptr, &chart), nullptr);
 }
 
 TEST(ChartEditor, AddsAToolByDescriptionAndHostsItsRegisteredForm) {
