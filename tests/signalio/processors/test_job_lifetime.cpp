@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "signalio/processors/processors_startup.h"
 #include "signalio/writer/signal_write.h"
@@ -17,8 +19,7 @@ using namespace processor_test;
 // sanitizer build reads freed memory here when a job leaves the ending to the base class.
 TEST(FileJobLifetime, ReleasedWhileRunningEndsTheRunFirst) {
     TTempDir dir;
-    // Long enough (2^21 frames, about 33,000 blocks) that every run is still going when
-    // its job is released right after the start.
+    // Long enough (2^21 frames) that every run is still going when its job is released.
     TVec a;
     a.Size(1 << 21);
     for (int i = 0; i < a.Length(); ++i) a.Values()[i] = static_cast<TSample>((i % 200) - 100);
@@ -27,6 +28,10 @@ TEST(FileJobLifetime, ReleasedWhileRunningEndsTheRunFirst) {
     for (const char* name : {"TFileStats", "TFileNormalize", "TFileBandFlipper", "TFileIntDiff", "TFileConvert"}) {
         std::unique_ptr<TFileProcessor> job = CreateFileProcessor(name);
         job->Process(src, dir(std::string(name) + ".dat"));
+        // Released in the middle of the run, while the worker is inside its blocks.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (job->ProgressStatus() < 1 && !job->Finished() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         EXPECT_FALSE(job->Finished()) << name << " ended before its release: the case is not exercised";
         job.reset();
     }
