@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/components/rix_component.h"
@@ -84,7 +85,12 @@ class TAnalysis : public TRixComponent {
 
     // ----- pipeline -----
     virtual TPipeState Pull();
-    virtual TPipeState InternalPull();
+    // The stage's own pull where its class gave one (PullWith), else StandardPull. Final:
+    // a class that pulls in its own way says so through PullWith, which a pull through a
+    // chain of stages reads; a class declaring InternalPull does not compile.
+    virtual TPipeState InternalPull() final { return FOwnPull ? (this->*FOwnPull)() : StandardPull(); }
+    // Every pull, through a chain of stages or not, calls these two as virtual members: a
+    // class may override them (calling the base for the standard steps).
     virtual TPipeState Update();
     virtual void UpdateNotify();
     // Pulls with notification suspended until the data end (pipeEnd), until a pull
@@ -118,6 +124,18 @@ protected:
     // RecreateInputsCollection from its constructor (virtual calls reach it only then).
     virtual TAnalysisConnectorsCollection* CreateInputsCollection();
     void RecreateInputsCollection();
+    // The pull of a stage whose class has no pull of its own: pulls every connected input
+    // that is not Dirty, then updates when they all hold fresh data. An own pull reaches
+    // the inputs through it.
+    TPipeState StandardPull();
+    // Makes StagePull, a member of the class of the stage under construction, the stage's
+    // pull (InternalPull); called from that class's constructor. Such a stage is pulled through
+    // that call wherever it stands: a pull through a chain of stages stops at it.
+    template <class TStage>
+    void PullWith(TPipeState (TStage::*StagePull)()) {
+        static_assert(std::is_base_of_v<TAnalysis, TStage>, "a stage's pull is a member of its class");
+        FOwnPull = static_cast<TOwnPull>(StagePull);
+    }
     virtual TPipeState ComputeStage() { return pipeOK; }
     virtual void ParametersChanged() {}
     virtual void TakeInputParameters() {}
@@ -168,19 +186,12 @@ private:
 
     // The stages a pull of this one reaches through single connectors, in pull order:
     // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
-    // Tail after the last step). Every step but the first keeps the base InternalPull, so
-    // such a pull runs as one loop down and one up instead of a call per stage; Tail is
-    // pulled through its own InternalPull. Found again whenever any link has changed.
+    // Tail after the last step). No step but the first has a pull of its own (PullWith),
+    // so such a pull runs as one loop down and one up instead of a call per stage; Tail is
+    // pulled through its InternalPull. Found again whenever any link has changed.
     struct TChainStep {
         TAnalysis* Stage;
         TSignalConnectItem* Connector;
-        // Stage's table of virtual functions when found, and whether its class keeps the
-        // base Update and UpdateNotify: they are then called directly while Stage still
-        // has that table.
-        const char* StageTable;
-        bool BaseUpdate;
-        // BaseUpdate, while Stage has the table it was found with.
-        bool DirectUpdate() const;
     };
     struct TChain {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
@@ -197,16 +208,13 @@ private:
     void FindChain();
     TPipeState PullChain();
 
-    // Update with BaseNotify telling that the class keeps the base UpdateNotify.
-    TPipeState UpdateUnwrapped(bool BaseNotify);
-    // TAnalysis::Update for a class known to keep it and the base UpdateNotify.
-    TPipeState UpdateDirect();
+    // Update without naming a failure.
+    TPipeState UpdateUnwrapped();
     [[noreturn]] void RaiseNamed(const Exception& E) const;
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
-    // What a pull does once the inputs have been pulled with the combined state S;
-    // BaseUpdate: the class is known to keep the base Update and UpdateNotify.
-    TPipeState FinishPull(TPipeState S, bool BaseUpdate = false);
+    // What a pull does once the inputs have been pulled with the combined state S.
+    TPipeState FinishPull(TPipeState S);
     bool EveryInputDirty() const;
     void MarkConsumersDirty() {
         KeepLinks();
@@ -265,6 +273,9 @@ private:
     mutable TPeer FFirstPeer{};                       // FPeers[0] (nulls when there is none)
     // AsSignal (a consumer reads its input's).
     TSignal* FSignal = nullptr;
+    // The pull of the stage's class (PullWith); null for the standard pull.
+    using TOwnPull = TPipeState (TAnalysis::*)();
+    TOwnPull FOwnPull = nullptr;
 
     int32_t FItemNumber = 0;
     std::unique_ptr<TAnalysisConnectorsCollection> FInputs;

@@ -1,6 +1,6 @@
-// Pulls through chains of single-input stages: a chain of stages that keep the base pull
-// runs as one loop, and must do exactly what the same chain does when every stage pulls
-// its input through its own InternalPull call (stages that override it).
+// Pulls through chains of single-input stages: a chain of stages that keep the standard
+// pull runs as one loop, and must do exactly what the same chain does when every stage
+// pulls its input through a pull of its own (stages whose class gives one to PullWith).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,11 +50,16 @@ private:
     size_t FComputed = 0;
 };
 
-// The same stage pulling through its own InternalPull: a chain of these is pulled call by call.
+// The same stage pulling through a pull of its own: a chain of these is pulled call by call.
 class TCalledStage : public TTracedStage {
 public:
-    using TTracedStage::TTracedStage;
-    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
+    TCalledStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)) {
+        PullWith(&TCalledStage::OwnPull);
+    }
+
+private:
+    TPipeState OwnPull() { return StandardPull(); }
 };
 
 // Stages whose class has its own Update and UpdateNotify: a chain pull must call them, not
@@ -78,8 +83,30 @@ private:
 
 class TOwnUpdateCalledStage : public TOwnUpdateStage {
 public:
-    using TOwnUpdateStage::TOwnUpdateStage;
-    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
+    TOwnUpdateCalledStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TOwnUpdateStage(Log, AName, std::move(Script)) {
+        PullWith(&TOwnUpdateCalledStage::OwnPull);
+    }
+
+private:
+    TPipeState OwnPull() { return StandardPull(); }
+};
+
+// A stage whose pull of its own logs itself before the standard pull: a pull through a
+// chain must stop at it and call it.
+class TLoggedPullStage : public TTracedStage {
+public:
+    TLoggedPullStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)), FPullLog(Log) {
+        PullWith(&TLoggedPullStage::LoggedPull);
+    }
+
+private:
+    TPipeState LoggedPull() {
+        FPullLog.push_back(Name() + " own pull");
+        return StandardPull();
+    }
+    TLog& FPullLog;
 };
 
 // source -> s1 -> s2 -> s3 -> top; the scenario sets the stages up and pulls.
@@ -89,13 +116,29 @@ struct TChainScenario {
     std::function<void(std::vector<TTracedStage*>&, TLog&)> Run;
 };
 
+// Makes stage Index of a scenario.
+using TMakeStage = std::function<TTracedStage*(TLog&, const std::string&, const std::vector<TPipeState>&, size_t)>;
+
 template <class Stage>
-TLog RunScenario(const TChainScenario& Scenario) {
+TTracedStage* MakeStage(TLog& Log, const std::string& AName, const std::vector<TPipeState>& Script, size_t) {
+    return new Stage(Log, AName, Script);
+}
+
+// Stage Odd of class Odd among stages of class Other.
+template <class Odd, class Other>
+TMakeStage OneOf(size_t OddIndex) {
+    return [OddIndex](TLog& Log, const std::string& AName, const std::vector<TPipeState>& Script, size_t Index) {
+        return Index == OddIndex ? MakeStage<Odd>(Log, AName, Script, Index)
+                                 : MakeStage<Other>(Log, AName, Script, Index);
+    };
+}
+
+TLog RunScenarioWith(const TChainScenario& Scenario, const TMakeStage& Make) {
     TLog log;
     std::vector<std::unique_ptr<TTracedStage>> owned;
     std::vector<TTracedStage*> stages;
     for (size_t i = 0; i < Scenario.Scripts.size(); ++i) {
-        owned.emplace_back(new Stage(log, "S" + std::to_string(i), Scenario.Scripts[i]));
+        owned.emplace_back(Make(log, "S" + std::to_string(i), Scenario.Scripts[i], i));
         if (i > 0) owned[i]->SetInput(owned[i - 1].get());
         stages.push_back(owned[i].get());
     }
@@ -104,6 +147,11 @@ TLog RunScenario(const TChainScenario& Scenario) {
         log.push_back(s->Name() + " state " + std::to_string(s->PipeState()) + " updates " +
                       std::to_string(s->UpdateCount()));
     return log;
+}
+
+template <class Stage>
+TLog RunScenario(const TChainScenario& Scenario) {
+    return RunScenarioWith(Scenario, MakeStage<Stage>);
 }
 
 // Pulls the last stage Times times, logging each answer or failure.
@@ -241,6 +289,20 @@ TEST_P(PullChain, LoopAndCallsAgree) {
     EXPECT_GT(std::count(ownLoop.begin(), ownLoop.end(), "S4 own update"), 0);
 }
 
+// One stage with a pull of its own, or with its own update and notification, at each place
+// among stages that keep the standard ones: a pull through the chain stops at the first
+// and calls the others' own members, as the same chain pulled call by call does.
+TEST_P(PullChain, OneOwnStageAmongStandardOnesAgrees) {
+    const size_t count = GetParam().Scripts.size();
+    for (size_t odd = 0; odd < count; ++odd) {
+        SCOPED_TRACE("own stage S" + std::to_string(odd));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TLoggedPullStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TLoggedPullStage, TCalledStage>(odd))));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TCalledStage>(odd))));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, PullChain, ::testing::ValuesIn(Scenarios), [](const auto& info) {
     std::string n = info.param.Name;
     for (char& ch : n)
@@ -294,12 +356,40 @@ uintptr_t SourceDepth(int Length) {
     return top - source.Frame;
 }
 
-// A long chain of stages that keep the base pull does not deepen the stack per stage.
+// A long chain of stages that keep the standard pull does not deepen the stack per stage.
 TEST(PullChainDepth, ALongChainPullsInOneLoop) {
     const uintptr_t shortLoop = SourceDepth<TTracedStage>(2), longLoop = SourceDepth<TTracedStage>(200);
     const uintptr_t shortCalls = SourceDepth<TCalledStage>(2), longCalls = SourceDepth<TCalledStage>(200);
     EXPECT_EQ(longLoop, shortLoop);
     EXPECT_GT(longCalls, shortCalls + 198 * 32);
+}
+
+// A stage with a pull of its own, or with its own update and notification, anywhere in a
+// long chain of stages that keep the standard ones: each pull of the top runs its own
+// members once, and every stage computes once.
+TEST(PullChainOwnMembers, RunOnEveryPullWhereverTheStageStands) {
+    constexpr size_t length = 40;
+    constexpr int pulls = 3;
+    for (size_t at : {size_t{0}, size_t{1}, length / 2, length - 2, length - 1}) {
+        for (const TMakeStage& make :
+             {OneOf<TLoggedPullStage, TTracedStage>(at), OneOf<TOwnUpdateStage, TTracedStage>(at)}) {
+            SCOPED_TRACE("own stage S" + std::to_string(at));
+            TLog log;
+            std::vector<std::unique_ptr<TTracedStage>> chain;
+            for (size_t i = 0; i < length; ++i) {
+                chain.emplace_back(make(log, "S" + std::to_string(i), Ok, i));
+                if (i > 0) chain[i]->SetInput(chain[i - 1].get());
+            }
+            for (int i = 0; i < pulls; ++i) chain.back()->Pull();
+            const std::string own = "S" + std::to_string(at) + " own ";
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& l) { return l == own + "pull" || l == own + "update"; }),
+                      pulls);
+            EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                    [](const std::string& l) { return l.find(" computes ") != std::string::npos; }),
+                      static_cast<std::ptrdiff_t>(length * pulls));
+        }
+    }
 }
 
 // A time signal copying its input's block.
