@@ -74,9 +74,9 @@ const TClassInfo& TAnalysis::StaticClassInfo() {
 TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) { FInputs.reset(CreateInputsCollection()); }
 
 TAnalysis::~TAnalysis() {
-    // The class that gave its pull is gone: a pull reaching the stage while its connectors
-    // go takes the standard one.
-    FOwnPull = nullptr;
+    // The class that gave its own steps is gone: a pull reaching the stage while its
+    // connectors go takes the standard ones.
+    FOwnSteps = 0;
 }
 
 TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new TSignalCollection(this); }
@@ -154,8 +154,6 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
     if (FOnParameterUpdate) FOnParameterUpdate(this);
 }
 
-void TAnalysis::UpdateNotify() { NotifyObservers(); }
-
 void TAnalysis::NotifyEveryObserver(size_t n) {
     // Copied first: an observer may change the links, and so the list above. One that
     // is no longer linked when its turn comes (an earlier observer dropped or destroyed
@@ -215,7 +213,8 @@ TPipeState TAnalysis::PullInputs() {
     return CombinePipeStates(states, n);
 }
 
-TPipeState TAnalysis::UpdateUnwrapped() {
+// Inlined where it is called: one call less per stage and pull.
+[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped() {
     ++FUpdateCount;
     if (FUsesInputs && !(FHandled & evGetInput)) {
         if (FMultiChannel) {
@@ -234,7 +233,13 @@ TPipeState TAnalysis::UpdateUnwrapped() {
         const bool fresh = Fresh(r);
         if (fresh) MarkKeptConsumersDirty();
         ClearKeptOwnDirty();
-        if (fresh && !FSuspendNotifyUpdate) UpdateNotify();
+        if (fresh && !FSuspendNotifyUpdate) {
+            // UpdateNotify with the links just kept.
+            if (FOwnSteps & ownNotify)
+                (this->*FOwnNotify)();
+            else
+                NotifyKeptObservers();
+        }
         return r;
     }
     if (FHandled & evGetInput) FOnGetInput(this);
@@ -255,7 +260,7 @@ TPipeState TAnalysis::UpdateUnwrapped() {
     return r;
 }
 
-TPipeState TAnalysis::Update() {
+TPipeState TAnalysis::StandardUpdate() {
     try {
         return UpdateUnwrapped();
     } catch (const Exception& e) {
@@ -304,7 +309,7 @@ void TAnalysis::FindChain() {
     TAnalysis* stage = this;
     while (stage && FChain.Steps.size() < longest) {
         const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
-        if (inputs.Count() != 1 || (stage != this && stage->FOwnPull)) break;
+        if (inputs.Count() != 1 || (stage != this && (stage->FOwnSteps & ownPull))) break;
         FChain.Steps.push_back({stage, inputs.Items(0)});
         stage = inputs.Items(0)->Input();
     }
@@ -323,6 +328,8 @@ TPipeState TAnalysis::PullChain() {
     const auto inputOf = [&](size_t Level) { return Level + 1 < n ? steps[Level + 1].Stage : tail; };
     // This stage is Active and Continuous: the caller has seen to that.
     size_t at = 0;
+    // Set while a stage runs its standard update in place: a failure then gains its Name too.
+    bool inPlace = false;
     for (;;) {
         const TSignalConnectItem* c = steps[at].Connector;
         if (!c->Input() || c->Dirty()) break;
@@ -354,15 +361,19 @@ TPipeState TAnalysis::PullChain() {
             if (at > 0) Prefetch(steps[at - 1].Connector);
             TAnalysis* stage = steps[at].Stage;
             const TPipeState s = inputOf(at)->FPipeState;
-            // The usual case of FinishPull, without the call.
-            if (s == pipeOK && stage->InputsDirty())
-                stage->Update();
-            else
+            // The usual case of FinishPull, with the standard update run in place (no call).
+            if (s == pipeOK && !(stage->FOwnSteps & ownUpdate) && stage->InputsDirty()) {
+                inPlace = true;
+                stage->UpdateUnwrapped();
+                inPlace = false;
+            } else {
                 stage->FinishPull(s);
+            }
         }
     } catch (const Exception& e) {
-        if (at == 0) throw;
+        if (at == 0 && !inPlace) throw;
         std::string message = e.Message();
+        if (inPlace) message = steps[at].Stage->Name() + ": " + message;
         while (at > 0) message = steps[--at].Stage->Name() + ": " + message;
         throw Exception(message);
     }

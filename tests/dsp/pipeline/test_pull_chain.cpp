@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/pipeline/signal.h"
@@ -62,22 +63,42 @@ private:
     TPipeState OwnPull() { return StandardPull(); }
 };
 
-// Stages whose class has its own Update and UpdateNotify: a chain pull must call them, not
-// the base functions it calls directly for the classes that keep those.
+// Stages whose class has its own update and notification: a chain pull must call them,
+// not the standard ones it runs in place for the classes that keep those.
 class TOwnUpdateStage : public TTracedStage {
 public:
     TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {}
-    TPipeState Update() override {
-        FOwnLog.push_back(Name() + " own update");
-        return TAnalysis::Update();
-    }
-    void UpdateNotify() override {
-        FOwnLog.push_back(Name() + " own notify");
-        TAnalysis::UpdateNotify();
+        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {
+        UpdateWith(&TOwnUpdateStage::OwnUpdate);
+        NotifyWith(&TOwnUpdateStage::OwnNotify);
     }
 
 private:
+    TPipeState OwnUpdate() {
+        FOwnLog.push_back(Name() + " own update");
+        return StandardUpdate();
+    }
+    void OwnNotify() {
+        FOwnLog.push_back(Name() + " own notify");
+        StandardNotify();
+    }
+    TLog& FOwnLog;
+};
+
+// A stage whose class has its own notification only: a chain pull runs its standard update
+// in place, which must still tell the observers through it.
+class TOwnNotifyStage : public TTracedStage {
+public:
+    TOwnNotifyStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {
+        NotifyWith(&TOwnNotifyStage::OwnNotify);
+    }
+
+private:
+    void OwnNotify() {
+        FOwnLog.push_back(Name() + " own notify");
+        StandardNotify();
+    }
     TLog& FOwnLog;
 };
 
@@ -289,7 +310,7 @@ TEST_P(PullChain, LoopAndCallsAgree) {
     EXPECT_GT(std::count(ownLoop.begin(), ownLoop.end(), "S4 own update"), 0);
 }
 
-// One stage with a pull of its own, or with its own update and notification, at each place
+// One stage with a pull, an update or a notification of its own at each place
 // among stages that keep the standard ones: a pull through the chain stops at the first
 // and calls the others' own members, as the same chain pulled call by call does.
 TEST_P(PullChain, OneOwnStageAmongStandardOnesAgrees) {
@@ -300,6 +321,8 @@ TEST_P(PullChain, OneOwnStageAmongStandardOnesAgrees) {
                   (RunScenarioWith(GetParam(), OneOf<TLoggedPullStage, TCalledStage>(odd))));
         EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TTracedStage>(odd))),
                   (RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TCalledStage>(odd))));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TOwnNotifyStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TOwnNotifyStage, TCalledStage>(odd))));
     }
 }
 
@@ -364,30 +387,44 @@ TEST(PullChainDepth, ALongChainPullsInOneLoop) {
     EXPECT_GT(longCalls, shortCalls + 198 * 32);
 }
 
-// A stage with a pull of its own, or with its own update and notification, anywhere in a
-// long chain of stages that keep the standard ones: each pull of the top runs its own
-// members once, and every stage computes once.
+// Pulls the top of a chain of Length stages made by Make Pulls times, with the update
+// events of every stage set or cleared; answers the log.
+TLog PullLongChain(const TMakeStage& Make, size_t Length, int Pulls, bool Events) {
+    TLog log;
+    std::vector<std::unique_ptr<TTracedStage>> chain;
+    for (size_t i = 0; i < Length; ++i) {
+        chain.emplace_back(Make(log, "S" + std::to_string(i), Ok, i));
+        if (i > 0) chain[i]->SetInput(chain[i - 1].get());
+        if (!Events) {
+            chain[i]->SetOnNotifyUpdate(nullptr);
+            chain[i]->GetInputs().SetOnInputUpdated(nullptr);
+        }
+    }
+    for (int i = 0; i < Pulls; ++i) chain.back()->Pull();
+    return log;
+}
+
+// A stage with a pull, an update or a notification of its own anywhere in a long chain of
+// stages that keep the standard ones, with update events set or none: each pull of the top
+// runs its own step once, and every stage computes once.
 TEST(PullChainOwnMembers, RunOnEveryPullWhereverTheStageStands) {
     constexpr size_t length = 40;
     constexpr int pulls = 3;
     for (size_t at : {size_t{0}, size_t{1}, length / 2, length - 2, length - 1}) {
-        for (const TMakeStage& make :
-             {OneOf<TLoggedPullStage, TTracedStage>(at), OneOf<TOwnUpdateStage, TTracedStage>(at)}) {
-            SCOPED_TRACE("own stage S" + std::to_string(at));
-            TLog log;
-            std::vector<std::unique_ptr<TTracedStage>> chain;
-            for (size_t i = 0; i < length; ++i) {
-                chain.emplace_back(make(log, "S" + std::to_string(i), Ok, i));
-                if (i > 0) chain[i]->SetInput(chain[i - 1].get());
+        const std::pair<TMakeStage, std::string> kinds[] = {
+            {OneOf<TLoggedPullStage, TTracedStage>(at), "pull"},
+            {OneOf<TOwnUpdateStage, TTracedStage>(at), "update"},
+            {OneOf<TOwnNotifyStage, TTracedStage>(at), "notify"},
+        };
+        for (const auto& [make, step] : kinds) {
+            for (bool events : {true, false}) {
+                SCOPED_TRACE("own " + step + " of S" + std::to_string(at) + (events ? " with events" : ""));
+                const TLog log = PullLongChain(make, length, pulls, events);
+                EXPECT_EQ(std::count(log.begin(), log.end(), "S" + std::to_string(at) + " own " + step), pulls);
+                EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                        [](const std::string& l) { return l.find(" computes ") != std::string::npos; }),
+                          static_cast<std::ptrdiff_t>(length * pulls));
             }
-            for (int i = 0; i < pulls; ++i) chain.back()->Pull();
-            const std::string own = "S" + std::to_string(at) + " own ";
-            EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                    [&](const std::string& l) { return l == own + "pull" || l == own + "update"; }),
-                      pulls);
-            EXPECT_EQ(std::count_if(log.begin(), log.end(),
-                                    [](const std::string& l) { return l.find(" computes ") != std::string::npos; }),
-                      static_cast<std::ptrdiff_t>(length * pulls));
         }
     }
 }
