@@ -145,7 +145,7 @@ TTracedStage* MakeStage(TLog& Log, const std::string& AName, const std::vector<T
     return new Stage(Log, AName, Script);
 }
 
-// Stage Odd of class Odd among stages of class Other.
+// Stage OddIndex of class Odd among stages of class Other.
 template <class Odd, class Other>
 TMakeStage OneOf(size_t OddIndex) {
     return [OddIndex](TLog& Log, const std::string& AName, const std::vector<TPipeState>& Script, size_t Index) {
@@ -310,9 +310,9 @@ TEST_P(PullChain, LoopAndCallsAgree) {
     EXPECT_GT(std::count(ownLoop.begin(), ownLoop.end(), "S4 own update"), 0);
 }
 
-// One stage with a pull, an update or a notification of its own at each place
-// among stages that keep the standard ones: a pull through the chain stops at the first
-// and calls the others' own members, as the same chain pulled call by call does.
+// One stage with a pull, an update or a notification of its own at each place among stages
+// that keep the standard ones: a pull through the chain stops at the first and calls the
+// others' own members, as the same chain of stages with their own pulls does.
 TEST_P(PullChain, OneOwnStageAmongStandardOnesAgrees) {
     const size_t count = GetParam().Scripts.size();
     for (size_t odd = 0; odd < count; ++odd) {
