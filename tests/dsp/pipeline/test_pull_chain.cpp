@@ -36,6 +36,8 @@ public:
     std::function<void()> OnCompute;
 
 protected:
+    // Logs What as done by this stage.
+    void Trace(const std::string& What) { FLog.push_back(Name() + " " + What); }
     TPipeState ComputeStage() override {
         const size_t i = FComputed < FScript.size() ? FComputed : FScript.size() - 1;
         ++FComputed;
@@ -51,84 +53,70 @@ private:
     size_t FComputed = 0;
 };
 
-// The same stage pulling through a pull of its own: a chain of these is pulled call by call.
-class TCalledStage : public TTracedStage {
+// Stage Base pulling through a pull of its own: a chain of these is pulled call by call.
+template <class Base>
+class TCalled : public Base {
 public:
-    TCalledStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)) {
-        PullWith(&TCalledStage::OwnPull);
+    TCalled(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : Base(Log, AName, std::move(Script)) {
+        this->PullWith(&TCalled::OwnPull);
     }
 
 private:
-    TPipeState OwnPull() { return StandardPull(); }
+    TPipeState OwnPull() { return this->StandardPull(); }
 };
 
-// Stages whose class has its own update and notification: a chain pull must call them,
-// not the standard ones it runs in place for the classes that keep those.
-class TOwnUpdateStage : public TTracedStage {
-public:
-    TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {
-        UpdateWith(&TOwnUpdateStage::OwnUpdate);
-        NotifyWith(&TOwnUpdateStage::OwnNotify);
-    }
-
-private:
-    TPipeState OwnUpdate() {
-        FOwnLog.push_back(Name() + " own update");
-        return StandardUpdate();
-    }
-    void OwnNotify() {
-        FOwnLog.push_back(Name() + " own notify");
-        StandardNotify();
-    }
-    TLog& FOwnLog;
-};
-
-// A stage whose class has its own notification only: a chain pull runs its standard update
-// in place, which must still tell the observers through it.
-class TOwnNotifyStage : public TTracedStage {
-public:
-    TOwnNotifyStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {
-        NotifyWith(&TOwnNotifyStage::OwnNotify);
-    }
-
-private:
-    void OwnNotify() {
-        FOwnLog.push_back(Name() + " own notify");
-        StandardNotify();
-    }
-    TLog& FOwnLog;
-};
-
-class TOwnUpdateCalledStage : public TOwnUpdateStage {
-public:
-    TOwnUpdateCalledStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TOwnUpdateStage(Log, AName, std::move(Script)) {
-        PullWith(&TOwnUpdateCalledStage::OwnPull);
-    }
-
-private:
-    TPipeState OwnPull() { return StandardPull(); }
-};
+using TCalledStage = TCalled<TTracedStage>;
 
 // A stage whose pull of its own logs itself before the standard pull: a pull through a
 // chain must stop at it and call it.
 class TLoggedPullStage : public TTracedStage {
 public:
     TLoggedPullStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)), FPullLog(Log) {
+        : TTracedStage(Log, AName, std::move(Script)) {
         PullWith(&TLoggedPullStage::LoggedPull);
     }
 
 private:
     TPipeState LoggedPull() {
-        FPullLog.push_back(Name() + " own pull");
+        Trace("own pull");
         return StandardPull();
     }
-    TLog& FPullLog;
 };
+
+// A stage whose class has its own notification: a chain pull that runs its standard update
+// in place must still tell the observers through it.
+class TOwnNotifyStage : public TTracedStage {
+public:
+    TOwnNotifyStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)) {
+        NotifyWith(&TOwnNotifyStage::OwnNotify);
+    }
+
+private:
+    void OwnNotify() {
+        Trace("own notify");
+        StandardNotify();
+    }
+};
+
+// Stages whose class has its own update and notification: a chain pull must call them,
+// not the standard ones it runs in place for the classes that keep those.
+class TOwnUpdateStage : public TOwnNotifyStage {
+public:
+    TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TOwnNotifyStage(Log, AName, std::move(Script)) {
+        UpdateWith(&TOwnUpdateStage::OwnUpdate);
+    }
+
+private:
+    TPipeState OwnUpdate() {
+        Trace("own update");
+        return StandardUpdate();
+    }
+};
+
+using TOwnUpdateCalledStage = TCalled<TOwnUpdateStage>;
 
 // source -> s1 -> s2 -> s3 -> top; the scenario sets the stages up and pulls.
 struct TChainScenario {
