@@ -214,7 +214,7 @@ TPipeState TAnalysis::PullInputs() {
 }
 
 // Inlined where it is called: one call less per stage and pull.
-[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped() {
+[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped(bool KeepsStandardNotify) {
     ++FUpdateCount;
     if (FUsesInputs && !(FHandled & evGetInput)) {
         if (FMultiChannel) {
@@ -234,11 +234,10 @@ TPipeState TAnalysis::PullInputs() {
         if (fresh) MarkKeptConsumersDirty();
         ClearKeptOwnDirty();
         if (fresh && !FSuspendNotifyUpdate) {
-            // UpdateNotify with the links just kept.
-            if (FOwnSteps & ownNotify)
-                (this->*FOwnNotify)();
-            else
+            if (KeepsStandardNotify)
                 NotifyKeptObservers();
+            else
+                UpdateNotify();
         }
         return r;
     }
@@ -255,14 +254,17 @@ TPipeState TAnalysis::PullInputs() {
     if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
     if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
         if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
-        UpdateNotify();
+        if (KeepsStandardNotify)
+            NotifyObservers();
+        else
+            UpdateNotify();
     }
     return r;
 }
 
 TPipeState TAnalysis::StandardUpdate() {
     try {
-        return UpdateUnwrapped();
+        return UpdateUnwrapped(false);
     } catch (const Exception& e) {
         RaiseNamed(e);
     }
@@ -362,9 +364,9 @@ TPipeState TAnalysis::PullChain() {
             TAnalysis* stage = steps[at].Stage;
             const TPipeState s = inputOf(at)->FPipeState;
             // The usual case of FinishPull, with the standard update run in place (no call).
-            if (s == pipeOK && !(stage->FOwnSteps & ownUpdate) && stage->InputsDirty()) {
+            if (s == pipeOK && !(stage->FOwnSteps & (ownUpdate | ownNotify)) && stage->InputsDirty()) {
                 inPlace = true;
-                stage->UpdateUnwrapped();
+                stage->UpdateUnwrapped(true);
                 inPlace = false;
             } else {
                 stage->FinishPull(s);

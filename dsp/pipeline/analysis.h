@@ -217,8 +217,9 @@ private:
     // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
     // Tail after the last step). No step but the first has a pull of its own (PullWith),
     // so such a pull runs as one loop down and one up instead of a call per stage, with
-    // the standard update of each stage that keeps it run in place; Tail is pulled through
-    // its InternalPull. Found again whenever any link has changed.
+    // the standard update of each stage that keeps it and the standard notification run in
+    // place; Tail is pulled through its InternalPull. Found again whenever any link has
+    // changed.
     struct TChainStep {
         TAnalysis* Stage;
         TSignalConnectItem* Connector;
@@ -238,8 +239,9 @@ private:
     void FindChain();
     TPipeState PullChain();
 
-    // StandardUpdate without naming a failure.
-    TPipeState UpdateUnwrapped();
+    // StandardUpdate without naming a failure; KeepsStandardNotify: the stage is known to
+    // keep the standard notification.
+    TPipeState UpdateUnwrapped(bool KeepsStandardNotify);
     [[noreturn]] void RaiseNamed(const Exception& E) const;
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
