@@ -460,15 +460,16 @@ const TClassInfo& TBiSpectrumAnalyzer::StaticClassInfo() {
 
 TBiSpectrumAnalyzer::TBiSpectrumAnalyzer(TComponent* AOwner)
     : TSpectrumAnalyzer(AOwner), FBiAnalyzer(std::make_unique<TBiAnalyzer>(this)) {
+    UpdateWith(&TBiSpectrumAnalyzer::UpdateForEngine);
     Stats().SetAveraging(avLinearInf);
 }
 
 TBiSpectrumAnalyzer::~TBiSpectrumAnalyzer() = default;
 
-TPipeState TBiSpectrumAnalyzer::Update() {
-    if (FBiAnalyzer->Recursive()) return TSpectrumAnalyzer::Update();
+TPipeState TBiSpectrumAnalyzer::UpdateForEngine() {
+    if (FBiAnalyzer->Recursive()) return StandardUpdate();
     TSuspendNotify suspend(*this);
-    return TSpectrumAnalyzer::Update();
+    return StandardUpdate();
 }
 
 void TBiSpectrumAnalyzer::UpdateSpectrum() {

@@ -103,7 +103,6 @@ class TBiSpectrumAnalyzer : public TSpectrumAnalyzer {
     void SetOnUpdateSpectrum(TNotifyEvent Value) { FOnUpdateSpectrum = std::move(Value); }
     std::string EditorFormClassName() const override { return "TBispectrumAnaForm"; }
 
-    TPipeState Update() override;
     // Closes a block (computes the result from the sums) and shows the line.
     void UpdateSpectrum();
     void Reset() override;
@@ -114,6 +113,10 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The stage's update. Recursive engine: the standard update; block engine: the same
+    // without notifying observers.
+    TPipeState UpdateForEngine();
+
     std::unique_ptr<TBiAnalyzer> FBiAnalyzer;
     TNotifyVecEvent FOnGetSpectrum;
     TNotifyEvent FOnUpdateSpectrum;

@@ -162,6 +162,7 @@ const TClassInfo& TCrossSpectrumAnalyzer::StaticClassInfo() {
 
 TCrossSpectrumAnalyzer::TCrossSpectrumAnalyzer(TComponent* AOwner)
     : TSpectrumAnalyzer(AOwner), FCrossAnalyzer(std::make_unique<TCrossAnalyzer>(this)) {
+    UpdateWith(&TCrossSpectrumAnalyzer::UpdateForEngine);
     SetSupportComplexSpectra(false);
     Stats().SetAveraging(avLinearInf);
 }
@@ -175,10 +176,10 @@ void TCrossSpectrumAnalyzer::SetOutput(TSignal* Value) {
     c.Items(1)->SetInput(Value);
 }
 
-TPipeState TCrossSpectrumAnalyzer::Update() {
-    if (FCrossAnalyzer->Recursive()) return TSpectrumAnalyzer::Update();
+TPipeState TCrossSpectrumAnalyzer::UpdateForEngine() {
+    if (FCrossAnalyzer->Recursive()) return StandardUpdate();
     TSuspendNotify suspend(*this);
-    return TSpectrumAnalyzer::Update();
+    return StandardUpdate();
 }
 
 void TCrossSpectrumAnalyzer::UpdateSpectrum() {

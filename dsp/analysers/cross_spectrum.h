@@ -97,9 +97,6 @@ class TCrossSpectrumAnalyzer : public TSpectrumAnalyzer {
     void SetOnUpdateSpectrum(TNotifyEvent Value) { FOnUpdateSpectrum = std::move(Value); }
     std::string EditorFormClassName() const override { return "TCrossSpectrumAnaForm"; }
 
-    // Recursive engine: the pipeline update; block engine: the same without notifying
-    // observers.
-    TPipeState Update() override;
     // Closes a block: the sums become averages, the result is shown and the average is
     // marked finished; later updates only redisplay until ResetAveraging.
     void UpdateSpectrum();
@@ -112,6 +109,9 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The stage's update. Recursive engine: the standard update; block engine: the same
+    // without notifying observers.
+    TPipeState UpdateForEngine();
     void EstimateOne(TSignal* Src, int Len, const TNotifyVecEvent& Supplier, TVec& Dst);
     void Accumulate(TVec& Sum, const TVec& New, bool First, double K);
 

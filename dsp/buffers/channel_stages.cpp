@@ -81,6 +81,7 @@ const TClassInfo& TSignalMux::StaticClassInfo() {
 }
 
 TSignalMux::TSignalMux(TComponent* AOwner) : TSignal(AOwner) {
+    PullWith(&TSignalMux::MatchAndPull);
     SetMultiChannel(true);
     SetUsesInputs(true);
 }
@@ -113,9 +114,9 @@ void TSignalMux::MatchInputs() {
     for (int i = 0; i < n; ++i) inputs.Items(i)->SetInput(FInputList->Items(i));
 }
 
-TPipeState TSignalMux::InternalPull() {
+TPipeState TSignalMux::MatchAndPull() {
     MatchInputs();
-    const TPipeState r = TSignal::InternalPull();
+    const TPipeState r = StandardPull();
     SetPipeState(r);
     return r;
 }

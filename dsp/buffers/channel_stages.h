@@ -37,7 +37,6 @@ class TSignalMux : public TSignal {
     // With an InputList: the list matches its own inputs, then one connector per list
     // item, connector i reading item i.
     virtual void MatchInputs();
-    TPipeState InternalPull() override;
     void ReferenceRemoved(TObject* Sender) override;
 
 protected:
@@ -47,6 +46,9 @@ protected:
     void BeforeDestruction() override;
 
 private:
+    // The stage's pull: the connectors match the list first.
+    TPipeState MatchAndPull();
+
     TAnalysisList* FInputList = nullptr;
 };
 

@@ -52,6 +52,7 @@ const TClassInfo& TSignalBuffer::StaticClassInfo() {
 }
 
 TSignalBuffer::TSignalBuffer(TComponent* AOwner) : TSignal(AOwner) {
+    PullWith(&TSignalBuffer::PullBuffered);
     SetUsesInputs(true);
     ClearBuffer(0);
 }
@@ -151,17 +152,17 @@ bool TSignalBuffer::Monitor(TVec& Dst, TMonitorMode MonitorMode) {
     return true;
 }
 
-TPipeState TSignalBuffer::InternalPull() {
+TPipeState TSignalBuffer::PullBuffered() {
     TAnalysisConnectorsCollection& inputs = GetInputs();
     TSignalConnectItem* c = UsesInputs() && inputs.Count() > 0 ? inputs.Items(0) : nullptr;
-    if (c == nullptr) return TSignal::InternalPull();
+    if (c == nullptr) return StandardPull();
     if (!FFetchNextTime) {
         // The frame comes from buffered data: the input counts as fresh, so it is not
         // pulled and the update still runs.
         const bool saved = c->Dirty();
         c->SetDirty(true);
         try {
-            const TPipeState r = TSignal::InternalPull();
+            const TPipeState r = StandardPull();
             c->SetDirty(saved);
             return r;
         } catch (...) {
@@ -169,7 +170,7 @@ TPipeState TSignalBuffer::InternalPull() {
             throw;
         }
     }
-    const TPipeState r = TSignal::InternalPull();
+    const TPipeState r = StandardPull();
     c->SetDirty(false);
     return r;
 }
@@ -330,7 +331,10 @@ const TClassInfo& TSignalDecBuffer::StaticClassInfo() {
     return info;
 }
 
-TSignalDecBuffer::TSignalDecBuffer(TComponent* AOwner) : TSignal(AOwner) { SetUsesInputs(true); }
+TSignalDecBuffer::TSignalDecBuffer(TComponent* AOwner) : TSignal(AOwner) {
+    PullWith(&TSignalDecBuffer::PullSegment);
+    SetUsesInputs(true);
+}
 
 void TSignalDecBuffer::SetFactor(int Value) {
     FFactor = Value < 1 ? 1 : Value;
@@ -342,10 +346,10 @@ void TSignalDecBuffer::Reset() {
     FPosition = 0;
 }
 
-TPipeState TSignalDecBuffer::InternalPull() {
+TPipeState TSignalDecBuffer::PullSegment() {
     if (!Active()) return pipeOK;
     const uint64_t before = UpdateCount();
-    const TPipeState r = FPosition == 0 ? TSignal::InternalPull() : Update();
+    const TPipeState r = FPosition == 0 ? StandardPull() : Update();
     // The next segment is due only when this pull handed one out.
     if (UpdateCount() != before) FPosition = (FPosition + 1) % FFactor;
     return r;

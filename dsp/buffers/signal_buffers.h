@@ -64,12 +64,12 @@ class TSignalBuffer : public TSignal {
     // True while the next pull serves a frame from buffered data.
     bool DataInBuffer() const { return !FFetchNextTime; }
 
-    TPipeState InternalPull() override;
-
 protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The stage's pull: while a frame comes from buffered data the input is not pulled.
+    TPipeState PullBuffered();
     // Samples from one frame start to the next.
     int Stride() const;
     // Samples consumed by Read.
@@ -123,9 +123,6 @@ class TSignalDecBuffer : public TSignal {
     void SetFactor(int Value);
     // The next pull starts a new input block.
     void Reset() override;
-    // Pulls the input only for the first segment of a block; the other segments are
-    // computed from the block already held.
-    TPipeState InternalPull() override;
     // Index of the segment the next pull hands out.
     int Position() const { return FPosition; }
 
@@ -135,6 +132,10 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
+    // The stage's pull: pulls the input only for the first segment of a block; the other
+    // segments are computed from the block already held.
+    TPipeState PullSegment();
+
     int32_t FFactor = 1;
     int FPosition = 0;
 };

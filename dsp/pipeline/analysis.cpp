@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 #include "dsp/components/rix_collection.h"
@@ -26,76 +25,6 @@ private:
     TAnalysis& FStage;
     bool FSaved;
 };
-
-// Reading a class's table of virtual functions as the Itanium C++ ABI lays it out on x86-64
-// (GCC, Clang): a chain pull calls the base functions of a few virtual members directly for
-// the classes that keep them. Where that layout is not known nothing is found, so that
-// nothing is taken for a base function there.
-
-// The byte offset of the slot of the virtual member Member in its class's table (a pointer
-// to a virtual member holds 1 + that offset); -1 where the layout is not known.
-template <class MemberPointer>
-ptrdiff_t SlotOffset(MemberPointer Member) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    struct {
-        uintptr_t Ptr;
-        ptrdiff_t Adj;
-    } rep;
-    static_assert(sizeof rep == sizeof Member);
-    std::memcpy(&rep, &Member, sizeof rep);
-    if ((rep.Ptr & 1) == 0 || rep.Adj != 0) return -1;
-    return static_cast<ptrdiff_t>(rep.Ptr - 1);
-#else
-    (void)Member;
-    return -1;
-#endif
-}
-
-// The table of virtual functions of a polymorphic Object's class (its first word).
-const char* VirtualTable(const void* Object) {
-    const char* table;
-    std::memcpy(&table, Object, sizeof table);
-    return table;
-}
-
-// The function Object's class runs for the virtual member Member (null where the layout is
-// not known).
-template <class Object, class MemberPointer>
-const void* VirtualTarget(const Object& Instance, MemberPointer Member) {
-    const ptrdiff_t offset = SlotOffset(Member);
-    if (offset < 0) return nullptr;
-    const void* target;
-    std::memcpy(&target, VirtualTable(&Instance) + offset, sizeof target);
-    return target;
-}
-
-// The base functions of the virtual members a chain pull may call directly: found from the
-// first stage under construction, whose table is still the one of TAnalysis.
-struct TBaseTargets {
-    const void* InternalPull = nullptr;
-    const void* Update = nullptr;
-    const void* UpdateNotify = nullptr;
-};
-
-const TBaseTargets& BaseTargets(const TAnalysis* Constructing = nullptr) {
-    static const TBaseTargets targets =
-        Constructing ? TBaseTargets{VirtualTarget(*Constructing, &TAnalysis::InternalPull),
-                                    VirtualTarget(*Constructing, &TAnalysis::Update),
-                                    VirtualTarget(*Constructing, &TAnalysis::UpdateNotify)}
-                     : TBaseTargets{};
-    return targets;
-}
-
-bool KeepsBaseInternalPull(const TAnalysis& Stage) {
-    const void* base = BaseTargets().InternalPull;
-    return base && VirtualTarget(Stage, &TAnalysis::InternalPull) == base;
-}
-
-bool KeepsBaseUpdate(const TAnalysis& Stage) {
-    const TBaseTargets& base = BaseTargets();
-    return base.Update && base.UpdateNotify && VirtualTarget(Stage, &TAnalysis::Update) == base.Update &&
-           VirtualTarget(Stage, &TAnalysis::UpdateNotify) == base.UpdateNotify;
-}
 
 // Asks for the cache lines at and after Object (the fields a pull reads) ahead of use.
 void Prefetch(const void* Object) {
@@ -142,12 +71,13 @@ const TClassInfo& TAnalysis::StaticClassInfo() {
     return info;
 }
 
-TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) {
-    BaseTargets(this);
-    FInputs.reset(CreateInputsCollection());
-}
+TAnalysis::TAnalysis(TComponent* AOwner) : TRixComponent(AOwner) { FInputs.reset(CreateInputsCollection()); }
 
-TAnalysis::~TAnalysis() = default;
+TAnalysis::~TAnalysis() {
+    // The class that gave its own steps is gone: a pull reaching the stage while its
+    // connectors go takes the standard ones.
+    FOwnSteps = 0;
+}
 
 TAnalysisConnectorsCollection* TAnalysis::CreateInputsCollection() { return new TSignalCollection(this); }
 
@@ -224,8 +154,6 @@ void TAnalysis::ParamUpdate(TObject* Sender) {
     if (FOnParameterUpdate) FOnParameterUpdate(this);
 }
 
-void TAnalysis::UpdateNotify() { NotifyObservers(); }
-
 void TAnalysis::NotifyEveryObserver(size_t n) {
     // Copied first: an observer may change the links, and so the list above. One that
     // is no longer linked when its turn comes (an earlier observer dropped or destroyed
@@ -286,7 +214,7 @@ TPipeState TAnalysis::PullInputs() {
 }
 
 // Inlined where it is called: one call less per stage and pull.
-[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped(bool BaseNotify) {
+[[gnu::always_inline]] inline TPipeState TAnalysis::UpdateUnwrapped(bool KeepsStandardNotify) {
     ++FUpdateCount;
     if (FUsesInputs && !(FHandled & evGetInput)) {
         if (FMultiChannel) {
@@ -306,7 +234,7 @@ TPipeState TAnalysis::PullInputs() {
         if (fresh) MarkKeptConsumersDirty();
         ClearKeptOwnDirty();
         if (fresh && !FSuspendNotifyUpdate) {
-            if (BaseNotify)
+            if (KeepsStandardNotify)
                 NotifyKeptObservers();
             else
                 UpdateNotify();
@@ -326,7 +254,7 @@ TPipeState TAnalysis::PullInputs() {
     if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
     if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
         if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
-        if (BaseNotify)
+        if (KeepsStandardNotify)
             NotifyObservers();
         else
             UpdateNotify();
@@ -334,7 +262,7 @@ TPipeState TAnalysis::PullInputs() {
     return r;
 }
 
-TPipeState TAnalysis::Update() {
+TPipeState TAnalysis::StandardUpdate() {
     try {
         return UpdateUnwrapped(false);
     } catch (const Exception& e) {
@@ -342,31 +270,22 @@ TPipeState TAnalysis::Update() {
     }
 }
 
-TPipeState TAnalysis::UpdateDirect() {
-    try {
-        return UpdateUnwrapped(true);
-    } catch (const Exception& e) {
-        RaiseNamed(e);
-    }
-}
-
 void TAnalysis::RaiseNamed(const Exception& E) const { throw Exception(Name() + ": " + E.Message()); }
 
-TPipeState TAnalysis::FinishPull(TPipeState S, bool BaseUpdate) {
-    const auto update = [this, BaseUpdate] { BaseUpdate ? UpdateDirect() : Update(); };
+TPipeState TAnalysis::FinishPull(TPipeState S) {
     if (!InputsDirty()) {
         FPipeState = S;
         return FPipeState;
     }
     switch (S) {
-        case pipeOK: update(); break;
+        case pipeOK: Update(); break;
         case pipeEnd:
         case pipeStream: FPipeState = S; break;
         case pipeBuffer:
-            update();
+            Update();
             while (FPipeState == pipeStream && S == pipeBuffer) {
                 S = PullInputs();
-                update();
+                Update();
             }
             if (FPipeState == pipeOK && S != pipeOK) FPipeState = S;
             break;
@@ -376,7 +295,7 @@ TPipeState TAnalysis::FinishPull(TPipeState S, bool BaseUpdate) {
 
 TPipeState TAnalysis::Pull() { return InternalPull(); }
 
-TPipeState TAnalysis::InternalPull() {
+TPipeState TAnalysis::StandardPull() {
     if (!FActive) return pipeOK;
     if (!FContinuous || OwnCount() == 0) {
         Update();
@@ -386,25 +305,23 @@ TPipeState TAnalysis::InternalPull() {
     return FinishPull(PullInputs());
 }
 
-inline bool TAnalysis::TChainStep::DirectUpdate() const { return BaseUpdate && VirtualTable(Stage) == StageTable; }
-
 void TAnalysis::FindChain() {
     constexpr size_t longest = 256;  // a loop of links ends in a Tail that pulls on its own
     FChain.Steps.clear();
     TAnalysis* stage = this;
     while (stage && FChain.Steps.size() < longest) {
         const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
-        if (inputs.Count() != 1 || (stage != this && !KeepsBaseInternalPull(*stage))) break;
-        FChain.Steps.push_back({stage, inputs.Items(0), VirtualTable(stage), KeepsBaseUpdate(*stage)});
+        if (inputs.Count() != 1 || (stage != this && (stage->FOwnSteps & ownPull))) break;
+        FChain.Steps.push_back({stage, inputs.Items(0)});
         stage = inputs.Items(0)->Input();
     }
     FChain.Tail = stage;
     FChain.Changes = TReferenceList::AllChanges();
 }
 
-// The pull of InternalPull and PullInputs, stage by stage, without a call per stage: down
-// while a stage would pull its input, then up, each stage finishing its pull with the
-// state of its input. A failure gains the Name of every stage above the one that failed.
+// The standard pull of each stage (StandardPull and PullInputs), without a call per stage:
+// down while a stage would pull its input, then up, each stage finishing its pull with
+// the state of its input. A failure gains the Name of every stage above the one that failed.
 TPipeState TAnalysis::PullChain() {
     TChainScope scope(FChain.Pulling);
     const TChainStep* steps = FChain.Steps.data();
@@ -413,8 +330,8 @@ TPipeState TAnalysis::PullChain() {
     const auto inputOf = [&](size_t Level) { return Level + 1 < n ? steps[Level + 1].Stage : tail; };
     // This stage is Active and Continuous: the caller has seen to that.
     size_t at = 0;
-    // Set while a stage runs its own update inline: a failure then gains its Name too.
-    bool own = false;
+    // Set while a stage runs its standard update in place: a failure then gains its Name too.
+    bool inPlace = false;
     for (;;) {
         const TSignalConnectItem* c = steps[at].Connector;
         if (!c->Input() || c->Dirty()) break;
@@ -433,7 +350,7 @@ TPipeState TAnalysis::PullChain() {
             } else if (!stage->FContinuous) {
                 stage->Update();
             } else {
-                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK, steps[at].DirectUpdate());
+                stage->FinishPull(c->Input() ? c->Input()->FPipeState : pipeOK);
             }
         }
         while (at > 0) {
@@ -446,20 +363,19 @@ TPipeState TAnalysis::PullChain() {
             if (at > 0) Prefetch(steps[at - 1].Connector);
             TAnalysis* stage = steps[at].Stage;
             const TPipeState s = inputOf(at)->FPipeState;
-            const bool direct = steps[at].DirectUpdate();
-            // The usual case of FinishPull, with the base update run in place (no call).
-            if (s == pipeOK && direct && stage->InputsDirty()) {
-                own = true;
+            // The usual case of FinishPull, with the standard update run in place (no call).
+            if (s == pipeOK && !(stage->FOwnSteps & (ownUpdate | ownNotify)) && stage->InputsDirty()) {
+                inPlace = true;
                 stage->UpdateUnwrapped(true);
-                own = false;
+                inPlace = false;
             } else {
-                stage->FinishPull(s, direct);
+                stage->FinishPull(s);
             }
         }
     } catch (const Exception& e) {
-        if (at == 0 && !own) throw;
+        if (at == 0 && !inPlace) throw;
         std::string message = e.Message();
-        if (own) message = steps[at].Stage->Name() + ": " + message;
+        if (inPlace) message = steps[at].Stage->Name() + ": " + message;
         while (at > 0) message = steps[--at].Stage->Name() + ": " + message;
         throw Exception(message);
     }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/components/rix_component.h"
@@ -84,9 +85,18 @@ class TAnalysis : public TRixComponent {
 
     // ----- pipeline -----
     virtual TPipeState Pull();
-    virtual TPipeState InternalPull();
-    virtual TPipeState Update();
-    virtual void UpdateNotify();
+    // The stage's pull, update and notification of its observers: the standard ones, or
+    // those its class gave (PullWith, UpdateWith, NotifyWith). Final, so that no class does
+    // any of them its own way unseen by a pull through a chain of stages (which runs the
+    // standard ones in place): a stage class that declares one of them does not compile.
+    virtual TPipeState InternalPull() final { return (FOwnSteps & ownPull) ? (this->*FOwnPull)() : StandardPull(); }
+    virtual TPipeState Update() final { return (FOwnSteps & ownUpdate) ? (this->*FOwnUpdate)() : StandardUpdate(); }
+    virtual void UpdateNotify() final {
+        if (FOwnSteps & ownNotify)
+            (this->*FOwnNotify)();
+        else
+            NotifyObservers();
+    }
     // Pulls with notification suspended until the data end (pipeEnd), until a pull
     // answers pipeOK without computing (nothing can change any more), or until Stop (when
     // given) is set between two pulls; then notifies once. SuspendNotifyUpdate is
@@ -118,6 +128,33 @@ protected:
     // RecreateInputsCollection from its constructor (virtual calls reach it only then).
     virtual TAnalysisConnectorsCollection* CreateInputsCollection();
     void RecreateInputsCollection();
+    // The standard steps, which a class's own ones run around their own work. The pull
+    // pulls every connected input that is not Dirty, then updates when they all hold fresh
+    // data; the update runs the computation with its events and, when the data is fresh,
+    // notifies; the notification tells every linked item.
+    TPipeState StandardPull();
+    TPipeState StandardUpdate();
+    void StandardNotify() { NotifyObservers(); }
+    // Make Own, a member of the class of the stage under construction, the stage's pull
+    // (InternalPull), update (Update) or notification (UpdateNotify); called from that
+    // class's constructor. The stage then runs it however it is reached: a pull through a
+    // chain of stages stops at a stage with a pull of its own and calls the update of a
+    // stage that has its own.
+    template <class TStage>
+    void PullWith(TPipeState (TStage::*Own)()) {
+        FOwnPull = StageMember(Own);
+        FOwnSteps |= ownPull;
+    }
+    template <class TStage>
+    void UpdateWith(TPipeState (TStage::*Own)()) {
+        FOwnUpdate = StageMember(Own);
+        FOwnSteps |= ownUpdate;
+    }
+    template <class TStage>
+    void NotifyWith(void (TStage::*Own)()) {
+        FOwnNotify = StageMember(Own);
+        FOwnSteps |= ownNotify;
+    }
     virtual TPipeState ComputeStage() { return pipeOK; }
     virtual void ParametersChanged() {}
     virtual void TakeInputParameters() {}
@@ -139,6 +176,16 @@ private:
         evNotifyUpdate = 16,
     };
     void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
+
+    // Which steps the stage's class gave (FOwnSteps).
+    enum : uint8_t { ownPull = 1, ownUpdate = 2, ownNotify = 4 };
+    // A member of a stage class as a member of every stage; called only on stages of that
+    // class.
+    template <class TResult, class TStage>
+    static auto StageMember(TResult (TStage::*Own)()) {
+        static_assert(std::is_base_of_v<TAnalysis, TStage>, "a stage's own step is a member of its class");
+        return static_cast<TResult (TAnalysis::*)()>(Own);
+    }
 
     // What a pull needs of the links, found again whenever any link has changed: the own
     // connectors in order (FOwnItems) and every collection item linked to the stage
@@ -168,19 +215,14 @@ private:
 
     // The stages a pull of this one reaches through single connectors, in pull order:
     // Steps[0] is this stage, the input of Steps[j].Connector is Steps[j + 1].Stage (or
-    // Tail after the last step). Every step but the first keeps the base InternalPull, so
-    // such a pull runs as one loop down and one up instead of a call per stage; Tail is
-    // pulled through its own InternalPull. Found again whenever any link has changed.
+    // Tail after the last step). No step but the first has a pull of its own (PullWith),
+    // so such a pull runs as one loop down and one up instead of a call per stage, with
+    // the standard update of each stage that keeps it and the standard notification run in
+    // place; Tail is pulled through its InternalPull. Found again whenever any link has
+    // changed.
     struct TChainStep {
         TAnalysis* Stage;
         TSignalConnectItem* Connector;
-        // Stage's table of virtual functions when found, and whether its class keeps the
-        // base Update and UpdateNotify: they are then called directly while Stage still
-        // has that table.
-        const char* StageTable;
-        bool BaseUpdate;
-        // BaseUpdate, while Stage has the table it was found with.
-        bool DirectUpdate() const;
     };
     struct TChain {
         uint64_t Changes = UINT64_MAX;  // TReferenceList::AllChanges when found
@@ -197,16 +239,14 @@ private:
     void FindChain();
     TPipeState PullChain();
 
-    // Update with BaseNotify telling that the class keeps the base UpdateNotify.
-    TPipeState UpdateUnwrapped(bool BaseNotify);
-    // TAnalysis::Update for a class known to keep it and the base UpdateNotify.
-    TPipeState UpdateDirect();
+    // StandardUpdate without naming a failure; KeepsStandardNotify: the stage is known to
+    // keep the standard notification.
+    TPipeState UpdateUnwrapped(bool KeepsStandardNotify);
     [[noreturn]] void RaiseNamed(const Exception& E) const;
     // Pulls every connected input that is not Dirty; answers the combined state.
     TPipeState PullInputs();
-    // What a pull does once the inputs have been pulled with the combined state S;
-    // BaseUpdate: the class is known to keep the base Update and UpdateNotify.
-    TPipeState FinishPull(TPipeState S, bool BaseUpdate = false);
+    // What a pull does once the inputs have been pulled with the combined state S.
+    TPipeState FinishPull(TPipeState S);
     bool EveryInputDirty() const;
     void MarkConsumersDirty() {
         KeepLinks();
@@ -255,6 +295,7 @@ private:
     bool FMultiChannel = false;
     TPipeState FPipeState = pipeOK;
     uint8_t FHandled = 0;
+    uint8_t FOwnSteps = 0;
     mutable uint32_t FOwnCount = 0;
     mutable uint32_t FPeerCount = 0;
     // Counts the runs of Update (tells PullUntilEnd whether a pull computed).
@@ -265,6 +306,10 @@ private:
     mutable TPeer FFirstPeer{};                       // FPeers[0] (nulls when there is none)
     // AsSignal (a consumer reads its input's).
     TSignal* FSignal = nullptr;
+    // The steps the stage's class gave (each called only while its bit is set).
+    TPipeState (TAnalysis::*FOwnPull)() = nullptr;
+    TPipeState (TAnalysis::*FOwnUpdate)() = nullptr;
+    void (TAnalysis::*FOwnNotify)() = nullptr;
 
     int32_t FItemNumber = 0;
     std::unique_ptr<TAnalysisConnectorsCollection> FInputs;

@@ -164,9 +164,6 @@ protected:
 private:
     // Phases of X in the stage's unit, then the delay step of the mode.
     void PolarForm(const TVec& X);
-    // The main-lobe edges of a mark, in bins.
-    void LobeEdges(const TMarkRecord& Mark, double ActualZeroPadding, int& Left, int& Right) const;
-    double AbsSum(int First, int Last) const;
     double AdjustPhase(double Radians) const;
     // Dst := the values of Src at the bins nearest the frequencies Freq.
     void BinEstimates(const TVec& Freq, const TVec& Src, TVec& Dst) const;

@@ -55,6 +55,7 @@ const TClassInfo& TAudioSignal::StaticClassInfo() {
 TAudioSignal::TAudioSignal(TComponent* AOwner, TPcmStream Stream)
     : TSignal(AOwner), ATimeSignal(std::make_unique<TSignal>(nullptr)), PWaveHeaders(24), WaveBuffer(24, nullptr),
       FStream(Stream) {
+    UpdateWith(&TAudioSignal::UpdateOrStop);
     SetRunState(false);
     TSignal::SetChannelCount(1);
     FWaveFmtEx.nChannels = 1;
@@ -251,9 +252,9 @@ void TAudioSignal::StopAtOnce() {
 
 void TAudioSignal::StopGracefully() { ContinueProcessing = false; }
 
-TPipeState TAudioSignal::Update() {
+TPipeState TAudioSignal::UpdateOrStop() {
     try {
-        return TSignal::Update();
+        return StandardUpdate();
     } catch (...) {
         StopAtOnce();
         throw;

@@ -121,9 +121,6 @@ class TAudioSignal : public TSignal {
     void MonitorData(TSignal& MultiplexedSignal);
     void ExtractChannel(TSignal& Signal, TChannel Phase);
 
-    // Stops the component at once when the update fails.
-    TPipeState Update() override;
-
 protected:
     virtual void BufferDone(int Index) = 0;
     virtual void ApplyPaused() {}
@@ -178,6 +175,8 @@ protected:
     std::unique_ptr<TPcmDevice> FDevice;
 
 private:
+    // The stage's update: stops the component at once when the standard update fails.
+    TPipeState UpdateOrStop();
     void Notice(const TOwnerNotice& Notice);
     void FreeBuffers();
     std::vector<std::unique_ptr<uint8_t[]>> hWaveBuffer;

@@ -37,6 +37,7 @@ void TSignalInList::SetItems(int Index, TSignalIn* Value) {
 }
 
 TSignalIn::TSignalIn(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Capture) {
+    PullWith(&TSignalIn::PullRecorded);
     SetUsesInputs(false);
     ResizeChannelArrays();
 }
@@ -65,7 +66,7 @@ void TSignalIn::SetCalibrationTarget(int Value) { FCalibrationTarget = std::clam
 
 void TSignalIn::GetDeviceList(TStringList& Dst) { GetWaveInDeviceList(Dst); }
 
-TPipeState TSignalIn::InternalPull() {
+TPipeState TSignalIn::PullRecorded() {
     SetPipeState(pipeOK);
     return pipeOK;
 }

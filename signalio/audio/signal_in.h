@@ -60,8 +60,6 @@ class TSignalIn : public TAudioSignal {
     void StopGracefully() override;
     void ReadLatest(TVec& Dst) override;
     void GetDeviceList(TStringList& Dst) override;
-    // The recorder's block is decoded per buffer: a consumer's pull takes it as it is.
-    TPipeState InternalPull() override;
 
     bool Trigger(TSignal* SignalLeft, TSignal* SignalRight);
     void ResetTrigger(TChannel Channel);
@@ -78,6 +76,9 @@ protected:
     void BufferDone(int Index) override;
 
 private:
+    // The stage's pull: the recorder's block is decoded per buffer, so a consumer's pull
+    // takes it as it is.
+    TPipeState PullRecorded();
     bool OpenDevice();
     bool StartRecording();
     bool AddBuffer();

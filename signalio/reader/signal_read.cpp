@@ -58,6 +58,7 @@ const TClassInfo& TSignalRead::StaticClassInfo() {
 }
 
 TSignalRead::TSignalRead(TComponent* AOwner) : TFileStorage(AOwner), acm(std::make_unique<TACMConverter>()) {
+    PullWith(&TSignalRead::PullNextFrame);
     SetUsesInputs(false);
 }
 
@@ -243,7 +244,7 @@ bool TSignalRead::IsEndOfFile() {
 // ---------------------------------------------------------------------------------
 // Pipeline
 
-TPipeState TSignalRead::InternalPull() {
+TPipeState TSignalRead::PullNextFrame() {
     if (!Active()) return pipeOK;
     if (!Continuous()) {
         Update();

@@ -102,7 +102,6 @@ class TSignalRead : public TFileStorage {
     void SetSamplingFrequency(double Value) override;
     void SetChannelCount(int Value) override;
     void DetectChannelCount() override;
-    TPipeState InternalPull() override;
     std::string EditorFormClassName() const override { return "TFileReadDialogForm"; }
 
 protected:
@@ -110,6 +109,9 @@ protected:
     void DataSizeChanged(TObject* Sender) override;
 
 private:
+    // The stage's pull: reads the next frame of the file (or the first again when
+    // looping) instead of pulling an input; pipeEnd past the end of the file.
+    TPipeState PullNextFrame();
     // Opening steps and block reads by format (signal_read_formats.cpp).
     void OpenByFormat();
     void OpenWave();

@@ -130,7 +130,10 @@ const TClassInfo& TSignalWrite::StaticClassInfo() {
     return info;
 }
 
-TSignalWrite::TSignalWrite(TComponent* AOwner) : TFileStorage(AOwner) { SetUsesInputs(true); }
+TSignalWrite::TSignalWrite(TComponent* AOwner) : TFileStorage(AOwner) {
+    PullWith(&TSignalWrite::PullAndCloseAtEnd);
+    SetUsesInputs(true);
+}
 
 TSignalWrite::~TSignalWrite() {
     try {
@@ -595,8 +598,8 @@ TPipeState TSignalWrite::ComputeStage() {
     return pipeOK;
 }
 
-TPipeState TSignalWrite::InternalPull() {
-    const TPipeState r = TFileStorage::InternalPull();
+TPipeState TSignalWrite::PullAndCloseAtEnd() {
+    const TPipeState r = StandardPull();
     if (r == pipeEnd) CloseFile();
     return r;
 }

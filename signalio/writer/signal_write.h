@@ -90,7 +90,6 @@ class TSignalWrite : public TFileStorage {
     bool FileIsOpen() const { return FileReady; }
 
 protected:
-    TPipeState InternalPull() override;
     TPipeState ComputeStage() override;
     // The stream a file is written to; Create false opens an existing file for reading
     // and writing. Tests replace it with a stream that keeps no data.
@@ -102,6 +101,8 @@ protected:
                               std::vector<TSample>& Scratch);
 
 private:
+    // The stage's pull: the file is closed once the input has ended.
+    TPipeState PullAndCloseAtEnd();
     // The block written: the input's, or the writer's own without an input.
     const TSignal& Source() const;
     void CheckSourceLength() const;

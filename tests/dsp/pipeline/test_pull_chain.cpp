@@ -1,6 +1,6 @@
-// Pulls through chains of single-input stages: a chain of stages that keep the base pull
-// runs as one loop, and must do exactly what the same chain does when every stage pulls
-// its input through its own InternalPull call (stages that override it).
+// Pulls through chains of single-input stages: a chain of stages that keep the standard
+// pull runs as one loop, and must do exactly what the same chain does when every stage
+// pulls its input through a pull of its own (stages whose class gives one to PullWith).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dsp/pipeline/signal.h"
@@ -35,6 +36,8 @@ public:
     std::function<void()> OnCompute;
 
 protected:
+    // Logs What as done by this stage.
+    void Trace(const std::string& What) { FLog.push_back(Name() + " " + What); }
     TPipeState ComputeStage() override {
         const size_t i = FComputed < FScript.size() ? FComputed : FScript.size() - 1;
         ++FComputed;
@@ -50,37 +53,70 @@ private:
     size_t FComputed = 0;
 };
 
-// The same stage pulling through its own InternalPull: a chain of these is pulled call by call.
-class TCalledStage : public TTracedStage {
+// Stage Base pulling through a pull of its own: a chain of these is pulled call by call.
+template <class Base>
+class TCalled : public Base {
 public:
-    using TTracedStage::TTracedStage;
-    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
-};
-
-// Stages whose class has its own Update and UpdateNotify: a chain pull must call them, not
-// the base functions it calls directly for the classes that keep those.
-class TOwnUpdateStage : public TTracedStage {
-public:
-    TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
-        : TTracedStage(Log, AName, std::move(Script)), FOwnLog(Log) {}
-    TPipeState Update() override {
-        FOwnLog.push_back(Name() + " own update");
-        return TAnalysis::Update();
-    }
-    void UpdateNotify() override {
-        FOwnLog.push_back(Name() + " own notify");
-        TAnalysis::UpdateNotify();
+    TCalled(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : Base(Log, AName, std::move(Script)) {
+        this->PullWith(&TCalled::OwnPull);
     }
 
 private:
-    TLog& FOwnLog;
+    TPipeState OwnPull() { return this->StandardPull(); }
 };
 
-class TOwnUpdateCalledStage : public TOwnUpdateStage {
+using TCalledStage = TCalled<TTracedStage>;
+
+// A stage whose pull of its own logs itself before the standard pull: a pull through a
+// chain must stop at it and call it.
+class TLoggedPullStage : public TTracedStage {
 public:
-    using TOwnUpdateStage::TOwnUpdateStage;
-    TPipeState InternalPull() override { return TAnalysis::InternalPull(); }
+    TLoggedPullStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)) {
+        PullWith(&TLoggedPullStage::LoggedPull);
+    }
+
+private:
+    TPipeState LoggedPull() {
+        Trace("own pull");
+        return StandardPull();
+    }
 };
+
+// A stage whose class has its own notification: a chain pull that runs its standard update
+// in place must still tell the observers through it.
+class TOwnNotifyStage : public TTracedStage {
+public:
+    TOwnNotifyStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TTracedStage(Log, AName, std::move(Script)) {
+        NotifyWith(&TOwnNotifyStage::OwnNotify);
+    }
+
+private:
+    void OwnNotify() {
+        Trace("own notify");
+        StandardNotify();
+    }
+};
+
+// Stages whose class has its own update and notification: a chain pull must call them,
+// not the standard ones it runs in place for the classes that keep those.
+class TOwnUpdateStage : public TOwnNotifyStage {
+public:
+    TOwnUpdateStage(TLog& Log, const std::string& AName, std::vector<TPipeState> Script)
+        : TOwnNotifyStage(Log, AName, std::move(Script)) {
+        UpdateWith(&TOwnUpdateStage::OwnUpdate);
+    }
+
+private:
+    TPipeState OwnUpdate() {
+        Trace("own update");
+        return StandardUpdate();
+    }
+};
+
+using TOwnUpdateCalledStage = TCalled<TOwnUpdateStage>;
 
 // source -> s1 -> s2 -> s3 -> top; the scenario sets the stages up and pulls.
 struct TChainScenario {
@@ -89,13 +125,29 @@ struct TChainScenario {
     std::function<void(std::vector<TTracedStage*>&, TLog&)> Run;
 };
 
+// Makes stage Index of a scenario.
+using TMakeStage = std::function<TTracedStage*(TLog&, const std::string&, const std::vector<TPipeState>&, size_t)>;
+
 template <class Stage>
-TLog RunScenario(const TChainScenario& Scenario) {
+TTracedStage* MakeStage(TLog& Log, const std::string& AName, const std::vector<TPipeState>& Script, size_t) {
+    return new Stage(Log, AName, Script);
+}
+
+// Stage OddIndex of class Odd among stages of class Other.
+template <class Odd, class Other>
+TMakeStage OneOf(size_t OddIndex) {
+    return [OddIndex](TLog& Log, const std::string& AName, const std::vector<TPipeState>& Script, size_t Index) {
+        return Index == OddIndex ? MakeStage<Odd>(Log, AName, Script, Index)
+                                 : MakeStage<Other>(Log, AName, Script, Index);
+    };
+}
+
+TLog RunScenarioWith(const TChainScenario& Scenario, const TMakeStage& Make) {
     TLog log;
     std::vector<std::unique_ptr<TTracedStage>> owned;
     std::vector<TTracedStage*> stages;
     for (size_t i = 0; i < Scenario.Scripts.size(); ++i) {
-        owned.emplace_back(new Stage(log, "S" + std::to_string(i), Scenario.Scripts[i]));
+        owned.emplace_back(Make(log, "S" + std::to_string(i), Scenario.Scripts[i], i));
         if (i > 0) owned[i]->SetInput(owned[i - 1].get());
         stages.push_back(owned[i].get());
     }
@@ -104,6 +156,11 @@ TLog RunScenario(const TChainScenario& Scenario) {
         log.push_back(s->Name() + " state " + std::to_string(s->PipeState()) + " updates " +
                       std::to_string(s->UpdateCount()));
     return log;
+}
+
+template <class Stage>
+TLog RunScenario(const TChainScenario& Scenario) {
+    return RunScenarioWith(Scenario, MakeStage<Stage>);
 }
 
 // Pulls the last stage Times times, logging each answer or failure.
@@ -241,6 +298,22 @@ TEST_P(PullChain, LoopAndCallsAgree) {
     EXPECT_GT(std::count(ownLoop.begin(), ownLoop.end(), "S4 own update"), 0);
 }
 
+// One stage with a pull, an update or a notification of its own at each place among stages
+// that keep the standard ones: a pull through the chain stops at the first and calls the
+// others' own members, as the same chain of stages with their own pulls does.
+TEST_P(PullChain, OneOwnStageAmongStandardOnesAgrees) {
+    const size_t count = GetParam().Scripts.size();
+    for (size_t odd = 0; odd < count; ++odd) {
+        SCOPED_TRACE("own stage S" + std::to_string(odd));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TLoggedPullStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TLoggedPullStage, TCalledStage>(odd))));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TOwnUpdateStage, TCalledStage>(odd))));
+        EXPECT_EQ((RunScenarioWith(GetParam(), OneOf<TOwnNotifyStage, TTracedStage>(odd))),
+                  (RunScenarioWith(GetParam(), OneOf<TOwnNotifyStage, TCalledStage>(odd))));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenarios, PullChain, ::testing::ValuesIn(Scenarios), [](const auto& info) {
     std::string n = info.param.Name;
     for (char& ch : n)
@@ -294,12 +367,54 @@ uintptr_t SourceDepth(int Length) {
     return top - source.Frame;
 }
 
-// A long chain of stages that keep the base pull does not deepen the stack per stage.
+// A long chain of stages that keep the standard pull does not deepen the stack per stage.
 TEST(PullChainDepth, ALongChainPullsInOneLoop) {
     const uintptr_t shortLoop = SourceDepth<TTracedStage>(2), longLoop = SourceDepth<TTracedStage>(200);
     const uintptr_t shortCalls = SourceDepth<TCalledStage>(2), longCalls = SourceDepth<TCalledStage>(200);
     EXPECT_EQ(longLoop, shortLoop);
     EXPECT_GT(longCalls, shortCalls + 198 * 32);
+}
+
+// Pulls the top of a chain of Length stages made by Make Pulls times, with the update
+// events of every stage set or cleared; answers the log.
+TLog PullLongChain(const TMakeStage& Make, size_t Length, int Pulls, bool Events) {
+    TLog log;
+    std::vector<std::unique_ptr<TTracedStage>> chain;
+    for (size_t i = 0; i < Length; ++i) {
+        chain.emplace_back(Make(log, "S" + std::to_string(i), Ok, i));
+        if (i > 0) chain[i]->SetInput(chain[i - 1].get());
+        if (!Events) {
+            chain[i]->SetOnNotifyUpdate(nullptr);
+            chain[i]->GetInputs().SetOnInputUpdated(nullptr);
+        }
+    }
+    for (int i = 0; i < Pulls; ++i) chain.back()->Pull();
+    return log;
+}
+
+// A stage with a pull, an update or a notification of its own anywhere in a long chain of
+// stages that keep the standard ones, with update events set or none: each pull of the top
+// runs its own step once, and every stage computes once.
+TEST(PullChainOwnMembers, RunOnEveryPullWhereverTheStageStands) {
+    constexpr size_t length = 40;
+    constexpr int pulls = 3;
+    for (size_t at : {size_t{0}, size_t{1}, length / 2, length - 2, length - 1}) {
+        const std::pair<TMakeStage, std::string> kinds[] = {
+            {OneOf<TLoggedPullStage, TTracedStage>(at), "pull"},
+            {OneOf<TOwnUpdateStage, TTracedStage>(at), "update"},
+            {OneOf<TOwnNotifyStage, TTracedStage>(at), "notify"},
+        };
+        for (const auto& [make, step] : kinds) {
+            for (bool events : {true, false}) {
+                SCOPED_TRACE("own " + step + " of S" + std::to_string(at) + (events ? " with events" : ""));
+                const TLog log = PullLongChain(make, length, pulls, events);
+                EXPECT_EQ(std::count(log.begin(), log.end(), "S" + std::to_string(at) + " own " + step), pulls);
+                EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                        [](const std::string& l) { return l.find(" computes ") != std::string::npos; }),
+                          static_cast<std::ptrdiff_t>(length * pulls));
+            }
+        }
+    }
 }
 
 // A time signal copying its input's block.
