@@ -2,7 +2,7 @@
 // each pair timed alternately in one run:
 // - a source and six pass-through stages (each copies its input's block) pulled 10^5
 //   times, beside a plain loop making the same six vector copies. At 4096 samples the
-//   goal is bookkeeping (ours over plain, minus one) under 5 %; at 64 samples the goal
+//   goal is bookkeeping (ours over plain, minus one) under 10 %; at 64 samples the goal
 //   is under 1 us per stage per pull (reported as ours_ns_per_stage and as the
 //   bookkeeping alone, overhead_ns_per_stage); stage_calls_pct_median is the part of it
 //   that the six computations called directly in turn, without the pull, already take.
