@@ -78,7 +78,9 @@ void ExpectZeroRoom(const TRix& Spectrum, const TRixCase& c, bool TwoDimensional
     ExpectSignal(held, c, what);
     for (int r = 0; r < held.Rows(); ++r)
         for (int k = 0; k < held.Cols(); ++k)
-            if (r >= c.Rows || k >= c.Cols) EXPECT_EQ(double(held.Values(r, k)), 0.0) << what << " at " << r << "," << k;
+            if (r >= c.Rows || k >= c.Cols) {
+                EXPECT_EQ(double(held.Values(r, k)), 0.0) << what << " at " << r << "," << k;
+            }
 }
 
 }  // namespace
