@@ -569,18 +569,6 @@ const TClassInfo& TSignalBrowseList::StaticClassInfo() {
     return info;
 }
 
-void TSignalBrowseList::SetItems(int Index, TSignalBrowse* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
-TSignalBrowse* TSignalBrowseList::Add() {
-    SetCount(Count() + 1);
-    return Items(Count() - 1);
-}
-
-TRixComponent* TSignalBrowseList::CreateItem() { return new TSignalBrowse(nullptr); }
-
 void BrowseStartup() {
     static std::once_flag once;
     std::call_once(once, [] {

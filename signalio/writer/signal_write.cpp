@@ -610,24 +610,6 @@ const TClassInfo& TSignalWriteList::StaticClassInfo() {
     return info;
 }
 
-void TSignalWriteList::SetItems(int Index, TSignalWrite* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
-TSignalWrite* TSignalWriteList::Add() {
-    SetCount(Count() + 1);
-    return Items(Count() - 1);
-}
-
-void TSignalWriteList::CloseFiles() {
-    for (int i = 0; i < Count(); ++i) Items(i)->CloseFile();
-}
-
-void TSignalWriteList::SaveFiles() { CloseFiles(); }
-
-TRixComponent* TSignalWriteList::CreateItem() { return new TSignalWrite(nullptr); }
-
 void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& FileName, TPrecision Precision,
                     TSample SamplingFrequency) {
     if (Vectors.empty()) return;

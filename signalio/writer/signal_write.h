@@ -142,17 +142,11 @@ private:
 };
 
 // One writer per slot or channel; Inputs connects item i to item i of a source list.
-class TSignalWriteList : public TSignalList {
+class TSignalWriteList : public TFileStorageList<TSignalWrite> {
     WAVEMIRE_PUBLISHED(TSignalWriteList)
 
-    explicit TSignalWriteList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalWrite* Items(int Index) const { return static_cast<TSignalWrite*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalWrite* Value);
-    TSignalWrite* Add();
-    void CloseFiles();
-    void SaveFiles();
-    TRixComponent* CreateItem() override;
+    explicit TSignalWriteList(TComponent* AOwner) : TFileStorageList<TSignalWrite>(AOwner) {}
+    void SaveFiles() { CloseFiles(); }
 };
 
 // Writes equal-length vectors as one interleaved file of Vectors.size() channels, the
