@@ -41,13 +41,10 @@ protected:
     static TFileFormat FormatOfName(const std::string& Name);
 
     std::string FFileName;
-    std::unique_ptr<TFileStream> FileStream;
-    TACMWaveFormat WaveFormat;
     TFileFormat FFileFormat = ffDat;
     bool FAutoFileFormat = true;
     TPrecision FPrecision = prDouble;
     bool FileReady = false;
-    TStringList Strings;
 };
 
 // A list of one file component class; CloseFiles closes the file of every item.
