@@ -46,6 +46,8 @@ WIDGET_FOLDERS = ("visual/", "apps/")
 # (files, included headers, why): a file whose path matches the first pattern must not
 # include a header whose path matches the second.
 FORBIDDEN = [
+    (r"signalio/formats/", r"signalio/(reader|writer|browse|processors)/",
+     "a format's source and sink work through the context the reader or writer hands them"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
