@@ -9,20 +9,33 @@
 namespace kernels {
 namespace {
 
-// The per-channel state of a pass over at most Size channels: the extremes so far, and
-// the sum of x - x, which stays 0 until a NaN or an infinity passes. Sized to the pass:
-// the compiler fills a large one with string instructions, which cost more than the
-// whole pass over a short column.
-template <class T, int Size>
-struct TChannelRange {
-    T Lo[Size], Hi[Size], Check[Size];
+// Whether extremes reached with Check, the sum of x - x over the values (0 until a NaN
+// or an infinity passes), may differ from what MinMax gives.
+template <class T>
+bool Unsure(T Lo, T Hi, T Check) {
+    return !(Check == 0 && Hi != 0 && Lo != 0);
+}
 
-    void Take(int Channel, T X) {
-        Lo[Channel] = X < Lo[Channel] ? X : Lo[Channel];
-        Hi[Channel] = X > Hi[Channel] ? X : Hi[Channel];
-        Check[Channel] += X - X;
+// One value at a time, a channel after the other: no state beyond a few registers, which
+// suits the short columns the kernel is called for.
+template <class T>
+unsigned ScalarPass(const T* src, int frames, int channels, T* min, T* max) {
+    unsigned unsure = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+        const T* p = src + ch;
+        T lo = p[0], hi = p[0], check = 0;
+        for (int f = 0; f < frames; ++f, p += channels) {
+            const T x = *p;
+            lo = x < lo ? x : lo;
+            hi = x > hi ? x : hi;
+            check += x - x;
+        }
+        min[ch] = lo;
+        max[ch] = hi;
+        if (Unsure(lo, hi, check)) unsure |= 1u << ch;
     }
-};
+    return unsure;
+}
 
 #ifdef __SSE2__
 // 16-byte vectors. The minimum instruction answers its second operand unless the first
@@ -58,10 +71,23 @@ struct TVector<float> {
 template <class T>
 constexpr int VectorValues = TVector<T>::Count;
 
+// The per-channel state of the vector form (as many channels as a vector has lanes, at
+// most): the extremes so far and the check.
+template <class T>
+struct TChannelRange {
+    T Lo[VectorValues<T>], Hi[VectorValues<T>], Check[VectorValues<T>];
+
+    void Take(int Channel, T X) {
+        Lo[Channel] = X < Lo[Channel] ? X : Lo[Channel];
+        Hi[Channel] = X > Hi[Channel] ? X : Hi[Channel];
+        Check[Channel] += X - X;
+    }
+};
+
 // Takes the values of src in steps of two vectors, lane j holding channel j mod channels
 // (channels divides the lanes); answers how many values it took, a whole number of frames.
 template <class T>
-ptrdiff_t VectorPass(const T* src, ptrdiff_t values, int channels, TChannelRange<T, TVector<T>::Count>& r) {
+ptrdiff_t VectorSteps(const T* src, ptrdiff_t values, int channels, TChannelRange<T>& r) {
     using L = TVector<T>;
     constexpr int N = L::Count;
     if (values < 2 * N) return 0;
@@ -81,14 +107,35 @@ ptrdiff_t VectorPass(const T* src, ptrdiff_t values, int channels, TChannelRange
     L::Store(l[0], l0), L::Store(l[1], l1);
     L::Store(h[0], h0), L::Store(h[1], h1);
     L::Store(c[0], c0), L::Store(c[1], c1);
+    // Lane k holds channel k mod channels (counted up, not divided: a division per lane
+    // costs more than the rest of a short column).
     for (int v = 0; v < 2; ++v)
-        for (int k = 0; k < N; ++k) {
-            const int ch = k % channels;
+        for (int k = 0, ch = 0; k < N; ++k, ch = ch + 1 == channels ? 0 : ch + 1) {
             r.Lo[ch] = l[v][k] < r.Lo[ch] ? l[v][k] : r.Lo[ch];
             r.Hi[ch] = h[v][k] > r.Hi[ch] ? h[v][k] : r.Hi[ch];
             r.Check[ch] += c[v][k];
         }
     return i;
+}
+
+// The vector steps, then the frames they leave one value at a time.
+template <class T>
+unsigned VectorPass(const T* src, int frames, int channels, T* min, T* max) {
+    TChannelRange<T> r{};
+    for (int k = 0; k < channels; ++k) r.Lo[k] = r.Hi[k] = src[k];
+    const ptrdiff_t values = ptrdiff_t(frames) * channels;
+    ptrdiff_t i = VectorSteps(src, values, channels, r);
+    for (int ch = 0; i < values; ++i) {
+        r.Take(ch, src[i]);
+        ch = ch + 1 == channels ? 0 : ch + 1;
+    }
+    unsigned unsure = 0;
+    for (int ch = 0; ch < channels; ++ch) {
+        min[ch] = r.Lo[ch];
+        max[ch] = r.Hi[ch];
+        if (Unsure(r.Lo[ch], r.Hi[ch], r.Check[ch])) unsure |= 1u << ch;
+    }
+    return unsure;
 }
 #endif
 
@@ -104,44 +151,17 @@ bool MinMaxChannelsVectorised(int channels) {
 #endif
 }
 
-// The pass over channels channels (at most Size), the vector form first where it takes them.
-template <int Size, class T>
-unsigned Reduce(const T* src, int frames, int channels, T* min, T* max) {
-    TChannelRange<T, Size> r{};
-    for (int k = 0; k < channels; ++k) {
-        r.Lo[k] = r.Hi[k] = src[k];
-        r.Check[k] = 0;
-    }
-    const ptrdiff_t values = ptrdiff_t(frames) * channels;
-    ptrdiff_t i = 0;
-#ifdef __SSE2__
-    if constexpr (Size == TVector<T>::Count) i = VectorPass(src, values, channels, r);
-#endif
-    // The rest one value at a time; i stands at the start of a frame.
-    for (int ch = 0; i < values; ++i) {
-        r.Take(ch, src[i]);
-        ch = ch + 1 == channels ? 0 : ch + 1;
-    }
-    unsigned unsure = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        min[ch] = r.Lo[ch];
-        max[ch] = r.Hi[ch];
-        if (!(r.Check[ch] == 0 && r.Hi[ch] != 0 && r.Lo[ch] != 0)) unsure |= 1u << ch;
-    }
-    return unsure;
-}
-
 template <RealElement T>
 Status MinMaxChannels(const T* src, int frames, int channels, T* min, T* max, unsigned* unsure) {
     if (AnyNull(src, min, max, unsure)) return StsNullPtrErr;
     if (frames < 1 || channels < 1 || channels > MinMaxChannelsLimit) return StsSizeErr;
 #ifdef __SSE2__
     if (MinMaxChannelsVectorised<T>(channels)) {
-        *unsure = Reduce<TVector<T>::Count>(src, frames, channels, min, max);
+        *unsure = VectorPass(src, frames, channels, min, max);
         return StsNoErr;
     }
 #endif
-    *unsure = Reduce<MinMaxChannelsLimit>(src, frames, channels, min, max);
+    *unsure = ScalarPass(src, frames, channels, min, max);
     return StsNoErr;
 }
 
