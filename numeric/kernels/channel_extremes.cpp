@@ -71,71 +71,76 @@ struct TVector<float> {
 template <class T>
 constexpr int VectorValues = TVector<T>::Count;
 
-// The per-channel state of the vector form (as many channels as a vector has lanes, at
-// most): the extremes so far and the check.
-template <class T>
-struct TChannelRange {
-    T Lo[VectorValues<T>], Hi[VectorValues<T>], Check[VectorValues<T>];
-
-    void Take(int Channel, T X) {
-        Lo[Channel] = X < Lo[Channel] ? X : Lo[Channel];
-        Hi[Channel] = X > Hi[Channel] ? X : Hi[Channel];
-        Check[Channel] += X - X;
-    }
-};
-
-// Takes the values of src in steps of two vectors, lane j holding channel j mod channels
-// (channels divides the lanes); answers how many values it took, a whole number of frames.
-template <class T>
-ptrdiff_t VectorSteps(const T* src, ptrdiff_t values, int channels, TChannelRange<T>& r) {
+// The vector form for C channels (C divides the lanes), C known to the compiler so that
+// the lanes' channels and the frames' ends cost no division.
+template <class T, int C>
+unsigned VectorPass(const T* src, int frames, T* min, T* max) {
     using L = TVector<T>;
     constexpr int N = L::Count;
-    if (values < 2 * N) return 0;
-    typename L::V l0 = L::Load(src), l1 = L::Load(src + N);
-    typename L::V h0 = l0, h1 = l1, c0 = L::Check(L::Zero(), l0), c1 = L::Check(L::Zero(), l1);
-    ptrdiff_t i = 2 * N;
-    for (; i + 2 * N <= values; i += 2 * N) {
-        const typename L::V x0 = L::Load(src + i), x1 = L::Load(src + i + N);
-        l0 = L::Min(x0, l0);
-        h0 = L::Max(x0, h0);
-        c0 = L::Check(c0, x0);
-        l1 = L::Min(x1, l1);
-        h1 = L::Max(x1, h1);
-        c1 = L::Check(c1, x1);
+    static_assert(N % C == 0);
+    T lo[C], hi[C], check[C];
+    for (int k = 0; k < C; ++k) {
+        lo[k] = hi[k] = src[k];
+        check[k] = 0;
     }
-    alignas(16) T l[2][N], h[2][N], c[2][N];
-    L::Store(l[0], l0), L::Store(l[1], l1);
-    L::Store(h[0], h0), L::Store(h[1], h1);
-    L::Store(c[0], c0), L::Store(c[1], c1);
-    // Lane k holds channel k mod channels (counted up, not divided: a division per lane
-    // costs more than the rest of a short column).
-    for (int v = 0; v < 2; ++v)
-        for (int k = 0, ch = 0; k < N; ++k, ch = ch + 1 == channels ? 0 : ch + 1) {
-            r.Lo[ch] = l[v][k] < r.Lo[ch] ? l[v][k] : r.Lo[ch];
-            r.Hi[ch] = h[v][k] > r.Hi[ch] ? h[v][k] : r.Hi[ch];
-            r.Check[ch] += c[v][k];
+    const ptrdiff_t values = ptrdiff_t(frames) * C;
+    ptrdiff_t i = 0;
+    if (values >= 2 * N) {
+        // Two vectors a step; lane k holds channel k mod C.
+        typename L::V l0 = L::Load(src), l1 = L::Load(src + N);
+        typename L::V h0 = l0, h1 = l1, c0 = L::Check(L::Zero(), l0), c1 = L::Check(L::Zero(), l1);
+        for (i = 2 * N; i + 2 * N <= values; i += 2 * N) {
+            const typename L::V x0 = L::Load(src + i), x1 = L::Load(src + i + N);
+            l0 = L::Min(x0, l0);
+            h0 = L::Max(x0, h0);
+            c0 = L::Check(c0, x0);
+            l1 = L::Min(x1, l1);
+            h1 = L::Max(x1, h1);
+            c1 = L::Check(c1, x1);
         }
-    return i;
-}
-
-// The vector steps, then the frames they leave one value at a time.
-template <class T>
-unsigned VectorPass(const T* src, int frames, int channels, T* min, T* max) {
-    TChannelRange<T> r{};
-    for (int k = 0; k < channels; ++k) r.Lo[k] = r.Hi[k] = src[k];
-    const ptrdiff_t values = ptrdiff_t(frames) * channels;
-    ptrdiff_t i = VectorSteps(src, values, channels, r);
-    for (int ch = 0; i < values; ++i) {
-        r.Take(ch, src[i]);
-        ch = ch + 1 == channels ? 0 : ch + 1;
+        alignas(16) T l[2][N], h[2][N], c[2][N];
+        L::Store(l[0], l0), L::Store(l[1], l1);
+        L::Store(h[0], h0), L::Store(h[1], h1);
+        L::Store(c[0], c0), L::Store(c[1], c1);
+        for (int v = 0; v < 2; ++v)
+            for (int k = 0; k < N; ++k) {
+                const int ch = k % C;
+                lo[ch] = l[v][k] < lo[ch] ? l[v][k] : lo[ch];
+                hi[ch] = h[v][k] > hi[ch] ? h[v][k] : hi[ch];
+                check[ch] += c[v][k];
+            }
+    }
+    // The frames the steps leave, one value at a time.
+    for (; i < values; ++i) {
+        const int ch = int(i % C);
+        const T x = src[i];
+        lo[ch] = x < lo[ch] ? x : lo[ch];
+        hi[ch] = x > hi[ch] ? x : hi[ch];
+        check[ch] += x - x;
     }
     unsigned unsure = 0;
-    for (int ch = 0; ch < channels; ++ch) {
-        min[ch] = r.Lo[ch];
-        max[ch] = r.Hi[ch];
-        if (Unsure(r.Lo[ch], r.Hi[ch], r.Check[ch])) unsure |= 1u << ch;
+    for (int ch = 0; ch < C; ++ch) {
+        min[ch] = lo[ch];
+        max[ch] = hi[ch];
+        if (Unsure(lo[ch], hi[ch], check[ch])) unsure |= 1u << ch;
     }
     return unsure;
+}
+
+// The vector form for channels channels, where it takes them; false otherwise.
+template <class T>
+bool VectorPass(const T* src, int frames, int channels, T* min, T* max, unsigned* unsure) {
+    switch (channels) {
+        case 1: *unsure = VectorPass<T, 1>(src, frames, min, max); return true;
+        case 2: *unsure = VectorPass<T, 2>(src, frames, min, max); return true;
+        case 4:
+            if constexpr (VectorValues<T> % 4 == 0) {
+                *unsure = VectorPass<T, 4>(src, frames, min, max);
+                return true;
+            }
+            return false;
+        default: return false;
+    }
 }
 #endif
 
@@ -144,7 +149,8 @@ unsigned VectorPass(const T* src, int frames, int channels, T* min, T* max) {
 template <RealElement T>
 bool MinMaxChannelsVectorised(int channels) {
 #ifdef __SSE2__
-    return channels >= 1 && VectorValues<T> % channels == 0;
+    // The lanes are a power of two: their divisors are the powers of two up to them.
+    return channels >= 1 && channels <= VectorValues<T> && (channels & (channels - 1)) == 0;
 #else
     (void)channels;
     return false;
@@ -156,10 +162,7 @@ Status MinMaxChannels(const T* src, int frames, int channels, T* min, T* max, un
     if (AnyNull(src, min, max, unsure)) return StsNullPtrErr;
     if (frames < 1 || channels < 1 || channels > MinMaxChannelsLimit) return StsSizeErr;
 #ifdef __SSE2__
-    if (MinMaxChannelsVectorised<T>(channels)) {
-        *unsure = VectorPass(src, frames, channels, min, max);
-        return StsNoErr;
-    }
+    if (VectorPass(src, frames, channels, min, max, unsure)) return StsNoErr;
 #endif
     *unsure = ScalarPass(src, frames, channels, min, max);
     return StsNoErr;
