@@ -66,6 +66,8 @@ FORBIDDEN = [
      r"visual/chart/chart\.h$",
      "an axis, series or tool of the chart works through the plot context its chart hands it "
      "(visual/chart/plot_context.h); it never includes the chart"),
+    (r"signalio/formats/", r"signalio/(reader|writer|browse|processors)/",
+     "a format's source and sink work through the context the reader or writer hands them"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

@@ -1,5 +1,6 @@
 // Lists of components with shared settings: one stage per slot or channel, sized and
-// connected against an upstream list (Inputs) or one upstream stage (Input).
+// connected against an upstream list (Inputs) or one upstream stage (Input); and the
+// template every list of one item class is built on.
 #pragma once
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/components/rix_component.h"
 #include "dsp/pipeline/analysis.h"
 
 class TSignal;
@@ -127,4 +129,26 @@ class TSpectrumList : public TAnalysisList {
     explicit TSpectrumList(TComponent* AOwner) : TAnalysisList(AOwner) {}
     TSpectrum* Items(int Index) const;
     TRixComponent* CreateItem() override;
+};
+
+// A list of one item class, with what every such list shares: it creates items of its
+// class, answers them typed, adds one at the end, and refuses to have an item assigned
+// (ENoOperation). TBase is the list it extends: TSignalList for stages that are signals,
+// TAnalysisList for the others.
+template <class TItem, class TBase = TSignalList>
+class TProcessingList : public TBase {
+public:
+    explicit TProcessingList(TComponent* AOwner) : TBase(AOwner) {}
+    TItem* Items(int Index) const { return static_cast<TItem*>(TBase::Items(Index)); }
+    // Refused: ENoOperation.
+    void SetItems(int Index, TItem* Value) {
+        (void)Index, (void)Value;
+        throw ENoOperation();
+    }
+    // A new item at the end of the list.
+    TItem* Add() {
+        this->SetCount(this->Count() + 1);
+        return Items(this->Count() - 1);
+    }
+    TRixComponent* CreateItem() override { return new TItem(nullptr); }
 };

@@ -2,7 +2,8 @@
 // stage per slot or channel with shared settings and matched to an upstream list or
 // stage. Every twin creates items of its class, answers them typed, and refuses to have
 // an item assigned (ENoOperation). The demultiplexer, multiplexer and real-to-complex
-// twins match their inputs in their own way.
+// twins match their inputs in their own way. Their shared part is TProcessingList
+// (dsp/pipeline/lists.h).
 //
 // A twin with nothing of its own is one line here, one in the source and one in the
 // start-up's registration table.
@@ -17,20 +18,6 @@
 #include "dsp/multirate/multirate.h"
 #include "dsp/multirate/rate_converter.h"
 #include "dsp/pipeline/lists.h"
-
-// The shared part of every twin.
-template <class TItem>
-class TProcessingList : public TSignalList {
-public:
-    explicit TProcessingList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TItem* Items(int Index) const { return static_cast<TItem*>(TSignalList::Items(Index)); }
-    // Refused: ENoOperation.
-    void SetItems(int Index, TItem* Value) {
-        (void)Index, (void)Value;
-        throw ENoOperation();
-    }
-    TRixComponent* CreateItem() override { return new TItem(nullptr); }
-};
 
 #define WAVEMIRE_PROCESSING_LIST(List, Item)                                       \
     class List : public TProcessingList<Item> {                                    \

@@ -2,10 +2,6 @@
 
 #include <QCoreApplication>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +14,7 @@
 
 #include "dsp/routines/channels.h"
 #include "numeric/core/errors.h"
+#include "numeric/kernels/channel_extremes.h"
 #include "numeric/kernels/stats.h"
 #include "platform/class_registry.h"
 #include "platform/exceptions.h"
@@ -61,109 +58,12 @@ void ReadAt(TSignalRead& R, int64_t Position, int Values) {
     R.SetRecordPosition(Position);
 }
 
-// ---- Extremes of the columns of interleaved channels --------------------------------
-//
 // The first overview keeps, per channel, the largest and the smallest value of each
 // column of Count frames (the last column takes the rest). Taking them straight from the
-// interleaved block, all channels at once, gives the values that the channel-by-channel
-// reduction gives: a column holding a NaN gives its first NaN twice; otherwise the
-// extremes are exact, and only where an extreme is zero and the column holds zeros of
-// both signs may the sign differ, so such columns are left to that reduction.
-
-#ifdef __SSE2__
-// 16-byte vectors of samples. The minimum instruction answers its second operand unless
-// the first is below it, which is the reduction's own x < lo ? x : lo (likewise above).
-// Check adds x - x, which stays 0 until a NaN or an infinity passes.
-template <class T>
-struct TLanesOf;
-template <>
-struct TLanesOf<double> {
-    using V = __m128d;
-    static constexpr int Count = 2;
-    static V Load(const double* p) { return _mm_loadu_pd(p); }
-    static V Min(V x, V l) { return _mm_min_pd(x, l); }
-    static V Max(V x, V h) { return _mm_max_pd(x, h); }
-    static V Check(V c, V x) { return _mm_add_pd(c, _mm_sub_pd(x, x)); }
-    static V Zero() { return _mm_setzero_pd(); }
-    static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
-};
-template <>
-struct TLanesOf<float> {
-    using V = __m128;
-    static constexpr int Count = 4;
-    static V Load(const float* p) { return _mm_loadu_ps(p); }
-    static V Min(V x, V l) { return _mm_min_ps(x, l); }
-    static V Max(V x, V h) { return _mm_max_ps(x, h); }
-    static V Check(V c, V x) { return _mm_add_ps(c, _mm_sub_ps(x, x)); }
-    static V Zero() { return _mm_setzero_ps(); }
-    static void Store(float* p, V v) { _mm_storeu_ps(p, v); }
-};
-using TLanes = TLanesOf<TSample>;
-constexpr int LaneCount = TLanes::Count;
-
-// Whether the fast reduction takes blocks of Channels channels.
-bool ColumnsFit(int Channels) { return Channels >= 1 && Channels <= LaneCount && LaneCount % Channels == 0; }
-#else
-constexpr int LaneCount = 1;
-bool ColumnsFit(int) { return false; }
-#endif
-
-// Hi and Lo (Channels values each) := the extremes of Frames frames at Src; Frames >= 1.
-// Answers the channels (bit k for channel k) that hold a NaN or an infinity, or have a
-// zero of either sign as an extreme: the caller looks at those more closely.
-unsigned ColumnExtremes(const TSample* Src, int Frames, int Channels, TSample* Hi, TSample* Lo) {
-    const int values = Frames * Channels;
-    TSample lo[LaneCount], hi[LaneCount], check[LaneCount];
-    for (int k = 0; k < Channels; ++k) {
-        lo[k] = hi[k] = Src[k];
-        check[k] = 0;
-    }
-    int i = 0;
-#ifdef __SSE2__
-    if (values >= 2 * LaneCount) {
-        using V = TLanes::V;
-        // Two vectors a step; both lanes j hold channel j mod Channels.
-        V l0 = TLanes::Load(Src), l1 = TLanes::Load(Src + LaneCount);
-        V h0 = l0, h1 = l1, c0 = TLanes::Check(TLanes::Zero(), l0), c1 = TLanes::Check(TLanes::Zero(), l1);
-        for (i = 2 * LaneCount; i + 2 * LaneCount <= values; i += 2 * LaneCount) {
-            const V x0 = TLanes::Load(Src + i), x1 = TLanes::Load(Src + i + LaneCount);
-            l0 = TLanes::Min(x0, l0);
-            h0 = TLanes::Max(x0, h0);
-            c0 = TLanes::Check(c0, x0);
-            l1 = TLanes::Min(x1, l1);
-            h1 = TLanes::Max(x1, h1);
-            c1 = TLanes::Check(c1, x1);
-        }
-        alignas(16) TSample l[2][LaneCount], h[2][LaneCount], c[2][LaneCount];
-        TLanes::Store(l[0], l0), TLanes::Store(l[1], l1);
-        TLanes::Store(h[0], h0), TLanes::Store(h[1], h1);
-        TLanes::Store(c[0], c0), TLanes::Store(c[1], c1);
-        for (int v = 0; v < 2; ++v)
-            for (int k = 0; k < LaneCount; ++k) {
-                const int ch = k % Channels;
-                lo[ch] = l[v][k] < lo[ch] ? l[v][k] : lo[ch];
-                hi[ch] = h[v][k] > hi[ch] ? h[v][k] : hi[ch];
-                check[ch] += c[v][k];
-            }
-    }
-#endif
-    for (; i < values; ++i) {
-        const int ch = i % Channels;
-        const TSample x = Src[i];
-        lo[ch] = x < lo[ch] ? x : lo[ch];
-        hi[ch] = x > hi[ch] ? x : hi[ch];
-        check[ch] += x - x;
-    }
-    unsigned closer = 0;
-    for (int ch = 0; ch < Channels; ++ch) {
-        Hi[ch] = hi[ch];
-        Lo[ch] = lo[ch];
-        if (!(check[ch] == 0 && hi[ch] != 0 && lo[ch] != 0)) closer |= 1u << ch;
-    }
-    return closer;
-}
-
-// The reduction of one channel's column as the channel-by-channel path makes it.
+// interleaved block, all channels at once (kernels::MinMaxChannels), gives the values
+// that the channel-by-channel reduction gives, except in the channels the kernel is
+// unsure of (a NaN, an infinity or a zero as an extreme), which are left to that reduction:
+// the reduction of one channel's column as the channel-by-channel path makes it.
 void ChannelColumnExtremes(const TSample* Src, int Frames, int Channels, std::vector<TSample>& Column, TSample& Hi,
                            TSample& Lo) {
     Column.resize(static_cast<size_t>(Frames));
@@ -554,7 +454,7 @@ bool TSignalBrowse::DecimateFirstLevel(int64_t Frames) {
     // the last one the rest. Two frames or fewer per column copy the block instead.
     const int width = len / FIncrement;
     const int count = width >= 1 ? len / width : 0;
-    if (block.Complex() || !ColumnsFit(c) || count <= 2) return false;
+    if (block.Complex() || !kernels::MinMaxChannelsVectorised<TSample>(c) || count <= 2) return false;
     const int columns = len / count + (len % count != 0 ? 1 : 0);
     TVec& out = SW->Data();
     out.Size(2 * columns * c, false);
@@ -566,9 +466,10 @@ bool TSignalBrowse::DecimateFirstLevel(int64_t Frames) {
         const TSample* at = src + static_cast<ptrdiff_t>(first) * c;
         TSample* hi = o + static_cast<ptrdiff_t>(2 * k) * c;
         TSample* lo = hi + c;
-        const unsigned closer = ColumnExtremes(at, n, c, hi, lo);
-        for (int ch = 0; closer != 0 && ch < c; ++ch)
-            if (closer & (1u << ch)) ChannelColumnExtremes(at + ch, n, c, FColumn, hi[ch], lo[ch]);
+        unsigned unsure = 0;
+        kernels::MinMaxChannels(at, n, c, lo, hi, &unsure);
+        for (int ch = 0; unsure != 0 && ch < c; ++ch)
+            if (unsure & (1u << ch)) ChannelColumnExtremes(at + ch, n, c, FColumn, hi[ch], lo[ch]);
     }
     return true;
 }
@@ -667,18 +568,6 @@ const TClassInfo& TSignalBrowseList::StaticClassInfo() {
         TClassInfo::Make<TSignalBrowseList>("TSignalBrowseList", &TAnalysisList::StaticClassInfo(), [](auto&) {});
     return info;
 }
-
-void TSignalBrowseList::SetItems(int Index, TSignalBrowse* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
-TSignalBrowse* TSignalBrowseList::Add() {
-    SetCount(Count() + 1);
-    return Items(Count() - 1);
-}
-
-TRixComponent* TSignalBrowseList::CreateItem() { return new TSignalBrowse(nullptr); }
 
 void BrowseStartup() {
     static std::once_flag once;

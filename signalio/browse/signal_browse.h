@@ -137,15 +137,10 @@ private:
 };
 
 // One overview reader per slot.
-class TSignalBrowseList : public TAnalysisList {
+class TSignalBrowseList : public TProcessingList<TSignalBrowse, TAnalysisList> {
     WAVEMIRE_PUBLISHED(TSignalBrowseList)
 
-    explicit TSignalBrowseList(TComponent* AOwner) : TAnalysisList(AOwner) {}
-    TSignalBrowse* Items(int Index) const { return static_cast<TSignalBrowse*>(TAnalysisList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalBrowse* Value);
-    TSignalBrowse* Add();
-    TRixComponent* CreateItem() override;
+    explicit TSignalBrowseList(TComponent* AOwner) : TProcessingList<TSignalBrowse, TAnalysisList>(AOwner) {}
 };
 
 // Registers TSignalBrowse and TSignalBrowseList for component streaming; idempotent.

@@ -4,18 +4,41 @@
 #include <vector>
 
 #include "numeric/core/errors.h"
+#include "signalio/formats/format_pair.h"
+#include "signalio/formats/raw_files.h"
+#include "signalio/formats/record_files.h"
+#include "signalio/formats/text_files.h"
+#include "signalio/formats/wave_format.h"
 
 namespace {
 
+std::unique_ptr<TFormatSource> WaveSource(TFileFormat) { return MakeWaveSource(); }
+std::unique_ptr<TFormatSink> WaveSink(TFileFormat) { return MakeWaveSink(); }
+
+// What sets a format apart, in one row per format (in ordinal order).
 struct TFormatRow {
     const char* Ext;
-    const char* Name;
+    const char* Name;  // empty for the four raw formats
+    bool HeaderFile;   // parameters from the .header side file
+    bool TakesPrecision;
+    bool OneRecord;
+    bool RecordHeaders;
+    std::unique_ptr<TFormatSource> (*MakeSource)(TFileFormat);
+    std::unique_ptr<TFormatSink> (*MakeSink)(TFileFormat);
 };
 
 constexpr TFormatRow FormatTable[FileFormatCount] = {
-    {".dat", "Binary DAT"}, {".sgl", "Text SGL"}, {".bin", "Binary BIN"}, {".wav", "PCM WAV"},
-    {".sfs", "Text SFS"},   {".asc", "Text ASC"}, {".dbn", "Binary DBN"}, {".dbl", ""},
-    {".raw", ""},           {".pcm", ""},         {".txt", ""},
+    {".dat", "Binary DAT", false, false, false, true, MakeRecordSource, MakeRecordSink},
+    {".sgl", "Text SGL", false, false, false, false, MakeTextSource, MakeTextSink},
+    {".bin", "Binary BIN", false, false, false, true, MakeRecordSource, MakeRecordSink},
+    {".wav", "PCM WAV", false, false, true, false, WaveSource, WaveSink},
+    {".sfs", "Text SFS", false, false, true, false, MakeTextSource, MakeTextSink},
+    {".asc", "Text ASC", false, false, false, false, MakeTextSource, MakeTextSink},
+    {".dbn", "Binary DBN", false, false, false, true, MakeRecordSource, MakeRecordSink},
+    {".dbl", "", true, false, false, false, MakeRawSource, MakeRawSink},
+    {".raw", "", true, true, false, false, MakeRawSource, MakeRawSink},
+    {".pcm", "", true, true, false, false, MakeRawSource, MakeRawSink},
+    {".txt", "", true, true, false, false, MakeTextSource, MakeTextSink},
 };
 
 constexpr const char* ValueNames[FileFormatCount] = {"ffDat", "ffSgl", "ffBin", "ffWav", "ffSfs", "ffAsc",
@@ -57,9 +80,22 @@ std::string FileFormatToExt(TFileFormat Format) {
 
 std::string FileFormatName(TFileFormat Format) { return ValidFormat(Format) ? FormatTable[Format].Name : ""; }
 
-bool IsRawFileFormat(TFileFormat Format) {
-    return Format == ffDbl || Format == ffRaw || Format == ffPCM || Format == ffTxt;
+bool IsRawFileFormat(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].HeaderFile; }
+bool TakesReadPrecision(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].TakesPrecision; }
+bool HoldsOneRecord(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].OneRecord; }
+bool HasRecordHeaders(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].RecordHeaders; }
+
+namespace {
+
+const TFormatRow& RowOf(TFileFormat Format) {
+    if (!ValidFormat(Format)) RaiseKorvaneError("Unknown file format " + std::to_string(int(Format)));
+    return FormatTable[Format];
 }
+
+}  // namespace
+
+std::unique_ptr<TFormatSource> MakeFormatSource(TFileFormat Format) { return RowOf(Format).MakeSource(Format); }
+std::unique_ptr<TFormatSink> MakeFormatSink(TFileFormat Format) { return RowOf(Format).MakeSink(Format); }
 
 void CleanTextLine(std::string& Line) {
     // The names NAN and INF (any case) that the writers use for those values are numbers

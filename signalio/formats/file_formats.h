@@ -1,10 +1,15 @@
-// The eleven signal file formats: their extensions, the names shown for an open file,
-// the file-dialog filter, and the cleaning that every line of the text formats gets
-// before it is parsed.
+// The eleven signal file formats behind one table: their extensions, the names shown for
+// an open file, what sets them apart for the reader and the writer, and the source and
+// sink that read and write each (format_pair.h); the file-dialog filter; and the
+// cleaning that every line of the text formats gets before it is parsed.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class TFormatSink;
+class TFormatSource;
 
 // Ordinals are stored in configuration files.
 enum TFileFormat : int32_t { ffDat, ffSgl, ffBin, ffWav, ffSfs, ffAsc, ffDbn, ffDbl, ffRaw, ffPCM, ffTxt };
@@ -26,6 +31,16 @@ std::string FileFormatToExt(TFileFormat Format);
 std::string FileFormatName(TFileFormat Format);
 // The formats whose parameters come from the .header side file: .dbl, .raw, .pcm, .txt.
 bool IsRawFileFormat(TFileFormat Format);
+// The formats whose reader takes the precision it is given: .raw, .pcm, .txt.
+bool TakesReadPrecision(TFileFormat Format);
+// The formats that hold one record (.wav, .sfs): records cannot be appended to them.
+bool HoldsOneRecord(TFileFormat Format);
+// The formats of binary records with headers: .dat, .bin, .dbn.
+bool HasRecordHeaders(TFileFormat Format);
+
+// A new source or sink of Format; an ordinal outside the enumeration raises.
+std::unique_ptr<TFormatSource> MakeFormatSource(TFileFormat Format);
+std::unique_ptr<TFormatSink> MakeFormatSink(TFileFormat Format);
 
 // The most channels a signal file may declare (as many as a WAV file can hold): a larger
 // count in a damaged header would make every block of its readers enormous.

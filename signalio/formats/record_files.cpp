@@ -1,12 +1,16 @@
 #include "signalio/formats/record_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 
+#include "dsp/pipeline/signal.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
 #include "platform/streams.h"
+#include "signalio/formats/format_pair.h"
 
 namespace {
 
@@ -118,3 +122,165 @@ double RecordSamplingFrequency(const TRecordInfo& Record, TFileFormat Format, in
     }
     return fs;
 }
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+void PutInt32(TStream& S, int32_t V) { S.WriteBuffer(&V, 4); }
+void PutFloat(TStream& S, float V) { S.WriteBuffer(&V, 4); }
+void PutDouble(TStream& S, double V) { S.WriteBuffer(&V, 8); }
+
+}  // namespace
+
+void WriteRecordHeader(TStream& Stream, TFileFormat Format, const TRecordHeader& Header) {
+    TStream& s = Stream;
+    PutInt32(s, Header.Count);
+    if (Format == ffDat) {
+        PutDouble(s, Header.SamplingFrequency);
+        PutInt32(s, Header.Precision);
+        PutInt32(s, Header.Complex ? 1 : 0);
+        PutInt32(s, Header.ChannelCount);
+    } else if (Format == ffBin) {
+        PutFloat(s, static_cast<float>(Header.Duration));
+    } else {
+        PutDouble(s, Header.Duration);
+    }
+}
+
+void CompleteRecordHeader(TStream& Stream, TFileFormat Format, int64_t Offset, int32_t Count, double Duration) {
+    TStream& s = Stream;
+    const int64_t back = s.Position();
+    s.SetPosition(Offset);
+    PutInt32(s, Count);
+    if (Format == ffBin) PutFloat(s, static_cast<float>(Duration));
+    if (Format == ffDbn) PutDouble(s, Duration);
+    s.SetPosition(back);
+}
+
+TPrecision RecordValuePrecision(TFileFormat Format, TPrecision Precision) {
+    return Format == ffDat ? Precision : Format == ffBin ? prSingle : prDouble;
+}
+
+// ---------------------------------------------------------------------------------
+// Source and sink
+
+namespace {
+
+class TRecordSource final : public TFormatSource {
+public:
+    explicit TRecordSource(TFileFormat Format) : FFormat(Format) {}
+
+    void Open(TFormatReadContext& Reader) override {
+        FStream = OpenReadStream(Reader.FileName());
+        Reader.SetFileSize(FStream->Size());
+        Reader.SetNumberOfRecords(CountRecords(*FStream, FFormat));
+        if (FFormat != ffDat) {
+            Reader.SetPrecision(RecordValuePrecision(FFormat, prDouble));
+            Reader.SetChannelCount(1);
+            Reader.SetComplex(false);
+        }
+    }
+
+    // The parameters of a record are read again only when another one is selected.
+    bool SelectRecord(TFormatReadContext& Reader, int Number) override {
+        if (Number < 0) return false;
+        if (Number == FSelected) return true;
+        TRecordInfo r;
+        if (!FindRecord(*FStream, FFormat, Number, r)) return false;
+        const double fs = RecordSamplingFrequency(r, FFormat, Number);
+        if (FFormat == ffDat) {
+            Reader.SetPrecision(r.Precision);
+            Reader.SetComplex(r.Complex);
+            Reader.SetChannelCount(r.ChannelCount);
+        }
+        Reader.SetRecordLength(r.Frames());
+        Reader.SetRecordTime(double(r.Frames()) / fs);
+        Reader.SetSamplingFrequency(fs);
+        FDataOffset = r.DataOffset;
+        FFrameBytes = r.ValueBytes() * r.ChannelCount;
+        FSelected = Number;
+        return true;
+    }
+
+    void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
+        ReadStreamFrames(*FStream, FDataOffset, FFrameBytes, Reader, Position, Block);
+    }
+
+private:
+    TFileFormat FFormat;
+    std::unique_ptr<TFileStream> FStream;
+    int FSelected = -1;
+    int64_t FDataOffset = 0;
+    int FFrameBytes = 0;
+};
+
+class TRecordSink final : public TStreamSink {
+public:
+    explicit TRecordSink(TFileFormat Format) : FFormat(Format) {}
+
+    // A record's count field is 32-bit: a block that would pass it is refused, with the
+    // record completed up to it.
+    TBlockRefusal CheckBlock(TFormatWriteContext& Writer) override {
+        const int64_t added = Writer.Source().Data().Length();
+        const int64_t before = Writer.RecordValues();
+        if (before + added <= INT32_MAX) return {};
+        return {TBlockRefusal::CompleteRecord,
+                "Record full: a block of " + std::to_string(added) + " values would take the record of " +
+                    std::filesystem::path(Writer.FileName()).filename().string() +
+                    " past 2147483647 values; the block was not written and the record was completed with " +
+                    std::to_string(before) + " values"};
+    }
+
+    void StartRecord(TFormatWriteContext& Writer, bool Values) override {
+        TStream& s = Stream();
+        const TSignal& src = Writer.Source();
+        FRecordStart = s.Position();
+        TRecordHeader h;
+        h.Count = src.Data().Length();
+        h.SamplingFrequency = src.SamplingFrequency();
+        h.Duration = src.SamplingTime();
+        h.Precision = Writer.Precision();
+        h.Complex = src.Data().Complex();
+        h.ChannelCount = src.GetChannelCount();
+        WriteRecordHeader(s, FFormat, h);
+        if (Values) Writer.WriteValues(s, RecordValuePrecision(FFormat, Writer.Precision()), false);
+    }
+
+    void AppendBlock(TFormatWriteContext& Writer) override {
+        Writer.WriteValues(Stream(), RecordValuePrecision(FFormat, Writer.Precision()), false);
+    }
+
+    void CompleteRecord(TFormatWriteContext& Writer) override {
+        if (!FStream) return;
+        const int64_t total = Writer.RecordValues();
+        const double fs = Writer.Source().SamplingFrequency();
+        const double duration = fs > 0 ? double(total) / fs : 0;
+        CompleteRecordHeader(*FStream, FFormat, FRecordStart, static_cast<int32_t>(total), duration);
+    }
+
+    // Steps over the records with the reader's checks (a damaged record raises).
+    void SeekRecord(int Number) override {
+        if (!FStream) return;
+        TRecordInfo r;
+        if (FindRecord(*FStream, FFormat, std::max(Number, 0), r)) {
+            FStream->SetPosition(r.Offset);
+            return;
+        }
+        // Fewer records: the end of the last whole record.
+        const int count = CountRecords(*FStream, FFormat);
+        int64_t end = 0;
+        if (count > 0 && FindRecord(*FStream, FFormat, count - 1, r)) end = r.DataOffset + r.Count * r.ValueBytes();
+        FStream->SetPosition(end);
+    }
+
+private:
+    TFileFormat FFormat;
+    int64_t FRecordStart = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TFormatSource> MakeRecordSource(TFileFormat Format) { return std::make_unique<TRecordSource>(Format); }
+std::unique_ptr<TFormatSink> MakeRecordSink(TFileFormat Format) { return std::make_unique<TRecordSink>(Format); }

@@ -1,4 +1,5 @@
-// The binary record formats .dat, .bin and .dbn: walking their records.
+// The binary record formats .dat, .bin and .dbn: walking their records, writing their
+// headers, and the formats' source and sink.
 //
 // .dat record: int32 N, float64 sampling frequency, int32 precision, int32 complex flag,
 // int32 channel count, then N values. .bin: int32 N, float32 duration, N float32 values.
@@ -7,10 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "numeric/core/types.h"
 #include "signalio/formats/file_formats.h"
 
+class TFormatSink;
+class TFormatSource;
 class TStream;
 
 struct TRecordInfo {
@@ -43,3 +47,25 @@ bool FindRecord(TStream& Stream, TFileFormat Format, int Index, TRecordInfo& Rec
 // The record's sampling frequency (.dat: as stored; .bin/.dbn: count / duration). A rate
 // that is not positive and finite raises a message naming the record.
 double RecordSamplingFrequency(const TRecordInfo& Record, TFileFormat Format, int RecordNumber);
+
+// The record header as the writer starts it: Count values, and the rate (.dat: with the
+// precision, the complex flag and the channel count) or the duration (.bin in float32).
+struct TRecordHeader {
+    int32_t Count = 0;
+    double SamplingFrequency = 0;  // .dat
+    double Duration = 0;           // .bin, .dbn
+    TPrecision Precision = prDouble;
+    bool Complex = false;
+    int32_t ChannelCount = 1;
+};
+void WriteRecordHeader(TStream& Stream, TFileFormat Format, const TRecordHeader& Header);
+// Completes the header of the record at Offset with its count and (.bin, .dbn) duration;
+// the stream's position is kept.
+void CompleteRecordHeader(TStream& Stream, TFileFormat Format, int64_t Offset, int32_t Count, double Duration);
+
+// The precision of the values of a record of Format (.dat: Precision).
+TPrecision RecordValuePrecision(TFileFormat Format, TPrecision Precision);
+
+// The formats' source and sink (format_pair.h).
+std::unique_ptr<TFormatSource> MakeRecordSource(TFileFormat Format);
+std::unique_ptr<TFormatSink> MakeRecordSink(TFileFormat Format);

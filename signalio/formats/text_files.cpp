@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "dsp/pipeline/signal.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
 #include "numeric/matrix/rix.h"
@@ -12,6 +14,7 @@
 #include "platform/streams.h"
 #include "platform/string_list.h"
 #include "signalio/formats/file_formats.h"
+#include "signalio/formats/format_pair.h"
 
 namespace {
 
@@ -182,4 +185,231 @@ double ParseSglRecord(const TStringList& Lines, int First, TRix& Data) {
             Data.Values()[k] = parsed[k].Re;
     }
     return fs;
+}
+
+std::string ValueText(const TVec& D, int I, const std::string& Re, const std::string& Im) {
+    if (D.Complex()) return CplxToStr(D.CValues()[I], Re, Im);
+    return SampleToStr(D.Values()[I], Re);
+}
+
+// ---------------------------------------------------------------------------------
+// Sources
+
+namespace {
+
+// Reads the record held in Data (a row per frame) block by block.
+void ReadParsedBlock(const TRix& Data, TFormatReadContext& Reader, int64_t Position, TVec& Block) {
+    const int length = Block.Length();
+    if (length == 0) return;
+    const int channels = Reader.ChannelCount();
+    const int64_t total = std::min(int64_t(Data.Rows()) * Data.Cols(), Reader.RecordLength() * channels);
+    const int64_t start = Position * channels;
+    const int n = static_cast<int>(std::clamp<int64_t>(total - start, 0, length));
+    if (n > 0) {
+        if (Block.Complex() && Data.Complex())
+            std::copy_n(Data.CValues() + start, n, Block.CValues());
+        else if (Block.Complex())
+            for (int i = 0; i < n; ++i) Block.CValues()[i] = TCplx(Data.Values()[start + i], 0);
+        else if (Data.Complex())
+            for (int i = 0; i < n; ++i) Block.Values()[i] = Data.CValues()[start + i].Re;
+        else
+            std::copy_n(Data.Values() + start, n, Block.Values());
+    }
+    if (n < length) Block.SetZero(n, length - n);
+}
+
+int64_t TextFileSize(const std::string& FileName) { return static_cast<int64_t>(std::filesystem::file_size(FileName)); }
+
+// .sfs, .asc, .txt: the whole file parsed at opening into one record.
+class TTextSource final : public TFormatSource {
+public:
+    explicit TTextSource(TFileFormat Format) : FFormat(Format) {}
+
+    void Open(TFormatReadContext& Reader) override {
+        TStringList lines;
+        LoadTextLines(Reader.FileName(), lines);
+        Reader.SetFileSize(TextFileSize(Reader.FileName()));
+        double fs = 0;
+        if (FFormat == ffSfs) {
+            fs = ParseSfs(lines, FData);
+        } else if (FFormat == ffAsc) {
+            fs = ParseAsc(lines, FData);
+        } else {
+            // .txt: the rate of the .header side file.
+            ParseTxt(lines, FData);
+            fs = Reader.SamplingFrequency() > 0 ? Reader.SamplingFrequency() : 1.0;
+        }
+        Reader.SetPrecision(prDouble);
+        Reader.SetChannelCount(FFormat == ffTxt ? std::max(FData.Cols(), 1) : 1);
+        Reader.SetComplex(FData.Complex());
+        Reader.SetRecordLength(FData.Rows());
+        Reader.SetRecordTime(double(FData.Rows()) / fs);
+        Reader.SetSamplingFrequency(fs);
+        Reader.SetNumberOfRecords(1);
+    }
+
+    void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
+        ReadParsedBlock(FData, Reader, Position, Block);
+    }
+
+private:
+    TFileFormat FFormat;
+    TRix FData;
+};
+
+// .sgl: the lines are kept while the file is open; a record is parsed when selected.
+class TSglSource final : public TFormatSource {
+public:
+    void Open(TFormatReadContext& Reader) override {
+        LoadTextLines(Reader.FileName(), FLines);
+        Reader.SetFileSize(TextFileSize(Reader.FileName()));
+        FRecords = SglRecordLines(FLines);
+        Reader.SetNumberOfRecords(static_cast<int>(FRecords.size()));
+        Reader.SetChannelCount(1);
+    }
+
+    bool SelectRecord(TFormatReadContext& Reader, int Number) override {
+        if (FLines.Count() == 0) RaiseKorvaneError(Reader.FileName() + ": Strings.Count = 0!");
+        if (Number < 0) return false;
+        const double fs = ParseSglRecord(FLines, FRecords[static_cast<size_t>(Number)], FData);
+        Reader.SetPrecision(prDouble);
+        Reader.SetComplex(FData.Complex());
+        Reader.SetRecordLength(FData.Rows());
+        Reader.SetRecordTime(double(FData.Rows()) / fs);
+        Reader.SetSamplingFrequency(fs);
+        return true;
+    }
+
+    void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
+        ReadParsedBlock(FData, Reader, Position, Block);
+    }
+
+private:
+    TStringList FLines;
+    std::vector<int> FRecords;
+    TRix FData;
+};
+
+// ---------------------------------------------------------------------------------
+// Sinks
+
+// .sgl and .sfs: the lines are kept and the file is written in one go when it is closed
+// (.sfs completes its count and duration lines first).
+class TLinesSink final : public TFormatSink {
+public:
+    explicit TLinesSink(TFileFormat Format) : FFormat(Format) {}
+
+    void Open(TFormatWriteContext& Writer) override {
+        FLines.Clear();
+        if (Writer.AppendFile() && std::filesystem::is_regular_file(Writer.FileName()))
+            LoadTextLines(Writer.FileName(), FLines);
+        FOpen = true;
+    }
+
+    bool IsOpen() const override { return FOpen; }
+
+    void StartRecord(TFormatWriteContext& Writer, bool Values) override {
+        const TSignal& src = Writer.Source();
+        const TVec& d = src.Data();
+        if (FFormat == ffSgl) {
+            if (!Values) return;
+            FLines.Add(std::to_string(d.Length()));
+            FLines.Add(SampleToStr(static_cast<TSample>(src.SamplingTime()), 0, 15));
+            std::string line;
+            for (int i = 0; i < d.Length(); ++i) {
+                if (i > 0) line += ';';
+                line += ValueText(d, i, Writer.ReFormat(), Writer.ImFormat());
+            }
+            FLines.Add(line);
+            return;
+        }
+        FLines.Clear();
+        FLines.Add(std::to_string(d.Length()));
+        FLines.Add(SampleToStr(static_cast<TSample>(src.SamplingTime()), "0.###"));
+        FLines.Add("");
+        if (Values)
+            for (int i = 0; i < d.Length(); ++i) FLines.Add(ValueText(d, i, Writer.ReFormat(), Writer.ImFormat()));
+    }
+
+    void AppendBlock(TFormatWriteContext& Writer) override {
+        if (FFormat == ffSgl) RaiseKorvaneError("Block save not supported for this FileFormat!");
+        const TVec& d = Writer.Source().Data();
+        for (int i = 0; i < d.Length(); ++i)
+            FLines.Add(d.Complex() ? CplxToStr(d.CValues()[i], std::string(), std::string()) : SampleToStr(d.Values()[i]));
+    }
+
+    void CompleteRecord(TFormatWriteContext& Writer) override {
+        if (FFormat != ffSfs || FLines.Count() <= 1) return;
+        const int64_t total = Writer.RecordValues();
+        FLines.SetStrings(0, std::to_string(total));
+        FLines.SetStrings(1, SampleToStr(static_cast<TSample>(Writer.Source().Dt() * double(total)), 0, 15));
+    }
+
+    void Close(TFormatWriteContext& Writer) override {
+        FOpen = false;
+        if (FLines.Count() < 1) return;
+        const std::string text = Utf8ToCp1252(FLines.Text());
+        std::unique_ptr<TStream> s = Writer.OpenStream(true);
+        s->WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+    }
+
+private:
+    // The lines are kept whether a file is open or not.
+    void RequireOpen() override {}
+
+    TFileFormat FFormat;
+    TStringList FLines;
+    bool FOpen = false;
+};
+
+// .asc (time and value columns) and .txt (one frame a line), streamed line by line.
+class TColumnsSink final : public TStreamSink {
+public:
+    explicit TColumnsSink(TFileFormat Format) : FFormat(Format) {}
+
+    void AppendBlock(TFormatWriteContext& Writer) override {
+        const TSignal& src = Writer.Source();
+        const TVec& d = src.Data();
+        const std::string& re = Writer.ReFormat();
+        const std::string& im = Writer.ImFormat();
+        std::string text;
+        if (FFormat == ffAsc) {
+            // The times go on from the values the record already holds.
+            const double fs = src.SamplingFrequency();
+            const double dt = fs > 0 ? 1.0 / fs : 0;
+            const int64_t first = Writer.RecordValues();
+            for (int i = 0; i < d.Length(); ++i) {
+                text += SampleToStr(static_cast<TSample>(double(first + i) * dt), re);
+                text += '\t';
+                text += ValueText(d, i, re, im);
+                text += "\r\n";
+            }
+        } else {
+            const int channels = std::max(src.GetChannelCount(), 1);
+            for (int i = 0; i < d.Length(); i += channels) {
+                for (int c = 0; c < channels; ++c) {
+                    if (c > 0) text += '\t';
+                    text += ValueText(d, i + c, re, im);
+                }
+                text += "\r\n";
+            }
+        }
+        const std::string bytes = Utf8ToCp1252(text);
+        Stream().WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
+
+private:
+    TFileFormat FFormat;
+};
+
+}  // namespace
+
+std::unique_ptr<TFormatSource> MakeTextSource(TFileFormat Format) {
+    if (Format == ffSgl) return std::make_unique<TSglSource>();
+    return std::make_unique<TTextSource>(Format);
+}
+
+std::unique_ptr<TFormatSink> MakeTextSink(TFileFormat Format) {
+    if (Format == ffSgl || Format == ffSfs) return std::make_unique<TLinesSink>(Format);
+    return std::make_unique<TColumnsSink>(Format);
 }

@@ -1,14 +1,21 @@
 // The text formats: .sfs (count, duration, an empty line, one value a line), .sgl
 // (records of a count line, a duration line and a line of values separated by ";"),
 // .asc (time and value columns) and .txt (one frame a line, channels separated by tabs).
-// Each parser fills a one-record matrix: a row per frame, a column per channel.
+// Each parser fills a one-record matrix: a row per frame, a column per channel. The
+// writers' lines, and the formats' source and sink, are here as well.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "signalio/formats/file_formats.h"
+
+class TFormatSink;
+class TFormatSource;
 class TRix;
 class TStringList;
+class TVec;
 
 // The lines of a text file (CR LF, CR or LF ends a line). A UTF-8 or UTF-16 byte-order
 // mark is dropped and the text decoded, characters outside ASCII becoming '?'; text
@@ -37,3 +44,10 @@ std::vector<int> SglRecordLines(const TStringList& Lines);
 // Parses the record that starts at line First: at most its count of values, never more
 // than its values line holds. Returns the sampling frequency, count / duration.
 double ParseSglRecord(const TStringList& Lines, int First, TRix& Data);
+
+// The text of value I of D: SampleToStr with Re, or CplxToStr with Re and Im.
+std::string ValueText(const TVec& D, int I, const std::string& Re, const std::string& Im);
+
+// The formats' sources and sinks (format_pair.h): .sfs, .asc and .txt, and .sgl.
+std::unique_ptr<TFormatSource> MakeTextSource(TFileFormat Format);
+std::unique_ptr<TFormatSink> MakeTextSink(TFileFormat Format);

@@ -1,10 +1,24 @@
 #include "signalio/formats/wave_format.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <vector>
 
+#include "dsp/pipeline/signal.h"
 #include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
+#include "numeric/math/sample_conversions.h"
+#include "numeric/vector/vec.h"
+#include "platform/codepage.h"
+#include "platform/float_int.h"
+#include "platform/format_settings.h"
 #include "platform/streams.h"
+#include "signalio/formats/acm_converter.h"
+#include "signalio/formats/format_pair.h"
 
 namespace {
 
@@ -142,3 +156,308 @@ TPrecision WavePrecision(const TACMWaveFormat& Format) {
     RaiseKorvaneError(std::string(isFloat ? "float " : "") + "samples of " + std::to_string(bytes) + " bytes (" +
                       std::to_string(Format.BitsPerSample()) + " bits) are not supported");
 }
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+void PutUInt32(TStream& S, uint32_t V) { S.WriteBuffer(&V, 4); }
+
+void PutSubChunk(TStream& S, const char* Id, const std::string& Text) {
+    S.WriteBuffer(Id, 4);
+    PutUInt32(S, static_cast<uint32_t>(Text.size()));
+    S.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+    if (Text.size() & 1) S.WriteBuffer("", 1);
+}
+
+int64_t SubChunkBytes(const std::string& Text) { return 8 + int64_t(Text.size()) + int64_t(Text.size() & 1); }
+
+std::function<std::string()>& DateSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
+std::mutex& DateSourceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+bool WaveWritable(TPrecision P) {
+    return P == prDouble || P == prSingle || P == prInteger || P == prSmallInt || P == prByte || P == prInt24;
+}
+
+TACMWaveFormat WritableWaveFormat(TPrecision Precision, int Channels, double SamplingFrequency) {
+    if (!WaveWritable(Precision))
+        RaiseKorvaneError("Unsupported wav format: Precision <> prDouble (64), prInteger (32), prSingle(32), "
+                          "prInt24 (24), prSmallInt (16),  prByte (8)!");
+    const double fs = SamplingFrequency;
+    const int64_t rate = FloatToIntIndefinite<int64_t>(fs, TIntRounding::Round);
+    if (rate < 1 || rate > 0xFFFFFFFFll)
+        RaiseKorvaneError("Unsupported wav sampling frequency: " + SampleToStr(static_cast<TSample>(fs)) +
+                          " Hz does not round to a rate between 1 and 4294967295 Hz");
+    const int bytes = PrecisionBytes(Precision);
+    const int64_t align = int64_t(Channels) * bytes;
+    if (Channels < 1 || align > 0xFFFF)
+        RaiseKorvaneError("Unsupported wav format: " + std::to_string(Channels) + " channels of " +
+                          std::to_string(bytes) + " bytes do not fit the 16-bit block align");
+    if (align * rate > 0xFFFFFFFFll)
+        RaiseKorvaneError("Unsupported wav format: " + std::to_string(align * rate) +
+                          " bytes per second do not fit the 32-bit field");
+    TACMWaveFormat w;
+    w.SetFormatTag(Precision == prSingle || Precision == prDouble ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM);
+    w.SetChannels(static_cast<uint16_t>(Channels));
+    w.SetSamplesPerSec(static_cast<uint32_t>(rate));
+    w.SetBitsPerSample(static_cast<uint16_t>(8 * bytes));
+    w.SetBlockAlign(static_cast<uint16_t>(align));
+    w.SetAvgBytesPerSec(static_cast<uint32_t>(align * rate));
+    w.SetCbSize(0);
+    return w;
+}
+
+void WriteWaveHeader(TStream& Stream, const TACMWaveFormat& Format) {
+    TStream& s = Stream;
+    s.WriteBuffer("RIFF", 4);
+    PutUInt32(s, 0);
+    s.WriteBuffer("WAVE", 4);
+    s.WriteBuffer("fmt ", 4);
+    PutUInt32(s, 40);
+    s.WriteBuffer(Format.Bytes, 40);
+    s.WriteBuffer("data", 4);
+    PutUInt32(s, 0);
+}
+
+int64_t WaveListBytes(const std::string& Date, const std::string& Author) {
+    return 8 + 4 + SubChunkBytes(Date) + SubChunkBytes(Author);
+}
+
+int64_t WaveRiffSize(int64_t DataBytes, int64_t ListBytes) { return 4 + 48 + 8 + DataBytes + (DataBytes & 1) + ListBytes; }
+
+void FinishWaveFile(TStream& Stream, int64_t DataBytes, const std::string& Date, const std::string& Author) {
+    TStream& s = Stream;
+    const int64_t listBytes = WaveListBytes(Date, Author);
+    s.SetPosition(WaveHeaderBytes + DataBytes);
+    if (DataBytes & 1) s.WriteBuffer("", 1);
+    s.WriteBuffer("LIST", 4);
+    PutUInt32(s, static_cast<uint32_t>(listBytes - 8));
+    s.WriteBuffer("INFO", 4);
+    PutSubChunk(s, "ICRD", Date);
+    PutSubChunk(s, "ISFT", Author);
+    s.SetPosition(4);
+    PutUInt32(s, static_cast<uint32_t>(WaveRiffSize(DataBytes, listBytes)));
+    s.SetPosition(WaveHeaderBytes - 4);
+    PutUInt32(s, static_cast<uint32_t>(DataBytes));
+}
+
+void SetWaveDateSource(std::function<std::string()> Source) {
+    std::lock_guard<std::mutex> g(DateSourceLock());
+    DateSource() = std::move(Source);
+}
+
+std::string WaveDateText() {
+    {
+        std::lock_guard<std::mutex> g(DateSourceLock());
+        if (DateSource()) return DateSource()();
+    }
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    const char sep = FormatSettings.DateSeparator;
+    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", local.tm_mday, sep, local.tm_mon + 1, sep,
+                  local.tm_year + 1900);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------
+// Source and sink
+
+namespace {
+
+[[noreturn]] void RaiseAudio(const std::exception& e) {
+    RaiseKorvaneError(std::string("Error reading audio file: ") + e.what());
+}
+
+// Uncompressed data is read as stored; anything else through the reader's decoder, as
+// 16-bit PCM.
+class TWaveSource final : public TFormatSource {
+public:
+    void Open(TFormatReadContext& Reader) override {
+        try {
+            FStream = OpenReadStream(Reader.FileName());
+            TStream& s = *FStream;
+            const int64_t actual = s.Size();
+            const TWaveChunks w = ParseWaveFile(s);
+            Reader.SetFileSize((w.RiffSize >= 12 && w.RiffSize <= actual) ? w.RiffSize : actual);
+            FAcm = &Reader.Acm();
+            TACMConverter& acm = *FAcm;
+            acm.SrcFormat = w.Format;
+            acm.SuggestPCMFormat();
+            const TACMWaveFormat& src = w.Format;
+            int channels = src.Channels();
+            FDataOffset = w.DataOffset;
+            FCompressed = !src.IsUncompressed();
+            int64_t frames = 0;
+            if (!FCompressed) {
+                FPrecision = WavePrecision(src);
+                FFrameBytes = WaveSampleBytes(src) * channels;
+                FDataSize = w.DataSize / FFrameBytes * FFrameBytes;
+                frames = FDataSize / FFrameBytes;
+            } else {
+                acm.Open(s);
+                channels = acm.Channels();
+                FPrecision = prSmallInt;
+                FFrameBytes = 2 * channels;
+                FDataSize = w.DataSize;
+                frames = acm.Frames();
+            }
+            Reader.SetPrecision(FPrecision);
+            Reader.SetRecordLength(frames);
+            const double rate = src.SamplesPerSec();
+            Reader.SetChannelCount(channels);
+            Reader.SetComplex(false);
+            Reader.SetRecordTime(double(frames) / rate);
+            Reader.SetSamplingFrequency(rate);
+            Reader.SetNumberOfRecords(1);
+        } catch (const std::exception& e) {
+            RaiseAudio(e);
+        }
+    }
+
+    void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
+        try {
+            if (FCompressed)
+                ReadDecoded(Reader, Position, Block);
+            else
+                ReadStored(Reader, Position, Block);
+        } catch (const std::exception& e) {
+            RaiseAudio(e);
+        }
+    }
+
+    bool ClosesOnReadError() const override { return true; }
+    bool KeepsRate() const override { return true; }
+
+    // Decoded data is named by the decoder, 32-bit data as the signal's other formats.
+    std::optional<std::string> Description() const override {
+        if (NamedAsPCM()) return std::nullopt;
+        return FAcm->FormatDescription(FAcm->SrcFormat);
+    }
+    std::optional<std::string> TagDescription() const override {
+        if (NamedAsPCM()) return std::string("PCM WAV");
+        return FAcm->FormatTagDescription(FAcm->SrcFormat);
+    }
+
+private:
+    bool NamedAsPCM() const { return FPrecision == prSingle || FPrecision == prInteger; }
+
+    void ReadStored(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
+        const int64_t p = std::clamp<int64_t>(Position, 0, Reader.RecordLength());
+        const int64_t offset = std::clamp<int64_t>(p * FFrameBytes, 0, FDataSize);
+        FStream->SetPosition(FDataOffset + offset);
+        const int64_t available = (FDataSize - offset) / PrecisionBytes(FPrecision);
+        ReadValuesInto(*FStream, Block, available, FPrecision);
+        if (FPrecision == prByte) {
+            // 8-bit samples are stored with 128 added.
+            const int n = static_cast<int>(std::min<int64_t>(available, Block.Length()));
+            if (n > 0) Block.Offset(TSample(-128), 0, n);
+        }
+    }
+
+    void ReadDecoded(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
+        const int length = Block.Length();
+        const int channels = Reader.ChannelCount();
+        const int64_t frames = (int64_t(length) + channels - 1) / channels;
+        FDecoded.resize(static_cast<size_t>(frames * channels));
+        const int64_t got = FAcm->ReadFrames(Position, frames, FDecoded.data());
+        const int n = static_cast<int>(std::min<int64_t>(got * channels, length));
+        if (n > 0) MemoryToSamples(FDecoded.data(), Block.Values(), n, prSmallInt, boLittleEndian);
+        if (n < length) Block.SetZero(n, length - n);
+    }
+
+    std::unique_ptr<TFileStream> FStream;
+    TACMConverter* FAcm = nullptr;
+    bool FCompressed = false;
+    TPrecision FPrecision = prSmallInt;
+    int64_t FDataOffset = 0;
+    int64_t FDataSize = 0;
+    int FFrameBytes = 0;
+    std::vector<int16_t> FDecoded;
+};
+
+// The header is written at opening, the samples as they come, the LIST chunk and the
+// sizes at the end. The date and author texts are fixed at opening, so that the size
+// limit is exact.
+class TWaveSink final : public TFormatSink {
+public:
+    void Open(TFormatWriteContext& Writer) override {
+        const TACMWaveFormat w = WritableWaveFormat(Writer.Precision(), Writer.ChannelCount(), Writer.SamplingFrequency());
+        FDate = Utf8ToCp1252(WaveDateText());
+        FAuthor = Utf8ToCp1252(Writer.AuthorInfo());
+        try {
+            FStream = Writer.OpenStream(true);
+            WriteWaveHeader(*FStream, w);
+        } catch (const std::exception&) {
+            FStream.reset();
+            RaiseKorvaneError("Error occured while saving audio file. Possibly unable to overwrite!");
+        }
+        FDataBytes = 0;
+    }
+
+    bool IsOpen() const override { return FStream != nullptr; }
+
+    // A block that would take the RIFF size past its 32 bits is refused before any of it
+    // is written: the file is closed valid.
+    TBlockRefusal CheckBlock(TFormatWriteContext& Writer) override {
+        Stream();
+        const TPrecision p = Writer.Precision();
+        if (!WaveWritable(p))
+            RaiseKorvaneError("Dynamics not supported WaveFormat.wBitsPerSample = " + std::to_string(8 * PrecisionBytes(p)));
+        const int64_t bytes = BlockBytes(Writer);
+        if (WaveRiffSize(FDataBytes + bytes, WaveListBytes(FDate, FAuthor)) <= MaxRiffSize) return {};
+        const std::string name = std::filesystem::path(Writer.FileName()).filename().string();
+        return {TBlockRefusal::CloseFile, "WAV file size limit of 4 GiB reached: a block of " + std::to_string(bytes) +
+                                              " bytes was not written; " + name + " was closed with " +
+                                              std::to_string(FDataBytes) + " data bytes"};
+    }
+
+    void AppendBlock(TFormatWriteContext& Writer) override {
+        const TPrecision p = Writer.Precision();
+        Writer.WriteValues(Stream(), p, p == prByte);
+        FDataBytes += BlockBytes(Writer);
+    }
+
+    void Close(TFormatWriteContext& Writer) override {
+        (void)Writer;
+        try {
+            FinishWaveFile(*FStream, FDataBytes, FDate, FAuthor);
+            FStream.reset();
+        } catch (const std::exception&) {
+            FStream.reset();
+            RaiseKorvaneError("Error closing wav file!");
+        }
+    }
+
+private:
+    void RequireOpen() override { Stream(); }
+    TStream& Stream() {
+        if (!FStream) RaiseKorvaneError("FIOHandle = nil");
+        return *FStream;
+    }
+    static int64_t BlockBytes(TFormatWriteContext& Writer) {
+        const TVec& d = Writer.Source().Data();
+        return int64_t(d.Length()) * PrecisionBytes(Writer.Precision(), d.Complex());
+    }
+
+    std::unique_ptr<TStream> FStream;
+    int64_t FDataBytes = 0;
+    std::string FDate;
+    std::string FAuthor;
+};
+
+}  // namespace
+
+std::unique_ptr<TFormatSource> MakeWaveSource() { return std::make_unique<TWaveSource>(); }
+std::unique_ptr<TFormatSink> MakeWaveSink() { return std::make_unique<TWaveSink>(); }

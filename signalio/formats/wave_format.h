@@ -1,12 +1,22 @@
-// WAV files: the wave format record (the "fmt " chunk as stored, at most 129 bytes) and
-// the RIFF chunk walker that finds the format and the samples of a WAVE file.
+// WAV files: the wave format record (the "fmt " chunk as stored, at most 129 bytes), the
+// RIFF chunk walker that finds the format and the samples of a WAVE file, the layout the
+// writer gives a file, and the format's source and sink.
+//
+// Written files have a fixed layout: "RIFF", "WAVE", a 40-byte "fmt " chunk, the "data"
+// chunk from byte 60 (samples from byte 68), a pad byte after odd data, and a
+// "LIST"/"INFO" chunk with "ICRD" (the creation date) and "ISFT" (the author). The sizes
+// are written as unsigned 32-bit values when the file is finished.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "numeric/core/types.h"
 
+class TFormatSink;
+class TFormatSource;
 class TStream;
 
 inline constexpr uint16_t WAVE_FORMAT_PCM = 1;
@@ -91,3 +101,41 @@ int WaveSampleBytes(const TACMWaveFormat& Format);
 // for float. Other containers, and float data in 1 to 3 bytes, raise a message naming
 // the size.
 TPrecision WavePrecision(const TACMWaveFormat& Format);
+
+// ---------------------------------------------------------------------------------
+// Writing
+
+// The format record of a file the writer makes: IEEE float for prSingle and prDouble, PCM
+// otherwise. Raises for a precision the format does not take (only prDouble, prSingle,
+// prInteger, prInt24, prSmallInt and prByte), a rate that does not round to 1 ..
+// 4294967295 Hz, and channels or bytes per second that overflow their fields.
+TACMWaveFormat WritableWaveFormat(TPrecision Precision, int Channels, double SamplingFrequency);
+// Whether the writer takes samples of Precision.
+bool WaveWritable(TPrecision Precision);
+
+// The bytes in front of the samples of a written file.
+inline constexpr int WaveHeaderBytes = 68;
+// The largest RIFF size field.
+inline constexpr int64_t MaxRiffSize = 0xFFFFFFFFll;
+// Writes the header of a written file, its size fields 0.
+void WriteWaveHeader(TStream& Stream, const TACMWaveFormat& Format);
+// The bytes of the LIST chunk with Date and Author.
+int64_t WaveListBytes(const std::string& Date, const std::string& Author);
+// The RIFF size field of a written file with DataBytes of samples and a LIST chunk of
+// ListBytes: "WAVE", the "fmt " chunk, the "data" chunk with its pad byte, the LIST chunk.
+int64_t WaveRiffSize(int64_t DataBytes, int64_t ListBytes);
+// Writes the pad byte, the LIST chunk and the size fields of a written file holding
+// DataBytes of samples.
+void FinishWaveFile(TStream& Stream, int64_t DataBytes, const std::string& Date, const std::string& Author);
+
+// The text of the "ICRD" sub-chunk: the current date as the format settings write a
+// short date (day, month and four-digit year joined by DateSeparator). A test may install
+// a fixed source; an empty function restores the clock.
+void SetWaveDateSource(std::function<std::string()> Source);
+std::string WaveDateText();
+
+// ---------------------------------------------------------------------------------
+// The format's source and sink (format_pair.h)
+
+std::unique_ptr<TFormatSource> MakeWaveSource();
+std::unique_ptr<TFormatSink> MakeWaveSink();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "numeric/core/types.h"
 #include "platform/streams.h"
@@ -40,11 +41,18 @@ protected:
     static TFileFormat FormatOfName(const std::string& Name);
 
     std::string FFileName;
-    std::unique_ptr<TFileStream> FileStream;
-    TACMWaveFormat WaveFormat;
     TFileFormat FFileFormat = ffDat;
     bool FAutoFileFormat = true;
     TPrecision FPrecision = prDouble;
     bool FileReady = false;
-    TStringList Strings;
+};
+
+// A list of one file component class; CloseFiles closes the file of every item.
+template <class TItem>
+class TFileStorageList : public TProcessingList<TItem> {
+public:
+    explicit TFileStorageList(TComponent* AOwner) : TProcessingList<TItem>(AOwner) {}
+    void CloseFiles() {
+        for (int i = 0; i < this->Count(); ++i) this->Items(i)->CloseFile();
+    }
 };

@@ -8,6 +8,7 @@
 #include "numeric/core/errors.h"
 #include "platform/float_int.h"
 #include "signalio/formats/acm_converter.h"
+#include "signalio/formats/format_pair.h"
 #include "signalio/formats/header_file.h"
 #include "signalio/formats/text_files.h"
 
@@ -89,8 +90,7 @@ void TSignalRead::SetSelectionStart(int64_t Value) {
 void TSignalRead::SetScaleFactor(double Value) { FScaleFactor = (Value == 0 || std::isnan(Value)) ? 1.0 : Value; }
 
 void TSignalRead::SetPrecision(TPrecision Value) {
-    const TFileFormat f = FileFormat();
-    if ((f == ffRaw || f == ffPCM || f == ffTxt) && Value >= prDouble && Value <= prInt24) FPrecision = Value;
+    if (TakesReadPrecision(FileFormat()) && Value >= prDouble && Value <= prInt24) FPrecision = Value;
 }
 
 void TSignalRead::SetFraming(TFraming Value) {
@@ -329,20 +329,11 @@ void TSignalRead::OpenFile() {
 
 void TSignalRead::CloseFile() {
     acm->Close();
-    FileStream.reset();
+    FSource.reset();
     fFileSize = 0;
     FRecordPosition = -1;
-    FFilePosition = 0;
     SetBandWidthL(0);
     FileReady = false;
-    PrevRecordNumber = -1;
-    Strings.Clear();
-    FSglRecords.clear();
-}
-
-TFileStream& TSignalRead::Stream() {
-    if (!FileStream) FileStream = std::make_unique<TFileStream>(FileName(), fmOpenRead | fmShareDenyWrite);
-    return *FileStream;
 }
 
 void TSignalRead::LoadHeaderFile() {
@@ -360,16 +351,12 @@ void TSignalRead::LoadHeaderFile() {
 
 std::string TSignalRead::FormatDescription() const {
     if (!FileReady) return std::string();
-    if (FileFormat() == ffWav && FPrecision != prSingle && FPrecision != prInteger)
-        return acm->FormatDescription(acm->SrcFormat);
+    if (std::optional<std::string> own = FSource->Description()) return *own;
     return FormatSignalDescription(SamplingFrequency(), FPrecision, GetChannelCount(), FNumberOfRecords);
 }
 
 std::string TSignalRead::FormatTagDescription() const {
     if (!FileReady || RawFileFormat()) return std::string();
-    if (FileFormat() == ffWav) {
-        if (FPrecision == prSingle || FPrecision == prInteger) return "PCM WAV";
-        return acm->FormatTagDescription(acm->SrcFormat);
-    }
+    if (std::optional<std::string> own = FSource->TagDescription()) return *own;
     return FileFormatName(FileFormat());
 }

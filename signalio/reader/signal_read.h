@@ -7,6 +7,9 @@
 // records beyond 2^31 frames read like any other. A frame step of 0 (100 % overlap)
 // gives frame counts of 0.
 //
+// The format's knowledge lives in its source (signalio/formats/format_pair.h), which the
+// reader makes when it opens a file and hands the signal's parameters as it learns them.
+//
 // Failures: "File not found: <name>" from OpenFile; any error while opening is raised
 // again as "Error when loading file <name without folder>: <message>", WAV errors
 // inside it as "Error reading audio file: <message>"; the file is then closed.
@@ -20,6 +23,7 @@
 #include "signalio/reader/file_storage.h"
 
 class TACMConverter;
+class TFormatSource;
 
 enum TFraming : int32_t { frSingleRecord, frAcrossAllRecords };
 enum TLastFrameCheck : int32_t { lfcZeroPadded, lfcLastFullBlock, lfcAdjustLength };
@@ -112,29 +116,22 @@ private:
     // The stage's pull: reads the next frame of the file (or the first again when
     // looping) instead of pulling an input; pipeEnd past the end of the file.
     TPipeState PullNextFrame();
-    // Opening steps and block reads by format (signal_read_formats.cpp).
+    // What the format's source sees of the reader (signal_read_formats.cpp).
+    class TSourceContext;
+    // Opens the file through its format's source.
     void OpenByFormat();
-    void OpenWave();
-    void OpenText();
-    void OpenRawValues();
     // Loads the parameters of record Number; false when the file has no such record.
     bool SelectRecord(int Number);
     void ReadFrameAt(int64_t Position);
-    void ReadStreamBlock(int64_t Position);
-    void ReadTextBlock(int64_t Position);
-    void ReadWaveBlock(int64_t Position);
-    void ReadCompressedBlock(int64_t Position);
-    // The stream of the open file (opened on first use).
-    TFileStream& Stream();
 
     void UpdateFraming();
     // Frames in one block: Length div ChannelCount.
     int64_t FrameLength() const;
-    int64_t ClampToRecord(int64_t Position) const;
 
     std::unique_ptr<TACMConverter> acm;
+    // The open file's source; kept after a failed opening until the file is closed.
+    std::unique_ptr<TFormatSource> FSource;
     int64_t fFileSize = 0;
-    int PrevRecordNumber = -1;
     int FNumberOfRecords = 0;
     int64_t FRecordLength = 0;
     double fRecordTimePosition = 0;
@@ -149,8 +146,6 @@ private:
     int64_t FFrameNumber = 0;
     double FFramesPerSecond = 0;
     bool FLoop = false;
-    int64_t FFilePosition = 0;
-    TRix LoadedData;
     TNotifyEvent FOnRecordPositionChange;
     TLastFrameCheck FLastFrameCheck = lfcZeroPadded;
     int64_t FSelectionStop = -1;
@@ -160,13 +155,4 @@ private:
     int FLastUpdatedLength = -1;
     double FPostBufferTime = 0;
     int FPostBufferSamples = 0;
-
-    // The record being read: where its values start in the file, how many bytes one
-    // frame takes (stream-based formats and WAV).
-    int64_t FDataOffset = 0;
-    int64_t FDataSize = 0;
-    int FFrameBytes = 0;
-    // .sgl: the first line of every record.
-    std::vector<int> FSglRecords;
-    std::vector<int16_t> FDecoded;
 };

@@ -1,22 +1,13 @@
 #include "signalio/writer/signal_write.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 #include <mutex>
 
 #include "numeric/core/errors.h"
-#include "numeric/math/number_text.h"
 #include "numeric/math/sample_conversions.h"
 #include "platform/class_registry.h"
-#include "platform/codepage.h"
-#include "platform/exceptions.h"
-#include "platform/float_int.h"
-#include "platform/format_settings.h"
-#include "signalio/formats/record_files.h"
-#include "signalio/formats/text_files.h"
+#include "signalio/formats/format_pair.h"
 #include "signalio/reader/reader_startup.h"
 
 namespace {
@@ -24,25 +15,8 @@ namespace {
 void IgnoreInt64(TSignalWrite&, int64_t) {}
 void IgnoreDouble(TSignalWrite&, double) {}
 
-bool IsRecordFormat(TFileFormat F) { return F == ffDat || F == ffBin || F == ffDbn; }
-
 // Values converted per pass: the conversion buffer stays small whatever the block.
 constexpr int64_t ChunkValues = 65536;
-
-std::function<std::string()>& DateSource() {
-    static std::function<std::string()> source;
-    return source;
-}
-
-std::mutex& DateSourceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-void PutInt32(TStream& S, int32_t V) { S.WriteBuffer(&V, 4); }
-void PutUInt32(TStream& S, uint32_t V) { S.WriteBuffer(&V, 4); }
-void PutFloat(TStream& S, float V) { S.WriteBuffer(&V, 4); }
-void PutDouble(TStream& S, double V) { S.WriteBuffer(&V, 8); }
 
 // Count samples into Dst in Precision. prDouble is widened here in the single-precision
 // build (the shared conversions keep to the build's own precision); 8-bit WAV data is
@@ -64,47 +38,33 @@ void EncodeRun(const TSample* Src, int64_t Count, TPrecision Precision, TRoundin
     SamplesToMemory(Dst, Src, static_cast<int>(Count), Precision, Rounding, boLittleEndian);
 }
 
-bool WaveWritable(TPrecision P) {
-    return P == prDouble || P == prSingle || P == prInteger || P == prSmallInt || P == prByte || P == prInt24;
-}
-
-// The "RIFF" size field of a WAV file with DataBytes of samples and a LIST chunk of
-// ListBytes: "WAVE", the "fmt " chunk, the "data" chunk with its pad byte, the LIST chunk.
-int64_t RiffSizeField(int64_t DataBytes, int64_t ListBytes) { return 4 + 48 + 8 + DataBytes + (DataBytes & 1) + ListBytes; }
-
-constexpr int64_t MaxRiffSize = 0xFFFFFFFFll;
-constexpr int WaveHeaderBytes = 68;
-
-void PutSubChunk(TStream& S, const char* Id, const std::string& Text) {
-    S.WriteBuffer(Id, 4);
-    PutUInt32(S, static_cast<uint32_t>(Text.size()));
-    S.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
-    if (Text.size() & 1) S.WriteBuffer("", 1);
-}
-
-int64_t SubChunkBytes(const std::string& Text) { return 8 + int64_t(Text.size()) + int64_t(Text.size() & 1); }
-
 }  // namespace
 
-void SetWaveDateSource(std::function<std::string()> Source) {
-    std::lock_guard<std::mutex> g(DateSourceLock());
-    DateSource() = std::move(Source);
-}
+// The writer as its sink sees it: the file, the settings, the block and the values of
+// the current record before it.
+class TSignalWrite::TSinkContext final : public TFormatWriteContext {
+public:
+    TSinkContext(TSignalWrite& Writer, int64_t RecordValues) : W(Writer), FRecordValues(RecordValues) {}
 
-std::string WaveDateText() {
-    {
-        std::lock_guard<std::mutex> g(DateSourceLock());
-        if (DateSource()) return DateSource()();
+    const std::string& FileName() const override { return W.FileName(); }
+    TPrecision Precision() const override { return W.FPrecision; }
+    bool AppendFile() const override { return W.FAppendFile; }
+    const std::string& ReFormat() const override { return W.FReFormat; }
+    const std::string& ImFormat() const override { return W.FImFormat; }
+    const std::string& AuthorInfo() const override { return W.FAuthorInfo; }
+    double SamplingFrequency() const override { return W.SamplingFrequency(); }
+    int ChannelCount() const override { return W.GetChannelCount(); }
+    const TSignal& Source() const override { return W.Source(); }
+    int64_t RecordValues() const override { return FRecordValues; }
+    std::unique_ptr<TStream> OpenStream(bool Create) override { return W.OpenStream(W.FileName(), Create); }
+    void WriteValues(TStream& Stream, TPrecision Precision, bool WaveBytes) override {
+        W.WriteValues(Stream, Precision, WaveBytes);
     }
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    const char sep = FormatSettings.DateSeparator;
-    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", local.tm_mday, sep, local.tm_mon + 1, sep,
-                  local.tm_year + 1900);
-    return text;
-}
+
+private:
+    TSignalWrite& W;
+    int64_t FRecordValues;
+};
 
 // ---------------------------------------------------------------------------------
 // Component
@@ -177,85 +137,31 @@ std::unique_ptr<TStream> TSignalWrite::OpenStream(const std::string& Name, bool 
 // ---------------------------------------------------------------------------------
 // Opening
 
+TFormatSink& TSignalWrite::Sink() {
+    const TFileFormat f = FileFormat();
+    if (!FSink || (FSinkFormat != f && !FSink->IsOpen())) {
+        FSink = MakeFormatSink(f);
+        FSinkFormat = f;
+    }
+    return *FSink;
+}
+
 void TSignalWrite::SaveFile() {
     if (FileName().empty()) RaiseKorvaneError("FileName is not defined!");
     CloseFile();
     const TFileFormat f = FileFormat();
-    if (FAppendFile && (f == ffWav || f == ffSfs))
+    if (FAppendFile && HoldsOneRecord(f))
         RaiseKorvaneError("Can not append to " + FileName() + ": a " + FileFormatToExt(f) +
                           " file holds one record; the file was left unchanged");
-    if (f == ffWav) {
-        OpenWave();
-    } else if (f == ffSgl || f == ffSfs) {
-        Strings.Clear();
-        if (FAppendFile && std::filesystem::is_regular_file(FileName())) LoadTextLines(FileName(), Strings);
-    } else if (FAppendFile && std::filesystem::is_regular_file(FileName())) {
-        FStream = OpenStream(FileName(), false);
-        FStream->Seek(0, TSeekOrigin::soEnd);
-    } else {
-        FStream = OpenStream(FileName(), true);
-    }
+    TSinkContext context(*this, 0);
+    Sink().Open(context);
     FTotalRecordLength = 0;
     RecordInitialized = false;
     FileReady = true;
 }
 
-void TSignalWrite::OpenWave() {
-    if (!WaveWritable(FPrecision))
-        RaiseKorvaneError("Unsupported wav format: Precision <> prDouble (64), prInteger (32), prSingle(32), "
-                          "prInt24 (24), prSmallInt (16),  prByte (8)!");
-    const double fs = SamplingFrequency();
-    const int64_t rate = FloatToIntIndefinite<int64_t>(fs, TIntRounding::Round);
-    if (rate < 1 || rate > 0xFFFFFFFFll)
-        RaiseKorvaneError("Unsupported wav sampling frequency: " + SampleToStr(static_cast<TSample>(fs)) +
-                          " Hz does not round to a rate between 1 and 4294967295 Hz");
-    const int channels = GetChannelCount();
-    const int bytes = PrecisionBytes(FPrecision);
-    const int64_t align = int64_t(channels) * bytes;
-    if (channels < 1 || align > 0xFFFF)
-        RaiseKorvaneError("Unsupported wav format: " + std::to_string(channels) + " channels of " +
-                          std::to_string(bytes) + " bytes do not fit the 16-bit block align");
-    if (align * rate > 0xFFFFFFFFll)
-        RaiseKorvaneError("Unsupported wav format: " + std::to_string(align * rate) +
-                          " bytes per second do not fit the 32-bit field");
-    TACMWaveFormat w;
-    w.SetFormatTag(FPrecision == prSingle || FPrecision == prDouble ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM);
-    w.SetChannels(static_cast<uint16_t>(channels));
-    w.SetSamplesPerSec(static_cast<uint32_t>(rate));
-    w.SetBitsPerSample(static_cast<uint16_t>(8 * bytes));
-    w.SetBlockAlign(static_cast<uint16_t>(align));
-    w.SetAvgBytesPerSec(static_cast<uint32_t>(align * rate));
-    w.SetCbSize(0);
-    WaveFormat = w;
-    FWaveDate = Utf8ToCp1252(WaveDateText());
-    FWaveAuthor = Utf8ToCp1252(FAuthorInfo);
-    try {
-        FStream = OpenStream(FileName(), true);
-        TStream& s = *FStream;
-        s.WriteBuffer("RIFF", 4);
-        PutUInt32(s, 0);
-        s.WriteBuffer("WAVE", 4);
-        s.WriteBuffer("fmt ", 4);
-        PutUInt32(s, 40);
-        s.WriteBuffer(w.Bytes, 40);
-        s.WriteBuffer("data", 4);
-        PutUInt32(s, 0);
-    } catch (const std::exception&) {
-        FStream.reset();
-        RaiseKorvaneError("Error occured while saving audio file. Possibly unable to overwrite!");
-    }
-    FWaveDataBytes = 0;
-}
-
-int64_t TSignalWrite::WaveListBytes() const { return 8 + 4 + SubChunkBytes(FWaveDate) + SubChunkBytes(FWaveAuthor); }
-
 // ---------------------------------------------------------------------------------
 // Records and blocks
-
-TStream& TSignalWrite::RecordStream() {
-    if (!FStream) RaiseKorvaneError(FileFormat() == ffWav ? "FIOHandle = nil" : "FileStream = nil");
-    return *FStream;
-}
 
 void TSignalWrite::InitRecord() {
     CloseRecord();
@@ -303,264 +209,63 @@ void TSignalWrite::WriteValues(TStream& Stream, TPrecision Precision, bool WaveB
     }
 }
 
-void TSignalWrite::CheckRecordCount(int64_t Added) {
-    if (FTotalRecordLength + Added <= INT32_MAX) return;
-    CloseRecord();
-    RaiseKorvaneError("Record full: a block of " + std::to_string(Added) + " values would take the record of " +
-                      std::filesystem::path(FileName()).filename().string() +
-                      " past 2147483647 values; the block was not written and the record was completed with " +
-                      std::to_string(FTotalRecordLength) + " values");
-}
-
-void TSignalWrite::WriteWaveValues() {
-    TStream& s = RecordStream();
-    if (!WaveWritable(FPrecision))
-        RaiseKorvaneError("Dynamics not supported WaveFormat.wBitsPerSample = " +
-                          std::to_string(8 * PrecisionBytes(FPrecision)));
-    const TVec& d = Source().Data();
-    const int64_t bytes = int64_t(d.Length()) * PrecisionBytes(FPrecision, d.Complex());
-    if (RiffSizeField(FWaveDataBytes + bytes, WaveListBytes()) > MaxRiffSize) {
-        const int64_t kept = FWaveDataBytes;
-        const std::string name = std::filesystem::path(FileName()).filename().string();
+void TSignalWrite::CheckBlock(int64_t RecordValues) {
+    TSinkContext context(*this, RecordValues);
+    const TBlockRefusal refusal = Sink().CheckBlock(context);
+    if (refusal.Remedy == TBlockRefusal::None) return;
+    if (refusal.Remedy == TBlockRefusal::CompleteRecord)
+        CloseRecord();
+    else
         CloseFile();
-        RaiseKorvaneError("WAV file size limit of 4 GiB reached: a block of " + std::to_string(bytes) +
-                          " bytes was not written; " + name + " was closed with " + std::to_string(kept) +
-                          " data bytes");
-    }
-    WriteValues(s, FPrecision, FPrecision == prByte);
-    FWaveDataBytes += bytes;
-}
-
-namespace {
-
-std::string ValueText(const TVec& D, int I, const std::string& Re, const std::string& Im) {
-    if (D.Complex()) return CplxToStr(D.CValues()[I], Re, Im);
-    return SampleToStr(D.Values()[I], Re);
-}
-
-}  // namespace
-
-void TSignalWrite::AppendText(const std::string& Text) {
-    const std::string bytes = Utf8ToCp1252(Text);
-    RecordStream().WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-}
-
-void TSignalWrite::AddTextLines(bool RecordStart) {
-    const TSignal& src = Source();
-    const TVec& d = src.Data();
-    std::string text;
-    if (FileFormat() == ffAsc) {
-        const double fs = src.SamplingFrequency();
-        const double dt = fs > 0 ? 1.0 / fs : 0;
-        const int64_t first = RecordStart ? 0 : FTotalRecordLength;
-        for (int i = 0; i < d.Length(); ++i) {
-            text += SampleToStr(static_cast<TSample>(double(first + i) * dt), FReFormat);
-            text += '\t';
-            text += ValueText(d, i, FReFormat, FImFormat);
-            text += "\r\n";
-        }
-    } else {
-        const int channels = std::max(src.GetChannelCount(), 1);
-        for (int i = 0; i < d.Length(); i += channels) {
-            for (int c = 0; c < channels; ++c) {
-                if (c > 0) text += '\t';
-                text += ValueText(d, i + c, FReFormat, FImFormat);
-            }
-            text += "\r\n";
-        }
-    }
-    AppendText(text);
+    RaiseKorvaneError(refusal.Message);
 }
 
 void TSignalWrite::WriteRecord() {
-    const TSignal& src = Source();
-    const TVec& d = src.Data();
     const bool values = !DoInitRecord;
-    switch (FileFormat()) {
-        case ffDat: {
-            TStream& s = RecordStream();
-            RecordStartOffset = s.Position();
-            PutInt32(s, d.Length());
-            PutDouble(s, src.SamplingFrequency());
-            PutInt32(s, FPrecision);
-            PutInt32(s, d.Complex() ? 1 : 0);
-            PutInt32(s, src.GetChannelCount());
-            if (values) WriteValues(s, FPrecision, false);
-            break;
-        }
-        case ffBin:
-        case ffDbn: {
-            TStream& s = RecordStream();
-            DataSize = FileFormat() == ffBin ? 4 : 8;
-            RecordStartOffset = s.Position();
-            PutInt32(s, d.Length());
-            if (DataSize == 4)
-                PutFloat(s, static_cast<float>(src.SamplingTime()));
-            else
-                PutDouble(s, src.SamplingTime());
-            if (values) WriteValues(s, DataSize == 4 ? prSingle : prDouble, false);
-            break;
-        }
-        case ffWav:
-            if (values) WriteWaveValues();
-            else RecordStream();
-            break;
-        case ffSgl:
-            if (values) {
-                Strings.Add(std::to_string(d.Length()));
-                Strings.Add(SampleToStr(static_cast<TSample>(src.SamplingTime()), 0, 15));
-                std::string line;
-                for (int i = 0; i < d.Length(); ++i) {
-                    if (i > 0) line += ';';
-                    line += ValueText(d, i, FReFormat, FImFormat);
-                }
-                Strings.Add(line);
-            }
-            break;
-        case ffSfs:
-            Strings.Clear();
-            Strings.Add(std::to_string(d.Length()));
-            Strings.Add(SampleToStr(static_cast<TSample>(src.SamplingTime()), "0.###"));
-            Strings.Add("");
-            if (values)
-                for (int i = 0; i < d.Length(); ++i) Strings.Add(ValueText(d, i, FReFormat, FImFormat));
-            break;
-        case ffAsc:
-        case ffTxt:
-            if (values) AddTextLines(true);
-            else RecordStream();
-            break;
-        case ffDbl:
-            if (values) WriteValues(RecordStream(), prDouble, false);
-            else RecordStream();
-            break;
-        case ffRaw:
-        case ffPCM:
-            if (values) WriteValues(RecordStream(), FPrecision, false);
-            else RecordStream();
-            break;
-    }
-    FTotalRecordLength = values ? d.Length() : 0;
+    if (values) CheckBlock(0);
+    TSinkContext context(*this, 0);
+    Sink().StartRecord(context, values);
+    FTotalRecordLength = values ? Source().Data().Length() : 0;
     RecordInitialized = true;
 }
 
 void TSignalWrite::WriteBlock() {
-    const TSignal& src = Source();
-    const TVec& d = src.Data();
-    switch (FileFormat()) {
-        case ffDat:
-            CheckRecordCount(d.Length());
-            WriteValues(RecordStream(), FPrecision, false);
-            break;
-        case ffBin:
-        case ffDbn:
-            CheckRecordCount(d.Length());
-            WriteValues(RecordStream(), FileFormat() == ffBin ? prSingle : prDouble, false);
-            break;
-        case ffWav: WriteWaveValues(); break;
-        case ffSgl: RaiseKorvaneError("Block save not supported for this FileFormat!");
-        case ffSfs:
-            for (int i = 0; i < d.Length(); ++i)
-                Strings.Add(d.Complex() ? CplxToStr(d.CValues()[i], std::string(), std::string())
-                                        : SampleToStr(d.Values()[i]));
-            break;
-        case ffAsc:
-        case ffTxt: AddTextLines(false); break;
-        case ffDbl: WriteValues(RecordStream(), prDouble, false); break;
-        case ffRaw:
-        case ffPCM: WriteValues(RecordStream(), FPrecision, false); break;
-    }
-    FTotalRecordLength += d.Length();
+    CheckBlock(FTotalRecordLength);
+    TSinkContext context(*this, FTotalRecordLength);
+    Sink().AppendBlock(context);
+    FTotalRecordLength += Source().Data().Length();
 }
 
 void TSignalWrite::CloseRecord() {
     if (!RecordInitialized) return;
     RecordInitialized = false;
-    const TFileFormat f = FileFormat();
-    if (IsRecordFormat(f) && FStream) {
-        TStream& s = *FStream;
-        const int64_t back = s.Position();
-        s.SetPosition(RecordStartOffset);
-        PutInt32(s, static_cast<int32_t>(FTotalRecordLength));
-        const double fs = Source().SamplingFrequency();
-        const double duration = fs > 0 ? double(FTotalRecordLength) / fs : 0;
-        if (f == ffBin) PutFloat(s, static_cast<float>(duration));
-        if (f == ffDbn) PutDouble(s, duration);
-        s.SetPosition(back);
-    } else if (f == ffSfs && Strings.Count() > 1) {
-        Strings.SetStrings(0, std::to_string(FTotalRecordLength));
-        Strings.SetStrings(1, SampleToStr(static_cast<TSample>(Source().Dt() * double(FTotalRecordLength)), 0, 15));
-    }
+    TSinkContext context(*this, FTotalRecordLength);
+    Sink().CompleteRecord(context);
 }
 
 void TSignalWrite::SetRecordNumber(int Value) {
-    const TFileFormat f = FileFormat();
-    if (!IsRecordFormat(f)) return;
+    if (!HasRecordHeaders(FileFormat())) return;
     FRecordNumber = Value;
-    if (!FStream) return;
-    TRecordInfo r;
-    if (FindRecord(*FStream, f, std::max(Value, 0), r)) {
-        FStream->SetPosition(r.Offset);
-        return;
-    }
-    // Fewer records: the end of the last whole record.
-    const int count = CountRecords(*FStream, f);
-    int64_t end = 0;
-    if (count > 0 && FindRecord(*FStream, f, count - 1, r)) end = r.DataOffset + r.Count * r.ValueBytes();
-    FStream->SetPosition(end);
+    if (FSink) FSink->SeekRecord(Value);
 }
 
 // ---------------------------------------------------------------------------------
 // Closing
 
-void TSignalWrite::CloseWave() {
-    try {
-        TStream& s = *FStream;
-        const int64_t dataEnd = WaveHeaderBytes + FWaveDataBytes;
-        s.SetPosition(dataEnd);
-        if (FWaveDataBytes & 1) s.WriteBuffer("", 1);
-        s.WriteBuffer("LIST", 4);
-        PutUInt32(s, static_cast<uint32_t>(WaveListBytes() - 8));
-        s.WriteBuffer("INFO", 4);
-        PutSubChunk(s, "ICRD", FWaveDate);
-        PutSubChunk(s, "ISFT", FWaveAuthor);
-        s.SetPosition(4);
-        PutUInt32(s, static_cast<uint32_t>(RiffSizeField(FWaveDataBytes, WaveListBytes())));
-        s.SetPosition(64);
-        PutUInt32(s, static_cast<uint32_t>(FWaveDataBytes));
-        FStream.reset();
-    } catch (const std::exception&) {
-        FStream.reset();
-        RaiseKorvaneError("Error closing wav file!");
-    }
-}
-
 void TSignalWrite::CloseFile() {
     struct TReset {
         TSignalWrite& W;
         ~TReset() {
-            W.FStream.reset();
-            W.Strings.Clear();
+            W.FSink.reset();
             W.FileReady = false;
             W.FTotalRecordLength = 0;
             W.RecordInitialized = false;
-            W.FWaveDataBytes = 0;
         }
     } reset{*this};
-    const TFileFormat f = FileFormat();
-    if (f == ffWav) {
-        if (FStream) CloseWave();
-    } else if (f == ffSgl || f == ffSfs) {
-        if (!FileReady) return;
-        CloseRecord();
-        if (Strings.Count() >= 1) {
-            const std::string text = Utf8ToCp1252(Strings.Text());
-            std::unique_ptr<TStream> s = OpenStream(FileName(), true);
-            s->WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
-        }
-    } else if (FStream) {
-        CloseRecord();
-    }
+    if (!FSink || !FSink->IsOpen()) return;
+    CloseRecord();
+    TSinkContext context(*this, FTotalRecordLength);
+    FSink->Close(context);
 }
 
 void TSignalWrite::AppendRecord() {
@@ -612,24 +317,6 @@ const TClassInfo& TSignalWriteList::StaticClassInfo() {
         TClassInfo::Make<TSignalWriteList>("TSignalWriteList", &TSignalList::StaticClassInfo(), [](auto&) {});
     return info;
 }
-
-void TSignalWriteList::SetItems(int Index, TSignalWrite* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
-TSignalWrite* TSignalWriteList::Add() {
-    SetCount(Count() + 1);
-    return Items(Count() - 1);
-}
-
-void TSignalWriteList::CloseFiles() {
-    for (int i = 0; i < Count(); ++i) Items(i)->CloseFile();
-}
-
-void TSignalWriteList::SaveFiles() { CloseFiles(); }
-
-TRixComponent* TSignalWriteList::CreateItem() { return new TSignalWrite(nullptr); }
 
 void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& FileName, TPrecision Precision,
                     TSample SamplingFrequency) {

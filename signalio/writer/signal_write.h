@@ -6,14 +6,14 @@
 // Without an input the writer writes its own block (Data, ChannelCount,
 // SamplingFrequency): that is how SaveSignalFile and the overview builder use it.
 //
-// WAV files have a fixed layout: "RIFF", "WAVE", a 40-byte "fmt " chunk, the "data"
-// chunk from byte 60 (samples from byte 68), a pad byte after odd data, and a
-// "LIST"/"INFO" chunk with "ICRD" (the creation date) and "ISFT" (AuthorInfo). The
-// sizes are written as unsigned 32-bit values when the file is closed. A block that
-// would take the RIFF size past 0xFFFFFFFF is refused before any of it is written: the
-// file is closed valid and the error names the limit. A record of .dat, .bin or .dbn
-// cannot pass 2147483647 values (its count field is 32-bit): such a block is refused
-// likewise, with the record completed up to it.
+// What a format writes lives in its sink (signalio/formats/format_pair.h), which the
+// writer makes for its format and hands the block, the settings and the stream.
+//
+// WAV files have a fixed layout (signalio/formats/wave_format.h), with "ISFT" holding
+// AuthorInfo. A block that would take the RIFF size past 0xFFFFFFFF is refused before
+// any of it is written: the file is closed valid and the error names the limit. A record
+// of .dat, .bin or .dbn cannot pass 2147483647 values (its count field is 32-bit): such
+// a block is refused likewise, with the record completed up to it.
 //
 // .wav and .sfs files hold one record: AppendFile on them raises and leaves the file
 // untouched. .sgl records are appended after the records the file already holds.
@@ -29,13 +29,10 @@
 #include <vector>
 
 #include "dsp/pipeline/lists.h"
+#include "signalio/formats/wave_format.h"
 #include "signalio/reader/file_storage.h"
 
-// The text of the WAV "ICRD" sub-chunk: the current date as the format settings
-// write a short date (day, month and four-digit year joined by DateSeparator).
-// A test may install a fixed source; an empty function restores the clock.
-void SetWaveDateSource(std::function<std::string()> Source);
-std::string WaveDateText();
+class TFormatSink;
 
 class TSignalWrite : public TFileStorage {
     WAVEMIRE_PUBLISHED(TSignalWrite)
@@ -103,28 +100,23 @@ protected:
 private:
     // The stage's pull: the file is closed once the input has ended.
     TPipeState PullAndCloseAtEnd();
+    // What the format's sink sees of the writer (signal_write.cpp).
+    class TSinkContext;
     // The block written: the input's, or the writer's own without an input.
     const TSignal& Source() const;
     void CheckSourceLength() const;
-    TStream& RecordStream();
+    // The sink of the current format; the one that opened a file stays until it is closed.
+    TFormatSink& Sink();
+    // Refuses a block the format cannot take, doing what the sink asks first;
+    // RecordValues: the values of the current record before the block.
+    void CheckBlock(int64_t RecordValues);
     void WriteRecord();
     void WriteBlock();
     // The source's values in Precision, with Rounding (8-bit WAV with 128 added).
     void WriteValues(TStream& Stream, TPrecision Precision, bool WaveBytes);
-    // Refuses a record block that would take the count past 2^31 - 1, completing the
-    // record first.
-    void CheckRecordCount(int64_t Added);
-    void AddTextLines(bool RecordStart);
-    void AppendText(const std::string& Text);
-    void OpenWave();
-    void CloseWave();
-    void WriteWaveValues();
-    int64_t WaveListBytes() const;
 
     bool RecordInitialized = false;
     bool DoInitRecord = false;
-    int32_t DataSize = 0;
-    int64_t RecordStartOffset = 0;
     int64_t FTotalRecordLength = 0;
     bool FAppendFile = false;
     TRounding FRounding = rnTrunc;
@@ -133,27 +125,17 @@ private:
     std::string FReFormat;
     std::string FImFormat;
 
-    std::unique_ptr<TStream> FStream;
-    // WAV: sample bytes in the data chunk, and the texts of the LIST chunk fixed at
-    // opening so that the size limit is exact.
-    int64_t FWaveDataBytes = 0;
-    std::string FWaveDate;
-    std::string FWaveAuthor;
+    std::unique_ptr<TFormatSink> FSink;
+    TFileFormat FSinkFormat = ffDat;
     std::vector<uint8_t> FBuffer;
 };
 
 // One writer per slot or channel; Inputs connects item i to item i of a source list.
-class TSignalWriteList : public TSignalList {
+class TSignalWriteList : public TFileStorageList<TSignalWrite> {
     WAVEMIRE_PUBLISHED(TSignalWriteList)
 
-    explicit TSignalWriteList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalWrite* Items(int Index) const { return static_cast<TSignalWrite*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalWrite* Value);
-    TSignalWrite* Add();
-    void CloseFiles();
-    void SaveFiles();
-    TRixComponent* CreateItem() override;
+    explicit TSignalWriteList(TComponent* AOwner) : TFileStorageList<TSignalWrite>(AOwner) {}
+    void SaveFiles() { CloseFiles(); }
 };
 
 // Writes equal-length vectors as one interleaved file of Vectors.size() channels, the
