@@ -1,5 +1,7 @@
 #include "visual/chart/chart_choosers.h"
 
+#include "visual/chart/detail/qt_text.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -12,7 +14,7 @@
 
 namespace {
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using chart_detail::Q;
 
 const char* const PointerStyleTexts[] = {"Rectangle", "Circle", "Triangle",  "Down Triangle", "Cross",
                                          "Diagonal Cross", "Star", "Diamond", "Small Dot",     "Nothing"};

@@ -24,6 +24,7 @@
 #include "visual/chart/chart_pictures.h"
 #include "visual/chart/chart_registry.h"
 #include "visual/chart/chart_tools.h"
+#include "visual/chart/detail/qt_text.h"
 #include "visual/chart/polar_series.h"
 
 namespace {
@@ -50,7 +51,7 @@ QCheckBox* Check(const QString& Caption, bool Value, std::function<void(bool)> O
     return c;
 }
 
-QString Q(const std::string& S) { return QString::fromStdString(S); }
+using chart_detail::Q;
 
 }  // namespace
 
