@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Wavemire and runs a job.
 #   ./setup.sh run    install, build, run the main job (the benchmark summary)
-#   ./setup.sh test   install, build both precisions, run every test (the fuzz
-#                     targets over their corpus and a fixed number of mutations
-#                     included), then the double-precision tests again under
-#                     AddressSanitizer and UndefinedBehaviorSanitizer, and the
-#                     threaded tests under ThreadSanitizer
+#   ./setup.sh test   install, build and run every test in both precisions: the
+#                     single precision optimised (build-test/), the double precision
+#                     under AddressSanitizer and UndefinedBehaviorSanitizer
+#                     (build-asan/); the fuzz targets over their corpus and a fixed
+#                     number of mutations included; then the threaded tests under
+#                     ThreadSanitizer
 #   ./setup.sh build  install and build only
 #   ./setup.sh clang  install clang, build the double precision with it, run its tests
 #   ./setup.sh fuzz   install clang, build the libFuzzer programs and run each target
@@ -51,9 +52,11 @@ configure_and_build() {  # <build dir> [cmake options...]
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
   test)
-    # The test job only checks that the benchmarks build: at -O1 (see bench/CMakeLists.txt).
+    # Each precision is built once: the single precision at the release flags (the
+    # benchmarks only checked to build, at -O1: see bench/CMakeLists.txt), the double
+    # precision in the sanitizer pass below, with its benchmarks.
     install_packages
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON
+    configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
     ;;
   *)
     install_packages
@@ -71,10 +74,10 @@ case "$job" in
     done
     ;;
   test)
-    ctest --test-dir build --output-on-failure -j "$jobs"
-    echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
+      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=ON -DWAVEMIRE_PRECISIONS=d
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
