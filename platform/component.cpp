@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TComponent* TComponent::Components(int Index) const {
 TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
+        if (SameTextAscii(c->FName, AName)) return c;
     return nullptr;
 }
 

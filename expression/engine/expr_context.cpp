@@ -5,6 +5,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 // ===== TNamedVariable ====================================================================
 
@@ -23,11 +24,11 @@ TNamedVariable::TNamedVariable(TCollection& Collection)
 TNamedVariable::~TNamedVariable() = default;
 
 void TNamedVariable::SetVarName(const std::string& Value) {
-    if (CompareText(Value, fVarName) == 0) return;
+    if (CompareTextAscii(Value, fVarName) == 0) return;
     const TCollection& owner = Collection();
     for (int i = 0; i < owner.Count(); ++i) {
         const auto* other = static_cast<const TNamedVariable*>(owner.Items(i));
-        if (other != this && CompareText(other->fVarName, Value) == 0)
+        if (other != this && CompareTextAscii(other->fVarName, Value) == 0)
             throw Exception("TNamedVariable.SetVarName: Can't rename variable " + fVarName + " to " + Value +
                             ". Variable already exists.");
     }
@@ -67,7 +68,7 @@ TNamedVariable* TVariableCollection::Add(const std::string& var_name) {
 TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
     for (int i = 0; i < Count(); ++i) {
         auto* item = static_cast<TNamedVariable*>(TCollection::Items(i));
-        if (CompareText(item->VarName(), var_name) == 0) return item;
+        if (CompareTextAscii(item->VarName(), var_name) == 0) return item;
     }
     return nullptr;
 }

@@ -6,32 +6,14 @@
 #include "numeric/math/number_text.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+#include "platform/text.h"
 
 // ===== Names =============================================================================
-
-namespace {
-inline unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-}  // namespace
-
-int CompareText(const std::string& A, const std::string& B) {
-    const size_t n = std::min(A.size(), B.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int d = int(LowerAscii(static_cast<unsigned char>(A[i]))) - int(LowerAscii(static_cast<unsigned char>(B[i])));
-        if (d != 0) return d;
-    }
-    return int(A.size()) - int(B.size());
-}
-
-std::string LowerCaseText(const std::string& S) {
-    std::string r(S);
-    for (char& c : r) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
-    return r;
-}
 
 // ===== TExprWord =========================================================================
 
 TExprWord::TExprWord(const std::string& AName, TLexemeType ALexemeType)
-    : fName(LowerCaseText(AName)), fLexemeType(ALexemeType) {}
+    : fName(LowerCaseAscii(AName)), fLexemeType(ALexemeType) {}
 
 TExprWord::~TExprWord() = default;
 
@@ -295,7 +277,7 @@ bool TExprWordList::Find(const std::string& Name, int& Index) const {
     bool found = false;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const int c = CompareText(FItems[size_t(mid)]->Name(), Name);
+        const int c = CompareTextAscii(FItems[size_t(mid)]->Name(), Name);
         if (c < 0) {
             lo = mid + 1;
         } else {

@@ -275,8 +275,3 @@ private:
     std::vector<TExprWord*> FItems;
     bool FOwnsObjects;
 };
-
-// Names compared ignoring ASCII case, ordinal otherwise: < 0, 0, > 0.
-int CompareText(const std::string& A, const std::string& B);
-// ASCII lower case.
-std::string LowerCaseText(const std::string& S);

@@ -5,17 +5,7 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
-
-namespace {
-
-std::string TrimText(const std::string& S) {
-    size_t a = 0, b = S.size();
-    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
-    return S.substr(a, b - a);
-}
-
-}  // namespace
+#include "platform/text.h"
 
 void TSingleExpression::DisposeChain() noexcept {
     TExprRec::DisposeList(Rec);
@@ -110,12 +100,12 @@ std::string TRixExpression::Expressions() const {
 
 void TRixExpression::SetExpressions(const std::string& Value) {
     ClearExpressions();
-    if (TrimText(Value).empty()) return;
+    if (TrimBlanksAndControls(Value).empty()) return;
     size_t start = 0;
     for (;;) {
         const size_t stop = Value.find(';', start);
         const std::string piece = Value.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-        if (!TrimText(piece).empty()) AddExpr(piece);
+        if (!TrimBlanksAndControls(piece).empty()) AddExpr(piece);
         if (stop == std::string::npos) break;
         start = stop + 1;
     }

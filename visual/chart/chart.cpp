@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "platform/text.h"
 #include "visual/chart/chart_tools.h"
 
 namespace {
@@ -274,10 +275,7 @@ void TCustomChart::MoveSeries(int FromIndex, int ToIndex) {
 TChartSeries* TCustomChart::FindSeries(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TChartSeries* s : FSeries)
-        if (s->Name().size() == AName.size() &&
-            std::equal(AName.begin(), AName.end(), s->Name().begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
-            return s;
+        if (SameTextLocale(s->Name(), AName)) return s;
     return nullptr;
 }
 
