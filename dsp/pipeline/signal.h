@@ -22,7 +22,7 @@ class TSignal : public TAnalysis {
     virtual int GetChannelCount() const { return FChannelCount; }
     // Values below 1 become 1; Fs is kept.
     virtual void SetChannelCount(int Value);
-    double BandWidth() const { return fBandwidth; }
+    double BandWidth() const { return FBandwidth; }
     TVec& Data() const { return FData; }
     // Takes Value's values, length and complex flag.
     void SetData(const TVec* Value);
@@ -35,19 +35,19 @@ class TSignal : public TAnalysis {
     void SetComplex(bool Value);
 
     // ----- public scales -----
-    double BandWidthH() const { return fBandwidthH; }
+    double BandWidthH() const { return FBandwidthH; }
     double BandWidthL() const { return FBandWidthL; }
     void SetBandWidthL(double Value);
-    double Dt() const { return fDt; }
+    double Dt() const { return FDt; }
     void SetDt(double Value);
-    double HzRes() const { return fHzRes; }
+    double HzRes() const { return FHzRes; }
     void SetHzRes(double Value);
     double SamplingTime() const { return FSamplingTime; }
     void SetSamplingTime(double Value);
     double MinX() const { return FMinX; }
     void SetMinX(double Value) { FMinX = Value; }
-    double MaxX() const { return fMaxX; }
-    void SetMaxX(double Value) { fMaxX = Value; }
+    double MaxX() const { return FMaxX; }
+    void SetMaxX(double Value) { FMaxX = Value; }
     double MinAmplt() const { return FMinAmplt; }
     double MaxAmplt() const { return FMaxAmplt; }
     TMarkList& Marks() const { return *FMarks; }
@@ -89,14 +89,14 @@ private:
     // vector's fields without first loading a pointer to it (each block copy of a pull
     // pushes those lines out of the first-level cache).
     mutable TVec FData;
-    double fBandwidth = 0;
-    double fBandwidthH = 0;
-    double fDt = 0;
+    double FBandwidth = 0;
+    double FBandwidthH = 0;
+    double FDt = 0;
     std::unique_ptr<TMarkList> FMarks;
     double FMinX = 0;
-    double fMaxX = 0;
+    double FMaxX = 0;
     double FBandWidthL = 0;
-    double fHzRes = 0;
+    double FHzRes = 0;
     double FSamplingFrequency = 0;
     double FSamplingTime = 0;
     int32_t FLength = 0;

@@ -19,28 +19,28 @@ const TClassInfo& TNamedVariable::StaticClassInfo() {
 }
 
 TNamedVariable::TNamedVariable(TCollection& Collection)
-    : TRixCollectionItem(Collection), fValue(std::make_unique<TValueRec>()) {}
+    : TRixCollectionItem(Collection), FValue(std::make_unique<TValueRec>()) {}
 
 TNamedVariable::~TNamedVariable() = default;
 
 void TNamedVariable::SetVarName(const std::string& Value) {
-    if (CompareTextAscii(Value, fVarName) == 0) return;
+    if (CompareTextAscii(Value, FVarName) == 0) return;
     const TCollection& owner = Collection();
     for (int i = 0; i < owner.Count(); ++i) {
         const auto* other = static_cast<const TNamedVariable*>(owner.Items(i));
-        if (other != this && CompareTextAscii(other->fVarName, Value) == 0)
-            throw Exception("TNamedVariable.SetVarName: Can't rename variable " + fVarName + " to " + Value +
+        if (other != this && CompareTextAscii(other->FVarName, Value) == 0)
+            throw Exception("TNamedVariable.SetVarName: Can't rename variable " + FVarName + " to " + Value +
                             ". Variable already exists.");
     }
-    fVarName = Value;
+    FVarName = Value;
 }
 
-void TNamedVariable::SetValue(const TValueRec& Value) { fValue->Copy(const_cast<TValueRec&>(Value)); }
+void TNamedVariable::SetValue(const TValueRec& Value) { FValue->Copy(const_cast<TValueRec&>(Value)); }
 
 void TNamedVariable::AssignTo(TPersistent& Dest) const {
     if (auto* dest = dynamic_cast<TNamedVariable*>(&Dest)) {
-        dest->SetVarName(fVarName);
-        dest->SetValue(*fValue);
+        dest->SetVarName(FVarName);
+        dest->SetValue(*FValue);
         return;
     }
     TRixCollectionItem::AssignTo(Dest);
@@ -94,16 +94,16 @@ const TClassInfo& TExprContext::StaticClassInfo() {
     return info;
 }
 
-TExprContext::TExprContext() : fVariables(std::make_unique<TVariableCollection>(this)) {}
+TExprContext::TExprContext() : FVariables(std::make_unique<TVariableCollection>(this)) {}
 
 TExprContext::~TExprContext() = default;
 
-void TExprContext::SetVariables(const TVariableCollection& Value) { fVariables->Assign(Value); }
+void TExprContext::SetVariables(const TVariableCollection& Value) { FVariables->Assign(Value); }
 
 void TExprContext::AssignTo(TPersistent& Dest) const {
     if (auto* dest = dynamic_cast<TExprContext*>(&Dest)) {
-        dest->fExpression = fExpression;
-        dest->SetVariables(*fVariables);
+        dest->FExpression = FExpression;
+        dest->SetVariables(*FVariables);
         return;
     }
     TPersistent::AssignTo(Dest);

@@ -15,11 +15,11 @@ class TNamedVariable : public TRixCollectionItem {
     explicit TNamedVariable(TCollection& Collection);
     ~TNamedVariable() override;
 
-    const std::string& VarName() const { return fVarName; }
+    const std::string& VarName() const { return FVarName; }
     // Nothing when only the case differs; another item of that name (case ignored) raises
     // "TNamedVariable.SetVarName: Can't rename variable <old> to <new>. Variable already exists.".
     void SetVarName(const std::string& Value);
-    TValueRec& Value() const { return *fValue; }
+    TValueRec& Value() const { return *FValue; }
     // The owned value becomes a copy of Value (TValueRec::Copy).
     void SetValue(const TValueRec& Value);
 
@@ -27,8 +27,8 @@ protected:
     void AssignTo(TPersistent& Dest) const override;
 
 private:
-    std::string fVarName;
-    std::unique_ptr<TValueRec> fValue;
+    std::string FVarName;
+    std::unique_ptr<TValueRec> FValue;
 };
 
 // The named variables of a context.
@@ -58,9 +58,9 @@ class TExprContext : public TPersistent {
     TExprContext();
     ~TExprContext() override;
 
-    const std::string& Expression() const { return fExpression; }
-    void SetExpression(const std::string& Value) { fExpression = Value; }
-    TVariableCollection& Variables() const { return *fVariables; }
+    const std::string& Expression() const { return FExpression; }
+    void SetExpression(const std::string& Value) { FExpression = Value; }
+    TVariableCollection& Variables() const { return *FVariables; }
     // Copies Value's items.
     void SetVariables(const TVariableCollection& Value);
 
@@ -68,8 +68,8 @@ protected:
     void AssignTo(TPersistent& Dest) const override;
 
 private:
-    TVariableCollection* VariablesObject() const { return fVariables.get(); }
+    TVariableCollection* VariablesObject() const { return FVariables.get(); }
 
-    std::string fExpression;
-    std::unique_ptr<TVariableCollection> fVariables;
+    std::string FExpression;
+    std::unique_ptr<TVariableCollection> FVariables;
 };

@@ -79,7 +79,7 @@ public:
     void SetExpression(int Index, const std::string& Value);
     void DeleteExpr(int Index);
     void ClearExpressions();
-    int ExprCount() const { return static_cast<int>(fExprList.size()); }
+    int ExprCount() const { return static_cast<int>(FExprList.size()); }
     // All texts joined with ";"; writing clears and adds every non-blank piece.
     std::string Expressions() const;
     void SetExpressions(const std::string& Value);
@@ -113,8 +113,8 @@ public:
     int AddWord(std::unique_ptr<TExprWord> Word);
     // Disposes every compiled chain, then deletes the word.
     void RemoveWord(int Index);
-    TExprWordList& WordList() { return fWordList; }
-    const TExprWordList& WordList() const { return fWordList; }
+    TExprWordList& WordList() { return FWordList; }
+    const TExprWordList& WordList() const { return FWordList; }
 
     TValueRec* DefineVariable(const std::string& AVarName);
     TDoubleValue* DefineDouble(const std::string& AVarName);
@@ -186,7 +186,7 @@ private:
     void ListWords(TStringList* names, TStringList* help, bool arg_list, bool functions, bool operators,
                    bool constants, bool variables);
 
-    std::vector<std::unique_ptr<TSingleExpression>> fExprList;
-    TExprWordList fWordList;
+    std::vector<std::unique_ptr<TSingleExpression>> FExprList;
+    TExprWordList FWordList;
     TOnPreprocessor FOnPreprocessor;
 };

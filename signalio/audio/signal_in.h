@@ -68,8 +68,8 @@ class TSignalIn : public TAudioSignal {
     void SoftResetTriggers();
     void ResetTriggerCount();
     void ResetCatchUps();
-    int TriggerCountOf(TChannel Channel) const { return TriggerCount[static_cast<size_t>(Channel)]; }
-    int TriggerCatchUpsOf(TChannel Channel) const { return TriggerCatchUps[static_cast<size_t>(Channel)]; }
+    int TriggerCountOf(TChannel Channel) const { return FTriggerCount[static_cast<size_t>(Channel)]; }
+    int TriggerCatchUpsOf(TChannel Channel) const { return FTriggerCatchUps[static_cast<size_t>(Channel)]; }
 
 protected:
     TPipeState ComputeStage() override;
@@ -86,9 +86,9 @@ private:
     void CloseDevice();
     void ResizeChannelArrays();
 
-    int TriggerSample = 0;
+    int FTriggerSample = 0;
     TBufferInEvent FOnBufferInFilled;
-    std::vector<int> fOldSearchRange;
+    std::vector<int> FOldSearchRange;
     int FTriggerDelay = 0;
     TChannel FTriggerChannel = chLeft;
     double FTriggerBelow = 0, FTriggerAbove = 0;
@@ -96,9 +96,9 @@ private:
     TTriggerMode FTriggerMode = trCrossing;
     TTriggerPosition FTriggerPosition = tpAfter;
     int FCalibrationTarget = 0;
-    std::vector<bool> Triggered;
-    std::vector<int> TriggerCount;
-    std::vector<int> TriggerCatchUps;
+    std::vector<bool> FTriggered;
+    std::vector<int> FTriggerCount;
+    std::vector<int> FTriggerCatchUps;
 };
 
 // One recorder per slot or channel.

@@ -40,7 +40,7 @@ class TSignalOut : public TAudioSignal {
     std::string EditorFormClassName() const override { return "TSignalOutDialogForm"; }
 
     // The buffer being handed to OnBufferFill (null outside the hand-over).
-    uint8_t* HandOverPointer() const { return GetAllowed ? GetPointer : nullptr; }
+    uint8_t* HandOverPointer() const { return FGetAllowed ? FGetPointer : nullptr; }
 
     // ----- operations -----
     bool Start() override;
