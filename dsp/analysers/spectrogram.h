@@ -22,7 +22,8 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
 
     int Count() const { return FSpectrumList->Count(); }
     TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Index); }
-    TTraceList& Trace() const { return *FTrace; }
+    const TTraceList& Trace() const { return *FTrace; }
+    TTraceList& Trace() { return *FTrace; }
     double SpectralSamplingTime() const { return FSpectralSamplingTime; }
     double SpectralDt() const { return FSpectralDt; }
     void SetSpectralDt(double Value);

@@ -23,7 +23,8 @@ class TSignal : public TAnalysis {
     // Values below 1 become 1; Fs is kept.
     virtual void SetChannelCount(int Value);
     double BandWidth() const { return FBandwidth; }
-    TVec& Data() const { return FData; }
+    const TVec& Data() const { return FData; }
+    TVec& Data() { return FData; }
     // Takes Value's values, length and complex flag.
     void SetData(const TVec* Value);
     int Length() const { return FLength; }
@@ -50,7 +51,8 @@ class TSignal : public TAnalysis {
     void SetMaxX(double Value) { FMaxX = Value; }
     double MinAmplt() const { return FMinAmplt; }
     double MaxAmplt() const { return FMaxAmplt; }
-    TMarkList& Marks() const { return *FMarks; }
+    const TMarkList& Marks() const { return *FMarks; }
+    TMarkList& Marks() { return *FMarks; }
 
     TSignal* Input() const {
         TAnalysis* in = GetInput();
@@ -59,8 +61,10 @@ class TSignal : public TAnalysis {
     void SetInputSignal(TSignal* Value) { SetInput(Value); }
 
     // Sample i, no checks.
-    TSample& Values(int i) const { return FData.Values()[i]; }
-    TCplx& CValues(int i) const { return FData.CValues()[i]; }
+    const TSample& Values(int i) const { return FData.Values()[i]; }
+    TSample& Values(int i) { return FData.Values()[i]; }
+    const TCplx& CValues(int i) const { return FData.CValues()[i]; }
+    TCplx& CValues(int i) { return FData.CValues()[i]; }
 
     // ----- operations -----
     void Copy(const TSignal& Src);
@@ -88,7 +92,7 @@ private:
     // The samples are part of the stage, so that a stage and its consumers reach the
     // vector's fields without first loading a pointer to it (each block copy of a pull
     // pushes those lines out of the first-level cache).
-    mutable TVec FData;
+    TVec FData;
     double FBandwidth = 0;
     double FBandwidthH = 0;
     double FDt = 0;

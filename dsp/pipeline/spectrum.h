@@ -29,8 +29,10 @@ class TSpectrum : public TAnalysis {
     ~TSpectrum() override;
 
     // ----- published -----
-    TVec& Amplt() const { return *FAmplt; }
-    TVec& Phase() const { return *FPhase; }
+    const TVec& Amplt() const { return *FAmplt; }
+    TVec& Amplt() { return *FAmplt; }
+    const TVec& Phase() const { return *FPhase; }
+    TVec& Phase() { return *FPhase; }
     void SetAmplt(const TVec* Value);
     void SetPhase(const TVec* Value);
     double BandWidth() const { return FBandwidth; }
@@ -74,7 +76,8 @@ class TSpectrum : public TAnalysis {
     void SetConjExtend(bool Value) { FConjExtend = Value; }
     bool ConjFlip() const { return FConjFlip; }
     void SetConjFlip(bool Value) { FConjFlip = Value; }
-    TMarkList& Marks() const { return *FMarks; }
+    const TMarkList& Marks() const { return *FMarks; }
+    TMarkList& Marks() { return *FMarks; }
     TSignal* Input() const;
     void SetInputSignal(TSignal* Value);
 

@@ -80,8 +80,10 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     void SetCrossSpectral(bool Value) { FCrossSpectral = Value; }
     int AROrder() const { return FARORder; }
     void SetAROrder(int Value) { FARORder = Value; }
-    TSpectrumStats& Stats() const { return *FStats; }
-    TSpectrumCZT& CZT() const { return *FCZT; }
+    const TSpectrumStats& Stats() const { return *FStats; }
+    TSpectrumStats& Stats() { return *FStats; }
+    const TSpectrumCZT& CZT() const { return *FCZT; }
+    TSpectrumCZT& CZT() { return *FCZT; }
     bool DCDump() const { return FDCDump; }
     void SetDCDump(bool Value);
     double ExpWindow() const { return FExpWindow; }
@@ -112,7 +114,8 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     void SetActualZeroPadding(double Value) { FActualZeroPadding = Value; }
     double SpectrumScale() const { return FSpectrumScale; }
     // The complex spectrum of the last update.
-    TVec& ComplexSpectrum() const { return *FTempData; }
+    const TVec& ComplexSpectrum() const { return *FTempData; }
+    TVec& ComplexSpectrum() { return *FTempData; }
     int PaddedLength() const { return FPaddedLength; }
     double LogMaxAmplt() const { return FLogMaxAmplt; }
     double WindowNorm() const { return FWindowNorm; }

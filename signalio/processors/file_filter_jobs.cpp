@@ -125,7 +125,7 @@ int TFileDigitalFilter::BlockLength(double Factor) const {
     return static_cast<int>(total);
 }
 
-void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
+void TFileDigitalFilter::SourceBlockRead(TSignal& Block) {
     const int down = DecimationOf(SignalFilter());
     if (down == 1) return;
     const int channels = std::max(Block.GetChannelCount(), 1);

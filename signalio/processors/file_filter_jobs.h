@@ -100,7 +100,7 @@ protected:
     void Connect() override;
     // A decimating FIR filter takes whole groups of DownSample samples: a shorter last
     // block is completed with zeros, so it gives the output samples its values start.
-    void SourceBlockRead(const TSignal& Block) override;
+    void SourceBlockRead(TSignal& Block) override;
 };
 
 // A digital filter whose filter the caller loads with the correlation kernel.

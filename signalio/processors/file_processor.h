@@ -136,7 +136,7 @@ protected:
     void EvaluateExpression(TSignal& Block);
     void DoBeforeSignalWrite(TObject* Sender);
     // After every source block (and its expression); base: nothing.
-    virtual void SourceBlockRead(const TSignal& Block) { (void)Block; }
+    virtual void SourceBlockRead(TSignal& Block) { (void)Block; }
 
     std::unique_ptr<TSignalReadList> SignalReadList;
     std::unique_ptr<TSignalWriteList> SignalWriteList;
