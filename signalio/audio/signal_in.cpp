@@ -31,11 +31,6 @@ const TClassInfo& TSignalInList::StaticClassInfo() {
     return info;
 }
 
-void TSignalInList::SetItems(int Index, TSignalIn* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
 TSignalIn::TSignalIn(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Capture) {
     PullWith(&TSignalIn::PullRecorded);
     SetUsesInputs(false);

@@ -102,12 +102,8 @@ private:
 };
 
 // One recorder per slot or channel.
-class TSignalInList : public TSignalList {
+class TSignalInList : public TProcessingList<TSignalIn> {
     WAVEMIRE_PUBLISHED(TSignalInList)
 
-    explicit TSignalInList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalIn* Items(int Index) const { return static_cast<TSignalIn*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalIn* Value);
-    TRixComponent* CreateItem() override { return new TSignalIn(nullptr); }
+    explicit TSignalInList(TComponent* AOwner) : TProcessingList<TSignalIn>(AOwner) {}
 };

@@ -22,11 +22,6 @@ const TClassInfo& TSignalOutList::StaticClassInfo() {
     return info;
 }
 
-void TSignalOutList::SetItems(int Index, TSignalOut* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
 TSignalOut::TSignalOut(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Playback) {}
 
 TSignalOut::~TSignalOut() {

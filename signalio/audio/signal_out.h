@@ -72,12 +72,8 @@ private:
 };
 
 // One player per slot or channel.
-class TSignalOutList : public TSignalList {
+class TSignalOutList : public TProcessingList<TSignalOut> {
     WAVEMIRE_PUBLISHED(TSignalOutList)
 
-    explicit TSignalOutList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalOut* Items(int Index) const { return static_cast<TSignalOut*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalOut* Value);
-    TRixComponent* CreateItem() override { return new TSignalOut(nullptr); }
+    explicit TSignalOutList(TComponent* AOwner) : TProcessingList<TSignalOut>(AOwner) {}
 };
