@@ -128,7 +128,8 @@ class TBiSpectrumAnalyzerList : public TSpectrumList {
     WAVEMIRE_PUBLISHED(TBiSpectrumAnalyzerList)
 
     explicit TBiSpectrumAnalyzerList(TComponent* AOwner) : TSpectrumList(AOwner) {}
-    TBiSpectrumAnalyzer* Items(int Index) const;
+    const TBiSpectrumAnalyzer* Items(int Index) const;
+    TBiSpectrumAnalyzer* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TBiSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;

@@ -131,7 +131,8 @@ class TCrossSpectrumAnalyzerList : public TSpectrumList {
     explicit TCrossSpectrumAnalyzerList(TComponent* AOwner);
     ~TCrossSpectrumAnalyzerList() override;
 
-    TCrossSpectrumAnalyzer* Items(int Index) const;
+    const TCrossSpectrumAnalyzer* Items(int Index) const;
+    TCrossSpectrumAnalyzer* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TCrossSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;

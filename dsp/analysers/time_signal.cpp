@@ -226,7 +226,9 @@ const TClassInfo& TBrevantList::StaticClassInfo() {
     return info;
 }
 
-TBrevant* TBrevantList::Items(int Index) const { return static_cast<TBrevant*>(TSignalList::Items(Index)); }
+const TBrevant* TBrevantList::Items(int Index) const { return static_cast<const TBrevant*>(TSignalList::Items(Index)); }
+
+TBrevant* TBrevantList::Items(int Index) { return static_cast<TBrevant*>(TSignalList::Items(Index)); }
 
 void TBrevantList::SetItems(int Index, TBrevant* Value) {
     (void)Index;

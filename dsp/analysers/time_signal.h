@@ -114,7 +114,8 @@ class TBrevantList : public TSignalList {
     WAVEMIRE_PUBLISHED(TBrevantList)
 
     explicit TBrevantList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TBrevant* Items(int Index) const;
+    const TBrevant* Items(int Index) const;
+    TBrevant* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TBrevant* Value);
     TRixComponent* CreateItem() override;
