@@ -1,5 +1,7 @@
 #include "expression/engine/expr_context.h"
 
+#include <utility>
+
 #include "expression/engine/expr_word.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/matrix/rix.h"
@@ -65,19 +67,27 @@ TNamedVariable* TVariableCollection::Add(const std::string& var_name) {
     return item;
 }
 
-TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
+const TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
     for (int i = 0; i < Count(); ++i) {
-        auto* item = static_cast<TNamedVariable*>(TCollection::Items(i));
+        auto* item = static_cast<const TNamedVariable*>(TCollection::Items(i));
         if (CompareTextAscii(item->VarName(), var_name) == 0) return item;
     }
     return nullptr;
+}
+
+TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) {
+    return const_cast<TNamedVariable*>(std::as_const(*this).FindByName(var_name));
 }
 
 TNamedVariable* TVariableCollection::Insert(int idx) {
     return static_cast<TNamedVariable*>(TCollection::Insert(idx));
 }
 
-TNamedVariable* TVariableCollection::GetItems(int idx) const {
+const TNamedVariable* TVariableCollection::GetItems(int idx) const {
+    return static_cast<const TNamedVariable*>(TCollection::Items(idx));
+}
+
+TNamedVariable* TVariableCollection::GetItems(int idx) {
     return static_cast<TNamedVariable*>(TCollection::Items(idx));
 }
 
@@ -111,12 +121,12 @@ void TExprContext::AssignTo(TPersistent& Dest) const {
 
 // ===== Loading and saving an engine's setting ===========================================
 
-void TRixExpression::LoadContext(const TExprContext& context) {
+void TRixExpression::LoadContext(TExprContext& context) {
     ClearAll();
     SetExpressions(context.Expression());
-    const TVariableCollection& variables = context.Variables();
+    TVariableCollection& variables = context.Variables();
     for (int i = 0; i < variables.Count(); ++i) {
-        const TNamedVariable& item = *variables.GetItems(i);
+        TNamedVariable& item = *variables.GetItems(i);
         TValueRec& value = item.Value();
         switch (value.ValueType()) {
             case vtUndefined: DefineVariable(item.VarName()); break;

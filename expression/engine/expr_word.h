@@ -59,7 +59,8 @@ public:
     TLexemeType LexemeType() const { return FLexemeType; }
     int OperPrec() const { return FOperPrec; }
     // The owned value of constants and variables; null for the other kinds.
-    TValueRec* VRec() const { return FVRec.get(); }
+    const TValueRec* VRec() const { return FVRec.get(); }
+    TValueRec* VRec() { return FVRec.get(); }
 
     // The body at the current argument count; none raises
     // No "<name>" overload accepts <n> arguments!  (two trailing blanks). A word

@@ -1,5 +1,7 @@
 #include "expression/engine/rix_expression.h"
 
+#include <utility>
+
 #include "expression/engine/detail/compiler.h"
 #include "expression/engine/vocabulary.h"
 #include "numeric/matrix/rix.h"
@@ -62,13 +64,22 @@ void TRixExpression::InsertExpr(int Index, const std::string& expr) {
     FExprList.insert(FExprList.begin() + Index, std::move(item));
 }
 
-TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) const {
+const TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) const {
     if (Index < 0 || Index >= ExprCount())
         throw ERixParseError(std::string(Caller) + ": Expression index out of range: " + std::to_string(Index));
     return *FExprList[size_t(Index)];
 }
 
-TSingleExpression& TRixExpression::ExprItem(int Index) const {
+// The mutable forms below are the const ones reached from a mutable engine.
+TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) {
+    return const_cast<TSingleExpression&>(std::as_const(*this).CheckedItem(Index, Caller));
+}
+
+const TSingleExpression& TRixExpression::ExprItem(int Index) const {
+    return CheckedItem(Index, "TRixExpression.ExprItem");
+}
+
+TSingleExpression& TRixExpression::ExprItem(int Index) {
     return CheckedItem(Index, "TRixExpression.ExprItem");
 }
 
@@ -226,16 +237,24 @@ TRix& TRixExpression::EvaluateMatrix(int Index) {
     throw ERixParseError("TRixExpression.EvaluateMatrix: matrix value expected");
 }
 
-TValueRec& TRixExpression::GetExprResult(int Index) const {
-    TSingleExpression& item = CheckedItem(Index, "TRixExpression.ExprResult");
+const TValueRec& TRixExpression::GetExprResult(int Index) const {
+    const TSingleExpression& item = CheckedItem(Index, "TRixExpression.ExprResult");
     if (!item.Res) throw ERixParseError("TRixExpression.ExprResult: The expression has not been evaluated");
     return item.Res->Res;
 }
 
-TValueRec& TRixExpression::GetLastResult() const {
+TValueRec& TRixExpression::GetExprResult(int Index) {
+    return const_cast<TValueRec&>(std::as_const(*this).GetExprResult(Index));
+}
+
+const TValueRec& TRixExpression::GetLastResult() const {
     if (FExprList.empty() || !FExprList.back()->Res)
         throw ERixParseError("TRixExpression.LastResult: The last expression has not been evaluated");
     return FExprList.back()->Res->Res;
+}
+
+TValueRec& TRixExpression::GetLastResult() {
+    return const_cast<TValueRec&>(std::as_const(*this).GetLastResult());
 }
 
 // ===== Words =============================================================================
@@ -362,11 +381,15 @@ void TRixExpression::ClearAll() {
     ClearVariables();
 }
 
-TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) const {
+const TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) const {
     int index = 0;
     if (!FWordList.Find(AVarName, index)) return nullptr;
     const TExprWord* w = FWordList[index];
     return w->LexemeType() == ltVariable && w->Name() == AVarName ? w->VRec() : nullptr;
+}
+
+TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) {
+    return const_cast<TValueRec*>(std::as_const(*this).GetVarByName(AVarName));
 }
 
 // ===== Listing ===========================================================================

@@ -92,17 +92,22 @@ public:
     TVec* VectorValue();
     // Copies Value into the held vector / matrix (the object's Assign).
     void SetVectorValue(const TVec& Value);
-    TRix* MatrixValue() const { return FMatrixValue; }
+    const TRix* MatrixValue() const { return FMatrixValue; }
+    TRix* MatrixValue() { return FMatrixValue; }
     void SetMatrixValue(const TRix& Value);
-    TVec* RangeValue() const { return FVectorValue; }
-    TVec* LogicalVectorValue() const { return FVectorValue; }
-    TRix* LogicalMatrixValue() const { return FMatrixValue; }
+    const TVec* RangeValue() const { return FVectorValue; }
+    TVec* RangeValue() { return FVectorValue; }
+    const TVec* LogicalVectorValue() const { return FVectorValue; }
+    TVec* LogicalVectorValue() { return FVectorValue; }
+    const TRix* LogicalMatrixValue() const { return FMatrixValue; }
+    TRix* LogicalMatrixValue() { return FMatrixValue; }
     const std::vector<int32_t>& RangeValueInt() const { return FRange; }
     bool SilentRange() const { return FSilentRange; }
     // Whether the held vector or matrix belongs to this value.
     bool Owned() const { return FOwned; }
     // The held vector as it is, without expanding an unexpanded range.
-    TVec* HeldVector() const { return FVectorValue; }
+    const TVec* HeldVector() const { return FVectorValue; }
+    TVec* HeldVector() { return FVectorValue; }
     // Exchanges the held vectors and matrices with Other; both values keep their kind and
     // ownership, so the caller exchanges only owned objects of one kind.
     void SwapHeld(TValueRec& Other) noexcept {
