@@ -100,7 +100,8 @@ class TSignalRead : public TFileStorage {
     std::string FormatDescription() const;
     std::string FormatTagDescription() const;
     // The decoder of compressed WAV data.
-    TACMConverter& Acm() const { return *FAcm; }
+    const TACMConverter& Acm() const { return *FAcm; }
+    TACMConverter& Acm() { return *FAcm; }
 
     // ----- overrides -----
     void SetSamplingFrequency(double Value) override;
