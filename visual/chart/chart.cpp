@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -180,9 +181,13 @@ void TCustomChart::SetCursor(TCursor Value) { FCursor = Value; }
 
 // --- axes ---
 
-TChartAxis* TCustomChart::AxisByIndex(int Index) const {
+const TChartAxis* TCustomChart::AxisByIndex(int Index) const {
     if (Index < 0 || Index >= static_cast<int>(FAxes.size())) return nullptr;
     return FAxes[static_cast<size_t>(Index)].get();
+}
+
+TChartAxis* TCustomChart::AxisByIndex(int Index) {
+    return const_cast<TChartAxis*>(std::as_const(*this).AxisByIndex(Index));
 }
 
 int TCustomChart::AxisIndex(const TChartAxis* Axis) const {
