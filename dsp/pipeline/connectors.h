@@ -104,7 +104,9 @@ class TAnalysisConnectorsCollection : public TConnectorsCollection {
     WAVEMIRE_PUBLISHED(TAnalysisConnectorsCollection)
 
     using TConnectorsCollection::TConnectorsCollection;
-    const TSignalConnectItem* Items(int Index) const { return static_cast<TSignalConnectItem*>(TCollection::Items(Index)); }
+    const TSignalConnectItem* Items(int Index) const {
+        return static_cast<const TSignalConnectItem*>(TCollection::Items(Index));
+    }
     TSignalConnectItem* Items(int Index) { return static_cast<TSignalConnectItem*>(TCollection::Items(Index)); }
     // Item Index takes Value's input and the collection's OnInputUpdated.
     void SetItems(int Index, const TSignalConnectItem& Value);
@@ -117,7 +119,9 @@ class TSignalCollection : public TAnalysisConnectorsCollection {
 
     explicit TSignalCollection(TPersistent* AOwner)
         : TAnalysisConnectorsCollection(AOwner, TCollection::ItemsOf<TSignalItem>()) {}
-    const TSignalItem* Items(int Index) const { return static_cast<TSignalItem*>(TCollection::Items(Index)); }
+    const TSignalItem* Items(int Index) const {
+        return static_cast<const TSignalItem*>(TCollection::Items(Index));
+    }
     TSignalItem* Items(int Index) { return static_cast<TSignalItem*>(TCollection::Items(Index)); }
 };
 
@@ -126,6 +130,8 @@ class TSpectrumCollection : public TAnalysisConnectorsCollection {
 
     explicit TSpectrumCollection(TPersistent* AOwner)
         : TAnalysisConnectorsCollection(AOwner, TCollection::ItemsOf<TSpectrumItem>()) {}
-    const TSpectrumItem* Items(int Index) const { return static_cast<TSpectrumItem*>(TCollection::Items(Index)); }
+    const TSpectrumItem* Items(int Index) const {
+        return static_cast<const TSpectrumItem*>(TCollection::Items(Index));
+    }
     TSpectrumItem* Items(int Index) { return static_cast<TSpectrumItem*>(TCollection::Items(Index)); }
 };
