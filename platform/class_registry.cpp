@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/exceptions.h"
+#include "platform/text.h"
 
 namespace class_registry_detail {
 
@@ -30,12 +31,7 @@ TRegistry& TheRegistry() {
     return registry;
 }
 
-std::pair<int, std::string> Key(int Category, const std::string& Name) {
-    std::string folded = Name;
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return {Category, std::move(folded)};
-}
+std::pair<int, std::string> Key(int Category, const std::string& Name) { return {Category, LowerCaseAscii(Name)}; }
 
 }  // namespace
 

@@ -25,7 +25,12 @@ TCollection::~TCollection() {
     while (!FItems.empty()) FItems.pop_back();
 }
 
-TCollectionItem* TCollection::Items(int Index) const {
+const TCollectionItem* TCollection::Items(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+TCollectionItem* TCollection::Items(int Index) {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return FItems[static_cast<size_t>(Index)].get();
 }

@@ -38,7 +38,8 @@ class TCollection : public TPersistent {
     TPersistent* Owner() const { return FOwner; }
     int Count() const { return static_cast<int>(FItems.size()); }
     // Item Index; outside 0 .. Count - 1: EListError.
-    TCollectionItem* Items(int Index) const;
+    const TCollectionItem* Items(int Index) const;
+    TCollectionItem* Items(int Index);
     // Appends a new item and answers it.
     TCollectionItem* Add();
     // A new item at Index (0 .. Count; otherwise EListError), the later items moving up.

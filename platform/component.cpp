@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -110,17 +112,27 @@ void TComponent::ReleaseWhole() noexcept {
     LeaveOwner();
 }
 
-TComponent* TComponent::Components(int Index) const {
+const TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return FComponents[static_cast<size_t>(Index)];
 }
 
-TComponent* TComponent::FindComponent(const std::string& AName) const {
+TComponent* TComponent::Components(int Index) {
+    if (Index < 0 || Index >= ComponentCount())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FComponents[static_cast<size_t>(Index)];
+}
+
+const TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TComponent* c : FComponents)
-        if (SameText(c->FName, AName)) return c;
+        if (SameTextAscii(c->FName, AName)) return c;
     return nullptr;
+}
+
+TComponent* TComponent::FindComponent(const std::string& AName) {
+    return const_cast<TComponent*>(std::as_const(*this).FindComponent(AName));
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

@@ -40,9 +40,11 @@ class TComponent : public TPersistent {
     TComponent* Owner() const { return FOwner; }
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     // Owned component Index; outside 0 .. ComponentCount - 1: EListError.
-    TComponent* Components(int Index) const;
+    const TComponent* Components(int Index) const;
+    TComponent* Components(int Index);
     // The owned component of that name (ignoring case), or null; an empty name finds nothing.
-    TComponent* FindComponent(const std::string& AName) const;
+    const TComponent* FindComponent(const std::string& AName) const;
+    TComponent* FindComponent(const std::string& AName);
     // Takes AComponent over from its previous owner.
     void InsertComponent(TComponent* AComponent);
     void RemoveComponent(TComponent* AComponent);

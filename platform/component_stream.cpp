@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/collection.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 static_assert(std::endian::native == std::endian::little, "the stream layout is written from little-endian memory");
 
@@ -57,7 +58,7 @@ private:
 
 int SetElementIndex(const TPropInfo& Prop, const std::string& Name) {
     for (size_t i = 0; i < Prop.Names.size(); ++i)
-        if (SameText(Prop.Names[i], Name)) return static_cast<int>(i);
+        if (SameTextAscii(Prop.Names[i], Name)) return static_cast<int>(i);
     InvalidValue();
 }
 
@@ -490,7 +491,7 @@ void TReader::ResolveFixups(TComponent& Root) {
 }
 
 void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData, TStreamProc, bool) {
-    if (FFound || !SameText(Name, FWanted)) return;
+    if (FFound || !SameTextAscii(Name, FWanted)) return;
     FFound = true;
     if (ReadByte() != vaBinary) InvalidValue();
     const int32_t count = ReadInt32();
@@ -504,7 +505,7 @@ void TReader::DefineBinaryProperty(const std::string& Name, TStreamProc ReadData
 }
 
 void TReader::DefineProperty(const std::string& Name, TReaderProc ReadData, TWriterProc, bool) {
-    if (FFound || !SameText(Name, FWanted)) return;
+    if (FFound || !SameTextAscii(Name, FWanted)) return;
     FFound = true;
     if (!ReadData) NoSuchProperty(Name);
     ReadData(*this);

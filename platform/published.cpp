@@ -3,6 +3,7 @@
 #include "platform/collection.h"
 #include "platform/component.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 const std::string& ClassInfoName(const TClassInfo& Info) { return Info.Name(); }
 
@@ -15,7 +16,7 @@ const TPropInfo* TClassInfo::Find(const std::string& PropName) const {
     for (const TPropInfo& p : FProperties)
         if (p.Name == PropName) return &p;
     for (const TPropInfo& p : FProperties)
-        if (SameText(p.Name, PropName)) return &p;
+        if (SameTextAscii(p.Name, PropName)) return &p;
     return nullptr;
 }
 

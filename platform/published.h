@@ -223,6 +223,10 @@ public:
         };
         return TPropRef<T>(p);
     }
+    // A getter with a const and a mutable form names an overload set: the mutable form is
+    // the one that hands the streaming its sub-object.
+    template <class R, class C>
+    TPropRef<T> Object(std::string Name, R& (C::*Get)()) { return Object<R& (C::*)()>(std::move(Name), Get); }
     template <class G>
     TPropRef<T> Collection(std::string Name, G Get) {
         TPropInfo& p = Add(std::move(Name), TPropKind::pkCollection);
@@ -231,6 +235,8 @@ public:
         };
         return TPropRef<T>(p);
     }
+    template <class R, class C>
+    TPropRef<T> Collection(std::string Name, R& (C::*Get)()) { return Collection<R& (C::*)()>(std::move(Name), Get); }
     // Get answers a pointer to a component class C, Set takes one.
     template <class G, class S>
     TPropRef<T> Component(std::string Name, G Get, S Set) {

@@ -1,19 +1,7 @@
 #include "platform/string_list.h"
 
+#include "platform/text.h"
 
-namespace {
-inline unsigned char FoldAscii(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 'A' && b <= 'Z' ? static_cast<unsigned char>(b + ('a' - 'A')) : b;
-}
-}  // namespace
-
-bool SameText(const std::string& A, const std::string& B) {
-    if (A.size() != B.size()) return false;
-    for (size_t i = 0; i < A.size(); ++i)
-        if (FoldAscii(A[i]) != FoldAscii(B[i])) return false;
-    return true;
-}
 
 void TStringList::Assign(const TPersistent& Source) {
     if (const auto* list = dynamic_cast<const TStringList*>(&Source)) {
@@ -25,7 +13,7 @@ void TStringList::Assign(const TPersistent& Source) {
 
 int TStringList::IndexOf(const std::string& S) const {
     for (int i = 0; i < Count(); ++i)
-        if (SameText(FItems[static_cast<size_t>(i)], S)) return i;
+        if (SameTextAscii(FItems[static_cast<size_t>(i)], S)) return i;
     return -1;
 }
 

@@ -7,9 +7,6 @@
 
 #include "platform/persistent.h"
 
-// Case-insensitive comparison of two texts (ASCII letters fold; other bytes compare as they are).
-bool SameText(const std::string& A, const std::string& B);
-
 class TStringList : public TPersistent {
 public:
     TStringList() = default;

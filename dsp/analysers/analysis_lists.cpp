@@ -8,7 +8,11 @@ const TClassInfo& TSpectrumAnalyzerList::StaticClassInfo() {
     return info;
 }
 
-TSpectrumAnalyzer* TSpectrumAnalyzerList::Items(int Index) const {
+const TSpectrumAnalyzer* TSpectrumAnalyzerList::Items(int Index) const {
+    return static_cast<const TSpectrumAnalyzer*>(TSpectrumList::Items(Index));
+}
+
+TSpectrumAnalyzer* TSpectrumAnalyzerList::Items(int Index) {
     return static_cast<TSpectrumAnalyzer*>(TSpectrumList::Items(Index));
 }
 
@@ -26,7 +30,11 @@ const TClassInfo& TStaticSpectrumAnalyzerList::StaticClassInfo() {
     return info;
 }
 
-TStaticSpectrumAnalyzer* TStaticSpectrumAnalyzerList::Items(int Index) const {
+const TStaticSpectrumAnalyzer* TStaticSpectrumAnalyzerList::Items(int Index) const {
+    return static_cast<const TStaticSpectrumAnalyzer*>(TAnalysisList::Items(Index));
+}
+
+TStaticSpectrumAnalyzer* TStaticSpectrumAnalyzerList::Items(int Index) {
     return static_cast<TStaticSpectrumAnalyzer*>(TAnalysisList::Items(Index));
 }
 

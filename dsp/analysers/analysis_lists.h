@@ -10,7 +10,8 @@ class TSpectrumAnalyzerList : public TSpectrumList {
     WAVEMIRE_PUBLISHED(TSpectrumAnalyzerList)
 
     explicit TSpectrumAnalyzerList(TComponent* AOwner) : TSpectrumList(AOwner) {}
-    TSpectrumAnalyzer* Items(int Index) const;
+    const TSpectrumAnalyzer* Items(int Index) const;
+    TSpectrumAnalyzer* Items(int Index);
     void SetItems(int Index, TSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;
 };
@@ -20,7 +21,8 @@ class TStaticSpectrumAnalyzerList : public TAnalysisList {
     WAVEMIRE_PUBLISHED(TStaticSpectrumAnalyzerList)
 
     explicit TStaticSpectrumAnalyzerList(TComponent* AOwner) : TAnalysisList(AOwner) {}
-    TStaticSpectrumAnalyzer* Items(int Index) const;
+    const TStaticSpectrumAnalyzer* Items(int Index) const;
+    TStaticSpectrumAnalyzer* Items(int Index);
     void SetItems(int Index, TStaticSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;
 };

@@ -548,7 +548,11 @@ const TClassInfo& TBiSpectrumAnalyzerList::StaticClassInfo() {
     return info;
 }
 
-TBiSpectrumAnalyzer* TBiSpectrumAnalyzerList::Items(int Index) const {
+const TBiSpectrumAnalyzer* TBiSpectrumAnalyzerList::Items(int Index) const {
+    return static_cast<const TBiSpectrumAnalyzer*>(TSpectrumList::Items(Index));
+}
+
+TBiSpectrumAnalyzer* TBiSpectrumAnalyzerList::Items(int Index) {
     return static_cast<TBiSpectrumAnalyzer*>(TSpectrumList::Items(Index));
 }
 

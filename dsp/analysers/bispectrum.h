@@ -43,7 +43,8 @@ class TBiAnalyzer : public TPersistent {
     TBiAnalysis Transform() const { return FTransform; }
     void SetTransform(TBiAnalysis Value) { FTransform = Value; }
     const TRix& Bispectrum() const { return *FBispectrum; }
-    TVec& Lines() const { return *FLines; }
+    const TVec& Lines() const { return *FLines; }
+    TVec& Lines() { return *FLines; }
     void SetLines(const TVec* Value);
     bool Recursive() const { return FRecursive; }
     // A change restarts the owning analyzer's averaging.
@@ -96,7 +97,8 @@ class TBiSpectrumAnalyzer : public TSpectrumAnalyzer {
     explicit TBiSpectrumAnalyzer(TComponent* AOwner);
     ~TBiSpectrumAnalyzer() override;
 
-    TBiAnalyzer& BiAnalyzer() const { return *FBiAnalyzer; }
+    const TBiAnalyzer& BiAnalyzer() const { return *FBiAnalyzer; }
+    TBiAnalyzer& BiAnalyzer() { return *FBiAnalyzer; }
     const TNotifyVecEvent& OnGetSpectrum() const { return FOnGetSpectrum; }
     void SetOnGetSpectrum(TNotifyVecEvent Value) { FOnGetSpectrum = std::move(Value); }
     const TNotifyEvent& OnUpdateSpectrum() const { return FOnUpdateSpectrum; }
@@ -126,7 +128,8 @@ class TBiSpectrumAnalyzerList : public TSpectrumList {
     WAVEMIRE_PUBLISHED(TBiSpectrumAnalyzerList)
 
     explicit TBiSpectrumAnalyzerList(TComponent* AOwner) : TSpectrumList(AOwner) {}
-    TBiSpectrumAnalyzer* Items(int Index) const;
+    const TBiSpectrumAnalyzer* Items(int Index) const;
+    TBiSpectrumAnalyzer* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TBiSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;

@@ -317,7 +317,11 @@ TCrossSpectrumAnalyzerList::TCrossSpectrumAnalyzerList(TComponent* AOwner) : TSp
 
 TCrossSpectrumAnalyzerList::~TCrossSpectrumAnalyzerList() = default;
 
-TCrossSpectrumAnalyzer* TCrossSpectrumAnalyzerList::Items(int Index) const {
+const TCrossSpectrumAnalyzer* TCrossSpectrumAnalyzerList::Items(int Index) const {
+    return static_cast<const TCrossSpectrumAnalyzer*>(TSpectrumList::Items(Index));
+}
+
+TCrossSpectrumAnalyzer* TCrossSpectrumAnalyzerList::Items(int Index) {
     return static_cast<TCrossSpectrumAnalyzer*>(TSpectrumList::Items(Index));
 }
 

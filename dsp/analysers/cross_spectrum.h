@@ -50,7 +50,8 @@ class TCrossAnalyzer : public TPersistent {
     const TVec& CrossSpectrum() const { return *FCrossSpectrum; }
     const TVec& InputSpectrum() const { return *FInputSpectrum; }
     const TVec& OutputSpectrum() const { return *FOutputSpectrum; }
-    TCrossAnalysisSet& Analysis() const { return *FCrossAnalysis; }
+    const TCrossAnalysisSet& Analysis() const { return *FCrossAnalysis; }
+    TCrossAnalysisSet& Analysis() { return *FCrossAnalysis; }
     TCrossTransform Transform() const { return FCrossTransform; }
     void SetTransform(TCrossTransform Value) { FCrossTransform = Value; }
     bool Recursive() const { return FRecursive; }
@@ -82,13 +83,15 @@ class TCrossSpectrumAnalyzer : public TSpectrumAnalyzer {
     explicit TCrossSpectrumAnalyzer(TComponent* AOwner);
     ~TCrossSpectrumAnalyzer() override;
 
-    TCrossAnalyzer& CrossAnalyzer() const { return *FCrossAnalyzer; }
+    const TCrossAnalyzer& CrossAnalyzer() const { return *FCrossAnalyzer; }
+    TCrossAnalyzer& CrossAnalyzer() { return *FCrossAnalyzer; }
     // The output signal: item 1 of Inputs. Setting it adds connectors until there are
     // two (nothing while loading or when unchanged).
     void SetOutput(TSignal* Value);
     using TSpectrumAnalyzer::Output;
     // The averaged cross spectrum.
-    TVec& ComplexSpectrum() const { return *FCrossAnalyzer->FCrossSpectrum; }
+    const TVec& ComplexSpectrum() const { return *FCrossAnalyzer->FCrossSpectrum; }
+    TVec& ComplexSpectrum() { return *FCrossAnalyzer->FCrossSpectrum; }
     const TNotifyVecEvent& OnGetInputSpectrum() const { return FOnGetInputSpectrum; }
     void SetOnGetInputSpectrum(TNotifyVecEvent Value) { FOnGetInputSpectrum = std::move(Value); }
     const TNotifyVecEvent& OnGetoutputSpectrum() const { return FOnGetoutputSpectrum; }
@@ -128,7 +131,8 @@ class TCrossSpectrumAnalyzerList : public TSpectrumList {
     explicit TCrossSpectrumAnalyzerList(TComponent* AOwner);
     ~TCrossSpectrumAnalyzerList() override;
 
-    TCrossSpectrumAnalyzer* Items(int Index) const;
+    const TCrossSpectrumAnalyzer* Items(int Index) const;
+    TCrossSpectrumAnalyzer* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TCrossSpectrumAnalyzer* Value);
     TRixComponent* CreateItem() override;

@@ -378,7 +378,11 @@ const TClassInfo& TSpectrogramList::StaticClassInfo() {
     return info;
 }
 
-TSpectrogram* TSpectrogramList::Items(int Index) const { return static_cast<TSpectrogram*>(TSpectrumList::Items(Index)); }
+const TSpectrogram* TSpectrogramList::Items(int Index) const {
+    return static_cast<const TSpectrogram*>(TSpectrumList::Items(Index));
+}
+
+TSpectrogram* TSpectrogramList::Items(int Index) { return static_cast<TSpectrogram*>(TSpectrumList::Items(Index)); }
 
 void TSpectrogramList::SetItems(int Index, TSpectrogram* Value) {
     (void)Index;

@@ -21,8 +21,10 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     ~TSpectrogram() override;
 
     int Count() const { return FSpectrumList->Count(); }
-    TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Index); }
-    TTraceList& Trace() const { return *FTrace; }
+    const TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Index); }
+    TStaticSpectrumAnalyzer* Spectrum(int Index) { return FSpectrumList->Items(Index); }
+    const TTraceList& Trace() const { return *FTrace; }
+    TTraceList& Trace() { return *FTrace; }
     double SpectralSamplingTime() const { return FSpectralSamplingTime; }
     double SpectralDt() const { return FSpectralDt; }
     void SetSpectralDt(double Value);
@@ -97,7 +99,8 @@ class TSpectrogramList : public TSpectrumList {
     WAVEMIRE_PUBLISHED(TSpectrogramList)
 
     explicit TSpectrogramList(TComponent* AOwner) : TSpectrumList(AOwner) {}
-    TSpectrogram* Items(int Index) const;
+    const TSpectrogram* Items(int Index) const;
+    TSpectrogram* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TSpectrogram* Value);
     TRixComponent* CreateItem() override;

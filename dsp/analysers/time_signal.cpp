@@ -47,7 +47,7 @@ const TClassInfo& TBrevant::StaticClassInfo() {
 TBrevant::TBrevant(TComponent* AOwner)
     : TSignal(AOwner),
       FWindowData(std::make_unique<TVec>()),
-      TempData(std::make_unique<TVecList>()) {
+      FTempData(std::make_unique<TVecList>()) {
     SetUsesInputs(true);
     SetMultiChannel(true);
     ResetIntegrator();
@@ -66,8 +66,8 @@ TSignal* TBrevant::InputSignal(int Index) const {
 }
 
 void TBrevant::ResetIntegrator() {
-    IntgState = {};
-    DiffState = {};
+    FIntgState = {};
+    FDiffState = {};
 }
 
 void TBrevant::SetCorrTaps1(int Value) {
@@ -89,7 +89,7 @@ void TBrevant::SetSidelobeAtt(double Value) {
     if (Value > 300) Value = 300;
     FSidelobeAtt = Value;
     if (InputSignal(0) && (FWindow == wtKaiser || FWindow == wtChebyshev)) {
-        fWindowInitialized = false;
+        FWindowInitialized = false;
         SetWindow(FWindow);
     }
 }
@@ -98,16 +98,16 @@ void TBrevant::SetWindow(TSignalWindowType Value) {
     TSignal* in = InputSignal(0);
     if (!in) {
         FWindow = Value;
-        fWindowInitialized = false;
+        FWindowInitialized = false;
         return;
     }
     const TVec& data = in->Data();
-    fWindowInitialized =
-        fWindowInitialized && FWindowData->Length() == data.Length() && FWindowComplex == data.Complex();
-    if (Value == FWindow && fWindowInitialized) return;
+    FWindowInitialized =
+        FWindowInitialized && FWindowData->Length() == data.Length() && FWindowComplex == data.Complex();
+    if (Value == FWindow && FWindowInitialized) return;
     FWindow = Value;
     BuildWindow(data);
-    fWindowInitialized = true;
+    FWindowInitialized = true;
 }
 
 void TBrevant::BuildWindow(const TVec& Data) {
@@ -124,33 +124,33 @@ void TBrevant::ApplyWindow() {
 void TBrevant::PrepareInputs() {
     int count = 0;
     while (count < 2 && InputSignal(count)) ++count;
-    TempData->SetCount(count);
+    FTempData->SetCount(count);
     const double dt = Dt();
     TVec* v = nullptr;
     CreateIt(v);
     TFreeItGuard guard(v);
     for (int i = 0; i < count; ++i) {
-        TVec& out = *(*TempData)[i];
+        TVec& out = *(*FTempData)[i];
         v->Copy(InputSignal(i)->Data());
         if (FRemoveDC) RemoveMean(*v);
         switch (FIntegration) {
             case inNone: out.Copy(*v); break;
             case inOnce:
             case inTwice:
-                Integrate(*v, out, IntgState[i][0], dt);
+                Integrate(*v, out, FIntgState[i][0], dt);
                 if (FRemoveDC) RemoveMean(out);
                 if (FIntegration == inTwice) {
-                    Integrate(out, *v, IntgState[i][1], dt);
+                    Integrate(out, *v, FIntgState[i][1], dt);
                     if (FRemoveDC) RemoveMean(*v);
                     out.Copy(*v);
                 }
                 break;
             case diffOnce:
             case diffTwice:
-                Differentiate(*v, out, DiffState[i][0], dt);
+                Differentiate(*v, out, FDiffState[i][0], dt);
                 if (FIntegration == diffTwice) {
                     v->Copy(out);
-                    Differentiate(*v, out, DiffState[i][1], dt);
+                    Differentiate(*v, out, FDiffState[i][1], dt);
                 }
                 break;
         }
@@ -161,7 +161,7 @@ void TBrevant::PrepareInputs() {
 TPipeState TBrevant::ComputeStage() {
     PrepareInputs();
     TVec& data = Data();
-    const TVecList& p = *TempData;
+    const TVecList& p = *FTempData;
     if (p.Count() == 0) return pipeOK;
     const TVec& p0 = *p[0];
     switch (FTransform) {
@@ -226,7 +226,9 @@ const TClassInfo& TBrevantList::StaticClassInfo() {
     return info;
 }
 
-TBrevant* TBrevantList::Items(int Index) const { return static_cast<TBrevant*>(TSignalList::Items(Index)); }
+const TBrevant* TBrevantList::Items(int Index) const { return static_cast<const TBrevant*>(TSignalList::Items(Index)); }
+
+TBrevant* TBrevantList::Items(int Index) { return static_cast<TBrevant*>(TSignalList::Items(Index)); }
 
 void TBrevantList::SetItems(int Index, TBrevant* Value) {
     (void)Index;

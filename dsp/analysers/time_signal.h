@@ -66,7 +66,7 @@ class TBrevant : public TSignal {
     // The report, made on first use; raises while the reports are not started.
     TAnalysisReport& Report() { return RequiredReport(MadeReport()); }
     // The prepared inputs of the last update.
-    const TVecList& Prepared() const { return *TempData; }
+    const TVecList& Prepared() const { return *FTempData; }
     std::string EditorFormClassName() const override { return "TTimeAnaForm"; }
 
     // Zeroes every integrator and differentiator state.
@@ -90,7 +90,7 @@ private:
     void PrepareInputs();
     TSignal* InputSignal(int Index) const;
 
-    bool fWindowInitialized = false;
+    bool FWindowInitialized = false;
     double FScaleFactor = 1;
     TSignalWindowType FWindow = wtRectangular;
     double FSidelobeAtt = 40;
@@ -105,16 +105,17 @@ private:
     double FExpWindow = 0.01;
     int32_t FRotation = 0;
     std::unique_ptr<TAnalysisReport> FReport;
-    std::unique_ptr<TVecList> TempData;
-    std::array<std::array<TIntegrateState, 2>, 2> IntgState{};
-    std::array<std::array<TDiffState, 2>, 2> DiffState{};
+    std::unique_ptr<TVecList> FTempData;
+    std::array<std::array<TIntegrateState, 2>, 2> FIntgState{};
+    std::array<std::array<TDiffState, 2>, 2> FDiffState{};
 };
 
 class TBrevantList : public TSignalList {
     WAVEMIRE_PUBLISHED(TBrevantList)
 
     explicit TBrevantList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TBrevant* Items(int Index) const;
+    const TBrevant* Items(int Index) const;
+    TBrevant* Items(int Index);
     // Assigning an item is not supported.
     void SetItems(int Index, TBrevant* Value);
     TRixComponent* CreateItem() override;

@@ -37,7 +37,12 @@ TTraceList::TTraceList() = default;
 
 TTraceList::~TTraceList() { Clear(); }
 
-TTraceItem* TTraceList::Items(int Index) const {
+const TTraceItem* TTraceList::Items(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return AList[static_cast<size_t>(Index)].get();
+}
+
+TTraceItem* TTraceList::Items(int Index) {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return AList[static_cast<size_t>(Index)].get();
 }
@@ -87,7 +92,7 @@ void TTraceList::Clear() {
     while (!AList.empty()) AList.pop_back();
 }
 
-std::vector<TVec*> TTraceList::Enabled(const TTraceItem& Item) const {
+std::vector<TVec*> TTraceList::Enabled(TTraceItem& Item) const {
     std::vector<TVec*> v;
     if (FAmpltTrace) v.push_back(&Item.Amplt());
     if (FPhaseTrace) v.push_back(&Item.Phase());

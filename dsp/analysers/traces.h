@@ -24,10 +24,14 @@ public:
     void SetSpectralSamplingTime(double Value) { FSpectralSamplingTime = Value; }
     double SpectralTimeOffset() const { return FSpectralTimeOffset; }
     void SetSpectralTimeOffset(double Value) { FSpectralTimeOffset = Value; }
-    TVec& Amplt() const { return *FAmplt; }
-    TVec& Freq() const { return *FFreq; }
-    TVec& Phase() const { return *FPhase; }
-    TVec& Time() const { return *FTime; }
+    const TVec& Amplt() const { return *FAmplt; }
+    TVec& Amplt() { return *FAmplt; }
+    const TVec& Freq() const { return *FFreq; }
+    TVec& Freq() { return *FFreq; }
+    const TVec& Phase() const { return *FPhase; }
+    TVec& Phase() { return *FPhase; }
+    const TVec& Time() const { return *FTime; }
+    TVec& Time() { return *FTime; }
 
     // From another trace item: the vectors, SpectralTimeOffset and
     // SpectralSamplingFrequency (MarkIndex stays); other sources are ignored.
@@ -47,7 +51,8 @@ public:
     TTraceList();
     ~TTraceList() override;
 
-    TTraceItem* Items(int Index) const;
+    const TTraceItem* Items(int Index) const;
+    TTraceItem* Items(int Index);
     int Count() const { return static_cast<int>(AList.size()); }
     // Removes items from the end or appends empty ones.
     void SetCount(int Value);
@@ -78,7 +83,7 @@ public:
     // ValueCount := 0, then EndTrace.
     void Reset();
     // The enabled vectors of an item (amplitude, phase, frequency, time order).
-    std::vector<TVec*> Enabled(const TTraceItem& Item) const;
+    std::vector<TVec*> Enabled(TTraceItem& Item) const;
 
 private:
     std::vector<std::unique_ptr<TTraceItem>> AList;

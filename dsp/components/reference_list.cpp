@@ -18,7 +18,12 @@ TReferenceList::~TReferenceList() {
     }
 }
 
-TReferenceListItem* TReferenceList::GetReferenceListItem(int aIndex) const {
+const TReferenceListItem* TReferenceList::GetReferenceListItem(int aIndex) const {
+    if (aIndex < 0 || aIndex >= Count()) throw EListError("List index out of bounds (" + std::to_string(aIndex) + ")");
+    return FList[static_cast<size_t>(aIndex)].get();
+}
+
+TReferenceListItem* TReferenceList::GetReferenceListItem(int aIndex) {
     if (aIndex < 0 || aIndex >= Count()) throw EListError("List index out of bounds (" + std::to_string(aIndex) + ")");
     return FList[static_cast<size_t>(aIndex)].get();
 }

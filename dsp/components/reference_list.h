@@ -46,7 +46,8 @@ public:
     // For other holders of links (connector collections) whose changes AllChanges must show.
     static void NoteLinkChange() { FAllChanges.fetch_add(1, std::memory_order_relaxed); }
     // Entry aIndex; outside 0 .. Count - 1: EListError.
-    TReferenceListItem* GetReferenceListItem(int aIndex) const;
+    const TReferenceListItem* GetReferenceListItem(int aIndex) const;
+    TReferenceListItem* GetReferenceListItem(int aIndex);
     // Entries are made only by linking: this does nothing.
     void SetReferenceListItem(int aIndex, TReferenceListItem* Item) { (void)aIndex, (void)Item; }
 

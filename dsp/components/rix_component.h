@@ -72,7 +72,8 @@ class TRixComponent : public TComponent {
     ~TRixComponent() override;
 
     // The component's links.
-    TReferenceList& Reference() const { return *FReference; }
+    const TReferenceList& Reference() const { return *FReference; }
+    TReferenceList& Reference() { return *FReference; }
     // True while the component's editor form is open.
     bool EditorActive() const { return FEditorActive; }
     void SetEditorActive(bool Value) { FEditorActive = Value; }

@@ -10,7 +10,12 @@
 // ---------------------------------------------------------------------------------
 // TStreamedList
 
-TObject* TStreamedList::Items(int Index) const {
+const TObject* TStreamedList::Items(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return FItems[static_cast<size_t>(Index)].get();
+}
+
+TObject* TStreamedList::Items(int Index) {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return FItems[static_cast<size_t>(Index)].get();
 }

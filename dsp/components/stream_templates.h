@@ -27,7 +27,8 @@ public:
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Entry Index; outside 0 .. Count - 1: EListError.
-    TObject* Items(int Index) const;
+    const TObject* Items(int Index) const;
+    TObject* Items(int Index);
     // Takes Item over; answers its index.
     int Add(std::unique_ptr<TObject> Item);
     void Delete(int Index);

@@ -48,7 +48,12 @@ void TStringStreamList::Clear() {
     FStreams.clear();
 }
 
-TMemoryStream& TStringStreamList::Streams(int Index) const {
+const TMemoryStream& TStringStreamList::Streams(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FStreams[static_cast<size_t>(Index)];
+}
+
+TMemoryStream& TStringStreamList::Streams(int Index) {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return *FStreams[static_cast<size_t>(Index)];
 }
@@ -106,7 +111,7 @@ void TStringStreamList::AppendFromStream(TStream& Stream) {
     AppendFromList(list);
 }
 
-void TStringStreamList::AppendFromList(const TStringStreamList& List) {
+void TStringStreamList::AppendFromList(TStringStreamList& List) {
     if (&List == this) {
         TStringStreamList copy;
         copy.Assign(List);

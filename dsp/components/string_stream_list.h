@@ -32,7 +32,8 @@ class TStringStreamList : public TPersistent {
     void Clear();
 
     // The line's stream; outside 0 .. Count - 1: EListError.
-    TMemoryStream& Streams(int Index) const;
+    const TMemoryStream& Streams(int Index) const;
+    TMemoryStream& Streams(int Index);
     // Empties the line's stream and copies V's whole content into it.
     void SetStreams(int Index, TStream& V);
 
@@ -40,9 +41,10 @@ class TStringStreamList : public TPersistent {
     // Replaces every line. The text length and each block size are checked against the
     // bytes left before anything is allocated; a stream that fails leaves the list as it was.
     void LoadFromStream(TStream& Stream);
-    // Appends the lines of a stream of this format, or of another list.
+    // Appends the lines of a stream of this format, or of another list (whose streams are
+    // read from their start and left at their end).
     void AppendFromStream(TStream& Stream);
-    void AppendFromList(const TStringStreamList& List);
+    void AppendFromList(TStringStreamList& List);
 
     // From another stream list: its names and blocks; from a string list: its names with
     // empty streams; otherwise the persistent default.

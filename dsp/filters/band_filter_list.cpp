@@ -53,7 +53,11 @@ int TBandFilterList::Add(const TBandFilterRecord& Item) {
 
 int TBandFilterList::AddPointer(std::unique_ptr<TBandFilterRecord> Item) { return TStreamedList::Add(std::move(Item)); }
 
-TBandFilterRecord& TBandFilterList::Items(int Index) const {
+const TBandFilterRecord& TBandFilterList::Items(int Index) const {
+    return static_cast<const TBandFilterRecord&>(*TStreamedList::Items(Index));
+}
+
+TBandFilterRecord& TBandFilterList::Items(int Index) {
     return static_cast<TBandFilterRecord&>(*TStreamedList::Items(Index));
 }
 

@@ -72,7 +72,8 @@ public:
     // Appends Item itself, which the list then owns.
     int AddPointer(std::unique_ptr<TBandFilterRecord> Item);
     // Band Index; outside 0 .. Count - 1: EListError.
-    TBandFilterRecord& Items(int Index) const;
+    const TBandFilterRecord& Items(int Index) const;
+    TBandFilterRecord& Items(int Index);
     // Writing a band through the list is refused: Exception "Operation not supported".
     void SetItems(int Index, const TBandFilterRecord& Value);
     // By BandStart, ascending.

@@ -68,8 +68,10 @@ class TSignalFilter : public TSignal {
     ~TSignalFilter() override;
 
     // ----- published -----
-    TFilterList& Filters() const { return *FFilters; }
-    TVec& Taps() const { return *FTaps; }
+    const TFilterList& Filters() const { return *FFilters; }
+    TFilterList& Filters() { return *FFilters; }
+    const TVec& Taps() const { return *FTaps; }
+    TVec& Taps() { return *FTaps; }
     // A copy of Value; null is ignored.
     void SetTaps(const TVec* Value);
     int UpSample() const { return FUpSample; }

@@ -58,7 +58,11 @@ int TFuncSignalList::Add(const TFuncSignalRecord& Item) {
 
 int TFuncSignalList::AddPointer(std::unique_ptr<TFuncSignalRecord> Item) { return TStreamedList::Add(std::move(Item)); }
 
-TFuncSignalRecord& TFuncSignalList::Items(int Index) const {
+const TFuncSignalRecord& TFuncSignalList::Items(int Index) const {
+    return static_cast<const TFuncSignalRecord&>(*TStreamedList::Items(Index));
+}
+
+TFuncSignalRecord& TFuncSignalList::Items(int Index) {
     return static_cast<TFuncSignalRecord&>(*TStreamedList::Items(Index));
 }
 

@@ -139,7 +139,8 @@ public:
     // Appends Item itself, which the list then owns.
     int AddPointer(std::unique_ptr<TFuncSignalRecord> Item);
     // Line Index; outside 0 .. Count - 1: EListError.
-    TFuncSignalRecord& Items(int Index) const;
+    const TFuncSignalRecord& Items(int Index) const;
+    TFuncSignalRecord& Items(int Index);
     // Refused: Exception "Operation not supported".
     void SetItems(int Index, const TFuncSignalRecord& Value);
 

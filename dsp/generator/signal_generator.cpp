@@ -46,12 +46,23 @@ TSignalGenerator::TSignalGenerator(TComponent* AOwner)
 
 TSignalGenerator::~TSignalGenerator() = default;
 
-TFuncSignalRecord& TSignalGenerator::WorkingLines(int Index) const {
+const TFuncSignalRecord& TSignalGenerator::WorkingLines(int Index) const {
     if (Index < 0 || Index >= MaxLines) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return *FLines[static_cast<size_t>(Index)];
 }
 
-TFuncSignalRecord& TSignalGenerator::StackItem(int Index) const {
+TFuncSignalRecord& TSignalGenerator::WorkingLines(int Index) {
+    if (Index < 0 || Index >= MaxLines) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FLines[static_cast<size_t>(Index)];
+}
+
+const TFuncSignalRecord& TSignalGenerator::StackItem(int Index) const {
+    if (Index < 0 || Index >= static_cast<int>(FStack.size()))
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FStack[static_cast<size_t>(Index)];
+}
+
+TFuncSignalRecord& TSignalGenerator::StackItem(int Index) {
     if (Index < 0 || Index >= static_cast<int>(FStack.size()))
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return *FStack[static_cast<size_t>(Index)];

@@ -30,7 +30,8 @@ class TSignalGenerator : public TSignal {
     ~TSignalGenerator() override;
 
     // ----- published -----
-    TSignalSounds& Sounds() const { return *FSounds; }
+    const TSignalSounds& Sounds() const { return *FSounds; }
+    TSignalSounds& Sounds() { return *FSounds; }
     const TOnResync& OnResync() const { return FOnResync; }
     void SetOnResync(TOnResync Value) { FOnResync = std::move(Value); }
 
@@ -38,7 +39,8 @@ class TSignalGenerator : public TSignal {
     const std::string& ComputeMessage() const { return FComputeMessage; }
     bool Prepared() const { return FPrepared; }
     // Working line Index (0 .. 20).
-    TFuncSignalRecord& WorkingLines(int Index) const;
+    const TFuncSignalRecord& WorkingLines(int Index) const;
+    TFuncSignalRecord& WorkingLines(int Index);
 
     // Mirrors every template line into its working line (states reset and initialised).
     void Prepare();
@@ -59,14 +61,15 @@ protected:
     TPipeState ComputeStage() override;
 
 private:
-    TFuncSignalList& Template() const { return FSounds->Template(); }
+    TFuncSignalList& Template() { return FSounds->Template(); }
     void ResetLine(TFuncSignalRecord& Line);
     void InitLine(TFuncSignalRecord& Line);
     void Generate(TFuncSignalRecord& Line);
     void BuildStack();
     void Evaluate();
     // The line at Index of the stack; outside it: EListError.
-    TFuncSignalRecord& StackItem(int Index) const;
+    const TFuncSignalRecord& StackItem(int Index) const;
+    TFuncSignalRecord& StackItem(int Index);
 
     std::unique_ptr<TSignalSounds> FSounds;
     TOnResync FOnResync;

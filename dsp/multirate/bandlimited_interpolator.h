@@ -81,7 +81,8 @@ class TVariableBandlimitedInterpolator : public TBandlimitedInterpolator {
 
     explicit TVariableBandlimitedInterpolator(TComponent* AOwner);
 
-    TVec& ResampleVector() const { return *FResampleVector; }
+    const TVec& ResampleVector() const { return *FResampleVector; }
+    TVec& ResampleVector() { return *FResampleVector; }
     // A copy of Value; null is ignored.
     void SetResampleVector(const TVec* Value);
 

@@ -30,7 +30,8 @@ class TSignalDemodulator : public TSignalRateConverter {
     void SetHalfBand(bool) override {}
 
     void Initialize() override;
-    TSignalRateConverter& WorkConverter() const { return *FWorkConverter; }
+    const TSignalRateConverter& WorkConverter() const { return *FWorkConverter; }
+    TSignalRateConverter& WorkConverter() { return *FWorkConverter; }
 
 protected:
     TPipeState ComputeStage() override;
@@ -66,7 +67,8 @@ class TSignalModulator : public TSignalRateConverter {
     void SetCarrierFrequency(double Value);
 
     void Initialize() override;
-    TSignalRateConverter& WorkConverter() const { return *FWorkConverter; }
+    const TSignalRateConverter& WorkConverter() const { return *FWorkConverter; }
+    TSignalRateConverter& WorkConverter() { return *FWorkConverter; }
 
 protected:
     TPipeState ComputeStage() override;
@@ -87,7 +89,8 @@ class TSignalBandpass : public TSignalDemodulator {
     ~TSignalBandpass() override;
 
     void Initialize() override;
-    TSignalRateConverter& UpConverter() const { return *FUpConverter; }
+    const TSignalRateConverter& UpConverter() const { return *FUpConverter; }
+    TSignalRateConverter& UpConverter() { return *FUpConverter; }
 
 protected:
     TPipeState ComputeStage() override;

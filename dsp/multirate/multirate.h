@@ -56,8 +56,10 @@ class TSignalMultiRate : public TSignal {
     void SetInitialized(bool Value) { FInitialized = Value; }
     bool FiltersDesigned() const { return FFiltersDesigned; }
     // The half-band taps shared by all stages but one, and the final-stage taps.
-    TVec& HalfBandTaps() const { return *FHalfBandTaps; }
-    TVec& FinalTaps() const { return *FFinalTaps; }
+    const TVec& HalfBandTaps() const { return *FHalfBandTaps; }
+    TVec& HalfBandTaps() { return *FHalfBandTaps; }
+    const TVec& FinalTaps() const { return *FFinalTaps; }
+    TVec& FinalTaps() { return *FFinalTaps; }
     // Group delay of the cascade in samples of the data it delivers; reading it
     // initialises the component when needed (an input must then be assigned).
     double FilterDelay();

@@ -52,10 +52,14 @@ class TSignalRateConverter : public TSignal {
 
     // The planned chain in running order (empty for a copy).
     const std::vector<TSignal*>& Chain() const { return FChain; }
-    TSignalDecimator& Decimator() const { return *FDecimator; }
-    TSignalInterpolator& Interpolator() const { return *FInterpolator; }
-    TSignalInterpolator& FirstInterpolator() const { return *FFirstInterpolator; }
-    TBandlimitedInterpolator& BandlimitedStage() const { return *FBandlimited; }
+    const TSignalDecimator& Decimator() const { return *FDecimator; }
+    TSignalDecimator& Decimator() { return *FDecimator; }
+    const TSignalInterpolator& Interpolator() const { return *FInterpolator; }
+    TSignalInterpolator& Interpolator() { return *FInterpolator; }
+    const TSignalInterpolator& FirstInterpolator() const { return *FFirstInterpolator; }
+    TSignalInterpolator& FirstInterpolator() { return *FFirstInterpolator; }
+    const TBandlimitedInterpolator& BandlimitedStage() const { return *FBandlimited; }
+    TBandlimitedInterpolator& BandlimitedStage() { return *FBandlimited; }
 
 protected:
     TPipeState ComputeStage() override;
@@ -99,7 +103,8 @@ class TSignalVariableRateConverter : public TSignalRateConverter {
     explicit TSignalVariableRateConverter(TComponent* AOwner);
     ~TSignalVariableRateConverter() override;
 
-    TVec& RateVector() const { return *FRateVector; }
+    const TVec& RateVector() const { return *FRateVector; }
+    TVec& RateVector() { return *FRateVector; }
     // A copy of Value; null is ignored.
     void SetRateVector(const TVec* Value);
     // The smallest power of two at or above the rounded value, at least 1.
@@ -111,9 +116,12 @@ class TSignalVariableRateConverter : public TSignalRateConverter {
     int IntegerFilterDelay() const { return FIntegerFilterDelay; }
 
     void Initialize() override;
-    TSignalInterpolator& UpSample() const { return *FUp; }
-    TSignalDecimator& DownSample() const { return *FDown; }
-    TVariableBandlimitedInterpolator& VariableStage() const { return *FVariable; }
+    const TSignalInterpolator& UpSample() const { return *FUp; }
+    TSignalInterpolator& UpSample() { return *FUp; }
+    const TSignalDecimator& DownSample() const { return *FDown; }
+    TSignalDecimator& DownSample() { return *FDown; }
+    const TVariableBandlimitedInterpolator& VariableStage() const { return *FVariable; }
+    TVariableBandlimitedInterpolator& VariableStage() { return *FVariable; }
 
 protected:
     TPipeState ComputeStage() override { return pipeOK; }

@@ -114,7 +114,9 @@ bool TAnalysis::EveryInputDirty() const {
 }
 
 void TAnalysis::FindLinks() const {
-    const TAnalysisConnectorsCollection* inputs = FInputs.get();
+    // A cache of the connectors a pull marks later: it keeps them writable, as the
+    // non-const pulls that use it need them.
+    TAnalysisConnectorsCollection* inputs = FInputs.get();
     FOwnItems.clear();
     for (int i = 0; i < inputs->Count(); ++i) FOwnItems.push_back(inputs->Items(i));
     FFirstOwn = FOwnItems.empty() ? nullptr : FOwnItems.front();
@@ -310,7 +312,7 @@ void TAnalysis::FindChain() {
     FChain.Steps.clear();
     TAnalysis* stage = this;
     while (stage && FChain.Steps.size() < longest) {
-        const TAnalysisConnectorsCollection& inputs = *stage->FInputs;
+        TAnalysisConnectorsCollection& inputs = *stage->FInputs;
         if (inputs.Count() != 1 || (stage != this && (stage->FOwnSteps & ownPull))) break;
         FChain.Steps.push_back({stage, inputs.Items(0)});
         stage = inputs.Items(0)->Input();

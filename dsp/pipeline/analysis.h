@@ -31,7 +31,8 @@ class TAnalysis : public TRixComponent {
     // there is none); nil changes nothing.
     virtual void SetInput(TAnalysis* Value);
     virtual TAnalysis* GetInput() const { return FirstInput(); }
-    virtual TAnalysisConnectorsCollection& GetInputs() const { return *FInputs; }
+    virtual const TAnalysisConnectorsCollection& GetInputs() const { return *FInputs; }
+    virtual TAnalysisConnectorsCollection& GetInputs() { return *FInputs; }
     // Takes over the items of Value (each new connector reads the same input).
     void SetInputs(const TAnalysisConnectorsCollection& Value);
     // True only while designing and not in block-assignment mode (never at run time).

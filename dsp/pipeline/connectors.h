@@ -22,7 +22,8 @@ class TRixConnectItem : public TRixCollectionItem {
     explicit TRixConnectItem(TCollection& ACollection);
     ~TRixConnectItem() override;
 
-    TReferenceList& Reference() const { return *FReference; }
+    const TReferenceList& Reference() const { return *FReference; }
+    TReferenceList& Reference() { return *FReference; }
     const TNotifyEvent& OnInputUpdated() const { return FOnInputUpdated; }
     void SetOnInputUpdated(TNotifyEvent Value) { FOnInputUpdated = std::move(Value); }
     // Fires OnInputUpdated with Sender = the item.
@@ -103,7 +104,10 @@ class TAnalysisConnectorsCollection : public TConnectorsCollection {
     WAVEMIRE_PUBLISHED(TAnalysisConnectorsCollection)
 
     using TConnectorsCollection::TConnectorsCollection;
-    TSignalConnectItem* Items(int Index) const { return static_cast<TSignalConnectItem*>(TCollection::Items(Index)); }
+    const TSignalConnectItem* Items(int Index) const {
+        return static_cast<const TSignalConnectItem*>(TCollection::Items(Index));
+    }
+    TSignalConnectItem* Items(int Index) { return static_cast<TSignalConnectItem*>(TCollection::Items(Index)); }
     // Item Index takes Value's input and the collection's OnInputUpdated.
     void SetItems(int Index, const TSignalConnectItem& Value);
     // A new connector carrying the collection's OnInputUpdated.
@@ -115,7 +119,10 @@ class TSignalCollection : public TAnalysisConnectorsCollection {
 
     explicit TSignalCollection(TPersistent* AOwner)
         : TAnalysisConnectorsCollection(AOwner, TCollection::ItemsOf<TSignalItem>()) {}
-    TSignalItem* Items(int Index) const { return static_cast<TSignalItem*>(TCollection::Items(Index)); }
+    const TSignalItem* Items(int Index) const {
+        return static_cast<const TSignalItem*>(TCollection::Items(Index));
+    }
+    TSignalItem* Items(int Index) { return static_cast<TSignalItem*>(TCollection::Items(Index)); }
 };
 
 class TSpectrumCollection : public TAnalysisConnectorsCollection {
@@ -123,5 +130,8 @@ class TSpectrumCollection : public TAnalysisConnectorsCollection {
 
     explicit TSpectrumCollection(TPersistent* AOwner)
         : TAnalysisConnectorsCollection(AOwner, TCollection::ItemsOf<TSpectrumItem>()) {}
-    TSpectrumItem* Items(int Index) const { return static_cast<TSpectrumItem*>(TCollection::Items(Index)); }
+    const TSpectrumItem* Items(int Index) const {
+        return static_cast<const TSpectrumItem*>(TCollection::Items(Index));
+    }
+    TSpectrumItem* Items(int Index) { return static_cast<TSpectrumItem*>(TCollection::Items(Index)); }
 };

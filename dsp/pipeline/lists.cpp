@@ -32,7 +32,12 @@ void TRixComponentList::CheckIndex(int Index) const {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
 }
 
-TRixComponent* TRixComponentList::Items(int Index) const {
+const TRixComponent* TRixComponentList::Items(int Index) const {
+    CheckIndex(Index);
+    return FList[static_cast<size_t>(Index)];
+}
+
+TRixComponent* TRixComponentList::Items(int Index) {
     CheckIndex(Index);
     return FList[static_cast<size_t>(Index)];
 }
@@ -319,7 +324,9 @@ const TClassInfo& TSignalList::StaticClassInfo() {
     return info;
 }
 
-TSignal* TSignalList::Items(int Index) const { return static_cast<TSignal*>(TAnalysisList::Items(Index)); }
+const TSignal* TSignalList::Items(int Index) const { return static_cast<const TSignal*>(TAnalysisList::Items(Index)); }
+
+TSignal* TSignalList::Items(int Index) { return static_cast<TSignal*>(TAnalysisList::Items(Index)); }
 TRixComponent* TSignalList::CreateItem() { return new TSignal(nullptr); }
 
 const TClassInfo& TSpectrumList::StaticClassInfo() {
@@ -328,5 +335,9 @@ const TClassInfo& TSpectrumList::StaticClassInfo() {
     return info;
 }
 
-TSpectrum* TSpectrumList::Items(int Index) const { return static_cast<TSpectrum*>(TAnalysisList::Items(Index)); }
+const TSpectrum* TSpectrumList::Items(int Index) const {
+    return static_cast<const TSpectrum*>(TAnalysisList::Items(Index));
+}
+
+TSpectrum* TSpectrumList::Items(int Index) { return static_cast<TSpectrum*>(TAnalysisList::Items(Index)); }
 TRixComponent* TSpectrumList::CreateItem() { return new TSpectrum(nullptr); }

@@ -28,9 +28,12 @@ class TRixComponentList : public TRixComponent {
     virtual void AddItem(TRixComponent* Item);
     virtual TRixComponent* CreateItem() { return nullptr; }
     // Item Index; outside 0 .. Count - 1: EListError.
-    TRixComponent* Items(int Index) const;
-    TRixComponent* First() const { return Items(0); }
-    TRixComponent* Last() const { return Items(Count() - 1); }
+    const TRixComponent* Items(int Index) const;
+    TRixComponent* Items(int Index);
+    const TRixComponent* First() const { return Items(0); }
+    TRixComponent* First() { return Items(0); }
+    const TRixComponent* Last() const { return Items(Count() - 1); }
+    TRixComponent* Last() { return Items(Count() - 1); }
     void Clear();
     void Insert(int Index);
     void Delete(int Index);
@@ -71,7 +74,8 @@ class TAnalysisList : public TRixComponentList {
 
     explicit TAnalysisList(TComponent* AOwner) : TRixComponentList(AOwner) {}
 
-    TAnalysis* Items(int Index) const { return static_cast<TAnalysis*>(TRixComponentList::Items(Index)); }
+    const TAnalysis* Items(int Index) const { return static_cast<const TAnalysis*>(TRixComponentList::Items(Index)); }
+    TAnalysis* Items(int Index) { return static_cast<TAnalysis*>(TRixComponentList::Items(Index)); }
     void AddItem(TRixComponent* Item) override;
 
     TAnalysis* Input() const { return FInput; }
@@ -119,7 +123,8 @@ class TSignalList : public TAnalysisList {
     WAVEMIRE_PUBLISHED(TSignalList)
 
     explicit TSignalList(TComponent* AOwner) : TAnalysisList(AOwner) {}
-    TSignal* Items(int Index) const;
+    const TSignal* Items(int Index) const;
+    TSignal* Items(int Index);
     TRixComponent* CreateItem() override;
 };
 
@@ -127,7 +132,8 @@ class TSpectrumList : public TAnalysisList {
     WAVEMIRE_PUBLISHED(TSpectrumList)
 
     explicit TSpectrumList(TComponent* AOwner) : TAnalysisList(AOwner) {}
-    TSpectrum* Items(int Index) const;
+    const TSpectrum* Items(int Index) const;
+    TSpectrum* Items(int Index);
     TRixComponent* CreateItem() override;
 };
 
@@ -139,7 +145,8 @@ template <class TItem, class TBase = TSignalList>
 class TProcessingList : public TBase {
 public:
     explicit TProcessingList(TComponent* AOwner) : TBase(AOwner) {}
-    TItem* Items(int Index) const { return static_cast<TItem*>(TBase::Items(Index)); }
+    const TItem* Items(int Index) const { return static_cast<const TItem*>(TBase::Items(Index)); }
+    TItem* Items(int Index) { return static_cast<TItem*>(TBase::Items(Index)); }
     // Refused: ENoOperation.
     void SetItems(int Index, TItem* Value) {
         (void)Index, (void)Value;

@@ -34,7 +34,12 @@ void TMarkList::SetCount(int Value) {
     while (Count() < Value) Add();
 }
 
-TMarkRecord& TMarkList::Values(int Index) const {
+const TMarkRecord& TMarkList::Values(int Index) const {
+    if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    return *FList[static_cast<size_t>(Index)];
+}
+
+TMarkRecord& TMarkList::Values(int Index) {
     if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
     return *FList[static_cast<size_t>(Index)];
 }

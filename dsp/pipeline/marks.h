@@ -40,7 +40,8 @@ public:
     // Deletes from the end or appends zero marks; a negative count gives the empty list.
     void SetCount(int Value);
     // Mark Index; outside 0 .. Count - 1: EListError.
-    TMarkRecord& Values(int Index) const;
+    const TMarkRecord& Values(int Index) const;
+    TMarkRecord& Values(int Index);
     void SetValues(int Index, const TMarkRecord& Mark) { Values(Index).Assign(Mark); }
     // Appends a copy (a zero mark without argument) and answers its index.
     int Add(const TMarkRecord& Mark);

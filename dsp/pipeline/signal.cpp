@@ -57,23 +57,23 @@ void TSignal::SetSamplingTime(double Value) {
     FLength = FData.Length();
     FSamplingTime = Value;
     if (Value <= 0) return;
-    fMaxX = FMinX + Value;
+    FMaxX = FMinX + Value;
     if (FLength <= 0) {
-        fBandwidth = 0;
+        FBandwidth = 0;
         FSamplingTime = 0;
-        fDt = 0;
-        fHzRes = 0;
+        FDt = 0;
+        FHzRes = 0;
         return;
     }
     const double perChannel = static_cast<double>(FLength) / GetChannelCount();
     FSamplingFrequency = perChannel / Value;
-    fDt = Value / perChannel;
+    FDt = Value / perChannel;
     if (FComplex) {
-        fHzRes = 1 / (2 * Value);
-        fBandwidth = FSamplingFrequency;
+        FHzRes = 1 / (2 * Value);
+        FBandwidth = FSamplingFrequency;
     } else {
-        fHzRes = 1 / Value;
-        fBandwidth = FSamplingFrequency / 2;
+        FHzRes = 1 / Value;
+        FBandwidth = FSamplingFrequency / 2;
     }
     SetBandWidthL(FBandWidthL);
 }
@@ -92,12 +92,12 @@ void TSignal::SetDt(double Value) { SetSamplingTime(static_cast<double>(FData.Le
 void TSignal::SetChannelCount(int Value) {
     if (Value == FChannelCount) return;
     FChannelCount = Value < 1 ? 1 : Value;
-    SetSamplingTime(static_cast<double>(FData.Length()) / GetChannelCount() * fDt);
+    SetSamplingTime(static_cast<double>(FData.Length()) / GetChannelCount() * FDt);
 }
 
 void TSignal::SetBandWidthL(double Value) {
     FBandWidthL = Value;
-    fBandwidthH = Value + fBandwidth;
+    FBandwidthH = Value + FBandwidth;
 }
 
 void TSignal::SetLength(int Value) { FData.SetLength(Value); }
@@ -204,7 +204,7 @@ void TSignal::ValuesToStrings(TStringList& Dst, const std::string& TimeFormat, c
                               const std::string& XTitle, const std::string& YTitle) const {
     AddTitleLine(Dst, XTitle, YTitle);
     for (int i = 0; i < FData.Length(); ++i)
-        Dst.Add(PadColumn(SampleToStr(static_cast<TSample>(i * fDt), TimeFormat)) +
+        Dst.Add(PadColumn(SampleToStr(static_cast<TSample>(i * FDt), TimeFormat)) +
                 SampleToStr(FData.Values()[i], AmplitudeFormat));
 }
 

@@ -22,8 +22,9 @@ class TSignal : public TAnalysis {
     virtual int GetChannelCount() const { return FChannelCount; }
     // Values below 1 become 1; Fs is kept.
     virtual void SetChannelCount(int Value);
-    double BandWidth() const { return fBandwidth; }
-    TVec& Data() const { return FData; }
+    double BandWidth() const { return FBandwidth; }
+    const TVec& Data() const { return FData; }
+    TVec& Data() { return FData; }
     // Takes Value's values, length and complex flag.
     void SetData(const TVec* Value);
     int Length() const { return FLength; }
@@ -35,22 +36,23 @@ class TSignal : public TAnalysis {
     void SetComplex(bool Value);
 
     // ----- public scales -----
-    double BandWidthH() const { return fBandwidthH; }
+    double BandWidthH() const { return FBandwidthH; }
     double BandWidthL() const { return FBandWidthL; }
     void SetBandWidthL(double Value);
-    double Dt() const { return fDt; }
+    double Dt() const { return FDt; }
     void SetDt(double Value);
-    double HzRes() const { return fHzRes; }
+    double HzRes() const { return FHzRes; }
     void SetHzRes(double Value);
     double SamplingTime() const { return FSamplingTime; }
     void SetSamplingTime(double Value);
     double MinX() const { return FMinX; }
     void SetMinX(double Value) { FMinX = Value; }
-    double MaxX() const { return fMaxX; }
-    void SetMaxX(double Value) { fMaxX = Value; }
+    double MaxX() const { return FMaxX; }
+    void SetMaxX(double Value) { FMaxX = Value; }
     double MinAmplt() const { return FMinAmplt; }
     double MaxAmplt() const { return FMaxAmplt; }
-    TMarkList& Marks() const { return *FMarks; }
+    const TMarkList& Marks() const { return *FMarks; }
+    TMarkList& Marks() { return *FMarks; }
 
     TSignal* Input() const {
         TAnalysis* in = GetInput();
@@ -59,8 +61,10 @@ class TSignal : public TAnalysis {
     void SetInputSignal(TSignal* Value) { SetInput(Value); }
 
     // Sample i, no checks.
-    TSample& Values(int i) const { return FData.Values()[i]; }
-    TCplx& CValues(int i) const { return FData.CValues()[i]; }
+    const TSample& Values(int i) const { return FData.Values()[i]; }
+    TSample& Values(int i) { return FData.Values()[i]; }
+    const TCplx& CValues(int i) const { return FData.CValues()[i]; }
+    TCplx& CValues(int i) { return FData.CValues()[i]; }
 
     // ----- operations -----
     void Copy(const TSignal& Src);
@@ -88,15 +92,15 @@ private:
     // The samples are part of the stage, so that a stage and its consumers reach the
     // vector's fields without first loading a pointer to it (each block copy of a pull
     // pushes those lines out of the first-level cache).
-    mutable TVec FData;
-    double fBandwidth = 0;
-    double fBandwidthH = 0;
-    double fDt = 0;
+    TVec FData;
+    double FBandwidth = 0;
+    double FBandwidthH = 0;
+    double FDt = 0;
     std::unique_ptr<TMarkList> FMarks;
     double FMinX = 0;
-    double fMaxX = 0;
+    double FMaxX = 0;
     double FBandWidthL = 0;
-    double fHzRes = 0;
+    double FHzRes = 0;
     double FSamplingFrequency = 0;
     double FSamplingTime = 0;
     int32_t FLength = 0;

@@ -77,22 +77,22 @@ void TSpectrum::SetSamplingTime(double Value) {
     FSamplingTime = Value;
     if (Value > 0) {
         if (FLength < 1) {
-            fBandwidth = 0;
+            FBandwidth = 0;
             FSamplingTime = 0;
             FDt = 0;
             FHzRes = 0;
         } else {
-            FSamplingFrequency = FLength * ComplexFix / FZeroPadding / Value;
+            FSamplingFrequency = FLength * FComplexFix / FZeroPadding / Value;
             FDt = 1 / FSamplingFrequency;
-            fBandwidth = FSamplingFrequency / ComplexFix;
-            FHzRes = fBandwidth / FLength;
+            FBandwidth = FSamplingFrequency / FComplexFix;
+            FHzRes = FBandwidth / FLength;
         }
     }
-    fBandwidthH = fBandwidth + fBandwidthL;
+    FBandwidthH = FBandwidth + FBandwidthL;
 }
 
 void TSpectrum::SetSamplingFrequency(double Value) {
-    SetSamplingTime(Value > 0 ? FAmplt->Length() * ComplexFix / FZeroPadding / Value : 0);
+    SetSamplingTime(Value > 0 ? FAmplt->Length() * FComplexFix / FZeroPadding / Value : 0);
     FSamplingFrequency = Value;
 }
 
@@ -104,13 +104,13 @@ void TSpectrum::SetZeroPadding(int Value) {
 
 void TSpectrum::SetComplex(bool Value) {
     FComplex = Value;
-    ComplexFix = Value ? 1 : 2;
-    if (FZeroPadding > 0) SetSamplingTime(FAmplt->Length() * FDt * ComplexFix / FZeroPadding);
+    FComplexFix = Value ? 1 : 2;
+    if (FZeroPadding > 0) SetSamplingTime(FAmplt->Length() * FDt * FComplexFix / FZeroPadding);
 }
 
 void TSpectrum::SetBandWidthL(double Value) {
-    fBandwidthL = Value;
-    fBandwidthH = Value + fBandwidth;
+    FBandwidthL = Value;
+    FBandwidthH = Value + FBandwidth;
 }
 
 void TSpectrum::SetMainlobeWidth(int Value) { FMainlobeWidth = Value < 2 ? 2 : (Value > 100 ? 100 : Value); }
@@ -135,7 +135,7 @@ void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
         t = FSamplingTime;
         if (t > 0 && FLength > 0) t = t * newLength / FLength;
     } else {
-        t = newLength * ComplexFix / FZeroPadding / FSamplingFrequency;
+        t = newLength * FComplexFix / FZeroPadding / FSamplingFrequency;
     }
     SetSamplingTime(t);
 }
@@ -314,9 +314,9 @@ double TSpectrum::LogAmplt(double Base, double Span, double AMax, bool Normalize
 
 double TSpectrum::ConvergeToMaximum(double Freq) {
     // Saturating: a frequency beyond the lines starts the climb at the nearest end (NaN at 0).
-    int bin = FHzRes > 0 ? FloatToIntSaturate<int>((Freq - fBandwidthL) / FHzRes) : 0;
+    int bin = FHzRes > 0 ? FloatToIntSaturate<int>((Freq - FBandwidthL) / FHzRes) : 0;
     FindNearestMaximum(*FAmplt, bin);
-    return bin * FHzRes + fBandwidthL;
+    return bin * FHzRes + FBandwidthL;
 }
 
 void TSpectrum::FilterPeak(int Index) {
@@ -328,7 +328,7 @@ void TSpectrum::ApplyOmega(bool Integrating) {
     const int n = FAmplt->Length();
     if (n == 0) return;
     const double c = 2 * Pi * FHzRes;
-    const double b = FHzRes > 0 ? fBandwidthL / FHzRes : 0;
+    const double b = FHzRes > 0 ? FBandwidthL / FHzRes : 0;
     TSample* a = FAmplt->Values();
     auto apply = [&](int k, double binNumber) {
         const double f = c * binNumber;
@@ -360,13 +360,13 @@ void TSpectrum::Differentiate() { ApplyOmega(false); }
 double TSpectrum::AmpltEst(double Freq) const {
     const int n = FAmplt->Length();
     if (n == 0) return 0;
-    return FAmplt->Values()[NearestLine(Freq, fBandwidthL, FHzRes, n)];
+    return FAmplt->Values()[NearestLine(Freq, FBandwidthL, FHzRes, n)];
 }
 
 double TSpectrum::PhaseEst(double Freq) const {
     const int n = FPhase->Length();
     if (n == 0) return 0;
-    return FPhase->Values()[NearestLine(Freq, fBandwidthL, FHzRes, n)];
+    return FPhase->Values()[NearestLine(Freq, FBandwidthL, FHzRes, n)];
 }
 
 double TSpectrum::AmpltEst(double Freq, const TCplx& SpcFreqBin) const {
@@ -403,13 +403,13 @@ void TSpectrum::BinEstimates(const TVec& Freq, const TVec& Src, TVec& Dst) const
         Dst.SetZero();
         return;
     }
-    const double top = fBandwidth - FHzRes;
+    const double top = FBandwidth - FHzRes;
     const TSample* f = Freq.Values();
     TSample* d = Dst.Values();
     const TSample* s = Src.Values();
     const int bins = Src.Length();
     for (int i = 0; i < n; ++i) {
-        double x = f[i] - fBandwidthL;
+        double x = f[i] - FBandwidthL;
         if (x > top) x = top;
         if (x < 0) x = 0;
         x /= FHzRes;

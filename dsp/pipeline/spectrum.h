@@ -29,11 +29,13 @@ class TSpectrum : public TAnalysis {
     ~TSpectrum() override;
 
     // ----- published -----
-    TVec& Amplt() const { return *FAmplt; }
-    TVec& Phase() const { return *FPhase; }
+    const TVec& Amplt() const { return *FAmplt; }
+    TVec& Amplt() { return *FAmplt; }
+    const TVec& Phase() const { return *FPhase; }
+    TVec& Phase() { return *FPhase; }
     void SetAmplt(const TVec* Value);
     void SetPhase(const TVec* Value);
-    double BandWidth() const { return fBandwidth; }
+    double BandWidth() const { return FBandwidth; }
     int Length() const { return FLength; }
     void SetLength(int Value);
     int MainlobeWidth() const { return FMainlobeWidth; }
@@ -60,10 +62,10 @@ class TSpectrum : public TAnalysis {
     virtual void SetZeroPadding(int Value);
 
     // ----- public -----
-    int Averages() const { return fAverages; }
-    void SetAverages(int Value) { fAverages = Value; }
-    double BandWidthH() const { return fBandwidthH; }
-    double BandWidthL() const { return fBandwidthL; }
+    int Averages() const { return FAverages; }
+    void SetAverages(int Value) { FAverages = Value; }
+    double BandWidthH() const { return FBandwidthH; }
+    double BandWidthL() const { return FBandwidthL; }
     void SetBandWidthL(double Value);
     double MaxAmplt() const { return FMaxAmplt; }
     double MinAmplt() const { return FMinAmplt; }
@@ -74,7 +76,8 @@ class TSpectrum : public TAnalysis {
     void SetConjExtend(bool Value) { FConjExtend = Value; }
     bool ConjFlip() const { return FConjFlip; }
     void SetConjFlip(bool Value) { FConjFlip = Value; }
-    TMarkList& Marks() const { return *FMarks; }
+    const TMarkList& Marks() const { return *FMarks; }
+    TMarkList& Marks() { return *FMarks; }
     TSignal* Input() const;
     void SetInputSignal(TSignal* Value);
 
@@ -170,7 +173,7 @@ private:
     void ApplyOmega(bool Integrating);
 
     int32_t FMainlobeWidth = 8;
-    int32_t fAverages = 0;
+    int32_t FAverages = 0;
     TPhaseMode FPhaseMode = pm360;
     TPhaseUnits FPhaseUnits = puDeg;
     int32_t FLength = 0;
@@ -181,13 +184,13 @@ private:
     std::unique_ptr<TVec> FPhase;
     std::unique_ptr<TMarkList> FMarks;
     double FHzRes = 0;
-    double fBandwidth = 0;
-    double fBandwidthH = 0;
-    double fBandwidthL = 0;
+    double FBandwidth = 0;
+    double FBandwidthH = 0;
+    double FBandwidthL = 0;
     int32_t FHarmonics = 10;
     bool FComplex = false;
     double FDt = 0;
-    double ComplexFix = 2;
+    double FComplexFix = 2;
     int32_t FZeroPadding = 1;
     int32_t FMaxFreqIndex = 0;
     bool FConjExtend = false;

@@ -35,7 +35,7 @@ void LobeEdges(const TSpectrum& Spectrum, const TMarkRecord& Mark, double Actual
 // Otherwise the marks are sorted by frequency and the measure is Measure(Lobes); 0 when
 // anything fails inside.
 template <class Measure>
-double OverLobes(const TSpectrum& Spectrum, double ActualZeroPadding, Measure OfLobes) {
+double OverLobes(TSpectrum& Spectrum, double ActualZeroPadding, Measure OfLobes) {
     TMarkList& marks = Spectrum.Marks();
     if (marks.Count() == 0) return 0;
     try {

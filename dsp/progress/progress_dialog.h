@@ -145,7 +145,8 @@ class TRixProgressDialog : public TRixComponent {
     const std::type_info* TerminatingExceptionClass() const { return FTerminatingExceptionClass; }
     const std::string& TerminatingException() const { return FTerminatingException; }
     // The progress window while one is made (ShowDialog with a window factory installed).
-    TProgressWindow* Window() const { return FWindow.get(); }
+    const TProgressWindow* Window() const { return FWindow.get(); }
+    TProgressWindow* Window() { return FWindow.get(); }
 
 protected:
     void BeforeDestruction() override;

@@ -50,7 +50,8 @@ class TSignalReport : public TAnalysisReport {
     ~TSignalReport() override;
 
     TBrevant& Signal() const { return *FSignal; }
-    TSignalReportSet& ReportItems() const { return *FReportItems; }
+    const TSignalReportSet& ReportItems() const { return *FReportItems; }
+    TSignalReportSet& ReportItems() { return *FReportItems; }
     const std::string& TimeFormat() const { return FTimeFormat; }
     void SetTimeFormat(const std::string& Value) { FTimeFormat = Value; }
     const std::string& AmplitudeFormat() const { return FAmplitudeFormat; }

@@ -53,7 +53,8 @@ class TSpectrumReport : public TAnalysisReport {
     ~TSpectrumReport() override;
 
     TStaticSpectrumAnalyzer* Owner() const { return Spectrum; }
-    TSpectrumReportSet& ReportItems() const { return *FReportItems; }
+    const TSpectrumReportSet& ReportItems() const { return *FReportItems; }
+    TSpectrumReportSet& ReportItems() { return *FReportItems; }
     const std::string& FrequencyFormat() const { return FFrequencyFormat; }
     void SetFrequencyFormat(const std::string& Value) { FFrequencyFormat = Value; }
     const std::string& AmplitudeFormat() const { return FAmplitudeFormat; }

@@ -68,7 +68,9 @@ int TSpectrumBands::Add(const TBandRecord& Item) {
 
 int TSpectrumBands::AddPointer(TBandRecord* Item) { return TStreamedList::Add(std::unique_ptr<TObject>(Item)); }
 
-TBandRecord& TSpectrumBands::Items(int Index) const { return static_cast<TBandRecord&>(*TStreamedList::Items(Index)); }
+const TBandRecord& TSpectrumBands::Items(int Index) const { return static_cast<const TBandRecord&>(*TStreamedList::Items(Index)); }
+
+TBandRecord& TSpectrumBands::Items(int Index) { return static_cast<TBandRecord&>(*TStreamedList::Items(Index)); }
 
 void TSpectrumBands::SetItems(int Index, const TBandRecord& Value) {
     (void)Index, (void)Value;

@@ -77,7 +77,8 @@ public:
     int Add(const TBandRecord& Item);
     // Appends Item itself (the list owns it).
     int AddPointer(TBandRecord* Item);
-    TBandRecord& Items(int Index) const;
+    const TBandRecord& Items(int Index) const;
+    TBandRecord& Items(int Index);
     // "Operation not supported!"
     void SetItems(int Index, const TBandRecord& Value);
 

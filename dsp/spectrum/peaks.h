@@ -59,7 +59,8 @@ class TSpectrumPeaksAnalyzer : public TPersistent {
     double TraceInterval() const { return FTraceInterval; }
     // Kept within 0 .. 100 per cent of the spectrum's bandwidth.
     void SetTraceInterval(double Value);
-    TSpectrumPeakInterpolation& Interpolation() const { return *FInterpolation; }
+    const TSpectrumPeakInterpolation& Interpolation() const { return *FInterpolation; }
+    TSpectrumPeakInterpolation& Interpolation() { return *FInterpolation; }
     double BandwidthL() const { return FBandwidthL; }
     void SetBandwidthL(double Value);
     double BandwidthH() const { return FBandwidthH; }
@@ -68,8 +69,10 @@ class TSpectrumPeaksAnalyzer : public TPersistent {
     void SetUseFullBandwidth(bool Value) { FUseFullBandwidth = Value; }
     bool Active() const { return FActive; }
     void SetActive(bool Value) { FActive = Value; }
-    TNormalizedFreq& NormalizedFreq() const { return *FNormalizedFreq; }
-    TNormalizedAmplt& NormalizedAmplt() const { return *FNormalizedAmplt; }
+    const TNormalizedFreq& NormalizedFreq() const { return *FNormalizedFreq; }
+    TNormalizedFreq& NormalizedFreq() { return *FNormalizedFreq; }
+    const TNormalizedAmplt& NormalizedAmplt() const { return *FNormalizedAmplt; }
+    TNormalizedAmplt& NormalizedAmplt() { return *FNormalizedAmplt; }
     int HarmonicsCount() const;
     void SetHarmonicsCount(int Value);
 

@@ -150,7 +150,7 @@ TSpectrumAnalyzer::TSpectrumAnalyzer(TComponent* AOwner)
       FEstimatorView(std::make_unique<TEstimatorView>(*this)),
       FCZT(std::make_unique<TSpectrumCZT>(this)),
       FStats(std::make_unique<TSpectrumStats>(FEstimatorView.get())),
-      TempData(std::make_unique<TVec>()),
+      FTempData(std::make_unique<TVec>()),
       FWindowData(std::make_unique<TVec>()),
       FFTWork(std::make_unique<TVec>()) {
     SetUsesInputs(true);
@@ -246,7 +246,7 @@ void TSpectrumAnalyzer::BuildWindow(const TSignal& In) {
 void TSpectrumAnalyzer::WindowFrame(int Index, int Len) {
     SetWindow(FWindow);
     if (FWindow == wtRectangular) return;
-    MultiplyWindow(*TempData, *FWindowData, Index, Len);
+    MultiplyWindow(*FTempData, *FWindowData, Index, Len);
 }
 
 // ---------------------------------------------------------------------------------
@@ -284,16 +284,16 @@ void TSpectrumAnalyzer::EstimateTransfer() {
     CreateIt(x);
     TFreeItGuard guard(x);
     EstimateSpectrum(L, nullptr);
-    x->Copy(*TempData);
+    x->Copy(*FTempData);
     x->Scale(static_cast<TSample>(FSpectrumScale));
     EstimateSpectrumOf(out, L);
-    TempData->Scale(static_cast<TSample>(FSpectrumScale));
+    FTempData->Scale(static_cast<TSample>(FSpectrumScale));
     FSpectrumScale = 1;
     if (FCrossSpectral)
-        TempData->ConjMul(*x);
+        FTempData->ConjMul(*x);
     else
-        TempData->Divide(*x);
-    if (TempData3) TempData3->IFFT(*TempData, false);
+        FTempData->Divide(*x);
+    if (TempData3) TempData3->IFFT(*FTempData, false);
 }
 
 void TSpectrumAnalyzer::EstimateSpectrumOf(TSignal* Src, int TargetLength) {
@@ -313,18 +313,18 @@ void TSpectrumAnalyzer::AverageComplex() {
         return;
     }
     if (!TempData2) TempData2 = std::make_unique<TVec>();
-    if (TempData2->Length() != TempData->Length()) FStats->SetAveraged(0);
+    if (TempData2->Length() != FTempData->Length()) FStats->SetAveraged(0);
     const uint32_t n = FStats->Averaged();
     if (n == 0) {
-        TempData2->Copy(*TempData);
+        TempData2->Copy(*FTempData);
     } else {
         const double k = a == avCplxExponentInf ? FStats->ExpDecay() : static_cast<double>(n) + 1;
         TempData2->Scale(static_cast<TSample>(k - 1));
-        TempData2->Add(*TempData);
+        TempData2->Add(*FTempData);
         TempData2->Scale(static_cast<TSample>(1 / k));
     }
     FStats->SetAveraged(n + 1);
-    TempData->Copy(*TempData2);
+    FTempData->Copy(*TempData2);
 }
 
 void TSpectrumAnalyzer::ApplySpectrumType() {
@@ -333,7 +333,7 @@ void TSpectrumAnalyzer::ApplySpectrumType() {
     // window has a negative mean) stays with the complex values only.
     const double m = std::fabs(s);
     auto amplitude = [&](double Factor) {
-        AmpltSpectrum(*TempData);
+        AmpltSpectrum(*FTempData);
         Amplt().Scale(static_cast<TSample>(Factor));
         ApplyIntegration();
     };
@@ -347,25 +347,25 @@ void TSpectrumAnalyzer::ApplySpectrumType() {
         case spPeakPeak: amplitude(2 * m); break;
         case spRealCepstrum: CepstrumSteps(); break;
         case spComplex:
-            TempData->Scale(static_cast<TSample>(s));
+            FTempData->Scale(static_cast<TSample>(s));
             // Integration weighs a line's value, both of its parts: the imaginary parts
             // pass through the amplitude's integration first, then the real parts.
             if (Integration() != inNone) {
-                Amplt().ImagPart(*TempData);
+                Amplt().ImagPart(*FTempData);
                 ApplyIntegration();
                 Phase().Copy(Amplt());
-                Amplt().RealPart(*TempData);
+                Amplt().RealPart(*FTempData);
                 ApplyIntegration();
             } else {
-                Amplt().RealPart(*TempData);
-                Phase().ImagPart(*TempData);
+                Amplt().RealPart(*FTempData);
+                Phase().ImagPart(*FTempData);
             }
             break;
     }
 }
 
 void TSpectrumAnalyzer::CepstrumSteps() {
-    Amplt().Mag(*TempData);
+    Amplt().Mag(*FTempData);
     Amplt().Scale(static_cast<TSample>(FSpectrumScale));
     ApplyIntegration();
     TVec* v = nullptr;
@@ -381,11 +381,11 @@ void TSpectrumAnalyzer::CepstrumSteps() {
     const int m = v->Length();
     FPaddedLength = std::max(CeilPowerOfTwo(std::max(m, 2)), 2) * ZeroPadding();
     FActualZeroPadding = m > 0 ? static_cast<double>(FPaddedLength) / m : 1;
-    TempData->Size(FPaddedLength, false);
-    TempData->SetZero();
+    FTempData->Size(FPaddedLength, false);
+    FTempData->SetZero();
     if (m > 0) {
         v->Rotate(m / 3);
-        TempData->Copy(*v, 0, 0, m);
+        FTempData->Copy(*v, 0, 0, m);
         // The Hanning window normalised to mean 1, then multiplied into the logarithms:
         // normalising the windowed logarithms themselves would divide them by their own
         // mean, which the mean removal has brought near 0.
@@ -395,13 +395,13 @@ void TSpectrumAnalyzer::CepstrumSteps() {
         w->Size(m, false);
         w->SetVal(TSample(1));
         ApplyWindow(*w, wtHanning, wmPeriodic, 0, true);
-        MultiplyWindow(*TempData, *w, 0, m);
+        MultiplyWindow(*FTempData, *w, 0, m);
     }
     SetSamplingFrequency(m);
     KeepTimeData();
-    HalfSpectrumFFT(*TempData, false);
-    FSpectrumScale = FActualZeroPadding * 2 / TempData->Length() / Peaks().NormalizedAmplt().AppliedAmplitude();
-    AmpltSpectrum(*TempData);
+    HalfSpectrumFFT(*FTempData, false);
+    FSpectrumScale = FActualZeroPadding * 2 / FTempData->Length() / Peaks().NormalizedAmplt().AppliedAmplitude();
+    AmpltSpectrum(*FTempData);
     Amplt().Scale(static_cast<TSample>(FSpectrumScale));
 }
 

@@ -80,8 +80,10 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     void SetCrossSpectral(bool Value) { FCrossSpectral = Value; }
     int AROrder() const { return FARORder; }
     void SetAROrder(int Value) { FARORder = Value; }
-    TSpectrumStats& Stats() const { return *FStats; }
-    TSpectrumCZT& CZT() const { return *FCZT; }
+    const TSpectrumStats& Stats() const { return *FStats; }
+    TSpectrumStats& Stats() { return *FStats; }
+    const TSpectrumCZT& CZT() const { return *FCZT; }
+    TSpectrumCZT& CZT() { return *FCZT; }
     bool DCDump() const { return FDCDump; }
     void SetDCDump(bool Value);
     double ExpWindow() const { return FExpWindow; }
@@ -112,7 +114,8 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
     void SetActualZeroPadding(double Value) { FActualZeroPadding = Value; }
     double SpectrumScale() const { return FSpectrumScale; }
     // The complex spectrum of the last update.
-    TVec& ComplexSpectrum() const { return *TempData; }
+    const TVec& ComplexSpectrum() const { return *FTempData; }
+    TVec& ComplexSpectrum() { return *FTempData; }
     int PaddedLength() const { return FPaddedLength; }
     double LogMaxAmplt() const { return FLogMaxAmplt; }
     double WindowNorm() const { return FWindowNorm; }
@@ -130,7 +133,7 @@ class TSpectrumAnalyzer : public TCustomSpectrumAnalyzer {
 
     // ----- estimation -----
     // The spectrum of the current input frame for TargetLength samples (at least the
-    // input's length: "TargetLength < Input.Length"), into Dst or, when null, TempData.
+    // input's length: "TargetLength < Input.Length"), into Dst or, when null, FTempData.
     virtual void EstimateSpectrum(int TargetLength, TVec* Dst);
     virtual void ApplyPhaseRange();
     virtual void ApplyPhaseUnwrap();
@@ -178,7 +181,7 @@ protected:
     void SetFinishedAveraging(bool Value) { FInishedAveraging = Value; }
     TPipeState ComputeStage() override;
     void TakeInputParameters() override;
-    // EstimateSpectrum of Src read as if it were the input (the frame stays in TempData).
+    // EstimateSpectrum of Src read as if it were the input (the frame stays in FTempData).
     void EstimateSpectrumOf(TSignal* Src, int TargetLength);
     // Normalised frequency defaults, phase range, descriptor, then peaks and bands (with
     // Events the assigned update events replace the peak and band updates).
@@ -232,7 +235,7 @@ private:
     std::unique_ptr<TSpectrumStats> FStats;
     bool FSupportComplexSpectra = true;
     std::unique_ptr<TSignal> InputTemp, OutputTemp;
-    std::unique_ptr<TVec> TempData;
+    std::unique_ptr<TVec> FTempData;
     std::unique_ptr<TVec> TempData2;
     std::unique_ptr<TVec> TempData3;
     std::unique_ptr<TVec> FWindowData;

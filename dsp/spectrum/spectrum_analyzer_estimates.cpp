@@ -63,7 +63,7 @@ void TSpectrumAnalyzer::KeepTimeData() {
         return;
     }
     if (!TempData3) TempData3 = std::make_unique<TVec>();
-    TempData3->Copy(*TempData);
+    TempData3->Copy(*FTempData);
 }
 
 void TSpectrumAnalyzer::EstimateSpectrum(int TargetLength, TVec* Dst) {
@@ -87,7 +87,7 @@ void TSpectrumAnalyzer::EstimateFFT(int TargetLength, TVec* Dst, bool E) {
     const int n = data.Length();
     FPaddedLength = PaddedLengthOf(TargetLength, ZeroPadding());
     FActualZeroPadding = static_cast<double>(FPaddedLength) / n;
-    TVec& t = *TempData;
+    TVec& t = *FTempData;
     t.Size(FPaddedLength, data.Complex());
     t.Copy(data, 0, 0, n);
     t.SetZero(n, FPaddedLength - n);
@@ -116,31 +116,31 @@ void TSpectrumAnalyzer::EstimateAR(TVec* Dst, bool E) {
         case smYuleWalker:
             r->AutoCorrBiased(*x, std::min(n, FARORder));
             if (r->Length() > 1) {
-                Levinson(*r, *TempData);
+                Levinson(*r, *FTempData);
             } else {
                 // Fewer than two lags fit no predictor: the polynomial of order 0, A = [1]
                 // (Levinson leaves A untouched there, which kept an earlier update's values).
-                TempData->Size(1, x->Complex());
-                TempData->SetZero();
+                FTempData->Size(1, x->Complex());
+                FTempData->SetZero();
                 if (x->Complex())
-                    TempData->CValues()[0] = TCplx(1, 0);
+                    FTempData->CValues()[0] = TCplx(1, 0);
                 else
-                    TempData->Values()[0] = 1;
+                    FTempData->Values()[0] = 1;
             }
             break;
-        case smBurg: Burg(*x, order, *TempData, *k, err); break;
-        case smCov: ArCovariance(*x, order, *TempData, err); break;
-        default: ArModifiedCovariance(*x, order, *TempData, err); break;
+        case smBurg: Burg(*x, order, *FTempData, *k, err); break;
+        case smCov: ArCovariance(*x, order, *FTempData, err); break;
+        default: ArModifiedCovariance(*x, order, *FTempData, err); break;
     }
-    const int coefficients = std::max(TempData->Length(), 1);
+    const int coefficients = std::max(FTempData->Length(), 1);
     FPaddedLength = PaddedLengthOf(4 * coefficients, ZeroPadding());
     FActualZeroPadding = static_cast<double>(FPaddedLength) / coefficients;
-    TempData->Resize(FPaddedLength, true);
-    TVec& target = Dst ? *Dst : *TempData;
+    FTempData->Resize(FPaddedLength, true);
+    TVec& target = Dst ? *Dst : *FTempData;
     if (Dst)
-        Dst->FFT(*TempData, E);
+        Dst->FFT(*FTempData, E);
     else
-        HalfSpectrumFFT(*TempData, E);
+        HalfSpectrumFFT(*FTempData, E);
     target.Inv();
     if (FMethod == smYuleWalker) target.Scale(static_cast<TSample>(FARORder / 2.0));
 }
@@ -148,12 +148,12 @@ void TSpectrumAnalyzer::EstimateAR(TVec* Dst, bool E) {
 void TSpectrumAnalyzer::EstimateCZT(TVec* Dst) {
     const TSignal& in = *Source();
     const int n = in.Data().Length();
-    TempData->Copy(in.Data());
-    if (FDCDump) RemoveMean(*TempData);
+    FTempData->Copy(in.Data());
+    if (FDCDump) RemoveMean(*FTempData);
     WindowFrame(0, n);
     const int count = FCZT->PointCount();
     FActualZeroPadding = 2.0 * count / n;
-    TVec& target = Dst ? *Dst : *TempData;
+    TVec& target = Dst ? *Dst : *FTempData;
     if (count == 0) {
         target.Size(0, true);
         return;
@@ -161,16 +161,16 @@ void TSpectrumAnalyzer::EstimateCZT(TVec* Dst) {
     TVec* z = nullptr;
     CreateIt(z);
     TFreeItGuard guard(z);
-    ChirpZ(*TempData, count, *z, FCZT->StartFrequency(), FCZT->StopFrequency(), in.SamplingFrequency(),
+    ChirpZ(*FTempData, count, *z, FCZT->StartFrequency(), FCZT->StopFrequency(), in.SamplingFrequency(),
            FCZT->StartRadius(), FCZT->StopRadius());
     target.Copy(*z);
 }
 
 void TSpectrumAnalyzer::FinishEstimate(TVec* Dst, bool E, bool Complex) {
     if (E) SetSamplingFrequency(2 * SamplingFrequency());
-    TVec& result = Dst ? *Dst : *TempData;
+    TVec& result = Dst ? *Dst : *FTempData;
     if ((Complex || E) && ConjFlip() && result.Length() > 1) result.Rotate(result.Length() / 2);
-    const int lines = Dst ? Dst->Length() - 1 : TempData->Length();
+    const int lines = Dst ? Dst->Length() - 1 : FTempData->Length();
     if (lines > 0) {
         FSpectrumScale = GetWindowNorm() * ScaleFactor() * FActualZeroPadding / lines;
     } else {

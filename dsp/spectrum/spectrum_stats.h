@@ -60,11 +60,16 @@ class TSpectrumStats : public TPersistent {
     void SetRecursive(bool Value) { FRecursive = Value; }
 
     // ----- public -----
-    TVecList& StdDev() const { return *FStdDev; }
-    TVecList& LowerLimit() const { return *FLowerLimit; }
-    TVecList& UpperLimit() const { return *FUpperLimit; }
-    TVecList& Work() const { return *FWork; }
-    TSpectrum& AveragedSpectrum() const { return *FAveragedSpectrum; }
+    const TVecList& StdDev() const { return *FStdDev; }
+    TVecList& StdDev() { return *FStdDev; }
+    const TVecList& LowerLimit() const { return *FLowerLimit; }
+    TVecList& LowerLimit() { return *FLowerLimit; }
+    const TVecList& UpperLimit() const { return *FUpperLimit; }
+    TVecList& UpperLimit() { return *FUpperLimit; }
+    const TVecList& Work() const { return *FWork; }
+    TVecList& Work() { return *FWork; }
+    const TSpectrum& AveragedSpectrum() const { return *FAveragedSpectrum; }
+    TSpectrum& AveragedSpectrum() { return *FAveragedSpectrum; }
     // The spectrum averaged (null without an estimator).
     TSpectrum* Spectrum() const;
     // |inverse standard normal CDF of (1 - ConfidenceInterval/100)/2|.

@@ -70,11 +70,14 @@ class TStaticSpectrumAnalyzer : public TSpectrum {
     explicit TStaticSpectrumAnalyzer(TComponent* AOwner);
     ~TStaticSpectrumAnalyzer() override;
 
-    TSpectrumPeaksAnalyzer& Peaks() const { return *FPeaks; }
-    TSpectrumBandsAnalyzer& Bands() const { return *FBands; }
+    const TSpectrumPeaksAnalyzer& Peaks() const { return *FPeaks; }
+    TSpectrumPeaksAnalyzer& Peaks() { return *FPeaks; }
+    const TSpectrumBandsAnalyzer& Bands() const { return *FBands; }
+    TSpectrumBandsAnalyzer& Bands() { return *FBands; }
     // The report, made by NewReport on first use; raises while the reports are not started.
     TAnalysisReport& Report();
-    TSpectrumDescriptor& Descriptor() const { return *FDescriptor; }
+    const TSpectrumDescriptor& Descriptor() const { return *FDescriptor; }
+    TSpectrumDescriptor& Descriptor() { return *FDescriptor; }
     const TNotifyEvent& OnPeaksUpdate() const { return FOnPeaksUpdate; }
     void SetOnPeaksUpdate(TNotifyEvent Value) { FOnPeaksUpdate = std::move(Value); }
     const TNotifyEvent& OnBandsUpdate() const { return FOnBandsUpdate; }

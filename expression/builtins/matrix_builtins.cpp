@@ -10,6 +10,7 @@
 #include "expression/builtins/detail/operands.h"
 #include "expression/builtins/detail/registration.h"
 #include "expression/engine/rix_expression.h"
+#include "platform/text.h"
 
 using namespace builtins_detail;
 
@@ -242,7 +243,7 @@ void TriangleBody(TExprRec& E) {
     bool diagonal = true;
     if (E.ArgCount == 2) {
         if (E.Args[1]->ValueType() != vtString) throw ERixParseError("UpperTriangle second parameter must be string!");
-        diagonal = LowerCaseText(E.Args[1]->StringValue()) == "diag";
+        diagonal = LowerCaseAscii(E.Args[1]->StringValue()) == "diag";
     }
     const TRix& m = MatrixArg(E);
     if (Upper) ResultMatrix(E).UpperTriangle(m, true, diagonal);

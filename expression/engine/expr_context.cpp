@@ -1,10 +1,13 @@
 #include "expression/engine/expr_context.h"
 
+#include <utility>
+
 #include "expression/engine/expr_word.h"
 #include "expression/engine/rix_expression.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 // ===== TNamedVariable ====================================================================
 
@@ -18,28 +21,28 @@ const TClassInfo& TNamedVariable::StaticClassInfo() {
 }
 
 TNamedVariable::TNamedVariable(TCollection& Collection)
-    : TRixCollectionItem(Collection), fValue(std::make_unique<TValueRec>()) {}
+    : TRixCollectionItem(Collection), FValue(std::make_unique<TValueRec>()) {}
 
 TNamedVariable::~TNamedVariable() = default;
 
 void TNamedVariable::SetVarName(const std::string& Value) {
-    if (CompareText(Value, fVarName) == 0) return;
+    if (CompareTextAscii(Value, FVarName) == 0) return;
     const TCollection& owner = Collection();
     for (int i = 0; i < owner.Count(); ++i) {
         const auto* other = static_cast<const TNamedVariable*>(owner.Items(i));
-        if (other != this && CompareText(other->fVarName, Value) == 0)
-            throw Exception("TNamedVariable.SetVarName: Can't rename variable " + fVarName + " to " + Value +
+        if (other != this && CompareTextAscii(other->FVarName, Value) == 0)
+            throw Exception("TNamedVariable.SetVarName: Can't rename variable " + FVarName + " to " + Value +
                             ". Variable already exists.");
     }
-    fVarName = Value;
+    FVarName = Value;
 }
 
-void TNamedVariable::SetValue(const TValueRec& Value) { fValue->Copy(const_cast<TValueRec&>(Value)); }
+void TNamedVariable::SetValue(const TValueRec& Value) { FValue->Copy(const_cast<TValueRec&>(Value)); }
 
 void TNamedVariable::AssignTo(TPersistent& Dest) const {
     if (auto* dest = dynamic_cast<TNamedVariable*>(&Dest)) {
-        dest->SetVarName(fVarName);
-        dest->SetValue(*fValue);
+        dest->SetVarName(FVarName);
+        dest->SetValue(*FValue);
         return;
     }
     TRixCollectionItem::AssignTo(Dest);
@@ -64,19 +67,27 @@ TNamedVariable* TVariableCollection::Add(const std::string& var_name) {
     return item;
 }
 
-TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
+const TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) const {
     for (int i = 0; i < Count(); ++i) {
-        auto* item = static_cast<TNamedVariable*>(TCollection::Items(i));
-        if (CompareText(item->VarName(), var_name) == 0) return item;
+        auto* item = static_cast<const TNamedVariable*>(TCollection::Items(i));
+        if (CompareTextAscii(item->VarName(), var_name) == 0) return item;
     }
     return nullptr;
+}
+
+TNamedVariable* TVariableCollection::FindByName(const std::string& var_name) {
+    return const_cast<TNamedVariable*>(std::as_const(*this).FindByName(var_name));
 }
 
 TNamedVariable* TVariableCollection::Insert(int idx) {
     return static_cast<TNamedVariable*>(TCollection::Insert(idx));
 }
 
-TNamedVariable* TVariableCollection::GetItems(int idx) const {
+const TNamedVariable* TVariableCollection::GetItems(int idx) const {
+    return static_cast<const TNamedVariable*>(TCollection::Items(idx));
+}
+
+TNamedVariable* TVariableCollection::GetItems(int idx) {
     return static_cast<TNamedVariable*>(TCollection::Items(idx));
 }
 
@@ -93,16 +104,16 @@ const TClassInfo& TExprContext::StaticClassInfo() {
     return info;
 }
 
-TExprContext::TExprContext() : fVariables(std::make_unique<TVariableCollection>(this)) {}
+TExprContext::TExprContext() : FVariables(std::make_unique<TVariableCollection>(this)) {}
 
 TExprContext::~TExprContext() = default;
 
-void TExprContext::SetVariables(const TVariableCollection& Value) { fVariables->Assign(Value); }
+void TExprContext::SetVariables(const TVariableCollection& Value) { FVariables->Assign(Value); }
 
 void TExprContext::AssignTo(TPersistent& Dest) const {
     if (auto* dest = dynamic_cast<TExprContext*>(&Dest)) {
-        dest->fExpression = fExpression;
-        dest->SetVariables(*fVariables);
+        dest->FExpression = FExpression;
+        dest->SetVariables(*FVariables);
         return;
     }
     TPersistent::AssignTo(Dest);
@@ -110,12 +121,12 @@ void TExprContext::AssignTo(TPersistent& Dest) const {
 
 // ===== Loading and saving an engine's setting ===========================================
 
-void TRixExpression::LoadContext(const TExprContext& context) {
+void TRixExpression::LoadContext(TExprContext& context) {
     ClearAll();
     SetExpressions(context.Expression());
-    const TVariableCollection& variables = context.Variables();
+    TVariableCollection& variables = context.Variables();
     for (int i = 0; i < variables.Count(); ++i) {
-        const TNamedVariable& item = *variables.GetItems(i);
+        TNamedVariable& item = *variables.GetItems(i);
         TValueRec& value = item.Value();
         switch (value.ValueType()) {
             case vtUndefined: DefineVariable(item.VarName()); break;

@@ -15,11 +15,12 @@ class TNamedVariable : public TRixCollectionItem {
     explicit TNamedVariable(TCollection& Collection);
     ~TNamedVariable() override;
 
-    const std::string& VarName() const { return fVarName; }
+    const std::string& VarName() const { return FVarName; }
     // Nothing when only the case differs; another item of that name (case ignored) raises
     // "TNamedVariable.SetVarName: Can't rename variable <old> to <new>. Variable already exists.".
     void SetVarName(const std::string& Value);
-    TValueRec& Value() const { return *fValue; }
+    const TValueRec& Value() const { return *FValue; }
+    TValueRec& Value() { return *FValue; }
     // The owned value becomes a copy of Value (TValueRec::Copy).
     void SetValue(const TValueRec& Value);
 
@@ -27,8 +28,8 @@ protected:
     void AssignTo(TPersistent& Dest) const override;
 
 private:
-    std::string fVarName;
-    std::unique_ptr<TValueRec> fValue;
+    std::string FVarName;
+    std::unique_ptr<TValueRec> FValue;
 };
 
 // The named variables of a context.
@@ -42,11 +43,14 @@ class TVariableCollection : public TRixCollection {
     // "TVariableCollection.Add: Can't add variable <name>. Variable already exists.".
     TNamedVariable* Add(const std::string& var_name);
     // The first item of that name (case ignored), or null.
-    TNamedVariable* FindByName(const std::string& var_name) const;
+    const TNamedVariable* FindByName(const std::string& var_name) const;
+    TNamedVariable* FindByName(const std::string& var_name);
     // A new, unnamed item at idx (0 .. Count).
     TNamedVariable* Insert(int idx);
-    TNamedVariable* GetItems(int idx) const;
-    TNamedVariable* Items(int idx) const { return GetItems(idx); }
+    const TNamedVariable* GetItems(int idx) const;
+    TNamedVariable* GetItems(int idx);
+    const TNamedVariable* Items(int idx) const { return GetItems(idx); }
+    TNamedVariable* Items(int idx) { return GetItems(idx); }
     // The item at idx is assigned from Value.
     void SetItems(int idx, const TNamedVariable& Value);
 };
@@ -58,9 +62,10 @@ class TExprContext : public TPersistent {
     TExprContext();
     ~TExprContext() override;
 
-    const std::string& Expression() const { return fExpression; }
-    void SetExpression(const std::string& Value) { fExpression = Value; }
-    TVariableCollection& Variables() const { return *fVariables; }
+    const std::string& Expression() const { return FExpression; }
+    void SetExpression(const std::string& Value) { FExpression = Value; }
+    const TVariableCollection& Variables() const { return *FVariables; }
+    TVariableCollection& Variables() { return *FVariables; }
     // Copies Value's items.
     void SetVariables(const TVariableCollection& Value);
 
@@ -68,8 +73,8 @@ protected:
     void AssignTo(TPersistent& Dest) const override;
 
 private:
-    TVariableCollection* VariablesObject() const { return fVariables.get(); }
+    TVariableCollection* VariablesObject() { return FVariables.get(); }
 
-    std::string fExpression;
-    std::unique_ptr<TVariableCollection> fVariables;
+    std::string FExpression;
+    std::unique_ptr<TVariableCollection> FVariables;
 };

@@ -1,5 +1,7 @@
 #include "expression/engine/expr_rec.h"
 
+#include <type_traits>
+
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
@@ -7,8 +9,10 @@ namespace {
 
 bool IsArray(TValueType Kind) { return Kind == vtVectorValue || Kind == vtMatrixValue; }
 
-// The vector or matrix a value holds as it is (an unexpanded range stays unexpanded).
-TKorvane* HeldArray(const TValueRec& Value) {
+// The vector or matrix a value holds as it is (an unexpanded range stays unexpanded),
+// const when the value is.
+template <class TValue>
+auto HeldArray(TValue& Value) -> std::conditional_t<std::is_const_v<TValue>, const TKorvane*, TKorvane*> {
     if (Value.ValueType() == vtMatrixValue || Value.ValueType() == vtLogicalMatrixValue) return Value.MatrixValue();
     return Value.HeldVector();
 }

@@ -6,66 +6,48 @@
 #include "numeric/math/number_text.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+#include "platform/text.h"
 
 // ===== Names =============================================================================
-
-namespace {
-inline unsigned char LowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-}  // namespace
-
-int CompareText(const std::string& A, const std::string& B) {
-    const size_t n = std::min(A.size(), B.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int d = int(LowerAscii(static_cast<unsigned char>(A[i]))) - int(LowerAscii(static_cast<unsigned char>(B[i])));
-        if (d != 0) return d;
-    }
-    return int(A.size()) - int(B.size());
-}
-
-std::string LowerCaseText(const std::string& S) {
-    std::string r(S);
-    for (char& c : r) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
-    return r;
-}
 
 // ===== TExprWord =========================================================================
 
 TExprWord::TExprWord(const std::string& AName, TLexemeType ALexemeType)
-    : fName(LowerCaseText(AName)), fLexemeType(ALexemeType) {}
+    : FName(LowerCaseAscii(AName)), FLexemeType(ALexemeType) {}
 
 TExprWord::~TExprWord() = default;
 
 TExprFunc TExprWord::GetFunc() const {
-    const int n = fNFuncArg;
+    const int n = FNFuncArg;
     if (n >= 0 && n <= MaxExprArgs) {
-        if (fFunc[n]) return fFunc[n];
-        if (FVariableArgCount && n >= 1 && n <= FMaxArgCount && fFunc[1]) return fFunc[1];
+        if (FFunc[n]) return FFunc[n];
+        if (FVariableArgCount && n >= 1 && n <= FMaxArgCount && FFunc[1]) return FFunc[1];
     }
-    throw ERixParseError("No \"" + fName + "\" overload accepts " + std::to_string(n) + " arguments!  ");
+    throw ERixParseError("No \"" + FName + "\" overload accepts " + std::to_string(n) + " arguments!  ");
 }
 
 const TExprFuncObj& TExprWord::GetFuncObj() const {
     static const TExprFuncObj none;
-    const int n = fNFuncArg;
+    const int n = FNFuncArg;
     if (n < 0 || n > MaxExprArgs) return none;
-    if (!fFuncObj[n] && FVariableArgCount && n >= 1 && n <= FMaxArgCount) return fFuncObj[1];
-    return fFuncObj[n];
+    if (!FFuncObj[n] && FVariableArgCount && n >= 1 && n <= FMaxArgCount) return FFuncObj[1];
+    return FFuncObj[n];
 }
 
 const std::string& TExprWord::GetHelp() const {
     static const std::string none;
-    const int n = fNFuncArg;
-    return (n >= 0 && n <= MaxExprArgs) ? fHelp[n] : none;
+    const int n = FNFuncArg;
+    return (n >= 0 && n <= MaxExprArgs) ? FHelp[n] : none;
 }
 
 void TExprWord::SetNFuncArg(int Value) {
     (void)Value;
-    throw ERixParseError("Argument count can not be set for \"" + fName + "\"");
+    throw ERixParseError("Argument count can not be set for \"" + FName + "\"");
 }
 
 bool TExprWord::HasOverload(int ArgCount) const {
     if (ArgCount < 0 || ArgCount > MaxExprArgs) return false;
-    return fFunc[ArgCount] != nullptr || static_cast<bool>(fFuncObj[ArgCount]);
+    return FFunc[ArgCount] != nullptr || static_cast<bool>(FFuncObj[ArgCount]);
 }
 
 bool TExprWord::CanHaveZeroArguments() const { return HasOverload(0) || FMaxArgCount == 0; }
@@ -88,72 +70,72 @@ void TExprWord::SetTrailingResults(int ArgCount, int Count) {
 }
 
 void TExprWord::SetValueWord(std::unique_ptr<TValueRec> Value, const std::string& AHelp) {
-    fFunc[0] = ConstantBody;
-    fHelp[0] = AHelp;
-    fVRec = std::move(Value);
+    FFunc[0] = ConstantBody;
+    FHelp[0] = AHelp;
+    FVRec = std::move(Value);
 }
 
 void TExprWord::StoreOverload(int Count, TExprFunc AFunc, TExprFuncObj AFuncObj, const std::string& AHelp) {
-    fHelp[Count] = AHelp;
-    fFunc[Count] = AFunc;
-    fFuncObj[Count] = std::move(AFuncObj);
+    FHelp[Count] = AHelp;
+    FFunc[Count] = AFunc;
+    FFuncObj[Count] = std::move(AFuncObj);
     FMaxArgCount = std::max(FMaxArgCount, Count);
 }
 
 void TExprWord::CheckArgCount(int Value, const char* ClassName) const {
     if (Value > MaxExprArgs)
-        throw ERixParseError(std::string(ClassName) + ".SetNFuncArg: Too many arguments: " + fName);
-    if (Value < 0) throw ERixParseError(std::string(ClassName) + ".SetNFuncArg: Invalid argument count: " + fName);
+        throw ERixParseError(std::string(ClassName) + ".SetNFuncArg: Too many arguments: " + FName);
+    if (Value < 0) throw ERixParseError(std::string(ClassName) + ".SetNFuncArg: Invalid argument count: " + FName);
 }
 
 // ===== Constants and variables ===========================================================
 
 TExprConstant::TExprConstant(const std::string& AName, const std::string& AValue) : TExprWord(AName, ltConstant) {
-    fFunc[0] = ConstantBody;
+    FFunc[0] = ConstantBody;
     FLiteralText = AValue;
     if (AValue.empty()) {
-        fVRec = std::make_unique<TValueRec>();
+        FVRec = std::make_unique<TValueRec>();
         return;
     }
     const TCplx z = StrToCplx(AValue);
     if (z.Im != 0) {
-        fVRec = std::make_unique<TComplexValue>();
-        fVRec->SetComplexValue(z);
+        FVRec = std::make_unique<TComplexValue>();
+        FVRec->SetComplexValue(z);
     } else {
-        fVRec = std::make_unique<TDoubleValue>();
-        fVRec->SetDoubleValue(z.Re);
+        FVRec = std::make_unique<TDoubleValue>();
+        FVRec->SetDoubleValue(z.Re);
     }
 }
 
 TExprStringConstant::TExprStringConstant(const std::string& AValue) : TExprWord(AValue, ltConstant) {
-    fFunc[0] = ConstantBody;
+    FFunc[0] = ConstantBody;
     FLiteralText = AValue;
     if (AValue.empty()) {
-        fVRec = std::make_unique<TValueRec>();
+        FVRec = std::make_unique<TValueRec>();
         return;
     }
-    fVRec = std::make_unique<TStringValue>();
-    fVRec->SetStringValue(AValue.size() >= 2 ? AValue.substr(1, AValue.size() - 2) : std::string());
+    FVRec = std::make_unique<TStringValue>();
+    FVRec->SetStringValue(AValue.size() >= 2 ? AValue.substr(1, AValue.size() - 2) : std::string());
 }
 
 TExprDoubleConstant::TExprDoubleConstant(const std::string& AName, double AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
     SetValueWord(std::make_unique<TDoubleValue>(), AHelp);
-    fVRec->SetDoubleValue(AValue);
+    FVRec->SetDoubleValue(AValue);
 }
 
 TExprComplexConstant::TExprComplexConstant(const std::string& AName, const TCplx& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
     SetValueWord(std::make_unique<TComplexValue>(), AHelp);
-    fVRec->SetComplexValue(AValue);
+    FVRec->SetComplexValue(AValue);
 }
 
 TExprRangeConstant::TExprRangeConstant(const std::string& AName, const std::vector<double>& ANumbers,
                                        const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
     SetValueWord(std::make_unique<TVectorValue>(), AHelp);
-    fVRec->DefineRange();
-    TVec& v = *fVRec->HeldVector();
+    FVRec->DefineRange();
+    TVec& v = *FVRec->HeldVector();
     v.Size(static_cast<int>(ANumbers.size()), false);
     for (size_t i = 0; i < ANumbers.size(); ++i) v[int(i)] = TSample(ANumbers[i]);
 }
@@ -161,13 +143,13 @@ TExprRangeConstant::TExprRangeConstant(const std::string& AName, const std::vect
 TExprVectorConstant::TExprVectorConstant(const std::string& AName, const TVec& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
     SetValueWord(std::make_unique<TVectorValue>(), AHelp);
-    fVRec->HeldVector()->Copy(AValue);
+    FVRec->HeldVector()->Copy(AValue);
 }
 
 TExprMatrixConstant::TExprMatrixConstant(const std::string& AName, const TRix& AValue, const std::string& AHelp)
     : TExprWord(AName, ltConstant) {
     SetValueWord(std::make_unique<TMatrixValue>(), AHelp);
-    fVRec->MatrixValue()->Copy(AValue);
+    FVRec->MatrixValue()->Copy(AValue);
 }
 
 TExprVariable::TExprVariable(const std::string& AName) : TExprWord(AName, ltVariable) {
@@ -212,7 +194,7 @@ TExprFunction::TExprFunction(const std::string& AName, TExprFunc AFunc, int ANFu
     }
     SetNFuncArg(count);
     StoreOverload(count, AFunc, nullptr, Help);
-    fNResultArg = ANResultArg;
+    FNResultArg = ANResultArg;
 }
 
 TExprFunction::TExprFunction(const std::string& AName, int ANFuncArg, int ANResultArg, TExprFuncObj AFunc,
@@ -221,12 +203,12 @@ TExprFunction::TExprFunction(const std::string& AName, int ANFuncArg, int ANResu
     if (!AFunc) throw Exception("Function not assigned!");
     SetNFuncArg(ANFuncArg);
     StoreOverload(ANFuncArg, ObjectBodyAdapter, std::move(AFunc), Help);
-    fNResultArg = ANResultArg;
+    FNResultArg = ANResultArg;
 }
 
 void TExprFunction::SetNFuncArg(int Value) {
     CheckArgCount(Value, "TExprFunction");
-    fNFuncArg = Value;
+    FNFuncArg = Value;
 }
 
 void TExprFunction::AddOverload(const TExprWord& Src) {
@@ -240,9 +222,9 @@ void TExprFunction::AddOverload(const TExprWord& Src) {
 
 void TExprFunction::RemoveOverload(int ANFuncArg) {
     if (ANFuncArg < 0 || ANFuncArg > MaxExprArgs) return;
-    fHelp[ANFuncArg].clear();
-    fFunc[ANFuncArg] = nullptr;
-    fFuncObj[ANFuncArg] = nullptr;
+    FHelp[ANFuncArg].clear();
+    FFunc[ANFuncArg] = nullptr;
+    FFuncObj[ANFuncArg] = nullptr;
     FWrittenArgs[ANFuncArg] = 0;
 }
 
@@ -264,7 +246,7 @@ TExprVaryingFunction::TExprVaryingFunction(const std::string& AName, int ANFuncA
 
 void TExprVaryingFunction::SetNFuncArg(int Value) {
     CheckArgCount(Value, "TExprVaryingFunction");
-    fNFuncArg = Value;
+    FNFuncArg = Value;
 }
 
 TExprOperator::TExprOperator(const std::string& AName, TExprFunc AFunc, int ANFuncArg, int AOperPrec,
@@ -273,12 +255,12 @@ TExprOperator::TExprOperator(const std::string& AName, TExprFunc AFunc, int ANFu
     if (!AFunc) throw Exception("Function not assigned!");
     SetNFuncArg(ANFuncArg);
     StoreOverload(ANFuncArg, AFunc, nullptr, Help);
-    fOperPrec = AOperPrec;
+    FOperPrec = AOperPrec;
 }
 
 void TExprOperator::SetNFuncArg(int Value) {
     CheckArgCount(Value, "TExprOperator");
-    fNFuncArg = Value;
+    FNFuncArg = Value;
 }
 
 // ===== TExprWordList =====================================================================
@@ -295,7 +277,7 @@ bool TExprWordList::Find(const std::string& Name, int& Index) const {
     bool found = false;
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
-        const int c = CompareText(FItems[size_t(mid)]->Name(), Name);
+        const int c = CompareTextAscii(FItems[size_t(mid)]->Name(), Name);
         if (c < 0) {
             lo = mid + 1;
         } else {

@@ -55,11 +55,12 @@ public:
     TExprWord(const TExprWord&) = delete;
     TExprWord& operator=(const TExprWord&) = delete;
 
-    const std::string& Name() const { return fName; }
-    TLexemeType LexemeType() const { return fLexemeType; }
-    int OperPrec() const { return fOperPrec; }
+    const std::string& Name() const { return FName; }
+    TLexemeType LexemeType() const { return FLexemeType; }
+    int OperPrec() const { return FOperPrec; }
     // The owned value of constants and variables; null for the other kinds.
-    TValueRec* VRec() const { return fVRec.get(); }
+    const TValueRec* VRec() const { return FVRec.get(); }
+    TValueRec* VRec() { return FVRec.get(); }
 
     // The body at the current argument count; none raises
     // No "<name>" overload accepts <n> arguments!  (two trailing blanks). A word
@@ -74,11 +75,11 @@ public:
 
     int MaxArgCount() const { return FMaxArgCount; }
     void SetMaxArgCount(int Value) { FMaxArgCount = Value; }
-    int NFuncArg() const { return fNFuncArg; }
+    int NFuncArg() const { return FNFuncArg; }
     // Refused on words that take no arguments: "Argument count can not be set for "<name>"".
     virtual void SetNFuncArg(int Value);
-    int NResultArg() const { return fNResultArg; }
-    void SetNResultArg(int Value) { fNResultArg = Value; }
+    int NResultArg() const { return FNResultArg; }
+    void SetNResultArg(int Value) { FNResultArg = Value; }
     bool VariableArgCount() const { return FVariableArgCount; }
     void SetVariableArgCount(bool Value) { FVariableArgCount = Value; }
 
@@ -109,17 +110,17 @@ protected:
     void StoreOverload(int Count, TExprFunc AFunc, TExprFuncObj AFuncObj, const std::string& AHelp);
     void CheckArgCount(int Value, const char* ClassName) const;
 
-    std::string fName;
-    TLexemeType fLexemeType;
+    std::string FName;
+    TLexemeType FLexemeType;
     int FMaxArgCount = 0;
     bool FVariableArgCount = false;
-    TExprFunc fFunc[MaxExprArgs + 1] = {};
-    TExprFuncObj fFuncObj[MaxExprArgs + 1];
-    std::string fHelp[MaxExprArgs + 1];
-    int fNFuncArg = 0;
-    int fNResultArg = 0;
-    int fOperPrec = 0;
-    std::unique_ptr<TValueRec> fVRec;
+    TExprFunc FFunc[MaxExprArgs + 1] = {};
+    TExprFuncObj FFuncObj[MaxExprArgs + 1];
+    std::string FHelp[MaxExprArgs + 1];
+    int FNFuncArg = 0;
+    int FNResultArg = 0;
+    int FOperPrec = 0;
+    std::unique_ptr<TValueRec> FVRec;
     uint16_t FWrittenArgs[MaxExprArgs + 1] = {};
     TNodeKind FNodeKind = nkCall;
     std::string FLiteralText;
@@ -275,8 +276,3 @@ private:
     std::vector<TExprWord*> FItems;
     bool FOwnsObjects;
 };
-
-// Names compared ignoring ASCII case, ordinal otherwise: < 0, 0, > 0.
-int CompareText(const std::string& A, const std::string& B);
-// ASCII lower case.
-std::string LowerCaseText(const std::string& S);

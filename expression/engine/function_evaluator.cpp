@@ -13,21 +13,21 @@ const TClassInfo& TRixFunctionEvaluator::StaticClassInfo() {
 }
 
 TRixFunctionEvaluator::TRixFunctionEvaluator(TComponent* AOwner)
-    : TRixComponent(AOwner), fExpr(std::make_unique<TRixExpression>()), fContext(std::make_unique<TExprContext>()) {}
+    : TRixComponent(AOwner), FExpr(std::make_unique<TRixExpression>()), FContext(std::make_unique<TExprContext>()) {}
 
 TRixFunctionEvaluator::~TRixFunctionEvaluator() = default;
 
 void TRixFunctionEvaluator::SetContext(const TExprContext& Value) {
-    fContext->Assign(Value);
-    fExpr->LoadContext(*fContext);
+    FContext->Assign(Value);
+    FExpr->LoadContext(*FContext);
 }
 
 TValueRec& TRixFunctionEvaluator::Recalculate() {
-    fExpr->LoadContext(*fContext);
-    return fExpr->Evaluate();
+    FExpr->LoadContext(*FContext);
+    return FExpr->Evaluate();
 }
 
-std::string TRixFunctionEvaluator::GetResultAsString() const { return fExpr->LastResult().AsString(); }
+std::string TRixFunctionEvaluator::GetResultAsString() const { return FExpr->LastResult().AsString(); }
 
 void FunctionEvaluatorStartup() {
     static std::once_flag once;

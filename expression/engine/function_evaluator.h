@@ -17,10 +17,13 @@ class TRixFunctionEvaluator : public TRixComponent {
     explicit TRixFunctionEvaluator(TComponent* AOwner);
     ~TRixFunctionEvaluator() override;
 
-    TExprContext& Context() const { return *fContext; }
+    const TExprContext& Context() const { return *FContext; }
+
+    TExprContext& Context() { return *FContext; }
     // Copies Value into the owned context and loads it into the engine.
     void SetContext(const TExprContext& Value);
-    TRixExpression& Expressions() const { return *fExpr; }
+    const TRixExpression& Expressions() const { return *FExpr; }
+    TRixExpression& Expressions() { return *FExpr; }
     // Loads the context into the engine (recompiling every expression) and evaluates all
     // expressions; answers the last one's result.
     TValueRec& Recalculate();
@@ -29,8 +32,8 @@ class TRixFunctionEvaluator : public TRixComponent {
     std::string GetResultAsString() const;
 
 private:
-    std::unique_ptr<TRixExpression> fExpr;
-    std::unique_ptr<TExprContext> fContext;
+    std::unique_ptr<TRixExpression> FExpr;
+    std::unique_ptr<TExprContext> FContext;
 };
 
 // Registers TRixFunctionEvaluator with the class registry for streaming (once).

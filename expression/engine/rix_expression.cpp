@@ -1,21 +1,13 @@
 #include "expression/engine/rix_expression.h"
 
+#include <utility>
+
 #include "expression/engine/detail/compiler.h"
 #include "expression/engine/vocabulary.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 #include "platform/string_list.h"
-
-namespace {
-
-std::string TrimText(const std::string& S) {
-    size_t a = 0, b = S.size();
-    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
-    return S.substr(a, b - a);
-}
-
-}  // namespace
+#include "platform/text.h"
 
 void TSingleExpression::DisposeChain() noexcept {
     TExprRec::DisposeList(Rec);
@@ -27,8 +19,8 @@ void TSingleExpression::DisposeChain() noexcept {
     DoubleWalkRefused = false;
 }
 
-TRixExpression::TRixExpression(TVocabulary Vocabulary) : fWordList(true, 200) {
-    fExprList.reserve(10);
+TRixExpression::TRixExpression(TVocabulary Vocabulary) : FWordList(true, 200) {
+    FExprList.reserve(10);
     if (Vocabulary == vcBuiltIns)
         RegisterBuiltIns(*this);
     else
@@ -37,8 +29,8 @@ TRixExpression::TRixExpression(TVocabulary Vocabulary) : fWordList(true, 200) {
 
 TRixExpression::~TRixExpression() {
     ClearAll();
-    fExprList.clear();
-    fWordList.Clear();
+    FExprList.clear();
+    FWordList.Clear();
 }
 
 // ===== Expressions =======================================================================
@@ -59,7 +51,7 @@ int TRixExpression::AddExpr(const std::string& expr) {
     auto item = std::make_unique<TSingleExpression>();
     item->Str = expr;
     Compile(expr, *item);
-    fExprList.push_back(std::move(item));
+    FExprList.push_back(std::move(item));
     return ExprCount() - 1;
 }
 
@@ -69,16 +61,25 @@ void TRixExpression::InsertExpr(int Index, const std::string& expr) {
     auto item = std::make_unique<TSingleExpression>();
     item->Str = expr;
     Compile(expr, *item);
-    fExprList.insert(fExprList.begin() + Index, std::move(item));
+    FExprList.insert(FExprList.begin() + Index, std::move(item));
 }
 
-TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) const {
+const TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) const {
     if (Index < 0 || Index >= ExprCount())
         throw ERixParseError(std::string(Caller) + ": Expression index out of range: " + std::to_string(Index));
-    return *fExprList[size_t(Index)];
+    return *FExprList[size_t(Index)];
 }
 
-TSingleExpression& TRixExpression::ExprItem(int Index) const {
+// The mutable forms below are the const ones reached from a mutable engine.
+TSingleExpression& TRixExpression::CheckedItem(int Index, const char* Caller) {
+    return const_cast<TSingleExpression&>(std::as_const(*this).CheckedItem(Index, Caller));
+}
+
+const TSingleExpression& TRixExpression::ExprItem(int Index) const {
+    return CheckedItem(Index, "TRixExpression.ExprItem");
+}
+
+TSingleExpression& TRixExpression::ExprItem(int Index) {
     return CheckedItem(Index, "TRixExpression.ExprItem");
 }
 
@@ -94,28 +95,28 @@ void TRixExpression::SetExpression(int Index, const std::string& Value) {
 
 void TRixExpression::DeleteExpr(int Index) {
     CheckedItem(Index, "TRixExpression.DeleteExpr");
-    fExprList.erase(fExprList.begin() + Index);
+    FExprList.erase(FExprList.begin() + Index);
 }
 
-void TRixExpression::ClearExpressions() { fExprList.clear(); }
+void TRixExpression::ClearExpressions() { FExprList.clear(); }
 
 std::string TRixExpression::Expressions() const {
     std::string text;
-    for (size_t k = 0; k < fExprList.size(); ++k) {
+    for (size_t k = 0; k < FExprList.size(); ++k) {
         if (k) text += ";";
-        text += fExprList[k]->Str;
+        text += FExprList[k]->Str;
     }
     return text;
 }
 
 void TRixExpression::SetExpressions(const std::string& Value) {
     ClearExpressions();
-    if (TrimText(Value).empty()) return;
+    if (TrimBlanksAndControls(Value).empty()) return;
     size_t start = 0;
     for (;;) {
         const size_t stop = Value.find(';', start);
         const std::string piece = Value.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
-        if (!TrimText(piece).empty()) AddExpr(piece);
+        if (!TrimBlanksAndControls(piece).empty()) AddExpr(piece);
         if (stop == std::string::npos) break;
         start = stop + 1;
     }
@@ -204,9 +205,9 @@ TValueRec& TRixExpression::EvaluateItem(TSingleExpression& Item) {
 
 TValueRec& TRixExpression::Evaluate(int Index) {
     if (Index != -1) return EvaluateItem(CheckedItem(Index, "TRixExpression.Evaluate"));
-    if (fExprList.empty()) throw ERixParseError("TRixExpression.Evaluate: No expressions");
+    if (FExprList.empty()) throw ERixParseError("TRixExpression.Evaluate: No expressions");
     TValueRec* result = nullptr;
-    for (auto& item : fExprList) result = &EvaluateItem(*item);
+    for (auto& item : FExprList) result = &EvaluateItem(*item);
     return *result;
 }
 
@@ -236,28 +237,36 @@ TRix& TRixExpression::EvaluateMatrix(int Index) {
     throw ERixParseError("TRixExpression.EvaluateMatrix: matrix value expected");
 }
 
-TValueRec& TRixExpression::GetExprResult(int Index) const {
-    TSingleExpression& item = CheckedItem(Index, "TRixExpression.ExprResult");
+const TValueRec& TRixExpression::GetExprResult(int Index) const {
+    const TSingleExpression& item = CheckedItem(Index, "TRixExpression.ExprResult");
     if (!item.Res) throw ERixParseError("TRixExpression.ExprResult: The expression has not been evaluated");
     return item.Res->Res;
 }
 
-TValueRec& TRixExpression::GetLastResult() const {
-    if (fExprList.empty() || !fExprList.back()->Res)
+TValueRec& TRixExpression::GetExprResult(int Index) {
+    return const_cast<TValueRec&>(std::as_const(*this).GetExprResult(Index));
+}
+
+const TValueRec& TRixExpression::GetLastResult() const {
+    if (FExprList.empty() || !FExprList.back()->Res)
         throw ERixParseError("TRixExpression.LastResult: The last expression has not been evaluated");
-    return fExprList.back()->Res->Res;
+    return FExprList.back()->Res->Res;
+}
+
+TValueRec& TRixExpression::GetLastResult() {
+    return const_cast<TValueRec&>(std::as_const(*this).GetLastResult());
 }
 
 // ===== Words =============================================================================
 
 void TRixExpression::DisposeAllChains() noexcept {
-    for (auto& item : fExprList) item->DisposeChain();
+    for (auto& item : FExprList) item->DisposeChain();
 }
 
 int TRixExpression::AddWord(std::unique_ptr<TExprWord> Word) {
     int index = 0;
-    if (fWordList.Find(Word->Name(), index)) {
-        TExprWord* existing = fWordList[index];
+    if (FWordList.Find(Word->Name(), index)) {
+        TExprWord* existing = FWordList[index];
         if (existing->LexemeType() == ltFunction && Word->LexemeType() == ltFunction) {
             static_cast<TExprFunction*>(existing)->AddOverload(*Word);
             DisposeAllChains();
@@ -265,43 +274,43 @@ int TRixExpression::AddWord(std::unique_ptr<TExprWord> Word) {
         }
         RemoveWord(index);
     }
-    fWordList.Insert(index, Word.release());
+    FWordList.Insert(index, Word.release());
     return index;
 }
 
 void TRixExpression::RemoveWord(int Index) {
     DisposeAllChains();
-    fWordList.Delete(Index);
+    FWordList.Delete(Index);
 }
 
 TValueRec* TRixExpression::DefineVariable(const std::string& AVarName) {
-    return fWordList[AddWord(std::make_unique<TExprVariable>(AVarName))]->VRec();
+    return FWordList[AddWord(std::make_unique<TExprVariable>(AVarName))]->VRec();
 }
 
 TDoubleValue* TRixExpression::DefineDouble(const std::string& AVarName) {
-    return static_cast<TDoubleValue*>(fWordList[AddWord(std::make_unique<TExprDoubleVariable>(AVarName))]->VRec());
+    return static_cast<TDoubleValue*>(FWordList[AddWord(std::make_unique<TExprDoubleVariable>(AVarName))]->VRec());
 }
 
 TComplexValue* TRixExpression::DefineComplex(const std::string& AVarName) {
-    return static_cast<TComplexValue*>(fWordList[AddWord(std::make_unique<TExprComplexVariable>(AVarName))]->VRec());
+    return static_cast<TComplexValue*>(FWordList[AddWord(std::make_unique<TExprComplexVariable>(AVarName))]->VRec());
 }
 
 TVectorValue* TRixExpression::DefineVector(const std::string& AVarName) {
-    return static_cast<TVectorValue*>(fWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName))]->VRec());
+    return static_cast<TVectorValue*>(FWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName))]->VRec());
 }
 
 TVectorValue* TRixExpression::DefineVector(const std::string& AVarName, TVec& vec) {
     return static_cast<TVectorValue*>(
-        fWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName, vec))]->VRec());
+        FWordList[AddWord(std::make_unique<TExprVectorVariable>(AVarName, vec))]->VRec());
 }
 
 TMatrixValue* TRixExpression::DefineMatrix(const std::string& AVarName) {
-    return static_cast<TMatrixValue*>(fWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName))]->VRec());
+    return static_cast<TMatrixValue*>(FWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName))]->VRec());
 }
 
 TMatrixValue* TRixExpression::DefineMatrix(const std::string& AVarName, TRix& matrix) {
     return static_cast<TMatrixValue*>(
-        fWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName, matrix))]->VRec());
+        FWordList[AddWord(std::make_unique<TExprMatrixVariable>(AVarName, matrix))]->VRec());
 }
 
 void TRixExpression::DefineFunction(const std::string& AFunctName, TExprFunc AFuncAddress, int NArguments) {
@@ -354,8 +363,8 @@ void TRixExpression::DefineComplexConstant(const std::string& AConstName, const 
 bool TRixExpression::UnDefine(const std::string& AName) {
     if (AName.empty()) return false;
     int index = 0;
-    if (!fWordList.Find(AName, index)) return false;
-    const TLexemeType kind = fWordList[index]->LexemeType();
+    if (!FWordList.Find(AName, index)) return false;
+    const TLexemeType kind = FWordList[index]->LexemeType();
     if (kind == ltLeftBracket || kind == ltRightBracket || kind == ltComma) return false;
     RemoveWord(index);
     return true;
@@ -363,8 +372,8 @@ bool TRixExpression::UnDefine(const std::string& AName) {
 
 void TRixExpression::ClearVariables() {
     DisposeAllChains();
-    for (int k = fWordList.Count() - 1; k >= 0; --k)
-        if (fWordList[k]->LexemeType() == ltVariable) fWordList.Delete(k);
+    for (int k = FWordList.Count() - 1; k >= 0; --k)
+        if (FWordList[k]->LexemeType() == ltVariable) FWordList.Delete(k);
 }
 
 void TRixExpression::ClearAll() {
@@ -372,11 +381,15 @@ void TRixExpression::ClearAll() {
     ClearVariables();
 }
 
-TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) const {
+const TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) const {
     int index = 0;
-    if (!fWordList.Find(AVarName, index)) return nullptr;
-    const TExprWord* w = fWordList[index];
+    if (!FWordList.Find(AVarName, index)) return nullptr;
+    const TExprWord* w = FWordList[index];
     return w->LexemeType() == ltVariable && w->Name() == AVarName ? w->VRec() : nullptr;
+}
+
+TValueRec* TRixExpression::GetVarByName(const std::string& AVarName) {
+    return const_cast<TValueRec*>(std::as_const(*this).GetVarByName(AVarName));
 }
 
 // ===== Listing ===========================================================================
@@ -389,8 +402,8 @@ void TRixExpression::ListWords(TStringList* names, TStringList* help, bool arg_l
         if (names) names->Add(name);
         if (help) help->Add(text);
     };
-    for (int k = 0; k < fWordList.Count(); ++k) {
-        TExprWord* w = fWordList[k];
+    for (int k = 0; k < FWordList.Count(); ++k) {
+        TExprWord* w = FWordList[k];
         switch (w->LexemeType()) {
             case ltFunction:
             case ltVaryingFunction:

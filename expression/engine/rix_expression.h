@@ -79,7 +79,7 @@ public:
     void SetExpression(int Index, const std::string& Value);
     void DeleteExpr(int Index);
     void ClearExpressions();
-    int ExprCount() const { return static_cast<int>(fExprList.size()); }
+    int ExprCount() const { return static_cast<int>(FExprList.size()); }
     // All texts joined with ";"; writing clears and adds every non-blank piece.
     std::string Expressions() const;
     void SetExpressions(const std::string& Value);
@@ -88,7 +88,8 @@ public:
     const TOnPreprocessor& OnPreprocessor() const { return FOnPreprocessor; }
     void SetOnPreprocessor(TOnPreprocessor Value) { FOnPreprocessor = std::move(Value); }
     // The item (text, chain, result node) of an expression.
-    TSingleExpression& ExprItem(int Index) const;
+    const TSingleExpression& ExprItem(int Index) const;
+    TSingleExpression& ExprItem(int Index);
 
     // ===== Evaluation =====
     // Calls each node's routine from First along Next; returns the last node. A node whose
@@ -102,10 +103,14 @@ public:
     TCplx EvaluateComplex(int Index = -1);
     TVec& EvaluateVector(int Index = -1);
     TRix& EvaluateMatrix(int Index = -1);
-    TValueRec& GetExprResult(int Index) const;
-    TValueRec& ExprResult(int Index) const { return GetExprResult(Index); }
-    TValueRec& GetLastResult() const;
-    TValueRec& LastResult() const { return GetLastResult(); }
+    const TValueRec& GetExprResult(int Index) const;
+    TValueRec& GetExprResult(int Index);
+    const TValueRec& ExprResult(int Index) const { return GetExprResult(Index); }
+    TValueRec& ExprResult(int Index) { return GetExprResult(Index); }
+    const TValueRec& GetLastResult() const;
+    TValueRec& GetLastResult();
+    const TValueRec& LastResult() const { return GetLastResult(); }
+    TValueRec& LastResult() { return GetLastResult(); }
 
     // ===== Words =====
     // Registers a word: a function whose name exists as a function becomes an overload
@@ -113,8 +118,8 @@ public:
     int AddWord(std::unique_ptr<TExprWord> Word);
     // Disposes every compiled chain, then deletes the word.
     void RemoveWord(int Index);
-    TExprWordList& WordList() { return fWordList; }
-    const TExprWordList& WordList() const { return fWordList; }
+    TExprWordList& WordList() { return FWordList; }
+    const TExprWordList& WordList() const { return FWordList; }
 
     TValueRec* DefineVariable(const std::string& AVarName);
     TDoubleValue* DefineDouble(const std::string& AVarName);
@@ -151,8 +156,10 @@ public:
     void ClearAll();
     // The value of the variable named exactly AVarName (names are stored lower case);
     // null when there is none.
-    TValueRec* GetVarByName(const std::string& AVarName) const;
-    TValueRec* VarByName(const std::string& AVarName) const { return GetVarByName(AVarName); }
+    const TValueRec* GetVarByName(const std::string& AVarName) const;
+    TValueRec* GetVarByName(const std::string& AVarName);
+    const TValueRec* VarByName(const std::string& AVarName) const { return GetVarByName(AVarName); }
+    TValueRec* VarByName(const std::string& AVarName) { return GetVarByName(AVarName); }
 
     // Listing; each clears and fills the lists given (help may be null).
     void GetFuncList(TStringList* names, TStringList* help, bool arg_list);
@@ -167,8 +174,9 @@ public:
     void SelfTest();
 
     // ===== Contexts =====
-    // ClearAll, the context's expressions, then its variables as owned values.
-    void LoadContext(const TExprContext& context);
+    // ClearAll, the context's expressions, then its variables as owned values. Reading a
+    // vector variable of the context expands the range it may hold, so the context is mutable.
+    void LoadContext(TExprContext& context);
     // The expressions and a copy of every variable into the context.
     void RetriveContext(TExprContext& context);
 
@@ -177,7 +185,8 @@ private:
 
     // Compiles Text into Item's chain, result name and constants.
     void Compile(const std::string& Text, TSingleExpression& Item);
-    TSingleExpression& CheckedItem(int Index, const char* Caller) const;
+    const TSingleExpression& CheckedItem(int Index, const char* Caller) const;
+    TSingleExpression& CheckedItem(int Index, const char* Caller);
     TValueRec& EvaluateItem(TSingleExpression& Item);
     // The lean walk; null (nothing run) when an outside value is no longer a double.
     static TExprRec* RunDoubleChain(TSingleExpression& Item);
@@ -186,7 +195,7 @@ private:
     void ListWords(TStringList* names, TStringList* help, bool arg_list, bool functions, bool operators,
                    bool constants, bool variables);
 
-    std::vector<std::unique_ptr<TSingleExpression>> fExprList;
-    TExprWordList fWordList;
+    std::vector<std::unique_ptr<TSingleExpression>> FExprList;
+    TExprWordList FWordList;
     TOnPreprocessor FOnPreprocessor;
 };

@@ -74,45 +74,45 @@ TValueRec::~TValueRec() { Undefine(); }
 // ===== Kind changes ======================================================================
 
 void TValueRec::Undefine() noexcept {
-    ReleaseObject(fVectorValue, fOwned);
-    ReleaseObject(fMatrixValue, fOwned);
-    fOwned = false;
-    fSilentRange = false;
-    fValueType = vtUndefined;
+    ReleaseObject(FVectorValue, FOwned);
+    ReleaseObject(FMatrixValue, FOwned);
+    FOwned = false;
+    FSilentRange = false;
+    FValueType = vtUndefined;
 }
 
 void TValueRec::DefineDouble() {
     Undefine();
-    fValueType = vtDoubleValue;
+    FValueType = vtDoubleValue;
 }
 
 void TValueRec::DefineComplex() {
     Undefine();
-    fValueType = vtComplexValue;
+    FValueType = vtComplexValue;
 }
 
 void TValueRec::DefineLogical() {
     Undefine();
-    fValueType = vtLogicalValue;
+    FValueType = vtLogicalValue;
 }
 
 void TValueRec::DefineString() {
     Undefine();
-    fValueType = vtString;
+    FValueType = vtString;
 }
 
 template <class T>
 void TValueRec::TakeOwned(T*& Held, TValueType Kind) {
-    fSilentRange = false;
-    if (fValueType == Kind && fOwned && Held) return;
+    FSilentRange = false;
+    if (FValueType == Kind && FOwned && Held) return;
     Undefine();
     CreateIt(Held);
-    fOwned = true;
-    fValueType = Kind;
+    FOwned = true;
+    FValueType = Kind;
 }
 
-void TValueRec::TakeOwnedVector(TValueType Kind) { TakeOwned(fVectorValue, Kind); }
-void TValueRec::TakeOwnedMatrix(TValueType Kind) { TakeOwned(fMatrixValue, Kind); }
+void TValueRec::TakeOwnedVector(TValueType Kind) { TakeOwned(FVectorValue, Kind); }
+void TValueRec::TakeOwnedMatrix(TValueType Kind) { TakeOwned(FMatrixValue, Kind); }
 
 void TValueRec::DefineVector() { TakeOwnedVector(vtVectorValue); }
 void TValueRec::DefineMatrix() { TakeOwnedMatrix(vtMatrixValue); }
@@ -121,27 +121,27 @@ void TValueRec::DefineLogicalMatrix() { TakeOwnedMatrix(vtLogicalMatrixValue); }
 
 void TValueRec::DefineRange() {
     // A range promoted to integers in place keeps its object for the next range.
-    if (fValueType == vtRangeValue && fOwned && fVectorValue) fValueType = vtVectorValue;
+    if (FValueType == vtRangeValue && FOwned && FVectorValue) FValueType = vtVectorValue;
     DefineVector();
-    fSilentRange = true;
+    FSilentRange = true;
 }
 
 void TValueRec::DefineVector(TVec& Vec) {
     Undefine();
-    fValueType = vtVectorValue;
-    fOwned = false;
-    fVectorValue = &Vec;
+    FValueType = vtVectorValue;
+    FOwned = false;
+    FVectorValue = &Vec;
 }
 
 void TValueRec::DefineMatrix(TRix& Rix) {
     Undefine();
-    fValueType = vtMatrixValue;
-    fOwned = false;
-    fMatrixValue = &Rix;
+    FValueType = vtMatrixValue;
+    FOwned = false;
+    FMatrixValue = &Rix;
 }
 
 void TValueRec::SetValueType(TValueType Value) {
-    if (Value == fValueType) return;
+    if (Value == FValueType) return;
     switch (Value) {
         case vtUndefined: Undefine(); break;
         case vtDoubleValue: DefineDouble(); break;
@@ -156,22 +156,22 @@ void TValueRec::SetValueType(TValueType Value) {
 // ===== Access ============================================================================
 
 TVec* TValueRec::VectorValue() {
-    if (fSilentRange && fValueType == vtVectorValue) ExpandRange();
-    return fVectorValue;
+    if (FSilentRange && FValueType == vtVectorValue) ExpandRange();
+    return FVectorValue;
 }
 
 void TValueRec::SetVectorValue(const TVec& Value) {
-    if (!fVectorValue) throw ERixParseError("TValueRec.SetVectorValue: the value holds no vector");
-    fVectorValue->Assign(Value);
+    if (!FVectorValue) throw ERixParseError("TValueRec.SetVectorValue: the value holds no vector");
+    FVectorValue->Assign(Value);
 }
 
 void TValueRec::SetMatrixValue(const TRix& Value) {
-    if (!fMatrixValue) throw ERixParseError("TValueRec.SetMatrixValue: the value holds no matrix");
-    fMatrixValue->Assign(Value);
+    if (!FMatrixValue) throw ERixParseError("TValueRec.SetMatrixValue: the value holds no matrix");
+    FMatrixValue->Assign(Value);
 }
 
 void TValueRec::ExpandRange() {
-    TVec& v = *fVectorValue;
+    TVec& v = *FVectorValue;
     int count = 0;
     TSample offset = 0;
     TSample step = 1;
@@ -193,33 +193,33 @@ void TValueRec::ExpandRange() {
     }
     v.Size(count, false);
     v.Ramp(offset, step);
-    fSilentRange = false;
+    FSilentRange = false;
 }
 
 // ===== Ranges ============================================================================
 
 void TValueRec::PromoteRange() {
-    if (!fSilentRange || !fVectorValue) return;
-    const TVec& v = *fVectorValue;
+    if (!FSilentRange || !FVectorValue) return;
+    const TVec& v = *FVectorValue;
     // Filled in place, so that a range promoted at every evaluation keeps its storage.
-    std::vector<int32_t>& range = Range;
+    std::vector<int32_t>& range = FRange;
     range.resize(static_cast<size_t>(v.Length()));
     for (int i = 0; i < v.Length(); ++i) range[size_t(i)] = FloatToIntIndefinite<int32_t>(v[i], TIntRounding::Round);
     if (!range.empty() && range.front() < 0) RaiseKorvaneError("colon: start index must be >= 0");
     if (range.size() >= 2 && range.back() < 0 && range.back() != -1)
         RaiseKorvaneError("colon: final index must be >= 0");
-    fSilentRange = false;
-    fValueType = vtRangeValue;
+    FSilentRange = false;
+    FValueType = vtRangeValue;
 }
 
 void TValueRec::PromoteRangeToVector() {
-    if (fValueType != vtRangeValue || !fVectorValue) return;
-    TVec& v = *fVectorValue;
+    if (FValueType != vtRangeValue || !FVectorValue) return;
+    TVec& v = *FVectorValue;
     const int n = v.Length() == 3 ? 3 : 2;
     if (v.Length() < n) v.Size(n, false);
-    for (int i = 0; i < n && i < int(Range.size()); ++i) v[i] = TSample(Range[size_t(i)]);
-    fValueType = vtVectorValue;
-    fSilentRange = true;
+    for (int i = 0; i < n && i < int(FRange.size()); ++i) v[i] = TSample(FRange[size_t(i)]);
+    FValueType = vtVectorValue;
+    FSilentRange = true;
     ExpandRange();
     v.SetCaption(std::string());
 }
@@ -227,21 +227,21 @@ void TValueRec::PromoteRangeToVector() {
 // ===== Assignment ========================================================================
 
 void TValueRec::AssignOper(TValueRec& vrec) {
-    const TValueType dst = fValueType;
-    const TValueType src = vrec.fValueType;
+    const TValueType dst = FValueType;
+    const TValueType src = vrec.FValueType;
     if (dst == vtUndefined || src == vtUndefined)
         throw ERixParseError("Unrecognized function or undefined variable!");
     if (&vrec == this) return;
     switch (dst) {
         case vtDoubleValue:
             if (src != vtDoubleValue) RaiseIncompatible(src, dst);
-            fDoubleValue = vrec.fDoubleValue;
+            FDoubleValue = vrec.FDoubleValue;
             return;
         case vtComplexValue:
             if (src == vtDoubleValue)
-                fComplexValue = TCplx(TSample(vrec.fDoubleValue), 0);
+                FComplexValue = TCplx(TSample(vrec.FDoubleValue), 0);
             else if (src == vtComplexValue)
-                fComplexValue = vrec.fComplexValue;
+                FComplexValue = vrec.FComplexValue;
             else
                 RaiseIncompatible(src, dst);
             return;
@@ -250,14 +250,14 @@ void TValueRec::AssignOper(TValueRec& vrec) {
             if (src != vtDoubleValue && src != vtComplexValue && src != vtVectorValue && src != vtMatrixValue)
                 RaiseIncompatible(src, dst);
             TKorvane& self = dst == vtVectorValue ? static_cast<TKorvane&>(*VectorValue())
-                                                  : static_cast<TKorvane&>(*fMatrixValue);
+                                                  : static_cast<TKorvane&>(*FMatrixValue);
             if (src == vtDoubleValue) {
-                self.SetVal(TSample(vrec.fDoubleValue));
+                self.SetVal(TSample(vrec.FDoubleValue));
             } else if (src == vtComplexValue) {
-                self.SetVal(vrec.fComplexValue);
+                self.SetVal(vrec.FComplexValue);
             } else {
                 TKorvane& from = src == vtVectorValue ? static_cast<TKorvane&>(*vrec.VectorValue())
-                                                      : static_cast<TKorvane&>(*vrec.fMatrixValue);
+                                                      : static_cast<TKorvane&>(*vrec.FMatrixValue);
                 // Two values on one object (a = a): nothing to copy.
                 if (&from != &self) self.Copy(from);
             }
@@ -269,56 +269,56 @@ void TValueRec::AssignOper(TValueRec& vrec) {
 
 void TValueRec::Copy(TValueRec& vrec) {
     if (&vrec == this) return;
-    switch (vrec.fValueType) {
+    switch (vrec.FValueType) {
         case vtUndefined: Undefine(); return;
         case vtDoubleValue:
             DefineDouble();
-            fDoubleValue = vrec.fDoubleValue;
+            FDoubleValue = vrec.FDoubleValue;
             return;
         case vtComplexValue:
             DefineComplex();
-            fComplexValue = vrec.fComplexValue;
+            FComplexValue = vrec.FComplexValue;
             return;
         case vtRangeValue:
         case vtVectorValue: {
-            const TValueType kind = vrec.fValueType;
-            std::vector<int32_t> range = vrec.Range;
-            if (vrec.fOwned) {
+            const TValueType kind = vrec.FValueType;
+            std::vector<int32_t> range = vrec.FRange;
+            if (vrec.FOwned) {
                 TPooledHold<TVec> copy;
-                TVec* from = kind == vtVectorValue ? vrec.VectorValue() : vrec.fVectorValue;
+                TVec* from = kind == vtVectorValue ? vrec.VectorValue() : vrec.FVectorValue;
                 if (from) (*copy).Assign(*from);
                 Undefine();
-                fVectorValue = copy.Release();
-                fOwned = true;
+                FVectorValue = copy.Release();
+                FOwned = true;
             } else {
-                TVec* from = vrec.fVectorValue;
-                const bool silent = vrec.fSilentRange;
+                TVec* from = vrec.FVectorValue;
+                const bool silent = vrec.FSilentRange;
                 Undefine();
-                fVectorValue = from;
-                fSilentRange = silent;
-                fOwned = false;
+                FVectorValue = from;
+                FSilentRange = silent;
+                FOwned = false;
             }
-            fValueType = kind;
-            Range = std::move(range);
+            FValueType = kind;
+            FRange = std::move(range);
             return;
         }
         case vtMatrixValue:
-            if (vrec.fOwned) {
+            if (vrec.FOwned) {
                 TPooledHold<TRix> copy;
-                if (vrec.fMatrixValue) (*copy).Assign(*vrec.fMatrixValue);
+                if (vrec.FMatrixValue) (*copy).Assign(*vrec.FMatrixValue);
                 Undefine();
-                fMatrixValue = copy.Release();
-                fOwned = true;
+                FMatrixValue = copy.Release();
+                FOwned = true;
             } else {
-                TRix* from = vrec.fMatrixValue;
+                TRix* from = vrec.FMatrixValue;
                 Undefine();
-                fMatrixValue = from;
-                fOwned = false;
+                FMatrixValue = from;
+                FOwned = false;
             }
-            fValueType = vtMatrixValue;
+            FValueType = vtMatrixValue;
             return;
         default:
-            throw ERixParseError(std::string("TValueRec.Copy: Unexpected value type: ") + TypeNames[vrec.fValueType]);
+            throw ERixParseError(std::string("TValueRec.Copy: Unexpected value type: ") + TypeNames[vrec.FValueType]);
     }
 }
 
@@ -334,20 +334,20 @@ void TValueRec::AssignTo(TPersistent& Dest) const {
 
 std::string TValueRec::GetAsString() {
     std::string text;
-    switch (fValueType) {
+    switch (FValueType) {
         case vtUndefined: text = "Undefined"; break;
-        case vtDoubleValue: text = SampleToStr(TSample(fDoubleValue)); break;
-        case vtComplexValue: text = CplxToStr(fComplexValue, 0, 15); break;
+        case vtDoubleValue: text = SampleToStr(TSample(FDoubleValue)); break;
+        case vtComplexValue: text = CplxToStr(FComplexValue, 0, 15); break;
         case vtVectorValue: {
             const TVec* v = VectorValue();
             text = v->Complex() ? v->ComplexValues() : v->RealValues();
             break;
         }
         case vtMatrixValue:
-            text = fMatrixValue->Complex() ? fMatrixValue->ComplexValues() : fMatrixValue->RealValues();
+            text = FMatrixValue->Complex() ? FMatrixValue->ComplexValues() : FMatrixValue->RealValues();
             break;
         default:
-            throw Exception("TValueRec.GetAsString: Unexpected value type: " + std::to_string(int(fValueType)));
+            throw Exception("TValueRec.GetAsString: Unexpected value type: " + std::to_string(int(FValueType)));
     }
     std::string result;
     result.reserve(text.size());
@@ -374,18 +374,18 @@ void TValueRec::DefineProperties(TFiler& Filer) {
 }
 
 void TValueRec::WriteBinData(TStream& Stream) {
-    const uint8_t kind = fValueType;
+    const uint8_t kind = FValueType;
     Stream.WriteBuffer(&kind, 1);
-    switch (fValueType) {
+    switch (FValueType) {
         case vtUndefined: return;
-        case vtDoubleValue: Stream.WriteBuffer(&fDoubleValue, 8); return;
+        case vtDoubleValue: Stream.WriteBuffer(&FDoubleValue, 8); return;
         case vtComplexValue: {
-            const double parts[2] = {double(fComplexValue.Re), double(fComplexValue.Im)};
+            const double parts[2] = {double(FComplexValue.Re), double(FComplexValue.Im)};
             Stream.WriteBuffer(parts, 16);
             return;
         }
         case vtVectorValue: VectorValue()->SaveToStream(Stream); return;
-        case vtMatrixValue: fMatrixValue->SaveToStream(Stream); return;
+        case vtMatrixValue: FMatrixValue->SaveToStream(Stream); return;
         default: throw ERixParseError("TValueRec.WriteBinData: Unexpected value type");
     }
 }
@@ -398,43 +398,43 @@ void TValueRec::ReadBinData(TStream& Stream) {
         case vtDoubleValue: {
             double x = 0;
             Stream.ReadBuffer(&x, 8);
-            if (fValueType != vtDoubleValue) DefineDouble();
-            fDoubleValue = x;
+            if (FValueType != vtDoubleValue) DefineDouble();
+            FDoubleValue = x;
             return;
         }
         case vtComplexValue: {
             double parts[2] = {0, 0};
             Stream.ReadBuffer(parts, 16);
-            if (fValueType != vtComplexValue) DefineComplex();
-            fComplexValue = TCplx(TSample(parts[0]), TSample(parts[1]));
+            if (FValueType != vtComplexValue) DefineComplex();
+            FComplexValue = TCplx(TSample(parts[0]), TSample(parts[1]));
             return;
         }
         case vtVectorValue: {
             // Read aside first, so that a refused stream changes nothing.
             TPooledHold<TVec> read;
             (*read).LoadFromStream(Stream);
-            if (fValueType == vtVectorValue && fVectorValue && !fOwned) {
-                fSilentRange = false;
-                fVectorValue->Assign(*read);
+            if (FValueType == vtVectorValue && FVectorValue && !FOwned) {
+                FSilentRange = false;
+                FVectorValue->Assign(*read);
                 return;
             }
             Undefine();
-            fVectorValue = read.Release();
-            fOwned = true;
-            fValueType = vtVectorValue;
+            FVectorValue = read.Release();
+            FOwned = true;
+            FValueType = vtVectorValue;
             return;
         }
         case vtMatrixValue: {
             TPooledHold<TRix> read;
             (*read).LoadFromStream(Stream);
-            if (fValueType == vtMatrixValue && fMatrixValue && !fOwned) {
-                fMatrixValue->Assign(*read);
+            if (FValueType == vtMatrixValue && FMatrixValue && !FOwned) {
+                FMatrixValue->Assign(*read);
                 return;
             }
             Undefine();
-            fMatrixValue = read.Release();
-            fOwned = true;
-            fValueType = vtMatrixValue;
+            FMatrixValue = read.Release();
+            FOwned = true;
+            FValueType = vtMatrixValue;
             return;
         }
         default: throw ERixParseError("TValueRec.ReadBinData: Unexpected value type");

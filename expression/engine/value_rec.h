@@ -7,7 +7,7 @@
 // or is destroyed; a referenced object is never freed, and its owner keeps it alive as
 // long as the value refers to it.
 //
-// An unexpanded range ("fSilentRange") is a vector of 2 (start, stop) or 3 (start, step,
+// An unexpanded range (FSilentRange) is a vector of 2 (start, stop) or 3 (start, step,
 // stop) numbers; it becomes the real vector of its values the first time VectorValue is
 // read, and an integer range (vtRangeValue) through PromoteRange.
 #pragma once
@@ -79,38 +79,43 @@ public:
     void SetValueType(TValueType Value);
 
     // ===== Properties =====
-    TValueType ValueType() const { return fValueType; }
-    double DoubleValue() const { return fDoubleValue; }
-    void SetDoubleValue(double Value) { fDoubleValue = Value; }
-    const TCplx& ComplexValue() const { return fComplexValue; }
-    void SetComplexValue(const TCplx& Value) { fComplexValue = Value; }
-    bool LogicalValue() const { return fLogicalValue; }
-    void SetLogicalValue(bool Value) { fLogicalValue = Value; }
+    TValueType ValueType() const { return FValueType; }
+    double DoubleValue() const { return FDoubleValue; }
+    void SetDoubleValue(double Value) { FDoubleValue = Value; }
+    const TCplx& ComplexValue() const { return FComplexValue; }
+    void SetComplexValue(const TCplx& Value) { FComplexValue = Value; }
+    bool LogicalValue() const { return FLogicalValue; }
+    void SetLogicalValue(bool Value) { FLogicalValue = Value; }
     const std::string& StringValue() const { return FStringValue; }
     void SetStringValue(const std::string& Value) { FStringValue = Value; }
     // The held vector; an unexpanded range is expanded first (once).
     TVec* VectorValue();
     // Copies Value into the held vector / matrix (the object's Assign).
     void SetVectorValue(const TVec& Value);
-    TRix* MatrixValue() const { return fMatrixValue; }
+    const TRix* MatrixValue() const { return FMatrixValue; }
+    TRix* MatrixValue() { return FMatrixValue; }
     void SetMatrixValue(const TRix& Value);
-    TVec* RangeValue() const { return fVectorValue; }
-    TVec* LogicalVectorValue() const { return fVectorValue; }
-    TRix* LogicalMatrixValue() const { return fMatrixValue; }
-    const std::vector<int32_t>& RangeValueInt() const { return Range; }
-    bool SilentRange() const { return fSilentRange; }
+    const TVec* RangeValue() const { return FVectorValue; }
+    TVec* RangeValue() { return FVectorValue; }
+    const TVec* LogicalVectorValue() const { return FVectorValue; }
+    TVec* LogicalVectorValue() { return FVectorValue; }
+    const TRix* LogicalMatrixValue() const { return FMatrixValue; }
+    TRix* LogicalMatrixValue() { return FMatrixValue; }
+    const std::vector<int32_t>& RangeValueInt() const { return FRange; }
+    bool SilentRange() const { return FSilentRange; }
     // Whether the held vector or matrix belongs to this value.
-    bool Owned() const { return fOwned; }
+    bool Owned() const { return FOwned; }
     // The held vector as it is, without expanding an unexpanded range.
-    TVec* HeldVector() const { return fVectorValue; }
+    const TVec* HeldVector() const { return FVectorValue; }
+    TVec* HeldVector() { return FVectorValue; }
     // Exchanges the held vectors and matrices with Other; both values keep their kind and
     // ownership, so the caller exchanges only owned objects of one kind.
     void SwapHeld(TValueRec& Other) noexcept {
-        std::swap(fVectorValue, Other.fVectorValue);
-        std::swap(fMatrixValue, Other.fMatrixValue);
+        std::swap(FVectorValue, Other.FVectorValue);
+        std::swap(FMatrixValue, Other.FMatrixValue);
     }
     // The stored double, for the evaluation of chains of doubles.
-    double* DoubleSlot() { return &fDoubleValue; }
+    double* DoubleSlot() { return &FDoubleValue; }
 
     // ===== Ranges =====
     // An unexpanded range becomes kind vtRangeValue with its numbers rounded (halves to
@@ -147,17 +152,17 @@ private:
     void TakeOwnedMatrix(TValueType Kind);
 
     // ---- fields, in the order of the data model ----
-    bool fOwned = false;
-    bool fSilentRange = false;
-    bool fLogicalValue = false;
-    TValueType fValueType = vtUndefined;
-    double fDoubleValue = 0;
-    TCplx fComplexValue{0, 0};
-    [[maybe_unused]] TVecInt* fVectorIntValue = nullptr;  // declared; the language does not use it
-    TVec* fVectorValue = nullptr;
-    TRix* fMatrixValue = nullptr;
+    bool FOwned = false;
+    bool FSilentRange = false;
+    bool FLogicalValue = false;
+    TValueType FValueType = vtUndefined;
+    double FDoubleValue = 0;
+    TCplx FComplexValue{0, 0};
+    [[maybe_unused]] TVecInt* FVectorIntValue = nullptr;  // declared; the language does not use it
+    TVec* FVectorValue = nullptr;
+    TRix* FMatrixValue = nullptr;
     std::string FStringValue;
-    std::vector<int32_t> Range;
+    std::vector<int32_t> FRange;
 };
 
 // The value kinds of the words: each constructor gives its kind.

@@ -173,7 +173,7 @@ TKorvanePoolItem::~TKorvanePoolItem() { TOwnedGroupLane::Unbind(*this); }
 
 void TKorvanePoolItem::SetThreadID(uint32_t Value) {
     TOwnedGroupLane::Unbind(*this);
-    fThreadID.store(Value, std::memory_order_relaxed);
+    FThreadID.store(Value, std::memory_order_relaxed);
     GroupsChanged();
     Vec->SetThreadId(Value);
     Rix->SetThreadId(Value);
@@ -181,7 +181,7 @@ void TKorvanePoolItem::SetThreadID(uint32_t Value) {
 }
 
 void TKorvanePoolItem::SetPoolIndex(int Value) {
-    fPoolIndex = Value;
+    FPoolIndex = Value;
     Vec->SetPoolIndex(Value);
     Rix->SetPoolIndex(Value);
     VecInt->SetPoolIndex(Value);
@@ -220,7 +220,7 @@ bool GroupInUse(TKorvanePoolItem& Group) { return Group.CacheUsed(); }
 
 TKorvaneController::TKorvaneController() {
     FThreadingMode = ttThroughput;
-    fSuperConductive.store(true, std::memory_order_relaxed);
+    FSuperConductive.store(true, std::memory_order_relaxed);
     FMainThreadID = GetThreadId();
     SetThreadDimension(CpuCores() + 2);
     FFTDescriptorCache();
@@ -255,7 +255,7 @@ int TKorvaneController::VecIntCacheElements() const {
 }
 
 void TKorvaneController::SetThreadDimension(int Value) {
-    if (Value == fThreadDimension) return;
+    if (Value == FThreadDimension) return;
     // The sizes of group 0's caches, kind by kind (every group is sized alike).
     constexpr TKorvaneType kinds[] = {mvTVec, mvTRix, mvTVecInt};
     struct Sizes {
@@ -274,11 +274,11 @@ void TKorvaneController::SetThreadDimension(int Value) {
     for (auto& group : FPool)
         for (TKorvaneType kind : kinds)
             if (TAbstractKorvaneCache* cache = group->Cache(kind)) cache->SetCacheSize(0, 0);
-    fThreadDimension = Value <= 0 ? 1 : Value;
+    FThreadDimension = Value <= 0 ? 1 : Value;
     if (!FPool.empty())
         for (size_t i = 1; i < FPool.size(); ++i) FPool[i].reset();
-    FPool.resize(fThreadDimension);
-    for (int i = 0; i < fThreadDimension; ++i) {
+    FPool.resize(FThreadDimension);
+    for (int i = 0; i < FThreadDimension; ++i) {
         if (FPool[i]) continue;
         FPool[i] = std::make_unique<TKorvanePoolItem>();
         FPool[i]->SetPoolIndex(i);
@@ -293,13 +293,13 @@ void TKorvaneController::SetThreadDimension(int Value) {
 
 void TKorvaneController::SetSuperConductive(bool Value) {
     if (Value == SuperConductive()) return;
-    for (int i = 1; i < fThreadDimension; ++i)
+    for (int i = 1; i < FThreadDimension; ++i)
         if (GroupInUse(*FPool[i]))
             RaiseKorvaneError("Controller.SuperConductive: Memory pool with Index " + std::to_string(i) +
                               " is still being used. Free back all objects before changing this flag!");
-    fSuperConductive.store(Value, std::memory_order_relaxed);
+    FSuperConductive.store(Value, std::memory_order_relaxed);
     GroupsChanged();
-    for (int i = 1; i < fThreadDimension; ++i) {
+    for (int i = 1; i < FThreadDimension; ++i) {
         FPool[i]->SetThreadID(Value ? 0 : FMainThreadID);
         FPool[i]->Vec->ResetMaxCount();
         FPool[i]->Rix->ResetMaxCount();
@@ -353,7 +353,7 @@ bool TKorvaneController::MarkThread() {
     // that one) is let go when the thread ends.
     const bool lane = korvane_detail::TheController.load(std::memory_order_acquire) == this;
     if (lane) LaneRelease.Armed = true;
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     auto claimed = [&](int i) {
         if (lane && i > 0) {
             TSpinLockHold laneHold(LaneLock);
@@ -361,9 +361,9 @@ bool TKorvaneController::MarkThread() {
         }
         return true;
     };
-    for (int i = 0; i < fThreadDimension; ++i)
+    for (int i = 0; i < FThreadDimension; ++i)
         if (FPool[i]->ThreadID() == id) return claimed(i);
-    for (int i = 0; i < fThreadDimension; ++i)
+    for (int i = 0; i < FThreadDimension; ++i)
         if (FPool[i]->ThreadID() == 0) {
             FPool[i]->SetThreadID(id);
             kernels::BlasBatchWorkerStarted();
@@ -375,8 +375,8 @@ bool TKorvaneController::MarkThread() {
 void TKorvaneController::UnMarkThread() {
     if (!SuperConductive()) return;
     const uint32_t id = GetThreadId();
-    TSpinLockHold hold(csLock);
-    for (int i = 1; i < fThreadDimension; ++i) {
+    TSpinLockHold hold(FLock);
+    for (int i = 1; i < FThreadDimension; ++i) {
         if (FPool[i]->ThreadID() != id) continue;
         if (GroupInUse(*FPool[i]))
             RaiseKorvaneError(
@@ -389,9 +389,9 @@ void TKorvaneController::UnMarkThread() {
 }
 
 int TKorvaneController::UnusedThreadDimension() {
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     int n = 0;
-    for (int i = 1; i < fThreadDimension; ++i)
+    for (int i = 1; i < FThreadDimension; ++i)
         if (FPool[i]->ThreadID() == 0) ++n;
     return n;
 }
@@ -413,7 +413,7 @@ TKorvaneBase* TKorvaneController::CreateItx(TKorvaneType Kind) {
     if (SuperConductive()) return CacheOf(*FPool[GetPoolIndex()], Kind).LockedCreateItx();
     // Objects this thread gave back to group 0 are ready in its stash.
     if (TKorvaneBase* item = CacheOf(*FPool[0], Kind).TakeStashed()) return item;
-    for (int i = 0; i < fThreadDimension; ++i) {
+    for (int i = 0; i < FThreadDimension; ++i) {
         TAbstractKorvaneCache& cache = CacheOf(*FPool[i], Kind);
         if (cache.LockIsFree() && cache.TryEnter()) {
             struct Leave {

@@ -48,9 +48,9 @@ public:
     TKorvanePoolItem& operator=(const TKorvanePoolItem&) = delete;
 
     // Owning thread (0: none) and index; the setters also set the caches'.
-    uint32_t ThreadID() const { return fThreadID.load(std::memory_order_relaxed); }
+    uint32_t ThreadID() const { return FThreadID.load(std::memory_order_relaxed); }
     void SetThreadID(uint32_t Value);
-    int PoolIndex() const { return fPoolIndex; }
+    int PoolIndex() const { return FPoolIndex; }
     void SetPoolIndex(int Value);
     // True when a cache of the group has objects in use.
     bool CacheUsed() const;
@@ -64,8 +64,8 @@ public:
     std::unique_ptr<TVecIntCache> VecInt;
 
 private:
-    std::atomic<uint32_t> fThreadID{0};
-    int fPoolIndex = 0;
+    std::atomic<uint32_t> FThreadID{0};
+    int FPoolIndex = 0;
 };
 
 class TKorvaneController : public TPersistent {
@@ -90,10 +90,10 @@ public:
     int VecIntCacheElements() const;
 
     // ===== Pool groups and threads =====
-    int ThreadDimension() const { return fThreadDimension; }
+    int ThreadDimension() const { return FThreadDimension; }
     // Rebuilds the groups (at least one) with the sizes of group 0's caches.
     void SetThreadDimension(int Value);
-    bool SuperConductive() const { return fSuperConductive.load(std::memory_order_relaxed); }
+    bool SuperConductive() const { return FSuperConductive.load(std::memory_order_relaxed); }
     void SetSuperConductive(bool Value);
     // The calling thread's group: 0 for the main thread and every thread without one.
     int GetPoolIndex() const;
@@ -177,15 +177,15 @@ private:
     // Frees every group, reporting objects still in use.
     void FreeGroups() noexcept;
 
-    int fThreadDimension = 0;
+    int FThreadDimension = 0;
     int FGlobalRixCount = 0;
     int FGlobalVecCount = 0;
     bool FDenormalsAreZero = false;
     TThreadingMode FThreadingMode = ttThroughput;
     int FThreadWaitBeforeSleep = 0;
     uint32_t FMainThreadID = 0;
-    std::atomic<bool> fSuperConductive{true};
-    TSpinLock csLock;
+    std::atomic<bool> FSuperConductive{true};
+    TSpinLock FLock;
     std::vector<std::unique_ptr<TKorvanePoolItem>> FPool;
 };
 

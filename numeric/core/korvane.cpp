@@ -16,14 +16,14 @@ std::atomic<bool> RixConditionCheckDefault{true};
 // Construction
 
 TKorvane::TKorvane()
-    : fZeroTolerance(std::numeric_limits<TSample>::epsilon()),
-      fPrecision(TPrecisionTraits::SamplePrecision) {}
+    : FZeroTolerance(std::numeric_limits<TSample>::epsilon()),
+      FPrecision(TPrecisionTraits::SamplePrecision) {}
 
 TKorvane::~TKorvane() {
     TKorvane::ReleaseBlock();
-    fActualSize = 0;
-    ValuesPointer = nullptr;
-    ipoint = nullptr;
+    FActualSize = 0;
+    FValuesPointer = nullptr;
+    FIPoint = nullptr;
 }
 
 void TKorvane::SetComplex(bool Value) {
@@ -36,55 +36,55 @@ void TKorvane::SetComplex(bool Value) {
 // Storage protocol
 
 void TKorvane::AllocateBlock() {
-    const size_t bytes = (static_cast<size_t>(fActualSize) + 2) * sizeof(TSample) + 12 + MemoryAlignment;
-    aPoint = std::malloc(bytes);
-    if (!aPoint) {
-        AllocSize = 0;
-        fActualSize = 0;
-        fLength = 0;
+    const size_t bytes = (static_cast<size_t>(FActualSize) + 2) * sizeof(TSample) + 12 + MemoryAlignment;
+    FAPoint = std::malloc(bytes);
+    if (!FAPoint) {
+        FAllocSize = 0;
+        FActualSize = 0;
+        FLength = 0;
         throw EOutOfMemory("Korvane: Out of memory!");
     }
-    AllocSize = bytes;
+    FAllocSize = bytes;
     // The first multiple of 128 strictly above the block's start.
-    const uintptr_t start = reinterpret_cast<uintptr_t>(aPoint);
-    ValuesPointer = reinterpret_cast<void*>((start + MemoryAlignment) / MemoryAlignment * MemoryAlignment);
-    SData = static_cast<TSample*>(ValuesPointer);
-    CData = static_cast<TCplx*>(ValuesPointer);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(FAPoint);
+    FValuesPointer = reinterpret_cast<void*>((start + MemoryAlignment) / MemoryAlignment * MemoryAlignment);
+    FSData = static_cast<TSample*>(FValuesPointer);
+    FCData = static_cast<TCplx*>(FValuesPointer);
     FDataOffset = 0;
     FCDataOffset = 0;
 }
 
 void TKorvane::AssignPoolBlock() {
     if (FComplex) {
-        CData = PoolComplexBlock();
+        FCData = PoolComplexBlock();
         FCDataOffset = PoolComplexOffset();
-        SData = PoolRealBlock();
+        FSData = PoolRealBlock();
         FDataOffset = 2 * FCDataOffset;
     } else {
-        SData = PoolRealBlock();
+        FSData = PoolRealBlock();
         FDataOffset = PoolRealOffset();
-        CData = PoolComplexBlock();
+        FCData = PoolComplexBlock();
         FCDataOffset = FDataOffset / 2;
     }
-    ValuesPointer = PoolRealBlock();
-    AllocSize = 0;
-    fActualSize = PoolElementCount();
+    FValuesPointer = PoolRealBlock();
+    FAllocSize = 0;
+    FActualSize = PoolElementCount();
 }
 
 void TKorvane::UpdateValuePointers() {
-    ipoint = ValuesPointer ? static_cast<int32_t*>(ValuesPointer) - 2 : nullptr;
+    FIPoint = FValuesPointer ? static_cast<int32_t*>(FValuesPointer) - 2 : nullptr;
 }
 
 void TKorvane::ReleaseBlock() {
     TKorvaneSample::ReleaseBlock();
-    SData = nullptr;
-    CData = nullptr;
+    FSData = nullptr;
+    FCData = nullptr;
 }
 
 void TKorvane::WriteStorageHeader() {
-    if (fActualSize > 0 && ipoint && !fIsSubRange) {
-        ipoint[0] = 1;
-        ipoint[1] = fLength;
+    if (FActualSize > 0 && FIPoint && !FIsSubRange) {
+        FIPoint[0] = 1;
+        FIPoint[1] = FLength;
     }
 }
 
@@ -95,106 +95,106 @@ void TKorvane::AdoptStorage(void* Memory, int Length, bool IsComplex) {
     SetFullRange();
     SetActualSize(0);
     FComplex = IsComplex;
-    fLength = Length;
-    ValuesPointer = Memory;
-    SData = static_cast<TSample*>(Memory);
-    CData = static_cast<TCplx*>(Memory);
+    FLength = Length;
+    FValuesPointer = Memory;
+    FSData = static_cast<TSample*>(Memory);
+    FCData = static_cast<TCplx*>(Memory);
     FDataOffset = 0;
     FCDataOffset = 0;
     UpdateValuePointers();
-    SActualSize = 0;
-    SLength = 0;
-    SComplex = false;
-    SOffset = 0;
-    COffset = 0;
-    SValuesPointer = nullptr;
-    fIsSubRange = true;
+    FSActualSize = 0;
+    FSLength = 0;
+    FSComplex = false;
+    FSOffset = 0;
+    FCOffset = 0;
+    FSValuesPointer = nullptr;
+    FIsSubRange = true;
 }
 
 void TKorvane::DisownStorage() {
-    ValuesPointer = nullptr;
-    SData = nullptr;
-    CData = nullptr;
-    fActualSize = 0;
+    FValuesPointer = nullptr;
+    FSData = nullptr;
+    FCData = nullptr;
+    FActualSize = 0;
     FDataOffset = 0;
     FCDataOffset = 0;
     FComplex = false;
-    fLength = 0;
+    FLength = 0;
     UpdateValuePointers();
-    fIsSubRange = false;
+    FIsSubRange = false;
 }
 
 // ---------------------------------------------------------------------------------
 // Windows
 
 void TKorvane::SaveFullState() {
-    SActualSize = fActualSize;
-    SLength = fLength;
-    SComplex = FComplex;
-    SOffset = FDataOffset;
-    COffset = FCDataOffset;
-    SValuesPointer = ValuesPointer;
+    FSActualSize = FActualSize;
+    FSLength = FLength;
+    FSComplex = FComplex;
+    FSOffset = FDataOffset;
+    FCOffset = FCDataOffset;
+    FSValuesPointer = FValuesPointer;
 }
 
 void TKorvane::WindowOnOwnStorage(int Index, int Len) {
-    if (!fIsSubRange) {
-        if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength)
+    if (!FIsSubRange) {
+        if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength)
             throw EKorvaneRangeError("Self params out of range: Index: " + std::to_string(Index) +
-                                     ", Len: " + std::to_string(Len) + ", Length: " + std::to_string(fLength));
+                                     ", Len: " + std::to_string(Len) + ", Length: " + std::to_string(FLength));
         SaveFullState();
-    } else if (SComplex == FComplex || (SComplex && !FComplex)) {
-        const int64_t limit = SComplex == FComplex ? int64_t(SLength) : 2 * int64_t(SLength);
+    } else if (FSComplex == FComplex || (FSComplex && !FComplex)) {
+        const int64_t limit = FSComplex == FComplex ? int64_t(FSLength) : 2 * int64_t(FSLength);
         if (Index < 0 || Len < 0 || int64_t(Index) + Len > limit)
             throw EKorvaneRangeError("Self params out of range: Index: " + std::to_string(Index) +
-                                     ", Len: " + std::to_string(Len) + ", SavedLength: " + std::to_string(SLength));
+                                     ", Len: " + std::to_string(Len) + ", SavedLength: " + std::to_string(FSLength));
     } else {
-        if (Index < 0 || Len < 0 || 2 * (int64_t(Index) + Len) > SLength)
+        if (Index < 0 || Len < 0 || 2 * (int64_t(Index) + Len) > FSLength)
             throw EKorvaneRangeError("Self params out of range: 2*Index: " + std::to_string(2 * int64_t(Index)) +
                                      ", 2*Len: " + std::to_string(2 * int64_t(Len)) +
-                                     ", SavedLength: " + std::to_string(SLength));
+                                     ", SavedLength: " + std::to_string(FSLength));
     }
     // The window counts from the saved full storage, also when Self was a window on
     // another object until now.
-    SData = static_cast<TSample*>(SValuesPointer);
-    CData = static_cast<TCplx*>(SValuesPointer);
+    FSData = static_cast<TSample*>(FSValuesPointer);
+    FCData = static_cast<TCplx*>(FSValuesPointer);
     if (FComplex) {
-        FCDataOffset = COffset + Index;
+        FCDataOffset = FCOffset + Index;
         FDataOffset = 2 * FCDataOffset;
-        ValuesPointer = CData ? static_cast<void*>(CData + FCDataOffset) : nullptr;
+        FValuesPointer = FCData ? static_cast<void*>(FCData + FCDataOffset) : nullptr;
     } else {
-        FDataOffset = SOffset + Index;
+        FDataOffset = FSOffset + Index;
         FCDataOffset = FDataOffset / 2;
-        ValuesPointer = SData ? static_cast<void*>(SData + FDataOffset) : nullptr;
+        FValuesPointer = FSData ? static_cast<void*>(FSData + FDataOffset) : nullptr;
     }
     UpdateValuePointers();
-    fActualSize = Len;
-    fLength = Len;
-    fIsSubRange = true;
+    FActualSize = Len;
+    FLength = Len;
+    FIsSubRange = true;
 }
 
 void TKorvane::SetFullRange() {
     TKorvaneSample::SetFullRange();
-    fActualSize = SActualSize;
-    fLength = SLength;
-    FDataOffset = SOffset;
-    FCDataOffset = COffset;
-    ValuesPointer = SValuesPointer;
-    SData = static_cast<TSample*>(SValuesPointer);
-    CData = static_cast<TCplx*>(SValuesPointer);
+    FActualSize = FSActualSize;
+    FLength = FSLength;
+    FDataOffset = FSOffset;
+    FCDataOffset = FCOffset;
+    FValuesPointer = FSValuesPointer;
+    FSData = static_cast<TSample*>(FSValuesPointer);
+    FCData = static_cast<TCplx*>(FSValuesPointer);
     UpdateValuePointers();
-    fIsSubRange = false;
+    FIsSubRange = false;
     DoSetSize();
-    fAllowSubrange = true;
+    FAllowSubrange = true;
 }
 
 // ---------------------------------------------------------------------------------
 // Resize keeping the values
 
 void TKorvane::ResizeCore(int Len, bool ZeroIt) {
-    if (Len == fLength) return;
+    if (Len == FLength) return;
     const int perElement = FComplex ? 2 : 1;
     const int capacity = PoolElementCount() / perElement;
-    const int oldLength = fLength;
+    const int oldLength = FLength;
     if (capacity >= Len && capacity >= oldLength) {
         SetLength(Len);
         if (ZeroIt && oldLength < Len)
@@ -220,10 +220,10 @@ void TKorvane::Assign(const TPersistent& Src) {
     const auto* src = dynamic_cast<const TKorvane*>(&Src);
     if (!src) RaiseKorvaneError("TKorvane.Assign: Src Type is not the same as Dst Type!");
     TKorvaneSample::Assign(Src);
-    fPrecision = src->fPrecision;
-    fRounding = src->fRounding;
+    FPrecision = src->FPrecision;
+    FRounding = src->FRounding;
     FDirty = src->FDirty;
-    fZeroTolerance = src->fZeroTolerance;
+    FZeroTolerance = src->FZeroTolerance;
     Beta = src->Beta;
     Alfa = src->Alfa;
 }
@@ -231,9 +231,9 @@ void TKorvane::Assign(const TPersistent& Src) {
 void TDenseKorvane::Assign(const TPersistent& Src) {
     TKorvane::Assign(Src);
     if (const auto* src = dynamic_cast<const TDenseKorvane*>(&Src)) {
-        fFFTStorageFormat = src->fFFTStorageFormat;
-        fFFTScrambledOrder = src->fFFTScrambledOrder;
-        fFFTOddLength = src->fFFTOddLength;
+        FFFTStorageFormat = src->FFFTStorageFormat;
+        FFFTScrambledOrder = src->FFFTScrambledOrder;
+        FFFTOddLength = src->FFFTOddLength;
     }
 }
 

@@ -2,7 +2,7 @@
 // matrices: complex flag, stream precision and rounding, zero tolerance, element views)
 // and TDenseKorvane (dense storage with the FFT layout flags).
 //
-// Storage. The values live in one block seen through SData (samples) and CData
+// Storage. The values live in one block seen through FSData (samples) and FCData
 // (complex elements); the block is empty, an own block of exactly ActualSize values
 // whose first value sits on a 128-byte boundary, the object's preallocated pool block,
 // foreign memory (TVec::Adopt) or another object's storage (a window). When the
@@ -45,14 +45,14 @@ public:
     bool Complex() const { return FComplex; }
     // Stores a different value and calls ComplexChanged.
     void SetComplex(bool Value);
-    TPrecision Precision() const { return fPrecision; }
-    void SetPrecision(TPrecision Value) { fPrecision = Value; }
-    TRounding Rounding() const { return fRounding; }
-    void SetRounding(TRounding Value) { fRounding = Value; }
+    TPrecision Precision() const { return FPrecision; }
+    void SetPrecision(TPrecision Value) { FPrecision = Value; }
+    TRounding Rounding() const { return FRounding; }
+    void SetRounding(TRounding Value) { FRounding = Value; }
     bool Dirty() const { return FDirty; }
     void SetDirty(bool Value) { FDirty = Value; }
-    TSample ZeroTolerance() const { return fZeroTolerance; }
-    void SetZeroTolerance(TSample Value) { fZeroTolerance = Value; }
+    TSample ZeroTolerance() const { return FZeroTolerance; }
+    void SetZeroTolerance(TSample Value) { FZeroTolerance = Value; }
     bool IsComplex() const override { return FComplex; }
     int ElementSize() const override { return static_cast<int>(sizeof(TSample)); }
 
@@ -62,16 +62,16 @@ public:
 
     // ===== Element views (korvane.cpp) =====
     // The current range as samples / complex elements (no checks).
-    TSample* Values() const { return static_cast<TSample*>(ValuesPointer); }
-    TCplx* CValues() const { return static_cast<TCplx*>(ValuesPointer); }
-    TSample* Values1D() const { return static_cast<TSample*>(ValuesPointer); }
-    TCplx* CValues1D() const { return static_cast<TCplx*>(ValuesPointer); }
+    TSample* Values() const { return static_cast<TSample*>(FValuesPointer); }
+    TCplx* CValues() const { return static_cast<TCplx*>(FValuesPointer); }
+    TSample* Values1D() const { return static_cast<TSample*>(FValuesPointer); }
+    TCplx* CValues1D() const { return static_cast<TCplx*>(FValuesPointer); }
     // Real element Indx of the current range, no check.
     TSample& operator[](int Indx) const { return Values1D()[Indx]; }
     // The storage header words in front of the first value (null without storage).
-    const int32_t* StorageHeader() const { return ipoint; }
+    const int32_t* StorageHeader() const { return FIPoint; }
     // Bytes of the own block; 0 when the storage is not the object's own.
-    size_t AllocatedBytes() const { return AllocSize; }
+    size_t AllocatedBytes() const { return FAllocSize; }
 
     // ===== Sizing (korvane.cpp) =====
     // Self sized like Src: Size(Src, Src.IsComplex()).
@@ -738,8 +738,8 @@ public:
     // ===== Random values (vec_shift_random.cpp) =====
     // Fills every element with seeded random values (the generator is described in
     // numeric/kernels/random.h); complex elements get independent real and imaginary
-    // parts from the same distribution. The Gaussian fills use GISeed, the uniform fills
-    // RISeed: the Seed forms refuse a Seed of 0 (EKorvaneException "Seed = 0") and start
+    // parts from the same distribution. The Gaussian fills use FGISeed, the uniform fills
+    // FRISeed: the Seed forms refuse a Seed of 0 (EKorvaneException "Seed = 0") and start
     // from Seed, the other forms from a fresh automatic seed; the fill leaves the field
     // advanced past its values. An empty object is left alone, and no seed is tested.
     // Gaussian values of mean AMean and standard deviation AStdDev; () is (0, 1).
@@ -929,13 +929,13 @@ protected:
 
     // ---- fields ----
     bool FDirty = false;
-    TSample fZeroTolerance;
-    uint32_t RISeed = 0;
-    uint32_t GISeed = 0;
-    bool SComplex = false;
-    int COffset = 0;
-    TPrecision fPrecision;
-    TRounding fRounding = rnTrunc;
+    TSample FZeroTolerance;
+    uint32_t FRISeed = 0;
+    uint32_t FGISeed = 0;
+    bool FSComplex = false;
+    int FCOffset = 0;
+    TPrecision FPrecision;
+    TRounding FRounding = rnTrunc;
 };
 
 class TDenseKorvane : public TKorvane {
@@ -944,12 +944,12 @@ public:
     std::string ClassName() const override { return "TDenseKorvane"; }
 
     // ===== FFT layout (korvane.cpp) =====
-    TFFTStorageFormat FFTStorageFormat() const { return fFFTStorageFormat; }
-    void SetFFTStorageFormat(TFFTStorageFormat Value) { fFFTStorageFormat = Value; }
-    bool FFTScrambled() const { return fFFTScrambledOrder; }
-    void SetFFTScrambled(bool Value) { fFFTScrambledOrder = Value; }
-    bool FFTOddLength() const { return fFFTOddLength; }
-    void SetFFTOddLength(bool Value) { fFFTOddLength = Value; }
+    TFFTStorageFormat FFTStorageFormat() const { return FFFTStorageFormat; }
+    void SetFFTStorageFormat(TFFTStorageFormat Value) { FFFTStorageFormat = Value; }
+    bool FFTScrambled() const { return FFFTScrambledOrder; }
+    void SetFFTScrambled(bool Value) { FFFTScrambledOrder = Value; }
+    bool FFTOddLength() const { return FFFTOddLength; }
+    void SetFFTOddLength(bool Value) { FFFTOddLength = Value; }
 
     // ===== Fourier and cosine transforms of ranges (korvane_fft.cpp) =====
     // Self is never resized and must already hold the result. Len = -1 means from
@@ -978,9 +978,9 @@ public:
     // Inline: every return of a pooled object runs it.
     void Reset() override {
         TKorvane::Reset();
-        fFFTStorageFormat = fsfCCS;
-        fFFTScrambledOrder = false;
-        fFFTOddLength = false;
+        FFFTStorageFormat = fsfCCS;
+        FFFTScrambledOrder = false;
+        FFFTOddLength = false;
     }
 
     // ===== Resampling copies (korvane_copy.cpp) =====
@@ -1098,7 +1098,7 @@ public:
     TDenseKorvane& Shift(const TKorvane& Vec, int Offset, int VecIndex, int Index, int Len);
 
 protected:
-    TFFTStorageFormat fFFTStorageFormat = fsfCCS;
-    bool fFFTScrambledOrder = false;
-    bool fFFTOddLength = false;
+    TFFTStorageFormat FFFTStorageFormat = fsfCCS;
+    bool FFFTScrambledOrder = false;
+    bool FFFTOddLength = false;
 };

@@ -66,14 +66,14 @@ void TKorvaneBase::operator delete(TKorvaneBase* P, std::destroying_delete_t) {
 }
 
 int TKorvaneBase::RefCount() const {
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(fRefCount)).load(std::memory_order_acquire);
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(FRefCount)).load(std::memory_order_acquire);
 }
 
-int TKorvaneBase::_AddRef() { return LockedInc(fRefCount); }
+int TKorvaneBase::_AddRef() { return LockedInc(FRefCount); }
 
 int TKorvaneBase::_Release() {
     const int pooled = CacheIndex() >= 0;
-    const int n = LockedDec(fRefCount);
+    const int n = LockedDec(FRefCount);
     if ((pooled && n == 1) || (!pooled && n == 0)) FreeToCache();
     return n;
 }
@@ -86,17 +86,17 @@ void TKorvaneBase::SetLength(int Value) { (void)Value; }
 void TKorvaneBase::SetActualSize(int Value) {
     int64_t v = Value;
     if (v & 1) ++v;  // odd values round up to the next even number
-    if (v == fActualSize) return;
+    if (v == FActualSize) return;
     if (v < 0) RaiseKorvaneError("SetActualSize: Value < 0");
     if (v > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
-    fActualSize = static_cast<int>(v);
-    ValuesPointer = nullptr;
+    FActualSize = static_cast<int>(v);
+    FValuesPointer = nullptr;
     ReleaseBlock();
     try {
         if (CacheIndex() < 0) {
-            if (fActualSize >= 1) AllocateBlock();
-        } else if (fActualSize >= 1) {
-            if (fActualSize > PoolElementCount())
+            if (FActualSize >= 1) AllocateBlock();
+        } else if (FActualSize >= 1) {
+            if (FActualSize > PoolElementCount())
                 AllocateBlock();
             else
                 AssignPoolBlock();
@@ -109,13 +109,13 @@ void TKorvaneBase::SetActualSize(int Value) {
 }
 
 void TKorvaneBase::ReleaseBlock() {
-    if (AllocSize != 0) std::free(aPoint);
-    aPoint = nullptr;
-    AllocSize = 0;
+    if (FAllocSize != 0) std::free(FAPoint);
+    FAPoint = nullptr;
+    FAllocSize = 0;
 }
 
 size_t TKorvaneBase::StoredValueCount() const {
-    const size_t n = fLength > 0 ? static_cast<size_t>(fLength) : 0;
+    const size_t n = FLength > 0 ? static_cast<size_t>(FLength) : 0;
     return IsComplex() ? 2 * n : n;
 }
 
@@ -128,9 +128,9 @@ void TKorvaneBase::SetSubRange(TKorvaneBase& Src, int Index, int Len) {
 // Argument checks
 
 void TKorvaneBase::ValidateParams(int Index, int& Len) const {
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    if (fConditionCheck && (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength))
-        RaiseSelfRangeError(Index, Len, fLength);
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    if (FConditionCheck && (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength))
+        RaiseSelfRangeError(Index, Len, FLength);
 }
 
 void TKorvaneBase::ValidateRealArrayIndexes(int SrcIndex, int SrcLen, int Index, int& Len) const {
@@ -154,21 +154,21 @@ void TKorvaneBase::ValidateCplxArrayIndexes(int SrcIndex, int SrcLen, int Index,
 }
 
 void TKorvaneSample::ValidateParams(const TKorvaneBase& X, int xIndex, int Index, int& Len) const {
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    if (!fConditionCheck) return;
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    if (!FConditionCheck) return;
     if (&X == this) RaiseInvalidX();
     if (xIndex < 0 || int64_t(xIndex) + Len > X.Length()) RaiseXRangeError(xIndex, Len, X.Length());
-    if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
+    if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
 }
 
 void TKorvaneSample::ValidateParams(const TKorvaneBase& X1, const TKorvaneBase& X2, int xIndex1, int xIndex2,
                                     int Index, int& Len) const {
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    if (!fConditionCheck) return;
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    if (!FConditionCheck) return;
     if (&X1 == this || &X2 == this) RaiseInvalidX1X2();
     if (xIndex1 < 0 || int64_t(xIndex1) + Len > X1.Length()) RaiseX1RangeError(xIndex1, Len, X1.Length());
     if (xIndex2 < 0 || int64_t(xIndex2) + Len > X2.Length()) RaiseX2RangeError(xIndex2, Len, X2.Length());
-    if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
+    if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
 }
 
 // ---------------------------------------------------------------------------------
@@ -179,55 +179,55 @@ void TKorvaneBase::BlockInit() { BlockInit(DefaultBlockSize); }
 void TKorvaneBase::BlockInit(TKorvaneBase& Src) { BlockInit(Src, DefaultBlockSize); }
 
 void TKorvaneBase::BlockInit(int ABlockSize) {
-    BlockSize = ABlockSize <= 0 ? DefaultBlockSize : ABlockSize;
-    if (BlockLevel != 0) return;
-    if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");
-    BlockSrc = nullptr;
-    const int64_t start = int64_t(BlockI) * BlockSize;
-    if (start < fLength) {
+    FBlockSize = ABlockSize <= 0 ? DefaultBlockSize : ABlockSize;
+    if (FBlockLevel != 0) return;
+    if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
+    FBlockSrc = nullptr;
+    const int64_t start = int64_t(FBlockI) * FBlockSize;
+    if (start < FLength) {
         const int index = static_cast<int>(start);
-        SetSubRange(index, std::min(fLength - index, BlockSize));
+        SetSubRange(index, std::min(FLength - index, FBlockSize));
         FBlockEnd = false;
-        BlockLevel = 1;
+        FBlockLevel = 1;
     }
 }
 
 void TKorvaneBase::BlockInit(TKorvaneBase& Src, int ABlockSize) {
-    BlockSize = ABlockSize <= 0 ? DefaultBlockSize : ABlockSize;
-    if (BlockLevel != 0) return;
-    if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");
-    BlockSrc = &Src;
-    const int64_t start = int64_t(BlockI) * BlockSize;
+    FBlockSize = ABlockSize <= 0 ? DefaultBlockSize : ABlockSize;
+    if (FBlockLevel != 0) return;
+    if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
+    FBlockSrc = &Src;
+    const int64_t start = int64_t(FBlockI) * FBlockSize;
     if (start < Src.Length()) {
         const int index = static_cast<int>(start);
-        SetSubRange(Src, index, std::min(Src.Length() - index, BlockSize));
+        SetSubRange(Src, index, std::min(Src.Length() - index, FBlockSize));
         FBlockEnd = false;
-        BlockLevel = 1;
+        FBlockLevel = 1;
     }
 }
 
 void TKorvaneBase::BlockNext() {
     FBlockEnd = true;
-    if (BlockLevel != 1) {
+    if (FBlockLevel != 1) {
         // A BlockNext outside an iteration leaves the level at 0, so that a later
         // BlockInit still starts.
-        if (BlockLevel > 1) --BlockLevel;
+        if (FBlockLevel > 1) --FBlockLevel;
         return;
     }
-    ++BlockI;
-    const int64_t start = int64_t(BlockI) * BlockSize;
-    const int limit = BlockSrc ? BlockSrc->Length() : SLength;
+    ++FBlockI;
+    const int64_t start = int64_t(FBlockI) * FBlockSize;
+    const int limit = FBlockSrc ? FBlockSrc->Length() : FSLength;
     if (start < limit) {
         const int index = static_cast<int>(start);
-        const int len = std::min(limit - index, BlockSize);
-        if (BlockSrc)
-            SetSubRange(*BlockSrc, index, len);
+        const int len = std::min(limit - index, FBlockSize);
+        if (FBlockSrc)
+            SetSubRange(*FBlockSrc, index, len);
         else
             SetSubRange(index, len);
         FBlockEnd = false;
     } else {
-        BlockI = 0;
-        BlockLevel = 0;
+        FBlockI = 0;
+        FBlockLevel = 0;
         FBlockEnd = true;
         SetFullRange();
     }
@@ -290,7 +290,7 @@ void TKorvaneBase::DefineProperties(TFiler& Filer) {
 void TKorvaneBase::Assign(const TPersistent& Src) {
     const auto* src = dynamic_cast<const TKorvaneBase*>(&Src);
     if (!src) RaiseKorvaneError("TKorvane.Assign: Src Type is not the same as Dst Type!");
-    fConditionCheck = src->fConditionCheck;
+    FConditionCheck = src->FConditionCheck;
     FCaption = src->FCaption;
     FTag = src->FTag;
 }

@@ -54,15 +54,15 @@ public:
     std::string ClassName() const override { return "TKorvaneBase"; }
 
     // ===== Properties =====
-    int Length() const { return fLength; }
+    int Length() const { return FLength; }
     virtual void SetLength(int Value);
     // Capacity in stored values (a complex element takes two).
-    int ActualSize() const { return fActualSize; }
+    int ActualSize() const { return FActualSize; }
     // The capacity protocol: rounds Value up to even, releases the storage and obtains
     // new storage (own block or the pool block); the old values are lost.
     virtual void SetActualSize(int Value);
-    bool ConditionCheck() const { return fConditionCheck; }
-    void SetConditionCheck(bool Value) { fConditionCheck = Value; }
+    bool ConditionCheck() const { return FConditionCheck; }
+    void SetConditionCheck(bool Value) { FConditionCheck = Value; }
     const std::string& Caption() const { return FCaption; }
     void SetCaption(const std::string& Value) { FCaption = Value; }
     int Tag() const { return FTag; }
@@ -72,13 +72,13 @@ public:
     void SetOwned(bool Value) { FOwned = Value; }
     const TNotifyEvent& OnSetSize() const { return FOnSetSize; }
     void SetOnSetSize(TNotifyEvent Value) { FOnSetSize = std::move(Value); }
-    bool IsSubRange() const { return fIsSubRange; }
+    bool IsSubRange() const { return FIsSubRange; }
     // Slot in the owning pool; -1 for an object that belongs to no pool.
-    int CacheIndex() const { return fCacheIndex.load(std::memory_order_relaxed); }
-    void SetCacheIndex(int Value) { fCacheIndex.store(Value, std::memory_order_relaxed); }
-    TKorvaneType KorvaneType() const { return fKorvaneType; }
+    int CacheIndex() const { return FCacheIndex.load(std::memory_order_relaxed); }
+    void SetCacheIndex(int Value) { FCacheIndex.store(Value, std::memory_order_relaxed); }
+    TKorvaneType KorvaneType() const { return FKorvaneType; }
     // Index of the pool group the object belongs to (pooled objects only).
-    int PoolGroup() const { return PoolIndex; }
+    int PoolGroup() const { return FPoolIndex; }
     int RefCount() const;
 
     // ===== Kind and storage facts (virtual) =====
@@ -89,20 +89,20 @@ public:
     // ===== Windows (sub-ranges) =====
     virtual void SetSubRange(int Index, int Len) { (void)Index, (void)Len; }
     virtual void SetSubRange(TKorvaneBase& Src, int Index, int Len);
-    virtual void SetFullRange() { BlockSrc = nullptr; }
+    virtual void SetFullRange() { FBlockSrc = nullptr; }
     void SetSubRange() { SetFullRange(); }
     void Select(int Index, int Len) { SetSubRange(Index, Len); }
     void Select() { SetFullRange(); }
     void SelectAll() { SetFullRange(); }
     void SetSubIndex(int BeginIndex, int EndIndex) { SetSubRange(BeginIndex, EndIndex - BeginIndex + 1); }
-    void DisableSubrange() { fAllowSubrange = false; }
-    void EnableSubrange() { fAllowSubrange = true; }
-    void DisableSelect() { fAllowSubrange = true; }
-    void EnableSelect() { fAllowSubrange = false; }
+    void DisableSubrange() { FAllowSubrange = false; }
+    void EnableSubrange() { FAllowSubrange = true; }
+    void DisableSelect() { FAllowSubrange = true; }
+    void EnableSelect() { FAllowSubrange = false; }
 
     // ===== Argument checks =====
-    void CondDisable() { fCondEnabled = fConditionCheck; fConditionCheck = false; }
-    void CondEnable() { fConditionCheck = fCondEnabled; }
+    void CondDisable() { FCondEnabled = FConditionCheck; FConditionCheck = false; }
+    void CondEnable() { FConditionCheck = FCondEnabled; }
     // One-object check: Len = -1 becomes Length - Index; with ConditionCheck on, a
     // range outside Self raises the Self range error.
     void ValidateParams(int Index, int& Len) const;
@@ -118,7 +118,7 @@ public:
     void BlockInit(TKorvaneBase& Src);
     void BlockInit(TKorvaneBase& Src, int ABlockSize);
     void BlockNext();
-    bool BlockEnd() const { return BlockLevel <= 0 ? true : FBlockEnd; }
+    bool BlockEnd() const { return FBlockLevel <= 0 ? true : FBlockEnd; }
 
     // ===== Plain arrays =====
     void SizeToArray(TDoubleArray& Dst) const { Dst.resize(StoredValueCount()); }
@@ -178,9 +178,9 @@ protected:
     size_t StoredValueCount() const;
     // Ends a block iteration that was left running (used when a pool takes an object back).
     void EndBlockIteration() {
-        BlockI = 0;
-        BlockLevel = 0;
-        BlockSrc = nullptr;
+        FBlockI = 0;
+        FBlockLevel = 0;
+        FBlockSrc = nullptr;
         FBlockEnd = true;
     }
     void DoSetSize() {
@@ -188,39 +188,39 @@ protected:
     }
 
     // ---- fields, in the order of the data model ----
-    bool fCondEnabled = false;
+    bool FCondEnabled = false;
     TNotifyEvent FOnSetSize;
     std::string FCaption;
     bool FBlockEnd = true;
-    int32_t* ipoint = nullptr;       // the two header words in front of the first value
-    void* aPoint = nullptr;          // own allocated block, null when none
-    void* ValuesPointer = nullptr;   // first element of the current range
-    size_t AllocSize = 0;            // bytes of the own block; 0 when the storage is not own
+    int32_t* FIPoint = nullptr;       // the two header words in front of the first value
+    void* FAPoint = nullptr;          // own allocated block, null when none
+    void* FValuesPointer = nullptr;   // first element of the current range
+    size_t FAllocSize = 0;            // bytes of the own block; 0 when the storage is not own
     bool FOwned = false;             // belongs to a vector list
-    int BlockSize = 0;
-    int BlockI = 0;
-    int BlockLevel = 0;
-    TKorvaneBase* BlockSrc = nullptr;
+    int FBlockSize = 0;
+    int FBlockI = 0;
+    int FBlockLevel = 0;
+    TKorvaneBase* FBlockSrc = nullptr;
     int FTag = 0;
     bool FComplex = false;
-    int fLength = 0;
-    bool fIsSubRange = false;
-    int fActualSize = 0;
-    bool fConditionCheck = false;
-    int subrange_refs_count = 0;
-    int usage_refs_count = 1;
-    int FFTDescriptorIndex = 0;
-    std::atomic<int32_t> fCacheIndex{-1};
-    bool fAllowSubrange = true;
-    int SActualSize = 0;
-    int SLength = 0;
-    int SOffset = 0;
-    void* SValuesPointer = nullptr;
-    TKorvaneType fKorvaneType = mvTVec;
-    int PoolIndex = 0;
-    int fMemIndex = -1;
-    int32_t fRefCount = 0;
-    uint32_t ThreadID = 0;
+    int FLength = 0;
+    bool FIsSubRange = false;
+    int FActualSize = 0;
+    bool FConditionCheck = false;
+    int FSubrangeRefsCount = 0;
+    int FUsageRefsCount = 1;
+    int FFFTDescriptorIndex = 0;
+    std::atomic<int32_t> FCacheIndex{-1};
+    bool FAllowSubrange = true;
+    int FSActualSize = 0;
+    int FSLength = 0;
+    int FSOffset = 0;
+    void* FSValuesPointer = nullptr;
+    TKorvaneType FKorvaneType = mvTVec;
+    int FPoolIndex = 0;
+    int FMemIndex = -1;
+    int32_t FRefCount = 0;
+    uint32_t FThreadID = 0;
 
 private:
     friend class TAbstractKorvaneCache;
@@ -239,9 +239,9 @@ public:
 };
 
 // ---------------------------------------------------------------------------------
-// The sample-typed views of the storage that every floating container uses. SData and
-// CData point at the storage base (not at the current range); element i of the range
-// is SData[FDataOffset + i] (real) or CData[FCDataOffset + i] (complex).
+// The sample-typed views of the storage that every floating container uses. FSData and
+// FCData point at the storage base (not at the current range); element i of the range
+// is FSData[FDataOffset + i] (real) or FCData[FCDataOffset + i] (complex).
 class TKorvaneSample : public TKorvaneBase {
 public:
     TKorvaneSample() = default;
@@ -249,11 +249,11 @@ public:
 
     int SDataIndex(int Index) const { return FDataOffset + Index; }
     int CDataIndex(int Index) const { return FCDataOffset + Index; }
-    TSample* PValues1D(int Index) const { return SData + SDataIndex(Index); }
-    TCplx* PCValues1D(int Index) const { return CData + CDataIndex(Index); }
+    TSample* PValues1D(int Index) const { return FSData + SDataIndex(Index); }
+    TCplx* PCValues1D(int Index) const { return FCData + CDataIndex(Index); }
     // Storage base and range offsets, for code that addresses the storage itself.
-    TSample* SampleBase() const { return SData; }
-    TCplx* ComplexBase() const { return CData; }
+    TSample* SampleBase() const { return FSData; }
+    TCplx* ComplexBase() const { return FCData; }
     int DataOffset() const { return FDataOffset; }
     int CDataOffset() const { return FCDataOffset; }
 
@@ -268,6 +268,6 @@ public:
 protected:
     int FDataOffset = 0;
     int FCDataOffset = 0;
-    TSample* SData = nullptr;
-    TCplx* CData = nullptr;
+    TSample* FSData = nullptr;
+    TCplx* FCData = nullptr;
 };

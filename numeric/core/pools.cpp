@@ -56,7 +56,7 @@ void TAbstractKorvaneCache::CompleteFailedReset(TKorvaneBase* a) noexcept {
         a->Reset();
     } catch (...) {
     }
-    a->fAllowSubrange = true;
+    a->FAllowSubrange = true;
 }
 
 std::exception_ptr TAbstractKorvaneCache::ResetForReuse(TKorvaneBase* a) noexcept {
@@ -93,7 +93,7 @@ struct TStashRelease {
         for (TThreadStash& stash : Stashes.Stash) {
             TAbstractKorvaneCache* cache = stash.Cache.load(std::memory_order_acquire);
             if (!cache) continue;
-            TSpinLockHold hold(cache->csLock);
+            TSpinLockHold hold(cache->FLock);
             if (stash.Cache.load(std::memory_order_relaxed) != cache) continue;  // detached meanwhile
             cache->ReleaseStashed(stash);
             std::erase(cache->FStashes, &stash);
@@ -147,7 +147,7 @@ void TAbstractKorvaneCache::ReturnOwnStash() {
     if (FPoolIndex != 0) return;
     TThreadStash* stash = OwnStash();
     if (!stash || stash->Count.load(std::memory_order_relaxed) == 0) return;
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     if (stash->Cache.load(std::memory_order_relaxed) == this) ReleaseStashed(*stash);
 }
 
@@ -176,7 +176,7 @@ void TAbstractKorvaneCache::AskForStashedObjects(const TThreadStash* Own) noexce
 // Slots
 
 TAbstractKorvaneCache::~TAbstractKorvaneCache() {
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     DetachStashes();
 }
 
@@ -187,23 +187,23 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
     if (used >= 0) RaiseKorvaneError("Cache[" + std::to_string(used) + "] = Used");
     FreeAllItems();
     ReleaseItemStorage();
-    Cache.clear();
-    Cache1.clear();
+    FCache.clear();
+    FCache1.clear();
     FCacheSize = 0;
-    Count = fCacheUsed = FMaxCount = LowCount = 0;
-    fCacheElements = Elements;
+    FCount = FCacheUsed = FMaxCount = FLowCount = 0;
+    FCacheElements = Elements;
     AllocateItemStorage(ItemCount, Elements);
-    Cache.reserve(ItemCount);
-    Cache1.resize(ItemCount);
+    FCache.reserve(ItemCount);
+    FCache1.resize(ItemCount);
     for (int i = 0; i < ItemCount; ++i) {
         TKorvaneBase* item = NewItem();
         if (!item) break;
         item->SetCacheIndex(i);
-        item->fMemIndex = i;
-        item->fRefCount = 1;  // the pool's reference
-        item->PoolIndex = FPoolIndex;
+        item->FMemIndex = i;
+        item->FRefCount = 1;  // the pool's reference
+        item->FPoolIndex = FPoolIndex;
         item->FPoolCache = this;
-        Cache.push_back({item, false});
+        FCache.push_back({item, false});
         FCacheSize = i + 1;
         item->SetActualSize(Elements);
     }
@@ -212,16 +212,16 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
 int TAbstractKorvaneCache::FirstUsedSlot() {
     TakeBackReturnedObjects();
     ReturnOwnStash();
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     for (int i = 0; i < FCacheSize; ++i)
-        if (Cache[i].Used && Cache[i].Item->FHandedOut.load(std::memory_order_relaxed)) return i;
+        if (FCache[i].Used && FCache[i].Item->FHandedOut.load(std::memory_order_relaxed)) return i;
     return -1;
 }
 
 int TAbstractKorvaneCache::CacheUsed() const {
-    if (FPoolIndex != 0) return fCacheUsed;
-    TSpinLockHold hold(csLock);
-    return fCacheUsed - StashedCount();
+    if (FPoolIndex != 0) return FCacheUsed;
+    TSpinLockHold hold(FLock);
+    return FCacheUsed - StashedCount();
 }
 
 void TAbstractKorvaneCache::ResetMaxCount() {
@@ -231,30 +231,30 @@ void TAbstractKorvaneCache::ResetMaxCount() {
 
 int TAbstractKorvaneCache::LowestFree() {
     ReturnOwnStash();
-    return LowCount;
+    return FLowCount;
 }
 
 int TAbstractKorvaneCache::TopCount() {
     ReturnOwnStash();
-    return Count;
+    return FCount;
 }
 
 TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
     TakeBackReturnedObjects();
-    if (Count < FCacheSize) [[likely]]
+    if (FCount < FCacheSize) [[likely]]
         return TakeBelowTop();
-    if (fCacheUsed < FCacheSize) {
+    if (FCacheUsed < FCacheSize) {
         // Compacted, the free slots lie above the top again.
         Compact();
         TKorvaneBase* item = TakeBelowTop();
-        item->ThreadID = ThreadId();
+        item->FThreadID = ThreadId();
         return item;
     }
     TKorvaneBase* item = NewItem();
     FCacheWasFull = true;
     // Objects waiting in other threads' stashes are wanted back.
     if (!FStashes.empty()) AskForStashedObjects(OwnStash());
-    FMaxCount = std::max(FMaxCount, fCacheUsed - StashedCount());
+    FMaxCount = std::max(FMaxCount, FCacheUsed - StashedCount());
     return item;
 }
 
@@ -270,7 +270,7 @@ TKorvaneBase* TAbstractKorvaneCache::LockedCreateItx() {
     if (TKorvaneBase* item = PopOwnStash()) [[likely]]
         return item;
     TThreadStash* stash = OwnStash();
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     if (!stash)
         BindStash();
     else if (stash->GiveBack.load(std::memory_order_relaxed) && stash->Cache.load(std::memory_order_relaxed) == this)
@@ -281,22 +281,22 @@ TKorvaneBase* TAbstractKorvaneCache::LockedCreateItx() {
 void TAbstractKorvaneCache::Compact() {
     int k = 0;
     for (int i = 0; i < FCacheSize; ++i)
-        if (Cache[i].Used) Cache1[k++] = Cache[i];
+        if (FCache[i].Used) FCache1[k++] = FCache[i];
     for (int i = FCacheSize - 1; i >= 0; --i)
-        if (!Cache[i].Used) Cache1[k++] = Cache[i];
+        if (!FCache[i].Used) FCache1[k++] = FCache[i];
     for (int i = 0; i < FCacheSize; ++i) {
-        Cache[i] = Cache1[i];
-        Cache[i].Item->SetCacheIndex(i);
+        FCache[i] = FCache1[i];
+        FCache[i].Item->SetCacheIndex(i);
     }
-    Count = fCacheUsed;
-    LowCount = Count;
+    FCount = FCacheUsed;
+    FLowCount = FCount;
 }
 
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::FileReturned(TKorvaneBase* a) noexcept {
     TThreadStash* stash = FPoolIndex == 0 ? OwnStash() : nullptr;
     if (stash && PushStash(*stash, a)) [[likely]]
         return;
-    TSpinLockHold hold(csLock);
+    TSpinLockHold hold(FLock);
     ReleaseSlot(a);
     if (FPoolIndex == 0) {
         if (!stash)
@@ -349,32 +349,32 @@ void TAbstractKorvaneCache::TakeBackReturnedList() {
 std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
     std::vector<std::string> lines;
     for (int i = 0; i < FCacheSize; ++i) {
-        const int refs = Cache[i].Item->RefCount();
+        const int refs = FCache[i].Item->RefCount();
         if (refs != 1)
             lines.push_back("Cache item at index " + std::to_string(i) + " has a FRefCount = " + std::to_string(refs));
-        if (Cache[i].Used && Cache[i].Item->FHandedOut.load(std::memory_order_relaxed))
+        if (FCache[i].Used && FCache[i].Item->FHandedOut.load(std::memory_order_relaxed))
             lines.push_back("Cache item at index " + std::to_string(i) + " has Used = True");
     }
     return lines;
 }
 
 void TAbstractKorvaneCache::SetConditionCheck(bool Value) {
-    fConditionCheck = Value;
-    for (int i = 0; i < FCacheSize; ++i) Cache[i].Item->SetConditionCheck(Value);
+    FConditionCheck = Value;
+    for (int i = 0; i < FCacheSize; ++i) FCache[i].Item->SetConditionCheck(Value);
 }
 
 bool TAbstractKorvaneCache::FreeAllItems() noexcept {
     {
         // Stashed objects are free; every stash lets go of this cache.
-        TSpinLockHold hold(csLock);
+        TSpinLockHold hold(FLock);
         DetachStashes();
     }
     bool orphans = false;
     for (int i = 0; i < FCacheSize; ++i) {
-        TKorvaneBase* item = Cache[i].Item;
+        TKorvaneBase* item = FCache[i].Item;
         if (!item) continue;
-        Cache[i].Item = nullptr;
-        LockedDec(item->fRefCount);  // the pool's reference
+        FCache[i].Item = nullptr;
+        LockedDec(item->FRefCount);  // the pool's reference
         if (item->FHandedOut.load(std::memory_order_relaxed)) {
             // Still held by a user: the object leaves the pool and keeps its block; a
             // later FreeIt frees it as an object outside the pools.
@@ -397,7 +397,7 @@ template <class T>
 TSampleObjectCache<T>::~TSampleObjectCache() {
     TakeBackReturnedObjects();
     if (FreeAllItems())
-        DoubleCache = nullptr;  // objects still held by users keep their blocks
+        FDoubleCache = nullptr;  // objects still held by users keep their blocks
     else
         ReleaseItemStorage();
 }
@@ -417,12 +417,12 @@ TKorvaneBase* TSampleObjectCache<T>::NewItem() {
 
 template <class T>
 void TSampleObjectCache<T>::AllocateItemStorage(int Objects, int Elements) {
-    DoubleCacheOffset.assign(Objects, 0);
-    CplxCacheOffset.assign(Objects, 0);
-    IntCacheOffset.assign(Objects, 0);
-    DoubleCachePointers.assign(Objects, nullptr);
-    CplxCachePointers.assign(Objects, nullptr);
-    IntCachePointers.assign(Objects, nullptr);
+    FDoubleCacheOffset.assign(Objects, 0);
+    FCplxCacheOffset.assign(Objects, 0);
+    FIntCacheOffset.assign(Objects, 0);
+    FDoubleCachePointers.assign(Objects, nullptr);
+    FCplxCachePointers.assign(Objects, nullptr);
+    FIntCachePointers.assign(Objects, nullptr);
     if (Objects == 0 || Elements == 0) return;
     // Four spare values per object; blocks 32 values apart rounded up, so each starts
     // on a 128-byte boundary when the first does.
@@ -431,14 +431,14 @@ void TSampleObjectCache<T>::AllocateItemStorage(int Objects, int Elements) {
     const size_t bytes = 32 + MemoryAlignment + static_cast<size_t>((Objects - 1) * stride + spare) * sizeof(TSample);
     void* block = std::malloc(bytes);
     if (!block) throw EOutOfMemory("Korvane: Out of memory!");
-    DoubleCache = static_cast<TSample*>(block);
+    FDoubleCache = static_cast<TSample*>(block);
     FStorageBytes = bytes;
     auto* first = reinterpret_cast<TSample*>(AlignSize(static_cast<char*>(block) + 32));
     for (int i = 0; i < Objects; ++i) {
         TSample* p = first + i * stride;
-        DoubleCachePointers[i] = p;
-        CplxCachePointers[i] = reinterpret_cast<TCplx*>(p);
-        IntCachePointers[i] = reinterpret_cast<int32_t*>(p);
+        FDoubleCachePointers[i] = p;
+        FCplxCachePointers[i] = reinterpret_cast<TCplx*>(p);
+        FIntCachePointers[i] = reinterpret_cast<int32_t*>(p);
         reinterpret_cast<int32_t*>(p)[-2] = 1;
         reinterpret_cast<int32_t*>(p)[-1] = static_cast<int32_t>(spare);
     }
@@ -446,11 +446,11 @@ void TSampleObjectCache<T>::AllocateItemStorage(int Objects, int Elements) {
 
 template <class T>
 void TSampleObjectCache<T>::ReleaseItemStorage() {
-    std::fill(DoubleCachePointers.begin(), DoubleCachePointers.end(), nullptr);
-    std::fill(CplxCachePointers.begin(), CplxCachePointers.end(), nullptr);
-    std::fill(IntCachePointers.begin(), IntCachePointers.end(), nullptr);
-    std::free(DoubleCache);
-    DoubleCache = nullptr;
+    std::fill(FDoubleCachePointers.begin(), FDoubleCachePointers.end(), nullptr);
+    std::fill(FCplxCachePointers.begin(), FCplxCachePointers.end(), nullptr);
+    std::fill(FIntCachePointers.begin(), FIntCachePointers.end(), nullptr);
+    std::free(FDoubleCache);
+    FDoubleCache = nullptr;
     FStorageBytes = 0;
 }
 

@@ -81,8 +81,8 @@ private:
 // cache is resized or freed, cleared) by other threads.
 struct TThreadStash {
     static constexpr int Capacity = 8;
-    std::atomic<TAbstractKorvaneCache*> Cache{nullptr};  // bound cache, null: unbound
-    std::atomic<int> Count{0};                           // objects waiting in Items
+    std::atomic<TAbstractKorvaneCache*> Cache{nullptr};   // bound cache, null: unbound
+    std::atomic<int> Count{0};                            // objects waiting in Items
     std::atomic<bool> GiveBack{false};                   // the slots ran out: return them
     TKorvaneBase* Items[Capacity] = {};
 };
@@ -126,16 +126,16 @@ public:
     // Returns the fault of the object's Reset, if any.
     std::exception_ptr ReturnFromOtherThread(TKorvaneBase* a) noexcept;
 
-    void Enter() noexcept { csLock.Enter(); }
-    bool TryEnter() noexcept { return csLock.TryEnter(); }
-    void Leave() noexcept { csLock.Leave(); }
-    bool LockIsFree() const noexcept { return csLock.IsFree(); }
+    void Enter() noexcept { FLock.Enter(); }
+    bool TryEnter() noexcept { return FLock.TryEnter(); }
+    void Leave() noexcept { FLock.Leave(); }
+    bool LockIsFree() const noexcept { return FLock.IsFree(); }
 
     // One line for every slot whose object's reference count is not 1 and for every
     // slot in use; the application shows them.
     std::vector<std::string> DebugReport() const;
 
-    bool ConditionCheck() const { return fConditionCheck; }
+    bool ConditionCheck() const { return FConditionCheck; }
     // Stores the value and sets ConditionCheck of every pooled object.
     void SetConditionCheck(bool Value);
     int MaxCount() const { return FMaxCount; }
@@ -145,7 +145,7 @@ public:
     // Objects in users' hands (stashed ones are free).
     int CacheUsed() const;
     int CacheSize() const { return FCacheSize; }
-    int CacheElements() const { return fCacheElements; }
+    int CacheElements() const { return FCacheElements; }
     bool CacheFull() const { return CacheUsed() == FCacheSize; }
     // The first slot whose object is in a user's hands (returns from other threads
     // taken back first); -1 for none.
@@ -229,10 +229,10 @@ private:
     friend struct TOwnedGroupLane;
     // Slot i is handed out.
     TKorvaneBase* TakeSlot(int i) noexcept;
-    // The first free slot from LowCount up, handed out; the top is not reached.
+    // The first free slot from FLowCount up, handed out; the top is not reached.
     TKorvaneBase* TakeBelowTop() noexcept;
     // A take of a group owned by the calling thread is plain when no returns from other
-    // threads wait, the top is not reached and slot LowCount is free; TakeOwned then
+    // threads wait, the top is not reached and slot FLowCount is free; TakeOwned then
     // hands out what TakeBelowTop would.
     bool OwnedTakeIsPlain() const noexcept;
     TKorvaneBase* TakeOwned() noexcept;
@@ -245,17 +245,17 @@ private:
     void Compact();
     void TakeBackReturnedList();
 
-    TCacheItem Cache;
-    TCacheItem Cache1;
+    TCacheItem FCache;
+    TCacheItem FCache1;
     int FMaxCount = 0;
     bool FCacheWasFull = false;
-    int Count = 0;
-    int fCacheUsed = 0;
-    int LowCount = 0;
-    bool fConditionCheck = true;
+    int FCount = 0;
+    int FCacheUsed = 0;
+    int FLowCount = 0;
+    bool FConditionCheck = true;
     int FCacheSize = 0;
-    int fCacheElements = 0;
-    mutable TSpinLock csLock;
+    int FCacheElements = 0;
+    mutable TSpinLock FLock;
     int FPoolIndex = 0;
     std::atomic<uint32_t> FThreadId{0};
     std::atomic<TKorvaneBase*> FReturned{nullptr};
@@ -273,9 +273,9 @@ public:
     std::string ClassName() const override;
 
     // Object MemIndex's block as sample values / complex elements / 32-bit integers.
-    TSample* RealBlock(int MemIndex) const { return DoubleCachePointers[MemIndex]; }
-    TCplx* ComplexBlock(int MemIndex) const { return CplxCachePointers[MemIndex]; }
-    int32_t* IntegerBlock(int MemIndex) const { return IntCachePointers[MemIndex]; }
+    TSample* RealBlock(int MemIndex) const { return FDoubleCachePointers[MemIndex]; }
+    TCplx* ComplexBlock(int MemIndex) const { return FCplxCachePointers[MemIndex]; }
+    int32_t* IntegerBlock(int MemIndex) const { return FIntCachePointers[MemIndex]; }
     // Bytes of the one block of all objects (0 when the pool holds no values).
     size_t StorageBytes() const { return FStorageBytes; }
 
@@ -285,13 +285,13 @@ protected:
     void AllocateItemStorage(int Objects, int Elements) override;
 
 private:
-    TIntegerArray DoubleCacheOffset;
-    TSample* DoubleCache = nullptr;  // start of the block (see StorageBytes)
-    std::vector<TSample*> DoubleCachePointers;
-    TIntegerArray CplxCacheOffset;
-    std::vector<TCplx*> CplxCachePointers;
-    TIntegerArray IntCacheOffset;
-    std::vector<int32_t*> IntCachePointers;
+    TIntegerArray FDoubleCacheOffset;
+    TSample* FDoubleCache = nullptr;  // start of the block (see StorageBytes)
+    std::vector<TSample*> FDoubleCachePointers;
+    TIntegerArray FCplxCacheOffset;
+    std::vector<TCplx*> FCplxCachePointers;
+    TIntegerArray FIntCacheOffset;
+    std::vector<int32_t*> FIntCachePointers;
     size_t FStorageBytes = 0;
 };
 

@@ -44,11 +44,11 @@ TDFTIDescriptorCache::TSlotTable::TSlotTable(int ALength) : Slots(new TCacheEntr
     for (int i = 0; i < Length; ++i) Slots[i].UsageCount = EmptyCount;
 }
 
-TDFTIDescriptorCache::TDFTIDescriptorCache() : fIntVec(3, 0) {
+TDFTIDescriptorCache::TDFTIDescriptorCache() : FIntVec(3, 0) {
     auto table = std::make_unique<TSlotTable>(DefaultCacheSize);
     Cache.store(table.get(), std::memory_order_release);
     FRetiredTables.push_back(std::move(table));
-    fMaxCacheSize.store(DefaultCacheSize, std::memory_order_release);
+    FMaxCacheSize.store(DefaultCacheSize, std::memory_order_release);
 }
 
 TDFTIDescriptorCache::~TDFTIDescriptorCache() {
@@ -58,7 +58,7 @@ TDFTIDescriptorCache::~TDFTIDescriptorCache() {
     } catch (...) {
         // Descriptors still held by callers are left to them rather than freed under their feet.
     }
-    if (fLRU.Desc) kernels::FftFreeDescriptor(fLRU.Desc);
+    if (FLRU.Desc) kernels::FftFreeDescriptor(FLRU.Desc);
 }
 
 int TDFTIDescriptorCache::CacheLength() const { return Cache.load(std::memory_order_acquire)->Length; }
@@ -141,10 +141,10 @@ kernels::FftDescriptor* TDFTIDescriptorCache::FindOrCreateDscr(int Size1, int Si
     }
     if (freeSlot < 0) throw Exception(CacheFullMessage);
 
-    fLRU.Size1 = Size1;
-    fLRU.Size2 = Size2;
-    fLRU.Flags = flags;
-    fLRU.UsageCount = 0;
+    FLRU.Size1 = Size1;
+    FLRU.Size2 = Size2;
+    FLRU.Flags = flags;
+    FLRU.UsageCount = 0;
     BuildDescriptor(true);
     return InstallAndClaim(table, freeSlot, DescIndex);
 }
@@ -162,10 +162,10 @@ kernels::FftDescriptor* TDFTIDescriptorCache::FastFindOrCreateDscr(int Size1, in
         if (!LoadDesc(table.Slots[i])) freeSlot = i;
     if (freeSlot < 0) throw Exception(FastCacheFullMessage);
 
-    fLRU.Size1 = Size1;
-    fLRU.Size2 = Size2;
-    fLRU.Flags = flags;
-    fLRU.UsageCount = 0;
+    FLRU.Size1 = Size1;
+    FLRU.Size2 = Size2;
+    FLRU.Flags = flags;
+    FLRU.UsageCount = 0;
     BuildDescriptor(false);
     return InstallAndClaim(table, freeSlot, DescIndex);
 }
@@ -173,24 +173,24 @@ kernels::FftDescriptor* TDFTIDescriptorCache::FastFindOrCreateDscr(int Size1, in
 // Copies the working entry into the empty slot Slot, held by the caller. Runs under the lock.
 kernels::FftDescriptor* TDFTIDescriptorCache::InstallAndClaim(TSlotTable& Table, int Slot, int& DescIndex) {
     TCacheEntry& e = Table.Slots[Slot];
-    kernels::FftDescriptor* desc = fLRU.Desc;
-    fLRU.Desc = nullptr;
-    Atomic(e.Size1).store(fLRU.Size1, std::memory_order_relaxed);
-    Atomic(e.Size2).store(fLRU.Size2, std::memory_order_relaxed);
-    Atomic(e.Flags).store(fLRU.Flags, std::memory_order_relaxed);
+    kernels::FftDescriptor* desc = FLRU.Desc;
+    FLRU.Desc = nullptr;
+    Atomic(e.Size1).store(FLRU.Size1, std::memory_order_relaxed);
+    Atomic(e.Size2).store(FLRU.Size2, std::memory_order_relaxed);
+    Atomic(e.Flags).store(FLRU.Flags, std::memory_order_relaxed);
     Atomic(e.UsageCount).store(1, std::memory_order_relaxed);  // empty slots are never claimed, so no one races this
     Atomic(e.Desc).store(desc, std::memory_order_release);
     DescIndex = Slot;
     return desc;
 }
 
-// Creates, configures and commits the descriptor of fLRU's key into fLRU.Desc.
+// Creates, configures and commits the descriptor of FLRU's key into FLRU.Desc.
 // On failure the half-built descriptor is freed and the error raised.
 void TDFTIDescriptorCache::BuildDescriptor(bool Locked) {
     using namespace kernels;
-    const int Size1 = fLRU.Size1;
-    const int Size2 = fLRU.Size2;
-    const TCacheEntryFlags f = fLRU.Flags;
+    const int Size1 = FLRU.Size1;
+    const int Size2 = FLRU.Size2;
+    const TCacheEntryFlags f = FLRU.Flags;
     const int h = Size2 % 2 != 0 ? 1 : 2;  // Size2 + h values hold one CCS row of Size2 points
     const bool real = f.Contains(cefReal);
     const bool packed = f.Contains(cefPack) || f.Contains(cefPerm);
@@ -199,7 +199,7 @@ void TDFTIDescriptorCache::BuildDescriptor(bool Locked) {
     const bool use1D = f.Contains(cefUse1D);
 
     auto fail = [this](const char* step, int status) {
-        FftFreeDescriptor(fLRU.Desc);
+        FftFreeDescriptor(FLRU.Desc);
         RaiseKernelError(step, status);
     };
     auto check = [&](int status, const char* step) {
@@ -212,18 +212,18 @@ void TDFTIDescriptorCache::BuildDescriptor(bool Locked) {
                                                          : FftPackedFormat::CCS;
     int dimension = 1;
     if (Size2 == 0) {
-        fIntVec[0] = Size1;
+        FIntVec[0] = Size1;
     } else if (use1D) {
-        fIntVec[0] = Size2;
+        FIntVec[0] = Size2;
     } else {
         dimension = 2;
-        fIntVec[0] = Size2;
-        fIntVec[1] = Size1;
+        FIntVec[0] = Size2;
+        FIntVec[1] = Size1;
     }
     const FftPrecision precision = TPrecisionTraits::Single ? FftPrecision::Single : FftPrecision::Double;
-    check(FftCreateDescriptor(fLRU.Desc, precision, domain, dimension, fIntVec.data()), "Can't create descriptor");
+    check(FftCreateDescriptor(FLRU.Desc, precision, domain, dimension, FIntVec.data()), "Can't create descriptor");
 
-    if (packed) check(FftSetPackedFormat(fLRU.Desc, format), "Can't update descriptor: pack format param");
+    if (packed) check(FftSetPackedFormat(FLRU.Desc, format), "Can't update descriptor: pack format param");
 
     if (use1D) {
         int inDistance = Size2, outDistance = Size2;
@@ -235,39 +235,39 @@ void TDFTIDescriptorCache::BuildDescriptor(bool Locked) {
                 outDistance = f.Contains(cefDoubleDistance) ? 2 * Size2 : Size2 + h;
             }
         }
-        check(FftSetNumberOfTransforms(fLRU.Desc, Size1), "Can't update descriptor: number of transformations");
-        check(FftSetInputDistance(fLRU.Desc, inDistance), "Can't update descriptor: input distance param");
-        check(FftSetOutputDistance(fLRU.Desc, outDistance), "Can't update descriptor: output distance param");
+        check(FftSetNumberOfTransforms(FLRU.Desc, Size1), "Can't update descriptor: number of transformations");
+        check(FftSetInputDistance(FLRU.Desc, inDistance), "Can't update descriptor: input distance param");
+        check(FftSetOutputDistance(FLRU.Desc, outDistance), "Can't update descriptor: output distance param");
     }
 
-    check(FftSetPlacement(fLRU.Desc, inplace ? FftPlacement::InPlace : FftPlacement::NotInPlace),
+    check(FftSetPlacement(FLRU.Desc, inplace ? FftPlacement::InPlace : FftPlacement::NotInPlace),
           "Can't update descriptor: placement param");
 
     if (f.Contains(cefUseScale)) {
         const double n = Size2 == 0 ? double(Size1) : use1D ? double(Size2) : double(Size1) * double(Size2);
-        check(FftSetBackwardScale(fLRU.Desc, static_cast<TSample>(1.0 / n)),
+        check(FftSetBackwardScale(FLRU.Desc, static_cast<TSample>(1.0 / n)),
               "Can't update descriptor: backward scale param");
     }
 
     if (Size2 != 0 && real && !use1D && !packed) {
-        fIntVec[0] = 0;
-        fIntVec[1] = 1;
-        fIntVec[2] = inplace || backward ? Size2 + h : Size2;
-        check(FftSetInputStrides(fLRU.Desc, fIntVec.data()), "Can't update descriptor: input strides param");
+        FIntVec[0] = 0;
+        FIntVec[1] = 1;
+        FIntVec[2] = inplace || backward ? Size2 + h : Size2;
+        check(FftSetInputStrides(FLRU.Desc, FIntVec.data()), "Can't update descriptor: input strides param");
         if (!inplace) {
-            fIntVec[2] = Size2 + h;
-            check(FftSetOutputStrides(fLRU.Desc, fIntVec.data()), "Can't update descriptor: output strides param");
+            FIntVec[2] = Size2 + h;
+            check(FftSetOutputStrides(FLRU.Desc, FIntVec.data()), "Can't update descriptor: output strides param");
         }
     }
 
     if (f.Contains(cefScrambled))
-        check(FftSetOrdering(fLRU.Desc, FftOrdering::BackwardScrambled),
+        check(FftSetOrdering(FLRU.Desc, FftOrdering::BackwardScrambled),
               "Can't update descriptor: scrambled order param");
 
-    const int status = FftCommitDescriptor(fLRU.Desc);
+    const int status = FftCommitDescriptor(FLRU.Desc);
     if (status != FftNoError) {
         if (Locked && status == FftMemoryError) {
-            FftFreeDescriptor(fLRU.Desc);
+            FftFreeDescriptor(FLRU.Desc);
             throw Exception(CommitOutOfMemoryMessage);
         }
         fail("Can't commit descriptor", status);
@@ -308,7 +308,7 @@ void TDFTIDescriptorCache::SetMaxCacheSize(int Value) {
     auto table = std::make_unique<TSlotTable>(Value);
     Cache.store(table.get(), std::memory_order_release);
     FRetiredTables.push_back(std::move(table));
-    fMaxCacheSize.store(Value, std::memory_order_release);
+    FMaxCacheSize.store(Value, std::memory_order_release);
 }
 
 void TDFTIDescriptorCache::SetFastCache(bool Value) {

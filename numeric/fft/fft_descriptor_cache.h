@@ -1,7 +1,7 @@
 // The process-wide cache of committed FFT descriptors, keyed by sizes and kind.
 //
 // A transform asks for a descriptor with GetDesc, passing the slot its object used
-// last (the object's FFTDescriptorIndex), runs one compute call on the returned
+// last (the object's FFFTDescriptorIndex), runs one compute call on the returned
 // descriptor and hands it back with ReleaseDscr and the same index. A descriptor is
 // held by one caller at a time; a concurrent request of the same kind gets a
 // descriptor of its own in another slot.
@@ -111,7 +111,7 @@ public:
     // Hands the descriptor of slot DescIndex back. Takes no lock and never raises.
     void ReleaseDscr(int DescIndex);
 
-    int MaxCacheSize() const { return fMaxCacheSize.load(std::memory_order_acquire); }
+    int MaxCacheSize() const { return FMaxCacheSize.load(std::memory_order_acquire); }
     // Empties the cache and gives it Value slots (at least 8).
     void SetMaxCacheSize(int Value);
     bool FastCache() const { return FFastCache.load(std::memory_order_acquire); }
@@ -147,11 +147,11 @@ private:
     void ClearCache();
 
     std::mutex cs;                  // guards building, eviction and the setters
-    TCacheEntry fLRU;               // working entry: a new descriptor is built here
-    std::atomic<int> fMaxCacheSize{0};
+    TCacheEntry FLRU;               // working entry: a new descriptor is built here
+    std::atomic<int> FMaxCacheSize{0};
     std::atomic<TSlotTable*> Cache{nullptr};
     std::vector<std::unique_ptr<TSlotTable>> FRetiredTables;  // kept until destruction for lock-free readers
-    std::vector<int32_t> fIntVec;   // lengths and strides passed to the descriptor
+    std::vector<int32_t> FIntVec;   // lengths and strides passed to the descriptor
     std::atomic<bool> FFastCache{false};
 };
 

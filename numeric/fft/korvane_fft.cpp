@@ -42,21 +42,21 @@ void CosineTransform(const TSample* Src, TSample* Dst, int Len, kernels::DctDire
 
 TDenseKorvane& TDenseKorvane::FFT(const TKorvane& Vec, bool ConjugateExtend, int VecIndex, int Index, int Len) {
     ValidateParams(Vec, VecIndex, Index, Len);
-    if (fConditionCheck && !FComplex) throw EKorvaneInvalidArgument("TDenseKorvane.FFT: Self is not Complex");
+    if (FConditionCheck && !FComplex) throw EKorvaneInvalidArgument("TDenseKorvane.FFT: Self is not Complex");
     if (Vec.Complex()) {
         if (Len == 0) return *this;
         const TSample* in = Reals(Vec.CValues() + VecIndex);
         TSample* out = Reals(CValues() + Index);
-        Run(FFTDescriptorIndex, Len, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
+        Run(FFFTDescriptorIndex, Len, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
             [&](kernels::FftDescriptor* d) { return kernels::FftComputeForward(d, in, out); });
         return *this;
     }
     if (!ConjugateExtend) return FFTFromReal(Vec, VecIndex, Index, Len);
-    fFFTScrambledOrder = false;
+    FFFTScrambledOrder = false;
     if (Len == 0) return *this;
     const TSample* in = Vec.Values() + VecIndex;
     TCplx* out = CValues() + Index;
-    Run(FFTDescriptorIndex, Len, 0, {cefReal}, "TVec.FFT: ",
+    Run(FFFTDescriptorIndex, Len, 0, {cefReal}, "TVec.FFT: ",
         [&](kernels::FftDescriptor* d) { return kernels::FftComputeForward(d, in, Reals(out)); });
     MirrorConjugates(out, Len);
     return *this;
@@ -64,14 +64,14 @@ TDenseKorvane& TDenseKorvane::FFT(const TKorvane& Vec, bool ConjugateExtend, int
 
 TDenseKorvane& TDenseKorvane::IFFT(const TKorvane& Vec, int VecIndex, int Index, int Len, bool NoScale) {
     ValidateParams(Vec, VecIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (!FComplex) throw EKorvaneInvalidArgument("TDenseKorvane.IFFT: Self is not Complex");
         if (!Vec.Complex()) throw EKorvaneInvalidArgument("TDenseKorvane.IFFT: Vec is not Complex");
     }
     if (Len == 0) return *this;
     const TSample* in = Reals(Vec.CValues() + VecIndex);
     TSample* out = Reals(CValues() + Index);
-    Run(FFTDescriptorIndex, Len, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
+    Run(FFFTDescriptorIndex, Len, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
         [&](kernels::FftDescriptor* d) { return kernels::FftComputeBackward(d, in, out); });
     return *this;
 }
@@ -79,7 +79,7 @@ TDenseKorvane& TDenseKorvane::IFFT(const TKorvane& Vec, int VecIndex, int Index,
 TDenseKorvane& TDenseKorvane::FFTFromReal(const TKorvane& Vec, int VecIndex, int Index, int Len) {
     const bool packed = Packed(*this);
     const int m = packed || Len <= 0 ? Len : Len / 2 + 1;  // spectrum values written
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument("TDenseKorvane.FFTFromReal: Vec is equal to Self");
         if (Vec.Complex()) throw EKorvaneInvalidArgument("TDenseKorvane.FFTFromReal: Vec is Complex");
         if (packed && FComplex) throw EKorvaneInvalidArgument("TDenseKorvane.FFTToReal: Self is Complex");
@@ -88,14 +88,14 @@ TDenseKorvane& TDenseKorvane::FFTFromReal(const TKorvane& Vec, int VecIndex, int
             throw EKorvaneRangeError("Vec params out of range: VecIndex: " + std::to_string(VecIndex) +
                                      ", SrcLen: " + std::to_string(Len) +
                                      ", Vec.Length: " + std::to_string(Vec.Length()));
-        if (Index < 0 || int64_t(Index) + m > fLength)
+        if (Index < 0 || int64_t(Index) + m > FLength)
             throw EKorvaneRangeError("Self params out of range: Index: " + std::to_string(Index) +
-                                     ", DstLen: " + std::to_string(m) + ", Length: " + std::to_string(fLength));
+                                     ", DstLen: " + std::to_string(m) + ", Length: " + std::to_string(FLength));
     }
     if (Len == 0) return *this;
     const TSample* in = Vec.Values() + VecIndex;
     TSample* out = packed ? Values() + Index : Reals(CValues() + Index);
-    Run(FFTDescriptorIndex, Len, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TDenseKorvane.FFT: ",
+    Run(FFFTDescriptorIndex, Len, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TDenseKorvane.FFT: ",
         [&](kernels::FftDescriptor* d) { return kernels::FftComputeForward(d, in, out); });
     return *this;
 }
@@ -103,21 +103,21 @@ TDenseKorvane& TDenseKorvane::FFTFromReal(const TKorvane& Vec, int VecIndex, int
 TDenseKorvane& TDenseKorvane::IFFTToReal(const TKorvane& Vec, int VecIndex, int Index, int Len, bool NoScale) {
     const bool packed = Packed(*this);
     const int m = packed ? Len : Len / 2 + 1;  // spectrum values read
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument("TDenseKorvane.IFFTToReal: Vec is equal to Self");
         if (packed == Vec.Complex()) throw EKorvaneInvalidArgument("TDenseKorvane.IFFTToReal: Vec is not Complex");
         if (FComplex) throw EKorvaneInvalidArgument("TDenseKorvane.IFFTToReal: Self is Complex");
         if (VecIndex < 0 || Len < 0 || int64_t(VecIndex) + m > Vec.Length())
             throw EKorvaneRangeError("Vec params out of range: VecIndex: " + std::to_string(VecIndex) +
                                      ", Len: " + std::to_string(m) + ", Vec.Length: " + std::to_string(Vec.Length()));
-        if (Index < 0 || int64_t(Index) + Len > fLength)
+        if (Index < 0 || int64_t(Index) + Len > FLength)
             throw EKorvaneRangeError("Self params out of range: Index: " + std::to_string(Index) +
-                                     ", DstLen: " + std::to_string(Len) + ", Length: " + std::to_string(fLength));
+                                     ", DstLen: " + std::to_string(Len) + ", Length: " + std::to_string(FLength));
     }
     if (Len == 0) return *this;
     const TSample* in = packed ? Vec.Values() + VecIndex : Reals(Vec.CValues() + VecIndex);
     TSample* out = Values() + Index;
-    Run(FFTDescriptorIndex, Len, 0, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TDenseKorvane.IFFTToReal: ",
+    Run(FFFTDescriptorIndex, Len, 0, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TDenseKorvane.IFFTToReal: ",
         [&](kernels::FftDescriptor* d) { return kernels::FftComputeBackward(d, in, out); });
     return *this;
 }

@@ -37,12 +37,12 @@ void ZeroOutsideSignal(TSample* X, int Rows, int Stride, int m, int n) {
 // Row transforms
 
 TRix& TRix::FFT1D() {
-    if (fLength == 0) {
+    if (FLength == 0) {
         SetComplex(true);
         return *this;
     }
     if (FComplex) {
-        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+        Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
         return *this;
     }
@@ -50,7 +50,7 @@ TRix& TRix::FFT1D() {
     CreateIt(work);
     TFreeItGuard guard(work);
     work->Size(FRows, FCols, false);
-    kernels::Copy(Values(), work->Values(), fLength);
+    kernels::Copy(Values(), work->Values(), FLength);
     return FFT1D(*work);
 }
 
@@ -58,14 +58,14 @@ TRix& TRix::FFT1D(const TRix& Rix) {
     if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT1D: Rix = Self");
     Size(Rix, true);
     if (Rix.Complex()) {
-        if (fLength == 0) return *this;
-        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+        if (FLength == 0) return *this;
+        Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale, cefUse1D}), "TRix.FFT1D: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
         return *this;
     }
-    fFFTScrambledOrder = false;
-    if (fLength == 0) return *this;
-    Run(FFTDescriptorIndex, FRows, FCols, {cefReal, cefUseScale, cefUse1D, cefDoubleDistance}, "TRix.FFT1D: ",
+    FFFTScrambledOrder = false;
+    if (FLength == 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, FCols, {cefReal, cefUseScale, cefUse1D, cefDoubleDistance}, "TRix.FFT1D: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
     for (int r = 0; r < FRows; ++r) MirrorConjugates(CValues() + size_t(r) * FCols, FCols);
     return *this;
@@ -73,9 +73,9 @@ TRix& TRix::FFT1D(const TRix& Rix) {
 
 TRix& TRix::FFT1DFromReal() {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (FComplex) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Self is Complex");
-        if (!packed && fLength > 0 && (FCols < 3 || FCols % 2 != 0))
+        if (!packed && FLength > 0 && (FCols < 3 || FCols % 2 != 0))
             RaiseInvalidSize("TRix.FFT1DFromReal: Invalid Cols: %d", FCols);
     }
     const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale, cefUse1D});
@@ -83,16 +83,16 @@ TRix& TRix::FFT1DFromReal() {
     if (!packed) {
         // Each row of M complex values holds the signal and its room.
         SetComplex(true);
-        n = FCols > 0 ? CcsSignalLength(FCols, fFFTOddLength) : 0;
+        n = FCols > 0 ? CcsSignalLength(FCols, FFFTOddLength) : 0;
     }
-    if (fLength == 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, FRows, n, flags, "TRix.FFT1DFromReal: ",
+    if (FLength == 0 || n <= 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.FFT1DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::FFT1DFromReal(const TRix& Rix) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Rix = Self");
         if (Rix.Complex()) throw EKorvaneInvalidArgument("TRix.FFT1DFromReal: Rix is Complex");
     }
@@ -100,22 +100,22 @@ TRix& TRix::FFT1DFromReal(const TRix& Rix) {
     if (Packed(*this)) {
         Size(Rix, false);
     } else {
-        fFFTOddLength = cols % 2 != 0;
+        FFFTOddLength = cols % 2 != 0;
         if (length == 0)
             Size(Rix, true);
         else
             Size(rows, cols / 2 + 1, true);
     }
     if (length == 0) return *this;
-    Run(FFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
+    Run(FFFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale, cefUse1D}), "TRix.FFT1D: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT1D(bool NoScale) {
     if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1D: Self is not Compelx");
-    if (fLength == 0) return *this;
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace, cefUse1D}, NoScale)), "TRix.IFFT1D: ",
+    if (FLength == 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace, cefUse1D}, NoScale)), "TRix.IFFT1D: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
@@ -124,16 +124,16 @@ TRix& TRix::IFFT1D(const TRix& Rix, bool NoScale) {
     if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT1D: Rix = Self");
     if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1D: Rix is not Compelx");
     Size(Rix, true);
-    fFFTScrambledOrder = Rix.FFTScrambled();
-    if (fLength == 0) return *this;
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefUse1D}, NoScale)), "TRix.IFFT1D: ",
+    FFFTScrambledOrder = Rix.FFTScrambled();
+    if (FLength == 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefUse1D}, NoScale)), "TRix.IFFT1D: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT1DToReal(bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (packed && FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Self is Compelx");
         if (!packed && !FComplex) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Self is not Compelx");
     }
@@ -142,17 +142,17 @@ TRix& TRix::IFFT1DToReal(bool NoScale) {
     if (!packed) {
         const int m = CcsRowBins(*this);
         SetComplex(false);
-        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+        n = m > 0 ? CcsSignalLength(m, FFFTOddLength) : 0;
     }
-    if (fLength == 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, FRows, n, flags, "TRix.IFFT1DToReal: ",
+    if (FLength == 0 || n <= 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, n, flags, "TRix.IFFT1DToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix = Self");
         if (packed && Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is Compelx");
         if (!packed && !Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT1DToReal: Rix is not Compelx");
@@ -166,14 +166,14 @@ TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
     } else {
         const int m = CcsRowBins(Rix);
         Size(rows, 2 * m, false);
-        fFFTOddLength = odd;
+        FFFTOddLength = odd;
         n = m > 0 ? CcsSignalLength(m, odd) : 0;
         // The one or two values after each row's signal are zeros, not what Self held.
         ZeroOutsideSignal(Values(), rows, 2 * m, rows, n);
     }
-    fFFTScrambledOrder = scrambled;
+    FFFTScrambledOrder = scrambled;
     if (length == 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, rows, n, ScrambledPacked(*this, Inverse({cefReal, cefUse1D}, NoScale)),
+    Run(FFFTDescriptorIndex, rows, n, ScrambledPacked(*this, Inverse({cefReal, cefUse1D}, NoScale)),
         "TRix.IFFT1DToReal: ", [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
     return *this;
 }
@@ -182,7 +182,7 @@ TRix& TRix::IFFT1DToReal(const TRix& Rix, bool NoScale) {
 // Two-dimensional transforms
 
 TRix& TRix::FFT2D() {
-    if (fLength == 0) {
+    if (FLength == 0) {
         SetComplex(true);
         return *this;
     }
@@ -191,12 +191,12 @@ TRix& TRix::FFT2D() {
         TVec* work = nullptr;
         CreateIt(work);
         TFreeItGuard guard(work);
-        work->Size(fLength);
-        kernels::Copy(Values(), work->Values(), fLength);
+        work->Size(FLength);
+        kernels::Copy(Values(), work->Values(), FLength);
         Size(FRows, FCols, true);
-        SpreadWithZeros(work->Values(), fLength, Values());
+        SpreadWithZeros(work->Values(), FLength, Values());
     }
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
@@ -204,31 +204,31 @@ TRix& TRix::FFT2D() {
 TRix& TRix::FFT2D(const TRix& Rix) {
     if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT2D: Rix = Self");
     Size(Rix, true);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (Rix.Complex()) {
-        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale}), "TRix.FFT2D: ",
+        Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefUseScale}), "TRix.FFT2D: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
         return *this;
     }
-    SpreadWithZeros(Rix.Values(), fLength, Values());
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
+    SpreadWithZeros(Rix.Values(), FLength, Values());
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, {cefInplace, cefUseScale}), "TRix.FFT2D: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::FFT2DFromReal() {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (FComplex) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Self is Complex");
-        if (!packed && fLength > 0) {
+        if (!packed && FLength > 0) {
             if (FCols < 3 || FCols % 2 != 0) RaiseInvalidSize("TRix.FFT2DFromReal: Invalid Cols: %d", FCols);
             if (FRows <= 2) RaiseInvalidSize("TRix.FFT2DFromReal: Invalid Rows: %d", FRows);
         }
     }
     const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale});
     if (packed) {
-        if (fLength == 0) return *this;
-        Run(FFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
+        if (FLength == 0) return *this;
+        Run(FFFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
         return *this;
     }
@@ -236,17 +236,17 @@ TRix& TRix::FFT2DFromReal() {
     // the room the spectrum needs and starts as zeros.
     const int stride = FComplex ? 2 * FCols : FCols;  // reals per row
     const int m = FRows - 2;
-    const int n = stride / 2 > 0 ? CcsSignalLength(stride / 2, fFFTOddLength) : 0;
+    const int n = stride / 2 > 0 ? CcsSignalLength(stride / 2, FFFTOddLength) : 0;
     ZeroOutsideSignal(Values(), FRows, stride, m, n);
     SetComplex(true);
-    if (fLength == 0 || m <= 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
+    if (FLength == 0 || m <= 0 || n <= 0) return *this;
+    Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::FFT2DFromReal(const TRix& Rix) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Rix == this) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Rix = Self");
         if (Rix.Complex()) throw EKorvaneInvalidArgument("TRix.FFT2DFromReal: Rix is Complex");
     }
@@ -254,54 +254,54 @@ TRix& TRix::FFT2DFromReal(const TRix& Rix) {
     if (Packed(*this)) {
         Size(Rix, false);
     } else {
-        fFFTOddLength = cols % 2 != 0;
+        FFFTOddLength = cols % 2 != 0;
         if (length == 0) {
             Size(0, 0, true);
         } else {
             Size(rows + 2, cols / 2 + 1, true);
-            kernels::Zero(Values(), 2 * fLength);
+            kernels::Zero(Values(), 2 * FLength);
         }
     }
     if (length == 0) return *this;
-    Run(FFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale}), "TRix.FFT2DFromReal: ",
+    Run(FFFTDescriptorIndex, rows, cols, ScrambledPacked(*this, {cefReal, cefUseScale}), "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Rix.Values(), Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT2D(bool NoScale) {
     if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT2D: Self is not Compelx");
-    if (fLength == 0) return *this;
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
+    if (FLength == 0) return *this;
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT2D(const TRix& Rix, bool NoScale) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT2D: Rix = Self");
         if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT2D: Rix is not Compelx");
     }
     Size(Rix, true);
-    fFFTScrambledOrder = Rix.FFTScrambled();
-    if (fLength == 0) return *this;
+    FFFTScrambledOrder = Rix.FFTScrambled();
+    if (FLength == 0) return *this;
     if (Rix.Complex()) {
-        Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({}, NoScale)), "TRix.IFFT2D: ",
+        Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({}, NoScale)), "TRix.IFFT2D: ",
             [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
         return *this;
     }
     // A real Rix passed unchecked: taken with zero imaginary parts.
-    SpreadWithZeros(Rix.Values(), fLength, Values());
-    Run(FFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
+    SpreadWithZeros(Rix.Values(), FLength, Values());
+    Run(FFFTDescriptorIndex, FRows, FCols, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TRix.IFFT2D: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT2DToReal(bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (!packed) {
             if (!FComplex) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Self is not Complex");
-            if (fLength > 0) {
+            if (FLength > 0) {
                 if (FCols <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Cols: %d", FCols);
                 if (FRows <= 1) RaiseInvalidSize("TRix.IFFT2DToReal: Invalid Rows: %d", FRows);
             }
@@ -311,24 +311,24 @@ TRix& TRix::IFFT2DToReal(bool NoScale) {
     }
     const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace}, NoScale));
     if (packed) {
-        if (fLength == 0) return *this;
-        Run(FFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
+        if (FLength == 0) return *this;
+        Run(FFFTDescriptorIndex, FRows, FCols, flags, "TRix.FFT2DFromReal: ",
             [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
         return *this;
     }
     const int bins = CcsRowBins(*this);
     SetComplex(false);
     const int m = FRows - 2;
-    const int n = bins > 0 ? CcsSignalLength(bins, fFFTOddLength) : 0;
-    if (fLength == 0 || m <= 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
+    const int n = bins > 0 ? CcsSignalLength(bins, FFFTOddLength) : 0;
+    if (FLength == 0 || m <= 0 || n <= 0) return *this;
+    Run(FFFTDescriptorIndex, m, n, flags, "TRix.FFT2DFromReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
 
 TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Rix == this) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix = Self");
         if (!packed) {
             if (!Rix.Complex()) throw EKorvaneInvalidArgument("TRix.IFFT2DToReal: Rix is not Complex");
@@ -350,15 +350,15 @@ TRix& TRix::IFFT2DToReal(const TRix& Rix, bool NoScale) {
     } else {
         const int bins = CcsRowBins(Rix);
         Size(rows, 2 * bins, false);
-        fFFTOddLength = odd;
+        FFFTOddLength = odd;
         m = rows - 2;
         n = bins > 0 ? CcsSignalLength(bins, odd) : 0;
         // The room after the signal block is zeros, not what Self held.
         ZeroOutsideSignal(Values(), rows, 2 * bins, m, n);
     }
-    fFFTScrambledOrder = scrambled;
+    FFFTScrambledOrder = scrambled;
     if (length == 0 || m <= 0 || n <= 0) return *this;
-    Run(FFTDescriptorIndex, m, n, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TRix.IFFT2DToReal: ",
+    Run(FFFTDescriptorIndex, m, n, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TRix.IFFT2DToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Rix.Values(), Values()); });
     return *this;
 }

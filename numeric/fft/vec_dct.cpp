@@ -25,8 +25,8 @@ private:
 
 TVec& TVec::DCT() {
     if (FComplex) throw EKorvaneInvalidArgument("TVec.DCT: Self.Complex is True");
-    if (fLength == 0) return *this;
-    TForwardDct dct(fLength);
+    if (FLength == 0) return *this;
+    TForwardDct dct(FLength);
     const int status = kernels::DctForward(dct.Spec(), Values());
     if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTFwdd_I: " + kernels::StatusString(status));
     return *this;
@@ -36,8 +36,8 @@ TVec& TVec::DCT(const TVec& Vec) {
     if (Vec.Complex()) throw EKorvaneInvalidArgument("TVec.DCT: Vec.Complex is True");
     if (&Vec == this) throw EKorvaneInvalidArgument("TVec.DCT: Self = Vec");
     Size(Vec.Length());
-    if (fLength == 0) return *this;
-    TForwardDct dct(fLength);
+    if (FLength == 0) return *this;
+    TForwardDct dct(FLength);
     const int status = kernels::DctForward(dct.Spec(), Vec.Values(), Values());
     if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTFwdd: " + kernels::StatusString(status));
     return *this;

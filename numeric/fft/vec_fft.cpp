@@ -12,26 +12,26 @@
 using namespace transform_frame;
 
 TVec& TVec::FFT(bool ConjugateExtend) {
-    if (fLength == 0) {
+    if (FLength == 0) {
         SetComplex(true);
         return *this;
     }
     if (FComplex) {
-        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, {cefInplace, cefUseScale}), "TVec.FFT: ",
+        Run(FFFTDescriptorIndex, FLength, 0, Scrambled(*this, {cefInplace, cefUseScale}), "TVec.FFT: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
         return *this;
     }
     if (!ConjugateExtend) return FFTFromReal();
     // The half spectrum is made in place in a temporary with room for it, then
     // extended into Self.
-    const int n = fLength;
+    const int n = FLength;
     TVec* work = nullptr;
     CreateIt(work);
     TFreeItGuard guard(work);
     work->Size(n / 2 + 2, true);
     work->CopyToComplex(*this, 0, 0, n);
-    fFFTScrambledOrder = false;
-    Run(FFTDescriptorIndex, n, 0, {cefReal, cefInplace}, "TVec.FFT: ",
+    FFFTScrambledOrder = false;
+    Run(FFFTDescriptorIndex, n, 0, {cefReal, cefInplace}, "TVec.FFT: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, work->Values()); });
     Size(n, true);
     kernels::Copy(work->CValues(), CValues(), n / 2 + 1);
@@ -43,17 +43,17 @@ TVec& TVec::FFT(const TVec& Vec, bool ConjugateExtend) {
     if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
     if (Vec.Complex()) {
         SizeComplex(*this, Vec.Length());
-        if (fLength == 0) return *this;
-        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
+        if (FLength == 0) return *this;
+        Run(FFFTDescriptorIndex, FLength, 0, Scrambled(*this, {cefUseScale}), "TVec.FFT: ",
             [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
         return *this;
     }
     if (!ConjugateExtend) return FFTFromReal(Vec);
     const int n = Vec.Length();
     Size(n, true);
-    fFFTScrambledOrder = false;
+    FFFTScrambledOrder = false;
     if (n == 0) return *this;
-    Run(FFTDescriptorIndex, n, 0, {cefReal}, "TVec.FFT: ",
+    Run(FFFTDescriptorIndex, n, 0, {cefReal}, "TVec.FFT: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
     MirrorConjugates(CValues(), n);
     return *this;
@@ -61,29 +61,29 @@ TVec& TVec::FFT(const TVec& Vec, bool ConjugateExtend) {
 
 TVec& TVec::FFTFromReal() {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (FComplex) throw EKorvaneInvalidArgument("FFTFromReal: Self is Complex");
-        if (!packed && fLength > 0 && fLength % 2 != 0) {
+        if (!packed && FLength > 0 && FLength % 2 != 0) {
             char text[64];
-            std::snprintf(text, sizeof text, "TVec.FFTFromReal: Invalid Length: %d", fLength);
+            std::snprintf(text, sizeof text, "TVec.FFTFromReal: Invalid Length: %d", FLength);
             throw EKorvaneInvalidArgument(text);
         }
     }
     const TCacheEntryFlags flags = ScrambledPacked(*this, {cefReal, cefInplace, cefUseScale});
-    int n = fLength;
+    int n = FLength;
     if (!packed) {
         // The storage of the M complex values that receive the spectrum holds the
         // signal and its room: 2M - 2 values (2M - 1 for an odd signal length).
         SetComplex(true);
-        n = fLength > 0 ? CcsSignalLength(fLength, fFFTOddLength) : 0;
+        n = FLength > 0 ? CcsSignalLength(FLength, FFFTOddLength) : 0;
     }
     if (n <= 0) return *this;
-    Run(FFTDescriptorIndex, n, 0, flags, "TVec.FFT: ", [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
+    Run(FFFTDescriptorIndex, n, 0, flags, "TVec.FFT: ", [&](kernels::FftDescriptor* d) { return Forward(d, Values()); });
     return *this;
 }
 
 TVec& TVec::FFTFromReal(const TVec& Vec) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
         if (Vec.Complex()) throw EKorvaneInvalidArgument("FFTFromReal: Vec is Complex");
     }
@@ -91,33 +91,33 @@ TVec& TVec::FFTFromReal(const TVec& Vec) {
     if (Packed(*this)) {
         Size(n, false);
     } else {
-        fFFTOddLength = n % 2 != 0;
+        FFFTOddLength = n % 2 != 0;
         SizeComplex(*this, n > 0 ? n / 2 + 1 : 0);
     }
     if (n == 0) return *this;
-    Run(FFTDescriptorIndex, n, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TVec.FFT: ",
+    Run(FFFTDescriptorIndex, n, 0, ScrambledPacked(*this, {cefReal, cefUseScale}), "TVec.FFT: ",
         [&](kernels::FftDescriptor* d) { return Forward(d, Vec.Values(), Values()); });
     return *this;
 }
 
 TVec& TVec::IFFT(bool NoScale) {
-    if (fLength == 0) {
+    if (FLength == 0) {
         SetComplex(true);
         return *this;
     }
     if (FComplex) {
-        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
+        Run(FFFTDescriptorIndex, FLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
             [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
         return *this;
     }
-    const int n = fLength;
+    const int n = FLength;
     TVec* work = nullptr;
     CreateIt(work);
     TFreeItGuard guard(work);
     work->Size(2 * n, false);
     SpreadWithZeros(Values(), n, work->Values());
     Size(n, true);
-    Run(FFTDescriptorIndex, n, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
+    Run(FFFTDescriptorIndex, n, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, work->Values(), Values()); });
     return *this;
 }
@@ -125,14 +125,14 @@ TVec& TVec::IFFT(bool NoScale) {
 TVec& TVec::IFFT(const TVec& Vec, bool NoScale) {
     if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
     Size(Vec.Length(), true);
-    fFFTScrambledOrder = Vec.FFTScrambled();
-    if (fLength == 0) return *this;
+    FFFTScrambledOrder = Vec.FFTScrambled();
+    if (FLength == 0) return *this;
     if (Vec.Complex()) {
-        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
+        Run(FFFTDescriptorIndex, FLength, 0, Scrambled(*this, Inverse({}, NoScale)), "TVec.IFFT: ",
             [&](kernels::FftDescriptor* d) { return Backward(d, Vec.Values(), Values()); });
     } else {
-        SpreadWithZeros(Vec.Values(), fLength, Values());
-        Run(FFTDescriptorIndex, fLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
+        SpreadWithZeros(Vec.Values(), FLength, Values());
+        Run(FFFTDescriptorIndex, FLength, 0, Scrambled(*this, Inverse({cefInplace}, NoScale)), "TVec.IFFT: ",
             [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     }
     return *this;
@@ -140,27 +140,27 @@ TVec& TVec::IFFT(const TVec& Vec, bool NoScale) {
 
 TVec& TVec::IFFTToReal(bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (packed && FComplex) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self is Complex");
         if (!packed && !FComplex) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self is not Complex");
     }
     const TCacheEntryFlags flags = ScrambledPacked(*this, Inverse({cefReal, cefInplace}, NoScale));
-    int n = fLength;
+    int n = FLength;
     if (!packed) {
         // M complex values (a real Self passed unchecked: its values taken as pairs).
-        const int m = FComplex ? fLength : fLength / 2;
+        const int m = FComplex ? FLength : FLength / 2;
         SetComplex(false);
-        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+        n = m > 0 ? CcsSignalLength(m, FFFTOddLength) : 0;
     }
     if (n <= 0) return *this;
-    Run(FFTDescriptorIndex, n, 0, flags, "TVec.IFFTToReal: ",
+    Run(FFFTDescriptorIndex, n, 0, flags, "TVec.IFFTToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Values()); });
     return *this;
 }
 
 TVec& TVec::IFFTToReal(const TVec& Vec, bool NoScale) {
     const bool packed = Packed(*this);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Self = Vec");
         if (packed && Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Vec is Complex");
         if (!packed && !Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IFFTToReal: Vec is not Complex");
@@ -169,15 +169,15 @@ TVec& TVec::IFFTToReal(const TVec& Vec, bool NoScale) {
     if (packed) {
         n = Vec.Length();
     } else {
-        fFFTOddLength = Vec.FFTOddLength();
+        FFFTOddLength = Vec.FFTOddLength();
         // M complex values (a real Vec passed unchecked: its values taken as pairs).
         const int m = Vec.Complex() ? Vec.Length() : Vec.Length() / 2;
-        n = m > 0 ? CcsSignalLength(m, fFFTOddLength) : 0;
+        n = m > 0 ? CcsSignalLength(m, FFFTOddLength) : 0;
     }
     Size(n, false);
-    fFFTScrambledOrder = Vec.FFTScrambled();
+    FFFTScrambledOrder = Vec.FFTScrambled();
     if (n <= 0) return *this;
-    Run(FFTDescriptorIndex, n, 0, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TVec.IFFTToReal: ",
+    Run(FFFTDescriptorIndex, n, 0, ScrambledPacked(*this, Inverse({cefReal}, NoScale)), "TVec.IFFTToReal: ",
         [&](kernels::FftDescriptor* d) { return Backward(d, Vec.Values(), Values()); });
     return *this;
 }
@@ -206,8 +206,8 @@ private:
 
 TVec& TVec::IDCT() {
     if (FComplex) throw EKorvaneInvalidArgument("TVec.IDCT: Self.Complex is True");
-    if (fLength == 0) return *this;
-    TInverseDct dct(fLength);
+    if (FLength == 0) return *this;
+    TInverseDct dct(FLength);
     const int status = kernels::DctInverse(dct.Spec(), Values());
     if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTInvd_I: " + IppStatusToStr(status));
     return *this;
@@ -217,8 +217,8 @@ TVec& TVec::IDCT(const TVec& Vec) {
     if (Vec.Complex()) throw EKorvaneInvalidArgument("TVec.IDCT: Vec.Complex is True");
     if (&Vec == this) throw EKorvaneInvalidArgument("TVec.IDCT: Self = Vec");
     Size(Vec.Length());
-    if (fLength == 0) return *this;
-    TInverseDct dct(fLength);
+    if (FLength == 0) return *this;
+    TInverseDct dct(FLength);
     const int status = kernels::DctInverse(dct.Spec(), Vec.Values(), Values());
     if (status < 0) throw EKorvaneInvalidArgument("TVec.DCT: ppsDCTInvd: " + IppStatusToStr(status));
     return *this;
@@ -231,7 +231,7 @@ TVec& TVec::CopyToComplex(const TVec& Src) {
     if (Src.Complex()) {
         if (&Src == this) return *this;
         Size(Src.Length(), true);
-        if (fLength > 0) kernels::Copy(Src.CValues(), CValues(), fLength);
+        if (FLength > 0) kernels::Copy(Src.CValues(), CValues(), FLength);
         return *this;
     }
     const int n = Src.Length();
@@ -247,14 +247,14 @@ TVec& TVec::CopyToComplex(const TVec& Src) {
     Size(n / 2 + 1, true);
     if (n > 0) kernels::Move(Src.Values(), Values(), n);
     // The one or two values after the reals are not part of Src: zeroed.
-    kernels::Zero(Values() + n, 2 * fLength - n);
+    kernels::Zero(Values() + n, 2 * FLength - n);
     return *this;
 }
 
 TVec& TVec::CopyToComplex(const TVec& Src, int SrcIndex, int Index, int Len) {
     if (!FComplex) throw EKorvaneException("CopyToComplex, Self <> complex!");
-    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, fLength);
-    if (2 * int64_t(Index) + Len > 2 * int64_t(fLength)) throw EKorvaneException("(Index*2 + Len) > Length*2");
+    if (Index < 0 || Len < 0) RaiseSelfRangeError(Index, Len, FLength);
+    if (2 * int64_t(Index) + Len > 2 * int64_t(FLength)) throw EKorvaneException("(Index*2 + Len) > Length*2");
     if (SrcIndex < 0) RaiseXRangeError(SrcIndex, Len, Src.Length());
     if (int64_t(SrcIndex) + Len > Src.Length()) throw EKorvaneException("(SrcIndex + Len) > Src.Length");
     if (Len > 0) kernels::Move(Src.Values() + SrcIndex, Values() + 2 * Index, Len);

@@ -146,13 +146,13 @@ public:
     int32_t* IData() const { return static_cast<int32_t*>(FData); }
     int16_t* SData() const { return static_cast<int16_t*>(FData); }
     uint8_t* BData() const { return static_cast<uint8_t*>(FData); }
-    int32_t* IValues() const { return static_cast<int32_t*>(ValuesPointer); }
-    int16_t* SValues() const { return static_cast<int16_t*>(ValuesPointer); }
-    uint8_t* BValues() const { return static_cast<uint8_t*>(ValuesPointer); }
+    int32_t* IValues() const { return static_cast<int32_t*>(FValuesPointer); }
+    int16_t* SValues() const { return static_cast<int16_t*>(FValuesPointer); }
+    uint8_t* BValues() const { return static_cast<uint8_t*>(FValuesPointer); }
     // The storage header words in front of element 0 (null without storage), and the
     // bytes of the own block (0 when the storage is not the vector's own).
-    const int32_t* StorageHeader() const { return ipoint; }
-    size_t AllocatedBytes() const { return AllocSize; }
+    const int32_t* StorageHeader() const { return FIPoint; }
+    size_t AllocatedBytes() const { return FAllocSize; }
     // Offsets of element 0 of the range within the block, per width view.
     int IDataOffset() const { return FIDataOffset; }
     int SDataOffset() const { return FSDataOffset; }

@@ -180,7 +180,7 @@ WAVEMIRE_EIGHT_FORMS(Multiply, MultiplyMessages, MultiplyBinary, MultiplyScalar)
 // ---- Divide ----------------------------------------------------------------------
 
 TVecInt& TVecInt::Divide(int Value) {
-    if (fLength > 0) CheckDivisor(FIntPrecision, Value);
+    if (FLength > 0) CheckDivisor(FIntPrecision, Value);
     ValueForm(*this, DivideScalar(Value, FScaleFactor));
     return *this;
 }
@@ -203,7 +203,7 @@ TVecInt& TVecInt::Divide(const TVecInt& Src, int SrcIndex, int Index, int Len) {
 }
 
 TVecInt& TVecInt::Divide(const TVecInt& Src, int Value) {
-    if (fConditionCheck && &Src == this) Refuse(DivideMessages.SrcIsSelf);
+    if (FConditionCheck && &Src == this) Refuse(DivideMessages.SrcIsSelf);
     if (Src.Length() > 0) CheckDivisor(Src.IntPrecision(), Value);
     SrcValueForm(*this, Src, DivideMessages.SrcIsSelf, DivideScalar(Value, FScaleFactor));
     return *this;

@@ -142,10 +142,10 @@ void TVecInt::CopyToSingleArray(TSingleArray& Dst, int Count, int Index, int Dst
 
 void TVecInt::CheckArrayRange(int SrcIndex, int SrcLen, int Index, int& Len) const {
     // Len counts complex elements; Self receives 2 x Len integers.
-    if (Len == -1) Len = static_cast<int>((int64_t(fLength) - Index) / 2);
-    if (!fConditionCheck) return;
-    if (Index < 0 || Len < 0 || int64_t(Index) + 2 * int64_t(Len) > fLength)
-        RaiseSelfRangeError(Index, static_cast<int>(2 * int64_t(Len)), fLength);
+    if (Len == -1) Len = static_cast<int>((int64_t(FLength) - Index) / 2);
+    if (!FConditionCheck) return;
+    if (Index < 0 || Len < 0 || int64_t(Index) + 2 * int64_t(Len) > FLength)
+        RaiseSelfRangeError(Index, static_cast<int>(2 * int64_t(Len)), FLength);
     if (int64_t(SrcIndex) + Len > SrcLen)
         throw EKorvaneRangeError("ValidateRealArrayIndexes: SrcIndex + Len > SrcLen (" + std::to_string(SrcIndex) +
                                  " + " + std::to_string(Len) + " > " + std::to_string(SrcLen) + ")");
@@ -179,10 +179,10 @@ constexpr const char* DstBeyondByteMessage = "DstIndex+Len > Length(Dst)";
 
 #define RANGE_FROM_ARRAY(ArrayType)                                                                   \
     TVecInt& TVecInt::CopyFromArray(const ArrayType& Src, int SrcIndex, int Index, int Len) {         \
-        if (fConditionCheck)                                                                          \
+        if (FConditionCheck)                                                                          \
             ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);                       \
         else if (Len == -1)                                                                           \
-            Len = static_cast<int>(int64_t(fLength) - Index);                                         \
+            Len = static_cast<int>(int64_t(FLength) - Index);                                         \
         if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Index, Len);                               \
         return *this;                                                                                 \
     }
@@ -218,19 +218,19 @@ TVecInt& TVecInt::CopyFromArray(const TCplxArray& Src, TRounding Rounding) {
 }
 
 TVecInt& TVecInt::CopyFromArray(const TSingleArray& Src, TRounding Rounding, int SrcIndex, int Index, int Len) {
-    if (fConditionCheck)
+    if (FConditionCheck)
         ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
     else if (Len == -1)
-        Len = static_cast<int>(int64_t(fLength) - Index);
+        Len = static_cast<int>(int64_t(FLength) - Index);
     if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Rounding, Index, Len);
     return *this;
 }
 
 TVecInt& TVecInt::CopyFromArray(const TDoubleArray& Src, TRounding Rounding, int SrcIndex, int Index, int Len) {
-    if (fConditionCheck)
+    if (FConditionCheck)
         ValidateRealArrayIndexes(SrcIndex, CheckedLength(Src), Index, Len);
     else if (Len == -1)
-        Len = static_cast<int>(int64_t(fLength) - Index);
+        Len = static_cast<int>(int64_t(FLength) - Index);
     if (Len > 0) CopyFromMemory(Src.data() + SrcIndex, Rounding, Index, Len);
     return *this;
 }
@@ -279,9 +279,9 @@ TVecInt& TVecInt::CopyToArray(TCplxArray& Dst) {
 
 TVecInt& TVecInt::CopyToArray(TCplxArray& Dst, int DstIndex, int Index, int Len) {
     // DstIndex and Len count complex elements; 2 x Len integers are read from Index.
-    if (Len == -1) Len = static_cast<int>((int64_t(fLength) - Index) / 2);
-    if (fConditionCheck && (Index < 0 || Len < 0 || int64_t(Index) + 2 * int64_t(Len) > fLength))
-        RaiseSelfRangeError(Index, static_cast<int>(2 * int64_t(Len)), fLength);
+    if (Len == -1) Len = static_cast<int>((int64_t(FLength) - Index) / 2);
+    if (FConditionCheck && (Index < 0 || Len < 0 || int64_t(Index) + 2 * int64_t(Len) > FLength))
+        RaiseSelfRangeError(Index, static_cast<int>(2 * int64_t(Len)), FLength);
     if (DstIndex < 0) throw EKorvaneRangeError("DstIdx < 0");
     if (int64_t(DstIndex) + Len > static_cast<int64_t>(Dst.size())) throw EKorvaneRangeError(DstBeyondMessage);
     if (Len > 0) CopyToMemory(SamplesOf(Dst, DstIndex), Index, 2 * Len);
@@ -299,7 +299,7 @@ void TVecInt::SizeFromArray(const TSingleArray& Src) { Size(CheckedLength(Src), 
 void TVecInt::SizeFromArray(const TDoubleArray& Src) { Size(CheckedLength(Src), FIntPrecision); }
 void TVecInt::SizeFromArray(const TCplxArray& Src) { Size(CheckedLength(Src, 2), FIntPrecision); }
 
-void TVecInt::SizeToArray(TCplxArray& Dst) const { SizeArray(Dst, fLength / 2); }
+void TVecInt::SizeToArray(TCplxArray& Dst) const { SizeArray(Dst, FLength / 2); }
 
 // ---------------------------------------------------------------------------------
 // Values given in the call
@@ -329,7 +329,7 @@ TVecInt& TVecInt::SetIt(int Index, std::span<const int32_t> A) {
     if (A.empty()) return *this;
     if (A.size() > static_cast<size_t>(INT32_MAX)) throw EOutOfMemory("Korvane: Out of memory!");
     const int n = static_cast<int>(A.size());
-    if (fConditionCheck && (Index < 0 || int64_t(Index) + n > fLength)) RaiseSelfRangeError(Index, n, fLength);
+    if (FConditionCheck && (Index < 0 || int64_t(Index) + n > FLength)) RaiseSelfRangeError(Index, n, FLength);
     SetValues(*this, A.data(), Index, n);
     return *this;
 }

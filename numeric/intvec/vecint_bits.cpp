@@ -251,13 +251,13 @@ TVecInt& TVecInt::BitUnpack(const TVecInt& Src) {
     if (Src.BitCount() < 0 || Src.BitCount() > int64_t(Src.Length()) * 32)
         throw EKorvaneRangeError("Src.Length is not large enough for specified Len: (Src.Length*bLen) < Len");
     Size(static_cast<int>(Src.BitCount()), FIntPrecision);
-    return BitUnpack(Src, 0, fLength);
+    return BitUnpack(Src, 0, FLength);
 }
 
 TVecInt& TVecInt::BitUnpack(const TVecInt& Src, int Index, int Len) {
     if (&Src == this) RaiseInvalidX();
     if (Src.IntPrecision() != prInt32) Refuse("Invalid params: Src.IntPrecision <> prInt32");
-    if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength) RaisePackRange(Index, Len, fLength);
+    if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength) RaisePackRange(Index, Len, FLength);
     if (int64_t(Src.Length()) * 32 < Len)
         throw EKorvaneRangeError("Src.Length is not large enough for specified Len: (Src.Length*bLen) < Len");
     if (Len == 0) return *this;
@@ -273,14 +273,14 @@ TVecInt& TVecInt::BitUnpack(const TVecInt& Src, int Index, int Len) {
 // ThreshBottom and ThreshTop: the range form with a source raises the same aliasing
 // message in both, whatever ConditionCheck says.
 #define WAVEMIRE_THRESH_FORMS(Name, Rule)                                                      \
-    TVecInt& TVecInt::Name(int Value) { return Name(Value, 0, fLength); }                      \
+    TVecInt& TVecInt::Name(int Value) { return Name(Value, 0, FLength); }                      \
     TVecInt& TVecInt::Name(int Value, int Index, int Len) {                                    \
         ValueForm(*this, Index, Len, ThresholdUnary(FIntPrecision, Value, Rule()));            \
         return *this;                                                                          \
     }                                                                                          \
     TVecInt& TVecInt::Name(const TVecInt& Src, int Value) {                                    \
         Size(Src);                                                                             \
-        return Name(Src, Value, 0, 0, fLength);                                                \
+        return Name(Src, Value, 0, 0, FLength);                                                \
     }                                                                                          \
     TVecInt& TVecInt::Name(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len) {  \
         ValidateParams(Vec, VecIndex, Index, Len);                                             \
@@ -311,12 +311,12 @@ WAVEMIRE_THRESH_FORMS(ThreshTop, GTRule)
         if (&Src == this) Refuse("TVecInt." #Name ": Src = Self");                                    \
         if (Value < 0) Refuse("TVecInt." #Name ": Src.Complex or (Value < 0)");                       \
         Size(Src);                                                                                    \
-        SrcValueForm(*this, Src, 0, 0, fLength, ThresholdUnary(FIntPrecision, Value, Rule()));        \
+        SrcValueForm(*this, Src, 0, 0, FLength, ThresholdUnary(FIntPrecision, Value, Rule()));        \
         return *this;                                                                                 \
     }                                                                                                 \
     TVecInt& TVecInt::Name(const TVecInt& Vec, int Value, int VecIndex, int Index, int Len) {         \
         ValidateParams(Vec, VecIndex, Index, Len);                                                    \
-        if (fConditionCheck && Value < 0) Refuse("TKorvane." #Name ": (Value < 0)");                  \
+        if (FConditionCheck && Value < 0) Refuse("TKorvane." #Name ": (Value < 0)");                  \
         SrcValueForm(*this, Vec, VecIndex, Index, Len, ThresholdUnary(FIntPrecision, Value, Rule())); \
         return *this;                                                                                 \
     }
@@ -339,16 +339,16 @@ TVecInt& TVecInt::ThresholdGT_LT(int GTLevel, int GTValue, int LTLevel, int LTVa
 }
 
 TVecInt& TVecInt::ThresholdGT_LT(const TVecInt& Vec, int GTLevel, int GTValue, int LTLevel, int LTValue) {
-    if (fConditionCheck && &Vec == this) Refuse("TKorvane.ThresholdGT_LT: Vec = Self");
+    if (FConditionCheck && &Vec == this) Refuse("TKorvane.ThresholdGT_LT: Vec = Self");
     CheckLevels(GTLevel, LTLevel);
     Size(Vec);
-    SrcValueForm(*this, Vec, 0, 0, fLength, GTLTUnary(FIntPrecision, GTLevel, GTValue, LTLevel, LTValue));
+    SrcValueForm(*this, Vec, 0, 0, FLength, GTLTUnary(FIntPrecision, GTLevel, GTValue, LTLevel, LTValue));
     return *this;
 }
 
 TVecInt& TVecInt::ThresholdGT_LT(const TVecInt& Vec, int GTLevel, int GTValue, int LTLevel, int LTValue, int VecIndex,
                                  int Index, int Len) {
-    if (fConditionCheck && &Vec == this) Refuse("TKorvane.ThresholdGT_LT: Vec = Self");
+    if (FConditionCheck && &Vec == this) Refuse("TKorvane.ThresholdGT_LT: Vec = Self");
     CheckLevels(GTLevel, LTLevel);
     SrcValueForm(*this, Vec, VecIndex, Index, Len, GTLTUnary(FIntPrecision, GTLevel, GTValue, LTLevel, LTValue));
     return *this;

@@ -41,11 +41,11 @@ void ConvertElements(const void* Src, TIntPrecision From, void* Dst, TIntPrecisi
 
 TVecInt& TVecInt::Copy(const TVecInt& Src) {
     if (&Src == this) {
-        if (fConditionCheck) throw EKorvaneInvalidArgument("TKorvane.Copy: Vec = Self");
+        if (FConditionCheck) throw EKorvaneInvalidArgument("TKorvane.Copy: Vec = Self");
         return *this;
     }
     Size(Src);
-    if (fLength > 0) std::memmove(ValuesPointer, Src.ValuesPointer, size_t(fLength) * ElementSize());
+    if (FLength > 0) std::memmove(FValuesPointer, Src.FValuesPointer, size_t(FLength) * ElementSize());
     return *this;
 }
 
@@ -57,7 +57,7 @@ TVecInt& TVecInt::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
 
 TVecInt& TVecInt::Convert(const TVecInt& Src, TIntPrecision DstIntPrecision) {
     if (&Src == this) {
-        if (fConditionCheck) throw EKorvaneInvalidArgument("TKorvane.Copy: Vec = Self");
+        if (FConditionCheck) throw EKorvaneInvalidArgument("TKorvane.Copy: Vec = Self");
         // Sizing would discard the source: convert from a copy.
         if (DstIntPrecision == FIntPrecision) return *this;
         TVecInt copy;
@@ -65,7 +65,7 @@ TVecInt& TVecInt::Convert(const TVecInt& Src, TIntPrecision DstIntPrecision) {
         return Convert(copy, DstIntPrecision);
     }
     Size(Src.Length(), DstIntPrecision);
-    ConvertElements(Src.ValuesPointer, Src.IntPrecision(), ValuesPointer, FIntPrecision, fLength);
+    ConvertElements(Src.FValuesPointer, Src.IntPrecision(), FValuesPointer, FIntPrecision, FLength);
     return *this;
 }
 

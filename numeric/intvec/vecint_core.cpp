@@ -55,8 +55,8 @@ int OwnBlockReserve(TIntPrecision Precision) {
 // Construction and pools
 
 TVecInt::TVecInt() {
-    fConditionCheck = true;
-    fKorvaneType = mvTVecInt;
+    FConditionCheck = true;
+    FKorvaneType = mvTVecInt;
 }
 
 TVecInt::~TVecInt() {
@@ -81,47 +81,47 @@ void TVecInt::FreeToCache() { Controller().ReleaseItx(this); }
 
 void TVecInt::AllocateBlock() {
     const size_t bytes =
-        static_cast<size_t>(fActualSize) * IntPrecisionBytes(FIntPrecision) + OwnBlockReserve(FIntPrecision);
-    aPoint = std::malloc(bytes);
-    if (!aPoint) {
-        AllocSize = 0;
-        fActualSize = 0;
+        static_cast<size_t>(FActualSize) * IntPrecisionBytes(FIntPrecision) + OwnBlockReserve(FIntPrecision);
+    FAPoint = std::malloc(bytes);
+    if (!FAPoint) {
+        FAllocSize = 0;
+        FActualSize = 0;
         // A length without storage would send the next access to a null block.
-        fLength = 0;
+        FLength = 0;
         FBitCount = 0;
         throw EOutOfMemory("Korvane: Out of memory!");
     }
-    AllocSize = bytes;
+    FAllocSize = bytes;
     // The first multiple of 128 strictly above the block's start (at least 16 bytes
     // above it, so the header words lie inside the block).
-    const uintptr_t start = reinterpret_cast<uintptr_t>(aPoint);
-    ValuesPointer = reinterpret_cast<void*>((start + MemoryAlignment) / MemoryAlignment * MemoryAlignment);
-    SetDataViews(ValuesPointer);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(FAPoint);
+    FValuesPointer = reinterpret_cast<void*>((start + MemoryAlignment) / MemoryAlignment * MemoryAlignment);
+    SetDataViews(FValuesPointer);
     FIDataOffset = FSDataOffset = FBDataOffset = 0;
 }
 
 void TVecInt::AssignPoolBlock() {
     const auto* cache = static_cast<const TVecIntCache*>(PoolCache());
-    SetDataViews(cache->Int32Block(fMemIndex));
-    ValuesPointer = FData;
-    AllocSize = 0;
+    SetDataViews(cache->Int32Block(FMemIndex));
+    FValuesPointer = FData;
+    FAllocSize = 0;
     FIDataOffset = FSDataOffset = FBDataOffset = 0;
-    fActualSize = PoolElementCount();
+    FActualSize = PoolElementCount();
 }
 
 void TVecInt::UpdateValuePointers() {
-    ipoint = ValuesPointer ? static_cast<int32_t*>(ValuesPointer) - 2 : nullptr;
+    FIPoint = FValuesPointer ? static_cast<int32_t*>(FValuesPointer) - 2 : nullptr;
 }
 
 void TVecInt::ReleaseBlock() {
     TKorvaneBase::ReleaseBlock();
-    SetDataViews(ValuesPointer);
+    SetDataViews(FValuesPointer);
 }
 
 void TVecInt::WriteStorageHeader() {
-    if (fActualSize > 0 && ipoint && !fIsSubRange) {
-        ipoint[0] = 1;
-        ipoint[1] = fLength;
+    if (FActualSize > 0 && FIPoint && !FIsSubRange) {
+        FIPoint[0] = 1;
+        FIPoint[1] = FLength;
     }
 }
 
@@ -131,21 +131,21 @@ void TVecInt::WriteStorageHeader() {
 void TVecInt::SetIntPrecision(TIntPrecision Value) {
     if (Value == FIntPrecision) return;
     const int64_t bits = FBitCount;
-    Size(fLength, Value);
+    Size(FLength, Value);
     FBitCount = bits;
 }
 
 TVecInt& TVecInt::Size(int ALength, TIntPrecision APrecision) {
     if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
-    if (ALength == fLength && APrecision == FIntPrecision) return *this;
-    if (fIsSubRange) RaiseKorvaneError("TVec.IsSubRange = True!");
+    if (ALength == FLength && APrecision == FIntPrecision) return *this;
+    if (FIsSubRange) RaiseKorvaneError("TVec.IsSubRange = True!");
     CheckPrecision(APrecision);
     if (APrecision != FIntPrecision) SetActualSize(0);
     FIntPrecision = APrecision;
     // A pooled vector keeps its pool block (and its values) while the length fits in it.
-    const bool keep = CacheIndex() >= 0 && fActualSize == PoolElementCount() && ALength <= fActualSize;
+    const bool keep = CacheIndex() >= 0 && FActualSize == PoolElementCount() && ALength <= FActualSize;
     if (!keep) SetActualSize(ALength);
-    fLength = ALength;
+    FLength = ALength;
     FBitCount = int64_t(ALength) * BitsPerElement();
     WriteStorageHeader();
     DoSetSize();
@@ -160,20 +160,20 @@ TVecInt& TVecInt::Size(const TVecInt& Src) {
 }
 
 void TVecInt::SetLength(int Value) {
-    if (Value != fLength) Size(Value, FIntPrecision);
+    if (Value != FLength) Size(Value, FIntPrecision);
 }
 
 void TVecInt::SetActualSize(int Value) {
-    if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");
+    if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
     TKorvaneBase::SetActualSize(Value);
-    if (fLength > fActualSize) {
-        fLength = fActualSize;
+    if (FLength > FActualSize) {
+        FLength = FActualSize;
         WriteStorageHeader();
     }
 }
 
 TVecInt& TVecInt::Resize(int Len, bool ZeroIt) {
-    const int oldLength = fLength;
+    const int oldLength = FLength;
     if (Len != oldLength) {
         const int pool = PoolElementCount();
         const size_t es = static_cast<size_t>(ElementSize());
@@ -186,12 +186,12 @@ TVecInt& TVecInt::Resize(int Len, bool ZeroIt) {
             CreateIt(saved);
             TFreeItGuard guard(saved);
             saved->Size(kept, FIntPrecision);
-            if (kept > 0) std::memcpy(saved->ValuesPointer, ValuesPointer, size_t(kept) * es);
+            if (kept > 0) std::memcpy(saved->FValuesPointer, FValuesPointer, size_t(kept) * es);
             SetLength(Len);
-            if (kept > 0) std::memcpy(ValuesPointer, saved->ValuesPointer, size_t(kept) * es);
+            if (kept > 0) std::memcpy(FValuesPointer, saved->FValuesPointer, size_t(kept) * es);
         }
         if (ZeroIt && oldLength < Len)
-            std::memset(static_cast<char*>(ValuesPointer) + size_t(oldLength) * es, 0,
+            std::memset(static_cast<char*>(FValuesPointer) + size_t(oldLength) * es, 0,
                         size_t(Len - oldLength) * es);
     }
     DoSetSize();
@@ -204,7 +204,7 @@ TVecInt& TVecInt::Resize(const TVecInt& Src, int Len, bool ZeroIt) {
     Copy(Src, 0, 0, kept);
     if (ZeroIt && Src.Length() < Len) {
         const size_t es = static_cast<size_t>(ElementSize());
-        std::memset(static_cast<char*>(ValuesPointer) + size_t(Src.Length()) * es, 0,
+        std::memset(static_cast<char*>(FValuesPointer) + size_t(Src.Length()) * es, 0,
                     size_t(Len - Src.Length()) * es);
     }
     return *this;
@@ -217,20 +217,20 @@ void TVecInt::Reset() {
     // An own block counted in 16- or 8-bit elements holds fewer 32-bit elements than its
     // capacity says: it is given up before the vector becomes prInt32 again (a pooled
     // vector maps its pool block again, which holds any width).
-    if (FIntPrecision != prInt32 && AllocSize != 0) {
+    if (FIntPrecision != prInt32 && FAllocSize != 0) {
         SetActualSize(0);
         if (PoolElementCount() > 0) SetActualSize(PoolElementCount());
     }
-    fLength = 0;
+    FLength = 0;
     FIntPrecision = prInt32;
     TKorvaneBase::Reset();
     // All integer-vector caches hold blocks of one size; a pooled vector asks its own.
     const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().VecIntCacheElements();
-    if (fActualSize > poolElements) SetActualSize(poolElements);
+    if (FActualSize > poolElements) SetActualSize(poolElements);
     WriteStorageHeader();
     DoSetSize();
-    if (BlockLevel > 0) RaiseKorvaneError("TVecInt.BlockLevel > 0");
-    fConditionCheck = true;
+    if (FBlockLevel > 0) RaiseKorvaneError("TVecInt.BlockLevel > 0");
+    FConditionCheck = true;
 }
 
 // ---------------------------------------------------------------------------------
@@ -276,20 +276,20 @@ TVecIntElement& TVecIntElement::operator=(int32_t Value) {
 }
 
 int32_t TVecInt::First() const {
-    if (fLength <= 0) RaiseSelfRangeError(0, 1, fLength);
+    if (FLength <= 0) RaiseSelfRangeError(0, 1, FLength);
     return DefaultArray(0);
 }
 
 int32_t TVecInt::Last() const {
-    if (fLength <= 0) RaiseSelfRangeError(fLength - 1, 1, fLength);
-    return DefaultArray(fLength - 1);
+    if (FLength <= 0) RaiseSelfRangeError(FLength - 1, 1, FLength);
+    return DefaultArray(FLength - 1);
 }
 
 bool TVecInt::Bits(int64_t Indx) const {
     if (Indx < 0) RaiseKorvaneError("Bits[i]: i < 0");
     const int w = BitsPerElement();
     const int64_t element = Indx / w;
-    if (element >= fLength) RaiseKorvaneError("Bits[i]: i >= Length");
+    if (element >= FLength) RaiseKorvaneError("Bits[i]: i >= Length");
     const uint32_t word = static_cast<uint32_t>(DefaultArray(static_cast<int>(element)));
     return (word >> (Indx % w)) & 1u;
 }
@@ -298,7 +298,7 @@ void TVecInt::SetBits(int64_t Indx, bool Value) {
     if (Indx < 0) RaiseKorvaneError("Bits[i]: i < 0");
     const int w = BitsPerElement();
     const int64_t element = Indx / w;
-    if (element >= fLength) RaiseKorvaneError("Bits[i]: i >= Length");
+    if (element >= FLength) RaiseKorvaneError("Bits[i]: i >= Length");
     const int i = static_cast<int>(element);
     const uint32_t mask = 1u << (Indx % w);
     uint32_t word = static_cast<uint32_t>(DefaultArray(i));
@@ -319,16 +319,16 @@ void TVecInt::SetBitCount(int64_t Value) {
 // Argument checks
 
 void TVecInt::ValidateParams2(const TKorvaneBase& X, int xIndex, int Index, int& Len) const {
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    if (!fConditionCheck) return;
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    if (!FConditionCheck) return;
     if (&X == this) RaiseInvalidX();
     if (xIndex < 0 || int64_t(xIndex) + Len > X.Length()) RaiseXRangeError2(xIndex, Len, X.Length());
-    if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
+    if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
 }
 
 void TVecInt::ValidateParams(const TKorvaneBase& X, int xIndex, int Index, int& Len) const {
     ValidateParams2(X, xIndex, Index, Len);
-    if (!fConditionCheck) return;
+    if (!FConditionCheck) return;
     // An X that is no integer vector has no width to match.
     const auto* x = dynamic_cast<const TVecInt*>(&X);
     if (!x || x->IntPrecision() != FIntPrecision)
@@ -337,12 +337,12 @@ void TVecInt::ValidateParams(const TKorvaneBase& X, int xIndex, int Index, int& 
 
 void TVecInt::ValidateParams(const TKorvaneBase& X1, const TKorvaneBase& X2, int xIndex1, int xIndex2, int Index,
                              int& Len) const {
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    if (!fConditionCheck) return;
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    if (!FConditionCheck) return;
     if (&X1 == this || &X2 == this) RaiseInvalidX1X2();
     if (xIndex1 < 0 || int64_t(xIndex1) + Len > X1.Length()) RaiseX1RangeError(xIndex1, Len, X1.Length());
     if (xIndex2 < 0 || int64_t(xIndex2) + Len > X2.Length()) RaiseX2RangeError(xIndex2, Len, X2.Length());
-    if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
+    if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
     const auto* v1 = dynamic_cast<const TVecInt*>(&X1);
     const auto* v2 = dynamic_cast<const TVecInt*>(&X2);
     if (!v1 || !v2 || v1->IntPrecision() != FIntPrecision || v2->IntPrecision() != FIntPrecision)

@@ -26,7 +26,7 @@ void CheckMaskSize(int MaskSize) {
 
 // ---- Sorting -----------------------------------------------------------------------
 
-TVecInt& TVecInt::SortAscend() { return SortAscend(0, fLength); }
+TVecInt& TVecInt::SortAscend() { return SortAscend(0, FLength); }
 
 TVecInt& TVecInt::SortAscend(int Index, int Len) {
     ValidateParams(Index, Len);
@@ -38,7 +38,7 @@ TVecInt& TVecInt::SortAscend(int Index, int Len) {
     return *this;
 }
 
-TVecInt& TVecInt::SortDescend() { return SortDescend(0, fLength); }
+TVecInt& TVecInt::SortDescend() { return SortDescend(0, FLength); }
 
 TVecInt& TVecInt::SortDescend(int Index, int Len) {
     ValidateParams(Index, Len);
@@ -52,9 +52,9 @@ TVecInt& TVecInt::SortDescend(int Index, int Len) {
 
 // Sizing DstSortIdx would destroy Self when the two are one, so that is tested first.
 TVecInt& TVecInt::SortAscend(TVecInt& DstSortIdx) {
-    if (fConditionCheck && &DstSortIdx == this) RaiseInvalidX();
-    DstSortIdx.Size(fLength, prInt32);
-    return SortAscend(DstSortIdx, 0, 0, fLength);
+    if (FConditionCheck && &DstSortIdx == this) RaiseInvalidX();
+    DstSortIdx.Size(FLength, prInt32);
+    return SortAscend(DstSortIdx, 0, 0, FLength);
 }
 
 TVecInt& TVecInt::SortAscend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, int Len) {
@@ -69,9 +69,9 @@ TVecInt& TVecInt::SortAscend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, i
 }
 
 TVecInt& TVecInt::SortDescend(TVecInt& DstSortIdx) {
-    if (fConditionCheck && &DstSortIdx == this) RaiseInvalidX();
-    DstSortIdx.Size(fLength, prInt32);
-    return SortDescend(DstSortIdx, 0, 0, fLength);
+    if (FConditionCheck && &DstSortIdx == this) RaiseInvalidX();
+    DstSortIdx.Size(FLength, prInt32);
+    return SortDescend(DstSortIdx, 0, 0, FLength);
 }
 
 TVecInt& TVecInt::SortDescend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, int Len) {
@@ -87,7 +87,7 @@ TVecInt& TVecInt::SortDescend(TVecInt& DstSortIdx, int SortIdxIndex, int Index, 
 
 // ---- Rotation ----------------------------------------------------------------------
 
-TVecInt& TVecInt::Rotate(int Offset) { return Rotate(Offset, 0, fLength); }
+TVecInt& TVecInt::Rotate(int Offset) { return Rotate(Offset, 0, FLength); }
 
 TVecInt& TVecInt::Rotate(int Offset, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -104,7 +104,7 @@ TVecInt& TVecInt::Rotate(int Offset, int Index, int Len) {
 
 TVecInt& TVecInt::Rotate(const TVecInt& Src, int Offset) {
     // Unchecked, a source that is Self is rotated in place.
-    if (!fConditionCheck && &Src == this) return Rotate(Offset);
+    if (!FConditionCheck && &Src == this) return Rotate(Offset);
     Size(Src);
     return Rotate(Src, Offset, 0, 0, Src.Length());
 }
@@ -121,7 +121,7 @@ TVecInt& TVecInt::Rotate(const TVecInt& Src, int Offset, int SrcIndex, int Index
 
 // ---- Displacement ------------------------------------------------------------------
 
-TVecInt& TVecInt::Shift(int Offset) { return Shift(Offset, 0, fLength); }
+TVecInt& TVecInt::Shift(int Offset) { return Shift(Offset, 0, FLength); }
 
 TVecInt& TVecInt::Shift(int Offset, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -136,10 +136,10 @@ TVecInt& TVecInt::Shift(int Offset, int Index, int Len) {
 TVecInt& TVecInt::Shift(const TVecInt& Src, int Offset) {
     Size(Src);
     if (Offset >= 0) {
-        if (int64_t(fLength) - Offset > 0)
-            MoveElements(*this, PValues(Offset), Src.PValues(0), int64_t(fLength) - Offset);
-    } else if (int64_t(fLength) + Offset > 0) {
-        MoveElements(*this, PValues(0), Src.PValues(-Offset), int64_t(fLength) + Offset);
+        if (int64_t(FLength) - Offset > 0)
+            MoveElements(*this, PValues(Offset), Src.PValues(0), int64_t(FLength) - Offset);
+    } else if (int64_t(FLength) + Offset > 0) {
+        MoveElements(*this, PValues(0), Src.PValues(-Offset), int64_t(FLength) + Offset);
     }
     return *this;
 }
@@ -157,7 +157,7 @@ TVecInt& TVecInt::Shift(const TVecInt& Src, int Offset, int SrcIndex, int Index,
 
 // ---- Reversal ----------------------------------------------------------------------
 
-TVecInt& TVecInt::Reverse() { return Reverse(0, fLength); }
+TVecInt& TVecInt::Reverse() { return Reverse(0, FLength); }
 
 TVecInt& TVecInt::Reverse(int Index, int Len) {
     ValidateParams(Index, Len);
@@ -172,7 +172,7 @@ TVecInt& TVecInt::Reverse(int Index, int Len) {
 TVecInt& TVecInt::Reverse(const TVecInt& Vec) {
     if (&Vec == this) Refuse("Self = Vec");
     Size(Vec);
-    return Reverse(Vec, 0, 0, fLength);
+    return Reverse(Vec, 0, 0, FLength);
 }
 
 TVecInt& TVecInt::Reverse(const TVecInt& Vec, int VecIndex, int Index, int Len) {
@@ -188,7 +188,7 @@ TVecInt& TVecInt::Reverse(const TVecInt& Vec, int VecIndex, int Index, int Len) 
 
 // ---- Median filter -----------------------------------------------------------------
 
-TVecInt& TVecInt::Median(int MaskSize) { return Median(MaskSize, 0, fLength); }
+TVecInt& TVecInt::Median(int MaskSize) { return Median(MaskSize, 0, FLength); }
 
 TVecInt& TVecInt::Median(int MaskSize, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -204,10 +204,10 @@ TVecInt& TVecInt::Median(int MaskSize, int Index, int Len) {
 TVecInt& TVecInt::Median(const TVecInt& Src, int MaskSize) {
     CheckMaskSize(MaskSize);
     Size(Src);
-    if (fLength > 0)
+    if (FLength > 0)
         WithWidth(FIntPrecision, [&](auto tag) {
             using T = typename decltype(tag)::type;
-            kernels::FilterMedianCentred(At<T>(Src, 0), At<T>(*this, 0), fLength, MaskSize);
+            kernels::FilterMedianCentred(At<T>(Src, 0), At<T>(*this, 0), FLength, MaskSize);
         });
     return *this;
 }
@@ -225,7 +225,7 @@ TVecInt& TVecInt::Median(const TVecInt& Src, int MaskSize, int SrcIndex, int Ind
 
 // ---- Fills -------------------------------------------------------------------------
 
-TVecInt& TVecInt::SetVal(int Value) { return SetVal(Value, 0, fLength); }
+TVecInt& TVecInt::SetVal(int Value) { return SetVal(Value, 0, FLength); }
 
 TVecInt& TVecInt::SetVal(int Value, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -237,13 +237,13 @@ TVecInt& TVecInt::SetVal(int Value, int Index, int Len) {
     return *this;
 }
 
-TVecInt& TVecInt::SetZero() { return SetVal(0, 0, fLength); }
+TVecInt& TVecInt::SetZero() { return SetVal(0, 0, FLength); }
 
 TVecInt& TVecInt::SetZero(int Index, int Len) { return SetVal(0, Index, Len); }
 
-TVecInt& TVecInt::Ramp() { return Ramp(0, 1, 0, fLength); }
+TVecInt& TVecInt::Ramp() { return Ramp(0, 1, 0, FLength); }
 
-TVecInt& TVecInt::Ramp(double Offset, double Step) { return Ramp(Offset, Step, 0, fLength); }
+TVecInt& TVecInt::Ramp(double Offset, double Step) { return Ramp(Offset, Step, 0, FLength); }
 
 TVecInt& TVecInt::Ramp(double Offset, double Step, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -263,7 +263,7 @@ TVecInt& TVecInt::RandomRamp() {
     WithWidth(FIntPrecision, [&](auto tag) {
         using T = typename decltype(tag)::type;
         T* p = At<T>(*this, 0);
-        for (int i = fLength - 1; i >= 1; --i) std::swap(p[i], p[Random(i + 1)]);
+        for (int i = FLength - 1; i >= 1; --i) std::swap(p[i], p[Random(i + 1)]);
     });
     return *this;
 }

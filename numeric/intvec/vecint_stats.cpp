@@ -30,7 +30,7 @@ int Extreme(const TVecInt& V, int Index, int Len, int& aIndex, const Find& find)
 
 }  // namespace
 
-int TVecInt::Max() const { return Max(0, fLength); }
+int TVecInt::Max() const { return Max(0, FLength); }
 
 int TVecInt::Max(int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -39,7 +39,7 @@ int TVecInt::Max(int Index, int Len) const {
     return Extreme(*this, Index, Len, unused, [](auto p, int n, auto* m, int*) { kernels::Max(p, n, m); });
 }
 
-int TVecInt::Max(int& aIndex) const { return Max(aIndex, 0, fLength); }
+int TVecInt::Max(int& aIndex) const { return Max(aIndex, 0, FLength); }
 
 int TVecInt::Max(int& aIndex, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -48,7 +48,7 @@ int TVecInt::Max(int& aIndex, int Index, int Len) const {
     return Extreme(*this, Index, Len, aIndex, [](auto p, int n, auto* m, int* at) { kernels::MaxIndx(p, n, m, at); });
 }
 
-int TVecInt::Min() const { return Min(0, fLength); }
+int TVecInt::Min() const { return Min(0, FLength); }
 
 int TVecInt::Min(int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -57,7 +57,7 @@ int TVecInt::Min(int Index, int Len) const {
     return Extreme(*this, Index, Len, unused, [](auto p, int n, auto* m, int*) { kernels::Min(p, n, m); });
 }
 
-int TVecInt::Min(int& aIndex) const { return Min(aIndex, 0, fLength); }
+int TVecInt::Min(int& aIndex) const { return Min(aIndex, 0, FLength); }
 
 int TVecInt::Min(int& aIndex, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -66,7 +66,7 @@ int TVecInt::Min(int& aIndex, int Index, int Len) const {
     return Extreme(*this, Index, Len, aIndex, [](auto p, int n, auto* m, int* at) { kernels::MinIndx(p, n, m, at); });
 }
 
-void TVecInt::MaxMin(int& aMax, int& aMin) const { MaxMin(aMax, aMin, 0, fLength); }
+void TVecInt::MaxMin(int& aMax, int& aMin) const { MaxMin(aMax, aMin, 0, FLength); }
 
 void TVecInt::MaxMin(int& aMax, int& aMin, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -82,7 +82,7 @@ void TVecInt::MaxMin(int& aMax, int& aMin, int Index, int Len) const {
 }
 
 void TVecInt::MaxMinIdx(int& aMax, int& aMaxIdx, int& aMin, int& aMinIdx) const {
-    MaxMinIdx(aMax, aMaxIdx, aMin, aMinIdx, 0, fLength);
+    MaxMinIdx(aMax, aMaxIdx, aMin, aMinIdx, 0, FLength);
 }
 
 void TVecInt::MaxMinIdx(int& aMax, int& aMaxIdx, int& aMin, int& aMinIdx, int Index, int Len) const {
@@ -104,7 +104,7 @@ void TVecInt::MaxMinIdx(int& aMax, int& aMaxIdx, int& aMin, int& aMinIdx, int In
 
 // ---- Sum and median --------------------------------------------------------------
 
-int TVecInt::Sum() const { return Sum(0, fLength); }
+int TVecInt::Sum() const { return Sum(0, FLength); }
 
 int TVecInt::Sum(int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -124,7 +124,7 @@ int TVecInt::Sum(int Index, int Len) const {
     return s;
 }
 
-double TVecInt::Median() const { return Median(0, fLength); }
+double TVecInt::Median() const { return Median(0, FLength); }
 
 double TVecInt::Median(int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -142,7 +142,7 @@ double TVecInt::Median(int Index, int Len) const {
 
 // ---- Comparison and search -------------------------------------------------------
 
-bool TVecInt::IsEqual(int Value) const { return IsEqual(Value, 0, fLength); }
+bool TVecInt::IsEqual(int Value) const { return IsEqual(Value, 0, FLength); }
 
 bool TVecInt::IsEqual(int Value, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -157,9 +157,9 @@ bool TVecInt::IsEqual(int Value, int Index, int Len) const {
 }
 
 bool TVecInt::IsEqual(const TVecInt& Vec) const {
-    if (Vec.Length() != fLength || Vec.IntPrecision() != FIntPrecision) return false;
-    if (&Vec == this || fLength == 0) return true;
-    return std::memcmp(PValues(0), Vec.PValues(0), size_t(fLength) * ElementSize()) == 0;
+    if (Vec.Length() != FLength || Vec.IntPrecision() != FIntPrecision) return false;
+    if (&Vec == this || FLength == 0) return true;
+    return std::memcmp(PValues(0), Vec.PValues(0), size_t(FLength) * ElementSize()) == 0;
 }
 
 bool TVecInt::IsEqual(const TVecInt& Vec, int VecIndex, int Index, int Len) const {
@@ -169,7 +169,7 @@ bool TVecInt::IsEqual(const TVecInt& Vec, int VecIndex, int Index, int Len) cons
     return std::memcmp(PValues(Index), Vec.PValues(VecIndex), size_t(Len) * ElementSize()) == 0;
 }
 
-int TVecInt::Find(int X) const { return Find(X, 0, fLength); }
+int TVecInt::Find(int X) const { return Find(X, 0, FLength); }
 
 int TVecInt::Find(int X, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -182,7 +182,7 @@ int TVecInt::Find(int X, int Index, int Len) const {
     });
 }
 
-int TVecInt::BinarySearch(int X) const { return BinarySearch(X, 0, fLength); }
+int TVecInt::BinarySearch(int X) const { return BinarySearch(X, 0, FLength); }
 
 int TVecInt::BinarySearch(int X, int Index, int Len) const {
     ValidateParams(Index, Len);

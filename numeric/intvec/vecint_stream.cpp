@@ -56,11 +56,11 @@ int TVecInt::LoadFromStream(TStream& SrcStream) {
 }
 
 void TVecInt::WriteHeader(TStream& DstStream, TPrecision aPrecision, TEndianness Endian) {
-    CheckStreamPrecision(aPrecision, fLength > 0, false);
-    CheckHeaderCount(fLength, "Length");
+    CheckStreamPrecision(aPrecision, FLength > 0, false);
+    CheckHeaderCount(FLength, "Length");
     TSingleArray header(HeaderCount, 0.0f);
-    header[1] = static_cast<float>(fLength);
-    header[3] = fConditionCheck ? 1.0f : 0.0f;
+    header[1] = static_cast<float>(FLength);
+    header[3] = FConditionCheck ? 1.0f : 0.0f;
     header[4] = static_cast<float>(aPrecision);
     header[5] = static_cast<float>(StreamVersion);
     header[7] = static_cast<float>(FTag);
@@ -83,18 +83,18 @@ TPrecision TVecInt::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     SetLength(length);
     FTag = HeaderInt(header[7]);
     FCaption = caption;
-    fConditionCheck = (HeaderInt(header[3]) & 0xFF) != 0;
+    FConditionCheck = (HeaderInt(header[3]) & 0xFF) != 0;
     return static_cast<TPrecision>(precision);
 }
 
 void TVecInt::WriteValues(TStream& DstStream, TPrecision aPrecision, TEndianness Endian) {
-    CheckStreamPrecision(aPrecision, fLength > 0, false);
+    CheckStreamPrecision(aPrecision, FLength > 0, false);
     const int valueBytes = PrecisionBytes(aPrecision);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(fLength, Chunk)) * 8);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(FLength, Chunk)) * 8);
     std::vector<float> floats;
     std::vector<int32_t> ints;
-    for (int index = 0; index < fLength; index += Chunk) {
-        const int n = std::min(Chunk, fLength - index);
+    for (int index = 0; index < FLength; index += Chunk) {
+        const int n = std::min(Chunk, FLength - index);
         void* out = bytes.data();
         switch (aPrecision) {
             case prDouble: {
@@ -162,13 +162,13 @@ int TVecInt::ReadValues(TStream& SrcStream, TPrecision aPrecision, TEndianness E
     const int valueBytes = PrecisionBytes(aPrecision);
     if (valueBytes == 0)
         throw EKorvaneInvalidArgument("ReadValues: unknown precision " + std::to_string(static_cast<int>(aPrecision)));
-    if (!StreamHolds(SrcStream, fLength, aPrecision, false)) throw EKorvaneException(ReadError);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(fLength, Chunk)) * 8);
+    if (!StreamHolds(SrcStream, FLength, aPrecision, false)) throw EKorvaneException(ReadError);
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min(FLength, Chunk)) * 8);
     std::vector<int32_t> ints;
     std::vector<int16_t> shorts;
     const int32_t low = WidthLow(FIntPrecision), high = WidthHigh(FIntPrecision);
-    for (int index = 0; index < fLength; index += Chunk) {
-        const int n = std::min(Chunk, fLength - index);
+    for (int index = 0; index < FLength; index += Chunk) {
+        const int n = std::min(Chunk, FLength - index);
         void* in = bytes.data();
         if (SrcStream.Read(in, int64_t{n} * valueBytes) != int64_t{n} * valueBytes) throw EKorvaneException(ReadError);
         switch (aPrecision) {
@@ -238,5 +238,5 @@ int TVecInt::ReadValues(TStream& SrcStream, TPrecision aPrecision, TEndianness E
             }
         }
     }
-    return fLength;
+    return FLength;
 }

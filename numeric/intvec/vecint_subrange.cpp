@@ -19,41 +19,41 @@ void* Advance(void* P, int64_t Elements, int ElementBytes) {
 }  // namespace
 
 void TVecInt::SaveFullState() {
-    SActualSize = fActualSize;
-    SLength = fLength;
+    FSActualSize = FActualSize;
+    FSLength = FLength;
     SIntPrecision = FIntPrecision;
     SIDataOffset = FIDataOffset;
     SSDataOffset = FSDataOffset;
     SBDataOffset = FBDataOffset;
-    SValuesPointer = ValuesPointer;
+    FSValuesPointer = FValuesPointer;
 }
 
 void TVecInt::SetSubRange(int Index, int Len) {
-    if (!fAllowSubrange) RaiseKorvaneError("TVecInt.SetSubRange: Subrange is blocked!");
-    if (!fIsSubRange) {
-        if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-        if (Index < 0 || Len < 0 || int64_t(Index) + Len > fLength)
+    if (!FAllowSubrange) RaiseKorvaneError("TVecInt.SetSubRange: Subrange is blocked!");
+    if (!FIsSubRange) {
+        if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+        if (Index < 0 || Len < 0 || int64_t(Index) + Len > FLength)
             throw EKorvaneRangeError(
-                FormatRange("Self params out of range: Index: %d, Len: %d, Length: %d", Index, Len, fLength));
+                FormatRange("Self params out of range: Index: %d, Len: %d, Length: %d", Index, Len, FLength));
         SaveFullState();
-    } else if (Index < 0 || Len < 0 || int64_t(Index) + Len > SLength) {
+    } else if (Index < 0 || Len < 0 || int64_t(Index) + Len > FSLength) {
         throw EKorvaneRangeError(
-            FormatRange("Self params out of range: Index: %d, Len: %d, SavedLength: %d", Index, Len, SLength));
+            FormatRange("Self params out of range: Index: %d, Len: %d, SavedLength: %d", Index, Len, FSLength));
     }
     // Counted from the whole vector, also when the window replaces one on another
     // vector's storage: the whole vector's block and width come back first.
     FIntPrecision = SIntPrecision;
     const int es = IntPrecisionBytes(FIntPrecision);
     const int savedOffset = FIntPrecision == prInt16 ? SSDataOffset : FIntPrecision == prInt8 ? SBDataOffset : SIDataOffset;
-    SetDataViews(Advance(SValuesPointer, -int64_t(savedOffset), es));
+    SetDataViews(Advance(FSValuesPointer, -int64_t(savedOffset), es));
     FIDataOffset = SIDataOffset + Index;
     FSDataOffset = SSDataOffset + Index;
     FBDataOffset = SBDataOffset + Index;
-    ValuesPointer = Advance(SValuesPointer, Index, es);
+    FValuesPointer = Advance(FSValuesPointer, Index, es);
     UpdateValuePointers();
-    fActualSize = Len;
-    fLength = Len;
-    fIsSubRange = true;
+    FActualSize = Len;
+    FLength = Len;
+    FIsSubRange = true;
     DoSetSize();
 }
 
@@ -70,37 +70,37 @@ void TVecInt::SetSubRange(TKorvaneBase& Src, int Index, int Len) {
     const int io = src->FIDataOffset + Index;
     const int so = src->FSDataOffset + Index;
     const int bo = src->FBDataOffset + Index;
-    void* values = Advance(src->ValuesPointer, Index, IntPrecisionBytes(precision));
-    if (!fIsSubRange) SaveFullState();
+    void* values = Advance(src->FValuesPointer, Index, IntPrecisionBytes(precision));
+    if (!FIsSubRange) SaveFullState();
     SetDataViews(data);
     FIntPrecision = precision;
     FIDataOffset = io;
     FSDataOffset = so;
     FBDataOffset = bo;
-    ValuesPointer = values;
+    FValuesPointer = values;
     UpdateValuePointers();
-    fActualSize = Len;
-    fLength = Len;
-    fIsSubRange = true;
+    FActualSize = Len;
+    FLength = Len;
+    FIsSubRange = true;
     DoSetSize();
 }
 
 void TVecInt::SetFullRange() {
     TKorvaneBase::SetFullRange();
-    if (fIsSubRange) {
-        fActualSize = SActualSize;
-        fLength = SLength;
+    if (FIsSubRange) {
+        FActualSize = FSActualSize;
+        FLength = FSLength;
         FIntPrecision = SIntPrecision;
         FIDataOffset = SIDataOffset;
         FSDataOffset = SSDataOffset;
         FBDataOffset = SBDataOffset;
-        ValuesPointer = SValuesPointer;
-        SetDataViews(ValuesPointer);
+        FValuesPointer = FSValuesPointer;
+        SetDataViews(FValuesPointer);
         UpdateValuePointers();
-        fIsSubRange = false;
+        FIsSubRange = false;
         DoSetSize();
     }
-    fAllowSubrange = true;
+    FAllowSubrange = true;
 }
 
 void TVecInt::Adopt(void* AArray, int ALength, TIntPrecision Precision) {
@@ -110,36 +110,36 @@ void TVecInt::Adopt(void* AArray, int ALength, TIntPrecision Precision) {
                                       " is not a storage width");
     SetFullRange();
     SetActualSize(0);
-    fLength = ALength;
+    FLength = ALength;
     FIntPrecision = Precision;
     FBitCount = int64_t(ALength) * BitsPerElement();
-    ValuesPointer = AArray;
+    FValuesPointer = AArray;
     SetDataViews(AArray);
     UpdateValuePointers();
     FIDataOffset = FSDataOffset = FBDataOffset = 0;
     // The whole state behind the adopted memory is empty: a return to full range, a
     // reset or the destructor leaves Self empty and never touches the memory or the
     // storage released above.
-    SActualSize = 0;
-    SLength = 0;
+    FSActualSize = 0;
+    FSLength = 0;
     SIntPrecision = prInt32;
     SIDataOffset = SSDataOffset = SBDataOffset = 0;
-    SValuesPointer = nullptr;
-    fIsSubRange = true;
+    FSValuesPointer = nullptr;
+    FIsSubRange = true;
 }
 
 void TVecInt::Disown(void*& AArray, int& ALength) {
-    ALength = fLength;
-    AArray = ValuesPointer;
+    ALength = FLength;
+    AArray = FValuesPointer;
     Disown();
 }
 
 void TVecInt::Disown() {
-    fLength = 0;
-    fActualSize = 0;
-    ValuesPointer = nullptr;
+    FLength = 0;
+    FActualSize = 0;
+    FValuesPointer = nullptr;
     SetDataViews(nullptr);
     FIDataOffset = FSDataOffset = FBDataOffset = 0;
     UpdateValuePointers();
-    fIsSubRange = false;
+    FIsSubRange = false;
 }

@@ -7,26 +7,26 @@
 #include "platform/string_list.h"
 
 std::string TVecInt::IntegerValues() const {
-    const std::string head = std::to_string(fLength) + "x1 " + IntPrecisionLabel(FIntPrecision) + " (";
-    return DisplayValuesText(head, fLength, [this](int i) { return std::to_string(DefaultArray(i)); });
+    const std::string head = std::to_string(FLength) + "x1 " + IntPrecisionLabel(FIntPrecision) + " (";
+    return DisplayValuesText(head, FLength, [this](int i) { return std::to_string(DefaultArray(i)); });
 }
 
 void TVecInt::ValuesToStrings(TStringList& AList) const {
-    for (int i = 0; i < fLength; ++i) AList.Add(std::to_string(DefaultArray(i)));
+    for (int i = 0; i < FLength; ++i) AList.Add(std::to_string(DefaultArray(i)));
 }
 
 void TVecInt::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len) const {
-    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > fLength");
-    RefuseNegativeRange(Index, Len, fLength);
+    if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > fLength");
+    RefuseNegativeRange(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, std::to_string(DefaultArray(Index + k)));
 }
 
-void TVecInt::ValuesToText(std::string& Text) const { ValuesToText(Text, 0, fLength); }
+void TVecInt::ValuesToText(std::string& Text) const { ValuesToText(Text, 0, FLength); }
 
 void TVecInt::ValuesToText(std::string& Text, int Index, int Len) const {
     Text.clear();
-    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegativeRange(Index, Len, fLength);
+    if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > Length");
+    RefuseNegativeRange(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) {
         Text += std::to_string(DefaultArray(Index + k));
         Text += "\r\n";
@@ -45,9 +45,9 @@ TVecInt& TVecInt::StringsToValues(const TStringList& AList) {
 
 TVecInt& TVecInt::StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len) {
     if (Len < 0) Len = AList.Count();
-    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("(Index + Len) > fLength");
+    if (int64_t(Index) + Len > FLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (int64_t(ListIndex) + Len > AList.Count()) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegativeRange(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, FLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
     std::vector<int32_t> values(static_cast<size_t>(Len));
     for (int k = 0; k < Len; ++k) values[static_cast<size_t>(k)] = StrToInt(AList.Strings(ListIndex + k));

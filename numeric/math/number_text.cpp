@@ -15,6 +15,7 @@
 #include "platform/exceptions.h"
 #include "platform/float_format.h"
 #include "platform/format_settings.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -83,13 +84,6 @@ bool TextToFloat(const std::string& text, char sep, double& value) {
     throw EConvertError("'" + text + "' is not a valid floating point value");
 }
 
-std::string UpperCase(const std::string& s) {
-    std::string u = s;
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -128,7 +122,7 @@ std::string CplxToStr(const TCplx& Z, const std::string& ReFormat, const std::st
 double StrToDouble(const std::string& Text) {
     double v;
     if (TextToFloat(Text, FormatSettings.DecimalSeparator, v)) return v;
-    std::string u = UpperCase(Text);
+    std::string u = UpperCaseAscii(Text);
     if (u.find("NAN") != std::string::npos) return std::numeric_limits<double>::quiet_NaN();
     if (u.find("INF") != std::string::npos)
         return u.find('-') != std::string::npos ? -std::numeric_limits<double>::infinity()
@@ -147,7 +141,7 @@ namespace {
 // that the "i" of such a name is not taken for the imaginary unit.
 std::string InfinityNamesUpper(const std::string& Text) {
     std::string masked = Text;
-    const std::string upper = UpperCase(Text);
+    const std::string upper = UpperCaseAscii(Text);
     for (size_t k = upper.find("INF"); k != std::string::npos; k = upper.find("INF", k)) {
         const size_t n = upper.compare(k, 8, "INFINITY") == 0 ? 8 : 3;
         for (size_t j = k; j < k + n; ++j) masked[j] = upper[j];

@@ -68,8 +68,8 @@ public:
     using TKorvane::Values;
     int SDataIndex(int Row, int Col) const { return FDataOffset + Row * FLeadingCols + Col; }
     int CDataIndex(int Row, int Col) const { return FCDataOffset + Row * FLeadingCols + Col; }
-    TSample* PValues(int Row, int Col) const { return SData + SDataIndex(Row, Col); }
-    TCplx* PCValues(int Row, int Col) const { return CData + CDataIndex(Row, Col); }
+    TSample* PValues(int Row, int Col) const { return FSData + SDataIndex(Row, Col); }
+    TCplx* PCValues(int Row, int Col) const { return FCData + CDataIndex(Row, Col); }
     // Element (Row, Col) of the current range, no checks.
     TSample& Values(int Row, int Col) const { return Values1D()[Row * FLeadingCols + Col]; }
     TCplx& CValues(int Row, int Col) const { return CValues1D()[Row * FLeadingCols + Col]; }

@@ -246,7 +246,7 @@ void ResizeInto(const TRix& Src, TRix& Dst) {
 TRix& TRix::Resize(int NewRows, int NewCols) {
     if (NewRows == FRows && NewCols == FCols) return *this;
     if (NewRows == 0 && NewCols == 0) return Size(0, 0, FComplex);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (NewRows <= 0) throw EKorvaneRangeError("Rix.Resize: Row <= 0");
         if (NewCols <= 0) throw EKorvaneRangeError("Rix.Resize: Col <= 0");
     }
@@ -262,7 +262,7 @@ TRix& TRix::Resize(int NewRows, int NewCols) {
 
 TRix& TRix::Resize(const TRix& Src, int NewRows, int NewCols) {
     if (NewRows == 0 && NewCols == 0) return Size(0, 0, Src.Complex());
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Src == this) throw EKorvaneInvalidArgument("TRix.Resize: Src = Self");
         if (NewRows <= 0) throw EKorvaneRangeError("TRix.Resize: NewRows <= 0");
         if (NewCols <= 0) throw EKorvaneRangeError("TRix.Resize: NewCols <= 0");
@@ -279,7 +279,7 @@ TRix& TRix::Resize(const TRix& Src, int NewRows, int NewCols) {
 
 TRix& TRix::ResizeAndTranspose(const TRix& Src, int NewRows, int NewCols) {
     if (NewRows == 0 && NewCols == 0) return Size(0, 0, Src.Complex());
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Src == this) throw EKorvaneInvalidArgument("TRix.ResizeAndTranspose: Src = Self");
         if (NewRows <= 0) throw EKorvaneRangeError("TRix.ResizeAndTranspose: NewRows <= 0");
         if (NewCols <= 0) throw EKorvaneRangeError("TRix.ResizeAndTranspose: NewCols <= 0");
@@ -308,13 +308,13 @@ TRix& TRix::ResizeAndTranspose(const TRix& Src, int NewRows, int NewCols) {
 
 TRix& TRix::CopyVec(const TVec& Vec, int VecIndex, int Len, int Row, int Col) {
     const int64_t startPos = int64_t(Row) * FCols + Col;
-    if (fConditionCheck && Vec.Length() == 0) RaiseKorvaneError("Vec.Length = 0");
+    if (FConditionCheck && Vec.Length() == 0) RaiseKorvaneError("Vec.Length = 0");
     // The remaining tests run whatever ConditionCheck: each guards the copy's bounds.
     if (Vec.Complex() != FComplex) RaiseKorvaneError("Vec.Complex <> Complex");
     if (VecIndex < 0 || Len < 0 || int64_t(VecIndex) + Len > Vec.Length())
         RaiseXRangeError(VecIndex, Len, Vec.Length());
     if (startPos < 0)
-        RaiseSelfRangeError(static_cast<int>(std::max<int64_t>(startPos, INT32_MIN)), Len, fLength);
+        RaiseSelfRangeError(static_cast<int>(std::max<int64_t>(startPos, INT32_MIN)), Len, FLength);
     if (startPos + Len > int64_t(FRows) * FCols) RaiseKorvaneError("(StartPos +VecIndex + Len) > Rix.Cols*Rix.Rows");
     if (Len == 0) return *this;
     if (FComplex)
@@ -330,9 +330,9 @@ TRix& TRix::CopyVec(const TVec& Vec, int NrRows) {
     if (Vec.Length() == 0) return Size(0, 0, Vec.Complex());
     Size(NrRows, Vec.Length() / NrRows, Vec.Complex());
     if (FComplex)
-        kernels::Move(Vec.CValues1D(), CValues1D(), fLength);
+        kernels::Move(Vec.CValues1D(), CValues1D(), FLength);
     else
-        kernels::Move(Vec.Values1D(), Values1D(), fLength);
+        kernels::Move(Vec.Values1D(), Values1D(), FLength);
     return *this;
 }
 

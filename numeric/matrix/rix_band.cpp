@@ -58,7 +58,7 @@ void TRix::DenseToBanded(TRix& Dst, int MaxElemCount) const {
     Dst.SetSubDiag(kl);
     Dst.Size(ku + kl + 1, FCols, FComplex);
     Dst.SetZero();
-    if (fLength == 0) return;
+    if (FLength == 0) return;
     if (FComplex)
         Pack(CValues1D(), FRows, FCols, ku, Dst.CValues1D());
     else

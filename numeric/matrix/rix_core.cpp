@@ -7,8 +7,8 @@
 // Construction and pools
 
 TRix::TRix() {
-    fKorvaneType = mvTRix;
-    fConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
+    FKorvaneType = mvTRix;
+    FConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
 }
 
 TRix::~TRix() {
@@ -21,14 +21,14 @@ int TRix::PoolElementCount() const {
     return CacheIndex() >= 0 && PoolCache() ? PoolCache()->CacheElements() : 0;
 }
 
-TSample* TRix::PoolRealBlock() const { return static_cast<const TRixCache*>(PoolCache())->RealBlock(fMemIndex); }
+TSample* TRix::PoolRealBlock() const { return static_cast<const TRixCache*>(PoolCache())->RealBlock(FMemIndex); }
 
 TCplx* TRix::PoolComplexBlock() const {
-    return static_cast<const TRixCache*>(PoolCache())->ComplexBlock(fMemIndex);
+    return static_cast<const TRixCache*>(PoolCache())->ComplexBlock(FMemIndex);
 }
 
 int32_t* TRix::PoolIntegerBlock() const {
-    return static_cast<const TRixCache*>(PoolCache())->IntegerBlock(fMemIndex);
+    return static_cast<const TRixCache*>(PoolCache())->IntegerBlock(FMemIndex);
 }
 
 // ---------------------------------------------------------------------------------
@@ -41,10 +41,10 @@ TRix& TRix::Size(int ARows, int ACols, bool AComplex) {
     const int64_t length = int64_t(ARows) * ACols;
     const int64_t need = AComplex ? 2 * length : length;
     if (need > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
-    const bool keep = CacheIndex() >= 0 && fActualSize == PoolElementCount() && need <= fActualSize;
-    if (!keep && fIsSubRange && need + (need & 1) != fActualSize) RaiseKorvaneError("IsSubRange = True!");
+    const bool keep = CacheIndex() >= 0 && FActualSize == PoolElementCount() && need <= FActualSize;
+    if (!keep && FIsSubRange && need + (need & 1) != FActualSize) RaiseKorvaneError("IsSubRange = True!");
     FComplex = AComplex;
-    fLength = static_cast<int>(length);
+    FLength = static_cast<int>(length);
     FRows = ARows;
     FCols = ACols;
     FLeadingCols = ACols;
@@ -53,7 +53,7 @@ TRix& TRix::Size(int ARows, int ACols, bool AComplex) {
             SetActualSize(static_cast<int>(need));
         } catch (...) {
             // The allocation failed: the matrix is empty.
-            fLength = FRows = FCols = FLeadingCols = 0;
+            FLength = FRows = FCols = FLeadingCols = 0;
             FQuadratic = true;
             throw;
         }
@@ -69,18 +69,18 @@ TRix& TRix::Size(const TKorvaneBase& Src, bool AComplex) {
         const auto& src = static_cast<const TRix&>(Src);
         return Size(src.FRows, src.FCols, AComplex);
     }
-    if (Src.Length() != fLength)
+    if (Src.Length() != FLength)
         throw EKorvaneInvalidArgument("TKorvane.Size: Initializing matrix with vector having different length!");
     return Size(FRows, FCols, AComplex);
 }
 
 void TRix::SetLength(int Value) {
-    if (Value != fLength) throw EKorvaneInvalidArgument("TRix: Length can not be set. Use Size!");
+    if (Value != FLength) throw EKorvaneInvalidArgument("TRix: Length can not be set. Use Size!");
 }
 
 void TRix::SetActualSize(int Value) {
     const int64_t even = int64_t(Value) + (Value & 1);
-    if (fIsSubRange && even != fActualSize) RaiseKorvaneError("IsSubRange = True!");
+    if (FIsSubRange && even != FActualSize) RaiseKorvaneError("IsSubRange = True!");
     TDenseKorvane::SetActualSize(Value);
 }
 
@@ -91,7 +91,7 @@ void TRix::ComplexChanged() {
     else
         FCols *= 2;
     FLeadingCols = FCols;
-    fLength = FRows * FCols;
+    FLength = FRows * FCols;
     FQuadratic = FRows == FCols;
     WriteStorageHeader();
     DoSetSize();
@@ -107,9 +107,9 @@ void TRix::SetRefineSolution(bool Value) {
 // Windows
 
 void TRix::SetSubRange(int Index, int Len) {
-    if (!fAllowSubrange) RaiseKorvaneError("Subrange is blocked!");
-    if (Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
-    const bool first = !fIsSubRange;
+    if (!FAllowSubrange) RaiseKorvaneError("Subrange is blocked!");
+    if (Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
+    const bool first = !FIsSubRange;
     const int rows = FRows;
     const int cols = FCols;
     WindowOnOwnStorage(Index, Len);
@@ -123,11 +123,11 @@ void TRix::SetSubRange(int Index, int Len) {
 }
 
 void TRix::SetFullRange() {
-    if (!fIsSubRange) return;
+    if (!FIsSubRange) return;
     TDenseKorvane::SetFullRange();
     FRows = SRows;
     FCols = SCols;
-    FComplex = SComplex;
+    FComplex = FSComplex;
     FLeadingCols = FCols;
     FQuadratic = FRows == FCols;
 }
@@ -141,7 +141,7 @@ void TRix::Assign(const TPersistent& Src) {
     const auto* src = dynamic_cast<const TRix*>(&Src);
     if (!src) return;
     Size(src->FRows, src->FCols, src->FComplex);
-    if (fLength > 0) std::memmove(Values(), src->Values(), StoredValueCount() * sizeof(TSample));
+    if (FLength > 0) std::memmove(Values(), src->Values(), StoredValueCount() * sizeof(TSample));
     FQuadratic = src->FQuadratic;
     FAutoRixType = src->FAutoRixType;
     FBalance = src->FBalance;
@@ -157,20 +157,20 @@ void TRix::Assign(const TPersistent& Src) {
 void TRix::Reset() {
     // A matrix goes back to full range first, so that no later sizing can change the
     // capacity under a saved window state.
-    if (fIsSubRange) SetFullRange();
+    if (FIsSubRange) SetFullRange();
     FTriangleForm = tfUpper;
     FConditionNumber = cnNone;
     FBalance = btFull;
-    fConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
+    FConditionCheck = RixConditionCheckDefault.load(std::memory_order_relaxed);
     FAutoRixType = false;
     FRixError.clear();
     FRefineSolution = false;
     FTriangleUnit = false;
     FComplex = false;
-    fLength = FRows = FCols = FLeadingCols = 0;
+    FLength = FRows = FCols = FLeadingCols = 0;
     // All matrix caches hold blocks of one size; a pooled matrix asks its own.
     const int poolElements = PoolCache() ? PoolCache()->CacheElements() : Controller().RixCacheElements();
-    if (fActualSize > poolElements) SetActualSize(poolElements);
+    if (FActualSize > poolElements) SetActualSize(poolElements);
     FQuadratic = true;
     DoSetSize();
     TDenseKorvane::Reset();

@@ -99,7 +99,7 @@ TRix& TRix::RowExchange(int i, int j) {
     if (j < 0) throw EKorvaneRangeError("j < 0");
     if (i >= FRows) throw EKorvaneRangeError("i >= FRows");
     if (j >= FRows) throw EKorvaneRangeError("j >= FRows");
-    if (fLength == 0 || i == j) return *this;
+    if (FLength == 0 || i == j) return *this;
     if (FComplex)
         kernels::RowExchange(CValues(), FLeadingCols, FCols, i, j);
     else
@@ -112,7 +112,7 @@ TRix& TRix::ColExchange(int i, int j) {
     if (j < 0) throw EKorvaneRangeError("j < 0");
     if (i >= FCols) throw EKorvaneRangeError("i >= fCols");
     if (j >= FCols) throw EKorvaneRangeError("j >= fCols");
-    if (fLength == 0 || i == j) return *this;
+    if (FLength == 0 || i == j) return *this;
     if (FComplex)
         kernels::ColExchange(CValues(), FLeadingCols, FRows, i, j);
     else
@@ -127,7 +127,7 @@ TRix& TRix::RowPermute(const TRix& Src, const TVecInt& PermuteIdx) {
     const TPermuteSource source(Src, *this);
     const TRix& src = *source;
     Size(src.Rows(), src.Cols(), src.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (PermuteIdx.Length() != src.Rows()) throw EKorvaneRangeError("PermuteIdx.Length <> Src.Rows");
     for (int k = 0; k < FRows; ++k) {
         const int r = PermuteIdx.DefaultArray(k);
@@ -145,7 +145,7 @@ TRix& TRix::ColPermute(const TRix& Src, const TVecInt& PermuteIdx) {
     const TPermuteSource source(Src, *this);
     const TRix& src = *source;
     Size(src.Rows(), src.Cols(), src.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (PermuteIdx.Length() != src.Cols()) throw EKorvaneRangeError("PermuteIdx.Length <> Src.Cols");
     for (int k = 0; k < FCols; ++k) {
         const int c = PermuteIdx.DefaultArray(k);
@@ -209,11 +209,11 @@ void TRix::Disown() {
 
 void TRix::Disown(void*& AArray, int& ARows, int& ACols, bool& IsComplex) {
     // Adopted storage is a window whose saved full state is empty (see Adopt).
-    const bool adopted = fIsSubRange && SValuesPointer == nullptr && SActualSize == 0 && SLength == 0;
+    const bool adopted = FIsSubRange && FSValuesPointer == nullptr && FSActualSize == 0 && FSLength == 0;
     if (!adopted) RaiseKorvaneError("TRix.Disown: no adopted storage");
     IsComplex = FComplex;
     ARows = FRows;
     ACols = FCols;
-    AArray = ValuesPointer;
+    AArray = FValuesPointer;
     Disown();
 }

@@ -55,20 +55,20 @@ double RowSumNorm(const T* a, int rows, int cols) {
 // Norms and trace
 
 double TRix::Norm1() const {
-    if (fLength == 0) return NotANumber;
+    if (FLength == 0) return NotANumber;
     return FComplex ? ColumnSumNorm(CValues1D(), FRows, FCols) : ColumnSumNorm(Values1D(), FRows, FCols);
 }
 
 double TRix::NormInf() const {
-    if (fLength == 0) return NotANumber;
+    if (FLength == 0) return NotANumber;
     return FComplex ? RowSumNorm(CValues1D(), FRows, FCols) : RowSumNorm(Values1D(), FRows, FCols);
 }
 
 double TRix::NormFro() const {
-    if (fLength == 0) return NotANumber;
+    if (FLength == 0) return NotANumber;
     // Squares in extended precision cannot overflow for any sample value.
     const TSample* v = Values1D();
-    const int64_t count = FComplex ? 2 * int64_t(fLength) : fLength;
+    const int64_t count = FComplex ? 2 * int64_t(FLength) : FLength;
     long double sum = 0;
     for (int64_t i = 0; i < count; ++i) sum += static_cast<long double>(v[i]) * v[i];
     return static_cast<double>(std::sqrt(sum));
@@ -163,7 +163,7 @@ TRix& TRix::CopyUpperTriangle(const TRix& Rix, bool ZeroLower, bool Diagonal) {
 
 bool TRix::Equal(const TRix& Rix, double Tolerance, TCompare Compare) const {
     if (FRows != Rix.Rows() || FCols != Rix.Cols() || FComplex != Rix.Complex()) return false;
-    if (fConditionCheck && &Rix == this) RaiseInvalidX();
-    const int count = FComplex ? 2 * fLength : fLength;
-    return kernels::AllEqual(Values1D(), Rix.Values1D(), count, Tolerance, Compare == cmpRelative, fZeroTolerance);
+    if (FConditionCheck && &Rix == this) RaiseInvalidX();
+    const int count = FComplex ? 2 * FLength : FLength;
+    return kernels::AllEqual(Values1D(), Rix.Values1D(), count, Tolerance, Compare == cmpRelative, FZeroTolerance);
 }

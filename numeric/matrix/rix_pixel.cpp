@@ -236,7 +236,7 @@ void TRix::PixelResample(TRix& Dst, const TRect& ZoomRect, TPixelDownSample Mode
 void TRix::PixelDownSample(TRix& Dst, int Pixels, TPixelDownSample Mode) const {
     // Both would make the scale factor a division by zero.
     if (Pixels <= 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Pixels <= 0");
-    if (fLength == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Length = 0");
+    if (FLength == 0) throw EKorvaneInvalidArgument("TRix.PixelDownSample: Length = 0");
     if (&Dst == this) {
         TRix* copy = nullptr;
         CreateIt(copy);

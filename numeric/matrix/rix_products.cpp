@@ -224,7 +224,7 @@ TRix& TRix::Mul(const TRix& Rix1, const TRix& Rix2, TRixOperation Operation1, TR
 TRix& TRix::Mul(const TRix& Rix1, const TRix& Rix2, TRixType Rix1Type, TRixType Rix2Type,
                 TRixOperation Operation1, TRixOperation Operation2) {
     if (&Rix1 == this || &Rix2 == this) {
-        if (fConditionCheck) RaiseKorvaneError("(Self = Rix1) or (Self = Rix2)");
+        if (FConditionCheck) RaiseKorvaneError("(Self = Rix1) or (Self = Rix2)");
         // Without the check Self may be an operand: the product is formed aside.
         TRix* result = nullptr;
         CreateIt(result);
@@ -276,7 +276,7 @@ TRix& TRix::TensorProd(const TVec& Vec1, const TVec& Vec2) {
     Size(Vec1.Length(), Vec2.Length(), complex);
     const int rows = FRows;
     const int cols = FCols;
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     for (int i = 0; i < rows; ++i) {
         if (!complex) {
             kernels::ScaleByValue(Vec2.Values(), PValues(i, 0), cols, Vec1.Values()[i]);
@@ -293,12 +293,12 @@ TRix& TRix::TensorProd(const TVec& Vec1, const TVec& Vec2) {
 }
 
 TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
-    if (fConditionCheck && Vec1.Complex() != Vec2.Complex()) RaiseKorvaneError("Vec1.Complex <> Vec2.Complex");
+    if (FConditionCheck && Vec1.Complex() != Vec2.Complex()) RaiseKorvaneError("Vec1.Complex <> Vec2.Complex");
     // The lengths guard the memory the routine reads: checked always.
     if (Vec1.Length() != FRows) RaiseKorvaneError("Vec1.Length <> FRows");
     if (Vec2.Length() != FCols) RaiseKorvaneError("Vec2.Length <> FCols");
     if (!FComplex && (Vec1.Complex() || Vec2.Complex())) korvane_family::MakeComplex(*this);
-    if (fLength > 0) {
+    if (FLength > 0) {
         // Self^T(j, i) += Alfa · Vec2[j] · Vec1[i]: x is Vec2, y is Vec1.
         const int m = FCols;
         const int n = FRows;
@@ -345,7 +345,7 @@ TRix& TRix::PowerRix(const TRix& Base, const TRix& Exponent) {
     }
     const bool complex = Base.Complex() || Exponent.Complex();
     Size(Base.Rows(), Base.Cols(), complex);
-    const int n = fLength;
+    const int n = FLength;
     if (n == 0) return *this;
     if (!complex) {
         kernels::Pow(Base.Values(), Exponent.Values(), Values(), n);

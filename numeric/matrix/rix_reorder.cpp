@@ -57,7 +57,7 @@ TRix& TRix::FlipVer(const TRix& SrcRix) {
 }
 
 TRix& TRix::FlipVer() {
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     for (int r = 0; r < FRows / 2; ++r) {
         if (FComplex)
             kernels::RowExchange(CValues1D(), FCols, FCols, r, FRows - 1 - r);
@@ -70,7 +70,7 @@ TRix& TRix::FlipVer() {
 TRix& TRix::FlipHor(const TRix& SrcRix) {
     if (&SrcRix == this) RaiseKorvaneError("Self = SrcRix");
     Size(SrcRix);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
         ReverseRows(SrcRix.CValues1D(), CValues1D(), FRows, FCols);
     else
@@ -79,7 +79,7 @@ TRix& TRix::FlipHor(const TRix& SrcRix) {
 }
 
 TRix& TRix::FlipHor() {
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
         ReverseRowsInPlace(CValues1D(), FRows, FCols);
     else
@@ -92,7 +92,7 @@ TRix& TRix::Rotate90(const TRix& Rix) {
     // The columns of Self receive the rows of Rix: only a square Rix fits.
     if (Rix.Rows() != Rix.Cols()) RaiseKorvaneError("Rix.Rows <> Rix.Cols");
     Size(Rix);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
         RotateClockwise(Rix.CValues1D(), CValues1D(), FRows);
     else
@@ -104,7 +104,7 @@ TRix& TRix::Rotate90(const TRix& Rix) {
 // Transposition
 
 TRix& TRix::TransposeSelf(bool Conjugate) {
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     const bool conjugate = Conjugate && FComplex;
     if (FRows == FCols) {
         if (conjugate)
@@ -120,7 +120,7 @@ TRix& TRix::TransposeSelf(bool Conjugate) {
         std::swap(FRows, FCols);
         FLeadingCols = FCols;
         FQuadratic = FRows == FCols;
-        if (conjugate) kernels::Conj(CValues1D(), fLength);
+        if (conjugate) kernels::Conj(CValues1D(), FLength);
         DoSetSize();
         return *this;
     }
@@ -138,7 +138,7 @@ TRix& TRix::Adjung(const TRix& X) {
     if (&X == this) RaiseKorvaneError("X = Self");
     Size(X.Cols(), X.Rows(), X.Complex());
     FQuadratic = X.Quadratic();
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
         kernels::AdjungateMatrix(X.CValues1D(), X.Cols(), CValues1D(), FCols, X.Rows(), X.Cols());
     else

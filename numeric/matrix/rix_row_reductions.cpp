@@ -52,7 +52,7 @@ TRix& TRix::SqrtElem(const TRix& Rix) {
 void TRix::SumRows(TVec& Dst) const {
     Dst.Size(FRows, FComplex);
     Dst.SetZero();
-    if (fLength == 0) return;
+    if (FLength == 0) return;
     for (int r = 0; r < FRows; ++r) {
         if (FComplex)
             kernels::Sum(PCValues(r, 0), FCols, Dst.CValues() + r);
@@ -98,7 +98,7 @@ static void ColumnRunningSums(const TRix& Src, TRix& Dst) {
 }
 
 TRix& TRix::CumSum() {
-    if (fLength < 2) return *this;
+    if (FLength < 2) return *this;
     ColumnRunningSums(*this, *this);
     return *this;
 }
@@ -106,7 +106,7 @@ TRix& TRix::CumSum() {
 TRix& TRix::CumSum(const TRix& Rix) {
     if (&Rix == this) throw EKorvaneInvalidArgument("Rix = Self");
     Size(Rix.Rows(), Rix.Cols(), Rix.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     ColumnRunningSums(Rix, *this);
     return *this;
 }

@@ -32,8 +32,8 @@ void WriteStrided(TRix& Self, const TDenseKorvane& Vec, int VecIndex, int Row, i
 // Columns and rows from vectors
 
 TRix& TRix::SetCol(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len) {
-    if (Len == 0 || fLength == 0) return *this;
-    if (fConditionCheck) {
+    if (Len == 0 || FLength == 0) return *this;
+    if (FConditionCheck) {
         if (!Vec) RaiseKorvaneError("Vec = nil");
         if (FComplex != Vec->Complex()) RaiseKorvaneError("Complex <> Vec.Complex");
         // A negative start would write in front of the matrix or read in front of Vec.
@@ -47,8 +47,8 @@ TRix& TRix::SetCol(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int
 }
 
 TRix& TRix::SetCol(const TDenseKorvane& Vec, int Col) {
-    if (fLength == 0) return *this;
-    if (fConditionCheck) {
+    if (FLength == 0) return *this;
+    if (FConditionCheck) {
         // Different kinds would read past Vec or leave half the column unwritten.
         if (FComplex != Vec.Complex()) RaiseKorvaneError("Complex <> Vec.Complex");
         if (Vec.Length() != FRows) RaiseKorvaneError("Vec.Length <> Vec.Rows");
@@ -60,8 +60,8 @@ TRix& TRix::SetCol(const TDenseKorvane& Vec, int Col) {
 }
 
 TRix& TRix::SetRow(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int Len) {
-    if (Len == 0 || fLength == 0) return *this;
-    if (fConditionCheck) {
+    if (Len == 0 || FLength == 0) return *this;
+    if (FConditionCheck) {
         if (!Vec) RaiseKorvaneError("Vec = nil");
         if (FComplex != Vec->Complex()) RaiseKorvaneError("Complex <> Vec.Complex");
         if (VecIndex < 0 || Row < 0 || Col < 0) RaiseKorvaneError("(VecIndex < 0) or (Row < 0) or (Col < 0)");
@@ -78,13 +78,13 @@ TRix& TRix::SetRow(const TDenseKorvane* Vec, int VecIndex, int Row, int Col, int
 }
 
 TRix& TRix::SetRow(const TDenseKorvane& Vec, int Row) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (FComplex != Vec.Complex()) RaiseKorvaneError("Complex <> Vec.Complex");
         if (Row < 0) RaiseKorvaneError("Row < 0");
         if (Row > FRows - 1) RaiseKorvaneError("Row > Rows-1");
         if (Vec.Length() != FCols) RaiseKorvaneError("Vec.Length <> Cols");
     }
-    if (fLength == 0 || Vec.Length() == 0) return *this;
+    if (FLength == 0 || Vec.Length() == 0) return *this;
     if (FComplex)
         kernels::Move(Vec.PCValues1D(0), PCValues(Row, 0), Vec.Length());
     else
@@ -183,7 +183,7 @@ TRix& TRix::SortDescend() { return SortRows(*this, true); }
 TRix& TRix::VanderMonde(int ACols, const TVec& Vec) {
     const int n = Vec.Length();
     Size(n, ACols, Vec.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     // p runs through Vec^0, Vec^1, ... and fills the columns from the last one leftwards.
     TVec* p = nullptr;
     CreateIt(p);

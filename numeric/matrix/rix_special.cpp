@@ -44,12 +44,12 @@ TRix& TRix::Eye(int ARows, int ACols, bool AComplex) {
 
 TRix& TRix::Diag(const TVec& Vec, int k) {
     const int n = Vec.Length();
-    if (fConditionCheck && n == 0) RaiseKorvaneError("Vec.Length = 0");
+    if (FConditionCheck && n == 0) RaiseKorvaneError("Vec.Length = 0");
     if (n <= 0) return *this;
     // The diagonal must fit: checked always, as it guards the memory written.
     if (k >= 0 && (int64_t(n) + k > FCols || n > FRows)) RaiseKorvaneError("(((n + k) > fCols) or (n > fRows))");
     if (k < 0 && (int64_t(n) - k > FRows || n > FCols)) RaiseKorvaneError("(((n - k) > fRows) or (n > fCols))");
-    if (fConditionCheck && Vec.Complex() != FComplex) RaiseKorvaneError("Vec.Complex <> Complex");
+    if (FConditionCheck && Vec.Complex() != FComplex) RaiseKorvaneError("Vec.Complex <> Complex");
     const int row = k < 0 ? -k : 0;
     const int col = k > 0 ? k : 0;
     const int step = FLeadingCols + 1;

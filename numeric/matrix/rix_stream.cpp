@@ -47,7 +47,7 @@ std::string TodayText() {
 
 void TRix::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
     (void)Rounding;
-    CheckStreamPrecision(Precision, fLength > 0, true);
+    CheckStreamPrecision(Precision, FLength > 0, true);
     CheckHeaderCount(FRows, "Rows");
     CheckHeaderCount(FCols, "Cols");
     TSingleArray header(MatrixHeaderCount, 0.0f);
@@ -57,7 +57,7 @@ void TRix::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Round
     header[3] = Flag(FQuadratic);
     header[4] = Flag(FAutoRixType);
     header[6] = static_cast<float>(FBalance);
-    header[7] = Flag(fConditionCheck);
+    header[7] = Flag(FConditionCheck);
     header[8] = static_cast<float>(FConditionNumber);
     header[9] = static_cast<float>(Precision);
     header[10] = Flag(FRefineSolution);
@@ -111,7 +111,7 @@ TPrecision TRix::ReadHeader(TStream& SrcStream, TEndianness Endian) {
     FQuadratic = HeaderInt(header[3]) != 0;
     SetAutoRixType(HeaderInt(header[4]) != 0);
     SetBalance(balance);
-    fConditionCheck = HeaderInt(header[7]) != 0;
+    FConditionCheck = HeaderInt(header[7]) != 0;
     SetConditionNumber(conditionNumber);
     SetRefineSolution(HeaderInt(header[10]) != 0);
     SetTriangleForm(triangleForm);

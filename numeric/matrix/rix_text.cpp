@@ -163,7 +163,7 @@ void TRix::FillFromLines(const TStringList& AList, int ListIndex, int ListLen, i
 TRix& TRix::StringsToValues(const TStringList& AList, int ListIndex, int ListLen, int Row, int Col,
                             const std::string& Delimiter) {
     const int cols = ColumnCount(AList, ListIndex, Delimiter);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (int64_t(Row) + ListLen - 1 > FRows) RaiseKorvaneError("(Row + ListLen-1) > fRows");
         if (int64_t(Col) + cols > FCols) RaiseKorvaneError("(Col + ColumnCount) > fCols");
         if (int64_t(ListIndex) + ListLen - 1 > AList.Count()) RaiseKorvaneError("(ListIndex+ListLen-1) > Alist.Count");

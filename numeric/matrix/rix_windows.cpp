@@ -9,7 +9,7 @@
 
 TRix& TRix::Copy(const TRix& Rix, int RixRow, int RixCol, int Row, int Col, int NrRows, int NrCols,
                  bool Transpose) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Rix.Complex() != FComplex) RaiseKorvaneError("Rix.Complex <> Complex");
         // A negative start would address values in front of either matrix.
         if (RixRow < 0 || RixCol < 0) RaiseKorvaneError("(RixRow < 0) or (RixCol < 0)");
@@ -46,7 +46,7 @@ TRix& TRix::Transp(const TRix& Rix) {
     if (&Rix == this) throw EKorvaneInvalidArgument("Rix = Self");
     Size(Rix.Cols(), Rix.Rows(), Rix.Complex());
     FQuadratic = Rix.Quadratic();
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
         kernels::TransposeMatrix(Rix.PCValues(0, 0), Rix.LeadingCols(), PCValues(0, 0), LeadingCols(), Rix.Rows(),
                                  Rix.Cols());
@@ -57,14 +57,14 @@ TRix& TRix::Transp(const TRix& Rix) {
 }
 
 TRix& TRix::SetIt(int ARows, int ACols, bool AComplex, std::span<const double> A) {
-    if (fConditionCheck && (ARows < 0 || ACols < 0))
+    if (FConditionCheck && (ARows < 0 || ACols < 0))
         throw EKorvaneInvalidArgument("(ARows < 0) or (ACols < 0)");
     // The array's length decides what is read, so it is tested whatever ConditionCheck says.
     const int64_t count = int64_t(ARows) * ACols * (AComplex ? 2 : 1);
     if (count != static_cast<int64_t>(A.size()))
         throw EKorvaneInvalidArgument("Matrix size does not match array length!");
     Size(ARows, ACols, AComplex);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     StoreAsSamples(A.data(), Values(), static_cast<int>(count));
     return *this;
 }

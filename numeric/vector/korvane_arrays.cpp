@@ -56,23 +56,23 @@ int ArrayCount(const std::vector<T>& A) {
 // The per-type operations of the container base
 
 void TKorvane::CopyFromIntegerArray(const TIntegerArray& Src, int Count, int Index, int SrcIndex) {
-    ConvertInto(Src.data() + SrcIndex, SData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
+    ConvertInto(Src.data() + SrcIndex, FSData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
 }
 
 void TKorvane::CopyFromSmallintArray(const TSmallintArray& Src, int Count, int Index, int SrcIndex) {
-    ConvertInto(Src.data() + SrcIndex, SData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
+    ConvertInto(Src.data() + SrcIndex, FSData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
 }
 
 void TKorvane::CopyFromByteArray(const TByteArray& Src, int Count, int Index, int SrcIndex) {
-    ConvertInto(Src.data() + SrcIndex, SData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
+    ConvertInto(Src.data() + SrcIndex, FSData + FDataOffset + (FComplex ? 2 * Index : Index), Count);
 }
 
 void TKorvane::CopyToDoubleArray(TDoubleArray& Dst, int Count, int Index, int DstIndex) const {
-    ConvertFrom(SData + FDataOffset + (FComplex ? 2 * Index : Index), Dst.data() + DstIndex, Count);
+    ConvertFrom(FSData + FDataOffset + (FComplex ? 2 * Index : Index), Dst.data() + DstIndex, Count);
 }
 
 void TKorvane::CopyToSingleArray(TSingleArray& Dst, int Count, int Index, int DstIndex) const {
-    ConvertFrom(SData + FDataOffset + (FComplex ? 2 * Index : Index), Dst.data() + DstIndex, Count);
+    ConvertFrom(FSData + FDataOffset + (FComplex ? 2 * Index : Index), Dst.data() + DstIndex, Count);
 }
 
 // ---------------------------------------------------------------------------------
@@ -160,12 +160,12 @@ TKorvane& TKorvane::CopyFromArray(const TByteArray& Src, int SrcIndex, int Index
 
 void TKorvane::SizeToArray(TCplxArray& Dst) const {
     if (!FComplex) throw EKorvaneInvalidArgument("Self must be Complex");
-    SizeArray(Dst, fLength);
+    SizeArray(Dst, FLength);
 }
 
 TKorvane& TKorvane::CopyToArray(TCplxArray& Dst) {
     SizeToArray(Dst);
-    if (fLength > 0) kernels::Move(CValues1D(), Dst.data(), fLength);
+    if (FLength > 0) kernels::Move(CValues1D(), Dst.data(), FLength);
     return *this;
 }
 

@@ -10,10 +10,10 @@ bool TKorvane::IsEqual(const TKorvane& Vec, int VecIndex, int Index, int Len, do
                        TCompare Compare) const {
     ValidateParams(Vec, VecIndex, Index, Len);
     if (Vec.Complex() != FComplex) return false;
-    if (fLength == 0 || Len <= 0) return true;
+    if (FLength == 0 || Len <= 0) return true;
     const int scale = FComplex ? 2 : 1;
     return kernels::AllEqual(Values1D() + scale * Index, Vec.Values1D() + scale * VecIndex, scale * Len, Precision,
-                             Compare == cmpRelative, fZeroTolerance);
+                             Compare == cmpRelative, FZeroTolerance);
 }
 
 bool TKorvane::IsEqual(const TKorvane& Vec, int VecIndex, int Index, int Len) const {
@@ -21,8 +21,8 @@ bool TKorvane::IsEqual(const TKorvane& Vec, int VecIndex, int Index, int Len) co
 }
 
 bool TKorvane::IsEqual(const TKorvane& Vec, double Precision, TCompare Compare) const {
-    if (Vec.Length() != fLength) return false;
-    return IsEqual(Vec, 0, 0, fLength, Precision, Compare);
+    if (Vec.Length() != FLength) return false;
+    return IsEqual(Vec, 0, 0, FLength, Precision, Compare);
 }
 
 bool TKorvane::IsEqual(const TKorvane& Vec) const {
@@ -35,7 +35,7 @@ bool TKorvane::IsEqual(const TCplx& Value, double Tolerance, TCompare Compare) c
     CreateIt(filled);
     TFreeItGuard guard(filled);
     const bool complexValue = FComplex || Value.Im != 0;
-    filled->Size(fLength, complexValue);
+    filled->Size(FLength, complexValue);
     if (complexValue)
         filled->SetVal(Value);
     else

@@ -17,11 +17,11 @@
 TKorvane& TKorvane::RealPart(const TKorvane& Vec) {
     if (&Vec == this) RaiseInvalidArgument("Self = Vec");
     Size(Vec, false);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (Vec.Complex())
-        kernels::RealPart(Vec.PCValues1D(0), PValues1D(0), fLength);
+        kernels::RealPart(Vec.PCValues1D(0), PValues1D(0), FLength);
     else
-        kernels::Move(Vec.PValues1D(0), PValues1D(0), fLength);
+        kernels::Move(Vec.PValues1D(0), PValues1D(0), FLength);
     return *this;
 }
 
@@ -40,7 +40,7 @@ TKorvane& TKorvane::ImagPart(const TKorvane& Vec) {
     if (!Vec.Complex()) RaiseInvalidArgument("Vec.Complex = False");
     if (&Vec == this) RaiseInvalidArgument("Self = Vec");
     Size(Vec, false);
-    if (fLength > 0) kernels::ImagPart(Vec.PCValues1D(0), PValues1D(0), fLength);
+    if (FLength > 0) kernels::ImagPart(Vec.PCValues1D(0), PValues1D(0), FLength);
     return *this;
 }
 
@@ -56,7 +56,7 @@ TKorvane& TKorvane::PowerSpectrum(const TKorvane& Vec) {
     if (&Vec == this) RaiseInvalidArgument("Self = Vec");
     if (!Vec.Complex()) RaiseInvalidArgument("Vec.Complex = False");
     Size(Vec, false);
-    if (fLength > 0) kernels::PowerSpectrum(Vec.PCValues1D(0), PValues1D(0), fLength);
+    if (FLength > 0) kernels::PowerSpectrum(Vec.PCValues1D(0), PValues1D(0), FLength);
     return *this;
 }
 
@@ -72,7 +72,7 @@ TKorvane& TKorvane::PhaseSpectrum(const TKorvane& Vec) {
     if (&Vec == this) RaiseInvalidArgument("Self = Vec");
     if (!Vec.Complex()) RaiseInvalidArgument("Vec.Complex = False");
     Size(Vec, false);
-    if (fLength > 0) kernels::Phase(Vec.PCValues1D(0), PValues1D(0), fLength);
+    if (FLength > 0) kernels::Phase(Vec.PCValues1D(0), PValues1D(0), FLength);
     return *this;
 }
 
@@ -97,12 +97,12 @@ void TKorvane::CplxToReal(TKorvane& ReVec, TKorvane& ImVec) const {
     if (&ReVec == this || &ImVec == this) RaiseInvalidArgument("(Self = ReVec) or (Self = ImVec)");
     ReVec.Size(*this, false);
     ImVec.Size(*this, false);
-    if (fLength > 0) kernels::CplxToReal(PCValues1D(0), ReVec.PValues1D(0), ImVec.PValues1D(0), fLength);
+    if (FLength > 0) kernels::CplxToReal(PCValues1D(0), ReVec.PValues1D(0), ImVec.PValues1D(0), FLength);
 }
 
 void TKorvane::CplxToReal(TKorvane& ReVec, TKorvane& ImVec, int ReIndex, int ImIndex, int Index, int Len) const {
     ValidateParams(ReVec, ImVec, ReIndex, ImIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (!FComplex) RaiseInvalidArgument("Complex = False");
         if (ReVec.Complex()) RaiseInvalidArgument("ReVec.Complex = True");
         if (ImVec.Complex()) RaiseInvalidArgument("ImVec.Complex = True");
@@ -111,21 +111,21 @@ void TKorvane::CplxToReal(TKorvane& ReVec, TKorvane& ImVec, int ReIndex, int ImI
 }
 
 TKorvane& TKorvane::RealToCplx(const TKorvane& ReVec, const TKorvane& ImVec) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (ReVec.Complex()) RaiseInvalidArgument("ReVec.Complex = True");
         if (ImVec.Complex()) RaiseInvalidArgument("ImVec.Complex = True");
         if (ReVec.Length() != ImVec.Length()) RaiseInvalidArgument("ReVec.Length <> ImVec.Length");
         if (&ReVec == this || &ImVec == this) RaiseInvalidArgument("(Self = ReVec) or (Self = ImVec)");
     }
     Size(ReVec.KorvaneType() == mvTRix ? ReVec : ImVec, true);
-    if (fLength > 0) kernels::RealToComplex(ReVec.PValues1D(0), ImVec.PValues1D(0), PCValues1D(0), fLength);
+    if (FLength > 0) kernels::RealToComplex(ReVec.PValues1D(0), ImVec.PValues1D(0), PCValues1D(0), FLength);
     return *this;
 }
 
 TKorvane& TKorvane::RealToCplx(const TKorvane& ReVec, const TKorvane& ImVec, int ReIndex, int ImIndex, int Index,
                                int Len) {
     ValidateParams(ReVec, ImVec, ReIndex, ImIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (!FComplex) RaiseInvalidArgument("Complex = False");
         if (ReVec.Complex()) RaiseInvalidArgument("ReVec.Complex = True");
         if (ImVec.Complex()) RaiseInvalidArgument("ImVec.Complex = True");
@@ -145,11 +145,11 @@ TKorvane& TKorvane::ExtendToComplex(bool Zeros) {
     TFreeItGuard guard(saved);
     saved->Copy(*this);
     Size(*saved, true);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (Zeros)
-        kernels::RealToComplex(saved->PValues1D(0), PCValues1D(0), fLength);
+        kernels::RealToComplex(saved->PValues1D(0), PCValues1D(0), FLength);
     else
-        kernels::RealToComplex(saved->PValues1D(0), saved->PValues1D(0), PCValues1D(0), fLength);
+        kernels::RealToComplex(saved->PValues1D(0), saved->PValues1D(0), PCValues1D(0), FLength);
     return *this;
 }
 
@@ -158,14 +158,14 @@ TKorvane& TKorvane::ExtendToComplex(const TKorvane& Src, bool Zeros) {
     if (Src.Complex()) return Copy(Src);
     if (!Zeros) return RealToCplx(Src, Src);
     Size(Src, true);
-    if (fLength > 0) kernels::RealToComplex(Src.PValues1D(0), PCValues1D(0), fLength);
+    if (FLength > 0) kernels::RealToComplex(Src.PValues1D(0), PCValues1D(0), FLength);
     return *this;
 }
 
 TKorvane& TKorvane::ExtendToComplex(const TKorvane& Src, bool Zeros, int SrcIndex, int DstIndex, int Len) {
     if (&Src == this) RaiseInvalidArgument("Self = Src");
     ValidateParams(Src, SrcIndex, DstIndex, Len);
-    if (fConditionCheck && !FComplex) RaiseInvalidArgument("Complex = False");
+    if (FConditionCheck && !FComplex) RaiseInvalidArgument("Complex = False");
     if (Len == 0) return *this;
     if (Src.Complex()) return Copy(Src, SrcIndex, DstIndex, Len);
     const TSample* src = Src.PValues1D(SrcIndex);
@@ -181,7 +181,7 @@ TKorvane& TKorvane::ExtendToComplex(const TKorvane& Src, bool Zeros, int SrcInde
 
 TKorvane& TKorvane::Expj() {
     if (FComplex) RaiseInvalidArgument("Complex = True");
-    if (fLength == 0) {
+    if (FLength == 0) {
         SetComplex(true);
         return *this;
     }
@@ -190,22 +190,22 @@ TKorvane& TKorvane::Expj() {
     TFreeItGuard guard(omega);
     omega->Copy(*this);
     Size(*this, true);
-    return Expj(*omega, 0, 0, fLength);
+    return Expj(*omega, 0, 0, FLength);
 }
 
 TKorvane& TKorvane::Expj(const TKorvane& Omega) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Omega.Complex()) RaiseInvalidArgument("TKorvane.Expj: Omega.Complex = True");
         if (&Omega == this) RaiseInvalidArgument("TKorvane.Expj: Omega = Self");
     }
     Size(Omega, true);
-    if (fLength == 0) return *this;
-    return Expj(Omega, 0, 0, fLength);
+    if (FLength == 0) return *this;
+    return Expj(Omega, 0, 0, FLength);
 }
 
 TKorvane& TKorvane::Expj(const TKorvane& Omega, int OmegaIndex, int Index, int Len) {
     ValidateParams(Omega, OmegaIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Omega.Complex()) RaiseInvalidArgument("TKorvane.Expj: Omega.Complex = True");
         if (!FComplex) RaiseInvalidArgument("TKorvane.Expj: Complex = False");
     }
@@ -222,13 +222,13 @@ void TKorvane::CartToPolar(TKorvane& AmpltVec, TKorvane& PhaseVec) const {
     if (&AmpltVec == this || &PhaseVec == this) RaiseInvalidX1X2();
     AmpltVec.Size(*this, false);
     PhaseVec.Size(*this, false);
-    if (fLength > 0) kernels::CartToPolar(PCValues1D(0), AmpltVec.PValues1D(0), PhaseVec.PValues1D(0), fLength);
+    if (FLength > 0) kernels::CartToPolar(PCValues1D(0), AmpltVec.PValues1D(0), PhaseVec.PValues1D(0), FLength);
 }
 
 void TKorvane::CartToPolar(TKorvane& AmpltVec, TKorvane& PhaseVec, int AmpltIndex, int PhaseIndex, int Index,
                            int Len) const {
     ValidateParams(AmpltVec, PhaseVec, AmpltIndex, PhaseIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (AmpltVec.Complex()) RaiseInvalidArgument("AmplTKorvane.Complex = True");
         if (PhaseVec.Complex()) RaiseInvalidArgument("PhaseVec.Complex = True");
         if (!FComplex) RaiseInvalidArgument("Not complex");
@@ -240,7 +240,7 @@ void TKorvane::CartToPolar(TKorvane& AmpltVec, TKorvane& PhaseVec, int AmpltInde
 TKorvane& TKorvane::PolarToCart(const TKorvane& AmpltVec, const TKorvane& PhaseVec, int AIndex, int PIndex,
                                 int Index, int Len) {
     ValidateParams(AmpltVec, PhaseVec, AIndex, PIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (AmpltVec.Complex()) RaiseInvalidArgument("AmpltVec.Complex = True");
         if (PhaseVec.Complex()) RaiseInvalidArgument("PhaseVec.Complex = True");
         if (!FComplex) RaiseInvalidArgument("Not complex");

@@ -17,15 +17,15 @@
 
 TKorvane& TKorvane::Copy(const TKorvane& Vec) {
     if (&Vec == this) {
-        if (fConditionCheck) RaiseInvalidArgument("TKorvane.Copy: Vec = Self");
+        if (FConditionCheck) RaiseInvalidArgument("TKorvane.Copy: Vec = Self");
         return *this;  // a copy onto itself changes nothing
     }
     Size(Vec);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
-        kernels::Move(Vec.PCValues1D(0), PCValues1D(0), fLength);
+        kernels::Move(Vec.PCValues1D(0), PCValues1D(0), FLength);
     else
-        kernels::Move(Vec.PValues1D(0), PValues1D(0), fLength);
+        kernels::Move(Vec.PValues1D(0), PValues1D(0), FLength);
     return *this;
 }
 
@@ -52,14 +52,14 @@ TKorvane& TKorvane::Copy(const TKorvane& Vec, int VecIndex, int Index, int Len) 
 
 TKorvane& TKorvane::Copy(const TVecInt& Src) {
     Size(Src, false);
-    if (fLength > 0) Src.CopyToMemory(PValues1D(0), 0, fLength);
+    if (FLength > 0) Src.CopyToMemory(PValues1D(0), 0, FLength);
     return *this;
 }
 
 TKorvane& TKorvane::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
     ValidateParams(Src, SrcIndex, Index, Len);
     // A complex Self reads two integers per element: Src must hold all of them.
-    if (fConditionCheck && FComplex && int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
+    if (FConditionCheck && FComplex && int64_t(SrcIndex) + 2 * int64_t(Len) > Src.Length())
         RaiseXRangeError(SrcIndex, 2 * Len, Src.Length());
     if (Len <= 0) return *this;
     if (FComplex)
@@ -70,8 +70,8 @@ TKorvane& TKorvane::Copy(const TVecInt& Src, int SrcIndex, int Index, int Len) {
 }
 
 void TKorvane::CopyTo(TVecInt& Dst, TRounding Rounding) const {
-    Dst.Size(FComplex ? 2 * fLength : fLength, prInt32);
-    CopyTo(Dst, Rounding, 0, 0, fLength);
+    Dst.Size(FComplex ? 2 * FLength : FLength, prInt32);
+    CopyTo(Dst, Rounding, 0, 0, FLength);
 }
 
 void TKorvane::CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index, int Len) const {
@@ -88,7 +88,7 @@ void TKorvane::CopyTo(TVecInt& Dst, TRounding Rounding, int DstIndex, int Index,
 // ---------------------------------------------------------------------------------
 // Fills
 
-TKorvane& TKorvane::SetVal(TSample Value) { return SetVal(Value, 0, fLength); }
+TKorvane& TKorvane::SetVal(TSample Value) { return SetVal(Value, 0, FLength); }
 
 TKorvane& TKorvane::SetVal(TSample Value, int Index, int Len) {
     ValidateParams(Index, Len);
@@ -102,7 +102,7 @@ TKorvane& TKorvane::SetVal(TSample Value, int Index, int Len) {
 
 TKorvane& TKorvane::SetVal(const TCplx& Value) {
     Size(*this, true);
-    if (fLength > 0) kernels::Set(Value, PCValues1D(0), fLength);
+    if (FLength > 0) kernels::Set(Value, PCValues1D(0), FLength);
     return *this;
 }
 
@@ -113,7 +113,7 @@ TKorvane& TKorvane::SetVal(const TCplx& Value, int Index, int Len) {
     return *this;
 }
 
-TKorvane& TKorvane::SetZero() { return SetZero(0, fLength); }
+TKorvane& TKorvane::SetZero() { return SetZero(0, FLength); }
 
 TKorvane& TKorvane::SetZero(int Index, int Len) {
     ValidateParams(Index, Len);
@@ -132,14 +132,14 @@ TDenseKorvane& TDenseKorvane::DownSample(const TKorvane& Src, int Factor, int Sr
                                          int Phase) {
     // 64-bit arithmetic: a negative Factor must not overflow Len div Factor.
     const int64_t count = Factor != 0 ? int64_t(Len) / Factor : 0;
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Factor == 0) RaiseInvalidArgument("Factor < 1");
         if (int64_t(Len) % Factor != 0) RaiseInvalidArgument("(Len mod Factor) <> 0");
         if (SrcIndex < 0) RaiseXRangeError(SrcIndex, Len, Src.Length());
         if (int64_t(SrcIndex) + Len > Src.Length()) RaiseInvalidArgument("(SrcIndex + Len) > Src.Length");
         if (Index < 0) RaiseSelfRangeError(Index, static_cast<int>(std::clamp<int64_t>(count, INT32_MIN, INT32_MAX)),
-                                           fLength);
-        if (int64_t(Index) + count > fLength) RaiseInvalidArgument("(Index + ALength) > Length");
+                                           FLength);
+        if (int64_t(Index) + count > FLength) RaiseInvalidArgument("(Index + ALength) > Length");
         if (FComplex != Src.Complex()) RaiseInvalidArgument("Complex <> Src.Complex");
         if (Phase >= Factor) RaiseInvalidArgument("Phase >= Factor");
         if (Factor < 1) RaiseInvalidArgument("Factor < 1");
@@ -180,19 +180,19 @@ void SpreadInto(const T* src, int srcLen, T* dst, int64_t room, int factor, int 
 
 TDenseKorvane& TDenseKorvane::UpSample(const TKorvane& Src, int Factor, int SrcIndex, int Index, int Len,
                                        int Phase) {
-    const int64_t room = int64_t(fLength) - Index;
+    const int64_t room = int64_t(FLength) - Index;
     if (Len == -1)
         Len = static_cast<int>(Factor > 0 ? (room + Factor - 1) / Factor
                                           : std::clamp<int64_t>(room, INT32_MIN, INT32_MAX));
     const int64_t spread = int64_t(Factor) * Len;
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Src == this) RaiseInvalidArgument("Invalid params: Src is equal to Self");
         if (SrcIndex < 0 || int64_t(SrcIndex) + Len > Src.Length())
             throw EKorvaneRangeError("Self params out of range: SrcIndex: " + std::to_string(SrcIndex) +
                                      ", Len: " + std::to_string(Len) + ",Src.Length: " + std::to_string(Src.Length()));
-        if (Index < 0 || Len < 0 || int64_t(Index) + spread > fLength)
+        if (Index < 0 || Len < 0 || int64_t(Index) + spread > FLength)
             throw EKorvaneRangeError("Self params out of range: Index: " + std::to_string(Index) +
-                                     ", Len*Factor: " + std::to_string(spread) + ",Length: " + std::to_string(fLength));
+                                     ", Len*Factor: " + std::to_string(spread) + ",Length: " + std::to_string(FLength));
         if (FComplex != Src.Complex()) RaiseInvalidArgument("Complex <> Src.Complex");
         if (Phase >= Factor) RaiseInvalidArgument("Phase >= Factor");
         if (Factor < 1) RaiseInvalidArgument("Factor < 1");

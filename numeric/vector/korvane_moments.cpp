@@ -34,7 +34,7 @@ double StandardizedPowerSum(const TSample* X, int n, TSample AMean, TSample AStd
 
 }  // namespace
 
-TSample TDenseKorvane::Skewness(TSample AMean, TSample AStdDev) const { return Skewness(AMean, AStdDev, 0, fLength); }
+TSample TDenseKorvane::Skewness(TSample AMean, TSample AStdDev) const { return Skewness(AMean, AStdDev, 0, FLength); }
 
 TSample TDenseKorvane::Skewness(TSample AMean, TSample AStdDev, int Index, int Len) const {
     ValidateParams(Index, Len);
@@ -46,7 +46,7 @@ TSample TDenseKorvane::Skewness(TSample AMean, TSample AStdDev, int Index, int L
     return static_cast<TSample>(s * n / ((n - 1) * (n - 2)));
 }
 
-TSample TDenseKorvane::Kurtosis(TSample AMean, TSample AStdDev) const { return Kurtosis(AMean, AStdDev, 0, fLength); }
+TSample TDenseKorvane::Kurtosis(TSample AMean, TSample AStdDev) const { return Kurtosis(AMean, AStdDev, 0, FLength); }
 
 TSample TDenseKorvane::Kurtosis(TSample AMean, TSample AStdDev, int Index, int Len) const {
     ValidateParams(Index, Len);

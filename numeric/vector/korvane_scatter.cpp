@@ -29,11 +29,11 @@ TKorvane& TKorvane::Scatter(const TKorvane& Src, const TVecInt* Indexes, TIndexT
 
 TKorvane& TKorvane::ScatterByIncr(const TKorvane& Src, int Increment, int Offset) {
     const int n = Src.Length();
-    if (fConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByIncr: X = Self");
+    if (FConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByIncr: X = Self");
     if (Src.Complex() != FComplex) RaiseKorvaneError("TKorvane.ScatterByIncr: Src.Complex <> Complex");
     if (Offset < 0) RaiseKorvaneError("TKorvane.ScatterByIncr: Offset < 0");
     if (Increment < 1) RaiseKorvaneError("TKorvane.ScatterByIncr: Increment < 0");
-    if (n > 0 && fLength <= int64_t(Offset) + int64_t(n - 1) * Increment)
+    if (n > 0 && FLength <= int64_t(Offset) + int64_t(n - 1) * Increment)
         RaiseKorvaneError("(n > 0) and (Length <= Offset + (n-1)*Increment)");
     if (n == 0) return *this;
     TSourceCopy src(Src, *this);
@@ -46,15 +46,15 @@ TKorvane& TKorvane::ScatterByIncr(const TKorvane& Src, int Increment, int Offset
 
 TKorvane& TKorvane::ScatterByIndexes(const TKorvane& Src, const TVecInt& Indexes) {
     const int n = Indexes.Length();
-    if (fConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByIndexes: X = Self");
+    if (FConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByIndexes: X = Self");
     if (Src.Complex() != FComplex) RaiseKorvaneError("TKorvane.ScatterByIndexes: Src.Complex <> Complex");
     if (Src.Length() < n) RaiseKorvaneError("TKorvane.Scatter: Indexes.Length > Src.Length");
     if (Indexes.IntPrecision() != prInt32) RaiseKorvaneError("TKorvane.ScatterByIndexes: Indexes.IntPrecision <> prInt32");
-    const int bad = kernels::FirstIndexOutside(Indexes.IValues(), n, fLength);
+    const int bad = kernels::FirstIndexOutside(Indexes.IValues(), n, FLength);
     if (bad >= 0)
         throw EKorvaneRangeError("TKorvane.ScatterByIndexes: Indexes[" + std::to_string(bad) +
                                  "] = " + std::to_string(Indexes.IValues()[bad]) +
-                                 " is out of range (Length: " + std::to_string(fLength) + ")");
+                                 " is out of range (Length: " + std::to_string(FLength) + ")");
     if (n == 0) return *this;
     TSourceCopy src(Src, *this);
     if (FComplex)
@@ -66,14 +66,14 @@ TKorvane& TKorvane::ScatterByIndexes(const TKorvane& Src, const TVecInt& Indexes
 
 TKorvane& TKorvane::ScatterByMask(const TKorvane& Src, const TVecInt& Mask, bool allow_resizing) {
     const int n = Mask.Length();
-    if (fConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByMask: X = Self");
+    if (FConditionCheck && &Src == this) RaiseKorvaneError("TKorvane.ScatterByMask: X = Self");
     const bool vector = dynamic_cast<TVec*>(this) != nullptr;
     if (!allow_resizing) {
         // A shorter Self would be written past its end: refused always.
-        if (fLength != n && (fConditionCheck || fLength < n))
+        if (FLength != n && (FConditionCheck || FLength < n))
             RaiseKorvaneError("Mask.ScatterByMask: Self.Length <> Mask.Length");
         if (FComplex != Src.Complex()) RaiseKorvaneError("Mask.ScatterByMask: Self.Complex <> Src.Complex");
-    } else if (!vector && fLength != n) {
+    } else if (!vector && FLength != n) {
         RaiseKorvaneError("Mask.ScatterByMask: Self.Length <> Mask.Length");
     }
     if (Mask.IntPrecision() != prInt32) RaiseKorvaneError("TKorvane.ScatterByMask: Mask.IntPrecision <> prInt32");
@@ -82,10 +82,10 @@ TKorvane& TKorvane::ScatterByMask(const TKorvane& Src, const TVecInt& Mask, bool
         throw EKorvaneRangeError("TKorvane.ScatterByMask: Mask selects " + std::to_string(selected) +
                                  " values, Src.Length: " + std::to_string(Src.Length()));
     TSourceCopy src(Src, *this);
-    if (allow_resizing && (fLength != n || FComplex != src->Complex())) {
+    if (allow_resizing && (FLength != n || FComplex != src->Complex())) {
         // The storage is new: the positions the mask leaves out read 0.
         Size(Mask, src->Complex());
-        kernels::Zero(Values(), FComplex ? 2 * fLength : fLength);
+        kernels::Zero(Values(), FComplex ? 2 * FLength : FLength);
     }
     if (n == 0) return *this;
     if (FComplex)

@@ -52,7 +52,7 @@ TKorvane& TKorvane::SetSingle(int Index, std::span<const float> Values) { return
 
 TKorvane& TKorvane::SetCplx(int Index, std::span<const TCplx> Values) {
     const int n = ListCount(Values.size());
-    if (fConditionCheck && !FComplex) throw EKorvaneInvalidArgument("not Complex");
+    if (FConditionCheck && !FComplex) throw EKorvaneInvalidArgument("not Complex");
     CheckFits(*this, Index, 2 * int64_t(n));
     if (n == 0) return *this;
     if (FComplex)

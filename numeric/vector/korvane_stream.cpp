@@ -14,28 +14,28 @@ constexpr const char* WrongFormat = "Wrong file format!";
 }  // namespace
 
 int TKorvane::ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian) {
-    if (fLength == 0) return 0;
-    const int64_t bytes = FComplex ? ReadComplexSamples(SrcStream, CValues(), fLength, Precision, Endian)
-                                   : ReadSamples(SrcStream, Values(), fLength, Precision, Endian);
+    if (FLength == 0) return 0;
+    const int64_t bytes = FComplex ? ReadComplexSamples(SrcStream, CValues(), FLength, Precision, Endian)
+                                   : ReadSamples(SrcStream, Values(), FLength, Precision, Endian);
     return static_cast<int>(bytes);
 }
 
 void TKorvane::WriteValues(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
-    if (fLength == 0) return;
+    if (FLength == 0) return;
     if (FComplex)
-        WriteComplexSamples(DstStream, CValues(), fLength, Precision, Rounding, Endian);
+        WriteComplexSamples(DstStream, CValues(), FLength, Precision, Rounding, Endian);
     else
-        WriteSamples(DstStream, Values(), fLength, Precision, Rounding, Endian);
+        WriteSamples(DstStream, Values(), FLength, Precision, Rounding, Endian);
 }
 
 void TKorvane::WriteHeader(TStream& DstStream, TPrecision Precision, TRounding Rounding, TEndianness Endian) {
     (void)Rounding;
-    CheckStreamPrecision(Precision, fLength > 0, true);
-    CheckHeaderCount(fLength, "Length");
+    CheckStreamPrecision(Precision, FLength > 0, true);
+    CheckHeaderCount(FLength, "Length");
     TSingleArray header(VectorHeaderCount, 0.0f);
     header[0] = FComplex ? 1.0f : 0.0f;
-    header[1] = static_cast<float>(fLength);
-    header[3] = fConditionCheck ? 1.0f : 0.0f;
+    header[1] = static_cast<float>(FLength);
+    header[3] = FConditionCheck ? 1.0f : 0.0f;
     header[4] = static_cast<float>(Precision);
     header[5] = static_cast<float>(StreamVersion);
     header[6] = static_cast<float>(sizeof(TSample));
@@ -72,7 +72,7 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
 
     SetComplex(complex);
     SetLength(length);
-    fConditionCheck = HeaderInt(header[3]) != 0;
+    FConditionCheck = HeaderInt(header[3]) != 0;
     FTag = tag;
     FCaption = caption;
     SetRecordedHeaderVersion(version);
@@ -81,8 +81,8 @@ TPrecision TKorvane::ReadHeader(TStream& SrcStream, TEndianness Endian) {
 }
 
 void TKorvane::SaveToStream(TStream& DstStream) {
-    WriteHeader(DstStream, fPrecision, fRounding, boLittleEndian);
-    WriteValues(DstStream, fPrecision, fRounding, boLittleEndian);
+    WriteHeader(DstStream, FPrecision, FRounding, boLittleEndian);
+    WriteValues(DstStream, FPrecision, FRounding, boLittleEndian);
 }
 
 int TKorvane::LoadFromStream(TStream& SrcStream) {

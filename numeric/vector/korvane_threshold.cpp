@@ -123,7 +123,7 @@ TKorvane& TKorvane::ThresholdGT_LT(TSample GTLevel, TSample GTValue, TSample LTL
 
 TKorvane& TKorvane::ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample GTValue, TSample LTLevel,
                                    TSample LTValue) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument(GTLTChecks.XIsSelf);
         if (Vec.Complex()) throw EKorvaneInvalidArgument("TKorvane.ThresholdGT_LT: Vec is Complex");
         if (LTLevel > GTLevel) throw EKorvaneInvalidArgument("TKorvane.ThresholdGT_LT: LTLevel > GTLevel");
@@ -134,7 +134,7 @@ TKorvane& TKorvane::ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample
 TKorvane& TKorvane::ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample GTValue, TSample LTLevel,
                                    TSample LTValue, int VecIndex, int Index, int Len) {
     // Every argument test precedes the range tests here.
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument(GTLTChecks.XIsSelf);
         if (FComplex) throw EKorvaneInvalidArgument("TKorvane.ThresholdGT_LT: Self is Complex");
         if (Vec.Complex()) throw EKorvaneInvalidArgument("TKorvane.ThresholdGT_LT: Vec is Complex");
@@ -147,18 +147,18 @@ TKorvane& TKorvane::ThresholdGT_LT(const TKorvane& Vec, TSample GTLevel, TSample
 // Complex replacement values
 
 TKorvane& TKorvane::ThresholdLT(TSample LTLevel, const TCplx& LTValue) {
-    if (fConditionCheck) RequireComplex(*this, "TKorvane.ThresholdLTV: Self is not Complex");
+    if (FConditionCheck) RequireComplex(*this, "TKorvane.ThresholdLTV: Self is not Complex");
     return InPlace(*this, SideStep(TSide::LT, LTLevel, LTValue));
 }
 
 TKorvane& TKorvane::ThresholdLT(TSample LTLevel, const TCplx& LTValue, int Index, int Len) {
     ValidateParams(Index, Len);
-    if (fConditionCheck) RequireComplex(*this, "TKorvane.ThresholdLT: Self is not Complex");
+    if (FConditionCheck) RequireComplex(*this, "TKorvane.ThresholdLT: Self is not Complex");
     return InPlace(*this, Index, Len, SideStep(TSide::LT, LTLevel, LTValue));
 }
 
 TKorvane& TKorvane::ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCplx& LTValue) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument(CplxLTChecks.XIsSelf);
         RequireComplex(Vec, "TKorvane.ThresholdLT: Vec is not Complex");
     }
@@ -168,7 +168,7 @@ TKorvane& TKorvane::ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCpl
 TKorvane& TKorvane::ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCplx& LTValue, int VecIndex, int Index,
                                 int Len) {
     ValidateParams(Vec, VecIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         RequireComplex(*this, "TKorvane.ThresholdLT: Self is not Complex");
         RequireComplex(Vec, "TKorvane.ThresholdLT: Vec is not Complex");
     }
@@ -176,18 +176,18 @@ TKorvane& TKorvane::ThresholdLT(const TKorvane& Vec, TSample LTLevel, const TCpl
 }
 
 TKorvane& TKorvane::ThresholdGT(TSample GTLevel, const TCplx& GTValue) {
-    if (fConditionCheck) RequireComplex(*this, "TKorvane.ThresholdGT: Self is not Complex");
+    if (FConditionCheck) RequireComplex(*this, "TKorvane.ThresholdGT: Self is not Complex");
     return InPlace(*this, SideStep(TSide::GT, GTLevel, GTValue));
 }
 
 TKorvane& TKorvane::ThresholdGT(TSample GTLevel, const TCplx& GTValue, int Index, int Len) {
     ValidateParams(Index, Len);
-    if (fConditionCheck) RequireComplex(*this, "TKorvane.ThresholdGT: Self is not Complex");
+    if (FConditionCheck) RequireComplex(*this, "TKorvane.ThresholdGT: Self is not Complex");
     return InPlace(*this, Index, Len, SideStep(TSide::GT, GTLevel, GTValue));
 }
 
 TKorvane& TKorvane::ThresholdGT(const TKorvane& Vec, TSample GTLevel, const TCplx& GTValue) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec == this) throw EKorvaneInvalidArgument(CplxGTChecks.XIsSelf);
         RequireComplex(Vec, "TKorvane.ThresholdGT: Vec is not Complex");
     }
@@ -197,7 +197,7 @@ TKorvane& TKorvane::ThresholdGT(const TKorvane& Vec, TSample GTLevel, const TCpl
 TKorvane& TKorvane::ThresholdGT(const TKorvane& Vec, TSample GTLevel, const TCplx& GTValue, int VecIndex, int Index,
                                 int Len) {
     ValidateParams(Vec, VecIndex, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         RequireComplex(*this, "TKorvane.ThresholdGT: Self is not Complex");
         RequireComplex(Vec, "TKorvane.ThresholdGT: Vec is not Complex");
     }

@@ -136,13 +136,13 @@ public:
     // the whole way (ResetShape).
     void Reset() override {
         const TAbstractKorvaneCache* pool = PoolCache();
-        if (fIsSubRange || !pool || fActualSize > pool->CacheElements() || FOnSetSize || BlockLevel > 0)
+        if (FIsSubRange || !pool || FActualSize > pool->CacheElements() || FOnSetSize || FBlockLevel > 0)
             [[unlikely]] ResetShape();
         else {
-            fLength = 0;
+            FLength = 0;
             FComplex = false;
         }
-        fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
+        FConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
         TDenseKorvane::Reset();
     }
     void Clear() override;
@@ -285,7 +285,7 @@ public:
         return Concat(Index, std::span<const TVec* const>(Src.begin(), Src.size()));
     }
     // Vec1 := Self[0 .. Offset-1], Vec2 := the rest, both of Self's kind. Raises "Offset >
-    // fLength", "Self = Vec1", "Self = Vec2" in this order.
+    // FLength", "Self = Vec1", "Self = Vec2" in this order.
     void Split(TVec& Vec1, int Offset, TVec& Vec2) const;
     // Each Dst[k] takes Self's kind (its length converted as SetComplex does) and then its
     // Length of consecutive elements of Self; "Size mismatch at vec <k+1>" when they run

@@ -140,7 +140,7 @@ TVec& TVec::SetCplx(std::span<const TCplx> A) {
 TVec& TVec::Ramp() { return Ramp(TSample(0), TSample(1)); }
 
 TVec& TVec::Ramp(TSample Offset, TSample Step) {
-    FillRamp(*this, 0, fLength, TCplx(Offset, 0), TCplx(Step, 0));
+    FillRamp(*this, 0, FLength, TCplx(Offset, 0), TCplx(Step, 0));
     return *this;
 }
 
@@ -152,7 +152,7 @@ TVec& TVec::Ramp(TSample Offset, TSample Step, int Index, int Len) {
 
 TVec& TVec::Ramp(const TCplx& Offset, const TCplx& Step) {
     RequireComplex(*this);
-    FillRamp(*this, 0, fLength, Offset, Step);
+    FillRamp(*this, 0, FLength, Offset, Step);
     return *this;
 }
 
@@ -206,7 +206,7 @@ TVec& TVec::Concat(int Index, std::span<const TVec* const> Src) {
     const TJoinSources src(Src, *this);
     // A negative start would write in front of Self.
     if (Index < 0) throw EKorvaneRangeError("Index < 0");
-    if (Index + src.TotalLength() > fLength) throw EKorvaneRangeError("(Index + Sum(Src[i].Length)) > Length");
+    if (Index + src.TotalLength() > FLength) throw EKorvaneRangeError("(Index + Sum(Src[i].Length)) > Length");
     for (size_t i = 0; i < src.Count(); ++i)
         if (src[i].Complex() != FComplex) throw EKorvaneInvalidArgument("src[i].Complex <> Self.Complex");
     int pos = Index;
@@ -218,13 +218,13 @@ TVec& TVec::Concat(int Index, std::span<const TVec* const> Src) {
 }
 
 void TVec::Split(TVec& Vec1, int Offset, TVec& Vec2) const {
-    if (Offset > fLength) RaiseKorvaneError("Offset > fLength");
+    if (Offset > FLength) RaiseKorvaneError("Offset > fLength");
     if (&Vec1 == this) RaiseKorvaneError("Self = Vec1");
     if (&Vec2 == this) RaiseKorvaneError("Self = Vec2");
     Vec1.Size(Offset, FComplex);
-    Vec2.Size(fLength - Offset, FComplex);
+    Vec2.Size(FLength - Offset, FComplex);
     MoveElements(*this, 0, Vec1, 0, Offset);
-    MoveElements(*this, Offset, Vec2, 0, fLength - Offset);
+    MoveElements(*this, Offset, Vec2, 0, FLength - Offset);
 }
 
 TVec& TVec::Split(std::span<TVec* const> Dst) {
@@ -234,7 +234,7 @@ TVec& TVec::Split(std::span<TVec* const> Dst) {
         if (!d) throw EKorvaneInvalidArgument("Dst[i] = nil");
         d->SetComplex(FComplex);
         const int len = d->Length();
-        if (fLength - pos < len) RaiseKorvaneError("Size mismatch at vec " + std::to_string(k + 1));
+        if (FLength - pos < len) RaiseKorvaneError("Size mismatch at vec " + std::to_string(k + 1));
         MoveElements(*this, static_cast<int>(pos), *d, 0, len);
         pos += len;
     }
@@ -250,7 +250,7 @@ TVec& TVec::Split(std::span<TVec* const> Dst, std::span<const int> DstSize) {
         if (len < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
         if (TVec* d = Dst[k]) {
             d->Size(len, FComplex);
-            if (fLength - pos < len) RaiseKorvaneError("Self.Length exceeded at vec " + std::to_string(k + 1));
+            if (FLength - pos < len) RaiseKorvaneError("Self.Length exceeded at vec " + std::to_string(k + 1));
             MoveElements(*this, static_cast<int>(pos), *d, 0, len);
         }
         pos += len;
@@ -276,7 +276,7 @@ TVec& TVec::GetCol(const TRix& Rix, int Col) { return GetCol(Rix, 0, Col, Rix.Ro
 
 TVec& TVec::GetCol(const TRix& Rix, int Row, int Col, int Index, int Len) {
     ValidateParams(Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Col < 0 || Col >= Rix.Cols())
             throw EKorvaneRangeError("TVec.GetCol: Col out of range. (Col: " + std::to_string(Col) +
                                      ", Cols: " + std::to_string(Rix.Cols()) + ")");

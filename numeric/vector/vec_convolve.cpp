@@ -241,7 +241,7 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
     if (!complex) {
         const TScratch scratch(Buffer, bytes);
         if (viaTransform) {
-            TransformConvolve(FFTDescriptorIndex, a, b, p, 0, fLength, Values(), scratch.Bytes(), msg.Kernel);
+            TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, Values(), scratch.Bytes(), msg.Kernel);
         } else {
             const int status = kernels::Convolve(X.Values(), xLen, H.Values(), hLen, Values());
             if (status < 0) RaiseStatus(msg.Kernel, status);
@@ -250,7 +250,7 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
     }
     if (viaTransform) {
         const TTempVec work(static_cast<int>((bytes + sizeof(TCplx) - 1) / sizeof(TCplx)), true);
-        TransformConvolve(FFTDescriptorIndex, a, b, p, 0, fLength, CValues(), work.Cplx(), "TVec.FFT: ");
+        TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, CValues(), work.Cplx(), "TVec.FFT: ");
         return *this;
     }
     // Direct sums: the real operand, if any, scales or is scaled as a real.
@@ -347,15 +347,15 @@ TVec& AutoCorrelate(TVec& Self, int& DescIndex, const TVec& Vec, int Lags, TVecI
 }  // namespace
 
 TVec& TVec::AutoCorrBiased(const TVec& Vec, int Lags, TVecInt* Buffer) {
-    return AutoCorrelate(*this, FFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::Biased, AutoCorrBiasedNames);
+    return AutoCorrelate(*this, FFFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::Biased, AutoCorrBiasedNames);
 }
 
 TVec& TVec::AutoCorrNormal(const TVec& Vec, int Lags, TVecInt* Buffer) {
-    return AutoCorrelate(*this, FFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::None, AutoCorrNormalNames);
+    return AutoCorrelate(*this, FFFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::None, AutoCorrNormalNames);
 }
 
 TVec& TVec::AutoCorrUnBiased(const TVec& Vec, int Lags, TVecInt* Buffer) {
-    return AutoCorrelate(*this, FFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::Unbiased,
+    return AutoCorrelate(*this, FFFTDescriptorIndex, Vec, Lags, Buffer, kernels::CorrNorm::Unbiased,
                          AutoCorrUnBiasedNames);
 }
 
@@ -378,7 +378,7 @@ TVec& TVec::CrossCorr(const TVec& Vec1, const TVec& Vec2, int HiLag, int LoLag, 
     if (count == 0) return *this;
     if (CorrelationNorm != cnDefault && CorrelationNorm != cnBiased && CorrelationNorm != cnUnbiased)
         RaiseStatus(msg.Size, kernels::StsBadArgErr);
-    Correlate(*this, FFTDescriptorIndex, Vec1, Vec2, LoLag, static_cast<int>(count), KernelNorm(CorrelationNorm),
+    Correlate(*this, FFFTDescriptorIndex, Vec1, Vec2, LoLag, static_cast<int>(count), KernelNorm(CorrelationNorm),
               Buffer, msg);
     return *this;
 }
@@ -429,7 +429,7 @@ TVec& TVec::Hilbert(const TVec& Vec) {
 // Running sums
 
 TVec& TVec::CumSum() {
-    if (fLength > 1) TKorvane::CumSum(0, fLength);
+    if (FLength > 1) TKorvane::CumSum(0, FLength);
     return *this;
 }
 
@@ -485,7 +485,7 @@ double TDenseKorvane::SumOfSquares(int Index, int Len) const {
 
 double TDenseKorvane::Range() const {
     if (FComplex) throw EKorvaneInvalidArgument("Complex = True");
-    if (fLength == 0) return 0;
+    if (FLength == 0) return 0;
     return double(Max()) - double(Min());
 }
 

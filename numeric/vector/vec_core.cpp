@@ -8,8 +8,8 @@
 // Construction and pools
 
 TVec::TVec() {
-    fConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
-    fKorvaneType = mvTVec;
+    FConditionCheck = VecConditionCheckDefault.load(std::memory_order_relaxed);
+    FKorvaneType = mvTVec;
 }
 
 TVec::~TVec() {
@@ -22,14 +22,14 @@ int TVec::PoolElementCount() const {
     return CacheIndex() >= 0 && PoolCache() ? PoolCache()->CacheElements() : 0;
 }
 
-TSample* TVec::PoolRealBlock() const { return static_cast<const TVecCache*>(PoolCache())->RealBlock(fMemIndex); }
+TSample* TVec::PoolRealBlock() const { return static_cast<const TVecCache*>(PoolCache())->RealBlock(FMemIndex); }
 
 TCplx* TVec::PoolComplexBlock() const {
-    return static_cast<const TVecCache*>(PoolCache())->ComplexBlock(fMemIndex);
+    return static_cast<const TVecCache*>(PoolCache())->ComplexBlock(FMemIndex);
 }
 
 int32_t* TVec::PoolIntegerBlock() const {
-    return static_cast<const TVecCache*>(PoolCache())->IntegerBlock(fMemIndex);
+    return static_cast<const TVecCache*>(PoolCache())->IntegerBlock(FMemIndex);
 }
 
 // ---------------------------------------------------------------------------------
@@ -40,14 +40,14 @@ void TVec::Assign(const TPersistent& Src) {
     TDenseKorvane::Assign(Src);
     if (const auto* src = dynamic_cast<const TVec*>(&Src)) {
         Size(src->Length(), src->Complex());
-        if (fLength > 0)
+        if (FLength > 0)
             std::memmove(Values(), src->Values(), StoredValueCount() * sizeof(TSample));
     }
 }
 
 TVec& TVec::CopyRix(const TRix& Rix) {
     Size(Rix.Length(), Rix.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     std::memmove(Values(), Rix.Values(), StoredValueCount() * sizeof(TSample));
     return *this;
 }

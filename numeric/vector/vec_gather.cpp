@@ -63,7 +63,7 @@ TVec& TVec::Gather(const TKorvane& X, const TVecInt* Indexes, TIndexType IndexTy
 }
 
 TVec& TVec::GatherByIncr(const TKorvane& X, int Increment, int Offset) {
-    if (fConditionCheck && &X == this) throw EKorvaneInvalidArgument("TVec.GatherByIncr: X = Self");
+    if (FConditionCheck && &X == this) throw EKorvaneInvalidArgument("TVec.GatherByIncr: X = Self");
     // These two guard the reads (and the division), so they run whatever ConditionCheck says.
     if (Increment < 1) throw EKorvaneInvalidArgument("TVec.GatherByIncr: Increment <= 0");
     if (Offset < 0) throw EKorvaneInvalidArgument("TVec.GatherByIncr: Offset < 0");
@@ -76,7 +76,7 @@ TVec& TVec::GatherByIncr(const TKorvane& X, int Increment, int Offset) {
 }
 
 TVec& TVec::GatherByIndex(const TKorvane& X, const TVecInt& Indexes) {
-    if (fConditionCheck && &X == this) RaiseKorvaneError("TVec.GatherByIndex: X = Self");
+    if (FConditionCheck && &X == this) RaiseKorvaneError("TVec.GatherByIndex: X = Self");
     // The width and every index are tested always: they decide what is read.
     if (Indexes.IntPrecision() != prInt32) RaiseKorvaneError("Indexes.IntPrecision <> prInt32");
     const int n = Indexes.Length();
@@ -95,14 +95,14 @@ TVec& TVec::GatherByIndex(const TKorvane& X, const TVecInt& Indexes) {
 }
 
 TVec& TVec::GatherByMask(const TKorvane& X, const TVecInt* Mask) {
-    if (fConditionCheck && &X == this) RaiseKorvaneError("TVec.GatherMyMask: X = Self");
+    if (FConditionCheck && &X == this) RaiseKorvaneError("TVec.GatherMyMask: X = Self");
     if (!Mask) RaiseKorvaneError("TVec.GatherMyMask: Mask = nil");
     if (Mask->IntPrecision() != prInt32) RaiseKorvaneError("TVec.GatherMyMask: Mask.IntPrecision <> prInt32");
     // The mask is read for every element of X.
     if (Mask->Length() < X.Length())
         throw EKorvaneRangeError(Format("TVec.GatherByMask: Mask.Length < X.Length (Mask.Length: %d, X.Length: %d)",
                                         Mask->Length(), X.Length()));
-    if (fConditionCheck && X.Length() < Mask->Length()) RaiseKorvaneError("X.Length < Mask.Length");
+    if (FConditionCheck && X.Length() < Mask->Length()) RaiseKorvaneError("X.Length < Mask.Length");
     TSourceCopy src(X, *this);
     const int n = src->Length();
     Size(n, src->Complex());
@@ -135,7 +135,7 @@ TVec& TVec::Diag(const TRix* Rix, int k) {
 }
 
 TVec& TVec::GetCol(const TRix& Rix, int Row, int Col, int Len) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Col < 0 || Col >= Rix.Cols())
             throw EKorvaneRangeError(Format("TVec.GetCol: Col out of range. (Col: %d, Cols: %d)", Col, Rix.Cols()));
         if (Row < 0 || int64_t(Row) + Len > Rix.Rows())
@@ -149,7 +149,7 @@ TVec& TVec::GetCol(const TRix& Rix, int Row, int Col, int Len) {
 }
 
 TVec& TVec::GetRow(const TRix& Rix, int Row, int Col, int Len) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Row < 0 || Row >= Rix.Rows())
             throw EKorvaneRangeError(Format("TVec.GetRow: Row out of range. (Row: %d, Rows: %d)", Row, Rix.Rows()));
         if (Col < 0 || int64_t(Col) + Len > Rix.Cols())
@@ -164,7 +164,7 @@ TVec& TVec::GetRow(const TRix& Rix, int Row, int Col, int Len) {
 
 TVec& TVec::GetRow(const TRix& Rix, int Row, int Col, int Index, int Len) {
     ValidateParams(Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Row < 0 || Row >= Rix.Rows())
             throw EKorvaneRangeError(Format("TVec.GetRow: Row out of range. (Row: %d, Rows: %d)", Row, Rix.Rows()));
         if (Col < 0 || int64_t(Col) + Len > Rix.Cols())
@@ -186,10 +186,10 @@ TVec& TVec::CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len) {
     const int64_t startPos = int64_t(Col) + int64_t(Row) * Rix.Cols();
     const int start = static_cast<int>(std::clamp<int64_t>(startPos, INT32_MIN, INT32_MAX));
     ValidateParams(Rix, start, Index, Len);
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (Col < 0 || Row < 0) throw EKorvaneRangeError("(Col < 0) or (Row < 0)");
         if (Row >= Rix.Rows() || Col >= Rix.Cols()) throw EKorvaneRangeError("(Row >= Rix.Rows) or (Col >= Rix.Cols)");
-        if (int64_t(Index) + Len > fLength) throw EKorvaneRangeError("Index+Len > Length");
+        if (int64_t(Index) + Len > FLength) throw EKorvaneRangeError("Index+Len > Length");
         if (startPos + Len > int64_t(Rix.Rows()) * Rix.Cols())
             throw EKorvaneRangeError("(StartPos+Len) > Rix.Rows*Rix.Cols");
     }
@@ -201,7 +201,7 @@ TVec& TVec::CopyRix(const TRix& Rix, int Index, int Row, int Col, int Len) {
 // Join
 
 TVec& TVec::Copy(const TKorvane& Vec1, const TKorvane& Vec2) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Vec1 == this) RaiseKorvaneError("TVec.Copy: Self = Vec1");
         if (&Vec2 == this) RaiseKorvaneError("TVec.Copy: Self = Vec2");
     }

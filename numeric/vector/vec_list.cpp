@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
@@ -45,11 +46,13 @@ TVec& TVecList::Ensure(int Index) {
     return *slot.Vec;
 }
 
-TVec& TVecList::Existing(int Index) const {
+const TVec& TVecList::Existing(int Index) const {
     TVec* vec = FItems[static_cast<size_t>(Index)].Vec;
     if (vec == nullptr) throw EKorvaneException("TVecList.Items[" + std::to_string(Index) + "] = nil");
     return *vec;
 }
+
+TVec& TVecList::Existing(int Index) { return const_cast<TVec&>(std::as_const(*this).Existing(Index)); }
 
 int TVecList::Add() {
     AddSlot({nullptr, true});
@@ -84,7 +87,12 @@ void TVecList::SetCount(int Value) {
     while (Count() > Value) Delete(Count() - 1);
 }
 
-TVec* TVecList::Items(int Index) const {
+const TVec* TVecList::Items(int Index) const {
+    CheckIndex(Index);
+    return FItems[static_cast<size_t>(Index)].Vec;
+}
+
+TVec* TVecList::Items(int Index) {
     CheckIndex(Index);
     return FItems[static_cast<size_t>(Index)].Vec;
 }

@@ -43,8 +43,10 @@ public:
     // Grows with Add(), or frees vectors from the end. Below 0 raises EListError.
     void SetCount(int Value);
     // Vector Index (null for an empty slot); EListError outside 0 .. Count-1.
-    TVec* Items(int Index) const;
-    TVec* operator[](int Index) const { return Items(Index); }
+    const TVec* Items(int Index) const;
+    TVec* Items(int Index);
+    const TVec* operator[](int Index) const { return Items(Index); }
+    TVec* operator[](int Index) { return Items(Index); }
     // A vector is assigned into vector Index (which stays the list's object); null frees
     // vector Index and leaves an empty slot.
     void SetItems(int Index, TVec* Value);
@@ -76,7 +78,8 @@ private:
     // Vector Index, created when the slot is empty.
     TVec& Ensure(int Index);
     // Vector Index; an empty slot raises.
-    TVec& Existing(int Index) const;
+    const TVec& Existing(int Index) const;
+    TVec& Existing(int Index);
     static void Release(TSlot& Slot);
     // Appends a slot; a failed allocation raises EOutOfMemory.
     void AddSlot(const TSlot& Slot);

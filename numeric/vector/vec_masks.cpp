@@ -280,7 +280,7 @@ TVecInt& FindAndSplit(TVecInt& Dst, const TKorvane& a, const std::string& op, co
 // TVec
 
 TVec& TVec::FindAndGather(const TKorvane& a, const std::string& op, const TKorvane& b, TVecInt* Indexes) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&a == this) throw EKorvaneInvalidArgument("a = Self");
         if (&b == this) throw EKorvaneInvalidArgument("b = Self");
     }
@@ -305,14 +305,14 @@ TVec& TVec::FindAndGather(const TKorvane& a, const std::string& op, const TCplx&
 
 TVec& TVec::GatherSplit(const TKorvane& MaskVec, const TKorvane& NotMaskVec, const TVecInt& Mask) {
     const int n = Mask.Length();
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&MaskVec == this) throw EKorvaneInvalidArgument("Self = MaskVec");
         if (&NotMaskVec == this) throw EKorvaneInvalidArgument("Self = NotMaskVec");
     }
     // The kinds and the mask's counts decide what is read: tested always.
     if (MaskVec.Complex() != NotMaskVec.Complex())
         throw EKorvaneInvalidArgument("MaskVec.Complex <> NotMaskVec.Complex");
-    if (fConditionCheck && int64_t(n) != int64_t(MaskVec.Length()) + NotMaskVec.Length())
+    if (FConditionCheck && int64_t(n) != int64_t(MaskVec.Length()) + NotMaskVec.Length())
         throw EKorvaneInvalidArgument("Mask.Length <> (MaskVec.Length + NotMaskVec.Length)");
     if (Mask.IntPrecision() != prInt32) RaiseKorvaneError("TVec.GatherSplit: Mask.IntPrecision <> prInt32");
     const int selected = kernels::CountSelected(Mask.IValues(), n);

@@ -177,7 +177,7 @@ void TVec::PixelDownSample(int Width, const TVec& Y, const TVec* X, TVec* NX, TE
 
 void TVec::PixelDownSample(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX,
                            TEquidistantSample Equidistant) {
-    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::MaxMin, Equidistant, fConditionCheck}, X, NX);
+    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::MaxMin, Equidistant, FConditionCheck}, X, NX);
 }
 
 void TVec::PixelDownSampleHigh(int Width, const TVec& Y, const TVec* X, TVec* NX) {
@@ -185,7 +185,7 @@ void TVec::PixelDownSampleHigh(int Width, const TVec& Y, const TVec* X, TVec* NX
 }
 
 void TVec::PixelDownSampleHigh(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX) {
-    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::Max, eqsXEquidistant, fConditionCheck}, X, NX);
+    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::Max, eqsXEquidistant, FConditionCheck}, X, NX);
 }
 
 void TVec::PixelDownSampleLow(int Width, const TVec& Y, const TVec* X, TVec* NX) {
@@ -193,5 +193,5 @@ void TVec::PixelDownSampleLow(int Width, const TVec& Y, const TVec* X, TVec* NX)
 }
 
 void TVec::PixelDownSampleLow(int Width, const TVec& Y, int Index, int Len, const TVec* X, TVec* NX) {
-    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::Min, eqsXEquidistant, fConditionCheck}, X, NX);
+    Reduce(*this, Y, TRequest{Width, Index, Len, TKeep::Min, eqsXEquidistant, FConditionCheck}, X, NX);
 }

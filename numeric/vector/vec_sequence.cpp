@@ -42,14 +42,14 @@ int KeepFinite(const T* src, T* dst, int len) {
 // Shifts
 
 TVec& TVec::Shift(int Offset) {
-    TDenseKorvane::Shift(Offset, 0, fLength);
+    TDenseKorvane::Shift(Offset, 0, FLength);
     return *this;
 }
 
 TVec& TVec::Shift(const TKorvane& Src, int Offset) {
     Size(Src);
-    if (fConditionCheck && &Src == this) throw EKorvaneInvalidArgument("TVec.Shift: Src = Self");
-    const int n = fLength;
+    if (FConditionCheck && &Src == this) throw EKorvaneInvalidArgument("TVec.Shift: Src = Self");
+    const int n = FLength;
     if (n == 0) return *this;
     const int64_t distance = std::llabs(int64_t(Offset));
     // The element copies below are overlap-safe, so that a Src that is Self (with the
@@ -71,7 +71,7 @@ TVec& TVec::Shift(const TKorvane& Src, int Offset) {
 
 TVec& TVec::Difference(int Lag) {
     if (Lag < 0) throw EKorvaneInvalidArgument("Lag < 0");
-    const int64_t n = int64_t(fLength) - Lag;
+    const int64_t n = int64_t(FLength) - Lag;
     if (n <= 0) {
         Size(0, FComplex);
         return *this;

@@ -101,11 +101,11 @@ TDenseKorvane& TDenseKorvane::Reverse(int Index, int Len) {
 }
 
 TVec& TVec::Reverse() {
-    if (fLength > 0) {
+    if (FLength > 0) {
         if (FComplex)
-            kernels::Flip(CValues(), fLength);
+            kernels::Flip(CValues(), FLength);
         else
-            kernels::Flip(Values(), fLength);
+            kernels::Flip(Values(), FLength);
     }
     return *this;
 }
@@ -113,11 +113,11 @@ TVec& TVec::Reverse() {
 TVec& TVec::Reverse(const TKorvane& Vec) {
     if (&Vec == this) throw EKorvaneInvalidArgument("Self = Vec");
     Size(Vec);
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (FComplex)
-        kernels::Flip(Vec.CValues(), CValues(), fLength);
+        kernels::Flip(Vec.CValues(), CValues(), FLength);
     else
-        kernels::Flip(Vec.Values(), Values(), fLength);
+        kernels::Flip(Vec.Values(), Values(), FLength);
     return *this;
 }
 
@@ -146,7 +146,7 @@ TDenseKorvane& TDenseKorvane::Rotate(const TKorvane& Vec, int Offset, int VecInd
 }
 
 TVec& TVec::Rotate(int Offset) {
-    const int n = fLength;
+    const int n = FLength;
     if (n == 0 || Offset == 0) return *this;
     int64_t r = std::llabs(int64_t(Offset)) % n;
     if (Offset < 0) r = n - r;
@@ -159,13 +159,13 @@ TVec& TVec::Rotate(int Offset) {
 
 TVec& TVec::Rotate(const TKorvane& Src, int Offset) {
     if (&Src == this) {
-        if (fConditionCheck) throw EKorvaneInvalidArgument("Rotate: Self = Src");
+        if (FConditionCheck) throw EKorvaneInvalidArgument("Rotate: Self = Src");
         return Rotate(Offset);
     }
     Size(Src);
-    if (fLength == 0) return *this;
-    const TSourceRun src(Src, 0, fLength, *this);
-    PutRotated(src, *this, 0, fLength, RotationOf(Offset, fLength));
+    if (FLength == 0) return *this;
+    const TSourceRun src(Src, 0, FLength, *this);
+    PutRotated(src, *this, 0, FLength, RotationOf(Offset, FLength));
     return *this;
 }
 
@@ -228,7 +228,7 @@ TVec& TVec::DownSample(const TKorvane& Src, int Factor, int Phase) {
 }
 
 TVec& TVec::UpSample(const TKorvane& Src, int Factor, int Phase) {
-    if (fConditionCheck) {
+    if (FConditionCheck) {
         if (&Src == this) throw EKorvaneInvalidArgument("Self = Src");
         if (Phase >= Factor) throw EKorvaneInvalidArgument("Phase >= Factor");
         if (Factor < 1) throw EKorvaneInvalidArgument("Factor < 1");
@@ -240,7 +240,7 @@ TVec& TVec::UpSample(const TKorvane& Src, int Factor, int Phase) {
     // Src = Self (checks off): the values are read from a copy, since sizing moves them.
     const TSourceRun src(Src, 0, srcLen, *this);
     Size(static_cast<int>(n), Src.Complex());
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     int written = 0, phase = Phase;
     const int status = FComplex ? kernels::SampleUp(src.Cplx(), srcLen, CValues(), &written, Factor, &phase)
                                 : kernels::SampleUp(src.Reals(), srcLen, Values(), &written, Factor, &phase);
@@ -263,34 +263,34 @@ uint32_t AutomaticSeed() { return static_cast<uint32_t>(Random(2147483647)); }
 }  // namespace
 
 TKorvane& TKorvane::RandGauss(uint32_t Seed, double AMean, double AStdDev) {
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (Seed == 0) throw EKorvaneException("Seed = 0");
-    GISeed = Seed;
-    kernels::RandGauss(Values(), StoredCount(*this), AMean, AStdDev, &GISeed);
+    FGISeed = Seed;
+    kernels::RandGauss(Values(), StoredCount(*this), AMean, AStdDev, &FGISeed);
     return *this;
 }
 
 TKorvane& TKorvane::RandGauss(double AMean, double AStdDev) {
-    if (fLength == 0) return *this;
-    GISeed = AutomaticSeed();
-    kernels::RandGauss(Values(), StoredCount(*this), AMean, AStdDev, &GISeed);
+    if (FLength == 0) return *this;
+    FGISeed = AutomaticSeed();
+    kernels::RandGauss(Values(), StoredCount(*this), AMean, AStdDev, &FGISeed);
     return *this;
 }
 
 TKorvane& TKorvane::RandGauss() { return RandGauss(0.0, 1.0); }
 
 TKorvane& TKorvane::RandUniform(uint32_t Seed, double aLow, double aHigh) {
-    if (fLength == 0) return *this;
+    if (FLength == 0) return *this;
     if (Seed == 0) throw EKorvaneException("Seed = 0");
-    RISeed = Seed;
-    kernels::RandUniform(Values(), StoredCount(*this), aLow, aHigh, &RISeed);
+    FRISeed = Seed;
+    kernels::RandUniform(Values(), StoredCount(*this), aLow, aHigh, &FRISeed);
     return *this;
 }
 
 TKorvane& TKorvane::RandUniform(double aLow, double aHigh) {
-    if (fLength == 0) return *this;
-    RISeed = AutomaticSeed();
-    kernels::RandUniform(Values(), StoredCount(*this), aLow, aHigh, &RISeed);
+    if (FLength == 0) return *this;
+    FRISeed = AutomaticSeed();
+    kernels::RandUniform(Values(), StoredCount(*this), aLow, aHigh, &FRISeed);
     return *this;
 }
 

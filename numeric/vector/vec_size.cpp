@@ -17,16 +17,16 @@ int CheckedLength(size_t n) {
 
 TVec& TVec::Size(int ALength, bool AComplex) {
     if (ALength < 0) throw EKorvaneInvalidArgument("TVec.Length can not be smaller than zero!");
-    if (ALength == fLength && AComplex == FComplex) return *this;
-    if (fIsSubRange)
+    if (ALength == FLength && AComplex == FComplex) return *this;
+    if (FIsSubRange)
         RaiseKorvaneError(SubRangeResizeMessage);
     const int64_t need = AComplex ? 2 * int64_t(ALength) : int64_t(ALength);
     if (need > INT32_MAX) throw EOutOfMemory("Korvane: Out of memory!");
     FComplex = AComplex;
     // A pooled vector keeps its pool block while the need fits in it.
-    const bool keep = CacheIndex() >= 0 && fActualSize == PoolElementCount() && need <= fActualSize;
+    const bool keep = CacheIndex() >= 0 && FActualSize == PoolElementCount() && need <= FActualSize;
     if (!keep) SetActualSize(static_cast<int>(need));
-    fLength = ALength;
+    FLength = ALength;
     WriteStorageHeader();
     DoSetSize();
     return *this;
@@ -37,17 +37,17 @@ TVec& TVec::Size(const TKorvaneBase& Src, bool AComplex) { return Size(Src.Lengt
 void TVec::SetLength(int Value) { Size(Value, FComplex); }
 
 void TVec::CheckStreamShape(int ALength, bool AComplex) const {
-    if (!fIsSubRange) return;
-    const int converted = AComplex == FComplex ? fLength : AComplex ? fLength / 2 : fLength * 2;
+    if (!FIsSubRange) return;
+    const int converted = AComplex == FComplex ? FLength : AComplex ? FLength / 2 : FLength * 2;
     if (ALength != converted) RaiseKorvaneError(SubRangeResizeMessage);
 }
 
 void TVec::SetActualSize(int Value) {
-    if (fIsSubRange) RaiseKorvaneError("IsSubRange = True!");
+    if (FIsSubRange) RaiseKorvaneError("IsSubRange = True!");
     TDenseKorvane::SetActualSize(Value);
-    const int fit = FComplex ? fActualSize / 2 : fActualSize;
-    if (fLength > fit) {
-        fLength = fit;
+    const int fit = FComplex ? FActualSize / 2 : FActualSize;
+    if (FLength > fit) {
+        FLength = fit;
         WriteStorageHeader();
     }
 }
@@ -55,10 +55,10 @@ void TVec::SetActualSize(int Value) {
 void TVec::ComplexChanged() {
     TDenseKorvane::ComplexChanged();
     if (FComplex) {
-        fLength /= 2;
+        FLength /= 2;
         --PowerOfTwo;
     } else {
-        fLength *= 2;
+        FLength *= 2;
         ++PowerOfTwo;
     }
     WriteStorageHeader();
@@ -84,8 +84,8 @@ void TVec::Adopt(void* AArray, int ALength, bool IsComplex) {
 }
 
 void TVec::Disown(void*& AArray, int& ALength, bool& IsComplex) {
-    AArray = ValuesPointer;
-    ALength = fLength;
+    AArray = FValuesPointer;
+    ALength = FLength;
     IsComplex = FComplex;
     Disown();
 }

@@ -56,12 +56,12 @@ static TVec& SortRange(TVec& V, int Index, int Len, TVecInt* IndexVec, bool Desc
     return V;
 }
 
-TVec& TVec::SortAscend() { return SortRange(*this, 0, fLength, false); }
-TVec& TVec::SortDescend() { return SortRange(*this, 0, fLength, true); }
+TVec& TVec::SortAscend() { return SortRange(*this, 0, FLength, false); }
+TVec& TVec::SortDescend() { return SortRange(*this, 0, FLength, true); }
 TVec& TVec::SortAscend(int Index, int Len) { return SortRange(*this, Index, Len, false); }
 TVec& TVec::SortDescend(int Index, int Len) { return SortRange(*this, Index, Len, true); }
-TVec& TVec::SortAscend(TVecInt* IndexVec) { return SortRange(*this, 0, fLength, IndexVec, false); }
-TVec& TVec::SortDescend(TVecInt* IndexVec) { return SortRange(*this, 0, fLength, IndexVec, true); }
+TVec& TVec::SortAscend(TVecInt* IndexVec) { return SortRange(*this, 0, FLength, IndexVec, false); }
+TVec& TVec::SortDescend(TVecInt* IndexVec) { return SortRange(*this, 0, FLength, IndexVec, true); }
 TVec& TVec::SortAscend(int Index, int Len, TVecInt* IndexVec) {
     return SortRange(*this, Index, Len, IndexVec, false);
 }

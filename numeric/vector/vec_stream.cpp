@@ -4,7 +4,7 @@
 #include "numeric/vector/vec.h"
 
 int TVec::ReadValues(TStream& SrcStream, TPrecision Precision, TEndianness Endian) {
-    if (fLength == 0) return 0;
+    if (FLength == 0) return 0;
     const int version = RecordedHeaderVersion();
     int bytes = TKorvane::ReadValues(SrcStream, Precision, Endian);
     if (IsLegacyCountVersion(version)) {

@@ -1,8 +1,8 @@
 #include "numeric/vector/vec.h"
 
 void TVec::SetSubRange(int Index, int Len) {
-    if (!fAllowSubrange) RaiseKorvaneError("TVec.SetSubRange: Subrange is blocked!");
-    if (!fIsSubRange && Len == -1) Len = static_cast<int>(int64_t(fLength) - Index);
+    if (!FAllowSubrange) RaiseKorvaneError("TVec.SetSubRange: Subrange is blocked!");
+    if (!FIsSubRange && Len == -1) Len = static_cast<int>(int64_t(FLength) - Index);
     WindowOnOwnStorage(Index, Len);
     DoSetSize();
 }
@@ -13,28 +13,28 @@ void TVec::SetSubRange(TKorvaneBase& Src, int Index, int Len) {
     if (Len == -1) Len = static_cast<int>(int64_t(Src.Length()) - Index);
     if (Src.ConditionCheck() && (Index < 0 || Len < 0 || int64_t(Index) + Len > Src.Length()))
         RaiseSelfRangeError(Index, Len, Src.Length());
-    if (!fIsSubRange) SaveFullState();
+    if (!FIsSubRange) SaveFullState();
     FComplex = src->Complex();
-    SData = src->SampleBase();
-    CData = src->ComplexBase();
+    FSData = src->SampleBase();
+    FCData = src->ComplexBase();
     if (FComplex) {
         FCDataOffset = src->CDataOffset() + Index;
         FDataOffset = 2 * FCDataOffset;
-        ValuesPointer = CData ? static_cast<void*>(CData + FCDataOffset) : nullptr;
+        FValuesPointer = FCData ? static_cast<void*>(FCData + FCDataOffset) : nullptr;
     } else {
         FDataOffset = src->DataOffset() + Index;
         FCDataOffset = FDataOffset / 2;
-        ValuesPointer = SData ? static_cast<void*>(SData + FDataOffset) : nullptr;
+        FValuesPointer = FSData ? static_cast<void*>(FSData + FDataOffset) : nullptr;
     }
     UpdateValuePointers();
-    fActualSize = Len;
-    fLength = Len;
-    fIsSubRange = true;
+    FActualSize = Len;
+    FLength = Len;
+    FIsSubRange = true;
     DoSetSize();
 }
 
 void TVec::SetFullRange() {
-    if (!fIsSubRange) return;
+    if (!FIsSubRange) return;
     TDenseKorvane::SetFullRange();
-    FComplex = SComplex;
+    FComplex = FSComplex;
 }

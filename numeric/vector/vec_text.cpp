@@ -9,12 +9,12 @@
 // ---------------------------------------------------------------------------------
 // Display texts
 
-std::string TVec::RealValues() const { return RealValuesText(std::to_string(fLength) + "x1 (", *this); }
+std::string TVec::RealValues() const { return RealValuesText(std::to_string(FLength) + "x1 (", *this); }
 
-std::string TVec::ComplexValues() const { return ComplexValuesText(std::to_string(fLength) + "x1 (", *this); }
+std::string TVec::ComplexValues() const { return ComplexValuesText(std::to_string(FLength) + "x1 (", *this); }
 
 std::string TVec::ToolTip() const {
-    return ToolTipText(fLength, 1, [this](int r, int) {
+    return ToolTipText(FLength, 1, [this](int r, int) {
         return FComplex ? CplxToStr(CValues1D()[r], "", "") : SampleToStr(Values1D()[r]);
     });
 }
@@ -23,14 +23,14 @@ std::string TVec::ToolTip() const {
 // Lines
 
 void TVec::ValuesToStrings(TStringList& AList, const std::string& ReFormat, const std::string& ImFormat) const {
-    for (int i = 0; i < fLength; ++i) AList.Add(ElementText(*this, i, ReFormat, ImFormat));
+    for (int i = 0; i < FLength; ++i) AList.Add(ElementText(*this, i, ReFormat, ImFormat));
 }
 
 void TVec::ValuesToStrings(TStringList& AList, int ListIndex, int Index, int Len, const std::string& ReFormat,
                            const std::string& ImFormat) const {
     ValidateParams(Index, Len);
-    RefuseNegativeRange(Index, Len, fLength);
-    if (int64_t(Index) + Len > fLength) RaiseSelfRangeError(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, FLength);
+    if (int64_t(Index) + Len > FLength) RaiseSelfRangeError(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) PutLine(AList, ListIndex + k, ElementText(*this, Index + k, ReFormat, ImFormat));
 }
 
@@ -65,9 +65,9 @@ TVec& TVec::StringsToValues(const TStringList& AList) {
 
 TVec& TVec::StringsToValues(const TStringList& AList, int ListIndex, int Index, int Len) {
     if (Len < 0) Len = AList.Count() - ListIndex;
-    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("(Index + Len) > fLength");
+    if (int64_t(Index) + Len > FLength) RaiseKorvaneError("(Index + Len) > fLength");
     if (AList.Count() < int64_t(ListIndex) + Len) RaiseKorvaneError("ListIndex + Len > AList.Count");
-    RefuseNegativeRange(Index, Len, fLength);
+    RefuseNegativeRange(Index, Len, FLength);
     if (ListIndex < 0) RaiseSelfRangeError(ListIndex, Len, AList.Count());
     if (Len == 0) return *this;
     TVec* parsed;
@@ -88,14 +88,14 @@ void TVec::StoreParsed(const TVec& Parsed, int Index, int Len, bool Imaginary) {
 // One text
 
 void TVec::ValuesToText(std::string& Text, const std::string& ReFormat, const std::string& ImFormat) const {
-    ValuesToText(Text, 0, fLength, ReFormat, ImFormat);
+    ValuesToText(Text, 0, FLength, ReFormat, ImFormat);
 }
 
 void TVec::ValuesToText(std::string& Text, int Index, int Len, const std::string& ReFormat,
                         const std::string& ImFormat) const {
     Text.clear();
-    if (int64_t(Index) + Len > fLength) RaiseKorvaneError("Index + Len > Length");
-    RefuseNegativeRange(Index, Len, fLength);
+    if (int64_t(Index) + Len > FLength) RaiseKorvaneError("Index + Len > Length");
+    RefuseNegativeRange(Index, Len, FLength);
     for (int k = 0; k < Len; ++k) {
         Text += ElementText(*this, Index + k, ReFormat, ImFormat);
         Text += "\r\n";

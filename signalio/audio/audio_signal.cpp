@@ -53,7 +53,7 @@ const TClassInfo& TAudioSignal::StaticClassInfo() {
 }
 
 TAudioSignal::TAudioSignal(TComponent* AOwner, TPcmStream Stream)
-    : TSignal(AOwner), ATimeSignal(std::make_unique<TSignal>(nullptr)), PWaveHeaders(24), WaveBuffer(24, nullptr),
+    : TSignal(AOwner), FTimeSignal(std::make_unique<TSignal>(nullptr)), FWaveHeaders(24), FWaveBuffer(24, nullptr),
       FStream(Stream) {
     UpdateWith(&TAudioSignal::UpdateOrStop);
     SetRunState(false);
@@ -77,8 +77,8 @@ TAudioSignal::~TAudioSignal() {
 
 void TAudioSignal::UpdateWaveFormat() {
     TWaveFormat& f = FWaveFmtEx;
-    f.wBitsPerSample = static_cast<uint16_t>(fBitsPerSample);
-    f.nBlockAlign = static_cast<uint16_t>((fBitsPerSample / 8) * f.nChannels);
+    f.wBitsPerSample = static_cast<uint16_t>(FBitsPerSample);
+    f.nBlockAlign = static_cast<uint16_t>((FBitsPerSample / 8) * f.nChannels);
     f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
     FBufferSize = f.nBlockAlign == 0 ? 0 : FRequestedBufferSize - FRequestedBufferSize % f.nBlockAlign;
     if (f.wBitsPerSample > 16 || f.nChannels > 2) {
@@ -95,7 +95,7 @@ void TAudioSignal::UpdateWaveFormat() {
 }
 
 void TAudioSignal::SetBufferSize(int Value) {
-    if (Active() || WaveDeviceOpen || Value == FRequestedBufferSize) return;
+    if (Active() || FWaveDeviceOpen || Value == FRequestedBufferSize) return;
     FRequestedBufferSize = std::max(Value, 512);
     UpdateWaveFormat();
     FreeBuffers();
@@ -103,15 +103,15 @@ void TAudioSignal::SetBufferSize(int Value) {
 }
 
 void TAudioSignal::SetNumBuffers(int Value) {
-    if (Active() || WaveDeviceOpen || Value == FNumBuffers) return;
+    if (Active() || FWaveDeviceOpen || Value == FNumBuffers) return;
     FNumBuffers = std::clamp(Value, 2, 24);
     FreeBuffers();
     AllocateBuffers();
 }
 
 void TAudioSignal::SetQuantization(int Value) {
-    if (Active() || WaveDeviceOpen) return;
-    fBitsPerSample = Value - Value % 8;
+    if (Active() || FWaveDeviceOpen) return;
+    FBitsPerSample = Value - Value % 8;
     UpdateWaveFormat();
 }
 
@@ -143,10 +143,10 @@ int TAudioSignal::RecomendedBufferLength() const {
     return static_cast<int>(p);
 }
 
-int TAudioSignal::RecomendedBufferSize() const { return RecomendedBufferLength() * (fBitsPerSample / 8); }
+int TAudioSignal::RecomendedBufferSize() const { return RecomendedBufferLength() * (FBitsPerSample / 8); }
 
 int TAudioSignal::FramesPerBuffer() const {
-    const int frameBytes = GetChannelCount() * (fBitsPerSample / 8);
+    const int frameBytes = GetChannelCount() * (FBitsPerSample / 8);
     return frameBytes <= 0 ? 0 : FBufferSize / frameBytes;
 }
 
@@ -154,7 +154,7 @@ int TAudioSignal::FramesPerBuffer() const {
 
 void TAudioSignal::FreeBuffers() {
     hWaveBuffer.clear();
-    std::fill(WaveBuffer.begin(), WaveBuffer.end(), nullptr);
+    std::fill(FWaveBuffer.begin(), FWaveBuffer.end(), nullptr);
     FAllocatedSize = -1;
 }
 
@@ -165,8 +165,8 @@ void TAudioSignal::AllocateBuffers() {
         auto block = std::make_unique<uint8_t[]>(static_cast<size_t>(FBufferSize) + kBufferAlign);
         std::memset(block.get(), 0, static_cast<size_t>(FBufferSize) + kBufferAlign);
         const auto address = reinterpret_cast<uintptr_t>(block.get());
-        WaveBuffer[static_cast<size_t>(i)] = block.get() + (kBufferAlign - address % kBufferAlign);
-        PWaveHeaders[static_cast<size_t>(i)].lpData = WaveBuffer[static_cast<size_t>(i)];
+        FWaveBuffer[static_cast<size_t>(i)] = block.get() + (kBufferAlign - address % kBufferAlign);
+        FWaveHeaders[static_cast<size_t>(i)].lpData = FWaveBuffer[static_cast<size_t>(i)];
         hWaveBuffer.push_back(std::move(block));
     }
     FAllocatedSize = FBufferSize;
@@ -176,11 +176,11 @@ bool TAudioSignal::InitHeaders() {
     UpdateWaveFormat();
     // A format changed since the ring was made may need larger buffers.
     AllocateBuffers();
-    for (TWaveHeader& h : PWaveHeaders) h = TWaveHeader{};
+    for (TWaveHeader& h : FWaveHeaders) h = TWaveHeader{};
     for (int i = 0; i < FNumBuffers; ++i) {
-        if (!WaveBuffer[static_cast<size_t>(i)]) return false;
-        PWaveHeaders[static_cast<size_t>(i)].lpData = WaveBuffer[static_cast<size_t>(i)];
-        PWaveHeaders[static_cast<size_t>(i)].dwBufferLength = FBufferSize;
+        if (!FWaveBuffer[static_cast<size_t>(i)]) return false;
+        FWaveHeaders[static_cast<size_t>(i)].lpData = FWaveBuffer[static_cast<size_t>(i)];
+        FWaveHeaders[static_cast<size_t>(i)].dwBufferLength = FBufferSize;
     }
     return true;
 }
@@ -195,7 +195,7 @@ int TAudioSignal::OpenPcm() {
         name = names[static_cast<size_t>(FWaveDevice)];
     }
     TPcmFormat format;
-    format.Bits = fBitsPerSample;
+    format.Bits = FBitsPerSample;
     format.Channels = FWaveFmtEx.nChannels;
     format.Rate = FWaveFmtEx.nSamplesPerSec;
     format.PeriodFrames = FramesPerBuffer();
@@ -228,7 +228,7 @@ void TAudioSignal::Notice(const TOwnerNotice& Notice) {
         return;
     }
     // Buffers and errors of an ended run are passed over.
-    if (Notice.Value2 != FRun || !WaveDeviceOpen) return;
+    if (Notice.Value2 != FRun || !FWaveDeviceOpen) return;
     if (Notice.Code == kPcmBufferDone) {
         BufferDone(static_cast<int>(Notice.Value1));
     } else if (Notice.Code == kPcmDeviceError) {
@@ -240,17 +240,17 @@ void TAudioSignal::Notice(const TOwnerNotice& Notice) {
 }
 
 void TAudioSignal::HandOver(uint8_t* Buffer, int Size) {
-    GetAllowed = true;
-    GetSize = Size;
-    GetPointer = Buffer;
+    FGetAllowed = true;
+    FGetSize = Size;
+    FGetPointer = Buffer;
 }
 
 void TAudioSignal::StopAtOnce() {
     SetRunState(false);
-    ContinueProcessing = false;
+    FContinueProcessing = false;
 }
 
-void TAudioSignal::StopGracefully() { ContinueProcessing = false; }
+void TAudioSignal::StopGracefully() { FContinueProcessing = false; }
 
 TPipeState TAudioSignal::UpdateOrStop() {
     try {
@@ -265,22 +265,22 @@ TPipeState TAudioSignal::UpdateOrStop() {
 
 void TAudioSignal::DecodeBuffer(const uint8_t* Src, TVec& Dst, int SrcIndex, int Index, int Len) {
     if (Len == 0) return;
-    const int bytes = fBitsPerSample / 8;
+    const int bytes = FBitsPerSample / 8;
     const int channels = GetChannelCount();
     const int aLen = bytes == 0 ? 0 : FBufferSize / bytes / channels;
     if (SrcIndex + Len > aLen) RaiseKorvaneError("DecodeBuffer: (SrcIndex+Len) > aLen");
     if ((Index + Len) * channels > Dst.Length()) RaiseKorvaneError("(Index+Len)*ChannelCount > Dst.Length");
-    if (!PcmBitsSupported(fBitsPerSample)) return;
+    if (!PcmBitsSupported(FBitsPerSample)) return;
     TSample* dst = Dst.Values() + static_cast<ptrdiff_t>(Index) * channels;
     const int n = Len * channels;
-    MemoryToSamples(Src + static_cast<ptrdiff_t>(SrcIndex) * channels * bytes, dst, n, QuantizationPrecision(fBitsPerSample),
+    MemoryToSamples(Src + static_cast<ptrdiff_t>(SrcIndex) * channels * bytes, dst, n, QuantizationPrecision(FBitsPerSample),
                     boLittleEndian);
-    if (fBitsPerSample == 8)
+    if (FBitsPerSample == 8)
         for (int i = 0; i < n; ++i) dst[i] -= 128;
 }
 
 int TAudioSignal::ElapsedSamples() {
-    if (!Active() || !WaveDeviceOpen) return 0;
+    if (!Active() || !FWaveDeviceOpen) return 0;
     int64_t s = FDevice->Position();
     if (s != 0)
         s += FloatToIntSaturate<int32_t>(FMonitorAggressiveness * SamplingFrequency() / 1000.0, TIntRounding::Trunc);
@@ -288,13 +288,13 @@ int TAudioSignal::ElapsedSamples() {
 }
 
 double TAudioSignal::ElapsedTime() {
-    if (!Active() || !WaveDeviceOpen || SamplingFrequency() <= 0) return 0;
+    if (!Active() || !FWaveDeviceOpen || SamplingFrequency() <= 0) return 0;
     const double t = FMonitorAggressiveness / 1000.0 + static_cast<double>(FDevice->Position()) / SamplingFrequency();
     return t < 0 ? 0 : t;
 }
 
 void TAudioSignal::UpdateMonitorRate(int n) {
-    const int diff = FElapsedSamples - fOldElapsedSamples;
+    const int diff = FElapsedSamples - FOldElapsedSamples;
     // No new frame since the last read (or nothing asked for): the previous figures stay.
     if (diff == 0 || n <= 0) return;
     FOverlapping = (1.0 - static_cast<double>(diff) / n) * 100.0;

@@ -75,7 +75,7 @@ class TAudioSignal : public TSignal {
     void SetBufferSize(int Value);
     int NumBuffers() const { return FNumBuffers; }
     void SetNumBuffers(int Value);
-    int Quantization() const { return fBitsPerSample; }
+    int Quantization() const { return FBitsPerSample; }
     void SetQuantization(int Value);
     int WaveDevice() const { return FWaveDevice; }
     void SetWaveDevice(int Value) { FWaveDevice = Value; }
@@ -98,9 +98,9 @@ class TAudioSignal : public TSignal {
     bool Stereo() const { return FWaveFmtEx.nChannels == 2; }
     int RecomendedBufferLength() const;
     int RecomendedBufferSize() const;
-    int FilledBuffersCount() const { return FilledBuffers; }
-    int QueuedBuffersCount() const { return QueuedBuffers; }
-    int ProcessedBuffersCount() const { return ProcessedBuffers; }
+    int FilledBuffersCount() const { return FFilledBuffers; }
+    int QueuedBuffersCount() const { return FQueuedBuffers; }
+    int ProcessedBuffersCount() const { return FProcessedBuffers; }
     // Overruns or underruns the device recovered from in this run.
     int64_t Xruns() const;
     // Test seam: the device's next transfer answers Code (a negative errno).
@@ -138,37 +138,37 @@ protected:
     // Ends the current run at once and has OnStop fire for it from the event loop.
     void PostRunEnded();
     void HandOver(uint8_t* Buffer, int Size);
-    void EndHandOver() { GetAllowed = false; }
+    void EndHandOver() { FGetAllowed = false; }
     int FramesPerBuffer() const;
     void SetRunState(bool Value) { TSignal::SetActive(Value); }
     void UpdateWaveFormat();
     // Monitor statistics after a read of n frames; unchanged when no new frame came.
     void UpdateMonitorRate(int n);
 
-    int GetSize = 0;
-    uint8_t* GetPointer = nullptr;
-    bool GetAllowed = false;
-    std::unique_ptr<TSignal> ATimeSignal;
+    int FGetSize = 0;
+    uint8_t* FGetPointer = nullptr;
+    bool FGetAllowed = false;
+    std::unique_ptr<TSignal> FTimeSignal;
     int FBufferSize = 0;
     int FRequestedBufferSize = 8192;
     int FNumBuffers = 4;
     TWaveFormat FWaveFmtEx;
     TNotifyEvent FonStart, FonStop;
     int FWaveDevice = -1;
-    std::vector<TWaveHeader> PWaveHeaders;
-    std::vector<uint8_t*> WaveBuffer;
-    int BufIndex = 0;
-    bool ContinueProcessing = false;
+    std::vector<TWaveHeader> FWaveHeaders;
+    std::vector<uint8_t*> FWaveBuffer;
+    int FBufIndex = 0;
+    bool FContinueProcessing = false;
     double FOverlapping = 0;
     double FMonitorFreq = 0;
-    int fBitsPerSample = 16;
+    int FBitsPerSample = 16;
     bool FAutoPull = true;
     bool FPaused = false;
     int FMonitorAggressiveness = -100;
     int FElapsedSamples = 0;
-    int fOldElapsedSamples = 0;
-    int FilledBuffers = 0, QueuedBuffers = 0, ProcessedBuffers = 0;
-    bool WaveDeviceOpen = false;
+    int FOldElapsedSamples = 0;
+    int FFilledBuffers = 0, FQueuedBuffers = 0, FProcessedBuffers = 0;
+    bool FWaveDeviceOpen = false;
     // The number of the current run (the tag of the device's notices).
     int64_t FRun = 1;
     std::unique_ptr<TOwnerNotifier> FNotifier;

@@ -30,7 +30,12 @@ int ItemOf(const TMixerControlData& List, int32_t LineID) {
 
 // ----- TPointerList -----
 
-void* TPointerList::GetPointer(int Ind) const {
+const void* TPointerList::GetPointer(int Ind) const {
+    if (Ind < 0 || Ind >= Count()) return nullptr;
+    return Items[static_cast<size_t>(Ind)];
+}
+
+void* TPointerList::GetPointer(int Ind) {
     if (Ind < 0 || Ind >= Count()) return nullptr;
     return Items[static_cast<size_t>(Ind)];
 }

@@ -53,7 +53,8 @@ public:
 
     void Add(void* Pntr) { Items.push_back(Pntr); }
     // Null outside 0 .. Count - 1.
-    void* GetPointer(int Ind) const;
+    const void* GetPointer(int Ind) const;
+    void* GetPointer(int Ind);
     void Clear();
     int Count() const { return static_cast<int>(Items.size()); }
 
@@ -115,7 +116,10 @@ class TMixerConnections {
 public:
     TMixerConnections();
     void Add(TMixerConnection* Connection) { FConnections.Add(Connection); }
-    TMixerConnection* GetConnection(int Ind) const { return static_cast<TMixerConnection*>(FConnections.GetPointer(Ind)); }
+    const TMixerConnection* GetConnection(int Ind) const {
+        return static_cast<const TMixerConnection*>(FConnections.GetPointer(Ind));
+    }
+    TMixerConnection* GetConnection(int Ind) { return static_cast<TMixerConnection*>(FConnections.GetPointer(Ind)); }
     int Count() const { return FConnections.Count(); }
 
 private:
@@ -142,7 +146,10 @@ class TMixerDestinations {
 public:
     // The destinations of the mixer's open device; without one (null or closed) none.
     explicit TMixerDestinations(TSignalOSMixer* AMixer);
-    TMixerDestination* GetDestination(int Ind) const {
+    const TMixerDestination* GetDestination(int Ind) const {
+        return static_cast<const TMixerDestination*>(FDestinations.GetPointer(Ind));
+    }
+    TMixerDestination* GetDestination(int Ind) {
         return static_cast<TMixerDestination*>(FDestinations.GetPointer(Ind));
     }
     int Count() const { return FDestinations.Count(); }

@@ -31,11 +31,6 @@ const TClassInfo& TSignalInList::StaticClassInfo() {
     return info;
 }
 
-void TSignalInList::SetItems(int Index, TSignalIn* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
 TSignalIn::TSignalIn(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Capture) {
     PullWith(&TSignalIn::PullRecorded);
     SetUsesInputs(false);
@@ -51,10 +46,10 @@ TSignalIn::~TSignalIn() {
 
 void TSignalIn::ResizeChannelArrays() {
     const size_t n = static_cast<size_t>(std::max(GetChannelCount(), 2));
-    fOldSearchRange.resize(n, 0);
-    Triggered.resize(n, false);
-    TriggerCount.resize(n, 0);
-    TriggerCatchUps.resize(n, 0);
+    FOldSearchRange.resize(n, 0);
+    FTriggered.resize(n, false);
+    FTriggerCount.resize(n, 0);
+    FTriggerCatchUps.resize(n, 0);
 }
 
 void TSignalIn::SetChannelCount(int Value) {
@@ -75,32 +70,32 @@ TPipeState TSignalIn::PullRecorded() {
 
 bool TSignalIn::Start() {
     if (Active()) return true;
-    std::fill(fOldSearchRange.begin(), fOldSearchRange.end(), 0);
-    std::fill(Triggered.begin(), Triggered.end(), false);
-    std::fill(TriggerCount.begin(), TriggerCount.end(), 0);
-    std::fill(TriggerCatchUps.begin(), TriggerCatchUps.end(), 0);
+    std::fill(FOldSearchRange.begin(), FOldSearchRange.end(), 0);
+    std::fill(FTriggered.begin(), FTriggered.end(), false);
+    std::fill(FTriggerCount.begin(), FTriggerCount.end(), 0);
+    std::fill(FTriggerCatchUps.begin(), FTriggerCatchUps.end(), 0);
     FElapsedSamples = 0;
-    fOldElapsedSamples = 0;
+    FOldElapsedSamples = 0;
     if (OpenDevice()) return StartRecording();
     return false;
 }
 
 bool TSignalIn::OpenDevice() {
-    if (WaveDeviceOpen) RaiseKorvaneError("Wave Input device is already open");
-    BufIndex = 0;
+    if (FWaveDeviceOpen) RaiseKorvaneError("Wave Input device is already open");
+    FBufIndex = 0;
     if (PcmDeviceNames(TPcmStream::Capture).empty())
         RaiseKorvaneError("There are no recording devices connected or active on this computer!");
     try {
         const int err = OpenPcm();
         if (err != 0) RaiseKorvaneError(WaveInErrorText(err));
-        WaveDeviceOpen = true;
+        FWaveDeviceOpen = true;
         if (!InitHeaders()) RaiseKorvaneError("Unable to init wave headers.");
     } catch (...) {
         CloseDevice();
         throw;
     }
-    QueuedBuffers = ProcessedBuffers = FilledBuffers = 0;
-    ContinueProcessing = true;
+    FQueuedBuffers = FProcessedBuffers = FFilledBuffers = 0;
+    FContinueProcessing = true;
     SetRunState(true);
     return true;
 }
@@ -118,39 +113,39 @@ bool TSignalIn::StartRecording() {
 }
 
 bool TSignalIn::AddBuffer() {
-    PWaveHeaders[static_cast<size_t>(BufIndex)].dwBufferLength = FBufferSize;
-    FDevice->Queue(BufIndex, WaveBuffer[static_cast<size_t>(BufIndex)], FramesPerBuffer());
-    BufIndex = (BufIndex + 1) % FNumBuffers;
-    ++QueuedBuffers;
+    FWaveHeaders[static_cast<size_t>(FBufIndex)].dwBufferLength = FBufferSize;
+    FDevice->Queue(FBufIndex, FWaveBuffer[static_cast<size_t>(FBufIndex)], FramesPerBuffer());
+    FBufIndex = (FBufIndex + 1) % FNumBuffers;
+    ++FQueuedBuffers;
     return true;
 }
 
 void TSignalIn::BufferDone(int Index) {
-    (void)Index;  // the device returns buffers in ring order: Index is BufIndex
+    (void)Index;  // the device returns buffers in ring order: Index is FBufIndex
     const int64_t run = FRun;
-    ++ProcessedBuffers;
-    --QueuedBuffers;
-    SetRunState(QueuedBuffers > 0);
+    ++FProcessedBuffers;
+    --FQueuedBuffers;
+    SetRunState(FQueuedBuffers > 0);
     try {
-        if (ProcessBuffer(WaveBuffer[static_cast<size_t>(BufIndex)], FBufferSize) && WaveDeviceOpen && run == FRun) {
+        if (ProcessBuffer(FWaveBuffer[static_cast<size_t>(FBufIndex)], FBufferSize) && FWaveDeviceOpen && run == FRun) {
             AddBuffer();
             SetRunState(true);
         }
     } catch (...) {
-        ContinueProcessing = false;
+        FContinueProcessing = false;
         CloseDevice();
         FireStop(run);
         throw;
     }
     if (!Active() && run == FRun) {
-        ContinueProcessing = false;
+        FContinueProcessing = false;
         CloseDevice();
         FireStop(run);
     }
 }
 
 bool TSignalIn::ProcessBuffer(uint8_t* Buffer, int Size) {
-    if (!ContinueProcessing) return false;
+    if (!FContinueProcessing) return false;
     bool result = true;
     if (FAutoPull && GetInput()) {
         HandOver(Buffer, Size);
@@ -172,36 +167,36 @@ bool TSignalIn::ProcessBuffer(uint8_t* Buffer, int Size) {
         }
         EndHandOver();
     }
-    if (result) ++FilledBuffers;
-    else ContinueProcessing = false;
+    if (result) ++FFilledBuffers;
+    else FContinueProcessing = false;
     return result;
 }
 
 TPipeState TSignalIn::ComputeStage() {
-    if (!GetAllowed) throw Exception("Buffer not ready!");
-    const int length = GetSize / (fBitsPerSample / 8);
+    if (!FGetAllowed) throw Exception("Buffer not ready!");
+    const int length = FGetSize / (FBitsPerSample / 8);
     SetLength(length);
-    DecodeBuffer(GetPointer, Data(), 0, 0, length / GetChannelCount());
+    DecodeBuffer(FGetPointer, Data(), 0, 0, length / GetChannelCount());
     return pipeOK;
 }
 
 void TSignalIn::CloseDevice() {
     SetRunState(false);
     FPaused = false;
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     ClosePcm(false);
-    WaveDeviceOpen = false;
+    FWaveDeviceOpen = false;
 }
 
 void TSignalIn::StopAtOnce() {
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     TAudioSignal::StopAtOnce();
     PostRunEnded();
     CloseDevice();
 }
 
 void TSignalIn::StopGracefully() {
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     TAudioSignal::StopGracefully();
     FPaused = false;
 }
@@ -209,12 +204,12 @@ void TSignalIn::StopGracefully() {
 // ---- monitor reads ----------------------------------------------------------------------
 
 void TSignalIn::ReadLatest(TVec& Dst) {
-    if (QueuedBuffers < 2) return;
+    if (FQueuedBuffers < 2) return;
     const int channels = GetChannelCount();
     int n = Dst.Length() / channels;
     const int F = FramesPerBuffer();
     if (F <= 0) return;
-    const int avail = ProcessedBuffers >= FNumBuffers ? FNumBuffers * F : FElapsedSamples;
+    const int avail = FProcessedBuffers >= FNumBuffers ? FNumBuffers * F : FElapsedSamples;
     if (n > avail) {
         Dst.SetZero();
         n = avail;
@@ -223,29 +218,29 @@ void TSignalIn::ReadLatest(TVec& Dst) {
     int b = RingIndex(FElapsedSamples / F, FNumBuffers);
     const int r = FElapsedSamples % F;
     if (n <= r) {
-        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, r - n, 0, n);
+        DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, r - n, 0, n);
     } else {
-        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, 0, n - r, r);
+        DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, 0, n - r, r);
         int m = n - r;
         while (m > 0) {
             b = RingIndex(b - 1, FNumBuffers);
             if (m >= F) {
-                DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, 0, m - F, F);
+                DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, 0, m - F, F);
                 m -= F;
             } else {
-                DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, F - m, 0, m);
+                DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, F - m, 0, m);
                 m = 0;
             }
         }
     }
-    fOldElapsedSamples = FElapsedSamples;
+    FOldElapsedSamples = FElapsedSamples;
 }
 
 // ---- triggering -------------------------------------------------------------------------
 
 void TSignalIn::ResetTrigger(TChannel Channel) {
-    Triggered[static_cast<size_t>(Channel)] = false;
-    fOldSearchRange[static_cast<size_t>(Channel)] = FElapsedSamples;
+    FTriggered[static_cast<size_t>(Channel)] = false;
+    FOldSearchRange[static_cast<size_t>(Channel)] = FElapsedSamples;
 }
 
 void TSignalIn::ResetTriggers() {
@@ -253,16 +248,16 @@ void TSignalIn::ResetTriggers() {
     ResetTrigger(chRight);
 }
 
-void TSignalIn::SoftResetTrigger(TChannel Channel) { Triggered[static_cast<size_t>(Channel)] = false; }
+void TSignalIn::SoftResetTrigger(TChannel Channel) { FTriggered[static_cast<size_t>(Channel)] = false; }
 
 void TSignalIn::SoftResetTriggers() {
     SoftResetTrigger(chLeft);
     SoftResetTrigger(chRight);
 }
 
-void TSignalIn::ResetTriggerCount() { TriggerCount[0] = TriggerCount[1] = 0; }
+void TSignalIn::ResetTriggerCount() { FTriggerCount[0] = FTriggerCount[1] = 0; }
 
-void TSignalIn::ResetCatchUps() { TriggerCatchUps[0] = TriggerCatchUps[1] = 0; }
+void TSignalIn::ResetCatchUps() { FTriggerCatchUps[0] = FTriggerCatchUps[1] = 0; }
 
 bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
     UpdateElapsedSamples();
@@ -272,14 +267,14 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
     };
     if (FTrigger == trNone) {
         MonitorData(SignalLeft, SignalRight);
-        if (ch < Triggered.size()) Triggered[ch] = false;
+        if (ch < FTriggered.size()) FTriggered[ch] = false;
         displayUpdate();
         return true;
     }
     if (!SignalLeft && !SignalRight) RaiseKorvaneError("SignalLeft = nil and SignalRight = nil!");
     // A channel that is not recorded has nothing to search.
     if (static_cast<int>(FTriggerChannel) > GetChannelCount() - 1) RaiseKorvaneError("TriggerChannel > ChannelCount-1");
-    if (FTrigger == trSingle && Triggered[ch]) return false;
+    if (FTrigger == trSingle && FTriggered[ch]) return false;
     // The reference signal sets the frame length: the one of the trigger channel's side,
     // else the one given.
     TSignal* reference = FTriggerChannel == chRight ? (SignalRight ? SignalRight : SignalLeft)
@@ -288,21 +283,21 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
     const int F = FramesPerBuffer();
     const int now = FElapsedSamples;
     const int lo = std::max(0, now - FNumBuffers * F);
-    const int start = fOldSearchRange[ch];
+    const int start = FOldSearchRange[ch];
     if (start < lo) {
-        fOldSearchRange[ch] = now;
-        ++TriggerCatchUps[ch];
+        FOldSearchRange[ch] = now;
+        ++FTriggerCatchUps[ch];
         displayUpdate();
         return false;
     }
     const int span = now - start;
-    ATimeSignal->SetLength(span);
-    ExtractChannel(*ATimeSignal, FTriggerChannel);
-    const TVec& vec = ATimeSignal->Data();
+    FTimeSignal->SetLength(span);
+    ExtractChannel(*FTimeSignal, FTriggerChannel);
+    const TVec& vec = FTimeSignal->Data();
     const TSample* V = vec.Values();
     const double A = FTriggerAbove, B = FTriggerBelow;
     bool found = false;
-    TriggerSample = 0;
+    FTriggerSample = 0;
     int i = 1;
     while (!found && i < span) {
         switch (FTriggerMode) {
@@ -319,7 +314,7 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
                 else if (V[i] < B) found = FindNextMinimum(vec, i);
                 break;
         }
-        TriggerSample = i;
+        FTriggerSample = i;
         ++i;
     }
     bool result = false;
@@ -327,38 +322,38 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
     if (found) {
         int d = 0;
         switch (FTriggerPosition) {
-            case tpAfter: d = TriggerSample - 1; break;
-            case tpBefore: d = TriggerSample - L + 1; break;
-            case tpCenter: d = TriggerSample - L / 2; break;
-            case tpUser: d = TriggerSample - FTriggerDelay - 1; break;
+            case tpAfter: d = FTriggerSample - 1; break;
+            case tpBefore: d = FTriggerSample - L + 1; break;
+            case tpCenter: d = FTriggerSample - L / 2; break;
+            case tpUser: d = FTriggerSample - FTriggerDelay - 1; break;
         }
         const int first = start + d;
         const int e = now - first;
         if (first < lo) {
-            fOldSearchRange[ch] = now;
-            ++TriggerCatchUps[ch];
+            FOldSearchRange[ch] = now;
+            ++FTriggerCatchUps[ch];
             moveSearch = false;
         } else if (e < L) {
-            --TriggerSample;
+            --FTriggerSample;
         } else {
             const int channels = GetChannelCount();
             const int take = std::clamp(e, 0, now - lo);
-            ATimeSignal->SetLength(take * channels);
-            ReadLatest(ATimeSignal->Data());
+            FTimeSignal->SetLength(take * channels);
+            ReadLatest(FTimeSignal->Data());
             const int frames = std::min(take, L);
             auto deliver = [&](TSignal* Dst, int Phase) {
                 const int count = std::min(frames, Dst->Length());
-                Dst->Data().DownSample(ATimeSignal->Data(), channels, 0, 0, count * channels, Phase);
+                Dst->Data().DownSample(FTimeSignal->Data(), channels, 0, 0, count * channels, Phase);
                 Dst->SetSamplingFrequency(SamplingFrequency());
             };
             if (SignalLeft) deliver(SignalLeft, 0);
             if (SignalRight && channels > 1) deliver(SignalRight, 1);
-            ++TriggerCount[ch];
-            Triggered[ch] = true;
+            ++FTriggerCount[ch];
+            FTriggered[ch] = true;
             result = true;
         }
     }
-    if (moveSearch) fOldSearchRange[ch] += TriggerSample;
+    if (moveSearch) FOldSearchRange[ch] += FTriggerSample;
     displayUpdate();
     return result;
 }

@@ -68,8 +68,8 @@ class TSignalIn : public TAudioSignal {
     void SoftResetTriggers();
     void ResetTriggerCount();
     void ResetCatchUps();
-    int TriggerCountOf(TChannel Channel) const { return TriggerCount[static_cast<size_t>(Channel)]; }
-    int TriggerCatchUpsOf(TChannel Channel) const { return TriggerCatchUps[static_cast<size_t>(Channel)]; }
+    int TriggerCountOf(TChannel Channel) const { return FTriggerCount[static_cast<size_t>(Channel)]; }
+    int TriggerCatchUpsOf(TChannel Channel) const { return FTriggerCatchUps[static_cast<size_t>(Channel)]; }
 
 protected:
     TPipeState ComputeStage() override;
@@ -86,9 +86,9 @@ private:
     void CloseDevice();
     void ResizeChannelArrays();
 
-    int TriggerSample = 0;
+    int FTriggerSample = 0;
     TBufferInEvent FOnBufferInFilled;
-    std::vector<int> fOldSearchRange;
+    std::vector<int> FOldSearchRange;
     int FTriggerDelay = 0;
     TChannel FTriggerChannel = chLeft;
     double FTriggerBelow = 0, FTriggerAbove = 0;
@@ -96,18 +96,14 @@ private:
     TTriggerMode FTriggerMode = trCrossing;
     TTriggerPosition FTriggerPosition = tpAfter;
     int FCalibrationTarget = 0;
-    std::vector<bool> Triggered;
-    std::vector<int> TriggerCount;
-    std::vector<int> TriggerCatchUps;
+    std::vector<bool> FTriggered;
+    std::vector<int> FTriggerCount;
+    std::vector<int> FTriggerCatchUps;
 };
 
 // One recorder per slot or channel.
-class TSignalInList : public TSignalList {
+class TSignalInList : public TProcessingList<TSignalIn> {
     WAVEMIRE_PUBLISHED(TSignalInList)
 
-    explicit TSignalInList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalIn* Items(int Index) const { return static_cast<TSignalIn*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalIn* Value);
-    TRixComponent* CreateItem() override { return new TSignalIn(nullptr); }
+    explicit TSignalInList(TComponent* AOwner) : TProcessingList<TSignalIn>(AOwner) {}
 };

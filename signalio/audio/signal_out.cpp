@@ -22,11 +22,6 @@ const TClassInfo& TSignalOutList::StaticClassInfo() {
     return info;
 }
 
-void TSignalOutList::SetItems(int Index, TSignalOut* Value) {
-    (void)Index, (void)Value;
-    throw ENoOperation();
-}
-
 TSignalOut::TSignalOut(TComponent* AOwner) : TAudioSignal(AOwner, TPcmStream::Playback) {}
 
 TSignalOut::~TSignalOut() {
@@ -57,11 +52,11 @@ bool TSignalOut::Start() {
     if (Active()) return true;
     FOverlapping = 0;
     FElapsedSamples = 0;
-    fOldElapsedSamples = 0;
+    FOldElapsedSamples = 0;
     if (Input() && FAutoPull) {
         FirstPullResult = InitialPull();
         SetChannelCount(Input()->GetChannelCount());
-        SetBufferSize(Input()->Length() * (fBitsPerSample / 8));
+        SetBufferSize(Input()->Length() * (FBitsPerSample / 8));
         SetSamplingFrequency(Input()->SamplingFrequency());
         FirstPull = true;
     }
@@ -70,16 +65,16 @@ bool TSignalOut::Start() {
 }
 
 bool TSignalOut::OpenDevice() {
-    if (WaveDeviceOpen) RaiseKorvaneError("Wave output device already open.");
-    BufIndex = 0;
+    if (FWaveDeviceOpen) RaiseKorvaneError("Wave output device already open.");
+    FBufIndex = 0;
     try {
         if (PcmDeviceNames(TPcmStream::Playback).empty()) RaiseKorvaneError(WaveOutErrorText(-ENODEV));
         const int err = OpenPcm();
         if (err != 0) RaiseKorvaneError(WaveOutErrorText(err));
-        WaveDeviceOpen = true;
+        FWaveDeviceOpen = true;
         if (!InitHeaders()) RaiseKorvaneError("Unable to init wave headers!");
-        QueuedBuffers = ProcessedBuffers = FilledBuffers = 0;
-        ContinueProcessing = true;
+        FQueuedBuffers = FProcessedBuffers = FFilledBuffers = 0;
+        FContinueProcessing = true;
         SetRunState(true);
         if (!ProcessBuffer(0, FBufferSize)) RaiseKorvaneError("Unable to obtain playback data!");
         for (int b = 1; b < FNumBuffers; ++b) ProcessBuffer(b, FBufferSize);
@@ -95,7 +90,7 @@ bool TSignalOut::StartPlayback() {
     if (FPaused) FDevice->SetPaused(true);
     // Only the buffers that were filled go to the device: a short input fills fewer than
     // the ring holds.
-    const int filled = std::min(FilledBuffers, FNumBuffers);
+    const int filled = std::min(FFilledBuffers, FNumBuffers);
     if (!WriteBuffer()) {
         CloseDevice(false);
         return false;
@@ -106,20 +101,20 @@ bool TSignalOut::StartPlayback() {
 }
 
 bool TSignalOut::WriteBuffer() {
-    const TWaveHeader& h = PWaveHeaders[static_cast<size_t>(BufIndex)];
+    const TWaveHeader& h = FWaveHeaders[static_cast<size_t>(FBufIndex)];
     const int frames = FWaveFmtEx.nBlockAlign == 0 ? 0 : h.dwBufferLength / FWaveFmtEx.nBlockAlign;
-    FDevice->Queue(BufIndex, h.lpData, frames);
-    BufIndex = (BufIndex + 1) % FNumBuffers;
+    FDevice->Queue(FBufIndex, h.lpData, frames);
+    FBufIndex = (FBufIndex + 1) % FNumBuffers;
     return true;
 }
 
 bool TSignalOut::ProcessBuffer(int Index, int Size) {
-    if (!ContinueProcessing) return false;
+    if (!FContinueProcessing) return false;
     bool result = false;
-    TWaveHeader& h = PWaveHeaders[static_cast<size_t>(Index)];
+    TWaveHeader& h = FWaveHeaders[static_cast<size_t>(Index)];
     const int frameBytes = FWaveFmtEx.nChannels * (FWaveFmtEx.wBitsPerSample / 8);
     if (FAutoPull && Input()) {
-        HandOver(WaveBuffer[static_cast<size_t>(Index)], Size);
+        HandOver(FWaveBuffer[static_cast<size_t>(Index)], Size);
         try {
             if (FirstPull) {
                 FirstPull = false;
@@ -142,7 +137,7 @@ bool TSignalOut::ProcessBuffer(int Index, int Size) {
         h.dwBufferLength = (Input()->Length() / channels) * frameBytes;
     }
     if (FOnBufferOutFill) {
-        HandOver(WaveBuffer[static_cast<size_t>(Index)], Size);
+        HandOver(FWaveBuffer[static_cast<size_t>(Index)], Size);
         int length = frameBytes == 0 ? 0 : Size / frameBytes;
         try {
             result = FOnBufferOutFill(this, length);
@@ -154,51 +149,51 @@ bool TSignalOut::ProcessBuffer(int Index, int Size) {
         h.dwBufferLength = std::clamp(length, 0, frameBytes == 0 ? 0 : Size / frameBytes) * frameBytes;
     }
     if (result) {
-        ++FilledBuffers;
-        QueuedBuffers = FilledBuffers - ProcessedBuffers;
+        ++FFilledBuffers;
+        FQueuedBuffers = FFilledBuffers - FProcessedBuffers;
     } else {
         // No more data: nothing is refilled; what is queued plays out.
-        ContinueProcessing = false;
+        FContinueProcessing = false;
     }
     return result;
 }
 
 TPipeState TSignalOut::ComputeStage() {
-    if (!GetAllowed) throw Exception("Buffer not ready!");
+    if (!FGetAllowed) throw Exception("Buffer not ready!");
     TSignal* in = Input();
-    const int bytes = fBitsPerSample / 8;
+    const int bytes = FBitsPerSample / 8;
     const int length = in ? in->Length() : 0;
-    if (bytes == 0 || length > GetSize / bytes) RaiseKorvaneError("BufferSize < Input.Length!");
-    if (length == 0 || !PcmBitsSupported(fBitsPerSample)) return pipeOK;
+    if (bytes == 0 || length > FGetSize / bytes) RaiseKorvaneError("BufferSize < Input.Length!");
+    if (length == 0 || !PcmBitsSupported(FBitsPerSample)) return pipeOK;
     // Scaled (and for 8 bits offset) through scratch: the input keeps its values.
     FScratch.resize(static_cast<size_t>(length));
     const TSample* src = in->Data().Values();
     const TSample scale = static_cast<TSample>(FScaleFactor);
-    const TSample offset = fBitsPerSample == 8 ? TSample(128) : TSample(0);
+    const TSample offset = FBitsPerSample == 8 ? TSample(128) : TSample(0);
     for (int i = 0; i < length; ++i) FScratch[static_cast<size_t>(i)] = src[i] * scale + offset;
-    SamplesToMemory(GetPointer, FScratch.data(), length, QuantizationPrecision(fBitsPerSample), FRounding, boLittleEndian);
+    SamplesToMemory(FGetPointer, FScratch.data(), length, QuantizationPrecision(FBitsPerSample), FRounding, boLittleEndian);
     return pipeOK;
 }
 
 void TSignalOut::BufferDone(int Index) {
     (void)Index;
     const int64_t run = FRun;
-    ++ProcessedBuffers;
-    QueuedBuffers = FilledBuffers - ProcessedBuffers;
-    SetRunState(QueuedBuffers > 0);
+    ++FProcessedBuffers;
+    FQueuedBuffers = FFilledBuffers - FProcessedBuffers;
+    SetRunState(FQueuedBuffers > 0);
     try {
-        if (ProcessBuffer(BufIndex, FBufferSize) && WaveDeviceOpen && run == FRun) {
+        if (ProcessBuffer(FBufIndex, FBufferSize) && FWaveDeviceOpen && run == FRun) {
             WriteBuffer();
             SetRunState(true);
         }
     } catch (...) {
-        ContinueProcessing = false;
+        FContinueProcessing = false;
         CloseDevice(false);
         FireStop(run);
         throw;
     }
-    if (QueuedBuffers <= 0 && run == FRun) {
-        ContinueProcessing = false;
+    if (FQueuedBuffers <= 0 && run == FRun) {
+        FContinueProcessing = false;
         CloseDevice(true);
         FireStop(run);
     }
@@ -211,48 +206,48 @@ void TSignalOut::ApplyPaused() {
 void TSignalOut::CloseDevice(bool Drain) {
     SetRunState(false);
     FPaused = false;
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     ClosePcm(Drain);
-    WaveDeviceOpen = false;
+    FWaveDeviceOpen = false;
 }
 
 void TSignalOut::StopAtOnce() {
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     TAudioSignal::StopAtOnce();
     PostRunEnded();
     CloseDevice(false);
 }
 
 void TSignalOut::StopGracefully() {
-    if (!WaveDeviceOpen) return;
+    if (!FWaveDeviceOpen) return;
     TAudioSignal::StopGracefully();
 }
 
 // ---- monitor reads ----------------------------------------------------------------------
 
 void TSignalOut::ReadLatest(TVec& Dst) {
-    if (QueuedBuffers < 2) return;
+    if (FQueuedBuffers < 2) return;
     const int channels = GetChannelCount();
     int n = Dst.Length() / channels;
     const int F = FramesPerBuffer();
     if (F <= 0) return;
     UpdateMonitorRate(n);
-    const int avail = (QueuedBuffers - 1) * F;
+    const int avail = (FQueuedBuffers - 1) * F;
     if (n > avail) {
         Dst.SetZero();
         n = avail;
     }
-    int b = RingIndex(BufIndex - QueuedBuffers, FNumBuffers);
+    int b = RingIndex(FBufIndex - FQueuedBuffers, FNumBuffers);
     const int r = FElapsedSamples % F;
     if (F - r >= n) {
-        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, r, 0, n);
+        DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, r, 0, n);
     } else {
-        DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, r, 0, F - r);
+        DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, r, 0, F - r);
         int m = n - (F - r);
         while (m > 0) {
             b = RingIndex(b + 1, FNumBuffers);
             const int len = std::min(m, F);
-            DecodeBuffer(WaveBuffer[static_cast<size_t>(b)], Dst, 0, n - m, len);
+            DecodeBuffer(FWaveBuffer[static_cast<size_t>(b)], Dst, 0, n - m, len);
             m -= len;
         }
     }
@@ -264,5 +259,5 @@ void TSignalOut::ReadLatest(TVec& Dst) {
         const TSample inverse = static_cast<TSample>(1.0 / FScaleFactor);
         for (int i = 0; i < Dst.Length(); ++i) v[i] *= inverse;
     }
-    fOldElapsedSamples = FElapsedSamples;
+    FOldElapsedSamples = FElapsedSamples;
 }

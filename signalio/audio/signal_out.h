@@ -40,7 +40,7 @@ class TSignalOut : public TAudioSignal {
     std::string EditorFormClassName() const override { return "TSignalOutDialogForm"; }
 
     // The buffer being handed to OnBufferFill (null outside the hand-over).
-    uint8_t* HandOverPointer() const { return GetAllowed ? GetPointer : nullptr; }
+    uint8_t* HandOverPointer() const { return FGetAllowed ? FGetPointer : nullptr; }
 
     // ----- operations -----
     bool Start() override;
@@ -72,12 +72,8 @@ private:
 };
 
 // One player per slot or channel.
-class TSignalOutList : public TSignalList {
+class TSignalOutList : public TProcessingList<TSignalOut> {
     WAVEMIRE_PUBLISHED(TSignalOutList)
 
-    explicit TSignalOutList(TComponent* AOwner) : TSignalList(AOwner) {}
-    TSignalOut* Items(int Index) const { return static_cast<TSignalOut*>(TSignalList::Items(Index)); }
-    // Assigning an item is not supported: ENoOperation.
-    void SetItems(int Index, TSignalOut* Value);
-    TRixComponent* CreateItem() override { return new TSignalOut(nullptr); }
+    explicit TSignalOutList(TComponent* AOwner) : TProcessingList<TSignalOut>(AOwner) {}
 };

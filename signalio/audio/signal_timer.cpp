@@ -96,7 +96,7 @@ void TSignalTimer::StopThread() {
 }
 
 void TSignalTimer::Restart() {
-    fCount.store(0, std::memory_order_release);
+    FCount.store(0, std::memory_order_release);
     StopThread();
     if (FInterval == 0 || !FEnabled || !FOnTimer) return;
     FStop.store(false, std::memory_order_release);
@@ -131,7 +131,7 @@ void TSignalTimer::Timer() {
     } else if (!FDestroying.load(std::memory_order_acquire) && FOnTimer) {
         FOnTimer(this);
     }
-    fCount.fetch_add(1, std::memory_order_acq_rel);
+    FCount.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void TSignalTimer::TickOnOwner() {

@@ -50,7 +50,7 @@ public:
     bool InThread() const { return FInThread.load(std::memory_order_acquire); }
     void SetInThread(bool Value) { FInThread.store(Value, std::memory_order_release); }
     // Ticks since the last restart.
-    int32_t Count() const { return fCount.load(std::memory_order_acquire); }
+    int32_t Count() const { return FCount.load(std::memory_order_acquire); }
     // Whether a timer thread runs.
     bool Running() const { return FThread.joinable(); }
 
@@ -70,7 +70,7 @@ private:
     uint32_t FResolution = 10;
     double FFrequency = 1.0;
     std::atomic<bool> FInThread{false};
-    std::atomic<int32_t> fCount{0};
+    std::atomic<int32_t> FCount{0};
     std::atomic<bool> FStop{false};
     std::atomic<bool> FDestroying{false};
     std::thread FThread;

@@ -149,7 +149,15 @@ int TSignalBrowse::OverviewLevel() const {
     return 2;
 }
 
-TSignalRead& TSignalBrowse::LevelReader() const {
+const TSignalRead& TSignalBrowse::LevelReader() const {
+    switch (OverviewLevel()) {
+        case 0: return *FSignalFile;
+        case 1: return *FPeakFile;
+        default: return *FPeakFile2;
+    }
+}
+
+TSignalRead& TSignalBrowse::LevelReader() {
     switch (OverviewLevel()) {
         case 0: return *FSignalFile;
         case 1: return *FPeakFile;

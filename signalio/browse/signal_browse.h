@@ -65,14 +65,17 @@ class TSignalBrowse : public TAnalysis {
     bool UpdateInProgress() const { return FUpdateInProgress.load(std::memory_order_acquire); }
     const TVec& ChannelMax() const { return *FChannelMax; }
     const TVec& ChannelMin() const { return *FChannelMin; }
-    TSignalRead& SignalFile() const { return *FSignalFile; }
-    TSignalRead& PeakFile() const { return *FPeakFile; }
+    const TSignalRead& SignalFile() const { return *FSignalFile; }
+    TSignalRead& SignalFile() { return *FSignalFile; }
+    const TSignalRead& PeakFile() const { return *FPeakFile; }
+    TSignalRead& PeakFile() { return *FPeakFile; }
     TSignalRead& PeakFile2() const { return *FPeakFile2; }
     double RecordTimePosition() const;
     void SetRecordTimePosition(double Value);
     int RecordPosition() const;
     void SetRecordPosition(int Value);
-    TRixProgressDialog& ProgressThread() const { return *FProgressThread; }
+    const TRixProgressDialog& ProgressThread() const { return *FProgressThread; }
+    TRixProgressDialog& ProgressThread() { return *FProgressThread; }
     const TVec& Data() const { return *FData; }
     double Dt() const;
     double SamplingTime() const;
@@ -98,7 +101,8 @@ class TSignalBrowse : public TAnalysis {
     static TPrecision OverviewPrecision(const TSignalRead& Reader);
 
 private:
-    TSignalRead& LevelReader() const;
+    const TSignalRead& LevelReader() const;
+    TSignalRead& LevelReader();
     void ProgressHandler(TObject* Sender, TRixProgressEvent Event);
     void BuildRoutine();
     void BuildRecord(int Record);

@@ -1,9 +1,9 @@
 #include "signalio/formats/file_formats.h"
 
-#include <cctype>
 #include <vector>
 
 #include "numeric/core/errors.h"
+#include "platform/text.h"
 #include "signalio/formats/format_pair.h"
 #include "signalio/formats/raw_files.h"
 #include "signalio/formats/record_files.h"
@@ -100,13 +100,11 @@ std::unique_ptr<TFormatSink> MakeFormatSink(TFileFormat Format) { return RowOf(F
 void CleanTextLine(std::string& Line) {
     // The names NAN and INF (any case) that the writers use for those values are numbers
     // too: without them a NaN would read back as 0 and an infinity would not read at all.
+    const std::string upper = UpperCaseLocale(Line);
     std::vector<bool> special(Line.size(), false);
-    for (size_t i = 0; i + 3 <= Line.size(); ++i) {
-        char w[3];
-        for (int k = 0; k < 3; ++k) w[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(Line[i + k])));
-        if ((w[0] == 'N' && w[1] == 'A' && w[2] == 'N') || (w[0] == 'I' && w[1] == 'N' && w[2] == 'F'))
+    for (size_t i = 0; i + 3 <= Line.size(); ++i)
+        if (upper.compare(i, 3, "NAN") == 0 || upper.compare(i, 3, "INF") == 0)
             special[i] = special[i + 1] = special[i + 2] = true;
-    }
     bool tabSeen = false;
     bool hasNumber = false;
     size_t lastNumber = 0;
@@ -128,16 +126,4 @@ void CleanTextLine(std::string& Line) {
         return;
     }
     for (size_t i = lastNumber + 1; i < Line.size(); ++i) Line[i] = ' ';
-}
-
-std::string TrimBlanks(const std::string& Text) {
-    const size_t first = Text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::string();
-    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string LowerCaseAscii(std::string Text) {
-    for (char& c : Text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return Text;
 }

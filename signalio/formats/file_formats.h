@@ -55,8 +55,3 @@ extern const char* const SignalFileFilter;
 // Number characters: ',', '-', '.', '0'..'9', 'E', 'I', 'e', 'i', and the letters of
 // the names NAN and INF in any case.
 void CleanTextLine(std::string& Line);
-
-// Text helpers of the signal-file parsers: Text without leading and trailing blanks,
-// tabs and line ends; Text with the ASCII letters in lower case.
-std::string TrimBlanks(const std::string& Text);
-std::string LowerCaseAscii(std::string Text);

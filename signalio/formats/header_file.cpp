@@ -7,6 +7,7 @@
 #include "numeric/math/number_text.h"
 #include "platform/integer_text.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 #include "signalio/formats/file_formats.h"
 
 namespace {

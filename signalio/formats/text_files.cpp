@@ -13,6 +13,7 @@
 #include "platform/integer_text.h"
 #include "platform/streams.h"
 #include "platform/string_list.h"
+#include "platform/text.h"
 #include "signalio/formats/file_formats.h"
 #include "signalio/formats/format_pair.h"
 

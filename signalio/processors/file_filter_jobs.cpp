@@ -102,9 +102,13 @@ double TFileChannelProcessor::RateFactor() const {
 
 TFileDigitalFilter::TFileDigitalFilter() : TFileChannelProcessor(new TSignalFilterList(nullptr), lfcAdjustLength) {}
 
-TSignalFilterList& TFileDigitalFilter::FilterList() const { return static_cast<TSignalFilterList&>(Components()); }
+const TSignalFilterList& TFileDigitalFilter::FilterList() const {
+    return static_cast<const TSignalFilterList&>(Components());
+}
 
-TSignalFilter& TFileDigitalFilter::SignalFilter() const {
+TSignalFilterList& TFileDigitalFilter::FilterList() { return static_cast<TSignalFilterList&>(Components()); }
+
+TSignalFilter& TFileDigitalFilter::SignalFilter() {
     TSignalFilterList& list = FilterList();
     if (list.Count() == 0) list.SetCount(1);
     return *list.Items(0);
@@ -116,7 +120,7 @@ void TFileDigitalFilter::Connect() {
     FilterList().Propagate(0);
 }
 
-int TFileDigitalFilter::BlockLength(double Factor) const {
+int TFileDigitalFilter::BlockLength(double Factor) {
     const int base = TFileChannelProcessor::BlockLength(Factor);
     const int down = DecimationOf(SignalFilter());
     if (down == 1 || std::has_single_bit(static_cast<unsigned>(down))) return base;
@@ -125,7 +129,7 @@ int TFileDigitalFilter::BlockLength(double Factor) const {
     return static_cast<int>(total);
 }
 
-void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
+void TFileDigitalFilter::SourceBlockRead(TSignal& Block) {
     const int down = DecimationOf(SignalFilter());
     if (down == 1) return;
     const int channels = std::max(Block.GetChannelCount(), 1);
@@ -141,7 +145,11 @@ void TFileDigitalFilter::SourceBlockRead(const TSignal& Block) {
 TFileRateConverter::TFileRateConverter()
     : TFileChannelProcessor(new TSignalRateConverterList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
-TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
+const TSignalRateConverterList& TFileRateConverter::RateConverterList() const {
+    return static_cast<const TSignalRateConverterList&>(Components());
+}
+
+TSignalRateConverterList& TFileRateConverter::RateConverterList() {
     return static_cast<TSignalRateConverterList&>(Components());
 }
 
@@ -185,13 +193,21 @@ void TFileBandProcessor::Connect() {
 
 TFileDemodulator::TFileDemodulator() : TFileBandProcessor(new TSignalDemodulatorList(nullptr), true) {}
 
-TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
+const TSignalDemodulatorList& TFileDemodulator::DemodulatorList() const {
+    return static_cast<const TSignalDemodulatorList&>(Components());
+}
+
+TSignalDemodulatorList& TFileDemodulator::DemodulatorList() {
     return static_cast<TSignalDemodulatorList&>(Components());
 }
 
 TFileNarrowBandpass::TFileNarrowBandpass() : TFileBandProcessor(new TSignalBandpassList(nullptr), false) {}
 
-TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
+const TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
+    return static_cast<const TSignalBandpassList&>(Components());
+}
+
+TSignalBandpassList& TFileNarrowBandpass::BandpassList() {
     return static_cast<TSignalBandpassList&>(Components());
 }
 
@@ -201,7 +217,11 @@ TSignalBandpassList& TFileNarrowBandpass::BandpassList() const {
 TFileModulator::TFileModulator()
     : TFileChannelProcessor(new TSignalModulatorList(nullptr), lfcZeroPadded), TDesignTolerances(false) {}
 
-TSignalModulatorList& TFileModulator::ModulatorList() const {
+const TSignalModulatorList& TFileModulator::ModulatorList() const {
+    return static_cast<const TSignalModulatorList&>(Components());
+}
+
+TSignalModulatorList& TFileModulator::ModulatorList() {
     return static_cast<TSignalModulatorList&>(Components());
 }
 
@@ -224,7 +244,11 @@ void TFileModulator::Connect() {
 TFileEnvelopeDetector::TFileEnvelopeDetector()
     : TFileChannelProcessor(new TSignalEnvelopeDetectorList(nullptr), lfcZeroPadded), TDesignTolerances(true) {}
 
-TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
+const TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() const {
+    return static_cast<const TSignalEnvelopeDetectorList&>(Components());
+}
+
+TSignalEnvelopeDetectorList& TFileEnvelopeDetector::EnvList() {
     return static_cast<TSignalEnvelopeDetectorList&>(Components());
 }
 

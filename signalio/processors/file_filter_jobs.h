@@ -39,8 +39,11 @@ class TFileChannelProcessor : public TFileProcessor {
 
     ~TFileChannelProcessor() override;
 
-    TSignalDemuxList& DemuxList() const { return *FDemuxList; }
-    TSignalMux& SignalMux() const { return *FSignalMux; }
+    const TSignalDemuxList& DemuxList() const { return *FDemuxList; }
+
+    TSignalDemuxList& DemuxList() { return *FDemuxList; }
+    const TSignalMux& SignalMux() const { return *FSignalMux; }
+    TSignalMux& SignalMux() { return *FSignalMux; }
 
 protected:
     // List: the job's component list (owned from here on); LastFrame: the policy for the
@@ -50,7 +53,8 @@ protected:
     // KeepFirst keeps item 0 of the component list (a component the caller configured)
     // and drops the others; otherwise every component is made anew.
     void ConnectChannels(bool KeepFirst);
-    TSignalList& Components() const { return *FComponents; }
+    const TSignalList& Components() const { return *FComponents; }
+    TSignalList& Components() { return *FComponents; }
     // The rate factor of the first component (a rate converter's Factor, a decimator's
     // 1 / Factor); 1 for other components.
     double RateFactor() const override;
@@ -89,18 +93,19 @@ class TFileDigitalFilter : public TFileChannelProcessor {
 
     TFileDigitalFilter();
     // Item 0 of the filter list, made when the list is empty.
-    TSignalFilter& SignalFilter() const;
-    TSignalFilterList& FilterList() const;
+    TSignalFilter& SignalFilter();
+    const TSignalFilterList& FilterList() const;
+    TSignalFilterList& FilterList();
     // The base length, times the filter's DownSample for a filter of the FIR family whose
     // DownSample is neither 1 nor a power of two (so that every block is whole output
     // samples).
-    int BlockLength(double Factor) const override;
+    int BlockLength(double Factor) override;
 
 protected:
     void Connect() override;
     // A decimating FIR filter takes whole groups of DownSample samples: a shorter last
     // block is completed with zeros, so it gives the output samples its values start.
-    void SourceBlockRead(const TSignal& Block) override;
+    void SourceBlockRead(TSignal& Block) override;
 };
 
 // A digital filter whose filter the caller loads with the correlation kernel.
@@ -115,7 +120,8 @@ class TFileRateConverter : public TFileChannelProcessor, public TDesignTolerance
     WAVEMIRE_PUBLISHED(TFileRateConverter)
 
     TFileRateConverter();
-    TSignalRateConverterList& RateConverterList() const;
+    const TSignalRateConverterList& RateConverterList() const;
+    TSignalRateConverterList& RateConverterList();
     void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
 
     double Factor() const { return FFactor; }
@@ -157,7 +163,8 @@ class TFileDemodulator : public TFileBandProcessor {
     WAVEMIRE_PUBLISHED(TFileDemodulator)
 
     TFileDemodulator();
-    TSignalDemodulatorList& DemodulatorList() const;
+    const TSignalDemodulatorList& DemodulatorList() const;
+    TSignalDemodulatorList& DemodulatorList();
 };
 
 // A narrow band-pass of every channel at the source rate: the band SubBandFrequency ..
@@ -166,7 +173,8 @@ class TFileNarrowBandpass : public TFileBandProcessor {
     WAVEMIRE_PUBLISHED(TFileNarrowBandpass)
 
     TFileNarrowBandpass();
-    TSignalBandpassList& BandpassList() const;
+    const TSignalBandpassList& BandpassList() const;
+    TSignalBandpassList& BandpassList();
 };
 
 // Raises the rate of every channel by Factor and moves its band above CarrierFrequency
@@ -176,7 +184,8 @@ class TFileModulator : public TFileChannelProcessor, public TDesignTolerances {
     WAVEMIRE_PUBLISHED(TFileModulator)
 
     TFileModulator();
-    TSignalModulatorList& ModulatorList() const;
+    const TSignalModulatorList& ModulatorList() const;
+    TSignalModulatorList& ModulatorList();
 
     double CarrierFrequency() const { return FCarrierFrequency; }
     void SetCarrierFrequency(double Value) { FCarrierFrequency = Value; }
@@ -196,7 +205,8 @@ class TFileEnvelopeDetector : public TFileChannelProcessor, public TDesignTolera
     WAVEMIRE_PUBLISHED(TFileEnvelopeDetector)
 
     TFileEnvelopeDetector();
-    TSignalEnvelopeDetectorList& EnvList() const;
+    const TSignalEnvelopeDetectorList& EnvList() const;
+    TSignalEnvelopeDetectorList& EnvList();
 
     int Factor() const { return FFactor; }
     // Clamped to 1 .. 32768 (the detector rounds it up to a power of two).

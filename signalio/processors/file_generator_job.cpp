@@ -72,6 +72,6 @@ void TFileSignalGenerator::Step() {
     if (s == pipeEnd || written + length >= FSampleCount) Worker().SetCancel(true);
 }
 
-double TFileSignalGenerator::ProgressStatus() const {
+double TFileSignalGenerator::ProgressStatus() {
     return static_cast<double>(WrittenSampleCount()) / static_cast<double>(FSampleCount) * 100.0;
 }

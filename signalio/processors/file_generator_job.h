@@ -34,7 +34,8 @@ class TFileSignalGenerator : public TFileProcessor {
     double SamplingFrequency() const { return FSamplingFrequency; }
     void SetSamplingFrequency(double Value) { FSamplingFrequency = Value > 0 ? Value : 0; }
     // The generators, one per destination channel; the caller fills them before Process.
-    TSignalGeneratorList& SignalGenerators() const { return *SG; }
+    const TSignalGeneratorList& SignalGenerators() const { return *SG; }
+    TSignalGeneratorList& SignalGenerators() { return *SG; }
     // Samples per channel written in the current (or last) run.
     int WrittenSampleCount() const { return FWrittenSampleCount.load(std::memory_order_relaxed); }
 
@@ -44,7 +45,7 @@ class TFileSignalGenerator : public TFileProcessor {
     // the worker starts. A generator that fails to compute a block ends the run with its
     // message; that block is not written.
     void Process(const std::string& SourceFileName, const std::string& DestinationFileName) override;
-    double ProgressStatus() const override;
+    double ProgressStatus() override;
 
 protected:
     void Connect() override;

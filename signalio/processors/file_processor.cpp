@@ -43,17 +43,17 @@ TFileProcessor::~TFileProcessor() {
     Thread->WaitToFinish();
 }
 
-TSignalRead& TFileProcessor::SourceReader() const {
+TSignalRead& TFileProcessor::SourceReader() {
     if (SignalReadList->Count() == 0) SignalReadList->Add();
     return *SignalReadList->Items(0);
 }
 
-TSignalWrite& TFileProcessor::DestinationWriter() const {
+TSignalWrite& TFileProcessor::DestinationWriter() {
     if (SignalWriteList->Count() == 0) SignalWriteList->Add();
     return *SignalWriteList->Items(0);
 }
 
-TSignal& TFileProcessor::ChannelSource() const {
+TSignal& TFileProcessor::ChannelSource() {
     if (ChannelPick) return *ChannelPick;
     return SourceReader();
 }
@@ -153,13 +153,13 @@ void TFileProcessor::StartRun() {
 
 void TFileProcessor::Cancel() { Thread->Terminate(); }
 
-double TFileProcessor::ProgressStatus() const {
+double TFileProcessor::ProgressStatus() {
     const TSignalRead& r = SourceReader();
     if (r.MaxFrames() <= 0) return 0;
     return static_cast<double>(r.FrameNumber()) / static_cast<double>(r.MaxFrames()) * 100.0;
 }
 
-int TFileProcessor::BlockLength(double Factor) const {
+int TFileProcessor::BlockLength(double Factor) {
     const TSignalRead& r = SourceReader();
     if (!(Factor > 0) || !std::isfinite(Factor)) RaiseKorvaneError("The rate factor must be above 0!");
     const int64_t rest = std::max<int64_t>(r.RecordLength() - std::max<int64_t>(r.RecordPosition(), 0), 0) / 16;

@@ -94,18 +94,21 @@ class TFileProcessor : public TPersistent {
     void Cancel();
     // No run is active.
     bool Finished() const { return !FRunning; }
-    // Source frame number over its frame count, in percent.
-    virtual double ProgressStatus() const;
+    // Source frame number over its frame count, in percent (makes the source reader when
+    // there is none yet, as SourceReader does).
+    virtual double ProgressStatus();
     const std::string& SourceFile() const { return SrcFile; }
     const std::string& DestinationFile() const { return DstFile; }
     // The message that ended the last run; empty after a normal end.
     const std::string& TerminatingException() const { return FTerminatingException; }
     // Values read per block (all channels) for a job changing the rate by Factor.
-    virtual int BlockLength(double Factor) const;
+    virtual int BlockLength(double Factor);
 
-    TSignalRead& SourceReader() const;
-    TSignalWrite& DestinationWriter() const;
-    TRixProgressDialog& Worker() const { return *Thread; }
+    // The first reader and writer of the lists, made when there is none yet.
+    TSignalRead& SourceReader();
+    TSignalWrite& DestinationWriter();
+    const TRixProgressDialog& Worker() const { return *Thread; }
+    TRixProgressDialog& Worker() { return *Thread; }
 
 protected:
     // End of a run, on the clean-up thread (base: nothing).
@@ -123,7 +126,7 @@ protected:
     virtual int LastFrameCheck() const;
 
     // The writer's input: the source itself, or its demultiplexer with Channel >= 0.
-    TSignal& ChannelSource() const;
+    TSignal& ChannelSource();
     // Refuses a destination that is the same file as Source (same device and inode).
     static void CheckNotSameFile(const std::string& Source, const std::string& Destination);
     // Splits DestinationFileName into folder, name and extension; raises the messages
@@ -136,7 +139,7 @@ protected:
     void EvaluateExpression(TSignal& Block);
     void DoBeforeSignalWrite(TObject* Sender);
     // After every source block (and its expression); base: nothing.
-    virtual void SourceBlockRead(const TSignal& Block) { (void)Block; }
+    virtual void SourceBlockRead(TSignal& Block) { (void)Block; }
 
     std::unique_ptr<TSignalReadList> SignalReadList;
     std::unique_ptr<TSignalWriteList> SignalWriteList;

@@ -39,7 +39,7 @@ void TFileStats::Step() {
     if (SourceReader().Pull() == pipeEnd) Worker().SetCancel(true);
 }
 
-void TFileStats::SourceBlockRead(const TSignal& Block) {
+void TFileStats::SourceBlockRead(TSignal& Block) {
     const int channels = Block.GetChannelCount();
     const int pick = ChannelPick ? Channel() : -1;
     if (channels <= 0 || Block.Complex()) return;
@@ -191,7 +191,7 @@ void TFileNormalize::Normalization() {
     FNormalizedMean = mean;
 }
 
-void TFileNormalize::SourceBlockRead(const TSignal& Block) {
+void TFileNormalize::SourceBlockRead(TSignal& Block) {
     if (FStage == 0) {
         TFileStats::SourceBlockRead(Block);
         return;

@@ -30,7 +30,7 @@ protected:
     void Connect() override;
     void Step() override;
     void Finish() override;
-    void SourceBlockRead(const TSignal& Block) override;
+    void SourceBlockRead(TSignal& Block) override;
 
     std::vector<double> FMax, FMin, FMean, FRMS, FStdDev;
     int64_t FCount = 0;
@@ -65,7 +65,7 @@ protected:
     void Connect() override;
     void Step() override;
     void Finish() override;
-    void SourceBlockRead(const TSignal& Block) override;
+    void SourceBlockRead(TSignal& Block) override;
 
 private:
     void Normalization();

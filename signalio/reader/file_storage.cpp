@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/text.h"
 #include "signalio/formats/header_file.h"
 
 const TClassInfo& TFileStorage::StaticClassInfo() {

@@ -58,7 +58,7 @@ const TClassInfo& TSignalRead::StaticClassInfo() {
     return info;
 }
 
-TSignalRead::TSignalRead(TComponent* AOwner) : TFileStorage(AOwner), acm(std::make_unique<TACMConverter>()) {
+TSignalRead::TSignalRead(TComponent* AOwner) : TFileStorage(AOwner), FAcm(std::make_unique<TACMConverter>()) {
     PullWith(&TSignalRead::PullNextFrame);
     SetUsesInputs(false);
 }
@@ -179,7 +179,7 @@ void TSignalRead::SetRecordPosition(int64_t Value) {
 }
 
 void TSignalRead::SetRecordTimePosition(double Value) {
-    SetRecordPosition(fRecordTime <= 0 ? 0 : RoundInt64(double(FRecordLength) / fRecordTime * Value));
+    SetRecordPosition(FRecordTime <= 0 ? 0 : RoundInt64(double(FRecordLength) / FRecordTime * Value));
 }
 
 void TSignalRead::SetFrameNumber(int64_t Value) {
@@ -296,8 +296,8 @@ void TSignalRead::SetChannelCount(int Value) {
 
 void TSignalRead::SetSamplingFrequency(double Value) {
     if (RawFileFormat() && Value > 0) {
-        fRecordTime = double(FRecordLength) / Value;
-        fRecordTimePosition = double(FRecordPosition) / Value;
+        FRecordTime = double(FRecordLength) / Value;
+        FRecordTimePosition = double(FRecordPosition) / Value;
     }
     TFileStorage::SetSamplingFrequency(Value);
 }
@@ -328,9 +328,9 @@ void TSignalRead::OpenFile() {
 }
 
 void TSignalRead::CloseFile() {
-    acm->Close();
+    FAcm->Close();
     FSource.reset();
-    fFileSize = 0;
+    FFileSize = 0;
     FRecordPosition = -1;
     SetBandWidthL(0);
     FileReady = false;

@@ -48,8 +48,8 @@ class TSignalRead : public TFileStorage {
     void SetScaleFactor(double Value);
     int NumberOfRecords() const { return FNumberOfRecords; }
     int64_t RecordLength() const { return FRecordLength; }
-    double RecordTime() const { return fRecordTime; }
-    double RecordTimePosition() const { return fRecordTimePosition; }
+    double RecordTime() const { return FRecordTime; }
+    double RecordTimePosition() const { return FRecordTimePosition; }
     void SetRecordTimePosition(double Value);
     int64_t RecordPosition() const { return FRecordPosition; }
     void SetRecordPosition(int64_t Value);
@@ -93,14 +93,15 @@ class TSignalRead : public TFileStorage {
     // buffer); the whole span while the position is negative.
     int64_t SamplesLeft();
     bool IsEndOfFile();
-    int64_t FileSize() const { return fFileSize; }
+    int64_t FileSize() const { return FFileSize; }
     bool RawFileFormat() const { return IsRawFileFormat(FileFormat()); }
     // Reads the .header side file, when it exists, into the signal's parameters.
     void LoadHeaderFile();
     std::string FormatDescription() const;
     std::string FormatTagDescription() const;
     // The decoder of compressed WAV data.
-    TACMConverter& Acm() const { return *acm; }
+    const TACMConverter& Acm() const { return *FAcm; }
+    TACMConverter& Acm() { return *FAcm; }
 
     // ----- overrides -----
     void SetSamplingFrequency(double Value) override;
@@ -128,15 +129,15 @@ private:
     // Frames in one block: Length div ChannelCount.
     int64_t FrameLength() const;
 
-    std::unique_ptr<TACMConverter> acm;
+    std::unique_ptr<TACMConverter> FAcm;
     // The open file's source; kept after a failed opening until the file is closed.
     std::unique_ptr<TFormatSource> FSource;
-    int64_t fFileSize = 0;
+    int64_t FFileSize = 0;
     int FNumberOfRecords = 0;
     int64_t FRecordLength = 0;
-    double fRecordTimePosition = 0;
+    double FRecordTimePosition = 0;
     int FRecordNumber = 0;
-    double fRecordTime = 0;
+    double FRecordTime = 0;
     double FScaleFactor = 1;
     TFraming FFraming = frSingleRecord;
     double FOverlappingPercent = 0;

@@ -14,7 +14,7 @@ public:
     explicit TSourceContext(TSignalRead& Reader) : R(Reader) {}
 
     const std::string& FileName() const override { return R.FileName(); }
-    TACMConverter& Acm() override { return *R.acm; }
+    TACMConverter& Acm() override { return *R.FAcm; }
     double SamplingFrequency() const override { return R.SamplingFrequency(); }
     int ChannelCount() const override { return R.GetChannelCount(); }
     bool Complex() const override { return R.Complex(); }
@@ -24,10 +24,10 @@ public:
     void SetChannelCount(int Value) override { R.SetChannelCount(Value); }
     void SetComplex(bool Value) override { R.SetComplex(Value); }
     void SetSamplingFrequency(double Value) override { R.SetSamplingFrequency(Value); }
-    void SetFileSize(int64_t Value) override { R.fFileSize = Value; }
+    void SetFileSize(int64_t Value) override { R.FFileSize = Value; }
     void SetNumberOfRecords(int Value) override { R.FNumberOfRecords = Value; }
     void SetRecordLength(int64_t Frames) override { R.FRecordLength = Frames; }
-    void SetRecordTime(double Seconds) override { R.fRecordTime = Seconds; }
+    void SetRecordTime(double Seconds) override { R.FRecordTime = Seconds; }
 
 private:
     TSignalRead& R;
@@ -64,7 +64,7 @@ void TSignalRead::ReadFrameAt(int64_t Position) {
         if (!std::filesystem::is_regular_file(FileName())) RaiseKorvaneError("File does not exist: " + FileName());
         OpenFile();
     }
-    fRecordTimePosition = FRecordLength > 0 ? double(Position) / double(FRecordLength) * fRecordTime : 0;
+    FRecordTimePosition = FRecordLength > 0 ? double(Position) / double(FRecordLength) * FRecordTime : 0;
     const bool closeOnError = FSource->ClosesOnReadError();
     try {
         TSourceContext context(*this);
@@ -75,7 +75,7 @@ void TSignalRead::ReadFrameAt(int64_t Position) {
     }
     if (FScaleFactor != 1) Data().Scale(static_cast<TSample>(FScaleFactor));
     FRecordPosition = Position;
-    if (!FSource->KeepsRate() && Length() != 0 && fRecordTime > 0)
-        SetSamplingFrequency(double(FRecordLength) / fRecordTime);
+    if (!FSource->KeepsRate() && Length() != 0 && FRecordTime > 0)
+        SetSamplingFrequency(double(FRecordLength) / FRecordTime);
     if (FOnRecordPositionChange) FOnRecordPositionChange(this);
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 
+#include "platform/text.h"
 #include "visual/chart/chart_tools.h"
 
 namespace {
@@ -179,9 +181,13 @@ void TCustomChart::SetCursor(TCursor Value) { FCursor = Value; }
 
 // --- axes ---
 
-TChartAxis* TCustomChart::AxisByIndex(int Index) const {
+const TChartAxis* TCustomChart::AxisByIndex(int Index) const {
     if (Index < 0 || Index >= static_cast<int>(FAxes.size())) return nullptr;
     return FAxes[static_cast<size_t>(Index)].get();
+}
+
+TChartAxis* TCustomChart::AxisByIndex(int Index) {
+    return const_cast<TChartAxis*>(std::as_const(*this).AxisByIndex(Index));
 }
 
 int TCustomChart::AxisIndex(const TChartAxis* Axis) const {
@@ -274,10 +280,7 @@ void TCustomChart::MoveSeries(int FromIndex, int ToIndex) {
 TChartSeries* TCustomChart::FindSeries(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TChartSeries* s : FSeries)
-        if (s->Name().size() == AName.size() &&
-            std::equal(AName.begin(), AName.end(), s->Name().begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
-            return s;
+        if (SameTextLocale(s->Name(), AName)) return s;
     return nullptr;
 }
 

@@ -90,7 +90,8 @@ class TChartCustomAxisItem : public TCollectionItem {
     WAVEMIRE_PUBLISHED(TChartCustomAxisItem)
     explicit TChartCustomAxisItem(TCollection& ACollection);
     ~TChartCustomAxisItem() override;
-    TChartAxis& Axis() const { return *FAxis; }
+    const TChartAxis& Axis() const { return *FAxis; }
+    TChartAxis& Axis() { return *FAxis; }
 
 private:
     TCustomChart* FChart;
@@ -130,7 +131,8 @@ class TCustomChart : public TComponent, public TPlotContext {
     TChartAxis& BottomAxis() { return *FAxes[akBottom]; }
     TChartAxis& DepthAxis() { return *FAxes[akDepth]; }
     // Axis by its number (left, right, top, bottom, depth, then the custom axes).
-    TChartAxis* AxisByIndex(int Index) const override;
+    const TChartAxis* AxisByIndex(int Index) const;
+    TChartAxis* AxisByIndex(int Index) override;
     int AxisIndex(const TChartAxis* Axis) const override;
     int AxisCount() const { return static_cast<int>(FAxes.size()); }
     // A new custom axis: an item of CustomAxes, streamed with the chart.

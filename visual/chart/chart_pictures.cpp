@@ -13,6 +13,7 @@
 #include <QSvgGenerator>
 
 #include "platform/exceptions.h"
+#include "platform/text.h"
 #include "visual/chart/chart.h"
 
 const char* const ChartPictureFilter = "SVG drawing (*.svg)|*.svg|Bitmap (*.bmp)|*.bmp";
@@ -23,9 +24,7 @@ std::string LowerExtension(const std::string& FileName) {
     const size_t slash = FileName.find_last_of('/');
     const size_t dot = FileName.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-    std::string e = FileName.substr(dot);
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return e;
+    return LowerCaseLocale(FileName.substr(dot));
 }
 
 void WriteFile(const std::string& FileName, const QByteArray& Bytes) {

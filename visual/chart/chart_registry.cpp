@@ -1,6 +1,7 @@
 #include "visual/chart/chart_registry.h"
 
 #include "platform/string_list.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -37,5 +38,5 @@ void UnRegisterTeeTool(const std::string& ClassName) { ToolGallery().Remove(Clas
 std::vector<TTeeToolClass> TeeToolClasses() { return ToolGallery().Values(); }
 
 const TTeeToolClass* FindTeeToolByDescription(const std::string& Description) {
-    return ToolGallery().FindIf([&](const TTeeToolClass& c) { return SameText(c.Description, Description); }).get();
+    return ToolGallery().FindIf([&](const TTeeToolClass& c) { return SameTextAscii(c.Description, Description); }).get();
 }

@@ -43,7 +43,7 @@ public:
     // --- axes ---
     // Axis by its number (left, right, top, bottom, depth, then the custom axes; null
     // outside), and the number of an axis (-1 when it is not the chart's).
-    virtual TChartAxis* AxisByIndex(int Index) const = 0;
+    virtual TChartAxis* AxisByIndex(int Index) = 0;
     virtual int AxisIndex(const TChartAxis* Axis) const = 0;
     // The extremes of the values the active series show on Axis; false when none has a
     // usable value (on a logarithmic axis only positive ones count).

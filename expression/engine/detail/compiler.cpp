@@ -6,6 +6,7 @@
 
 #include "expression/engine/rix_expression.h"
 #include "platform/exceptions.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f'); }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsIdentChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
-
-// Trims the characters up to and including the blank at both ends.
-std::string Trim(const std::string& S) {
-    size_t a = 0, b = S.size();
-    while (a < b && static_cast<unsigned char>(S[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(S[b - 1]) <= ' ') --b;
-    return S.substr(a, b - a);
-}
 
 void ReplaceAll(std::string& S, const std::string& From, const std::string& To) {
     size_t pos = 0;
@@ -113,7 +106,7 @@ TExprRec* TExpressionCompiler::Compile(const std::string& Text, std::string& Res
 }
 
 std::string TExpressionCompiler::Normalise(const std::string& Text) {
-    std::string s = Trim(Text);
+    std::string s = TrimBlanksAndControls(Text);
     if (s.empty()) throw ERixParseError("Expression is empty");
     ReplaceAll(s, "\r", " ");
     ReplaceAll(s, "\n", " ");
@@ -124,7 +117,7 @@ std::string TExpressionCompiler::Normalise(const std::string& Text) {
     // The element-wise division is written "./" as well as "/.".
     ReplaceAll(s, "./", "/.");
     ReplaceAll(s, "(:)", "(0:-1)");
-    return LowerCaseText(s);
+    return LowerCaseAscii(s);
 }
 
 // ===== Tokens =============================================================================
@@ -151,7 +144,7 @@ void TExpressionCompiler::AddLiteral(const std::string& Text) {
 }
 
 void TExpressionCompiler::Tokenize(const std::string& Text) {
-    const std::string s = Trim(LowerCaseText(Text));
+    const std::string s = TrimBlanksAndControls(LowerCaseAscii(Text));
     const size_t n = s.size();
     size_t pos = 0;
     while (pos < n) {
@@ -192,7 +185,7 @@ void TExpressionCompiler::Tokenize(const std::string& Text) {
         } else {
             ++pos;
         }
-        const std::string token = Trim(s.substr(start, pos - start));
+        const std::string token = TrimBlanksAndControls(s.substr(start, pos - start));
         if (token.empty()) continue;
         if (literal)
             AddLiteral(token);

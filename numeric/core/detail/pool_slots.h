@@ -31,24 +31,24 @@ template <class T>
     const bool handler = static_cast<bool>(a->FOnSetSize);  // read before the writes
     a->EndBlockIteration();
     if (handler) a->FOnSetSize = nullptr;
-    a->fAllowSubrange = true;
+    a->FAllowSubrange = true;
 }
 
 [[gnu::always_inline]] inline void TAbstractKorvaneCache::ReleaseSlot(TKorvaneBase* a) {
     int ci = a->CacheIndex();
-    if (ci < 0 || ci >= FCacheSize || Cache[ci].Item != a) [[unlikely]] {
+    if (ci < 0 || ci >= FCacheSize || FCache[ci].Item != a) [[unlikely]] {
         ci = -1;
         for (int i = 0; i < FCacheSize; ++i)
-            if (Cache[i].Item == a) ci = i;
+            if (FCache[i].Item == a) ci = i;
         if (ci < 0) return;
         a->SetCacheIndex(ci);
     }
     // Every field read before any is written.
-    const int count = Count, low = LowCount, used = fCacheUsed;
-    Cache[ci].Used = false;
-    Count = ci == count - 1 ? ci : count;
-    LowCount = std::min(low, ci);
-    fCacheUsed = used - 1;
+    const int count = FCount, low = FLowCount, used = FCacheUsed;
+    FCache[ci].Used = false;
+    FCount = ci == count - 1 ? ci : count;
+    FLowCount = std::min(low, ci);
+    FCacheUsed = used - 1;
 }
 
 [[gnu::always_inline]] inline bool TAbstractKorvaneCache::IsHandedOut(const TKorvaneBase* a) const {
@@ -57,35 +57,35 @@ template <class T>
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeSlot(int i) noexcept {
     // Every field read before any is written.
-    TPoolItemRecord& slot = Cache[i];
+    TPoolItemRecord& slot = FCache[i];
     TKorvaneBase* item = slot.Item;
-    const int count = Count, used = fCacheUsed + 1;
+    const int count = FCount, used = FCacheUsed + 1;
     slot.Used = true;
-    Count = i == count ? count + 1 : count;
-    fCacheUsed = used;
-    LowCount = i + 1;
+    FCount = i == count ? count + 1 : count;
+    FCacheUsed = used;
+    FLowCount = i + 1;
     item->FHandedOut.store(true, std::memory_order_relaxed);
     return item;
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeBelowTop() noexcept {
-    int i = LowCount;
-    while (i < Count && Cache[i].Used) ++i;
+    int i = FLowCount;
+    while (i < FCount && FCache[i].Used) ++i;
     TKorvaneBase* item = TakeSlot(i);
     // Objects waiting in stashes are free (there are none outside group 0).
-    const int used = FStashes.empty() ? fCacheUsed : fCacheUsed - StashedCount();
+    const int used = FStashes.empty() ? FCacheUsed : FCacheUsed - StashedCount();
     FMaxCount = std::max(FMaxCount, used);
     return item;
 }
 
 [[gnu::always_inline]] inline bool TAbstractKorvaneCache::OwnedTakeIsPlain() const noexcept {
-    // No slot below LowCount is free: when slot LowCount is, it is the one TakeBelowTop finds.
-    return Count < FCacheSize && !Cache[LowCount].Used && !FReturned.load(std::memory_order_relaxed);
+    // No slot below FLowCount is free: when slot FLowCount is, it is the one TakeBelowTop finds.
+    return FCount < FCacheSize && !FCache[FLowCount].Used && !FReturned.load(std::memory_order_relaxed);
 }
 
 [[gnu::always_inline]] inline TKorvaneBase* TAbstractKorvaneCache::TakeOwned() noexcept {
-    const int maxCount = FMaxCount, used = fCacheUsed + 1;
-    TKorvaneBase* item = TakeSlot(LowCount);
+    const int maxCount = FMaxCount, used = FCacheUsed + 1;
+    TKorvaneBase* item = TakeSlot(FLowCount);
     FMaxCount = std::max(maxCount, used);  // an owned group has no stashes
     return item;
 }

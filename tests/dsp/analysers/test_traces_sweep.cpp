@@ -42,7 +42,7 @@ void Run(TTraceList& T, int Code, double Arg) {
             // One value as the spectrogram records it.
             const int n = T.ValueCount();
             for (int i = 0; i < T.Count(); ++i) {
-                const TTraceItem& item = *T.Items(i);
+                TTraceItem& item = *T.Items(i);
                 const std::pair<TVec*, int> vectors[] = {
                     {&item.Amplt(), 0}, {&item.Freq(), 1}, {&item.Phase(), 2}, {&item.Time(), 3}};
                 const bool on[] = {T.AmpltTrace(), T.FreqTrace(), T.PhaseTrace(), T.TimeTrace()};

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "expression/engine/rix_expression.h"
+#include "platform/text.h"
 
 namespace {
 namespace test_word_list {
@@ -36,10 +37,10 @@ TEST(WordList, FindAnswersTheMatchOrTheInsertionPoint) {
     EXPECT_FALSE(list.Find("d", index));
     EXPECT_EQ(index, 2);
     // ASCII case only; other bytes compare as they are.
-    EXPECT_LT(CompareText("A", "b"), 0);
-    EXPECT_GT(CompareText("Z", "a_"), 0);
-    EXPECT_EQ(CompareText("Max", "mAX"), 0);
-    EXPECT_GT(CompareText("\xC3\xA9", "\xC3\x89"), 0);
+    EXPECT_LT(CompareTextAscii("A", "b"), 0);
+    EXPECT_GT(CompareTextAscii("Z", "a_"), 0);
+    EXPECT_EQ(CompareTextAscii("Max", "mAX"), 0);
+    EXPECT_GT(CompareTextAscii("\xC3\xA9", "\xC3\x89"), 0);
 }
 
 TEST(Words, OverloadsByArgumentCount) {

@@ -1,0 +1,57 @@
+#include "platform/text.h"
+
+#include <cctype>
+#include <utility>
+
+namespace {
+
+unsigned char LowerAscii(unsigned char C) { return C >= 'A' && C <= 'Z' ? static_cast<unsigned char>(C + ('a' - 'A')) : C; }
+unsigned char UpperAscii(unsigned char C) { return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - ('a' - 'A')) : C; }
+unsigned char LowerLocale(unsigned char C) { return static_cast<unsigned char>(std::tolower(C)); }
+unsigned char UpperLocale(unsigned char C) { return static_cast<unsigned char>(std::toupper(C)); }
+
+template <unsigned char (*Fold)(unsigned char)>
+std::string FoldText(std::string Text) {
+    for (char& c : Text) c = static_cast<char>(Fold(static_cast<unsigned char>(c)));
+    return Text;
+}
+
+template <unsigned char (*Fold)(unsigned char)>
+bool SameFolded(const std::string& A, const std::string& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+        if (Fold(static_cast<unsigned char>(A[i])) != Fold(static_cast<unsigned char>(B[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string TrimBlanksAndControls(const std::string& Text) {
+    size_t a = 0, b = Text.size();
+    while (a < b && static_cast<unsigned char>(Text[a]) <= ' ') ++a;
+    while (b > a && static_cast<unsigned char>(Text[b - 1]) <= ' ') --b;
+    return Text.substr(a, b - a);
+}
+
+std::string TrimBlanks(const std::string& Text) {
+    const size_t first = Text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string LowerCaseAscii(std::string Text) { return FoldText<LowerAscii>(std::move(Text)); }
+std::string UpperCaseAscii(std::string Text) { return FoldText<UpperAscii>(std::move(Text)); }
+bool SameTextAscii(const std::string& A, const std::string& B) { return SameFolded<LowerAscii>(A, B); }
+
+int CompareTextAscii(const std::string& A, const std::string& B) {
+    const size_t n = A.size() < B.size() ? A.size() : B.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int d = int(LowerAscii(static_cast<unsigned char>(A[i]))) - int(LowerAscii(static_cast<unsigned char>(B[i])));
+        if (d != 0) return d;
+    }
+    return int(A.size()) - int(B.size());
+}
+
+std::string LowerCaseLocale(std::string Text) { return FoldText<LowerLocale>(std::move(Text)); }
+std::string UpperCaseLocale(std::string Text) { return FoldText<UpperLocale>(std::move(Text)); }
+bool SameTextLocale(const std::string& A, const std::string& B) { return SameFolded<LowerLocale>(A, B); }
