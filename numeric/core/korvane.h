@@ -62,12 +62,18 @@ public:
 
     // ===== Element views (korvane.cpp) =====
     // The current range as samples / complex elements (no checks).
-    TSample* Values() const { return static_cast<TSample*>(FValuesPointer); }
-    TCplx* CValues() const { return static_cast<TCplx*>(FValuesPointer); }
-    TSample* Values1D() const { return static_cast<TSample*>(FValuesPointer); }
-    TCplx* CValues1D() const { return static_cast<TCplx*>(FValuesPointer); }
+    // A const object answers them const.
+    const TSample* Values() const { return static_cast<const TSample*>(FValuesPointer); }
+    TSample* Values() { return static_cast<TSample*>(FValuesPointer); }
+    const TCplx* CValues() const { return static_cast<const TCplx*>(FValuesPointer); }
+    TCplx* CValues() { return static_cast<TCplx*>(FValuesPointer); }
+    const TSample* Values1D() const { return Values(); }
+    TSample* Values1D() { return Values(); }
+    const TCplx* CValues1D() const { return CValues(); }
+    TCplx* CValues1D() { return CValues(); }
     // Real element Indx of the current range, no check.
-    TSample& operator[](int Indx) const { return Values1D()[Indx]; }
+    const TSample& operator[](int Indx) const { return Values1D()[Indx]; }
+    TSample& operator[](int Indx) { return Values1D()[Indx]; }
     // The storage header words in front of the first value (null without storage).
     const int32_t* StorageHeader() const { return FIPoint; }
     // Bytes of the own block; 0 when the storage is not the object's own.

@@ -249,11 +249,15 @@ public:
 
     int SDataIndex(int Index) const { return FDataOffset + Index; }
     int CDataIndex(int Index) const { return FCDataOffset + Index; }
-    TSample* PValues1D(int Index) const { return FSData + SDataIndex(Index); }
-    TCplx* PCValues1D(int Index) const { return FCData + CDataIndex(Index); }
+    const TSample* PValues1D(int Index) const { return FSData + SDataIndex(Index); }
+    TSample* PValues1D(int Index) { return FSData + SDataIndex(Index); }
+    const TCplx* PCValues1D(int Index) const { return FCData + CDataIndex(Index); }
+    TCplx* PCValues1D(int Index) { return FCData + CDataIndex(Index); }
     // Storage base and range offsets, for code that addresses the storage itself.
-    TSample* SampleBase() const { return FSData; }
-    TCplx* ComplexBase() const { return FCData; }
+    const TSample* SampleBase() const { return FSData; }
+    TSample* SampleBase() { return FSData; }
+    const TCplx* ComplexBase() const { return FCData; }
+    TCplx* ComplexBase() { return FCData; }
     int DataOffset() const { return FDataOffset; }
     int CDataOffset() const { return FCDataOffset; }
 

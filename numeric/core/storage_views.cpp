@@ -3,16 +3,16 @@
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
 
-void GetDataView(const TKorvane& Obj, TSample*& P) { P = Obj.Length() > 0 ? Obj.PValues1D(0) : nullptr; }
+void GetDataView(TKorvane& Obj, TSample*& P) { P = Obj.Length() > 0 ? Obj.PValues1D(0) : nullptr; }
 
-void GetDataView(const TKorvane& Obj, TCplx*& P) { P = Obj.Length() > 0 ? Obj.PCValues1D(0) : nullptr; }
+void GetDataView(TKorvane& Obj, TCplx*& P) { P = Obj.Length() > 0 ? Obj.PCValues1D(0) : nullptr; }
 
-void GetDataView(const TVec& Vec, const TRix& Rix, TSample*& P1, TSample*& P2) {
+void GetDataView(TVec& Vec, TRix& Rix, TSample*& P1, TSample*& P2) {
     GetDataView(Vec, P1);
     GetDataView(Rix, P2);
 }
 
-void GetDataView(const TVec& Vec, const TRix& Rix, TCplx*& P1, TCplx*& P2) {
+void GetDataView(TVec& Vec, TRix& Rix, TCplx*& P1, TCplx*& P2) {
     GetDataView(Vec, P1);
     GetDataView(Rix, P2);
 }
@@ -21,13 +21,13 @@ namespace {
 
 // The first element of a row, complex or real as the matrix is, seen as T.
 template <class T>
-T* RowStart(const TRix& Rix, int Row) {
+T* RowStart(TRix& Rix, int Row) {
     if (Rix.Complex()) return reinterpret_cast<T*>(Rix.PCValues(Row, 0));
     return reinterpret_cast<T*>(Rix.PValues(Row, 0));
 }
 
 template <class T>
-void MakeRows(const TRix& Rix, T**& Rows) {
+void MakeRows(TRix& Rix, T**& Rows) {
     Rows = nullptr;
     if (Rix.Rows() <= 0) return;
     Rows = new T*[Rix.Rows()];
@@ -36,20 +36,20 @@ void MakeRows(const TRix& Rix, T**& Rows) {
 
 }  // namespace
 
-void GetRowsView(const TRix& Rix, TSample**& Rows) { MakeRows(Rix, Rows); }
-void GetRowsView(const TRix& Rix, TCplx**& Rows) { MakeRows(Rix, Rows); }
+void GetRowsView(TRix& Rix, TSample**& Rows) { MakeRows(Rix, Rows); }
+void GetRowsView(TRix& Rix, TCplx**& Rows) { MakeRows(Rix, Rows); }
 
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, TSample**& Rows1, TSample**& Rows2) {
+void GetRowsView(TRix& Rix1, TRix& Rix2, TSample**& Rows1, TSample**& Rows2) {
     MakeRows(Rix1, Rows1);
     MakeRows(Rix2, Rows2);
 }
 
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, TCplx**& Rows1, TCplx**& Rows2) {
+void GetRowsView(TRix& Rix1, TRix& Rix2, TCplx**& Rows1, TCplx**& Rows2) {
     MakeRows(Rix1, Rows1);
     MakeRows(Rix2, Rows2);
 }
 
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, const TRix& Rix3, const TRix& Rix4, TSample**& Rows1,
+void GetRowsView(TRix& Rix1, TRix& Rix2, TRix& Rix3, TRix& Rix4, TSample**& Rows1,
                  TSample**& Rows2, TSample**& Rows3, TSample**& Rows4) {
     MakeRows(Rix1, Rows1);
     MakeRows(Rix2, Rows2);
@@ -57,7 +57,7 @@ void GetRowsView(const TRix& Rix1, const TRix& Rix2, const TRix& Rix3, const TRi
     MakeRows(Rix4, Rows4);
 }
 
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, const TRix& Rix3, const TRix& Rix4, TCplx**& Rows1,
+void GetRowsView(TRix& Rix1, TRix& Rix2, TRix& Rix3, TRix& Rix4, TCplx**& Rows1,
                  TCplx**& Rows2, TCplx**& Rows3, TCplx**& Rows4) {
     MakeRows(Rix1, Rows1);
     MakeRows(Rix2, Rows2);

@@ -10,20 +10,20 @@ class TVec;
 class TRix;
 
 // P := the first real value (complex element) of the current range; null when empty.
-void GetDataView(const TKorvane& Obj, TSample*& P);
-void GetDataView(const TKorvane& Obj, TCplx*& P);
-void GetDataView(const TVec& Vec, const TRix& Rix, TSample*& P1, TSample*& P2);
-void GetDataView(const TVec& Vec, const TRix& Rix, TCplx*& P1, TCplx*& P2);
+void GetDataView(TKorvane& Obj, TSample*& P);
+void GetDataView(TKorvane& Obj, TCplx*& P);
+void GetDataView(TVec& Vec, TRix& Rix, TSample*& P1, TSample*& P2);
+void GetDataView(TVec& Vec, TRix& Rix, TCplx*& P1, TCplx*& P2);
 
 // Rows := a new table of Rix.Rows() addresses, entry i the first element of row i
 // (rows LeadingCols elements apart); null for a matrix without rows.
-void GetRowsView(const TRix& Rix, TSample**& Rows);
-void GetRowsView(const TRix& Rix, TCplx**& Rows);
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, TSample**& Rows1, TSample**& Rows2);
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, TCplx**& Rows1, TCplx**& Rows2);
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, const TRix& Rix3, const TRix& Rix4, TSample**& Rows1,
+void GetRowsView(TRix& Rix, TSample**& Rows);
+void GetRowsView(TRix& Rix, TCplx**& Rows);
+void GetRowsView(TRix& Rix1, TRix& Rix2, TSample**& Rows1, TSample**& Rows2);
+void GetRowsView(TRix& Rix1, TRix& Rix2, TCplx**& Rows1, TCplx**& Rows2);
+void GetRowsView(TRix& Rix1, TRix& Rix2, TRix& Rix3, TRix& Rix4, TSample**& Rows1,
                  TSample**& Rows2, TSample**& Rows3, TSample**& Rows4);
-void GetRowsView(const TRix& Rix1, const TRix& Rix2, const TRix& Rix3, const TRix& Rix4, TCplx**& Rows1,
+void GetRowsView(TRix& Rix1, TRix& Rix2, TRix& Rix3, TRix& Rix4, TCplx**& Rows1,
                  TCplx**& Rows2, TCplx**& Rows3, TCplx**& Rows4);
 
 // Releases row tables and sets the variables to null.

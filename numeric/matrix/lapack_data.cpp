@@ -134,7 +134,7 @@ void LoadLapackValues(const TKorvane& X, E* Dst) {
 }
 
 template <LapackElement E>
-TLapackArray<E>::TLapackArray(const TKorvane& X, bool Load) : FCount(X.Length()) {
+TLapackArray<E>::TLapackArray(const TKorvane& X, bool Load, TAnyObject) : FCount(X.Length()) {
     const bool complexData = X.Complex();
     if constexpr (!ComplexElement) {
         if (complexData) RaiseKorvaneError("TLapackArray: complex values as a real array");
@@ -142,7 +142,8 @@ TLapackArray<E>::TLapackArray(const TKorvane& X, bool Load) : FCount(X.Length())
     // The double build works on the object's own values where the kinds agree.
     if constexpr (!TPrecisionTraits::Single) {
         if (complexData == ComplexElement) {
-            FData = reinterpret_cast<E*>(X.Values());
+            // Written only through an array made from a mutable X (see the header).
+            FData = reinterpret_cast<E*>(const_cast<TSample*>(X.Values()));
             return;
         }
     }

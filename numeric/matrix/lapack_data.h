@@ -71,12 +71,13 @@ public:
 
     // The values of X's current range. With Load false the array is only sized: the
     // routine writes it before it reads it. Real E needs a real X.
-    explicit TLapackArray(const TKorvane& X, bool Load = true);
+    explicit TLapackArray(TKorvane& X, bool Load = true) : TLapackArray(X, Load, TAnyObject{}) {}
     ~TLapackArray() { lapack_data_detail::ReleaseScratch(FHolder); }
     TLapackArray(const TLapackArray&) = delete;
     TLapackArray& operator=(const TLapackArray&) = delete;
 
-    E* Data() const { return FData; }
+    const E* Data() const { return FData; }
+    E* Data() { return FData; }
     // Element count (X.Length() when the array was made).
     int Count() const { return FCount; }
     // True when the array is a copy, not X's own storage.
@@ -86,9 +87,28 @@ public:
     void Store(TKorvane& X) const;
 
 private:
+    template <LapackElement> friend class TLapackInput;
+    struct TAnyObject {};
+    // Both kinds of array: the values of X's own storage or a copy of them. Only the
+    // public constructor from a mutable X lets them be written.
+    TLapackArray(const TKorvane& X, bool Load, TAnyObject);
+
     lapack_data_detail::TScratch FHolder;
     E* FData = nullptr;
     int FCount = 0;
+};
+
+// The values of X's current range as a routine's input: read, never written (X's own
+// storage in the double build where the kinds agree, a copy otherwise).
+template <LapackElement E>
+class TLapackInput {
+public:
+    explicit TLapackInput(const TKorvane& X) : FArray(X, true, typename TLapackArray<E>::TAnyObject{}) {}
+    const E* Data() const { return FArray.Data(); }
+    int Count() const { return FArray.Count(); }
+
+private:
+    TLapackArray<E> FArray;
 };
 
 extern template void LoadLapackValues(const TKorvane& X, double* Dst);

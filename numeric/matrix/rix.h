@@ -68,12 +68,17 @@ public:
     using TKorvane::Values;
     int SDataIndex(int Row, int Col) const { return FDataOffset + Row * FLeadingCols + Col; }
     int CDataIndex(int Row, int Col) const { return FCDataOffset + Row * FLeadingCols + Col; }
-    TSample* PValues(int Row, int Col) const { return FSData + SDataIndex(Row, Col); }
-    TCplx* PCValues(int Row, int Col) const { return FCData + CDataIndex(Row, Col); }
+    const TSample* PValues(int Row, int Col) const { return FSData + SDataIndex(Row, Col); }
+    TSample* PValues(int Row, int Col) { return FSData + SDataIndex(Row, Col); }
+    const TCplx* PCValues(int Row, int Col) const { return FCData + CDataIndex(Row, Col); }
+    TCplx* PCValues(int Row, int Col) { return FCData + CDataIndex(Row, Col); }
     // Element (Row, Col) of the current range, no checks.
-    TSample& Values(int Row, int Col) const { return Values1D()[Row * FLeadingCols + Col]; }
-    TCplx& CValues(int Row, int Col) const { return CValues1D()[Row * FLeadingCols + Col]; }
-    TSample& operator()(int Row, int Col) const { return Values(Row, Col); }
+    const TSample& Values(int Row, int Col) const { return Values1D()[Row * FLeadingCols + Col]; }
+    TSample& Values(int Row, int Col) { return Values1D()[Row * FLeadingCols + Col]; }
+    const TCplx& CValues(int Row, int Col) const { return CValues1D()[Row * FLeadingCols + Col]; }
+    TCplx& CValues(int Row, int Col) { return CValues1D()[Row * FLeadingCols + Col]; }
+    const TSample& operator()(int Row, int Col) const { return Values(Row, Col); }
+    TSample& operator()(int Row, int Col) { return Values(Row, Col); }
 
     // ===== Settings and results of the solvers (rix_core.cpp) =====
     const std::string& RixError() const { return FRixError; }

@@ -183,7 +183,7 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
     const int ldab = Rix.Cols();  // leading dimension of every factor array
 
     TLapackArray<double> x(X);
-    TLapackArray<double> factors(Rix);
+    const TLapackInput<double> factors(Rix);
     double* xd = x.Data();
     const double* f = factors.Data();
     int info = 0;
@@ -238,13 +238,13 @@ TSolveOutcome SolveReal(const TRix& A, TRixType Type, TRixOperation Operation, c
         int* iw = iworkVec->IValues();
 
         if (refine) {
-            TLapackArray<double> b(*Bcol);
+            const TLapackInput<double> b(*Bcol);
             const double* bd = b.Data();
             if (Type == mtTriangle) {
                 kernels::dtrrfs(uplo, trans, diag, n, nrhs, f, n, bd, n, xd, n, ferr, berr, w, iw, info);
                 if (info != 0) return fail("Triangle: Erorr at refine solution: ");
             } else {
-                TLapackArray<double> orig(OrigRix);
+                const TLapackInput<double> orig(OrigRix);
                 const double* o = orig.Data();
                 switch (Type) {
                     case mtSymmPosDef:

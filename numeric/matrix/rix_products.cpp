@@ -134,9 +134,9 @@ void RunProduct(TRix& Self, const TProduct& p) {
             const int m = t1 ? a.Cols() : a.Rows();
             const int k = t1 ? a.Rows() : a.Cols();
             const int n = t2 ? b.Rows() : b.Cols();
-            const TLapackArray<E> x(a), y(b);
+            const TLapackInput<E> x(a), y(b);
             Self.Size(m, n, p.Complex);
-            const TLapackArray<E> c(Self, useBeta);
+            TLapackArray<E> c(Self, useBeta);
             Gemm(OpFlag(p.Operation2), OpFlag(p.Operation1), n, m, k, alpha, y.Data(), b.Cols(), x.Data(), a.Cols(),
                  beta, c.Data(), n);
             c.Store(Self);
@@ -146,9 +146,9 @@ void RunProduct(TRix& Self, const TProduct& p) {
             // Self^T := B^T · S^T, S on the right.
             const int m = a.Rows();
             const int n = b.Cols();
-            const TLapackArray<E> s(a), y(b);
+            const TLapackInput<E> s(a), y(b);
             Self.Size(m, n, p.Complex);
-            const TLapackArray<E> c(Self, useBeta);
+            TLapackArray<E> c(Self, useBeta);
             Symm('R', StructuredTriangle(p.Form1, p.Complex), n, m, alpha, s.Data(), m, y.Data(), n, beta, c.Data(),
                  n);
             c.Store(Self);
@@ -158,9 +158,9 @@ void RunProduct(TRix& Self, const TProduct& p) {
             // Self^T := S^T · A^T, S on the left.
             const int m = a.Rows();
             const int k = b.Rows();
-            const TLapackArray<E> x(a), s(b);
+            const TLapackInput<E> x(a), s(b);
             Self.Size(m, k, p.Complex);
-            const TLapackArray<E> c(Self, useBeta);
+            TLapackArray<E> c(Self, useBeta);
             Symm('L', StructuredTriangle(p.Form2, p.Complex), k, m, alpha, s.Data(), k, x.Data(), k, beta, c.Data(),
                  k);
             c.Store(Self);
@@ -176,13 +176,13 @@ void RunProduct(TRix& Self, const TProduct& p) {
             const int rows = other.Rows();
             const int cols = other.Cols();
             const int order = t.Rows();
-            const TLapackArray<E> tri(t);
+            const TLapackInput<E> tri(t);
             Self.Size(rows, cols, p.Complex);
             const int count = Self.Length();
             // The routine overwrites; Beta · Self is added from a copy of the old values.
             TLapackWork<E> previous(useBeta ? size_t(count) : 0);
             if (useBeta) LoadLapackValues(Self, previous.Data());
-            const TLapackArray<E> c(Self, false);
+            TLapackArray<E> c(Self, false);
             LoadLapackValues(other, c.Data());
             if (first)
                 Trmm('R', StoredTriangle(p.Form1), OpFlag(p.Operation1), DiagFlag(t.TriangleUnit()), cols, rows,
@@ -305,12 +305,14 @@ TRix& TRix::AddTensorProd(const TVec& Vec1, const TVec& Vec2, bool ConjVec2) {
         const int one = 1;
         if (!FComplex) {
             const double alpha = Alfa.Re;
-            const TLapackArray<double> x(Vec2), y(Vec1), a(*this);
+            const TLapackInput<double> x(Vec2), y(Vec1);
+            TLapackArray<double> a(*this);
             dger_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
             a.Store(*this);
         } else {
             const Z alpha(Alfa.Re, Alfa.Im);
-            const TLapackArray<Z> x(Vec2), y(Vec1), a(*this);
+            const TLapackInput<Z> x(Vec2), y(Vec1);
+            TLapackArray<Z> a(*this);
             if (ConjVec2)
                 zgerc_(&m, &n, &alpha, x.Data(), &one, y.Data(), &one, a.Data(), &m);
             else

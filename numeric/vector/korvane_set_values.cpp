@@ -26,7 +26,7 @@ void CheckFits(const TKorvane& Self, int Index, int64_t RealCount) {
 }
 
 // The real position of element Index in Self's storage.
-TSample* RealPosition(const TKorvane& Self, int Index) {
+TSample* RealPosition(TKorvane& Self, int Index) {
     return Self.PValues1D(Self.Complex() ? 2 * Index : Index);
 }
 

@@ -38,11 +38,11 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
     const E beta = Scalar<E>(Self.Beta);
     const bool useBeta = beta != E(0);
     const int outLength = Operation == opNone ? Rix.Cols() : Rix.Rows();
-    const TLapackArray<E> a(Rix), x(Vec);
+    const TLapackInput<E> a(Rix), x(Vec);
     Self.Size(outLength, Complex);
     switch (Path) {
         case TVectorPath::General: {
-            const TLapackArray<E> y(Self, useBeta);
+            TLapackArray<E> y(Self, useBeta);
             Gemv(OpFlag(Operation), Rix.Cols(), Rix.Rows(), alpha, a.Data(), Rix.Cols(), x.Data(), beta, y.Data());
             y.Store(Self);
             break;
@@ -50,7 +50,7 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
         case TVectorPath::Symmetric: {
             const int n = Rix.Rows();
             const char uplo = StoredTriangle(Form);
-            const TLapackArray<E> y(Self, useBeta);
+            TLapackArray<E> y(Self, useBeta);
             if (std::is_same_v<E, Z> && Operation == opTran) {
                 // Vec^T · H^T = (H · Vec)^T, while the Hermitian routine forms conj(H) · v:
                 // the step runs on the conjugates.
@@ -73,7 +73,7 @@ void RunRowVector(TVec& Self, const TVec& Vec, const TRix& Rix, TVectorPath Path
             const int n = Rix.Rows();
             TLapackWork<E> previous(useBeta ? size_t(n) : 0);
             if (useBeta) LoadLapackValues(Self, previous.Data());
-            const TLapackArray<E> y(Self, false);
+            TLapackArray<E> y(Self, false);
             LoadLapackValues(Vec, y.Data());
             Trmv(StoredTriangle(Form), OpFlag(Operation), DiagFlag(Rix.TriangleUnit()), n, a.Data(), n, y.Data());
             if (alpha != E(1))
