@@ -33,7 +33,8 @@ extern std::atomic<int> GridDensity;
 extern std::atomic<int> RemezMaxIterations;
 
 // Designs H of its current length (3 .. 10000); returns the number of exchange passes (51
-// when the pass limit stopped it) and the final deviation in Dev. Hilbert transformers
+// when the pass limit stopped it or the taps miss Dev, see RemezExchangeDesign) and the
+// final deviation in Dev. Hilbert transformers
 // answer -j in their band; differentiators and integrators take the desired gain per
 // rad/s (Ω = 2π·f·FS) and, unless KeepWeights, weigh the error relative to it. Raises
 // "Length(weights) <> Length(gains)", "Length(bands) <> 2*Length(gains)", "Remez: Weights

@@ -1,6 +1,8 @@
 #include "dsp/design/remez_exchange.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     double Dev() const { return dev; }
     // alpha[1 .. nfcns]: the cosine coefficients of the best approximation.
     const std::vector<double>& Alpha() const { return alpha; }
+    // Whether the weighted error of those coefficients stays within the deviation over the
+    // whole grid (NaN counts as a miss).
+    bool CoefficientsMeetDeviation() const;
 
 private:
     double LagrangeCoefficient(int k, int n, int m) const;
@@ -233,12 +238,9 @@ int TRemezExchange::Run() {
 // The coefficients of the best approximation by an inverse discrete Fourier transform of
 // its values at equally spaced abscissas.
 void TRemezExchange::Coefficients() {
-    const int nz = nfcns + 1, nzz = nfcns + 2, nm1 = nfcns - 1;
-    const double fsh = 1.0e-06;
-    x[nzz] = -2;
+    const int nz = nfcns + 1, nm1 = nfcns - 1;
     const double cn = 2 * nfcns - 1;
     const double delf = 1 / cn;
-    int l = 1;
     const bool kkk = (grid[1] < 0.01 && grid[ngrid] > 0.49) || nfcns <= 3;
     double aa = 0, bb = 0;
     if (!kkk) {
@@ -249,19 +251,12 @@ void TRemezExchange::Coefficients() {
     for (int j = 1; j <= nfcns; ++j) {
         double xt = std::cos(Pi2 * (j - 1) * delf);
         if (!kkk) xt = (xt - bb) / aa;
-        for (;;) {
-            const double xe = x[l];
-            if (xt > xe) {
-                a[j] = xt - xe < fsh ? y[l] : BarycentricAt(xt, nz);
-                break;
-            }
-            if (xe - xt < fsh) {
-                a[j] = y[l];
-                break;
-            }
-            ++l;
-        }
-        if (l > 1) --l;
+        // The interpolant itself, also next to an extremal abscissa: taking the extremal's
+        // ordinate for any abscissa within 1e-6 of it (as the published program does) moves
+        // the value by the slope times that distance, which next to a band edge of a Hilbert
+        // transformer (desired value 1/sin) is many times the deviation. The barycentric
+        // form stays exact there and returns the ordinate on the abscissa itself.
+        a[j] = BarycentricAt(xt, nz);
     }
     const double dden = Pi2 / cn;
     for (int j = 1; j <= nfcns; ++j) {
@@ -302,6 +297,30 @@ void TRemezExchange::Coefficients() {
     }
 }
 
+bool TRemezExchange::CoefficientsMeetDeviation() const {
+    // An exchange that settled leaves the error at most a few 1e-4 above dev anywhere on the
+    // grid; 1 % is well beyond that, yet below what a faulty coefficient step or an exchange
+    // that ended early or lost its digits leaves behind (a few percent up to many orders of
+    // magnitude). The second term allows for the rounding of the sum below, about nfcns
+    // roundings of the largest weighted value.
+    double scale = 0;
+    for (int i = 1; i <= ngrid; ++i) scale = std::max(scale, std::fabs(des[i] * wt[i]));
+    const double allowed = 1.01 * dev + 4 * nfcns * std::numeric_limits<double>::epsilon() * scale;
+    for (int i = 1; i <= ngrid; ++i) {
+        // Σ alpha_j·cos(2π(j − 1)f) = Σ alpha_j·T_(j−1)(x) at x = cos 2πf, by Clenshaw's recurrence.
+        const double xi = cosGrid[i];
+        double b1 = 0, b2 = 0;
+        for (int j = nfcns; j >= 2; --j) {
+            const double b0 = alpha[j] + 2 * xi * b1 - b2;
+            b2 = b1;
+            b1 = b0;
+        }
+        const double value = alpha[1] + xi * b1 - b2;
+        if (!(std::fabs((value - des[i]) * wt[i]) <= allowed)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int RemezExtremalCount(int N, bool Neg) {
@@ -327,8 +346,12 @@ int RemezExchangeDesign(int N, bool Neg, int NGrid, TSample& Dev, TVec& H, std::
         }
     }
     TRemezExchange exchange(nfcns, NGrid, Grid, Des, Wt);
-    const int iterations = exchange.Run();
+    int iterations = exchange.Run();
     Dev = static_cast<TSample>(exchange.Dev());
+    // Taps that miss the deviation they report are no optimum: such a design counts as one
+    // the pass limit stopped, the one failure the callers look for.
+    if (iterations <= RemezIterationLimit && !exchange.CoefficientsMeetDeviation()) iterations = RemezIterationLimit + 1;
+
     const std::vector<double>& alpha = exchange.Alpha();
     const int nz = nfcns + 1;
     std::vector<double> h(static_cast<size_t>(N) + 1, 0.0);  // 1-based

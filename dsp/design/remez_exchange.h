@@ -14,8 +14,9 @@ inline constexpr int RemezIterationLimit = 50;
 
 // Designs H (length N, 3 .. 10000) from the grid frequencies Grid (cycles per sample,
 // 0 .. 0.5), the desired values Des and the weights Wt, NGrid values each; Neg selects an
-// antisymmetric impulse response. Returns the number of exchange passes (51 when the limit
-// stopped it) and the final deviation in Dev. Des and Wt are rescaled in place. Raises
+// antisymmetric impulse response. Returns the number of exchange passes and the final
+// deviation in Dev; 51 when the limit stopped it, and also when the weighted error of the
+// result exceeds Dev by more than 1 % somewhere on the grid (no optimum either). Des and Wt are rescaled in place. Raises
 // EKorvaneException with an empty message for N = 0, "Too long/short filter specified!"
 // outside 3 .. 10000 and "Grid too small for the filter length" when NGrid is below the
 // number of extremal frequencies.

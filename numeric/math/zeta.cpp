@@ -141,6 +141,9 @@ Complex Eta(Complex z, int n) {
 // serves s ≤ 0 as well. For z > 0 the pole of g at t = ln z is taken out first:
 // g(t) = 1/(t + u) + K(t + u), u = −ln z, K(w) = 1/(1 − e^(−w)) − 1/w, whose integral against
 // t^(s−1) e^(−a t) is u^(s−1) e^(a u) Gamma(1−s, a u)·Gamma(s) (a^(1−s)/(s−1) at z = 1).
+// Below z = −1 the series diverges but g has no pole on t ≥ 0 (its poles ln|z| ± (2n + 1)πi
+// keep away from the real axis), so the integral, its split form and the residue sum below
+// hold unchanged and give the function's value there; the plain sum serves only for s > 0.
 
 struct LerchSum {
     double value;
@@ -148,6 +151,9 @@ struct LerchSum {
 };
 
 // The plain sum, for a > 0; a spread of INF when it does not settle within maxTerms terms.
+// Below z = −1 (for s > 0 only) it diverges, but stopped early it still serves: there the
+// remainder after term k, z^(k+1)·Φ(z, s, a + k + 1), lies between 0 and the next term, since
+// 0 < Φ(z, s, b) ≤ b^(−s) by the integral below, so it stops once that term is small enough.
 LerchSum LerchDirect(double z, double s, double a, int maxTerms) {
     constexpr double Tolerance = 1e-17;
     const LDouble lnz = std::log(std::fabs(LDouble(z)));
@@ -165,7 +171,9 @@ LerchSum LerchDirect(double z, double s, double a, int maxTerms) {
         exponent = std::max(exponent, std::fabs(e));
         // Later term ratios are at most q (for s < 0 the ratio falls with k).
         const double q = std::fabs(z) * (s < 0 ? std::pow(double((ak + 1) / ak), -s) : 1.0);
-        if (q < 1 && size * q / (1 - q) <= Tolerance * std::fabs(sum)) break;
+        if (z < -1 ? size * std::fabs(z) * std::pow(ak / (ak + 1), s) <= Tolerance * std::fabs(sum)
+                   : q < 1 && size * q / (1 - q) <= Tolerance * std::fabs(sum))
+            break;
     }
     // Every term 0 (a huge s): the sum is exact.
     if (magnitude == 0) return {0.0, 0.0};
@@ -443,8 +451,10 @@ namespace special {
 
 double Lerch(double z, double s, double a) {
     if (std::isnan(z) || std::isnan(s) || std::isnan(a)) return DNaN;
-    // Outside these the series diverges.
-    if (std::fabs(z) > 1 || (z == 1 && !(s > 1)) || (z == -1 && !(s > 0))) return DNaN;
+    // Beyond these the function has no real value (z > 1, where the integral below meets the
+    // pole of its kernel at t = ln z) or the series diverges (z = ±1 at the orders named); for
+    // z < −1 the integral and its continuation give the value.
+    if (z > 1 || std::isinf(z) || (z == 1 && !(s > 1)) || (z == -1 && !(s > 0))) return DNaN;
     if (a <= 0) {
         // The terms with a + k ≤ 0 by Power (a negative base gives NaN unless s = 0; a + k = 0
         // is left out), then the rest from a + K > 0 on.
@@ -466,10 +476,12 @@ double Lerch(double z, double s, double a) {
     }
     // The plain sum serves where it settles soon and does not cancel. Its terms have fallen by
     // e^−L(k) at term k, L(k) = k·(−ln |z|) + s·ln(1 + k/a); where L(4000) stays small the
-    // sum is not tried.
+    // sum is not tried (below z = −1 the terms fall only until k = s/ln|z| − a, where L is
+    // largest).
     constexpr int DirectTerms = 4000;
-    const double fall = -DirectTerms * std::log(std::fabs(z)) + s * std::log1p(DirectTerms / a);
-    const LerchSum direct = fall > 45 ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
+    const double lowest = z < -1 ? std::clamp(std::floor(s / std::log(-z) - a), 1.0, double(DirectTerms)) : DirectTerms;
+    const double fall = -lowest * std::log(std::fabs(z)) + s * std::log1p(lowest / a);
+    const LerchSum direct = fall > 45 && (z >= -1 || s > 0) ? LerchDirect(z, s, a, DirectTerms) : LerchSum{DNaN, DInf};
     if (direct.spread <= 1e-16) return direct.value;
     // Below order −ResidueOrder with z < 0 the residue sum, where it holds its digits: the split
     // integral loses them there (to 1e-8 next to z = −1, entirely past a ≈ 10, at times with a

@@ -14,9 +14,10 @@ TCplx DirichletLambda(const TCplx& z, int n);
 TCplx RiemannZeta(const TCplx& z, int n);
 // Dirichlet's β(z) from 65 fixed binomial weights.
 TCplx DirichletBeta(const TCplx& z);
-// Φ(z, s, a) = Σ_{k≥0} z^k/(a + k)^s (a term with a + k = 0 is left out), for −1 ≤ z ≤ 1
-// (s > 1 at z = 1, s > 0 at z = −1); NaN where the series diverges, and for a < 0 unless
-// s = 0 (Power of a negative base). Summed where that settles soon, else from its integral.
+// Φ(z, s, a) = Σ_{k≥0} z^k/(a + k)^s (a term with a + k = 0 is left out), for finite z ≤ 1
+// (s > 1 at z = 1, s > 0 at z = −1); below z = −1, where the series diverges, the value of
+// its integral (continued in s). NaN elsewhere, and for a < 0 unless s = 0 (Power of a
+// negative base). Summed where that settles soon, else from its integral.
 TSample Lerch(TSample z, TSample s, TSample a);
 // Σ_{k=1..n} k^(−m) and Σ_{k=1..n} 1/k; 0 for n ≤ 0.
 TSample GenHarmonic(int n, TSample m);

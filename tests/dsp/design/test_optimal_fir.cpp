@@ -18,6 +18,7 @@ namespace test_optimal_fir {
 namespace {
 
 const char* Table = "dsp/design/optimal_fir_reference.txt";
+const char* HilbertTable = "dsp/design/hilbert_remez_reference.txt";
 constexpr double Pi = std::numbers::pi;
 
 std::vector<TSample> Samples(const std::vector<double>& v) { return std::vector<TSample>(v.begin(), v.end()); }
@@ -46,6 +47,7 @@ struct TRowDesign {
     std::vector<double> expected;
     TRemezType type = rmtMultiband;
     TVec h;
+    TSample dev = 0;
 };
 
 void ExpectRowDesign(const OracleRow& Row, bool ScipyScale, double Tolerance, TRowDesign& d) {
@@ -59,9 +61,8 @@ void ExpectRowDesign(const OracleRow& Row, bool ScipyScale, double Tolerance, TR
     d.weights = Samples(NextReals(in));
     d.expected = NextReals(in);
     d.h.Size(d.n);
-    TSample dev = 0;
     d.type = d.kind == "hilbert" ? rmtHilbert : d.kind == "differentiator" ? rmtDifferentiator : rmtMultiband;
-    EXPECT_LT(Remez(d.h, d.bands, d.gains, d.weights, d.type, dev, TSample(d.fs), false, density), 51);
+    EXPECT_LT(Remez(d.h, d.bands, d.gains, d.weights, d.type, d.dev, TSample(d.fs), false, density), 51);
     const double scale = !ScipyScale ? 1 : d.kind == "hilbert" ? -1 : d.kind == "differentiator" ? 2 * Pi * d.fs : 1;
     for (double& x : d.expected) x *= scale;
     double largest = 0;
@@ -126,6 +127,32 @@ TEST(OptimalFir, RemezAgreesWithScipy) {
         if (type != rmtMultiband && n % 2) {
             EXPECT_EQ(h.Values()[n / 2], 0);
         }
+    }
+}
+
+// A Hilbert transformer whose band reaches close to 0 and to FS/2, at lengths and densities
+// where extremal abscissas fall within 1e-6 of the abscissas the coefficients are sampled
+// at (119 at density 20): its desired value in the cosine-sum form, 1/sin(2πf), is steep
+// there. The design converges to taps whose error over the band is what scipy's design
+// reaches (within the difference of the two grids), and our deviation, a lower bound of
+// the best error on our grid, stays below it. The single build rounds the taps, which moves
+// the response by at most the weight times Σ|h|·2^−24.
+TEST(OptimalFir, HilbertBandNextToBothEdgesMeetsItsDeviation) {
+    for (const OracleRow& row : DesignRows(HilbertTable, "remez")) {
+        SCOPED_TRACE(OracleRowTrace(HilbertTable, row));
+        TRowDesign d;
+        ExpectRowDesign(row, true, 2e-4, d);
+        const double scipyError = row.values.back(), weight = d.weights.at(0);
+        double ours = 0, magnitude = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const double f = d.bands[0] + (d.bands[1] - d.bands[0]) * i / 19999.0;
+            ours = std::max(ours, weight * std::fabs(std::abs(Response(d.h, f / d.fs)) - d.gains[0]));
+        }
+        for (int i = 0; i < d.n; ++i) magnitude += std::fabs(d.h.Values()[i]);
+        const double rounding = TPrecisionTraits::Single ? weight * magnitude * std::ldexp(1.0, -24) : 0;
+        EXPECT_LE(ours, scipyError * 1.05 + rounding) << "weighted error over the band";
+        EXPECT_LE(d.dev, scipyError * 1.01) << "deviation";
+        EXPECT_GE(ours, d.dev * (1 - 1e-6) - rounding) << "weighted error below the deviation";
     }
 }
 
@@ -227,6 +254,29 @@ TEST(OptimalFir, IterationLimit) {
     EXPECT_EQ(Remez(h, bands, gains, weights, rmtMultiband, dev, 1, false, 16), RemezIterationLimit + 1);
     for (int i = 0; i < h.Length(); ++i) EXPECT_TRUE(std::isfinite(h.Values()[i]));
     EXPECT_GT(dev, 0);
+}
+
+// A lowpass whose optimal error lies near or below the resolution of a double (a wide
+// transition for its length): the exchange ends within a few passes on a deviation its taps
+// miss by orders of magnitude, and such a design counts as one the pass limit stopped. A
+// shorter one, whose optimum lies well within reach, converges.
+TEST(OptimalFir, TapsThatMissTheirDeviationCountAsNotConverged) {
+    const std::vector<TSample> edges{0.1, 0.3}, bands{0, 0.1, 0.3, 0.5}, gains{1, 0}, weights{1, 1};
+    for (int n : {41, 81, 101, 201, 1001}) {
+        SCOPED_TRACE(n);
+        const bool reachable = n == 41;
+        TVec h;
+        TSample dev;
+        h.Size(n);
+        const int passes = Remez(h, bands, gains, weights, rmtMultiband, dev, 1, false, 16);
+        if (reachable) {
+            EXPECT_LT(passes, RemezIterationLimit);
+        } else {
+            EXPECT_EQ(passes, RemezIterationLimit + 1);
+        }
+        h.Size(n);
+        EXPECT_EQ(OptimalFirDesign(h, edges, ftyLowpass, 1, 1, RemezMaxIterations.load(), 16), reachable);
+    }
 }
 
 TEST(OptimalFir, LengthEstimates) {

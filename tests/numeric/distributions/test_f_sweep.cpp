@@ -5,7 +5,10 @@
 #include <sstream>
 #include <string>
 
+#include "numeric/core/precision_traits.h"
 #include "numeric/distributions/distributions_continuous.h"
+#include "numeric/distributions/distributions_vector.h"
+#include "numeric/vector/vec.h"
 #include "tests/support/oracle_table.h"
 
 // The F distribution where its beta function has huge parameters: both degrees of freedom
@@ -50,6 +53,39 @@ TEST(FSweep, AgreeWithHighPrecisionBetaSums) {
         }
     }
     for (const int c : counts) EXPECT_GT(c, 10);
+}
+
+// The density as the denominator degrees of freedom grow towards the chi-square limit (n2 from
+// 1e3 to 2^31 − 1, n1 from 1 to 1000, x over the body and both tails), in the sample forms:
+// the scalar one and the vector one on a vector of all the points of one (n1, n2). Against
+// 50-digit mpmath (tools/numeric/distributions/f_density_reference.py): the double build to
+// 1e-14 per unit of |ln value| (the logarithm of a value far out in a tail carries its
+// rounding), the single build to its own precision.
+TEST(FSweep, DensityKeepsItsDigitsAsTheDenominatorDegreesGrow) {
+    const std::string table = "numeric/distributions/f_density_reference.txt";
+    const std::vector<OracleRow> rows = ReadOracleTable(table);
+    ASSERT_GT(rows.size(), 200u);
+    const auto tolerance = [](double expected) {
+        return TPrecisionTraits::Single ? TPrecisionTraits::SpecialTolerance : 1e-14 * (1 + std::fabs(std::log(expected)));
+    };
+    for (size_t first = 0; first < rows.size();) {
+        // The rows of one (n1, n2) in one vector.
+        const int n1 = int(rows[first].values.at(1)), n2 = int(rows[first].values.at(2));
+        size_t end = first;
+        while (end < rows.size() && int(rows[end].values.at(1)) == n1 && int(rows[end].values.at(2)) == n2) ++end;
+        TVec x, res;
+        x.Size(int(end - first));
+        for (size_t i = first; i < end; ++i) x.Values()[i - first] = static_cast<TSample>(rows[i].values[0]);
+        FPDF(x, n1, n2, res);
+        ASSERT_EQ(res.Length(), x.Length());
+        for (size_t i = first; i < end; ++i) {
+            const double expected = rows[i].values.at(3), tol = tolerance(expected);
+            const std::string trace = OracleRowTrace(table, rows[i]);
+            EXPECT_TRUE(OracleClose(FPDF(x.Values()[i - first], n1, n2), expected, tol)) << trace << " scalar";
+            EXPECT_TRUE(OracleClose(res.Values()[i - first], expected, tol)) << trace << " vector";
+        }
+        first = end;
+    }
 }
 
 }  // namespace test_f_sweep

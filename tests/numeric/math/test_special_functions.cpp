@@ -196,13 +196,13 @@ TEST(ZetaFunctions, FixedValuesAndPoles) {
     EXPECT_TRUE(std::isnan(DirichletEta(TCplx(2, 0), 2000000000).Re));
 }
 
-TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDiverges) {
+TEST(ZetaFunctions, LerchIsNaNWhereTheSeriesDivergesAndNoContinuationServes) {
     // Φ(z, s, 0) leaves out the k = 0 term: Σ_{k≥1} 0.5^k/k = ln 2.
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 0), std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     EXPECT_TRUE(OracleClose(Lerch(S(0.5), 1, 1), 2 * std::numbers::ln2, TPrecisionTraits::SpecialTolerance));
     const double diverging[][3] = {
-        {1.5, 2, 1},    // |z| > 1
-        {-2, 2, 1},     // |z| > 1
+        {1.5, 2, 1},    // z > 1: the integral meets the pole of its kernel
+        {-INF, 2, 1},   // no finite z
         {1, 1, 1},      // harmonic series
         {1, -2, 1},     // growing terms
         {-1, -0.5, 1},  // growing alternating terms
@@ -230,6 +230,24 @@ TEST(ZetaFunctions, LerchWhereTheSeriesConvergesSlowly) {
     const double w = std::ldexp(1.0, -10) - 1;
     EXPECT_TRUE(OracleClose(Lerch(S(w), 0, 1), 1 / (1 - w), tol));
     EXPECT_TRUE(OracleClose(Lerch(S(w), -1, 1), 1 / ((1 - w) * (1 - w)), tol));
+}
+
+// Below z = −1 the series diverges and the value is the integral's (continued in s below
+// 0): mpmath at points of z over [−50, −1), s from −40 to 120 and a from 0 to 1e4
+// (tools/numeric/math/lerch_reference.py). Each row carries the value's condition, its
+// relative change per relative change of the arguments: next to a zero of Φ (z next to −1
+// with s < 0) the value holds fewer digits than the arguments, whichever way it is computed.
+TEST(ZetaFunctions, LerchBelowMinusOneIsTheIntegralsContinuation) {
+    const char* table = "numeric/math/lerch_reference.txt";
+    const auto rows = ReadOracleTable(table);
+    ASSERT_GT(rows.size(), 100u);
+    for (const OracleRow& row : rows) {
+        const std::vector<double>& v = row.values;
+        const double expected = v.at(3), condition = v.at(4);
+        const double tol = TPrecisionTraits::SpecialTolerance + 4 * condition * std::numeric_limits<double>::epsilon();
+        const double got = Lerch(S(v[0]), S(v[1]), S(v[2]));
+        EXPECT_TRUE(OracleClose(got, expected, tol)) << OracleRowTrace(table, row) << ": got " << got;
+    }
 }
 
 }  // namespace test_special_functions
