@@ -1,7 +1,7 @@
-// Sorting, mask searches and windows beside their plain baselines (double precision).
+// Sorting, mask searches and windows beside their plain baselines, at the build's precision.
 //
 // Sort/SortAscend, Sort/StdSort
-//     TVec::SortAscend of 1e6 random doubles beside std::sort of the same values (the
+//     TVec::SortAscend of 1e6 random values beside std::sort of the same values (the
 //     data are restored outside the timing before every run).
 // Sort/SortAscendIndexes, Sort/StdSortIndexes
 //     the sort that also returns the positions beside std::sort of a position list by
@@ -11,7 +11,7 @@
 //     element of every stretch is an extreme: the sort must stay within a small factor of
 //     its random-data time (n log n), not grow with n².
 // Masks/FindMask, Masks/PlainMaskLoop
-//     FindMask(Dst, a, "<", 0) over 1e6 doubles beside a loop writing a[i] < 0 as 0/1.
+//     FindMask(Dst, a, "<", 0) over 1e6 values beside a loop writing a[i] < 0 as 0/1.
 // Masks/FindIndexes, Masks/PlainIndexLoop
 //     FindIndexes over the same data (Dst sized to 1e6, cut to the count, as every call
 //     does) beside a loop appending the positions to a buffer allocated once.
@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -30,17 +29,20 @@
 #include "numeric/vector/vec.h"
 #include "numeric/vector/vec_masks.h"
 #include "numeric/intvec/vecint.h"
+#include "bench/bench_support.h"
 
 namespace {
 
 constexpr int N = 1000000;
 
-const std::vector<double>& RandomData() {
-    static const std::vector<double> data = [] {
+using bench::LoadValues;
+
+const std::vector<TSample>& RandomData() {
+    static const std::vector<TSample> data = [] {
         std::mt19937_64 gen(42);
         std::normal_distribution<double> dist(0.0, 1000.0);
-        std::vector<double> d(N);
-        for (double& x : d) x = dist(gen);
+        std::vector<TSample> d(N);
+        for (TSample& x : d) x = static_cast<TSample>(dist(gen));
         return d;
     }();
     return data;
@@ -51,7 +53,7 @@ void Sort_SortAscend(benchmark::State& state) {
     v.Size(N);
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(v.Values(), RandomData().data(), N * sizeof(double));
+        LoadValues(v, RandomData());
         state.ResumeTiming();
         v.SortAscend();
         benchmark::DoNotOptimize(v.Values());
@@ -60,7 +62,7 @@ void Sort_SortAscend(benchmark::State& state) {
 }
 
 void Sort_StdSort(benchmark::State& state) {
-    std::vector<double> v(N);
+    std::vector<TSample> v(N);
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(RandomData().begin(), RandomData().end(), v.begin());
@@ -71,22 +73,22 @@ void Sort_StdSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-const std::vector<double>& TriangleData() {
-    static const std::vector<double> data = [] {
-        std::vector<double> d(N);
-        for (int i = 0; i < N; ++i) d[i] = std::min(i, N - 1 - i);
+const std::vector<TSample>& TriangleData() {
+    static const std::vector<TSample> data = [] {
+        std::vector<TSample> d(N);
+        for (int i = 0; i < N; ++i) d[i] = static_cast<TSample>(std::min(i, N - 1 - i));
         return d;
     }();
     return data;
 }
 
-void SortAscendIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
+void SortAscendIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
     TVec v;
     v.Size(N);
     TVecInt idx;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(v.Values(), Data.data(), N * sizeof(double));
+        LoadValues(v, Data);
         state.ResumeTiming();
         v.SortAscend(&idx);
         benchmark::DoNotOptimize(idx.IValues());
@@ -94,8 +96,8 @@ void SortAscendIndexesOf(benchmark::State& state, const std::vector<double>& Dat
     state.SetItemsProcessed(state.iterations() * N);
 }
 
-void StdSortIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
-    std::vector<double> v(N);
+void StdSortIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
+    std::vector<TSample> v(N);
     std::vector<int> idx(N);
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,8 +117,7 @@ void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(sta
 
 void Masks_FindMask(benchmark::State& state) {
     TVec a;
-    a.Size(N);
-    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    LoadValues(a, RandomData());
     TVecInt mask;
     for (auto _ : state) {
         FindMask(mask, a, "<", 0.0);
@@ -126,10 +127,10 @@ void Masks_FindMask(benchmark::State& state) {
 }
 
 void Masks_PlainMaskLoop(benchmark::State& state) {
-    const std::vector<double>& a = RandomData();
+    const std::vector<TSample>& a = RandomData();
     std::vector<int32_t> mask(N);
     for (auto _ : state) {
-        for (int i = 0; i < N; ++i) mask[i] = a[i] < 0.0 ? 1 : 0;
+        for (int i = 0; i < N; ++i) mask[i] = a[i] < 0 ? 1 : 0;
         benchmark::DoNotOptimize(mask.data());
     }
     state.SetItemsProcessed(state.iterations() * N);
@@ -137,8 +138,7 @@ void Masks_PlainMaskLoop(benchmark::State& state) {
 
 void Masks_FindIndexes(benchmark::State& state) {
     TVec a;
-    a.Size(N);
-    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    LoadValues(a, RandomData());
     TVecInt indexes;
     for (auto _ : state) {
         FindIndexes(indexes, a, "<", 0.0);
@@ -149,13 +149,13 @@ void Masks_FindIndexes(benchmark::State& state) {
 }
 
 void Masks_PlainIndexLoop(benchmark::State& state) {
-    const std::vector<double>& a = RandomData();
+    const std::vector<TSample>& a = RandomData();
     std::vector<int32_t> indexes(N);
     int k = 0;
     for (auto _ : state) {
         k = 0;
         for (int i = 0; i < N; ++i)
-            if (a[i] < 0.0) indexes[k++] = i;
+            if (a[i] < 0) indexes[k++] = i;
         benchmark::DoNotOptimize(indexes.data());
     }
     state.counters["found"] = k;
@@ -188,11 +188,11 @@ void Windows_OtherObject(benchmark::State& state) {
 }
 
 void Windows_PointerPair(benchmark::State& state) {
-    std::vector<double> storage(1000);
-    double* p = storage.data();
+    std::vector<TSample> storage(1000);
+    TSample* p = storage.data();
     int len = 1000;
     for (auto _ : state) {
-        double* saved = p;
+        TSample* saved = p;
         const int savedLen = len;
         p += 10;
         len = 100;
