@@ -3,9 +3,9 @@
 // (normalisation off) writing the same format and a memcpy of the source doubles. Goal:
 // at least libsndfile's rate.
 //
-// Then the overview build of a 1 GB 16-bit stereo WAV (made here once), beside one plain
+// Then the overview build of a 256 MiB 16-bit stereo WAV (made here once), beside one plain
 // pass that reads the same file in the same blocks and takes every channel's minimum and
-// maximum. Goal: within 1.5 times that pass (a 16 MiB file runs the same code quickly).
+// maximum. Goal: within 1.5 times that pass (a 1 MiB file runs the same code quickly).
 // Files live in the temporary folder and are removed at the end.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
@@ -106,18 +106,23 @@ void BM_MemcpySourceDoubles(benchmark::State& State) {
 // ---- overview build ----------------------------------------------------------------------
 
 // The overview file's size in MiB of 16-bit stereo (2^18 frames each) is the benchmarks'
-// argument: 1024 (1 GiB) is the measured case, 16 a quick one that runs the same code.
+// argument: 256 is the measured case (far beyond every cache, as 1 GiB was, in a quarter of
+// the time), 1 a quick one that runs the same code.
 std::string OverviewName(int64_t MiB) { return TempName("overview_" + std::to_string(MiB) + ".wav"); }
 
-std::map<int64_t, std::string>& OverviewFiles() {
-    static std::map<int64_t, std::string> files;
-    return files;
-}
+// The overview sources made so far, by size; removed at the end of the program.
+struct TOverviewFiles {
+    std::map<int64_t, std::string> Names;
+    ~TOverviewFiles() {
+        std::error_code ec;
+        for (const auto& [size, name] : Names) fs::remove(name, ec);
+    }
+} OverviewFiles;
 
 // The overview source of MiB mebibytes, made on first use.
 const std::string& OverviewSource(int64_t MiB) {
-    auto it = OverviewFiles().find(MiB);
-    if (it != OverviewFiles().end()) return it->second;
+    auto it = OverviewFiles.Names.find(MiB);
+    if (it != OverviewFiles.Names.end()) return it->second;
     const std::string n = OverviewName(MiB);
     const int64_t frames = MiB << 18;
     TSignalWrite w(nullptr);
@@ -133,7 +138,7 @@ const std::string& OverviewSource(int64_t MiB) {
         w.SaveBlock();
     }
     w.CloseFile();
-    return OverviewFiles()[MiB] = n;
+    return OverviewFiles.Names[MiB] = n;
 }
 
 void ReportFile(benchmark::State& State, const std::string& File) {
@@ -199,18 +204,11 @@ void BM_OverviewBuildBesidePass(benchmark::State& State) {
     for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
 }
 
-struct TCleanup {
-    ~TCleanup() {
-        std::error_code ec;
-        for (const auto& [size, name] : OverviewFiles()) fs::remove(name, ec);
-    }
-} cleanup;
-
 }  // namespace
 
 BENCHMARK(BM_SignalWrite)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverviewBuild)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadMinMaxPass)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_OverviewBuildBesidePass)->Arg(16)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadMinMaxPass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OverviewBuildBesidePass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -33,58 +33,58 @@
 
 namespace {
 
+// The measured size; the benchmarks also run at 4096 values, a quick case of the same code.
 constexpr int N = 1000000;
 
 using bench::LoadValues;
 
-const std::vector<TSample>& RandomData() {
-    static const std::vector<TSample> data = [] {
-        std::mt19937_64 gen(42);
-        std::normal_distribution<double> dist(0.0, 1000.0);
-        std::vector<TSample> d(N);
-        for (TSample& x : d) x = static_cast<TSample>(dist(gen));
-        return d;
-    }();
-    return data;
+// n normally distributed values (the same first values for every n).
+std::vector<TSample> RandomData(int n) {
+    std::mt19937_64 gen(42);
+    std::normal_distribution<double> dist(0.0, 1000.0);
+    std::vector<TSample> d(static_cast<size_t>(n));
+    for (TSample& x : d) x = static_cast<TSample>(dist(gen));
+    return d;
 }
 
 void Sort_SortAscend(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> data = RandomData(n);
     TVec v;
-    v.Size(N);
     for (auto _ : state) {
         state.PauseTiming();
-        LoadValues(v, RandomData());
+        LoadValues(v, data);
         state.ResumeTiming();
         v.SortAscend();
         benchmark::DoNotOptimize(v.Values());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Sort_StdSort(benchmark::State& state) {
-    std::vector<TSample> v(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> data = RandomData(n);
+    std::vector<TSample> v(data.size());
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(RandomData().begin(), RandomData().end(), v.begin());
+        std::copy(data.begin(), data.end(), v.begin());
         state.ResumeTiming();
         std::sort(v.begin(), v.end());
         benchmark::DoNotOptimize(v.data());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-const std::vector<TSample>& TriangleData() {
-    static const std::vector<TSample> data = [] {
-        std::vector<TSample> d(N);
-        for (int i = 0; i < N; ++i) d[i] = static_cast<TSample>(std::min(i, N - 1 - i));
-        return d;
-    }();
-    return data;
+// n values rising then falling.
+std::vector<TSample> TriangleData(int n) {
+    std::vector<TSample> d(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) d[i] = static_cast<TSample>(std::min(i, n - 1 - i));
+    return d;
 }
 
 void SortAscendIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
+    const int n = static_cast<int>(Data.size());
     TVec v;
-    v.Size(N);
     TVecInt idx;
     for (auto _ : state) {
         state.PauseTiming();
@@ -93,73 +93,78 @@ void SortAscendIndexesOf(benchmark::State& state, const std::vector<TSample>& Da
         v.SortAscend(&idx);
         benchmark::DoNotOptimize(idx.IValues());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void StdSortIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
-    std::vector<TSample> v(N);
-    std::vector<int> idx(N);
+    const int n = static_cast<int>(Data.size());
+    std::vector<TSample> v(Data.size());
+    std::vector<int> idx(Data.size());
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(Data.begin(), Data.end(), v.begin());
         state.ResumeTiming();
         std::iota(idx.begin(), idx.end(), 0);
         std::sort(idx.begin(), idx.end(), [&](int a, int b) { return v[a] < v[b]; });
-        for (int i = 0; i < N; ++i) benchmark::DoNotOptimize(v[idx[i]]);
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(v[idx[i]]);
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-void Sort_SortAscendIndexes(benchmark::State& state) { SortAscendIndexesOf(state, RandomData()); }
-void Sort_StdSortIndexes(benchmark::State& state) { StdSortIndexesOf(state, RandomData()); }
-void Sort_SortAscendIndexesTriangle(benchmark::State& state) { SortAscendIndexesOf(state, TriangleData()); }
-void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(state, TriangleData()); }
+void Sort_SortAscendIndexes(benchmark::State& state) { SortAscendIndexesOf(state, RandomData(static_cast<int>(state.range(0)))); }
+void Sort_StdSortIndexes(benchmark::State& state) { StdSortIndexesOf(state, RandomData(static_cast<int>(state.range(0)))); }
+void Sort_SortAscendIndexesTriangle(benchmark::State& state) { SortAscendIndexesOf(state, TriangleData(static_cast<int>(state.range(0)))); }
+void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(state, TriangleData(static_cast<int>(state.range(0)))); }
 
 void Masks_FindMask(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     TVec a;
-    LoadValues(a, RandomData());
+    LoadValues(a, RandomData(n));
     TVecInt mask;
     for (auto _ : state) {
         FindMask(mask, a, "<", 0.0);
         benchmark::DoNotOptimize(mask.IValues());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_PlainMaskLoop(benchmark::State& state) {
-    const std::vector<TSample>& a = RandomData();
-    std::vector<int32_t> mask(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> a = RandomData(n);
+    std::vector<int32_t> mask(a.size());
     for (auto _ : state) {
-        for (int i = 0; i < N; ++i) mask[i] = a[i] < 0 ? 1 : 0;
+        for (int i = 0; i < n; ++i) mask[i] = a[i] < 0 ? 1 : 0;
         benchmark::DoNotOptimize(mask.data());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_FindIndexes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     TVec a;
-    LoadValues(a, RandomData());
+    LoadValues(a, RandomData(n));
     TVecInt indexes;
     for (auto _ : state) {
         FindIndexes(indexes, a, "<", 0.0);
         benchmark::DoNotOptimize(indexes.IValues());
     }
     state.counters["found"] = indexes.Length();
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_PlainIndexLoop(benchmark::State& state) {
-    const std::vector<TSample>& a = RandomData();
-    std::vector<int32_t> indexes(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> a = RandomData(n);
+    std::vector<int32_t> indexes(a.size());
     int k = 0;
     for (auto _ : state) {
         k = 0;
-        for (int i = 0; i < N; ++i)
+        for (int i = 0; i < n; ++i)
             if (a[i] < 0) indexes[k++] = i;
         benchmark::DoNotOptimize(indexes.data());
     }
     state.counters["found"] = k;
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Windows_OwnStorage(benchmark::State& state) {
@@ -205,16 +210,16 @@ void Windows_PointerPair(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Sort_SortAscend)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_SortAscendIndexes)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSortIndexes)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_SortAscendIndexesTriangle)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSortIndexesTriangle)->Unit(benchmark::kMillisecond);
-BENCHMARK(Masks_FindMask)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_PlainMaskLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_FindIndexes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_PlainIndexLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sort_SortAscend)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSort)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexesTriangle)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexesTriangle)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Masks_FindMask)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainMaskLoop)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_FindIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainIndexLoop)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Windows_OwnStorage);
 BENCHMARK(Windows_OtherObject);
 BENCHMARK(Windows_PointerPair);
