@@ -211,4 +211,4 @@ BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMilli
 BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadMinMaxPass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_OverviewBuildBesidePass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OverviewBuildBesidePass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
