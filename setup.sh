@@ -64,6 +64,7 @@ build_quietly() {  # <build dir> <target> [cmake options...]
   if ! cmake --build "$dir" -j "$jobs" --target "$target" 2>&1 | tee -a "$log" | while IFS= read -r line; do
       [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
       local n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      (( n > 0 )) || continue  # the check of the source lists before the build proper
       if [ -t 1 ]; then
         printf '\r[%s/%s] compiling and linking' "$n" "$total"
       elif (( n * 10 / total != last )); then
