@@ -9,7 +9,10 @@ set -euo pipefail
 
 program=$1; shift
 name=$(basename "$program")
-listed=$("$program" --benchmark_list_tests=true) || { echo "$name: listing its benchmarks failed" >&2; exit 1; }
+# The listing is no check: in a sanitizer build it skips the leak scan at exit (most of a
+# listing's time there); the run below keeps the options it was given.
+listed=$(ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "$program" --benchmark_list_tests=true) ||
+  { echo "$name: listing its benchmarks failed" >&2; exit 1; }
 # The first listed name of each benchmark (its name up to the first '/'), each matched
 # exactly: the library reads the filter as an extended regular expression.
 filter=$(printf '%s\n' "$listed" | awk -F/ 'NF && !seen[$1]++' |
