@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Wavemire and runs a job.
-#   ./setup.sh run    install, build, run the main job (the benchmark summary)
+#   ./setup.sh run    install, build the benchmark programs (build/, both precisions)
+#                     and run the main job: the benchmark summary (bench/summary.py)
 #   ./setup.sh test   install, build and run every test in both precisions: the
 #                     single precision optimised (build-test/), the double precision
 #                     under AddressSanitizer and UndefinedBehaviorSanitizer
 #                     (build-asan/); the fuzz targets over their corpus and a fixed
-#                     number of mutations included; then the threaded tests under
-#                     ThreadSanitizer
+#                     number of mutations included, and every benchmark program run
+#                     once briefly (ctest label bench_smoke); then the threaded tests
+#                     under ThreadSanitizer
 #   ./setup.sh build  install and build only
 #   ./setup.sh clang  install clang, build the double precision with it, run its tests
 #   ./setup.sh fuzz   install clang, build the libFuzzer programs and run each target
@@ -49,6 +51,33 @@ configure_and_build() {  # <build dir> [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# Builds one target with its output in <build dir>/build.log, showing only the progress:
+# one line rewritten in place on a terminal, a line every tenth of the build otherwise.
+build_quietly() {  # <build dir> <target> [cmake options...]
+  local dir=$1 target=$2; shift 2
+  local log=$dir/build.log started=$SECONDS last=-1
+  mkdir -p "$dir"
+  echo "Building $target in $dir/ (compiler output in $log)"
+  if ! cmake -S . -B "$dir" -G Ninja "$@" > "$log" 2>&1; then
+    tail -n 30 "$log"; return 1
+  fi
+  if ! cmake --build "$dir" -j "$jobs" --target "$target" 2>&1 | tee -a "$log" | while IFS= read -r line; do
+      [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+      local n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+      (( n > 0 )) || continue  # the check of the source lists before the build proper
+      if [ -t 1 ]; then
+        printf '\r[%s/%s] compiling and linking' "$n" "$total"
+      elif (( n * 10 / total != last )); then
+        last=$(( n * 10 / total ))
+        echo "[$n/$total] compiling and linking"
+      fi
+    done; then
+    echo; echo "The build failed; the end of $log:"; tail -n 30 "$log"; return 1
+  fi
+  [ -t 1 ] && printf '\r\033[K'
+  echo "Built in $(( SECONDS - started )) s"
+}
+
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
   test)
@@ -57,6 +86,11 @@ case "$job" in
     # precision in the sanitizer pass below, with its benchmarks.
     install_packages
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
+    ;;
+  run)
+    # Only the benchmark programs, both precisions, at the release flags.
+    install_packages
+    build_quietly build bench_programs -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
     ;;
   *)
     install_packages
@@ -67,18 +101,19 @@ esac
 case "$job" in
   build) ;;
   run)
-    for b in build/bench/bench_*; do
-      [ -x "$b" ] || continue
-      echo "== $(basename "$b")"
-      "$b" --benchmark_min_time=0.05
-    done
+    # The distribution's Python: numpy and scipy, the peers some benchmarks are measured
+    # against, are its packages.
+    /usr/bin/python3 bench/summary.py build
     ;;
   test)
     ctest --test-dir build-test --output-on-failure -j "$jobs"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=ON -DWAVEMIRE_PRECISIONS=d
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # A sanitizer report ends the program with an error: AddressSanitizer's always,
+    # UndefinedBehaviorSanitizer's by -fno-sanitize-recover and halt_on_error. The benchmark
+    # programs' brief runs (label bench_smoke) are among these tests.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
     # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time.

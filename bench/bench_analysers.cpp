@@ -32,8 +32,7 @@ using bench::TBarePlan;
 
 void FillSignal(TSignal& S, const std::vector<TSample>& X) {
     TVec v;
-    v.Size(static_cast<int>(X.size()), false);
-    for (size_t i = 0; i < X.size(); ++i) v.Values()[i] = X[i];
+    bench::LoadValues(v, X);
     S.SetData(&v);
     S.SetSamplingFrequency(48000);
 }

@@ -1,5 +1,5 @@
-// Vector arithmetic and element-wise mathematics of TVec beside their baselines, double
-// precision:
+// Vector arithmetic and element-wise mathematics of TVec beside their baselines, at the
+// build's precision:
 // - Add, Mul, Scale and complex Mul (in place) at 4196 elements (in cache) and 10^6
 //   elements, beside a plain loop; bytes/s counts every byte read and written, so at
 //   10^6 elements it compares with the memcpy bandwidth (Memcpy rows) of the same size;
@@ -32,19 +32,19 @@ void AddKorvane(benchmark::State& state) {
         a.Add(b);
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * sizeof(double));
+    Traffic(state, 3.0 * n * sizeof(TSample));
 }
 
 void AddPlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> a(n, 1.0), b(n, 1e-9);
+    std::vector<TSample> a(n, 1), b(n, TSample(1e-9));
     for (auto _ : state) {
-        double* pa = a.data();
-        const double* pb = b.data();
+        TSample* pa = a.data();
+        const TSample* pb = b.data();
         for (int i = 0; i < n; ++i) pa[i] += pb[i];
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * sizeof(double));
+    Traffic(state, 3.0 * n * sizeof(TSample));
 }
 
 void MulKorvane(benchmark::State& state) {
@@ -58,20 +58,20 @@ void MulKorvane(benchmark::State& state) {
         a.Mul(b);
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * sizeof(double));
+    Traffic(state, 3.0 * n * sizeof(TSample));
 }
 
 void MulPlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> a(n, 1.0), b(n);
-    for (int i = 0; i < n; ++i) b[i] = (i & 1) ? 2.0 : 0.5;
+    std::vector<TSample> a(n, 1), b(n);
+    for (int i = 0; i < n; ++i) b[i] = (i & 1) ? 2 : TSample(0.5);
     for (auto _ : state) {
-        double* pa = a.data();
-        const double* pb = b.data();
+        TSample* pa = a.data();
+        const TSample* pb = b.data();
         for (int i = 0; i < n; ++i) pa[i] *= pb[i];
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * sizeof(double));
+    Traffic(state, 3.0 * n * sizeof(TSample));
 }
 
 void ScaleKorvane(benchmark::State& state) {
@@ -85,20 +85,20 @@ void ScaleKorvane(benchmark::State& state) {
         f = 1 / f;
         benchmark::ClobberMemory();
     }
-    Traffic(state, 2.0 * n * sizeof(double));
+    Traffic(state, 2.0 * n * sizeof(TSample));
 }
 
 void ScalePlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> a(n, 1.0);
-    double f = 1.0000001;
+    std::vector<TSample> a(n, 1);
+    TSample f = TSample(1.0000001);
     for (auto _ : state) {
-        double* pa = a.data();
+        TSample* pa = a.data();
         for (int i = 0; i < n; ++i) pa[i] *= f;
         f = 1 / f;
         benchmark::ClobberMemory();
     }
-    Traffic(state, 2.0 * n * sizeof(double));
+    Traffic(state, 2.0 * n * sizeof(TSample));
 }
 
 void CplxMulKorvane(benchmark::State& state) {
@@ -112,38 +112,38 @@ void CplxMulKorvane(benchmark::State& state) {
         a.Mul(b);
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * 2 * sizeof(double));
+    Traffic(state, 3.0 * n * 2 * sizeof(TSample));
 }
 
 void CplxMulPlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> a(2 * n, 0.5), b(2 * n);
+    std::vector<TSample> a(2 * n, TSample(0.5)), b(2 * n);
     for (int i = 0; i < n; ++i) {
         b[2 * i] = 0;
         b[2 * i + 1] = (i & 1) ? 1 : -1;
     }
     for (auto _ : state) {
-        double* pa = a.data();
-        const double* pb = b.data();
+        TSample* pa = a.data();
+        const TSample* pb = b.data();
         for (int i = 0; i < n; ++i) {
-            const double ar = pa[2 * i], ai = pa[2 * i + 1], br = pb[2 * i], bi = pb[2 * i + 1];
+            const TSample ar = pa[2 * i], ai = pa[2 * i + 1], br = pb[2 * i], bi = pb[2 * i + 1];
             pa[2 * i] = ar * br - ai * bi;
             pa[2 * i + 1] = ar * bi + ai * br;
         }
         benchmark::ClobberMemory();
     }
-    Traffic(state, 3.0 * n * 2 * sizeof(double));
+    Traffic(state, 3.0 * n * 2 * sizeof(TSample));
 }
 
-// The copy bandwidth of the same number of doubles (read and written).
+// The copy bandwidth of the same number of values (read and written).
 void Memcpy(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    std::vector<double> a(n, 1.0), b(n);
+    std::vector<TSample> a(n, 1), b(n);
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), n * sizeof(double));
+        std::memcpy(b.data(), a.data(), n * sizeof(TSample));
         benchmark::ClobberMemory();
     }
-    Traffic(state, 2.0 * n * sizeof(double));
+    Traffic(state, 2.0 * n * sizeof(TSample));
 }
 
 // ---- Element-wise mathematics -------------------------------------------------------
@@ -153,10 +153,10 @@ constexpr int MathLength = 4196;
 template <class Op>
 void PlainMath(benchmark::State& state, bool complex, double lo, double hi, Op op) {
     const int values = complex ? 2 * MathLength : MathLength;
-    std::vector<double> x(values), a(values);
+    std::vector<TSample> x(values), a(values);
     std::mt19937 gen(3);
     std::uniform_real_distribution<double> u(lo, hi);
-    for (double& v : x) v = u(gen);
+    for (TSample& v : x) v = static_cast<TSample>(u(gen));
     for (auto _ : state) {
         op(x.data(), a.data(), MathLength);
         benchmark::ClobberMemory();
@@ -166,27 +166,27 @@ void PlainMath(benchmark::State& state, bool complex, double lo, double hi, Op o
 
 void SqrtKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, 0, 100, [](TVec& a, TVec& x) { a.Sqrt(x); }); }
 void SqrtGlibcLoop(benchmark::State& s) {
-    PlainMath(s, false, 0, 100, [](const double* x, double* a, int n) {
+    PlainMath(s, false, 0, 100, [](const TSample* x, TSample* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::sqrt(x[i]);
     });
 }
 void ExpKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, -50, 50, [](TVec& a, TVec& x) { a.Exp(x); }); }
 void ExpGlibcLoop(benchmark::State& s) {
-    PlainMath(s, false, -50, 50, [](const double* x, double* a, int n) {
+    PlainMath(s, false, -50, 50, [](const TSample* x, TSample* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::exp(x[i]);
     });
 }
 void LnKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, false, 1e-3, 1e3, [](TVec& a, TVec& x) { a.Ln(x); }); }
 void LnGlibcLoop(benchmark::State& s) {
-    PlainMath(s, false, 1e-3, 1e3, [](const double* x, double* a, int n) {
+    PlainMath(s, false, 1e-3, 1e3, [](const TSample* x, TSample* a, int n) {
         for (int i = 0; i < n; ++i) a[i] = std::log(x[i]);
     });
 }
 void CplxExpKorvane(benchmark::State& s) { KorvaneMath(s, MathLength, true, -20, 20, [](TVec& a, TVec& x) { a.Exp(x); }); }
 void CplxExpGlibcLoop(benchmark::State& s) {
-    PlainMath(s, true, -20, 20, [](const double* x, double* a, int n) {
+    PlainMath(s, true, -20, 20, [](const TSample* x, TSample* a, int n) {
         for (int i = 0; i < n; ++i) {
-            const double e = std::exp(x[2 * i]), y = x[2 * i + 1];
+            const TSample e = std::exp(x[2 * i]), y = x[2 * i + 1];
             a[2 * i] = e * std::cos(y);
             a[2 * i + 1] = e * std::sin(y);
         }

@@ -219,10 +219,12 @@ void BM_PlainDrawPolylineOfReducedPoints(benchmark::State& state) {
     state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// 1e7 points: the redraw runs through the data once and holds only O(width) besides it.
-void BM_ChartRedraw1e7Points(benchmark::State& state) {
+// A series of many points (1e7 measured, 1e5 a quick case of the same code): the redraw
+// runs through the data once and holds only O(width) besides it.
+void BM_ChartRedrawLargeSeries(benchmark::State& state) {
     const bool step = state.range(0) != 0;
-    TBenchChart c(step, 10000000, 1);
+    const int points = static_cast<int>(state.range(1));
+    TBenchChart c(step, points, 1);
     c.Redraw();
     const size_t before = mallinfo2().uordblks;
     size_t peak = before;
@@ -233,7 +235,7 @@ void BM_ChartRedraw1e7Points(benchmark::State& state) {
         }
     }
     state.counters["heap growth KiB"] = static_cast<double>(peak - before) / 1024.0;
-    state.counters["data MiB"] = 10000000.0 * 16 / (1 << 20);
+    state.counters["data MiB"] = points * 16.0 / (1 << 20);
     state.SetLabel(step ? "PixelDownSample step, 100 redraws" : "own fast line, 100 redraws");
 }
 
@@ -242,7 +244,12 @@ void BM_ChartRedraw1e7Points(benchmark::State& state) {
 BENCHMARK(BM_ChartRedrawPixelDownSample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDrawPolylineOfReducedPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRedrawOwnFastLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartRedraw1e7Points)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRedrawLargeSeries)
+    ->Args({1, 100000})
+    ->Args({1, 10000000})
+    ->Args({0, 10000000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

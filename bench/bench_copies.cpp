@@ -32,6 +32,9 @@ void Alternate(benchmark::State& state, const std::function<void()>& Op, size_t 
     const int batch = n < 100000 ? 32 : 1;
     double opNs = 0, copyNs = 0;
     int64_t calls = 0;
+    // One untimed call of each first: the destinations' pages are touched before the timing.
+    Op();
+    std::memcpy(to.data(), from.data(), Bytes);
     for (auto _ : state) {
         auto t0 = Clock::now();
         for (int i = 0; i < batch; ++i) Op();

@@ -1,12 +1,9 @@
 // Cost per value of the normal distribution function and the normal, gamma and beta
 // inverses, over the same 1000 points the baseline script uses.
 //
-// Baseline: scipy.special on the same values (tools/numeric/distributions/distributions_timing.py, run
-// once on the development machine, vectorised calls, best of 5):
-//   NormalCDF     ndtr                 16.6 ns/value
-//   NormalCDFInv  ndtri                14.2 ns/value
-//   GammaCDFInv   b*gammaincinv(a, p) 549.5 ns/value   (a = 2.5, b = 1.5)
-//   BetaCDFInv    betaincinv(a, b, p) 576.2 ns/value   (a = 2, b = 5)
+// Baseline: scipy.special on the same values, vectorised calls (ndtr, ndtri,
+// b*gammaincinv(a, p) with a = 2.5, b = 1.5, betaincinv(a, b, p) with a = 2, b = 5), timed by
+// the summary (bench/summary.py) in the same run.
 // In the same run, BM_LibmNormalCDF gives the C library's erfc on the same points as a
 // baseline that moves with the machine (the plain erfc(−x/√2)/2, which loses the lower
 // tail's digits to the rounding of x/√2): NormalCDF, one exp and a rational function, runs

@@ -2,7 +2,7 @@
 // its baseline in the same run: the scalar form called element by element over the same
 // vector into the same result vector. Goal: the vector forms at least 3 times faster;
 // NormalCDF's block form also at most half the time per value of scipy.special.ndtr over
-// 10^6 values (tools/numeric/distributions/distributions_timing.py on the same machine).
+// 10^6 values, which the summary (bench/summary.py) times in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

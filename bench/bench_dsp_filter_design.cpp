@@ -7,9 +7,8 @@
 // need at most). Goal: at most 1.5 times the baseline.
 //
 // EllipticZpk (order 8 bandpass) and ButterworthZpk (order 20 lowpass), µs per design in
-// each path. scipy.signal.iirfilter(..., output='zpk') on the same (loaded) machine
-// (tools/dsp/design/iir_design_timing.py): ellip order 8 bandpass 1352 µs, butter order 20
-// lowpass 347 µs per design.
+// each path, beside scipy.signal.iirfilter(..., output='zpk'), which the summary
+// (bench/summary.py) times in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

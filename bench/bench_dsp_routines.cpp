@@ -1,8 +1,8 @@
 // The signal routines beside their baselines, each pair timed alternately in one run:
 // - FirFilter (a TFirState over 4096-sample blocks) at 64 and 512 taps beside the
 //   straightforward direct-form loop; the goal is twice the loop's rate at 64 taps, and
-//   twice the per-sample rate of scipy.signal.lfilter that
-//   tools/dsp/fir_filter_timing.py measures on the same machine;
+//   twice the per-sample rate of scipy.signal.lfilter, which the summary (bench/summary.py)
+//   times in the same run;
 // - ChirpZ with N = M = 4096 beside one bare FFTW complex plan of the convolution length
 //   (16384); the goal is at most 4 times the bare transform;
 // - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the

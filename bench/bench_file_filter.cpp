@@ -1,7 +1,8 @@
 // The digital-filter file job beside the FIR kernel in memory.
 //
-// FileFilter: a mono .dat of 2^21 noise samples (in the build's precision) filtered with
-//     64 FIR taps from file to file by TFileDigitalFilter, timed from Process until the
+// FileFilter: a mono .dat of 2^21 noise samples (in the build's precision; 2^16 a quick
+//     case of the same code) filtered with 64 FIR taps from file to file by
+//     TFileDigitalFilter, timed from Process until the
 //     job has finished (the event loop running meanwhile), beside FirFilter of the same
 //     taps over the same samples already in memory, in blocks of 8192 (the GUI thread waits
 //     idle in its event loop meanwhile). Counters: ours_ns,
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int Samples = 1 << 21;
 constexpr int Taps = 64;
 constexpr int Block = 8192;
 
@@ -55,6 +55,7 @@ void RunToEnd(TFileProcessor& Job, const std::string& Src, const std::string& Ds
 }
 
 void FileFilter(benchmark::State& state) {
+    const int Samples = static_cast<int>(state.range(0));
     const TScratch dir;
     TVec x, taps, y, blockIn, blockOut;
     bench::FillNoise(x, Samples, 7);
@@ -83,7 +84,7 @@ void FileFilter(benchmark::State& state) {
     bench::Alternate(state, "kernel_ns", [&] { RunToEnd(job, src, dst); }, kernel);
     FirFree(fir);
 }
-BENCHMARK(FileFilter)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(FileFilter)->Arg(1 << 16)->Arg(1 << 21)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

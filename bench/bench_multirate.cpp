@@ -2,15 +2,16 @@
 // blocks of noise:
 // - decimation by 64 (Ripple 1e-4) beside the bare FIR-kernel states of its six stages on
 //   the same data; goal within 1.15x of them, and at least 3x the input rate of
-//   scipy.signal.resample_poly(x, 1, 64), 52.7 Msamples/s when recorded with
-//   tools/dsp/multirate/rate_change_timing.py on the build machine;
+//   scipy.signal.resample_poly(x, 1, 64);
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
 //   17-tap dot product plus the 34-element scale-and-add per output sample (separate
 //   kernel calls), on phases of the same coefficient table; goal 1.5x;
 // - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
-//   least 3x resample_poly(x, 147, 160), 48.9 Msamples/s when recorded.
+//   least 3x resample_poly(x, 147, 160).
+// The summary (bench/summary.py) times resample_poly on the same blocks in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -63,7 +64,6 @@ void DecimatorBesideStages(benchmark::State& state) {
             benchmark::DoNotOptimize(work[5].Values());
         });
     state.counters["ours_input_Msamples_per_s"] = Block / state.counters["ours_ns"] * 1e3;
-    state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 52.7;
 }
 BENCHMARK(DecimatorBesideStages)->Unit(benchmark::kMicrosecond);
 
@@ -92,7 +92,8 @@ void BandlimitedBesideDotProducts(benchmark::State& state) {
         },
         [&] {
             for (int i = 0; i < outputs; ++i) {
-                const int j = static_cast<int>(i / 1.37);
+                // The input position, held where the L taps still lie inside the block.
+                const int j = std::min(static_cast<int>(i / 1.37), Block - L);
                 const int c = (i * 149) % P;
                 kernels::MulC(slopes + c * L, TSample(0.5), taps.Values(), L);
                 kernels::Add(taps.Values(), values + c * L, taps.Values(), L);
@@ -119,7 +120,6 @@ void Converter48To44(benchmark::State& state) {
         benchmark::DoNotOptimize(c.Data().Values());
     }
     state.SetItemsProcessed(state.iterations() * Block);
-    state.counters["goal_resample_poly_x3_Msamples_per_s"] = 3 * 48.9;
     state.counters["first_stage_taps"] = c.FirstInterpolator().FinalTaps().Length();
     // The split of the time: the first stage's taps on bare kernel states, and the
     // band-limited stage alone on the first stage's output (after one update that

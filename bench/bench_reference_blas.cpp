@@ -38,6 +38,14 @@ using Dgetrf = void (*)(const int*, const int*, double*, const int*, int*, int*)
 using Dgetrs = void (*)(const char*, const int*, const int*, const double*, const int*, const int*, double*,
                         const int*, int*);
 
+// AddressSanitizer's runtime refuses RTLD_DEEPBIND: there the reference LAPACK calls whichever
+// BLAS the process found first. Its timings are not read (a sanitizer build checks memory).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int LapackScope = 0;
+#else
+constexpr int LapackScope = RTLD_DEEPBIND;
+#endif
+
 // The reference routines, or the reason they are not there.
 struct TReference {
     Dgemm gemm = nullptr;
@@ -51,7 +59,7 @@ struct TReference {
             error = std::string("reference BLAS missing: ") + dlerror();
             return;
         }
-        void* lapack = dlopen("/usr/lib/x86_64-linux-gnu/lapack/liblapack.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+        void* lapack = dlopen("/usr/lib/x86_64-linux-gnu/lapack/liblapack.so.3", RTLD_NOW | RTLD_LOCAL | LapackScope);
         if (!lapack) {
             error = std::string("reference LAPACK missing: ") + dlerror();
             return;
@@ -62,7 +70,7 @@ struct TReference {
         getrs = reinterpret_cast<Dgetrs>(dlsym(lapack, "dgetrs_"));
         if (!gemm || !gesdd || !getrf || !getrs) error = "reference routines missing";
         // LAPACK's own scope must reach the reference DGEMM, not OpenBLAS's.
-        else if (reinterpret_cast<void*>(gemm) != dlsym(lapack, "dgemm_"))
+        else if (LapackScope != 0 && reinterpret_cast<void*>(gemm) != dlsym(lapack, "dgemm_"))
             error = "the reference LAPACK does not call the reference BLAS";
     }
 };

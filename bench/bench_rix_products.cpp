@@ -23,7 +23,16 @@
 
 // ---- counting malloc ----------------------------------------------------------------------
 // The program's own malloc comes first in the symbol lookup, so every malloc call of the
-// process lands here and is passed to the C library's allocator.
+// process lands here and is passed to the C library's allocator. Not under AddressSanitizer,
+// whose runtime owns malloc (and calls it before this program's statics exist): there the
+// count is not reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool CountingMalloc = false;
+namespace {
+std::atomic<long> MallocCalls{0};
+}
+#else
+constexpr bool CountingMalloc = true;
 extern "C" void* __libc_malloc(size_t size);
 namespace {
 std::atomic<long> MallocCalls{0};
@@ -32,6 +41,7 @@ extern "C" void* malloc(size_t size) {
     MallocCalls.fetch_add(1, std::memory_order_relaxed);
     return __libc_malloc(size);
 }
+#endif
 
 namespace {
 
@@ -73,7 +83,7 @@ void Run(benchmark::State& state, const char* BaseName, Ours&& ours, Base&& base
     const long before = MallocCalls.load(std::memory_order_relaxed);
     for (int i = 0; i < Calls; ++i) ours();
     const long calls = MallocCalls.load(std::memory_order_relaxed) - before;
-    state.counters["heap_allocs_per_call"] = double(calls) / Calls;
+    if (CountingMalloc) state.counters["heap_allocs_per_call"] = double(calls) / Calls;
 }
 
 // ---- general ----------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // alternately in one run over 4096-sample blocks at FS 48 kHz:
 // - FIR of 64 and 512 taps through TSignalFilter beside a bare TFirState on the same
 //   data; the goal is within 1.1x of the bare state, and twice the per-sample rate of
-//   scipy.signal.lfilter (tools/dsp/fir_filter_timing.py on the same machine);
+//   scipy.signal.lfilter, which the summary (bench/summary.py) times in the same run;
 // - an 8th-order Butterworth low pass (4 sections) beside a bare TIirState; goal 1.1x;
 // - the design of a 1000-tap Parks-McClellan low pass at grid density 16 (reported).
 #include <benchmark/benchmark.h>
@@ -17,12 +17,6 @@ namespace {
 using bench::Alternate;
 
 constexpr int Block = 4096;
-
-// scipy.signal.lfilter per sample over the same blocks with the state carried along
-// (tools/dsp/fir_filter_timing.py, best of 7 x 50 blocks; the best of five runs on the build
-// machine while it was shared with other builds, which moved single runs by up to 3x):
-// the recorded figure the FIR rate is compared with.
-double LfilterNsPerSample(int Taps) { return Taps == 64 ? 19.9 : 74.3; }
 
 using bench::FillNoise;
 
@@ -56,11 +50,7 @@ void FirStageBesideState(benchmark::State& state) {
             FirFilter(x, z, fir);
             benchmark::DoNotOptimize(z.Values());
         });
-    const double perSample = state.counters["ours_ns"] / Block;
-    state.counters["ours_ns_per_sample"] = perSample;
-    state.counters["lfilter_ns_per_sample"] = LfilterNsPerSample(taps);
-    // The goal is at least 2: twice lfilter's per-sample rate.
-    state.counters["rate_over_lfilter"] = LfilterNsPerSample(taps) / perSample;
+    state.counters["ours_ns_per_sample"] = state.counters["ours_ns"] / Block;
 }
 BENCHMARK(FirStageBesideState)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 

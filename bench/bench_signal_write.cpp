@@ -3,16 +3,17 @@
 // (normalisation off) writing the same format and a memcpy of the source doubles. Goal:
 // at least libsndfile's rate.
 //
-// Then the overview build of a 1 GB 16-bit stereo WAV (made here once), beside one plain
+// Then the overview build of a 256 MiB 16-bit stereo WAV (made here once), beside one plain
 // pass that reads the same file in the same blocks and takes every channel's minimum and
-// maximum. Goal: within 1.5 times that pass. Files live in the temporary folder and are
-// removed at the end.
+// maximum. Goal: within 1.5 times that pass (a 1 MiB file runs the same code quickly).
+// Files live in the temporary folder and are removed at the end.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ void BM_SignalWrite(benchmark::State& State) {
     w.SetChannelCount(Channels);
     w.SetLength(Block * Channels);
     w.SetSamplingFrequency(48000);
-    for (size_t i = 0; i < src.size(); ++i) w.Data().Values()[i] = static_cast<TSample>(src[i]);
+    bench::LoadValues(w.Data(), src);
     for (auto _ : State) {
         w.SaveFile();
         for (int64_t start = 0; start < Frames; start += Block) w.SaveBlock();
@@ -89,15 +90,14 @@ void BM_SndfileWriteDouble(benchmark::State& State) {
     Report(State);
 }
 
-// The source doubles copied into a block of the size the writer takes at a time.
+// The source doubles copied block by block into a buffer of the same doubles.
 void BM_MemcpySourceDoubles(benchmark::State& State) {
     const std::vector<double> src = SourceBlock(2);
-    TVec block;
-    block.Size(static_cast<int>(src.size() * sizeof(double) / sizeof(TSample)));  // room for the doubles
+    std::vector<double> block(src.size());
     for (auto _ : State) {
         for (int64_t frames = 0; frames < Frames; frames += Block) {
-            std::memcpy(block.Values(), src.data(), src.size() * sizeof(double));
-            benchmark::DoNotOptimize(block.Values());
+            std::memcpy(block.data(), src.data(), src.size() * sizeof(double));
+            benchmark::DoNotOptimize(block.data());
         }
     }
     Report(State);
@@ -105,31 +105,44 @@ void BM_MemcpySourceDoubles(benchmark::State& State) {
 
 // ---- overview build ----------------------------------------------------------------------
 
-constexpr int64_t OverviewFrames = int64_t(1) << 28;  // 1 GiB of 16-bit stereo
+// The overview file's size in MiB of 16-bit stereo (2^18 frames each) is the benchmarks'
+// argument: 256 is the measured case (far beyond every cache, as 1 GiB was, in a quarter of
+// the time), 1 a quick one that runs the same code.
+std::string OverviewName(int64_t MiB) { return TempName("overview_" + std::to_string(MiB) + ".wav"); }
 
-const std::string& OverviewSource() {
-    static const std::string name = [] {
-        const std::string n = TempName("overview.wav");
-        TSignalWrite w(nullptr);
-        w.SetFileName(n);
-        w.SetPrecision(prSmallInt);
-        w.SetChannelCount(Channels);
-        w.SetLength(65536 * Channels);
-        w.SetSamplingFrequency(48000);
-        w.SaveFile();
-        for (int64_t start = 0; start < OverviewFrames; start += 65536) {
-            for (int i = 0; i < w.Length(); ++i)
-                w.Data().Values()[i] = TSample(std::fmod(double(start * Channels + i) * 7.0, 60000.0) - 30000);
-            w.SaveBlock();
-        }
-        w.CloseFile();
-        return n;
-    }();
-    return name;
+// The overview sources made so far, by size; removed at the end of the program.
+struct TOverviewFiles {
+    std::map<int64_t, std::string> Names;
+    ~TOverviewFiles() {
+        std::error_code ec;
+        for (const auto& [size, name] : Names) fs::remove(name, ec);
+    }
+} OverviewFiles;
+
+// The overview source of MiB mebibytes, made on first use.
+const std::string& OverviewSource(int64_t MiB) {
+    auto it = OverviewFiles.Names.find(MiB);
+    if (it != OverviewFiles.Names.end()) return it->second;
+    const std::string n = OverviewName(MiB);
+    const int64_t frames = MiB << 18;
+    TSignalWrite w(nullptr);
+    w.SetFileName(n);
+    w.SetPrecision(prSmallInt);
+    w.SetChannelCount(Channels);
+    w.SetLength(65536 * Channels);
+    w.SetSamplingFrequency(48000);
+    w.SaveFile();
+    for (int64_t start = 0; start < frames; start += 65536) {
+        for (int i = 0; i < w.Length(); ++i)
+            w.Data().Values()[i] = TSample(std::fmod(double(start * Channels + i) * 7.0, 60000.0) - 30000);
+        w.SaveBlock();
+    }
+    w.CloseFile();
+    return OverviewFiles.Names[MiB] = n;
 }
 
-void ReportFile(benchmark::State& State) {
-    State.SetBytesProcessed(State.iterations() * int64_t(fs::file_size(OverviewSource())));
+void ReportFile(benchmark::State& State, const std::string& File) {
+    State.SetBytesProcessed(State.iterations() * int64_t(fs::file_size(File)));
 }
 
 // One overview build of the file (direct, in the caller's thread).
@@ -163,26 +176,26 @@ void OpenPass(TSignalRead& R, const std::string& File) {
 }
 
 void BM_OverviewBuild(benchmark::State& State) {
-    const std::string& file = OverviewSource();
+    const std::string& file = OverviewSource(State.range(0));
     TSignalBrowse b(nullptr);
     MakeBrowse(b);
     for (auto _ : State) BuildOverview(b, file);
     for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
-    ReportFile(State);
+    ReportFile(State, file);
 }
 
 void BM_ReadMinMaxPass(benchmark::State& State) {
-    const std::string& file = OverviewSource();
+    const std::string& file = OverviewSource(State.range(0));
     TSignalRead r(nullptr);
     OpenPass(r, file);
     for (auto _ : State) ReadMinMax(r);
-    ReportFile(State);
+    ReportFile(State, file);
 }
 
 // Both in turn, so that a loaded machine weighs on them alike: ours_over_base is the
 // figure the goal of 1.5 is about.
 void BM_OverviewBuildBesidePass(benchmark::State& State) {
-    const std::string& file = OverviewSource();
+    const std::string& file = OverviewSource(State.range(0));
     TSignalBrowse b(nullptr);
     MakeBrowse(b);
     TSignalRead r(nullptr);
@@ -191,18 +204,11 @@ void BM_OverviewBuildBesidePass(benchmark::State& State) {
     for (int level : {1, 2}) fs::remove(b.OverviewFileName(file, level));
 }
 
-struct TCleanup {
-    ~TCleanup() {
-        std::error_code ec;
-        fs::remove(TempName("overview.wav"), ec);
-    }
-} cleanup;
-
 }  // namespace
 
 BENCHMARK(BM_SignalWrite)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverviewBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ReadMinMaxPass)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_OverviewBuildBesidePass)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ReadMinMaxPass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OverviewBuildBesidePass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);

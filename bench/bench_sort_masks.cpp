@@ -1,7 +1,7 @@
-// Sorting, mask searches and windows beside their plain baselines (double precision).
+// Sorting, mask searches and windows beside their plain baselines, at the build's precision.
 //
 // Sort/SortAscend, Sort/StdSort
-//     TVec::SortAscend of 1e6 random doubles beside std::sort of the same values (the
+//     TVec::SortAscend of 1e6 random values beside std::sort of the same values (the
 //     data are restored outside the timing before every run).
 // Sort/SortAscendIndexes, Sort/StdSortIndexes
 //     the sort that also returns the positions beside std::sort of a position list by
@@ -11,7 +11,7 @@
 //     element of every stretch is an extreme: the sort must stay within a small factor of
 //     its random-data time (n log n), not grow with n².
 // Masks/FindMask, Masks/PlainMaskLoop
-//     FindMask(Dst, a, "<", 0) over 1e6 doubles beside a loop writing a[i] < 0 as 0/1.
+//     FindMask(Dst, a, "<", 0) over 1e6 values beside a loop writing a[i] < 0 as 0/1.
 // Masks/FindIndexes, Masks/PlainIndexLoop
 //     FindIndexes over the same data (Dst sized to 1e6, cut to the count, as every call
 //     does) beside a loop appending the positions to a buffer allocated once.
@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -30,136 +29,142 @@
 #include "numeric/vector/vec.h"
 #include "numeric/vector/vec_masks.h"
 #include "numeric/intvec/vecint.h"
+#include "bench/bench_support.h"
 
 namespace {
 
+// The measured size; the benchmarks also run at 4096 values, a quick case of the same code.
 constexpr int N = 1000000;
 
-const std::vector<double>& RandomData() {
-    static const std::vector<double> data = [] {
-        std::mt19937_64 gen(42);
-        std::normal_distribution<double> dist(0.0, 1000.0);
-        std::vector<double> d(N);
-        for (double& x : d) x = dist(gen);
-        return d;
-    }();
-    return data;
+using bench::LoadValues;
+
+// n normally distributed values (the same first values for every n).
+std::vector<TSample> RandomData(int n) {
+    std::mt19937_64 gen(42);
+    std::normal_distribution<double> dist(0.0, 1000.0);
+    std::vector<TSample> d(static_cast<size_t>(n));
+    for (TSample& x : d) x = static_cast<TSample>(dist(gen));
+    return d;
 }
 
 void Sort_SortAscend(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> data = RandomData(n);
     TVec v;
-    v.Size(N);
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(v.Values(), RandomData().data(), N * sizeof(double));
+        LoadValues(v, data);
         state.ResumeTiming();
         v.SortAscend();
         benchmark::DoNotOptimize(v.Values());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Sort_StdSort(benchmark::State& state) {
-    std::vector<double> v(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> data = RandomData(n);
+    std::vector<TSample> v(data.size());
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(RandomData().begin(), RandomData().end(), v.begin());
+        std::copy(data.begin(), data.end(), v.begin());
         state.ResumeTiming();
         std::sort(v.begin(), v.end());
         benchmark::DoNotOptimize(v.data());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-const std::vector<double>& TriangleData() {
-    static const std::vector<double> data = [] {
-        std::vector<double> d(N);
-        for (int i = 0; i < N; ++i) d[i] = std::min(i, N - 1 - i);
-        return d;
-    }();
-    return data;
+// n values rising then falling.
+std::vector<TSample> TriangleData(int n) {
+    std::vector<TSample> d(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) d[i] = static_cast<TSample>(std::min(i, n - 1 - i));
+    return d;
 }
 
-void SortAscendIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
+void SortAscendIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
+    const int n = static_cast<int>(Data.size());
     TVec v;
-    v.Size(N);
     TVecInt idx;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(v.Values(), Data.data(), N * sizeof(double));
+        LoadValues(v, Data);
         state.ResumeTiming();
         v.SortAscend(&idx);
         benchmark::DoNotOptimize(idx.IValues());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-void StdSortIndexesOf(benchmark::State& state, const std::vector<double>& Data) {
-    std::vector<double> v(N);
-    std::vector<int> idx(N);
+void StdSortIndexesOf(benchmark::State& state, const std::vector<TSample>& Data) {
+    const int n = static_cast<int>(Data.size());
+    std::vector<TSample> v(Data.size());
+    std::vector<int> idx(Data.size());
     for (auto _ : state) {
         state.PauseTiming();
         std::copy(Data.begin(), Data.end(), v.begin());
         state.ResumeTiming();
         std::iota(idx.begin(), idx.end(), 0);
         std::sort(idx.begin(), idx.end(), [&](int a, int b) { return v[a] < v[b]; });
-        for (int i = 0; i < N; ++i) benchmark::DoNotOptimize(v[idx[i]]);
+        for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(v[idx[i]]);
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
-void Sort_SortAscendIndexes(benchmark::State& state) { SortAscendIndexesOf(state, RandomData()); }
-void Sort_StdSortIndexes(benchmark::State& state) { StdSortIndexesOf(state, RandomData()); }
-void Sort_SortAscendIndexesTriangle(benchmark::State& state) { SortAscendIndexesOf(state, TriangleData()); }
-void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(state, TriangleData()); }
+void Sort_SortAscendIndexes(benchmark::State& state) { SortAscendIndexesOf(state, RandomData(static_cast<int>(state.range(0)))); }
+void Sort_StdSortIndexes(benchmark::State& state) { StdSortIndexesOf(state, RandomData(static_cast<int>(state.range(0)))); }
+void Sort_SortAscendIndexesTriangle(benchmark::State& state) { SortAscendIndexesOf(state, TriangleData(static_cast<int>(state.range(0)))); }
+void Sort_StdSortIndexesTriangle(benchmark::State& state) { StdSortIndexesOf(state, TriangleData(static_cast<int>(state.range(0)))); }
 
 void Masks_FindMask(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     TVec a;
-    a.Size(N);
-    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    LoadValues(a, RandomData(n));
     TVecInt mask;
     for (auto _ : state) {
         FindMask(mask, a, "<", 0.0);
         benchmark::DoNotOptimize(mask.IValues());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_PlainMaskLoop(benchmark::State& state) {
-    const std::vector<double>& a = RandomData();
-    std::vector<int32_t> mask(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> a = RandomData(n);
+    std::vector<int32_t> mask(a.size());
     for (auto _ : state) {
-        for (int i = 0; i < N; ++i) mask[i] = a[i] < 0.0 ? 1 : 0;
+        for (int i = 0; i < n; ++i) mask[i] = a[i] < 0 ? 1 : 0;
         benchmark::DoNotOptimize(mask.data());
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_FindIndexes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
     TVec a;
-    a.Size(N);
-    std::memcpy(a.Values(), RandomData().data(), N * sizeof(double));
+    LoadValues(a, RandomData(n));
     TVecInt indexes;
     for (auto _ : state) {
         FindIndexes(indexes, a, "<", 0.0);
         benchmark::DoNotOptimize(indexes.IValues());
     }
     state.counters["found"] = indexes.Length();
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Masks_PlainIndexLoop(benchmark::State& state) {
-    const std::vector<double>& a = RandomData();
-    std::vector<int32_t> indexes(N);
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<TSample> a = RandomData(n);
+    std::vector<int32_t> indexes(a.size());
     int k = 0;
     for (auto _ : state) {
         k = 0;
-        for (int i = 0; i < N; ++i)
-            if (a[i] < 0.0) indexes[k++] = i;
+        for (int i = 0; i < n; ++i)
+            if (a[i] < 0) indexes[k++] = i;
         benchmark::DoNotOptimize(indexes.data());
     }
     state.counters["found"] = k;
-    state.SetItemsProcessed(state.iterations() * N);
+    state.SetItemsProcessed(state.iterations() * n);
 }
 
 void Windows_OwnStorage(benchmark::State& state) {
@@ -188,11 +193,11 @@ void Windows_OtherObject(benchmark::State& state) {
 }
 
 void Windows_PointerPair(benchmark::State& state) {
-    std::vector<double> storage(1000);
-    double* p = storage.data();
+    std::vector<TSample> storage(1000);
+    TSample* p = storage.data();
     int len = 1000;
     for (auto _ : state) {
-        double* saved = p;
+        TSample* saved = p;
         const int savedLen = len;
         p += 10;
         len = 100;
@@ -205,16 +210,16 @@ void Windows_PointerPair(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Sort_SortAscend)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_SortAscendIndexes)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSortIndexes)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_SortAscendIndexesTriangle)->Unit(benchmark::kMillisecond);
-BENCHMARK(Sort_StdSortIndexesTriangle)->Unit(benchmark::kMillisecond);
-BENCHMARK(Masks_FindMask)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_PlainMaskLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_FindIndexes)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Masks_PlainIndexLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sort_SortAscend)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSort)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_SortAscendIndexesTriangle)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sort_StdSortIndexesTriangle)->Arg(4096)->Arg(N)->Unit(benchmark::kMillisecond);
+BENCHMARK(Masks_FindMask)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainMaskLoop)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_FindIndexes)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Masks_PlainIndexLoop)->Arg(4096)->Arg(N)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Windows_OwnStorage);
 BENCHMARK(Windows_OtherObject);
 BENCHMARK(Windows_PointerPair);

@@ -33,8 +33,7 @@ void AnalyzerBeside(benchmark::State& state, bool Averaged) {
 
     TSignal in(nullptr);
     TVec v;
-    v.Size(n, false);
-    for (int i = 0; i < n; ++i) v.Values()[i] = x[i];
+    bench::LoadValues(v, x);
     in.SetData(&v);
     in.SetSamplingFrequency(48000);
     auto a = std::make_unique<TSpectrumAnalyzer>(nullptr);

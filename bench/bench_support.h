@@ -5,9 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <ranges>
 #include <string>
 #include <random>
 #include <vector>
@@ -38,6 +40,16 @@ inline void Randomize(TVec& v, double lo, double hi, unsigned seed) {
     std::uniform_real_distribution<double> u(lo, hi);
     const int n = v.Complex() ? 2 * v.Length() : v.Length();
     for (int i = 0; i < n; ++i) v.Values()[i] = static_cast<TSample>(u(gen));
+}
+
+// Dst sized to the values of Src (any contiguous range of numbers) and holding them, each
+// converted to the storage's own element type. Every load of prepared values into library
+// storage goes through here: a byte copy sized by the source's type overruns the storage
+// wherever the two types differ (doubles into the float vectors of the single precision).
+template <std::ranges::contiguous_range TRange>
+void LoadValues(TVec& Dst, const TRange& Src) {
+    Dst.Size(static_cast<int>(std::ranges::size(Src)), false);
+    std::ranges::transform(Src, Dst.Values(), [](auto x) { return static_cast<TSample>(x); });
 }
 
 // v sized to n real values drawn uniformly from [-1, 1) (a noise test signal).

@@ -82,7 +82,8 @@ void PlainAdd(benchmark::State& state) {
 
 template <class T>
 void PlainMul(benchmark::State& state) {
-    PlainLoop<T>(state, [](auto x, auto y) { return x * y; });
+    // At least unsigned int: 16-bit operands would be promoted to (signed) int and overflow.
+    PlainLoop<T>(state, [](auto x, auto y) { return 1u * x * y; });
 }
 
 BENCHMARK(AddScaled<int32_t>);

@@ -1,0 +1,352 @@
+"""The main job's benchmark summary: runs every benchmark program of the build folder, both
+precisions, and prints one table of the headline operations, each beside its baseline
+measured in the same run.
+
+- The headline rows (HEADLINES below) run with a warm-up and REPETITIONS repetitions; the
+  table shows their medians, and marks a ratio whose repetitions spread by more than
+  SPREAD_MARK.
+- Every other benchmark runs once, briefly: its figures are in the raw output only.
+- The peers that are not our programs (scipy, numpy) are timed by bench/peers.py in the
+  same run, at the same sizes and precision.
+
+The raw console output of every program goes to <build>/bench_output.txt, the JSON files
+to <build>/bench_results/.
+
+Run: /usr/bin/python3 bench/summary.py build
+"""
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import threading
+import time
+from dataclasses import dataclass
+
+import peers
+
+REPETITIONS = 3
+SPREAD_MARK = 0.20
+HEADLINE_ARGUMENTS = ["--benchmark_min_warmup_time=0.01", "--benchmark_min_time=0.03",
+                      f"--benchmark_repetitions={REPETITIONS}", "--benchmark_display_aggregates_only=true"]
+REST_ARGUMENTS = ["--benchmark_min_time=0.005"]
+# Two programs run at a time (one per precision): BLAS runs single-threaded in each, as
+# OpenBLAS's threads handing work over on a shared machine would time the hand-over instead
+# of the routines. Ours and the BLAS baselines call the same library, so their ratio holds.
+BENCH_ENVIRONMENT = dict(os.environ, OPENBLAS_NUM_THREADS="1")
+
+
+@dataclass
+class Row:
+    """One headline operation. ours and base name a benchmark of the program ('Name/arg', its
+    time per iteration) or one of its counters ('Name/arg:counter', in ns, or in µs when the
+    counter's name ends in _us); base may instead name a peer of bench/peers.py
+    ('peer:name'). goal: the largest ratio the operation aims at, where one is set."""
+    area: str
+    program: str
+    operation: str
+    size: str
+    ours: str
+    base: str
+    base_label: str
+    goal: float | None = None
+
+
+HEADLINES = [
+    Row("vectors", "arith", "Add in place", "1e6", "AddKorvane/1000000", "AddPlainLoop/1000000", "plain loop"),
+    Row("vectors", "arith", "Mul, complex", "1e6", "CplxMulKorvane/1000000", "CplxMulPlainLoop/1000000",
+        "plain loop"),
+    Row("vectors", "arith", "Exp", "4196", "ExpKorvane", "ExpGlibcLoop", "C library loop"),
+    Row("vectors", "trig_powers", "Sin", "", "SinKorvane", "SinGlibcLoop", "C library loop"),
+    Row("vectors", "copies", "Copy", "1e6", "BM_Copy/1000000:op_ns", "BM_Copy/1000000:memcpy_ns", "memcpy", 1.5),
+    Row("vectors", "copies", "PowerSpectrum", "1e6", "BM_PowerSpectrum/1000000:op_ns",
+        "BM_PowerSpectrum/1000000:memcpy_ns", "memcpy"),
+    Row("vectors", "stats", "Sum", "1e6", "SumKorvane/1000000", "SumPlainLoop/1000000", "plain loop"),
+    Row("vectors", "stats", "MaxMin", "1e6", "MaxMinKorvane/1000000", "MaxMinPlainLoop/1000000", "plain loop"),
+    Row("vectors", "sort_masks", "SortAscend", "1e6", "Sort_SortAscend/1000000", "Sort_StdSort/1000000", "std::sort"),
+    Row("vectors", "sort_masks", "FindIndexes", "1e6", "Masks_FindIndexes/1000000", "Masks_PlainIndexLoop/1000000", "plain loop"),
+    Row("vectors", "vecint", "Int32 to Int16", "", "ConvertInt32ToInt16", "PlainSaturateLoop", "plain loop"),
+    Row("vectors", "wrappers", "MulAdd wrapped", "1e6", "BM_Wrapper_MulAdd/1000000", "BM_PlainLoop_MulAdd/1000000",
+        "plain loop"),
+    Row("vectors", "pools", "pooled pair", "", "BM_PairMainThread/real_time:pooled_ns",
+        "BM_PairMainThread/real_time:malloc_ns", "malloc"),
+    Row("matrices", "rix_products", "Mul general", "512", "MulGeneral/512:ours_ns", "MulGeneral/512:gemm_ns",
+        "BLAS gemm"),
+    Row("matrices", "rix_solvers", "LUSolve", "512", "LUSolve/512:ours_ns", "LUSolve/512:getrf_getrs_ns",
+        "LAPACK getrf+getrs"),
+    Row("matrices", "svd", "SVD", "512", "BM_SVD/512:ours_ns", "BM_SVD/512:dgesdd_ns", "LAPACK gesdd"),
+    Row("matrices", "eigen", "Eig general", "40", "BM_EigGeneral/40:ours_ns", "BM_EigGeneral/40:lapack_ns",
+        "LAPACK"),
+    Row("matrices", "reference_blas", "Mul general", "512", "BM_MulReference/512:ours_ns",
+        "BM_MulReference/512:reference_gemm_ns", "reference BLAS"),
+    Row("fft", "transforms", "complex FFT", "44100", "BM_ComplexFFT/44100:tvec_ns",
+        "BM_ComplexFFT/44100:bare_fftw_ns", "bare FFTW"),
+    Row("fft", "transforms", "real FFT", "44100", "BM_RealFFT/44100:tvec_ns", "BM_RealFFT/44100:bare_fftw_ns",
+        "bare FFTW"),
+    Row("fft", "convolution", "Convolve", "1e5*256", "BM_Convolve/100000/256/iterations:5:tvec_us",
+        "BM_Convolve/100000/256/iterations:5:fftw_us", "FFTW by hand"),
+    Row("dsp", "dsp_kernels", "FIR kernel", "1024 taps", "FirKernel/1024", "FirPlainLoop/1024", "plain loop"),
+    Row("dsp", "dsp_kernels", "biquads", "10", "BiquadKernel/10", "BiquadPlainLoop/10", "plain loop"),
+    Row("dsp", "signal_filter", "FIR stage", "512 taps", "FirStageBesideState/512:ours_ns",
+        "FirStageBesideState/512:bare_state_ns", "bare state", 1.1),
+    Row("dsp", "signal_filter", "FIR stage", "512 taps", "FirStageBesideState/512:ours_ns", "peer:lfilter_512",
+        "scipy lfilter", 0.5),
+    Row("dsp", "signal_filter", "IIR stage", "order 8", "IirStageBesideState:ours_ns",
+        "IirStageBesideState:bare_state_ns", "bare state", 1.1),
+    Row("dsp", "multirate", "decimate by 64", "65536", "DecimatorBesideStages:ours_ns",
+        "DecimatorBesideStages:bare_stages_ns", "bare stages", 1.15),
+    Row("dsp", "multirate", "decimate by 64", "65536", "DecimatorBesideStages:ours_ns", "peer:resample_poly_1_64",
+        "scipy resample_poly", 1 / 3),
+    Row("dsp", "multirate", "48 to 44.1 kHz", "65536", "Converter48To44", "peer:resample_poly_147_160",
+        "scipy resample_poly", 1 / 3),
+    Row("dsp", "dsp_filter_design", "Remez", "2047", "BM_Remez/2047:ours_us", "BM_Remez/2047:bare_passes_us",
+        "bare passes", 1.5),
+    Row("dsp", "dsp_filter_design", "elliptic design", "order 8", "BM_EllipticBandpass8/1",
+        "peer:iirfilter_ellip8_bandpass", "scipy iirfilter"),
+    Row("dsp", "analysers", "cross spectrum", "4096", "CrossSpectrumFrame/4096:ours_ns",
+        "CrossSpectrumFrame/4096:bare_fftw_ns", "bare FFTW"),
+    Row("dsp", "spectrum", "analyser update", "65536", "AnalyzerUpdate/65536:ours_ns",
+        "AnalyzerUpdate/65536:bare_fftw_ns", "bare FFTW"),
+    Row("dsp", "pipeline", "THD+N", "", "THDNBesideInnerProduct:ours_ns", "THDNBesideInnerProduct:inner_product_ns",
+        "inner product"),
+    Row("dsp", "buffers_generator", "streaming buffer", "", "StreamingBufferBesideMemcpy:ours_ns",
+        "StreamingBufferBesideMemcpy:memcpy_ns", "memcpy", 3),
+    Row("distributions", "distributions", "NormalCDF", "1000", "BM_NormalCDF", "peer:ndtr_1000", "scipy ndtr"),
+    Row("distributions", "distributions", "GammaCDFInv", "1000", "BM_GammaCDFInv", "peer:gammaincinv_1000",
+        "scipy gammaincinv"),
+    Row("distributions", "distributions_vector", "NormalCDF, vector", "1e6", "BM_NormalCDF_Vector",
+        "BM_NormalCDF_ElementByElement", "scalar calls", 1 / 3),
+    Row("distributions", "distributions_vector", "NormalCDF, vector", "1e6", "BM_NormalCDF_Vector", "peer:ndtr_1e6",
+        "scipy ndtr", 0.5),
+    Row("expression", "expression_operators", "a + b", "", "BM_EvaluateAdd", "BM_CoreAdd", "library call"),
+    Row("expression", "expression_builtins", "built-ins", "", "BM_ExpressionVsPlainLoop:ours_ns",
+        "BM_ExpressionVsPlainLoop:loop_ns", "plain loop"),
+    Row("signal files", "signal_read", "read 16-bit", "1e7x2", "BM_SignalRead/2", "BM_SndfileReadDouble/2",
+        "libsndfile"),
+    Row("signal files", "signal_write", "write 16-bit", "1e7x2", "BM_SignalWrite/2", "BM_SndfileWriteDouble/2",
+        "libsndfile", 1),
+    Row("signal files", "signal_write", "overview build", "256 MiB", "BM_OverviewBuildBesidePass/256/iterations:2:ours_ns",
+        "BM_OverviewBuildBesidePass/256/iterations:2:pass_ns", "plain min/max pass", 1.5),
+    Row("signal files", "sample_conversions", "read 16-bit", "1M", "BM_SmallIntRead/1048576", "BM_Memcpy/1048576",
+        "memcpy", 2),
+    Row("signal files", "file_processors", "convert file", "", "BM_ConvertBesideSndfile/iterations:4:ours_ns",
+        "BM_ConvertBesideSndfile/iterations:4:sndfile_ns", "libsndfile"),
+    Row("charts", "chart", "redraw, reduced", "", "BM_ChartRedrawPixelDownSample", "BM_PlainDrawPolylineOfReducedPoints",
+        "plain polyline"),
+    Row("charts", "pixel_downsample", "pixel columns", "", "PixelDownSampleColumns", "PlainMinMaxPass",
+        "plain min/max pass"),
+]
+
+
+def bench_name(ref):
+    """The benchmark a reference names (without its counter)."""
+    return ref.split(":")[0] if not re.search(r":[A-Za-z_]+$", ref) else ref.rsplit(":", 1)[0]
+
+
+def exact_filter(names):
+    return "^(" + "|".join(re.sub(r"([.^$|()\[\]{}*+?\\])", r"\\\1", n) for n in sorted(names)) + ")$"
+
+
+class Progress:
+    """One line rewritten in place on a terminal, plain lines every tenth otherwise."""
+
+    def __init__(self, total):
+        self.total, self.done, self.tty, self.shown = total, 0, sys.stdout.isatty(), -1
+        self.lock = threading.Lock()
+
+    def step(self, what):
+        with self.lock:
+            self.show(what)
+
+    def show(self, what):
+        self.done += 1
+        if self.tty:
+            print(f"\r\033[K[{self.done}/{self.total}] {what}", end="", flush=True)
+        elif self.done * 10 // self.total != self.shown:
+            self.shown = self.done * 10 // self.total
+            print(f"[{self.done}/{self.total}] {what}", flush=True)
+
+    def end(self):
+        if self.tty:
+            print("\r\033[K", end="", flush=True)
+
+
+def run(program, names, arguments, json_path, log):
+    """Runs the named benchmarks of program; returns the rows of its JSON output."""
+    if not names:
+        return []
+    log.write(f"\n==== {os.path.basename(program)} {' '.join(arguments)}\n")
+    log.flush()
+    started = time.monotonic()
+    result = subprocess.run([program, "--benchmark_filter=" + exact_filter(names), *arguments,
+                             "--benchmark_out=" + json_path, "--benchmark_out_format=json"],
+                            stdout=log, stderr=subprocess.STDOUT, env=BENCH_ENVIRONMENT)
+    log.write(f"==== {os.path.basename(program)}: {time.monotonic() - started:.1f} s\n")
+    if result.returncode != 0:
+        raise SystemExit(f"{os.path.basename(program)} failed ({result.returncode}); see {log.name}")
+    with open(json_path) as f:
+        return json.load(f)["benchmarks"]
+
+
+def nanoseconds(row, counter):
+    """A time of one benchmark row in ns: its real time per iteration, or a counter."""
+    if counter is None:
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[row["time_unit"]]
+        return row["real_time"] * scale
+    return row[counter] * (1e3 if counter.endswith("_us") else 1)
+
+
+def samples(results, ref):
+    """The repetitions' values of a reference, in ns."""
+    name = bench_name(ref)
+    counter = ref[len(name) + 1:] or None
+    rows = [r for r in results.get(name, []) if r.get("run_type") == "iteration" and not r.get("error_occurred")]
+    return [nanoseconds(r, counter) for r in rows]
+
+
+def measure(build, precision, log, progress):
+    """Runs every program of one precision in turn; returns {benchmark name: [iteration rows]}."""
+    out_dir = os.path.join(build, "bench_results")
+    os.makedirs(out_dir, exist_ok=True)
+    results = {}
+    for program in programs(build, precision):
+        base = os.path.basename(program)
+        area = base[len("bench_"):-2]
+        listed = subprocess.run([program, "--benchmark_list_tests=true"], stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True, check=True).stdout.split("\n")
+        listed = [n.strip() for n in listed if n.strip()]
+        wanted = {bench_name(ref) for row in HEADLINES if row.program == area
+                  for ref in (row.ours, row.base) if not ref.startswith("peer:")}
+        missing = wanted - set(listed)
+        if missing:
+            raise SystemExit(f"{base} has no benchmark {', '.join(sorted(missing))} (bench/summary.py HEADLINES)")
+        rows = run(program, wanted, HEADLINE_ARGUMENTS, os.path.join(out_dir, base + "_headline.json"), log)
+        rows += run(program, set(listed) - wanted, REST_ARGUMENTS, os.path.join(out_dir, base + "_rest.json"), log)
+        for r in rows:
+            results.setdefault(r["run_name"], []).append(r)
+        progress.step(base)
+    return results
+
+
+def programs(build, precisions):
+    folder = os.path.join(build, "bench")
+    return sorted(os.path.join(folder, f) for f in os.listdir(folder)
+                  if re.fullmatch(r"bench_\w+_[ds]", f) and f[-1] in precisions
+                  and os.access(os.path.join(folder, f), os.X_OK))
+
+
+def show_time(ns):
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return f"{ns / scale:.3g} {unit}"
+    return f"{ns:.3g} ns"
+
+
+def cell(results, peer_times, row):
+    """(ours, base, ratio, spread) of a row at one precision, or None where it did not run."""
+    ours = samples(results, row.ours)
+    if row.base.startswith("peer:"):
+        base_ns, base_spread = peer_times[row.base[5:]]
+        base = [base_ns] * len(ours)
+    else:
+        base, base_spread = samples(results, row.base), 0
+    if not ours or len(ours) != len(base):
+        return None
+    ratios = [o / b for o, b in zip(ours, base)]
+    median = statistics.median(ratios)
+    spread = (max(ratios) - min(ratios)) / median + base_spread
+    return statistics.median(ours), statistics.median(base), median, spread
+
+
+def table(results, peer_times, precisions):
+    names = {"d": "double", "s": "single"}
+    header = ["area", "operation", "size", "baseline"]
+    for p in precisions:
+        header += [f"ours {names[p]}", f"base {names[p]}", "ratio"]
+    header.append("goal")
+    lines, flagged = [header], False
+    for row in HEADLINES:
+        line = [row.area, row.operation, row.size, row.base_label]
+        for p in precisions:
+            c = cell(results[p], peer_times[p], row)
+            if c is None:
+                line += ["-", "-", "-"]
+                continue
+            ours, base, ratio, spread = c
+            mark = "*" if spread > SPREAD_MARK else ""
+            flagged |= bool(mark)
+            line += [show_time(ours), show_time(base), f"{ratio:.2f}{mark}"]
+        line.append(f"<= {row.goal:.3g}" if row.goal else "")
+        lines.append(line)
+    widths = [max(len(l[i]) for l in lines) for i in range(len(header))]
+    numeric = {i for i, h in enumerate(header) if i >= 4}
+    out, previous_area = [], None
+    for n, l in enumerate(lines):
+        if n and l[0] == previous_area:
+            l = [""] + l[1:]
+        else:
+            previous_area = l[0] if n else None
+        out.append("  ".join(c.rjust(w) if i in numeric else c.ljust(w) for i, (c, w) in enumerate(zip(l, widths)))
+                   .rstrip())
+        if n == 0:
+            out.append("-" * len(out[0]))
+    return out, flagged
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    precisions = [p for p in "ds" if any(programs(build, p))]
+    started = time.monotonic()
+    log_path = os.path.join(build, "bench_output.txt")
+    progress = Progress(len(programs(build, precisions)) + len(precisions))
+    # The two precisions run side by side (two programs at a time on the machine), each
+    # program of a precision after the other; each writes its own part of the output.
+    parts = {p: f"{log_path}.{p}" for p in precisions}
+    results, failures = {}, []
+
+    def measure_one(p):
+        try:
+            with open(parts[p], "w") as log:
+                results[p] = measure(build, p, log, progress)
+        except (SystemExit, OSError, subprocess.CalledProcessError) as e:
+            failures.append(str(e))
+
+    threads = [threading.Thread(target=measure_one, args=(p,)) for p in precisions]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        progress.end()
+        raise SystemExit("\n".join(failures))
+    with open(log_path, "w") as log:
+        for p in precisions:
+            with open(parts[p]) as part:
+                log.write(part.read())
+            os.remove(parts[p])
+        peer_times = {}
+        for p in precisions:
+            peer_times[p] = peers.measure(p)
+            log.write(f"\n==== peers ({p}), ns per call and spread of the repeats\n")
+            log.writelines(f"{k} {v[0]:.1f} {v[1]:.2f}\n" for k, v in peer_times[p].items())
+            progress.step(f"scipy peers ({p})")
+    progress.end()
+    lines, flagged = table(results, peer_times, precisions)
+    print()
+    print("Each ratio is our time divided by the baseline's, both measured in this run, median of "
+          f"{REPETITIONS} repetitions: below 1 ours is faster.")
+    print("The benchmark library is the distribution's debug build (its own notice says so); our code and the "
+          "benchmarks are built optimised. BLAS runs single-threaded.")
+    print()
+    print("\n".join(lines))
+    print()
+    if flagged:
+        print(f"* the repetitions of this ratio spread by more than {SPREAD_MARK:.0%}: a busy machine; rerun "
+              "the program alone for a firmer figure.")
+    print(f"Full output of every benchmark: {log_path} (JSON: {os.path.join(build, 'bench_results')}/); "
+          f"run time {time.monotonic() - started:.0f} s.")
+
+
+if __name__ == "__main__":
+    main()
