@@ -1,7 +1,8 @@
 // Filter design: the Parks-McClellan exchange beside its own inner loop, and the IIR
 // designs per path.
 //
-// Remez, N = 127, 511, 2047 (two bands, density 16): our whole design against its
+// Remez, N = 127, 511, 2047 (two bands, density 16, a transition of 2.54 / N so that every
+// length reaches the same deviation, about 2e-3, well above rounding): our whole design against its
 // baseline, the iteration count times one bare barycentric pass over the same grid (the
 // weighted error at every grid point from nfcns + 1 nodes, the work one exchange pass may
 // need at most). Goal: at most 1.5 times the baseline.
@@ -41,7 +42,8 @@ double BarePass(const std::vector<double>& cosGrid, const std::vector<double>& x
 
 void BM_Remez(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<TSample> bands{0, 0.2, 0.22, 0.5}, gains{1, 0}, weights{1, 1};
+    const TSample edge = TSample(0.2 + 2.54 / n);
+    const std::vector<TSample> bands{0, 0.2, edge, 0.5}, gains{1, 0}, weights{1, 1};
     TVec h;
     TSample dev = 0;
     int iterations = 0;
@@ -81,6 +83,8 @@ void BM_Remez(benchmark::State& state) {
     state.counters["ours_us"] = oursNs / state.iterations() / 1e3;
     state.counters["bare_passes_us"] = bareNs / state.iterations() / 1e3;
     state.counters["ratio"] = oursNs / bareNs;
+    // A design that did not converge (the pass limit) would time a different amount of work.
+    if (iterations > RemezIterationLimit) state.SkipWithError("the design did not converge");
 }
 BENCHMARK(BM_Remez)->Arg(127)->Arg(511)->Arg(2047)->Unit(benchmark::kMillisecond);
 
