@@ -175,12 +175,14 @@ void BM_ChartRedrawPixelDownSample(benchmark::State& state) {
         return;
     }
     TBenchChart c(true, Points, SeriesCount);
+    c.Redraw();  // the first redraw lays the axes out and touches the series: not timed
     for (auto _ : state) c.Redraw();
     state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ChartRedrawOwnFastLine(benchmark::State& state) {
     TBenchChart c(false, Points, SeriesCount);
+    c.Redraw();  // the first redraw lays the axes out and touches the series: not timed
     for (auto _ : state) c.Redraw();
     state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
