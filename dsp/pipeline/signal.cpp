@@ -52,7 +52,12 @@ TSignal::~TSignal() {
 // ---------------------------------------------------------------------------------
 // Scales
 
-void TSignal::SetSamplingTime(double Value) {
+void TSignal::SetSamplingTime(double Value) { ApplySamplingTime(Value, 0); }
+
+// KeptFs > 0: the sampling frequency stays that value to the last bit rather than being
+// computed back from the duration (length / channels / Value differs from it in the last
+// digit for most rates).
+void TSignal::ApplySamplingTime(double Value, double KeptFs) {
     FComplex = FData.Complex();
     FLength = FData.Length();
     FSamplingTime = Value;
@@ -66,7 +71,7 @@ void TSignal::SetSamplingTime(double Value) {
         return;
     }
     const double perChannel = static_cast<double>(FLength) / GetChannelCount();
-    FSamplingFrequency = perChannel / Value;
+    FSamplingFrequency = KeptFs > 0 ? KeptFs : perChannel / Value;
     FDt = Value / perChannel;
     if (FComplex) {
         FHzRes = 1 / (2 * Value);
@@ -81,7 +86,7 @@ void TSignal::SetSamplingTime(double Value) {
 void TSignal::SetSamplingFrequency(double Value) {
     const int ch = GetChannelCount();
     const double t = (Value > 0 && ch >= 1) ? static_cast<double>(FData.Length()) / ch / Value : 0;
-    SetSamplingTime(t);
+    ApplySamplingTime(t, Value);
     FSamplingFrequency = Value;
 }
 
@@ -114,14 +119,14 @@ void TSignal::SetData(const TVec* Value) {
 void TSignal::DataSizeChanged(TObject* Sender) {
     (void)Sender;
     const int newLength = FData.Length();
-    double t;
     if (FSamplingFrequency <= 0 || GetChannelCount() <= 0) {
-        t = FSamplingTime;
+        double t = FSamplingTime;
         if (t > 0 && FLength > 0) t = t * newLength / FLength;
-    } else {
-        t = static_cast<double>(newLength) / GetChannelCount() / FSamplingFrequency;
+        SetSamplingTime(t);
+        return;
     }
-    SetSamplingTime(t);
+    // The rate is kept; only the duration follows the new length.
+    ApplySamplingTime(static_cast<double>(newLength) / GetChannelCount() / FSamplingFrequency, FSamplingFrequency);
 }
 
 void TSignal::TakeInputParameters() {

@@ -89,6 +89,8 @@ protected:
     virtual void ReadSignalBinaryData(TStream& Stream);
 
 private:
+    // SetSamplingTime, keeping the sampling frequency at KeptFs when it is above 0.
+    void ApplySamplingTime(double Value, double KeptFs);
     // The samples are part of the stage, so that a stage and its consumers reach the
     // vector's fields without first loading a pointer to it (each block copy of a pull
     // pushes those lines out of the first-level cache).

@@ -57,6 +57,26 @@ TEST(SignalScales, LengthComplexAndChannels) {
     EXPECT_EQ(s->GetChannelCount(), 1);
 }
 
+TEST(SignalScales, ANewLengthKeepsTheSamplingFrequencyExactly) {
+    // The duration follows the length; the rate is the one set, to the last bit (a rate
+    // computed back from the duration came out as 48000.00000000001).
+    const double rates[] = {48000, 44100, 96000, 22050, 8000, 1000.5, 3.0 / 7};
+    const int lengths[] = {1000, 4097, 333, 1, 65536, 127};
+    for (const int channels : {1, 2, 3}) {
+        for (const double fs : rates) {
+            auto s = MakeSignal();
+            s->SetChannelCount(channels);
+            s->SetSamplingFrequency(fs);
+            for (const int n : lengths) {
+                s->SetLength(n * channels);
+                ASSERT_EQ(s->SamplingFrequency(), fs) << fs << " Hz, length " << n << ", " << channels << " channels";
+                ASSERT_EQ(s->BandWidth(), fs / 2) << fs << " Hz, length " << n;
+                ASSERT_DOUBLE_EQ(s->SamplingTime(), n / fs) << fs << " Hz, length " << n;
+            }
+        }
+    }
+}
+
 TEST(SignalScales, ZeroSamplingFrequencyKeepsTheOtherScales) {
     auto s = MakeSignal();
     s->SetSamplingFrequency(1000);
