@@ -118,6 +118,13 @@ const TRegisteredClass* GetRegisteredClass(const std::string& Name) {
     return StreamableClasses().Find(Name).get();
 }
 
+std::vector<const TRegisteredClass*> RegisteredClasses() {
+    std::vector<const TRegisteredClass*> classes;
+    // The category keeps every streamable class for the life of the program.
+    for (const auto& e : StreamableClasses().Entries()) classes.push_back(e.get());
+    return classes;
+}
+
 bool IsInstanceOfRegistered(const std::string& Name, const TPersistent& Obj) {
     const TRegisteredClass* c = GetRegisteredClass(Name);
     return c && c->IsInstance(Obj);

@@ -73,6 +73,13 @@ public:
             values.push_back(*Typed(e));
         return values;
     }
+    // The entries themselves, in that order.
+    std::vector<TEntryPtr> Entries() const {
+        std::vector<TEntryPtr> entries;
+        for (const class_registry_detail::TEntryPtr& e : class_registry_detail::Entries(FId))
+            entries.push_back(Typed(e));
+        return entries;
+    }
     // The first entry in that order for which Match answers true, or null.
     template <class TMatch>
     TEntryPtr FindIf(TMatch Match) const {
@@ -123,5 +130,7 @@ inline void RegisterCollectionItemClass(const TClassInfo& Info) { RegisterClass(
 // The class registered under Name (ignoring case), or null. Streamable classes stay
 // registered for the life of the program, so the answer stays valid.
 const TRegisteredClass* GetRegisteredClass(const std::string& Name);
+// Every streamable class, in the order registered.
+std::vector<const TRegisteredClass*> RegisteredClasses();
 // Whether a class is registered under Name and Obj is an instance of it.
 bool IsInstanceOfRegistered(const std::string& Name, const TPersistent& Obj);

@@ -97,6 +97,7 @@ void TRixComponent::LoadFromStream(TStream& Stream) {
     writer.WriteRootComponent(*this);
     try {
         ReadBody(*this, Stream);
+        CheckLoaded();
     } catch (...) {
         try {
             snapshot.SetPosition(0);

@@ -118,6 +118,10 @@ class TRixComponent : public TComponent {
     void Assign(const TPersistent& Source) override;
 
 protected:
+    // Runs after a body is read, before Reset: raising refuses the stream, and the
+    // object is rolled back to what it was. Here nothing is checked.
+    virtual void CheckLoaded() {}
+
     // Breaks and announces every link while the component is still whole.
     void BeforeDestruction() override;
 

@@ -23,7 +23,7 @@ TSignalEnvelopeDetector::TSignalEnvelopeDetector(TComponent* AOwner) : TSignalDe
 TSignalEnvelopeDetector::~TSignalEnvelopeDetector() { FreeStages(); }
 
 void TSignalEnvelopeDetector::SetHilbertTransBW(double Value) {
-    Change(FHilbertTransBW, std::clamp(Value, 2.220446049250313e-14, 0.4999999999999778));
+    Change(FHilbertTransBW, std::clamp(Value, MinHilbertTransBW, 0.4999999999999778));
 }
 
 void TSignalEnvelopeDetector::InitFilters() {

@@ -17,8 +17,9 @@ class TSignalEnvelopeDetector : public TSignalDecimator {
     double HilbertRipple() const { return FHilbertRipple; }
     void SetHilbertRipple(double Value) { Change(FHilbertRipple, Value); }
     double HilbertTransBW() const { return FHilbertTransBW; }
-    // Clamped to 2.220446049250313e-14 .. 0.4999999999999778.
+    // Clamped to MinHilbertTransBW .. 0.4999999999999778.
     void SetHilbertTransBW(double Value);
+    static constexpr double MinHilbertTransBW = 2.220446049250313e-14;
     const TVec& HilbertTaps() const { return FHilbertTaps; }
     // Always 0: the magnitude replaces the rectification.
     void SetEnvelopeFactor(int) override { TSignalDecimator::SetEnvelopeFactor(0); }
@@ -34,7 +35,9 @@ protected:
 
 private:
     double FHilbertRipple = 0;
-    double FHilbertTransBW = 0;
+    // Starts where the setter puts 0, so that a stream read back (or a refused one rolled
+    // back through the setter) leaves a new detector as it was made.
+    double FHilbertTransBW = MinHilbertTransBW;
     TVec FHilbertTaps;
     TFirState FHilbertState;
     TDelayFilterState FDelayState;

@@ -8,6 +8,7 @@
 #include "dsp/routines/signal_search.h"
 #include "numeric/core/errors.h"
 #include "numeric/math/number_text.h"
+#include "platform/exceptions.h"
 #include "platform/float_int.h"
 #include "platform/string_list.h"
 
@@ -115,9 +116,12 @@ void TSpectrum::SetBandWidthL(double Value) {
 
 void TSpectrum::SetMainlobeWidth(int Value) { FMainlobeWidth = Value < 2 ? 2 : (Value > 100 ? 100 : Value); }
 
+// New lines are zero: a stream read back sets Length after the values (a spectrum saved
+// with its phase ignored gets its phase lines here), and no line may hold what the memory
+// held before.
 void TSpectrum::SetLength(int Value) {
-    FAmplt->SetLength(Value);
-    FPhase->SetLength(Value);
+    FAmplt->Resize(Value, true);
+    FPhase->Resize(Value, true);
 }
 
 void TSpectrum::SetAmplt(const TVec* Value) {
@@ -138,6 +142,14 @@ void TSpectrum::SpectrumSizeChanged(TObject* Sender) {
         t = newLength * FComplexFix / FZeroPadding / FSamplingFrequency;
     }
     SetSamplingTime(t);
+}
+
+void TSpectrum::CheckLoaded() {
+    TAnalysis::CheckLoaded();
+    const int phases = FPhase->Length(), lines = FAmplt->Length();
+    if (phases != 0 && phases != lines)
+        throw EReadError("The stream holds " + std::to_string(phases) + " phase values for " + std::to_string(lines) +
+                         " amplitude lines");
 }
 
 void TSpectrum::TakeInputParameters() {

@@ -155,6 +155,8 @@ class TSpectrum : public TAnalysis {
 
 protected:
     void TakeInputParameters() override;
+    // A stream whose phase lines are neither absent nor one per amplitude line is refused.
+    void CheckLoaded() override;
     virtual void SpectrumSizeChanged(TObject* Sender);
     // For stages that keep extremes over more than their own lines.
     void SetExtremes(double MinAmplt, double MaxAmplt, double MinPhase, double MaxPhase) {

@@ -2,6 +2,7 @@
 // range checks, calculus and streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "dsp/pipeline/spectrum.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
 
 namespace {
 namespace test_spectrum {
@@ -362,6 +365,57 @@ TEST(SpectrumStream, MarksRoundTripAndASignalStreamIsRefused) {
     }
     EXPECT_EQ(back->Marks().Count(), 1);
     EXPECT_EQ(back->AmpltValues(3), 5);
+}
+
+// Phase lines are either absent (the phase ignored) or one per amplitude line. Length is
+// read after the values and sets both, zero-filled; a stream without it whose counts
+// disagree (amplitude emptied beside the 64 phase values of a new spectrum) is refused,
+// and the target saves as before.
+TEST(SpectrumStream, PhaseCountsOtherThanNoneOrOnePerLineAreRefused) {
+    PipelineStartup();
+    const auto saved = [](TSpectrum& S) {
+        TMemoryStream m;
+        S.SaveToStream(m);
+        return m.Bytes();
+    };
+    // The stream without its Length property (the new spectrum's 64 lines).
+    const auto withoutLength = [](std::vector<uint8_t> Bytes) {
+        const std::string key = "\x06Length";
+        const auto at = std::search(Bytes.begin(), Bytes.end(), key.begin(), key.end());
+        EXPECT_NE(at, Bytes.end());
+        if (at != Bytes.end()) Bytes.erase(at, at + static_cast<long>(key.size()) + 2);  // vaInt8 and its byte
+        return Bytes;
+    };
+    const struct {
+        int Lines, Phases;
+        bool DropLength;
+        int PhasesLoaded;  // -1: refused
+    } cases[] = {{0, 64, true, -1},  {32, 16, true, -1}, {0, 64, false, 0},
+                 {32, 16, false, 32}, {32, 0, false, 32}, {64, 0, false, 0}, {32, 32, false, 32}};
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.Lines) + " lines, " + std::to_string(c.Phases) + " phases" +
+                                 (c.DropLength ? ", no Length" : "");
+        auto src = MakeSpectrum();
+        src->Amplt().Size(c.Lines);
+        src->Amplt().SetVal(TSample(2));
+        src->Phase().Size(c.Phases);
+        src->Phase().SetVal(TSample(1));
+        const std::vector<uint8_t> bytes = c.DropLength ? withoutLength(saved(*src)) : saved(*src);
+        TMemoryStream stream(bytes);
+        auto target = MakeSpectrum();
+        target->SetAmpltValues(3, 5);
+        const std::vector<uint8_t> before = saved(*target);
+        if (c.PhasesLoaded < 0) {
+            EXPECT_THROW(target->LoadFromStream(stream), EReadError) << what;
+            EXPECT_TRUE(saved(*target) == before) << what;
+            continue;
+        }
+        target->LoadFromStream(stream);
+        EXPECT_EQ(target->Amplt().Length(), c.Lines) << what;
+        ASSERT_EQ(target->Phase().Length(), c.PhasesLoaded) << what;
+        for (int i = 0; i < c.PhasesLoaded; ++i)
+            ASSERT_EQ(target->Phase()[i], i < c.Phases ? 1 : 0) << what << ", line " << i;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+// Every registered component, as made and reset (every load ends in Reset): what it
+// saves loads into a fresh object that saves the same bytes, and a stream it refuses
+// leaves it saving the same bytes too.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dsp/analysers/analysers_startup.h"
+#include "dsp/components/rix_component.h"
+#include "dsp/processing_lists/processing_startup.h"
+#include "dsp/reports/reports_startup.h"
+#include "platform/class_registry.h"
+#include "platform/streams.h"
+
+namespace {
+namespace test_stream_round_trip {
+
+namespace {
+
+std::vector<uint8_t> Saved(TRixComponent& C) {
+    TMemoryStream s;
+    C.SaveToStream(s);
+    return s.Bytes();
+}
+
+// The registered component classes of this library that stream themselves.
+std::vector<const TRegisteredClass*> StreamingComponents() {
+    ProcessingStartup();
+    AnalysersStartup();
+    ReportsStartup();
+    std::vector<const TRegisteredClass*> found;
+    for (const TRegisteredClass* c : RegisteredClasses()) {
+        if (!c->Create) continue;
+        std::unique_ptr<TComponent> probe(c->Create(nullptr));
+        if (dynamic_cast<TRixComponent*>(probe.get())) found.push_back(c);
+    }
+    return found;
+}
+
+// Where two saved streams first differ, for the failure message.
+std::string Difference(const std::vector<uint8_t>& A, const std::vector<uint8_t>& B) {
+    size_t i = 0;
+    while (i < A.size() && i < B.size() && A[i] == B[i]) ++i;
+    if (i == A.size() && i == B.size()) return "equal";
+    return "sizes " + std::to_string(A.size()) + " and " + std::to_string(B.size()) + ", first difference at byte " +
+           std::to_string(i) + " after \"" + std::string(A.begin() + static_cast<long>(i > 24 ? i - 24 : 0), A.begin() + static_cast<long>(i)) + "\"";
+}
+
+std::unique_ptr<TRixComponent> Make(const TRegisteredClass& C) {
+    return std::unique_ptr<TRixComponent>(dynamic_cast<TRixComponent*>(C.Create(nullptr)));
+}
+
+TEST(EveryComponent, FreshObjectsRoundTripByteForByte) {
+    const auto classes = StreamingComponents();
+    ASSERT_FALSE(classes.empty());
+    for (const TRegisteredClass* c : classes) {
+        auto a = Make(*c);
+        a->Reset();
+        const std::vector<uint8_t> first = Saved(*a);
+        auto b = Make(*c);
+        TMemoryStream in(first);
+        b->LoadFromStream(in);
+        const std::vector<uint8_t> second = Saved(*b);
+        EXPECT_TRUE(second == first) << c->Name() << ": " << Difference(first, second);
+    }
+}
+
+TEST(EveryComponent, ARefusedStreamLeavesTheObjectAsItWas) {
+    for (const TRegisteredClass* c : StreamingComponents()) {
+        auto a = Make(*c);
+        const std::vector<uint8_t> before = Saved(*a);
+        // Cut inside the body: the class name matches, the properties end early.
+        const std::vector<uint8_t> cut(before.begin(), before.begin() + static_cast<long>(before.size() * 2 / 3));
+        TMemoryStream in(cut);
+        EXPECT_ANY_THROW(a->LoadFromStream(in)) << c->Name();
+        const std::vector<uint8_t> after = Saved(*a);
+        EXPECT_TRUE(after == before) << c->Name() << ": " << Difference(before, after);
+    }
+}
+
+}  // namespace
+
+}  // namespace test_stream_round_trip
+}  // namespace
