@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -215,6 +216,59 @@ TEST(ChartLayers, MarksStayWholeInsideThePlot) {
         const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
         EXPECT_GE(fill.height(), lines * QFontMetrics(QFont()).height() - 2);
         EXPECT_FALSE(fill.contains(s.CalcXPos(0), s.CalcYPos(0)));
+    }
+}
+
+// A display-like chart at the sizes a user meets: a measurement, a model drawn after it, a
+// colour band behind both, a zoom drag in progress and marks on the highest and the last
+// values (one in the top right corner). The model shows where the two meet, and every mark
+// stays inside the plot.
+TEST(ChartLayers, ADisplayHoldsTogetherAtEverySize) {
+    const QSize sizes[] = {{320, 200}, {800, 500}, {1600, 1000}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        TChart chart(nullptr);
+        chart.Title().SetText("Frequency spectrum");
+        chart.SetBounds(size.width(), size.height());
+        TLineSeries measured(nullptr), model(nullptr);
+        TPointSeries marks(nullptr);
+        measured.SetTitle("Measured response of the left loudspeaker, third-octave smoothed");
+        model.SetTitle("Model");
+        marks.SetTitle("Marks");
+        marks.SetShowInLegend(false);
+        marks.Marks().SetVisible(true);
+        for (int i = 0; i <= 100; ++i) {
+            const double x = 20 * std::pow(1000.0, i / 100.0), fit = 80 - 20 * std::pow(i / 100.0 - 0.5, 2);
+            model.AddXY(x, fit);
+            measured.AddXY(x, i % 10 == 0 ? fit : fit + 2 * std::sin(i * 1.3));
+        }
+        measured.LinePen().SetWidth(3), model.LinePen().SetWidth(3);
+        marks.AddXY(measured.XValues()[50], measured.YValues()[50]);
+        marks.AddXY(measured.XValues()[100], chart.LeftAxis().Maximum());
+        for (TChartSeries* s : {static_cast<TChartSeries*>(&measured), static_cast<TChartSeries*>(&model),
+                                static_cast<TChartSeries*>(&marks)})
+            s->SetParentChart(&chart);
+        chart.BottomAxis().SetLogarithmic(true);
+        TColorBandTool band(nullptr);
+        band.SetParentChart(&chart);
+        band.SetAxis(&chart.BottomAxis());
+        band.SetStartValue(200), band.SetEndValue(2000);
+        band.SetColor(static_cast<TColor>(0xFFFFE0C0u));
+        chart.TeeCreateImage(size.width(), size.height());
+        marks.YValues().SetValue(1, chart.LeftAxis().Maximum());
+        const QRect plot = chart.ChartRect();
+        chart.MouseDown(mbLeft, ssLeft, plot.left() + plot.width() / 8, plot.top() + plot.height() / 3);
+        chart.MouseMove(ssLeft, plot.left() + plot.width() / 3, plot.bottom() - plot.height() / 4);
+        const QImage image = chart.TeeCreateImage(size.width(), size.height());
+        SavePicture(image, QString("layers_display_%1x%2").arg(size.width()).arg(size.height()));
+        const QRect fill = MarkFillBounds(image);
+        ASSERT_FALSE(fill.isEmpty());
+        EXPECT_TRUE(chart.ChartRect().contains(fill.adjusted(-1, -1, 1, 1)));
+        EXPECT_EQ(At(image, model.CalcXPos(70), model.CalcYPos(70)), Rgb(model.SeriesColor()));
+        chart.MouseUp(mbLeft, ssLeft, plot.left(), plot.top());
+        for (TChartSeries* s : {static_cast<TChartSeries*>(&measured), static_cast<TChartSeries*>(&model),
+                                static_cast<TChartSeries*>(&marks)})
+            s->SetParentChart(nullptr);
     }
 }
 
