@@ -677,7 +677,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             if (w3 > 0)
                 for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
             else
-                for (TChartSeries* s : std::vector<TChartSeries*>(FSeries)) s->DrawSeries(P);
+                for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
             // Clips a draw step left open end with the series.
             CloseClips(clips);
             P.restore();
