@@ -8,6 +8,13 @@
 // Beside them: the chart's own fast line (column extremes read in place), and a 1e7-point
 // series with the heap growth over 100 redraws, read between redraws (goal: the data plus
 // O(width)).
+// The chart's own fast line beside the memory floor: redraws of one 1e7-point series and
+// of four 1e6-point series, anti-aliasing off and on, each timed alternately with a plain
+// loop that reads every point (X and Y) once; goal: within 3x of the floor with
+// anti-aliasing off, 5x with it on.
+// A full chart at 800 x 500 (title, legend of four titled series, grid, labelled axes, four
+// 1e4-point fast lines), anti-aliasing off and on; goal: at least 200 redraws a second,
+// reported beside that budget (5 ms a redraw).
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -20,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "numeric/vector/vec.h"
 #include "visual/chart/chart.h"
 
@@ -241,8 +249,83 @@ void BM_ChartRedrawLargeSeries(benchmark::State& state) {
     state.SetLabel(step ? "PixelDownSample step, 100 redraws" : "own fast line, 100 redraws");
 }
 
+// The memory floor of a redraw: one pass that reads every point of the series once (four
+// running extremes of Y and four sums of X, so the pass is bound by memory, not by one
+// chain of additions).
+double ReadEveryPoint(const std::vector<std::unique_ptr<TChartSeries>>& Series) {
+    double total = 0;
+    for (const auto& s : Series) {
+        const int n = s->Count();
+        const double* x = s->XValues().Data();
+        const double* y = s->YValues().Data();
+        double lo[4] = {y[0], y[0], y[0], y[0]}, hi[4] = {y[0], y[0], y[0], y[0]}, sum[4] = {0, 0, 0, 0};
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int u = 0; u < 4; ++u) {
+                lo[u] = y[i + u] < lo[u] ? y[i + u] : lo[u];
+                hi[u] = y[i + u] > hi[u] ? y[i + u] : hi[u];
+                sum[u] += x[i + u];
+            }
+        for (; i < n; ++i) lo[0] = std::min(lo[0], y[i]), hi[0] = std::max(hi[0], y[i]), sum[0] += x[i];
+        total += std::min({lo[0], lo[1], lo[2], lo[3]}) + std::max({hi[0], hi[1], hi[2], hi[3]}) + sum[0] + sum[1] +
+                 sum[2] + sum[3];
+    }
+    return total;
+}
+
+// Arguments: points per series, series, anti-aliasing (0 off, 1 on).
+void BM_FastLineBesideRead(benchmark::State& state) {
+    TBenchChart c(false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    c.Chart.SetAntialiasing(state.range(2) != 0);
+    bench::Alternate(
+        state, "read_ns", [&] { c.Redraw(); }, [&] { benchmark::DoNotOptimize(ReadEveryPoint(c.Series)); });
+    state.SetLabel(state.range(2) ? "anti-aliased" : "aliased");
+}
+
+// A chart as a display shows it: title, legend, grid, labelled axes with titles, four
+// titled spectra of 1e4 points, at 800 x 500.
+void BM_FullChartRedraw(benchmark::State& state) {
+    constexpr int W = 800, H = 500, N = 10000;
+    TCustomChart chart(nullptr);
+    chart.Title().SetText("Frequency spectrum");
+    chart.BottomAxis().Title().SetText("Frequency [Hz]");
+    chart.LeftAxis().Title().SetText("Amplitude [dB]");
+    chart.SetAntialiasing(state.range(0) != 0);
+    const char* titles[] = {"Left channel", "Right channel", "Left channel, averaged", "Model"};
+    std::vector<std::unique_ptr<TFastLineSeries>> series;
+    for (int k = 0; k < 4; ++k) {
+        series.push_back(std::make_unique<TFastLineSeries>(nullptr));
+        TFastLineSeries& s = *series.back();
+        s.SetTitle(titles[k]);
+        s.XValues().SetCount(N), s.YValues().SetCount(N);
+        for (int i = 0; i < N; ++i)
+            s.XValues().Data()[i] = i * 2.4, s.YValues().Data()[i] = -20 * k - 30 * std::log10(1 + i * 1e-2) + 3 * std::sin(i * 0.05);
+        s.RefreshSeries();
+        s.SetParentChart(&chart);
+    }
+    QImage image(W, H, QImage::Format_ARGB32_Premultiplied);
+    auto redraw = [&] {
+        QPainter p(&image);
+        chart.Draw(p, QRect(0, 0, W, H));
+    };
+    redraw();  // the first redraw lays the axes out: not timed
+    for (auto _ : state) redraw();
+    state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The goal as a time: 200 redraws a second leave 5 ms for each.
+    state.counters["budget_ns"] = 5e6;
+    state.SetLabel(state.range(0) ? "anti-aliased" : "aliased");
+    for (auto& s : series) s->SetParentChart(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_FastLineBesideRead)
+    ->Args({1000000, 4, 0})
+    ->Args({1000000, 4, 1})
+    ->Args({10000000, 1, 0})
+    ->Args({10000000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullChartRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRedrawPixelDownSample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDrawPolylineOfReducedPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartRedrawOwnFastLine)->Unit(benchmark::kMillisecond);

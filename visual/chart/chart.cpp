@@ -32,6 +32,23 @@ const TColor SeriesPalette[] = {
     clBlack,
 };
 
+// Text cut to Width pixels, ending in "..." where it was cut.
+QString ElideText(const QFontMetrics& FM, const QString& Text, int Width) {
+    if (FM.horizontalAdvance(Text) <= Width) return Text;
+    const QString dots = QStringLiteral("...");
+    int lo = 0, hi = static_cast<int>(Text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (FM.horizontalAdvance(Text.left(mid) + dots) <= Width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    // Never half a character.
+    if (lo > 0 && Text[lo - 1].isHighSurrogate()) --lo;
+    return Text.left(lo) + dots;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -386,28 +403,7 @@ void TCustomChart::CalcLayout(int Width, int Height) {
     const QFontMetrics fm = p.fontMetrics();
     AdjustAxisRanges();
     if (FTitle.Visible() && !FTitle.Text().empty()) r.setTop(r.top() + fm.height() + 4);
-    FLegendRect = QRect();
-    FLegendItems.assign(FSeries.size(), QRect());
-    if (FLegend.Visible()) {
-        int w = 0, rows = 0;
-        for (TChartSeries* s : FSeries)
-            if (s->ShowInLegend()) {
-                w = std::max(w, fm.horizontalAdvance(QString::fromStdString(s->LegendString(0))));
-                ++rows;
-            }
-        if (rows > 0) {
-            const int box = FLegend.CheckBoxes() ? fm.height() + 2 : 0;
-            const int lw = w + 30 + box;
-            FLegendRect = QRect(r.right() - lw + 1, r.top(), lw, rows * (fm.height() + 2) + 4);
-            int y = FLegendRect.top() + 2;
-            for (size_t i = 0; i < FSeries.size(); ++i)
-                if (FSeries[i]->ShowInLegend()) {
-                    FLegendItems[i] = QRect(FLegendRect.left() + 2, y, lw - 4, fm.height() + 2);
-                    y += fm.height() + 2;
-                }
-            r.setRight(r.right() - lw - 6);
-        }
-    }
+    LayoutLegend(r, fm);
     // Which side axes carry series.
     auto used = [this](const TChartAxis& a) {
         for (TChartSeries* s : FSeries)
@@ -525,6 +521,41 @@ void TCustomChart::DrawTitle(QPainter& P) {
     P.drawText((FWidth - fm.horizontalAdvance(t)) / 2, 4 + fm.ascent(), t);
 }
 
+void TCustomChart::LayoutLegend(QRect& R, const QFontMetrics& FM) {
+    FLegendRect = QRect();
+    FLegendItems.assign(FSeries.size(), QRect());
+    FLegendTexts.assign(FSeries.size(), QString());
+    if (!FLegend.Visible()) return;
+    // A series without a title or a name has nothing to say in the legend.
+    std::vector<size_t> entries;
+    int w = 0;
+    for (size_t i = 0; i < FSeries.size(); ++i) {
+        if (!FSeries[i]->ShowInLegend()) continue;
+        FLegendTexts[i] = QString::fromStdString(FSeries[i]->LegendString(0));
+        if (FLegendTexts[i].isEmpty()) continue;
+        entries.push_back(i);
+        w = std::max(w, FM.horizontalAdvance(FLegendTexts[i]));
+    }
+    // The rows that fit the height; the rest are left out rather than drawn off the chart.
+    const int rowHeight = FM.height() + 2;
+    entries.resize(std::min(entries.size(), static_cast<size_t>(std::max(0, (R.height() - 4) / rowHeight))));
+    if (entries.empty()) return;
+    // Symbol, gaps and check box beside the text; the legend takes at most a quarter of the
+    // chart's width (but room for a few letters), longer titles end in "...".
+    const int fixed = 30 + (FLegend.CheckBoxes() ? FM.height() + 2 : 0);
+    const int cap = std::max(FWidth / 4, fixed + FM.horizontalAdvance(QStringLiteral("MMMM")));
+    const int lw = std::min(w + fixed, cap);
+    if (lw + 6 >= R.width()) return;
+    FLegendRect = QRect(R.right() - lw + 1, R.top(), lw, static_cast<int>(entries.size()) * rowHeight + 4);
+    int y = FLegendRect.top() + 2;
+    for (size_t i : entries) {
+        FLegendItems[i] = QRect(FLegendRect.left() + 2, y, lw - 4, rowHeight);
+        FLegendTexts[i] = ElideText(FM, FLegendTexts[i], lw - fixed);
+        y += rowHeight;
+    }
+    R.setRight(R.right() - lw - 6);
+}
+
 void TCustomChart::DrawLegend(QPainter& P) {
     if (FLegendRect.isEmpty()) return;
     const QFontMetrics fm = P.fontMetrics();
@@ -551,7 +582,7 @@ void TCustomChart::DrawLegend(QPainter& P) {
         }
         s->DrawLegendSymbol(P, QRect(x, item.top() + 2, 20, item.height() - 4));
         P.setPen(Qt::black);
-        P.drawText(x + 24, item.top() + 1 + fm.ascent(), QString::fromStdString(s->LegendString(0)));
+        P.drawText(x + 24, item.top() + 1 + fm.ascent(), FLegendTexts[i]);
     }
 }
 
@@ -641,8 +672,12 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
             const int clips = FClipDepth;
             P.save();
             P.setClipRect(FChartRect.adjusted(0, -w3, w3, 0));
-            // Back to front: the last series sits deepest.
-            for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
+            // In list order, later series over earlier ones; in 3-D back to front, as the
+            // last series sits deepest there.
+            if (w3 > 0)
+                for (int i = SeriesCount() - 1; i >= 0; --i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
+            else
+                for (int i = 0; i < SeriesCount(); ++i) FSeries[static_cast<size_t>(i)]->DrawSeries(P);
             // Clips a draw step left open end with the series.
             CloseClips(clips);
             P.restore();
@@ -650,18 +685,37 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
         BroadcastToolEvent(cteAfterDraw);
         if (OnAfterDraw) OnAfterDraw(this);
         CloseClips(0);
-        const QRect band = ZoomBand();
-        if (!band.isEmpty()) {
-            P.setPen(FZoom.Pen().ToQPen());
-            P.setBrush(FZoom.Brush().Draws() ? FZoom.Brush().ToQBrush() : QBrush(Qt::NoBrush));
-            P.drawRect(band);
-        }
+        DrawZoomBand(P);
     } catch (...) {
         EndCanvas();
         P.restore();
         throw;
     }
     EndCanvas();
+    P.restore();
+}
+
+void TCustomChart::DrawZoomBand(QPainter& P) {
+    const QRect band = ZoomBand();
+    if (band.isEmpty()) return;
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    // The data being selected stays visible: a solid brush fills at a quarter of its
+    // colour, a pattern leaves its gaps open; the pen outlines the band.
+    if (FZoom.Brush().Draws()) {
+        QBrush brush = FZoom.Brush().ToQBrush();
+        if (brush.style() == Qt::SolidPattern) {
+            QColor c = brush.color();
+            c.setAlphaF(c.alphaF() * 0.25f);
+            brush.setColor(c);
+        }
+        P.fillRect(band, brush);
+    }
+    if (FZoom.Pen().Draws()) {
+        P.setPen(FZoom.Pen().ToQPen());
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(band.adjusted(0, 0, -1, -1));
+    }
     P.restore();
 }
 

@@ -22,6 +22,7 @@
 #include "visual/chart/plot_context.h"
 
 class TTeeCustomTool;
+class QFontMetrics;
 class QPainter;
 class QPaintDevice;
 
@@ -238,7 +239,12 @@ private:
     void AdjustAxisRanges();
     void SaveZoomState();
     void DrawTitle(QPainter& P);
+    // Places the legend at the right of R (narrowing R by it) and fills its item rectangles
+    // and texts.
+    void LayoutLegend(QRect& R, const QFontMetrics& FM);
     void DrawLegend(QPainter& P);
+    // The rubber band of a zoom drag: an outline over a see-through fill.
+    void DrawZoomBand(QPainter& P);
     void DrawBackWall(QPainter& P);
     // Whether the back wall covers its rectangle completely.
     bool BackWallOpaque();
@@ -267,6 +273,7 @@ private:
     QRect FChartRect;
     QRect FLegendRect;
     std::vector<QRect> FLegendItems;  // per series, empty rectangles for hidden ones
+    std::vector<QString> FLegendTexts;  // per series, the title as it fits the legend
     QPainter* FCanvas = nullptr;
     int FClipDepth = 0;
     TCursor FCursor = crDefault;

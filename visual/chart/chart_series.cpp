@@ -393,22 +393,37 @@ void TChartSeries::DrawValues(QPainter& P) { (void)P; }
 void TChartSeries::DrawMarks(QPainter& P) {
     const int n = std::min(FX.Count(), FY.Count());
     const QFontMetrics fm = P.fontMetrics();
+    // The plot area the series is drawn in (shifted to its depth slot in 3-D).
+    const QRect area = FContext->ChartRect().translated(DepthOffset());
     // Bounded: marks of more points than pixels cannot be read anyway.
     const int limit = std::max(1, FContext->ChartRect().width());
+    const int arrow = FMarks.ArrowLength();
     int drawn = 0;
     for (int i = std::max(0, FFirst); i <= std::min(FLast, n - 1) && drawn < limit; ++i, ++drawn) {
         if (!std::isfinite(FY.Value(i))) continue;
         const int x = CalcXPos(i), y = CalcYPos(i);
-        const int top = y - FMarks.ArrowLength();
-        if (FMarks.Arrow().Draws()) {
-            P.setPen(FMarks.Arrow().ToQPen());
-            P.drawLine(x, y, x, top);
-        }
+        // A point off the plot gets no mark: moved in, the mark would point at nothing.
+        if (!area.contains(x, y)) continue;
         const QStringList lines = QString::fromStdString(MarkText(i)).split('\n');
         int w = 0;
         for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
         const int h = fm.height() * static_cast<int>(lines.size());
-        const QRect box(x - w / 2 - 2, top - h - 2, w + 4, h + 2);
+        // The box (its outline one pixel past Width x Height) stands above the point, below
+        // it where the top of the plot is too near, and is moved in from the sides, so that
+        // no mark is cut at the plot's edge.
+        const int bw = w + 4, bh = h + 2;
+        const int left = std::clamp(x - w / 2 - 2, area.left(), std::max(area.left(), area.right() - bw));
+        int top = y - arrow - bh;
+        bool below = false;
+        if (top < area.top()) {
+            below = y + arrow + bh <= area.bottom();
+            top = below ? y + arrow : area.top();
+        }
+        if (FMarks.Arrow().Draws()) {
+            P.setPen(FMarks.Arrow().ToQPen());
+            P.drawLine(x, y, x, below ? top : top + bh);
+        }
+        const QRect box(left, top, bw, bh);
         P.setPen(Qt::black);
         P.setBrush(QColor(255, 255, 224));
         P.drawRect(box);

@@ -314,7 +314,7 @@ QRect TColorBandTool::BoundsRect() const {
     return QRect(QPoint(r.left(), a), QPoint(r.right(), b));
 }
 
-void TColorBandTool::Draw(QPainter& P) {
+void TColorBandTool::Fill(QPainter& P) {
     UpdateLines();
     const QRect box = BoundsRect();
     if (box.isEmpty() || !Context()) return;
@@ -322,13 +322,22 @@ void TColorBandTool::Draw(QPainter& P) {
         Context()->FillTransparent(P, box, FGradient.ToQBrush(box), FTransparency);
     else if (FColor != clNone)
         Context()->FillTransparent(P, box, QBrush(ToQColor(FColor)), FTransparency);
+}
+
+void TColorBandTool::DrawLines(QPainter& P) {
+    UpdateLines();
+    if (BoundsRect().isEmpty()) return;
     for (TColorLineTool* line : {FStartLine, FEndLine})
         if (line->Active()) line->DrawColorLine(P);
 }
 
+// Behind the series the band is filled before the grid and the axes are drawn, so the grid
+// shows through it; its edge lines, which the user drags, come after the grid.
 void TColorBandTool::ChartEvent(TChartToolEvent Event) {
     if (!Context() || !Context()->Canvas()) return;
-    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) Draw(*Context()->Canvas());
+    QPainter& p = *Context()->Canvas();
+    if (Event == (FDrawBehind ? cteBeforeDrawAxes : cteAfterDraw)) Fill(p);
+    if (Event == (FDrawBehind ? cteBeforeDrawSeries : cteAfterDraw)) DrawLines(p);
 }
 
 void TColorBandTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -169,7 +169,8 @@ protected:
     void ParentChartChanged() override;
 
 private:
-    void Draw(QPainter& P);
+    void Fill(QPainter& P);
+    void DrawLines(QPainter& P);
     void UpdateLines();
 
     double FStartValue = 0, FEndValue = 0;

@@ -21,3 +21,15 @@ T* Find(QWidget& W, const char* Name) {
 }
 
 }  // namespace chart_test_support
+
+namespace chart_test_support {
+
+// Writes Picture as <Name>.png into the folder named by WAVEMIRE_SAVE_PICTURES, when it is
+// set, so that a person can look at what the tests drew.
+inline void SavePicture(const QImage& Picture, const QString& Name) {
+    const QString folder = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
+    if (folder.isEmpty()) return;
+    EXPECT_TRUE(Picture.save(folder + "/" + Name + ".png")) << Name.toStdString();
+}
+
+}  // namespace chart_test_support
