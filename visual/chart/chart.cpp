@@ -34,18 +34,6 @@ const TColor SeriesPalette[] = {
     clBlack,
 };
 
-// The chart's texts: the application font at the size the screen shows it, fixed in
-// pixels and to the family it resolves to, so that every device (an image at any ratio,
-// an SVG drawing, a printer at its own resolution) measures and draws them alike.
-QFont LayoutFont() {
-    const QImage probe(1, 1, QImage::Format_RGB32);  // at the screen's logical resolution
-    QFont font(QGuiApplication::font(), &probe);
-    const QFontInfo info(font);
-    font.setFamily(info.family());
-    font.setPixelSize(std::max(1, info.pixelSize()));
-    return font;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -393,7 +381,7 @@ void TCustomChart::SetBounds(int AWidth, int AHeight) {
 void TCustomChart::CalcLayout(int Width, int Height) {
     QImage probe(1, 1, QImage::Format_RGB32);
     QPainter p(&probe);
-    p.setFont(LayoutFont());
+    p.setFont(TextFont());
     FWidth = std::max(0, Width);
     FHeight = std::max(0, Height);
     const QRect full(0, 0, FWidth, FHeight);
@@ -628,7 +616,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
     P.translate(Rect.topLeft());
     P.setRenderHint(QPainter::Antialiasing, FAntialiasing);
     P.setRenderHint(QPainter::TextAntialiasing, FAntialiasing);
-    P.setFont(LayoutFont());
+    P.setFont(TextFont());
     FCanvas = &P;
     try {
         if (OnBeforeDrawChart) OnBeforeDrawChart(this);
@@ -679,6 +667,17 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
     }
     EndCanvas();
     P.restore();
+}
+
+// Fixed in pixels and to the family the font resolves to, so that every device (an image
+// at any ratio, an SVG drawing, a printer at its own resolution) measures and draws alike.
+QFont TCustomChart::TextFont() {
+    const QImage probe(1, 1, QImage::Format_RGB32);  // at the screen's logical resolution
+    QFont font(QGuiApplication::font(), &probe);
+    const QFontInfo info(font);
+    font.setFamily(info.family());
+    font.setPixelSize(std::max(1, info.pixelSize()));
+    return font;
 }
 
 QImage TCustomChart::TeeCreateImage(int Width, int Height, double Ratio) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -172,6 +173,9 @@ class TCustomChart : public TComponent, public TPlotContext {
     // Draws the chart into an image laid out at Width x Height logical pixels, with Ratio
     // device pixels to the logical one (a 2x screen's picture has twice the pixels).
     QImage TeeCreateImage(int Width, int Height, double Ratio = 1);
+    // The font of the chart's texts: the application's font at the pixel size the screen
+    // shows it; the layout measures with it on every device.
+    static QFont TextFont();
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     void SetBounds(int AWidth, int AHeight);

@@ -82,9 +82,12 @@ QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
     svg.setSize(QSize(std::max(1, Width), std::max(1, Height)));
     svg.setViewBox(QRect(0, 0, std::max(1, Width), std::max(1, Height)));
     svg.setResolution(90);
-    svg.setTitle(QString::fromStdString(Chart.Title().Text()));
+    // The generator writes the title as it is given: markup in it must be escaped here.
+    svg.setTitle(QString::fromStdString(Chart.Title().Text()).toHtmlEscaped());
     {
         QPainter p(&svg);
+        // Also the state the drawing returns to, so no group of the document names another font.
+        p.setFont(TCustomChart::TextFont());
         Chart.Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
     }
     // The generator gives the size in rounded millimetres; readers want the exact pixels.

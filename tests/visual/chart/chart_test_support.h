@@ -1,8 +1,12 @@
-// Helpers the chart tests share: pixel colours without alpha and named child widgets.
+// Helpers the chart tests share: pixel colours without alpha, named child widgets, and
+// the pictures a test makes kept for a person to look at.
 #pragma once
+
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -18,6 +22,14 @@ T* Find(QWidget& W, const char* Name) {
     T* t = W.findChild<T*>(Name);
     EXPECT_NE(t, nullptr) << Name;
     return t;
+}
+
+// Saves Image as <Name>.png in the folder WAVEMIRE_SAVE_PICTURES names, when it is set.
+inline void SavePicture(const QImage& Image, const std::string& Name) {
+    const QString dir = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Image.save(dir + "/" + QString::fromStdString(Name) + ".png", "PNG")) << Name;
 }
 
 }  // namespace chart_test_support
