@@ -151,14 +151,17 @@ int BlendedBluePixels(const QImage& Image, const QRect& Area) {
 }
 
 TEST(ChartPictures, SeriesAreAntialiasedUnlessSwitchedOff) {
-    TPictureChart c;
-    EXPECT_TRUE(c.Chart.Antialiasing());
-    const QImage smooth = ChartToImage(c.Chart, 320, 200);
-    const QRect plot = c.Chart.ChartRect();
-    SavePicture(smooth, "antialiased_320x200");
-    EXPECT_GT(BlendedBluePixels(smooth, plot), 50);
-    c.Chart.SetAntialiasing(false);
-    EXPECT_EQ(BlendedBluePixels(ChartToImage(c.Chart, 320, 200), plot), 0);
+    for (const QSize size : {QSize(320, 200), QSize(800, 500), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        TPictureChart c;
+        EXPECT_TRUE(c.Chart.Antialiasing());
+        const QImage smooth = ChartToImage(c.Chart, size.width(), size.height());
+        const QRect plot = c.Chart.ChartRect();
+        SavePicture(smooth, "antialiased_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        EXPECT_GT(BlendedBluePixels(smooth, plot), 50);
+        c.Chart.SetAntialiasing(false);
+        EXPECT_EQ(BlendedBluePixels(ChartToImage(c.Chart, size.width(), size.height()), plot), 0);
+    }
 }
 
 // The bounding box of everything not the background's white.
