@@ -2,6 +2,9 @@
 // time as test_visual_chart_ratio2 on such a screen; on a screen of ratio 1 they skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -30,6 +33,31 @@ struct TGridChart {
     QImage Grab() { return Chart.Widget()->grab().toImage(); }
 };
 
+// The widest run of ink across the rows (Rows) or down the columns of Area: the width of
+// the lines crossing that direction. A row or column that lies along a (dotted) line, inked
+// over a tenth of its length or more, is left out. Zero when no line crosses.
+int CrossingLineWidth(const QImage& Image, const QRect& Area, bool Rows) {
+    int widest = 0;
+    const int lines = Rows ? Area.height() : Area.width(), length = Rows ? Area.width() : Area.height();
+    for (int i = 0; i < lines; ++i) {
+        std::vector<bool> ink(static_cast<size_t>(length));
+        for (int j = 0; j < length; ++j)
+            ink[static_cast<size_t>(j)] = (Rows ? Image.pixel(Area.left() + j, Area.top() + i)
+                                                : Image.pixel(Area.left() + i, Area.top() + j)) != 0xFFFFFFFFu;
+        if (std::count(ink.begin(), ink.end(), true) * 10 >= length) continue;
+        int run = 0;
+        for (int j = 0; j <= length; ++j) {
+            if (j < length && ink[static_cast<size_t>(j)]) {
+                ++run;
+            } else {
+                widest = std::max(widest, run);
+                run = 0;
+            }
+        }
+    }
+    return widest;
+}
+
 TEST(ChartWidgetRatio, WidgetPaintsAtTheScreensPixelRatio) {
     TGridChart c;
     const qreal ratio = c.Chart.Widget()->devicePixelRatioF();
@@ -41,6 +69,19 @@ TEST(ChartWidgetRatio, WidgetPaintsAtTheScreensPixelRatio) {
     EXPECT_EQ(grab, c.Chart.TeeCreateImage(W, H, ratio).convertToFormat(QImage::Format_RGB32));
     const QImage once = c.Chart.TeeCreateImage(W, H).convertToFormat(QImage::Format_RGB32);
     EXPECT_NE(grab, once.scaled(grab.size()));
+}
+
+TEST(ChartWidgetRatio, GridLinesStayOneDevicePixelWide) {
+    TGridChart c;
+    const qreal ratio = c.Chart.Widget()->devicePixelRatioF();
+    if (ratio < 2) GTEST_SKIP() << "needs a screen of pixel ratio 2 (test_visual_chart_ratio2)";
+    const QImage grab = c.Grab().convertToFormat(QImage::Format_RGB32);
+    // The plot's inside in device pixels, clear of the frame and the axes.
+    const QRect plot = c.Chart.ChartRect();
+    const QRect inside(QPoint(static_cast<int>((plot.left() + 3) * ratio), static_cast<int>((plot.top() + 3) * ratio)),
+                       QPoint(static_cast<int>((plot.right() - 3) * ratio), static_cast<int>((plot.bottom() - 3) * ratio)));
+    EXPECT_EQ(CrossingLineWidth(grab, inside, true), 1) << "vertical grid lines";
+    EXPECT_EQ(CrossingLineWidth(grab, inside, false), 1) << "horizontal grid lines";
 }
 
 }  // namespace test_chart_widget_ratio
