@@ -27,6 +27,7 @@ packages=(
   libsndfile1-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libasound2-dev libasound2-plugins  # sound cards; the tests run through its file and null plugins
   sox sndfile-programs  # only tools/signalio/reader/reader_fixtures.py uses them
+  poppler-utils  # pdftotext: the chart printing tests read their PDF pages back
 )
 
 # Only the clang and fuzz jobs need these.

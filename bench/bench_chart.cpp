@@ -127,6 +127,9 @@ struct TBenchChart {
     QImage Image{Width, Height, QImage::Format_ARGB32_Premultiplied};
     TBenchChart(bool DownSampleStep, int N, int Count) {
         Chart.Legend().SetVisible(false);
+        // Aliased lines: the drawings compared pixel by pixel below, and the timings
+        // measured so far, are without antialiasing.
+        Chart.SetAntialiasing(false);
         for (int k = 0; k < Count; ++k) {
             Series.push_back(std::make_unique<TFastLineSeries>(nullptr));
             Fill(*Series.back(), N, k);

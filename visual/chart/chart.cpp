@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -109,7 +111,7 @@ const TClassInfo& TCustomChart::StaticClassInfo() {
             p.Object("Legend", [](TCustomChart& c) -> TChartLegend& { return c.FLegend; });
             p.Integer("Color", &TCustomChart::Color, &TCustomChart::SetColor, clWhite);
             p.Object("BackWall", [](TCustomChart& c) -> TChartWall& { return c.FBackWall; });
-            p.Boolean("Antialiasing", &TCustomChart::Antialiasing, &TCustomChart::SetAntialiasing, false);
+            p.Boolean("Antialiasing", &TCustomChart::Antialiasing, &TCustomChart::SetAntialiasing, true);
             p.Boolean("View3D", &TCustomChart::View3D, &TCustomChart::SetView3D, false);
             p.Integer("Chart3DPercent", &TCustomChart::Chart3DPercent, &TCustomChart::SetChart3DPercent, 15);
             p.Object("LeftAxis", [](TCustomChart& c) -> TChartAxis& { return c.LeftAxis(); });
@@ -396,6 +398,7 @@ void TCustomChart::SetBounds(int AWidth, int AHeight) {
 void TCustomChart::CalcLayout(int Width, int Height) {
     QImage probe(1, 1, QImage::Format_RGB32);
     QPainter p(&probe);
+    p.setFont(TextFont());
     FWidth = std::max(0, Width);
     FHeight = std::max(0, Height);
     const QRect full(0, 0, FWidth, FHeight);
@@ -644,6 +647,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
     P.translate(Rect.topLeft());
     P.setRenderHint(QPainter::Antialiasing, FAntialiasing);
     P.setRenderHint(QPainter::TextAntialiasing, FAntialiasing);
+    P.setFont(TextFont());
     FCanvas = &P;
     try {
         if (OnBeforeDrawChart) OnBeforeDrawChart(this);
@@ -719,9 +723,27 @@ void TCustomChart::DrawZoomBand(QPainter& P) {
     P.restore();
 }
 
-QImage TCustomChart::TeeCreateImage(int Width, int Height) {
-    QImage image(std::max(1, Width), std::max(1, Height), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(1);
+// Fixed in pixels and to the family the font resolves to, so that every device (an image
+// at any ratio, an SVG drawing, a printer at its own resolution) measures and draws alike.
+QFont TCustomChart::TextFont() {
+    const QImage probe(1, 1, QImage::Format_RGB32);  // at the screen's logical resolution
+    QFont font(QGuiApplication::font(), &probe);
+    const QFontInfo info(font);
+    font.setFamily(info.family());
+    font.setPixelSize(std::max(1, info.pixelSize()));
+    return font;
+}
+
+QImage TCustomChart::TeeCreateImage(int Width, int Height, double Ratio) {
+    // An unusable ratio (zero, negative, NaN) draws at 1; a huge one is capped, so the
+    // picture's memory stays bounded.
+    const double ratio = std::isfinite(Ratio) && Ratio > 0 ? std::clamp(Ratio, 0.25, 8.0) : 1.0;
+    const auto device = [ratio](int Logical) {
+        return std::max(1, static_cast<int>(std::lround(std::max(1, Logical) * ratio)));
+    };
+    QImage image(device(Width), device(Height), QImage::Format_ARGB32_Premultiplied);
+    // The painter scales by the ratio: the chart lays out in logical pixels.
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     QPainter p(&image);
     Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
@@ -919,9 +941,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         if (!FChart) return;
-        if (FDirty || FCache.size() != size()) {
+        // Drawn at the screen's device pixels: a 2x screen gets a picture of twice the pixels.
+        const qreal ratio = devicePixelRatioF();
+        if (FDirty || FCacheSize != size() || FCacheRatio != ratio) {
             FDirty = false;
-            FCache = FChart->TeeCreateImage(width(), height());
+            FCacheSize = size();
+            FCacheRatio = ratio;
+            FCache = FChart->TeeCreateImage(width(), height(), ratio);
         }
         QPainter p(this);
         p.drawImage(0, 0, FCache);
@@ -943,6 +969,8 @@ protected:
 private:
     TChart* FChart;
     QImage FCache;
+    QSize FCacheSize;
+    qreal FCacheRatio = 0;
     bool FDirty = true;
 };
 

@@ -1,7 +1,9 @@
 // The chart: title, legend, axes, a plot canvas, its series and tools, mouse zoom and
 // panning. TCustomChart paints into any QPaintDevice (an image, an SVG generator, a
 // printer); TChart adds the widget that shows it from a cached image and feeds it the
-// mouse. Antialiasing is off unless asked for, so pixels fall where the axes say.
+// mouse. Series and text are drawn antialiased unless switched off. The layout is in
+// logical pixels with a font of a fixed pixel size, so a picture at a device pixel ratio,
+// an SVG drawing or a printed page scaled from the logical size keeps its proportions.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QRect>
@@ -168,8 +171,12 @@ class TCustomChart : public TComponent, public TPlotContext {
     void Draw(QPainter& P, const QRect& Rect);
     // Lays out only (axes get their pixel extents).
     void CalcLayout(int Width, int Height);
-    // Draws the chart into an image of that size.
-    QImage TeeCreateImage(int Width, int Height);
+    // Draws the chart into an image laid out at Width x Height logical pixels, with Ratio
+    // device pixels to the logical one (a 2x screen's picture has twice the pixels).
+    QImage TeeCreateImage(int Width, int Height, double Ratio = 1);
+    // The font of the chart's texts: the application's font at the pixel size the screen
+    // shows it; the layout measures with it on every device.
+    static QFont TextFont();
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     void SetBounds(int AWidth, int AHeight);
@@ -259,7 +266,7 @@ private:
     TChartLegend FLegend;
     TColor FColor = clWhite;
     TChartWall FBackWall;
-    bool FAntialiasing = false;
+    bool FAntialiasing = true;
     bool FClipPoints = true;
     bool FView3D = false;
     int FChart3DPercent = 15;

@@ -33,14 +33,43 @@ void WriteFile(const std::string& FileName, const QByteArray& Bytes) {
         throw EFCreateError("Cannot create file \"" + FileName + "\"");
 }
 
-// Draws the chart onto a printer's page, scaled to fit its printable area.
-void PrintOnto(TCustomChart& Chart, QPrinter& Printer) {
-    QPainter p(&Printer);
+// Lays the chart out at its logical size (its size on screen) and scales the painter from
+// there to the printer's page, centred: text, pens and margins keep the proportions the
+// screen shows, whatever the printer's resolution. False when the printer cannot start.
+bool PrintOnto(TCustomChart& Chart, QPrinter& Printer) {
+    QPainter p;
+    if (!p.begin(&Printer)) return false;
     const QRect page = p.viewport();
     const int w = std::max(1, Chart.Width()), h = std::max(1, Chart.Height());
     const double scale = std::min(page.width() / static_cast<double>(w), page.height() / static_cast<double>(h));
+    p.translate((page.width() - w * scale) / 2, (page.height() - h * scale) / 2);
     p.scale(scale, scale);
     Chart.Draw(p, QRect(0, 0, w, h));
+    return p.end();
+}
+
+// The SVG generator names the font's family alone; readers without that font need the
+// CSS generic family after it to draw the texts in a like face.
+QByteArray WithGenericFamily(const QByteArray& Doc) {
+    static const QByteArray attr = "font-family=\"";
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype at = Doc.indexOf(attr); at >= 0; at = Doc.indexOf(attr, from)) {
+        const qsizetype start = at + attr.size();
+        const qsizetype end = Doc.indexOf('"', start);
+        if (end < 0) break;
+        QByteArray family = Doc.mid(start, end - start).trimmed();
+        out += Doc.mid(from, start - from);
+        if (!family.endsWith("sans-serif")) {
+            // A name of several words is quoted, as CSS asks.
+            if (family.contains(' ') && !family.startsWith('\'')) family = "'" + family + "'";
+            family += family.isEmpty() ? "sans-serif" : ", sans-serif";
+        }
+        out += family;
+        from = end;
+    }
+    out += Doc.mid(from);
+    return out;
 }
 
 }  // namespace
@@ -53,12 +82,16 @@ QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
     svg.setSize(QSize(std::max(1, Width), std::max(1, Height)));
     svg.setViewBox(QRect(0, 0, std::max(1, Width), std::max(1, Height)));
     svg.setResolution(90);
+    // The generator writes the title as it is given: markup in it must be escaped here.
+    svg.setTitle(QString::fromStdString(Chart.Title().Text()).toHtmlEscaped());
     {
         QPainter p(&svg);
+        // Also the state the drawing returns to, so no group of the document names another font.
+        p.setFont(TCustomChart::TextFont());
         Chart.Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
     }
     // The generator gives the size in rounded millimetres; readers want the exact pixels.
-    QByteArray doc = buffer.data();
+    QByteArray doc = WithGenericFamily(buffer.data());
     const qsizetype root = doc.indexOf("<svg");
     const qsizetype end = root < 0 ? -1 : doc.indexOf('>', root);
     if (end > 0) {
@@ -74,11 +107,11 @@ QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
     return doc;
 }
 
-QImage ChartToImage(TCustomChart& Chart, int Width, int Height) {
-    return Chart.TeeCreateImage(Width, Height).convertToFormat(QImage::Format_RGB32);
+QImage ChartToImage(TCustomChart& Chart, int Width, int Height, double Ratio) {
+    return Chart.TeeCreateImage(Width, Height, Ratio).convertToFormat(QImage::Format_RGB32);
 }
 
-void SaveChartPicture(TCustomChart& Chart, const std::string& FileName, int Width, int Height) {
+void SaveChartPicture(TCustomChart& Chart, const std::string& FileName, int Width, int Height, double Ratio) {
     const std::string ext = LowerExtension(FileName);
     if (ext == ".svg") {
         WriteFile(FileName, ChartToSVG(Chart, Width, Height));
@@ -86,7 +119,7 @@ void SaveChartPicture(TCustomChart& Chart, const std::string& FileName, int Widt
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!ChartToImage(Chart, Width, Height).save(&buffer, ext == ".bmp" ? "BMP" : "PNG"))
+        if (!ChartToImage(Chart, Width, Height, Ratio).save(&buffer, ext == ".bmp" ? "BMP" : "PNG"))
             throw EFCreateError("Cannot create file \"" + FileName + "\"");
         WriteFile(FileName, bytes);
     } else {
@@ -115,8 +148,7 @@ void PrintChartToPDF(TCustomChart& Chart, const std::string& FileName) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(FileName));
     printer.setPageOrientation(Chart.Width() >= Chart.Height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-    PrintOnto(Chart, printer);
-    if (!QFile::exists(QString::fromStdString(FileName))) throw EFCreateError("Cannot create file \"" + FileName + "\"");
+    if (!PrintOnto(Chart, printer)) throw EFCreateError("Cannot create file \"" + FileName + "\"");
 }
 
 void PrintPreviewChart(TCustomChart& Chart, QWidget* Parent) {

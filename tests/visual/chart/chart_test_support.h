@@ -1,8 +1,12 @@
-// Helpers the chart tests share: pixel colours without alpha and named child widgets.
+// Helpers the chart tests share: pixel colours without alpha, named child widgets, and
+// the pictures a test makes kept for a person to look at.
 #pragma once
+
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -20,16 +24,15 @@ T* Find(QWidget& W, const char* Name) {
     return t;
 }
 
-}  // namespace chart_test_support
-
-namespace chart_test_support {
-
-// Writes Picture as <Name>.png into the folder named by WAVEMIRE_SAVE_PICTURES, when it is
-// set, so that a person can look at what the tests drew.
-inline void SavePicture(const QImage& Picture, const QString& Name) {
-    const QString folder = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
-    if (folder.isEmpty()) return;
-    EXPECT_TRUE(Picture.save(folder + "/" + Name + ".png")) << Name.toStdString();
+// Saves Image as <Name>.png in the folder WAVEMIRE_SAVE_PICTURES names, when it is set.
+inline void SavePicture(const QImage& Image, const std::string& Name) {
+    const QString dir = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Image.save(dir + "/" + QString::fromStdString(Name) + ".png", "PNG")) << Name;
 }
+
+// The same for a name in Qt's strings.
+inline void SavePicture(const QImage& Picture, const QString& Name) { SavePicture(Picture, Name.toStdString()); }
 
 }  // namespace chart_test_support

@@ -66,6 +66,7 @@ TEST(ChartCanvas, AClipADrawStepLeavesOpenEndsWithIt) {
 TEST(ChartCanvas, ZoomBandIsHatchedWithTheZoomBrush) {
     TChart chart(nullptr);
     chart.Legend().SetVisible(false);
+    chart.SetAntialiasing(false);  // exact pixel colours
     chart.SetColor(clWhite);
     chart.BackWall().Brush().SetColor(clWhite);
     chart.BottomAxis().Grid().SetVisible(false);

@@ -19,10 +19,14 @@ constexpr int W = 400, H = 300;
 using chart_test_support::At;
 using chart_test_support::Rgb;
 
-// A chart without legend or title, so the plot is as large as it gets.
+// A chart without legend or title, so the plot is as large as it gets; drawn without
+// antialiasing, so every pixel checked is exactly a series' or the background's colour.
 struct TPlot {
     TChart Chart{nullptr};
-    TPlot() { Chart.Legend().SetVisible(false); }
+    TPlot() {
+        Chart.Legend().SetVisible(false);
+        Chart.SetAntialiasing(false);
+    }
 };
 
 TEST(ChartDrawing, PointsLandOnTheAxesPixelsInTheirColour) {

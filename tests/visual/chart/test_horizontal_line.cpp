@@ -18,6 +18,7 @@ using chart_test_support::Rgb;
 TEST(HorizontalLine, PositionsRunUpTheVerticalAxisAndAreSearchedThere) {
     TChart chart(nullptr);
     chart.Legend().SetVisible(false);
+    chart.SetAntialiasing(false);  // exact pixel colours
     auto* s = new THorizLineSeries(&chart);
     s->SetParentChart(&chart);
     s->SetSeriesColor(clRed);
@@ -72,6 +73,7 @@ TEST(HorizontalLine, FastLineKeepsTheExtremesOfEachPixelRow) {
         SCOPED_TRACE(inverted ? "inverted" : "normal");
         TChart chart(nullptr);
         chart.Legend().SetVisible(false);
+        chart.SetAntialiasing(false);  // exact pixel colours
         chart.LeftAxis().SetInverted(inverted);
         chart.BottomAxis().Grid().SetVisible(false);
         chart.LeftAxis().Grid().SetVisible(false);

@@ -19,12 +19,14 @@ constexpr int W = 400, H = 300;
 using chart_test_support::At;
 using chart_test_support::Rgb;
 
-// A polar chart on fixed ranges 0..10 with one series, no legend, no grid.
+// A polar chart on fixed ranges 0..10 with one series, no legend, no grid, drawn without
+// antialiasing so the pixels checked hold exact colours.
 struct TPolarPlot {
     TChart Chart{nullptr};
     TPolarSeries* Series;
     TPolarPlot() {
         Chart.Legend().SetVisible(false);
+        Chart.SetAntialiasing(false);
         Chart.BottomAxis().SetMinMax(0, 10);
         Chart.LeftAxis().SetMinMax(0, 10);
         Chart.BottomAxis().Grid().SetVisible(false);

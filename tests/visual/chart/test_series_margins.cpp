@@ -47,6 +47,7 @@ TEST(SeriesMargins, PointSeriesKeepRoomForTheirPointers) {
     using chart_test_support::Rgb;
     TChart chart(nullptr);
     chart.Legend().SetVisible(false);
+    chart.SetAntialiasing(false);  // exact pixel colours
     chart.BottomAxis().SetMinMax(0, 10);
     chart.LeftAxis().SetMinMax(0, 10);
     TPointSeries s(nullptr);
