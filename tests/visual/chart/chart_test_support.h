@@ -24,15 +24,13 @@ T* Find(QWidget& W, const char* Name) {
     return t;
 }
 
-// Saves Image as <Name>.png in the folder WAVEMIRE_SAVE_PICTURES names, when it is set.
-inline void SavePicture(const QImage& Image, const std::string& Name) {
+// Saves Image as <Name>.png in the folder WAVEMIRE_SAVE_PICTURES names, when it is set, so
+// that a person can look at what the tests drew.
+inline void SavePicture(const QImage& Image, const QString& Name) {
     const QString dir = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
-    EXPECT_TRUE(Image.save(dir + "/" + QString::fromStdString(Name) + ".png", "PNG")) << Name;
+    EXPECT_TRUE(Image.save(dir + "/" + Name + ".png", "PNG")) << Name.toStdString();
 }
-
-// The same for a name in Qt's strings.
-inline void SavePicture(const QImage& Picture, const QString& Name) { SavePicture(Picture, Name.toStdString()); }
 
 }  // namespace chart_test_support

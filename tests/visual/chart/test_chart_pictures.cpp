@@ -157,7 +157,7 @@ TEST(ChartPictures, SeriesAreAntialiasedUnlessSwitchedOff) {
         EXPECT_TRUE(c.Chart.Antialiasing());
         const QImage smooth = ChartToImage(c.Chart, size.width(), size.height());
         const QRect plot = c.Chart.ChartRect();
-        SavePicture(smooth, "antialiased_" + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        SavePicture(smooth, QString("antialiased_%1x%2").arg(size.width()).arg(size.height()));
         EXPECT_GT(BlendedBluePixels(smooth, plot), 50);
         c.Chart.SetAntialiasing(false);
         EXPECT_EQ(BlendedBluePixels(ChartToImage(c.Chart, size.width(), size.height()), plot), 0);
