@@ -165,8 +165,10 @@ class TCustomChart : public TComponent, public TPlotContext {
     QRect ChartRect() const override { return FChartRect; }
     // Lays out for a device of Width x Height pixels and paints into P.
     void Draw(QPainter& P, const QRect& Rect);
-    // Lays out only (axes get their pixel extents).
+    // Lays out only (axes get their pixel extents and labels), for the screen's font.
     void CalcLayout(int Width, int Height);
+    // The same with the font metrics of the device P paints on.
+    void CalcLayout(QPainter& P, int Width, int Height);
     // Draws the chart into an image of that size.
     QImage TeeCreateImage(int Width, int Height);
     int Width() const { return FWidth; }
