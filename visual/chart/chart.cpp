@@ -494,6 +494,11 @@ void TCustomChart::CalcLayout(QPainter& p, int Width, int Height) {
         a->ChooseLabels(fm);
         a->PlaceLabels(fm, full);
     }
+    // Where a vertical and a horizontal axis meet, their end labels may reach each other:
+    // the vertical axis gives way.
+    for (TChartAxis* v : {&LeftAxis(), &RightAxis()})
+        for (TChartAxis* h : {&BottomAxis(), &TopAxis()})
+            if (v->Visible() && h->Visible()) v->DropLabelsOver(h->LabelLayout().Labels);
 }
 
 void TCustomChart::FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency) {

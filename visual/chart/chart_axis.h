@@ -151,6 +151,9 @@ class TChartAxis : public TPersistent {
     // chart): a label that would leave it is moved in, or left out when that makes it
     // touch its neighbour.
     void PlaceLabels(const QFontMetrics& FM, const QRect& Bounds);
+    // Leaves out the labels that would cover one of Others (another axis' labels where
+    // the two axes meet).
+    void DropLabelsOver(const std::vector<TAxisLabel>& Others);
     // A minor grid at the minor ticks; hidden unless asked for.
     TChartPen& MinorGrid() { return FMinorGrid; }
 

@@ -368,6 +368,12 @@ void TChartAxis::PlaceLabels(const QFontMetrics& FM, const QRect& Bounds) {
     std::erase_if(labels, [&](const TAxisLabel& L) { return L.Rect.intersects(f); });
 }
 
+void TChartAxis::DropLabelsOver(const std::vector<TAxisLabel>& Others) {
+    std::erase_if(FLayout.Labels, [&](const TAxisLabel& L) {
+        return std::any_of(Others.begin(), Others.end(), [&](const TAxisLabel& O) { return L.Rect.intersects(O.Rect); });
+    });
+}
+
 std::vector<double> TChartAxis::LabelValues() const { return FLayout.Ticks; }
 
 double TChartAxis::CalcIncrement() const { return FLayout.Step; }

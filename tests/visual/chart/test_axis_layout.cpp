@@ -75,6 +75,13 @@ void ExpectSoundLayout(const TChartAxis& A, int W, int H) {
     }
 }
 
+// The left and bottom axes' labels keep apart where the axes meet.
+void ExpectAxesApart(TCustomChart& C) {
+    for (const TAxisLabel& v : C.LeftAxis().LabelLayout().Labels)
+        for (const TAxisLabel& h : C.BottomAxis().LabelLayout().Labels)
+            EXPECT_FALSE(v.Rect.intersects(h.Rect)) << v.Text.toStdString() << " covers " << h.Text.toStdString();
+}
+
 TEST(AxisLayout, AwkwardLinearAxesKeepTheirLabelsReadable) {
     TFormatSettingsGuard guard;
     FormatSettings.DecimalSeparator = '.';
@@ -95,6 +102,7 @@ TEST(AxisLayout, AwkwardLinearAxesKeepTheirLabelsReadable) {
                 const QImage image = chart.TeeCreateImage(size.width(), size.height());
                 SavePicture(image, "axis " + name);
                 ExpectSoundLayout(a, size.width(), size.height());
+                ExpectAxesApart(chart);
                 const TAxisLabelLayout& l = a.LabelLayout();
                 ASSERT_GE(l.Labels.size(), 3u);
                 // Round steps: one step of 1, 2 or 5 times a power of ten between ticks.
@@ -171,6 +179,7 @@ TEST(AxisLayout, LogarithmicAxesLabelWithinDecadesAndTickTheRest) {
                 const QImage image = chart.TeeCreateImage(size.width(), size.height());
                 SavePicture(image, name);
                 ExpectSoundLayout(a, size.width(), size.height());
+                ExpectAxesApart(chart);
                 const TAxisLabelLayout& l = a.LabelLayout();
                 ASSERT_GE(l.Labels.size(), 3u);
                 const double span = std::log10(c.Hi / c.Lo);
