@@ -179,8 +179,9 @@ private:
     // The label choices (chart_axis_labels.cpp).
     bool ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
     void ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
-    bool LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values, const std::vector<QString>& Texts) const;
-    int LabelGap(const QFontMetrics& FM, int Extent) const;
+    bool LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values, const std::vector<QString>& Texts,
+                   bool Roomy) const;
+    int LabelGap(const QFontMetrics& FM, int Extent, bool Roomy) const;
     int LabelsWidth(const QFontMetrics& FM) const;
 
     TPlotContext* FContext;

@@ -119,17 +119,18 @@ std::vector<QString> LinearTexts(const std::string& Format, const std::vector<do
 
 }  // namespace
 
-// The least gap between two labels: LabelsSeparation percent of the label, and with any
-// separation at least a digit's width across and half a line down; two pixels at the least,
-// so labels never touch.
-int TChartAxis::LabelGap(const QFontMetrics& FM, int Extent) const {
+// The least gap between two labels: LabelsSeparation percent of the label, two pixels at
+// the least so labels never touch. Steps the axis picks itself (Roomy) keep at least two
+// digits' width across and a line down, so that the labels read as a scale and not as a
+// table; an Increment set on the axis only has to keep its labels apart.
+int TChartAxis::LabelGap(const QFontMetrics& FM, int Extent, bool Roomy) const {
     int least = 2;
-    if (FLabelsSeparation > 0) least = FHorizontal ? FM.horizontalAdvance(QLatin1Char('0')) : FM.height() / 2;
+    if (Roomy && FLabelsSeparation > 0) least = FHorizontal ? FM.horizontalAdvance(QStringLiteral("00")) : FM.height();
     return std::max({2, least, Extent * FLabelsSeparation / 100});
 }
 
-bool TChartAxis::LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values,
-                           const std::vector<QString>& Texts) const {
+bool TChartAxis::LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values, const std::vector<QString>& Texts,
+                           bool Roomy) const {
     struct TSpan {
         double Lo, Hi;
         int Extent;
@@ -143,7 +144,7 @@ bool TChartAxis::LabelsFit(const QFontMetrics& FM, const std::vector<double>& Va
     }
     std::sort(spans.begin(), spans.end(), [](const TSpan& A, const TSpan& B) { return A.Lo < B.Lo; });
     for (size_t i = 1; i < spans.size(); ++i)
-        if (spans[i].Lo - spans[i - 1].Hi < LabelGap(FM, std::max(spans[i].Extent, spans[i - 1].Extent))) return false;
+        if (spans[i].Lo - spans[i - 1].Hi < LabelGap(FM, std::max(spans[i].Extent, spans[i - 1].Extent), Roomy)) return false;
     return true;
 }
 
@@ -178,7 +179,7 @@ bool TChartAxis::ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) con
             for (size_t i = 0; i < values.size(); ++i) best.Labels.push_back({values[i], texts[i], QRect()});
             best.Step = step;
             best.Factor = factor;
-            if (LabelsFit(FM, values, texts)) break;
+            if (LabelsFit(FM, values, texts, !ownIncrement || multiple > 1)) break;
         }
         // Past the span, larger steps only lose values.
         if (step > span * 1e3) break;
@@ -248,7 +249,7 @@ void TChartAxis::ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out
                     texts[i] = QStringLiteral("10") + Superscript(static_cast<int>(std::lround(std::log10(values[i]))));
             }
             const bool last = decadesOnly && k >= n1 - n0;
-            if (!LabelsFit(FM, values, texts) && !last) continue;
+            if (!LabelsFit(FM, values, texts, true) && !last) continue;
             Out.Ticks = values;
             Out.Labels.clear();
             for (size_t i = 0; i < values.size(); ++i) Out.Labels.push_back({values[i], texts[i], QRect()});
@@ -322,7 +323,7 @@ void TChartAxis::PlaceLabels(const QFontMetrics& FM, const QRect& Bounds) {
     const int lo = FHorizontal ? Bounds.left() : Bounds.top(), hi = FHorizontal ? Bounds.right() : Bounds.bottom();
     auto tooNear = [&](const QRect& A, const QRect& B) {
         const int extent = FHorizontal ? std::max(A.width(), B.width()) : h;
-        return along(B).first - along(A).second - 1 < LabelGap(FM, extent);
+        return along(B).first - along(A).second - 1 < LabelGap(FM, extent, false);
     };
     if (!labels.empty()) {
         QRect& first = labels.front().Rect;

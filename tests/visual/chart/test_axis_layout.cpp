@@ -209,7 +209,7 @@ TEST(AxisLayout, LogarithmicAxesLabelWithinDecadesAndTickTheRest) {
                         EXPECT_DOUBLE_EQ(x.Text.toDouble(), x.Value) << t;
                     }
                 }
-                if (c.Decades) {
+                if (c.Decades && std::max(size.width(), size.height()) >= 800) {
                     for (double d = std::pow(10.0, std::ceil(std::log10(c.Lo))); d <= c.Hi; d *= 10)
                         EXPECT_NE(std::find(labelled.begin(), labelled.end(), d), labelled.end()) << d;
                 }

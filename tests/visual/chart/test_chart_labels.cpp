@@ -41,15 +41,10 @@ TEST(ChartLabels, LabelsSitOnRoundStepsInsideTheRange) {
         EXPECT_LE(x[i], 2.2 + 1e-12);
         EXPECT_NEAR(std::remainder(x[i], step), 0, 1e-12);
     }
-    // Log labels at every decade inside the range and, with room for them, at 2 and 5 of
-    // each decade: 0.05, 0.1, 0.2, 0.5, 1, ..., 2000.
+    // Log labels at the decades inside the range.
     const std::vector<double> y = chart.LeftAxis().LabelValues();
-    ASSERT_EQ(y.size(), 15u);
-    const double mantissas[] = {5, 1, 2};
-    for (size_t i = 0; i < y.size(); ++i) {
-        const double expected = mantissas[i % 3] * std::pow(10.0, static_cast<double>((i + 2) / 3) - 2);
-        EXPECT_NEAR(y[i], expected, 1e-9 * y[i]);
-    }
+    ASSERT_EQ(y.size(), 5u);
+    for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(y[i], std::pow(10.0, static_cast<double>(i) - 1), 1e-9 * y[i]);
     // An explicit increment that fits is used as it is.
     chart.BottomAxis().SetIncrement(0.5);
     chart.CalcLayout(600, 400);
