@@ -102,7 +102,8 @@ std::vector<QString> LinearTexts(const std::string& Format, const std::vector<do
         plain = plain && Plain(FormatFloat("", r, LabelDigits));
     }
     int exponent = 0;
-    if (!plain && largest > 0) exponent = static_cast<int>(std::floor(std::log10(largest)));
+    // Held where both the factor and its inverse are finite.
+    if (!plain && largest > 0) exponent = std::clamp(static_cast<int>(std::floor(std::log10(largest))), -300, 300);
     const double scale = Pow10(exponent);
     for (double r : residual) {
         double v = exponent >= 0 ? r / scale : r * Pow10(-exponent);
