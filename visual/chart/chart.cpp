@@ -399,6 +399,10 @@ void TCustomChart::CalcLayout(int Width, int Height) {
     QImage probe(1, 1, QImage::Format_RGB32);
     QPainter p(&probe);
     p.setFont(TextFont());
+    CalcLayout(p, Width, Height);
+}
+
+void TCustomChart::CalcLayout(QPainter& p, int Width, int Height) {
     FWidth = std::max(0, Width);
     FHeight = std::max(0, Height);
     const QRect full(0, 0, FWidth, FHeight);
@@ -428,6 +432,14 @@ void TCustomChart::CalcLayout(int Width, int Height) {
         if (BottomAxis().Visible()) q.setBottom(q.bottom() - BottomAxis().SizeLabels(p));
         if (RightAxis().Visible() && used(RightAxis())) q.setRight(q.right() - RightAxis().SizeLabels(p));
         if (TopAxis().Visible() && used(TopAxis())) q.setTop(q.top() + TopAxis().SizeLabels(p));
+        // End labels reach past the plot's free ends (right and top) by half their size, and
+        // a vertical axis' factor stands above the plot: the chart keeps room for them.
+        int right = BottomAxis().Visible() ? BottomAxis().Overhang(fm) : 0, top = 0;
+        if (TopAxis().Visible() && used(TopAxis())) right = std::max(right, TopAxis().Overhang(fm));
+        for (TChartAxis* a : {&LeftAxis(), &RightAxis()})
+            if (a->Visible() && (a == &LeftAxis() || used(*a))) top = std::max({top, a->Overhang(fm), a->FactorRoom(fm)});
+        q.setRight(std::min(q.right(), r.right() + 4 - right));
+        q.setTop(std::max(q.top(), r.top() - 4 + top));
         if (q.right() < q.left()) q.setRight(q.left());
         if (q.bottom() < q.top()) q.setBottom(q.top());
         plot = q;
@@ -476,6 +488,16 @@ void TCustomChart::CalcLayout(int Width, int Height) {
             a.PosAxis = across(a, plot.left() - 1, plot.right() + 1);
         }
     }
+    // The labels for the final extents, placed inside the chart.
+    for (auto& a : FAxes) {
+        a->ChooseLabels(fm);
+        a->PlaceLabels(fm, full);
+    }
+    // Where a vertical and a horizontal axis meet, their end labels may reach each other:
+    // the vertical axis gives way.
+    for (TChartAxis* v : {&LeftAxis(), &RightAxis()})
+        for (TChartAxis* h : {&BottomAxis(), &TopAxis()})
+            if (v->Visible() && h->Visible()) v->DropLabelsOver(h->LabelLayout().Labels);
 }
 
 void TCustomChart::FillTransparent(QPainter& P, const QRect& Rect, const QBrush& Brush, int Transparency) {
@@ -653,7 +675,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
         if (OnBeforeDrawChart) OnBeforeDrawChart(this);
         BroadcastToolEvent(cteBeforeDraw);
         // After the before-draw event, which may set axis ranges.
-        CalcLayout(FWidth, FHeight);
+        CalcLayout(P, FWidth, FHeight);
         FillBackground(P);
         DrawTitle(P);
         DrawLegend(P);

@@ -169,8 +169,10 @@ class TCustomChart : public TComponent, public TPlotContext {
     QRect ChartRect() const override { return FChartRect; }
     // Lays out for a device of Width x Height pixels and paints into P.
     void Draw(QPainter& P, const QRect& Rect);
-    // Lays out only (axes get their pixel extents).
+    // Lays out only (axes get their pixel extents and labels), for the screen's font.
     void CalcLayout(int Width, int Height);
+    // The same with the font metrics of the device P paints on.
+    void CalcLayout(QPainter& P, int Width, int Height);
     // Draws the chart into an image laid out at Width x Height logical pixels, with Ratio
     // device pixels to the logical one (a 2x screen's picture has twice the pixels).
     QImage TeeCreateImage(int Width, int Height, double Ratio = 1);

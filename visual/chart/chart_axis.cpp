@@ -5,7 +5,9 @@
 #include <limits>
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QTransform>
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
@@ -15,21 +17,69 @@ namespace {
 // Pixels beyond this distance from the plot are held there: painters take ints and a
 // far-off point only has to lie outside.
 constexpr double PixelLimit = 1e6;
-// No axis draws more labels than this, whatever its increment.
-constexpr int MaxLabels = 1000;
 
 const std::vector<std::string> LabelStyleNames = {"talAuto", "talNone", "talValue"};
 
 bool IsFinite(double V) { return std::isfinite(V); }
 
-// The round step (1, 2 or 5 times a power of ten) at or above Step.
-double RoundStep(double Step) {
-    if (!(Step > 0) || !IsFinite(Step)) return Step > 0 ? std::numeric_limits<double>::max() : 1;
-    const double p = std::pow(10.0, std::floor(std::log10(Step)));
-    for (double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * p >= Step * (1 - 1e-12)) return m * p;
-    return 10 * p;
-}
+// Axis lines, ticks and grid lines fall on whole device pixels, so a 1-pixel line stays
+// one pixel wide (and one colour) with antialiasing on, at any device pixel ratio and under
+// a scaling transform: each line is centred on a pixel (odd widths) or between two (even)
+// and its ends on pixel edges. A pen keeps its width in screen pixels on a high-density
+// screen and scales with a transform (a printed page).
+class TCrispLines {
+public:
+    TCrispLines(QPainter& P, const QPen& Pen) : FP(P), FPen(Pen) {
+        P.save();
+        P.setRenderHint(QPainter::Antialiasing, true);
+        P.setBrush(Qt::NoBrush);
+        const QTransform t = P.deviceTransform();
+        FAligned = t.type() <= QTransform::TxScale && t.m11() > 0 && t.m22() > 0;
+        if (FAligned) FSx = t.m11(), FSy = t.m22(), FDx = t.dx(), FDy = t.dy();
+        FRatio = P.device() ? std::max(1.0, P.device()->devicePixelRatio()) : 1.0;
+        FPen.setCapStyle(Qt::FlatCap);
+    }
+    ~TCrispLines() { FP.restore(); }
+    TCrispLines(const TCrispLines&) = delete;
+    TCrispLines& operator=(const TCrispLines&) = delete;
+
+    // The pixel column X from row Y0 to row Y1, both included (logical pixels).
+    void Vertical(int X, int Y0, int Y1) {
+        double x, y0, y1;
+        Snap(X, Y0, Y1, FSx, FDx, FSy, FDy, x, y0, y1);
+        FP.drawLine(QPointF(x, y0), QPointF(x, y1));
+    }
+    // The pixel row Y from column X0 to column X1, both included.
+    void Horizontal(int Y, int X0, int X1) {
+        double y, x0, x1;
+        Snap(Y, X0, X1, FSy, FDy, FSx, FDx, y, x0, x1);
+        FP.drawLine(QPointF(x0, y), QPointF(x1, y));
+    }
+
+private:
+    void Snap(int Across, int From, int To, double SA, double DA, double SL, double DL, double& A, double& L0,
+              double& L1) {
+        if (!FAligned) {
+            A = Across + 0.5, L0 = From, L1 = To + 1;
+            FP.setPen(FPen);
+            return;
+        }
+        const int width = std::max(1, static_cast<int>(std::lround(std::max(1.0, FPen.widthF()) * SA / FRatio)));
+        const double centre = (Across + 0.5) * SA + DA;
+        const double snapped = width % 2 ? std::floor(centre) + 0.5 : std::round(centre);
+        A = (snapped - DA) / SA;
+        L0 = (std::round(From * SL + DL) - DL) / SL;
+        L1 = (std::round((To + 1) * SL + DL) - DL) / SL;
+        QPen pen = FPen;
+        pen.setWidthF(width / SA);
+        FP.setPen(pen);
+    }
+
+    QPainter& FP;
+    QPen FPen;
+    bool FAligned = false;
+    double FSx = 1, FSy = 1, FDx = 0, FDy = 0, FRatio = 1;
+};
 
 }  // namespace
 
@@ -63,6 +113,9 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
             p.Boolean("LabelsVisible", &TChartAxis::LabelsVisible, &TChartAxis::SetLabelsVisible, true);
             p.Object("Grid", [](TChartAxis& a) -> TChartPen& { return a.FGrid; });
             p.Object("AxisPen", [](TChartAxis& a) -> TChartPen& { return a.FAxisPen; });
+            // Streamed while shown.
+            p.Object("MinorGrid", [](TChartAxis& a) -> TChartPen& { return a.FMinorGrid; })
+                .Stored(+[](const TChartAxis& a) { return a.FMinorGrid.Visible(); });
             p.Integer("MinorTickCount", &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 3);
         });
     return info;
@@ -74,6 +127,8 @@ TChartAxis::TChartAxis(TPlotContext* AContext, TAxisKind AKind)
     FTitle.OnChange = changed;
     FGrid.OnChange = changed;
     FAxisPen.OnChange = changed;
+    FMinorGrid.OnChange = changed;
+    FMinorGrid.SetVisible(false);
     if (AKind == akDepth) FVisible = false;
 }
 
@@ -301,74 +356,55 @@ double TChartAxis::CalcPosPointF(double Pixel) const {
     return UnscaleOf(s);
 }
 
-double TChartAxis::CalcIncrement() const {
-    const int size = std::max(1, std::abs(IAxisSize()));
-    const int labelSize = FHorizontal ? 60 : 20;
-    const int slot = std::max(1, labelSize * (100 + FLabelsSeparation) / 100);
-    const int maxLabels = std::clamp(size / slot, 1, MaxLabels);
-    if (FLogarithmic) {
-        const double decades = ScaleOf(IMaximum) - ScaleOf(IMinimum);
-        return std::max(1.0, std::ceil(decades / maxLabels));
-    }
-    double span = IMaximum - IMinimum;
-    if (!IsFinite(span)) span = std::numeric_limits<double>::max();
-    double step = RoundStep(span / maxLabels);
-    if (FIncrement > 0 && span / FIncrement <= maxLabels) step = FIncrement;
-    return step;
-}
-
-std::vector<double> TChartAxis::LabelValues() const {
-    std::vector<double> out;
-    if (!FLabelsVisible || FLabelStyle == talNone) return out;
-    const double step = CalcIncrement();
-    if (!(step > 0) || !IsFinite(step)) return out;
-    if (FLogarithmic) {
-        const double e0 = std::ceil(ScaleOf(IMinimum) - 1e-9), e1 = std::floor(ScaleOf(IMaximum) + 1e-9);
-        for (int i = 0; i <= MaxLabels && e0 + i * step <= e1; ++i) out.push_back(UnscaleOf(e0 + i * step));
-        return out;
-    }
-    const double k0 = std::ceil(IMinimum / step);
-    if (!IsFinite(k0 * step)) return out;
-    for (int i = 0; i <= MaxLabels; ++i) {
-        // A multiple of the step, not a sum of steps: the error stays within half a unit
-        // in the last place, so 0.05 is labelled "0.05", never "0.0499999999999999".
-        const double v = (k0 + i) * step;
-        if (v > IMaximum + step * 1e-9 || !IsFinite(v)) break;
-        out.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
-    }
-    return out;
-}
-
 std::string TChartAxis::LabelText(double Value) const { return FormatFloat(FValuesFormat, Value); }
 
-int TChartAxis::SizeLabels(QPainter& P) const {
-    if (!FVisible) return 0;
+int TChartAxis::SizeLabels(QPainter& P) {
     const QFontMetrics fm = P.fontMetrics();
+    ChooseLabels(fm);
+    if (!FVisible) return 0;
     int size = FTickLength + 2;
-    if (FLabelsVisible && FLabelStyle != talNone) {
-        if (FHorizontal) {
-            size += fm.height();
-        } else {
-            int w = 0;
-            const std::vector<double> values = LabelValues();
-            for (double v : values) w = std::max(w, fm.horizontalAdvance(QString::fromStdString(LabelText(v))));
-            size += w;
-        }
+    if (FHorizontal) {
+        if (!FLayout.Labels.empty()) size += fm.height();
+        // The factor takes the title's row, or a row of its own.
+        if (!FLayout.Factor.isEmpty() && !(FTitle.Visible() && !FTitle.Text().empty())) size += fm.height();
+    } else {
+        size += LabelsWidth(fm);
     }
     if (FTitle.Visible() && !FTitle.Text().empty()) size += fm.height() + 2;
     return size;
 }
 
+int TChartAxis::LabelsWidth(const QFontMetrics& FM) const {
+    int w = 0;
+    for (const TAxisLabel& l : FLayout.Labels) w = std::max(w, FM.horizontalAdvance(l.Text));
+    return w;
+}
+
+int TChartAxis::Overhang(const QFontMetrics& FM) const {
+    int e = 0;
+    for (const TAxisLabel& l : FLayout.Labels) e = std::max(e, FHorizontal ? FM.horizontalAdvance(l.Text) : FM.height());
+    return (e + 1) / 2;
+}
+
 void TChartAxis::DrawGrid(QPainter& P) const {
-    if (!FVisible || !FGrid.Draws() || !FContext) return;
+    if (!FVisible || !FContext) return;
     const QRect r = FContext->ChartRect();
-    P.setPen(FGrid.ToQPen());
-    for (double v : LabelValues()) {
-        const int p = CalcPosValue(v);
-        if (FHorizontal)
-            P.drawLine(p, r.top(), p, r.bottom());
-        else
-            P.drawLine(r.left(), p, r.right(), p);
+    auto grid = [&](TCrispLines& Lines, const std::vector<double>& Values) {
+        for (double v : Values) {
+            const int p = CalcPosValue(v);
+            if (FHorizontal)
+                Lines.Vertical(p, r.top(), r.bottom());
+            else
+                Lines.Horizontal(p, r.left(), r.right());
+        }
+    };
+    if (FMinorGrid.Draws()) {
+        TCrispLines lines(P, FMinorGrid.ToQPen());
+        grid(lines, FLayout.MinorTicks);
+    }
+    if (FGrid.Draws()) {
+        TCrispLines lines(P, FGrid.ToQPen());
+        grid(lines, FLayout.Ticks);
     }
 }
 
@@ -378,40 +414,30 @@ void TChartAxis::DrawAxis(QPainter& P) const {
     // Which side the labels go: away from the plot, or across with OtherSide.
     const bool lowSide = (FKind == akLeft || FKind == akBottom || (FKind == akCustom)) != FOtherSide;
     if (FAxisPen.Draws()) {
-        P.setPen(FAxisPen.ToQPen());
+        TCrispLines line(P, FAxisPen.ToQPen());
         if (FHorizontal)
-            P.drawLine(IStartPos, PosAxis, IEndPos, PosAxis);
+            line.Horizontal(PosAxis, IStartPos, IEndPos);
         else
-            P.drawLine(PosAxis, IStartPos, PosAxis, IEndPos);
+            line.Vertical(PosAxis, IStartPos, IEndPos);
     }
     const int dir = FHorizontal ? (lowSide ? 1 : -1) : (lowSide ? -1 : 1);
+    {
+        TCrispLines ticks(P, QPen(ToQColor(FAxisPen.Color())));
+        auto tick = [&](double Value, int Length) {
+            const int p = CalcPosValue(Value);
+            const int a = std::min(PosAxis, PosAxis + dir * Length), b = std::max(PosAxis, PosAxis + dir * Length);
+            if (FHorizontal)
+                ticks.Vertical(p, a, b);
+            else
+                ticks.Horizontal(p, a, b);
+        };
+        for (double v : FLayout.Ticks) tick(v, FTickLength);
+        for (double v : FLayout.MinorTicks) tick(v, FTickLength / 2);
+    }
     P.setPen(ToQColor(FAxisPen.Color()));
-    const std::vector<double> values = LabelValues();
-    for (double v : values) {
-        const int p = CalcPosValue(v);
-        const QString text = QString::fromStdString(LabelText(v));
-        const int w = fm.horizontalAdvance(text);
-        if (FHorizontal) {
-            P.drawLine(p, PosAxis, p, PosAxis + dir * FTickLength);
-            const int y = dir > 0 ? PosAxis + FTickLength + 1 + fm.ascent() : PosAxis - FTickLength - 1 - fm.descent();
-            P.drawText(p - w / 2, y, text);
-        } else {
-            P.drawLine(PosAxis, p, PosAxis + dir * FTickLength, p);
-            const int x = dir < 0 ? PosAxis - FTickLength - 2 - w : PosAxis + FTickLength + 2;
-            P.drawText(x, p + fm.ascent() / 2 - 1, text);
-        }
-    }
-    if (FMinorTickCount > 0 && values.size() >= 2 && !FLogarithmic) {
-        const double step = values[1] - values[0];
-        for (size_t i = 0; i + 1 < values.size(); ++i)
-            for (int k = 1; k <= FMinorTickCount; ++k) {
-                const int p = CalcPosValue(values[i] + step * k / (FMinorTickCount + 1));
-                if (FHorizontal)
-                    P.drawLine(p, PosAxis, p, PosAxis + dir * FTickLength / 2);
-                else
-                    P.drawLine(PosAxis, p, PosAxis + dir * FTickLength / 2, p);
-            }
-    }
+    for (const TAxisLabel& l : FLayout.Labels) P.drawText(l.Rect.left(), l.Rect.top() + fm.ascent(), l.Text);
+    if (!FLayout.Factor.isEmpty())
+        P.drawText(FLayout.FactorRect.left(), FLayout.FactorRect.top() + fm.ascent(), FLayout.Factor);
     if (FTitle.Visible() && !FTitle.Text().empty()) {
         const QString t = QString::fromStdString(FTitle.Text());
         P.setPen(ToQColor(FTitle.FontColor()));
@@ -421,8 +447,7 @@ void TChartAxis::DrawAxis(QPainter& P) const {
             const int y = dir > 0 ? PosAxis + labelRoom + fm.ascent() : PosAxis - labelRoom - fm.descent();
             P.drawText(mid - fm.horizontalAdvance(t) / 2, y, t);
         } else {
-            int w = 0;
-            for (double v : values) w = std::max(w, fm.horizontalAdvance(QString::fromStdString(LabelText(v))));
+            const int w = LabelsWidth(fm);
             const int x = dir < 0 ? PosAxis - FTickLength - 4 - w - fm.descent() : PosAxis + FTickLength + 4 + w + fm.ascent();
             P.save();
             P.translate(x, mid);
@@ -445,7 +470,7 @@ void TChartAxis::Assign(const TPersistent& Source) {
     FTitle.Assign(s->FTitle);
     FLabelStyle = s->FLabelStyle, FValuesFormat = s->FValuesFormat, FLabelsSeparation = s->FLabelsSeparation;
     FOtherSide = s->FOtherSide, FLabelsVisible = s->FLabelsVisible;
-    FGrid.Assign(s->FGrid), FAxisPen.Assign(s->FAxisPen);
+    FGrid.Assign(s->FGrid), FAxisPen.Assign(s->FAxisPen), FMinorGrid.Assign(s->FMinorGrid);
     FMinorTickCount = s->FMinorTickCount;
     Changed();
 }

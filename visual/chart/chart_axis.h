@@ -9,10 +9,34 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+#include <QString>
+
 #include "visual/chart/chart_types.h"
 #include "visual/chart/plot_context.h"
 
+class QFontMetrics;
 class QPainter;
+
+// One label of an axis as the last layout placed it, in chart pixels.
+struct TAxisLabel {
+    double Value = 0;
+    QString Text;
+    QRect Rect;
+};
+
+// What the last layout put along an axis: the values that get a tick and a grid line, the
+// labels shown among them (an end label that had no room is left out), the minor ticks,
+// and the common factor and offset of the labels ("×10⁹", "+123456"), written once at the
+// axis' end; the labels then show (value - offset) / factor.
+struct TAxisLabelLayout {
+    std::vector<double> Ticks;
+    std::vector<TAxisLabel> Labels;
+    std::vector<double> MinorTicks;
+    double Step = 0;  // the step between ticks (linear labels), 0 for a logarithmic set
+    QString Factor;
+    QRect FactorRect;
+};
 
 // The order of the axes is also the number a tool streams for its axis.
 enum TAxisKind { akLeft, akRight, akTop, akBottom, akDepth, akCustom };
@@ -112,17 +136,38 @@ class TChartAxis : public TPersistent {
     // The same without rounding (for the drawing of lines).
     double CalcPosValueF(double Value) const;
 
-    // The values that get labels, bounded in number.
+    // The values that get ticks and labels in the last layout, bounded in number.
     std::vector<double> LabelValues() const;
+    // A value in the axis' format (without the layout's factor and offset).
     std::string LabelText(double Value) const;
-    // The increment the labels use at this size (Increment, or a round one).
+    // The increment of the last layout's labels (Increment, or a round one that fits).
     double CalcIncrement() const;
+    // The labels of the last layout, where they stand in the chart.
+    const TAxisLabelLayout& LabelLayout() const { return FLayout; }
+    // Chooses the ticks and labels for the current pixel extent from the font's metrics
+    // (of the device painted on): round steps whose labels do not overlap.
+    void ChooseLabels(const QFontMetrics& FM);
+    // Places the chosen labels beside the axis line (PosAxis), each inside Bounds (the
+    // chart): a label that would leave it is moved in, or left out when that makes it
+    // touch its neighbour.
+    void PlaceLabels(const QFontMetrics& FM, const QRect& Bounds);
+    // Leaves out the labels that would cover one of Others (another axis' labels where
+    // the two axes meet).
+    void DropLabelsOver(const std::vector<TAxisLabel>& Others);
+    // A minor grid at the minor ticks; hidden unless asked for.
+    TChartPen& MinorGrid() { return FMinorGrid; }
 
     // Painting, by the chart.
     void DrawGrid(QPainter& P) const;
     void DrawAxis(QPainter& P) const;
-    // Space the labels and title take beside the axis line, in pixels.
-    int SizeLabels(QPainter& P) const;
+    // Space the labels and title take beside the axis line, in pixels; chooses the labels
+    // for the current extent.
+    int SizeLabels(QPainter& P);
+    // Room a vertical axis needs beyond its top end for its labels' factor (0 when none).
+    int FactorRoom(const QFontMetrics& FM) const;
+    // Half the largest label's extent along the axis: how far an end label reaches past
+    // the axis' end.
+    int Overhang(const QFontMetrics& FM) const;
 
     void Assign(const TPersistent& Source) override;
 
@@ -131,6 +176,13 @@ private:
     void SetRange(double AMin, double AMax);
     double ScaleOf(double Value) const;  // linear or log coordinate
     double UnscaleOf(double Scaled) const;
+    // The label choices (chart_axis_labels.cpp).
+    bool ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
+    void ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
+    bool LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values, const std::vector<QString>& Texts,
+                   bool Roomy) const;
+    int LabelGap(const QFontMetrics& FM, int Extent, bool Roomy) const;
+    int LabelsWidth(const QFontMetrics& FM) const;
 
     TPlotContext* FContext;
     TAxisKind FKind;
@@ -152,6 +204,8 @@ private:
     bool FLabelsVisible = true;
     TChartPen FGrid{clSilver, psDot};
     TChartPen FAxisPen{clBlack};
+    TChartPen FMinorGrid{clSilver, psDot};
+    TAxisLabelLayout FLayout;
     int FMinorTickCount = 3;
     int FTickLength = 4;
 };

@@ -47,7 +47,9 @@ TEST(ChartLabels, LabelsSitOnRoundStepsInsideTheRange) {
     for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(y[i], std::pow(10.0, static_cast<double>(i) - 1), 1e-9 * y[i]);
     // An explicit increment that fits is used as it is.
     chart.BottomAxis().SetIncrement(0.5);
+    chart.CalcLayout(600, 400);
     EXPECT_EQ(chart.BottomAxis().CalcIncrement(), 0.5);
+    EXPECT_EQ(chart.BottomAxis().LabelValues().front(), 0);
 }
 
 TEST(ChartLabels, StepsOfADecimalFractionReadAsWritten) {

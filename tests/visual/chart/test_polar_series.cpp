@@ -203,7 +203,8 @@ TEST(PolarSeries, RingLabelsSitRightOfTheirRingsOnTheCentreLine) {
     ASSERT_EQ(rings.size(), 3u);
     const char* texts[] = {"0.5", "3.0", "5.5"};
     for (size_t k = 0; k < rings.size(); ++k) {
-        const int rx = static_cast<int>(std::lround(r * 2.5 * (k + 1) / 10));
+        // Radii round like every pixel of the chart: halves to even.
+        const int rx = static_cast<int>(std::nearbyint(r * 2.5 * (k + 1) / 10));
         EXPECT_DOUBLE_EQ(rings[k].Value, -2 + 2.5 * (k + 1));
         EXPECT_EQ(rings[k].XRadius, rx);
         EXPECT_EQ(rings[k].YRadius, rx);
