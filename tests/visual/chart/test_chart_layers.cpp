@@ -91,8 +91,10 @@ TEST(ChartLayers, GridShowsOverAColourBandBehindTheSeries) {
         band.SetDrawBehind(behind);
         const QImage image = p.Chart.TeeCreateImage(W, H);
         SavePicture(image, QString("layers_band_") + (behind ? "behind" : "front"));
-        // The horizontal grid line at 4 across the band's columns.
-        const int y = p.Chart.LeftAxis().CalcPosValue(4);
+        // A horizontal grid line inside the plot, across the band's columns.
+        const std::vector<double>& ticks = p.Chart.LeftAxis().LabelLayout().Ticks;
+        ASSERT_GE(ticks.size(), 3u);
+        const int y = p.Chart.LeftAxis().CalcPosValue(ticks[ticks.size() / 2]);
         const int a = p.Chart.BottomAxis().CalcPosValue(2), b = p.Chart.BottomAxis().CalcPosValue(8);
         int blue = 0, grid = 0;
         for (int x = a + 1; x < b; ++x) {

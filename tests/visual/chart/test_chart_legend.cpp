@@ -71,7 +71,8 @@ TEST(ChartLegend, WidthIsCappedAndLongTitlesEndInDots) {
             EXPECT_LE(span.second - span.first + 1, cap) << index;
             EXPECT_LT(span.second, w);
         }
-        EXPECT_GE(c.Chart.ChartRect().right(), w - cap - 12) << "the plot keeps the rest";
+        // Beside the legend the plot leaves room only for the end label of its bottom axis.
+        EXPECT_GE(c.Chart.ChartRect().right(), w - cap - 24) << "the plot keeps the rest";
         const QStringList texts = DrawnTexts(c.Chart, w, h);
         EXPECT_TRUE(texts.contains("Model"));
         EXPECT_FALSE(texts.contains(LongTitle));
