@@ -6,7 +6,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include "dsp/processing_lists/processing_lists.h"
+#include "picture_support.h"
+#include "signalio/processors/file_generator_job.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -171,6 +178,84 @@ TEST_F(PositionPanelMouse, EmptyRangeIgnoresClicks) {
     QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
     EXPECT_EQ(Panel.SliderPosition(), 0);
     EXPECT_EQ(Sets, 0);
+}
+
+// Pixels of Area in Image lighter than 0.7 and darker than 0.3.
+struct TLightDark {
+    int Light = 0, Dark = 0;
+};
+TLightDark LightDark(const QImage& Image, const QRect& Area) {
+    TLightDark r;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            const double l = Luma(Image.pixel(x, y));
+            r.Light += l > 0.7;
+            r.Dark += l < 0.3;
+        }
+    return r;
+}
+
+void AddSine(TSignalGenerator& G) {
+    TFuncSignalRecord r;
+    r.Checked = true;
+    r.OpType = optFunction;
+    r.Func = funSine;
+    r.Continuous = true;
+    r.P1 = 0.01;
+    r.P3 = 1;
+    G.Sounds().AddTemplate("Sound");
+    G.Sounds().Template().Add(r);
+}
+
+// A generating job that takes its time over every block.
+class TSlowGenerator : public TFileSignalGenerator {
+protected:
+    void Step() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        TFileSignalGenerator::Step();
+    }
+};
+
+TEST(PositionPanelProgress, FileJobShowsItsProgressAndTheBusyCursorWhileItRuns) {
+    TTempDir dir;
+    TRixPositionPanel panel;
+    panel.resize(220, 20);
+    TSlowGenerator job;
+    job.SignalGenerators().SetCount(1);
+    AddSine(*job.SignalGenerators().Items(0));
+    job.SetSampleCount(8 * TFileSignalGenerator::MaxBlock);
+    job.SetProgressPanel(&panel);
+    job.Process("", dir("tone.dat"));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.Caption(), "Progress 0%");
+    EXPECT_EQ(panel.SliderRange(), 100);
+    EXPECT_EQ(panel.SliderSpan(), 0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QImage running;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (running.isNull() && panel.SliderSpan() >= 25) running = Picture(panel, "position_panel_progress");
+            return job.Finished();
+        },
+        30000));
+    EXPECT_EQ(job.TerminatingException(), "");
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // What the panel showed while the job ran: its text, and a bar as wide as its span.
+    ASSERT_FALSE(running.isNull());
+    EXPECT_NE(panel.Caption().indexOf("Progress "), -1);
+    EXPECT_GT(LightDark(running, panel.ClientRect()).Dark, 20);
+}
+
+TEST(PositionPanelProgress, BusyCursorGoesWithThePanel) {
+    {
+        TRixPositionPanel panel;
+        panel.SetBusyCursor(true);
+        panel.SetBusyCursor(true);  // once on the cursor stack, however often it is asked
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
