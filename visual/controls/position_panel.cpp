@@ -19,6 +19,13 @@ int PixelsOf(double Value) {
     return static_cast<int>(std::trunc(std::clamp(Value, -1e9, 1e9)));
 }
 
+// The caption's colour over a bar of colour Bar: white over a dark bar, black over a
+// light one (by the bar's luma).
+QColor TextOver(const QColor& Bar) {
+    const double luma = 0.299 * Bar.redF() + 0.587 * Bar.greenF() + 0.114 * Bar.blueF();
+    return luma < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 // Published accessors for the properties held in Qt's types.
 TColor SliderColorOf(const TRixPositionPanel& P) { return static_cast<TColor>(P.SliderColor().rgba()); }
 void SetSliderColorOf(TRixPositionPanel& P, TColor V) { P.SetSliderColor(ToQColor(V)); }
@@ -238,8 +245,9 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
     DrawBevel(p, r, FBevelOuter, FBevelWidth, pal);
     p.fillRect(r, pal.color(QPalette::Window));
 
-    QRect bar = BarRect().intersected(r);
-    if (!bar.isEmpty()) {
+    const QRect barArea = BarRect().intersected(r);
+    if (!barArea.isEmpty()) {
+        QRect bar = barArea;
         DrawBevel(p, bar, FSliderBevelOuter, FSliderBevelWidth, pal);
         DrawBevel(p, bar, FSliderBevelInner, FSliderBevelWidth, pal);
         p.fillRect(bar, FSliderColor);
@@ -247,14 +255,24 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
 
     if (!FCaption.isEmpty()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(pal.color(QPalette::WindowText));
         const int textHeight = p.fontMetrics().height();
         QRect text = r;
         text.setTop(r.top() + (r.height() - textHeight) / 2);
         text.setHeight(textHeight);
         Qt::Alignment h = FAlignment & Qt::AlignHorizontal_Mask;
         if (!h) h = Qt::AlignHCenter;
-        p.drawText(text, static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs), FCaption);
+        const int flags = static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs);
+        // Beside the bar in the panel's text colour, over it in a colour that stands out
+        // from the bar: one text, cut at the bar's edges.
+        p.setClipRegion(QRegion(r).subtracted(QRegion(barArea)));
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(text, flags, FCaption);
+        if (!barArea.isEmpty()) {
+            p.setClipRect(barArea);
+            p.setPen(TextOver(FSliderColor));
+            p.drawText(text, flags, FCaption);
+        }
+        p.setClipping(false);
     }
 }
 

@@ -195,6 +195,44 @@ TLightDark LightDark(const QImage& Image, const QRect& Area) {
     return r;
 }
 
+// The caption over a bar that ends in its middle: one colour over the bar, the other
+// beside it, whatever the bar's colour.
+TEST(PositionPanelCaption, ReadsOverTheBarAndBesideIt) {
+    struct TCase {
+        const char* Name;
+        QColor Bar;
+        bool LightOverBar;
+    };
+    for (const TCase& c : {TCase{"navy", QColor(0, 0, 128), true}, TCase{"yellow", QColor(255, 255, 0), false}}) {
+        SCOPED_TRACE(c.Name);
+        TRixPositionPanel p;
+        p.resize(220, 20);
+        p.SetSliderColor(c.Bar);
+        p.SetProgressRange(0, 100);
+        p.SetProgressSpan(50);
+        p.SetProgressText("Progress 50%");  // centred: half of it over the bar
+        const QImage image = Picture(p, QString("position_panel_caption_") + c.Name);
+        // Inside the bar's bevel, and the panel beside the bar inside the panel's bevel.
+        const QRect bar = p.BarRect().adjusted(2, 2, -2, -2);
+        const QRect client = p.ClientRect();
+        const QRect beside(p.BarRect().right() + 2, client.top() + 1, client.right() - p.BarRect().right() - 3,
+                           client.height() - 2);
+        const TLightDark over = LightDark(image, bar), next = LightDark(image, beside);
+        if (c.LightOverBar) {
+            EXPECT_GT(over.Light, 20);
+        } else {
+            EXPECT_GT(over.Dark, 20);
+        }
+        EXPECT_GT(next.Dark, 20);  // the panel's own text colour beside the bar
+        // Without a caption neither part has such pixels: they are the text's.
+        p.SetProgressText("");
+        const QImage blank = p.grab().toImage();
+        const TLightDark overBlank = LightDark(blank, bar), nextBlank = LightDark(blank, beside);
+        EXPECT_LT(c.LightOverBar ? overBlank.Light : overBlank.Dark, 5);
+        EXPECT_LT(nextBlank.Dark, 5);
+    }
+}
+
 void AddSine(TSignalGenerator& G) {
     TFuncSignalRecord r;
     r.Checked = true;
