@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
 #include "signalio/processors/file_copy_jobs.h"
 #include "signalio/processors/file_generator_job.h"
+#include "tests/signalio/processors/generator_test_support.h"
 #include "tests/signalio/processors/processor_test_support.h"
 
 namespace {
@@ -47,18 +47,6 @@ protected:
     }
 };
 
-void AddSine(TSignalGenerator& G) {
-    TFuncSignalRecord r;
-    r.Checked = true;
-    r.OpType = optFunction;
-    r.Func = funSine;
-    r.Continuous = true;
-    r.P1 = 0.01;
-    r.P3 = 1;
-    G.Sounds().AddTemplate("Sound");
-    G.Sounds().Template().Add(r);
-}
-
 // The calls of one run: the set-up, then a span and its text per tick (the span growing,
 // the text its percentage rounded half away from zero), then hidden and the cursor back.
 void ExpectRunCalls(const TRecordingPanel& Panel) {
@@ -88,7 +76,7 @@ TEST(FileProcessorProgressPanel, GeneratorShowsItsShareOfSamplesWritten) {
     TSlow<TFileSignalGenerator> job;
     EXPECT_EQ(job.ProgressPanel(), nullptr);
     job.SignalGenerators().SetCount(1);
-    AddSine(*job.SignalGenerators().Items(0));
+    AddSine(*job.SignalGenerators().Items(0), 0.01, 0, 1);
     job.SetSampleCount(8 * TFileSignalGenerator::MaxBlock);
     TRecordingPanel panel;
     job.SetProgressPanel(&panel);
@@ -108,7 +96,7 @@ TEST(FileProcessorProgressPanel, ConversionShowsTheSourcePosition) {
     TTempDir dir;
     TFileSignalGenerator source;
     source.SignalGenerators().SetCount(1);
-    AddSine(*source.SignalGenerators().Items(0));
+    AddSine(*source.SignalGenerators().Items(0), 0.01, 0, 1);
     source.SetSampleCount(32768);  // read back in 16 blocks of 2048
     RunJob(source, "", dir("src.dat"));
 
@@ -135,7 +123,7 @@ TEST(FileProcessorProgressPanel, RunEndedByAnErrorHidesThePanelAndFreesTheCursor
     TTempDir dir;
     TFileSignalGenerator source;
     source.SignalGenerators().SetCount(1);
-    AddSine(*source.SignalGenerators().Items(0));
+    AddSine(*source.SignalGenerators().Items(0), 0.01, 0, 1);
     source.SetSampleCount(32768);
     RunJob(source, "", dir("src.dat"));
     TFailingConvert job;

@@ -10,9 +10,9 @@
 #include <functional>
 #include <thread>
 
-#include "dsp/processing_lists/processing_lists.h"
 #include "picture_support.h"
 #include "signalio/processors/file_generator_job.h"
+#include "tests/signalio/processors/generator_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -233,17 +233,7 @@ TEST(PositionPanelCaption, ReadsOverTheBarAndBesideIt) {
     }
 }
 
-void AddSine(TSignalGenerator& G) {
-    TFuncSignalRecord r;
-    r.Checked = true;
-    r.OpType = optFunction;
-    r.Func = funSine;
-    r.Continuous = true;
-    r.P1 = 0.01;
-    r.P3 = 1;
-    G.Sounds().AddTemplate("Sound");
-    G.Sounds().Template().Add(r);
-}
+using processor_test::AddSine;
 
 // A generating job that takes its time over every block.
 class TSlowGenerator : public TFileSignalGenerator {
@@ -260,7 +250,7 @@ TEST(PositionPanelProgress, FileJobShowsItsProgressAndTheBusyCursorWhileItRuns) 
     panel.resize(220, 20);
     TSlowGenerator job;
     job.SignalGenerators().SetCount(1);
-    AddSine(*job.SignalGenerators().Items(0));
+    AddSine(*job.SignalGenerators().Items(0), 0.01, 0, 1);
     job.SetSampleCount(8 * TFileSignalGenerator::MaxBlock);
     job.SetProgressPanel(&panel);
     job.Process("", dir("tone.dat"));
