@@ -131,9 +131,10 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     explicit TRixFloatEdit(TComponent* AOwner);
     ~TRixFloatEdit() override;
 
-    // Released as a widget and as a component alike: the destructors run from the whole
-    // object down, then the whole block goes (not the component's own release path, which
-    // expects the component to start the object).
+    // Its own allocation functions: a delete through either base (the Qt parent's, the
+    // component owner's) runs the destructors of the whole object and frees the block
+    // where the object starts. The component's release path would free it at the address
+    // of the component part, which is not where this object starts.
     static void* operator new(std::size_t Size) { return ::operator new(Size); }
     static void operator delete(void* P) { ::operator delete(P); }
 
