@@ -1,5 +1,7 @@
 // The generating job: writes SampleCount samples of every generator of SignalGenerators
 // (one channel each) to the destination, in blocks of at most 4096, without a source.
+// Its progress (ProgressStatus, and so the progress panel's "Progress n%") is the share
+// of SampleCount written.
 //
 //     TFileSignalGenerator job;
 //     job.SignalGenerators().SetCount(1);

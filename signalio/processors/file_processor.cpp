@@ -11,6 +11,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/math/scalar_math.h"
 #include "numeric/vector/vec.h"
+#include "platform/float_format.h"
 #include "signalio/reader/reader_startup.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
@@ -232,22 +233,43 @@ void TFileProcessor::ReleaseWorkerObjects() noexcept {
     ExprReady = false;
 }
 
+namespace {
+
+std::string ProgressText(double Percent) { return "Progress " + FormatFloat("0%", Percent); }
+
+}  // namespace
+
 void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
     TSignalRead& r = SourceReader();
     switch (Event) {
         case peInit:
+            FShownPanel = FProgressPanel;
+            if (FShownPanel) {
+                FShownPanel->SetProgressRange(0, 100);
+                FShownPanel->SetProgressText(ProgressText(0));
+                FShownPanel->SetProgressVisible(true);
+                FShownPanel->SetBusyCursor(true);
+            }
             Thread->SetUpdateInterval(50);
             EventBackup = r.OnAfterUpdate();
             r.SetOnAfterUpdate([this](TObject* S) { ApplyExpression(S); });
             break;
         case peCycle:
+            if (FShownPanel) {
+                const double percent = ProgressStatus();
+                FShownPanel->SetProgressSpan(percent);
+                FShownPanel->SetProgressText(ProgressText(percent));
+            }
             break;
         case peCleanUp:
+            if (FShownPanel) FShownPanel->SetProgressVisible(false);
             try {
                 Finish();
             } catch (const std::exception& e) {
                 if (Thread->TerminatingException().empty()) FTerminatingException = e.what();
             }
+            if (FShownPanel) FShownPanel->SetBusyCursor(false);
+            FShownPanel = nullptr;
             SignalWriteList->CloseFiles();
             SignalReadList->CloseFiles();
             r.SetOnAfterUpdate(EventBackup);

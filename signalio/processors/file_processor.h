@@ -24,6 +24,7 @@
 #include <string>
 
 #include "dsp/progress/progress_dialog.h"
+#include "dsp/progress/progress_panel.h"
 #include "numeric/core/types.h"
 #include "platform/persistent.h"
 
@@ -79,6 +80,11 @@ class TFileProcessor : public TPersistent {
     // in Process).
     int Channel() const { return FChannel; }
     void SetChannel(int Value) { FChannel = Value; }
+    // Where a single job shows its progress (not owned; null: nowhere). From the start of a
+    // run to its clean-up the panel shows "Progress n%" over a bar from 0 to 100 and the
+    // busy cursor; it must outlive the run. A panel set during a run serves the next one.
+    TProgressPanel* ProgressPanel() const { return FProgressPanel; }
+    void SetProgressPanel(TProgressPanel* Value) { FProgressPanel = Value; }
     const TProgressUpdateEvent& OnProgress() const { return FOnProgress; }
     void SetOnProgress(TProgressUpdateEvent Value) { FOnProgress = std::move(Value); }
 
@@ -95,7 +101,7 @@ class TFileProcessor : public TPersistent {
     // No run is active.
     bool Finished() const { return !FRunning; }
     // Source frame number over its frame count, in percent (makes the source reader when
-    // there is none yet, as SourceReader does).
+    // there is none yet, as SourceReader does). The progress panel shows it.
     virtual double ProgressStatus();
     const std::string& SourceFile() const { return SrcFile; }
     const std::string& DestinationFile() const { return DstFile; }
@@ -168,5 +174,7 @@ private:
     int FChannel = -1;
     double FDestinationFS = 0;
     bool FDestinationFSCustom = false;
+    TProgressPanel* FProgressPanel = nullptr;
+    TProgressPanel* FShownPanel = nullptr;  // the panel of the current run
     TProgressUpdateEvent FOnProgress;
 };

@@ -4,6 +4,8 @@
 
 #include "dsp/progress/progress_dialog.h"
 #include "platform/class_registry.h"
+#include "visual/controls/float_edit.h"
+#include "visual/controls/position_panel.h"
 #include "visual/controls/progress_window.h"
 #include "visual/controls/qt_user_prompts.h"
 #include "visual/controls/rix_dialog.h"
@@ -13,6 +15,8 @@ void ControlsStartup() {
     std::call_once(once, [] {
         ProgressStartup();
         RegisterClass<TRixDialog>();
+        RegisterClass<TRixFloatEdit>();
+        RegisterClass<TRixPositionPanel>();
         SetProgressWindowFactory(
             [](TRixProgressDialog& Dialog) -> std::unique_ptr<TProgressWindow> {
                 return std::make_unique<TProgressForm>(Dialog);

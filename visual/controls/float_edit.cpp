@@ -7,11 +7,13 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <algorithm>
 #include <cmath>
 
 #include "numeric/core/precision_traits.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
+#include "platform/published.h"
 #include "platform/settings_path.h"
 #include "platform/user_prompts.h"
 #include "visual/controls/step_edit_form.h"
@@ -67,6 +69,41 @@ void TTimerSpeedButton::RepeatTick() {
     if (ShowErrors([this] { emit clicked(isChecked()); }) && isDown()) FRepeatTimer->start(NextRepeat);
 }
 
+void TTimerSpeedButton::SetGlyph(const QPixmap& Value) {
+    FGlyph = Value;
+    // A plain bitmap marks its background with the colour of its bottom-left pixel.
+    if (!FGlyph.isNull() && !FGlyph.hasAlphaChannel()) {
+        const QColor key = FGlyph.toImage().pixelColor(0, FGlyph.height() - 1);
+        FGlyph.setMask(FGlyph.createMaskFromColor(key, Qt::MaskInColor));
+    }
+    if (FGlyph.isNull()) FNumGlyphs = 1;
+    update();
+}
+
+void TTimerSpeedButton::SetNumGlyphs(int Value) {
+    FNumGlyphs = std::clamp(Value, 1, 4);
+    update();
+}
+
+QPixmap TTimerSpeedButton::CurrentGlyph() const {
+    if (FGlyph.isNull()) return QPixmap();
+    // Images of the strip by state: up, disabled, pressed, held down.
+    int index = 0;
+    if (!isEnabled() && FNumGlyphs > 1)
+        index = 1;
+    else if (isDown() && FNumGlyphs > 2)
+        index = 2;
+    const int w = FGlyph.width() / FNumGlyphs;
+    if (w <= 0) return QPixmap();
+    QPixmap image = FGlyph.copy(index * w, 0, w, FGlyph.height());
+    if (!isEnabled() && FNumGlyphs == 1) {
+        QStyleOption option;
+        option.initFrom(this);
+        image = style()->generatedIconPixmap(QIcon::Disabled, image, &option);
+    }
+    return image;
+}
+
 void TTimerSpeedButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOption option;
@@ -74,11 +111,17 @@ void TTimerSpeedButton::paintEvent(QPaintEvent*) {
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     if (!isEnabled()) option.state &= ~QStyle::State_Enabled;
     style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &p, this);
-    QStyleOption arrow = option;
     const int shift = isDown() ? 1 : 0;
-    arrow.rect = rect().adjusted(3 + shift, 2 + shift, -3 + shift, -2 + shift);
-    style()->drawPrimitive(FArrow == arUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
-                           &p, this);
+    if (const QPixmap glyph = CurrentGlyph(); !glyph.isNull()) {
+        // Centred, and moved by a pixel right and down while pressed, as the arrow is.
+        const QSize size = glyph.deviceIndependentSize().toSize();
+        p.drawPixmap((width() - size.width()) / 2 + shift, (height() - size.height()) / 2 + shift, glyph);
+    } else {
+        QStyleOption arrow = option;
+        arrow.rect = rect().adjusted(3 + shift, 2 + shift, -3 + shift, -2 + shift);
+        style()->drawPrimitive(FArrow == arUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+                               &p, this);
+    }
     if (FTimeBtnState & tbFocusRect) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
@@ -169,7 +212,57 @@ void TUDButton::changeEvent(QEvent* Event) {
 // =====================================================================================
 // TRixFloatEdit
 
-TRixFloatEdit::TRixFloatEdit(QWidget* Parent) : QLineEdit(Parent) {
+namespace {
+
+// Setters of the published table that take text: the component stream holds UTF-8.
+void SetIncrementText(TRixFloatEdit& E, const std::string& V) { E.SetIncrement(V); }
+void SetMinValueText(TRixFloatEdit& E, const std::string& V) { E.SetMinValue(V); }
+void SetMaxValueText(TRixFloatEdit& E, const std::string& V) { E.SetMaxValue(V); }
+bool IsReadOnly(const TRixFloatEdit& E) { return E.isReadOnly(); }
+void SetReadOnly(TRixFloatEdit& E, bool V) { E.setReadOnly(V); }
+int MaxLengthOf(const TRixFloatEdit& E) { return E.maxLength(); }
+void SetMaxLength(TRixFloatEdit& E, int V) { E.setMaxLength(V); }
+
+}  // namespace
+
+// A stream is read in table order: the limits and formats come before the number, so
+// that the number is limited and shown as it was written. Position and IntPosition are
+// views of Value and are not written.
+const TClassInfo& TRixFloatEdit::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TRixFloatEdit>(
+        "TRixFloatEdit", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TRixFloatEdit>& p) {
+            p.Boolean("IntegerIncrement", &TRixFloatEdit::IntegerIncrement, &TRixFloatEdit::SetIntegerIncrement,
+                      false);
+            p.String("Increment", &TRixFloatEdit::Increment, &SetIncrementText);
+            p.String("MinValue", &TRixFloatEdit::MinValue, &SetMinValueText);
+            p.String("MaxValue", &TRixFloatEdit::MaxValue, &SetMaxValueText);
+            p.String("ReFormat", &TRixFloatEdit::ReFormat, &TRixFloatEdit::SetReFormat);
+            p.String("ImFormat", &TRixFloatEdit::ImFormat, &TRixFloatEdit::SetImFormat);
+            p.Boolean("Scientific", &TRixFloatEdit::Scientific, &TRixFloatEdit::SetScientific, false);
+            p.Boolean("EditorEnabled", &TRixFloatEdit::EditorEnabled, &TRixFloatEdit::SetEditorEnabled, true);
+            p.Boolean("StoreInRegistry", &TRixFloatEdit::StoreInRegistry, &TRixFloatEdit::SetStoreInRegistry,
+                      false);
+            p.String("RegistryPath", &TRixFloatEdit::RegistryPath, &TRixFloatEdit::SetRegistryPath);
+            p.Boolean("AutoSelect", &TRixFloatEdit::AutoSelect, &TRixFloatEdit::SetAutoSelect, true);
+            p.Boolean("ReadOnly", &IsReadOnly, &SetReadOnly, false);
+            p.Integer("MaxLength", &MaxLengthOf, &SetMaxLength, 32767);
+            p.String("Value", &TRixFloatEdit::Value, &TRixFloatEdit::SetValue);
+            p.Double("Position", &TRixFloatEdit::Position, &TRixFloatEdit::SetPosition).NotStored();
+            p.Integer("IntPosition", &TRixFloatEdit::IntPosition, &TRixFloatEdit::SetIntPosition).NotStored();
+        });
+    return info;
+}
+
+TRixFloatEdit::TRixFloatEdit(QWidget* Parent) : QLineEdit(Parent), TComponent(nullptr) { Init(); }
+
+TRixFloatEdit::TRixFloatEdit(TComponent* AOwner) : QLineEdit(nullptr), TComponent(AOwner) { Init(); }
+
+void TRixFloatEdit::SetName(const std::string& Value) {
+    TComponent::SetName(Value);
+    setObjectName(QString::fromStdString(Value));
+}
+
+void TRixFloatEdit::Init() {
     FButton = new TUDButton(this);
     FButton->SetFocusControl(this);
     FButton->SetOnUpClick([this](QObject* s) { ShowErrors([&] { UpClick(s); }); });
@@ -413,7 +506,7 @@ void TRixFloatEdit::Execute(bool Modal) {
 
 void TRixFloatEdit::LoadFromRegistry() {
     if (!FStoreInRegistry || FRegistryPath.empty()) return;
-    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), objectName());
+    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), QString::fromStdString(Name()));
     const QVariant scientific = s->value(QStringLiteral("Scientific"));
     if (scientific.isValid()) {
         const QString t = scientific.toString().toLower();
@@ -436,7 +529,7 @@ void TRixFloatEdit::LoadFromRegistry() {
 
 void TRixFloatEdit::SaveToRegistry() const {
     if (!FStoreInRegistry || FRegistryPath.empty()) return;
-    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), objectName());
+    auto s = OpenSettings(ParseRegistryKey(FRegistryPath), QString::fromStdString(Name()));
     s->setValue(QStringLiteral("Value"), text());
     s->setValue(QStringLiteral("Scientific"), FScientific);
     s->setValue(QStringLiteral("ReFormat"), QString::fromStdString(FReFormat));

@@ -14,18 +14,27 @@
 //
 // Errors raised inside the control's event handling (a number that does not parse, a
 // form already open) are shown through UserPrompts(), never passed into the event loop.
+//
+// Streaming: the field is also a component (registered as "TRixFloatEdit" by
+// ControlsStartup), so a form's number fields can be written and read with the component
+// stream. Its Qt parent and its component owner are independent: whichever goes first
+// releases the field, and the other one forgets it.
 #pragma once
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "numeric/core/types.h"
+#include "platform/component.h"
 
 // A speed button that repeats its click while held: first after 400 ms, then every 100 ms.
+// It shows its glyph, or an arrow while it has none.
 class TTimerSpeedButton : public QAbstractButton {
 public:
     enum TTimeBtnState { tbFocusRect = 1, tbAllowTimer = 2 };
@@ -39,6 +48,18 @@ public:
     // The repeat timer while one has been made (first press with tbAllowTimer).
     QTimer* RepeatTimer() const { return FRepeatTimer; }
 
+    // The glyph: a strip of NumGlyphs images of equal width, for the button up, disabled,
+    // pressed and held down, in that order; a state without its own image shows the first
+    // (greyed when disabled). A bitmap without transparency takes the colour of its
+    // bottom-left pixel as transparent. A null pixmap brings the arrow back.
+    const QPixmap& Glyph() const { return FGlyph; }
+    void SetGlyph(const QPixmap& Value);
+    // 1 .. 4; other values are brought into that range.
+    int NumGlyphs() const { return FNumGlyphs; }
+    void SetNumGlyphs(int Value);
+    // The image that the button shows now (null while it draws its arrow).
+    QPixmap CurrentGlyph() const;
+
 protected:
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
@@ -51,6 +72,8 @@ private:
     TArrow FArrow;
     QTimer* FRepeatTimer = nullptr;
     unsigned FTimeBtnState = 0;
+    QPixmap FGlyph;
+    int FNumGlyphs = 1;
 };
 
 // The up/down pair: the up button takes the top half, the down button the rest.
@@ -67,6 +90,17 @@ public:
     void SetFocusControl(QWidget* Value) { FFocusControl = Value; }
     void SetOnUpClick(TNotifyEvent Value) { FOnUpClick = std::move(Value); }
     void SetOnDownClick(TNotifyEvent Value) { FOnDownClick = std::move(Value); }
+
+    // The buttons' glyphs (see TTimerSpeedButton::SetGlyph): none by default, which
+    // shows the arrows.
+    const QPixmap& UpGlyph() const { return FUpButton->Glyph(); }
+    void SetUpGlyph(const QPixmap& Value) { FUpButton->SetGlyph(Value); }
+    const QPixmap& DownGlyph() const { return FDownButton->Glyph(); }
+    void SetDownGlyph(const QPixmap& Value) { FDownButton->SetGlyph(Value); }
+    int UpNumGlyphs() const { return FUpButton->NumGlyphs(); }
+    void SetUpNumGlyphs(int Value) { FUpButton->SetNumGlyphs(Value); }
+    int DownNumGlyphs() const { return FDownButton->NumGlyphs(); }
+    void SetDownNumGlyphs(int Value) { FDownButton->SetNumGlyphs(Value); }
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -89,14 +123,24 @@ private:
 
 class TRixStepEditForm;
 
-class TRixFloatEdit : public QLineEdit {
-public:
+class TRixFloatEdit : public QLineEdit, public TComponent {
+    WAVEMIRE_PUBLISHED(TRixFloatEdit)
+
     explicit TRixFloatEdit(QWidget* Parent = nullptr);
+    // As the class registry makes it: owned by AOwner, without a parent widget.
+    explicit TRixFloatEdit(TComponent* AOwner);
     ~TRixFloatEdit() override;
 
-    // The control's name (the section of its settings); Qt's object name.
-    std::string Name() const { return objectName().toStdString(); }
-    void SetName(const std::string& Value) { setObjectName(QString::fromStdString(Value)); }
+    // Its own allocation functions: a delete through either base (the Qt parent's, the
+    // component owner's) runs the destructors of the whole object and frees the block
+    // where the object starts. The component's release path would free it at the address
+    // of the component part, which is not where this object starts.
+    static void* operator new(std::size_t Size) { return ::operator new(Size); }
+    static void operator delete(void* P) { ::operator delete(P); }
+
+    // The component's name, also the section of its settings and Qt's object name; an
+    // identifier or empty (EComponentError otherwise).
+    void SetName(const std::string& Value) override;
 
     // The number as text; an empty text is ignored, one that does not parse is refused
     // and the text stays as it was.
@@ -168,6 +212,7 @@ protected:
     void changeEvent(QEvent* Event) override;
 
 private:
+    void Init();
     TCplx Limited(TCplx Z) const;
     void Step(int Sign);
     void ShowNumber(const TCplx& Z);

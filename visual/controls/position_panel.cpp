@@ -1,10 +1,13 @@
 #include "visual/controls/position_panel.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/published.h"
+#include "visual/chart/chart_types.h"
 #include "visual/controls/detail/bevel.h"
 
 namespace {
@@ -16,11 +19,82 @@ int PixelsOf(double Value) {
     return static_cast<int>(std::trunc(std::clamp(Value, -1e9, 1e9)));
 }
 
+// The caption's colour over a bar of colour Bar: white over a dark bar, black over a
+// light one (by the bar's luma).
+QColor TextOver(const QColor& Bar) {
+    const double luma = 0.299 * Bar.redF() + 0.587 * Bar.greenF() + 0.114 * Bar.blueF();
+    return luma < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+// Published accessors for the properties held in Qt's types.
+TColor SliderColorOf(const TRixPositionPanel& P) { return static_cast<TColor>(P.SliderColor().rgba()); }
+void SetSliderColorOf(TRixPositionPanel& P, TColor V) { P.SetSliderColor(ToQColor(V)); }
+std::string CaptionOf(const TRixPositionPanel& P) { return P.Caption().toStdString(); }
+void SetCaptionOf(TRixPositionPanel& P, const std::string& V) { P.SetCaption(QString::fromStdString(V)); }
+
+// The alignments in the order of their names in the stream.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+int AlignmentOf(const TRixPositionPanel& P) {
+    const Qt::Alignment h = P.Alignment() & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignLeft) return taLeftJustify;
+    if (h & Qt::AlignRight) return taRightJustify;
+    return taCenter;
+}
+void SetAlignmentOf(TRixPositionPanel& P, int V) {
+    P.SetAlignment(V == taLeftJustify ? Qt::AlignLeft : V == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
+}
+
+constexpr TColor clNavy = static_cast<TColor>(0xFF000080u);
+
 }  // namespace
 
-TRixPositionPanel::TRixPositionPanel(QWidget* Parent) : QWidget(Parent) {
+// A stream is read in table order: the upper end before the lower one (which may be
+// negative, while SliderMax is never), and the position before the span that it limits.
+// SliderRange follows from the two ends and is not written.
+const TClassInfo& TRixPositionPanel::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TRixPositionPanel>(
+        "TRixPositionPanel", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TRixPositionPanel>& p) {
+            const std::vector<std::string> cuts{"bvNone", "bvLowered", "bvRaised"};
+            p.Double("SliderMax", &TRixPositionPanel::SliderMax, &TRixPositionPanel::SetSliderMax);
+            p.Double("SliderMin", &TRixPositionPanel::SliderMin, &TRixPositionPanel::SetSliderMin);
+            p.Double("SliderRange", &TRixPositionPanel::SliderRange, &TRixPositionPanel::SetSliderRange).NotStored();
+            p.Integer("SliderBevelWidth", &TRixPositionPanel::SliderBevelWidth,
+                      &TRixPositionPanel::SetSliderBevelWidth, 1);
+            p.Integer("SliderColor", &SliderColorOf, &SetSliderColorOf, clNavy);
+            p.Enumeration("SliderBevelInner", &TRixPositionPanel::SliderBevelInner,
+                          &TRixPositionPanel::SetSliderBevelInner, cuts, bvNone);
+            p.Enumeration("SliderBevelOuter", &TRixPositionPanel::SliderBevelOuter,
+                          &TRixPositionPanel::SetSliderBevelOuter, cuts, bvRaised);
+            p.Double("SliderPosition", &TRixPositionPanel::SliderPosition, &TRixPositionPanel::SetSliderPosition);
+            p.Double("SliderSpan", &TRixPositionPanel::SliderSpan, &TRixPositionPanel::SetSliderSpan);
+            p.Boolean("CancelMouse", &TRixPositionPanel::CancelMouse, &TRixPositionPanel::SetCancelMouse, false);
+            p.Integer("SliderSpanMin", &TRixPositionPanel::SliderSpanMin, &TRixPositionPanel::SetSliderSpanMin, 5);
+            p.String("Caption", &CaptionOf, &SetCaptionOf);
+            p.Enumeration("Alignment", &AlignmentOf, &SetAlignmentOf, {"taLeftJustify", "taRightJustify", "taCenter"},
+                          taCenter);
+            p.Enumeration("BevelOuter", &TRixPositionPanel::BevelOuter, &TRixPositionPanel::SetBevelOuter, cuts,
+                          bvLowered);
+        });
+    return info;
+}
+
+TRixPositionPanel::TRixPositionPanel(QWidget* Parent) : QWidget(Parent), TComponent(nullptr) { Init(); }
+
+TRixPositionPanel::TRixPositionPanel(TComponent* AOwner) : QWidget(nullptr), TComponent(AOwner) { Init(); }
+
+TRixPositionPanel::~TRixPositionPanel() {
+    // A job's busy cursor does not outlive the panel that showed it.
+    if (FBusyCursor) QApplication::restoreOverrideCursor();
+}
+
+void TRixPositionPanel::Init() {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(185, 15);
+}
+
+void TRixPositionPanel::SetName(const std::string& Value) {
+    TComponent::SetName(Value);
+    setObjectName(QString::fromStdString(Value));
 }
 
 // ----- setters
@@ -106,6 +180,31 @@ void TRixPositionPanel::SliderReset() {
     FSliderMin = FSliderMax = FSliderRange = FSliderPosition = FSliderSpan = 0;
 }
 
+// ----- progress panel
+
+void TRixPositionPanel::SetProgressRange(double Min, double Max) {
+    SetSliderMin(Min);
+    SetSliderMax(Max);
+    SetSliderMin(Min);  // again: a Max below the old Min lowered it
+    SetSliderPosition(Min);
+    SetSliderSpan(0);
+}
+
+void TRixPositionPanel::SetProgressSpan(double Span) { SetSliderSpan(Span); }
+
+void TRixPositionPanel::SetProgressText(const std::string& Text) { SetCaption(QString::fromStdString(Text)); }
+
+void TRixPositionPanel::SetProgressVisible(bool Visible) { setVisible(Visible); }
+
+void TRixPositionPanel::SetBusyCursor(bool Busy) {
+    if (Busy == FBusyCursor) return;
+    FBusyCursor = Busy;
+    if (Busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 // ----- geometry
 
 QRect TRixPositionPanel::ClientRect() const {
@@ -146,8 +245,9 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
     DrawBevel(p, r, FBevelOuter, FBevelWidth, pal);
     p.fillRect(r, pal.color(QPalette::Window));
 
-    QRect bar = BarRect().intersected(r);
-    if (!bar.isEmpty()) {
+    const QRect barArea = BarRect().intersected(r);
+    if (!barArea.isEmpty()) {
+        QRect bar = barArea;
         DrawBevel(p, bar, FSliderBevelOuter, FSliderBevelWidth, pal);
         DrawBevel(p, bar, FSliderBevelInner, FSliderBevelWidth, pal);
         p.fillRect(bar, FSliderColor);
@@ -155,14 +255,24 @@ void TRixPositionPanel::paintEvent(QPaintEvent*) {
 
     if (!FCaption.isEmpty()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(pal.color(QPalette::WindowText));
         const int textHeight = p.fontMetrics().height();
         QRect text = r;
         text.setTop(r.top() + (r.height() - textHeight) / 2);
         text.setHeight(textHeight);
         Qt::Alignment h = FAlignment & Qt::AlignHorizontal_Mask;
         if (!h) h = Qt::AlignHCenter;
-        p.drawText(text, static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs), FCaption);
+        const int flags = static_cast<int>(h | Qt::AlignTop | Qt::TextExpandTabs);
+        // Beside the bar in the panel's text colour, over it in a colour that stands out
+        // from the bar: one text, cut at the bar's edges.
+        p.setClipRegion(QRegion(r).subtracted(QRegion(barArea)));
+        p.setPen(pal.color(QPalette::WindowText));
+        p.drawText(text, flags, FCaption);
+        if (!barArea.isEmpty()) {
+            p.setClipRect(barArea);
+            p.setPen(TextOver(FSliderColor));
+            p.drawText(text, flags, FCaption);
+        }
+        p.setClipping(false);
     }
 }
 

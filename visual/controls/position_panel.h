@@ -7,18 +7,42 @@
 // pixel W * (v - SliderMin) / SliderRange of the client width W, and the mouse maps a
 // pixel back the same way. With an empty range (after SliderReset) or no width the bar
 // is drawn SliderSpanMin pixels wide at the left edge and the mouse is ignored.
+//
+// The caption is drawn in two colours, cut at the bar's edges: beside the bar in the
+// panel's text colour, over it in white or black, whichever stands out from SliderColor
+// (white over the navy bar), so that every part of it reads.
+//
+// The panel is also a component (registered as "TRixPositionPanel" by ControlsStartup)
+// and the progress panel of the file jobs: a job shows "Progress n%" on it and the busy
+// cursor while it runs.
 #pragma once
 
 #include <QColor>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
+#include <string>
 
-class TRixPositionPanel : public QWidget {
-public:
+#include "dsp/progress/progress_panel.h"
+#include "platform/component.h"
+
+class TRixPositionPanel : public QWidget, public TComponent, public TProgressPanel {
+    WAVEMIRE_PUBLISHED(TRixPositionPanel)
+
     enum TBevelCut { bvNone, bvLowered, bvRaised };
     using TNotifyEvent = std::function<void(TRixPositionPanel* Sender)>;
 
     explicit TRixPositionPanel(QWidget* Parent = nullptr);
+    // As the class registry makes it: owned by AOwner, without a parent widget.
+    explicit TRixPositionPanel(TComponent* AOwner);
+    ~TRixPositionPanel() override;
+
+    // Released as a widget and as a component alike (see TRixFloatEdit).
+    static void* operator new(std::size_t Size) { return ::operator new(Size); }
+    static void operator delete(void* P) { ::operator delete(P); }
+
+    // The component's name, also Qt's object name.
+    void SetName(const std::string& Value) override;
 
     double SliderRange() const { return FSliderRange; }
     void SetSliderRange(double Value);
@@ -59,6 +83,16 @@ public:
     // Min, Max, Range, Position and Span := 0, without a repaint.
     void SliderReset();
 
+    // ----- the progress panel of a job: the range from Min to Max with the position at
+    // Min and an empty bar, the filled part, the caption, shown or hidden, and the
+    // application's busy cursor (put back when the panel goes while it shows it).
+    void SetProgressRange(double Min, double Max) override;
+    void SetProgressSpan(double Span) override;
+    void SetProgressText(const std::string& Text) override;
+    void SetProgressVisible(bool Visible) override;
+    void SetBusyCursor(bool Busy) override;
+    bool BusyCursor() const { return FBusyCursor; }
+
     // The client area inside the panel's bevel, and the bar's pixels in it.
     QRect ClientRect() const;
     QRect BarRect() const;
@@ -70,6 +104,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+    void Init();
     void ClampAfterRangeChange();
     bool MouseUsable() const;
     double ValueAt(int X) const;
@@ -94,4 +129,5 @@ private:
     Qt::Alignment FAlignment = Qt::AlignHCenter;
     TBevelCut FBevelOuter = bvLowered;
     int FBevelWidth = 1;
+    bool FBusyCursor = false;
 };

@@ -1,10 +1,11 @@
 #include "visual/controls/progress_window.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <algorithm>
 
 namespace {
 constexpr int PanelHeight = 34;
+constexpr int Margin = 8;
 }
 
 TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
@@ -12,11 +13,8 @@ TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
       FDialog(Dialog) {
     setWindowTitle(QStringLiteral("Processing"));
     setWindowModality(Qt::ApplicationModal);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize s = screen->size();
-        resize(std::max(s.width() / 8, 120), std::max(s.height() / 10, 60));
-    }
     Panel = new QWidget(this);
+    CaptionLabel = new QLabel(windowTitle(), Panel);
     CancelButton = new QPushButton(QStringLiteral("&Cancel"), Panel);
     QFont f = CancelButton->font();
     f.setPixelSize(11);
@@ -28,10 +26,18 @@ TProgressForm::TProgressForm(TRixProgressDialog& Dialog)
     ProgressBar->setOrientation(Qt::Horizontal);
     ProgressBar->setTextVisible(false);
     connect(CancelButton, &QPushButton::clicked, this, [this] { FDialog.SetCancel(true); });
+
+    // Wide enough for the bar, and for the caption beside the centred button on either
+    // side; as high as the pane and the bar want to be.
+    const int caption = CaptionLabel->sizeHint().width();
+    const int width = std::max(MinBarWidth, 2 * (Margin + caption + Margin) + CancelButton->width());
+    const int barHeight = std::max(ProgressBar->sizeHint().height(), 20);
+    resize(width, PanelHeight + barHeight);
 }
 
 void TProgressForm::resizeEvent(QResizeEvent*) {
     Panel->setGeometry(0, 0, width(), PanelHeight);
+    CaptionLabel->setGeometry(Margin, 0, CaptionLabel->sizeHint().width(), PanelHeight);
     CancelButton->move((width() - CancelButton->width()) / 2, (PanelHeight - CancelButton->height()) / 2);
     ProgressBar->setGeometry(0, PanelHeight, width(), std::max(height() - PanelHeight, 0));
 }

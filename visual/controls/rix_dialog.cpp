@@ -115,7 +115,10 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
     FEditorForm = form;
     FFormGone = QObject::connect(form, &QObject::destroyed, [this] { FormGone(); });
 
-    for (TRixFloatEdit* edit : form->findChildren<TRixFloatEdit*>()) {
+    // By its dynamic type: Qt's search by class would also answer every plain line edit.
+    for (QLineEdit* line : form->findChildren<QLineEdit*>()) {
+        auto* edit = dynamic_cast<TRixFloatEdit*>(line);
+        if (!edit) continue;
         edit->SetRegistryPath(FRegistryPath + "\\" + Name());
         edit->SetStoreInRegistry(FStoreInRegistry);
         edit->LoadFromRegistry();

@@ -10,6 +10,7 @@
 #include "signalio/processors/file_generator_job.h"
 #include "signalio/processors/file_mux_jobs.h"
 #include "signalio/writer/signal_write.h"
+#include "tests/signalio/processors/generator_test_support.h"
 #include "tests/signalio/processors/processor_test_support.h"
 
 namespace {
@@ -185,23 +186,6 @@ protected:
         if (WrittenSampleCount() != before) Blocks.push_back(WrittenSampleCount() - before);
     }
 };
-
-TFuncSignalRecord SineLine(double Frequency, double Phase, double Amplitude) {
-    TFuncSignalRecord r;
-    r.Checked = true;
-    r.OpType = optFunction;
-    r.Func = funSine;
-    r.Continuous = true;
-    r.P1 = Frequency;
-    r.P2 = Phase;
-    r.P3 = Amplitude;
-    return r;
-}
-
-void AddSine(TSignalGenerator& G, double Frequency, double Phase, double Amplitude) {
-    G.Sounds().AddTemplate("Sound");
-    G.Sounds().Template().Add(SineLine(Frequency, Phase, Amplitude));
-}
 
 TEST(FileSignalGenerator, SampleCountInBlocksOf4096AndATone) {
     TTempDir dir;

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
+#include <QPainter>
 #include <QTest>
 
+#include "picture_support.h"
 #include "platform/exceptions.h"
 #include "platform/settings_path.h"
 #include "recording_prompts.h"
@@ -348,6 +350,93 @@ TEST(TimerSpeedButton, RepeatsWhileHeldAndStopsOnRelease) {
     const double held = e.Position();
     QTest::qWait(250);
     EXPECT_EQ(e.Position(), held);
+}
+
+// Pixels of Image that are mostly red, green or blue.
+int CountOf(const QImage& Image, QRgb Colour) {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x) {
+            const QRgb p = Image.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(Colour)) < 40 && std::abs(qGreen(p) - qGreen(Colour)) < 40 &&
+                 std::abs(qBlue(p) - qBlue(Colour)) < 40;
+        }
+    return n;
+}
+
+// A strip of Count images Width x Height, image i filled with Colours[i] on a white
+// background (no transparency: its bottom-left pixel is white).
+QPixmap Strip(int Width, int Height, std::vector<QColor> Colours) {
+    QImage image(Width * static_cast<int>(Colours.size()), Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    for (size_t i = 0; i < Colours.size(); ++i)
+        p.fillRect(static_cast<int>(i) * Width + 1, 0, Width - 2, Height - 1, Colours[i]);
+    return QPixmap::fromImage(image);
+}
+
+TEST(UDButton, ArrowsUntilAGlyphIsSetAndAgainAfterANullOne) {
+    TRixFloatEdit e;
+    e.resize(90, 30);
+    TUDButton& b = *e.Button();
+    EXPECT_TRUE(b.UpGlyph().isNull());
+    EXPECT_TRUE(b.DownGlyph().isNull());
+    EXPECT_EQ(b.UpNumGlyphs(), 1);
+    EXPECT_EQ(b.DownNumGlyphs(), 1);
+    EXPECT_TRUE(b.UpButton()->CurrentGlyph().isNull());
+    const QImage arrows = Picture(b, "ud_button_arrows");
+    EXPECT_EQ(CountOf(arrows, qRgb(255, 0, 0)), 0);
+    int dark = 0;  // the arrows
+    for (int y = 0; y < arrows.height(); ++y)
+        for (int x = 0; x < arrows.width(); ++x) dark += Luma(arrows.pixel(x, y)) < 0.5;
+    EXPECT_GT(dark, 4);
+
+    b.SetUpGlyph(Strip(9, 6, {Qt::red, Qt::gray}));
+    b.SetUpNumGlyphs(2);
+    b.SetDownGlyph(Strip(9, 6, {Qt::blue}));
+    const QImage glyphs = Picture(b, "ud_button_glyphs");
+    EXPECT_GT(CountOf(glyphs.copy(b.UpButton()->geometry()), qRgb(255, 0, 0)), 10);
+    EXPECT_GT(CountOf(glyphs.copy(b.DownButton()->geometry()), qRgb(0, 0, 255)), 10);
+    EXPECT_EQ(CountOf(glyphs.copy(b.DownButton()->geometry()), qRgb(255, 0, 0)), 0);
+    // The first image of the strip, its white background transparent.
+    const QImage up = b.UpButton()->CurrentGlyph().toImage();
+    EXPECT_EQ(up.size(), QSize(9, 6));
+    EXPECT_EQ(up.pixelColor(4, 2), QColor(Qt::red));
+    EXPECT_EQ(up.pixelColor(0, 5).alpha(), 0);
+
+    // Disabled: the strip's second image; a single image is greyed.
+    e.setEnabled(false);
+    EXPECT_EQ(b.UpButton()->CurrentGlyph().toImage().pixelColor(4, 2), QColor(Qt::gray));
+    const QColor greyed = b.DownButton()->CurrentGlyph().toImage().pixelColor(4, 2);
+    EXPECT_NE(greyed, QColor(Qt::blue));
+    const QImage disabled = Picture(b, "ud_button_disabled");
+    EXPECT_EQ(CountOf(disabled, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(CountOf(disabled, qRgb(0, 0, 255)), 0);
+    e.setEnabled(true);
+
+    b.SetUpGlyph(QPixmap());
+    EXPECT_TRUE(b.UpGlyph().isNull());
+    EXPECT_EQ(b.UpNumGlyphs(), 1);
+    EXPECT_TRUE(b.UpButton()->CurrentGlyph().isNull());
+    EXPECT_EQ(CountOf(Picture(b, "ud_button_arrow_again").copy(b.UpButton()->geometry()), qRgb(255, 0, 0)), 0);
+}
+
+TEST(UDButton, NumGlyphsStayWithinOneToFourAndPickTheStateImage) {
+    TUDButton b;
+    struct TCase {
+        int Set, Stored;
+    };
+    for (const TCase c : {TCase{0, 1}, {-3, 1}, {3, 3}, {4, 4}, {9, 4}}) {
+        b.SetDownNumGlyphs(c.Set);
+        EXPECT_EQ(b.DownNumGlyphs(), c.Stored) << c.Set;
+    }
+    // Up, disabled, pressed: the pressed image shows while the button is held down.
+    b.SetDownGlyph(Strip(8, 5, {Qt::red, Qt::gray, Qt::green}));
+    b.SetDownNumGlyphs(3);
+    b.DownButton()->setDown(true);
+    EXPECT_EQ(b.DownButton()->CurrentGlyph().toImage().pixelColor(3, 2), QColor(Qt::green));
+    b.DownButton()->setDown(false);
+    EXPECT_EQ(b.DownButton()->CurrentGlyph().toImage().pixelColor(3, 2), QColor(Qt::red));
 }
 
 }  // namespace

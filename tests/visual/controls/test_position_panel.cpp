@@ -6,7 +6,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include "picture_support.h"
+#include "signalio/processors/file_generator_job.h"
+#include "tests/signalio/processors/generator_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -171,6 +178,112 @@ TEST_F(PositionPanelMouse, EmptyRangeIgnoresClicks) {
     QTest::mouseClick(&Panel, Qt::LeftButton, Qt::NoModifier, At(70));
     EXPECT_EQ(Panel.SliderPosition(), 0);
     EXPECT_EQ(Sets, 0);
+}
+
+// Pixels of Area in Image lighter than 0.7 and darker than 0.3.
+struct TLightDark {
+    int Light = 0, Dark = 0;
+};
+TLightDark LightDark(const QImage& Image, const QRect& Area) {
+    TLightDark r;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            const double l = Luma(Image.pixel(x, y));
+            r.Light += l > 0.7;
+            r.Dark += l < 0.3;
+        }
+    return r;
+}
+
+// The caption over a bar that ends in its middle: one colour over the bar, the other
+// beside it, whatever the bar's colour.
+TEST(PositionPanelCaption, ReadsOverTheBarAndBesideIt) {
+    struct TCase {
+        const char* Name;
+        QColor Bar;
+        bool LightOverBar;
+    };
+    for (const TCase& c : {TCase{"navy", QColor(0, 0, 128), true}, TCase{"yellow", QColor(255, 255, 0), false}}) {
+        SCOPED_TRACE(c.Name);
+        TRixPositionPanel p;
+        p.resize(220, 20);
+        p.SetSliderColor(c.Bar);
+        p.SetProgressRange(0, 100);
+        p.SetProgressSpan(50);
+        p.SetProgressText("Progress 50%");  // centred: half of it over the bar
+        const QImage image = Picture(p, QString("position_panel_caption_") + c.Name);
+        // Inside the bar's bevel, and the panel beside the bar inside the panel's bevel.
+        const QRect bar = p.BarRect().adjusted(2, 2, -2, -2);
+        const QRect client = p.ClientRect();
+        const QRect beside(p.BarRect().right() + 2, client.top() + 1, client.right() - p.BarRect().right() - 3,
+                           client.height() - 2);
+        const TLightDark over = LightDark(image, bar), next = LightDark(image, beside);
+        if (c.LightOverBar) {
+            EXPECT_GT(over.Light, 20);
+        } else {
+            EXPECT_GT(over.Dark, 20);
+        }
+        EXPECT_GT(next.Dark, 20);  // the panel's own text colour beside the bar
+        // Without a caption neither part has such pixels: they are the text's.
+        p.SetProgressText("");
+        const QImage blank = p.grab().toImage();
+        const TLightDark overBlank = LightDark(blank, bar), nextBlank = LightDark(blank, beside);
+        EXPECT_LT(c.LightOverBar ? overBlank.Light : overBlank.Dark, 5);
+        EXPECT_LT(nextBlank.Dark, 5);
+    }
+}
+
+using processor_test::AddSine;
+
+// A generating job that takes its time over every block.
+class TSlowGenerator : public TFileSignalGenerator {
+protected:
+    void Step() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        TFileSignalGenerator::Step();
+    }
+};
+
+TEST(PositionPanelProgress, FileJobShowsItsProgressAndTheBusyCursorWhileItRuns) {
+    TTempDir dir;
+    TRixPositionPanel panel;
+    panel.resize(220, 20);
+    TSlowGenerator job;
+    job.SignalGenerators().SetCount(1);
+    AddSine(*job.SignalGenerators().Items(0), 0.01, 0, 1);
+    job.SetSampleCount(8 * TFileSignalGenerator::MaxBlock);
+    job.SetProgressPanel(&panel);
+    job.Process("", dir("tone.dat"));
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.Caption(), "Progress 0%");
+    EXPECT_EQ(panel.SliderRange(), 100);
+    EXPECT_EQ(panel.SliderSpan(), 0);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QImage running;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (running.isNull() && panel.SliderSpan() >= 25) running = Picture(panel, "position_panel_progress");
+            return job.Finished();
+        },
+        30000));
+    EXPECT_EQ(job.TerminatingException(), "");
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // What the panel showed while the job ran: its text, and a bar as wide as its span.
+    ASSERT_FALSE(running.isNull());
+    EXPECT_NE(panel.Caption().indexOf("Progress "), -1);
+    EXPECT_GT(LightDark(running, panel.ClientRect()).Dark, 20);
+}
+
+TEST(PositionPanelProgress, BusyCursorGoesWithThePanel) {
+    {
+        TRixPositionPanel panel;
+        panel.SetBusyCursor(true);
+        panel.SetBusyCursor(true);  // once on the cursor stack, however often it is asked
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

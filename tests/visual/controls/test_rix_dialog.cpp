@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "numeric/core/errors.h"
 #include "platform/class_registry.h"
@@ -50,6 +52,7 @@ protected:
             form->setWindowTitle("Thing");
             (new TRixFloatEdit(form))->SetName("Gain");
             (new TRixFloatEdit(form))->SetName("Level");
+            new QLineEdit(form);  // a plain line edit is no number field
             return form;
         });
         Dialog.SetName("Dialog1");
@@ -86,8 +89,10 @@ TEST_F(RixDialogTest, ExecuteTwiceShowsOneEditor) {
 TEST_F(RixDialogTest, NumericFieldsGetTheDialogsSettingsKey) {
     Dialog.SetStoreInRegistry(true);
     Dialog.Execute();
-    const auto edits = Dialog.EditorForm()->findChildren<TRixFloatEdit*>();
-    ASSERT_EQ(edits.size(), 2);
+    std::vector<TRixFloatEdit*> edits;
+    for (QLineEdit* line : Dialog.EditorForm()->findChildren<QLineEdit*>())
+        if (auto* e = dynamic_cast<TRixFloatEdit*>(line)) edits.push_back(e);
+    ASSERT_EQ(edits.size(), 2u);
     for (TRixFloatEdit* e : edits) {
         EXPECT_EQ(e->RegistryPath(), "\\Software\\Ostrel Research\\Korvane\\Dialog1");
         EXPECT_TRUE(e->StoreInRegistry());
