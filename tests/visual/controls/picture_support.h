@@ -1,5 +1,5 @@
 // Pictures the control tests draw: saved as PNG into the folder named by the environment
-// variable WAVEMIRE_PICTURES when it is set (for a person to look at), and read by colour.
+// variable WAVEMIRE_SAVE_PICTURES when it is set (for a person to look at), and read by colour.
 #pragma once
 
 #include <QColor>
@@ -12,7 +12,7 @@
 // with a copy four times as large (Name_x4.png) to look at the pixels.
 inline QImage Picture(QWidget& Widget, const QString& Name) {
     const QImage image = Widget.grab().toImage();
-    const QString folder = qEnvironmentVariable("WAVEMIRE_PICTURES");
+    const QString folder = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
         image.save(QDir(folder).filePath(Name + ".png"));
         image.scaled(image.size() * 4).save(QDir(folder).filePath(Name + "_x4.png"));
