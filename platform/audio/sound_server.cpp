@@ -3,6 +3,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -270,12 +271,14 @@ struct TServerPeakMeter::TState {
     TConnection Connection;  // first: its thread ends after the stream is gone
     pa_stream* Stream = nullptr;
     std::atomic<bool> Running{false};
-    // Written on the loop's thread, read by Read.
+    // The latest blocks, written on the loop's thread, read by Read.
+    struct TBlock {
+        float Left = 0, Right = 0;
+        TClock::time_point At{};
+    };
     std::mutex Mutex;
-    float MaxLeft = 0, MaxRight = 0;  // since the previous Read
-    bool Fresh = false;
-    float LastLeft = 0, LastRight = 0;  // the latest block
-    TClock::time_point LastAt{};
+    std::array<TBlock, 8> Blocks{};
+    size_t Next = 0;
 };
 
 TServerPeakMeter::TState::~TState() {
@@ -295,33 +298,23 @@ void TServerPeakMeter::TState::StreamState(pa_stream* Stream, void* Self) {
 
 void TServerPeakMeter::TState::StreamRead(pa_stream* Stream, size_t, void* Self) {
     auto* self = static_cast<TState*>(Self);
-    float maxLeft = 0, maxRight = 0, lastLeft = 0, lastRight = 0;
-    bool any = false;
     while (pa_stream_readable_size(Stream) > 0) {
         const void* data = nullptr;
         size_t bytes = 0;
         if (pa_stream_peek(Stream, &data, &bytes) < 0 || bytes == 0) break;
         // A hole (no data) carries no peaks.
-        if (data) {
-            const auto* peaks = static_cast<const float*>(data);
-            for (size_t i = 0; i + 1 < bytes / sizeof(float); i += 2) {
-                lastLeft = std::fabs(peaks[i]);
-                lastRight = std::fabs(peaks[i + 1]);
-                maxLeft = std::max(maxLeft, lastLeft);
-                maxRight = std::max(maxRight, lastRight);
-                any = true;
+        const auto* peaks = static_cast<const float*>(data);
+        const size_t values = data ? bytes / sizeof(float) : 0;
+        if (values >= 2) {
+            const auto now = TClock::now();
+            std::lock_guard<std::mutex> guard(self->Mutex);
+            for (size_t i = 0; i + 1 < values; i += 2) {
+                self->Blocks[self->Next] = {std::fabs(peaks[i]), std::fabs(peaks[i + 1]), now};
+                self->Next = (self->Next + 1) % self->Blocks.size();
             }
         }
         pa_stream_drop(Stream);
     }
-    if (!any) return;
-    std::lock_guard<std::mutex> guard(self->Mutex);
-    self->MaxLeft = self->Fresh ? std::max(self->MaxLeft, maxLeft) : maxLeft;
-    self->MaxRight = self->Fresh ? std::max(self->MaxRight, maxRight) : maxRight;
-    self->Fresh = true;
-    self->LastLeft = lastLeft;
-    self->LastRight = lastRight;
-    self->LastAt = TClock::now();
 }
 
 TServerPeakMeter::TServerPeakMeter(const TServerDeviceKey& Key, TMixerDirection Dir, int TimeoutMs)
@@ -367,17 +360,12 @@ bool TServerPeakMeter::Running() const { return FState->Running; }
 bool TServerPeakMeter::Read(float& Left, float& Right) {
     Left = Right = 0;
     if (!FState->Running) return false;
-    // A block lasts 1 / kRate s: a poll between two blocks still sees the latest for up to
-    // three of them; a stream that stalls longer reads 0.
-    constexpr auto kHold = std::chrono::milliseconds(3000 / kRate);
+    const auto since = TClock::now() - std::chrono::milliseconds(kWindowMs);
     std::lock_guard<std::mutex> guard(FState->Mutex);
-    if (FState->Fresh) {
-        Left = FState->MaxLeft;
-        Right = FState->MaxRight;
-        FState->Fresh = false;
-    } else if (TClock::now() - FState->LastAt <= kHold) {
-        Left = FState->LastLeft;
-        Right = FState->LastRight;
-    }
+    for (const TState::TBlock& b : FState->Blocks)
+        if (b.At > since) {
+            Left = std::max(Left, b.Left);
+            Right = std::max(Right, b.Right);
+        }
     return true;
 }

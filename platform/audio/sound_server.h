@@ -52,13 +52,14 @@ public:
     TServerPeakMeter& operator=(const TServerPeakMeter&) = delete;
 
     bool Running() const;
-    // The highest peaks received since the previous call; when none came since, those of
-    // the latest block while it is recent (a poll between two blocks), else 0. False, and
-    // 0, once the stream has stopped.
+    // The highest peaks of the blocks received in the last kWindowMs: every block reaches a
+    // caller that polls at least every kWindowMs, and several lines polled one after the
+    // other read the same. 0 when the stream stalled; false, and 0, once it has stopped.
     bool Read(float& Left, float& Right);
 
-    // Blocks per second the server sends.
+    // Blocks per second the server sends, and the span of blocks a reading covers.
     static constexpr int kRate = 25;
+    static constexpr int kWindowMs = 4 * 1000 / kRate;
 
 private:
     struct TState;
