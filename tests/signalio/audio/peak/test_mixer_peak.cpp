@@ -24,14 +24,15 @@ using TClock = std::chrono::steady_clock;
 
 // wm_capture feeds the card's capture source (wm_card_in, a remap of its monitor);
 // wm_default is the server's default sink and its monitor the default source.
-constexpr const char* kScript = R"(
-load-module module-null-sink sink_name=wm_card rate=48000 sink_properties="alsa.card_name='Test mixer' device.vendor.name='Wavemire Test Vendor' device.product.name='Test Card 7' device.product.id=1a2b"
-load-module module-null-sink sink_name=wm_capture rate=48000
-load-module module-null-sink sink_name=wm_default rate=48000
-load-module module-remap-source source_name=wm_card_in master=wm_capture.monitor source_properties="alsa.card_name='Test mixer'"
-set-default-sink wm_default
-set-default-source wm_default.monitor
-)";
+constexpr const char* kScript =
+    "load-module module-null-sink sink_name=wm_card rate=48000 sink_properties=\"alsa.card_name='Test mixer' "
+    "device.vendor.name='Wavemire Test Vendor' device.product.name='Test Card 7' device.product.id=1a2b\"\n"
+    "load-module module-null-sink sink_name=wm_capture rate=48000\n"
+    "load-module module-null-sink sink_name=wm_default rate=48000\n"
+    "load-module module-remap-source source_name=wm_card_in master=wm_capture.monitor "
+    "source_properties=\"alsa.card_name='Test mixer'\"\n"
+    "set-default-sink wm_default\n"
+    "set-default-source wm_default.monitor\n";
 
 constexpr int kFullScale = 32767;
 // The peak of a 997 Hz sine sampled at 48 kHz comes within 0.3 % of its amplitude, and the
@@ -226,7 +227,8 @@ TEST_F(MixerPeak, AServerThatGoesAwayStopsTheMeterAndOneThatComesBackRestartsIt)
     TSignalOSMixer mixer(nullptr);
     {
         // A second server of the same card, then gone.
-        TPrivateSoundServer other(R"(load-module module-null-sink sink_name=wm_card sink_properties="alsa.card_name='Test mixer'")");
+        TPrivateSoundServer other(
+            "load-module module-null-sink sink_name=wm_card sink_properties=\"alsa.card_name='Test mixer'\"");
         ASSERT_TRUE(other.Running()) << other.Error();
         TServerAddress address(other.Address());
         ASSERT_NO_FATAL_FAILURE(Open(mixer, "Test mixer"));
