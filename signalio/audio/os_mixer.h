@@ -18,10 +18,11 @@
 // A playback line reads the monitor of the server's sink that stands for the device, a
 // capture line the server's source, through one peak-detecting stream per direction that
 // the first GetPeak of that direction starts (waiting at most kServerTimeoutMs for the
-// server). Peaks are 0 .. 32767 for silence .. full scale; a one-channel line answers the
-// higher of the two. Without a server, or with none of its devices standing for this one,
-// GetPeak answers false; a stream that stopped (the server or the device went away) is
-// started again at a later call, not more often than every kServerRetryMs.
+// server; until the stream's first block arrives, 1 / 25 s later, the peaks read 0). Peaks
+// are 0 .. 32767 for silence .. full scale; a one-channel line answers the higher of the two.
+// Without a server, or with none of its devices standing for this one, GetPeak answers
+// false; a stream that stopped (the server or the device went away) is started again at a
+// later call, not more often than every kServerRetryMs.
 //
 // ALSA has no manufacturer identifier: Manufacturer is the card's driver name, ProductName
 // the card's name and ProductId 0, unless the server tells the vendor's name, the product's
