@@ -3,11 +3,16 @@
 // frames captured from alsa-lib's file plugin through TSignalIn into a 16-bit .dat file
 // that TSignalWrite writes, beside a bare snd_pcm_readi loop over the same device (goal:
 // half its rate or better); and the tick jitter (p99) of a 1 kHz TSignalTimer beside a
-// bare clock_nanosleep loop.
+// bare clock_nanosleep loop. Last, the system mixer's peak meter polled 100 times a second
+// for a few seconds: the CPU time of the whole process (the meter's stream thread
+// included) as a share of one core, goal under 1 %, beside the same polling loop without
+// the call.
 //
 // The program writes its own alsa-lib configuration (a capture device "cap" reading a
-// fixture file) into a temporary folder and points ALSA_CONFIG_PATH at it before any
-// device is touched.
+// fixture file, and the sound server's own mixer plugin) into a temporary folder and points
+// ALSA_CONFIG_PATH at it before any device is touched. The peak meter's benchmark starts a
+// pulseaudio of its own (as the mixer's tests do); where none starts it reports that it
+// was skipped and times nothing.
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,14 +30,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "numeric/math/sample_conversions.h"
+#include "signalio/audio/os_mixer.h"
 #include "signalio/audio/signal_in.h"
 #include "signalio/audio/signal_timer.h"
 #include "signalio/writer/signal_write.h"
+#include "tests/signalio/audio/private_sound_server.h"
 
 namespace {
 
@@ -52,7 +60,8 @@ void PrepareDevices() {
         .write(reinterpret_cast<const char*>(codes.data()), static_cast<std::streamsize>(codes.size() * 2));
     const std::string conf = gFolder + "/devices.conf";
     std::ofstream(conf) << "pcm.cap { type file; slave.pcm { type null }; file \"/dev/null\"; infile \"" << Fixture()
-                        << "\"; format \"raw\"; hint { show on; description \"Bench capture\" } }\n";
+                        << "\"; format \"raw\"; hint { show on; description \"Bench capture\" } }\n"
+                        << "ctl.pulse { type pulse; hint { show on; description \"Sound server\" } }\n";
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
 }
 
@@ -225,12 +234,124 @@ void BM_BareNanosleepJitter(benchmark::State& state) {
     state.counters["p99_us"] = p99;
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+constexpr int kPollsPerSecond = 100;
+constexpr int kPollRounds = 4;
+constexpr double kRoundSeconds = 0.75;
+constexpr int kBackToBackCalls = 10000;
+
+// Runs Poll every 10 ms on absolute deadlines for kRoundSeconds; returns the process's CPU
+// time and the wall time meanwhile, in seconds.
+template <class TPoll>
+std::pair<double, double> PollingRound(TPoll Poll) {
+    const double cpu0 = ProcessCpuSeconds();
+    const int64_t start = NowNs();
+    const int polls = int(kRoundSeconds * kPollsPerSecond);
+    for (int i = 1; i <= polls; ++i) {
+        Poll();
+        const int64_t deadline = start + int64_t(i) * (1'000'000'000 / kPollsPerSecond);
+        timespec until{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+    }
+    return {ProcessCpuSeconds() - cpu0, double(NowNs() - start) * 1e-9};
+}
+
+void SkipPeak(benchmark::State& state, const std::string& Why) {
+    const std::string label = "skipped: " + Why.substr(0, Why.find('\n'));
+    std::printf("BM_MixerPeakPolling %s\n", label.c_str());
+    state.SetLabel(label);
+    for (auto _ : state) {
+    }
+}
+
+// A mixer on the server's own plugin whose playback meter has started; false when either
+// could not be had (Why tells).
+bool OpenMetered(std::unique_ptr<TSignalOSMixer>& Mixer, double& StartMs, std::string& Why) {
+    Mixer = std::make_unique<TSignalOSMixer>(nullptr);
+    int pulse = -1;
+    for (int id = 0; id < Mixer->MixerCount() && pulse < 0; ++id) {
+        Mixer->SetMixerId(id);
+        if (Mixer->ProductName() == "PulseAudio") pulse = id;
+    }
+    if (pulse < 0) {
+        Why = "the server's mixer plugin did not open";
+        return false;
+    }
+    int left = 0, right = 0;
+    const int64_t start = NowNs();
+    const bool metered = Mixer->GetPeak(0, -1, left, right);
+    StartMs = double(NowNs() - start) * 1e-6;
+    Why = "the meter did not start";
+    return metered;
+}
+
+// The Master line of the server's own mixer plugin: its peaks come from the monitor of
+// the server's default sink, a null sink here, whose blocks arrive 25 times a second as
+// from any sink. Rounds of the bare loop (no mixer) alternate with rounds of polling a
+// mixer made and metered before the round: the difference of their CPU time is what the
+// mixer, its meter's stream thread and the calls cost, the goal's figure. Beside it the
+// CPU time of one call (call_us), and the wait for the meter's start (start_ms, the first
+// call's).
+void BM_MixerPeakPolling(benchmark::State& state) {
+    wavemire_test::TPrivateSoundServer server("load-module module-null-sink sink_name=bench rate=48000");
+    if (!server.Running()) return SkipPeak(state, "no sound server (" + server.Error() + ")");
+    setenv("PULSE_SERVER", server.Address().c_str(), 1);
+    double bareCpu = 0, bareWall = 0, oursCpu = 0, oursWall = 0, startMs = 0, callUs = 0;
+    int answered = 0, polls = 0;
+    std::string why;
+    bool ok = true;
+    for (auto _ : state)
+        for (int round = 0; round < kPollRounds && ok; ++round) {
+            const auto [cpu, wall] = PollingRound([] {});
+            bareCpu += cpu;
+            bareWall += wall;
+            std::unique_ptr<TSignalOSMixer> mixer;
+            if (!(ok = OpenMetered(mixer, startMs, why))) break;
+            const auto [cpu2, wall2] = PollingRound([&] {
+                int left = 0, right = 0;
+                ++polls;
+                answered += mixer->GetPeak(0, -1, left, right) ? 1 : 0;
+            });
+            oursCpu += cpu2;
+            oursWall += wall2;
+            // The call alone, back to back: steadier than the rounds on a busy machine.
+            const double cpu0 = ProcessCpuSeconds();
+            for (int i = 0; i < kBackToBackCalls; ++i) {
+                int left = 0, right = 0;
+                mixer->GetPeak(0, -1, left, right);
+            }
+            callUs = (ProcessCpuSeconds() - cpu0) * 1e6 / kBackToBackCalls;
+        }
+    unsetenv("PULSE_SERVER");
+    if (!ok) return SkipPeak(state, why);
+    if (answered != polls) state.SkipWithError("the meter stopped answering while polled");
+    const double ours = 100 * oursCpu / oursWall, bare = 100 * bareCpu / bareWall;
+    state.counters["cpu_percent"] = ours;
+    state.counters["bare_loop_cpu_percent"] = bare;
+    state.counters["added_cpu_percent"] = ours - bare;
+    state.counters["goal_percent"] = 1;
+    state.counters["start_ms"] = startMs;
+    state.counters["call_us"] = callUs;
+    char label[160];
+    std::snprintf(label, sizeof label,
+                  "the meter adds %.3f %% of a core at %d polls/s (goal < 1 %%): %.3f %% beside %.3f %% for the "
+                  "bare loop",
+                  ours - bare, kPollsPerSecond, ours, bare);
+    state.SetLabel(label);
+}
+
 BENCHMARK(BM_DecodeInt16)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_EncodeInt16Round)->Arg(4096)->Arg(65536);
 BENCHMARK(BM_CaptureSignalIn)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CaptureBareReadi)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TimerJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BareNanosleepJitter)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MixerPeakPolling)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

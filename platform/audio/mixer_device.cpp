@@ -3,14 +3,39 @@
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 namespace {
 
 bool IsCapture(TMixerDirection Dir) { return Dir == TMixerDirection::Capture; }
 
 snd_mixer_selem_channel_id_t ChannelOf(int Channel) { return static_cast<snd_mixer_selem_channel_id_t>(Channel); }
+
+// "major.minor..." (after an optional "k", as the kernel writes its own) as major * 256 +
+// minor, each part at most 255; 0 when Text does not start so.
+unsigned PackedVersion(const char* Text) {
+    if (*Text == 'k') ++Text;
+    unsigned long major = 0, minor = 0;
+    char* end = nullptr;
+    major = std::strtoul(Text, &end, 10);
+    if (end == Text || *end != '.') return 0;
+    const char* second = end + 1;
+    minor = std::strtoul(second, &end, 10);
+    if (end == second) return 0;
+    return static_cast<unsigned>(std::min(major, 255ul) << 8 | std::min(minor, 255ul));
+}
+
+unsigned KernelDriverVersion() {
+    // "Advanced Linux Sound Architecture Driver Version k6.1.0-18-amd64."
+    std::ifstream file("/proc/asound/version");
+    std::string line;
+    if (!std::getline(file, line)) return 0;
+    const size_t at = line.find("Version ");
+    return at == std::string::npos ? 0 : PackedVersion(line.c_str() + at + 8);
+}
 
 }  // namespace
 
@@ -52,6 +77,7 @@ int TMixerDevice::Open(const std::string& Name) {
     }
     FDriver.clear();
     FCardName.clear();
+    FCard = -1;
     snd_ctl_t* ctl = nullptr;
     if (snd_ctl_open(&ctl, Name.c_str(), 0) >= 0) {
         snd_ctl_card_info_t* info = nullptr;
@@ -59,9 +85,12 @@ int TMixerDevice::Open(const std::string& Name) {
         if (snd_ctl_card_info(ctl, info) >= 0) {
             FDriver = snd_ctl_card_info_get_driver(info);
             FCardName = snd_ctl_card_info_get_name(info);
+            if (snd_ctl_type(ctl) == SND_CTL_TYPE_HW) FCard = snd_ctl_card_info_get_card(info);
         }
         snd_ctl_close(ctl);
     }
+    FDriverVersion = FCard >= 0 ? KernelDriverVersion() : 0;
+    if (FDriverVersion == 0) FDriverVersion = PackedVersion(snd_asoundlib_version());
     FMixer = mixer;
     FEvents.clear();
     FStructureChanged = false;

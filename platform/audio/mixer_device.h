@@ -60,6 +60,13 @@ public:
     // The card's driver name and name, as the control device reports them.
     const std::string& Driver() const { return FDriver; }
     const std::string& CardName() const { return FCardName; }
+    // The card's index for a device of the kernel's driver, -1 for a device of a plugin
+    // (which reports an index of its own choosing).
+    int Card() const { return FCard; }
+    // The version of the driver behind the device as major in the high byte and minor in
+    // the low one: the kernel's sound driver (/proc/asound/version) for a kernel device,
+    // alsa-lib's own for a plugin and where the kernel's cannot be read.
+    unsigned DriverVersion() const { return FDriverVersion; }
 
     int Count() const { return static_cast<int>(FElements.size()); }
     // The element at Index (its properties read now); nothing when Index is outside the list.
@@ -98,5 +105,7 @@ private:
     std::vector<TMixerEvent> FEvents;
     bool FStructureChanged = false;
     std::string FDriver, FCardName;
+    int FCard = -1;
+    unsigned FDriverVersion = 0;
     unsigned FGeneration = 0;
 };

@@ -3,8 +3,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
+
+#include "platform/audio/sound_server.h"
+#include "platform/float_int.h"
 
 namespace {
 
@@ -143,6 +148,12 @@ TMixerDestinations::TMixerDestinations(TSignalOSMixer* AMixer) {
 
 // ----- TSignalOSMixer -----
 
+struct TSignalOSMixer::TMeter {
+    std::unique_ptr<TServerPeakMeter> Stream;  // null until started, and after it failed
+    std::chrono::steady_clock::time_point LastStart{};
+    bool Started = false;
+};
+
 struct TSignalOSMixer::TWatch {
     QObject Context;  // the deferred deliveries end with the watch
     std::vector<std::unique_ptr<QSocketNotifier>> Notifiers;
@@ -173,6 +184,7 @@ TSignalOSMixer::~TSignalOSMixer() {
 
 void TSignalOSMixer::CloseMixer() {
     XWatch.reset();
+    for (auto& meter : FMeters) meter.reset();
     FDestinations = std::make_unique<TMixerDestinations>(nullptr);
     FDevice.Close();
     FMixerId = -1;
@@ -188,7 +200,13 @@ void TSignalOSMixer::SetMixerId(int32_t Value) {
     FManufacturer = FDevice.Driver();
     FProductName = FDevice.CardName();
     FProductId = 0;
-    FDriverVersion = 0;
+    FDriverVersion = FDevice.DriverVersion();
+    TServerDevice server;
+    if (FindServerDevice(ServerKey(), server, kServerTimeoutMs)) {
+        if (!server.Vendor.empty()) FManufacturer = server.Vendor;
+        if (!server.Product.empty()) FProductName = server.Product;
+        if (server.ProductId >= 0) FProductId = static_cast<uint16_t>(server.ProductId);
+    }
     Rebuild();
     XWatch = std::make_unique<TWatch>();
     for (int fd : FDevice.PollDescriptors()) {
@@ -459,10 +477,36 @@ bool TSignalOSMixer::SetMute(int ADestination, int AConnection, bool Mute) {
     return false;
 }
 
+TServerDeviceKey TSignalOSMixer::ServerKey() const {
+    return TServerDeviceKey{FDevice.Card(), FDevice.Driver(), FDevice.CardName()};
+}
+
+TServerPeakMeter* TSignalOSMixer::Meter(TMixerDirection Dir) {
+    std::unique_ptr<TMeter>& meter = FMeters[Dir == TMixerDirection::Playback ? 0 : 1];
+    if (!meter) meter = std::make_unique<TMeter>();
+    if (meter->Stream && !meter->Stream->Running()) meter->Stream.reset();
+    const auto now = std::chrono::steady_clock::now();
+    if (!meter->Stream && (!meter->Started || now - meter->LastStart >= std::chrono::milliseconds(kServerRetryMs))) {
+        meter->Started = true;
+        meter->LastStart = now;
+        meter->Stream = std::make_unique<TServerPeakMeter>(ServerKey(), Dir, kServerTimeoutMs);
+        if (!meter->Stream->Running()) meter->Stream.reset();
+    }
+    return meter->Stream.get();
+}
+
 bool TSignalOSMixer::GetPeak(int ADestination, int AConnection, int& LeftPeak, int& RightPeak) {
-    (void)ADestination;
-    (void)AConnection;
     LeftPeak = 0;
     RightPeak = 0;
-    return false;
+    Synchronise();
+    TLine line;
+    if (!FindLine(FDestinations.get(), ADestination, AConnection, line)) return false;
+    TServerPeakMeter* meter = Meter(line.Data->Direction);
+    float left = 0, right = 0;
+    if (!meter || !meter->Read(left, right)) return false;
+    // Full scale (1) and above is 32767; NaN, as anything below 0, is 0.
+    auto level = [](float Peak) { return std::max(0, int(FloatToIntSaturate<int16_t>(Peak * 32767.0f))); };
+    LeftPeak = level(line.Data->Channels >= 2 ? left : std::max(left, right));
+    RightPeak = line.Data->Channels >= 2 ? level(right) : LeftPeak;
+    return true;
 }

@@ -12,10 +12,22 @@
 // capture switch of "Capture". A capture source's capture switch is its selection instead:
 // the capture destination holds one single-select list (mcMux) per exclusive capture group
 // and one multiple-select list (mcMixer) of the sources with a capture switch of their own;
-// an item value of 1 means selected. The simple mixer has no meters: GetPeak answers false.
+// an item value of 1 means selected.
+//
+// Peaks: the simple mixer has no meters; the sound server has (platform/audio/sound_server.h).
+// A playback line reads the monitor of the server's sink that stands for the device, a
+// capture line the server's source, through one peak-detecting stream per direction that
+// the first GetPeak of that direction starts (waiting at most kServerTimeoutMs for the
+// server; until the stream's first block arrives, 1 / 25 s later, the peaks read 0). Peaks
+// are 0 .. 32767 for silence .. full scale; a one-channel line answers the higher of the two.
+// Without a server, or with none of its devices standing for this one, GetPeak answers
+// false; a stream that stopped (the server or the device went away) is started again at a
+// later call, not more often than every kServerRetryMs.
 //
 // ALSA has no manufacturer identifier: Manufacturer is the card's driver name, ProductName
-// the card's name, ProductId and DriverVersion 0.
+// the card's name and ProductId 0, unless the server tells the vendor's name, the product's
+// name and identifier of the device. DriverVersion is the version of the driver behind the
+// device, major in the high byte and minor in the low one (TMixerDevice::DriverVersion).
 //
 // Events: the mixer's poll descriptors are watched on the thread that opened it (which
 // runs a Qt event loop). An element added or removed rebuilds the topology, then fires
@@ -40,6 +52,8 @@
 #include "platform/component.h"
 
 class TSignalOSMixer;
+class TServerPeakMeter;
+struct TServerDeviceKey;
 
 // A list of untyped pointers whose items the owner frees through FOnFreeItem on Clear.
 using TPListFreeItemNotify = std::function<void(void* Item)>;
@@ -193,8 +207,16 @@ public:
     bool SetMute(int ADestination, int AConnection, bool Mute);
     bool GetPeak(int ADestination, int AConnection, int& LeftPeak, int& RightPeak);
 
+    // How long an answer of the sound server is waited for, and how soon a meter that
+    // could not start (or stopped) is tried again.
+    static constexpr int kServerTimeoutMs = 1000;
+    static constexpr int kServerRetryMs = 3000;
+
 private:
     struct TWatch;
+    struct TMeter;
+    TServerDeviceKey ServerKey() const;
+    TServerPeakMeter* Meter(TMixerDirection Dir);
     void CloseMixer();
     void Rebuild();
     void DeviceEvents();
@@ -213,5 +235,6 @@ private:
     std::string FProductName;
     TMixerChange FOnLineChange, FOnControlChange;
     unsigned FGeneration = 0;  // the device's element list the topology was built from
+    std::unique_ptr<TMeter> FMeters[2];  // playback, capture
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

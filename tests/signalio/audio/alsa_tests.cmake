@@ -45,3 +45,21 @@ if(TARGET signalio_d)
       ALSA_CONFIG_PATH=${mixer_plugin_dir}/test_mixer.conf)
   endforeach()
 endif()
+
+# The mixer's peak meters: the same test device beside the sound server's own plugin, and a
+# pulseaudio of the program's own that the tests start (tests/signalio/audio/private_sound_server.h);
+# the tone player plays through libpulse's simple API.
+if(TARGET signalio_d)
+  pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/signalio/audio/mixer/peak_mixer.conf.in
+    ${mixer_plugin_dir}/peak_mixer.conf @ONLY)
+  file(GLOB peak_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/peak/*.cpp)
+  wavemire_dual_test(test_signalio_mixer_peak QT LABEL signalio
+    SOURCES ${peak_sources} ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/main.cpp LINK signalio_@)
+  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    add_dependencies(test_signalio_mixer_peak_${p} test_mixer_ctl)
+    target_link_libraries(test_signalio_mixer_peak_${p} PRIVATE PkgConfig::PULSE_SIMPLE)
+    set_property(TEST test_signalio_mixer_peak_${p} APPEND PROPERTY ENVIRONMENT
+      ALSA_CONFIG_PATH=${mixer_plugin_dir}/peak_mixer.conf)
+  endforeach()
+endif()

@@ -2,6 +2,7 @@
 // plugin): Master (stereo volume and switch), Capture (stereo volume and switch), Mic
 // (mono capture volume) and Line, the two last selected through one enumerated capture
 // source. Every value written is read back through a second, independent mixer handle.
+#include <alsa/version.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -97,7 +98,8 @@ TEST_F(OSMixer, DeviceAndTopology) {
     EXPECT_EQ(mixer.Manufacturer(), "TestMixDrv");
     EXPECT_EQ(mixer.ProductName(), "Test mixer");
     EXPECT_EQ(mixer.ProductId(), 0);
-    EXPECT_EQ(mixer.DriverVersion(), 0u);
+    // A plugin's device: the version of alsa-lib, as its headers give it.
+    EXPECT_EQ(mixer.DriverVersion(), unsigned(SND_LIB_MAJOR << 8 | SND_LIB_MINOR));
     ASSERT_EQ(mixer.NumberOfLine(), 2);
     const TMixerDestinations& dests = *mixer.Destinations();
     ASSERT_EQ(dests.Count(), 2);
