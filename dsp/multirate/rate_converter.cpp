@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
 #include "platform/float_int.h"
 
 namespace {
@@ -291,6 +293,7 @@ void TSignalVariableRateConverter::SetMinFactor(double Value) {
 
 void TSignalVariableRateConverter::Initialize() {
     auto setCommon = [&](TSignalMultiRate& S) {
+        S.Reset();
         S.SetAudioSignal(AudioSignal());
         S.SetRipple(Ripple());
         S.SetTransBW(TransBW());
@@ -299,11 +302,71 @@ void TSignalVariableRateConverter::Initialize() {
     FUp->SetName(Name() + "_UpSample");
     setCommon(*FUp);
     FUp->SetFactor(FloatToIntSaturate<int>(FMaxFactor / FMinFactor));
+    FVariable->Reset();
     FVariable->SetResampleFactor(1);
+    FVariable->SetRipple(Ripple());
     FDown->SetName(Name() + "_DownSample");
     setCommon(*FDown);
+    FDown->SetEnvelopeFactor(0);
+    FDown->SetLastStageFilterOnly(false);
     FDown->SetFactor(std::fabs(FMinFactor - 1) < 0.00001 ? 1 : FloatToIntSaturate<int>(1 / FMinFactor));
     FDown->SetScaleFactor(ScaleFactor());
     FIntegerFilterDelay = FloatToIntSaturate<int>(FUp->FilterDelay() + FVariable->FilterDelay());
+    FFilterDelay = FDown->FilterDelay();
     FInitialized = true;
+}
+
+void TSignalVariableRateConverter::Reset() {
+    TSignalRateConverter::Reset();
+    FUp->Reset();
+    FVariable->Reset();
+    FDown->Reset();
+}
+
+void TSignalVariableRateConverter::PlacePositions(int N) {
+    const int U = FUp->Factor(), D = FDown->Factor();
+    const TVec& r = *FRateVector;
+    if (r.IsComplex()) RaiseKorvaneError("RateVector must be real");
+    const int m = r.Length();
+    if (m % D != 0) RaiseKorvaneError("RateVector.Length must be a multiple of 1/MinFactor = " + std::to_string(D));
+    const int L = FVariable->FilterLength();
+    if (static_cast<int64_t>(N) * U < L)
+        RaiseKorvaneError("Input.Length < " + std::to_string((L + U - 1) / U) + " (too short to up-sample)");
+    // The stream the variable stage reads lags the input by d up-sampled samples: input
+    // time p sits at position p·U + d of the block, which must lie within 0 .. N·U.
+    const double d = FIntegerFilterDelay;
+    const double lo = -d / U, hi = N - d / U;
+    TVec& q = FVariable->ResampleVector();
+    q.Size(m, false);
+    const TSample* p = r.Values();
+    TSample* qv = q.Values();
+    for (int i = 0; i < m; ++i) {
+        if (!(p[i] >= lo && p[i] <= hi))
+            RaiseKorvaneError("RateVector[" + std::to_string(i) + "] = " + SampleToStr(p[i]) + " outside " +
+                              SampleToStr(static_cast<TSample>(lo)) + " .. " + SampleToStr(static_cast<TSample>(hi)));
+        qv[i] = static_cast<TSample>(std::clamp(p[i] * static_cast<double>(U) + d, 0.0, double(N) * U));
+    }
+}
+
+TPipeState TSignalVariableRateConverter::ComputeStage() {
+    TSignal* src = Input();
+    if (src == nullptr) return pipeOK;
+    if (!FInitialized) Initialize();
+    const int n = src->Data().Length();
+    PlacePositions(n);
+    FUp->SetInputSignal(src);
+    UpdateInner(*FUp);
+    FVariable->SetInputSignal(FUp.get());
+    UpdateInner(*FVariable);
+    FDown->SetInputSignal(FVariable.get());
+    UpdateInner(*FDown);
+    Data().Copy(FDown->Data());
+    // The block's mean ratio from its first and last positions.
+    const TVec& r = *FRateVector;
+    const int m = r.Length();
+    if (m > 1) {
+        const double span = static_cast<double>(r.Values()[m - 1]) - r.Values()[0];
+        if (span > 0) SetSamplingFrequency(src->SamplingFrequency() * (m - 1) / (FDown->Factor() * span));
+    }
+    return pipeOK;
 }
