@@ -271,7 +271,8 @@ const TClassInfo& TSignalVariableRateConverter::StaticClassInfo() {
 TSignalVariableRateConverter::TSignalVariableRateConverter(TComponent* AOwner)
     : TSignalRateConverter(AOwner), FRateVector(std::make_unique<TVec>()),
       FUp(std::make_unique<TSignalInterpolator>(nullptr)), FDown(std::make_unique<TSignalDecimator>(nullptr)),
-      FVariable(std::make_unique<TVariableBandlimitedInterpolator>(nullptr)) {}
+      FVariable(std::make_unique<TVariableBandlimitedInterpolator>(nullptr)),
+      FJoined(std::make_unique<TSignal>(nullptr)) {}
 
 TSignalVariableRateConverter::~TSignalVariableRateConverter() = default;
 
@@ -313,6 +314,7 @@ void TSignalVariableRateConverter::Initialize() {
     FDown->SetScaleFactor(ScaleFactor());
     FIntegerFilterDelay = FloatToIntSaturate<int>(FUp->FilterDelay() + FVariable->FilterDelay());
     FFilterDelay = FDown->FilterDelay();
+    FCarry.Size(0, false);
     FInitialized = true;
 }
 
@@ -321,14 +323,14 @@ void TSignalVariableRateConverter::Reset() {
     FUp->Reset();
     FVariable->Reset();
     FDown->Reset();
+    FCarry.Size(0, false);
 }
 
 void TSignalVariableRateConverter::PlacePositions(int N) {
-    const int U = FUp->Factor(), D = FDown->Factor();
+    const int U = FUp->Factor();
     const TVec& r = *FRateVector;
     if (r.IsComplex()) RaiseKorvaneError("RateVector must be real");
     const int m = r.Length();
-    if (m % D != 0) RaiseKorvaneError("RateVector.Length must be a multiple of 1/MinFactor = " + std::to_string(D));
     const int L = FVariable->FilterLength();
     if (static_cast<int64_t>(N) * U < L)
         RaiseKorvaneError("Input.Length < " + std::to_string((L + U - 1) / U) + " (too short to up-sample)");
@@ -348,6 +350,29 @@ void TSignalVariableRateConverter::PlacePositions(int N) {
     }
 }
 
+void TSignalVariableRateConverter::Decimate(const TVec& S) {
+    const int D = FDown->Factor();
+    const bool cplx = S.IsComplex();
+    if (FCarry.IsComplex() != cplx) FCarry.Size(0, cplx);
+    const int c = FCarry.Length(), m = S.Length(), total = c + m, take = total - total % D;
+    // carry ++ S: its first take samples to the decimator, the rest carried.
+    TVec& joined = FJoined->Data();
+    joined.Size(take, cplx);
+    const int fromCarry = std::min(c, take);
+    if (fromCarry > 0) joined.Copy(FCarry, 0, 0, fromCarry);
+    if (take > fromCarry) joined.Copy(S, 0, fromCarry, take - fromCarry);
+    if (take >= c) {
+        FCarry.Size(total - take, cplx);
+        if (total > take) FCarry.Copy(S, take - c, 0, total - take);
+    } else {
+        FCarry.Resize(total);
+        FCarry.Copy(S, 0, c, m);
+    }
+    FJoined->SetSamplingFrequency(FVariable->SamplingFrequency());
+    FDown->SetInputSignal(FJoined.get());
+    UpdateInner(*FDown);
+}
+
 TPipeState TSignalVariableRateConverter::ComputeStage() {
     TSignal* src = Input();
     if (src == nullptr) return pipeOK;
@@ -358,8 +383,7 @@ TPipeState TSignalVariableRateConverter::ComputeStage() {
     UpdateInner(*FUp);
     FVariable->SetInputSignal(FUp.get());
     UpdateInner(*FVariable);
-    FDown->SetInputSignal(FVariable.get());
-    UpdateInner(*FDown);
+    Decimate(FVariable->Data());
     Data().Copy(FDown->Data());
     // The block's mean ratio from its first and last positions.
     const TVec& r = *FRateVector;

@@ -106,13 +106,15 @@ private:
 //     RateVector[i] (band-limited, no further delay);
 //   the decimator by D ("_DownSample"): the low-pass at the output band edge, every D-th
 //     sample kept. Output sample k is intermediate sample (k - FilterDelay)·D, FilterDelay
-//     being the decimator's delay in output samples.
+//     being the decimator's delay in output samples. The decimator takes whole groups of
+//     D: samples short of a group wait for the next block, so a block may hold any number
+//     of positions.
 // The up-sampled stream holds only the input band, so the variable stage never aliases
 // while the ratio stays at or above MinFactor; below it the intermediate stream aliases.
-// Per block of n input samples, RateVector.Length must be a multiple of D and every
-// position must lie within -IntegerFilterDelay/U .. n - IntegerFilterDelay/U (earlier
-// times are gone from the history, later ones are not filtered yet); a block that breaks
-// either is refused before any stage takes it. SamplingFrequency reports the block's
+// Per block of n input samples every position must lie within -IntegerFilterDelay/U ..
+// n - IntegerFilterDelay/U (earlier times are gone from the history, later ones are not
+// filtered yet), else the block is refused with "RateVector[i] = p outside lo .. hi"
+// before any stage takes it. SamplingFrequency reports the block's
 // mean ratio: the input rate / (D × the mean step of its positions). The stages keep
 // their states between blocks, so consecutive blocks convert as one stream.
 class TSignalVariableRateConverter : public TSignalRateConverter {
@@ -149,12 +151,18 @@ protected:
     // ResampleVector := RateVector × U + IntegerFilterDelay for a block of N input samples,
     // after checking the block's rules.
     void PlacePositions(int N);
+    // The decimator's block: the samples carried from the last block followed by S, whole
+    // groups of D; the rest is carried to the next block.
+    void Decimate(const TVec& S);
 
 private:
     std::unique_ptr<TVec> FRateVector;
     std::unique_ptr<TSignalInterpolator> FUp;
     std::unique_ptr<TSignalDecimator> FDown;
     std::unique_ptr<TVariableBandlimitedInterpolator> FVariable;
+    // The decimator's input, and the intermediate samples short of a whole group of D.
+    std::unique_ptr<TSignal> FJoined;
+    TVec FCarry;
     double FMaxFactor = 1;
     double FMinFactor = 1;
     int32_t FIntegerFilterDelay = 0;
