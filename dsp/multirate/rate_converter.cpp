@@ -342,19 +342,33 @@ void TSignalVariableRateConverter::PlacePositions(int N) {
     q.Size(m, false);
     const TSample* p = r.Values();
     TSample* qv = q.Values();
+    // One pass that only notes whether a position is out (NaN included); the message
+    // looks for the first one.
+    bool out = false;
     for (int i = 0; i < m; ++i) {
-        if (!(p[i] >= lo && p[i] <= hi))
-            RaiseKorvaneError("RateVector[" + std::to_string(i) + "] = " + SampleToStr(p[i]) + " outside " +
-                              SampleToStr(static_cast<TSample>(lo)) + " .. " + SampleToStr(static_cast<TSample>(hi)));
-        qv[i] = static_cast<TSample>(std::clamp(p[i] * static_cast<double>(U) + d, 0.0, double(N) * U));
+        out |= !(p[i] >= lo && p[i] <= hi);
+        qv[i] = static_cast<TSample>(p[i] * static_cast<double>(U) + d);
     }
+    if (out)
+        for (int i = 0; i < m; ++i)
+            if (!(p[i] >= lo && p[i] <= hi))
+                RaiseKorvaneError("RateVector[" + std::to_string(i) + "] = " + SampleToStr(p[i]) + " outside " +
+                                  SampleToStr(static_cast<TSample>(lo)) + " .. " +
+                                  SampleToStr(static_cast<TSample>(hi)));
 }
 
-void TSignalVariableRateConverter::Decimate(const TVec& S) {
+void TSignalVariableRateConverter::Decimate() {
+    const TVec& S = FVariable->Data();
     const int D = FDown->Factor();
     const bool cplx = S.IsComplex();
     if (FCarry.IsComplex() != cplx) FCarry.Size(0, cplx);
     const int c = FCarry.Length(), m = S.Length(), total = c + m, take = total - total % D;
+    if (c == 0 && take == m) {
+        // Whole groups and nothing carried: the decimator reads the variable stage.
+        FDown->SetInputSignal(FVariable.get());
+        UpdateInner(*FDown);
+        return;
+    }
     // carry ++ S: its first take samples to the decimator, the rest carried.
     TVec& joined = FJoined->Data();
     joined.Size(take, cplx);
@@ -383,7 +397,7 @@ TPipeState TSignalVariableRateConverter::ComputeStage() {
     UpdateInner(*FUp);
     FVariable->SetInputSignal(FUp.get());
     UpdateInner(*FVariable);
-    Decimate(FVariable->Data());
+    Decimate();
     Data().Copy(FDown->Data());
     // The block's mean ratio from its first and last positions.
     const TVec& r = *FRateVector;

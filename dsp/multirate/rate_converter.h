@@ -114,9 +114,10 @@ private:
 // Per block of n input samples every position must lie within -IntegerFilterDelay/U ..
 // n - IntegerFilterDelay/U (earlier times are gone from the history, later ones are not
 // filtered yet), else the block is refused with "RateVector[i] = p outside lo .. hi"
-// before any stage takes it. SamplingFrequency reports the block's
-// mean ratio: the input rate / (D × the mean step of its positions). The stages keep
-// their states between blocks, so consecutive blocks convert as one stream.
+// before any stage takes it; a block must also give the variable stage at least its
+// filter length (n·U >= L). SamplingFrequency reports the block's mean ratio: the input
+// rate / (D × the mean step of its positions). The stages keep their states between
+// blocks, so consecutive blocks convert as one stream.
 class TSignalVariableRateConverter : public TSignalRateConverter {
     WAVEMIRE_PUBLISHED(TSignalVariableRateConverter)
 
@@ -151,9 +152,9 @@ protected:
     // ResampleVector := RateVector × U + IntegerFilterDelay for a block of N input samples,
     // after checking the block's rules.
     void PlacePositions(int N);
-    // The decimator's block: the samples carried from the last block followed by S, whole
-    // groups of D; the rest is carried to the next block.
-    void Decimate(const TVec& S);
+    // The decimator's block: the samples carried from the last block followed by the
+    // variable stage's, whole groups of D; the rest is carried to the next block.
+    void Decimate();
 
 private:
     std::unique_ptr<TVec> FRateVector;
