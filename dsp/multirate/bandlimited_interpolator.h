@@ -63,7 +63,8 @@ protected:
     // Resamples the block In into Data, Count outputs, and keeps its last L samples for
     // the next block. Place(i, j, b) tells where output i lies: the window of its L taps
     // starts at j (0 .. n) in the history-and-block sequence, b in [0, 1) is the
-    // distance from the output's instant forward to sample j.
+    // distance from the output's instant forward to sample j. Defined beside the two
+    // stages' update steps, its only callers.
     template <class TPlace>
     void ResampleBlock(const TVec& In, int Count, TPlace Place);
     // J := ceil(T), B := J - T.
