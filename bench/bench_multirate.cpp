@@ -7,7 +7,10 @@
 //   17-tap dot product plus the 34-element scale-and-add per output sample (separate
 //   kernel calls), on phases of the same coefficient table; goal 1.5x;
 // - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
-//   least 3x resample_poly(x, 147, 160).
+//   least 3x resample_poly(x, 147, 160);
+// - 48 to 44.1 kHz through the variable-ratio converter held at that ratio (MinFactor 0.5,
+//   MaxFactor 1: up by 2, the variable stage, down by 2) beside the rate converter, the
+//   two alternated in one run; goal within 2x.
 // The summary (bench/summary.py) times resample_poly on the same blocks in the same run.
 #include <benchmark/benchmark.h>
 
@@ -147,5 +150,42 @@ void Converter48To44(benchmark::State& state) {
     state.counters["bandlimited_stage_ns"] = nsSince(t0);
 }
 BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
+
+void VariableBesideFixedConverter(benchmark::State& state) {
+    TVec x;
+    FillNoise(x, Block, 5);
+    TFed fed(x, 48000);
+    const double ratio = 44100.0 / 48000;
+    TSignalRateConverter fixed(nullptr);
+    fixed.SetFactor(ratio);
+    fixed.SetInputSignal(&fed.In);
+    TSignalVariableRateConverter variable(nullptr);
+    variable.SetMinFactor(0.5);
+    variable.SetMaxFactor(1);
+    variable.SetInputSignal(&fed.In);
+    variable.Initialize();
+    // The positions of one block at the constant ratio, as far as the block reaches, in
+    // whole groups of D (every update takes the same block and the same positions, so an
+    // odd count would alternate the decimator's block length and time reallocations).
+    const int D = variable.DownSample().Factor();
+    const double lag = double(variable.IntegerFilterDelay()) / variable.UpSample().Factor();
+    const int count = static_cast<int>((Block - lag) * ratio) * D;
+    TVec rate;
+    rate.Size(count, false);
+    for (int i = 0; i < count; ++i) rate.Values()[i] = static_cast<TSample>(i / (ratio * D));
+    variable.SetRateVector(&rate);
+    Alternate(
+        state, "fixed_converter_ns",
+        [&] {
+            variable.Update();
+            benchmark::DoNotOptimize(variable.Data().Values());
+        },
+        [&] {
+            fixed.Update();
+            benchmark::DoNotOptimize(fixed.Data().Values());
+        });
+    state.counters["ours_input_Msamples_per_s"] = Block / state.counters["ours_ns"] * 1e3;
+}
+BENCHMARK(VariableBesideFixedConverter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

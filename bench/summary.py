@@ -100,6 +100,8 @@ HEADLINES = [
         "scipy resample_poly", 1 / 3),
     Row("dsp", "multirate", "48 to 44.1 kHz", "65536", "Converter48To44", "peer:resample_poly_147_160",
         "scipy resample_poly", 1 / 3),
+    Row("dsp", "multirate", "variable ratio at 44.1/48", "65536", "VariableBesideFixedConverter:ours_ns",
+        "VariableBesideFixedConverter:fixed_converter_ns", "fixed converter", 2),
     Row("dsp", "dsp_filter_design", "Remez", "2047", "BM_Remez/2047:ours_us", "BM_Remez/2047:bare_passes_us",
         "bare passes", 1.5),
     Row("dsp", "dsp_filter_design", "elliptic design", "order 8", "BM_EllipticBandpass8/1",

@@ -11,6 +11,7 @@
 #include "numeric/core/errors.h"
 #include "numeric/kernels/vector_steps.h"
 #include "numeric/kernels/wide_loops.h"
+#include "numeric/math/number_text.h"
 #include "platform/float_int.h"
 
 namespace {
@@ -170,15 +171,26 @@ void TBandlimitedInterpolator::Reset() {
     FPrepared = false;
 }
 
-TPipeState TBandlimitedInterpolator::ComputeStage() {
-    TSignal* src = Input();
-    if (src == nullptr) return pipeOK;
+void TBandlimitedInterpolator::BeginBlock(const TVec& In) {
     if (!FPrepared) PrepareFilter();
-    const TVec& in = src->Data();
+    if (In.Length() < FFilterLength) RaiseKorvaneError("Input.Length < FilterLength");
+}
+
+void TBandlimitedInterpolator::SplitPosition(double T, int& J, double& B) {
+    double jf = std::floor(T);
+    B = 0;
+    if (T > jf) {
+        jf += 1;
+        B = jf - T;
+    }
+    J = static_cast<int>(jf);
+}
+
+template <class TPlace>
+void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace Place) {
     const int L = FFilterLength, P = FImpulseFactor;
-    const int n = in.Length();
-    if (n < L) RaiseKorvaneError("Input.Length < FilterLength");
-    const bool cplx = in.IsComplex();
+    const int n = In.Length();
+    const bool cplx = In.IsComplex();
 
     // The last L samples of the previous block followed by the first L of this one:
     // outputs whose taps straddle the border read them here, the others read the block.
@@ -190,15 +202,10 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
         else
             seam.Values()[i] = FHistory->IsComplex() ? FHistory->CValues()[i].Re : FHistory->Values()[i];
     }
-    seam.Copy(in, 0, L, L);
+    seam.Copy(In, 0, L, L);
 
-    const double R = FResampleFactor;
-    const double span = std::floor((n - FPosition) * R);
-    if (!(span < static_cast<double>(MaxOutputCount)))
-        RaiseKorvaneError("Resampled block too long: " + std::to_string(span + 1) + " samples exceed the vector limit");
-    const int count = FloatToIntSaturate<int>(span, TIntRounding::Trunc) + 1;
     TVec& out = Data();
-    out.Size(count, cplx);
+    out.Size(Count, cplx);
 
     const TSample* slopes = FCoefficients->Values();
     const TSample* values = slopes + L * P;
@@ -206,26 +213,15 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
     TSample* taps = FTaps.Values();
     // Window start j (0 .. n) of every output, in samples of the seam; the phase c and
     // the interpolation weight a between its slope and value rows.
-    const double position = FPosition;
-    auto place = [=](int i, int& j, int& c, TSample& a) {
-        const double t = i / R + position;
-        double jf = std::floor(t);
-        double b = 0;
-        if (t > jf) {
-            jf += 1;
-            b = jf - t;
-        }
-        j = static_cast<int>(jf);
-        if (i == count - 1 && j > n) {
-            j = n;
-            b = 0;
-        }
+    auto place = [&](int i, int& j, int& c, TSample& a) {
+        double b;
+        Place(i, j, b);
         c = std::min(static_cast<int>(P * b), P - 1);
         a = static_cast<TSample>(b - breaks[c]);
     };
     if (cplx) {
-        const TCplx* x = in.CValues();
-        for (int i = 0; i < count; ++i) {
+        const TCplx* x = In.CValues();
+        for (int i = 0; i < Count; ++i) {
             int j, c;
             TSample a;
             place(i, j, c, a);
@@ -238,7 +234,7 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
             kernels::DotProd(taps, j <= L ? seam.CValues() + j : x + (j - L), L, out.CValues() + i);
         }
     } else {
-        const TSample* x = in.Values();
+        const TSample* x = In.Values();
         const TSample* sx = seam.Values();
         TSample* y = out.Values();
         // The places of a batch of outputs first, then the sums four at a time.
@@ -248,8 +244,8 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
         const TSample* xp[Batch];
         TSample ap[Batch];
         kernels::wide::RunWide([&] {
-            for (int i0 = 0; i0 < count; i0 += Batch) {
-                const int m = std::min(Batch, count - i0);
+            for (int i0 = 0; i0 < Count; i0 += Batch) {
+                const int m = std::min(Batch, Count - i0);
                 for (int q = 0; q < m; ++q) {
                     int j, c;
                     place(i0 + q, j, c, ap[q]);
@@ -264,8 +260,30 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
         });
     }
     FHistory->Size(L, cplx);
-    FHistory->Copy(in, n - L, 0, L);
-    FPosition = std::max(0.0, L + (count / R + FPosition) - (L + n));
+    FHistory->Copy(In, n - L, 0, L);
+}
+
+TPipeState TBandlimitedInterpolator::ComputeStage() {
+    TSignal* src = Input();
+    if (src == nullptr) return pipeOK;
+    const TVec& in = src->Data();
+    BeginBlock(in);
+    const int n = in.Length();
+    const double R = FResampleFactor;
+    const double span = std::floor((n - FPosition) * R);
+    if (!(span < static_cast<double>(MaxOutputCount)))
+        RaiseKorvaneError("Resampled block too long: " + std::to_string(span + 1) + " samples exceed the vector limit");
+    const int count = FloatToIntSaturate<int>(span, TIntRounding::Trunc) + 1;
+    const double position = FPosition;
+    ResampleBlock(in, count, [=](int i, int& j, double& b) {
+        SplitPosition(i / R + position, j, b);
+        // Rounding may carry the last output a hair past the block: it reads the block's end.
+        if (i == count - 1 && j > n) {
+            j = n;
+            b = 0;
+        }
+    });
+    FPosition = std::max(0.0, FFilterLength + (count / R + FPosition) - (FFilterLength + n));
     SetSamplingFrequency(src->SamplingFrequency() * R);
     return pipeOK;
 }
@@ -285,4 +303,24 @@ TVariableBandlimitedInterpolator::TVariableBandlimitedInterpolator(TComponent* A
 void TVariableBandlimitedInterpolator::SetResampleVector(const TVec* Value) {
     if (Value == nullptr || Value == FResampleVector.get()) return;
     FResampleVector->Copy(*Value);
+}
+
+TPipeState TVariableBandlimitedInterpolator::ComputeStage() {
+    TSignal* src = Input();
+    if (src == nullptr) return pipeOK;
+    const TVec& in = src->Data();
+    BeginBlock(in);
+    const int n = in.Length();
+    const TVec& q = *FResampleVector;
+    if (q.IsComplex()) RaiseKorvaneError("ResampleVector must be real");
+    // Every position is checked before the block is taken, so a refused block leaves the
+    // stream where it was.
+    const TSample* qv = q.Values();
+    for (int i = 0; i < q.Length(); ++i)
+        if (!(qv[i] >= 0 && qv[i] <= n))
+            RaiseKorvaneError("ResampleVector[" + std::to_string(i) + "] = " + SampleToStr(qv[i]) + " outside 0 .. " +
+                              std::to_string(n));
+    ResampleBlock(in, q.Length(), [qv](int i, int& j, double& b) { SplitPosition(qv[i], j, b); });
+    SetSamplingFrequency(src->SamplingFrequency() * ResampleFactor());
+    return pipeOK;
 }

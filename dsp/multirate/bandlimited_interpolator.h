@@ -7,6 +7,9 @@
 // The output lags the input by (L + 1)/2 input samples (FilterDelay): the first block
 // yields one output more than ResampleFactor × its length, starting at input time
 // -(L + 1)/2.
+//
+// TVariableBandlimitedInterpolator takes the same filter to positions given per output
+// sample instead of a fixed step.
 #pragma once
 
 #include <memory>
@@ -55,6 +58,17 @@ class TBandlimitedInterpolator : public TSignal {
 
 protected:
     TPipeState ComputeStage() override;
+    // Prepares when needed and checks the block's length ("Input.Length < FilterLength").
+    void BeginBlock(const TVec& In);
+    // Resamples the block In into Data, Count outputs, and keeps its last L samples for
+    // the next block. Place(i, j, b) tells where output i lies: the window of its L taps
+    // starts at j (0 .. n) in the history-and-block sequence, b in [0, 1) is the
+    // distance from the output's instant forward to sample j. Defined beside the two
+    // stages' update steps, its only callers.
+    template <class TPlace>
+    void ResampleBlock(const TVec& In, int Count, TPlace Place);
+    // J := ceil(T), B := J - T.
+    static void SplitPosition(double T, int& J, double& B);
 
 private:
     double FResampleFactor = 1;
@@ -74,8 +88,19 @@ private:
     TVec FTaps;
 };
 
-// Holds per-sample resampling positions; its resampling step is not defined and leaves
-// Data unchanged.
+// Resampling at positions given for every output sample (ResampleVector), with the same
+// prototype and the same per-sample method as TBandlimitedInterpolator: the L taps for an
+// output's fractional position are interpolated linearly between the two neighbouring
+// prototype phases, and the output is their dot product with the input around it.
+//
+// Positions are in input samples and count per block, in the coordinates of the stage's
+// delayed output: position q of a block of n samples gives the input at time
+// q - FilterDelay after the block's first sample (earlier times read the history, zeros
+// before the first block). Every q must lie within 0 .. n, else the block is refused
+// with "ResampleVector[i] = q outside 0 .. n" before anything is taken from it. Data
+// holds one sample per position; SamplingFrequency reports the input rate times
+// ResampleFactor, the nominal ratio. The history carries over, so consecutive blocks are
+// one stream; positions need not increase.
 class TVariableBandlimitedInterpolator : public TBandlimitedInterpolator {
     WAVEMIRE_PUBLISHED(TVariableBandlimitedInterpolator)
 
@@ -87,7 +112,7 @@ class TVariableBandlimitedInterpolator : public TBandlimitedInterpolator {
     void SetResampleVector(const TVec* Value);
 
 protected:
-    TPipeState ComputeStage() override { return pipeOK; }
+    TPipeState ComputeStage() override;
 
 private:
     std::unique_ptr<TVec> FResampleVector;

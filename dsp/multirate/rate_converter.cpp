@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "numeric/core/errors.h"
+#include "numeric/math/number_text.h"
 #include "platform/float_int.h"
 
 namespace {
@@ -269,7 +271,8 @@ const TClassInfo& TSignalVariableRateConverter::StaticClassInfo() {
 TSignalVariableRateConverter::TSignalVariableRateConverter(TComponent* AOwner)
     : TSignalRateConverter(AOwner), FRateVector(std::make_unique<TVec>()),
       FUp(std::make_unique<TSignalInterpolator>(nullptr)), FDown(std::make_unique<TSignalDecimator>(nullptr)),
-      FVariable(std::make_unique<TVariableBandlimitedInterpolator>(nullptr)) {}
+      FVariable(std::make_unique<TVariableBandlimitedInterpolator>(nullptr)),
+      FJoined(std::make_unique<TSignal>(nullptr)) {}
 
 TSignalVariableRateConverter::~TSignalVariableRateConverter() = default;
 
@@ -291,6 +294,7 @@ void TSignalVariableRateConverter::SetMinFactor(double Value) {
 
 void TSignalVariableRateConverter::Initialize() {
     auto setCommon = [&](TSignalMultiRate& S) {
+        S.Reset();
         S.SetAudioSignal(AudioSignal());
         S.SetRipple(Ripple());
         S.SetTransBW(TransBW());
@@ -299,11 +303,108 @@ void TSignalVariableRateConverter::Initialize() {
     FUp->SetName(Name() + "_UpSample");
     setCommon(*FUp);
     FUp->SetFactor(FloatToIntSaturate<int>(FMaxFactor / FMinFactor));
+    FVariable->Reset();
     FVariable->SetResampleFactor(1);
+    FVariable->SetRipple(Ripple());
     FDown->SetName(Name() + "_DownSample");
     setCommon(*FDown);
+    FDown->SetEnvelopeFactor(0);
+    FDown->SetLastStageFilterOnly(false);
     FDown->SetFactor(std::fabs(FMinFactor - 1) < 0.00001 ? 1 : FloatToIntSaturate<int>(1 / FMinFactor));
     FDown->SetScaleFactor(ScaleFactor());
     FIntegerFilterDelay = FloatToIntSaturate<int>(FUp->FilterDelay() + FVariable->FilterDelay());
+    FFilterDelay = FDown->FilterDelay();
+    FCarry.Size(0, false);
     FInitialized = true;
+}
+
+void TSignalVariableRateConverter::Reset() {
+    TSignalRateConverter::Reset();
+    FUp->Reset();
+    FVariable->Reset();
+    FDown->Reset();
+    FCarry.Size(0, false);
+}
+
+void TSignalVariableRateConverter::PlacePositions(int N) {
+    const int U = FUp->Factor();
+    const TVec& r = *FRateVector;
+    if (r.IsComplex()) RaiseKorvaneError("RateVector must be real");
+    const int m = r.Length();
+    const int L = FVariable->FilterLength();
+    if (static_cast<int64_t>(N) * U < L)
+        RaiseKorvaneError("Input.Length < " + std::to_string((L + U - 1) / U) + " (too short to up-sample)");
+    // The stream the variable stage reads lags the input by d up-sampled samples: input
+    // time p sits at position p·U + d of the block, which must lie within 0 .. N·U.
+    const double d = FIntegerFilterDelay;
+    const double lo = -d / U, hi = N - d / U;
+    TVec& q = FVariable->ResampleVector();
+    q.Size(m, false);
+    const TSample* p = r.Values();
+    TSample* qv = q.Values();
+    // One pass that only notes whether a position is out (NaN included); the message
+    // looks for the first one.
+    bool out = false;
+    for (int i = 0; i < m; ++i) {
+        out |= !(p[i] >= lo && p[i] <= hi);
+        qv[i] = static_cast<TSample>(p[i] * static_cast<double>(U) + d);
+    }
+    if (out)
+        for (int i = 0; i < m; ++i)
+            if (!(p[i] >= lo && p[i] <= hi))
+                RaiseKorvaneError("RateVector[" + std::to_string(i) + "] = " + SampleToStr(p[i]) + " outside " +
+                                  SampleToStr(static_cast<TSample>(lo)) + " .. " +
+                                  SampleToStr(static_cast<TSample>(hi)));
+}
+
+void TSignalVariableRateConverter::Decimate() {
+    const TVec& S = FVariable->Data();
+    const int D = FDown->Factor();
+    const bool cplx = S.IsComplex();
+    if (FCarry.IsComplex() != cplx) FCarry.Size(0, cplx);
+    const int c = FCarry.Length(), m = S.Length(), total = c + m, take = total - total % D;
+    if (c == 0 && take == m) {
+        // Whole groups and nothing carried: the decimator reads the variable stage.
+        FDown->SetInputSignal(FVariable.get());
+        UpdateInner(*FDown);
+        return;
+    }
+    // carry ++ S: its first take samples to the decimator, the rest carried.
+    TVec& joined = FJoined->Data();
+    joined.Size(take, cplx);
+    const int fromCarry = std::min(c, take);
+    if (fromCarry > 0) joined.Copy(FCarry, 0, 0, fromCarry);
+    if (take > fromCarry) joined.Copy(S, 0, fromCarry, take - fromCarry);
+    if (take >= c) {
+        FCarry.Size(total - take, cplx);
+        if (total > take) FCarry.Copy(S, take - c, 0, total - take);
+    } else {
+        FCarry.Resize(total);
+        FCarry.Copy(S, 0, c, m);
+    }
+    FJoined->SetSamplingFrequency(FVariable->SamplingFrequency());
+    FDown->SetInputSignal(FJoined.get());
+    UpdateInner(*FDown);
+}
+
+TPipeState TSignalVariableRateConverter::ComputeStage() {
+    TSignal* src = Input();
+    if (src == nullptr) return pipeOK;
+    if (!FInitialized) Initialize();
+    const int n = src->Data().Length();
+    PlacePositions(n);
+    FUp->SetInputSignal(src);
+    UpdateInner(*FUp);
+    FVariable->SetInputSignal(FUp.get());
+    UpdateInner(*FVariable);
+    Decimate();
+    Data().Copy(FDown->Data());
+    // The block's mean ratio from its first and last positions.
+    const TVec& r = *FRateVector;
+    const int m = r.Length();
+    if (m > 1) {
+        const double span = static_cast<double>(r.Values()[m - 1]) - r.Values()[0];
+        if (span > 0) SetSamplingFrequency(src->SamplingFrequency() * (m - 1) / (FDown->Factor() * span));
+    }
+    return pipeOK;
 }

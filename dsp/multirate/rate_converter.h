@@ -94,9 +94,30 @@ private:
     bool FHalfBand = false;
 };
 
-// A converter whose ratio may vary along the signal between MinFactor and MaxFactor: its
-// settings and planning only; the per-sample resampling it would drive is not defined,
-// so its update step leaves Data unchanged.
+// A converter whose ratio may vary along the signal, between MinFactor and MaxFactor. The
+// caller says where every sample is taken: RateVector holds, for each sample of the
+// intermediate stream (D = 1/MinFactor times the output rate), the input time at which it
+// is taken, in input samples counted from the first sample of the current block. A local
+// ratio r (output rate / input rate) is a position step of 1/(r·D). The chain:
+//   the interpolator by U = MaxFactor/MinFactor ("_UpSample");
+//   the variable band-limited stage at ResampleVector := RateVector × U + IntegerFilterDelay:
+//     the delay of the two stages in up-sampled samples moves every position to where the
+//     filtered stream holds that input time, so intermediate sample i is the input at
+//     RateVector[i] (band-limited, no further delay);
+//   the decimator by D ("_DownSample"): the low-pass at the output band edge, every D-th
+//     sample kept. Output sample k is intermediate sample (k - FilterDelay)·D, FilterDelay
+//     being the decimator's delay in output samples. The decimator takes whole groups of
+//     D: samples short of a group wait for the next block, so a block may hold any number
+//     of positions.
+// The up-sampled stream holds only the input band, so the variable stage never aliases
+// while the ratio stays at or above MinFactor; below it the intermediate stream aliases.
+// Per block of n input samples every position must lie within -IntegerFilterDelay/U ..
+// n - IntegerFilterDelay/U (earlier times are gone from the history, later ones are not
+// filtered yet), else the block is refused with "RateVector[i] = p outside lo .. hi"
+// before any stage takes it; a block must also give the variable stage at least its
+// filter length (n·U >= L). SamplingFrequency reports the block's mean ratio: the input
+// rate / (D × the mean step of its positions). The stages keep their states between
+// blocks, so consecutive blocks convert as one stream.
 class TSignalVariableRateConverter : public TSignalRateConverter {
     WAVEMIRE_PUBLISHED(TSignalVariableRateConverter)
 
@@ -113,9 +134,12 @@ class TSignalVariableRateConverter : public TSignalRateConverter {
     // 1 / (the smallest power of two at or above Round(1/Value)), at most 1.
     double MinFactor() const { return FMinFactor; }
     void SetMinFactor(double Value);
+    // The delay of the interpolator and the variable stage, in up-sampled samples.
     int IntegerFilterDelay() const { return FIntegerFilterDelay; }
 
+    // Plans the three stages afresh (their streams start anew).
     void Initialize() override;
+    void Reset() override;
     const TSignalInterpolator& UpSample() const { return *FUp; }
     TSignalInterpolator& UpSample() { return *FUp; }
     const TSignalDecimator& DownSample() const { return *FDown; }
@@ -124,13 +148,22 @@ class TSignalVariableRateConverter : public TSignalRateConverter {
     TVariableBandlimitedInterpolator& VariableStage() { return *FVariable; }
 
 protected:
-    TPipeState ComputeStage() override { return pipeOK; }
+    TPipeState ComputeStage() override;
+    // ResampleVector := RateVector × U + IntegerFilterDelay for a block of N input samples,
+    // after checking the block's rules.
+    void PlacePositions(int N);
+    // The decimator's block: the samples carried from the last block followed by the
+    // variable stage's, whole groups of D; the rest is carried to the next block.
+    void Decimate();
 
 private:
     std::unique_ptr<TVec> FRateVector;
     std::unique_ptr<TSignalInterpolator> FUp;
     std::unique_ptr<TSignalDecimator> FDown;
     std::unique_ptr<TVariableBandlimitedInterpolator> FVariable;
+    // The decimator's input, and the intermediate samples short of a whole group of D.
+    std::unique_ptr<TSignal> FJoined;
+    TVec FCarry;
     double FMaxFactor = 1;
     double FMinFactor = 1;
     int32_t FIntegerFilterDelay = 0;

@@ -2,6 +2,7 @@
 // every class is registered under its name.
 #include "dsp/multirate/envelope_detector.h"
 #include "dsp/multirate/modulation.h"
+#include "dsp/multirate/rate_converter.h"
 #include "platform/class_registry.h"
 #include "platform/streams.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
@@ -77,6 +78,54 @@ TEST(Persistence, ConverterInterpolatorAndModulatorSettings) {
     auto d = RoundTrip(i);
     EXPECT_EQ(d->Factor(), 32);
     EXPECT_EQ(d->TransBW(), 0.05);
+}
+
+// The variable-ratio converter and its variable stage: the settings come back, and the
+// loaded converter plans the same chain and converts a block to the same samples.
+TEST(Persistence, VariableConverterAndStageSettings) {
+    MultiRateStartup();
+    TSignalVariableRateConverter v(nullptr);
+    v.SetMaxFactor(8);
+    v.SetMinFactor(0.25);
+    v.SetRipple(1e-4);
+    v.SetTransBW(0.2);
+    v.SetScaleFactor(2);
+    v.SetAudioSignal(false);
+    auto b = RoundTrip(v);
+    EXPECT_EQ(b->MaxFactor(), 8);
+    EXPECT_EQ(b->MinFactor(), 0.25);
+    EXPECT_EQ(b->Ripple(), 1e-4);
+    EXPECT_EQ(b->TransBW(), 0.2);
+    EXPECT_EQ(b->ScaleFactor(), 2);
+    EXPECT_FALSE(b->AudioSignal());
+    TSignal in(nullptr);
+    in.SetSamplingFrequency(1);
+    TVec x, rate;
+    FillSignal(x, 600);
+    in.SetData(&x);
+    rate.Size(700, false);
+    for (int i = 0; i < rate.Length(); ++i) rate.Values()[i] = static_cast<TSample>(0.75 * i - 4);
+    std::vector<std::vector<TSample>> out;
+    for (TSignalVariableRateConverter* c : {&v, b.get()}) {
+        c->SetInput(&in);
+        c->SetRateVector(&rate);
+        c->Update();
+        EXPECT_EQ(c->UpSample().Factor(), 32);
+        EXPECT_EQ(c->DownSample().Factor(), 4);
+        out.emplace_back(c->Data().Values(), c->Data().Values() + c->Data().Length());
+        c->SetInput(nullptr);
+    }
+    EXPECT_EQ(out[0].size(), 175u);
+    EXPECT_EQ(out[0], out[1]);
+
+    TVariableBandlimitedInterpolator s(nullptr);
+    s.SetResampleFactor(0.8);
+    s.SetRipple(1e-6);
+    s.SetScaleFactor(3);
+    auto t = RoundTrip(s);
+    EXPECT_EQ(t->ResampleFactor(), 0.8);
+    EXPECT_EQ(t->Ripple(), 1e-6);
+    EXPECT_EQ(t->ScaleFactor(), 3);
 }
 
 TEST(Persistence, ClassesAreRegistered) {
