@@ -105,6 +105,7 @@ std::vector<uint8_t> FormatChunkBody(const TACMWaveFormat& Src) {
 // decoder again (for GSM 6.10 that drops its state there, once every 64 MiB: hours of
 // sound).
 constexpr int64_t ClaimedDataBytes = 64ll << 20;
+constexpr int64_t PortionBytes = 1ll << 20;
 
 struct TCodecFeed {
     std::vector<uint8_t> Header;
@@ -355,10 +356,11 @@ int TCodecStream::Convert(TCodecStreamHeader& Header) {
     const uint32_t blocks = Header.SrcLength / FBlockBytes;
     uint32_t dstBytes = 0;
     if (Size(blocks * FBlockBytes, dstBytes) != CodecNoError || dstBytes > Header.DstLength) return CodecNotPossible;
-    // A buffer larger than half the data libsndfile is shown goes in pieces.
-    const uint32_t piece = std::max<uint32_t>(uint32_t(FFeed->DataLength / 2 / FBlockBytes), 1);
-    for (uint32_t done = 0; done < blocks; done += piece) {
-        const uint32_t n = std::min(piece, blocks - done);
+    // A large buffer goes to libsndfile in portions of about 1 MiB, which keeps the copies
+    // made on the way small.
+    const uint32_t portion = std::max<uint32_t>(uint32_t(PortionBytes / FBlockBytes), 1);
+    for (uint32_t done = 0; done < blocks; done += portion) {
+        const uint32_t n = std::min(portion, blocks - done);
         if (!DecodeBlocks(Header.Src + size_t(done) * FBlockBytes, n,
                           Header.Dst + size_t(done) * FBlockFrames * FChannels * 2))
             return CodecNotPossible;

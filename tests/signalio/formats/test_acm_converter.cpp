@@ -158,13 +158,13 @@ TEST(AcmConverter, TheStreamCarriesStateFromOneBufferToTheNext) {
     acm.SuggestSampleCount(320);  // a buffer of the block align doubled up to 4096 bytes
     acm.SetSrcByteCount(65);      // a new size closes the header; the stream goes on
     acm.SetDstByteCount(640);
-    std::vector<int16_t> pieces;
+    std::vector<int16_t> parts;
     for (int b = 0; b < 20; ++b) {
         const std::vector<int16_t> one = ConvertRange(acm, f.Data, size_t(b) * 65, 65);
         ASSERT_EQ(one.size(), 320u);
-        pieces.insert(pieces.end(), one.begin(), one.end());
+        parts.insert(parts.end(), one.begin(), one.end());
     }
-    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(parts, whole);
     // A closed stream starts afresh: block 10 alone is not what it was after blocks 0 to 9.
     acm.StreamClose();
     EXPECT_FALSE(acm.StreamOpen());
@@ -276,8 +276,9 @@ TEST(AcmConverter, G711CodesAndBuffersLargerThanTheDecoderTakesAtOnce) {
         int16_t (*Value)(uint8_t);
         int32_t Count;
     };
-    // Every code of each law; the mu-law buffer of 34 MiB goes to libsndfile in pieces.
-    for (const TCase& c : {TCase{7, MuLawValue, 34 << 20}, TCase{6, ALawValue, 256}}) {
+    // Every code of each law; the mu-law buffer of 3 MiB and a little goes to libsndfile in
+    // portions of 1 MiB.
+    for (const TCase& c : {TCase{7, MuLawValue, (3 << 20) + 5}, TCase{6, ALawValue, 256}}) {
         SCOPED_TRACE(c.Tag);
         TACMConverter acm;
         acm.SrcFormat = PlainFormat(c.Tag, 1, 8000, 8, 1);
@@ -288,11 +289,16 @@ TEST(AcmConverter, G711CodesAndBuffersLargerThanTheDecoderTakesAtOnce) {
         acm.SetInitialByteCount(c.Count);
         acm.Convert();
         ASSERT_EQ(acm.FinalByteCount(), uint32_t(2 * c.Count));
+        int16_t table[256];
+        for (int code = 0; code < 256; ++code) table[code] = c.Value(static_cast<uint8_t>(code));
         const uint8_t* pcm = acm.DstData();
+        const uint8_t* codes = acm.SrcData();
+        int64_t wrong = 0, first = -1;
         for (int32_t i = 0; i < c.Count; ++i) {
             const auto got = static_cast<int16_t>(uint16_t(pcm[2 * i] | pcm[2 * i + 1] << 8));
-            ASSERT_EQ(got, c.Value(acm.SrcData()[i])) << "value " << i;
+            if (got != table[codes[i]] && wrong++ == 0) first = i;
         }
+        EXPECT_EQ(wrong, 0) << "first at value " << first;
     }
 }
 
