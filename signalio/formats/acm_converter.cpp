@@ -1,186 +1,192 @@
 #include "signalio/formats/acm_converter.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "numeric/core/errors.h"
-#include "platform/streams.h"
 
 namespace {
 
-// libsndfile calls back into C++ here: nothing may escape as an exception.
-sf_count_t StreamLength(void* User) {
-    try {
-        return static_cast<TStream*>(User)->Size();
-    } catch (...) {
-        return -1;
+// The texts of a failed suggestion, by code; the codec's own word for the rest.
+std::string SuggestErrorText(int Code, const std::string& Reason) {
+    switch (Code) {
+        case CodecInvalidHandle: return "The specified handle is invalid.";
+        case CodecInvalidFlag: return "At least one flag is invalid.";
+        case CodecInvalidParam: return "At least one parameter is invalid.";
+        default: return Reason;
     }
-}
-
-sf_count_t StreamSeek(sf_count_t Offset, int Whence, void* User) {
-    try {
-        const TSeekOrigin origin = Whence == SEEK_SET   ? TSeekOrigin::soBeginning
-                                   : Whence == SEEK_CUR ? TSeekOrigin::soCurrent
-                                                        : TSeekOrigin::soEnd;
-        return static_cast<TStream*>(User)->Seek(Offset, origin);
-    } catch (...) {
-        return -1;
-    }
-}
-
-sf_count_t StreamRead(void* Ptr, sf_count_t Count, void* User) {
-    try {
-        return static_cast<TStream*>(User)->Read(Ptr, Count);
-    } catch (...) {
-        return 0;
-    }
-}
-
-sf_count_t StreamWrite(const void*, sf_count_t, void*) { return 0; }
-
-sf_count_t StreamTell(void* User) {
-    try {
-        return static_cast<TStream*>(User)->Position();
-    } catch (...) {
-        return -1;
-    }
-}
-
-SF_VIRTUAL_IO StreamIO = {StreamLength, StreamSeek, StreamRead, StreamWrite, StreamTell};
-
-// The libsndfile subtype that holds data of a wave format tag (0 when none is known).
-int SubtypeOfTag(const TACMWaveFormat& Format) {
-    switch (Format.FormatTag()) {
-        case WAVE_FORMAT_PCM:
-            switch (Format.BitsPerSample()) {
-                case 8: return SF_FORMAT_PCM_U8;
-                case 16: return SF_FORMAT_PCM_16;
-                case 24: return SF_FORMAT_PCM_24;
-                case 32: return SF_FORMAT_PCM_32;
-                default: return 0;
-            }
-        case WAVE_FORMAT_IEEE_FLOAT: return Format.BitsPerSample() == 64 ? SF_FORMAT_DOUBLE : SF_FORMAT_FLOAT;
-        case 0x0002: return SF_FORMAT_MS_ADPCM;
-        case 0x0006: return SF_FORMAT_ALAW;
-        case 0x0007: return SF_FORMAT_ULAW;
-        case 0x0011: return SF_FORMAT_IMA_ADPCM;
-        case 0x0031: return SF_FORMAT_GSM610;
-        case 0x0040: return SF_FORMAT_G721_32;
-        case 0x0055: return SF_FORMAT_MPEG_LAYER_III;
-        default: return 0;
-    }
-}
-
-std::string SubtypeName(int Subtype) {
-    SF_FORMAT_INFO info{};
-    info.format = Subtype;
-    if (Subtype == 0 || sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) return {};
-    return info.name;
 }
 
 }  // namespace
 
-struct TACMConverter::TDecoder {
-    SNDFILE* File = nullptr;
-    SF_INFO Info{};
-    ~TDecoder() {
-        if (File) sf_close(File);
-    }
-};
-
 TACMConverter::TACMConverter() = default;
-TACMConverter::~TACMConverter() = default;
+
+TACMConverter::~TACMConverter() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Buffers
+
+void TACMConverter::SetSrcByteCount(int32_t Value) {
+    if (Value == FSrcByteCount) return;
+    HeaderClose();
+    FSrcData.assign(size_t(std::max(Value, 0)), 0);
+    FSrcByteCount = Value;
+}
+
+void TACMConverter::SetDstByteCount(uint32_t Value) {
+    if (Value == FDstByteCount) return;
+    HeaderClose();
+    FDstData.assign(Value, 0);
+    FDstByteCount = Value;
+}
+
+uint32_t TACMConverter::FinalByteCount() const {
+    if (PassesAsCopy()) return static_cast<uint32_t>(std::max(FInitialByteCount, 0));
+    return StreamHeader.DstLengthUsed;
+}
+
+// ---------------------------------------------------------------------------------
+// Formats
 
 void TACMConverter::SuggestPCMFormat() {
     DstFormat = SrcFormat;
-    if (SrcFormat.IsUncompressed()) return;
-    const uint16_t channels = SrcFormat.Channels();
-    DstFormat.SetFormatTag(WAVE_FORMAT_PCM);
-    DstFormat.SetBitsPerSample(16);
-    DstFormat.SetBlockAlign(static_cast<uint16_t>(channels * 2));
-    DstFormat.SetAvgBytesPerSec(SrcFormat.SamplesPerSec() * channels * 2u);
-    DstFormat.SetCbSize(0);
-    std::fill(DstFormat.Bytes + 18, DstFormat.Bytes + TACMWaveFormat::Size, uint8_t(0));
-}
-
-void TACMConverter::Open(TStream& Stream) {
-    Close();
-    FStream = &Stream;
-    FSeekable = true;
-    OpenDecoder();
-    FFrames = FDecoder->Info.frames;
-    FChannels = FDecoder->Info.channels;
-    FSubtype = FDecoder->Info.format & SF_FORMAT_SUBMASK;
-}
-
-void TACMConverter::OpenDecoder() {
-    FDecoder.reset();
-    FPosition = 0;
-    FStream->SetPosition(0);
-    auto d = std::make_unique<TDecoder>();
-    d->File = sf_open_virtual(&StreamIO, SFM_READ, &d->Info, FStream);
-    if (!d->File) {
-        FErrorStr = sf_strerror(nullptr);
-        RaiseKorvaneError("Error opening acm stream!");
-    }
-    if (d->Info.channels <= 0 || d->Info.frames < 0) {
-        FErrorStr = "the decoder reports no channels";
-        RaiseKorvaneError("Error opening acm stream!");
-    }
-    FDecoder = std::move(d);
-}
-
-bool TACMConverter::IsOpen() const { return FDecoder != nullptr; }
-
-void TACMConverter::Close() {
-    FDecoder.reset();
-    FStream = nullptr;
-    FFrames = 0;
-    FChannels = 0;
-    FSubtype = 0;
-    FPosition = 0;
-}
-
-void TACMConverter::SkipFrames(int64_t Count) {
-    constexpr int64_t Chunk = 4096;
-    FScratch.resize(static_cast<size_t>(Chunk * FChannels));
-    while (Count > 0) {
-        const sf_count_t got = sf_readf_short(FDecoder->File, FScratch.data(), std::min(Count, Chunk));
-        if (got <= 0) break;
-        FPosition += got;
-        Count -= got;
+    if (SrcFormat.IsExtensible() && SrcFormat.IsUncompressed()) return;
+    if (SrcFormat.FormatTag() != WAVE_FORMAT_IEEE_FLOAT) DstFormat.SetFormatTag(WAVE_FORMAT_PCM);
+    if (DstFormat == SrcFormat) return;
+    std::string reason;
+    const int code = CodecFormatSuggest(SrcFormat, DstFormat,
+                                        SuggestKeepFormatTag | SuggestKeepChannels | SuggestKeepSamplesPerSec, reason);
+    if (code != CodecNoError) {
+        FErrorStr = SuggestErrorText(code, reason);
+        RaiseKorvaneError("Error calling acmFormatSuggest!");
     }
 }
 
-int64_t TACMConverter::ReadFrames(int64_t Position, int64_t Count, int16_t* Dst) {
-    if (!FDecoder) RaiseKorvaneError("Error opening acm stream!");
-    if (Position < 0 || Count <= 0 || Position >= FFrames) return 0;
-    Count = std::min(Count, FFrames - Position);
-    if (Position != FPosition) {
-        bool placed = false;
-        if (FSeekable) {
-            if (sf_seek(FDecoder->File, Position, SEEK_SET) == Position) {
-                FPosition = Position;
-                placed = true;
-            } else {
-                // This codec reads forward only; start again from a known state.
-                FSeekable = false;
-                OpenDecoder();
-            }
-        }
-        if (!placed) {
-            if (Position < FPosition) OpenDecoder();
-            SkipFrames(Position - FPosition);
-            if (FPosition != Position) return 0;
+bool TACMConverter::SuggestFormat(bool ChannelCount, bool SamplingFrequency, bool BitCount, bool FormatTag) {
+    uint32_t flags = 0;
+    if (ChannelCount) flags |= SuggestKeepChannels;
+    if (SamplingFrequency) flags |= SuggestKeepSamplesPerSec;
+    if (BitCount) flags |= SuggestKeepBitsPerSample;
+    if (FormatTag) flags |= SuggestKeepFormatTag;
+    std::string reason;
+    const int code = CodecFormatSuggest(SrcFormat, DstFormat, flags, reason);
+    if (code == CodecNoError) return true;
+    FErrorStr = SuggestErrorText(code, reason);
+    return false;
+}
+
+bool TACMConverter::SuggestSampleCount(int32_t Count) {
+    InitializeStream();
+    if (Count < 0) Count = 1024;
+    int64_t src = int64_t(Count) * SrcFormat.BitsPerSample() / 8;
+    int64_t dst = int64_t(Count) * DstFormat.BitsPerSample() / 8;
+    bool exact = true;
+    if (PassesAsCopy()) {
+        src = std::max<int64_t>(SrcFormat.BlockAlign(), src);
+        dst = src;
+    } else {
+        uint32_t answer = 0;
+        const bool fits = src <= INT32_MAX && dst <= UINT32_MAX;
+        if (!fits || StreamHandle.Size(static_cast<uint32_t>(src), answer) != CodecNoError || answer != dst) {
+            // The codec cannot give Count samples from whole blocks: take buffers of whole
+            // blocks instead, the block align doubled up to at least 4096 bytes.
+            exact = false;
+            src = std::max<int64_t>(SrcFormat.BlockAlign(), 1);
+            while (src < 4096) src *= 2;
+            answer = 0;
+            if (StreamHandle.Size(static_cast<uint32_t>(src), answer) != CodecNoError || answer == 0)
+                RaiseKorvaneError("Problem with acmStreamSize!");
+            dst = answer;
         }
     }
-    const sf_count_t got = sf_readf_short(FDecoder->File, Dst, Count);
-    if (got <= 0) return 0;
-    FPosition += got;
-    return got;
+    if (src > INT32_MAX || dst > UINT32_MAX) RaiseKorvaneError("Problem with acmStreamSize!");
+    SetSrcByteCount(static_cast<int32_t>(src));
+    SetDstByteCount(static_cast<uint32_t>(dst));
+    return exact;
 }
+
+// ---------------------------------------------------------------------------------
+// The stream
+
+void TACMConverter::InitializeStream() {
+    if (PassesAsCopy() || FStreamInitialized) return;
+    std::string reason;
+    if (StreamHandle.Open(SrcFormat, DstFormat, reason) != CodecNoError) RaiseKorvaneError("Error opening acm stream!");
+    FStreamInitialized = true;
+}
+
+void TACMConverter::InitializeHeader() {
+    InitializeStream();
+    if (PassesAsCopy() || FHeaderInitialized) return;
+    StreamHeader = TCodecStreamHeader{};
+    StreamHeader.Src = FSrcData.data();
+    StreamHeader.SrcLength = static_cast<uint32_t>(std::max(FSrcByteCount, 0));
+    StreamHeader.Dst = FDstData.data();
+    StreamHeader.DstLength = FDstByteCount;
+    fSrcLengthBackup = StreamHeader.SrcLength;
+    if (StreamHandle.PrepareHeader(StreamHeader) != CodecNoError) RaiseKorvaneError("Error preparing acm header!");
+    FHeaderInitialized = true;
+}
+
+void TACMConverter::Initialize() {
+    InitializeStream();
+    InitializeHeader();
+}
+
+void TACMConverter::Convert() {
+    if (PassesAsCopy()) {
+        std::memcpy(FDstData.data(), FSrcData.data(), std::min<size_t>(FSrcData.size(), FDstData.size()));
+        return;
+    }
+    Initialize();
+    if (FSrcByteCount < FInitialByteCount) RaiseKorvaneError("FinitialByteCount > FSrcByteCount");
+    if (FInitialByteCount < 0) RaiseKorvaneError("Error converting with acm!");
+    StreamHeader.SrcLength = static_cast<uint32_t>(FInitialByteCount);
+    if (StreamHandle.Convert(StreamHeader) != CodecNoError) RaiseKorvaneError("Error converting with acm!");
+}
+
+void TACMConverter::HeaderClose() {
+    if (!FHeaderInitialized) return;
+    FHeaderInitialized = false;
+    StreamHeader.SrcLength = fSrcLengthBackup;
+    if (StreamHandle.UnprepareHeader(StreamHeader) != CodecNoError) RaiseKorvaneError("Error unpreparing acm header!");
+}
+
+void TACMConverter::StreamClose() {
+    // The stream closes even when the header would not unprepare.
+    std::string failure;
+    try {
+        HeaderClose();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (FStreamInitialized) {
+        FStreamInitialized = false;
+        if (StreamHandle.Close() != CodecNoError) RaiseKorvaneError("Error closing acm stream!");
+    }
+    if (!failure.empty()) RaiseKorvaneError(failure);
+}
+
+void TACMConverter::Close() { StreamClose(); }
+
+int64_t TACMConverter::BlockFrames() {
+    InitializeStream();
+    return PassesAsCopy() ? 1 : StreamHandle.BlockFrames();
+}
+
+bool TACMConverter::BlocksStandAlone() {
+    InitializeStream();
+    return PassesAsCopy() || StreamHandle.BlocksStandAlone();
+}
+
+// ---------------------------------------------------------------------------------
+// Names
 
 std::string TACMConverter::FormatDescription(const TACMWaveFormat& Format) const {
     return std::to_string(Format.SamplesPerSec()) + "Hz, " + std::to_string(Format.BitsPerSample()) +
@@ -190,13 +196,11 @@ std::string TACMConverter::FormatDescription(const TACMWaveFormat& Format) const
 
 std::string TACMConverter::FormatTagDescription(const TACMWaveFormat& Format) const {
     if (Format.IsExtensible()) return "Extended format";
-    int subtype = SubtypeOfTag(Format);
-    if (FDecoder && Format == SrcFormat) subtype = FSubtype;
-    std::string name = SubtypeName(subtype);
+    std::string name = CodecFormatTagName(Format);
     if (name.empty()) {
         char text[32];
         std::snprintf(text, sizeof text, "Format tag 0x%04X", static_cast<unsigned>(Format.FormatTag()));
         name = text;
     }
-    return name;
+    return name.substr(0, 48);
 }

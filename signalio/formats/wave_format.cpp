@@ -19,6 +19,7 @@
 #include "platform/streams.h"
 #include "signalio/formats/acm_converter.h"
 #include "signalio/formats/format_pair.h"
+#include "signalio/formats/wave_decoding.h"
 
 namespace {
 
@@ -280,8 +281,8 @@ namespace {
     RaiseKorvaneError(std::string("Error reading audio file: ") + e.what());
 }
 
-// Uncompressed data is read as stored; anything else through the reader's decoder, as
-// 16-bit PCM.
+// Uncompressed data is read as stored; anything else through the reader's converter, as
+// the PCM it suggests.
 class TWaveSource final : public TFormatSource {
 public:
     void Open(TFormatReadContext& Reader) override {
@@ -298,20 +299,16 @@ public:
             const TACMWaveFormat& src = w.Format;
             int channels = src.Channels();
             FDataOffset = w.DataOffset;
-            FCompressed = !src.IsUncompressed();
             int64_t frames = 0;
-            if (!FCompressed) {
+            if (src.IsUncompressed()) {
                 FPrecision = WavePrecision(src);
                 FFrameBytes = WaveSampleBytes(src) * channels;
                 FDataSize = w.DataSize / FFrameBytes * FFrameBytes;
                 frames = FDataSize / FFrameBytes;
             } else {
-                acm.Open(s);
-                channels = acm.Channels();
-                FPrecision = prSmallInt;
-                FFrameBytes = 2 * channels;
-                FDataSize = w.DataSize;
-                frames = acm.Frames();
+                FDecoding = std::make_unique<TWaveDecoding>(acm, s, w.DataOffset, w.DataSize);
+                FPrecision = WavePrecision(acm.DstFormat);
+                frames = FDecoding->Frames();
             }
             Reader.SetPrecision(FPrecision);
             Reader.SetRecordLength(frames);
@@ -328,8 +325,8 @@ public:
 
     void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) override {
         try {
-            if (FCompressed)
-                ReadDecoded(Reader, Position, Block);
+            if (FDecoding)
+                FDecoding->ReadBlock(Reader, Position, Block);
             else
                 ReadStored(Reader, Position, Block);
         } catch (const std::exception& e) {
@@ -366,25 +363,14 @@ private:
         }
     }
 
-    void ReadDecoded(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
-        const int length = Block.Length();
-        const int channels = Reader.ChannelCount();
-        const int64_t frames = (int64_t(length) + channels - 1) / channels;
-        FDecoded.resize(static_cast<size_t>(frames * channels));
-        const int64_t got = FAcm->ReadFrames(Position, frames, FDecoded.data());
-        const int n = static_cast<int>(std::min<int64_t>(got * channels, length));
-        if (n > 0) MemoryToSamples(FDecoded.data(), Block.Values(), n, prSmallInt, boLittleEndian);
-        if (n < length) Block.SetZero(n, length - n);
-    }
-
     std::unique_ptr<TFileStream> FStream;
     TACMConverter* FAcm = nullptr;
-    bool FCompressed = false;
+    // Compressed data, read through the converter.
+    std::unique_ptr<TWaveDecoding> FDecoding;
     TPrecision FPrecision = prSmallInt;
     int64_t FDataOffset = 0;
     int64_t FDataSize = 0;
     int FFrameBytes = 0;
-    std::vector<int16_t> FDecoded;
 };
 
 // The header is written at opening, the samples as they come, the LIST chunk and the

@@ -20,6 +20,7 @@ public:
     bool Complex() const override { return R.Complex(); }
     TPrecision Precision() const override { return R.FPrecision; }
     int64_t RecordLength() const override { return R.FRecordLength; }
+    bool ForceLength() const override { return R.FForceLength; }
     void SetPrecision(TPrecision Value) override { R.FPrecision = Value; }
     void SetChannelCount(int Value) override { R.SetChannelCount(Value); }
     void SetComplex(bool Value) override { R.SetComplex(Value); }

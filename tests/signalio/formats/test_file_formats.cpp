@@ -15,6 +15,7 @@
 #include "signalio/formats/header_file.h"
 #include "signalio/formats/record_files.h"
 #include "signalio/formats/wave_format.h"
+#include "tests/signalio/formats/codec_fixtures.h"
 
 namespace {
 namespace test_file_formats {
@@ -380,19 +381,18 @@ TEST(RiffWalker, PrecisionByContainer) {
 
 TEST(AcmConverter, DeliveryFormatAndTexts) {
     TACMConverter acm;
-    acm.SrcFormat.SetFormatTag(3);
-    acm.SrcFormat.SetChannels(2);
-    acm.SrcFormat.SetSamplesPerSec(48000);
-    acm.SrcFormat.SetBitsPerSample(32);
-    acm.SrcFormat.SetBlockAlign(8);
+    acm.SrcFormat = codec_test::PlainFormat(3, 2, 48000, 32, 8);
     acm.SuggestPCMFormat();
     EXPECT_TRUE(acm.DstFormat == acm.SrcFormat);
     EXPECT_EQ(acm.FormatDescription(acm.SrcFormat), "48000Hz, 32bit float, 2ch ");
     EXPECT_EQ(acm.FormatTagDescription(acm.SrcFormat), "32 bit float");
 
-    acm.SrcFormat.SetFormatTag(0x11);  // IMA ADPCM, 4 bits
+    acm.SrcFormat.SetFormatTag(0x11);  // IMA ADPCM, 4 bits, 1017 frames in a block
     acm.SrcFormat.SetBitsPerSample(4);
-    acm.SrcFormat.SetBlockAlign(512);
+    acm.SrcFormat.SetBlockAlign(1024);
+    acm.SrcFormat.SetCbSize(2);
+    acm.SrcFormat.Bytes[18] = 1017 & 0xFF;
+    acm.SrcFormat.Bytes[19] = 1017 >> 8;
     acm.SuggestPCMFormat();
     EXPECT_EQ(acm.DstFormat.FormatTag(), 1);
     EXPECT_EQ(acm.DstFormat.BitsPerSample(), 16);

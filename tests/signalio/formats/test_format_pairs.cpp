@@ -82,6 +82,7 @@ public:
     bool Complex() const override { return false; }
     TPrecision Precision() const override { return Prec; }
     int64_t RecordLength() const override { return Frames; }
+    bool ForceLength() const override { return true; }
     void SetPrecision(TPrecision Value) override { Prec = Value; }
     void SetChannelCount(int Value) override { Channels = Value; }
     void SetComplex(bool) override {}
