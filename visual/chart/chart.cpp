@@ -13,6 +13,7 @@
 
 #include "platform/text.h"
 #include "visual/chart/chart_tools.h"
+#include "visual/chart/detail/crisp_lines.h"
 
 namespace {
 
@@ -644,9 +645,16 @@ void TCustomChart::DrawBackWall(QPainter& P) {
     else if (FBackWall.Brush().Draws())
         FillTransparent(P, back, FBackWall.Brush().ToQBrush(), FBackWall.Transparency());
     if (FBackWall.Pen().Draws()) {
+        {
+            // The frame just outside the plot, crisp like the axes over it.
+            chart_detail::TCrispLines frame(P, FBackWall.Pen().ToQPen());
+            frame.Horizontal(back.top() - 1, back.left() - 1, back.right() + 1);
+            frame.Horizontal(back.bottom() + 1, back.left() - 1, back.right() + 1);
+            frame.Vertical(back.left() - 1, back.top() - 1, back.bottom() + 1);
+            frame.Vertical(back.right() + 1, back.top() - 1, back.bottom() + 1);
+        }
         P.setPen(FBackWall.Pen().ToQPen());
         P.setBrush(Qt::NoBrush);
-        P.drawRect(back.adjusted(-1, -1, 0, 0));
         if (w3 > 0) {
             // The floor and the left side of the box.
             P.drawLine(r.left() - 1, r.bottom() + 1, back.left() - 1, back.bottom() + 1);
