@@ -3,8 +3,10 @@
 //   straightforward direct-form loop; the goal is twice the loop's rate at 64 taps, and
 //   twice the per-sample rate of scipy.signal.lfilter, which the summary (bench/summary.py)
 //   times in the same run;
-// - ChirpZ with N = M = 4096 beside one bare FFTW complex plan of the convolution length
-//   (16384); the goal is at most 4 times the bare transform;
+// - ChirpZ of N = 4096 samples at M = 512 and 4096 points beside one bare FFTW complex
+//   plan of length N; the goal is at most 4 times the bare transform at M = 512 (the
+//   contour's weights, chirps and filter transform are kept between calls, so a call
+//   costs two transforms of a length at or above N + M - 1);
 // - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the
 //   frame (reported).
 // The FFTW plans are of the build's precision.
@@ -60,16 +62,16 @@ void FirFilterBeside(benchmark::State& state) {
 BENCHMARK(FirFilterBeside)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 void ChirpZBeside(benchmark::State& state) {
-    const int n = 4096, length = 16384;
+    const int n = 4096, m = static_cast<int>(state.range(0));
     TVec x, y;
     FillNoise(x, n, 3);
-    std::vector<Fftw::Complex> in(length), out(length);
+    std::vector<Fftw::Complex> in(n), out(n);
     for (auto& z : in) z[0] = z[1] = 0.5;
-    const TBarePlan plan([&] { return Fftw::Dft(length, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE); });
+    const TBarePlan plan([&] { return Fftw::Dft(n, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE); });
     Alternate(
         state, "bare_fftw_ns",
         [&] {
-            ChirpZ(x, n, y, 100, 3000, 8000, 1, 1);
+            ChirpZ(x, m, y, 100, 3000, 8000, 1, 1);
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
@@ -77,7 +79,7 @@ void ChirpZBeside(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
         });
 }
-BENCHMARK(ChirpZBeside)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChirpZBeside)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 void GoertzManyBeside(benchmark::State& state) {
     TVec x, f, y;

@@ -16,6 +16,9 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst);
 // Dst[k] := Σ Src[n]·A^(-n)·W^(n·k), k < Count, the z-transform on the points A·W^(-k):
 // A = StartRadius·e^(i2π·StartFreq/FS), W = (StopRadius/StartRadius)^(-1/Count)·
 // e^(-i2π(StopFreq - StartFreq)/(Count·FS)). Computed by Bluestein's method as one
-// linear convolution (TVec.Convolve), not Count·Src.Length sums.
+// convolution, not Count·Src.Length sums: through transforms of a length Q >= Src.Length
+// + Count - 1 with no prime factor above 5. The weights, the chirps and the filter's
+// transform depend only on the contour and the lengths: the calling thread keeps those
+// of its last few contours, so that a repeated call costs two transforms of length Q.
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
             double StopRadius);
