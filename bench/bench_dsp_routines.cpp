@@ -7,12 +7,15 @@
 //   plan of length N; the goal is at most 4 times the bare transform at M = 512 (the
 //   contour's weights, chirps and filter transform are kept between calls, so a call
 //   costs two transforms of a length at or above N + M - 1);
-// - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the
-//   frame (reported).
+// - GoertzMany at 16 frequencies on 4096 real samples beside the plain Goertzel loop, one
+//   frequency after the other; the goal is at most 1.5 times the loop.
 // The FFTW plans are of the build's precision.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <complex>
+#include <numbers>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -81,24 +84,43 @@ void ChirpZBeside(benchmark::State& state) {
 }
 BENCHMARK(ChirpZBeside)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
+// The textbook Goertzel recursion s[n] = x[n] + 2cos(ω)·s[n−1] − s[n−2], one frequency
+// after the other, each turned into X(f) as GoertzMany turns its values.
+void PlainGoertzel(const TSample* x, int n, const TSample* f, int count, std::complex<double>* out) {
+    for (int k = 0; k < count; ++k) {
+        const double w = 2 * std::numbers::pi * f[k], c = 2 * std::cos(w);
+        double s1 = 0, s2 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double s0 = x[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        out[k] = (std::polar(1.0, w) * s1 - s2) * std::polar(1.0, -w * n);
+    }
+}
+
 void GoertzManyBeside(benchmark::State& state) {
     TVec x, f, y;
     FillNoise(x, Block, 4);
     f.Size(16);
     for (int i = 0; i < 16; ++i) f[i] = 0.01 + 0.029 * i;
-    std::vector<TSample> in(x.Values(), x.Values() + Block);
-    std::vector<Fftw::Complex> out(Block / 2 + 1);
-    const TBarePlan plan([&] { return Fftw::R2C(Block, in.data(), out.data(), FFTW_ESTIMATE); });
+    std::vector<std::complex<double>> plain(16);
     Alternate(
-        state, "bare_fftw_r2c_ns",
+        state, "plain_loop_ns",
         [&] {
             GoertzMany(x, f, y);
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
-            plan.Execute();
-            benchmark::DoNotOptimize(out.data());
+            PlainGoertzel(x.Values(), Block, f.Values(), 16, plain.data());
+            benchmark::DoNotOptimize(plain.data());
         });
+    double err = 0, mag = 0;
+    for (int k = 0; k < 16; ++k) {
+        err = std::max(err, std::abs(std::complex<double>(y.CValues()[k].Re, y.CValues()[k].Im) - plain[k]));
+        mag = std::max(mag, std::abs(plain[k]));
+    }
+    if (err > 1e-3 * mag) state.SkipWithError("results disagree");
 }
 BENCHMARK(GoertzManyBeside)->Unit(benchmark::kMicrosecond);
 

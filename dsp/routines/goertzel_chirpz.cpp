@@ -124,9 +124,14 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst) {
         Dst.SetZero();
         return;
     }
-    int i = 0;
-    for (; i + 1 < count; i += 2) GoertzPair(Src, d[i], d[i + 1], f[i], f[i + 1]);
-    if (i < count) GoertzOne(Src, d[i], f[i]);
+    // Every frequency in one pass over the samples.
+    std::vector<double> freqs(f, f + count);
+    std::vector<TCplx> g(static_cast<size_t>(count));
+    if (Src.Complex())
+        kernels::GoertzMany(Src.CValues(), Src.Length(), g.data(), freqs.data(), count);
+    else
+        kernels::GoertzMany(Src.Values(), Src.Length(), g.data(), freqs.data(), count);
+    for (int i = 0; i < count; ++i) d[i] = Rotated(g[static_cast<size_t>(i)], f[i], Src.Length());
 }
 
 namespace {

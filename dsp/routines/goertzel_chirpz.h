@@ -9,8 +9,9 @@
 void Goertz(const TVec& Src, TCplx& Dst, double Freq);
 // The same for two frequencies in one pass.
 void GoertzTwo(const TVec& Src, TCplx& Dst0, TCplx& Dst1, double Freq0, double Freq1);
-// Dst (complex, Freq.Length values) := the transform at every Freq[i]; the frequencies
-// go two at a time through the two-frequency pass. An empty Src gives zeros.
+// Dst (complex, Freq.Length values) := the transform at every Freq[i]; every frequency
+// in one pass over Src (kernels::GoertzMany), each value what Goertz gives for its
+// frequency. An empty Src gives zeros.
 void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst);
 
 // Dst[k] := Σ Src[n]·A^(-n)·W^(n·k), k < Count, the z-transform on the points A·W^(-k):
