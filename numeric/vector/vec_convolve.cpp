@@ -11,10 +11,10 @@
 // the first operand reversed and conjugated with the second: its lag m is value
 // m + Vec1.Length - 1 of that convolution.
 //
-// Two real operands of very different lengths have two more ways, chosen by their
-// estimated cost once the rule above asks for transforms: the direct sums of the FIR
-// kernel (the one the filter stages run; the shorter operand as its taps), or
-// overlap-add: the longer operand in blocks, each transformed with a length Q that fits
+// The direct sums of a real convolution run on the FIR kernel (the one the filter stages
+// run; the shorter operand as its taps). Once the rule above asks for transforms, two
+// real operands of very different lengths have two more ways, chosen by their estimated
+// cost: those direct sums, or overlap-add: the longer operand in blocks, each transformed with a length Q that fits
 // the shorter one (far below P), multiplied by the shorter one's spectrum (made once)
 // and transformed back, the blocks' overlapping ends added. Either is at least as
 // accurate as the one large transform: overlap-add's error bound has log2(Q) where that
