@@ -288,14 +288,20 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
     // w[k] := y[k] = Src[k]·A^(-k)·c[k], scaled by 2^-ey when its largest part lies near an
     // end of the range (made again scaled in that rare case).
     auto weighted = [&](int e) {
+        // 2^-e in two exact factors (one alone could leave the range for e near its ends).
+        const double s1 = std::ldexp(1.0, -(e / 2)), s2 = std::ldexp(1.0, -(e - e / 2));
         double big = 0;
-        for (int k = 0; k < n; ++k) {
-            const TCplx s = Src.Complex() ? Src.CValues()[k] : TCplx(Src.Values()[k], 0);
-            Cd v = Cd(s.Re, s.Im) * plan.Weight[k];
-            if (e != 0) v = Cd(std::ldexp(v.real(), -e), std::ldexp(v.imag(), -e));
-            big = std::max({big, std::fabs(v.real()), std::fabs(v.imag())});
-            w[k] = Narrow(v);
-        }
+        auto put = [&](int k, double re, double im) {
+            const Cd& a = plan.Weight[k];
+            const double vr = (re * a.real() - im * a.imag()) * s1 * s2;
+            const double vi = (re * a.imag() + im * a.real()) * s1 * s2;
+            big = std::max(big, std::max(std::fabs(vr), std::fabs(vi)));
+            w[k] = TCplx(static_cast<TSample>(vr), static_cast<TSample>(vi));
+        };
+        if (Src.Complex())
+            for (int k = 0; k < n; ++k) put(k, Src.CValues()[k].Re, Src.CValues()[k].Im);
+        else
+            for (int k = 0; k < n; ++k) put(k, Src.Values()[k], 0);
         return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
     };
     int ey = weighted(0);
