@@ -11,15 +11,26 @@
 // transforms by its rule X·H >= 5·L·log2(L), 0 for its direct sums) and the ratios of
 // Convolve to the faster baseline. The sweep over H at X = 100000 crosses the rule's
 // threshold (H ≈ 83): below it Convolve runs its direct sums, above it transforms.
+//
+// ConvolveBesideFir/X/H   TVec::Convolve beside the FIR state a filter stage runs
+//   (kernels::Fir, single rate, blocks of 4096 samples, then H - 1 zeros to flush the
+//   delay line: the same X + H - 1 outputs); goal at most 1.3 at 1e7 x 255.
+// ConvolveBesideOverlapAdd/X/H   TVec::Convolve beside a bare FFTW overlap-add: real
+//   plans of length Q = the power of two at or above 8·H (at most the single
+//   transform's length), the kernel's spectrum made in each call, blocks of Q - H + 1
+//   samples; goal at most 1.3 at 1e5 x 1e3 and 1e4 x 1e4.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "bench/baselines.h"
+#include "bench/bench_support.h"
+#include "numeric/kernels/fir.h"
 #include "numeric/core/precision_traits.h"
 #include "numeric/kernels/convolve.h"
 #include "numeric/vector/vec.h"
@@ -41,6 +52,16 @@ void PlainConvolve(const TSample* x, int nx, const TSample* h, int nh, TSample* 
         const int lo = std::max(0, k - nh + 1), hi = std::min(k, nx - 1);
         for (int i = lo; i <= hi; ++i) s += x[i] * h[k - i];
         y[k] = s;
+    }
+}
+
+// a[k] := a[k]·b[k]·scale, k < n.
+void MultiplyBins(Fftw::Complex* a, const Fftw::Complex* b, int n, TSample scale) {
+    for (int k = 0; k < n; ++k) {
+        const TSample re = a[k][0] * b[k][0] - a[k][1] * b[k][1];
+        const TSample im = a[k][0] * b[k][1] + a[k][1] * b[k][0];
+        a[k][0] = re * scale;
+        a[k][1] = im * scale;
     }
 }
 
@@ -66,12 +87,7 @@ public:
         FForwardA.Execute();
         FForwardB.Execute();
         const TSample scale = TSample(1) / FP;
-        for (int k = 0; k <= FP / 2; ++k) {
-            const TSample re = sa[k][0] * sb[k][0] - sa[k][1] * sb[k][1];
-            const TSample im = sa[k][0] * sb[k][1] + sa[k][1] * sb[k][0];
-            sa[k][0] = re * scale;
-            sa[k][1] = im * scale;
-        }
+        MultiplyBins(sa, sb, FP / 2 + 1, scale);
         FInverse.Execute();
         std::copy(a, a + (FNx + FNh - 1), y);
     }
@@ -156,3 +172,117 @@ BENCHMARK(BM_Convolve)
     ->Args({100000, 256})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(5);
+
+namespace {
+
+void BM_ConvolveBesideFir(benchmark::State& state) {
+    const int nx = static_cast<int>(state.range(0)), nh = static_cast<int>(state.range(1));
+    TVec x, h, y;
+    Fill(x, nx, 1);
+    Fill(h, nh, 2);
+    const int64_t L = int64_t(nx) + nh - 1;
+    std::vector<TSample> fir(static_cast<size_t>(L)), zeros(static_cast<size_t>(nh - 1), TSample(0));
+    auto stage = [&] {
+        kernels::FirState<TSample>* fs = nullptr;
+        kernels::FirInitSingleRate(&fs, h.Values(), nh);
+        constexpr int Block = 4096;
+        for (int i = 0; i < nx; i += Block) kernels::Fir(x.Values() + i, fir.data() + i, std::min(Block, nx - i), fs);
+        kernels::Fir(zeros.data(), fir.data() + nx, nh - 1, fs);
+        kernels::FirFree(fs);
+        benchmark::DoNotOptimize(fir.data());
+    };
+    bench::Alternate(
+        state, "fir_state_ns",
+        [&] {
+            y.Convolve(x, h);
+            benchmark::DoNotOptimize(y.Values());
+        },
+        stage);
+    double err = 0, mag = 0;
+    for (int64_t k = 0; k < L; ++k) {
+        err = std::max(err, std::fabs(double(y.Values()[k]) - double(fir[k])));
+        mag = std::max(mag, std::fabs(double(fir[k])));
+    }
+    if (err > 1e3 * TPrecisionTraits::FftTolerance * mag) state.SkipWithError("results disagree");
+}
+
+// Overlap-add by hand: the kernel's spectrum, then per block a copy, r2c, the bin
+// products (scaled by 1/Q), c2r, and the overlapping ends added.
+class TFftwOverlapAdd {
+public:
+    TFftwOverlapAdd(int nx, int nh)
+        : FNx(nx), FNh(nh), FQ(BlockLength(nx, nh)), FA(Fftw::AllocReal(FQ)), FSa(Fftw::AllocComplex(FQ / 2 + 1)),
+          FSh(Fftw::AllocComplex(FQ / 2 + 1)),
+          FForward([&] { return Fftw::R2C(FQ, FA.get(), FSa.get(), FFTW_ESTIMATE); }),
+          FInverse([&] { return Fftw::C2R(FQ, FSa.get(), FA.get(), FFTW_ESTIMATE); }) {}
+
+    void Run(const TSample* x, const TSample* h, TSample* y) {
+        TSample* a = FA.get();
+        Fftw::Complex* sa = FSa.get();
+        Fftw::Complex* sh = FSh.get();
+        std::copy(h, h + FNh, a);
+        std::fill(a + FNh, a + FQ, TSample(0));
+        FForward.Execute();
+        std::memcpy(sh, sa, sizeof(Fftw::Complex) * size_t(FQ / 2 + 1));
+        const int B = FQ - FNh + 1;
+        const TSample scale = TSample(1) / FQ;
+        for (int start = 0; start < FNx; start += B) {
+            const int len = std::min(B, FNx - start);
+            std::copy(x + start, x + start + len, a);
+            std::fill(a + len, a + FQ, TSample(0));
+            FForward.Execute();
+            MultiplyBins(sa, sh, FQ / 2 + 1, scale);
+            FInverse.Execute();
+            const int out = len + FNh - 1, overlap = start == 0 ? 0 : FNh - 1;
+            for (int i = 0; i < overlap; ++i) y[start + i] += a[i];
+            std::copy(a + overlap, a + out, y + start + overlap);
+        }
+    }
+
+private:
+    struct TFree {
+        void operator()(void* p) const { Fftw::Free(p); }
+    };
+    static int BlockLength(int nx, int nh) {
+        int single = 2, q = 2;
+        while (single < int64_t(nx) + nh - 1) single *= 2;
+        while (q < 8 * int64_t(nh)) q *= 2;
+        return std::min(q, single);
+    }
+
+    int FNx, FNh, FQ;
+    std::unique_ptr<TSample, TFree> FA;
+    std::unique_ptr<Fftw::Complex, TFree> FSa, FSh;
+    TBarePlan FForward, FInverse;
+};
+
+void BM_ConvolveBesideOverlapAdd(benchmark::State& state) {
+    const int nx = static_cast<int>(state.range(0)), nh = static_cast<int>(state.range(1));
+    TVec x, h, y;
+    Fill(x, nx, 1);
+    Fill(h, nh, 2);
+    const int64_t L = int64_t(nx) + nh - 1;
+    std::vector<TSample> bare(static_cast<size_t>(L));
+    TFftwOverlapAdd ola(nx, nh);
+    bench::Alternate(
+        state, "bare_overlap_add_ns",
+        [&] {
+            y.Convolve(x, h);
+            benchmark::DoNotOptimize(y.Values());
+        },
+        [&] {
+            ola.Run(x.Values(), h.Values(), bare.data());
+            benchmark::DoNotOptimize(bare.data());
+        });
+    double err = 0, mag = 0;
+    for (int64_t k = 0; k < L; ++k) {
+        err = std::max(err, std::fabs(double(y.Values()[k]) - double(bare[k])));
+        mag = std::max(mag, std::fabs(double(bare[k])));
+    }
+    if (err > 1e3 * TPrecisionTraits::FftTolerance * mag) state.SkipWithError("results disagree");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConvolveBesideFir)->Args({10000000, 255})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvolveBesideOverlapAdd)->Args({100000, 1000})->Args({10000, 10000})->Unit(benchmark::kMicrosecond);

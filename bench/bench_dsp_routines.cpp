@@ -3,14 +3,19 @@
 //   straightforward direct-form loop; the goal is twice the loop's rate at 64 taps, and
 //   twice the per-sample rate of scipy.signal.lfilter, which the summary (bench/summary.py)
 //   times in the same run;
-// - ChirpZ with N = M = 4096 beside one bare FFTW complex plan of the convolution length
-//   (16384); the goal is at most 4 times the bare transform;
-// - GoertzMany at 16 frequencies on 4096 real samples beside a bare FFTW r2c plan of the
-//   frame (reported).
+// - ChirpZ of N = 4096 samples at M = 512 and 4096 points beside one bare FFTW complex
+//   plan of length N; the goal is at most 4 times the bare transform at M = 512 (the
+//   contour's weights, chirps and filter transform are kept between calls, so a call
+//   costs two transforms of a length at or above N + M - 1);
+// - GoertzMany at 16 frequencies on 4096 real samples beside the plain Goertzel loop, one
+//   frequency after the other; the goal is at most 1.5 times the loop.
 // The FFTW plans are of the build's precision.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <complex>
+#include <numbers>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -60,16 +65,16 @@ void FirFilterBeside(benchmark::State& state) {
 BENCHMARK(FirFilterBeside)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 void ChirpZBeside(benchmark::State& state) {
-    const int n = 4096, length = 16384;
+    const int n = 4096, m = static_cast<int>(state.range(0));
     TVec x, y;
     FillNoise(x, n, 3);
-    std::vector<Fftw::Complex> in(length), out(length);
+    std::vector<Fftw::Complex> in(n), out(n);
     for (auto& z : in) z[0] = z[1] = 0.5;
-    const TBarePlan plan([&] { return Fftw::Dft(length, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE); });
+    const TBarePlan plan([&] { return Fftw::Dft(n, in.data(), out.data(), FFTW_FORWARD, FFTW_ESTIMATE); });
     Alternate(
         state, "bare_fftw_ns",
         [&] {
-            ChirpZ(x, n, y, 100, 3000, 8000, 1, 1);
+            ChirpZ(x, m, y, 100, 3000, 8000, 1, 1);
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
@@ -77,26 +82,45 @@ void ChirpZBeside(benchmark::State& state) {
             benchmark::DoNotOptimize(out.data());
         });
 }
-BENCHMARK(ChirpZBeside)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChirpZBeside)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// The textbook Goertzel recursion s[n] = x[n] + 2cos(ω)·s[n−1] − s[n−2], one frequency
+// after the other, each turned into X(f) as GoertzMany turns its values.
+void PlainGoertzel(const TSample* x, int n, const TSample* f, int count, std::complex<double>* out) {
+    for (int k = 0; k < count; ++k) {
+        const double w = 2 * std::numbers::pi * f[k], c = 2 * std::cos(w);
+        double s1 = 0, s2 = 0;
+        for (int i = 0; i < n; ++i) {
+            const double s0 = x[i] + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        out[k] = (std::polar(1.0, w) * s1 - s2) * std::polar(1.0, -w * n);
+    }
+}
 
 void GoertzManyBeside(benchmark::State& state) {
     TVec x, f, y;
     FillNoise(x, Block, 4);
     f.Size(16);
     for (int i = 0; i < 16; ++i) f[i] = 0.01 + 0.029 * i;
-    std::vector<TSample> in(x.Values(), x.Values() + Block);
-    std::vector<Fftw::Complex> out(Block / 2 + 1);
-    const TBarePlan plan([&] { return Fftw::R2C(Block, in.data(), out.data(), FFTW_ESTIMATE); });
+    std::vector<std::complex<double>> plain(16);
     Alternate(
-        state, "bare_fftw_r2c_ns",
+        state, "plain_loop_ns",
         [&] {
             GoertzMany(x, f, y);
             benchmark::DoNotOptimize(y.Values());
         },
         [&] {
-            plan.Execute();
-            benchmark::DoNotOptimize(out.data());
+            PlainGoertzel(x.Values(), Block, f.Values(), 16, plain.data());
+            benchmark::DoNotOptimize(plain.data());
         });
+    double err = 0, mag = 0;
+    for (int k = 0; k < 16; ++k) {
+        err = std::max(err, std::abs(std::complex<double>(y.CValues()[k].Re, y.CValues()[k].Im) - plain[k]));
+        mag = std::max(mag, std::abs(plain[k]));
+    }
+    if (err > 1e-3 * mag) state.SkipWithError("results disagree");
 }
 BENCHMARK(GoertzManyBeside)->Unit(benchmark::kMicrosecond);
 

@@ -27,15 +27,28 @@ void InterleaveLayouts(benchmark::State& state, int n, int Layouts, const char* 
         bare(k);
     }
     int k = 0;
+    bool oursFirst = true;
     for (auto _ : state) {
+        // Whichever runs first on a placement finds its arrays out of cache (the last
+        // block worked on another placement) and leaves them in for the second: the
+        // order swaps from one block to the next, so neither side always pays for it.
         const auto t0 = Clock::now();
-        for (int r = 0; r < reps; ++r) ours(k);
+        if (oursFirst)
+            for (int r = 0; r < reps; ++r) ours(k);
+        else
+            for (int r = 0; r < reps; ++r) bare(k);
         const auto t1 = Clock::now();
-        for (int r = 0; r < reps; ++r) bare(k);
+        if (oursFirst)
+            for (int r = 0; r < reps; ++r) bare(k);
+        else
+            for (int r = 0; r < reps; ++r) ours(k);
         const auto t2 = Clock::now();
-        oursNs[static_cast<size_t>(k)] += std::chrono::duration<double, std::nano>(t1 - t0).count();
-        bareNs[static_cast<size_t>(k)] += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        const double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        const double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        oursNs[static_cast<size_t>(k)] += oursFirst ? first : second;
+        bareNs[static_cast<size_t>(k)] += oursFirst ? second : first;
         k = k + 1 == Layouts ? 0 : k + 1;
+        if (k == 0 || Layouts == 1) oursFirst = !oursFirst;
     }
     const double oursTotal = std::accumulate(oursNs.begin(), oursNs.end(), 0.0);
     const double bareTotal = std::accumulate(bareNs.begin(), bareNs.end(), 0.0);

@@ -1,12 +1,20 @@
 #include "dsp/routines/goertzel_chirpz.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "numeric/core/controller.h"
+#include "numeric/fft/transform_frame.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/kernels/goertzel.h"
 
 namespace {
@@ -116,10 +124,152 @@ void GoertzMany(const TVec& Src, const TVec& Freq, TVec& Dst) {
         Dst.SetZero();
         return;
     }
-    int i = 0;
-    for (; i + 1 < count; i += 2) GoertzPair(Src, d[i], d[i + 1], f[i], f[i + 1]);
-    if (i < count) GoertzOne(Src, d[i], f[i]);
+    // Every frequency in one pass over the samples.
+    std::vector<double> freqs(f, f + count);
+    std::vector<TCplx> g(static_cast<size_t>(count));
+    if (Src.Complex())
+        kernels::GoertzMany(Src.CValues(), Src.Length(), g.data(), freqs.data(), count);
+    else
+        kernels::GoertzMany(Src.Values(), Src.Length(), g.data(), freqs.data(), count);
+    for (int i = 0; i < count; ++i) d[i] = Rotated(g[static_cast<size_t>(i)], f[i], Src.Length());
 }
+
+namespace {
+
+// Binary exponent of the largest part of n complex values (0 when all are 0 or one is
+// not finite): transforms of values near either end of the range are run scaled by a
+// power of two and scaled back, as TVec.Convolve does.
+int PartsExponent(const Cd* v, int n) {
+    double big = 0;
+    for (int k = 0; k < n; ++k) big = std::max({big, std::fabs(v[k].real()), std::fabs(v[k].imag())});
+    return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+}
+
+// Exponents within this distance of 0 are left as they are: their sums stay far inside
+// the range of either precision.
+constexpr int SafeExponent = 60;
+
+// The smallest length at or above L whose only prime factors are 2, 3 and 5: FFTW
+// transforms those about as fast as powers of two, and the next power of two can be
+// nearly twice as long.
+int SmoothLength(int64_t L) {
+    int64_t best = std::bit_ceil(uint64_t(std::max<int64_t>(L, 1)));
+    for (int64_t p5 = 1; p5 < best; p5 *= 5)
+        for (int64_t p35 = p5; p35 < best; p35 *= 3) {
+            int64_t q = p35;
+            while (q < L) q *= 2;
+            best = std::min(best, q);
+        }
+    return static_cast<int>(best);
+}
+
+// Q complex values aligned for the transforms' SIMD paths.
+class TAlignedCplx {
+public:
+    void Allocate(int Q) {
+        FData.reset(static_cast<TCplx*>(std::aligned_alloc(64, (size_t(Q) * sizeof(TCplx) + 63) / 64 * 64)));
+        if (!FData) throw std::bad_alloc();
+        std::fill(FData.get(), FData.get() + Q, TCplx(0, 0));
+    }
+    TCplx* Get() const { return FData.get(); }
+
+private:
+    struct TFree {
+        void operator()(TCplx* p) const { std::free(p); }
+    };
+    std::unique_ptr<TCplx, TFree> FData;
+};
+
+// What one contour and input length need besides the input: the input weights
+// A^(-n)·c[n], the output chirp c[k], and the transform of the filter 1/c[j]
+// (j = -(N - 1) .. M - 1 at 0 .. N + M - 2, zeros up to Q) scaled by 2^-FilterExponent.
+// A cyclic convolution of length Q >= N + M - 1 gives the values N - 1 .. N + M - 2 of
+// the linear one unwrapped.
+struct TChirpPlan {
+    int N = 0, M = 0, Q = 0;
+    double Contour[5] = {};  // StartFreq, StopFreq, FS, StartRadius, StopRadius
+    std::vector<Cd> Weight, OutChirp;
+    std::vector<TCplx> Filter;
+    int FilterExponent = 0;
+    // The transforms' arrays, kept with the plan (allocating them per call costs a page
+    // fault per 4 KB page at larger lengths): the weighted input (zeros from N on, which
+    // no call overwrites), its spectrum, the convolution.
+    TAlignedCplx Input, Spectrum, Output;
+    int DescIndex = 0;
+
+    bool Matches(int n, int m, const double (&c)[5]) const {
+        return N == n && M == m && std::equal(c, c + 5, Contour);
+    }
+};
+
+void MakeChirpPlan(TChirpPlan& Plan, int n, int m, const double (&Contour)[5]) {
+    const double StartFreq = Contour[0], StopFreq = Contour[1], FS = Contour[2], StartRadius = Contour[3],
+                 StopRadius = Contour[4];
+    Plan.N = n;
+    Plan.M = m;
+    std::copy(Contour, Contour + 5, Plan.Contour);
+    Plan.Q = SmoothLength(int64_t(n) + m - 1);
+    // ln A and ln W with their imaginary parts in turns.
+    // (A negative radius is half a turn more.)
+    const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
+    const double lnWRe = -std::log(StopRadius / StartRadius) / m;
+    const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
+    // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
+    std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
+    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, 0, 0, static_cast<int>(chirp.size()), chirp.data());
+    Plan.OutChirp.assign(chirp.begin(), chirp.begin() + m);
+    // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
+    Plan.Weight.resize(static_cast<size_t>(n));
+    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, -lnARe, -lnATurns, n, Plan.Weight.data());
+    std::vector<Cd> inverse(static_cast<size_t>(n + m - 1));
+    for (int j = -(n - 1); j < m; ++j) {
+        const Cd c = chirp[std::abs(j)];
+        inverse[j + n - 1] = std::conj(c) / std::norm(c);
+    }
+    const int e = PartsExponent(inverse.data(), n + m - 1);
+    Plan.FilterExponent = std::abs(e) > SafeExponent ? e : 0;
+    TVec* h = nullptr;
+    CreateIt(h);
+    TFreeItGuard guard(h);
+    h->Size(Plan.Q, true);
+    TCplx* hv = h->CValues();
+    for (int j = 0; j < n + m - 1; ++j) {
+        const Cd c = inverse[j];
+        hv[j] = Narrow(Cd(std::ldexp(c.real(), -Plan.FilterExponent), std::ldexp(c.imag(), -Plan.FilterExponent)));
+    }
+    std::fill(hv + (n + m - 1), hv + Plan.Q, TCplx(0, 0));
+    h->FFT(false);
+    Plan.Filter.assign(h->CValues(), h->CValues() + Plan.Q);
+    Plan.Input.Allocate(Plan.Q);
+    Plan.Spectrum.Allocate(Plan.Q);
+    Plan.Output.Allocate(Plan.Q);
+}
+
+// The plans of the calling thread's latest contours, the latest first. Plans beyond
+// MaxCachedLength are made for one call only.
+constexpr int CachedPlans = 4;
+constexpr int MaxCachedLength = 1 << 20;
+
+TChirpPlan& ChirpPlanFor(int n, int m, const double (&Contour)[5], std::unique_ptr<TChirpPlan>& OneOff) {
+    thread_local std::vector<std::unique_ptr<TChirpPlan>> plans;
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i]->Matches(n, m, Contour)) {
+            std::rotate(plans.begin(), plans.begin() + static_cast<std::ptrdiff_t>(i),
+                        plans.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return *plans.front();
+        }
+    auto plan = std::make_unique<TChirpPlan>();
+    MakeChirpPlan(*plan, n, m, Contour);
+    if (plan->Q > MaxCachedLength) {
+        OneOff = std::move(plan);
+        return *OneOff;
+    }
+    if (plans.size() == CachedPlans) plans.pop_back();
+    plans.insert(plans.begin(), std::move(plan));
+    return *plans.front();
+}
+
+}  // namespace
 
 void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double StopFreq, double FS, double StartRadius,
             double StopRadius) {
@@ -131,36 +281,50 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
         Dst.SetZero();
         return;
     }
-    // ln A and ln W with their imaginary parts in turns.
-    // (A negative radius is half a turn more.)
-    const double lnARe = std::log(std::fabs(StartRadius)), lnATurns = StartFreq / FS + (StartRadius < 0 ? 0.5 : 0);
-    const double lnWRe = -std::log(StopRadius / StartRadius) / m;
-    const double lnWTurns = -(StopFreq - StartFreq) / (static_cast<double>(m) * FS);
-    // The chirp c[j] = W^(j²/2) = exp(j²·ln(W)/2) is even in j: one half serves both sides.
-    std::vector<Cd> chirp(static_cast<size_t>(std::max(n, m)));
-    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, 0, 0, static_cast<int>(chirp.size()), chirp.data());
-    // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
-    std::vector<Cd> weight(static_cast<size_t>(n));
-    QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, -lnARe, -lnATurns, n, weight.data());
-    TVec *y = nullptr, *h = nullptr, *conv = nullptr;
-    CreateIt(y, h, conv);
-    TFreeItGuard guard(y, h, conv);
-    y->Size(n, true);
-    TCplx* yv = y->CValues();
-    for (int k = 0; k < n; ++k) {
-        const TCplx s = Src.Complex() ? Src.CValues()[k] : TCplx(Src.Values()[k], 0);
-        yv[k] = Narrow(Cd(s.Re, s.Im) * weight[k]);
-    }
-    // 1/c[j] for j = -(n - 1) .. m - 1, stored from index 0.
-    h->Size(n + m - 1, true);
-    TCplx* hv = h->CValues();
-    for (int j = -(n - 1); j < m; ++j) {
-        const Cd c = chirp[std::abs(j)];
-        hv[j + n - 1] = Narrow(std::conj(c) / std::norm(c));
-    }
-    conv->Convolve(*y, *h);
+    const double contour[5] = {StartFreq, StopFreq, FS, StartRadius, StopRadius};
+    std::unique_ptr<TChirpPlan> oneOff;
+    TChirpPlan& plan = ChirpPlanFor(n, m, contour, oneOff);
+    TCplx* w = plan.Input.Get();
+    // w[k] := y[k] = Src[k]·A^(-k)·c[k], scaled by 2^-ey when its largest part lies near an
+    // end of the range (made again scaled in that rare case).
+    auto weighted = [&](int e) {
+        // 2^-e in two exact factors (one alone could leave the range for e near its ends).
+        const double s1 = std::ldexp(1.0, -(e / 2)), s2 = std::ldexp(1.0, -(e - e / 2));
+        double big = 0;
+        auto put = [&](int k, double re, double im) {
+            const Cd& a = plan.Weight[k];
+            const double vr = (re * a.real() - im * a.imag()) * s1 * s2;
+            const double vi = (re * a.imag() + im * a.real()) * s1 * s2;
+            big = std::max(big, std::max(std::fabs(vr), std::fabs(vi)));
+            w[k] = TCplx(static_cast<TSample>(vr), static_cast<TSample>(vi));
+        };
+        if (Src.Complex())
+            for (int k = 0; k < n; ++k) put(k, Src.CValues()[k].Re, Src.CValues()[k].Im);
+        else
+            for (int k = 0; k < n; ++k) put(k, Src.Values()[k], 0);
+        return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
+    };
+    int ey = weighted(0);
+    if (std::abs(ey) > SafeExponent)
+        weighted(ey);
+    else
+        ey = 0;
+    // Out of place both ways: FFTW's in-place plans of lengths other than powers of two
+    // copy the data once more.
+    TCplx* spectrum = plan.Spectrum.Get();
+    TCplx* conv = plan.Output.Get();
+    transform_frame::Run(plan.DescIndex, plan.Q, 0, {cefUseScale}, "ChirpZ: ", [&](kernels::FftDescriptor* d) {
+        int status = kernels::FftComputeForward(d, Reals(w), Reals(spectrum));
+        if (status != 0) return status;
+        kernels::Mul(spectrum, plan.Filter.data(), spectrum, plan.Q);
+        return kernels::FftComputeBackward(d, Reals(spectrum), Reals(conv));
+    });
+    const int e = ey + plan.FilterExponent;
     Dst.Size(m, true);
     TCplx* d = Dst.CValues();
-    const TCplx* cv = conv->CValues();
-    for (int k = 0; k < m; ++k) d[k] = Narrow(Cd(cv[n - 1 + k].Re, cv[n - 1 + k].Im) * chirp[k]);
+    const TCplx* cv = conv + (n - 1);
+    for (int k = 0; k < m; ++k) {
+        const Cd v = Cd(cv[k].Re, cv[k].Im) * plan.OutChirp[k];
+        d[k] = Narrow(e == 0 ? v : Cd(std::ldexp(v.real(), e), std::ldexp(v.imag(), e)));
+    }
 }

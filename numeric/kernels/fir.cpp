@@ -485,6 +485,16 @@ Status FirOne(std::type_identity_t<T> src, T* dst, FirState<T>* state) {
 }
 
 template <Element T>
+Status FirSlidingSums(const T* reversedTaps, int tapsLen, const T* src, T* dst, int n) {
+    if (tapsLen < 1) return StsFirLenErr;
+    if (n < 0) return StsSizeErr;
+    if (n == 0) return StsNoErr;
+    if (reversedTaps == nullptr || src == nullptr || dst == nullptr) return StsNullPtrErr;
+    SingleRate(reversedTaps, tapsLen, src, dst, n);
+    return StsNoErr;
+}
+
+template <Element T>
 void FirFree(FirState<T>* state) {
     delete state;
 }
@@ -495,6 +505,7 @@ void FirFree(FirState<T>* state) {
     template Status FirInitMultiRate<T>(FirState<T>**, const T*, int, int, int, int, int); \
     template Status Fir<T>(const T*, T*, int, FirState<T>*);                             \
     template Status FirOne<T>(T, T*, FirState<T>*);                                      \
+    template Status FirSlidingSums<T>(const T*, int, const T*, T*, int);                 \
     template void FirFree<T>(FirState<T>*);
 WAVEMIRE_FIR(double)
 WAVEMIRE_FIR(float)

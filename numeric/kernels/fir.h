@@ -40,6 +40,12 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state);
 template <Element T>
 Status FirOne(std::type_identity_t<T> src, T* dst, FirState<T>* state);
 
+// The single-rate sums of one block without a state: dst[i] := Σ_j reversedTaps[j]·
+// src[i + j], i < n, where src holds n + tapsLen − 1 samples; summed in tap order, as
+// Fir sums its outputs. dst must not overlap src. StsFirLenErr for tapsLen < 1.
+template <Element T>
+Status FirSlidingSums(const T* reversedTaps, int tapsLen, const T* src, T* dst, int n);
+
 // Releases a state; nullptr is allowed.
 template <Element T>
 void FirFree(FirState<T>* state);

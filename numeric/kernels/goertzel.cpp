@@ -1,7 +1,10 @@
 #include "numeric/kernels/goertzel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "numeric/kernels/wide_loops.h"
 
 namespace kernels {
 namespace {
@@ -99,7 +102,80 @@ Status GoertzPair(const T* src, int len, TCplx val[2], const double relFreq[2]) 
     return StsNoErr;
 }
 
+// Up to Lanes resonators side by side. Resonator::Step in one form for both kinds: with
+// Sign = +1 near 0 and -1 near π,
+//   D = (x + K·S) + Sign·D, S = D + Sign·S,
+// which are Step's operations exactly (a product by ±1 is exact, and a sum's operands
+// may swap), so each lane gives what its own resonator would.
+constexpr int Lanes = 16;
+
+template <class T>
+void GoertzLanes(const T* src, int len, const double* relFreq, int count, TCplx* val) {
+    alignas(64) double K[Lanes], Sign[Lanes], ReS[Lanes] = {}, ReD[Lanes] = {}, ImS[Lanes] = {}, ImD[Lanes] = {};
+    for (int l = 0; l < Lanes; ++l) {
+        // Lanes beyond count run a harmless copy of the first resonator.
+        const Resonator r(relFreq[l < count ? l : 0]);
+        K[l] = r.K;
+        Sign[l] = r.NearZero ? 1.0 : -1.0;
+    }
+    wide::RunWide([&] {
+        for (int n = 0; n < len; ++n) {
+            double re, im = 0;
+            if constexpr (IsComplex<T>) {
+                re = src[n].Re;
+                im = src[n].Im;
+            } else {
+                re = src[n];
+            }
+#pragma GCC unroll 16
+            for (int l = 0; l < Lanes; ++l) {
+                const double d = (re + K[l] * ReS[l]) + Sign[l] * ReD[l];
+                ReS[l] = d + Sign[l] * ReS[l];
+                ReD[l] = d;
+            }
+            if constexpr (IsComplex<T>) {
+#pragma GCC unroll 16
+                for (int l = 0; l < Lanes; ++l) {
+                    const double d = (im + K[l] * ImS[l]) + Sign[l] * ImD[l];
+                    ImS[l] = d + Sign[l] * ImS[l];
+                    ImD[l] = d;
+                }
+            }
+        }
+    });
+    for (int l = 0; l < count; ++l) {
+        Resonator r(relFreq[l]);
+        r.ReS = ReS[l];
+        r.ReD = ReD[l];
+        r.ImS = ImS[l];
+        r.ImD = ImD[l];
+        val[l] = r.Result();
+    }
+}
+
+template <class T>
+Status GoertzAll(const T* src, int len, TCplx* val, const double* relFreq, int count) {
+    if (count < 0) return StsSizeErr;
+    if (count == 0) return StsNoErr;
+    if (src == nullptr || val == nullptr || relFreq == nullptr) return StsNullPtrErr;
+    if (len < 1) return StsSizeErr;
+    for (int k = 0; k < count; ++k)
+        if (!FreqValid(relFreq[k], IsComplex<T>)) return StsRelFreqErr;
+    for (int k0 = 0; k0 < count; k0 += Lanes) {
+        const int c = std::min(Lanes, count - k0);
+        GoertzLanes(src, len, relFreq + k0, c, val + k0);
+    }
+    return StsNoErr;
+}
+
 }  // namespace
+
+Status GoertzMany(const TSample* src, int len, TCplx* val, const double* relFreq, int count) {
+    return GoertzAll(src, len, val, relFreq, count);
+}
+Status GoertzMany(const TCplx* src, int len, TCplx* val, const double* relFreq, int count) {
+    return GoertzAll(src, len, val, relFreq, count);
+}
 
 Status Goertz(const TSample* src, int len, TCplx* val, double relFreq) { return GoertzOne(src, len, val, relFreq); }
 Status Goertz(const TCplx* src, int len, TCplx* val, double relFreq) { return GoertzOne(src, len, val, relFreq); }

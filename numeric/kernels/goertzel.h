@@ -20,4 +20,11 @@ Status Goertz(const TCplx* src, int len, TCplx* val, double relFreq);
 Status GoertzTwo(const TSample* src, int len, TCplx val[2], const double relFreq[2]);
 Status GoertzTwo(const TCplx* src, int len, TCplx val[2], const double relFreq[2]);
 
+// Any number of frequencies in one pass over the samples: val[k] for relFreq[k],
+// k < count. Each value is the one Goertz gives for its frequency (the same operations
+// in the same order); the recursions of up to 16 frequencies run side by side in vector
+// lanes, so a sample is read once for them all.
+Status GoertzMany(const TSample* src, int len, TCplx* val, const double* relFreq, int count);
+Status GoertzMany(const TCplx* src, int len, TCplx* val, const double* relFreq, int count);
+
 }  // namespace kernels

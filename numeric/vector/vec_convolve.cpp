@@ -11,6 +11,15 @@
 // the first operand reversed and conjugated with the second: its lag m is value
 // m + Vec1.Length - 1 of that convolution.
 //
+// The direct sums of a real convolution run on the FIR kernel (the one the filter stages
+// run; the shorter operand as its taps). Once the rule above asks for transforms, two
+// real operands of very different lengths have two more ways, chosen by their estimated
+// cost: those direct sums, or overlap-add: the longer operand in blocks, each transformed with a length Q that fits
+// the shorter one (far below P), multiplied by the shorter one's spectrum (made once)
+// and transformed back, the blocks' overlapping ends added. Either is at least as
+// accurate as the one large transform: overlap-add's error bound has log2(Q) where that
+// one has log2(P), and the direct sums are exact up to the rounding of each sum.
+//
 // Operands near the ends of the range are transformed scaled by powers of two to a
 // largest magnitude near 1, and the result is scaled back: the spectra and their
 // products would otherwise overflow (or sink into subnormals) long before the sums of the
@@ -28,6 +37,7 @@
 #include "numeric/core/korvane_family.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/convolve.h"
+#include "numeric/kernels/fir.h"
 #include "numeric/kernels/fft/fft.h"
 #include "numeric/kernels/reverse.h"
 #include "numeric/kernels/stats.h"
@@ -186,6 +196,143 @@ void TransformConvolve(int& DescIndex, const TOperand& A, const TOperand& B, int
     ScaleByPowerOfTwo(static_cast<TSample*>(Dst), values * int64_t(Count), ea + eb);
 }
 
+// An operand's values Start .. Start + Len - 1 (reversed order for ReverseConj) into Dst,
+// scaled by 2^-E, and zeros after them up to Dst[Total - 1].
+void LoadRealRange(const TOperand& Op, int64_t Start, int Len, int E, TSample* Dst, int Total) {
+    const TSample* v = Op.Vec->Values();
+    if (Op.ReverseConj)
+        kernels::Flip(v + (Op.Length() - Start - Len), Dst, Len);
+    else
+        kernels::Copy(v + Start, Dst, Len);
+    ScaleByPowerOfTwo(Dst, Len, -E);
+    kernels::Zero(Dst + Len, Total - Len);
+}
+
+// Values First .. First + Count - 1 of the linear convolution of the real operands U and
+// S into Dst by overlap-add: U in blocks of B = Q - S.Length() + 1 values, each padded
+// to Q, transformed, multiplied by the spectrum of S (made once) and transformed back
+// (scaled by 1/Q). The outputs of block b are the values b·B .. b·B + B + S.Length() - 2
+// of the convolution; its first S.Length() - 1 overlap the previous block's last and are
+// added to them. Only the blocks that reach the wanted values run. Work holds
+// TransformWorkBytes(Q, false) bytes; operands near the ends of the range are scaled as
+// in TransformConvolve.
+void BlockConvolve(int& DescIndex, const TOperand& U, const TOperand& S, int Q, int64_t First, int Count,
+                   TSample* Dst, void* Work, const char* Prefix) {
+    const int nu = U.Length(), ns = S.Length();
+    const int64_t B = Q - ns + 1;
+    const int64_t each = AlignUp((int64_t(Q) + 2) * int64_t(sizeof(TSample)));
+    auto* base = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<intptr_t>(Work)));
+    auto* a = reinterpret_cast<TSample*>(base);
+    auto* b = reinterpret_cast<TSample*>(base + each);
+    int eu = MagnitudeExponent(*U.Vec), es = MagnitudeExponent(*S.Vec);
+    const int product = eu + es;
+    if (!NearRangeEnds(eu) && !NearRangeEnds(es) && !NearRangeEnds(product) &&
+        !NearRangeEnds(product + std::bit_width(unsigned(Q))))
+        eu = es = 0;
+    const int64_t last = First + Count;  // one past the last wanted value
+    const int64_t reach = First - B - ns + 2;
+    const int64_t firstBlock = reach <= 0 ? 0 : (reach + B - 1) / B;
+    const int64_t endBlock = std::min<int64_t>((nu + B - 1) / B, (last - 1) / B + 1);
+    int status = 0;
+    transform_frame::Run(DescIndex, Q, 0, {cefReal, cefInplace, cefUseScale}, Prefix, [&](kernels::FftDescriptor* d) {
+        LoadRealRange(S, 0, ns, es, b, Q + 2);
+        status = kernels::FftComputeForward(d, b);
+        const auto* sb = reinterpret_cast<const TCplx*>(b);
+        auto* sa = reinterpret_cast<TCplx*>(a);
+        for (int64_t blk = firstBlock; blk < endBlock && status == 0; ++blk) {
+            const int64_t start = blk * B;
+            const int len = static_cast<int>(std::min<int64_t>(B, nu - start));
+            LoadRealRange(U, start, len, eu, a, Q + 2);
+            status = kernels::FftComputeForward(d, a);
+            if (status != 0) break;
+            kernels::Mul(sa, sb, sa, Q / 2 + 1);
+            status = kernels::FftComputeBackward(d, a);
+            if (status != 0) break;
+            // Block outputs lo .. hi - 1 fall into the wanted range; those below
+            // overlapEnd were begun by the previous block.
+            const int64_t lo = std::max<int64_t>(start, First) - start;
+            const int64_t hi = std::min<int64_t>(start + len + ns - 1, last) - start;
+            const int64_t overlapEnd = blk > firstBlock ? ns - 1 : 0;
+            TSample* out = Dst + (start - First);
+            const int64_t addEnd = std::min(hi, overlapEnd);
+            if (lo < addEnd) kernels::Add(out + lo, a + lo, out + lo, static_cast<int>(addEnd - lo));
+            const int64_t copyFrom = std::max(lo, overlapEnd);
+            if (copyFrom < hi) kernels::Copy(a + copyFrom, out + copyFrom, static_cast<int>(hi - copyFrom));
+        }
+        return 0;
+    });
+    if (status != 0) throw EKorvaneInvalidArgument(Prefix + kernels::FftStatusString(status));
+    ScaleByPowerOfTwo(Dst, Count, eu + es);
+}
+
+// The whole linear convolution of the real x (nx values) and t (nt <= nx values) into
+// dst by the direct sums of the FIR kernel, t as its taps: the outputs whose sums lie
+// inside x straight from x, the nt - 1 at either end by their own shorter sums (a
+// zero-padded copy would add 0·INF = NaN where a tap or a sample is infinite). Every
+// output is summed in tap order.
+void DirectConvolve(const TSample* x, int nx, const TSample* t, int nt, TSample* dst, const char* Prefix) {
+    const int pad = nt - 1;
+    const TTempVec work(nt, false);
+    TSample* taps = work.Reals();
+    kernels::Flip(t, taps, nt);
+    // Output k sums taps[j]·x[k + j - pad] over the j from lo to hi - 1.
+    auto partial = [&](int k, int lo, int hi) {
+        TSample acc = taps[lo] * x[k + lo - pad];
+        for (int j = lo + 1; j < hi; ++j) acc += taps[j] * x[k + j - pad];
+        dst[k] = acc;
+    };
+    for (int k = 0; k < pad; ++k) partial(k, pad - k, nt);
+    const int status = kernels::FirSlidingSums(taps, nt, x, dst + pad, nx - pad);
+    if (status < 0) RaiseStatus(Prefix, status);
+    for (int k = nx; k < nx + pad; ++k) partial(k, 0, nx + pad - k);
+}
+
+// How two real operands are best convolved once the rule asks for transforms.
+enum class TRealMethod { Direct, Blocks, Single };
+
+struct TRealChoice {
+    TRealMethod Method = TRealMethod::Single;
+    int Q = 0;  // the block transform length for Blocks
+};
+
+// Rough costs of the methods on a current x86 core, in units of one product of the
+// direct sums: a real transform of length Q costs about FftUnit·Q·log2(Q) of them, half
+// again beyond the core's second-level cache (the FIR kernel's sums run from registers).
+constexpr double FftUnit = 3.5;
+
+double TransformCost(int64_t Q) {
+    const double c = FftUnit * double(Q) * std::log2(double(Q));
+    return Q > (int64_t(1) << 16) ? 1.5 * c : c;
+}
+
+// The cheapest way for the outputs First .. First + Count - 1 of a convolution of a long
+// operand of nu values with a short one of ns values; P the single transform length. The
+// direct sums serve whole convolutions only (Whole).
+TRealChoice ChooseRealMethod(int nu, int ns, int P, int64_t Count, bool Whole) {
+    TRealChoice best;
+    double bestCost = 3 * TransformCost(P) + 2.0 * P;
+    if (Whole) {
+        const double direct = double(nu) * double(ns);
+        if (direct < bestCost) {
+            bestCost = direct;
+            best.Method = TRealMethod::Direct;
+        }
+    }
+    // Blocks need Q >= 2·ns to be worth their overlap; a block count from the outputs
+    // wanted (a window of a correlation needs only the blocks that reach it).
+    for (int64_t Q = std::bit_ceil(uint64_t(2 * int64_t(ns))); Q < P; Q *= 2) {
+        const int64_t B = Q - ns + 1;
+        const int64_t blocks = (std::min<int64_t>(nu, Count + ns) + B - 1) / B + 1;
+        const double cost = double(2 * blocks + 1) * TransformCost(Q) + double(blocks) * 2.0 * double(Q);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best.Method = TRealMethod::Blocks;
+            best.Q = static_cast<int>(Q);
+        }
+    }
+    return best;
+}
+
 // The messages of one correlation or convolution: the size request and the kernel call.
 struct TMessages {
     const char* Size;
@@ -239,12 +386,27 @@ TVec& TVec::Convolve(const TVec& X, const TVec& H, TVecInt* Buffer) {
     const int p = viaTransform ? TransformLengthFor(L, complex, msg, bytes) : 0;
     const TOperand a{&X, false}, b{&H, false};
     if (!complex) {
+        // The longer operand runs, the shorter one is the taps or the blocks' kernel.
+        const bool xLonger = xLen >= hLen;
+        const TOperand& longer = xLonger ? a : b;
+        const TOperand& shorter = xLonger ? b : a;
+        const TRealChoice choice = viaTransform ? ChooseRealMethod(longer.Length(), shorter.Length(), p, L, true)
+                                                : TRealChoice{TRealMethod::Direct, 0};
+        if (choice.Method == TRealMethod::Blocks) bytes = TransformWorkBytes(choice.Q, false);
+        if (choice.Method == TRealMethod::Direct) bytes = 0;
         const TScratch scratch(Buffer, bytes);
-        if (viaTransform) {
-            TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, Values(), scratch.Bytes(), msg.Kernel);
-        } else {
-            const int status = kernels::Convolve(X.Values(), xLen, H.Values(), hLen, Values());
-            if (status < 0) RaiseStatus(msg.Kernel, status);
+        switch (choice.Method) {
+            case TRealMethod::Direct:
+                DirectConvolve(longer.Vec->Values(), longer.Length(), shorter.Vec->Values(), shorter.Length(),
+                               Values(), msg.Kernel);
+                break;
+            case TRealMethod::Blocks:
+                BlockConvolve(FFFTDescriptorIndex, longer, shorter, choice.Q, 0, FLength, Values(), scratch.Bytes(),
+                              msg.Kernel);
+                break;
+            case TRealMethod::Single:
+                TransformConvolve(FFFTDescriptorIndex, a, b, p, 0, FLength, Values(), scratch.Bytes(), msg.Kernel);
+                break;
         }
         return *this;
     }
@@ -279,6 +441,11 @@ void Correlate(TVec& Self, int& DescIndex, const TVec& A, const TVec& B, int64_t
         kernels::PreferTransformConvolution(kernels::CorrelationProducts(na, nb, LowLag, Count), L);
     int64_t bytes = 0;
     const int p = viaTransform ? TransformLengthFor(L, complex, Msg, bytes) : 0;
+    // Two real operands of very different lengths may go in blocks (the longer one blocked).
+    TRealChoice choice;
+    if (viaTransform && !complex)
+        choice = ChooseRealMethod(std::max(na, nb), std::min(na, nb), p, Count, false);
+    if (choice.Method == TRealMethod::Blocks) bytes = TransformWorkBytes(choice.Q, false);
     const TScratch scratch(Buffer, bytes);
     if (!viaTransform) {
         int status;
@@ -305,8 +472,13 @@ void Correlate(TVec& Self, int& DescIndex, const TVec& A, const TVec& B, int64_t
     if (first > last) return;
     const int offset = static_cast<int>(first - LowLag);
     void* dst = complex ? static_cast<void*>(Self.CValues() + offset) : static_cast<void*>(Self.Values() + offset);
-    TransformConvolve(DescIndex, TOperand{&A, true}, TOperand{&B, false}, p, first + na - 1,
-                      static_cast<int>(last - first + 1), dst, scratch.Bytes(), Msg.Kernel);
+    const TOperand a{&A, true}, b{&B, false};
+    if (choice.Method == TRealMethod::Blocks)
+        BlockConvolve(DescIndex, na >= nb ? a : b, na >= nb ? b : a, choice.Q, first + na - 1,
+                      static_cast<int>(last - first + 1), static_cast<TSample*>(dst), scratch.Bytes(), Msg.Kernel);
+    else
+        TransformConvolve(DescIndex, a, b, p, first + na - 1, static_cast<int>(last - first + 1), dst,
+                          scratch.Bytes(), Msg.Kernel);
     const int status = complex ? kernels::CorrNormalize(Self.CValues(), Count, na, nb, LowLag, Norm)
                                : kernels::CorrNormalize(Self.Values(), Count, na, nb, LowLag, Norm);
     if (status < 0) RaiseStatus(Msg.Kernel, status);

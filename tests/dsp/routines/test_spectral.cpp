@@ -114,6 +114,48 @@ TEST(ChirpZ, UnitCircleOverTheWholeBandIsTheFft) {
     }
 }
 
+// The weights, chirps and filter transform of the last few contours are kept per thread:
+// more contours than are kept, taken in turn and again, each with two input lengths,
+// give exactly what their first calls gave; an input near the top of the range (run
+// scaled) gives the values of the unscaled input times the same power of two.
+TEST(ChirpZ, KeptContoursGiveTheValuesOfTheirFirstCall) {
+    struct TContour {
+        int Count;
+        double StartFreq, StopFreq, FS, StartRadius, StopRadius;
+    };
+    const TContour contours[] = {{64, 100, 3000, 8000, 1, 1},    {64, 0, 1000, 1000, 1, 1},
+                                 {33, 10, 400, 1000, 0.9, 1.1},  {64, 100, 3000, 8000, 1, 1.01},
+                                 {100, 50, 450, 1000, 1, 1},     {7, 0.5, 0.7, 2, 1, 1.02}};
+    TVec x45, x200;
+    CplxVec(x45, TestSignalCplx(45));
+    RealVec(x200, TestSignal(200));
+    std::vector<std::vector<std::complex<double>>> first;
+    for (int pass = 0; pass < 3; ++pass) {
+        size_t i = 0;
+        for (const TContour& c : contours)
+            for (const TVec* x : {&x45, &x200}) {
+                TVec y;
+                ChirpZ(*x, c.Count, y, c.StartFreq, c.StopFreq, c.FS, c.StartRadius, c.StopRadius);
+                std::vector<std::complex<double>> values;
+                for (int k = 0; k < y.Length(); ++k) values.push_back(At(y, k));
+                if (pass == 0)
+                    first.push_back(values);
+                else
+                    EXPECT_EQ(values, first[i]) << "contour " << i / 2 << " pass " << pass;
+                ++i;
+            }
+    }
+    const int e = TPrecisionTraits::Single ? 100 : 900;
+    TVec big, y, expected;
+    big.Copy(x200);
+    big.Scale(std::ldexp(1.0, e));
+    ChirpZ(x200, 64, expected, 100, 3000, 8000, 1, 1);
+    ChirpZ(big, 64, y, 100, 3000, 8000, 1, 1);
+    std::vector<std::complex<double>> scaled;
+    for (int k = 0; k < expected.Length(); ++k) scaled.push_back(At(expected, k) * std::ldexp(1.0, e));
+    EXPECT_TRUE(VecNear(y, scaled, SpectralTolerance()));
+}
+
 TEST(ZeroPaddedSpectrum, WindowsPadsAndScales) {
     for (const OracleRow& row : OracleRowsOfKind(Table, "zeropadded")) {
         SCOPED_TRACE(OracleRowTrace(Table, row));

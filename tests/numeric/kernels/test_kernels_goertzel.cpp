@@ -99,6 +99,38 @@ TEST(KernelGoertzel, HoldsItsDigitsNearZeroAndNyquist) {
     }
 }
 
+// Many frequencies in one pass, in groups of vector lanes with a partial last group, both
+// forms of the recursion (near 0 and near Nyquist): each value is the one Goertz gives,
+// bit for bit.
+template <class T>
+void CheckManyEqualsOne(const std::vector<T>& x, const std::vector<double>& f) {
+    const int n = static_cast<int>(x.size()), count = static_cast<int>(f.size());
+    std::vector<TCplx> many(f.size());
+    ASSERT_EQ(GoertzMany(x.data(), n, many.data(), f.data(), count), StsNoErr);
+    for (int k = 0; k < count; ++k) {
+        TCplx g;
+        ASSERT_EQ(Goertz(x.data(), n, &g, f[size_t(k)]), StsNoErr);
+        EXPECT_TRUE(many[size_t(k)] == g) << "frequency " << k << " = " << f[size_t(k)];
+    }
+}
+
+TEST(KernelGoertzel, ManyFrequenciesInOnePassEqualOneAtATime) {
+    std::vector<TSample> re(1000);
+    std::vector<TCplx> cx(1000);
+    for (size_t k = 0; k < re.size(); ++k) {
+        re[k] = TSample(std::sin(0.37 * double(k)) + 0.25 * std::cos(0.011 * double(k * k % 977)));
+        cx[k] = TCplx(re[k], TSample(std::cos(0.23 * double(k))));
+    }
+    std::vector<double> real, complex;
+    for (int k = 0; k < 37; ++k) {
+        real.push_back(1e-5 + 0.4999 * k / 36.0);
+        complex.push_back(1e-5 + 0.9999 * k / 36.0);
+    }
+    CheckManyEqualsOne(re, real);
+    CheckManyEqualsOne(cx, complex);
+    CheckManyEqualsOne(re, std::vector<double>{0.3});
+}
+
 TEST(KernelGoertzel, RefusedArguments) {
     const TSample r[3] = {1, 2, 3};
     const TCplx c[3] = {TCplx(1, 0), TCplx(0, 1), TCplx(1, 1)};
@@ -112,6 +144,12 @@ TEST(KernelGoertzel, RefusedArguments) {
     const double f[2] = {0.1, 0.5};
     EXPECT_EQ(GoertzTwo(r, 3, pair, f), StsRelFreqErr);
     EXPECT_EQ(GoertzTwo(c, 3, pair, f), StsNoErr);
+    TCplx many[2] = {TCplx(7, 7), TCplx(7, 7)};
+    EXPECT_EQ(GoertzMany(r, 3, many, f, 2), StsRelFreqErr);
+    EXPECT_EQ(GoertzMany(c, 3, many, f, 2), StsNoErr);
+    EXPECT_EQ(GoertzMany(r, 0, many, f, 1), StsSizeErr);
+    EXPECT_EQ(GoertzMany(r, 3, many, f, 0), StsNoErr);
+    EXPECT_EQ(GoertzMany(r, 3, many, f, -1), StsSizeErr);
 }
 
 }  // namespace test_kernels_goertzel

@@ -128,11 +128,16 @@ TEST(Convolve, RefusesAliasAndEmptyH) {
 
 TEST(Convolve, BufferKeepsItsSizeAndShowsWhichMethodRan) {
     TVec x, h, y, plain;
-    // 3000 x 40: direct sums, no scratch; 1500 x 90: transforms of length 2048.
+    // 3000 x 40: direct sums, no scratch. 1000 x 1000: one pair of transforms of length
+    // 2048. 100000 x 300: overlap-add, whose block transforms need far less scratch than
+    // the single pair of length 131072 would. 100000 x 20: the direct sums again.
     struct {
         int xlen, hlen;
-        bool transform;
-    } const cases[] = {{3000, 40, false}, {1500, 90, true}, {1000, 1000, true}};
+        int minBytes, maxBytes;  // the scratch the method needs; 0, 0: none
+    } const cases[] = {{3000, 40, 0, 0},
+                       {1000, 1000, 2 * 2050 * int(sizeof(TSample)), 4 * 2050 * int(sizeof(TSample))},
+                       {100000, 300, 2 * 602 * int(sizeof(TSample)), 2 * 16386 * int(sizeof(TSample))},
+                       {100000, 20, 0, 0}};
     for (const auto& c : cases) {
         Generate(x, c.xlen, 1, false);
         Generate(h, c.hlen, 2, false);
@@ -142,10 +147,12 @@ TEST(Convolve, BufferKeepsItsSizeAndShowsWhichMethodRan) {
         y.Convolve(x, h, &buffer);
         EXPECT_EQ(Stored(y), Stored(plain));
         EXPECT_EQ(buffer.IntPrecision(), prInt8);
-        if (c.transform)
-            EXPECT_GE(buffer.Length(), 2 * 2050 * int(sizeof(TSample)));
-        else
-            EXPECT_EQ(buffer.Length(), 3);
+        if (c.maxBytes > 0) {
+            EXPECT_GE(buffer.Length(), c.minBytes) << c.xlen << " x " << c.hlen;
+            EXPECT_LE(buffer.Length(), c.maxBytes) << c.xlen << " x " << c.hlen;
+        } else {
+            EXPECT_EQ(buffer.Length(), 3) << c.xlen << " x " << c.hlen;
+        }
         // Passed again, the buffer is neither grown nor shrunk.
         const int size = buffer.Length();
         y.Convolve(x, h, &buffer);

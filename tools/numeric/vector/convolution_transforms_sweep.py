@@ -524,6 +524,27 @@ def fixed_rows():
     return [r for r in rows if r]
 
 
+def method_rows():
+    """Real operands of very different lengths, which go in blocks (overlap-add) once the
+    rule asks for transforms: either operand the longer one, a NaN inside a block, values
+    near the top of the range, and correlations whose lags need only some of the blocks,
+    with the first operand the longer one or the shorter one."""
+    S = Signal
+    rows = []
+    rows.append(conv_row(0, 0, S(100000, 131, -3, 2, 0), S(300, 137, -2, 1, 0)))
+    rows.append(conv_row(0, 0, S(257, 139, -3, 2, 0), S(60000, 149, -2, 1, 0)))
+    rows.append(conv_row(0, 0, S(50000, 151, -3, 2, 0), S(1000, 157, -2, 1, 0), [(0, 30000, 1)]))
+    rows.append(conv_row(0, 0, S(80000, 163, 1000, 1010, 0), S(200, 167, 10, 12, 0)))
+    rows.append(conv_row(0, 0, S(1000000, 173, -3, 2, 0), S(255, 179, -2, 1, 0)))
+    a, b = S(300, 181, -2, 2, 0), S(100000, 191, -2, 2, 0)
+    rows.append(xcorr_row("xcorr", a, b, -299, 99999, 0))
+    rows.append(xcorr_row("xcorr", a, b, 20000, 60000, 2))
+    a, b = S(100000, 193, -2, 2, 0), S(400, 197, -2, 2, 0)
+    rows.append(xcorr_row("xcorr", a, b, -99999, 399, 1))
+    rows.append(xcorr_row("xcorr", a, b, -70000, -20000, 0))
+    return [r for r in rows if r]
+
+
 def calibrate():
     """Worst ratio of scipy's own transform error to the bound without its constant."""
     random.seed(1)
@@ -562,7 +583,7 @@ def main():
         calibrate()
         return
     run_sweep("tools/numeric/vector/convolution_transforms_sweep.py", "tests/data/numeric/vector/convolution_transforms_sweep.txt",
-              20261215, fixed_rows, random_rows, 6)
+              20261215, fixed_rows, lambda count: random_rows(count) + method_rows(), 6)
 
 if __name__ == "__main__":
     main()
