@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -43,7 +44,9 @@ using bench::TBarePlan;
 
 void Fill(TVec& v, int n, int seed) {
     v.Size(n);
-    for (int i = 0; i < n; ++i) v.Values()[i] = ((i * 7919 + seed * 104729) % 251 - 125) / 32.0;
+    // 64-bit: ten million samples times the step pass the range of an int.
+    for (int i = 0; i < n; ++i)
+        v.Values()[i] = static_cast<TSample>((int64_t{i} * 7919 + int64_t{seed} * 104729) % 251 - 125) / 32;
 }
 
 void PlainConvolve(const TSample* x, int nx, const TSample* h, int nh, TSample* y) {
