@@ -97,7 +97,12 @@ void TSpectrogram::SetMaxSpectrumCount(int Value) {
     if (Value == FMaxSpectrumCount) return;
     if (Value <= 0) Value = 1;
     FMaxSpectrumCount = Value;
-    while (Count() > Value) FSpectrumList->Delete(Count() - 1);
+    if (Count() > Value) {
+        Settle();
+        while (Count() > Value) FSpectrumList->Delete(--FCount);
+    }
+    // Spares beyond the new ring size would never be used.
+    while (FSpectrumList->Count() > Value) FSpectrumList->Delete(FSpectrumList->Count() - 1);
     RefreshSamplingTime();
 }
 
@@ -127,23 +132,64 @@ void TSpectrogram::SetLogarithmic(bool Value) {
 
 void TSpectrogram::Reset() {
     TStaticSpectrumAnalyzer::Reset();
-    FSpectrumList->Clear();
+    // The slots stay as spares: a new recording fills them again without allocating.
+    FCount = 0;
+    FHead = 0;
     RefreshSamplingTime();
     SetExtremes(0, 0, 0, 0);
 }
 
+int TSpectrogram::Slot(int Index) const {
+    if (Index < 0 || Index >= FCount) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    const int k = FHead + Index;
+    return k < FCount ? k : k - FCount;
+}
+
+void TSpectrogram::Settle() {
+    while (FSpectrumList->Count() > FCount) FSpectrumList->Delete(FSpectrumList->Count() - 1);
+    if (FHead != 0) FSpectrumList->Rotate(-FHead);
+    FHead = 0;
+}
+
+TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
+    if (FCount > FMaxSpectrumCount) {
+        Settle();
+        while (FCount > FMaxSpectrumCount) FSpectrumList->Delete(--FCount);
+    } else if (FCount < FMaxSpectrumCount) {
+        // Spares only exist while the ring is in list order (Reset and Settle leave it so).
+        if (FHead != 0) Settle();
+        if (FSpectrumList->Count() == FCount) FSpectrumList->SetCount(FCount + 1);
+        ++FCount;
+    } else {
+        // Full: the oldest slot is overwritten and the ring's start moves on by one.
+        FHead = FHead + 1 < FCount ? FHead + 1 : 0;
+    }
+    return *Spectrum(FCount - 1);
+}
+
 void TSpectrogram::Insert(int Index) {
+    Settle();
     FSpectrumList->Insert(Index);
+    FCount = FSpectrumList->Count();
     RefreshSamplingTime();
 }
 
 void TSpectrogram::Delete(int Index) {
+    Settle();
     FSpectrumList->Delete(Index);
+    FCount = FSpectrumList->Count();
     RefreshSamplingTime();
 }
 
-void TSpectrogram::Move(int SrcIdx, int DstIdx) { FSpectrumList->Move(SrcIdx, DstIdx); }
-void TSpectrogram::Rotate(int Offset) { FSpectrumList->Rotate(Offset); }
+void TSpectrogram::Move(int SrcIdx, int DstIdx) {
+    Settle();
+    FSpectrumList->Move(SrcIdx, DstIdx);
+}
+
+void TSpectrogram::Rotate(int Offset) {
+    Settle();
+    FSpectrumList->Rotate(Offset);
+}
 
 // ---------------------------------------------------------------------------------
 // The update
@@ -175,16 +221,9 @@ TPipeState TSpectrogram::ComputeStage() {
     SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
     SetBandWidthL(bandL);
 
-    if (Count() < FMaxSpectrumCount) {
-        FSpectrumList->SetCount(Count() + 1);
-    } else if (Count() > FMaxSpectrumCount) {
-        while (Count() > FMaxSpectrumCount) FSpectrumList->Delete(Count() - 1);
-    } else {
-        FSpectrumList->Rotate(-1);
-    }
+    TStaticSpectrumAnalyzer& s = NextSlot();
     RefreshSamplingTime();
 
-    TStaticSpectrumAnalyzer& s = *Spectrum(Count() - 1);
     const int n = y - x + 1;
     s.SetLength(n);
     TSample* dst = s.Amplt().Values();
