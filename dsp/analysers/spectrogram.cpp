@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/connectors.h"
@@ -31,14 +32,19 @@ void ToDb(TVec& V, double Floor) {
 }
 
 // Widens [Min, Max] by the lines that hold numbers: one NaN line does not hide the others
-// (INF included) from the display scale.
+// (INF included) from the display scale. A comparison with NaN is false, so a NaN line
+// keeps the running value; the loop stays in the sample type so that it vectorises.
 void WidenExtremes(const TVec& V, double& Min, double& Max) {
     const TSample* a = V.Values();
-    for (int i = 0; i < V.Length(); ++i) {
-        if (std::isnan(a[i])) continue;
-        Min = std::min(Min, static_cast<double>(a[i]));
-        Max = std::max(Max, static_cast<double>(a[i]));
+    const int n = V.Length();
+    if (n == 0) return;
+    TSample lo = std::numeric_limits<TSample>::infinity(), hi = -lo;
+    for (int i = 0; i < n; ++i) {
+        lo = a[i] < lo ? a[i] : lo;
+        hi = hi < a[i] ? a[i] : hi;
     }
+    Min = std::min(Min, static_cast<double>(lo));
+    Max = std::max(Max, static_cast<double>(hi));
 }
 
 }  // namespace
