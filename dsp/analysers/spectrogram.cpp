@@ -21,13 +21,15 @@ const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
 // Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
-// shown as the floor.
+// shown as the floor. Worked in the sample type: the single-precision build's floor lies
+// well inside its range.
 void ToDb(TVec& V, double Floor) {
     TSample* a = V.Values();
+    const TSample floor = static_cast<TSample>(Floor);
     for (int i = 0; i < V.Length(); ++i) {
         if (std::isnan(a[i])) continue;
-        const double db = 20 * std::log10(static_cast<double>(a[i]));
-        a[i] = static_cast<TSample>(db > Floor ? db : Floor);
+        const TSample db = 20 * std::log10(a[i]);
+        a[i] = db > floor ? db : floor;
     }
 }
 
