@@ -35,18 +35,29 @@ void ToDb(TVec& V, double Floor) {
 
 // Widens [Min, Max] by the lines that hold numbers: one NaN line does not hide the others
 // (INF included) from the display scale. A comparison with NaN is false, so a NaN line
-// keeps the running value; the loop stays in the sample type so that it vectorises.
+// keeps the running value. Eight running extremes in the sample type: the compiler keeps
+// them in one vector register each (one chain would be a scalar loop).
 void WidenExtremes(const TVec& V, double& Min, double& Max) {
+    constexpr int Lanes = 8;
     const TSample* a = V.Values();
     const int n = V.Length();
-    if (n == 0) return;
-    TSample lo = std::numeric_limits<TSample>::infinity(), hi = -lo;
-    for (int i = 0; i < n; ++i) {
-        lo = a[i] < lo ? a[i] : lo;
-        hi = hi < a[i] ? a[i] : hi;
+    TSample lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, std::numeric_limits<TSample>::infinity());
+    std::fill(hi, hi + Lanes, -std::numeric_limits<TSample>::infinity());
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes)
+        for (int k = 0; k < Lanes; ++k) {
+            lo[k] = a[i + k] < lo[k] ? a[i + k] : lo[k];
+            hi[k] = hi[k] < a[i + k] ? a[i + k] : hi[k];
+        }
+    for (int k = 0; i < n; ++i, ++k) {
+        lo[k] = a[i] < lo[k] ? a[i] : lo[k];
+        hi[k] = hi[k] < a[i] ? a[i] : hi[k];
     }
-    Min = std::min(Min, static_cast<double>(lo));
-    Max = std::max(Max, static_cast<double>(hi));
+    for (int k = 0; k < Lanes; ++k) {
+        Min = std::min(Min, static_cast<double>(lo[k]));
+        Max = std::max(Max, static_cast<double>(hi[k]));
+    }
 }
 
 }  // namespace
