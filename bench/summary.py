@@ -130,6 +130,8 @@ HEADLINES = [
         "AnalyzerUpdate/65536:bare_fftw_ns", "bare FFTW"),
     Row("dsp", "spectrum", "analyser update", "1024", "AnalyzerUpdate/1024:ours_ns",
         "AnalyzerUpdate/1024:bare_fftw_ns", "bare FFTW", 2),
+    Row("dsp", "spectrum", "analyser, averaged with a peak", "4096", "AnalyzerAveragedWithPeak/4096:ours_ns",
+        "AnalyzerAveragedWithPeak/4096:bare_fftw_ns", "bare FFTW", 2),
     Row("dsp", "analysers", "spectrogram append, dB", "4096", "SpectrogramAppendDb/4096:ours_ns",
         "SpectrogramAppendDb/4096:memcpy_log10_ns", "memcpy and log10", 1.5),
     Row("dsp", "analysers", "spectrogram, ring 256", "1e7", "SpectrogramStream/1024/256/256:ours_ns",
