@@ -4,7 +4,10 @@
 // - a bispectrum frame in full mode at N = 512 beside a plain loop over the triangle
 //   computing X[a]·X[b]·conj X[a+b] and |B|²; goal: within 1.3 times;
 // - a spectrogram append of 4096 lines in dB beside memcpy and a plain log10 loop; goal:
-//   within 1.5 times.
+//   within 1.5 times;
+// - a spectrogram over a stream of 1e7 samples (frames of 1024, hop 256, Hanning, a
+//   spectrum analyzer feeding a ring of 256 stored spectra) beside a bare loop of window
+//   multiply, FFTW r2c and magnitudes over the same frames; goal: within 1.3 times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
 
 namespace {
@@ -147,8 +151,56 @@ void SpectrogramAppendDb(benchmark::State& state) {
     g.reset();
 }
 
+void SpectrogramStream(benchmark::State& state) {
+    AnalysersStartup();
+    const int n = static_cast<int>(state.range(0)), hop = static_cast<int>(state.range(1));
+    const int ring = static_cast<int>(state.range(2));
+    const int total = 10'000'000, frames = (total - n) / hop + 1;
+    const auto x = Signal(total, 0.1234, 2.1);
+    TSignal in(nullptr);
+    FillSignal(in, std::vector<TSample>(x.begin(), x.begin() + n));
+    auto a = std::make_unique<TSpectrumAnalyzer>(nullptr);
+    a->SetInput(&in);
+    a->SetWindow(wtHanning);
+    a->SetPhaseMode(pmIgnore);
+    a->Peaks().SetActive(false);
+    a->Peaks().Interpolation().SetMethod(imNone);
+    auto g = std::make_unique<TSpectrogram>(nullptr);
+    g->SetInput(a.get());
+    g->SetMaxSpectrumCount(ring);
+
+    std::vector<TSample> w(static_cast<size_t>(n)), frame(static_cast<size_t>(n)), mag(static_cast<size_t>(n / 2));
+    for (int i = 0; i < n; ++i) w[i] = static_cast<TSample>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / n));
+    std::vector<Fftw::Complex> out(static_cast<size_t>(n / 2 + 1));
+    const TBarePlan plan([&] { return Fftw::R2C(n, frame.data(), out.data(), FFTW_ESTIMATE); });
+    Alternate(
+        state, "bare_fftw_ns",
+        [&] {
+            g->Reset();  // every pass records a fresh history of the stream
+            for (int f = 0; f < frames; ++f) {
+                std::copy(x.begin() + f * hop, x.begin() + f * hop + n, in.Data().Values());
+                a->Update();
+                g->Update();
+            }
+        },
+        [&] {
+            for (int f = 0; f < frames; ++f) {
+                const TSample* src = x.data() + f * hop;
+                for (int i = 0; i < n; ++i) frame[i] = src[i] * w[i];
+                plan.Execute();
+                for (int i = 0; i < n / 2; ++i)
+                    mag[i] = std::sqrt(out[i][0] * out[i][0] + out[i][1] * out[i][1]) * (TSample(4) / n);
+                benchmark::DoNotOptimize(mag.data());
+            }
+        });
+    if (g->Count() != std::min(frames, ring)) state.SkipWithError("the spectrogram did not store every frame");
+    g.reset();
+    a.reset();
+}
+
 }  // namespace
 
 BENCHMARK(CrossSpectrumFrame)->Arg(4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BispectrumFullFrame)->Arg(512)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SpectrogramAppendDb)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrogramStream)->Args({1024, 256, 256})->Args({1024, 256, 40000})->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/connectors.h"
@@ -20,24 +21,42 @@ const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
 // Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
-// shown as the floor.
+// shown as the floor. Worked in the sample type: the single-precision build's floor lies
+// well inside its range.
 void ToDb(TVec& V, double Floor) {
     TSample* a = V.Values();
+    const TSample floor = static_cast<TSample>(Floor);
     for (int i = 0; i < V.Length(); ++i) {
         if (std::isnan(a[i])) continue;
-        const double db = 20 * std::log10(static_cast<double>(a[i]));
-        a[i] = static_cast<TSample>(db > Floor ? db : Floor);
+        const TSample db = 20 * std::log10(a[i]);
+        a[i] = db > floor ? db : floor;
     }
 }
 
 // Widens [Min, Max] by the lines that hold numbers: one NaN line does not hide the others
-// (INF included) from the display scale.
+// (INF included) from the display scale. A comparison with NaN is false, so a NaN line
+// keeps the running value. Eight running extremes in the sample type: the compiler keeps
+// them in one vector register each (one chain would be a scalar loop).
 void WidenExtremes(const TVec& V, double& Min, double& Max) {
+    constexpr int Lanes = 8;
     const TSample* a = V.Values();
-    for (int i = 0; i < V.Length(); ++i) {
-        if (std::isnan(a[i])) continue;
-        Min = std::min(Min, static_cast<double>(a[i]));
-        Max = std::max(Max, static_cast<double>(a[i]));
+    const int n = V.Length();
+    TSample lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, std::numeric_limits<TSample>::infinity());
+    std::fill(hi, hi + Lanes, -std::numeric_limits<TSample>::infinity());
+    int i = 0;
+    for (; i + Lanes <= n; i += Lanes)
+        for (int k = 0; k < Lanes; ++k) {
+            lo[k] = a[i + k] < lo[k] ? a[i + k] : lo[k];
+            hi[k] = hi[k] < a[i + k] ? a[i + k] : hi[k];
+        }
+    for (int k = 0; i < n; ++i, ++k) {
+        lo[k] = a[i] < lo[k] ? a[i] : lo[k];
+        hi[k] = hi[k] < a[i] ? a[i] : hi[k];
+    }
+    for (int k = 0; k < Lanes; ++k) {
+        Min = std::min(Min, static_cast<double>(lo[k]));
+        Max = std::max(Max, static_cast<double>(hi[k]));
     }
 }
 
@@ -97,7 +116,12 @@ void TSpectrogram::SetMaxSpectrumCount(int Value) {
     if (Value == FMaxSpectrumCount) return;
     if (Value <= 0) Value = 1;
     FMaxSpectrumCount = Value;
-    while (Count() > Value) FSpectrumList->Delete(Count() - 1);
+    if (Count() > Value) {
+        Settle();
+        while (Count() > Value) FSpectrumList->Delete(--FCount);
+    }
+    // Spares beyond the new ring size would never be used.
+    while (FSpectrumList->Count() > Value) FSpectrumList->Delete(FSpectrumList->Count() - 1);
     RefreshSamplingTime();
 }
 
@@ -127,23 +151,64 @@ void TSpectrogram::SetLogarithmic(bool Value) {
 
 void TSpectrogram::Reset() {
     TStaticSpectrumAnalyzer::Reset();
-    FSpectrumList->Clear();
+    // The slots stay as spares: a new recording fills them again without allocating.
+    FCount = 0;
+    FHead = 0;
     RefreshSamplingTime();
     SetExtremes(0, 0, 0, 0);
 }
 
+int TSpectrogram::Slot(int Index) const {
+    if (Index < 0 || Index >= FCount) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    const int k = FHead + Index;
+    return k < FCount ? k : k - FCount;
+}
+
+void TSpectrogram::Settle() {
+    while (FSpectrumList->Count() > FCount) FSpectrumList->Delete(FSpectrumList->Count() - 1);
+    if (FHead != 0) FSpectrumList->Rotate(-FHead);
+    FHead = 0;
+}
+
+TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
+    if (FCount > FMaxSpectrumCount) {
+        Settle();
+        while (FCount > FMaxSpectrumCount) FSpectrumList->Delete(--FCount);
+    } else if (FCount < FMaxSpectrumCount) {
+        // Spares only exist while the ring is in list order (Reset and Settle leave it so).
+        if (FHead != 0) Settle();
+        if (FSpectrumList->Count() == FCount) FSpectrumList->SetCount(FCount + 1);
+        ++FCount;
+    } else {
+        // Full: the oldest slot is overwritten and the ring's start moves on by one.
+        FHead = FHead + 1 < FCount ? FHead + 1 : 0;
+    }
+    return *Spectrum(FCount - 1);
+}
+
 void TSpectrogram::Insert(int Index) {
+    Settle();
     FSpectrumList->Insert(Index);
+    FCount = FSpectrumList->Count();
     RefreshSamplingTime();
 }
 
 void TSpectrogram::Delete(int Index) {
+    Settle();
     FSpectrumList->Delete(Index);
+    FCount = FSpectrumList->Count();
     RefreshSamplingTime();
 }
 
-void TSpectrogram::Move(int SrcIdx, int DstIdx) { FSpectrumList->Move(SrcIdx, DstIdx); }
-void TSpectrogram::Rotate(int Offset) { FSpectrumList->Rotate(Offset); }
+void TSpectrogram::Move(int SrcIdx, int DstIdx) {
+    Settle();
+    FSpectrumList->Move(SrcIdx, DstIdx);
+}
+
+void TSpectrogram::Rotate(int Offset) {
+    Settle();
+    FSpectrumList->Rotate(Offset);
+}
 
 // ---------------------------------------------------------------------------------
 // The update
@@ -175,16 +240,9 @@ TPipeState TSpectrogram::ComputeStage() {
     SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
     SetBandWidthL(bandL);
 
-    if (Count() < FMaxSpectrumCount) {
-        FSpectrumList->SetCount(Count() + 1);
-    } else if (Count() > FMaxSpectrumCount) {
-        while (Count() > FMaxSpectrumCount) FSpectrumList->Delete(Count() - 1);
-    } else {
-        FSpectrumList->Rotate(-1);
-    }
+    TStaticSpectrumAnalyzer& s = NextSlot();
     RefreshSamplingTime();
 
-    TStaticSpectrumAnalyzer& s = *Spectrum(Count() - 1);
     const int n = y - x + 1;
     s.SetLength(n);
     TSample* dst = s.Amplt().Values();

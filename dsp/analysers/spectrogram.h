@@ -20,9 +20,10 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     explicit TSpectrogram(TComponent* AOwner);
     ~TSpectrogram() override;
 
-    int Count() const { return FSpectrumList->Count(); }
-    const TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Index); }
-    TStaticSpectrumAnalyzer* Spectrum(int Index) { return FSpectrumList->Items(Index); }
+    int Count() const { return FCount; }
+    // Stored spectrum Index, 0 the oldest; outside 0 .. Count - 1: EListError.
+    const TStaticSpectrumAnalyzer* Spectrum(int Index) const { return FSpectrumList->Items(Slot(Index)); }
+    TStaticSpectrumAnalyzer* Spectrum(int Index) { return FSpectrumList->Items(Slot(Index)); }
     const TTraceList& Trace() const { return *FTrace; }
     TTraceList& Trace() { return *FTrace; }
     double SpectralSamplingTime() const { return FSpectralSamplingTime; }
@@ -79,8 +80,20 @@ private:
     void RecordTraces(TSpectrum& In);
     void RefreshSamplingTime() { FSpectralSamplingTime = Count() * FSpectralDt; }
     void CheckLength(int Index, int Len, bool Phase) const;
+    int Slot(int Index) const;
+    // Brings the ring into list order (oldest at slot 0) and frees the spare slots, so the
+    // list operations see exactly the stored spectra.
+    void Settle();
+    // The slot that receives the next spectrum: a new one while the ring grows (a spare
+    // slot kept from earlier when there is one), else the oldest, which becomes the newest.
+    TStaticSpectrumAnalyzer& NextSlot();
 
+    // The slots of the ring. The stored spectra are slots 0 .. FCount - 1, the oldest at
+    // FHead and the others following it round the ring; slots from FCount on are spares,
+    // kept after Reset so that recording again reuses them instead of allocating.
     std::unique_ptr<TStaticSpectrumAnalyzerList> FSpectrumList;
+    int FCount = 0;
+    int FHead = 0;
     double LDBSpan = 120;
     double FSpectralSamplingTime = 0;
     double FSpectralDt = 1;

@@ -3,7 +3,9 @@
 // traces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysers_test_support.h"
 #include "dsp/analysers/spectrogram.h"
@@ -105,6 +107,56 @@ TEST(Spectrogram, RingKeepsTheNewestLast) {
     rig.G->Reset();
     EXPECT_EQ(rig.G->Count(), 0);
     EXPECT_EQ(rig.G->MaxAmplt(), 0);
+}
+
+// The first amplitude line of every stored spectrum, oldest first.
+std::vector<double> Firsts(const TSpectrogram& G) {
+    std::vector<double> v;
+    for (int i = 0; i < G.Count(); ++i) v.push_back(G.Spectrum(i)->Amplt().Values()[0]);
+    return v;
+}
+
+// Once the ring has wrapped, the list operations, the matrices and the ring size still see
+// the spectra oldest first; a reset history is recorded again into the same slots.
+TEST(Spectrogram, WrappedRingKeepsItsOrder) {
+    TFixedRig rig(4, 10);
+    rig.G->SetMaxSpectrumCount(4);
+    for (int k = 1; k <= 6; ++k) rig.Push(100 * k);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{300, 400, 500, 600}));
+    TRix m;
+    rig.G->CopyAmplt(m);
+    ASSERT_EQ(m.Rows(), 4);
+    EXPECT_EQ(m.Values()[0], 300);
+    EXPECT_EQ(m.Values()[3 * 4 + 1], 601);
+    EXPECT_THROW(rig.G->Spectrum(4), EListError);
+    EXPECT_THROW(rig.G->Spectrum(-1), EListError);
+
+    rig.G->Move(0, 3);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{400, 500, 600, 300}));
+    rig.G->Rotate(1);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{300, 400, 500, 600}));
+    rig.Push(700);
+    rig.G->Delete(0);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{500, 600, 700}));
+    rig.Push(800);  // grows back to the ring size
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{500, 600, 700, 800}));
+    rig.Push(900);
+    rig.G->SetMaxSpectrumCount(2);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{600, 700}));
+
+    rig.G->SetMaxSpectrumCount(3);
+    for (int k = 1; k <= 4; ++k) rig.Push(k);
+    const std::vector<const TStaticSpectrumAnalyzer*> slots = {rig.G->Spectrum(0), rig.G->Spectrum(1),
+                                                               rig.G->Spectrum(2)};
+    rig.G->Reset();
+    EXPECT_EQ(rig.G->Count(), 0);
+    EXPECT_THROW(rig.G->Spectrum(0), EListError);
+    for (int k = 1; k <= 3; ++k) rig.Push(10 * k);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{10, 20, 30}));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(std::find(slots.begin(), slots.end(), rig.G->Spectrum(i)), slots.end());
+    rig.G->Insert(1);
+    EXPECT_EQ(rig.G->Count(), 4);
+    EXPECT_EQ(rig.G->Spectrum(2)->Amplt().Values()[0], 20);
 }
 
 TEST(Spectrogram, NarrowBandUsesTheEffectiveEdges) {
