@@ -78,7 +78,8 @@ function(wavemire_library_pch precision)
 endfunction()
 
 # wavemire_dual_library(<name> [SOURCES ...] [OBJECTS ...] [LINK ...]): a static library
-# per precision from its own sources and the object libraries of its folders.
+# per precision (static, or shared with WAVEMIRE_SHARED_LIBS) from its own sources and the
+# object libraries of its folders.
 function(wavemire_dual_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;OBJECTS;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -88,7 +89,7 @@ function(wavemire_dual_library name)
       string(REPLACE "_@" "_${p}" lib "${lib}")
       list(APPEND objects $<TARGET_OBJECTS:${lib}>)
     endforeach()
-    add_library(${target} STATIC ${ARG_SOURCES} ${objects})
+    add_library(${target} ${WAVEMIRE_LIBRARY_TYPE} ${ARG_SOURCES} ${objects})
     set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     wavemire_precision_definitions(${target} ${p})

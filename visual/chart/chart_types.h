@@ -24,10 +24,40 @@ constexpr TColor clBlue = static_cast<TColor>(0xFF0000FFu);
 constexpr TColor clSilver = static_cast<TColor>(0xFFC0C0C0u);
 constexpr TColor clGray = static_cast<TColor>(0xFF808080u);
 constexpr TColor clYellow = static_cast<TColor>(0xFFFFFF00u);
+constexpr TColor clCream = static_cast<TColor>(0xFFFFFBF0u);
+constexpr TColor clPurple = static_cast<TColor>(0xFF800080u);
+constexpr TColor clTeal = static_cast<TColor>(0xFF008080u);
+constexpr TColor clOlive = static_cast<TColor>(0xFF808000u);
+constexpr TColor clLime = static_cast<TColor>(0xFF00FF00u);
+constexpr TColor clMaroon = static_cast<TColor>(0xFF800000u);
+constexpr TColor clFuchsia = static_cast<TColor>(0xFFFF00FFu);
+constexpr TColor clAqua = static_cast<TColor>(0xFF00FFFFu);
+constexpr TColor clMoneyGreen = static_cast<TColor>(0xFFC0DCC0u);
+constexpr TColor clSkyBlue = static_cast<TColor>(0xFFA6CAF0u);
+constexpr TColor clMedGray = static_cast<TColor>(0xFFA0A0A4u);
+constexpr TColor clNavy = static_cast<TColor>(0xFF000080u);
 // The chart picks a free colour from its palette.
 constexpr TColor clTeeColor = static_cast<TColor>(0x01000000u);
 
 inline QColor ToQColor(TColor C) { return QColor::fromRgba(static_cast<QRgb>(C)); }
+
+// Colours in files and settings are stored as 0x00BBGGRR (red in the low byte); "none" is
+// 0x1FFFFFFF there. Opaque colours convert both ways without loss; a stored value with a
+// nonzero high byte other than "none" (a system colour) reads as black.
+constexpr int32_t clNoneRef = 0x1FFFFFFF;
+
+constexpr int32_t ToColorRef(TColor C) {
+    const auto U = static_cast<uint32_t>(C);
+    if ((U >> 24) == 0) return clNoneRef;
+    return static_cast<int32_t>(((U & 0xFFu) << 16) | (U & 0xFF00u) | ((U >> 16) & 0xFFu));
+}
+
+constexpr TColor FromColorRef(int32_t Ref) {
+    if (Ref == clNoneRef) return clNone;
+    const auto U = static_cast<uint32_t>(Ref);
+    if ((U >> 24) != 0) return clBlack;
+    return static_cast<TColor>(0xFF000000u | ((U & 0xFFu) << 16) | (U & 0xFF00u) | ((U >> 16) & 0xFFu));
+}
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psClear };
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };

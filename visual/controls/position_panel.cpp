@@ -44,8 +44,6 @@ void SetAlignmentOf(TRixPositionPanel& P, int V) {
     P.SetAlignment(V == taLeftJustify ? Qt::AlignLeft : V == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter);
 }
 
-constexpr TColor clNavy = static_cast<TColor>(0xFF000080u);
-
 }  // namespace
 
 // A stream is read in table order: the upper end before the lower one (which may be

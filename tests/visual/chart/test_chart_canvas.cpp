@@ -98,5 +98,22 @@ TEST(ChartCanvas, ZoomBandIsHatchedWithTheZoomBrush) {
     chart.MouseUp(mbLeft, ssLeft, b.x(), b.y());
 }
 
+// Stored colours are 0x00BBGGRR: the slot table's colours, "none" and a system colour.
+TEST(ChartColours, StoredFormConvertsBothWays) {
+    struct Case {
+        TColor Colour;
+        int32_t Stored;
+    };
+    const Case cases[] = {{clBlue, 0x00FF0000}, {clRed, 0x000000FF},     {clGreen, 0x00008000},
+                          {clCream, 0x00F0FBFF}, {clNavy, 0x00800000},   {clMedGray, 0x00A4A0A0},
+                          {clBlack, 0x00000000}, {clNone, clNoneRef}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToColorRef(c.Colour), c.Stored) << std::hex << c.Colour;
+        EXPECT_EQ(FromColorRef(c.Stored), c.Colour) << std::hex << c.Stored;
+    }
+    EXPECT_EQ(FromColorRef(static_cast<int32_t>(0x80000005u)), clBlack);  // a system colour
+    EXPECT_EQ(ToColorRef(static_cast<TColor>(0x80123456u)), 0x00563412);  // alpha dropped
+}
+
 }  // namespace test_chart_canvas
 }  // namespace
