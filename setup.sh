@@ -110,8 +110,9 @@ case "$job" in
   test)
     ctest --test-dir build-test --output-on-failure -j "$jobs"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
+    # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_BENCH=ON -DWAVEMIRE_PRECISIONS=d
+      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=ON -DWAVEMIRE_PRECISIONS=d
     # A sanitizer report ends the program with an error: AddressSanitizer's always,
     # UndefinedBehaviorSanitizer's by -fno-sanitize-recover and halt_on_error. The benchmark
     # programs' brief runs (label bench_smoke) are among these tests.

@@ -10,6 +10,8 @@
 //   in our own code names xerbla_, and
 // - exports xerbla_ from the executable's dynamic symbol table
 //   (--export-dynamic-symbol=xerbla_), so the shared libraries bind to it.
+// With the layers built as shared libraries, the shared numeric library holds it and comes
+// before LAPACK and BLAS in the lookup order (they are its own dependencies).
 // The test program checks this without naming xerbla_ itself: it looks the symbol up
 // in the global scope and calls routines with illegal arguments.
 //

@@ -64,15 +64,19 @@ double Norm1(const double* a, int n) {
 // ---- error handler -----------------------------------------------------------------------------
 
 // Nothing in this program names xerbla_; the numeric library's link interface pulls ours
-// in and exports it, so the global lookup that LAPACK and BLAS use finds the definition in
-// this executable and not the libraries' own. Tests that make illegal calls check this
+// in and exports it, so the global lookup that LAPACK and BLAS use finds ours (in this
+// executable, or in the shared numeric library, which the lookup meets before them) and not
+// the libraries' own. Tests that make illegal calls check this
 // first: the libraries' own handler would end the program with exit status 0.
 namespace {
 ::testing::AssertionResult OurHandlerIsBound() {
     void* global = dlsym(RTLD_DEFAULT, "xerbla_");
     Dl_info found{}, self{};
     if (global == nullptr || dladdr(global, &found) == 0) return ::testing::AssertionFailure() << "no xerbla_";
-    if (dladdr(reinterpret_cast<void*>(&Norm1), &self) == 0) return ::testing::AssertionFailure() << "no self";
+    // Our handler lives with the rest of the numeric library: in this program, or in the
+    // shared numeric library when the layers are built shared.
+    if (dladdr(reinterpret_cast<void*>(&kernels::IllegalValueMessage), &self) == 0)
+        return ::testing::AssertionFailure() << "no numeric library";
     if (found.dli_fbase != self.dli_fbase)
         return ::testing::AssertionFailure() << "xerbla_ bound in " << found.dli_fname;
     return ::testing::AssertionSuccess();
