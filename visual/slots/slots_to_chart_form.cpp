@@ -2,7 +2,27 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// Cells as drawn by the style, with grid lines along their right and bottom edges.
+class TGridLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        Painter->save();
+        Painter->setPen(Option.palette.color(QPalette::Mid));
+        Painter->drawLine(Option.rect.topRight(), Option.rect.bottomRight());
+        Painter->drawLine(Option.rect.bottomLeft(), Option.rect.bottomRight());
+        Painter->restore();
+    }
+};
+
+}  // namespace
 
 TSlotsToChartForm::TSlotsToChartForm(QWidget* Parent) : QDialog(Parent) {
     setWindowTitle("Select slots to display in the chart");
@@ -16,8 +36,7 @@ TSlotsToChartForm::TSlotsToChartForm(QWidget* Parent) : QDialog(Parent) {
     // Double-clicking a row changes nothing: no editing, no expanding.
     ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView->setExpandsOnDoubleClick(false);
-    // Grid lines between the cells.
-    ListView->setStyleSheet("QTreeWidget::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }");
+    ListView->setItemDelegate(new TGridLineDelegate(ListView));
     LegendBox = new QCheckBox("Legend is visible", this);
     PairedColorsBox = new QCheckBox("Get series colors from paired chart", this);
     OkButton = new QPushButton("OK", this);
