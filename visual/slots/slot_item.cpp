@@ -5,16 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <optional>
+#include <string_view>
 #include <system_error>
-
-#include <QFile>
-#include <QStringDecoder>
 
 #include "numeric/core/errors.h"
 #include "platform/codepage.h"
 #include "platform/streams.h"
-#include "platform/text.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/slots/detail/little_endian.h"
 
@@ -52,13 +48,13 @@ static_assert(atPath + TSlotItem::MaxStoredPathBytes == TSlotItem::RecordSize);
 
 constexpr int ShortStringBytes = 255;
 
-void PutShortString(uint8_t* P, const std::string& Bytes) {
+void PutShortString(uint8_t* P, std::string_view Bytes) {
     const size_t n = std::min<size_t>(Bytes.size(), ShortStringBytes);
     P[0] = static_cast<uint8_t>(n);
     std::memcpy(P + 1, Bytes.data(), n);
 }
 
-std::string GetShortString(const uint8_t* P) { return std::string(reinterpret_cast<const char*>(P + 1), P[0]); }
+std::string_view ShortString(const uint8_t* P) { return std::string_view(reinterpret_cast<const char*>(P + 1), P[0]); }
 
 int32_t SaturateInt32(int64_t V) {
     return static_cast<int32_t>(
@@ -66,28 +62,36 @@ int32_t SaturateInt32(int64_t V) {
 }
 bool FitsInt32(int64_t V) { return V == SaturateInt32(V); }
 
-// Bytes as UTF-8 text, or nothing when they are not valid UTF-8.
-std::optional<QString> Utf8Text(const std::string& Bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(QByteArrayView(Bytes.data(), static_cast<qsizetype>(Bytes.size())));
-    if (utf8.hasError()) return std::nullopt;
-    return text;
+bool IsAscii(std::string_view Text) {
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
 
-// The bytes of a path as the file system takes them; a name that is not UTF-8 is a byte
-// path already and stays as it is.
-std::string PathBytes(const std::string& FileName) {
-    const std::optional<QString> text = Utf8Text(FileName);
-    if (!text) return FileName;
-    const QByteArray bytes = QFile::encodeName(*text);
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+// Blanks and control characters cut from both ends (they are the same bytes in code page
+// 1252 and UTF-8).
+std::string_view Trimmed(std::string_view Text) {
+    while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= ' ') Text.remove_prefix(1);
+    while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= ' ') Text.remove_suffix(1);
+    return Text;
 }
 
-// A stored path: UTF-8 when the bytes are valid UTF-8 (what this system writes), else
-// code page 1252 (what older files hold).
-std::string StoredPath(const std::string& Bytes) {
-    if (!Utf8Text(Bytes)) return Cp1252ToUtf8(Bytes);
-    return QFile::decodeName(QByteArray(Bytes.data(), static_cast<qsizetype>(Bytes.size()))).toStdString();
+// Text from code page 1252 bytes into Dst (whose storage is reused where it suffices).
+void AssignCp1252(std::string& Dst, std::string_view Bytes) {
+    if (IsAscii(Bytes))
+        Dst.assign(Bytes);
+    else
+        Dst = Cp1252ToUtf8(std::string(Bytes));
+}
+
+// A stored path: UTF-8 when the bytes are valid UTF-8 (what this system writes: Qt 6 names
+// files in UTF-8, so a path's bytes are its UTF-8 text), else code page 1252 (what older
+// files hold).
+void AssignPath(std::string& Dst, std::string_view Bytes) {
+    if (IsValidUtf8(Bytes))
+        Dst.assign(Bytes);
+    else
+        Dst = Cp1252ToUtf8(std::string(Bytes));
 }
 
 bool FileExists(const std::string& Name) {
@@ -129,14 +133,17 @@ void TSlotItem::Assign(const TPersistent& Source) {
     if (!pathStored) FFileName = src->FFileName;
 }
 
-bool TSlotItem::FileNameFits() const { return PathBytes(FFileName).size() <= size_t(MaxStoredPathBytes); }
+bool TSlotItem::FileNameFits() const { return FFileName.size() <= size_t(MaxStoredPathBytes); }
 
 bool TSlotItem::EncodeRecord(uint8_t* Bytes) const {
     std::memset(Bytes, 0, RecordSize);
-    PutShortString(Bytes + atName, Utf8ToCp1252(FName));
+    if (IsAscii(FName))
+        PutShortString(Bytes + atName, FName);
+    else
+        PutShortString(Bytes + atName, Utf8ToCp1252(FName));
     PutInt32Le(Bytes + atChannel, FChannel);
     PutInt32Le(Bytes + atRecordNumber, FRecordNumber);
-    const std::string path = PathBytes(FFileName);
+    const std::string_view path = FFileName;
     const bool shortPath = path.size() <= size_t(ShortStringBytes);
     const bool pathFits = path.size() <= size_t(MaxStoredPathBytes);
     if (shortPath) PutShortString(Bytes + atFileName, path);
@@ -168,8 +175,8 @@ bool TSlotItem::EncodeRecord(uint8_t* Bytes) const {
 }
 
 void TSlotItem::DecodeRecord(const uint8_t* Bytes) {
-    const std::string name = TrimBlanksAndControls(Cp1252ToUtf8(GetShortString(Bytes + atName)));
-    std::string pathBytes = GetShortString(Bytes + atFileName);
+    const std::string_view name = Trimmed(ShortString(Bytes + atName));
+    std::string_view pathBytes = ShortString(Bytes + atFileName);
     int64_t selectionStart = GetInt32Le(Bytes + atSelectionStart);
     int64_t selectionStop = GetInt32Le(Bytes + atSelectionStop);
     int64_t recordPosition = GetInt32Le(Bytes + atRecordPosition);
@@ -181,13 +188,13 @@ void TSlotItem::DecodeRecord(const uint8_t* Bytes) {
         recordPosition = GetInt64Le(Bytes + atWidePosition);
         const int pathLength = Bytes[atPathBytes] | (Bytes[atPathBytes + 1] << 8);
         if (pathLength > MaxStoredPathBytes) throw EReadError(platform_messages::ReadError);
-        if (pathLength > 0) pathBytes.assign(reinterpret_cast<const char*>(Bytes + atPath), size_t(pathLength));
+        if (pathLength > 0) pathBytes = std::string_view(reinterpret_cast<const char*>(Bytes + atPath), size_t(pathLength));
     }
-    // Nothing raises from here on.
-    SetName(name);
+    // Nothing raises from here on. The texts reuse the storage the slot has.
+    AssignCp1252(FName, name);
     SetChannel(GetInt32Le(Bytes + atChannel));
     SetRecordNumber(GetInt32Le(Bytes + atRecordNumber));
-    SetFileName(StoredPath(pathBytes));
+    AssignPath(FFileName, pathBytes);
     SetSamplesToAnalyze(GetInt32Le(Bytes + atSamplesToAnalyze));
     SetSamplesToAnalyzePerFrame(GetInt32Le(Bytes + atSamplesPerFrame));
     SetSelectionStart(selectionStart);
