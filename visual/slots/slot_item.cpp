@@ -48,6 +48,14 @@ static_assert(atPath + TSlotItem::MaxStoredPathBytes == TSlotItem::RecordSize);
 
 constexpr int ShortStringBytes = 255;
 
+// Zeros through the C library's memset: GCC expands a memset of a record it can see as
+// "rep stos", which took a third of the time a record's save takes.
+void ZeroBytes(uint8_t* P, size_t N) {
+    static void* (*const volatile fill)(void*, int, size_t) = std::memset;
+    fill(P, 0, N);
+}
+
+// Into zeroed bytes: the length and the text.
 void PutShortString(uint8_t* P, std::string_view Bytes) {
     const size_t n = std::min<size_t>(Bytes.size(), ShortStringBytes);
     P[0] = static_cast<uint8_t>(n);
@@ -136,7 +144,7 @@ void TSlotItem::Assign(const TPersistent& Source) {
 bool TSlotItem::FileNameFits() const { return FFileName.size() <= size_t(MaxStoredPathBytes); }
 
 bool TSlotItem::EncodeRecord(uint8_t* Bytes) const {
-    std::memset(Bytes, 0, RecordSize);
+    ZeroBytes(Bytes, RecordSize);
     if (IsAscii(FName))
         PutShortString(Bytes + atName, FName);
     else

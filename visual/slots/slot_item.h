@@ -39,6 +39,8 @@ class TStreamItem : public TPersistent {
 public:
     virtual void SaveToStream(TStream& DstStream) const = 0;
     virtual void LoadFromStream(TStream& SrcStream) = 0;
+    // Whether SaveToStream stores the whole item (a slot leaves out a path too long for it).
+    virtual bool SavedWhole() const { return true; }
 };
 
 class TSlotItem : public TStreamItem {
@@ -74,6 +76,7 @@ public:
     void LoadFromStream(TStream& SrcStream) override;
     // Whether the record can hold FileName.
     bool FileNameFits() const;
+    bool SavedWhole() const override { return FileNameFits(); }
     // The record in Bytes (RecordSize of them); false when FileName was left out.
     bool EncodeRecord(uint8_t* Bytes) const;
     // Sets the fields from a record; raises EReadError, changing nothing, when it is malformed.

@@ -72,8 +72,7 @@ std::vector<int> TSlotList::SaveToStream(TStream& Stream) const {
     WriteInt32Le(Stream, Count());
     for (int i = 0; i < Count(); ++i) {
         const TStreamItem& item = Item(i);
-        if (const auto* slot = dynamic_cast<const TSlotItem*>(&item); slot && !slot->FileNameFits())
-            pathsLeftOut.push_back(i);
+        if (!item.SavedWhole()) pathsLeftOut.push_back(i);
         item.SaveToStream(Stream);
     }
     return pathsLeftOut;

@@ -1,27 +1,43 @@
-// Little-endian fields of the slot streams, written byte by byte so that neither the host's
+// Little-endian fields of the slot streams, written field by field so that neither the host's
 // byte order nor the alignment of a field matters (the slot record has a double at 572).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/streams.h"
 
+// A little-endian host copies the bytes as they are (memcpy: any alignment); another
+// host swaps them.
+template <class T>
+inline T LittleEndian(T V) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return V;
+    } else {
+        T swapped = 0;
+        for (size_t i = 0; i < sizeof(T); ++i) swapped = static_cast<T>((swapped << 8) | ((V >> (8 * i)) & 0xFF));
+        return swapped;
+    }
+}
 inline void PutUInt64Le(uint8_t* P, uint64_t V) {
-    for (int i = 0; i < 8; ++i) P[i] = static_cast<uint8_t>(V >> (8 * i));
+    V = LittleEndian(V);
+    std::memcpy(P, &V, 8);
 }
 inline uint64_t GetUInt64Le(const uint8_t* P) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | P[i];
-    return v;
+    uint64_t v;
+    std::memcpy(&v, P, 8);
+    return LittleEndian(v);
 }
 inline void PutInt32Le(uint8_t* P, int32_t V) {
-    const auto u = static_cast<uint32_t>(V);
-    for (int i = 0; i < 4; ++i) P[i] = static_cast<uint8_t>(u >> (8 * i));
+    const uint32_t u = LittleEndian(static_cast<uint32_t>(V));
+    std::memcpy(P, &u, 4);
 }
 inline int32_t GetInt32Le(const uint8_t* P) {
-    return static_cast<int32_t>(uint32_t(P[0]) | (uint32_t(P[1]) << 8) | (uint32_t(P[2]) << 16) |
-                                (uint32_t(P[3]) << 24));
+    uint32_t u;
+    std::memcpy(&u, P, 4);
+    return static_cast<int32_t>(LittleEndian(u));
 }
 inline void PutInt64Le(uint8_t* P, int64_t V) { PutUInt64Le(P, static_cast<uint64_t>(V)); }
 inline int64_t GetInt64Le(const uint8_t* P) { return static_cast<int64_t>(GetUInt64Le(P)); }
