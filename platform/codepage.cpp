@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -81,6 +82,11 @@ bool IsValidUtf8(std::string_view Bytes) {
     const size_t n = Bytes.size();
     size_t i = 0;
     while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (uint64_t word; n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         const unsigned c = p[i];
         size_t more;
         uint32_t cp;
