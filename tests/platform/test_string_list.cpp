@@ -114,6 +114,10 @@ TEST(StringList, MovesExchangesAndSortsByTheCallersOrder) {
     list.InsertObject(0, "z", &marker);
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"z", "b", "c", "d", "a", "e"}));
     EXPECT_THROW(list.Insert(7, "x"), EListError);
+    TStringList twice;
+    twice.SetText("p\nq");
+    twice.AddStrings(twice);
+    EXPECT_EQ(Lines(twice), (std::vector<std::string>{"p", "q", "p", "q"}));
     // Longest line first; the comparison reads the lines by index while they move.
     list.SetText("ccc\na\ndddd\nbb\neeeee\n");
     list.CustomSort([](const TStringList& l, int i, int j) {
