@@ -178,6 +178,8 @@ HEADLINES = [
         "BM_FullChartRedraw/1:budget_ns", "200 redraws/s", 1),
     Row("charts", "pixel_downsample", "pixel columns", "", "PixelDownSampleColumns", "PlainMinMaxPass",
         "plain min/max pass"),
+    Row("slots", "slots", "save + load 32 slots", "30,980 B", "SaveLoadSlots:ours_ns", "SaveLoadSlots:memcpy_ns",
+        "memcpy", 4),
 ]
 
 

@@ -1,6 +1,8 @@
 #include "platform/codepage.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -72,5 +74,70 @@ std::string Cp1252ToUtf8(const std::string& Bytes) {
         if (b >= 0x80 && b < 0xA0) AppendUtf8(out, HighControls[b - 0x80]);
         else AppendUtf8(out, b);
     }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view Bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(Bytes.data());
+    const size_t n = Bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        // Eight ASCII bytes at a time.
+        if (uint64_t word; n - i >= 8 && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
+        const unsigned c = p[i];
+        size_t more;
+        uint32_t cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            more = 1, cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2, cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i <= more) return false;
+        for (size_t k = 1; k <= more; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+std::string Utf16ToUtf8(const unsigned char* P, size_t Bytes, bool BigEndian) {
+    std::string out;
+    out.reserve(Bytes);
+    auto unit = [&](size_t i) -> uint32_t {
+        return BigEndian ? (uint32_t(P[i]) << 8) | P[i + 1] : (uint32_t(P[i + 1]) << 8) | P[i];
+    };
+    size_t i = 0;
+    while (i + 1 < Bytes) {
+        uint32_t u = unit(i);
+        i += 2;
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < Bytes) {
+            const uint32_t low = unit(i);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else {
+                u = 0xFFFD;
+            }
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        AppendUtf8(out, u);
+    }
+    if (i < Bytes) AppendUtf8(out, 0xFFFD);
     return out;
 }

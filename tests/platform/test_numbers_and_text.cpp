@@ -57,6 +57,22 @@ TEST(CodePage1252, RoundTripsAndReplacesUnmappable) {
     EXPECT_EQ(Utf8ToCp1252("a\xFF" "b"), "a?b");      // invalid byte
 }
 
+TEST(Utf8, OnlyWellFormedBytesAreValid) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},
+        {"plain", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E", true},
+        {"caf\xE9", false},             // code page 1252
+        {"\xC0\xAF", false},            // overlong '/'
+        {"\xE0\x80\xAF", false},        // overlong '/' in three bytes
+        {"\xED\xA0\x80", false},        // a surrogate
+        {"\xF4\x90\x80\x80", false},    // past U+10FFFF
+        {"\xE2\x82", false},            // cut short
+        {"\x80", false},                // a stray continuation byte
+    };
+    for (const auto& [bytes, valid] : cases) EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes;
+}
+
 TEST(StrToInt, ReadsDecimalIntegersAndRefusesEverythingElse) {
     const struct {
         const char* text;

@@ -1,0 +1,105 @@
+// The slot streams of the configuration files: a slot list, a list of named selections,
+// one slot record and an integer list. The first byte picks the reader; the rest is the
+// stream. Only EReadError may refuse; a refused count the bytes cannot hold leaves the list
+// as it was, and an accepted stream saves to bytes that load back to the same bytes.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/streams.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "visual/slots/integer_list.h"
+#include "visual/slots/slot_list.h"
+
+namespace {
+namespace fuzz_slot_list {
+
+// Runs F; true when it raised EReadError, false when it returned; any other exception fails.
+template <class F>
+bool ReadRefused(F&& f) {
+    try {
+        f();
+        return false;
+    } catch (const EReadError&) {
+        return true;
+    } catch (const std::exception& e) {
+        FuzzFail(__FILE__, __LINE__, std::string("not a read error: ") + e.what());
+    }
+}
+
+template <class T>
+std::vector<uint8_t> SavedBytes(const T& Object) {
+    TMemoryStream s;
+    Object.SaveToStream(s);
+    return s.Bytes();
+}
+
+template <class T>
+void CheckSavesStably(const T& Loaded, T& Fresh) {
+    const std::vector<uint8_t> once = SavedBytes(Loaded);
+    TMemoryStream s(once);
+    FUZZ_CHECK(!ReadRefused([&] { Fresh.LoadFromStream(s); }));
+    FUZZ_CHECK(SavedBytes(Fresh) == once);
+}
+
+void FuzzList(TSlotList& List, TSlotList& Fresh, const std::vector<uint8_t>& Bytes, int64_t MinItemBytes) {
+    List.SetCount(2);
+    TMemoryStream s(Bytes);
+    int32_t count = -1;
+    if (Bytes.size() >= 4) std::memcpy(&count, Bytes.data(), 4);
+    if (ReadRefused([&] { List.LoadFromStream(s); })) {
+        if (count < 0 || count > int64_t(Bytes.size() - 4) / MinItemBytes) FUZZ_CHECK(List.Count() == 2);
+        return;
+    }
+    FUZZ_CHECK(List.Count() == count);
+    // Slot records are read whole.
+    if (MinItemBytes == TSlotItem::RecordSize) FUZZ_CHECK(s.Position() == 4 + int64_t(count) * MinItemBytes);
+    CheckSavesStably(List, Fresh);
+}
+
+}  // namespace fuzz_slot_list
+}  // namespace
+
+FUZZ_TARGET(slot_list, 4096) {
+    using namespace fuzz_slot_list;
+    TFuzzInput in(Data, Size);
+    const uint8_t choice = in.Byte();
+    const std::vector<uint8_t> bytes(in.Rest(), in.Rest() + in.RestSize());
+    switch (choice % 4) {
+        case 0: {
+            TSlotList list, fresh;
+            FuzzList(list, fresh, bytes, TSlotItem::RecordSize);
+            break;
+        }
+        case 1: {
+            TSlotSelectionList list, fresh;
+            FuzzList(list, fresh, bytes, 8);
+            break;
+        }
+        case 2: {
+            TSlotItem slot, fresh;
+            slot.SetName("before");
+            const std::vector<uint8_t> before = SavedBytes(slot);
+            TMemoryStream s(bytes);
+            if (ReadRefused([&] { slot.LoadFromStream(s); })) {
+                FUZZ_CHECK(SavedBytes(slot) == before);
+                return;
+            }
+            FUZZ_CHECK(s.Position() == TSlotItem::RecordSize);
+            CheckSavesStably(slot, fresh);
+            break;
+        }
+        default: {
+            TIntegerList list, fresh;
+            list.Add(42);
+            TMemoryStream s(bytes);
+            if (ReadRefused([&] { list.LoadFromStream(s); })) {
+                FUZZ_CHECK(list.ItemArray() == TIntegerArray{42});
+                return;
+            }
+            FUZZ_CHECK(s.Position() == 4 + 4 * int64_t(list.Count()));
+            CheckSavesStably(list, fresh);
+            break;
+        }
+    }
+}
