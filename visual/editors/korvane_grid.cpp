@@ -108,6 +108,7 @@ public:
     TGridHeader(Qt::Orientation Orientation, int Extent, QWidget* Parent)
         : QHeaderView(Orientation, Parent), FExtent(Extent) {}
     void SetExtent(int Value) {
+        if (Value == FExtent) return;
         FExtent = Value;
         updateGeometry();
     }
@@ -276,6 +277,13 @@ void TCustomKorvaneGrid::AdjustColWidths(int ColWidth) {
 }
 
 void TCustomKorvaneGrid::Repaint() {
+    // Column 0 is 48 pixels wide, wider where the font needs it for the kind in the top-left
+    // cell or the largest row number.
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Complex")),
+                                metrics.horizontalAdvance(QString::number(std::max(DataRows() - 1, 0))));
+    FSideHeader->SetExtent(std::max(RowNumberWidth, widest + 8));
+    updateGeometries();
     if (FAutoSizeColumns) {
         AdjustColWidths(AutoColumnWidth());
     } else {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -145,6 +146,8 @@ TEST(KorvaneEdit, ClipboardCopyAndPaste) {
 
     RunCommand(*e.Form, "Copy");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "1+2i\t3+4i\r\n");
+    e.Form->resize(420, 200);
+    Picture(*e.Form, "korvane_edit_pasted");
 }
 
 TEST(KorvaneEdit, DelimiterAnswers) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
 #include "dsp/components/stream_templates.h"
 #include "platform/streams.h"
@@ -260,6 +261,8 @@ TEST(RixGridView, SelectionReachesTheEditorOnlyWithAutoUpdate) {
     f.Shown.clear();
     f.View->UpdateDisplay();
     EXPECT_EQ(f.Shown, (std::vector<int>{0, 2, 1}));
+    f.View->setHeaderLabels({"Line", "Value"});
+    Picture(f.Window, "rix_grid_view");
     // A user's choice in the combo box rebuilds the rows from that template.
     f.AddTemplate("B", {4});
     f.Combo->setCurrentIndex(0);
