@@ -248,7 +248,8 @@ int TCustomKorvaneGrid::Col() const { return currentIndex().isValid() ? currentI
 int TCustomKorvaneGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
 
 void TCustomKorvaneGrid::SetCurrentCell(int ACol, int ARow) {
-    setCurrentIndex(FModel->index(ARow - 1, ACol - 1));
+    // Current without selecting it: a selection makes the row header keep two bits per row.
+    selectionModel()->setCurrentIndex(FModel->index(ARow - 1, ACol - 1), QItemSelectionModel::NoUpdate);
 }
 
 void TCustomKorvaneGrid::SetDatasource(TDenseKorvane* Value) {
