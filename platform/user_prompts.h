@@ -12,12 +12,15 @@
 #include <string>
 
 // A file choice: the caller fills Filter ("Text|*.txt|All|*.*"), FilterIndex (1-based)
-// and a proposed FileName; a confirmed choice holds the chosen name and filter.
+// and a proposed FileName (a folder ending in "/" starts the choice there); a confirmed
+// choice holds the chosen name and filter. DefaultExt (without the dot) is added to a
+// typed name that has no extension.
 struct TFileChoice {
     std::string Title;
     std::string Filter;
     int FilterIndex = 1;
     std::string FileName;
+    std::string DefaultExt;
 };
 
 class TUserPrompts {

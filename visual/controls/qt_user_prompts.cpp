@@ -16,6 +16,7 @@ bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     dialog.setNameFilters(filters);
     if (Choice.FilterIndex >= 1 && Choice.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[Choice.FilterIndex - 1]);
+    if (!Choice.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(Choice.DefaultExt));
     if (!Choice.FileName.empty()) dialog.selectFile(QString::fromStdString(Choice.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     Choice.FileName = dialog.selectedFiles().front().toStdString();

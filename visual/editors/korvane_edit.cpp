@@ -268,12 +268,18 @@ void TKorvaneEditForm::done(int Result) {
     QDialog::done(Result);
 }
 
+void TKorvaneEditForm::PrepareChoice(TFileChoice& Choice, const std::string& Folder) const {
+    // A vector's editor starts with the vector files.
+    Choice.FilterIndex = FShowVec ? 2 : 1;
+    Choice.DefaultExt = FShowVec ? "vec" : "";
+    Choice.FileName = Folder.empty() ? std::string() : Folder + "/";
+}
+
 void TKorvaneEditForm::Load() {
     TFileChoice choice;
     choice.Title = "Open";
     choice.Filter = LoadFilter;
-    choice.FilterIndex = FShowVec ? 2 : 1;
-    choice.FileName = LastOpenDir;
+    PrepareChoice(choice, LastOpenDir);
     const bool chosen = UserPrompts().ChooseOpenFile(choice);
     // The grid is refreshed also when nothing was chosen or the read failed.
     struct TRefresh {
@@ -314,8 +320,7 @@ void TKorvaneEditForm::Save() {
     TFileChoice choice;
     choice.Title = "Save";
     choice.Filter = SaveFilter;
-    choice.FilterIndex = FShowVec ? 2 : 1;
-    choice.FileName = LastSaveDir;
+    PrepareChoice(choice, LastSaveDir);
     if (!UserPrompts().ChooseSaveFile(choice)) return;
     LastSaveDir = FolderOf(choice.FileName);
     switch (choice.FilterIndex) {

@@ -20,6 +20,7 @@ class QMenu;
 class TRix;
 class TVec;
 class TKorvaneGrid;
+struct TFileChoice;
 
 class TKorvaneEditForm : public QDialog {
 public:
@@ -58,6 +59,7 @@ public:
 private:
     QAction* AddCommand(QMenu* Menu, const QString& Caption, const QKeySequence& Shortcut, void (TKorvaneEditForm::*Command)());
     void BuildMenus();
+    void PrepareChoice(TFileChoice& Choice, const std::string& Folder) const;
     void UpdateActions();
     void ValuesChanged();
     // A complex working matrix replaced by the real matrix Part makes of it.

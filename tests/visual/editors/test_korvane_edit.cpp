@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -247,6 +248,11 @@ TEST(KorvaneEdit, WhatAVectorEditorGivesBack) {
             EXPECT_FALSE(FindAction(form, "Adjung")->isEnabled());
             RunCommand(form, c.command);
         });
+        // A vector's file choices start with the vector files.
+        if (c.command == "Load") {
+            EXPECT_EQ(prompts->LastRequest.FilterIndex, 2);
+            EXPECT_EQ(prompts->LastRequest.DefaultExt, "vec");
+        }
         std::vector<TSample> got(v.Values1D(), v.Values1D() + v.Length());
         EXPECT_EQ(got, c.expected);
         if (c.message.empty()) {
@@ -256,6 +262,52 @@ TEST(KorvaneEdit, WhatAVectorEditorGivesBack) {
             EXPECT_NE(prompts->Messages[0].find(c.message), std::string::npos) << prompts->Messages[0];
         }
     }
+}
+
+TEST(KorvaneEdit, Operations) {
+    TPromptsScope prompts;
+    struct Case {
+        QString command;
+        int rows, cols;
+        bool complex;
+        std::vector<TSample> values;  // stored values (complex: re, im pairs)
+    };
+    // The matrix [3+4i, -3+4i; 5, -6i].
+    const Case cases[] = {
+        {"Real part", 2, 2, false, {3, -3, 5, 0}},
+        {"Imag part", 2, 2, false, {4, 4, 0, -6}},
+        {"Mag", 2, 2, false, {5, 5, 5, 6}},
+        {"Transp", 2, 2, true, {3, 4, 5, 0, -3, 4, 0, -6}},
+        {"Adjung", 2, 2, true, {3, -4, 5, 0, -3, -4, 0, 6}},
+        {"Initialize to zero", 2, 2, true, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command.toStdString());
+        MatrixEditor e;
+        TRix& m = e.Form->workRix();
+        m.Size(2, 2, true);
+        const TCplx start[] = {{3, 4}, {-3, 4}, {5, 0}, {0, -6}};
+        std::copy(std::begin(start), std::end(start), m.CValues());
+        RunCommand(*e.Form, c.command);
+        EXPECT_EQ(m.Rows(), c.rows);
+        EXPECT_EQ(m.Cols(), c.cols);
+        EXPECT_EQ(m.IsComplex(), c.complex);
+        const int stored = m.Length() * (m.IsComplex() ? 2 : 1);
+        EXPECT_EQ(std::vector<TSample>(m.Values1D(), m.Values1D() + stored), c.values);
+        EXPECT_EQ(e.Form->Grid().InfoText(), QString("2 x 2\n") + (c.complex ? "Complex" : "Real"));
+    }
+}
+
+TEST(KorvaneEdit, EscOnTheGridClosesTheEditor) {
+    TPromptsScope prompts;
+    TVec v;
+    v.Size(2);
+    RunVectorEditor(v, true, true, [](TKorvaneEditForm& form) {
+        RunCommand(form, "Size");  // cancelled: the length stays
+        form.Grid().setFocus();
+        QTest::keyClick(&form.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    });
 }
 
 // A chart command that records what it was handed.
