@@ -428,7 +428,11 @@ void TCustomKorvaneGrid::StopEditing(bool Cancel) {
     if (state() != EditingState) return;
     const QModelIndex current = currentIndex();
     QWidget* editor = indexWidget(current);
-    if (editor) closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editor) {
+        // Leaving without Cancel stores the text typed so far, as leaving the cell does.
+        if (!Cancel) commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     if (Cancel) CommitCell(Col(), Row(), iOldString);
     viewport()->update();
 }

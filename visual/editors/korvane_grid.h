@@ -58,8 +58,8 @@ public:
     // Removes the current row from the data source (a matrix of one row and a vector of
     // one element are left alone).
     void RemoveRow();
-    // In-place editing of the current cell; StopEditing with Cancel restores the text the
-    // cell had when editing began.
+    // In-place editing of the current cell; StopEditing stores the typed text, or with Cancel
+    // restores the text the cell had when editing began.
     void StartEditing();
     void StopEditing(bool Cancel);
     // True while a cell is being edited in place.

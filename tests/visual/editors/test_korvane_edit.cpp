@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -308,6 +309,23 @@ TEST(KorvaneEdit, EscOnTheGridClosesTheEditor) {
         QTest::keyClick(&form.Grid(), Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
     });
+}
+
+TEST(KorvaneEdit, TextBeingTypedIsKeptWhenTheEditorCloses) {
+    TPromptsScope prompts;
+    TVec v;
+    v.Size(2);
+    RunVectorEditor(v, true, true, [](TKorvaneEditForm& form) {
+        TKorvaneGrid& grid = form.Grid();
+        grid.SetCurrentCell(1, 2);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setText("42");
+        RunCommand(form, "Close");
+    });
+    EXPECT_EQ(v[1], 42);
 }
 
 // A chart command that records what it was handed.
