@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTableView>
 #include <malloc.h>
+#include <functional>
 #include <memory>
 
 #include "bench/bench_support.h"
@@ -47,28 +48,30 @@ void Draw(QWidget& View) {
     benchmark::DoNotOptimize(image.constBits());
 }
 
+// Opens the view, scrolls it to its end and runs Read while it is still open.
 template <class TView>
-void OpenAndScroll(TView& View) {
+void OpenAndScroll(TView& View, const std::function<void()>& Read) {
     View.resize(Width, Height);
     View.show();
     Draw(View);
     View.scrollToBottom();
     Draw(View);
+    if (Read) Read();
 }
 
-void OursOpenAndScroll(const TVec& V) {
+void OursOpenAndScroll(TVec& V, const std::function<void()>& Read = {}) {
     TKorvaneGrid grid;
-    grid.SetDatasource(const_cast<TVec*>(&V));
-    OpenAndScroll(grid);
+    grid.SetDatasource(&V);
+    OpenAndScroll(grid, Read);
 }
 
-void BareOpenAndScroll(const TVec& V) {
+void BareOpenAndScroll(const TVec& V, const std::function<void()>& Read = {}) {
     TBareModel model(V);
     QTableView view;
     view.verticalHeader()->setDefaultSectionSize(16);
     view.verticalHeader()->setMinimumSectionSize(1);
     view.setModel(&model);
-    OpenAndScroll(view);
+    OpenAndScroll(view, Read);
 }
 
 // Heap bytes in use, small blocks and mapped ones alike.
@@ -90,20 +93,8 @@ void BM_GridOpenAndScroll(benchmark::State& state) {
     TVec v;
     bench::FillNoise(v, static_cast<int>(state.range(0)), 5);
     bench::Alternate(state, "bare_ns", [&] { OursOpenAndScroll(v); }, [&] { BareOpenAndScroll(v); });
-    const double ours = HeapWhileOpen([&](auto Read) {
-        TKorvaneGrid grid;
-        grid.SetDatasource(&v);
-        OpenAndScroll(grid);
-        Read();
-    });
-    const double bare = HeapWhileOpen([&](auto Read) {
-        TBareModel model(v);
-        QTableView view;
-        view.verticalHeader()->setDefaultSectionSize(16);
-        view.setModel(&model);
-        OpenAndScroll(view);
-        Read();
-    });
+    const double ours = HeapWhileOpen([&](const std::function<void()>& Read) { OursOpenAndScroll(v, Read); });
+    const double bare = HeapWhileOpen([&](const std::function<void()>& Read) { BareOpenAndScroll(v, Read); });
     state.counters["ours_heap_KiB"] = ours / 1024.0;
     state.counters["bare_heap_KiB"] = bare / 1024.0;
     state.counters["extra_heap_KiB"] = (ours - bare) / 1024.0;
