@@ -19,6 +19,16 @@ std::unique_ptr<TUserPrompts>& Installed() {
 
 }  // namespace
 
+bool TUserPrompts::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
+bool TUserPrompts::AskYesNo(const std::string&) { return false; }
+bool TUserPrompts::ChooseFolder(const std::string&, std::string&) { return false; }
+bool TUserPrompts::ChooseColor(uint32_t&) { return false; }
+
+std::string InputBox(const std::string& Title, const std::string& Prompt, const std::string& Default) {
+    std::string value = Default;
+    return UserPrompts().InputQuery(Title, Prompt, value) ? value : Default;
+}
+
 TUserPrompts& UserPrompts() { return *Installed(); }
 
 std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Prompts) {

@@ -1,21 +1,26 @@
 // How the system speaks to the user outside its own windows: message boxes, the warning
-// beep and the open and save file choices. The programs install a windowed set at
+// beep, the open and save file choices, a line of text asked for, a Yes/No question and
+// the folder and colour choices. The programs install a windowed set at
 // start-up (the controls library has one over Qt); tests install one that records and
 // answers. Until one is installed, messages go to the standard error stream, the beep
-// is silent and every file choice answers "cancelled".
+// is silent and every question or choice answers "cancelled" (a question: No).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 // A file choice: the caller fills Filter ("Text|*.txt|All|*.*"), FilterIndex (1-based)
-// and a proposed FileName; a confirmed choice holds the chosen name and filter.
+// and a proposed FileName (a folder ending in "/" starts the choice there); a confirmed
+// choice holds the chosen name and filter. DefaultExt (without the dot) is added to a
+// typed name that has no extension.
 struct TFileChoice {
     std::string Title;
     std::string Filter;
     int FilterIndex = 1;
     std::string FileName;
+    std::string DefaultExt;
 };
 
 class TUserPrompts {
@@ -26,7 +31,19 @@ public:
     // True when the user confirmed a choice (Choice then holds it), false when cancelled.
     virtual bool ChooseOpenFile(TFileChoice& Choice) = 0;
     virtual bool ChooseSaveFile(TFileChoice& Choice) = 0;
+    // Asks for a line of text under Title with Prompt beside the field, which starts with
+    // Value; True (Value then holds the answer) when confirmed, false when cancelled.
+    virtual bool InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value);
+    // A Yes/No question: True for Yes.
+    virtual bool AskYesNo(const std::string& Text);
+    // A folder, starting at Folder; True (Folder then holds the choice) when confirmed.
+    virtual bool ChooseFolder(const std::string& Title, std::string& Folder);
+    // A colour in the stored 0x00BBGGRR form, starting at Color; True when confirmed.
+    virtual bool ChooseColor(uint32_t& Color);
 };
+
+// InputQuery that answers Default when cancelled.
+std::string InputBox(const std::string& Title, const std::string& Prompt, const std::string& Default);
 
 // The installed set (GUI thread); never null.
 TUserPrompts& UserPrompts();

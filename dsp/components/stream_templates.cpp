@@ -20,6 +20,15 @@ TObject* TStreamedList::Items(int Index) {
     return FItems[static_cast<size_t>(Index)].get();
 }
 
+void TStreamedList::Move(int CurIndex, int NewIndex) {
+    Items(CurIndex);
+    Items(NewIndex);
+    if (CurIndex == NewIndex) return;
+    const auto at = [this](int i) { return FItems.begin() + i; };
+    if (CurIndex < NewIndex) std::rotate(at(CurIndex), at(CurIndex + 1), at(NewIndex + 1));
+    else std::rotate(at(NewIndex), at(CurIndex), at(CurIndex + 1));
+}
+
 int TStreamedList::Add(std::unique_ptr<TObject> Item) {
     FItems.push_back(std::move(Item));
     return Count() - 1;

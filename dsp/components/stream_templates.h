@@ -32,6 +32,9 @@ public:
     // Takes Item over; answers its index.
     int Add(std::unique_ptr<TObject> Item);
     void Delete(int Index);
+    // Moves entry CurIndex to NewIndex; the entries between shift by one. Either index
+    // outside 0 .. Count - 1: EListError.
+    void Move(int CurIndex, int NewIndex);
 
     // The records of a working list; the base writes and reads nothing.
     virtual void SaveToStream(TStream& Dst) { (void)Dst; }

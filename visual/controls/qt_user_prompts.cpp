@@ -1,7 +1,9 @@
 #include "visual/controls/qt_user_prompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -14,6 +16,7 @@ bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
     dialog.setNameFilters(filters);
     if (Choice.FilterIndex >= 1 && Choice.FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[Choice.FilterIndex - 1]);
+    if (!Choice.DefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(Choice.DefaultExt));
     if (!Choice.FileName.empty()) dialog.selectFile(QString::fromStdString(Choice.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     Choice.FileName = dialog.selectedFiles().front().toStdString();
@@ -44,3 +47,36 @@ void TQtUserPrompts::Beep() { QApplication::beep(); }
 
 bool TQtUserPrompts::ChooseOpenFile(TFileChoice& Choice) { return Choose(Choice, QFileDialog::AcceptOpen); }
 bool TQtUserPrompts::ChooseSaveFile(TFileChoice& Choice) { return Choose(Choice, QFileDialog::AcceptSave); }
+
+bool TQtUserPrompts::InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(Title),
+                              QString::fromStdString(Prompt), QLineEdit::Normal, QString::fromStdString(Value), &ok);
+    if (ok) Value = answer.toStdString();
+    return ok;
+}
+
+bool TQtUserPrompts::AskYesNo(const std::string& Text) {
+    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(),
+                                 QString::fromStdString(Text), QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool TQtUserPrompts::ChooseFolder(const std::string& Title, std::string& Folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), QString::fromStdString(Title), QString::fromStdString(Folder));
+    if (chosen.isEmpty()) return false;
+    Folder = chosen.toStdString();
+    return true;
+}
+
+bool TQtUserPrompts::ChooseColor(uint32_t& Color) {
+    // The stored form keeps red in the lowest byte.
+    const QColor start(Color & 0xFF, (Color >> 8) & 0xFF, (Color >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow());
+    if (!chosen.isValid()) return false;
+    Color = static_cast<uint32_t>(chosen.red()) | static_cast<uint32_t>(chosen.green()) << 8 |
+            static_cast<uint32_t>(chosen.blue()) << 16;
+    return true;
+}

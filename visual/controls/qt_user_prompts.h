@@ -1,5 +1,6 @@
-// The user prompts over Qt: a message box, the system beep, and Qt's file dialogs
-// with filters written "Description|pattern|Description|pattern".
+// The user prompts over Qt: a message box, the system beep, Qt's file dialogs with
+// filters written "Description|pattern|Description|pattern", the input dialog, a Yes/No
+// message box, and the folder and colour dialogs.
 #pragma once
 
 #include <QStringList>
@@ -13,6 +14,10 @@ public:
     void Beep() override;
     bool ChooseOpenFile(TFileChoice& Choice) override;
     bool ChooseSaveFile(TFileChoice& Choice) override;
+    bool InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value) override;
+    bool AskYesNo(const std::string& Text) override;
+    bool ChooseFolder(const std::string& Title, std::string& Folder) override;
+    bool ChooseColor(uint32_t& Color) override;
 };
 
 // "Config files (*.cfg)|*.cfg|All files (*.*)|*.*" as Qt's name filters

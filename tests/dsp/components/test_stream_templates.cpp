@@ -248,6 +248,26 @@ TEST_F(Templates, FilesReplaceTheOldOneAndAMissingFileRaises) {
     EXPECT_THROW(other->Bands().LoadFromFile((dir / "missing.tpl").string()), EFOpenError);
 }
 
+TEST(StreamedList, MoveShiftsTheEntriesBetween) {
+    struct Case {
+        int from, to;
+        std::vector<int> order;  // the entries by their first position afterwards
+    };
+    const Case cases[] = {{0, 3, {1, 2, 3, 0, 4}}, {4, 1, {0, 4, 1, 2, 3}}, {2, 2, {0, 1, 2, 3, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        TStreamedList list;
+        std::vector<const TObject*> entries;
+        for (int i = 0; i < 5; ++i) entries.push_back(list.Items(list.Add(std::make_unique<TObject>())));
+        list.Move(c.from, c.to);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(list.Items(i), entries[static_cast<size_t>(c.order[i])]) << i;
+    }
+    TStreamedList list;
+    list.Add(std::make_unique<TObject>());
+    EXPECT_THROW(list.Move(0, 1), EListError);
+    EXPECT_THROW(list.Move(-1, 0), EListError);
+}
+
 }  // namespace
 
 }  // namespace test_stream_templates

@@ -1,7 +1,10 @@
-// User prompts that record what the controls show and answer file choices from a script.
+// User prompts that record what the controls show and answer file choices, questions and
+// the folder and colour choices from a script.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +19,49 @@ public:
     std::string Answer;
     int AnswerFilter = 1;
     TFileChoice LastRequest;
+    // Answers to the next input queries in turn (nullopt: cancelled; none left: cancelled),
+    // and the title and prompt of every query asked.
+    std::deque<std::optional<std::string>> Inputs;
+    std::vector<std::string> InputTitles, InputPrompts, InputDefaults;
+    // Answers to the next Yes/No questions (none left: No) and the questions asked.
+    std::deque<bool> Confirms;
+    std::vector<std::string> Questions;
+    // The next folder and colour choices (nullopt: cancelled).
+    std::optional<std::string> FolderAnswer;
+    std::optional<uint32_t> ColorAnswer;
 
     void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
     void Beep() override { ++Beeps; }
     bool ChooseOpenFile(TFileChoice& Choice) override { return Answer_(Choice); }
     bool ChooseSaveFile(TFileChoice& Choice) override { return Answer_(Choice); }
+    bool InputQuery(const std::string& Title, const std::string& Prompt, std::string& Value) override {
+        InputTitles.push_back(Title);
+        InputPrompts.push_back(Prompt);
+        InputDefaults.push_back(Value);
+        if (Inputs.empty()) return false;
+        const std::optional<std::string> answer = Inputs.front();
+        Inputs.pop_front();
+        if (!answer) return false;
+        Value = *answer;
+        return true;
+    }
+    bool AskYesNo(const std::string& Text) override {
+        Questions.push_back(Text);
+        if (Confirms.empty()) return false;
+        const bool yes = Confirms.front();
+        Confirms.pop_front();
+        return yes;
+    }
+    bool ChooseFolder(const std::string&, std::string& Folder) override {
+        if (!FolderAnswer) return false;
+        Folder = *FolderAnswer;
+        return true;
+    }
+    bool ChooseColor(uint32_t& Color) override {
+        if (!ColorAnswer) return false;
+        Color = *ColorAnswer;
+        return true;
+    }
 
 private:
     bool Answer_(TFileChoice& Choice) {

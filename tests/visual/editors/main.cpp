@@ -1,0 +1,20 @@
+// The widgets need the application object before any test runs; they draw on Qt's
+// offscreen platform (set by CTest), and Qt's test mode keeps settings files out of the
+// user's own folders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+#include "dsp/components/components_startup.h"
+#include "visual/controls/controls_startup.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ComponentsStartup();
+    ControlsStartup();
+    return RUN_ALL_TESTS();
+}
