@@ -280,7 +280,9 @@ TPipeState TSpectrogram::ComputeStage() {
     SetExtremes(mn, mx, 0, 0);
     if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
         s.Descriptor().Assign(*a);
-        Descriptor().Assign(*a);
+        // From the descriptor just taken: the same fields, without asking the analyser again
+        // (each time costs the type tests of the assignment).
+        Descriptor().Assign(s.Descriptor());
         Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
         Peaks().NormalizedFreq().SetDefaultHzRes(a->Peaks().NormalizedFreq().DefaultHzRes());
     }
