@@ -7,8 +7,11 @@
 // ReloadVector: the same load into a component that already holds such a vector (the
 //     receiver's state is kept aside first, so a failing stream leaves it as it was).
 // AssignTemplate: a component of 30 published properties assigned in template mode,
-//     beside the same 30 fields copied by hand. Counters: op_ns, by_hand_ns (goal: op
-//     under 20 us).
+//     beside the same 30 fields copied by hand. Counters: op_ns, by_hand_ns, budget_ns
+//     (the goal: op under 20 us).
+//
+// The Time column is one iteration: a batch of calls of the operation and of its
+// baseline each (64 of each for AssignTemplate); op_ns is the operation's time per call.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -196,6 +199,7 @@ void BM_AssignTemplate(benchmark::State& state) {
             CopyByHand(*source, *target);
             benchmark::ClobberMemory();
         });
+    state.counters["budget_ns"] = 20e3;
 }
 BENCHMARK(BM_AssignTemplate)->Unit(benchmark::kMicrosecond);
 

@@ -138,6 +138,8 @@ HEADLINES = [
         "SpectrogramStream/1024/256/256:bare_fftw_ns", "window, FFT, magnitude", 1.3),
     Row("dsp", "analysers", "spectrogram, every frame", "1e7", "SpectrogramStream/1024/256/40000:ours_ns",
         "SpectrogramStream/1024/256/40000:bare_fftw_ns", "window, FFT, magnitude", 1.3),
+    Row("dsp", "components", "template assignment", "30 settings", "BM_AssignTemplate:op_ns",
+        "BM_AssignTemplate:budget_ns", "20 µs", 1),
     Row("dsp", "pipeline", "THD+N", "", "THDNBesideInnerProduct:ours_ns", "THDNBesideInnerProduct:inner_product_ns",
         "inner product"),
     Row("dsp", "buffers_generator", "streaming buffer", "", "StreamingBufferBesideMemcpy:ours_ns",

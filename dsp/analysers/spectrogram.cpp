@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "dsp/components/rix_component.h"
@@ -35,29 +36,45 @@ void ToDb(TVec& V, double Floor) {
 
 // Widens [Min, Max] by the lines that hold numbers: one NaN line does not hide the others
 // (INF included) from the display scale. A comparison with NaN is false, so a NaN line
-// keeps the running value. Eight running extremes in the sample type: the compiler keeps
-// them in one vector register each (one chain would be a scalar loop).
+// keeps the running value. The running extremes are two vector values of 16 bytes in the
+// sample type each way, which the compiler keeps in registers (lanes in an array indexed
+// in a loop went through memory on every step; wider vectors than the base instruction set
+// has were taken apart lane by lane).
 void WidenExtremes(const TVec& V, double& Min, double& Max) {
-    constexpr int Lanes = 8;
+    typedef TSample TLanes __attribute__((vector_size(16)));
+    constexpr int Lanes = sizeof(TLanes) / sizeof(TSample);
+    constexpr TSample Inf = std::numeric_limits<TSample>::infinity();
     const TSample* a = V.Values();
     const int n = V.Length();
-    TSample lo[Lanes], hi[Lanes];
-    std::fill(lo, lo + Lanes, std::numeric_limits<TSample>::infinity());
-    std::fill(hi, hi + Lanes, -std::numeric_limits<TSample>::infinity());
+    TLanes lo0, hi0;
+    for (int k = 0; k < Lanes; ++k) {
+        lo0[k] = Inf;
+        hi0[k] = -Inf;
+    }
+    TLanes lo1 = lo0, hi1 = hi0;
     int i = 0;
-    for (; i + Lanes <= n; i += Lanes)
-        for (int k = 0; k < Lanes; ++k) {
-            lo[k] = a[i + k] < lo[k] ? a[i + k] : lo[k];
-            hi[k] = hi[k] < a[i + k] ? a[i + k] : hi[k];
-        }
-    for (int k = 0; i < n; ++i, ++k) {
-        lo[k] = a[i] < lo[k] ? a[i] : lo[k];
-        hi[k] = hi[k] < a[i] ? a[i] : hi[k];
+    for (; i + 2 * Lanes <= n; i += 2 * Lanes) {
+        TLanes x0, x1;
+        std::memcpy(&x0, a + i, sizeof x0);
+        std::memcpy(&x1, a + i + Lanes, sizeof x1);
+        lo0 = x0 < lo0 ? x0 : lo0;
+        hi0 = hi0 < x0 ? x0 : hi0;
+        lo1 = x1 < lo1 ? x1 : lo1;
+        hi1 = hi1 < x1 ? x1 : hi1;
+    }
+    TSample low = Inf, high = -Inf;
+    for (; i < n; ++i) {
+        low = a[i] < low ? a[i] : low;
+        high = high < a[i] ? a[i] : high;
     }
     for (int k = 0; k < Lanes; ++k) {
-        Min = std::min(Min, static_cast<double>(lo[k]));
-        Max = std::max(Max, static_cast<double>(hi[k]));
+        low = lo0[k] < low ? lo0[k] : low;
+        low = lo1[k] < low ? lo1[k] : low;
+        high = high < hi0[k] ? hi0[k] : high;
+        high = high < hi1[k] ? hi1[k] : high;
     }
+    Min = std::min(Min, static_cast<double>(low));
+    Max = std::max(Max, static_cast<double>(high));
 }
 
 }  // namespace
@@ -244,13 +261,16 @@ TPipeState TSpectrogram::ComputeStage() {
     RefreshSamplingTime();
 
     const int n = y - x + 1;
-    s.SetLength(n);
+    // A stored spectrum keeps no phase. Sizing the two vectors apart (the phase first) leaves a
+    // reused slot's storage as it is; sizing both to n and the phase back to 0 would allocate
+    // and free a phase for every frame.
+    s.Phase().Size(0, false);
+    s.Amplt().Resize(n);
     TSample* dst = s.Amplt().Values();
     const TSample* src = in->Amplt().Values() + x;
     std::copy(src, src + n, dst);
     if (FLogarithmic) ToDb(s.Amplt(), LogFloor());
     s.SetPhaseMode(pmIgnore);
-    s.Phase().Size(0, false);
     s.SetZeroPadding(in->ZeroPadding());
     s.SetBandWidthL(BandWidthL());
     s.SetSamplingFrequency(SamplingFrequency());
@@ -260,7 +280,9 @@ TPipeState TSpectrogram::ComputeStage() {
     SetExtremes(mn, mx, 0, 0);
     if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
         s.Descriptor().Assign(*a);
-        Descriptor().Assign(*a);
+        // From the descriptor just taken: the same fields, without asking the analyser again
+        // (each time costs the type tests of the assignment).
+        Descriptor().Assign(s.Descriptor());
         Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
         Peaks().NormalizedFreq().SetDefaultHzRes(a->Peaks().NormalizedFreq().DefaultHzRes());
     }

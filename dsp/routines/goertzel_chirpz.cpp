@@ -16,6 +16,7 @@
 #include "numeric/fft/transform_frame.h"
 #include "numeric/kernels/arith.h"
 #include "numeric/kernels/goertzel.h"
+#include "numeric/kernels/stats.h"
 
 namespace {
 
@@ -189,6 +190,9 @@ struct TChirpPlan {
     int N = 0, M = 0, Q = 0;
     double Contour[5] = {};  // StartFreq, StopFreq, FS, StartRadius, StopRadius
     std::vector<Cd> Weight, OutChirp;
+    // The weights in the sample type, where every part of them is 0 or lies within
+    // 2^±SafeExponent (else empty): the input is weighted with them by the vector kernels.
+    std::vector<TCplx> SampleWeight;
     std::vector<TCplx> Filter;
     int FilterExponent = 0;
     // The transforms' arrays, kept with the plan (allocating them per call costs a page
@@ -221,6 +225,10 @@ void MakeChirpPlan(TChirpPlan& Plan, int n, int m, const double (&Contour)[5]) {
     // The input weights A^(-n)·c[n] = exp(n²·ln(W)/2 - n·ln(A)).
     Plan.Weight.resize(static_cast<size_t>(n));
     QuadraticExp(0.5 * lnWRe, 0.5 * lnWTurns, -lnARe, -lnATurns, n, Plan.Weight.data());
+    const auto inRange = [](double Part) { return Part == 0 || std::abs(std::ilogb(Part)) <= SafeExponent; };
+    if (std::all_of(Plan.Weight.begin(), Plan.Weight.end(),
+                    [&](const Cd& w) { return inRange(w.real()) && inRange(w.imag()); }))
+        for (const Cd& w : Plan.Weight) Plan.SampleWeight.push_back(Narrow(w));
     std::vector<Cd> inverse(static_cast<size_t>(n + m - 1));
     for (int j = -(n - 1); j < m; ++j) {
         const Cd c = chirp[std::abs(j)];
@@ -304,11 +312,27 @@ void ChirpZ(const TVec& Src, int Count, TVec& Dst, double StartFreq, double Stop
             for (int k = 0; k < n; ++k) put(k, Src.Values()[k], 0);
         return big > 0 && std::isfinite(big) ? std::ilogb(big) : 0;
     };
-    int ey = weighted(0);
-    if (std::abs(ey) > SafeExponent)
-        weighted(ey);
-    else
-        ey = 0;
+    // The weighting in the sample type where it cannot leave the range: the weights lie
+    // within it and so does the largest part of the product (an overflow, a product lost to
+    // 0 or a NaN shows in that part). Elsewhere the product is made in double as above.
+    int ey = 0;
+    bool done = false;
+    if (!plan.SampleWeight.empty()) {
+        if (Src.Complex())
+            kernels::Mul(plan.SampleWeight.data(), Src.CValues(), w, n);
+        else
+            kernels::Mul(plan.SampleWeight.data(), Src.Values(), w, n);
+        TSample big = 0;
+        kernels::NormInf(Reals(w), 2 * n, &big);
+        done = big > 0 && std::isfinite(big) && std::abs(std::ilogb(big)) <= SafeExponent;
+    }
+    if (!done) {
+        ey = weighted(0);
+        if (std::abs(ey) > SafeExponent)
+            weighted(ey);
+        else
+            ey = 0;
+    }
     // Out of place both ways: FFTW's in-place plans of lengths other than powers of two
     // copy the data once more.
     TCplx* spectrum = plan.Spectrum.Get();

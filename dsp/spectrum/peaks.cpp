@@ -35,6 +35,14 @@ double Tau(double X) {
     return 0.25 * std::log(3 * X * X + 6 * X + 1) - std::sqrt(6.0) / 24 * std::log((X + 1 - r) / (X + 1 + r));
 }
 
+// The mark of a peak at spectral line Line, before refinement.
+TMarkRecordDouble PeakMark(const TSpectrum& S, int Line) {
+    TMarkRecordDouble m;
+    m.Freq = Line * S.HzRes() + S.BandWidthL();
+    m.Amplt = S.Amplt().Values()[Line];
+    return m;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -253,36 +261,44 @@ void TSpectrumPeaksAnalyzer::Find(double& Frequency) {
     Frequency = L + hz * index;
 }
 
-void TSpectrumPeaksAnalyzer::ScanPeaks() {
-    List().Clear();
+void TSpectrumPeaksAnalyzer::CollectPeakLines() {
+    FPeakLines.clear();
     const TSpectrum& s = *FSpectrum;
     const int n = s.Amplt().Length();
     const TSample* a = s.Amplt().Values();
     const int first = FUseFullBandwidth ? 0 : std::max(FBandLIndex, 0);
     const int last = FUseFullBandwidth ? n - 3 : std::min(FBandHIndex, n - 3);
-    for (int i = first; i <= last; ++i) {
-        if (a[i] <= a[i + 1] && a[i + 1] > a[i + 2]) {
-            TMarkRecord m;
-            m.Freq = (i + 1) * s.HzRes() + s.BandWidthL();
-            m.Amplt = a[i + 1];
-            List().Add(m);
-        }
-    }
+    for (int i = first; i <= last; ++i)
+        if (a[i] <= a[i + 1] && a[i + 1] > a[i + 2]) FPeakLines.push_back(i + 1);
+}
+
+void TSpectrumPeaksAnalyzer::ScanPeaks() {
+    List().Clear();
+    CollectPeakLines();
+    for (const int line : FPeakLines) List().Add(PeakMark(*FSpectrum, line));
     List().SortAmplt();
 }
 
 void TSpectrumPeaksAnalyzer::FindLargestPeaks() {
     List().Clear();
     if (FLargestCount <= 0) return;
-    ScanPeaks();
-    TMarkList& marks = List();
-    const int surplus = marks.Count() - FLargestCount;
-    if (surplus > 0) {
-        // Ascending amplitudes: the smallest are at the front.
-        TMarkList kept;
-        for (int i = surplus; i < marks.Count(); ++i) kept.Add(marks.Values(i));
-        marks.Assign(kept);
+    // The same marks as the full scan sorted stably by amplitude with all but the last
+    // LargestCount dropped, without making a mark of every local maximum first: a noisy
+    // spectrum has hundreds of them and the caller keeps one or a few. Ties of amplitude go
+    // to the higher line, as the stable sort of the ascending scan leaves them.
+    CollectPeakLines();
+    const TSpectrum& s = *FSpectrum;
+    const TSample* a = s.Amplt().Values();
+    // A peak line is never NaN (the test a[i + 1] > a[i + 2] fails for it), so this order is total.
+    const auto below = [a](int x, int y) { return a[x] < a[y] || (a[x] == a[y] && x < y); };
+    auto kept = FPeakLines.begin();
+    if (static_cast<int>(FPeakLines.size()) > FLargestCount) {
+        kept = FPeakLines.end() - FLargestCount;
+        std::nth_element(FPeakLines.begin(), kept, FPeakLines.end(), below);
     }
+    std::sort(kept, FPeakLines.end(), below);
+    TMarkList& marks = List();
+    for (auto line = kept; line != FPeakLines.end(); ++line) marks.Add(PeakMark(s, *line));
     for (int i = 0; i < marks.Count(); ++i) {
         TMarkRecord& m = marks.Values(i);
         m.Freq = Approximate(m.Freq);

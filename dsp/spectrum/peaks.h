@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/spectrum_types.h"
@@ -113,6 +114,8 @@ class TSpectrumPeaksAnalyzer : public TPersistent {
 
 private:
     void Refresh(TMarkRecord& Mark);
+    // The lines of the search band that are local maxima, in ascending order, into FPeakLines.
+    void CollectPeakLines();
     // The peaks of lines in the search band, by ascending amplitude.
     void ScanPeaks();
     void HarmonicsFrom(double F0);
@@ -132,4 +135,6 @@ private:
     TSpectrumEstimator* FEstimator = nullptr;
     std::unique_ptr<TNormalizedFreq> FNormalizedFreq;
     std::unique_ptr<TNormalizedAmplt> FNormalizedAmplt;
+    // Kept between updates so that the search allocates nothing once it has grown.
+    std::vector<int> FPeakLines;
 };

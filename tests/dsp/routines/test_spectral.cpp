@@ -116,7 +116,7 @@ TEST(ChirpZ, UnitCircleOverTheWholeBandIsTheFft) {
 
 // The weights, chirps and filter transform of the last few contours are kept per thread:
 // more contours than are kept, taken in turn and again, each with two input lengths,
-// give exactly what their first calls gave; an input near the top of the range (run
+// give exactly what their first calls gave; an input near either end of the range (run
 // scaled) gives the values of the unscaled input times the same power of two.
 TEST(ChirpZ, KeptContoursGiveTheValuesOfTheirFirstCall) {
     struct TContour {
@@ -145,15 +145,22 @@ TEST(ChirpZ, KeptContoursGiveTheValuesOfTheirFirstCall) {
                 ++i;
             }
     }
-    const int e = TPrecisionTraits::Single ? 100 : 900;
-    TVec big, y, expected;
-    big.Copy(x200);
-    big.Scale(std::ldexp(1.0, e));
+    TVec expected;
     ChirpZ(x200, 64, expected, 100, 3000, 8000, 1, 1);
-    ChirpZ(big, 64, y, 100, 3000, 8000, 1, 1);
-    std::vector<std::complex<double>> scaled;
-    for (int k = 0; k < expected.Length(); ++k) scaled.push_back(At(expected, k) * std::ldexp(1.0, e));
-    EXPECT_TRUE(VecNear(y, scaled, SpectralTolerance()));
+    std::vector<std::complex<double>> values;
+    for (int k = 0; k < expected.Length(); ++k) values.push_back(At(expected, k));
+    // Near the top of the range (at the second, the sums of the transforms overflow unless
+    // scaled) and near the bottom.
+    const std::vector<int> exponents =
+        TPrecisionTraits::Single ? std::vector<int>{100, 120, -120} : std::vector<int>{900, 1015, -1000};
+    for (const int e : exponents) {
+        TVec scaled, y;
+        scaled.Copy(x200);
+        scaled.Scale(std::ldexp(1.0, e));
+        ChirpZ(scaled, 64, y, 100, 3000, 8000, 1, 1);
+        y.Scale(std::ldexp(1.0, -e));
+        EXPECT_TRUE(VecNear(y, values, SpectralTolerance())) << "2^" << e;
+    }
 }
 
 TEST(ZeroPaddedSpectrum, WindowsPadsAndScales) {
