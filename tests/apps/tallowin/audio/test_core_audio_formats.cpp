@@ -1,0 +1,99 @@
+// The sample formats: the conversion of device packets of the eight hardware kinds from
+// bytes, the scale onto the delivered precision, and the closest match a device proposes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+
+namespace {
+namespace test_core_audio_formats {
+
+using namespace core_audio_test;
+
+struct TGolden {
+    TCoreAudioPrecision Kind;
+    std::vector<uint8_t> Bytes;
+    std::vector<double> Values;
+};
+
+// Little-endian packets with the edges of each kind: full scale, the lowest code, one code
+// above zero and, for the kinds with fewer valid bits, a word whose padding bits are set.
+const std::vector<TGolden> kGolden = {
+    {asp16, {0xFF, 0x7F, 0x00, 0x80, 0x01, 0x00, 0xFF, 0xFF}, {32767, -32768, 1, -1}},
+    {asp24, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00}, {8388607, -8388608, 1}},
+    {asp32, {0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0xFE, 0xFF, 0xFF, 0xFF}, {2147483647, -2147483648.0, -2}},
+    {asp32f, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x3F}, {1.0, -1.0, 0.5}},
+    {asp32_16, {0x00, 0x00, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x01, 0x00}, {32767, -32768, 1}},
+    {asp32_18, {0x00, 0xC0, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x00, 0x40, 0x00, 0x00}, {131071, -131072, 1}},
+    {asp32_20, {0x00, 0xF0, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x00, 0x10, 0x00, 0x00}, {524287, -524288, 1}},
+    {asp32_24, {0x00, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00, 0x00}, {8388607, -8388608, 1}},
+};
+
+TEST(CoreAudioFormats, GoldenPacketsBothWays) {
+    for (const TGolden& g : kGolden) {
+        SCOPED_TRACE(CoreAudioPrecisionToText(g.Kind));
+        const int n = static_cast<int>(g.Values.size());
+        ASSERT_EQ(g.Bytes.size(), static_cast<size_t>(n * CoreAudioPrecisionInfo(g.Kind).ContainerBits / 8));
+        std::vector<TSample> values(static_cast<size_t>(n));
+        PacketToSamples(g.Bytes.data(), g.Kind, values.data(), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(static_cast<double>(values[size_t(i)]), static_cast<double>(TSample(g.Values[size_t(i)]))) << i;
+        std::vector<uint8_t> back(g.Bytes.size());
+        SamplesToPacket(values.data(), g.Kind, back.data(), n);
+        EXPECT_EQ(back, g.Bytes);
+        // Full scale maps onto the largest value of the delivered precision.
+        const double full = CoreAudioPrecisionInfo(g.Kind).FullScale;
+        EXPECT_DOUBLE_EQ(full * CaptureScaleFactor(prSingle, g.Kind), 1.0);
+        EXPECT_NEAR(full * CaptureScaleFactor(prSmallInt, g.Kind), 32767.0, 1e-9);
+    }
+    EXPECT_EQ(TextToCoreAudioPrecision("24bit/32"), asp32_24);
+    EXPECT_EQ(TextToCoreAudioPrecision("no such kind"), asp16);
+}
+
+TEST(CoreAudioFormats, InterleavingRoundTrip) {
+    const int channels = 3, frames = 5;
+    std::vector<TSample> mux(size_t(channels * frames));
+    for (size_t i = 0; i < mux.size(); ++i) mux[i] = TSample(i);
+    std::vector<std::vector<TSample>> split(channels, std::vector<TSample>(frames));
+    std::vector<TSample*> dst{split[0].data(), split[1].data(), split[2].data()};
+    DeinterleaveScaled(mux.data(), channels, frames, TSample(2), dst.data());
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i) EXPECT_EQ(split[size_t(c)][size_t(i)], TSample(2 * (i * channels + c)));
+    std::vector<TSample> back(mux.size());
+    std::vector<const TSample*> src{split[0].data(), split[1].data(), split[2].data()};
+    InterleaveScaled(src.data(), channels, frames, TSample(0.5), back.data());
+    EXPECT_EQ(back, mux);
+}
+
+TEST(CoreAudioFormats, IntegerOnlyDeviceRefusesFloatWithClosestMatch) {
+    TSignalCoreAudioIn in(nullptr);
+    const int index = DeviceIndexOf(in, "linear16");
+    ASSERT_GE(index, 0);
+    in.SetDeviceIndex(index);
+    in.SetSamplingFrequency(48000);
+    in.SetSamplingFrequencyHW(48000);
+    in.SetPrecisionHw(asp32f);
+    const std::string expected =
+        "pAudioClient.IsFormatSupported: Desired format not supported! Exclusive = False. Closest match: Channels = 2, "
+        "SamplesPerSec = 48000, BitsPerSample = 32, ValidBitsPerSample = 32, Number type: PCM (Integer)";
+    EXPECT_FALSE(in.IsFormatSupported());
+    EXPECT_EQ(in.ErrorMessage(), expected);
+    try {
+        in.Start();
+        ADD_FAILURE() << "started";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), expected);
+    }
+    EXPECT_FALSE(in.Active());
+    TStringList kinds;
+    in.GetSupportedPrecisionHWs(kinds);
+    EXPECT_EQ(in.PrecisionHw(), asp32f);
+    std::vector<std::string> listed;
+    for (int i = 0; i < kinds.Count(); ++i) listed.push_back(kinds.Strings(i));
+    EXPECT_EQ(listed, (std::vector<std::string>{"16bit", "24bit", "32bit", "16bit/32", "18bit/32", "20bit/32", "24bit/32"}));
+}
+
+}  // namespace test_core_audio_formats
+}  // namespace
