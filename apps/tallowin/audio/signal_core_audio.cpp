@@ -339,7 +339,11 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         case WM_AUDIO_STOPPED: Stop(); break;
         case WM_AUDIO_ERROR: {
             const std::string message = FThreadError;
-            Stop();
+            // The device failed: what it still holds is given up if it cannot be read.
+            try {
+                Stop();
+            } catch (const Exception&) {
+            }
             FErrorMessage = message;
             throw Exception(message);
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "dsp/multirate/rate_converter.h"
 #include "dsp/pipeline/signal.h"
 #include "platform/exceptions.h"
 
@@ -55,8 +56,6 @@ void TSignalCoreAudioIn::RefreshDevices() {
 void TSignalCoreAudioIn::Start() {
     StartBase();
     if (ChannelCount() == 0) throw Exception("TSignalCoreAudioIn: (ChannelCount = 0)!");
-    if (SamplingFrequency() != FSamplingFrequencyHW)
-        throw Exception("TSignalCoreAudioIn: SamplingFrequency <> SamplingFrequencyHW: rate conversion is not available");
     FInputBufferSkipped.store(0);
     FSamplesDropped.store(0);
     FRecordingTick = std::chrono::steady_clock::now();
@@ -86,8 +85,36 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     // hold that and one more packet, so appending never allocates.
     const double fs = SamplingFrequency();
     FDropLimit = std::max(static_cast<int>(std::lround(ExtendedBufferTime() / 1000.0 * fs * 5)), 3 * FBlock);
+    // Rate conversion only where the delivered rate differs from the device's: one
+    // converter per channel, fed each packet, its output appended to the channel's ring.
+    FFactor = fs / FSamplingFrequencyHW;
+    FConverters.clear();
+    FConverterInputs.clear();
+    FConverterStages.clear();
+    RCInitialized = FFactor != 1.0;
+    if (RCInitialized) {
+        for (int c = 0; c < FChannels; ++c) {
+            auto in = std::make_unique<TSignal>(nullptr);
+            in->SetSamplingFrequency(FSamplingFrequencyHW);
+            in->Data().Size(kConverterBlock);
+            auto rc = std::make_unique<TSignalRateConverter>(nullptr);
+            rc->SetName("rc" + std::to_string(c));
+            rc->SetAudioSignal(true);
+            rc->SetFactor(FFactor);
+            rc->SetRipple(Ripple());
+            rc->SetTransBW(TransBW());
+            rc->SetInput(in.get());
+            rc->Initialize();
+            FConverterInputs.push_back(std::move(in));
+            FConverterStages.emplace_back();
+            FConverterStages.back().Reset(FPacketFrames + kConverterBlock);
+            FConverters.push_back(std::move(rc));
+        }
+    }
+    const int packetOut =
+        static_cast<int>(std::ceil((FPacketFrames + kConverterBlock) * std::max(FFactor, 1.0))) + 16;
     FExtBuffers.assign(static_cast<size_t>(FChannels), TSampleRing());
-    for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + FPacketFrames + 1);
+    for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + packetOut + 1);
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Items(c);
         s->SetSamplingFrequency(fs);
@@ -171,8 +198,25 @@ void TSignalCoreAudioIn::HandOffInput(long Frames, bool PostReady) {
     int buffered = 0;
     {
         std::lock_guard<std::mutex> guard(cs);
-        for (int c = 0; c < FChannels; ++c)
-            FExtBuffers[static_cast<size_t>(c)].Append(FInputPointers[static_cast<size_t>(c)], static_cast<int>(Frames));
+        for (int c = 0; c < FChannels; ++c) {
+            const size_t ch = static_cast<size_t>(c);
+            if (!RCInitialized) {
+                FExtBuffers[ch].Append(FInputPointers[ch], static_cast<int>(Frames));
+                continue;
+            }
+            // The converters take blocks of a fixed length (their filters need more than
+            // a short packet); what is left over waits for the next packet.
+            TSampleRing& stage = FConverterStages[ch];
+            stage.Append(FInputPointers[ch], static_cast<int>(Frames));
+            while (stage.Count() >= kConverterBlock) {
+                TSignal& in = *FConverterInputs[ch];
+                stage.Peek(in.Data().Values(), kConverterBlock);
+                stage.Consume(kConverterBlock);
+                TSignalRateConverter& rc = *FConverters[ch];
+                rc.Update();
+                FExtBuffers[ch].Append(rc.Data().Values(), rc.Data().Length());
+            }
+        }
         buffered = FExtBuffers[0].Count();
         if (buffered > FDropLimit) {
             for (TSampleRing& r : FExtBuffers) r.Clear();
@@ -219,6 +263,10 @@ bool TSignalCoreAudioIn::DeliverWholeBlocks() {
 void TSignalCoreAudioIn::DeliverInputBuffers() { DeliverWholeBlocks(); }
 
 // ----- monitors -------------------------------------------------------------------------
+
+double TSignalCoreAudioIn::RateConverterFilterDelay() {
+    return RCInitialized && !FConverters.empty() ? FConverters.front()->FilterDelay() : 0.0;
+}
 
 double TSignalCoreAudioIn::ActualLatency() const {
     if (ChannelCount() == 0 || SamplingFrequency() <= 0) return 0;

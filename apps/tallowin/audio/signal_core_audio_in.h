@@ -1,6 +1,7 @@
 // The recorder's sound-card input. The buffer thread reads the device's packets, converts
-// them to samples scaled to Precision, de-interleaves them per channel and appends them to
-// one extended buffer per channel; the owning thread is told when more than a block is
+// them to samples scaled to Precision, de-interleaves them per channel, converts their rate
+// when SamplingFrequency differs from SamplingFrequencyHW, and appends them to one extended
+// buffer per channel; the owning thread is told when more than a block is
 // waiting and fires OnInputBufferReady once per whole block of InputDataLength samples, with
 // the block in the component's channel signals.
 //
@@ -17,11 +18,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "apps/tallowin/audio/sample_ring.h"
 #include "apps/tallowin/audio/signal_core_audio.h"
 #include "numeric/vector/vec.h"
+
+class TSignalRateConverter;
 
 class TSignalCoreAudioIn : public TSignalCoreAudio {
     WAVEMIRE_PUBLISHED(TSignalCoreAudioIn)
@@ -46,6 +50,10 @@ class TSignalCoreAudioIn : public TSignalCoreAudio {
     void StopGracefully() override;
     void RefreshDevices() override;
 
+    // Whether this run converts the device's rate to SamplingFrequency.
+    bool RateConversion() const { return RCInitialized; }
+    // The first converter's delay in samples while converting, else 0.
+    double RateConverterFilterDelay();
     // The first channel's last packet in ms of SamplingFrequency (0 without channels).
     double ActualLatency() const;
     // Capacity and buffered samples of the first extended buffer (untouched without one).
@@ -95,6 +103,12 @@ private:
     std::vector<TSample*> FInputPointers;
     int FLastPacketFrames = 0;
     std::vector<TSampleRing> FExtBuffers;
+    bool RCInitialized = false;
+    double FFactor = 1;
+    std::vector<std::unique_ptr<TSignal>> FConverterInputs;
+    std::vector<std::unique_ptr<TSignalRateConverter>> FConverters;
+    std::vector<TSampleRing> FConverterStages;
+    static constexpr int kConverterBlock = 1024;
     std::atomic<int> FInputBufferSkipped{0};
     std::atomic<int64_t> FSamplesDropped{0};
     std::chrono::steady_clock::time_point FRecordingTick;

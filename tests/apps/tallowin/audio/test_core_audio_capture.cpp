@@ -91,6 +91,35 @@ TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
     }
 }
 
+TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
+    // A 1 kHz tone at 48 kHz delivered at 44.1 kHz is the same tone, delayed by the
+    // converter; at equal rates no converter runs.
+    const int frames = 48000 / 2;
+    std::vector<int16_t> tone;
+    for (int i = 0; i < frames; ++i) tone.push_back(int16_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * i / 48000))));
+    for (double rate : {48000.0, 44100.0}) {
+        SCOPED_TRACE(rate);
+        audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(tone));
+        TSignalCoreAudioIn in(nullptr);
+        Configure(in, asp16, 1, 48000, 2048);
+        in.SetSamplingFrequency(rate);
+        TCollector got;
+        got.Attach(in);
+        in.Start();
+        EXPECT_EQ(in.RateConversion(), rate != 48000);
+        EXPECT_EQ(in.Items(0)->SamplingFrequency(), rate);
+        const double delay = in.RateConverterFilterDelay();
+        if (rate == 48000) EXPECT_EQ(delay, 0);
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); })) << in.ErrorMessage() << in.Active() << " " << got.Frames();
+        in.Stop();
+        const auto& y = got.Channels[0];
+        double worst = 0;
+        for (size_t k = size_t(delay) + 200; k < size_t(rate * 0.4); ++k)
+            worst = std::max(worst, std::abs(y[k] - 16000 * std::sin(2 * M_PI * 1000.0 * (double(k) - delay) / rate)));
+        EXPECT_LT(worst, 16000 * 2e-3);
+    }
+}
+
 TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 48000));
     TSignalCoreAudioIn in(nullptr);
