@@ -2,7 +2,9 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -243,6 +245,21 @@ long TPcmPassStream::Delay() {
     snd_pcm_sframes_t delay = 0;
     if (!FPcm || snd_pcm_delay(FPcm, &delay) < 0 || delay < 0) return 0;
     return static_cast<long>(delay);
+}
+
+int TPcmPassStream::Drain() {
+    if (!FPcm || FStream != TPcmStream::Playback) return 0;
+    if (snd_pcm_state(FPcm) == SND_PCM_STATE_PREPARED && Delay() > 0) {
+        const int err = snd_pcm_start(FPcm);
+        if (err < 0) return err;
+    }
+    // Waits for the delay to run out, in the device's own steps, and never much longer
+    // than the buffer lasts: a device that stops moving does not hold the owner up.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(150 + 1500 * FBufferFrames / std::max(1u, FFormat.Rate));
+    while (snd_pcm_state(FPcm) == SND_PCM_STATE_RUNNING && Delay() > 0 && std::chrono::steady_clock::now() < deadline)
+        snd_pcm_wait(FPcm, 10);
+    return 0;
 }
 
 void TPcmPassStream::Close() {

@@ -71,6 +71,9 @@ public:
     long Write(const void* Src, long Frames);
     // Frames written but not yet played (playback), 0 when unknown.
     long Delay();
+    // Playback: waits until the device has played what it holds (a stream that never
+    // started is started first). 0 or an error code.
+    int Drain();
     // Drops what the device holds and closes. Idempotent.
     void Close();
 

@@ -1,5 +1,5 @@
-// A circular buffer of samples of fixed capacity, allocated once: the extended buffer of
-// one channel between the buffer thread (appends) and the owning thread (takes blocks).
+// A circular buffer of samples, allocated up front: the extended buffer of one channel
+// between the buffer thread and the owning thread. Only the owning thread makes it grow.
 // Not locked: its users hold their component's lock around every call.
 #pragma once
 
@@ -20,6 +20,14 @@ public:
     int Count() const { return FCount; }
     int Free() const { return Capacity() - FCount; }
 
+    // Makes room for n more samples, keeping what is buffered (allocates: owning thread only).
+    void Reserve(int n) {
+        if (Free() >= n) return;
+        std::vector<TSample> grown(static_cast<size_t>(FCount + n));
+        Peek(grown.data(), FCount);
+        FData.swap(grown);
+        FRead = 0;
+    }
     // Appends n samples; those beyond the free room are dropped (the callers keep room).
     void Append(const TSample* Src, int n) {
         n = std::min(n, Free());

@@ -26,7 +26,7 @@ struct paced {
     FILE* out; /* playback sink */
     struct timespec started;
     int running;
-    uint64_t moved; /* frames transferred since the start */
+    uint64_t moved; /* frames transferred since the stream was prepared */
 };
 
 static uint64_t frames_since_start(struct paced* p) {
@@ -50,8 +50,8 @@ static int arm_timer(struct paced* p, int on) {
 
 static int paced_start(snd_pcm_ioplug_t* io) {
     struct paced* p = io->private_data;
+    /* Playback is started by a write, after its frames were transferred: they count. */
     clock_gettime(CLOCK_MONOTONIC, &p->started);
-    p->moved = 0;
     p->running = 1;
     return arm_timer(p, 1);
 }
