@@ -60,6 +60,23 @@ int Restrict(snd_pcm_t* Pcm, snd_pcm_hw_params_t* Hw, const TPcmStreamFormat& Fo
     return snd_pcm_hw_params_set_rate(Pcm, Hw, Format.Rate, 0);
 }
 
+// Opens Name, from Config alone when one is given.
+int OpenPcm(snd_pcm_t** Pcm, const std::string& Name, TPcmStream Stream, const std::string& Config) {
+    if (Config.empty()) return snd_pcm_open(Pcm, Name.c_str(), DirectionOf(Stream), SND_PCM_NONBLOCK);
+    snd_config_t* top = nullptr;
+    int err = snd_config_top(&top);
+    if (err < 0) return err;
+    snd_input_t* input = nullptr;
+    err = snd_input_buffer_open(&input, Config.data(), static_cast<ssize_t>(Config.size()));
+    if (err == 0) {
+        err = snd_config_load(top, input);
+        snd_input_close(input);
+    }
+    if (err == 0) err = snd_pcm_open_lconf(Pcm, Name.c_str(), DirectionOf(Stream), SND_PCM_NONBLOCK, top);
+    snd_config_delete(top);
+    return err;
+}
+
 }  // namespace
 
 int PcmSampleBytes(TPcmSampleKind Kind) {
@@ -77,11 +94,11 @@ TPcmPassStream::TPcmPassStream(TPcmStream Stream) : FStream(Stream) {}
 TPcmPassStream::~TPcmPassStream() { Close(); }
 
 int TPcmPassStream::Test(const std::string& Name, TPcmStream Stream, const TPcmStreamFormat& Format,
-                         TPcmStreamFormat& Closest) {
+                         TPcmStreamFormat& Closest, const std::string& Config) {
     Closest = Format;
     if (Format.Channels < 1) return -EINVAL;
     snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, Name.c_str(), DirectionOf(Stream), SND_PCM_NONBLOCK);
+    int err = OpenPcm(&pcm, Name, Stream, Config);
     if (err < 0) return err;
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
@@ -121,11 +138,11 @@ int TPcmPassStream::Test(const std::string& Name, TPcmStream Stream, const TPcmS
     return result;
 }
 
-int TPcmPassStream::Open(const std::string& Name, const TPcmStreamFormat& Format) {
+int TPcmPassStream::Open(const std::string& Name, const TPcmStreamFormat& Format, const std::string& Config) {
     Close();
     if (Format.Channels < 1 || Format.PeriodFrames < 1 || Format.Periods < 2) return -EINVAL;
     snd_pcm_t* pcm = nullptr;
-    int err = snd_pcm_open(&pcm, Name.c_str(), DirectionOf(FStream), SND_PCM_NONBLOCK);
+    int err = OpenPcm(&pcm, Name, FStream, Config);
     if (err < 0) return err;
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);

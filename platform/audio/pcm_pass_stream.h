@@ -49,11 +49,13 @@ public:
     // the format it would take instead (Kind, Channels and Rate; the rest copied).
     // Without resampling, channel mapping or format conversion the device must take what
     // is asked: the owner opens exclusive devices as they are.
+    // Config, when given, is the alsa-lib configuration that defines Name (made in memory,
+    // read instead of the configuration files).
     static int Test(const std::string& Name, TPcmStream Stream, const TPcmStreamFormat& Format,
-                    TPcmStreamFormat& Closest);
+                    TPcmStreamFormat& Closest, const std::string& Config = {});
     // Opens Name for Format (period and buffer sizes as near as the device allows; the
     // sizes it took are in Format()). 0 or an error code; the stream then stays closed.
-    int Open(const std::string& Name, const TPcmStreamFormat& Format);
+    int Open(const std::string& Name, const TPcmStreamFormat& Format, const std::string& Config = {});
     bool IsOpen() const { return FPcm != nullptr; }
     const TPcmStreamFormat& Format() const { return FFormat; }
     int FrameBytes() const { return FFrameBytes; }
