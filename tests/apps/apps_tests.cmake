@@ -24,4 +24,6 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm)
   target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
   set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
+  # The sound server's tests start one of their own and play into it through libpulse.
+  target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::PULSE_SIMPLE)
 endforeach()

@@ -140,12 +140,21 @@ void TSignalCoreAudio::SetDeviceIndex(int Value) {
 
 void TSignalCoreAudio::SelectDevice(int Index) {
     FDeviceIndex = Index;
-    if (Index < 0)
-        FDevice = FExclusive ? TAudioEndpoint{} : DefaultEndpoint(FDataFlow);
-    else
-        FDevice = FEndpoints.Items[static_cast<size_t>(Index)];
-    // Exclusive use has no system default: the first listed device stands in for it.
-    if (Index < 0 && FExclusive && !FEndpoints.Items.empty()) FDevice = FEndpoints.Items.front();
+    FDevice = Index < 0 ? FEndpoints.Default : FEndpoints.Items[static_cast<size_t>(Index)];
+}
+
+bool TSignalCoreAudio::GetMixFormat(TPcmStreamFormat& Dst) const {
+    if (FEndpoints.MixFormat.Rate == 0 || !FDevice.Server) return false;
+    Dst = FEndpoints.MixFormat;
+    return true;
+}
+
+void TSignalCoreAudio::SetMixFormat() {
+    TPcmStreamFormat mix;
+    if (!GetMixFormat(mix)) return;
+    SetChannelCount(mix.Channels);
+    SetHardwareRate(mix.Rate);
+    FPrecisionHw = CoreAudioPrecisionOf(mix.Kind);
 }
 
 // ----- formats --------------------------------------------------------------------------
@@ -157,8 +166,8 @@ bool TSignalCoreAudio::IsFormatSupported() {
     wanted.Channels = ChannelCount();
     wanted.Rate = static_cast<unsigned>(std::lround(GetHardwareRate()));
     TPcmStreamFormat closest;
-    const TPcmStream direction = FDataFlow == eRender || FDevice.Loopback ? TPcmStream::Playback : TPcmStream::Capture;
-    const int result = TPcmPassStream::Test(FDevice.Id, direction, wanted, closest);
+    const TPcmStream direction = FDataFlow == eRender ? TPcmStream::Playback : TPcmStream::Capture;
+    const int result = TPcmPassStream::Test(FDevice.Id, direction, wanted, closest, FDevice.Config);
     if (result == 0) return true;
     if (result == -EINVAL)
         FErrorMessage = ClosestMatchText(FExclusive, closest);
@@ -201,6 +210,10 @@ std::string TSignalCoreAudio::CallError(const std::string& Call, int Code, const
         case -ENODEV:
         case -EBADFD:
         case -ENOENT: return Call + ": " + kUnplugged + End;
+        case -EIO:
+            // The server's plugin answers a lost connection so.
+            if (FDevice.Server) return Call + ": " + kUnplugged + End;
+            return Call + ": " + PcmErrorText(Code) + End;
         case -EBUSY:
             return Call +
                    ": The endpoint device is already in use. Either the device is being used in exclusive mode, or the "
@@ -236,7 +249,7 @@ void TSignalCoreAudio::OpenStream() {
     const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
     format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
     format.Periods = FExclusive ? 4 : 20;
-    const int err = FStream.Open(FDevice.Id, format);
+    const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
     if (err < 0) {
         if (err == -EBUSY)
             throw Exception(

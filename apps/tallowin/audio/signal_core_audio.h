@@ -94,6 +94,11 @@ class TSignalCoreAudio : public TSignalList {
     // Whether the device takes the format of ChannelCount, the hardware rate and
     // PrecisionHw; when not, ErrorMessage tells why.
     bool IsFormatSupported();
+    // The format the sound server mixes in, for a server endpoint; false otherwise.
+    bool GetMixFormat(TPcmStreamFormat& Dst) const;
+    // Takes ChannelCount, the hardware rate and PrecisionHw from the mix format (nothing
+    // without one).
+    void SetMixFormat();
     // Frames the device has moved in this run (0 when not active), lost ones included.
     int64_t ElapsedSamples() const;
     double ElapsedTime() const;

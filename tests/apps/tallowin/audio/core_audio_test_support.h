@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "platform/audio/owner_notifier.h"
 #include "platform/string_list.h"
 #include "tests/signalio/audio/audio_test_support.h"
 
@@ -42,6 +43,36 @@ struct TCollector {
         });
     }
     size_t Frames() const { return Channels.empty() ? 0 : Channels[0].size(); }
+};
+
+// A capture's failure when its device goes away under it.
+inline const std::string kGetBufferUnplugged =
+    "IAudioCaptureClient::GetBuffer: The audio endpoint device has been unplugged, or the audio hardware or "
+    "associated hardware resources have been reconfigured, disabled, removed, or otherwise made unavailable for use!";
+
+// The message of what a component raises from the event loop (a failure of its buffer
+// thread) while this object lives.
+class TRaisedFromEventLoop {
+public:
+    TRaisedFromEventLoop() {
+        FPrevious = SetNotifierExceptionHandler([this](std::exception_ptr E) {
+            try {
+                std::rethrow_exception(E);
+            } catch (const Exception& X) {
+                Message = X.Message();
+            } catch (const std::exception& X) {
+                Message = X.what();
+            }
+        });
+    }
+    ~TRaisedFromEventLoop() { SetNotifierExceptionHandler(FPrevious); }
+    TRaisedFromEventLoop(const TRaisedFromEventLoop&) = delete;
+    TRaisedFromEventLoop& operator=(const TRaisedFromEventLoop&) = delete;
+
+    std::string Message;
+
+private:
+    TNotifierExceptionHandler FPrevious;
 };
 
 }  // namespace core_audio_test

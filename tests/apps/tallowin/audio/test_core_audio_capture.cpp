@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio/owner_notifier.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 
 namespace {
@@ -172,25 +171,14 @@ TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) 
     Configure(in, asp16, 2, 48000, 1024);
     TCollector got;
     got.Attach(in);
-    std::string raised;
-    const auto previous = SetNotifierExceptionHandler([&](std::exception_ptr e) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const Exception& x) {
-            raised = x.Message();
-        }
-    });
+    TRaisedFromEventLoop raised;
     in.Start();
     ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }));
     in.FailNextTransfer(-ENODEV);
-    EXPECT_TRUE(WaitUntil([&] { return !raised.empty(); }, 3000));
-    SetNotifierExceptionHandler(previous);
-    EXPECT_EQ(raised,
-              "IAudioCaptureClient::GetBuffer: The audio endpoint device has been unplugged, or the audio hardware or "
-              "associated hardware resources have been reconfigured, disabled, removed, or otherwise made unavailable "
-              "for use!");
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 3000));
+    EXPECT_EQ(raised.Message, kGetBufferUnplugged);
     EXPECT_FALSE(in.Active());
-    EXPECT_EQ(in.ErrorMessage(), raised);
+    EXPECT_EQ(in.ErrorMessage(), raised.Message);
 }
 
 }  // namespace test_core_audio_capture
