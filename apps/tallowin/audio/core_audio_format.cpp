@@ -77,13 +77,80 @@ double CaptureScaleFactor(TPrecision Delivered, TCoreAudioPrecision Hardware) {
     return PrecisionLargestValue(Delivered) / CoreAudioPrecisionInfo(Hardware).FullScale;
 }
 
-void PacketToSamples(const void* Src, TCoreAudioPrecision Kind, TSample* Dst, int n) {
+namespace {
+
+// n stored values of type T from Src, each times Factor.
+template <class T>
+void DecodeScaled(const uint8_t* Src, TSample* Dst, int n, TSample Factor) {
+    for (int i = 0; i < n; ++i) {
+        T v;
+        std::memcpy(&v, Src + static_cast<size_t>(i) * sizeof(T), sizeof(T));
+        Dst[i] = static_cast<TSample>(v) * Factor;
+    }
+}
+
+void DecodeInt24Scaled(const uint8_t* Src, TSample* Dst, int n, TSample Factor) {
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* p = Src + 3 * static_cast<size_t>(i);
+        // The top byte's sign spreads through the arithmetic shift.
+        const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                               static_cast<uint32_t>(p[2]) << 24) >> 8;
+        Dst[i] = static_cast<TSample>(v) * Factor;
+    }
+}
+
+// The packet's n samples of kind Kind times Scale (the valid-bits factor included).
+void DecodePacket(const void* Src, TCoreAudioPrecision Kind, TSample* Dst, int n, double Scale) {
     const TCoreAudioPrecisionInfo& info = CoreAudioPrecisionInfo(Kind);
-    if (n <= 0) return;
-    MemoryToSamples(Src, Dst, n, info.ConvertedAs, boLittleEndian);
-    if (info.ToValidBits != 1.0) {
-        const TSample f = static_cast<TSample>(info.ToValidBits);
-        for (int i = 0; i < n; ++i) Dst[i] *= f;
+    const auto* src = static_cast<const uint8_t*>(Src);
+    const TSample factor = static_cast<TSample>(info.ToValidBits * Scale);
+    switch (info.ConvertedAs) {
+        case prSmallInt: DecodeScaled<int16_t>(src, Dst, n, factor); break;
+        case prInt24: DecodeInt24Scaled(src, Dst, n, factor); break;
+        case prSingle: DecodeScaled<float>(src, Dst, n, factor); break;
+        default: DecodeScaled<int32_t>(src, Dst, n, factor); break;
+    }
+}
+
+// Channel c of Frames interleaved frames into Dst[c] from At on; C fixed where the caller
+// knows it, so that the frame's channels are one unrolled step.
+template <int C>
+void DeinterleaveFixed(const TSample* Src, int Frames, TSample* const* Dst, int At) {
+    TSample* d[C];
+    for (int c = 0; c < C; ++c) d[c] = Dst[c] + At;
+    for (int i = 0; i < Frames; ++i)
+        for (int c = 0; c < C; ++c) d[c][i] = Src[static_cast<ptrdiff_t>(i) * C + c];
+}
+
+void Deinterleave(const TSample* Src, int Channels, int Frames, TSample* const* Dst, int At) {
+    switch (Channels) {
+        case 1: std::copy(Src, Src + Frames, Dst[0] + At); return;
+        case 2: DeinterleaveFixed<2>(Src, Frames, Dst, At); return;
+        case 4: DeinterleaveFixed<4>(Src, Frames, Dst, At); return;
+        case 8: DeinterleaveFixed<8>(Src, Frames, Dst, At); return;
+        default:
+            for (int c = 0; c < Channels; ++c)
+                for (int i = 0; i < Frames; ++i) Dst[c][At + i] = Src[static_cast<ptrdiff_t>(i) * Channels + c];
+    }
+}
+
+}  // namespace
+
+void PacketToSamples(const void* Src, TCoreAudioPrecision Kind, TSample* Dst, int n) {
+    if (n > 0) DecodePacket(Src, Kind, Dst, n, 1.0);
+}
+
+void PacketToChannels(const void* Src, TCoreAudioPrecision Kind, int Channels, int Frames, TSample Scale,
+                      TSample* const* Dst, TSample* Scratch) {
+    // In blocks that stay in the first-level cache between the decoding and the split.
+    constexpr int kBlockSamples = 2048;
+    const int block = std::max(1, kBlockSamples / std::max(Channels, 1));
+    const int bytes = CoreAudioPrecisionInfo(Kind).ContainerBits / 8;
+    for (int done = 0; done < Frames; done += block) {
+        const int n = std::min(block, Frames - done);
+        DecodePacket(static_cast<const uint8_t*>(Src) + static_cast<size_t>(done) * Channels * bytes, Kind, Scratch,
+                     n * Channels, Scale);
+        Deinterleave(Scratch, Channels, n, Dst, done);
     }
 }
 
@@ -105,14 +172,6 @@ void SamplesToPacket(const TSample* Src, TCoreAudioPrecision Kind, void* Dst, in
         if (v < bottom) v = bottom;
         const int64_t word = static_cast<int64_t>(v * shift);
         for (int b = 0; b < bytes; ++b) out[i * bytes + b] = static_cast<uint8_t>((word >> (8 * b)) & 0xFF);
-    }
-}
-
-void DeinterleaveScaled(const TSample* Src, int Channels, int Frames, TSample Scale, TSample* const* Dst) {
-    for (int c = 0; c < Channels; ++c) {
-        TSample* d = Dst[c];
-        const TSample* s = Src + c;
-        for (int i = 0; i < Frames; ++i) d[i] = s[static_cast<ptrdiff_t>(i) * Channels] * Scale;
     }
 }
 

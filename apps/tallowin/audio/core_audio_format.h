@@ -51,8 +51,11 @@ double CaptureScaleFactor(TPrecision Delivered, TCoreAudioPrecision Hardware);
 void PacketToSamples(const void* Src, TCoreAudioPrecision Kind, TSample* Dst, int n);
 // n sample values to a packet in kind Kind (rounded, clipped to the kind's range).
 void SamplesToPacket(const TSample* Src, TCoreAudioPrecision Kind, void* Dst, int n);
-// Channel c of Frames interleaved frames into Dst[c], each sample times Scale.
-void DeinterleaveScaled(const TSample* Src, int Channels, int Frames, TSample Scale, TSample* const* Dst);
+// A packet of Frames interleaved frames of Channels channels into Dst[c] per channel, each
+// sample times Scale: the capture's work per packet. Scratch holds at least 2048 samples
+// (or one frame, when wider).
+void PacketToChannels(const void* Src, TCoreAudioPrecision Kind, int Channels, int Frames, TSample Scale,
+                      TSample* const* Dst, TSample* Scratch);
 // The reverse: Src[c] times Scale into Dst at c, c + Channels, ...
 void InterleaveScaled(const TSample* const* Src, int Channels, int Frames, TSample Scale, TSample* Dst);
 

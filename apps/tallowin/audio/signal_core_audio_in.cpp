@@ -75,7 +75,7 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     FScale = static_cast<TSample>(CaptureScaleFactor(Precision(), PrecisionHw()));
     FPacketFrames = static_cast<int>(FStream.BufferFrames());
     FPacketBytes.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FStream.FrameBytes()), 0);
-    FMux.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FChannels), TSample(0));
+    FMux.assign(std::max<size_t>(2048, static_cast<size_t>(FChannels)), TSample(0));
     FInputBuffers.assign(static_cast<size_t>(FChannels), std::vector<TSample>(static_cast<size_t>(FPacketFrames)));
     FInputPointers.clear();
     for (auto& b : FInputBuffers) FInputPointers.push_back(b.data());
@@ -169,8 +169,8 @@ long TSignalCoreAudioIn::ReadPacket(long Frames, bool Throw) {
     }
     if (got == 0) return 0;
     std::lock_guard<std::mutex> guard(cs);
-    PacketToSamples(FPacketBytes.data(), PrecisionHw(), FMux.data(), static_cast<int>(got) * FChannels);
-    DeinterleaveScaled(FMux.data(), FChannels, static_cast<int>(got), FScale, FInputPointers.data());
+    PacketToChannels(FPacketBytes.data(), PrecisionHw(), FChannels, static_cast<int>(got), FScale,
+                     FInputPointers.data(), FMux.data());
     FLastPacketFrames = static_cast<int>(got);
     return got;
 }

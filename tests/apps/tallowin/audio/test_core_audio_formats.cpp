@@ -52,19 +52,29 @@ TEST(CoreAudioFormats, GoldenPacketsBothWays) {
     EXPECT_EQ(TextToCoreAudioPrecision("no such kind"), asp16);
 }
 
-TEST(CoreAudioFormats, InterleavingRoundTrip) {
-    const int channels = 3, frames = 5;
-    std::vector<TSample> mux(size_t(channels * frames));
-    for (size_t i = 0; i < mux.size(); ++i) mux[i] = TSample(i);
-    std::vector<std::vector<TSample>> split(channels, std::vector<TSample>(frames));
-    std::vector<TSample*> dst{split[0].data(), split[1].data(), split[2].data()};
-    DeinterleaveScaled(mux.data(), channels, frames, TSample(2), dst.data());
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i) EXPECT_EQ(split[size_t(c)][size_t(i)], TSample(2 * (i * channels + c)));
-    std::vector<TSample> back(mux.size());
-    std::vector<const TSample*> src{split[0].data(), split[1].data(), split[2].data()};
-    InterleaveScaled(src.data(), channels, frames, TSample(0.5), back.data());
-    EXPECT_EQ(back, mux);
+TEST(CoreAudioFormats, PacketsSplitPerChannelAndBack) {
+    // Channel counts with and without their own loop, frames across the conversion blocks.
+    for (int channels : {1, 2, 3, 8}) {
+        SCOPED_TRACE(channels);
+        const int frames = 3000;
+        std::vector<int16_t> codes(size_t(channels * frames));
+        for (size_t i = 0; i < codes.size(); ++i) codes[i] = int16_t(i * 7919 % 65536 - 32768);
+        std::vector<std::vector<TSample>> split(static_cast<size_t>(channels), std::vector<TSample>(static_cast<size_t>(frames)));
+        std::vector<TSample*> dst;
+        for (auto& s : split) dst.push_back(s.data());
+        std::vector<TSample> scratch(2048);
+        PacketToChannels(codes.data(), asp16, channels, frames, TSample(2), dst.data(), scratch.data());
+        int wrong = 0;
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frames; ++i)
+                if (split[size_t(c)][size_t(i)] != TSample(2 * codes[size_t(i * channels + c)])) ++wrong;
+        EXPECT_EQ(wrong, 0);
+        std::vector<TSample> mux(codes.size()), expected(codes.size());
+        std::vector<const TSample*> src(dst.begin(), dst.end());
+        InterleaveScaled(src.data(), channels, frames, TSample(0.5), mux.data());
+        for (size_t i = 0; i < codes.size(); ++i) expected[i] = codes[i];
+        EXPECT_EQ(mux, expected);
+    }
 }
 
 TEST(CoreAudioFormats, IntegerOnlyDeviceRefusesFloatWithClosestMatch) {
