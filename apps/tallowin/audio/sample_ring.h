@@ -4,28 +4,31 @@
 #pragma once
 
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 #include "numeric/core/types.h"
 
 class TSampleRing {
 public:
-    // Empties the ring and gives it room for Capacity samples.
+    // Empties the ring and gives it room for Capacity samples. The storage is not cleared:
+    // a long ring's pages are then touched only as it fills.
     void Reset(int Capacity) {
-        FData.assign(static_cast<size_t>(std::max(Capacity, 1)), TSample(0));
+        FCapacity = std::max(Capacity, 1);
+        FData.reset(new TSample[static_cast<size_t>(FCapacity)]);
         FRead = FCount = 0;
     }
     void Clear() { FRead = FCount = 0; }
-    int Capacity() const { return static_cast<int>(FData.size()); }
+    int Capacity() const { return FCapacity; }
     int Count() const { return FCount; }
     int Free() const { return Capacity() - FCount; }
 
     // Makes room for n more samples, keeping what is buffered (allocates: owning thread only).
     void Reserve(int n) {
         if (Free() >= n) return;
-        std::vector<TSample> grown(static_cast<size_t>(FCount + n));
-        Peek(grown.data(), FCount);
+        std::unique_ptr<TSample[]> grown(new TSample[static_cast<size_t>(FCount + n)]);
+        Peek(grown.get(), FCount);
         FData.swap(grown);
+        FCapacity = FCount + n;
         FRead = 0;
     }
     // Appends n samples; those beyond the free room are dropped (the callers keep room).
@@ -34,7 +37,7 @@ public:
         int at = (FRead + FCount) % Capacity();
         for (int done = 0; done < n;) {
             const int run = std::min(n - done, Capacity() - at);
-            std::copy(Src + done, Src + done + run, FData.begin() + at);
+            std::copy(Src + done, Src + done + run, FData.get() + at);
             done += run;
             at = (at + run) % Capacity();
         }
@@ -45,7 +48,7 @@ public:
         int at = (FRead + Skip) % Capacity();
         for (int done = 0; done < n;) {
             const int run = std::min(n - done, Capacity() - at);
-            std::copy(FData.begin() + at, FData.begin() + at + run, Dst + done);
+            std::copy(FData.get() + at, FData.get() + at + run, Dst + done);
             done += run;
             at = (at + run) % Capacity();
         }
@@ -57,7 +60,8 @@ public:
     }
 
 private:
-    std::vector<TSample> FData{TSample(0)};
+    std::unique_ptr<TSample[]> FData{new TSample[1]};
+    int FCapacity = 1;
     int FRead = 0;
     int FCount = 0;
 };

@@ -245,10 +245,11 @@ void TSignalCoreAudio::OpenStream() {
     format.Channels = ChannelCount();
     format.Rate = static_cast<unsigned>(std::lround(GetHardwareRate()));
     // Exclusive use runs the period the user asked for; shared use a 10 ms period in a
-    // buffer deep enough to ride out a busy system.
+    // buffer deep enough to ride out a busy system: 400 ms for capture, 200 ms for render
+    // (whose first pass fills it, faded in).
     const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
     format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
-    format.Periods = FExclusive ? 4 : 20;
+    format.Periods = FExclusive ? 4 : FDataFlow == eRender ? 20 : 40;
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
     if (err < 0) {
         if (err == -EBUSY)

@@ -113,7 +113,7 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     }
     const int packetOut =
         static_cast<int>(std::ceil((FPacketFrames + kConverterBlock) * std::max(FFactor, 1.0))) + 16;
-    FExtBuffers.assign(static_cast<size_t>(FChannels), TSampleRing());
+    FExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
     for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + packetOut + 1);
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Items(c);

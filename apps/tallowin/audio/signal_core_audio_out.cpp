@@ -48,7 +48,7 @@ void TSignalCoreAudioOut::Start() {
         FScale = static_cast<TSample>(1.0 / CaptureScaleFactor(Precision(), PrecisionHw()));
         FPacketFrames = static_cast<int>(FStream.BufferFrames());
         const int capacity = static_cast<int>(std::lround(2 * ExtendedBufferTime() / 1000.0 * SamplingFrequency()));
-        fOutputExtBuffers.assign(static_cast<size_t>(FChannels), TSampleRing());
+        fOutputExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
         for (TSampleRing& r : fOutputExtBuffers) r.Reset(std::max(capacity, FPacketFrames));
         FOutputBuffers.assign(static_cast<size_t>(FChannels), std::vector<TSample>(static_cast<size_t>(FPacketFrames)));
         FOutputPointers.clear();

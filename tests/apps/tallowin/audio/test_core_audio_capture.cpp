@@ -133,6 +133,39 @@ TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
     EXPECT_EQ(got.Frames(), 0u);
 }
 
+TEST(CoreAudioCapture, MonitorAndGracefulStop) {
+    const int frames = 24000;
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, frames));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 4096);
+    TSignalList monitor(nullptr);
+    EXPECT_FALSE(in.MonitorInput(monitor, 256));  // not active
+    TCollector got;
+    got.Attach(in);
+    int stops = 0;
+    in.SetOnStop([&](TObject*) { ++stops; });
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }));
+    // The newest samples, not consumed; more than the buffers hold gives false.
+    int capacity = 0, buffered = 0;
+    in.BufferStats(capacity, buffered);
+    EXPECT_FALSE(in.MonitorInput(monitor, capacity + 1));
+    ASSERT_TRUE(WaitUntil([&] { return in.MonitorInput(monitor, 256); }));
+    EXPECT_EQ(monitor.Count(), 2);
+    EXPECT_EQ(monitor.Items(1)->Data().Length(), 256);
+    TVec last;
+    in.MonitorInputBuffer(last, 1);
+    EXPECT_GT(last.Length(), 0);
+    EXPECT_THROW(in.MonitorInputBuffer(last, 2), Exception);
+    // A graceful stop delivers the rest, then stops from the event loop.
+    in.StopGracefully();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    EXPECT_FALSE(in.Active());
+    EXPECT_EQ(got.Frames() % 4096 == 0, got.LastBlocks == 0);
+    for (int i = 0; i < std::min<int>(frames, int(got.Frames())); ++i)
+        ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
+}
+
 TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 48000));
     TSignalCoreAudioIn in(nullptr);

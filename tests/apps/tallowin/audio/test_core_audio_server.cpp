@@ -137,6 +137,7 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     player.join();
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(enough) << got.Frames();
+    EXPECT_EQ(in.SamplesDropped(), 0);
     ExpectFound(got, fixture);
 }
 
@@ -169,6 +170,7 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
     audio_test::Spin(300);
     in.Stop();
+    EXPECT_EQ(in.SamplesDropped(), 0);
     ExpectFound(got, sound);
 }
 
