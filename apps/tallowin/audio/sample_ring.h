@@ -10,11 +10,12 @@
 
 class TSampleRing {
 public:
-    // Empties the ring and gives it room for Capacity samples. The storage is not cleared:
-    // a long ring's pages are then touched only as it fills.
+    // Empties the ring and gives it room for Capacity samples. The storage is cleared here,
+    // so that its pages are all in place before a run: a ring that met fresh pages while
+    // it went round would fault on the buffer thread all through its first lap.
     void Reset(int Capacity) {
         FCapacity = std::max(Capacity, 1);
-        FData.reset(new TSample[static_cast<size_t>(FCapacity)]);
+        FData.reset(new TSample[static_cast<size_t>(FCapacity)]());
         FRead = FCount = 0;
     }
     void Clear() { FRead = FCount = 0; }
