@@ -68,6 +68,9 @@ FORBIDDEN = [
      "(visual/chart/plot_context.h); it never includes the chart"),
     (r"signalio/formats/", r"signalio/(reader|writer|browse|processors)/",
      "a format's source and sink work through the context the reader or writer hands them"),
+    # The sound server's endpoint backend is the recorder's own: only its programs link it.
+    (r"^(?!apps/tallowin/|platform/audio/server/|tests/|bench/)", r"platform/audio/server/",
+     "only the recorder (apps/tallowin/) uses the sound server's endpoint backend"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

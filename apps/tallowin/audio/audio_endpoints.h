@@ -1,0 +1,34 @@
+// The endpoints the sound-card components choose from, by data flow.
+// - Shared use with a sound server running: the server's sinks (render), its sources
+//   (capture) and its sinks' monitors (loopback sources), reached through alsa-lib's
+//   "pulse" plugin with a configuration made in memory; the defaults are the server's.
+// - Shared use without a server: the PCM devices of alsa-lib's name hints, "default" the
+//   default.
+// - Exclusive use: the hinted devices that reach hardware as it is (neither "default" nor
+//   the server's or the null plug-in); the first stands for the default.
+// A capture list that includes loopback sources puts them first, named with " (Loopback)".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "apps/tallowin/audio/core_audio_format.h"
+
+struct TAudioEndpoint {
+    std::string Id;      // the name the device is opened with
+    std::string Name;    // the name shown
+    std::string Config;  // the configuration that defines Id (empty: alsa-lib's files)
+    bool Loopback = false;
+    bool Server = false;  // reached through the sound server
+};
+
+struct TEndpointList {
+    std::vector<TAudioEndpoint> Items;
+    int LoopbackCount = 0;  // loopback sources listed ahead of the capture endpoints
+    // The endpoint taken when none is chosen (empty Id: there is none).
+    TAudioEndpoint Default;
+    // The format the server mixes in (Rate 0 without a server).
+    TPcmStreamFormat MixFormat{TPcmSampleKind::Int16, 0, 0, 0, 0};
+};
+
+TEndpointList ListEndpoints(TDataFlow Flow, bool Exclusive);

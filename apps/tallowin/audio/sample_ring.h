@@ -1,0 +1,68 @@
+// A circular buffer of samples, allocated up front: the extended buffer of one channel
+// between the buffer thread and the owning thread. Only the owning thread makes it grow.
+// Not locked: its users hold their component's lock around every call.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+
+#include "numeric/core/types.h"
+
+class TSampleRing {
+public:
+    // Empties the ring and gives it room for Capacity samples. The storage is cleared here,
+    // so that its pages are all in place before a run: a ring that met fresh pages while
+    // it went round would fault on the buffer thread all through its first lap.
+    void Reset(int Capacity) {
+        FCapacity = std::max(Capacity, 1);
+        FData.reset(new TSample[static_cast<size_t>(FCapacity)]());
+        FRead = FCount = 0;
+    }
+    void Clear() { FRead = FCount = 0; }
+    int Capacity() const { return FCapacity; }
+    int Count() const { return FCount; }
+    int Free() const { return Capacity() - FCount; }
+
+    // Makes room for n more samples, keeping what is buffered (allocates: owning thread only).
+    void Reserve(int n) {
+        if (Free() >= n) return;
+        std::unique_ptr<TSample[]> grown(new TSample[static_cast<size_t>(FCount + n)]);
+        Peek(grown.get(), FCount);
+        FData.swap(grown);
+        FCapacity = FCount + n;
+        FRead = 0;
+    }
+    // Appends n samples; those beyond the free room are dropped (the callers keep room).
+    void Append(const TSample* Src, int n) {
+        n = std::min(n, Free());
+        int at = (FRead + FCount) % Capacity();
+        for (int done = 0; done < n;) {
+            const int run = std::min(n - done, Capacity() - at);
+            std::copy(Src + done, Src + done + run, FData.get() + at);
+            done += run;
+            at = (at + run) % Capacity();
+        }
+        FCount += n;
+    }
+    // The oldest n samples into Dst (n <= Count()); Consume removes them.
+    void Peek(TSample* Dst, int n, int Skip = 0) const {
+        int at = (FRead + Skip) % Capacity();
+        for (int done = 0; done < n;) {
+            const int run = std::min(n - done, Capacity() - at);
+            std::copy(FData.get() + at, FData.get() + at + run, Dst + done);
+            done += run;
+            at = (at + run) % Capacity();
+        }
+    }
+    void Consume(int n) {
+        n = std::min(n, FCount);
+        FRead = (FRead + n) % Capacity();
+        FCount -= n;
+    }
+
+private:
+    std::unique_ptr<TSample[]> FData{new TSample[1]};
+    int FCapacity = 1;
+    int FRead = 0;
+    int FCount = 0;
+};

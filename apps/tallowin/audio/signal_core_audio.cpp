@@ -1,0 +1,366 @@
+#include "apps/tallowin/audio/signal_core_audio.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/audio/pcm_device.h"
+#include "platform/exceptions.h"
+#include "platform/string_list.h"
+
+namespace {
+
+const char* const kUnplugged =
+    "The audio endpoint device has been unplugged, or the audio hardware or associated hardware resources have been "
+    "reconfigured, disabled, removed, or otherwise made unavailable for use";
+
+[[noreturn]] void Refuse(const char* Setting) {
+    throw Exception(std::string(Setting) + " can only be set when Active property is false!");
+}
+
+}  // namespace
+
+const TClassInfo& TSignalCoreAudio::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalCoreAudio>(
+        "TSignalCoreAudio", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalCoreAudio>& p) {
+            using A = TSignalCoreAudio;
+            p.Double("Ripple", &A::Ripple, &A::SetRipple);
+            p.Double("TransBW", &A::TransBW, &A::SetTransBW);
+            p.Enumeration("Precision", &A::Precision, &A::SetPrecision,
+                          {"prDouble", "prSingle", "prInteger", "prCardinal", "prSmallInt", "prWord", "prShortInt",
+                           "prByte", "prMuLaw", "prALaw", "prInt24"},
+                          prSmallInt);
+            p.Enumeration("PrecisionHw", &A::PrecisionHw, &A::SetPrecisionHw,
+                          {"asp16", "asp24", "asp32", "asp32f", "asp32_16", "asp32_18", "asp32_20", "asp32_24"}, asp16);
+            p.Integer("ChannelCount", &A::ChannelCount, &A::SetChannelCount, 2);
+            p.Double("SamplingFrequency", &A::SamplingFrequency, &A::SetSamplingFrequency);
+            p.Integer("ExtendedBufferTime", &A::ExtendedBufferTime, &A::SetExtendedBufferTime, 500);
+            p.Integer("DesiredLatency", &A::DesiredLatency, &A::SetDesiredLatency, 10);
+            p.Boolean("Exclusive", &A::Exclusive, &A::SetExclusive, false);
+            p.Enumeration("DeviceRole", &A::DeviceRole, &A::SetDeviceRole, {"eConsole", "eMultimedia", "eCommunications"},
+                          eMultimedia);
+        });
+    return info;
+}
+
+TSignalCoreAudio::TSignalCoreAudio(TComponent* AOwner, TDataFlow Flow)
+    : TSignalList(AOwner), FDataFlow(Flow),
+      FStream(Flow == eRender ? TPcmStream::Playback : TPcmStream::Capture) {
+    TAnalysisList::SetActive(false);
+    TAnalysisList::SetContinuous(false);
+    SetCount(2);
+    FNotifier = std::make_unique<TOwnerNotifier>([this](const TOwnerNotice& n) { HandleNotice(n); });
+    FBufferThread = std::make_unique<TBufferThread>([this] { ProcessingPass(); },
+                                                    [this](const std::string& m) { ThreadFailed(m); });
+    RefreshDevices();
+}
+
+TSignalCoreAudio::~TSignalCoreAudio() { ShutDown(); }
+
+void TSignalCoreAudio::ShutDown() {
+    if (!FBufferThread) return;
+    try {
+        InternalStop();
+    } catch (...) {
+        // Nothing leaves a destructor; the stream is closed below whatever happened.
+    }
+    FBufferThread.reset();
+    FStream.Close();
+    FNotifier.reset();
+}
+
+// ----- settings -------------------------------------------------------------------------
+
+void TSignalCoreAudio::SetRipple(double Value) {
+    if (Active()) Refuse("TSignalCoreAudio.Ripple");
+    FRipple = std::clamp(Value, 1e-12, 0.1);
+}
+
+void TSignalCoreAudio::SetTransBW(double Value) {
+    if (Active()) Refuse("TSignalCoreAudio.TransBW");
+    FTransBW = std::clamp(Value, 1.192093e-7, 1.0);
+}
+
+void TSignalCoreAudio::SetPrecision(TPrecision Value) {
+    if (Value == FPrecision) return;
+    if (Active()) Refuse("TSignalCoreAudio.Precision");
+    FPrecision = Value;
+}
+
+void TSignalCoreAudio::SetSamplingFrequency(double Value) {
+    if (Active()) Refuse("TSignalCoreAudio.SamplingFrequency");
+    FSamplingFrequency = Value;
+}
+
+void TSignalCoreAudio::SetExtendedBufferTime(int Value) {
+    if (Active()) Refuse("TSignalCoreAudio.SetExtendedBufferTime");
+    FExtendedBufferTime = std::clamp(Value, 50, 5000);
+}
+
+void TSignalCoreAudio::SetDesiredLatency(int Value) {
+    if (Active()) Refuse("TSignalCoreAudio.DesiredLatency");
+    FDesiredLatency = Value;
+}
+
+void TSignalCoreAudio::SetExclusive(bool Value) {
+    if (Active()) Refuse("TSignalCoreAudio.Exclusive");
+    if (Value == FExclusive) return;
+    FExclusive = Value;
+    RefreshDevices();
+}
+
+void TSignalCoreAudio::SetDeviceRole(TDeviceRole Value) {
+    if (Value == FDeviceRole) return;
+    if (Active()) Refuse("TSignalCoreAudio.DeviceRole");
+    // Stored only: the system's default endpoint is the same for every role here.
+    FDeviceRole = Value;
+}
+
+// ----- endpoints ------------------------------------------------------------------------
+
+void TSignalCoreAudio::RefreshDevices() {
+    if (Active()) Refuse("TSignalCoreAudio.SDeviceIndex");
+    FEndpoints = ListEndpoints(FDataFlow, FExclusive);
+    SelectDevice(-1);
+}
+
+void TSignalCoreAudio::GetDeviceList(TStringList& Dst) const {
+    Dst.Clear();
+    for (const TAudioEndpoint& e : FEndpoints.Items) Dst.Add(e.Name);
+}
+
+void TSignalCoreAudio::SetDeviceIndex(int Value) {
+    if (Active()) Refuse("TSignalCoreAudio.SDeviceIndex");
+    if (Value == FDeviceIndex) return;
+    if (Value < -1 || Value >= DeviceCount())
+        throw Exception("TSignalCoreAudio.SetDeviceIndex: Value " + std::to_string(Value) +
+                        " does not fall within the range from -1 to " + std::to_string(DeviceCount() - 1));
+    SelectDevice(Value);
+}
+
+void TSignalCoreAudio::SelectDevice(int Index) {
+    FDeviceIndex = Index;
+    FDevice = Index < 0 ? FEndpoints.Default : FEndpoints.Items[static_cast<size_t>(Index)];
+}
+
+bool TSignalCoreAudio::GetMixFormat(TPcmStreamFormat& Dst) const {
+    if (FEndpoints.MixFormat.Rate == 0 || !FDevice.Server) return false;
+    Dst = FEndpoints.MixFormat;
+    return true;
+}
+
+void TSignalCoreAudio::SetMixFormat() {
+    TPcmStreamFormat mix;
+    if (!GetMixFormat(mix)) return;
+    SetChannelCount(mix.Channels);
+    SetHardwareRate(mix.Rate);
+    FPrecisionHw = CoreAudioPrecisionOf(mix.Kind);
+}
+
+// ----- formats --------------------------------------------------------------------------
+
+bool TSignalCoreAudio::IsFormatSupported() {
+    if (FDevice.Id.empty()) return false;
+    TPcmStreamFormat wanted;
+    wanted.Kind = PcmKindOf(FPrecisionHw);
+    wanted.Channels = ChannelCount();
+    wanted.Rate = static_cast<unsigned>(std::lround(GetHardwareRate()));
+    TPcmStreamFormat closest;
+    const TPcmStream direction = FDataFlow == eRender ? TPcmStream::Playback : TPcmStream::Capture;
+    const int result = TPcmPassStream::Test(FDevice.Id, direction, wanted, closest, FDevice.Config);
+    if (result == 0) return true;
+    if (result == -EINVAL)
+        FErrorMessage = ClosestMatchText(FExclusive, closest);
+    else
+        FErrorMessage = CallError("pAudioClient.IsFormatSupported", result, ".");
+    return false;
+}
+
+void TSignalCoreAudio::GetSupportedSamplingFrequencies(TStringList& Dst) {
+    Dst.Clear();
+    const double saved = GetHardwareRate();
+    for (int rate : {44100, 48000, 96000, 192000}) {
+        SetHardwareRate(rate);
+        if (IsFormatSupported()) Dst.Add(std::to_string(rate));
+    }
+    SetHardwareRate(saved);
+}
+
+void TSignalCoreAudio::GetSupportedPrecisionHWs(TStringList& Dst) {
+    Dst.Clear();
+    const TCoreAudioPrecision saved = FPrecisionHw;
+    try {
+        TStringList rates;
+        for (int i = 0; i < kCoreAudioPrecisionCount; ++i) {
+            FPrecisionHw = static_cast<TCoreAudioPrecision>(i);
+            GetSupportedSamplingFrequencies(rates);
+            if (rates.Count() > 0) Dst.Add(CoreAudioPrecisionToText(FPrecisionHw));
+        }
+    } catch (...) {
+        FPrecisionHw = saved;
+        throw;
+    }
+    FPrecisionHw = saved;
+}
+
+// ----- errors ---------------------------------------------------------------------------
+
+std::string TSignalCoreAudio::CallError(const std::string& Call, int Code, const char* End) const {
+    switch (Code) {
+        case -ENODEV:
+        case -EBADFD:
+        case -ENOENT: return Call + ": " + kUnplugged + End;
+        case -EIO:
+            // The server's plugin answers a lost connection so.
+            if (FDevice.Server) return Call + ": " + kUnplugged + End;
+            return Call + ": " + PcmErrorText(Code) + End;
+        case -EBUSY:
+            return Call +
+                   ": The endpoint device is already in use. Either the device is being used in exclusive mode, or the "
+                   "device is being used in shared mode and the caller asked to use the device in exclusive mode." ;
+        case -ECONNREFUSED: return Call + ": The Windows audio service is not running" + End;
+        default: return Call + ": " + PcmErrorText(Code) + End;
+    }
+}
+
+// ----- running --------------------------------------------------------------------------
+
+void TSignalCoreAudio::StartBase() {
+    if (ActiveFlag()) InternalStop();
+    if (DisabledOrDisconnected()) throw Exception("The selected CoreAudio hardware is disabled or disconnected!");
+    SetPaused(false);
+    FProcessingTime.store(0);
+    FErrorMessage.clear();
+    fStopRequested.store(false);
+    StopSignaled.store(false);
+}
+
+void TSignalCoreAudio::OpenStream() {
+    if (FOnStart) FOnStart(this);
+    if (FDevice.Id.empty()) throw Exception("TSignalCoreIn: Device not specifed with DeviceIndex!");
+    FStream.Close();
+    if (!IsFormatSupported()) throw Exception(FErrorMessage);
+    TPcmStreamFormat format;
+    format.Kind = PcmKindOf(FPrecisionHw);
+    format.Channels = ChannelCount();
+    format.Rate = static_cast<unsigned>(std::lround(GetHardwareRate()));
+    // Exclusive use runs the period the user asked for; shared use a 10 ms period in a
+    // buffer deep enough to ride out a busy system: 400 ms for capture, 200 ms for render
+    // (whose first pass fills it, faded in).
+    const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
+    format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
+    format.Periods = FExclusive ? 4 : FDataFlow == eRender ? 20 : 40;
+    const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
+    if (err < 0) {
+        if (err == -EBUSY)
+            throw Exception(
+                "IAudioClient.Initialize: The endpoint device is already in use. Either the device is being used in "
+                "exclusive mode, or the device is being used in shared mode and the caller asked to use the device in "
+                "exclusive mode.");
+        if (err == -ECONNREFUSED) throw Exception("IAudioClient.Initialize: The Windows audio service is not running.");
+        if (err == -ENODEV || err == -EBADFD || err == -ENOENT)
+            throw Exception(std::string("IAudioClient.Initialize:") + kUnplugged + ".");
+        throw Exception("IAudioClient.Initialize: " + PcmErrorText(err));
+    }
+}
+
+void TSignalCoreAudio::BeginRun() {
+    const int err = FStream.Start();
+    if (err < 0) {
+        FStream.Close();
+        throw Exception(CallError("pAudioClient.Start", err, "."));
+    }
+    ApplyActive(true);
+    FBufferThread->Start(FDesiredLatency < 10 && FExclusive);
+}
+
+void TSignalCoreAudio::ApplyActive(bool Value) {
+    FActiveFlag.store(Value, std::memory_order_release);
+    TAnalysisList::SetActive(Value);
+}
+
+void TSignalCoreAudio::Start() {
+    StartBase();
+}
+
+void TSignalCoreAudio::Stop() { InternalStop(); }
+
+void TSignalCoreAudio::StopGracefully() { fStopRequested.store(true, std::memory_order_release); }
+
+void TSignalCoreAudio::InternalStop() {
+    if (!ActiveFlag()) return;
+    FBufferThread->Stop();
+    // No pass runs from here on: the derived class may take what the device still holds.
+    try {
+        DrainStopped();
+    } catch (...) {
+        ApplyActive(false);
+        FRun.fetch_add(1, std::memory_order_acq_rel);
+        FStream.Close();
+        throw;
+    }
+    ApplyActive(false);
+    FRun.fetch_add(1, std::memory_order_acq_rel);
+    FStream.Close();
+    if (FOnStop) FOnStop(this);
+}
+
+int64_t TSignalCoreAudio::ElapsedSamples() const {
+    return ActiveFlag() ? FStream.Position() + FStream.LostFrames() : 0;
+}
+
+double TSignalCoreAudio::ElapsedTime() const {
+    const double rate = GetHardwareRate();
+    return rate > 0 ? static_cast<double>(ElapsedSamples()) / rate : 0.0;
+}
+
+double TSignalCoreAudio::GetDriverLatency() const {
+    if (!ActiveFlag() || FStream.Format().Rate == 0) return 0;
+    return static_cast<double>(FStream.BufferFrames()) / FStream.Format().Rate * 1000.0;
+}
+
+bool TSignalCoreAudio::WaitForBuffer() {
+    const int ready = FStream.Wait(20);
+    if (ready < 0) throw Exception(CallError(FDataFlow == eRender ? "pRenderClient.GetBuffer"
+                                                                  : "IAudioCaptureClient::GetBuffer",
+                                             ready, "!"));
+    return ready > 0;
+}
+
+void TSignalCoreAudio::ProcessingPass() {
+    if (!ActiveFlag()) return;
+    const auto started = std::chrono::steady_clock::now();
+    if (FExclusive)
+        ProcessExclusive();
+    else
+        ProcessShared();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (ms > FProcessingTime.load(std::memory_order_relaxed)) FProcessingTime.store(ms, std::memory_order_release);
+}
+
+void TSignalCoreAudio::Post(int32_t Message) { FNotifier->Post({Message, Run(), 0}); }
+
+void TSignalCoreAudio::ThreadFailed(const std::string& Message) {
+    FThreadError = Message;
+    Post(WM_AUDIO_ERROR);
+}
+
+void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
+    if (Notice.Value1 != Run() || !ActiveFlag()) return;
+    switch (Notice.Code) {
+        case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;
+        case WM_AUDIO_INPUT_READY: DeliverInputBuffers(); break;
+        case WM_AUDIO_STOPPED: Stop(); break;
+        case WM_AUDIO_ERROR: {
+            const std::string message = FThreadError;
+            // The device failed: what it still holds is given up if it cannot be read.
+            try {
+                Stop();
+            } catch (const Exception&) {
+            }
+            FErrorMessage = message;
+            throw Exception(message);
+        }
+        default: break;
+    }
+}

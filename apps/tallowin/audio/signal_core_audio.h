@@ -1,0 +1,179 @@
+// The common base of the recorder's stream components (TSignalCoreAudioIn captures,
+// TSignalCoreAudioOut renders): the endpoint list and selection, the stream format and
+// its check with the device, the stream, the buffer thread that serves it in passes, and
+// the messages through which the thread reaches the thread that made the component.
+//
+// Threads: construction, settings, Start, Stop and the messages run on the owning thread
+// (it runs a Qt event loop: the GUI thread). The buffer thread runs the derived class's
+// passes. Messages carry the number of the run that posted them; those of a run that has
+// ended do nothing. A pass's failure stops processing and reaches the owning thread as
+// WM_AUDIO_ERROR: the component stops there and the message is raised as an exception from
+// the event loop (the notifier's exception handler reports it).
+//
+// Stop switches the thread off and waits until it has acknowledged that no pass runs (at
+// most one 20 ms wait for the device), then releases the stream.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "apps/tallowin/audio/audio_endpoints.h"
+#include "apps/tallowin/audio/buffer_thread.h"
+#include "apps/tallowin/audio/core_audio_format.h"
+#include "dsp/pipeline/lists.h"
+#include "platform/audio/owner_notifier.h"
+#include "platform/audio/pcm_pass_stream.h"
+
+class TStringList;
+
+inline constexpr int32_t WM_AUDIO_FILL_OUTPUT = 3406;
+inline constexpr int32_t WM_AUDIO_INPUT_READY = 3407;
+inline constexpr int32_t WM_AUDIO_STOPPED = 3408;
+inline constexpr int32_t WM_AUDIO_ERROR = 3409;
+
+class TSignalCoreAudio : public TSignalList {
+    WAVEMIRE_PUBLISHED(TSignalCoreAudio)
+
+    TSignalCoreAudio(TComponent* AOwner, TDataFlow Flow);
+    ~TSignalCoreAudio() override;
+
+    // ----- published -----
+    // Set by Start and Stop only.
+    void SetActive(bool Value) override { (void)Value; }
+    void SetContinuous(bool Value) override { (void)Value; }
+    double Ripple() const { return FRipple; }
+    void SetRipple(double Value);
+    double TransBW() const { return FTransBW; }
+    void SetTransBW(double Value);
+    TPrecision Precision() const { return FPrecision; }
+    void SetPrecision(TPrecision Value);
+    TCoreAudioPrecision PrecisionHw() const { return FPrecisionHw; }
+    void SetPrecisionHw(TCoreAudioPrecision Value) { FPrecisionHw = Value; }
+    int ChannelCount() const { return Count(); }
+    void SetChannelCount(int Value) { SetCount(Value); }
+    double SamplingFrequency() const { return FSamplingFrequency; }
+    void SetSamplingFrequency(double Value);
+    int ExtendedBufferTime() const { return FExtendedBufferTime; }
+    void SetExtendedBufferTime(int Value);
+    int DesiredLatency() const { return FDesiredLatency; }
+    void SetDesiredLatency(int Value);
+    bool Exclusive() const { return FExclusive; }
+    void SetExclusive(bool Value);
+    TDeviceRole DeviceRole() const { return FDeviceRole; }
+    void SetDeviceRole(TDeviceRole Value);
+    void SetOnProcessRealTime(TNotifyEvent Value) { FOnProcessRealTime = std::move(Value); }
+    void SetOnStart(TNotifyEvent Value) { FOnStart = std::move(Value); }
+    void SetOnStop(TNotifyEvent Value) { FOnStop = std::move(Value); }
+
+    // ----- public -----
+    bool Paused() const { return FPaused.load(std::memory_order_acquire); }
+    void SetPaused(bool Value) { FPaused.store(Value, std::memory_order_release); }
+    int DeviceIndex() const { return FDeviceIndex; }
+    void SetDeviceIndex(int Value);
+    int DeviceCount() const { return static_cast<int>(FEndpoints.Items.size()); }
+    // The selected endpoint's device name; empty when none is held.
+    const std::string& DeviceId() const { return FDevice.Id; }
+    bool DisabledOrDisconnected() const { return false; }
+    // The worst pass time since Start, in ms.
+    double ProcessingTime() const { return FProcessingTime.load(std::memory_order_acquire); }
+    const std::string& ErrorMessage() const { return FErrorMessage; }
+
+    virtual void Start();
+    virtual void Stop();
+    // Asks the derived class to end the run after what it still holds.
+    virtual void StopGracefully();
+    virtual void RefreshDevices();
+    virtual void GetDeviceList(TStringList& Dst) const;
+    virtual double GetHardwareRate() const { return FSamplingFrequency; }
+    virtual void SetHardwareRate(double Value) { SetSamplingFrequency(Value); }
+    virtual void GetSupportedSamplingFrequencies(TStringList& Dst);
+    virtual void GetSupportedPrecisionHWs(TStringList& Dst);
+    // Whether the device takes the format of ChannelCount, the hardware rate and
+    // PrecisionHw; when not, ErrorMessage tells why.
+    bool IsFormatSupported();
+    // The format the sound server mixes in, for a server endpoint; false otherwise.
+    bool GetMixFormat(TPcmStreamFormat& Dst) const;
+    // Takes ChannelCount, the hardware rate and PrecisionHw from the mix format (nothing
+    // without one).
+    void SetMixFormat();
+    // Frames the device has moved in this run (0 when not active), lost ones included.
+    int64_t ElapsedSamples() const;
+    double ElapsedTime() const;
+    // The device buffer's latency in ms (0 when not active).
+    double GetDriverLatency() const;
+    // Overruns or underruns the device recovered from in this run.
+    int64_t Xruns() const { return FStream.Xruns(); }
+    // Test seam: the stream's next transfer answers Code (a negative errno).
+    void FailNextTransfer(int Code) { FStream.FailNextTransfer(Code); }
+    // Whether the buffer thread got real-time scheduling for this run.
+    bool RealTimeThread() const { return FBufferThread && FBufferThread->RealTime(); }
+
+protected:
+    // Stops the run when active (see the header comment); derived classes release their
+    // own state after calling it.
+    virtual void InternalStop();
+    virtual void AllocateBuffers() {}
+    virtual void FillOutputBuffers() {}
+    virtual void DeliverInputBuffers() {}
+    virtual void ProcessShared() {}
+    virtual void ProcessExclusive() {}
+    // Called by InternalStop after the thread has stopped and before the stream closes:
+    // the capture class takes the device's rest here.
+    virtual void DrainStopped() {}
+    // The base part of every Start.
+    void StartBase();
+    // Opens the stream for the current settings (raises the format or device message).
+    void OpenStream();
+    // Starts the device and the passes, and marks the component active.
+    void BeginRun();
+    // Buffer thread: waits for the device (at most 20 ms); false when nothing is ready.
+    bool WaitForBuffer();
+    // Buffer thread: one pass with its timing.
+    void ProcessingPass();
+    // Any thread: posts Message for the current run.
+    void Post(int32_t Message);
+    // The text of a failed stream call: Call + ": " + the meaning of Code + End.
+    std::string CallError(const std::string& Call, int Code, const char* End) const;
+    // Must be the first thing a derived destructor does: stops the run and ends the thread.
+    void ShutDown();
+    int64_t Run() const { return FRun.load(std::memory_order_acquire); }
+    bool ActiveFlag() const { return FActiveFlag.load(std::memory_order_acquire); }
+    virtual void HandleNotice(const TOwnerNotice& Notice);
+
+    TDataFlow FDataFlow;
+    TPcmPassStream FStream;
+    std::mutex cs;
+    TNotifyEvent FOnProcessRealTime, FOnStart, FOnStop;
+    std::atomic<bool> FPaused{false};
+    std::atomic<bool> fStopRequested{false};
+    std::atomic<bool> StopSignaled{false};
+    std::atomic<int64_t> FElapsedBase{0};
+    std::string FErrorMessage;
+    double FSamplingFrequency = 48000;
+    bool BuffersAllocated = false;
+
+private:
+    void ApplyActive(bool Value);
+    void ThreadFailed(const std::string& Message);
+    void SelectDevice(int Index);
+
+    double FRipple = 1e-5, FTransBW = 0.1;
+    TPrecision FPrecision = prSmallInt;
+    TCoreAudioPrecision FPrecisionHw = asp16;
+    int FExtendedBufferTime = 500;
+    int FDesiredLatency = 10;
+    bool FExclusive = false;
+    TDeviceRole FDeviceRole = eMultimedia;
+    int FDeviceIndex = -1;
+    TEndpointList FEndpoints;
+    TAudioEndpoint FDevice;
+    std::atomic<double> FProcessingTime{0};
+    std::atomic<bool> FActiveFlag{false};
+    std::atomic<int64_t> FRun{1};
+    std::string FThreadError;  // written by the buffer thread before it posts the error
+    std::unique_ptr<TOwnerNotifier> FNotifier;
+    std::unique_ptr<TBufferThread> FBufferThread;
+};

@@ -1,0 +1,315 @@
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+
+#include <cmath>
+
+#include "dsp/multirate/rate_converter.h"
+#include "dsp/pipeline/signal.h"
+#include "platform/exceptions.h"
+
+const TClassInfo& TSignalCoreAudioIn::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalCoreAudioIn>(
+        "TSignalCoreAudioIn", &TSignalCoreAudio::StaticClassInfo(), [](TPropertyBuilder<TSignalCoreAudioIn>& p) {
+            using A = TSignalCoreAudioIn;
+            p.Boolean("LoopbackOutputDevices", &A::LoopbackOutputDevices, &A::SetLoopbackOutputDevices, false);
+            p.Integer("InputDataLength", &A::InputDataLength, &A::SetInputDataLength, 4096);
+            p.Double("SamplingFrequencyHW", &A::SamplingFrequencyHW, &A::SetSamplingFrequencyHW);
+        });
+    return info;
+}
+
+TSignalCoreAudioIn::TSignalCoreAudioIn(TComponent* AOwner) : TSignalCoreAudio(AOwner, eCapture) {
+    TSignalCoreAudio::SetSamplingFrequency(44100);
+    RefreshDevices();
+}
+
+TSignalCoreAudioIn::~TSignalCoreAudioIn() { ShutDown(); }
+
+void TSignalCoreAudioIn::SetLoopbackOutputDevices(bool Value) {
+    if (Value) SetExclusive(false);
+    FLoopbackOutputDevices = Value;
+    RefreshDevices();
+}
+
+void TSignalCoreAudioIn::SetInputDataLength(int Value) {
+    // A running capture keeps the block length it started with.
+    FInputDataLength = std::max(Value, 4);
+}
+
+void TSignalCoreAudioIn::SetSamplingFrequencyHW(double Value) {
+    if (Value == FSamplingFrequencyHW) return;
+    if (Active()) throw Exception("TSignalCoreAudioIn.SamplingFrequencyHW can only be set when Active property is false!");
+    FSamplingFrequencyHW = Value;
+}
+
+void TSignalCoreAudioIn::SetOnInputBufferReady(TNotifyEvent Value) {
+    FOnInputBufferReady = std::move(Value);
+    FHasHandler.store(static_cast<bool>(FOnInputBufferReady), std::memory_order_release);
+}
+
+void TSignalCoreAudioIn::RefreshDevices() {
+    FDataFlow = FLoopbackOutputDevices && !Exclusive() ? eAll : eCapture;
+    TSignalCoreAudio::RefreshDevices();
+}
+
+// ----- start and stop -------------------------------------------------------------------
+
+void TSignalCoreAudioIn::Start() {
+    StartBase();
+    if (ChannelCount() == 0) throw Exception("TSignalCoreAudioIn: (ChannelCount = 0)!");
+    FInputBufferSkipped.store(0);
+    FSamplesDropped.store(0);
+    FRecordingTick = std::chrono::steady_clock::now();
+    OpenStream();
+    try {
+        AllocateBuffers();
+        BeginRun();
+    } catch (...) {
+        FStream.Close();
+        throw;
+    }
+}
+
+void TSignalCoreAudioIn::AllocateBuffers() {
+    FChannels = ChannelCount();
+    FBlock = FInputDataLength;
+    FScale = static_cast<TSample>(CaptureScaleFactor(Precision(), PrecisionHw()));
+    FPacketFrames = static_cast<int>(FStream.BufferFrames());
+    FPacketBytes.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FStream.FrameBytes()), 0);
+    FMux.assign(std::max<size_t>(2048, static_cast<size_t>(FChannels)), TSample(0));
+    FInputBuffers.assign(static_cast<size_t>(FChannels), std::vector<TSample>(static_cast<size_t>(FPacketFrames)));
+    FInputPointers.clear();
+    for (auto& b : FInputBuffers) FInputPointers.push_back(b.data());
+    FLastPacketFrames = 0;
+    // The backlog the thread keeps before it drops: five extended-buffer times, but never
+    // less than three blocks, so that a long block still arrives at a low rate. The rings
+    // hold that and one more packet, so appending never allocates.
+    const double fs = SamplingFrequency();
+    FDropLimit = std::max(static_cast<int>(std::lround(ExtendedBufferTime() / 1000.0 * fs * 5)), 3 * FBlock);
+    // Rate conversion only where the delivered rate differs from the device's: one
+    // converter per channel, fed each packet, its output appended to the channel's ring.
+    FFactor = fs / FSamplingFrequencyHW;
+    FConverters.clear();
+    FConverterInputs.clear();
+    FConverterStages.clear();
+    RCInitialized = FFactor != 1.0;
+    if (RCInitialized) {
+        for (int c = 0; c < FChannels; ++c) {
+            auto in = std::make_unique<TSignal>(nullptr);
+            in->SetSamplingFrequency(FSamplingFrequencyHW);
+            in->Data().Size(kConverterBlock);
+            auto rc = std::make_unique<TSignalRateConverter>(nullptr);
+            rc->SetName("rc" + std::to_string(c));
+            rc->SetAudioSignal(true);
+            rc->SetFactor(FFactor);
+            rc->SetRipple(Ripple());
+            rc->SetTransBW(TransBW());
+            rc->SetInput(in.get());
+            rc->Initialize();
+            FConverterInputs.push_back(std::move(in));
+            FConverterStages.emplace_back();
+            FConverterStages.back().Reset(FPacketFrames + kConverterBlock);
+            FConverters.push_back(std::move(rc));
+        }
+    }
+    const int packetOut =
+        static_cast<int>(std::ceil((FPacketFrames + kConverterBlock) * std::max(FFactor, 1.0))) + 16;
+    FExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
+    for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + packetOut + 1);
+    for (int c = 0; c < FChannels; ++c) {
+        TSignal* s = Items(c);
+        s->SetSamplingFrequency(fs);
+        s->Data().Size(FBlock);
+        s->SetActive(true);
+    }
+    BuffersAllocated = true;
+}
+
+void TSignalCoreAudioIn::Stop() { InternalStop(); }
+
+void TSignalCoreAudioIn::StopGracefully() {
+    TSignalCoreAudio::StopGracefully();
+    // The rest is delivered by the stop itself (see the header).
+    if (ActiveFlag()) Post(WM_AUDIO_STOPPED);
+}
+
+void TSignalCoreAudioIn::DrainStopped() {
+    // The device's rest, in packets, while the rings have room between the deliveries.
+    for (;;) {
+        if (!FExtBuffers.empty() && FExtBuffers[0].Free() < FPacketFrames && !DeliverWholeBlocks()) return;
+        const long frames = ReadPacket(FPacketFrames, false);
+        if (frames <= 0) break;
+        HandOffInput(frames, false);
+    }
+    if (!DeliverWholeBlocks() || !FHasHandler.load() || FExtBuffers.empty()) return;
+    const int rest = FExtBuffers[0].Count();
+    if (rest <= 0) return;
+    for (int c = 0; c < FChannels; ++c) {
+        TVec& data = Items(c)->Data();
+        data.Size(rest);
+        FExtBuffers[static_cast<size_t>(c)].Peek(data.Values(), rest);
+        FExtBuffers[static_cast<size_t>(c)].Consume(rest);
+    }
+    FLastBlock = true;
+    try {
+        FOnInputBufferReady(this);
+    } catch (...) {
+        FLastBlock = false;
+        throw;
+    }
+    FLastBlock = false;
+}
+
+// ----- the passes -----------------------------------------------------------------------
+
+long TSignalCoreAudioIn::ReadPacket(long Frames, bool Throw) {
+    const long got = FStream.Read(FPacketBytes.data(), std::min<long>(Frames, FPacketFrames));
+    if (got < 0) {
+        if (Throw) throw Exception(CallError("IAudioCaptureClient::GetBuffer", static_cast<int>(got), "!"));
+        return 0;
+    }
+    if (got == 0) return 0;
+    std::lock_guard<std::mutex> guard(cs);
+    PacketToChannels(FPacketBytes.data(), PrecisionHw(), FChannels, static_cast<int>(got), FScale,
+                     FInputPointers.data(), FMux.data());
+    FLastPacketFrames = static_cast<int>(got);
+    return got;
+}
+
+void TSignalCoreAudioIn::ProcessShared() {
+    if (!WaitForBuffer()) return;
+    for (;;) {
+        const long frames = ReadPacket(FPacketFrames, true);
+        if (frames == 0) return;
+        if (FOnProcessRealTime) FOnProcessRealTime(this);
+        HandOffInput(frames, true);
+    }
+}
+
+void TSignalCoreAudioIn::ProcessExclusive() {
+    if (!WaitForBuffer()) return;
+    const long frames = ReadPacket(FStream.Format().PeriodFrames, true);
+    if (frames == 0) return;
+    HandOffInput(frames, true);
+    if (FOnProcessRealTime) FOnProcessRealTime(this);
+}
+
+void TSignalCoreAudioIn::HandOffInput(long Frames, bool PostReady) {
+    if (!FHasHandler.load(std::memory_order_acquire) || FChannels == 0 || Paused()) return;
+    int buffered = 0;
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        for (int c = 0; c < FChannels; ++c) {
+            const size_t ch = static_cast<size_t>(c);
+            if (!RCInitialized) {
+                FExtBuffers[ch].Append(FInputPointers[ch], static_cast<int>(Frames));
+                continue;
+            }
+            // The converters take blocks of a fixed length (their filters need more than
+            // a short packet); what is left over waits for the next packet.
+            TSampleRing& stage = FConverterStages[ch];
+            stage.Append(FInputPointers[ch], static_cast<int>(Frames));
+            while (stage.Count() >= kConverterBlock) {
+                TSignal& in = *FConverterInputs[ch];
+                stage.Peek(in.Data().Values(), kConverterBlock);
+                stage.Consume(kConverterBlock);
+                TSignalRateConverter& rc = *FConverters[ch];
+                rc.Update();
+                FExtBuffers[ch].Append(rc.Data().Values(), rc.Data().Length());
+            }
+        }
+        buffered = FExtBuffers[0].Count();
+        if (buffered > FDropLimit) {
+            for (TSampleRing& r : FExtBuffers) r.Clear();
+            FInputBufferSkipped.fetch_add(1, std::memory_order_acq_rel);
+            FSamplesDropped.fetch_add(buffered, std::memory_order_acq_rel);
+            buffered = 0;
+        }
+    }
+    if (!PostReady || buffered <= FBlock) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto block = std::chrono::duration<double, std::milli>(FBlock / SamplingFrequency() * 1000.0);
+    if (now - FRecordingTick > block) {
+        Post(WM_AUDIO_INPUT_READY);
+        FRecordingTick = now;
+    }
+}
+
+// ----- delivery -------------------------------------------------------------------------
+
+bool TSignalCoreAudioIn::DeliverWholeBlocks() {
+    if (!FHasHandler.load() || FChannels == 0 || FDelivering) return true;
+    const int64_t run = Run();
+    FDelivering = true;
+    struct TClear {
+        bool& Flag;
+        ~TClear() { Flag = false; }
+    } clear{FDelivering};
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(cs);
+            if (FExtBuffers.empty() || FExtBuffers[0].Count() < FBlock) return true;
+            for (int c = 0; c < FChannels; ++c) {
+                TVec& data = Items(c)->Data();
+                if (data.Length() != FBlock) data.Size(FBlock);
+                FExtBuffers[static_cast<size_t>(c)].Peek(data.Values(), FBlock);
+                FExtBuffers[static_cast<size_t>(c)].Consume(FBlock);
+            }
+        }
+        FOnInputBufferReady(this);
+        if (Run() != run) return false;
+    }
+}
+
+void TSignalCoreAudioIn::DeliverInputBuffers() { DeliverWholeBlocks(); }
+
+// ----- monitors -------------------------------------------------------------------------
+
+double TSignalCoreAudioIn::RateConverterFilterDelay() {
+    return RCInitialized && !FConverters.empty() ? FConverters.front()->FilterDelay() : 0.0;
+}
+
+double TSignalCoreAudioIn::ActualLatency() const {
+    if (ChannelCount() == 0 || SamplingFrequency() <= 0) return 0;
+    return FLastPacketFrames / SamplingFrequency() * 1000.0;
+}
+
+void TSignalCoreAudioIn::BufferStats(int& BufferSize, int& BufferedSamples) {
+    std::lock_guard<std::mutex> guard(cs);
+    if (FExtBuffers.empty()) return;
+    BufferSize = FExtBuffers[0].Capacity();
+    BufferedSamples = FExtBuffers[0].Count();
+}
+
+bool TSignalCoreAudioIn::MonitorInput(TSignalList& Dst, int Samples) {
+    if (!Active()) return false;
+    // The thread fills the extended buffers only for a component with a handler.
+    if (!FHasHandler.load()) SetOnInputBufferReady([](TObject*) {});
+    Dst.SetCount(FChannels);
+    std::lock_guard<std::mutex> guard(cs);
+    bool copied = true;
+    for (int c = 0; c < FChannels; ++c) {
+        TSignal* s = Dst.Items(c);
+        s->Data().Size(Samples);
+        s->SetSamplingFrequency(SamplingFrequency());
+        if (!copied) continue;
+        const TSampleRing& ring = FExtBuffers[static_cast<size_t>(c)];
+        if (ring.Capacity() < Samples || ring.Count() < Samples) {
+            copied = false;
+            continue;
+        }
+        ring.Peek(s->Data().Values(), Samples, ring.Count() - Samples);
+    }
+    return copied;
+}
+
+void TSignalCoreAudioIn::MonitorInputBuffer(TVec& Dst, int Channel) {
+    if (Channel < 0 || Channel > ChannelCount() - 1) throw Exception("0 < Channel < (ChannelCount-1)");
+    std::lock_guard<std::mutex> guard(cs);
+    if (static_cast<size_t>(Channel) >= FInputBuffers.size()) {
+        Dst.Size(0);
+        return;
+    }
+    Dst.Size(FLastPacketFrames);
+    std::copy(FInputBuffers[static_cast<size_t>(Channel)].begin(),
+              FInputBuffers[static_cast<size_t>(Channel)].begin() + FLastPacketFrames, Dst.Values());
+}

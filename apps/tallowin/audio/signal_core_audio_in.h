@@ -1,0 +1,117 @@
+// The recorder's sound-card input. The buffer thread reads the device's packets, converts
+// them to samples scaled to Precision, de-interleaves them per channel, converts their rate
+// when SamplingFrequency differs from SamplingFrequencyHW, and appends them to one extended
+// buffer per channel; the owning thread is told when more than a block is
+// waiting and fires OnInputBufferReady once per whole block of InputDataLength samples, with
+// the block in the component's channel signals.
+//
+// The thread never waits for the owning thread: when the oldest samples are more than
+// five extended-buffer times (or three blocks, whichever is more) behind, they are
+// dropped, counted in InputBufferSkipped and SamplesDropped. Device overruns are recovered
+// and their frames counted in SamplesDropped too.
+//
+// Stop (and StopGracefully) takes what the device still holds, delivers every whole block,
+// then the rest as one shorter final block (LastBlock() is true during that call), then
+// fires OnStop. Messages of a finished run deliver nothing.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "apps/tallowin/audio/sample_ring.h"
+#include "apps/tallowin/audio/signal_core_audio.h"
+#include "numeric/vector/vec.h"
+
+class TSignalRateConverter;
+
+class TSignalCoreAudioIn : public TSignalCoreAudio {
+    WAVEMIRE_PUBLISHED(TSignalCoreAudioIn)
+
+    explicit TSignalCoreAudioIn(TComponent* AOwner);
+    ~TSignalCoreAudioIn() override;
+
+    // ----- published -----
+    bool LoopbackOutputDevices() const { return FLoopbackOutputDevices; }
+    void SetLoopbackOutputDevices(bool Value);
+    int InputDataLength() const { return FInputDataLength; }
+    void SetInputDataLength(int Value);
+    double SamplingFrequencyHW() const { return FSamplingFrequencyHW; }
+    void SetSamplingFrequencyHW(double Value);
+    void SetOnInputBufferReady(TNotifyEvent Value);
+
+    double GetHardwareRate() const override { return FSamplingFrequencyHW; }
+    void SetHardwareRate(double Value) override { SetSamplingFrequencyHW(Value); }
+
+    void Start() override;
+    void Stop() override;
+    void StopGracefully() override;
+    void RefreshDevices() override;
+
+    // Whether this run converts the device's rate to SamplingFrequency.
+    bool RateConversion() const { return RCInitialized; }
+    // The first converter's delay in samples while converting, else 0.
+    double RateConverterFilterDelay();
+    // The first channel's last packet in ms of SamplingFrequency (0 without channels).
+    double ActualLatency() const;
+    // Capacity and buffered samples of the first extended buffer (untouched without one).
+    void BufferStats(int& BufferSize, int& BufferedSamples);
+    // The newest Samples samples of every channel without consuming them; false when not
+    // active or when a buffer holds fewer.
+    bool MonitorInput(TSignalList& Dst, int Samples);
+    // One channel's last packet: "0 < Channel < (ChannelCount-1)" outside the channels.
+    void MonitorInputBuffer(TVec& Dst, int Channel);
+
+    // Times the backlog was dropped, and every sample per channel lost to drops or to
+    // device overruns in this run.
+    int InputBufferSkipped() const { return FInputBufferSkipped.load(std::memory_order_acquire); }
+    int64_t SamplesDropped() const { return FSamplesDropped.load(std::memory_order_acquire) + FStream.LostFrames(); }
+    // True while OnInputBufferReady sees the shorter final block of a stopped run.
+    bool LastBlock() const { return FLastBlock; }
+
+protected:
+    void AllocateBuffers() override;
+    void DeliverInputBuffers() override;
+    void ProcessShared() override;
+    void ProcessExclusive() override;
+    void DrainStopped() override;
+
+private:
+    // Reads at most one packet; its frames (0 when none was ready).
+    long ReadPacket(long Frames, bool Throw);
+    void HandOffInput(long Frames, bool Post);
+    // Fires OnInputBufferReady for every whole block; false when the run ended meanwhile.
+    bool DeliverWholeBlocks();
+
+    bool FLoopbackOutputDevices = false;
+    int FInputDataLength = 4096;
+    double FSamplingFrequencyHW = 44100;
+    TNotifyEvent FOnInputBufferReady;
+    std::atomic<bool> FHasHandler{false};
+
+    // Fixed for a run at Start.
+    int FChannels = 0;
+    int FBlock = 4096;
+    int FPacketFrames = 0;
+    int FDropLimit = 0;
+    TSample FScale = 1;
+    std::vector<uint8_t> FPacketBytes;
+    std::vector<TSample> FMux;
+    std::vector<std::vector<TSample>> FInputBuffers;  // last packet per channel
+    std::vector<TSample*> FInputPointers;
+    int FLastPacketFrames = 0;
+    std::vector<TSampleRing> FExtBuffers;
+    bool RCInitialized = false;
+    double FFactor = 1;
+    std::vector<std::unique_ptr<TSignal>> FConverterInputs;
+    std::vector<std::unique_ptr<TSignalRateConverter>> FConverters;
+    std::vector<TSampleRing> FConverterStages;
+    static constexpr int kConverterBlock = 1024;
+    std::atomic<int> FInputBufferSkipped{0};
+    std::atomic<int64_t> FSamplesDropped{0};
+    std::chrono::steady_clock::time_point FRecordingTick;
+    bool FLastBlock = false;
+    bool FDelivering = false;
+};

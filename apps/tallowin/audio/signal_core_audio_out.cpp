@@ -1,0 +1,306 @@
+#include "apps/tallowin/audio/signal_core_audio_out.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/multirate/rate_converter.h"
+#include "dsp/pipeline/signal.h"
+#include "platform/exceptions.h"
+
+const TClassInfo& TSignalCoreAudioOut::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TSignalCoreAudioOut>(
+        "TSignalCoreAudioOut", &TSignalCoreAudio::StaticClassInfo(), [](TPropertyBuilder<TSignalCoreAudioOut>&) {});
+    return info;
+}
+
+TSignalCoreAudioOut::TSignalCoreAudioOut(TComponent* AOwner) : TSignalCoreAudio(AOwner, eRender) {}
+
+TSignalCoreAudioOut::~TSignalCoreAudioOut() { ShutDown(); }
+
+void TSignalCoreAudioOut::MatchInputs() {
+    TAnalysisList* source = Inputs();
+    if (!source) return;
+    if (source->Count() > 1 && source->Count() != ChannelCount()) throw Exception("ChannelCount <> Inputs.Count");
+    if (source->Count() == 1 && ChannelCount() < 2)
+        throw Exception("TSignalCoreAudioOut.ChannelCount must be at least 2, if source signal is mono (one channel).");
+}
+
+// ----- start and stop -------------------------------------------------------------------
+
+void TSignalCoreAudioOut::Start() {
+    StartBase();
+    if (ChannelCount() == 0) throw Exception("TSignalCoreAudio: (ChannelCount = 0)!");
+    InputHasEnded.store(false);
+    FOutputBufferSkipped.store(0);
+    fPlaybackPaused = false;
+    fStartPlayback = true;
+    fStopping = 0;
+    PlaybackTick = std::chrono::steady_clock::time_point{};
+    RCInitialized = false;
+    FConverters.clear();
+    if (Inputs()) {
+        Inputs()->SetContinuous(true);
+        MatchInputs();
+    }
+    OpenStream();
+    try {
+        FChannels = ChannelCount();
+        FScale = static_cast<TSample>(1.0 / CaptureScaleFactor(Precision(), PrecisionHw()));
+        FPacketFrames = static_cast<int>(FStream.BufferFrames());
+        const int capacity = static_cast<int>(std::lround(2 * ExtendedBufferTime() / 1000.0 * SamplingFrequency()));
+        fOutputExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
+        for (TSampleRing& r : fOutputExtBuffers) r.Reset(std::max(capacity, FPacketFrames));
+        FOutputBuffers.assign(static_cast<size_t>(FChannels), std::vector<TSample>(static_cast<size_t>(FPacketFrames)));
+        FOutputPointers.clear();
+        for (auto& b : FOutputBuffers) FOutputPointers.push_back(b.data());
+        FMux.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FChannels), TSample(0));
+        FPacketBytes.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FStream.FrameBytes()), 0);
+        FLastPassFrames = 0;
+        BuffersAllocated = true;
+        if (Inputs()) {
+            FillOutputBuffers();
+            if (InputHasEnded.load() && fOutputExtBuffers[0].Count() == 0)
+                throw Exception("TSignalCoreAudioOut.Start: Nothing to play. End of signal detected (pipeEnd)!");
+        }
+        BeginRun();
+    } catch (...) {
+        FStream.Close();
+        throw;
+    }
+}
+
+void TSignalCoreAudioOut::Stop() { InternalStop(); }
+
+void TSignalCoreAudioOut::DrainStopped() {
+    if (StopSignaled.load(std::memory_order_acquire)) FStream.Drain();
+}
+
+// ----- the source -----------------------------------------------------------------------
+
+TPipeState TSignalCoreAudioOut::PullSource() {
+    TAnalysisList* source = Inputs();
+    const TPipeState state = source->Pull();
+    if (state != pipeOK && state != pipeBuffer) return state;
+    const double rate = source->Items(0)->AsSignal()->SamplingFrequency();
+    // Set up once, at the first block: one converter per source signal.
+    if (!RCInitialized && rate > 0 && rate != SamplingFrequency()) {
+        FFactor = SamplingFrequency() / rate;
+        for (int i = 0; i < source->Count(); ++i) {
+            auto rc = std::make_unique<TSignalRateConverter>(nullptr);
+            rc->SetName("rc" + std::to_string(i));
+            rc->SetAudioSignal(true);
+            rc->SetFactor(FFactor);
+            rc->SetRipple(Ripple());
+            rc->SetTransBW(TransBW());
+            rc->SetInput(source->Items(i));
+            rc->Initialize();
+            FConverters.push_back(std::move(rc));
+        }
+        RCInitialized = true;
+    }
+    if (RCInitialized)
+        for (auto& rc : FConverters) rc->Update();
+    return state;
+}
+
+void TSignalCoreAudioOut::AppendSource(TPipeState State) {
+    if (State != pipeOK && State != pipeBuffer) return;
+    TAnalysisList* source = Inputs();
+    std::lock_guard<std::mutex> guard(cs);
+    for (int c = 0; c < FChannels; ++c) {
+        const int i = source->Count() == 1 ? 0 : c;
+        const TVec& data = RCInitialized ? FConverters[static_cast<size_t>(i)]->Data()
+                                         : source->Items(i)->AsSignal()->Data();
+        TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
+        ring.Reserve(data.Length());
+        ring.Append(data.Values(), data.Length());
+    }
+}
+
+void TSignalCoreAudioOut::FillOutputBuffers() {
+    if (FChannels == 0 || !Inputs()) return;
+    if (InputHasEnded.load()) {
+        // Whatever the buffers still hold is played first; the passes stop the component.
+        return;
+    }
+    TAnalysisList* source = Inputs();
+    TPipeState state = PullSource();
+    if (source->Count() > 1 && source->Count() != FChannels) {
+        Stop();
+        throw Exception("TSignalCoreAudio: Inputs.Count <> ChannelCount");
+    }
+    AppendSource(state);
+    const int target = static_cast<int>(ExtendedBufferTime() / 1000.0 * SamplingFrequency());
+    for (;;) {
+        int buffered = 0;
+        {
+            std::lock_guard<std::mutex> guard(cs);
+            buffered = fOutputExtBuffers[0].Count();
+        }
+        if (buffered >= target || state == pipeEnd) break;
+        state = PullSource();
+        AppendSource(state);
+    }
+    if (state == pipeEnd) InputHasEnded.store(true, std::memory_order_release);
+}
+
+// ----- the passes -----------------------------------------------------------------------
+
+bool TSignalCoreAudioOut::ReadChannels(int n) {
+    bool read = false;
+    for (int c = 0; c < FChannels; ++c) {
+        TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
+        TSample* out = FOutputBuffers[static_cast<size_t>(c)].data();
+        const int have = std::min(ring.Count(), n);
+        ring.Peek(out, have);
+        ring.Consume(have);
+        std::fill(out + have, out + n, TSample(0));
+        read = have > 0;
+    }
+    return read;
+}
+
+void TSignalCoreAudioOut::Ramp(int n, bool FadeIn) {
+    for (int c = 0; c < FChannels; ++c) {
+        TSample* out = FOutputBuffers[static_cast<size_t>(c)].data();
+        for (int k = 0; k < n; ++k) {
+            const TSample r = static_cast<TSample>(k) / static_cast<TSample>(n);
+            out[k] *= FadeIn ? r : TSample(1) - r;
+        }
+    }
+}
+
+void TSignalCoreAudioOut::Silence(int n) {
+    for (auto& b : FOutputBuffers) std::fill(b.begin(), b.begin() + n, TSample(0));
+}
+
+void TSignalCoreAudioOut::PrepareOutput(int n) {
+    FLastPassFrames = n;
+    const bool stopRequested = fStopRequested.load(std::memory_order_acquire);
+    if (!Inputs() || FChannels == 0) {
+        Silence(n);
+        if (stopRequested && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(cs);
+    if (Paused()) {
+        if (!fPlaybackPaused) {
+            ReadChannels(n);
+            Ramp(n, false);
+            fPlaybackPaused = true;
+        } else {
+            if (stopRequested && fStopping == 0) fStopping = 1;
+            Silence(n);
+        }
+        return;
+    }
+    if (fPlaybackPaused) {
+        ReadChannels(n);
+        Ramp(n, true);
+        fPlaybackPaused = false;
+        return;
+    }
+    const double extended = ExtendedBufferTime() / 1000.0 * SamplingFrequency();
+    const auto now = std::chrono::steady_clock::now();
+    if (fOutputExtBuffers[0].Count() <= extended && !InputHasEnded.load(std::memory_order_acquire) &&
+        !stopRequested && now - PlaybackTick > std::chrono::duration<double, std::milli>(ExtendedBufferTime() * 0.5)) {
+        Post(WM_AUDIO_FILL_OUTPUT);
+        PlaybackTick = now;
+    }
+    if (fStopping > 0) {
+        // After the fade-out: silence, and the stop on the third silent pass.
+        Silence(n);
+        if (++fStopping == 4 && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
+        return;
+    }
+    const bool read = ReadChannels(n);
+    if (stopRequested) {
+        Ramp(n, false);
+        fStopping = 1;
+    } else if (fStartPlayback) {
+        Ramp(n, true);
+    }
+    fStartPlayback = false;
+    if (!read) {
+        if (!InputHasEnded.load(std::memory_order_acquire) && !stopRequested)
+            FOutputBufferSkipped.fetch_add(1, std::memory_order_acq_rel);
+        if (fStopping == 0 && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
+    }
+}
+
+void TSignalCoreAudioOut::WriteOutput(int n) {
+    {
+        std::lock_guard<std::mutex> guard(cs);
+        InterleaveScaled(FOutputPointers.data(), FChannels, n, FScale, FMux.data());
+        SamplesToPacket(FMux.data(), PrecisionHw(), FPacketBytes.data(), n * FChannels);
+    }
+    for (int done = 0; done < n;) {
+        const long put = FStream.Write(FPacketBytes.data() + static_cast<size_t>(done) * FStream.FrameBytes(), n - done);
+        if (put < 0) throw Exception(CallError("pRenderClient.GetBuffer", static_cast<int>(put), "!"));
+        if (put == 0 && !WaitForBuffer()) return;
+        done += static_cast<int>(put);
+    }
+}
+
+void TSignalCoreAudioOut::ProcessShared() {
+    if (!WaitForBuffer()) return;
+    const long avail = FStream.Available();
+    if (avail < 0) throw Exception(CallError("pAudioClient.GetCurrentPadding", static_cast<int>(avail), "."));
+    const int n = static_cast<int>(std::min<long>(avail, FPacketFrames));
+    if (n <= 0) return;
+    PrepareOutput(n);
+    if (FOnProcessRealTime) FOnProcessRealTime(this);
+    WriteOutput(n);
+}
+
+void TSignalCoreAudioOut::ProcessExclusive() {
+    // The device takes a whole period at a time; it is prepared once the device is ready,
+    // so that a wait that times out loses nothing.
+    if (!WaitForBuffer()) return;
+    const int n = FStream.Format().PeriodFrames;
+    if (FStream.Available() < n) return;
+    PrepareOutput(n);
+    if (FOnProcessRealTime) FOnProcessRealTime(this);
+    WriteOutput(n);
+}
+
+// ----- monitors -------------------------------------------------------------------------
+
+void TSignalCoreAudioOut::BufferStats(int& BufferSize, int& BufferedSamples) {
+    std::lock_guard<std::mutex> guard(cs);
+    if (fOutputExtBuffers.empty()) return;
+    BufferSize = fOutputExtBuffers[0].Capacity();
+    BufferedSamples = fOutputExtBuffers[0].Count();
+}
+
+double TSignalCoreAudioOut::ActualLatency() const {
+    return SamplingFrequency() > 0 ? FLastPassFrames / SamplingFrequency() * 1000.0 : 0.0;
+}
+
+bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
+    if (!Active()) return false;
+    Dst.SetCount(FChannels);
+    std::lock_guard<std::mutex> guard(cs);
+    bool copied = true;
+    for (int c = 0; c < FChannels; ++c) {
+        TSignal* s = Dst.Items(c);
+        s->Data().Size(Samples);
+        s->SetSamplingFrequency(SamplingFrequency());
+        const TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
+        copied = ring.Count() >= Samples;
+        if (copied) ring.Peek(s->Data().Values(), Samples);
+    }
+    return copied;
+}
+
+void TSignalCoreAudioOut::MonitorOutputBuffer(TVec& Dst, int Channel) {
+    if (Channel < 0 || Channel > ChannelCount() - 1) throw Exception("0 < Channel < (ChannelCount-1)");
+    std::lock_guard<std::mutex> guard(cs);
+    if (static_cast<size_t>(Channel) >= FOutputBuffers.size()) {
+        Dst.Size(0);
+        return;
+    }
+    Dst.Size(FLastPassFrames);
+    std::copy(FOutputBuffers[static_cast<size_t>(Channel)].begin(),
+              FOutputBuffers[static_cast<size_t>(Channel)].begin() + FLastPassFrames, Dst.Values());
+}

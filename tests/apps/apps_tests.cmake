@@ -1,0 +1,29 @@
+# The recorder's stream components run over the paced test device: a test-only alsa-lib
+# PCM plugin (built here; -DPIC, or alsa-lib's loader rejects it) that moves frames at the
+# nominal rate. Each program reads a configuration of its own (one folder per precision, so
+# that both programs can run side by side) naming the plugin, the fixture it captures and
+# the file it plays into.
+if(NOT TARGET apps_d)
+  return()
+endif()
+set(paced_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_paced)
+add_library(test_paced_pcm MODULE ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/paced/paced_pcm.c)
+set_target_properties(test_paced_pcm PROPERTIES PREFIX "" OUTPUT_NAME libasound_module_pcm_wmpaced
+  LIBRARY_OUTPUT_DIRECTORY ${paced_plugin_dir})
+target_compile_definitions(test_paced_pcm PRIVATE PIC)
+target_link_libraries(test_paced_pcm PRIVATE asound)
+
+file(GLOB tallowin_audio_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/audio/*.cpp)
+wavemire_dual_test(test_apps_tallowin_audio QT LABEL apps SOURCES ${tallowin_audio_sources} LINK apps_@)
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_tallowin_${p})
+  set(PLUGIN_PATH ${paced_plugin_dir}/libasound_module_pcm_wmpaced.so)
+  set(CAPTURE_FIXTURE ${dir}/capture.raw)
+  set(PLAYBACK_OUT ${dir}/playback.raw)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
+  add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm)
+  target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
+  set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
+  # The sound server's tests start one of their own and play into it through libpulse.
+  target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::PULSE_SIMPLE)
+endforeach()

@@ -1,0 +1,218 @@
+// Capture from the paced test device: blocks equal to the fixture, whole blocks with a
+// shorter final one at Stop, pausing, a blocked owner thread, and a device that fails
+// under a running capture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+
+namespace {
+namespace test_core_audio_capture {
+
+using namespace core_audio_test;
+using audio_test::Spin;
+using audio_test::WaitUntil;
+
+// Frame i, channel c of the fixture: integer codes for the 16-bit device, binary fractions
+// (exact in a float) for the float device.
+double FixtureValue(TCoreAudioPrecision Kind, int i, int c) {
+    const int code = (i * 7919 + c * 104729) % 65536 - 32768;
+    return Kind == asp16 ? code : code / 32768.0;
+}
+
+std::vector<uint8_t> FixtureBytes(TCoreAudioPrecision Kind, int Channels, int Frames) {
+    std::vector<TSample> values;
+    for (int i = 0; i < Frames; ++i)
+        for (int c = 0; c < Channels; ++c) values.push_back(TSample(FixtureValue(Kind, i, c)));
+    std::vector<uint8_t> bytes(values.size() * size_t(CoreAudioPrecisionInfo(Kind).ContainerBits / 8));
+    SamplesToPacket(values.data(), Kind, bytes.data(), int(values.size()));
+    return bytes;
+}
+
+void Configure(TSignalCoreAudioIn& In, TCoreAudioPrecision Kind, int Channels, double Rate, int Block) {
+    In.SetDeviceIndex(DeviceIndexOf(In, "paced"));
+    In.SetChannelCount(Channels);
+    In.SetSamplingFrequency(Rate);
+    In.SetSamplingFrequencyHW(Rate);
+    In.SetPrecisionHw(Kind);
+    In.SetPrecision(Kind == asp16 ? prSmallInt : prSingle);
+    In.SetInputDataLength(Block);
+}
+
+TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
+    struct TCase {
+        TCoreAudioPrecision Kind;
+        int Channels;
+        double Rate;
+    };
+    const int block = 4096;
+    for (const TCase& k : {TCase{asp16, 1, 44100}, TCase{asp16, 2, 48000}, TCase{asp32f, 8, 192000},
+                           TCase{asp32f, 2, 48000}}) {
+        SCOPED_TRACE(std::to_string(k.Channels) + " channels at " + std::to_string(int(k.Rate)));
+        const int frames = int(k.Rate * 0.3);
+        audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(k.Kind, k.Channels, frames));
+        TSignalCoreAudioIn in(nullptr);
+        Configure(in, k.Kind, k.Channels, k.Rate, block);
+        TCollector got;
+        got.Attach(in);
+        int stops = 0;
+        in.SetOnStop([&](TObject*) { ++stops; });
+        in.Start();
+        EXPECT_FALSE(in.RealTimeThread() && in.Exclusive());
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(frames + block); }));
+        in.Stop();
+        const size_t delivered = got.Frames();
+        EXPECT_EQ(stops, 1);
+        // Whole blocks; only the last call of the run may be shorter, and is marked.
+        for (size_t b = 0; b + 1 < got.BlockLengths.size(); ++b) EXPECT_EQ(got.BlockLengths[b], block) << b;
+        EXPECT_EQ(got.LastBlocks, got.BlockLengths.back() == block ? 0 : 1);
+        // The first block comes once more than a block has been captured.
+        EXPECT_GT(got.ElapsedAtFirst, block);
+        for (int c = 0; c < k.Channels; ++c) {
+            const auto& ch = got.Channels[size_t(c)];
+            int wrong = 0;
+            for (int i = 0; i < frames; ++i)
+                if (ch[size_t(i)] != double(TSample(FixtureValue(k.Kind, i, c)))) ++wrong;
+            EXPECT_EQ(wrong, 0) << "channel " << c;
+            // Then silence.
+            for (size_t i = size_t(frames); i < ch.size(); ++i) ASSERT_EQ(ch[i], 0.0) << i;
+        }
+        EXPECT_EQ(in.InputBufferSkipped(), 0);
+        EXPECT_EQ(in.SamplesDropped(), 0);
+        // A finished run's messages deliver nothing.
+        Spin(60);
+        EXPECT_EQ(got.Frames(), delivered);
+    }
+}
+
+TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
+    // A 1 kHz tone at 48 kHz delivered at 44.1 kHz is the same tone, delayed by the
+    // converter; at equal rates no converter runs.
+    const int frames = 48000 / 2;
+    std::vector<int16_t> tone;
+    for (int i = 0; i < frames; ++i) tone.push_back(int16_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * i / 48000))));
+    for (double rate : {48000.0, 44100.0}) {
+        SCOPED_TRACE(rate);
+        audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(tone));
+        TSignalCoreAudioIn in(nullptr);
+        Configure(in, asp16, 1, 48000, 2048);
+        in.SetSamplingFrequency(rate);
+        TCollector got;
+        got.Attach(in);
+        in.Start();
+        EXPECT_EQ(in.RateConversion(), rate != 48000);
+        EXPECT_EQ(in.Items(0)->SamplingFrequency(), rate);
+        const double delay = in.RateConverterFilterDelay();
+        if (rate == 48000) EXPECT_EQ(delay, 0);
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); })) << in.ErrorMessage() << in.Active() << " " << got.Frames();
+        in.Stop();
+        const auto& y = got.Channels[0];
+        double worst = 0;
+        for (size_t k = size_t(delay) + 200; k < size_t(rate * 0.4); ++k)
+            worst = std::max(worst, std::abs(y[k] - 16000 * std::sin(2 * M_PI * 1000.0 * (double(k) - delay) / rate)));
+        EXPECT_LT(worst, 16000 * 2e-3);
+    }
+}
+
+TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 48000));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 1024);
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    in.SetPaused(true);
+    Spin(300);
+    EXPECT_GT(in.ElapsedSamples(), 48000 * 0.2);
+    in.Stop();
+    EXPECT_EQ(got.Frames(), 0u);
+}
+
+TEST(CoreAudioCapture, MonitorAndGracefulStop) {
+    const int frames = 24000;
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, frames));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 4096);
+    TSignalList monitor(nullptr);
+    EXPECT_FALSE(in.MonitorInput(monitor, 256));  // not active
+    TCollector got;
+    got.Attach(in);
+    int stops = 0;
+    in.SetOnStop([&](TObject*) { ++stops; });
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }));
+    // The newest samples, not consumed; more than the buffers hold gives false.
+    int capacity = 0, buffered = 0;
+    in.BufferStats(capacity, buffered);
+    EXPECT_FALSE(in.MonitorInput(monitor, capacity + 1));
+    ASSERT_TRUE(WaitUntil([&] { return in.MonitorInput(monitor, 256); }));
+    EXPECT_EQ(monitor.Count(), 2);
+    EXPECT_EQ(monitor.Items(1)->Data().Length(), 256);
+    TVec last;
+    in.MonitorInputBuffer(last, 1);
+    EXPECT_GT(last.Length(), 0);
+    EXPECT_THROW(in.MonitorInputBuffer(last, 2), Exception);
+    // A graceful stop delivers the rest, then stops from the event loop.
+    in.StopGracefully();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    EXPECT_FALSE(in.Active());
+    EXPECT_EQ(got.Frames() % 4096 == 0, got.LastBlocks == 0);
+    for (int i = 0; i < std::min<int>(frames, int(got.Frames())); ++i)
+        ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
+}
+
+TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 48000));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 1, 48000, 1024);
+    in.SetExtendedBufferTime(50);  // drops above 250 ms = 12000 samples
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Spin(50);
+    EXPECT_EQ(in.InputBufferSkipped(), 1);
+    EXPECT_GT(in.SamplesDropped(), 12000);
+    const size_t before = got.Frames();
+    Spin(200);
+    EXPECT_GT(got.Frames(), before);
+    EXPECT_EQ(in.InputBufferSkipped(), 1);
+    in.Stop();
+}
+
+TEST(CoreAudioCapture, LongBlockAtLowRateStillArrives) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 8000));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 1, 8000, 4096);
+    in.SetExtendedBufferTime(50);  // five buffer times are 2000 samples, under one block
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }, 3000));
+    EXPECT_EQ(in.InputBufferSkipped(), 0);
+    in.Stop();
+}
+
+TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 4800));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 2, 48000, 1024);
+    TCollector got;
+    got.Attach(in);
+    TRaisedFromEventLoop raised;
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }));
+    in.FailNextTransfer(-ENODEV);
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 3000));
+    EXPECT_EQ(raised.Message, kGetBufferUnplugged);
+    EXPECT_FALSE(in.Active());
+    EXPECT_EQ(in.ErrorMessage(), raised.Message);
+}
+
+}  // namespace test_core_audio_capture
+}  // namespace

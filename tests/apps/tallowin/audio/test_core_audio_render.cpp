@@ -1,0 +1,136 @@
+// Rendering into the paced test device: the played file equals the source after the
+// first pass's fade-in, a mono source feeds every channel, the refusals of the source, and
+// a graceful stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "apps/tallowin/audio/signal_core_audio_out.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+
+namespace {
+namespace test_core_audio_render {
+
+using namespace core_audio_test;
+using audio_test::BlockSource;
+using audio_test::WaitUntil;
+
+std::vector<double> Codes(int Frames, int Channel) {
+    std::vector<double> v;
+    for (int i = 0; i < Frames; ++i) v.push_back((i * 7919 + Channel * 104729) % 65536 - 32768);
+    return v;
+}
+
+std::vector<int16_t> PlayedCodes() {
+    const std::vector<uint8_t> bytes = audio_test::ReadBytes(audio_test::PlaybackOutput());
+    std::vector<int16_t> codes(bytes.size() / 2);
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = int16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return codes;
+}
+
+struct TRender {
+    TSignalList Source{nullptr};
+    TSignalCoreAudioOut Out{nullptr};
+    int Stops = 0;
+
+    TRender(const std::vector<std::vector<double>>& Channels, int OutChannels) {
+        for (const auto& c : Channels) Source.AddItem(new BlockSource(c, 1000, 1, 48000));
+        Out.SetDeviceIndex(DeviceIndexOf(Out, "paced"));
+        Out.SetChannelCount(OutChannels);
+        Out.SetSamplingFrequency(48000);
+        Out.SetInputs(&Source);
+        Out.SetOnStop([this](TObject*) { ++Stops; });
+    }
+};
+
+// The played codes equal Expected (interleaved) but for a fade-in at the start, which
+// only scales the source down, and silence after it.
+void ExpectPlayed(const std::vector<int16_t>& Played, const std::vector<double>& Expected, int Channels) {
+    ASSERT_GE(Played.size(), Expected.size());
+    // The fade-in spans the first pass, within the device's buffer.
+    const size_t limit = std::min(Expected.size(), size_t(48000 / 5 * Channels));
+    size_t faded = 0;
+    for (size_t i = 0; i < limit; ++i)
+        if (Played[i] != Expected[i]) faded = i + 1;
+    EXPECT_GT(faded, 0u);
+    for (size_t i = 0; i < faded; ++i) ASSERT_LE(std::abs(double(Played[i])), std::abs(Expected[i]) + 1) << i;
+    for (size_t i = faded; i < Expected.size(); ++i) ASSERT_EQ(Played[i], Expected[i]) << i << " of " << Played.size();
+    for (size_t i = Expected.size(); i < Played.size(); ++i) ASSERT_EQ(Played[i], 0) << i;
+}
+
+TEST(CoreAudioRender, PlaysTheSourceToItsEnd) {
+    const int frames = 12000;
+    struct TCase {
+        int SourceSignals, OutChannels;
+    };
+    for (const TCase& k : {TCase{2, 2}, TCase{1, 2}}) {
+        SCOPED_TRACE(k.SourceSignals);
+        std::vector<std::vector<double>> channels;
+        for (int c = 0; c < k.SourceSignals; ++c) channels.push_back(Codes(frames, c));
+        TRender r(channels, k.OutChannels);
+        const auto started = std::chrono::steady_clock::now();
+        r.Out.Start();
+        ASSERT_TRUE(WaitUntil([&] { return r.Stops > 0; }));
+        // The stop waits until the device has played what it holds.
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(frames * 1000 / 48000));
+        EXPECT_FALSE(r.Out.Active());
+        EXPECT_EQ(r.Out.OutputBufferSkipped(), 0);
+        std::vector<double> expected;
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < k.OutChannels; ++c) expected.push_back(channels[size_t(k.SourceSignals == 1 ? 0 : c)][size_t(i)]);
+        ExpectPlayed(PlayedCodes(), expected, k.OutChannels);
+    }
+}
+
+TEST(CoreAudioRender, SourceRefusals) {
+    {
+        TRender r({{}}, 2);
+        EXPECT_THROW(
+            try { r.Out.Start(); } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "TSignalCoreAudioOut.Start: Nothing to play. End of signal detected (pipeEnd)!");
+                throw;
+            },
+            Exception);
+        EXPECT_FALSE(r.Out.Active());
+    }
+    {
+        TRender r({Codes(100, 0)}, 1);
+        EXPECT_THROW(
+            try { r.Out.Start(); } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(),
+                          "TSignalCoreAudioOut.ChannelCount must be at least 2, if source signal is mono (one channel).");
+                throw;
+            },
+            Exception);
+    }
+    {
+        TRender r({Codes(100, 0), Codes(100, 1), Codes(100, 2)}, 2);
+        EXPECT_THROW(
+            try { r.Out.Start(); } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), "ChannelCount <> Inputs.Count");
+                throw;
+            },
+            Exception);
+    }
+}
+
+TEST(CoreAudioRender, GracefulStopFadesOutThenStops) {
+    TRender r({Codes(48000 * 5, 0), Codes(48000 * 5, 1)}, 2);
+    r.Out.Start();
+    audio_test::Spin(150);
+    r.Out.StopGracefully();
+    ASSERT_TRUE(WaitUntil([&] { return r.Stops > 0; }, 3000));
+    EXPECT_FALSE(r.Out.Active());
+    // The played file ends in silence after a fade, well before the source's end.
+    const std::vector<int16_t> played = PlayedCodes();
+    ASSERT_GT(played.size(), 48000u / 10 * 2);
+    EXPECT_LT(played.size(), 48000u * 2 * 2);
+    EXPECT_EQ(played.back(), 0);
+    EXPECT_EQ(r.Out.OutputBufferSkipped(), 0);
+}
+
+}  // namespace test_core_audio_render
+}  // namespace

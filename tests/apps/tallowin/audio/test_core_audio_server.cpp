@@ -1,0 +1,197 @@
+// The stream components over a sound server of the test's own (a null sink, a null
+// source): the endpoint lists, a played fixture returning from the sink's monitor bit for
+// bit, the render stream returning equal on the monitor, and a server that goes away
+// under a running capture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "apps/tallowin/audio/signal_core_audio_out.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/signalio/audio/private_sound_server.h"
+
+namespace {
+namespace test_core_audio_server {
+
+using namespace core_audio_test;
+using audio_test::WaitUntil;
+
+const char* const kServerScript =
+    "load-module module-null-sink sink_name=testsink rate=48000 format=s16le channels=2 "
+    "sink_properties=device.description=TestSink\n"
+    "load-module module-null-source source_name=testsource rate=48000 format=s16le channels=2 "
+    "description=TestSource\n"
+    "set-default-sink testsink\nset-default-source testsource\n";
+
+// The server for one test, named to the clients through PULSE_SERVER while it lives.
+struct TServerScope {
+    wavemire_test::TPrivateSoundServer Server{kServerScript};
+    TServerScope() { setenv("PULSE_SERVER", Server.Address().c_str(), 1); }
+    ~TServerScope() { unsetenv("PULSE_SERVER"); }
+};
+
+// Frames of a stereo 16-bit pattern with no zero code, so that silence never matches it.
+std::vector<int16_t> Pattern(int Frames) {
+    std::vector<int16_t> v;
+    for (int i = 0; i < Frames; ++i)
+        for (int c = 0; c < 2; ++c) v.push_back(int16_t(((i * 7919 + c * 104729) % 32768) * 2 - 32767));
+    return v;
+}
+
+// Expected (interleaved stereo) found in the collected channels from the first frame
+// that is not silence on.
+void ExpectFound(const TCollector& Got, const std::vector<int16_t>& Expected) {
+    const auto& left = Got.Channels[0];
+    size_t at = 0;
+    while (at < left.size() && left[at] == 0 && Got.Channels[1][at] == 0) ++at;
+    ASSERT_GE(left.size(), at + Expected.size() / 2) << "first sound at " << at;
+    for (size_t i = 0; i < Expected.size() / 2; ++i)
+        for (size_t c = 0; c < 2; ++c)
+            ASSERT_EQ(Got.Channels[c][at + i], Expected[2 * i + c]) << "frame " << i << " channel " << c;
+}
+
+void ConfigureLoopback(TSignalCoreAudioIn& In, const std::string& Monitor) {
+    In.SetLoopbackOutputDevices(true);
+    In.SetDeviceIndex(DeviceIndexOf(In, Monitor));
+    In.SetChannelCount(2);
+    In.SetSamplingFrequency(48000);
+    In.SetSamplingFrequencyHW(48000);
+    In.SetPrecisionHw(asp16);
+    In.SetPrecision(prSmallInt);
+    In.SetInputDataLength(2048);
+}
+
+TEST(CoreAudioServer, EndpointsByMode) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    TSignalCoreAudioIn in(nullptr);
+    TStringList names;
+    in.GetDeviceList(names);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Strings(0), "TestSource");
+    EXPECT_EQ(in.DeviceIndex(), -1);
+    TPcmStreamFormat mix;
+    ASSERT_TRUE(in.GetMixFormat(mix));
+    in.SetMixFormat();
+    EXPECT_EQ(in.ChannelCount(), 2);
+    EXPECT_EQ(in.SamplingFrequencyHW(), mix.Rate);
+    // Loopback: the sinks' monitors first.
+    in.SetLoopbackOutputDevices(true);
+    in.GetDeviceList(names);
+    ASSERT_EQ(names.Count(), 2);
+    EXPECT_EQ(names.Strings(0), "Monitor of TestSink (Loopback)");
+    EXPECT_EQ(names.Strings(1), "TestSource");
+    // Exclusive use lists the devices as they are, not the server's.
+    in.SetExclusive(true);
+    in.GetDeviceList(names);
+    for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(names.Strings(i).find("Test"), std::string::npos);
+    TSignalCoreAudioOut out(nullptr);
+    out.GetDeviceList(names);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Strings(0), "TestSink");
+}
+
+TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    // The player runs first: an idle sink's monitor gives its first frame late.
+    const std::vector<int16_t> fixture = Pattern(9600);
+    std::atomic<bool> play{false}, stop{false};
+    std::string error;
+    std::thread player([&] {
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 2};
+        int err = 0;
+        pa_simple* s = pa_simple_new(scope.Server.Address().c_str(), "fixture", PA_STREAM_PLAYBACK, "testsink",
+                                     "fixture", &spec, nullptr, nullptr, &err);
+        if (!s) {
+            error = pa_strerror(err);
+            return;
+        }
+        const std::vector<int16_t> silence(960, 0);
+        bool played = false;
+        while (!stop) {
+            if (play && !played) {
+                pa_simple_write(s, fixture.data(), fixture.size() * 2, nullptr);
+                played = true;
+            }
+            pa_simple_write(s, silence.data(), silence.size() * 2, nullptr);
+        }
+        pa_simple_free(s);
+    });
+    TSignalCoreAudioIn in(nullptr);
+    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
+    TCollector got;
+    got.Attach(in);
+    in.Start();
+    const bool started = WaitUntil([&] { return got.Frames() > 0; }, 5000);
+    play = true;
+    const bool enough = started && WaitUntil([&] {
+        const auto& l = got.Channels[0];
+        return std::find_if(l.begin(), l.end(), [](double v) { return v != 0; }) != l.end() &&
+               got.Frames() > 48000;
+    }, 8000);
+    in.Stop();
+    stop = true;
+    player.join();
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(enough) << got.Frames();
+    EXPECT_EQ(in.SamplesDropped(), 0);
+    ExpectFound(got, fixture);
+}
+
+TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    // Silence first, longer than a pass, so that the first pass's fade-in changes nothing.
+    std::vector<int16_t> sound = Pattern(9600);
+    std::vector<std::vector<double>> channels(2);
+    for (int c = 0; c < 2; ++c) {
+        channels[size_t(c)].assign(48000 / 2, 0.0);
+        for (size_t i = 0; i < sound.size() / 2; ++i) channels[size_t(c)].push_back(sound[2 * i + size_t(c)]);
+        channels[size_t(c)].resize(channels[size_t(c)].size() + 48000 / 2, 0.0);
+    }
+    TSignalList source(nullptr);
+    for (const auto& c : channels) source.AddItem(new audio_test::BlockSource(c, 1000, 1, 48000));
+    TSignalCoreAudioOut out(nullptr);
+    out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
+    out.SetChannelCount(2);
+    out.SetSamplingFrequency(48000);
+    out.SetInputs(&source);
+    int stops = 0;
+    out.SetOnStop([&](TObject*) { ++stops; });
+    TSignalCoreAudioIn in(nullptr);
+    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
+    TCollector got;
+    got.Attach(in);
+    out.Start();
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
+    audio_test::Spin(300);
+    in.Stop();
+    EXPECT_EQ(in.SamplesDropped(), 0);
+    ExpectFound(got, sound);
+}
+
+TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    TSignalCoreAudioIn in(nullptr);
+    in.SetChannelCount(2);
+    in.SetSamplingFrequency(48000);
+    in.SetSamplingFrequencyHW(48000);
+    in.SetInputDataLength(1024);
+    TCollector got;
+    got.Attach(in);
+    TRaisedFromEventLoop raised;
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, 5000));
+    scope.Server.Stop();
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 5000));
+    EXPECT_EQ(raised.Message, kGetBufferUnplugged);
+    EXPECT_FALSE(in.Active());
+}
+
+}  // namespace test_core_audio_server
+}  // namespace
