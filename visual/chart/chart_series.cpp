@@ -279,9 +279,16 @@ double TChartSeries::MinYValue() const { return FY.MinValue(); }
 double TChartSeries::MaxYValue() const { return FY.MaxValue(); }
 
 void TChartSeries::RefreshSeries() {
-    FX.SetModified(true);
-    FY.SetModified(true);
+    for (TChartValueList* list : FValuesLists) list->SetModified(true);
     Repaint();
+}
+
+void TChartSeries::CheckPositionOrder() {
+    if (FPositionOrder != loAscending) return;
+    const TChartValueList& positions = NotMandatoryValueList();
+    const double* p = positions.Data();
+    const bool ascending = std::is_sorted(p, p + positions.Count());
+    NotMandatoryValueList().SetOrder(ascending ? loAscending : loNone);
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex() {
