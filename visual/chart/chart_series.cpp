@@ -283,12 +283,8 @@ void TChartSeries::RefreshSeries() {
     Repaint();
 }
 
-void TChartSeries::CheckPositionOrder() {
-    if (FPositionOrder != loAscending) return;
-    const TChartValueList& positions = NotMandatoryValueList();
-    const double* p = positions.Data();
-    const bool ascending = std::is_sorted(p, p + positions.Count());
-    NotMandatoryValueList().SetOrder(ascending ? loAscending : loNone);
+void TChartSeries::PositionsWritten(bool Ascending) {
+    if (FPositionOrder == loAscending) NotMandatoryValueList().SetOrder(Ascending ? loAscending : loNone);
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex() {

@@ -132,8 +132,9 @@ class TChartSeries : public TComponent {
     TChartValueList& ValuesList(int Index) { return *FValuesLists.at(static_cast<size_t>(Index)); }
     const TChartValueList& ValuesList(int Index) const { return *FValuesLists.at(static_cast<size_t>(Index)); }
     // After positions were written in place: they stay searchable by the visible range
-    // only while they ascend (and the series keeps them ascending at all).
-    void CheckPositionOrder();
+    // only while they ascend (and the series keeps them ascending at all). The writer
+    // tells, as it often knows without a look (a ramp of positive step).
+    void PositionsWritten(bool Ascending);
     int AddXY(double X, double Y, TColor AColor = clTeeColor);
     void Clear();
     TColor ValueColor(int Index) const;

@@ -1,5 +1,9 @@
 #include "visual/series/draw_vector.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "numeric/core/controller.h"
@@ -26,38 +30,78 @@ bool Decimates(const TChartSeries& Series, bool PixelDownSample, int N, int& W) 
     return W < N / 3.0;
 }
 
-// Writes N points (positions from PositionAt, values from Y) into the series, then drops
-// those whose value or position is not finite, closing up behind them: the line joins
-// across the hole. The first pass writes everything and only notes whether anything was
-// not finite (v - v is 0 for a finite v and NaN otherwise), so clean data take one pass.
-template <class TPositionAt>
-void Fill(TChartSeries& Series, const TSample* Y, int N, TPositionAt PositionAt) {
+// Whether every value of a block is finite: the exponent bits of a NaN or an infinity are
+// all set, and adding one to them carries into the sign bit, which the or keeps. Integer
+// steps without a branch, in four independent lanes.
+bool AllFinite(const double* Values, int N) {
+    constexpr uint64_t exponent = 0x7FF0000000000000ull, one = 1ull << 52;
+    const auto carry = [](double v) { return (std::bit_cast<uint64_t>(v) & exponent) + one; };
+    uint64_t lanes[4] = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= N; i += 4)
+        for (int u = 0; u < 4; ++u) lanes[u] |= carry(Values[i + u]);
+    for (; i < N; ++i) lanes[0] |= carry(Values[i]);
+    return ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) >> 63) == 0;
+}
+
+// Drops the points whose value or position is not finite, closing up behind them: the line
+// joins across the hole.
+void DropNonFinite(TChartValueList& ValueList, TChartValueList& PositionList) {
+    double* values = ValueList.Data();
+    double* positions = PositionList.Data();
+    int j = 0;
+    for (int i = 0; i < ValueList.Count(); ++i) {
+        if (std::isfinite(values[i]) && std::isfinite(positions[i])) {
+            values[j] = values[i];
+            positions[j] = positions[i];
+            ++j;
+        }
+    }
+    ValueList.SetCount(j);
+    PositionList.SetCount(j);
+}
+
+// Copies N samples into the doubles of a list (widened in the single-precision build).
+void Widen(const TSample* Src, int N, double* Dst) { std::copy(Src, Src + N, Dst); }
+
+// What a writer of positions knows of them.
+struct TPositionsWritten {
+    bool Ascending;
+    bool Finite;  // all finite for certain (else they are looked at)
+};
+
+// The values of Y into the series, the positions written by WritePositions; then the
+// points that cannot be drawn are dropped, the order of the positions told and the
+// series refreshed. Each pass is a plain loop over one array.
+template <class TWritePositions>
+void Fill(TChartSeries& Series, const TSample* Y, int N, TWritePositions WritePositions) {
     TChartValueList& valueList = Series.MandatoryValueList();
     TChartValueList& positionList = Series.NotMandatoryValueList();
     double* values = SizeList(valueList, N);
     double* positions = SizeList(positionList, N);
-    double odd = 0;
-    for (int i = 0; i < N; ++i) {
-        const double v = Y[i], p = PositionAt(i);
-        values[i] = v;
-        positions[i] = p;
-        odd += (v - v) + (p - p);
-    }
-    if (!(odd == 0)) {
-        int j = 0;
-        for (int i = 0; i < N; ++i) {
-            const double v = values[i], p = positions[i];
-            if (v - v == 0 && p - p == 0) {
-                values[j] = v;
-                positions[j] = p;
-                ++j;
-            }
-        }
-        valueList.SetCount(j);
-        positionList.SetCount(j);
-    }
-    Series.CheckPositionOrder();
+    Widen(Y, N, values);
+    const TPositionsWritten written = WritePositions(positions);
+    if (!AllFinite(values, N) || !(written.Finite || AllFinite(positions, N))) DropNonFinite(valueList, positionList);
+    Series.PositionsWritten(written.Ascending);
     Series.RefreshSeries();
+}
+
+// Positions Offset + i·Step: ascending for a step that is not negative, and all finite
+// when the ends are (the ramp is monotone).
+TPositionsWritten WriteRamp(double* Positions, int N, double Offset, double Step) {
+    // Four lanes of whole-number indexes kept as doubles (exact), so no conversion per value.
+    double index[4] = {0, 1, 2, 3};
+    int i = 0;
+    for (; i + 4 <= N; i += 4)
+        for (int u = 0; u < 4; ++u) Positions[i + u] = Offset + index[u] * Step, index[u] += 4;
+    for (; i < N; ++i) Positions[i] = Offset + i * Step;
+    const bool finite = N == 0 || (std::isfinite(Positions[0]) && std::isfinite(Positions[N - 1]) && std::isfinite(Step));
+    return {Step >= 0, finite};
+}
+
+TPositionsWritten WriteCopy(double* Positions, int N, const TSample* X) {
+    Widen(X, N, Positions);
+    return {std::is_sorted(Positions, Positions + N), false};
 }
 
 [[noreturn]] void RaiseVector(size_t Index, const std::string& Condition) {
@@ -71,8 +115,8 @@ void DrawVector(const TVec& Y, TChartSeries& Series, TSample Offset, TSample Ste
     const int n = Y.Length();
     int w = 0;
     if (!draw_vector::Decimates(Series, PixelDownSample, n, w)) {
-        const double offset = Offset, step = Step;
-        draw_vector::Fill(Series, Y.Values(), n, [offset, step](int i) { return offset + i * step; });
+        draw_vector::Fill(Series, Y.Values(), n,
+                          [n, Offset, Step](double* P) { return draw_vector::WriteRamp(P, n, Offset, Step); });
         return;
     }
     TVec* x = nullptr;
@@ -92,8 +136,7 @@ void DrawVectorXY(const TVec& X, const TVec& Y, TChartSeries& Series, bool Pixel
     const int n = X.Length();
     int w = 0;
     if (!draw_vector::Decimates(Series, PixelDownSample, n, w)) {
-        const TSample* x = X.Values();
-        draw_vector::Fill(Series, Y.Values(), n, [x](int i) { return static_cast<double>(x[i]); });
+        draw_vector::Fill(Series, Y.Values(), n, [&X, n](double* P) { return draw_vector::WriteCopy(P, n, X.Values()); });
         return;
     }
     TVec* reduced = nullptr;
@@ -101,8 +144,9 @@ void DrawVectorXY(const TVec& X, const TVec& Y, TChartSeries& Series, bool Pixel
     CreateIt(reduced, positions);
     TFreeItGuard guard(reduced, positions);
     reduced->PixelDownSample(3 * w, Y, &X, positions, eqsXNotEquidistant);
-    const TSample* x = positions->Values();
-    draw_vector::Fill(Series, reduced->Values(), reduced->Length(), [x](int i) { return static_cast<double>(x[i]); });
+    const int m = reduced->Length();
+    draw_vector::Fill(Series, reduced->Values(), m,
+                      [positions, m](double* P) { return draw_vector::WriteCopy(P, m, positions->Values()); });
 }
 
 void DrawVectorList(std::span<const TVec* const> Vectors, TChartSeries& Series, TSample Offset, TSample Step) {
@@ -117,15 +161,10 @@ void DrawVectorList(std::span<const TVec* const> Vectors, TChartSeries& Series, 
         if (Vectors[k]->Length() < Vectors[0]->Length()) draw_vector::RaiseVector(k, ".Length < Vectors[0].Length");
     }
     const int n = Vectors[0]->Length();
-    double* positions = draw_vector::SizeList(Series.ValuesList(0), n);
-    const double offset = Offset, step = Step;
-    for (int i = 0; i < n; ++i) positions[i] = offset + i * step;
-    for (int k = 1; k < lists; ++k) {
-        double* values = draw_vector::SizeList(Series.ValuesList(k), n);
-        const TSample* y = Vectors[static_cast<size_t>(k - 1)]->Values();
-        for (int i = 0; i < n; ++i) values[i] = y[i];
-    }
-    Series.CheckPositionOrder();
+    const bool ascending = draw_vector::WriteRamp(draw_vector::SizeList(Series.ValuesList(0), n), n, Offset, Step).Ascending;
+    for (int k = 1; k < lists; ++k)
+        draw_vector::Widen(Vectors[static_cast<size_t>(k - 1)]->Values(), n, draw_vector::SizeList(Series.ValuesList(k), n));
+    Series.PositionsWritten(ascending);
     Series.RefreshSeries();
 }
 
