@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
-#include <malloc.h>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -101,15 +100,7 @@ void BM_SignalEnvelopeHeapGrowth(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TEnvelopeChart c(n);
     c.Redraw();
-    const size_t before = mallinfo2().uordblks;
-    size_t peak = before;
-    for (auto _ : state) {
-        for (int k = 0; k < 100; ++k) {
-            c.Redraw();
-            peak = std::max(peak, static_cast<size_t>(mallinfo2().uordblks));
-        }
-    }
-    state.counters["heap growth KiB"] = static_cast<double>(peak - before) / 1024.0;
+    bench::HeapGrowthOver100(state, [&c] { c.Redraw(); });
     state.SetLabel("100 redraws");
 }
 
