@@ -52,14 +52,14 @@ private:
 
 enum TReduction { rdMaxMin, rdMax, rdMin };
 
-// Out := Values[0 .. Length) reduced to Columns columns as TVec::PixelDownSample (each
-// column's maximum, then its minimum), PixelDownSampleHigh or PixelDownSampleLow reduce a
-// whole vector: columns of c = Length div Columns values, the rest one more column; with c
-// at most 2 the values are copied and the result is false. The kernels read blocks of
-// whole columns, so the columns are the same whatever the block size.
-bool Reduce(const double* Values, int Length, int Columns, TReduction Kind, std::vector<double>& Out) {
+// Out := Values[0 .. Length) reduced to columns of ColumnSize values (the rest one more
+// column) as TVec::PixelDownSample (each column's maximum, then its minimum),
+// PixelDownSampleHigh or PixelDownSampleLow reduce a vector; with columns of at most 2
+// values the values are copied and the result is false. The kernels read blocks of whole
+// columns, so the columns are the same whatever the block size.
+bool Reduce(const double* Values, int Length, int ColumnSize, TReduction Kind, std::vector<double>& Out) {
     Out.clear();
-    const int c = Columns < 1 ? 0 : Length / Columns;
+    const int c = ColumnSize;
     if (c <= 2) {
         Out.assign(Values, Values + Length);
         return false;
@@ -88,6 +88,17 @@ bool Reduce(const double* Values, int Length, int Columns, TReduction Kind, std:
         if (Kind != rdMax) Out.push_back(lo);
     }
     return true;
+}
+
+// The visible range First .. Last reduced to about Pixels columns starts at a multiple of
+// the column size, so that scrolling by less than a column keeps every column's samples.
+struct TColumns {
+    int Start, Length, Size;
+};
+TColumns AlignedColumns(int First, int Last, int Pixels) {
+    const int size = Pixels < 1 ? 0 : (Last - First + 1) / Pixels;
+    const int start = size > 0 ? First - First % size : First;
+    return {start, Last - start + 1, size};
 }
 
 // Out := Positions of Columns columns equally spaced from First to Last, each repeated
@@ -227,8 +238,9 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
     bool reduced = false;
     if (FPixelDownSample && Pixels >= 1 && Pixels <= count / 2.0) {
         if (FEquidistantXSample == eqsXEquidistant) {
-            reduced = Reduce(y + First, count, Pixels, rdMaxMin, FHighs);
-            if (reduced) ColumnPositions(x[First], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
+            const TColumns k = AlignedColumns(First, Last, Pixels);
+            reduced = Reduce(y + k.Start, k.Length, k.Size, rdMaxMin, FHighs);
+            if (reduced) ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
         } else {
             // Columns of equal X width (or the downsampled rule) need the positions too:
             // the kernel reads both over the visible range.
@@ -267,11 +279,12 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
     const double* x = FX.Data();
     const double* high = FY.Data();
     const double* low = LowValues().Data();
+    const TColumns k = AlignedColumns(First, Last, Pixels);
     if (FSeriesDataType == ssdHighLow) {
         const bool reduce = FPixelDownSample && 2 * count >= Pixels;
-        if (reduce && Reduce(high + First, count, Pixels, rdMax, FHighs)) {
-            Reduce(low + First, count, Pixels, rdMin, FLows);
-            ColumnPositions(x[First], x[Last], static_cast<int>(FHighs.size()), 1, FPositions);
+        if (reduce && Reduce(high + k.Start, k.Length, k.Size, rdMax, FHighs)) {
+            Reduce(low + k.Start, k.Length, k.Size, rdMin, FLows);
+            ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()), 1, FPositions);
         } else {
             FHighs.assign(high + First, high + Last + 1);
             FLows.assign(low + First, low + Last + 1);
@@ -279,12 +292,12 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
         }
     } else {
         // A line too dense to draw: each column's maximum is a high, its minimum a low.
-        if (Reduce(high + First, count, Pixels, rdMaxMin, FLows)) {
+        if (Reduce(high + k.Start, k.Length, k.Size, rdMaxMin, FLows)) {
             const size_t pairs = FLows.size() / 2;
             FHighs.resize(pairs);
-            for (size_t k = 0; k < pairs; ++k) FHighs[k] = FLows[2 * k], FLows[k] = FLows[2 * k + 1];
+            for (size_t j = 0; j < pairs; ++j) FHighs[j] = FLows[2 * j], FLows[j] = FLows[2 * j + 1];
             FLows.resize(pairs);
-            ColumnPositions(x[First], x[Last], static_cast<int>(pairs), 1, FPositions);
+            ColumnPositions(x[k.Start], x[Last], static_cast<int>(pairs), 1, FPositions);
         } else {
             FHighs.assign(high + First, high + Last + 1);
             FLows.assign(FHighs.begin(), FHighs.end());
