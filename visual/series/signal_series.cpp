@@ -10,7 +10,9 @@
 #include "numeric/core/errors.h"
 #include "numeric/vector/vec.h"
 #include "platform/float_int.h"
+#include "visual/chart/chart_editor.h"
 #include "visual/chart/chart_registry.h"
+#include "visual/series/detail/signal_series_editor.h"
 #include "visual/series/draw_vector.h"
 
 namespace signal_series {
@@ -456,9 +458,11 @@ void RegisterSignalSeries() {
     RegisterTeeSeries<TSignalDiscreteSeries>("Signal Point", "Ostrel Research");
     RegisterTeeSeries<TSignalHighLowSeries>("Signal High-Low", "Ostrel Research");
     RegisterTeeSeries<TSignalPolarSeries>("Signal Polar", "Ostrel Research");
+    RegisterChartEditorForm("TSignalDiscreteSeriesEditor", CreateSignalDiscreteSeriesEditor);
 }
 
 void UnRegisterSignalSeries() {
     for (const char* name : {"TSignalDiscreteSeries", "TSignalHighLowSeries", "TSignalPolarSeries"})
         UnRegisterTeeSeries(name);
+    UnRegisterChartEditorForm("TSignalDiscreteSeriesEditor");
 }

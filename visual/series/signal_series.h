@@ -121,6 +121,7 @@ void DrawHighValues(const TVec& High, TChartSeries& Series, double Low, double O
 void DrawHighLowValues(const TVec& Src, TChartSeries& Series, double Offset, double Step);
 
 // The gallery entries of the signal series ("Signal Point", "Signal High-Low", "Signal
-// Polar" in the group "Ostrel Research"), and their removal.
+// Polar" in the group "Ostrel Research") and the discrete series' editor form, and their
+// removal.
 void RegisterSignalSeries();
 void UnRegisterSignalSeries();

@@ -4,11 +4,16 @@
 #include <functional>
 #include <vector>
 
+#include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 #include "numeric/core/errors.h"
 #include "tests/support/korvane_test_support.h"
 #include "tests/visual/series/series_test_support.h"
+#include "visual/chart/chart_editor.h"
 #include "visual/chart/chart_registry.h"
 #include "visual/series/signal_series.h"
 
@@ -271,6 +276,60 @@ TEST(SignalSeries, GalleryHoldsTheSignalSeries) {
                                                "Signal Polar=TSignalPolarSeries"}));
     UnRegisterSignalSeries();
     for (const TTeeSeriesClass& k : TeeSeriesClasses()) EXPECT_NE(k.Group, "Ostrel Research");
+}
+
+// The chart editor hosts the discrete series' form as a page; shown, the form puts the
+// pointer's page beside itself, and its controls write into the series at once.
+TEST(SignalSeries, DiscreteEditorWritesOriginAndColoursAndAddsThePointerPage) {
+    RegisterSignalSeries();
+    TChart chart(nullptr);
+    auto* s = new TSignalDiscreteSeries(nullptr);
+    s->SetTitle("Marks");
+    s->SetParentChart(&chart);
+    {
+        TChartEditorDialog editor(chart, "Editing");
+        QTabWidget* pages = editor.Pages();
+        int formIndex = -1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == "Marks") formIndex = i;
+        ASSERT_GE(formIndex, 0);
+        QWidget* form = pages->widget(formIndex);
+        const auto pointerPages = [pages] {
+            int n = 0;
+            for (int i = 0; i < pages->count(); ++i) n += pages->tabText(i) == "Point";
+            return n;
+        };
+        EXPECT_EQ(pointerPages(), 0);
+        editor.show();
+        pages->setCurrentIndex(formIndex);
+        EXPECT_EQ(pointerPages(), 1);
+        pages->setCurrentIndex(0);
+        pages->setCurrentIndex(formIndex);
+        EXPECT_EQ(pointerPages(), 1);  // once, however often the form shows
+
+        auto* useOrigin = chart_test_support::Find<QCheckBox>(*form, "UseOrigin");
+        auto* origin = chart_test_support::Find<QSpinBox>(*form, "OriginEdit");
+        auto* each = chart_test_support::Find<QCheckBox>(*form, "ColorEach");
+        auto* colour = chart_test_support::Find<QPushButton>(*form, "ColorButton");
+        ASSERT_TRUE(useOrigin && origin && each && colour);
+        EXPECT_FALSE(origin->isEnabled());
+        useOrigin->setChecked(true);
+        EXPECT_TRUE(s->UseYOrigin());
+        EXPECT_TRUE(origin->isEnabled());
+        origin->setValue(7);
+        EXPECT_EQ(s->YOrigin(), 7);
+        EXPECT_TRUE(colour->isEnabled());
+        each->setChecked(true);
+        EXPECT_TRUE(s->ColorEachPoint());
+        EXPECT_FALSE(colour->isEnabled());
+        SavePicture(editor.grab().toImage(), "signal_series_discrete_editor");
+
+        // The series goes while the form is open: the controls then change nothing.
+        delete s;
+        origin->setValue(9);
+        useOrigin->setChecked(false);
+    }
+    UnRegisterSignalSeries();
 }
 
 }  // namespace test_signal_series
