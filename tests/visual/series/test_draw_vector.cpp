@@ -49,6 +49,7 @@ TEST(DrawVector, FillsOrReducesTheSeriesAsTheChartWidthAsks) {
         bool Horizontal;  // values along the horizontal axis, positions up the vertical one
         bool Reduced;     // the expected points come from the kernel at Width 3·W
         std::function<void(std::vector<double>& X, std::vector<double>& Y)> Edit;
+        double Start = Offset;  // the Offset argument
     };
     const auto none = [](std::vector<double>&, std::vector<double>&) {};
     const TCase cases[] = {
@@ -63,6 +64,7 @@ TEST(DrawVector, FillsOrReducesTheSeriesAsTheChartWidthAsks) {
          [](std::vector<double>&, std::vector<double>& y) { y[2] = NaN, y[5] = Inf, y[7] = -Inf; }},
         {"only NaN", 5, false, true, true, false, false,
          [](std::vector<double>&, std::vector<double>& y) { y.assign(y.size(), NaN); }},
+        {"infinite offset: no position to draw at", 10, false, true, true, false, false, none, Inf},
         {"XY 3W whole", 3 * W, true, true, true, false, false, none},
         {"XY long, reduced", 1000, true, true, true, false, true, none},
         {"XY non-finite positions dropped", 10, true, true, true, true, false,
@@ -79,7 +81,7 @@ TEST(DrawVector, FillsOrReducesTheSeriesAsTheChartWidthAsks) {
         std::vector<double> x(static_cast<size_t>(k.N)), y(static_cast<size_t>(k.N));
         for (int i = 0; i < k.N; ++i) {
             y[i] = 10 * std::sin(i * 0.37) + i % 7;
-            x[i] = Offset + i * Step + (k.XY ? 1e-4 * i * i : 0);
+            x[i] = k.Start + i * Step + (k.XY ? 1e-4 * i * i : 0);
         }
         k.Edit(x, y);
         TVec vx, vy;
@@ -90,7 +92,7 @@ TEST(DrawVector, FillsOrReducesTheSeriesAsTheChartWidthAsks) {
         if (k.XY)
             DrawVectorXY(vx, vy, s, k.DownSample);
         else
-            DrawVector(vy, s, Offset, Step, k.DownSample);
+            DrawVector(vy, s, static_cast<TSample>(k.Start), Step, k.DownSample);
 
         TPoints expected;
         if (!k.Reduced) {
