@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -239,15 +238,7 @@ void BM_ChartRedrawLargeSeries(benchmark::State& state) {
     const int points = static_cast<int>(state.range(1));
     TBenchChart c(step, points, 1);
     c.Redraw();
-    const size_t before = mallinfo2().uordblks;
-    size_t peak = before;
-    for (auto _ : state) {
-        for (int k = 0; k < 100; ++k) {
-            c.Redraw();
-            peak = std::max(peak, static_cast<size_t>(mallinfo2().uordblks));
-        }
-    }
-    state.counters["heap growth KiB"] = static_cast<double>(peak - before) / 1024.0;
+    bench::HeapGrowthOver100(state, [&c] { c.Redraw(); });
     state.counters["data MiB"] = points * 16.0 / (1 << 20);
     state.SetLabel(step ? "PixelDownSample step, 100 redraws" : "own fast line, 100 redraws");
 }

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "numeric/vector/vec.h"
@@ -80,6 +81,21 @@ void KorvaneMath(benchmark::State& state, int n, bool complex, double lo, double
         benchmark::ClobberMemory();
     }
     PerElement(state, n);
+}
+
+// Runs Redraw 100 times per iteration and reports, as "heap growth KiB", how far the heap
+// in use rose above where it stood before the first (a redraw should hold nothing).
+template <class F>
+void HeapGrowthOver100(benchmark::State& state, F Redraw) {
+    const size_t before = mallinfo2().uordblks;
+    size_t peak = before;
+    for (auto _ : state) {
+        for (int k = 0; k < 100; ++k) {
+            Redraw();
+            peak = std::max(peak, static_cast<size_t>(mallinfo2().uordblks));
+        }
+    }
+    state.counters["heap growth KiB"] = static_cast<double>(peak - before) / 1024.0;
 }
 
 // Times ours and the baseline alternately and reports both per call and their ratio.

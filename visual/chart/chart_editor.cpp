@@ -69,6 +69,15 @@ QWidget* CreateChartEditorForm(const std::string& ClassName, QWidget* Parent, TC
     return w;
 }
 
+bool AddChartEditorPage(QWidget* Form, QWidget* Page, const std::string& Caption) {
+    for (QWidget* w = Form; w; w = w->parentWidget())
+        if (auto* editor = dynamic_cast<TChartEditorDialog*>(w)) {
+            editor->Pages()->addTab(Page, Q(Caption));
+            return true;
+        }
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 
 TChartEditorDialog::TChartEditorDialog(TCustomChart& Chart, const QString& Title, QWidget* Parent)

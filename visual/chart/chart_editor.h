@@ -26,6 +26,9 @@ void RegisterChartEditorForm(const std::string& ClassName, TChartEditorFormFacto
 void UnRegisterChartEditorForm(const std::string& ClassName);
 // The form registered under ClassName for Tag, or null.
 QWidget* CreateChartEditorForm(const std::string& ClassName, QWidget* Parent, TComponent* Tag);
+// Adds Page (a pointer page, say) to the chart editor that hosts Form, which then owns it;
+// false, leaving Page to the caller, when Form is on no chart editor.
+bool AddChartEditorPage(QWidget* Form, QWidget* Page, const std::string& Caption);
 
 class TChartEditorDialog : public QDialog {
 public:

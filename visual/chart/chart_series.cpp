@@ -279,9 +279,12 @@ double TChartSeries::MinYValue() const { return FY.MinValue(); }
 double TChartSeries::MaxYValue() const { return FY.MaxValue(); }
 
 void TChartSeries::RefreshSeries() {
-    FX.SetModified(true);
-    FY.SetModified(true);
+    for (TChartValueList* list : FValuesLists) list->SetModified(true);
     Repaint();
+}
+
+void TChartSeries::PositionsWritten(bool Ascending) {
+    if (FPositionOrder == loAscending) NotMandatoryValueList().SetOrder(Ascending ? loAscending : loNone);
 }
 
 void TChartSeries::CalcFirstLastVisibleIndex() {

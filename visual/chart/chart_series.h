@@ -126,6 +126,15 @@ class TChartSeries : public TComponent {
     TChartValueList& MandatoryValueList() { return FYMandatory ? FY : FX; }
     TChartValueList& NotMandatoryValueList() { return FYMandatory ? FX : FY; }
     int Count() const { return FY.Count(); }
+    // Every value list of the series in order: X, Y, then those a kind adds (the lows of
+    // a high-low series). Writers that fill all lists in place walk these.
+    int ValuesListCount() const { return static_cast<int>(FValuesLists.size()); }
+    TChartValueList& ValuesList(int Index) { return *FValuesLists.at(static_cast<size_t>(Index)); }
+    const TChartValueList& ValuesList(int Index) const { return *FValuesLists.at(static_cast<size_t>(Index)); }
+    // After positions were written in place: they stay searchable by the visible range
+    // only while they ascend (and the series keeps them ascending at all). The writer
+    // tells, as it often knows without a look (a ramp of positive step).
+    void PositionsWritten(bool Ascending);
     int AddXY(double X, double Y, TColor AColor = clTeeColor);
     void Clear();
     TColor ValueColor(int Index) const;
@@ -137,7 +146,7 @@ class TChartSeries : public TComponent {
     virtual double MinYValue() const;
     virtual double MaxYValue() const;
 
-    // Marks the value lists modified and repaints.
+    // Marks every value list modified and repaints.
     void RefreshSeries();
     void Repaint();
 
@@ -191,6 +200,8 @@ protected:
     // The context of the chart the series is on (null off any chart).
     TPlotContext* Context() const { return FContext; }
     TChartValueList FX{"X"}, FY{"Y"};
+    // A kind with more value lists adds them here from its constructor.
+    void AddValuesList(TChartValueList& List) { FValuesLists.push_back(&List); }
     std::vector<TColor> FColors;  // per point, when any was given
     int FFirst = 0, FLast = -1;
     // Horizontal series: positions run along the vertical axis (called by constructors).
@@ -212,6 +223,7 @@ private:
     TSeriesMarks FMarks;
     TChartAxis* FCustomHorizAxis = nullptr;
     TChartAxis* FCustomVertAxis = nullptr;
+    std::vector<TChartValueList*> FValuesLists{&FX, &FY};
 };
 
 // Lines through the points in their order.

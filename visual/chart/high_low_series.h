@@ -1,5 +1,6 @@
 // A series of (X, high, low) points: each point is a vertical bar from its low to its high
-// value, and optional lines join the highs and the lows.
+// value, and optional lines join the highs and the lows. The high brush (clear at first)
+// fills the band between neighbouring points.
 #pragma once
 
 #include "visual/chart/chart_series.h"
@@ -16,6 +17,7 @@ class THighLowSeries : public TChartSeries {
     // Lines through the highs and through the lows (hidden at first).
     TChartPen& HighPen() { return FHighPen; }
     TChartPen& LowPen() { return FLowPen; }
+    TChartBrush& HighBrush() { return FHighBrush; }
 
     double MinYValue() const override;
     double MaxYValue() const override;
@@ -26,4 +28,5 @@ protected:
 private:
     TChartValueList FLow{"Low"};
     TChartPen FHighPen, FLowPen;
+    TChartBrush FHighBrush;
 };

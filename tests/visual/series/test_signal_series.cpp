@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+#include "numeric/core/errors.h"
+#include "tests/support/korvane_test_support.h"
+#include "tests/visual/series/series_test_support.h"
+#include "visual/chart/chart_editor.h"
+#include "visual/chart/chart_registry.h"
+#include "visual/series/signal_series.h"
+
+namespace {
+namespace test_signal_series {
+
+using chart_test_support::At;
+using chart_test_support::Rgb;
+using chart_test_support::SavePicture;
+using series_test_support::Fill;
+using series_test_support::PooledVectorsInUse;
+using series_test_support::TCountingChart;
+using series_test_support::Values;
+
+// Counts the pixels of colour C strictly inside the chart's plot rectangle (clear of the
+// axis lines).
+int CountInside(const QImage& Image, const TCustomChart& Chart, TColor C) {
+    const QRect r = Chart.ChartRect().adjusted(2, 2, -2, -2);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += At(Image, x, y) == Rgb(C);
+    return n;
+}
+
+// A chart without axis labels, so the plot's size does not depend on the values, sized
+// so that the bottom axis is PlotWidth pixels long.
+struct TPlot {
+    TCountingChart Chart;
+    explicit TPlot(int PlotWidth, int Height = 300) {
+        for (TChartAxis* a : {&Chart.BottomAxis(), &Chart.LeftAxis()}) a->SetLabelsVisible(false);
+        Chart.CalcLayout(PlotWidth + 100, Height);
+        const int width = PlotWidth + 100 + PlotWidth - std::abs(Chart.BottomAxis().IAxisSize());
+        Chart.SetBounds(width, Height);
+    }
+    QImage Draw() { return Chart.TeeCreateImage(Chart.Width(), Chart.Height()); }
+};
+
+TEST(SignalSeries, FillsHighsAndLowsFromVectors) {
+    TVec samples, cplx;
+    Fill(samples, {10, 1, 20, 2, 30, 3, 40});
+    cplx.Size(2, true);
+    cplx.CValues()[0] = TCplx(3, 4);
+    cplx.CValues()[1] = TCplx(-6, 8);
+    struct TCase {
+        const char* Name;
+        std::function<void(TSignalHighLowSeries&)> Act;
+        TSignalSeriesDataType Type;
+        std::vector<double> X, High, Low;
+    };
+    const TCase cases[] = {
+        {"seven samples use the first six", [&](TSignalHighLowSeries& s) { DrawHighLowValues(samples, s, 5, 2); },
+         ssdHighLow, {5, 7, 9}, {10, 20, 30}, {1, 2, 3}},
+        {"a band up from a constant", [&](TSignalHighLowSeries& s) { DrawHighValues(samples, s, -1, 0, 1); },
+         ssdHighLow, {0, 1, 2, 3, 4, 5, 6}, {10, 1, 20, 2, 30, 3, 40}, {-1, -1, -1, -1, -1, -1, -1}},
+        {"complex pair by magnitude",
+         [&](TSignalHighLowSeries& s) {
+             s.SetComplexSignalPart(cspMagnitude);
+             s.AddHighLowValues(cplx, 0, 1);
+         },
+         ssdHighLow, {0}, {5}, {10}},
+        {"complex line by imaginary part",
+         [&](TSignalHighLowSeries& s) {
+             s.SetComplexSignalPart(cspImaginary);
+             s.AddLineValues(cplx, 1, 0.5);
+         },
+         ssdLine, {1, 1.5}, {4, 8}, {}},
+        {"complex band by real part",
+         [&](TSignalHighLowSeries& s) {
+             s.SetComplexSignalPart(cspReal);
+             s.AddHighValues(cplx, 0, 0, 1);
+         },
+         ssdHighLow, {0, 1}, {3, -6}, {0, 0}},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TCountingChart chart;
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&chart);
+        s.SetSeriesMode(ssmLine);
+        s.SetSeriesDataType(k.Type == ssdLine ? ssdHighLow : ssdLine);
+        const int pooled = PooledVectorsInUse();
+        k.Act(s);
+        EXPECT_EQ(s.SeriesDataType(), k.Type);
+        EXPECT_EQ(s.SeriesMode(), ssmAuto);
+        EXPECT_EQ(Values(s.XValues()), k.X);
+        EXPECT_EQ(Values(s.HighValues()), k.High);
+        if (k.Type == ssdHighLow) {
+            EXPECT_EQ(Values(s.LowValues()), k.Low);
+        }
+        EXPECT_EQ(PooledVectorsInUse(), pooled);
+        s.SetParentChart(nullptr);
+    }
+}
+
+TEST(SignalSeries, FreeOperationsRefuseOtherSeries) {
+    TVec v;
+    Fill(v, {1, 2});
+    THighLowSeries plain(nullptr);
+    ExpectRaises<EKorvaneException>([&] { DrawHighValues(v, plain, 0, 0, 1); },
+                                    "DrawHighValues: not (Series is TSignalHighLowSeries)");
+    ExpectRaises<EKorvaneException>([&] { DrawHighLowValues(v, plain, 0, 1); },
+                                    "DrawHighLowValues: not (Series is TSignalHighLowSeries)");
+    EXPECT_EQ(plain.Count(), 0);
+}
+
+// Alternating samples (+a, -a) are a line while there are at most four per pixel and an
+// envelope beyond: the line in the pen's black, the envelope filled in the series' blue.
+TEST(SignalSeries, LineBecomesEnvelopeBeyondFourSamplesAPixel) {
+    struct TCase {
+        int N;
+        bool Envelope;
+    };
+    for (const TCase k : {TCase{4000, false}, TCase{4001, true}}) {
+        SCOPED_TRACE(k.N);
+        TPlot p(1000);
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&p.Chart);
+        s.SetSeriesColor(clBlue);
+        TVec y;
+        y.Size(k.N);
+        for (int i = 0; i < k.N; ++i) y.Values()[i] = i % 2 ? -1 : 1;
+        s.AddLineValues(y, 0, 1);
+        p.Chart.BottomAxis().SetMinMax(0, k.N - 1);
+        p.Chart.LeftAxis().SetMinMax(-2, 2);
+        const QImage image = p.Draw();
+        SavePicture(image, QString("signal_series_line_or_envelope_%1").arg(k.N));
+        EXPECT_EQ(CountInside(image, p.Chart, clBlue) > 0, k.Envelope);
+        EXPECT_EQ(CountInside(image, p.Chart, clBlack) > 0, !k.Envelope);
+        // Either way the drawing spans the signal's range.
+        const int x = p.Chart.BottomAxis().CalcPosValue(k.N / 2.0);
+        const int top = p.Chart.LeftAxis().CalcPosValue(1), bottom = p.Chart.LeftAxis().CalcPosValue(-1);
+        const QRgb ink = Rgb(k.Envelope ? clBlue : clBlack);
+        EXPECT_EQ(At(image, x, (top + bottom) / 2), ink);
+        EXPECT_NE(At(image, x, top - 3), ink);
+        EXPECT_NE(At(image, x, bottom + 3), ink);
+        s.SetParentChart(nullptr);
+    }
+}
+
+// A long signal whose amplitude steps from 1 to 3 halfway: each pixel column of the
+// envelope spans the extremes of its own samples, whether the data are a line or pairs.
+TEST(SignalSeries, EnvelopeSpansEachColumnsExtremes) {
+    const int n = 200000;
+    for (const bool pairs : {false, true}) {
+        SCOPED_TRACE(pairs ? "high-low pairs" : "dense line");
+        TPlot p(400);
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&p.Chart);
+        s.SetSeriesColor(clBlue);
+        TVec y;
+        y.Size(n);
+        for (int i = 0; i < n; ++i) y.Values()[i] = (i % 2 ? -1 : 1) * (i < n / 2 ? 1 : 3);
+        if (pairs)
+            s.AddHighLowValues(y, 0, 2);
+        else
+            s.AddLineValues(y, 0, 1);
+        p.Chart.BottomAxis().SetMinMax(0, n - 1);
+        p.Chart.LeftAxis().SetMinMax(-4, 4);
+        const int pooled = PooledVectorsInUse();
+        const QImage image = p.Draw();
+        EXPECT_EQ(PooledVectorsInUse(), pooled);
+        SavePicture(image, pairs ? "signal_series_envelope_pairs" : "signal_series_envelope_line");
+        const TChartAxis& left = p.Chart.LeftAxis();
+        for (const double at : {0.25, 0.75}) {
+            const int x = p.Chart.BottomAxis().CalcPosValue(at * n);
+            const double a = at < 0.5 ? 1 : 3;
+            // Blue from +a down to -a (pairs hold +a highs and -a lows), none beyond.
+            EXPECT_EQ(At(image, x, left.CalcPosValue(a) + 1), Rgb(clBlue)) << at;
+            EXPECT_EQ(At(image, x, left.CalcPosValue(-a) - 1), Rgb(clBlue)) << at;
+            EXPECT_NE(At(image, x, left.CalcPosValue(a + 0.3)), Rgb(clBlue)) << at;
+            EXPECT_NE(At(image, x, left.CalcPosValue(-a - 0.3)), Rgb(clBlue)) << at;
+        }
+        s.SetParentChart(nullptr);
+    }
+}
+
+TEST(SignalSeries, StemsRunFromEachSampleToTheOrigin) {
+    struct TCase {
+        const char* Name;
+        bool UseOrigin;
+        bool LineVisible;
+    };
+    const TCase cases[] = {{"bottom of the plot", false, true}, {"origin at 1", true, true}, {"pointers only", true, false}};
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TPlot p(300);
+        TSignalDiscreteSeries s(nullptr);
+        s.SetParentChart(&p.Chart);
+        s.SetSeriesColor(clRed);
+        s.Pointer().SetStyle(psCircle);
+        s.Pointer().Pen().SetColor(clRed);
+        s.LinePen().SetVisible(k.LineVisible);
+        s.SetUseYOrigin(k.UseOrigin);
+        s.SetYOrigin(1);
+        const double ys[] = {4, -2, 3};
+        for (int i = 0; i < 3; ++i) s.AddXY(i, ys[i]);
+        p.Chart.BottomAxis().SetMinMax(-1, 3);
+        p.Chart.LeftAxis().SetMinMax(-3, 5);
+        const QImage image = p.Draw();
+        SavePicture(image, QString("signal_series_stems_%1").arg(k.Name).replace(' ', '_'));
+        const int bottom = p.Chart.LeftAxis().IEndPos - 1;
+        for (int i = 0; i < 3; ++i) {
+            const int x = s.CalcXPos(i), y = s.CalcYPos(i), origin = s.GetOriginPos(i);
+            EXPECT_EQ(origin, k.UseOrigin ? p.Chart.LeftAxis().CalcPosValue(1) : bottom);
+            EXPECT_EQ(At(image, x, y), Rgb(clRed)) << i;  // the pointer
+            // The pen's flat cap may leave the origin's own pixel out.
+            for (int py = std::min(y, origin); py <= std::max(y, origin); ++py) {
+                if (std::abs(py - y) <= s.Pointer().VertSize() + 1 || py == origin) continue;
+                ASSERT_EQ(At(image, x, py) == Rgb(clRed), k.LineVisible) << i << " at " << py;
+            }
+            if (k.LineVisible) {
+                // The stem stops at the origin.
+                const int beyond = y < origin ? origin + 2 : origin - 2;
+                EXPECT_NE(At(image, x, beyond), Rgb(clRed)) << i;
+            }
+        }
+        // The origin is part of the value range only while it is used.
+        EXPECT_EQ(s.MinYValue(), -2);
+        s.SetYOrigin(-10);
+        EXPECT_EQ(s.MinYValue(), k.UseOrigin ? -10 : -2);
+        s.SetParentChart(nullptr);
+    }
+}
+
+TEST(SignalSeries, PolarPointsScaleFromTheCentre) {
+    TPlot p(300);
+    TSignalPolarSeries s(nullptr);
+    s.SetParentChart(&p.Chart);
+    s.AddXY(2, 2);
+    s.AddXY(6, 10);
+    s.AddXY(-2, -6);
+    p.Draw();
+    EXPECT_EQ(s.XValues().Order(), loNone);
+    const int cx = s.CircleXCenter(), cy = s.CircleYCenter();
+    p.Chart.BottomAxis().SetMinMax(2, 6);
+    p.Chart.LeftAxis().SetMinMax(2, 10);
+    p.Draw();
+    EXPECT_EQ(s.CalcXPos(0), cx);
+    EXPECT_EQ(s.CalcYPos(0), cy);
+    EXPECT_EQ(s.CalcXPos(1), cx + s.XRadius());
+    EXPECT_EQ(s.CalcYPos(1), cy - s.YRadius());
+    // Below the minimum: left of and below the centre.
+    EXPECT_LT(s.CalcXPos(2), cx);
+    EXPECT_GT(s.CalcYPos(2), cy);
+    // A range too small to scale puts every point at the centre.
+    p.Chart.BottomAxis().SetMinMax(0, 1e-306);
+    p.Chart.LeftAxis().SetMinMax(0, 1e-306);
+    p.Draw();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(QPoint(s.CalcXPos(i), s.CalcYPos(i)), QPoint(cx, cy)) << i;
+    s.SetParentChart(nullptr);
+}
+
+TEST(SignalSeries, GalleryHoldsTheSignalSeries) {
+    RegisterSignalSeries();
+    std::vector<std::string> names;
+    for (const TTeeSeriesClass& k : TeeSeriesClasses())
+        if (k.Group == "Ostrel Research") names.push_back(k.GalleryName + "=" + k.ClassName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Signal Point=TSignalDiscreteSeries",
+                                               "Signal High-Low=TSignalHighLowSeries",
+                                               "Signal Polar=TSignalPolarSeries"}));
+    UnRegisterSignalSeries();
+    for (const TTeeSeriesClass& k : TeeSeriesClasses()) EXPECT_NE(k.Group, "Ostrel Research");
+}
+
+// The chart editor hosts the discrete series' form as a page; shown, the form puts the
+// pointer's page beside itself, and its controls write into the series at once.
+TEST(SignalSeries, DiscreteEditorWritesOriginAndColoursAndAddsThePointerPage) {
+    RegisterSignalSeries();
+    TChart chart(nullptr);
+    auto* s = new TSignalDiscreteSeries(nullptr);
+    s->SetTitle("Marks");
+    s->SetParentChart(&chart);
+    {
+        TChartEditorDialog editor(chart, "Editing");
+        QTabWidget* pages = editor.Pages();
+        int formIndex = -1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == "Marks") formIndex = i;
+        ASSERT_GE(formIndex, 0);
+        QWidget* form = pages->widget(formIndex);
+        const auto pointerPages = [pages] {
+            int n = 0;
+            for (int i = 0; i < pages->count(); ++i) n += pages->tabText(i) == "Point";
+            return n;
+        };
+        EXPECT_EQ(pointerPages(), 0);
+        editor.show();
+        pages->setCurrentIndex(formIndex);
+        EXPECT_EQ(pointerPages(), 1);
+        pages->setCurrentIndex(0);
+        pages->setCurrentIndex(formIndex);
+        EXPECT_EQ(pointerPages(), 1);  // once, however often the form shows
+
+        auto* useOrigin = chart_test_support::Find<QCheckBox>(*form, "UseOrigin");
+        auto* origin = chart_test_support::Find<QSpinBox>(*form, "OriginEdit");
+        auto* each = chart_test_support::Find<QCheckBox>(*form, "ColorEach");
+        auto* colour = chart_test_support::Find<QPushButton>(*form, "ColorButton");
+        ASSERT_TRUE(useOrigin && origin && each && colour);
+        EXPECT_FALSE(origin->isEnabled());
+        useOrigin->setChecked(true);
+        EXPECT_TRUE(s->UseYOrigin());
+        EXPECT_TRUE(origin->isEnabled());
+        origin->setValue(7);
+        EXPECT_EQ(s->YOrigin(), 7);
+        EXPECT_TRUE(colour->isEnabled());
+        each->setChecked(true);
+        EXPECT_TRUE(s->ColorEachPoint());
+        EXPECT_FALSE(colour->isEnabled());
+        SavePicture(editor.grab().toImage(), "signal_series_discrete_editor");
+
+        // The series goes while the form is open: the controls then change nothing.
+        delete s;
+        origin->setValue(9);
+        useOrigin->setChecked(false);
+    }
+    UnRegisterSignalSeries();
+}
+
+}  // namespace test_signal_series
+}  // namespace
