@@ -125,10 +125,13 @@ void TDSPTeeItem::SetInputsItemIndex(int Value) {
     if (FInputs) LinkMember(FInputsItemIndex);
 }
 
+// The link has ended already, and the component or list may be half gone (its own
+// destructor ends its links): only the pointer is dropped. A list's members leave before
+// the list does, taking their links with them.
 void TDSPTeeItem::InputRemoved(TObject* Sender) {
     if (Sender == nullptr) return;
-    if (Sender == FInput) SetInput(nullptr);
-    if (Sender == FInputs) SetInputs(nullptr);
+    if (Sender == FInput) FInput = nullptr;
+    if (Sender == FInputs) FInputs = nullptr;
 }
 
 void TDSPTeeItem::SetSeries(TChartSeries* Value) {

@@ -34,11 +34,12 @@ public:
 };
 testing::Environment* const Registered = testing::AddGlobalTestEnvironment(new TRegisterCharts);
 
-// Each point of Series sits at Offset + i·Step with value Values[i].
+// Each point of Series sits at Offset + i·Step, both taken in the sample type, with value Values[i].
 void ExpectDrawn(const TChartSeries& Series, const TVec& Values, double Offset, double Step) {
+    const double offset = static_cast<TSample>(Offset), step = static_cast<TSample>(Step);
     ASSERT_EQ(Series.Count(), Values.Length());
     for (int i = 0; i < Series.Count(); ++i) {
-        EXPECT_NEAR(Series.XValues()[i], Offset + i * Step, 1e-9 * (1 + std::fabs(Offset + i * Step))) << i;
+        EXPECT_NEAR(Series.XValues()[i], offset + i * step, 1e-12 * (1 + std::fabs(offset + i * step))) << i;
         EXPECT_EQ(Series.YValues()[i], static_cast<double>(Values.Values()[i])) << i;
     }
 }
