@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include "dsp/pipeline/spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/vector/vec_list.h"
@@ -18,6 +19,7 @@
 #include "signalio/writer/signal_write.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/chart/chart_test_support.h"
+#include "tests/visual/controls/recording_prompts.h"
 #include "tests/visual/series/analysis_chart_test_support.h"
 #include "visual/chart/chart_stream.h"
 #include "visual/chart/chart_tools.h"
@@ -291,6 +293,19 @@ TEST(AnalysisCharts, WorkerUpdatesDrawOnceOnTheChartsThread) {
     EXPECT_EQ(chart.Threads, std::vector<QThread*>(2, QThread::currentThread()));
     EXPECT_EQ(series.Count(), 3);
     EXPECT_EQ(otherSeries.Count(), 2);
+
+    // A posted redraw that fails shows its message instead of raising into the event loop.
+    TSpectrum spectrum(nullptr);
+    spectrum.Amplt().Size(2, true);
+    TSpectrumChart spectra(nullptr);
+    TLineSeries spectrumSeries(nullptr);
+    spectrumSeries.SetParentChart(&spectra);
+    spectra.Spectrums().Add()->SetInput(&spectrum);
+    TPromptsScope prompts;
+    std::thread failing([&] { spectrum.UpdateNotify(); });
+    failing.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->Messages, std::vector<std::string>({"Y.Complex"}));
 
     // A redraw posted for a chart that is gone by the time it would run does nothing.
     auto* gone = new TRecordingChart<TSignalChart>;
