@@ -719,6 +719,7 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
         BroadcastToolEvent(cteAfterDraw);
         if (OnAfterDraw) OnAfterDraw(this);
         CloseClips(0);
+        DrawFrame(P, QRect(0, 0, FWidth, FHeight));
         DrawZoomBand(P);
     } catch (...) {
         EndCanvas();

@@ -236,6 +236,8 @@ class TCustomChart : public TComponent, public TPlotContext {
 
 protected:
     void BeforeDestruction() override;
+    // Draws a frame around the whole chart (Rect) over everything else; none here.
+    virtual void DrawFrame(QPainter& P, const QRect& Rect) { (void)P, (void)Rect; }
 
 private:
     // The plot context's own entries (the rest are the chart's published methods above).
