@@ -178,6 +178,10 @@ HEADLINES = [
         "BM_FullChartRedraw/1:budget_ns", "200 redraws/s", 1),
     Row("charts", "pixel_downsample", "pixel columns", "", "PixelDownSampleColumns", "PlainMinMaxPass",
         "plain min/max pass"),
+    Row("charts", "grid", "grid after a zoom", "2048x16384", "BM_GridZoomBesideResample:ours_ns",
+        "BM_GridZoomBesideResample:resample_ns", "bare PixelResample", 1.25),
+    Row("charts", "grid", "grid unchanged", "1600x900", "BM_GridUnchangedBesideDrawImage:ours_ns",
+        "BM_GridUnchangedBesideDrawImage:drawimage_ns", "drawImage", 1.1),
 ]
 
 

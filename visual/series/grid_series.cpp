@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <QPainter>
 
@@ -243,27 +244,37 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
                                bool FlipCols) {
     const TPaletteList& table = FColorPalette.Entries();
     const int e = static_cast<int>(table.size());
+    // The pixels of the entries, and a transparent one for cells without a colour.
+    std::vector<QRgb> pixels(static_cast<size_t>(e) + 1, 0u);
+    for (int i = 0; i < e; ++i) pixels[static_cast<size_t>(i)] = table[static_cast<size_t>(i)].RGBColor;
+    const QRgb* colour = pixels.data();
     const bool custom = FColorPalette.PaletteStyle() == palCustom;
     const bool sorted = custom && grid_series::SortedByBound(table);
-    const double lo = FColorPalette.RangeMin();
-    const double scale = (e - 1) * (FColorPalette.RangeMax() > lo ? 1 / (FColorPalette.RangeMax() - lo) : 0.0);
-    const double top = e - 1;
+    const double lo = FColorPalette.RangeMin(), hi = FColorPalette.RangeMax();
+    // As the palette's own lookup: no scale for an empty range.
+    const double scale = e > 0 && hi - lo != 0 ? (e - 1) * (1 / (hi - lo)) : 0.0;
+    const double top = e > 0 ? e - 1 : 0;
     for (int y = 0; y < Rows; ++y) {
         const TSample* src = Src.PValues(Row0 + (FlipRows ? Rows - 1 - y : y), Col0);
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
-        for (int x = 0; x < Cols; ++x) {
-            const double v = src[FlipCols ? Cols - 1 - x : x];
-            int k = -1;
-            if (e == 0 || std::isnan(v)) {
-                k = -1;
-            } else if (!custom) {
-                // NaN for an empty held range: the cell draws nothing.
-                const double t = (v - lo) * scale;
-                if (t == t) k = static_cast<int>(t < 0 ? 0 : t > top ? top : t);
-            } else {
-                k = sorted ? grid_series::SortedIndex(table, v) : FColorPalette.CellIndex(v);
+        const int step = FlipCols ? -1 : 1;
+        const TSample* v = FlipCols ? src + Cols - 1 : src;
+        if (e == 0) {
+            std::fill(line, line + Cols, 0u);
+        } else if (!custom) {
+            // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
+            // range) picks the transparent pixel past the table.
+            for (int x = 0; x < Cols; ++x, v += step) {
+                const double t = (*v - lo) * scale;
+                const int k = t == t ? static_cast<int>(t < 0 ? 0 : t > top ? top : t) : e;
+                line[x] = colour[k];
             }
-            line[x] = k < 0 ? 0u : table[static_cast<size_t>(k)].RGBColor;
+        } else {
+            for (int x = 0; x < Cols; ++x, v += step) {
+                const int k = sorted ? (std::isnan(*v) ? -1 : grid_series::SortedIndex(table, *v))
+                                     : FColorPalette.CellIndex(*v);
+                line[x] = k < 0 ? 0u : colour[k];
+            }
         }
     }
 }
@@ -297,25 +308,22 @@ void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCo
     const int h = resample ? FPixelRect.height() : Cells.height();
     if (FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied)
         FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-    TRix* work = nullptr;
-    CreateIt(work);
-    TFreeItGuard guard(work);
-    if (resample) {
-        work->Size(h, w);
-        FMatrix.PixelResample(*work, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
-                              FPixelResampleMethod);
-    }
     // One pixel per cell colours by the whole matrix, resampled pixels by what they show.
-    if (resample)
-        UpdateColorRange(*work);
-    else if (!FTablePrepared) {
+    if (resample) {
+        // The work matrix keeps its storage between draws: a zoom or a resize of the chart
+        // resamples into it again without a new allocation of the screen's size.
+        FWork.Size(h, w);
+        FMatrix.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
+                              FPixelResampleMethod);
+        UpdateColorRange(FWork);
+        ColorRows(FWork, 0, 0, h, w, FlipRows, FlipCols);
+        return;
+    }
+    if (!FTablePrepared) {
         UpdateColorRange(FMatrix);
         FTablePrepared = true;
     }
-    if (resample)
-        ColorRows(*work, 0, 0, h, w, FlipRows, FlipCols);
-    else
-        ColorRows(FMatrix, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols);
+    ColorRows(FMatrix, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols);
 }
 
 void TRixGridSeries::DrawValues(QPainter& P) {

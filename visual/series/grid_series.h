@@ -97,6 +97,8 @@ private:
     int FLegendItemsCount = 11;
     TColorPalette FColorPalette;
     TRix FMatrix;
+    // The visible cells resampled to the pixels (pixel-resample mode).
+    TRix FWork;
     QImage FBitmap;
     // What the image shows: the cells (columns left/right, rows top/bottom, inclusive) and
     // the pixel rectangle; empty while nothing is rendered.
