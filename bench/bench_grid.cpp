@@ -11,12 +11,12 @@
 // counter and ours_over_base.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <random>
 
 #include "bench/bench_support.h"
+#include "bench/qt_gui_main.h"
 #include "numeric/matrix/rix.h"
 #include "visual/chart/chart.h"
 #include "visual/series/grid_series.h"
@@ -113,11 +113,4 @@ void BM_GridUnchangedBesideDrawImage(benchmark::State& state) {
 BENCHMARK(BM_GridZoomBesideResample)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridUnchangedBesideDrawImage)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithGuiApplication(argc, argv); }
