@@ -82,6 +82,9 @@ void FiniteMaxMin(const TRix& M, double& Max, double& Min) {
     }
 }
 
+// A pixel edge from a position between pixels (bounded, as the axes bound theirs).
+int PixelOf(double X) { return FloatToIntSaturate<int>(std::clamp(X, -1e9, 1e9), TIntRounding::Round); }
+
 }  // namespace grid_series
 
 const TClassInfo& TRixGridSeries::StaticClassInfo() {
@@ -139,7 +142,7 @@ void TRixGridSeries::SetLegendItemsCount(int Value) {
 }
 
 void TRixGridSeries::SetMatrix(const TRix& Value) {
-    FMatrix.Copy(Value);
+    if (&Value != &FMatrix) FMatrix.Copy(Value);
     ResetData();
 }
 
@@ -303,7 +306,7 @@ void TRixGridSeries::DoBeforeDrawChart() {
 }
 
 void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCols) {
-    const bool resample = FResampled;
+    const bool resample = !FPixelRect.isEmpty();
     const int w = resample ? FPixelRect.width() : Cells.width();
     const int h = resample ? FPixelRect.height() : Cells.height();
     if (FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied)
@@ -333,36 +336,54 @@ void TRixGridSeries::DrawValues(QPainter& P) {
     int c0, c1, r0, r1;
     if (!grid_series::VisibleCells(*haxis, FXOffset, FXStep, FMatrix.Cols(), c0, c1)) return;
     if (!grid_series::VisibleCells(*vaxis, FYOffset, FYStep, FMatrix.Rows(), r0, r1)) return;
-    // The outer edges of the first and last visible cells, in pixels.
-    const int xa = CalcXPosValue(FXOffset + (c0 - 0.5) * FXStep), xb = CalcXPosValue(FXOffset + (c1 + 0.5) * FXStep);
-    const int ya = CalcYPosValue(FYOffset + (r0 - 0.5) * FYStep), yb = CalcYPosValue(FYOffset + (r1 + 0.5) * FYStep);
-    const QRect pixels(std::min(xa, xb), std::min(ya, yb), std::max(1, std::abs(xb - xa)), std::max(1, std::abs(yb - ya)));
+    // The outer edges of the first and last visible cells, in pixels (far outside the plot
+    // when the view is zoomed deep into a few cells).
+    const QPoint depth = DepthOffset();
+    const double xa = haxis->CalcPosValueF(FXOffset + (c0 - 0.5) * FXStep) + depth.x();
+    const double xb = haxis->CalcPosValueF(FXOffset + (c1 + 0.5) * FXStep) + depth.x();
+    const double ya = vaxis->CalcPosValueF(FYOffset + (r0 - 0.5) * FYStep) + depth.y();
+    const double yb = vaxis->CalcPosValueF(FYOffset + (r1 + 0.5) * FYStep) + depth.y();
+    if (!std::isfinite(xa) || !std::isfinite(xb) || !std::isfinite(ya) || !std::isfinite(yb)) return;
+    const QRectF target(QPointF(std::min(xa, xb), std::min(ya, yb)), QPointF(std::max(xa, xb), std::max(ya, yb)));
     const QRect cells(QPoint(c0, r0), QPoint(c1, r1));
     // Image row 0 is the top: the first row goes there only when it lies higher on screen.
     const bool flipRows = ya > yb, flipCols = xa > xb;
-    // Zoomed in so far that the cells' rectangle reaches well past the plot, resampling would
-    // render pixels nobody sees: the image of the cells themselves is stretched instead.
-    const QRect plot = Context()->ChartRect();
-    const bool resample = FPixelResample && pixels.width() <= 2 * std::max(plot.width(), cells.width()) &&
-                          pixels.height() <= 2 * std::max(plot.height(), cells.height());
+    // Resampling renders the pixels the cells cover, so only while they stay near the plot's
+    // size; zoomed deeper, the image of the cells themselves is stretched instead.
+    const QRect plot = Context()->ChartRect().translated(depth);
+    const bool resample = FPixelResample && target.width() <= 2.0 * std::max(plot.width(), cells.width()) &&
+                          target.height() <= 2.0 * std::max(plot.height(), cells.height());
+    const QRect pixels = resample ? QRect(QPoint(grid_series::PixelOf(target.left()), grid_series::PixelOf(target.top())),
+                                          QPoint(grid_series::PixelOf(target.right()) - 1,
+                                                 grid_series::PixelOf(target.bottom()) - 1))
+                                  : QRect();
     const int orientation = (flipRows ? 1 : 0) | (flipCols ? 2 : 0) | (resample ? 4 : 0);
     // An image of one pixel per cell does not depend on where the cells land on screen: a
     // pan that keeps the same cells only moves it.
-    const bool moved = resample && pixels.size() != FPixelRect.size();
-    FPixelRect = pixels;
-    if (cells != FCellRect || moved || orientation != FOrientation || FColorsChanged || FBitmap.isNull()) {
+    const bool resized = resample && pixels.size() != FPixelRect.size();
+    if (cells != FCellRect || resized || orientation != FOrientation || FColorsChanged || FBitmap.isNull()) {
         FCellRect = cells;
+        FPixelRect = pixels;
         FOrientation = orientation;
-        FResampled = resample;
         FColorsChanged = false;
         RenderBitmap(cells, flipRows, flipCols);
     }
+    FPixelRect = resample ? pixels : QRect();
     P.save();
     P.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (FResampled)
-        P.drawImage(FPixelRect.topLeft(), FBitmap);
-    else
-        P.drawImage(FPixelRect, FBitmap);
+    if (resample) {
+        P.drawImage(pixels.topLeft(), FBitmap);
+    } else {
+        // Only the part of the stretched image inside the plot, taken from the matching part
+        // of the image: a rectangle far past the plot never reaches the painter.
+        const QRectF visible = target.intersected(QRectF(plot.adjusted(-1, -1, 1, 1)));
+        if (!visible.isEmpty() && target.width() > 0 && target.height() > 0) {
+            const double sx = FBitmap.width() / target.width(), sy = FBitmap.height() / target.height();
+            const QRectF source((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                                visible.width() * sx, visible.height() * sy);
+            P.drawImage(visible, FBitmap, source);
+        }
+    }
     P.restore();
 }
 

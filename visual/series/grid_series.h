@@ -73,7 +73,8 @@ class TRixGridSeries : public TChartSeries {
 
     std::string EditorClassName() const override { return "TRixGridSeriesEditor"; }
 
-    // The image of the last draw and the pixel rectangle it was drawn into.
+    // The image of the last draw, and the pixels it was resampled to (empty when it holds
+    // one pixel per cell).
     const QImage& Bitmap() const { return FBitmap; }
     QRect BitmapRect() const { return FPixelRect; }
 
@@ -100,15 +101,14 @@ private:
     // The visible cells resampled to the pixels (pixel-resample mode).
     TRix FWork;
     QImage FBitmap;
-    // What the image shows: the cells (columns left/right, rows top/bottom, inclusive) and
-    // the pixel rectangle; empty while nothing is rendered.
+    // What the image shows: the cells (columns left/right, rows top/bottom, inclusive) and,
+    // resampled, the pixel rectangle; empty while nothing is rendered.
     QRect FCellRect, FPixelRect;
     bool FColorsChanged = true;
     // The table holds the whole matrix's colours (set before the draw, dropped by any change).
     bool FTablePrepared = false;
     // How the image was built: flipped rows and columns, resampled to the pixels.
     int FOrientation = 0;
-    bool FResampled = false;
 };
 
 // Registers the grid series in the chart gallery and takes it out again.

@@ -173,6 +173,27 @@ TEST(GridSeries, PanWithinTheSameCellsKeepsTheImage) {
     }
 }
 
+// Zoomed deep into one cell, its edges lie millions of pixels off the plot: the plot still
+// shows that cell's colour, resampled or not.
+TEST(GridSeries, DeepZoomIntoOneCellFillsThePlot) {
+    for (bool resample : {false, true}) {
+        SCOPED_TRACE(resample ? "resampled" : "one pixel per cell");
+        TGridChart g;
+        TRixGridSeries& s = *g.Series;
+        s.SetPixelResample(resample);
+        s.SetPixelResampleMethod(pdsAverage);
+        s.SetMatrix(TRamp(3, 4).M);
+        g.Chart.BottomAxis().SetAutomatic(false);
+        g.Chart.BottomAxis().SetMinMax(2 - 1e-7, 2 + 1e-7);
+        g.Chart.LeftAxis().SetAutomatic(false);
+        g.Chart.LeftAxis().SetMinMax(1 - 1e-7, 1 + 1e-7);
+        const QImage image = g.Draw();
+        const QRect plot = g.Chart.ChartRect();
+        for (const QPoint p : {plot.topLeft(), plot.center(), plot.bottomRight()})
+            EXPECT_EQ(At(image, p.x(), p.y()), Expected(s, 1 * 4 + 2)) << p.x() << ", " << p.y();
+    }
+}
+
 // Cells whose colour is undefined draw nothing: NaN cells, and every cell of all-NaN data
 // while the held range is still empty.
 TEST(GridSeries, CellsWithoutAColourDrawNothing) {
