@@ -17,7 +17,6 @@
 // reported beside that budget (5 ms a redraw).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/qt_gui_main.h"
 #include "numeric/vector/vec.h"
 #include "visual/chart/chart.h"
 
@@ -330,11 +330,4 @@ BENCHMARK(BM_ChartRedrawLargeSeries)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithGuiApplication(argc, argv); }

@@ -191,6 +191,10 @@ HEADLINES = [
         "plain min/max pass"),
     Row("slots", "slots", "save + load 32 slots", "30,980 B", "SaveLoadSlots:ours_ns", "SaveLoadSlots:memcpy_ns",
         "memcpy", 4),
+    Row("charts", "grid", "grid after a zoom", "2048x16384", "BM_GridZoomBesideResample:ours_ns",
+        "BM_GridZoomBesideResample:resample_ns", "bare PixelResample", 1.25),
+    Row("charts", "grid", "grid unchanged", "1600x900", "BM_GridUnchangedBesideDrawImage:ours_ns",
+        "BM_GridUnchangedBesideDrawImage:drawimage_ns", "drawImage", 1.1),
 ]
 
 

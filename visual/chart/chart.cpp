@@ -549,34 +549,38 @@ void TCustomChart::DrawTitle(QPainter& P) {
 
 void TCustomChart::LayoutLegend(QRect& R, const QFontMetrics& FM) {
     FLegendRect = QRect();
-    FLegendItems.assign(FSeries.size(), QRect());
-    FLegendTexts.assign(FSeries.size(), QString());
+    FLegendItems.clear();
     if (!FLegend.Visible()) return;
-    // A series without a title or a name has nothing to say in the legend.
-    std::vector<size_t> entries;
+    // An item without text (a series without a title or a name) has nothing to say.
     int w = 0;
-    for (size_t i = 0; i < FSeries.size(); ++i) {
-        if (!FSeries[i]->ShowInLegend()) continue;
-        FLegendTexts[i] = QString::fromStdString(FSeries[i]->LegendString(0));
-        if (FLegendTexts[i].isEmpty()) continue;
-        entries.push_back(i);
-        w = std::max(w, FM.horizontalAdvance(FLegendTexts[i]));
-    }
-    // The rows that fit the height; the rest are left out rather than drawn off the chart.
     const int rowHeight = FM.height() + 2;
-    entries.resize(std::min(entries.size(), static_cast<size_t>(std::max(0, (R.height() - 4) / rowHeight))));
-    if (entries.empty()) return;
+    // The rows that fit the height; the rest are left out rather than drawn off the chart.
+    const size_t rows = static_cast<size_t>(std::max(0, (R.height() - 4) / rowHeight));
+    for (size_t i = 0; i < FSeries.size() && FLegendItems.size() < rows; ++i) {
+        if (!FSeries[i]->ShowInLegend()) continue;
+        const int count = FSeries[i]->CountLegendItems();
+        for (int k = 0; k < count && FLegendItems.size() < rows; ++k) {
+            const QString text = QString::fromStdString(FSeries[i]->LegendString(k));
+            if (text.isEmpty()) continue;
+            FLegendItems.push_back({static_cast<int>(i), k, QRect(), text});
+            w = std::max(w, FM.horizontalAdvance(text));
+        }
+    }
+    if (FLegendItems.empty()) return;
     // Symbol, gaps and check box beside the text; the legend takes at most a quarter of the
     // chart's width (but room for a few letters), longer titles end in "...".
     const int fixed = 30 + (FLegend.CheckBoxes() ? FM.height() + 2 : 0);
     const int cap = std::max(FWidth / 4, fixed + FM.horizontalAdvance(QStringLiteral("MMMM")));
     const int lw = std::min(w + fixed, cap);
-    if (lw + 6 >= R.width()) return;
-    FLegendRect = QRect(R.right() - lw + 1, R.top(), lw, static_cast<int>(entries.size()) * rowHeight + 4);
+    if (lw + 6 >= R.width()) {
+        FLegendItems.clear();
+        return;
+    }
+    FLegendRect = QRect(R.right() - lw + 1, R.top(), lw, static_cast<int>(FLegendItems.size()) * rowHeight + 4);
     int y = FLegendRect.top() + 2;
-    for (size_t i : entries) {
-        FLegendItems[i] = QRect(FLegendRect.left() + 2, y, lw - 4, rowHeight);
-        FLegendTexts[i] = ElideText(FM, FLegendTexts[i], lw - fixed);
+    for (TLegendItem& item : FLegendItems) {
+        item.Rect = QRect(FLegendRect.left() + 2, y, lw - 4, rowHeight);
+        item.Text = ElideText(FM, item.Text, lw - fixed);
         y += rowHeight;
     }
     R.setRight(R.right() - lw - 6);
@@ -588,15 +592,14 @@ void TCustomChart::DrawLegend(QPainter& P) {
     P.setPen(Qt::black);
     P.setBrush(Qt::white);
     P.drawRect(FLegendRect.adjusted(0, 0, -1, -1));
-    for (size_t i = 0; i < FSeries.size(); ++i) {
-        const QRect item = FLegendItems[i];
-        if (item.isEmpty()) continue;
-        TChartSeries* s = FSeries[i];
-        int x = item.left();
+    for (const TLegendItem& item : FLegendItems) {
+        if (item.Series >= SeriesCount()) continue;
+        TChartSeries* s = FSeries[static_cast<size_t>(item.Series)];
+        int x = item.Rect.left();
         if (FLegend.CheckBoxes()) {
             // A radio-style check: a circle, filled while the series is active.
             const int d = fm.height() - 4;
-            const QRect box(x, item.top() + (item.height() - d) / 2, d, d);
+            const QRect box(x, item.Rect.top() + (item.Rect.height() - d) / 2, d, d);
             P.setPen(Qt::black);
             P.setBrush(Qt::white);
             P.drawEllipse(box);
@@ -606,9 +609,9 @@ void TCustomChart::DrawLegend(QPainter& P) {
             }
             x += fm.height() + 2;
         }
-        s->DrawLegendSymbol(P, QRect(x, item.top() + 2, 20, item.height() - 4));
+        s->DrawLegendItemSymbol(P, QRect(x, item.Rect.top() + 2, 20, item.Rect.height() - 4), item.Index);
         P.setPen(Qt::black);
-        P.drawText(x + 24, item.top() + 1 + fm.ascent(), FLegendTexts[i]);
+        P.drawText(x + 24, item.Rect.top() + 1 + fm.ascent(), item.Text);
     }
 }
 
@@ -682,6 +685,8 @@ void TCustomChart::Draw(QPainter& P, const QRect& Rect) {
     try {
         if (OnBeforeDrawChart) OnBeforeDrawChart(this);
         BroadcastToolEvent(cteBeforeDraw);
+        for (TChartSeries* s : FSeries)
+            if (s->Active()) s->DoBeforeDrawChart();
         // After the before-draw event, which may set axis ranges.
         CalcLayout(P, FWidth, FHeight);
         FillBackground(P);
@@ -785,8 +790,8 @@ QImage TCustomChart::TeeCreateImage(int Width, int Height, double Ratio) {
 // --- legend clicks ---
 
 int TCustomChart::LegendItemAt(int X, int Y) const {
-    for (size_t i = 0; i < FLegendItems.size() && i < FSeries.size(); ++i)
-        if (FLegendItems[i].contains(X, Y)) return static_cast<int>(i);
+    for (const TLegendItem& item : FLegendItems)
+        if (item.Rect.contains(X, Y) && item.Series < SeriesCount()) return item.Series;
     return -1;
 }
 

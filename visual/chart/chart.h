@@ -229,7 +229,7 @@ class TCustomChart : public TComponent, public TPlotContext {
     std::function<void(TCustomChart* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)> OnClick;
     std::function<void(TChartSeries* Series, int LegendIndex)> OnClickLegend;
 
-    // The legend item at a pixel (series index), -1 when none.
+    // The series whose legend item lies at a pixel (its index), -1 when none.
     int LegendItemAt(int X, int Y) const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -283,8 +283,15 @@ private:
     int FWidth = 400, FHeight = 250;
     QRect FChartRect;
     QRect FLegendRect;
-    std::vector<QRect> FLegendItems;  // per series, empty rectangles for hidden ones
-    std::vector<QString> FLegendTexts;  // per series, the title as it fits the legend
+    // One item of the legend: its series (by index), the series' item number, where it is
+    // drawn and its text as it fits.
+    struct TLegendItem {
+        int Series;
+        int Index;
+        QRect Rect;
+        QString Text;
+    };
+    std::vector<TLegendItem> FLegendItems;
     QPainter* FCanvas = nullptr;
     int FClipDepth = 0;
     TCursor FCursor = crDefault;

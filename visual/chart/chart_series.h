@@ -171,9 +171,15 @@ class TChartSeries : public TComponent {
     virtual void CalcHorizMargins(int& LeftMargin, int& RightMargin) const { LeftMargin = RightMargin = 0; }
     virtual void CalcVerticalMargins(int& TopMargin, int& BottomMargin) const { TopMargin = BottomMargin = 0; }
 
+    // The legend shows CountLegendItems items of the series, each its text and symbol (a
+    // series that shows its values as colours lists them; most series have one item).
     virtual int CountLegendItems() const { return 1; }
     virtual std::string LegendString(int LegendIndex) const;
     virtual void DrawLegendSymbol(QPainter& P, const QRect& Rect) const;
+    virtual void DrawLegendItemSymbol(QPainter& P, const QRect& Rect, int LegendIndex) const {
+        (void)LegendIndex;
+        DrawLegendSymbol(P, Rect);
+    }
     std::string MarkText(int ValueIndex) const;
     TGetMarkTextEvent OnGetMarkText;
 
@@ -181,6 +187,9 @@ class TChartSeries : public TComponent {
     int ZOrder = 0;
     QPoint DepthOffset() const;
 
+    // Called by the chart at the start of each draw, before its layout reads the series'
+    // extremes and legend items.
+    virtual void DoBeforeDrawChart() {}
     // Drawing: the chart calls DrawSeries; a replaceable step draws the values.
     void DrawSeries(QPainter& P);
     std::function<void(TChartSeries& Series, QPainter& P)> OnDrawValues;

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "visual/chart/chart_startup.h"
+#include "visual/series/series_startup.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ChartStartup();
+    SeriesStartup();
     const int result = RUN_ALL_TESTS();
+    SeriesShutdown();
     ChartShutdown();
     return result;
 }

@@ -29,13 +29,6 @@ namespace test_analysis_charts {
 
 using namespace analysis_chart_test;
 
-// The chart stream makes a fresh chart of the registered class.
-class TRegisterCharts : public testing::Environment {
-public:
-    void SetUp() override { RegisterAnalysisCharts(); }
-};
-testing::Environment* const Registered = testing::AddGlobalTestEnvironment(new TRegisterCharts);
-
 // Each point of Series sits at Offset + i·Step, both taken in the sample type, with value Values[i].
 void ExpectDrawn(const TChartSeries& Series, const TVec& Values, double Offset, double Step) {
     const double offset = static_cast<TSample>(Offset), step = static_cast<TSample>(Step);

@@ -15,6 +15,7 @@
 #include "tests/visual/series/series_test_support.h"
 #include "visual/chart/chart_editor.h"
 #include "visual/chart/chart_registry.h"
+#include "visual/series/series_startup.h"
 #include "visual/series/signal_series.h"
 
 namespace {
@@ -266,22 +267,27 @@ TEST(SignalSeries, PolarPointsScaleFromTheCentre) {
     s.SetParentChart(nullptr);
 }
 
-TEST(SignalSeries, GalleryHoldsTheSignalSeries) {
-    RegisterSignalSeries();
-    std::vector<std::string> names;
-    for (const TTeeSeriesClass& k : TeeSeriesClasses())
-        if (k.Group == "Ostrel Research") names.push_back(k.GalleryName + "=" + k.ClassName);
-    EXPECT_EQ(names, (std::vector<std::string>{"Signal Point=TSignalDiscreteSeries",
-                                               "Signal High-Low=TSignalHighLowSeries",
-                                               "Signal Polar=TSignalPolarSeries"}));
-    UnRegisterSignalSeries();
-    for (const TTeeSeriesClass& k : TeeSeriesClasses()) EXPECT_NE(k.Group, "Ostrel Research");
+// The folder's start-up (run by this program's main) puts the grid and the signal series
+// into the gallery's group; shut-down takes all of them out again.
+TEST(SignalSeries, GalleryHoldsTheSeriesFromStartUpToShutDown) {
+    const auto group = [] {
+        std::vector<std::string> names;
+        for (const TTeeSeriesClass& k : TeeSeriesClasses())
+            if (k.Group == "Ostrel Research") names.push_back(k.GalleryName + "=" + k.ClassName);
+        return names;
+    };
+    EXPECT_EQ(group(), (std::vector<std::string>{"Rix Grid=TRixGridSeries", "Signal Point=TSignalDiscreteSeries",
+                                                 "Signal High-Low=TSignalHighLowSeries",
+                                                 "Signal Polar=TSignalPolarSeries"}));
+    SeriesShutdown();
+    EXPECT_TRUE(group().empty());
+    SeriesStartup();
+    EXPECT_EQ(group().size(), 4u);
 }
 
 // The chart editor hosts the discrete series' form as a page; shown, the form puts the
 // pointer's page beside itself, and its controls write into the series at once.
 TEST(SignalSeries, DiscreteEditorWritesOriginAndColoursAndAddsThePointerPage) {
-    RegisterSignalSeries();
     TChart chart(nullptr);
     auto* s = new TSignalDiscreteSeries(nullptr);
     s->SetTitle("Marks");
@@ -329,7 +335,6 @@ TEST(SignalSeries, DiscreteEditorWritesOriginAndColoursAndAddsThePointerPage) {
         origin->setValue(9);
         useOrigin->setChecked(false);
     }
-    UnRegisterSignalSeries();
 }
 
 }  // namespace test_signal_series
