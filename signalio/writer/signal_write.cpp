@@ -373,8 +373,8 @@ void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& 
     w->SetPrecision(Precision);
     w->SetFileName(FileName);
     const TFileFormat format = w->FileFormat();
-    if (channels == 1 && length > 0) {
-        // One channel is its own block: the writer writes through a window on the
+    if (channels == 1 && length > 0 && !Vectors[0]->Complex()) {
+        // One real channel is its own block: the writer writes through a window on the
         // caller's vector, which it only reads.
         TVec& block = w->Data();
         block.SetSubRange(const_cast<TVec&>(*Vectors[0]), 0, length);

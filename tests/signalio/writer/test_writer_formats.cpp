@@ -482,6 +482,17 @@ TEST(SaveSignalFileTest, ChannelVectorsGiveTheFileOfOneInterleavedBlock) {
             for (int i = 0; i < c.Frames; i += 997)
                 ASSERT_EQ(channels[size_t(ch)].Values()[i], static_cast<TSample>(((i * 7 + ch * 31) % 250) - 125));
     }
+    // A complex vector is written as the real channel of its first Length stored values.
+    TVec complexChannel, realChannel;
+    complexChannel.Size(1000, true);
+    realChannel.Size(1000);
+    for (int i = 0; i < 2000; ++i) complexChannel.Values()[i] = static_cast<TSample>(i % 300);
+    for (int i = 0; i < 1000; ++i) realChannel.Values()[i] = static_cast<TSample>(i % 300);
+    SaveSignalFile({&complexChannel}, scratch("complex.dat"), prDouble, 1000);
+    SaveSignalFile({&realChannel}, scratch("real.dat"), prDouble, 1000);
+    const std::vector<uint8_t> fromComplex = ReadBytes(scratch("complex.dat"));
+    EXPECT_FALSE(fromComplex.empty());
+    EXPECT_TRUE(fromComplex == ReadBytes(scratch("real.dat")));
 }
 
 TEST(Persistence, PublishedPropertiesRoundTrip) {
