@@ -3,6 +3,14 @@
 // (normalisation off) writing the same format and a memcpy of the source doubles. Goal:
 // at least libsndfile's rate.
 //
+// Then whole signals in one call: two minutes of 48 kHz stereo held as two channel vectors,
+// written by SaveSignalFile as 24-bit and float WAV beside libsndfile writing the same
+// frames, already interleaved in a caller's buffer, in one sf_writef_double call
+// (sf_writef_float in the single precision); and one and two channels as a .dat file in
+// the build's precision beside fwrite of the same bytes. Each pair is timed in turn (bench/interleave.h);
+// counters ours_ns, bare_fftw_ns (the baseline, named as every interleaved baseline is),
+// overhead_pct (goal: at most 20) and the page faults of one call of each.
+//
 // Then the overview build of a 256 MiB 16-bit stereo WAV (made here once), beside one plain
 // pass that reads the same file in the same blocks and takes every channel's minimum and
 // maximum. Goal: within 1.5 times that pass (a 1 MiB file runs the same code quickly).
@@ -13,13 +21,19 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
 
 #include "bench/bench_support.h"
+#include "bench/interleave.h"
 #include "signalio/browse/signal_browse.h"
 #include "signalio/writer/signal_write.h"
 
@@ -101,6 +115,101 @@ void BM_MemcpySourceDoubles(benchmark::State& State) {
         }
     }
     Report(State);
+}
+
+// ---- whole signals in one call ------------------------------------------------------------
+
+// Two minutes at 48 kHz.
+constexpr int64_t WholeFrames = 2 * 60 * 48000;
+
+// The channels of the whole signal, in the range of the format of Bytes.
+std::vector<TVec> WholeChannels(int Bytes) {
+    const double scale = Bytes == 3 ? 8000000 : 0.9;
+    std::vector<TVec> v(Channels);
+    for (int c = 0; c < Channels; ++c) {
+        v[size_t(c)].Size(static_cast<int>(WholeFrames));
+        for (int64_t i = 0; i < WholeFrames; ++i)
+            v[size_t(c)].Values()[i] = TSample(std::round(std::sin(0.001 * double(i) + c) * scale * 4) / 4);
+    }
+    return v;
+}
+
+std::vector<const TVec*> Pointers(const std::vector<TVec>& V) {
+    std::vector<const TVec*> p;
+    for (const TVec& v : V) p.push_back(&v);
+    return p;
+}
+
+// libsndfile's write at the build's precision.
+template <class T>
+sf_count_t SndfileWrite(SNDFILE* F, const T* Buffer, sf_count_t FrameCount) {
+    if constexpr (std::is_same_v<T, float>)
+        return sf_writef_float(F, Buffer, FrameCount);
+    else
+        return sf_writef_double(F, Buffer, FrameCount);
+}
+
+// Ours and Bare timed in turn, with the page faults of a call of each.
+template <class Ours, class Bare>
+void InterleaveWithFaults(benchmark::State& State, Ours ours, Bare bare) {
+    int64_t faults[2] = {0, 0}, calls[2] = {0, 0};
+    auto counted = [&](int Side, auto& Call) {
+        const int64_t before = bench::MinorFaults();
+        Call();
+        faults[Side] += bench::MinorFaults() - before;
+        ++calls[Side];
+    };
+    Interleave(State, static_cast<int>(WholeFrames), "ours_ns", [&] { counted(0, ours); },
+               [&] { counted(1, bare); });
+    State.counters["ours_faults"] = double(faults[0]) / double(calls[0]);
+    State.counters["base_faults"] = double(faults[1]) / double(calls[1]);
+}
+
+void BM_SaveWholeBesideSndfile(benchmark::State& State) {
+    const int bytes = static_cast<int>(State.range(0));
+    const std::vector<TVec> channels = WholeChannels(bytes);
+    const std::vector<const TVec*> vectors = Pointers(channels);
+    std::vector<TSample> interleaved(static_cast<size_t>(WholeFrames) * Channels);
+    for (int64_t i = 0; i < WholeFrames; ++i)
+        for (int c = 0; c < Channels; ++c) interleaved[size_t(i * Channels + c)] = channels[size_t(c)].Values()[i];
+    const std::string ours = TempName("whole_ours.wav"), bare = TempName("whole_sndfile.wav");
+    InterleaveWithFaults(
+        State, [&] { SaveSignalFile(vectors, ours, PrecisionOf(bytes), 48000); },
+        [&] {
+            SF_INFO info{};
+            info.channels = Channels;
+            info.samplerate = 48000;
+            info.format = SF_FORMAT_WAV | SubtypeOf(bytes);
+            SNDFILE* f = sf_open(bare.c_str(), SFM_WRITE, &info);
+            if (!f) throw std::runtime_error("sf_open failed");
+            sf_command(f, SFC_SET_NORM_DOUBLE, nullptr, SF_FALSE);
+            sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+            if (SndfileWrite(f, interleaved.data(), WholeFrames) != WholeFrames) throw std::runtime_error("short write");
+            sf_close(f);
+        });
+    fs::remove(ours);
+    fs::remove(bare);
+}
+
+void BM_SaveDatBesideFwrite(benchmark::State& State) {
+    const std::vector<TVec> channels = WholeChannels(4);
+    std::vector<const TVec*> vectors = Pointers(channels);
+    vectors.resize(static_cast<size_t>(State.range(0)));
+    const TPrecision native = sizeof(TSample) == sizeof(float) ? prSingle : prDouble;
+    const std::string ours = TempName("whole_ours.dat"), bare = TempName("whole_fwrite.dat");
+    // The bytes of the file ours writes, to be written again by fwrite.
+    SaveSignalFile(vectors, ours, native, 48000);
+    std::ifstream in(ours, std::ios::binary);
+    const std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    InterleaveWithFaults(
+        State, [&] { SaveSignalFile(vectors, ours, native, 48000); },
+        [&] {
+            std::FILE* f = std::fopen(bare.c_str(), "wb");
+            if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size()) throw std::runtime_error("fwrite failed");
+            std::fclose(f);
+        });
+    fs::remove(ours);
+    fs::remove(bare);
 }
 
 // ---- overview build ----------------------------------------------------------------------
@@ -209,6 +318,8 @@ void BM_OverviewBuildBesidePass(benchmark::State& State) {
 BENCHMARK(BM_SignalWrite)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SndfileWriteDouble)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySourceDoubles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWholeBesideSndfile)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveDatBesideFwrite)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverviewBuild)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadMinMaxPass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_OverviewBuildBesidePass)->Arg(1)->Arg(256)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "numeric/vector/vec.h"
@@ -24,6 +25,14 @@ namespace bench {
 // A file name in the temporary folder, unique to this process: <Prefix>_<pid>_<Tail>.
 inline std::string TempFileName(const std::string& Prefix, const std::string& Tail) {
     return (std::filesystem::temp_directory_path() / (Prefix + "_" + std::to_string(::getpid()) + "_" + Tail)).string();
+}
+
+// The page faults this process has taken so far that needed no disk (getrusage's minor
+// faults): what a fresh buffer costs beyond its bytes.
+inline int64_t MinorFaults() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 // Values uniform in [lo, hi) from the generator seeded with seed.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numeric/core/block_memory.h"
 #include "numeric/core/controller.h"
 #include "numeric/core/utils.h"
 #include "numeric/vector/vec.h"
@@ -37,7 +38,7 @@ void TKorvane::SetComplex(bool Value) {
 
 void TKorvane::AllocateBlock() {
     const size_t bytes = (static_cast<size_t>(FActualSize) + 2) * sizeof(TSample) + 12 + MemoryAlignment;
-    FAPoint = std::malloc(bytes);
+    FAPoint = AllocateStorageBlock(bytes);
     if (!FAPoint) {
         FAllocSize = 0;
         FActualSize = 0;

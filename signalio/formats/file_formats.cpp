@@ -23,22 +23,23 @@ struct TFormatRow {
     bool TakesPrecision;
     bool OneRecord;
     bool RecordHeaders;
+    bool Text;  // lines of numbers rather than binary values
     std::unique_ptr<TFormatSource> (*MakeSource)(TFileFormat);
     std::unique_ptr<TFormatSink> (*MakeSink)(TFileFormat);
 };
 
 constexpr TFormatRow FormatTable[FileFormatCount] = {
-    {".dat", "Binary DAT", false, false, false, true, MakeRecordSource, MakeRecordSink},
-    {".sgl", "Text SGL", false, false, false, false, MakeTextSource, MakeTextSink},
-    {".bin", "Binary BIN", false, false, false, true, MakeRecordSource, MakeRecordSink},
-    {".wav", "PCM WAV", false, false, true, false, WaveSource, WaveSink},
-    {".sfs", "Text SFS", false, false, true, false, MakeTextSource, MakeTextSink},
-    {".asc", "Text ASC", false, false, false, false, MakeTextSource, MakeTextSink},
-    {".dbn", "Binary DBN", false, false, false, true, MakeRecordSource, MakeRecordSink},
-    {".dbl", "", true, false, false, false, MakeRawSource, MakeRawSink},
-    {".raw", "", true, true, false, false, MakeRawSource, MakeRawSink},
-    {".pcm", "", true, true, false, false, MakeRawSource, MakeRawSink},
-    {".txt", "", true, true, false, false, MakeTextSource, MakeTextSink},
+    {".dat", "Binary DAT", false, false, false, true, false, MakeRecordSource, MakeRecordSink},
+    {".sgl", "Text SGL", false, false, false, false, true, MakeTextSource, MakeTextSink},
+    {".bin", "Binary BIN", false, false, false, true, false, MakeRecordSource, MakeRecordSink},
+    {".wav", "PCM WAV", false, false, true, false, false, WaveSource, WaveSink},
+    {".sfs", "Text SFS", false, false, true, false, true, MakeTextSource, MakeTextSink},
+    {".asc", "Text ASC", false, false, false, false, true, MakeTextSource, MakeTextSink},
+    {".dbn", "Binary DBN", false, false, false, true, false, MakeRecordSource, MakeRecordSink},
+    {".dbl", "", true, false, false, false, false, MakeRawSource, MakeRawSink},
+    {".raw", "", true, true, false, false, false, MakeRawSource, MakeRawSink},
+    {".pcm", "", true, true, false, false, false, MakeRawSource, MakeRawSink},
+    {".txt", "", true, true, false, false, true, MakeTextSource, MakeTextSink},
 };
 
 constexpr const char* ValueNames[FileFormatCount] = {"ffDat", "ffSgl", "ffBin", "ffWav", "ffSfs", "ffAsc",
@@ -84,6 +85,7 @@ bool IsRawFileFormat(TFileFormat Format) { return ValidFormat(Format) && FormatT
 bool TakesReadPrecision(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].TakesPrecision; }
 bool HoldsOneRecord(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].OneRecord; }
 bool HasRecordHeaders(TFileFormat Format) { return ValidFormat(Format) && FormatTable[Format].RecordHeaders; }
+bool StoresBinaryValues(TFileFormat Format) { return ValidFormat(Format) && !FormatTable[Format].Text; }
 
 namespace {
 

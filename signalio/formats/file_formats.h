@@ -37,6 +37,10 @@ bool TakesReadPrecision(TFileFormat Format);
 bool HoldsOneRecord(TFileFormat Format);
 // The formats of binary records with headers: .dat, .bin, .dbn.
 bool HasRecordHeaders(TFileFormat Format);
+// The formats that store binary values (.dat, .bin, .wav, .dbn, .dbl, .raw, .pcm): a
+// block appends its values, so a signal written in any number of blocks gives the same
+// file as one block (the record headers are completed when the file is closed).
+bool StoresBinaryValues(TFileFormat Format);
 
 // A new source or sink of Format; an ordinal outside the enumeration raises.
 std::unique_ptr<TFormatSource> MakeFormatSource(TFileFormat Format);

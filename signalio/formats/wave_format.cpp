@@ -355,13 +355,26 @@ private:
         const int64_t offset = std::clamp<int64_t>(p * FFrameBytes, 0, FDataSize);
         FStream->SetPosition(FDataOffset + offset);
         const int64_t available = (FDataSize - offset) / PrecisionBytes(FPrecision);
-        ReadValuesInto(*FStream, Block, available, FPrecision);
-        if (FPrecision == prByte) {
-            // 8-bit samples are stored with 128 added.
-            const int n = static_cast<int>(std::min<int64_t>(available, Block.Length()));
-            if (n > 0) Block.Offset(TSample(-128), 0, n);
+        if (FPrecision != prByte) {
+            ReadValuesInto(*FStream, Block, available, FPrecision);
+            return;
         }
+        // 8-bit samples are stored with 128 added, which comes off each piece as soon as
+        // it is read (while it is in the caches); values the file does not hold are 0.
+        TSample* v = Block.Values();
+        const int64_t n = std::min<int64_t>(available, Block.Length());
+        int64_t got = 0;
+        while (got < n) {
+            const int64_t want = std::min<int64_t>(n - got, BytePieceValues);
+            const int64_t read = ReadSamples(*FStream, v + got, static_cast<int>(want), prByte, boLittleEndian);
+            for (int64_t i = 0; i < read; ++i) v[got + i] -= TSample(128);
+            got += read;
+            if (read < want) break;
+        }
+        if (got < Block.Length()) Block.SetZero(static_cast<int>(got), static_cast<int>(Block.Length() - got));
     }
+
+    static constexpr int64_t BytePieceValues = 65536;
 
     std::unique_ptr<TFileStream> FStream;
     TACMConverter* FAcm = nullptr;

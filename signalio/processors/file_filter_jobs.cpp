@@ -85,6 +85,17 @@ void TFileChannelProcessor::ConnectChannels(bool KeepFirst) {
     } else {
         FComponents->SetCount(0);
     }
+    if (Channel() < 0 && r.GetChannelCount() == 1) {
+        // One channel: taking it out of the source and interleaving it again would only
+        // copy every block twice, so the component reads the source and the writer the
+        // component.
+        FComponents->SetInput(&r);
+        if (FComponents->Count() == 0) FComponents->SetCount(1);
+        FComponents->MatchCount();
+        DestinationWriter().SetInput(FComponents->Items(0));
+        return;
+    }
+    FComponents->SetInputs(FDemuxList.get());
     FSignalMux->MatchInputs();
     DestinationWriter().SetInput(FSignalMux.get());
 }

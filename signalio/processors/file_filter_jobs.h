@@ -5,6 +5,9 @@
 //
 //     R -> D -> component list -> M -> W
 //
+// A single-channel source (with no Channel chosen) goes without D and M, whose blocks
+// would equal the source's and the component's: R -> component -> W.
+//
 // The components keep their states from block to block, so a file is processed as one
 // stream; every run starts from fresh states.
 //
@@ -49,7 +52,8 @@ protected:
     // List: the job's component list (owned from here on); LastFrame: the policy for the
     // source's last, partial block.
     TFileChannelProcessor(TSignalList* List, TLastFrameCheck LastFrame);
-    // Wires R -> D -> the component list -> M -> W and makes one component per channel.
+    // Wires R -> D -> the component list -> M -> W and makes one component per channel
+    // (R -> component -> W for a single-channel source).
     // KeepFirst keeps item 0 of the component list (a component the caller configured)
     // and drops the others; otherwise every component is made anew.
     void ConnectChannels(bool KeepFirst);

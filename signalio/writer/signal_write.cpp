@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "numeric/core/errors.h"
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/sample_conversions.h"
 #include "platform/class_registry.h"
 #include "signalio/formats/format_pair.h"
@@ -200,6 +201,11 @@ void TSignalWrite::WriteValues(TStream& Stream, TPrecision Precision, bool WaveB
     if (count == 0) return;
     const TSample* src = d.Complex() ? reinterpret_cast<const TSample*>(d.CValues()) : d.Values();
     const int bytes = PrecisionBytes(Precision);
+    if (Precision == TPrecisionTraits::SamplePrecision && !WaveBytes) {
+        // Stored as held: written straight from the block.
+        Stream.WriteBuffer(src, count * bytes);
+        return;
+    }
     std::vector<TSample> scratch;
     FBuffer.resize(static_cast<size_t>(std::min(count, ChunkValues) * bytes));
     for (int64_t at = 0; at < count; at += ChunkValues) {
@@ -318,6 +324,38 @@ const TClassInfo& TSignalWriteList::StaticClassInfo() {
     return info;
 }
 
+namespace {
+
+// Values (all channels) in each block of a signal written in pieces: large enough that
+// the writes to the file are few, small enough to stay in the caches.
+constexpr int64_t SignalPieceValues = 131072;
+// Room kept below the WAV size limit for the header and the LIST chunk when a signal is
+// written in pieces; a signal closer to the limit is written as one block, which the
+// file refuses whole before writing any of it.
+constexpr int64_t WaveTrailerRoom = 1 << 16;
+
+// Frames [At, At + Frames) of the channels, interleaved into Dst.
+void InterleaveFrames(const std::vector<const TVec*>& Vectors, int64_t At, int64_t Frames, TSample* Dst) {
+    const size_t channels = Vectors.size();
+    if (channels == 2) {
+        // Stereo in one pass over both channels.
+        const TSample* l = Vectors[0]->Values() + At;
+        const TSample* r = Vectors[1]->Values() + At;
+        for (int64_t i = 0; i < Frames; ++i) {
+            Dst[2 * i] = l[i];
+            Dst[2 * i + 1] = r[i];
+        }
+        return;
+    }
+    for (size_t c = 0; c < channels; ++c) {
+        const TSample* s = Vectors[c]->Values() + At;
+        TSample* d = Dst + c;
+        for (int64_t i = 0; i < Frames; ++i) d[i * int64_t(channels)] = s[i];
+    }
+}
+
+}  // namespace
+
 void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& FileName, TPrecision Precision,
                     TSample SamplingFrequency) {
     if (Vectors.empty()) return;
@@ -331,15 +369,38 @@ void SaveSignalFile(const std::vector<const TVec*>& Vectors, const std::string& 
     std::unique_ptr<TSignalWrite> w(new TSignalWrite(nullptr));
     w->SetChannelCount(channels);
     w->SetComplex(false);
-    w->SetLength(length * channels);
     w->SetSamplingFrequency(SamplingFrequency);
     w->SetPrecision(Precision);
-    TSample* d = w->Data().Values();
-    for (int c = 0; c < channels; ++c) {
-        const TSample* s = Vectors[static_cast<size_t>(c)]->Values();
-        for (int i = 0; i < length; ++i) d[int64_t(i) * channels + c] = s[i];
+    w->SetFileName(FileName);
+    const TFileFormat format = w->FileFormat();
+    if (channels == 1 && length > 0 && !Vectors[0]->Complex()) {
+        // One real channel is its own block: the writer writes through a window on the
+        // caller's vector, which it only reads.
+        TVec& block = w->Data();
+        block.SetSubRange(const_cast<TVec&>(*Vectors[0]), 0, length);
+        struct TRestore {
+            TVec& Block;
+            ~TRestore() { Block.SetFullRange(); }
+        } restore{block};
+        w->SaveDataToFile(FileName);
+        return;
     }
-    w->SaveDataToFile(FileName);
+    // The binary formats take the channels in pieces interleaved as they are written, so
+    // that no interleaved copy of the whole signal is made; the text formats (whose
+    // records are written whole) take them as one block.
+    const int64_t bytes = int64_t(length) * channels * PrecisionBytes(Precision);
+    const bool pieces = StoresBinaryValues(format) && (format != ffWav || bytes <= MaxRiffSize - WaveTrailerRoom);
+    const int64_t pieceFrames = pieces ? std::max<int64_t>(SignalPieceValues / channels, 1) : length;
+    w->SaveFile();
+    int64_t at = 0;
+    do {
+        const int64_t frames = std::min<int64_t>(pieceFrames, length - at);
+        if (w->Length() != frames * channels) w->SetLength(static_cast<int>(frames * channels));
+        InterleaveFrames(Vectors, at, frames, w->Data().Values());
+        w->SaveBlock();
+        at += frames;
+    } while (at < length);
+    w->CloseFile();
 }
 
 void WriterStartup() {

@@ -128,6 +128,35 @@ TEST(FileDigitalFilter, FirTapsEqualLfilterPerChannel) {
     }
 }
 
+// A single-channel source runs without the demultiplexer and multiplexer: each channel
+// of the stereo source, saved alone, gives that channel of lfilter, and the same job then
+// filters the stereo source again as before (the chain is wired anew for each source).
+TEST(FileDigitalFilter, SingleChannelSourceEqualsItsChannelOfTheStereoRun) {
+    TTempDir dir;
+    TFileDigitalFilter job;
+    UseTaps(job.SignalFilter(), Expected("fir_taps", Table), rstFIR);
+    job.SetSourcePrecision(false);
+    job.SetPrecision(prDouble);
+    const TFileValues stereo = ReadAll(Fixture("filter_src.wav"));
+    const std::vector<double> want = Expected("fir_lfilter", Table);
+    const double tol = Single ? 1e-5 : 1e-12;
+    for (int c = 0; c < 2; ++c) {
+        TVec channel;
+        Fill(channel, ChannelOf(stereo.Values, 2, c));
+        const std::string mono = dir("mono" + std::to_string(c) + ".dat");
+        SaveSignalFile({&channel}, mono, prDouble, static_cast<TSample>(stereo.Fs));
+        RunJob(job, mono, dir("mono_out.dat"));
+        const TFileValues out = ReadAll(dir("mono_out.dat"));
+        EXPECT_EQ(out.Channels, 1);
+        EXPECT_EQ(out.Fs, stereo.Fs);
+        ExpectClose(out.Values, ChannelOf(want, 2, c), tol, "channel " + std::to_string(c));
+    }
+    RunJob(job, Fixture("filter_src.wav"), dir("stereo_out.dat"));
+    const TFileValues again = ReadAll(dir("stereo_out.dat"));
+    EXPECT_EQ(again.Channels, 2);
+    ExpectClose(again.Values, want, tol, "stereo after mono");
+}
+
 // An IIR filter (4th-order Butterworth sections) depends on all of its past: the job
 // equals scipy's sosfilt and the same filter run over the whole channel in one block.
 // The same object then runs Channel 1 alone from a fresh state.

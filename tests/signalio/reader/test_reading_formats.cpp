@@ -107,6 +107,21 @@ TEST(ReadingFormats, EightBitMidpointAndSixteenBitMinimum) {
     EXPECT_EQ(r8->Data().Values()[0], 0);
     EXPECT_EQ(r8->Data().Values()[1], -128);
     EXPECT_EQ(r8->Data().Values()[2], 127);
+
+    // A block of many pieces of a file that ends before its data chunk does: every byte
+    // read comes back less 128, the missing ones as 0.
+    const uint32_t claimed = 300000, held = 250000;
+    std::vector<uint8_t> big(u8.begin(), u8.begin() + data);
+    const uint32_t riff = claimed + 36;
+    std::memcpy(big.data() + 4, &riff, 4);
+    std::memcpy(big.data() + 40, &claimed, 4);
+    for (uint32_t i = 0; i < held; ++i) big.push_back(static_cast<uint8_t>(i * 7));
+    auto whole = MakeReader(scratch.Write("short.wav", big));
+    ReadBlock(*whole, 0, static_cast<int>(claimed));
+    int wrong = 0;
+    for (uint32_t i = 0; i < claimed; ++i)
+        wrong += whole->Data().Values()[i] != (i < held ? TSample(int(uint8_t(i * 7)) - 128) : TSample(0));
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(ReadingFormats, DescriptionsOfOpenFiles) {

@@ -431,6 +431,70 @@ TEST(SaveSignalFileTest, TwoVectorsGiveTwoChannels) {
     }
 }
 
+// A signal written from its channel vectors gives the same file, byte for byte, as the
+// writer saving the interleaved signal as one block: also where the binary formats take
+// long signals in pieces, one channel through a window on the caller's vector, and the
+// text formats as one block. The caller's vectors keep their values.
+TEST(SaveSignalFileTest, ChannelVectorsGiveTheFileOfOneInterleavedBlock) {
+    const TFixedDate date;
+    TScratch scratch;
+    struct TCase {
+        const char* Ext;
+        TPrecision Precision;
+        int Channels;
+        int Frames;
+    };
+    // Pieces hold 131072 values: the longer signals take two or three of them.
+    const TCase cases[] = {
+        {".dat", prDouble, 1, 140001}, {".dat", prInt24, 2, 70001},  {".dat", prSingle, 3, 100003},
+        {".bin", prSingle, 2, 70001},  {".dbn", prDouble, 1, 1500},  {".wav", prInt24, 2, 140001},
+        {".wav", prSingle, 1, 1501},   {".wav", prByte, 3, 50001},   {".dbl", prDouble, 2, 70000},
+        {".raw", prSmallInt, 2, 1999}, {".pcm", prInteger, 5, 30000}, {".asc", prDouble, 1, 200},
+        {".txt", prDouble, 2, 200},    {".sfs", prDouble, 1, 200},   {".dat", prDouble, 2, 0},
+    };
+    for (const TCase& c : cases) {
+        const std::string label = std::string(c.Ext) + " " + std::to_string(c.Channels) + "x" + std::to_string(c.Frames);
+        SCOPED_TRACE(label);
+        std::vector<TVec> channels(static_cast<size_t>(c.Channels));
+        std::vector<const TVec*> pointers;
+        std::vector<double> interleaved(size_t(c.Frames) * size_t(c.Channels));
+        for (int ch = 0; ch < c.Channels; ++ch) {
+            TVec& v = channels[size_t(ch)];
+            v.Size(c.Frames);
+            for (int i = 0; i < c.Frames; ++i) {
+                const double x = ((i * 7 + ch * 31) % 250) - 125;
+                v.Values()[i] = static_cast<TSample>(x);
+                interleaved[size_t(i) * size_t(c.Channels) + size_t(ch)] = x;
+            }
+            pointers.push_back(&v);
+        }
+        const std::string ours = scratch.Write("pieces" + std::string(c.Ext), std::string());
+        const std::string whole = scratch.Write("whole" + std::string(c.Ext), std::string());
+        SaveSignalFile(pointers, ours, c.Precision, 1000);
+        auto w = MakeWriter(whole, c.Precision);
+        SetBlock(*w, interleaved, c.Channels, 1000);
+        w->SaveDataToFile(whole);
+        // Compared whole (a difference would print megabytes).
+        const std::vector<uint8_t> got = ReadBytes(ours);
+        EXPECT_TRUE(got == ReadBytes(whole));
+        EXPECT_FALSE(got.empty());
+        for (int ch = 0; ch < c.Channels; ++ch)
+            for (int i = 0; i < c.Frames; i += 997)
+                ASSERT_EQ(channels[size_t(ch)].Values()[i], static_cast<TSample>(((i * 7 + ch * 31) % 250) - 125));
+    }
+    // A complex vector is written as the real channel of its first Length stored values.
+    TVec complexChannel, realChannel;
+    complexChannel.Size(1000, true);
+    realChannel.Size(1000);
+    for (int i = 0; i < 2000; ++i) complexChannel.Values()[i] = static_cast<TSample>(i % 300);
+    for (int i = 0; i < 1000; ++i) realChannel.Values()[i] = static_cast<TSample>(i % 300);
+    SaveSignalFile({&complexChannel}, scratch("complex.dat"), prDouble, 1000);
+    SaveSignalFile({&realChannel}, scratch("real.dat"), prDouble, 1000);
+    const std::vector<uint8_t> fromComplex = ReadBytes(scratch("complex.dat"));
+    EXPECT_FALSE(fromComplex.empty());
+    EXPECT_TRUE(fromComplex == ReadBytes(scratch("real.dat")));
+}
+
 TEST(Persistence, PublishedPropertiesRoundTrip) {
     WriterStartup();
     auto w = MakeWriter("out.raw", prInt24);
