@@ -18,6 +18,7 @@
 #include "platform/user_prompts.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/series/draw_vector.h"
+#include "visual/series/signal_series.h"
 
 namespace analysis_chart {
 
@@ -214,11 +215,7 @@ void TSignalChart::DrawSignal(TSignal* Signal, int Index) {
     TVec* part = nullptr;
     CreateIt(part);
     TFreeItGuard guard(part);
-    switch (FComplexSignalPart) {
-        case cspImaginary: part->ImagPart(data); break;
-        case cspMagnitude: part->Mag(data); break;
-        default: part->RealPart(data); break;
-    }
+    ComplexSignalPartOf(data, FComplexSignalPart, *part);
     DrawVector(*part, *series, offset, step, PixelDownSample());
 }
 

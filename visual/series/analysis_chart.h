@@ -15,6 +15,7 @@
 
 #include "visual/chart/chart.h"
 #include "visual/series/chart_items.h"
+#include "visual/series/signal_series.h"
 
 class QObject;
 class TSpectrumAnalyzer;
@@ -97,8 +98,6 @@ private:
     std::vector<TObject*> FPostedItems;
     bool FPosted = false;
 };
-
-enum TComplexSignalPart { cspReal, cspImaginary, cspMagnitude };
 
 class TSignalChart : public TAnalysisChart {
     WAVEMIRE_PUBLISHED(TSignalChart)

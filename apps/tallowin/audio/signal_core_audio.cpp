@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "numeric/vector/vec.h"
 #include "platform/audio/pcm_device.h"
 #include "platform/exceptions.h"
 #include "platform/string_list.h"
@@ -363,4 +364,16 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         }
         default: break;
     }
+}
+
+void TSignalCoreAudio::CopyLastPacket(TVec& Dst, int Channel, const std::vector<std::vector<TSample>>& Buffers,
+                                      int Frames) const {
+    if (Channel < 0 || Channel > ChannelCount() - 1) throw Exception("0 < Channel < (ChannelCount-1)");
+    if (static_cast<size_t>(Channel) >= Buffers.size()) {
+        Dst.Size(0);
+        return;
+    }
+    const std::vector<TSample>& b = Buffers[static_cast<size_t>(Channel)];
+    Dst.Size(Frames);
+    std::copy(b.begin(), b.begin() + Frames, Dst.Values());
 }

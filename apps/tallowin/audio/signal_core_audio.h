@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "apps/tallowin/audio/audio_endpoints.h"
 #include "apps/tallowin/audio/buffer_thread.h"
@@ -26,6 +27,8 @@
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
 #include "platform/audio/pcm_pass_stream.h"
+
+class TVec;
 
 class TStringList;
 
@@ -120,6 +123,9 @@ protected:
     virtual void DeliverInputBuffers() {}
     virtual void ProcessShared() {}
     virtual void ProcessExclusive() {}
+    // The monitor calls' copy of one channel of the last packet (the caller holds the lock):
+    // Frames values of Buffers[Channel], none before the first packet.
+    void CopyLastPacket(TVec& Dst, int Channel, const std::vector<std::vector<TSample>>& Buffers, int Frames) const;
     // Called by InternalStop after the thread has stopped and before the stream closes:
     // the capture class takes the device's rest here.
     virtual void DrainStopped() {}

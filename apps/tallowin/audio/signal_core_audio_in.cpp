@@ -303,13 +303,6 @@ bool TSignalCoreAudioIn::MonitorInput(TSignalList& Dst, int Samples) {
 }
 
 void TSignalCoreAudioIn::MonitorInputBuffer(TVec& Dst, int Channel) {
-    if (Channel < 0 || Channel > ChannelCount() - 1) throw Exception("0 < Channel < (ChannelCount-1)");
     std::lock_guard<std::mutex> guard(cs);
-    if (static_cast<size_t>(Channel) >= FInputBuffers.size()) {
-        Dst.Size(0);
-        return;
-    }
-    Dst.Size(FLastPacketFrames);
-    std::copy(FInputBuffers[static_cast<size_t>(Channel)].begin(),
-              FInputBuffers[static_cast<size_t>(Channel)].begin() + FLastPacketFrames, Dst.Values());
+    CopyLastPacket(Dst, Channel, FInputBuffers, FLastPacketFrames);
 }

@@ -294,13 +294,6 @@ bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
 }
 
 void TSignalCoreAudioOut::MonitorOutputBuffer(TVec& Dst, int Channel) {
-    if (Channel < 0 || Channel > ChannelCount() - 1) throw Exception("0 < Channel < (ChannelCount-1)");
     std::lock_guard<std::mutex> guard(cs);
-    if (static_cast<size_t>(Channel) >= FOutputBuffers.size()) {
-        Dst.Size(0);
-        return;
-    }
-    Dst.Size(FLastPassFrames);
-    std::copy(FOutputBuffers[static_cast<size_t>(Channel)].begin(),
-              FOutputBuffers[static_cast<size_t>(Channel)].begin() + FLastPassFrames, Dst.Values());
+    CopyLastPacket(Dst, Channel, FOutputBuffers, FLastPassFrames);
 }

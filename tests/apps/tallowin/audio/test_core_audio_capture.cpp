@@ -108,7 +108,9 @@ TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
         EXPECT_EQ(in.RateConversion(), rate != 48000);
         EXPECT_EQ(in.Items(0)->SamplingFrequency(), rate);
         const double delay = in.RateConverterFilterDelay();
-        if (rate == 48000) EXPECT_EQ(delay, 0);
+        if (rate == 48000) {
+            EXPECT_EQ(delay, 0);
+        }
         ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); })) << in.ErrorMessage() << in.Active() << " " << got.Frames();
         in.Stop();
         const auto& y = got.Channels[0];

@@ -109,7 +109,9 @@ TEST(CoreAudioSettings, LoopbackListsRenderEndpointsFirstExclusiveCaptureOnly) {
         const std::string& name = all.Strings(i);
         const bool tagged = name.size() > 11 && name.substr(name.size() - 11) == " (Loopback)";
         EXPECT_EQ(tagged, i < loopbacks) << name;
-        if (i >= loopbacks) EXPECT_EQ(name, capture.Strings(i - loopbacks));
+        if (i >= loopbacks) {
+            EXPECT_EQ(name, capture.Strings(i - loopbacks));
+        }
     }
     // Exclusive use lists capture endpoints that reach the device as they are.
     in.SetExclusive(true);
