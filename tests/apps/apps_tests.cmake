@@ -3,7 +3,13 @@
 # nominal rate. Each program reads a configuration of its own (one folder per precision, so
 # that both programs can run side by side) naming the plugin, the fixture it captures and
 # the file it plays into.
-if(NOT TARGET apps_d)
+set(have_apps OFF)
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  if(TARGET apps_${p})
+    set(have_apps ON)
+  endif()
+endforeach()
+if(NOT have_apps)
   return()
 endif()
 set(paced_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_paced)
@@ -13,6 +19,9 @@ set_target_properties(test_paced_pcm PROPERTIES PREFIX "" OUTPUT_NAME libasound_
 target_compile_definitions(test_paced_pcm PRIVATE PIC)
 target_link_libraries(test_paced_pcm PRIVATE asound)
 
+if(NOT TARGET PkgConfig::PULSE_SIMPLE)
+  pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
+endif()
 file(GLOB tallowin_audio_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/audio/*.cpp)
 wavemire_dual_test(test_apps_tallowin_audio QT LABEL apps SOURCES ${tallowin_audio_sources} LINK apps_@)
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
