@@ -184,6 +184,8 @@ HEADLINES = [
         "plain min/max pass"),
     Row("slots", "slots", "save + load 32 slots", "30,980 B", "SaveLoadSlots:ours_ns", "SaveLoadSlots:memcpy_ns",
         "memcpy", 4),
+    Row("files", "find_files", "FindFiles \"*.peak*\"", "10,000 entries", "FindOverviewFiles:ours_ns",
+        "FindOverviewFiles:readdir_ns", "readdir + fnmatch", 1.5),
 ]
 
 
