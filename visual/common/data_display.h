@@ -31,4 +31,12 @@ enum TDataDisplay : int32_t {
 };
 
 // The kind of data a display form asks its owner for.
-enum TSignalDataType : int32_t { sdtSignal, sdtSpectrum, sdtSpectrogram, sdtRotation, sdtDx, sdtSprayFrequency, sdtEnvelope };
+enum TSignalDataType : int32_t {
+    sdtSignal,
+    sdtSpectrum,
+    sdtSpectrogram,
+    sdtRotation,
+    sdtDx,
+    sdtSprayFrequency,
+    sdtEnvelope
+};

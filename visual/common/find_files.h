@@ -14,7 +14,7 @@ bool MatchesFileMask(const std::string& Name, const std::string& Mask);
 
 // Adds Path followed by the name of every entry of the folder Path (files, folders and
 // every other kind) whose name matches Mask to Dst. Path is an absolute folder name ending
-// with "/". "." and ".." are never listed, and an empty or relative Path lists nothing:
-// callers delete what is listed, and neither the folder itself, its parent nor the
-// current folder may be touched that way.
+// with "/"; any other Path (empty, relative, without the closing "/") lists nothing, and
+// "." and ".." are never listed: callers delete what is listed, and neither the folder
+// itself, its parent nor the current folder may be touched that way.
 void FindFiles(const std::string& Mask, const std::string& Path, TStringList& Dst);

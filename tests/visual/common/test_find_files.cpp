@@ -86,7 +86,8 @@ TEST(FindFiles, ListsTheEntriesTheMaskTakes) {
 TEST(FindFiles, ListsOnlyInsideTheFolder) {
     TFolder folder;
     const std::string inner = folder.Path + "overviews/";
-    QFile(QString::fromStdString(inner + "one.peak")).open(QIODevice::WriteOnly);
+    QFile file(QString::fromStdString(inner + "one.peak"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_EQ(Listed("*.peak*", inner), std::vector<std::string>{"one.peak"});
     EXPECT_EQ(Listed("*.*", inner), std::vector<std::string>{"one.peak"});
 }
@@ -95,6 +96,7 @@ TEST(FindFiles, ListsOnlyInsideTheFolder) {
 // could not be made), relative, or without its closing "/" lists nothing, nor does a missing folder.
 TEST(FindFiles, ListsNothingForAFolderNameItCannotTrust) {
     TFolder folder;
+    const QString current = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.Dir.path()));
     const std::string withoutSlash = folder.Path.substr(0, folder.Path.size() - 1);
     const std::string paths[] = {"", "./", "overviews/", "Peak/", withoutSlash, folder.Path + "missing/",
@@ -104,7 +106,7 @@ TEST(FindFiles, ListsNothingForAFolderNameItCannotTrust) {
         FindFiles("*.*", path, found);
         EXPECT_EQ(found.Count(), 0) << "path " << path;
     }
-    ASSERT_TRUE(QDir::setCurrent(QDir::tempPath()));
+    EXPECT_TRUE(QDir::setCurrent(current));
 }
 
 }  // namespace test_find_files
