@@ -210,6 +210,8 @@ HEADLINES = [
         "BM_GridZoomBesideResample:resample_ns", "bare PixelResample", 1.25),
     Row("charts", "grid", "grid unchanged", "1600x900", "BM_GridUnchangedBesideDrawImage:ours_ns",
         "BM_GridUnchangedBesideDrawImage:drawimage_ns", "drawImage", 1.1),
+    Row("files", "find_files", "FindFiles \"*.peak*\"", "10,000 entries", "FindOverviewFiles:ours_ns",
+        "FindOverviewFiles:readdir_ns", "readdir + fnmatch", 1.5),
 ]
 
 
