@@ -1,7 +1,7 @@
 #include "platform/audio/owner_notifier.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QObject>
 #include <deque>
 #include <mutex>
@@ -49,23 +49,19 @@ struct TOwnerNotifier::TState {
     // Lives on the owning thread; the target of the queued deliveries.
     std::unique_ptr<QObject> Receiver;
 
-    // Lock held.
-    void ScheduleLocked(const std::shared_ptr<TState>& Self) {
+    // Lock held. The delivery is an event posted to the receiver while the lock is held,
+    // and the receiver takes the lock before it looks at the event: that orders the
+    // event's creation on the posting thread before its use on the owning thread in a way
+    // the thread checker sees (Qt's own event queue is not instrumented).
+    void ScheduleLocked(const std::shared_ptr<TState>&) {
         if (Scheduled || Queue.empty() || !Receiver) return;
         Scheduled = true;
-        std::weak_ptr<TState> weak = Self;
-        QMetaObject::invokeMethod(
-            Receiver.get(),
-            [weak] {
-                if (auto state = weak.lock()) {
-                    try {
-                        Run(state);
-                    } catch (...) {
-                        ReportDeliveryError(std::current_exception());
-                    }
-                }
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(Receiver.get(), new QEvent(DeliveryEvent()));
+    }
+
+    static QEvent::Type DeliveryEvent() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
     }
 
     static void Run(const std::shared_ptr<TState>& State) {
@@ -100,10 +96,36 @@ struct TOwnerNotifier::TState {
     }
 };
 
+namespace {
+
+// Lives on the owning thread and runs the deliveries posted to it. Its state pointer is
+// set there before any notice can be posted.
+class TNoticeReceiver : public QObject {
+public:
+    std::weak_ptr<TOwnerNotifier::TState> State;
+
+    bool event(QEvent* Event) override {
+        std::shared_ptr<TOwnerNotifier::TState> state = State.lock();
+        if (!state) return QObject::event(Event);
+        { std::lock_guard<std::mutex> guard(state->Lock); }
+        if (Event->type() != TOwnerNotifier::TState::DeliveryEvent()) return QObject::event(Event);
+        try {
+            TOwnerNotifier::TState::Run(state);
+        } catch (...) {
+            ReportDeliveryError(std::current_exception());
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 TOwnerNotifier::TOwnerNotifier(THandler Handler, std::size_t MaxPending) : F(std::make_shared<TState>()) {
     F->Handler = std::move(Handler);
     F->MaxPending = MaxPending;
-    F->Receiver = std::make_unique<QObject>();
+    auto receiver = std::make_unique<TNoticeReceiver>();
+    receiver->State = F;
+    F->Receiver = std::move(receiver);
 }
 
 TOwnerNotifier::~TOwnerNotifier() {

@@ -48,8 +48,10 @@ public:
     // Owning thread: drops what is queued now, undelivered.
     void Discard();
 
-private:
+    // The state the notifier shares with its posted deliveries (defined in the source).
     struct TState;
+
+private:
     std::shared_ptr<TState> F;
 };
 
