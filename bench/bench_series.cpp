@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/qt_gui_main.h"
 #include "numeric/vector/vec.h"
 #include "visual/chart/chart.h"
 #include "visual/series/draw_vector.h"
@@ -110,11 +111,4 @@ BENCHMARK(BM_DrawVectorBesideMemcpy)->Arg(65536);
 BENCHMARK(BM_SignalEnvelopeBesidePixelDownSample)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignalEnvelopeHeapGrowth)->Arg(100000)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithGuiApplication(argc, argv); }
