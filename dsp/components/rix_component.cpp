@@ -76,38 +76,46 @@ void TRixComponent::DefineProperties(TFiler& Filer) {
         true);
 }
 
-void TRixComponent::SaveToStream(TStream& Stream) {
-    const std::string name = ClassName();
+void SaveComponentBlock(TComponent& Obj, TStream& Stream) {
+    const std::string name = Obj.ClassName();
     if (Utf8ToCp1252(name).size() > MaxClassNameBytes)
         throw EWriteError("Class name longer than 254 bytes: " + name.substr(0, 64) + "...");
     WriteAnsiString(Stream, name);
-    TWriter(Stream).WriteRootComponent(*this);
+    TWriter(Stream).WriteRootComponent(Obj);
 }
 
-void TRixComponent::LoadFromStream(TStream& Stream) {
+void LoadComponentBlock(TComponent& Obj, TStream& Stream, const std::function<void()>& Loaded) {
     std::string stored;
     ReadAnsiString(Stream, stored);
-    if (stored != ClassName() && !IsInstanceOfRegistered(stored, *this))
-        throw Exception("Data format type missmatch: " + stored + " <> " + ClassName());
+    if (stored != Obj.ClassName() && !IsInstanceOfRegistered(stored, Obj))
+        throw Exception("Data format type missmatch: " + stored + " <> " + Obj.ClassName());
 
     // What a failing body would otherwise leave half reset.
     TMemoryStream snapshot;
     TWriter writer(snapshot);
     writer.SetSnapshot(true);
-    writer.WriteRootComponent(*this);
+    writer.WriteRootComponent(Obj);
     try {
-        ReadBody(*this, Stream);
-        CheckLoaded();
+        ReadBody(Obj, Stream);
+        if (Loaded) Loaded();
     } catch (...) {
         try {
             snapshot.SetPosition(0);
-            ReadBody(*this, snapshot);
+            ReadBody(Obj, snapshot);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s.LoadFromStream: the previous state could not be restored: %s\n",
-                         ClassName().c_str(), e.what());
+                         Obj.ClassName().c_str(), e.what());
         }
         throw;
     }
+}
+
+void TRixComponent::SaveToStream(TStream& Stream) {
+    SaveComponentBlock(*this, Stream);
+}
+
+void TRixComponent::LoadFromStream(TStream& Stream) {
+    LoadComponentBlock(*this, Stream, [this] { CheckLoaded(); });
     Reset();
 }
 

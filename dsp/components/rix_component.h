@@ -52,12 +52,21 @@
 // release path breaks and announces every link while the component is still whole.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "dsp/components/reference_list.h"
 #include "platform/component.h"
 #include "platform/streams.h"
+
+// A component's block in a stream: its class name (WriteAnsiString), then its component
+// stream. Loading raises Exception "Data format type missmatch: " + stored name + " <> " +
+// class name for another class's block before anything changes; the body is read over the
+// property defaults, then Loaded runs; a body (or Loaded) that fails puts the previous
+// state back and passes the error on.
+void SaveComponentBlock(TComponent& Obj, TStream& Stream);
+void LoadComponentBlock(TComponent& Obj, TStream& Stream, const std::function<void()>& Loaded = {});
 
 // Raised by the setters a class does not support.
 class ENoOperation : public Exception {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,11 @@ QCheckBox* CheckBox(const char* Name, bool Value, std::function<void(bool)> Set)
 
 TAskColor& ColourAsker() {
     static TAskColor ask;
+    return ask;
+}
+
+TAskFont& FontAsker() {
+    static TAskFont ask;
     return ask;
 }
 
@@ -171,6 +177,13 @@ void SetAskColor(TAskColor Ask) { ColourAsker() = std::move(Ask); }
 QColor AskColor(const QColor& Current, QWidget* Parent) {
     if (ColourAsker()) return ColourAsker()(Current, Parent);
     return QColorDialog::getColor(Current, Parent);
+}
+
+void SetAskFont(TAskFont Ask) { FontAsker() = std::move(Ask); }
+
+QFont AskFont(const QFont& Current, QWidget* Parent, bool& Ok) {
+    if (FontAsker()) return FontAsker()(Current, Parent, Ok);
+    return QFontDialog::getFont(&Ok, Current, Parent);
 }
 
 TButtonColor::TButtonColor(const QString& Caption, std::function<TColor()> Get, std::function<void(TColor)> Set,

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QFont>
 #include <QListWidget>
 #include <QPushButton>
 #include <QWidget>
@@ -58,6 +59,12 @@ QWidget* CreateMarksPage(TChartSeries& Series, QWidget* Parent = nullptr);
 using TAskColor = std::function<QColor(const QColor& Current, QWidget* Parent)>;
 void SetAskColor(TAskColor Ask);
 QColor AskColor(const QColor& Current, QWidget* Parent);
+
+// Asks the user for a font (the font dialog unless replaced); Ok tells whether the user
+// confirmed. SetAskFont(nullptr) puts the dialog back.
+using TAskFont = std::function<QFont(const QFont& Current, QWidget* Parent, bool& Ok)>;
+void SetAskFont(TAskFont Ask);
+QFont AskFont(const QFont& Current, QWidget* Parent, bool& Ok);
 
 // A button showing a colour swatch; a click asks for a new colour and writes it.
 class TButtonColor : public QPushButton {

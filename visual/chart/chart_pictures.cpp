@@ -27,12 +27,6 @@ std::string LowerExtension(const std::string& FileName) {
     return LowerCaseLocale(FileName.substr(dot));
 }
 
-void WriteFile(const std::string& FileName, const QByteArray& Bytes) {
-    QFile f(QString::fromStdString(FileName));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
-        throw EFCreateError("Cannot create file \"" + FileName + "\"");
-}
-
 // Lays the chart out at its logical size (its size on screen) and scales the painter from
 // there to the printer's page, centred: text, pens and margins keep the proportions the
 // screen shows, whatever the printer's resolution. False when the printer cannot start.
@@ -74,7 +68,37 @@ QByteArray WithGenericFamily(const QByteArray& Doc) {
 
 }  // namespace
 
+void WritePictureFile(const std::string& FileName, const QByteArray& Bytes) {
+    QFile f(QString::fromStdString(FileName));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+        throw EFCreateError("Cannot create file \"" + FileName + "\"");
+}
+
+std::string SvgFileName(const std::string& FileName) {
+    std::string name = FileName;
+    const std::string ext = LowerExtension(FileName);
+    if (!ext.empty()) name.resize(name.size() - ext.size());
+    return name + ".svg";
+}
+
+void CopyPictureToClipboard(const QByteArray& Svg, const QImage& Bitmap) {
+    auto* data = new QMimeData;
+    data->setData("image/svg+xml", Svg);
+    data->setImageData(Bitmap);
+    QApplication::clipboard()->setMimeData(data);
+}
+
 QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
+    return DrawingToSVG(
+        [&Chart](QPainter& P, const QRect& Rect) {
+            // Also the state the drawing returns to, so no group of the document names another font.
+            P.setFont(TCustomChart::TextFont());
+            Chart.Draw(P, Rect);
+        },
+        Width, Height, Chart.Title().Text());
+}
+
+QByteArray DrawingToSVG(const TPictureDraw& Draw, int Width, int Height, const std::string& Title) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
@@ -83,12 +107,10 @@ QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height) {
     svg.setViewBox(QRect(0, 0, std::max(1, Width), std::max(1, Height)));
     svg.setResolution(90);
     // The generator writes the title as it is given: markup in it must be escaped here.
-    svg.setTitle(QString::fromStdString(Chart.Title().Text()).toHtmlEscaped());
+    svg.setTitle(QString::fromStdString(Title).toHtmlEscaped());
     {
         QPainter p(&svg);
-        // Also the state the drawing returns to, so no group of the document names another font.
-        p.setFont(TCustomChart::TextFont());
-        Chart.Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
+        Draw(p, QRect(0, 0, std::max(0, Width), std::max(0, Height)));
     }
     // The generator gives the size in rounded millimetres; readers want the exact pixels.
     QByteArray doc = WithGenericFamily(buffer.data());
@@ -114,33 +136,27 @@ QImage ChartToImage(TCustomChart& Chart, int Width, int Height, double Ratio) {
 void SaveChartPicture(TCustomChart& Chart, const std::string& FileName, int Width, int Height, double Ratio) {
     const std::string ext = LowerExtension(FileName);
     if (ext == ".svg") {
-        WriteFile(FileName, ChartToSVG(Chart, Width, Height));
+        WritePictureFile(FileName, ChartToSVG(Chart, Width, Height));
     } else if (ext == ".bmp" || ext == ".png") {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!ChartToImage(Chart, Width, Height, Ratio).save(&buffer, ext == ".bmp" ? "BMP" : "PNG"))
             throw EFCreateError("Cannot create file \"" + FileName + "\"");
-        WriteFile(FileName, bytes);
+        WritePictureFile(FileName, bytes);
     } else {
         throw EInvalidOperation("File format " + ext + "not supported!");
     }
 }
 
 std::string CopyToWMF(TCustomChart& Chart, const std::string& FileName, int Width, int Height) {
-    std::string name = FileName;
-    const std::string ext = LowerExtension(FileName);
-    if (!ext.empty()) name.resize(name.size() - ext.size());
-    name += ".svg";
-    WriteFile(name, ChartToSVG(Chart, Width, Height));
+    const std::string name = SvgFileName(FileName);
+    WritePictureFile(name, ChartToSVG(Chart, Width, Height));
     return name;
 }
 
 void CopyChartToClipboard(TCustomChart& Chart, int Width, int Height) {
-    auto* data = new QMimeData;
-    data->setData("image/svg+xml", ChartToSVG(Chart, Width, Height));
-    data->setImageData(ChartToImage(Chart, Width, Height));
-    QApplication::clipboard()->setMimeData(data);
+    CopyPictureToClipboard(ChartToSVG(Chart, Width, Height), ChartToImage(Chart, Width, Height));
 }
 
 void PrintChartToPDF(TCustomChart& Chart, const std::string& FileName) {

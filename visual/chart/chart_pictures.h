@@ -3,12 +3,15 @@
 // print preview.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <QByteArray>
 #include <QImage>
 
 class TCustomChart;
+class QPainter;
+class QRect;
 class QWidget;
 
 // The filter of the picture save dialogs.
@@ -17,6 +20,16 @@ extern const char* const ChartPictureFilter;  // "SVG drawing (*.svg)|*.svg|Bitm
 // The chart as an SVG document of Width x Height pixels, titled with the chart's title; its
 // texts at the layout's pixel size, in the font's family followed by the generic sans-serif.
 QByteArray ChartToSVG(TCustomChart& Chart, int Width, int Height);
+// Any drawing as an SVG document of Width x Height pixels, titled Title: the pictures of the
+// windows that draw themselves without a chart.
+using TPictureDraw = std::function<void(QPainter& P, const QRect& Rect)>;
+QByteArray DrawingToSVG(const TPictureDraw& Draw, int Width, int Height, const std::string& Title);
+// Writes Bytes as the file's whole content; a file that cannot be written raises EFCreateError.
+void WritePictureFile(const std::string& FileName, const QByteArray& Bytes);
+// FileName with its extension (if any) replaced by ".svg": where the metafile copies go.
+std::string SvgFileName(const std::string& FileName);
+// Puts a picture on the clipboard as an SVG drawing and as a bitmap.
+void CopyPictureToClipboard(const QByteArray& Svg, const QImage& Bitmap);
 // The chart as a bitmap laid out at Width x Height pixels, with Ratio device pixels to each
 // (2 gives a picture of twice the width and height, for a 2x screen or a sharper print).
 QImage ChartToImage(TCustomChart& Chart, int Width, int Height, double Ratio = 1);

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "numeric/math/sample_conversions.h"
+#include "platform/exceptions.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "visual/displays/plot3d.h"
+#include "visual/series/color_palette.h"
+
+namespace {
+namespace test_plot3d {
+
+using chart_test_support::SavePicture;
+
+// Fills the grid from Values[i - 1][j - 1] (i along X, j along Y).
+void Fill(TPlot3D& Plot, const std::vector<std::vector<double>>& Values) {
+    Plot.SetGridCols(static_cast<int>(Values.size()));
+    Plot.SetGridRows(static_cast<int>(Values[0].size()));
+    for (size_t i = 0; i < Values.size(); ++i)
+        for (size_t j = 0; j < Values[i].size(); ++j)
+            Plot.GridMat.Values(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = static_cast<TSample>(Values[i][j]);
+}
+
+// A plot of Size x Size pixels whose magnification refers to that size.
+void Square(TPlot3D& Plot, int Size) {
+    Plot.resize(Size, Size);
+    Plot.SetMagnification(2);
+    Plot.SetMagnification(1);
+}
+
+TEST(Plot3D, AnglesAndTickCountsKeepTheirRanges) {
+    TPlot3D plot;
+    const struct {
+        double Set, Angle;
+    } angles[] = {{725, 5}, {-30, 330}, {360, 360}, {45, 45}};
+    for (const auto& c : angles) {
+        plot.SetViewAngleX(c.Set);
+        EXPECT_NEAR(plot.ViewAngleX(), c.Angle, 1e-9) << c.Set;
+    }
+    const struct {
+        int Set, Count;
+    } counts[] = {{1, 2}, {50, 20}, {7, 7}};
+    for (const auto& c : counts) {
+        plot.XAxis().SetTickCount(c.Set);
+        EXPECT_EQ(plot.XAxis().TickCount(), c.Count) << c.Set;
+    }
+    EXPECT_DOUBLE_EQ(plot.GetRotMat(1, 3), 0);
+    EXPECT_DOUBLE_EQ(plot.GetRotMat(0, 1), 0);
+    EXPECT_DOUBLE_EQ(plot.GetRotMat(3, 3), std::cos(45 * M_PI / 180));
+
+    plot.SetRange(1, 1, 0, 10, 5, 5);
+    EXPECT_EQ(std::vector<double>({plot.XAxis().RangeMin(), plot.XAxis().RangeMax(), plot.YAxis().RangeMin(),
+                                   plot.YAxis().RangeMax(), plot.ZAxis().RangeMin(), plot.ZAxis().RangeMax()}),
+              std::vector<double>({0.5, 1.5, 0, 10, 4.5, 5.5}));
+}
+
+TEST(Plot3D, TickLabelsFollowTheStepRule) {
+    const struct {
+        double Min, Max;
+        int Count;
+        std::vector<std::string> Labels;
+    } cases[] = {{0, 1, 3, {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+                 {-1, 1, 3, {"-1", "-0.5", "0", "0.5", "1"}},
+                 {0, 100, 5, {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+                 {0, 7, 5, {"0", "1", "2", "3", "4", "5", "6", "7"}},
+                 {2, 2, 3, {}}};
+    for (const auto& c : cases) {
+        TPlot3D plot;
+        plot.XAxis().SetRangeMin(c.Min);
+        plot.XAxis().SetRangeMax(c.Max);
+        plot.XAxis().SetTickCount(c.Count);
+        std::vector<std::string> labels;
+        plot.OnBeforeDrawScaleLabel = [&](TObject*, QPainter&, TP3ScaleKind Kind, std::string& Label, int, int) {
+            if (Kind == p3skX) labels.push_back(Label);
+        };
+        plot.RenderImage();
+        EXPECT_EQ(labels, c.Labels) << c.Min << " .. " << c.Max;
+    }
+}
+
+TEST(Plot3D, DefaultViewProjectsTheBoxAndShadesItsFaces) {
+    TPlot3D plot;
+    Square(plot, 200);
+    // Corners (1, 1) and (2, 2) of a 2 x 2 grid are box corners 0 and 7 when the Z range
+    // is the data's.
+    Fill(plot, {{0, 0}, {0, 1}});
+    plot.ColorPalette().SetPaletteScale(ppsAuto);
+    plot.UpdateParams();
+    const QImage image = plot.RenderImage();
+    SavePicture(image, "plot3d_box");
+    EXPECT_EQ(QPoint(plot.ProjMapX(2, 2), plot.ProjMapY(2, 2)), QPoint(206, 62));
+    EXPECT_EQ(QPoint(plot.ProjMapX(1, 1), plot.ProjMapY(1, 1)), QPoint(-6, 138));
+
+    // Without a surface the face y = +150 (corners 2, 3, 6, 7) shows its shade at its centre.
+    TPlot3D faces;
+    Square(faces, 200);
+    faces.SetGridCols(1);
+    faces.SetGridRows(1);
+    faces.UpdateParams();
+    std::vector<QPoint> ends;
+    faces.OnBeforeDrawScaleLabel = [&](TObject*, QPainter&, TP3ScaleKind, std::string&, int X, int Y) {
+        ends.emplace_back(X, Y);
+    };
+    const QImage boxOnly = faces.RenderImage();
+    SavePicture(boxOnly, "plot3d_faces");
+    // Corners 2, 3, 6, 7 are (-150 | 150, 150, -150 | 150): their projected centre is the
+    // projection of (0, 150, 0).
+    const double z = 15 * M_PI / 180, x = 60 * M_PI / 180;
+    const QPoint centre(static_cast<int>(std::lround(100 - 150 * std::sin(z))),
+                        static_cast<int>(std::lround(100 + 150 * std::cos(z) * std::cos(x))));
+    EXPECT_EQ(boxOnly.pixel(centre) | 0xFF000000u, qRgb(230, 231, 243));
+    EXPECT_FALSE(ends.empty());
+}
+
+TEST(Plot3D, CellColourFromTheLargestOrTheMeanCorner) {
+    for (bool average : {false, true}) {
+        TPlot3D plot;
+        Fill(plot, {{1, 10}, {2, 3}});
+        plot.SetColorCodeAvg(average);
+        plot.UpdateParams();
+        std::map<std::pair<int, int>, TColor> colours;
+        plot.OnBeforeRenderPolygon = [&](TObject*, QPainter&, bool&, int I, int J, const TPoints&, TColor& C) {
+            colours[{I, J}] = C;
+        };
+        plot.RenderImage();
+        ASSERT_EQ(colours.size(), 1u);
+        EXPECT_EQ(colours.begin()->second, plot.ColorPalette().Color(average ? 4 : 10)) << average;
+        EXPECT_NE(plot.ColorPalette().Color(4), plot.ColorPalette().Color(10));
+    }
+}
+
+TEST(Plot3D, EmptyOrNonFiniteDataGiveTheUnitRange) {
+    for (double bad : {NAN, INFINITY}) {
+        TPlot3D plot;
+        Fill(plot, {{1, bad}, {2, 3}});
+        plot.UpdateParams();
+        EXPECT_EQ(plot.MinZ(), 0);
+        EXPECT_EQ(plot.MaxZ(), 1);
+        // The cell with the missing corner is not drawn.
+        int cells = 0;
+        plot.OnBeforeRenderPolygon = [&](TObject*, QPainter&, bool&, int, int, const TPoints&, TColor&) { ++cells; };
+        plot.RenderImage();
+        EXPECT_EQ(cells, 0);
+    }
+    TPlot3D empty;
+    empty.UpdateParams();
+    EXPECT_EQ(empty.MaxZ(), 1);
+    empty.RenderImage();
+}
+
+void Move(TPlot3D& Plot, QPoint At, Qt::MouseButtons Buttons) {
+    QMouseEvent move(QEvent::MouseMove, At, Plot.mapToGlobal(At), Qt::NoButton, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(&Plot, &move);
+}
+
+TEST(Plot3D, DragsRotateAndZoom) {
+    const struct {
+        TMouseActMode Mode;
+        Qt::MouseButton Button;
+        int FromY, ToY;
+        double AngleX, Magnification;
+    } cases[] = {{maRotate, Qt::LeftButton, 200, 150, 60 + 90, 1},
+                 {maRotXOnly, Qt::LeftButton, 200, 150, 330, 1},
+                 {maZoom, Qt::LeftButton, 200, 0, 60, 1 + 9.99 * 0.25},
+                 {maRotAndZoom, Qt::RightButton, 200, 0, 60, 1 + 9.99 * 0.25},
+                 {maNone, Qt::LeftButton, 200, 0, 60, 1}};
+    for (const auto& c : cases) {
+        TPlot3D plot;
+        Square(plot, 200);
+        plot.SetMouseAction(c.Mode);
+        int actions = 0;
+        plot.OnMouseAction = [&](TObject*, int&, int&, double&, double&, double&, Qt::KeyboardModifiers) { ++actions; };
+        Move(plot, QPoint(100, c.FromY), Qt::NoButton);
+        Move(plot, QPoint(100, c.ToY), c.Button);
+        EXPECT_NEAR(plot.ViewAngleX(), c.AngleX, 1e-9) << c.Mode;
+        EXPECT_NEAR(plot.Magnification(), c.Magnification, 1e-9) << c.Mode;
+        EXPECT_EQ(actions, c.Mode == maNone ? 0 : 1) << c.Mode;
+    }
+}
+
+TEST(Plot3D, ThePointerFindsTheCellUnderIt) {
+    // Flat data: a Z range of no width draws the surface at the middle of the box.
+    TPlot3D plot;
+    Square(plot, 300);
+    Fill(plot, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    plot.UpdateParams();
+    plot.RenderImage();
+    std::vector<std::tuple<bool, int, int>> found;
+    plot.OnMouseMoveOverPlot = [&](TObject*, bool Over, Qt::KeyboardModifiers, int I, int J) {
+        found.emplace_back(Over, I, J);
+    };
+    // The centre of cell (2, 1) and a corner of the window.
+    const QPoint centre((plot.ProjMapX(2, 1) + plot.ProjMapX(3, 2)) / 2, (plot.ProjMapY(2, 1) + plot.ProjMapY(3, 2)) / 2);
+    Move(plot, centre, Qt::NoButton);
+    Move(plot, QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(found, (std::vector<std::tuple<bool, int, int>>{{true, 2, 1}, {false, 0, 0}}));
+}
+
+TEST(Plot3D, StreamBlocksRoundTripAndOtherClassesAreRefused) {
+    TPlot3D plot;
+    plot.SetName("Surface");
+    plot.SetViewAngles(30, 200);
+    plot.SetBoundBox(bbFrame);
+    plot.SetColorBakGnd(clSilver);
+    plot.SetMagnification(2.5);
+    plot.YAxis().SetTitle("Frequency");
+    plot.ZAxis().SetTickCount(6);
+    plot.ColorPalette().SetPaletteSteps(40);
+    TMemoryStream saved;
+    plot.SaveToStream(saved);
+    EXPECT_EQ(plot.Name(), "Surface");
+
+    // The class name as an ANSI string, then the component stream.
+    saved.SetPosition(0);
+    std::string cls;
+    ReadAnsiString(saved, cls);
+    EXPECT_EQ(cls, "TPlot3D");
+    char signature[4];
+    saved.ReadBuffer(signature, 4);
+    EXPECT_EQ(std::string(signature, 4), "TPF0");
+
+    TPlot3D fresh;
+    fresh.SetName("Other");
+    saved.SetPosition(0);
+    fresh.LoadFromStream(saved);
+    EXPECT_EQ(fresh.Name(), "Other");
+    EXPECT_EQ(fresh.ViewAngleZ(), 200);
+    EXPECT_EQ(fresh.BoundBox(), bbFrame);
+    EXPECT_EQ(fresh.YAxis().Title(), "Frequency");
+    EXPECT_EQ(fresh.ColorPalette().PaletteSteps(), 40);
+    TMemoryStream again;
+    fresh.SaveToStream(again);
+    EXPECT_EQ(again.Bytes(), saved.Bytes());
+
+    TMemoryStream foreign;
+    WriteAnsiString(foreign, "TChart");
+    foreign.WriteBuffer(saved.Bytes().data() + 11, static_cast<int64_t>(saved.Bytes().size()) - 11);
+    foreign.SetPosition(0);
+    try {
+        fresh.LoadFromStream(foreign);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Data format type missmatch: TChart <> TPlot3D");
+    }
+    // A block cut short leaves the plot as it was.
+    TPlot3D kept;
+    kept.SetViewAngleX(10);
+    TMemoryStream cut(std::vector<uint8_t>(saved.Bytes().begin(), saved.Bytes().end() - 20));
+    EXPECT_THROW(kept.LoadFromStream(cut), EReadError);
+    EXPECT_EQ(kept.ViewAngleX(), 10);
+}
+
+TEST(Plot3D, PicturesTakeTheirNames) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    TPlot3D plot;
+    plot.resize(480, 360);
+    std::vector<std::vector<double>> hill(24, std::vector<double>(20));
+    for (int i = 0; i < 24; ++i)
+        for (int j = 0; j < 20; ++j) hill[i][j] = 40 * std::exp(-((i - 12) * (i - 12) + (j - 8) * (j - 8)) / 30.0);
+    Fill(plot, hill);
+    plot.XAxis().SetRangeMin(0);
+    plot.XAxis().SetRangeMax(2.4);
+    plot.YAxis().SetRangeMin(0);
+    plot.YAxis().SetRangeMax(4000);
+    plot.UpdateParams();
+    SavePicture(plot.RenderImage(), "plot3d_surface");
+    EXPECT_EQ(plot.CopyToBMP(base + "/surface.view.png"), base + "/surface.bmp");
+    QImage bmp(QString::fromStdString(base + "/surface.bmp"));
+    EXPECT_EQ(bmp.size(), QSize(480, 360));
+    EXPECT_EQ(plot.CopyToWMF(base + "/surface.wmf"), base + "/surface.svg");
+    QFile svg(QString::fromStdString(base + "/surface.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains("<svg"));
+}
+
+}  // namespace test_plot3d
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/progress/progress_dialog.h"
+#include "dsp/progress/progress_panel.h"
+#include "signalio/reader/signal_read_list.h"
+#include "signalio/writer/signal_write.h"
+#include "tests/support/temp_dir.h"
+#include "visual/displays/spectrogram_processing.h"
+#include "visual/slots/slot_list.h"
+
+namespace {
+namespace test_spectrogram_processing {
+
+// A progress panel that records what it was told.
+struct TRecordingPanel : TProgressPanel {
+    void SetProgressRange(double Min, double Max) override { Range = {Min, Max}; }
+    void SetProgressSpan(double Value) override { Span = Value; }
+    void SetProgressText(const std::string& Text) override { Texts.push_back(Text); }
+    void SetProgressVisible(bool Value) override { Visible = Value; }
+    void SetBusyCursor(bool Value) override { Busy = Value; }
+    std::pair<double, double> Range{-1, -1};
+    double Span = -1;
+    std::vector<std::string> Texts;
+    bool Visible = false, Busy = false;
+};
+
+// A stereo file of 4096 frames at 8000 Hz: channel 0 silent, channel 1 a 1 kHz sine.
+struct TFixture {
+    TFixture() {
+        file = (dir.Path() / "tone.wav").string();
+        TVec left, right;
+        left.SetLength(4096);
+        right.SetLength(4096);
+        for (int i = 0; i < 4096; ++i) {
+            left.Values()[i] = 0;
+            right.Values()[i] = static_cast<TSample>(std::round(16000 * std::sin(2 * M_PI * 1000 * i / 8000.0)));
+        }
+        SaveSignalFile({&left, &right}, file, prSmallInt, 8000);
+        slotList.SetCount(2);
+        TSlotItem& slot = *slotList.Items(1);
+        slot.SetFileName(file);
+        slot.SetChannel(1);
+        slot.SetSamplesToAnalyze(256);
+        slot.SetSamplesToAnalyzePerFrame(256);
+        slot.SetSelectionStart(0);
+        slot.SetSelectionStop(4096);
+        slot.SetOverlappingPercent(0);
+        slot.SetBandwidthL(0);
+        slot.SetBandwidthH(4000);
+        worker.SetProgressPanel(&panel);
+        worker.OnFinishExecute = [this](TObject*) { ++finished; };
+        worker.UpdateConnections(&slotList);
+    }
+    // Runs the slot and waits for the finish step.
+    void Run(int Slot) {
+        worker.Execute(Slot);
+        QElapsedTimer clock;
+        clock.start();
+        while (finished == 0 && clock.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(finished, 1);
+    }
+    TTempDir dir;
+    std::string file;
+    TSlotList slotList;
+    TRecordingPanel panel;
+    TSpectrogramProcessing worker;
+    int finished = 0;
+};
+
+TEST(SpectrogramProcessing, OneSpectrumPerFrameOfTheSlotsChannel) {
+    TFixture f;
+    EXPECT_EQ(f.worker.SpectrogramList().Count(), 2);
+    EXPECT_EQ(f.worker.SpectrumAnalyzerList().Count(), 2);
+    f.Run(1);
+    const TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
+    ASSERT_EQ(spectrogram.Count(), 16);
+    EXPECT_DOUBLE_EQ(spectrogram.SpectralSamplingFrequency(), 8000.0 / 256);
+    // Every frame shows the tone's line at 1 kHz (bin 32 of 128 at 31.25 Hz).
+    for (int k = 0; k < spectrogram.Count(); ++k) {
+        const TVec& amplt = spectrogram.Spectrum(k)->Amplt();
+        int peak = 0;
+        for (int i = 1; i < amplt.Length(); ++i)
+            if (amplt.Values()[i] > amplt.Values()[peak]) peak = i;
+        EXPECT_EQ(peak, 32) << k;
+    }
+    EXPECT_EQ(f.worker.SpectrogramList().Items(0)->Count(), 0);
+    EXPECT_EQ(f.panel.Range, std::make_pair(0.0, 100.0));
+    ASSERT_FALSE(f.panel.Texts.empty());
+    EXPECT_EQ(f.panel.Texts.front(), "Spectrogram 0%");
+    EXPECT_FALSE(f.panel.Visible);
+    EXPECT_FALSE(f.panel.Busy);
+    EXPECT_TRUE(f.worker.SpectrumAnalyzerList().Items(1)->SuspendNotifyUpdate());
+    EXPECT_FALSE(f.worker.Running());
+}
+
+TEST(SpectrogramProcessing, ShortSelectionsTracesAndResets) {
+    // A selection shorter than one frame, read in whole frames only: the first step finds
+    // the end.
+    {
+        TFixture f;
+        f.slotList.Items(1)->SetSelectionStop(100);
+        f.worker.SignalReadList().Items(1)->SetLastFrameCheck(lfcLastFullBlock);
+        f.Run(1);
+        EXPECT_EQ(f.worker.SpectrogramList().Items(1)->Count(), 0);
+    }
+    // Traces only: the stored spectra stay as they were.
+    {
+        TFixture f;
+        f.Run(1);
+        TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
+        TVec first;
+        first.Assign(spectrogram.Spectrum(0)->Amplt());
+        spectrogram.SetTraceOnly(true);
+        f.finished = 0;
+        f.Run(1);
+        EXPECT_EQ(spectrogram.Count(), 16);
+        EXPECT_TRUE(spectrogram.Spectrum(0)->Amplt().IsEqual(first));
+        f.worker.Reset(5);
+        EXPECT_EQ(spectrogram.Count(), 16);
+        f.worker.Reset(1);
+        EXPECT_EQ(spectrogram.Count(), 0);
+    }
+    // A slot without its file starts nothing and leaves the panel as it found it.
+    {
+        TFixture f;
+        EXPECT_ANY_THROW(f.worker.Execute(7));
+        EXPECT_FALSE(f.panel.Visible);
+        EXPECT_FALSE(f.panel.Busy);
+        EXPECT_FALSE(f.worker.Running());
+    }
+}
+
+}  // namespace test_spectrogram_processing
+}  // namespace

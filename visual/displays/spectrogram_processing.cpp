@@ -1,0 +1,163 @@
+#include "visual/displays/spectrogram_processing.h"
+
+#include <cmath>
+#include <limits>
+
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/processing_lists/processing_lists.h"
+#include "dsp/progress/progress_dialog.h"
+#include "dsp/progress/progress_panel.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
+#include "platform/float_format.h"
+#include "signalio/reader/signal_read_list.h"
+#include "visual/slots/slot_list.h"
+
+TSpectrogramProcessing::TSpectrogramProcessing() : FOwner(std::make_unique<TComponent>(nullptr)) {
+    FReaders = new TSignalReadList(FOwner.get());
+    FDemuxes = new TSignalDemuxList(FOwner.get());
+    FDemuxes->SetInputs(FReaders);
+    FDemuxes->SetContinuous(false);
+    FAnalyzers = new TSpectrumAnalyzerList(FOwner.get());
+    FAnalyzers->SetInputs(FDemuxes);
+    FSpectrograms = new TSpectrogramList(FOwner.get());
+    FSpectrograms->SetInputs(FAnalyzers);
+    FThread = new TRixProgressDialog(FOwner.get());
+    FThread->SetInternalLoop(true);
+    FThread->SetInfiniteLoop(true);
+    FThread->SetShowDialog(false);
+    FThread->SetFreeOnTerminate(false);
+    FThread->SetThreadBypass(false);
+    FThread->SetThreadName("Spectrogram");
+    FThread->SetOnProgressUpdate([this](TObject*, TRixProgressEvent Event) {
+        switch (Event) {
+            case peInit:
+                Initialize();
+                break;
+            case peCycle:
+                Cycle();
+                break;
+            case peCleanUp:
+                CleanUp();
+                break;
+        }
+    });
+    FThread->SetOnCompute([this](TObject*) { Step(); });
+}
+
+TSpectrogramProcessing::~TSpectrogramProcessing() {
+    OnFinishExecute = nullptr;
+    if (Running()) FThread->Stop();
+}
+
+bool TSpectrogramProcessing::Running() const { return FThread->LoopThread() != nullptr; }
+
+void TSpectrogramProcessing::UpdateConnections(TSlotList* Slots) {
+    if (Running()) FThread->Stop();
+    FSlots = Slots;
+    FReaders->SetCount(Slots ? Slots->Count() : 0);
+    FSpectrograms->MatchInputs();
+}
+
+void TSpectrogramProcessing::Execute(int SlotIndex) {
+    // The running chain belongs to its slot until the run ends.
+    if (Running()) return;
+    FSlotIndex = SlotIndex;
+    FThread->Start();
+}
+
+void TSpectrogramProcessing::Cancel() { FThread->SetCancel(true); }
+
+void TSpectrogramProcessing::Reset(int SlotIndex) {
+    if (SlotIndex < 0 || SlotIndex >= FSpectrograms->Count()) return;
+    if (Running() && SlotIndex == FSlotIndex) FThread->Stop();
+    FSpectrograms->Items(SlotIndex)->Reset();
+}
+
+void TSpectrogramProcessing::Initialize() {
+    if (FSlots == nullptr || FSlotIndex < 0 || FSlotIndex >= FSlots->Count() || FSlotIndex >= FReaders->Count())
+        throw EKorvaneException("Spectrogram: no slot " + std::to_string(FSlotIndex));
+    if (FProgressPanel) {
+        FProgressPanel->SetProgressRange(0, 100);
+        FProgressPanel->SetProgressSpan(0);
+        FProgressPanel->SetProgressText("Spectrogram 0%");
+        FProgressPanel->SetProgressVisible(true);
+        FProgressPanel->SetBusyCursor(true);
+    }
+    try {
+        Prepare();
+    } catch (...) {
+        // No run starts: the panel goes back to rest.
+        if (FProgressPanel) {
+            FProgressPanel->SetProgressVisible(false);
+            FProgressPanel->SetBusyCursor(false);
+        }
+        throw;
+    }
+}
+
+void TSpectrogramProcessing::Prepare() {
+    FThread->SetUpdateInterval(50);
+    TSlotItem& slot = *FSlots->Items(FSlotIndex);
+    TSignalRead& reader = *FReaders->Items(FSlotIndex);
+    slot.AssignParamsTo(reader);
+    // One frame holds every channel of the file.
+    const int64_t length = int64_t(slot.SamplesToAnalyzePerFrame()) * reader.GetChannelCount();
+    if (length < 0 || length > std::numeric_limits<int32_t>::max())
+        throw EKorvaneException("Frame length out of range: " + std::to_string(length));
+    reader.SetLength(static_cast<int>(length));
+    reader.SetRecordPosition(reader.SelectionStart());
+    TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
+    if (!spectrogram.TraceOnly()) {
+        spectrogram.Reset();
+        spectrogram.SetNarrowBandL(slot.BandwidthL());
+        spectrogram.SetNarrowBandH(slot.BandwidthH());
+        spectrogram.SetMaxSpectrumCount(
+            static_cast<int>(std::min<int64_t>(reader.MaxFrames(), std::numeric_limits<int32_t>::max())));
+    }
+    FDemuxes->Items(FSlotIndex)->SetChannel(slot.Channel());
+    TSpectrumAnalyzer& analyzer = *FAnalyzers->Items(FSlotIndex);
+    analyzer.Stats().SetAveraging(avNone);
+    analyzer.SetRotation(0);
+    analyzer.SetLogarithmic(false);
+    analyzer.SetLogType(ltAbsolute);
+    analyzer.ResetAveraging();
+    // No chart redraws from the worker.
+    analyzer.SetSuspendNotifyUpdate(true);
+}
+
+void TSpectrogramProcessing::Cycle() {
+    const TSignalRead& reader = *FReaders->Items(FSlotIndex);
+    const double share = reader.MaxFrames() > 0 ? double(reader.FrameNumber()) / double(reader.MaxFrames()) * 100 : 0;
+    if (FProgressPanel) {
+        FProgressPanel->SetProgressSpan(share);
+        FProgressPanel->SetProgressText("Spectrogram " + FormatFloat("0%", share));
+    }
+}
+
+void TSpectrogramProcessing::CleanUp() {
+    TSignalRead& reader = *FReaders->Items(FSlotIndex);
+    reader.CloseFile();
+    if (FProgressPanel) {
+        FProgressPanel->SetProgressVisible(false);
+        FProgressPanel->SetBusyCursor(false);
+    }
+    TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
+    if (spectrogram.TraceOnly()) {
+        spectrogram.Trace().SetSpectralSamplingFrequency(reader.FramesPerSecond());
+        spectrogram.Trace().EndTrace();
+    } else {
+        spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond());
+    }
+    if (OnFinishExecute) OnFinishExecute(FThread);
+}
+
+void TSpectrogramProcessing::Step() {
+    TSignalRead& reader = *FReaders->Items(FSlotIndex);
+    if (reader.IsEndOfFile()) {
+        FThread->SetCancel(true);
+        return;
+    }
+    FSpectrograms->Items(FSlotIndex)->Pull();
+    reader.NextFrame();
+}

@@ -1,0 +1,71 @@
+// The spectrogram of one slot computed from its file, frame by frame, on a worker thread:
+// a chain of per-slot lists (reader, demultiplexer, spectrum analyser, spectrogram) and a
+// progress worker that pulls one frame per step and shows the share of frames done on the
+// owner's progress panel.
+//
+// The owner connects it to the slots, lets the user edit the slot's analyser (window and
+// side-lobe attenuation) and starts it; OnFinishExecute fires on the GUI thread when the
+// file's end or a cancel ended the run, and the owner then draws SpectrogramList.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/component.h"
+
+class TProgressPanel;
+class TRixProgressDialog;
+class TSignalDemuxList;
+class TSignalReadList;
+class TSlotList;
+class TSpectrogramList;
+class TSpectrumAnalyzerList;
+
+class TSpectrogramProcessing {
+public:
+    TSpectrogramProcessing();
+    // Cancels a run and waits for it first.
+    ~TSpectrogramProcessing();
+
+    TSignalReadList& SignalReadList() const { return *FReaders; }
+    TSignalDemuxList& SignalDemuxList() const { return *FDemuxes; }
+    TSpectrumAnalyzerList& SpectrumAnalyzerList() const { return *FAnalyzers; }
+    TSpectrogramList& SpectrogramList() const { return *FSpectrograms; }
+    TRixProgressDialog& ComputeSpectrogramThread() const { return *FThread; }
+
+    // Not owned; may be null.
+    TProgressPanel* ProgressPanel() const { return FProgressPanel; }
+    void SetProgressPanel(TProgressPanel* Value) { FProgressPanel = Value; }
+    std::function<void(TObject* Sender)> OnFinishExecute;
+
+    // One component per slot along the whole chain. A run in progress is cancelled and
+    // waited for first: its components may go.
+    void UpdateConnections(TSlotList* Slots);
+    // Starts the worker on the slot. While a run is in progress nothing happens: the
+    // running slot keeps its worker.
+    void Execute(int SlotIndex);
+    // The run ends at its next step.
+    void Cancel();
+    // Empties the slot's spectrogram (nothing for an index outside the list); a run on
+    // that slot is cancelled and waited for first.
+    void Reset(int SlotIndex);
+    bool Running() const;
+    int SlotIndex() const { return FSlotIndex; }
+
+private:
+    void Initialize();
+    void Prepare();
+    void Cycle();
+    void CleanUp();
+    void Step();
+
+    std::unique_ptr<TComponent> FOwner;  // owns the lists and the worker
+    TSignalReadList* FReaders;
+    TSignalDemuxList* FDemuxes;
+    TSpectrumAnalyzerList* FAnalyzers;
+    TSpectrogramList* FSpectrograms;
+    TRixProgressDialog* FThread;
+    TProgressPanel* FProgressPanel = nullptr;
+    TSlotList* FSlots = nullptr;
+    int FSlotIndex = 0;
+};
