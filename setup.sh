@@ -7,8 +7,8 @@
 #                     under AddressSanitizer and UndefinedBehaviorSanitizer
 #                     (build-asan/); the fuzz targets over their corpus and a fixed
 #                     number of mutations included, and every benchmark program run
-#                     once briefly (ctest label bench_smoke); then the threaded tests
-#                     under ThreadSanitizer
+#                     once briefly in the single precision (ctest label bench_smoke);
+#                     then the threaded tests under ThreadSanitizer
 #   ./setup.sh build  install and build only
 #   ./setup.sh clang  install clang, build the double precision with it, run its tests
 #   ./setup.sh fuzz   install clang, build the libFuzzer programs and run each target
@@ -83,9 +83,9 @@ build_quietly() {  # <build dir> <target> [cmake options...]
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
   test)
-    # Each precision is built once: the single precision at the release flags (the
-    # benchmarks only checked to build, at -O1: see bench/CMakeLists.txt), the double
-    # precision in the sanitizer pass below, with its benchmarks.
+    # Each precision is built once: the single precision at the release flags with the
+    # benchmarks (only checked to build, at -O1, and run briefly: see bench/CMakeLists.txt),
+    # the double precision in the sanitizer pass below.
     install_packages
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
     ;;
@@ -112,10 +112,11 @@ case "$job" in
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=ON -DWAVEMIRE_PRECISIONS=d
+      -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
     # A sanitizer report ends the program with an error: AddressSanitizer's always,
     # UndefinedBehaviorSanitizer's by -fno-sanitize-recover and halt_on_error. The benchmark
-    # programs' brief runs (label bench_smoke) are among these tests.
+    # programs stay out of this pass: built and run under the sanitizers they cost a sixth
+    # of the job's time budget, and their brief runs in build-test/ already fail the job.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
