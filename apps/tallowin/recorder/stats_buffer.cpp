@@ -28,8 +28,13 @@ void TStatsBuffer::Reset() {
 
 TSample TStatsBuffer::NewestValue() const {
     // Just after a wrap the newest value is the last of the data, not the one before 0.
-    const int i = FCounter > 0 ? FCounter - 1 : Length() - 1;
+    const int i = FCounter > 0 ? std::min(FCounter, Length()) - 1 : Length() - 1;
     return Values(i);
+}
+
+void TStatsBuffer::KeepCounterInside() {
+    // The owner may shorten the buffer between two frames: the cycle starts again.
+    if (FCounter >= Length()) FCounter = 0;
 }
 
 bool TStatsBuffer::StoreValue(TSample Value) {
@@ -113,6 +118,7 @@ TPipeState TSignalStatsBuffer::UpdateAndReport() {
 TPipeState TSignalStatsBuffer::ComputeStage() {
     if (StrideLength() == 0) RaiseKorvaneError("TSignalStatsBuffer.StrideLength = 0!");
     if (Length() <= 0) RaiseKorvaneError("TSignalStatsBuffer.Length = 0!");
+    KeepCounterInside();
     TSignal* in = Input();
     if (!in) return pipeStream;
     SetSamplingFrequency(in->SamplingFrequency() / StrideLength());

@@ -47,6 +47,8 @@ class TStatsBuffer : public TSignal {
     void Reset() override;
 
 protected:
+    // Counter := 0 when it lies beyond Length (the buffer was shortened).
+    void KeepCounterInside();
     // Stores Value at Counter and moves on; true when the cycle has just completed.
     bool StoreValue(TSample Value);
     void SkipValue();

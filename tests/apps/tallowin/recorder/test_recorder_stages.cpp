@@ -63,6 +63,12 @@ TEST(SignalStatsBuffer, CycleReportsOnceItIsFullAndTellsItsHandler) {
     }
     EXPECT_EQ(buf.CurrentCount(), 0);
     for (int k = 0; k < 20; ++k) EXPECT_FLOAT_EQ(buf.Values(k), k + 1);
+    // Shortened in mid-cycle by its owner: the cycle starts again inside the new length.
+    for (int k = 0; k < 7; ++k) PullBlock(buf, src, {1, 1, 1, 1});
+    buf.SetLength(5);
+    EXPECT_EQ(PullBlock(buf, src, {2, 2, 2, 2}), pipeStream);
+    EXPECT_EQ(buf.CurrentCount(), 1);
+    EXPECT_FLOAT_EQ(buf.NewestValue(), 2);
 }
 
 TEST(SignalStatsBuffer, PeakTakesTheLargerSideAroundTheMean) {
