@@ -6,10 +6,13 @@
 #include <map>
 
 #include "apps/tallowin/recorder/browse_buffer.h"
+#include "apps/tallowin/recorder/recorder_startup.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recorder/stats_buffer.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
+#include "platform/class_registry.h"
+#include "platform/streams.h"
 #include "tests/apps/tallowin/recorder/recorder_stage_support.h"
 #include "tests/support/oracle_table.h"
 
@@ -296,6 +299,30 @@ TEST(SignalBrowseBuffer, LevelTwoPairsMatchNumpy) {
         // The pair store grows geometrically: never more than half again what it holds (or 20).
         EXPECT_LE(b.Level2Capacity(), std::max(22, b.Level2ValueCount() * 3 / 2 + 2)) << trace;
     }
+}
+
+TEST(RecorderStageLists, RegisteredComponentsStreamTheirSettings) {
+    RecorderStartup();
+    for (const char* name : {"TRecorderAppState", "TSignalStatsBuffer", "TSignalBrowseBuffer", "TSignalSaturationWarning",
+                             "TSignalStatsBufferList", "TSignalBrowseBufferList", "TSignalSaturationWarningList"})
+        EXPECT_NE(GetRegisteredClass(name), nullptr) << name;
+    TSignalStatsBuffer source(nullptr), target(nullptr);
+    source.SetStatistics(ssCrest);
+    source.SetStrideLength(2048);
+    TSignalSaturationWarning warning(nullptr), warningCopy(nullptr);
+    warning.SetPrecisionBits(24);
+    warning.SetShortTermWindow(2.5f);
+    TMemoryStream s;
+    source.SaveToStream(s);
+    warning.SaveToStream(s);
+    s.SetPosition(0);
+    target.LoadFromStream(s);
+    warningCopy.LoadFromStream(s);
+    EXPECT_EQ(target.Statistics(), ssCrest);
+    EXPECT_EQ(target.StrideLength(), 2048);
+    EXPECT_EQ(warningCopy.PrecisionBits(), 24);
+    EXPECT_FLOAT_EQ(warningCopy.UpperLimit(), 0.99f * 8388608.0f);
+    EXPECT_FLOAT_EQ(warningCopy.ShortTermWindow(), 2.5f);
 }
 
 TEST(RecorderStageLists, CreateTheirItemsAndRefuseAssignment) {
