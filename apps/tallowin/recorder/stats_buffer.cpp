@@ -82,6 +82,7 @@ TSignalStatsBuffer::~TSignalStatsBuffer() {
 }
 
 void TSignalStatsBuffer::SetStatistics(TSignalStatistics Value) {
+    if (Value == FStatistics) return;
     Reset();
     FStatistics = Value;
 }

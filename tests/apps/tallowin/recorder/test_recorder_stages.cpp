@@ -72,6 +72,12 @@ TEST(SignalStatsBuffer, CycleReportsOnceItIsFullAndTellsItsHandler) {
     EXPECT_EQ(PullBlock(buf, src, {2, 2, 2, 2}), pipeStream);
     EXPECT_EQ(buf.CurrentCount(), 1);
     EXPECT_FLOAT_EQ(buf.NewestValue(), 2);
+    // Another statistic starts a new cycle; setting the same one keeps it.
+    buf.SetStatistics(ssRMS);
+    EXPECT_EQ(buf.CurrentCount(), 1);
+    buf.SetStatistics(ssMax);
+    EXPECT_EQ(buf.CurrentCount(), 0);
+    EXPECT_FALSE(buf.HasValues());
 }
 
 TEST(SignalStatsBuffer, PeakTakesTheLargerSideAroundTheMean) {
