@@ -23,30 +23,15 @@ File format (one case a line):
 
 import os
 import struct
+import sys
 
-VA = dict(vaNull=0, vaInt8=2, vaInt16=3, vaInt32=4, vaIdent=7, vaFalse=8, vaTrue=9, vaBinary=10,
-          vaUTF8String=20, vaDouble=21)
+# The component stream's pieces, built from its layout by the component tables' script.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dsp", "components"))
+from component_stream_reference import binary, integer, prop, ss, tag, template_stream, utf8  # noqa: E402
 
 # The folders the test gives the state before saving (the real ones depend on the home).
 TEMPORARY_DIR = "/scratch/Work/"
 STORAGE_DIR = "/scratch/Documents/"
-
-
-def ss(text):
-    data = text.encode("ascii")
-    return struct.pack("<B", len(data)) + data
-
-
-def tag(name):
-    return struct.pack("<B", VA[name])
-
-
-def integer(v):
-    if -128 <= v <= 127:
-        return tag("vaInt8") + struct.pack("<b", v)
-    if -32768 <= v <= 32767:
-        return tag("vaInt16") + struct.pack("<h", v)
-    return tag("vaInt32") + struct.pack("<i", v)
 
 
 def boolean(v):
@@ -66,20 +51,8 @@ def ident(name):
     return tag("vaIdent") + ss(name)
 
 
-def utf8(text):
-    data = text.encode("utf-8")
-    return tag("vaUTF8String") + struct.pack("<i", len(data)) + data
-
-
-def template_stream(class_name, props):
-    name = class_name.encode("cp1252")
-    body = b"TPF0" + ss(class_name) + ss("") + b"".join(ss(n) + v for n, v in props)
-    body += ss("RixDataValues") + tag("vaBinary") + struct.pack("<i", 0) + b"\x00" + b"\x00"
-    return struct.pack("<i", len(name)) + name + body
-
-
 def default_state_props():
-    return [
+    props = [
         ("StoreRawSignal", boolean(True)),
         ("StoreEnvelope", boolean(True)),
         ("StoreEnergy", boolean(True)),
@@ -116,6 +89,7 @@ def default_state_props():
         ("RecordingTimerStop", double(14.0 / 24)),
         ("FirstTime", boolean(True)),
     ]
+    return [prop(name, value) for name, value in props] + [prop("RixDataValues", binary(b""))]
 
 
 def section_file(sections):
