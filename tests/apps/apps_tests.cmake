@@ -42,6 +42,8 @@ endforeach()
 foreach(folder IN ITEMS recorder sections)
   file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
   if(tallowin_${folder}_tests)
-    wavemire_dual_test(test_apps_tallowin_${folder} QT LABEL apps SOURCES ${tallowin_${folder}_tests} LINK apps_@)
+    # One main for both programs (the application object first).
+    wavemire_dual_test(test_apps_tallowin_${folder} QT LABEL apps
+      SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
   endif()
 endforeach()
