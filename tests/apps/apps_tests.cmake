@@ -36,3 +36,14 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   # The sound server's tests start one of their own and play into it through libpulse.
   target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::PULSE_SIMPLE)
 endforeach()
+
+# The recorder's state, statistics, overview and clipping stages with the overview chart,
+# and its time sections with their files and window.
+foreach(folder IN ITEMS recorder sections)
+  file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
+  if(tallowin_${folder}_tests)
+    # One main for both programs (the application object first).
+    wavemire_dual_test(test_apps_tallowin_${folder} QT LABEL apps
+      SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
+  endif()
+endforeach()

@@ -160,6 +160,21 @@ def c_strings(block):
     return out
 
 
+# Section files of the recorder: a count, then per section two doubles, a name length and
+# the name in code page 1252.
+def section_file(sections, count=None):
+    out = struct.pack("<i", len(sections) if count is None else count)
+    for start, stop, name in sections:
+        out += struct.pack("<ddi", start, stop, len(name)) + name
+    return out
+
+
+write("section_file", "two", section_file([(1000.0, 2000.0, b"/d/Signal_0.wav"), (3600123.4, 3605123.4, b"/d/Caf\xe9_1.wav")]))
+write("section_file", "empty", section_file([]))
+write("section_file", "count_beyond_bytes", section_file([(0.0, 1.0, b"a")], count=2))
+write("section_file", "unassigned_bytes", section_file([(0.0, 1.0, bytes([0x81, 0x8d, 0x8f, 0x90, 0x9d]))]))
+
+
 with open(os.path.join(os.path.abspath(root), "tests", "fuzz", "fuzz_expression.cpp")) as f:
     source = f.read()
 block = re.search(r"std::vector<std::string> seeds = \{(.*?)\n    \};", source, re.S).group(1)

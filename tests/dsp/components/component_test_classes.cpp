@@ -7,6 +7,7 @@
 #include "dsp/components/components_startup.h"
 #include "numeric/core/utils.h"
 #include "platform/class_registry.h"
+#include "tests/support/golden_bytes.h"
 #include "tests/support/test_data.h"
 
 const TClassInfo& TTestStats::StaticClassInfo() {
@@ -117,19 +118,7 @@ void RegisterTestClasses() {
 }
 
 std::vector<uint8_t> GoldenBytes(const std::string& Name) {
-    std::ifstream file(TestDataPath("dsp/components/component_stream_golden.txt"));
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream words(line);
-        std::string kind, name, hex;
-        words >> kind >> name >> hex;
-        if (kind != "bytes" || name != Name) continue;
-        std::vector<uint8_t> bytes;
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-        return bytes;
-    }
-    throw std::runtime_error("no golden case " + Name);
+    return GoldenBytesOf("dsp/components/component_stream_golden.txt", Name);
 }
 
 std::vector<uint8_t> BytesOf(const TMemoryStream& Stream) { return Stream.Bytes(); }

@@ -1,0 +1,6 @@
+// Start-up of the recorder's own components: registers the state and the statistics,
+// overview and clipping stages with their lists for streaming by class name (after the
+// pipeline's classes). Called by the program (and the tests); idempotent.
+#pragma once
+
+void RecorderStartup();
