@@ -4,13 +4,21 @@
 
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/processing_lists/processing_startup.h"
+#include "dsp/reports/reports_startup.h"
 #include "visual/editors/signal_dialogs.h"
+#include "visual/editors/spectrum_ana_form.h"
+
+void RegisterEditorForms() {
+    RegisterEditorForm("TSpectrumAnaForm", [] { return new TSpectrumAnaForm; });
+}
 
 void EditorsStartup() {
     static std::once_flag once;
     std::call_once(once, [] {
         AnalysersStartup();
         ProcessingStartup();
+        ReportsStartup();
         RegisterSignalDialogs();
+        RegisterEditorForms();
     });
 }
