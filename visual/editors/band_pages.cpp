@@ -18,6 +18,7 @@
 #include "dsp/pipeline/signal.h"
 #include "dsp/reports/spectrum_report.h"
 #include "dsp/spectrum/bands.h"
+#include "numeric/math/number_text.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
@@ -46,7 +47,7 @@ TRixFloatEdit* NumberEdit(const char* Max, bool Integer) {
 // The number in Edit when it is a finite one.
 bool ReadEdge(const TRixFloatEdit& Edit, double& Value) {
     try {
-        Value = Edit.Position();
+        Value = StrToDouble(Edit.text().toStdString());
     } catch (const Exception&) {
         return false;
     }
