@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dsp/components/stream_templates.h"
 #include "platform/user_prompts.h"
@@ -300,15 +301,27 @@ QLabel* CaptionRow(QGridLayout* Grid, const QString& Caption, QWidget* Control, 
 
 QComboBox* TEditorFormSkeleton::AddList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
                                         std::function<int()> Get, std::function<void(int)> Set) {
+    std::vector<int> ordinals(static_cast<size_t>(Items.size()));
+    for (size_t i = 0; i < ordinals.size(); ++i) ordinals[i] = static_cast<int>(i);
+    return AddMappedList(Grid, Caption, Items, std::move(ordinals), false, std::move(Get), std::move(Set));
+}
+
+QComboBox* TEditorFormSkeleton::AddMappedList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
+                                              std::vector<int> Values, bool KeepUnknown, std::function<int()> Get,
+                                              std::function<void(int)> Set) {
     auto* box = new QComboBox;
     box->addItems(Items);
+    box->setCurrentIndex(-1);
     int row = 0;
     FCompanions.emplace_back(box, editor_form_skeleton::CaptionRow(Grid, Caption, box, row));
-    FFillers.push_back([box, Get = std::move(Get)] {
-        const int i = Get();
-        box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
+    FFillers.push_back([box, Values, KeepUnknown, Get = std::move(Get)] {
+        const auto at = std::find(Values.begin(), Values.end(), Get());
+        if (at != Values.end())
+            box->setCurrentIndex(static_cast<int>(at - Values.begin()));
+        else if (!KeepUnknown)
+            box->setCurrentIndex(-1);
     });
-    ConnectCombo(box, std::move(Set));
+    ConnectCombo(box, [Values, Set = std::move(Set)](int Index) { Set(Values[static_cast<size_t>(Index)]); });
     return box;
 }
 
@@ -354,6 +367,7 @@ TRixFloatEdit* TEditorFormSkeleton::AddNumber(QGridLayout* Grid, const QString& 
 }
 
 void TEditorFormSkeleton::EnableControl(QWidget* Control, bool Enabled) {
+    if (!Control) return;
     Control->setEnabled(Enabled);
     for (const auto& [control, label] : FCompanions)
         if (control == Control) label->setEnabled(Enabled);

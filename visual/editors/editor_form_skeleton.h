@@ -139,13 +139,18 @@ protected:
     // A list whose items stand for the ordinals 0, 1, ...; a value outside shows no item.
     QComboBox* AddList(QGridLayout* Grid, const QString& Caption, const QStringList& Items, std::function<int()> Get,
                        std::function<void(int)> Set);
+    // A list whose items stand for Values; a value that none stands for shows no item, or
+    // with KeepUnknown leaves the shown item as it is. Lists start without a selection.
+    QComboBox* AddMappedList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
+                             std::vector<int> Values, bool KeepUnknown, std::function<int()> Get,
+                             std::function<void(int Value)> Set);
     QCheckBox* AddCheck(QGridLayout* Grid, const QString& Caption, std::function<bool()> Get,
                         std::function<void(bool)> Set);
     // A number edit; a text that does not read as a number writes nothing.
     TRixFloatEdit* AddNumber(QGridLayout* Grid, const QString& Caption, const TNumberLimits& Limits,
                              std::function<double()> Get, std::function<void(double)> Set,
                              const QString& Unit = QString());
-    // Enables or disables Control with its caption and unit labels.
+    // Enables or disables Control (null: nothing) with its caption and unit labels.
     void EnableControl(QWidget* Control, bool Enabled);
 
 private:

@@ -5,11 +5,15 @@
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/processing_lists/processing_startup.h"
 #include "dsp/reports/reports_startup.h"
+#include "visual/editors/bispectrum_ana_form.h"
+#include "visual/editors/cross_spectrum_ana_form.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/spectrum_ana_form.h"
 
 void RegisterEditorForms() {
     RegisterEditorForm("TSpectrumAnaForm", [] { return new TSpectrumAnaForm; });
+    RegisterEditorForm("TCrossSpectrumAnaForm", [] { return new TCrossSpectrumAnaForm; });
+    RegisterEditorForm("TBiSpectrumAnaForm", [] { return new TBiSpectrumAnaForm; });
 }
 
 void EditorsStartup() {

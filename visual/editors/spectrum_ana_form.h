@@ -3,7 +3,8 @@
 // control writes one setting of the analyser as it changes; one table of dependencies
 // enables the controls that matter for the chosen method, window, averaging and peak
 // trace, at binding and after every change. The cross-spectrum and bispectrum editors are
-// built on it.
+// built on it: their kind leaves out the controls their analysers lack and maps their
+// shorter lists.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "visual/editors/editor_form_skeleton.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -87,12 +89,17 @@ protected:
     void ReportBandChange() override { ReportChange(); }
     void RefreshDisplay() override;
 
+    bool ComponentReportsFirst() const override { return FKind == bpBiSpectrum; }
+
     TSpectrumAnalyzer* SG = nullptr;
     std::unique_ptr<TSpectrumAnalyzer> Backup;
+    // The Basic page and its first group, where the derived editors add their controls.
+    QWidget* BasicPage = nullptr;
+    QGridLayout* BasicGroup = nullptr;
 
 private:
     void Build(TBandPagesKind Kind);
-    void ShowLogarithmic(bool On);
 
     std::unique_ptr<TBandPages> FBandPages;
+    TBandPagesKind FKind = bpSpectrum;
 };
