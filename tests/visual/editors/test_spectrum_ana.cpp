@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QAction>
 
+#include "../controls/picture_support.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
@@ -127,6 +128,15 @@ TEST_F(SpectrumEditorTest, TheFirstVisiblePageOpens) {
     for (int i = 0; i < f.Pages()->count(); ++i) captions << f.Pages()->tabText(i);
     EXPECT_EQ(captions.join(","), "Basic,Averaging,Peaks,Bands,Measurement,Phase,Info,Report");
     EXPECT_EQ(f.windowTitle(), "Spectral analysis");
+    // Every page at the form's own size shows all its controls (saved for a person to look at).
+    f.adjustSize();
+    for (int i = 0; i < f.Pages()->count(); ++i) {
+        f.Pages()->setCurrentIndex(i);
+        const QImage picture = Picture(f, "spectrum_editor_" + f.Pages()->tabText(i));
+        QWidget* page = f.Pages()->widget(i);
+        EXPECT_GE(page->height(), page->minimumSizeHint().height()) << f.Pages()->tabText(i).toStdString();
+        EXPECT_FALSE(picture.isNull());
+    }
 }
 
 // The protocol over the real editor: Cancel after several changes (band templates too) and
