@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <cctype>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QTreeWidget>
 
 #include "dsp/pipeline/marks.h"
+#include "dsp/reports/spectrum_report.h"
+#include "platform/string_list.h"
 #include "spectrum_editor_fixture.h"
 #include "visual/controls/float_edit.h"
 #include "visual/editors/rix_grid_view.h"
@@ -198,6 +201,49 @@ TEST_F(BandPagesTest, TheMessageLineSaysWhyAMeasureMayMislead) {
             EXPECT_TRUE(f.BandPages().StatBox(c.Ticked[0])->text().contains(" = ")) << "a ticked box shows its value";
         f.accept();
     }
+}
+
+// The report's switches and formats are stored as clicked and typed, none reported; the copy
+// puts the report's lines on the clipboard joined by line breaks.
+TEST_F(BandPagesTest, ReportPageStoresItsSwitchesAndCopiesTheReport) {
+    TSpectrumAnaForm& f = Open(true);
+    TBandPages& p = f.BandPages();
+    const int reports = Reports;
+    Click(p.ReportBox("General info"));
+    Click(p.ReportBox("Bands RMS"));
+    p.FrequencyFormatEdit()->setText("0.0");
+    auto& report = dynamic_cast<TSpectrumReport&>(Analyzer->Report());
+    EXPECT_TRUE(report.ReportItems().GeneralInfo());
+    EXPECT_TRUE(report.ReportItems().BandsRMS());
+    EXPECT_FALSE(report.ReportItems().THD());
+    EXPECT_EQ(report.FrequencyFormat(), "0.0");
+    EXPECT_EQ(Reports, reports);
+
+    TStringList lines;
+    report.CreateReport(lines);
+    ASSERT_GT(lines.Count(), 1);
+    QTest::mouseClick(p.CopyButton(), Qt::LeftButton);
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    ASSERT_EQ(copied.size(), lines.Count());
+    // The date line may move on between the two reports; every other line is the same.
+    for (int i = 0; i < lines.Count(); ++i)
+        if (lines.Strings(i).find("Date") == std::string::npos)
+            EXPECT_EQ(copied[i].toStdString(), lines.Strings(i));
+}
+
+TEST_F(BandPagesTest, ADoubleClickChangesTheRmsPattern) {
+    Analyzer->Bands().Items(0).RMSValue = 1.23456;
+    TSpectrumAnaForm& f = Open();
+    TBandPages& p = f.BandPages();
+    EXPECT_EQ(p.Grid()->topLevelItem(0)->text(2), "1.235");
+    EXPECT_EQ(p.Grid()->topLevelItem(0)->text(1), "200<->300");
+    Prompts->Inputs = {std::string("0.0")};
+    emit p.Grid()->itemDoubleClicked(p.Grid()->topLevelItem(0), 0);
+    EXPECT_EQ(Prompts->InputTitles, (std::vector<std::string>{"Change RMS number format"}));
+    EXPECT_EQ(Prompts->InputPrompts, (std::vector<std::string>{"New float format:"}));
+    EXPECT_EQ(Prompts->InputDefaults, (std::vector<std::string>{"0.000"}));
+    EXPECT_EQ(f.FormatFloatRMS(), "0.0");
+    EXPECT_EQ(p.Grid()->topLevelItem(0)->text(2), "1.2");
 }
 
 }  // namespace
