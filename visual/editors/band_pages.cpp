@@ -111,6 +111,9 @@ TBandPages::TBandPages(TBandPagesKind Kind, TBandPagesContext& Context) : FKind(
 
 // The pages belong to the form's page area once placed; those never placed go here.
 TBandPages::~TBandPages() {
+    // The grid outlives these pages by a moment as its form goes: it calls nothing here.
+    FGrid->OnRixUpdateEdits = nullptr;
+    FGrid->OnRixLineDefinition = nullptr;
     for (QWidget* page : {FBandsPage.data(), FInfoPage.data(), FReportPage.data()})
         if (page && !page->parent()) delete page;
 }
@@ -389,7 +392,9 @@ void TBandPages::BuildReport() {
         const auto set = s.Set;
         // Report switches change no analysis: no change is reported.
         connect(box, &QCheckBox::clicked, this, [this, set](bool On) {
-            if (TSpectrumReport* r = Report()) (r->ReportItems().*set)(On);
+            ShowErrors([&] {
+                if (TSpectrumReport* r = Report()) (r->ReportItems().*set)(On);
+            });
         });
     }
     column->addWidget(sections);
@@ -406,7 +411,10 @@ void TBandPages::BuildReport() {
         fields->addWidget(new QLabel(caption), row, 0);
         fields->addWidget(edit, row++, 1);
         connect(edit, &QLineEdit::textChanged, this, [this, set](const QString& Text) {
-            if (TSpectrumReport* r = Report(); r && !FBinding) (r->*set)(Text.toStdString());
+            if (FBinding) return;
+            ShowErrors([&] {
+                if (TSpectrumReport* r = Report()) (r->*set)(Text.toStdString());
+            });
         });
     }
     column->addWidget(formats);

@@ -202,6 +202,7 @@ WAVEMIRE_SIGNAL_DIALOG_INFO(TCrossSpectrumAnalyzerDialog, [](TPropertyBuilder<TC
 WAVEMIRE_SIGNAL_DIALOG_INFO(TBiSpectrumAnalyzerDialog, [](auto&) {})
 WAVEMIRE_SIGNAL_DIALOG_INFO(TSignalGeneratorDialog, [](auto&) {})
 WAVEMIRE_SIGNAL_DIALOG_INFO(TSignalFilterDialog, [](auto&) {})
+#undef WAVEMIRE_SIGNAL_DIALOG_INFO
 
 TSpectrumAnalyzerDialog::TSpectrumAnalyzerDialog(TComponent* AOwner) : TTypedSignalDialog(AOwner) {}
 TCrossSpectrumAnalyzerDialog::TCrossSpectrumAnalyzerDialog(TComponent* AOwner) : TTypedSignalDialog(AOwner) {}
