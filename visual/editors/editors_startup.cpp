@@ -1,0 +1,28 @@
+#include "visual/editors/editors_startup.h"
+
+#include <mutex>
+
+#include "dsp/analysers/analysers_startup.h"
+#include "dsp/processing_lists/processing_startup.h"
+#include "dsp/reports/reports_startup.h"
+#include "visual/editors/bispectrum_ana_form.h"
+#include "visual/editors/cross_spectrum_ana_form.h"
+#include "visual/editors/signal_dialogs.h"
+#include "visual/editors/spectrum_ana_form.h"
+
+void RegisterEditorForms() {
+    RegisterEditorForm("TSpectrumAnaForm", [] { return new TSpectrumAnaForm; });
+    RegisterEditorForm("TCrossSpectrumAnaForm", [] { return new TCrossSpectrumAnaForm; });
+    RegisterEditorForm("TBiSpectrumAnaForm", [] { return new TBiSpectrumAnaForm; });
+}
+
+void EditorsStartup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AnalysersStartup();
+        ProcessingStartup();
+        ReportsStartup();
+        RegisterSignalDialogs();
+        RegisterEditorForms();
+    });
+}
