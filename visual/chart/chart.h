@@ -211,13 +211,13 @@ class TCustomChart : public TComponent, public TPlotContext {
 
     // --- zoom and scroll ---
     TChartZoom& Zoom() { return FZoom; }
-    bool Zoomed() const { return FZoomed; }
+    bool Zoomed() const override { return FZoomed; }
     // Sets the axes to the values under the rectangle's corners (by the zoom direction).
     void ZoomRect(const QRect& Rect);
     // Restores the ranges and automatic flags from before the first zoom or pan.
     void UndoZoom();
-    bool Zooming() const { return FZoomDragging; }
-    bool Panning() const { return FPanning; }
+    bool Zooming() const override { return FZoomDragging; }
+    bool Panning() const override { return FPanning; }
     bool AllowPanning() const { return FAllowPanning; }
     void SetAllowPanning(bool Value) { FAllowPanning = Value; }
     // The rubber band of a zoom drag in progress (empty when none).

@@ -48,6 +48,11 @@ public:
     // The extremes of the values the active series show on Axis; false when none has a
     // usable value (on a logarithmic axis only positive ones count).
     virtual bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const = 0;
+    // Whether the user zoomed or panned the axes (until UndoZoom), and whether a zoom or
+    // pan drag is in progress.
+    virtual bool Zoomed() const = 0;
+    virtual bool Zooming() const = 0;
+    virtual bool Panning() const = 0;
 
     // --- the plot ---
     // The plot rectangle of the last layout.
