@@ -297,6 +297,12 @@ void TCustomChart::MoveSeries(int FromIndex, int ToIndex) {
     Invalidate();
 }
 
+void TCustomChart::BringSeriesToFront(TChartSeries* ASeries) {
+    auto it = std::find(FSeries.begin(), FSeries.end(), ASeries);
+    if (it == FSeries.end() || it + 1 == FSeries.end()) return;
+    MoveSeries(static_cast<int>(it - FSeries.begin()), SeriesCount() - 1);
+}
+
 TChartSeries* TCustomChart::FindSeries(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TChartSeries* s : FSeries)
@@ -379,6 +385,21 @@ bool TCustomChart::SeriesRange(const TChartAxis& Axis, double& AMin, double& AMa
     }
     if (any) AMin = lo, AMax = hi;
     return any;
+}
+
+bool TCustomChart::SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const {
+    Out.clear();
+    for (TChartSeries* s : FSeries) {
+        if (!s->Active() || !s->HasLabels()) continue;
+        // The positions of a series run along its horizontal axis, or its vertical one
+        // when it stands up.
+        if ((s->YMandatory() ? s->GetHorizAxis() : s->GetVertAxis()) != &Axis) continue;
+        const TChartValueList& positions = s->YMandatory() ? s->XValues() : s->YValues();
+        for (int i = 0; i < s->Count(); ++i)
+            if (!s->Labels(i).empty() && std::isfinite(positions[i])) Out.emplace_back(positions[i], s->Labels(i));
+        return true;
+    }
+    return false;
 }
 
 void TCustomChart::AdjustAxisRanges() {
@@ -1046,6 +1067,9 @@ TChart::~TChart() {
 }
 
 void TChart::Invalidate() {
+    // A tool that fills a series while the chart draws would otherwise start the next draw
+    // from this one, and so on for ever.
+    if (Canvas()) return;
     if (FWidget && AutoRepaint()) static_cast<TChartWidget*>(FWidget.data())->Dirty();
 }
 

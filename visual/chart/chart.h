@@ -144,12 +144,13 @@ class TCustomChart : public TComponent, public TPlotContext {
     TCollection& CustomAxes() { return *FCustomAxes; }
 
     // --- series ---
-    int SeriesCount() const { return static_cast<int>(FSeries.size()); }
+    int SeriesCount() const override { return static_cast<int>(FSeries.size()); }
     TChartSeries* Series(int Index) const;
     void AddSeries(TChartSeries* ASeries) override;
     void RemoveSeries(TChartSeries* ASeries) override;
     // Moves a series to another place in the drawing order.
     void MoveSeries(int FromIndex, int ToIndex);
+    void BringSeriesToFront(TChartSeries* ASeries) override;
     TChartSeries* FindSeries(const std::string& AName) const;
     // Releases every series the chart holds (whoever owns them).
     void FreeAllSeries();
@@ -243,6 +244,7 @@ private:
     // The plot context's own entries (the rest are the chart's published methods above).
     TCustomChart* Chart() override { return this; }
     bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const override;
+    bool SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const override;
     void CancelMouseEvent() override { CancelMouse = true; }
     bool MouseEventCancelled() const override { return CancelMouse; }
 

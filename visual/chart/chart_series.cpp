@@ -8,6 +8,7 @@
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
+#include "visual/chart/detail/qt_text.h"
 
 namespace {
 
@@ -252,7 +253,24 @@ int TChartSeries::AddXY(double X, double Y, TColor AColor) {
     return FY.Count() - 1;
 }
 
+int TChartSeries::AddXY(double X, double Y, const std::string& ALabel, TColor AColor) {
+    if (!ALabel.empty() || !FLabels.empty()) {
+        FLabels.resize(static_cast<size_t>(FY.Count()));
+        FLabels.push_back(ALabel);
+        if (!ALabel.empty()) ++FLabelled;
+    }
+    return AddXY(X, Y, AColor);
+}
+
+const std::string& TChartSeries::Labels(int Index) const {
+    static const std::string none;
+    if (Index < 0 || Index >= static_cast<int>(FLabels.size())) return none;
+    return FLabels[static_cast<size_t>(Index)];
+}
+
 void TChartSeries::Clear() {
+    FLabels.clear();
+    FLabelled = 0;
     FX.Clear();
     FY.Clear();
     NotMandatoryValueList().SetOrder(FPositionOrder);
@@ -407,7 +425,7 @@ void TChartSeries::DrawMarks(QPainter& P) {
         const int x = CalcXPos(i), y = CalcYPos(i);
         // A point off the plot gets no mark: moved in, the mark would point at nothing.
         if (!area.contains(x, y)) continue;
-        const QStringList lines = QString::fromStdString(MarkText(i)).split('\n');
+        const QStringList lines = chart_detail::TextLines(MarkText(i));
         int w = 0;
         for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
         const int h = fm.height() * static_cast<int>(lines.size());
