@@ -401,7 +401,9 @@ void TPenDialog::PaintSwatch() { FSwatch->update(); }
 // ---------------------------------------------------------------------------
 
 TChartAction::TChartAction(const QString& Text, QObject* Parent) : TIdleAction(Text, Parent) {
-    connect(this, &QAction::triggered, [this] {
+    connect(this, &QAction::triggered, [this](bool Checked) {
+        // Qt flips a checkable action before it tells; the action decides Checked itself.
+        if (isCheckable()) setChecked(!Checked);
         ShowErrors([this] {
             if (TChart* c = TargetChart()) Run(*c);
         });

@@ -4,6 +4,7 @@
 
 #include "dsp/spectrum/static_analyzer.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/tools/spectrum_mark_tool.h"
 #include "visual/tools/tool_lookups.h"
 
 namespace axis_scale_tool {
@@ -66,6 +67,9 @@ bool TAxisScaleTool::FollowLogarithmic() {
         if (auto* a = dynamic_cast<TCustomSpectrumAnalyzer*>(items.Items(i)->Resolve())) logarithmic = a->Logarithmic();
     if (logarithmic == FLogarithmic) return false;
     FLogarithmic = logarithmic;
+    // The marks are evaluated again in the new amplitude units before the axis reads them.
+    for (TSpectrumMarkTool* tool : tool_lookups::ToolsOf<TSpectrumMarkTool>(*chart))
+        if (tool->Active()) tool->ChartEvent(cteBeforeDraw);
     return true;
 }
 

@@ -18,7 +18,8 @@ QRgb At(const QImage& I, QPoint P) { return I.pixel(P) | 0xFF000000u; }
 // Keeps a picture for a person to look at, in the folder WAVEMIRE_SAVE_PICTURES names.
 void SavePicture(const QImage& Image, const QString& Name) {
     const QString dir = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
-    if (!dir.isEmpty()) EXPECT_TRUE(Image.save(dir + "/" + Name + ".png", "PNG")) << Name.toStdString();
+    if (dir.isEmpty()) return;
+    EXPECT_TRUE(Image.save(dir + "/" + Name + ".png", "PNG")) << Name.toStdString();
 }
 constexpr QRgb Red = 0xFFFF0000u;
 
