@@ -8,6 +8,7 @@
 
 #include "visual/chart/chart_startup.h"
 #include "visual/series/series_startup.h"
+#include "visual/tools/tools_startup.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -17,7 +18,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ChartStartup();
     SeriesStartup();
+    ToolsStartup();
     const int result = RUN_ALL_TESTS();
+    ToolsShutdown();
     SeriesShutdown();
     ChartShutdown();
     return result;
