@@ -44,8 +44,23 @@ void TChartValueList::Clear() {
 
 void TChartValueList::Recalc() const {
     if (!FModified) return;
+    FModified = false;
+    FPositiveKnown = false;
+    // The common case in one pass the compiler vectorises: comparisons skip NaN by
+    // themselves, and an infinite extreme (or no value at all) sends the list to the
+    // exact pass below, which leaves out every value that is not finite.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo = inf, hi = -inf;
+    for (double v : FValues) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    if (std::isfinite(lo) && std::isfinite(hi)) {
+        FMin = lo, FMax = hi;
+        return;
+    }
     bool any = false;
-    double lo = 0, hi = 0, pos = 0;
+    lo = hi = 0;
     for (double v : FValues) {
         if (!std::isfinite(v)) continue;
         if (!any) {
@@ -53,10 +68,8 @@ void TChartValueList::Recalc() const {
         } else {
             lo = std::min(lo, v), hi = std::max(hi, v);
         }
-        if (v > 0 && (pos == 0 || v < pos)) pos = v;
     }
-    FMin = lo, FMax = hi, FMinPositive = pos;
-    FModified = false;
+    FMin = lo, FMax = hi;
 }
 
 double TChartValueList::MinValue() const {
@@ -69,8 +82,16 @@ double TChartValueList::MaxValue() const {
     return FMax;
 }
 
+// Only a logarithmic axis asks for it: it has a pass of its own.
 double TChartValueList::MinPositive() const {
     Recalc();
+    if (!FPositiveKnown) {
+        double pos = 0;
+        for (double v : FValues)
+            if (std::isfinite(v) && v > 0 && (pos == 0 || v < pos)) pos = v;
+        FMinPositive = pos;
+        FPositiveKnown = true;
+    }
     return FMinPositive;
 }
 

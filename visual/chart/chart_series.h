@@ -54,6 +54,7 @@ private:
     std::vector<double> FValues;
     TChartListOrder FOrder = loNone;
     mutable bool FModified = true;
+    mutable bool FPositiveKnown = false;
     mutable double FMin = 0, FMax = 0, FMinPositive = 0;
 };
 
