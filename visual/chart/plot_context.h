@@ -53,12 +53,12 @@ public:
     // outside), and the number of an axis (-1 when it is not the chart's).
     virtual TChartAxis* AxisByIndex(int Index) = 0;
     virtual int AxisIndex(const TChartAxis* Axis) const = 0;
-    // The texts of the labelled points of the first active series whose positions run
-    // along Axis and that has labels, with their positions; false when no series has any.
-    virtual bool SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const = 0;
     // The extremes of the values the active series show on Axis; false when none has a
     // usable value (on a logarithmic axis only positive ones count).
     virtual bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const = 0;
+    // The texts of the labelled points of the first active series whose positions run
+    // along Axis and that has labels, with their positions; false when no series has any.
+    virtual bool SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const = 0;
 
     // --- the plot ---
     // The plot rectangle of the last layout.

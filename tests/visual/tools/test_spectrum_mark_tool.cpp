@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include "../../visual/chart/chart_test_support.h"
+#include "../../visual/controls/recording_prompts.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/spectrum/peaks.h"
@@ -394,6 +395,36 @@ TEST(SpectrumMarkTool, PeakFilterModeTakesThePeakOutOfTheSignal) {
     EXPECT_LT(f.AmpltAt(1000), before * 1e-3) << "the recomputed spectrum lost the peak";
     EXPECT_NEAR(f.AmpltAt(1500), other, other * 1e-3) << "the other tone stays";
     EXPECT_EQ(f.Line.YValues()[static_cast<int>(1000 / f.Analyzer.HzRes())], f.AmpltAt(1000)) << "and is drawn";
+}
+
+TEST(SpectrumMarkTool, FilterPeaksTakesEveryMarkOut) {
+    TFilterFixture f;
+    f.Show();
+    const double other = f.AmpltAt(1500);
+    TMarkRecord m;
+    m.Freq = 1000;
+    f.Analyzer.Marks().Add(m);
+    f.Tool.FilterPeaks();
+    EXPECT_EQ(f.Analyzer.Marks().Count(), 0);
+    EXPECT_LT(f.AmpltAt(1000), other * 1e-3);
+    EXPECT_NEAR(f.AmpltAt(1500), other, other * 1e-3);
+}
+
+TEST(SpectrumMarkTool, ASpectrumThatCannotFilterShowsWhyAndKeepsTheMark) {
+    auto prompts = std::make_unique<TRecordingPrompts>();
+    TRecordingPrompts* shown = prompts.get();
+    std::unique_ptr<TUserPrompts> previous = SetUserPrompts(std::move(prompts));
+    {
+        TSpectrumFixture f;
+        f.Peak(100, 5);
+        f.Tool.SetPeakFilterMode(true);
+        f.Chart.DrawAllValues();
+        f.Show();
+        f.Click(f.At(1000));
+        EXPECT_EQ(shown->Messages, std::vector<std::string>{"Peak filter method not supported!"});
+        EXPECT_EQ(f.MarkFreqs(), std::vector<double>{1000});
+    }
+    SetUserPrompts(std::move(previous));
 }
 
 TEST(SpectrumMarkTool, PeakZoomBandFollowsAZoomOnce) {
