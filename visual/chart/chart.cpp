@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include "platform/text.h"
+#include "platform/user_prompts.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/chart/detail/crisp_lines.h"
 
@@ -1012,16 +1013,20 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         if (FChart) FChart->SetBounds(width(), height());
     }
+    // What a tool or handler raises from the mouse is shown: nothing may raise into the
+    // event loop.
     void mousePressEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseDown(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseDown(ButtonOf(E->button()), ShiftOf(E), X(E), Y(E)); });
     }
     void mouseDoubleClickEvent(QMouseEvent* E) override { mousePressEvent(E); }
     void mouseMoveEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseMove(ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseMove(ShiftOf(E), X(E), Y(E)); });
     }
     void mouseReleaseEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseUp(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseUp(ButtonOf(E->button()), ShiftOf(E), X(E), Y(E)); });
     }
+    static int X(const QMouseEvent* E) { return E->position().toPoint().x(); }
+    static int Y(const QMouseEvent* E) { return E->position().toPoint().y(); }
 
 private:
     TChart* FChart;

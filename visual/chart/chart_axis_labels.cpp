@@ -292,18 +292,32 @@ bool TChartAxis::ChoosePointLabels(const QFontMetrics& FM, TAxisLabelLayout& Out
     std::stable_sort(points.begin(), points.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     // Each labelled point gets a tick and its text. With a separation the texts keep their
     // distance (a later one that would come too near is left out); without, all show.
-    bool kept = false;
-    int keptLo = 0, keptHi = 0;
+    // A text's lines are rows beside the axis: texts whose written lines share no row do
+    // not collide (a text led by a line break stands in the second row).
+    std::vector<std::pair<int, int>> lastSpan;  // per row: the span of the last text kept there
     for (const auto& [value, text] : points) {
         if (!(value >= lo && value <= hi)) continue;
         Out.Ticks.push_back(value);
         const QString t = QString::fromStdString(text);
-        const int extent =
-            FHorizontal ? TextWidth(FM, t) : FM.height() * static_cast<int>(chart_detail::TextLines(t).size());
-        const int a = CalcPosValue(value) - extent / 2, b = a + extent;
-        if (FLabelsSeparation > 0 && kept && std::max(a - keptHi, keptLo - b) < LabelGap(FM, extent, false)) continue;
+        const QStringList lines = chart_detail::TextLines(t);
+        const int p = CalcPosValue(value);
+        bool fits = true;
+        std::vector<std::pair<int, std::pair<int, int>>> spans;
+        for (int row = 0; row < lines.size(); ++row) {
+            if (lines[row].isEmpty()) continue;
+            const int extent = FHorizontal ? FM.horizontalAdvance(lines[row]) : FM.height();
+            const int a = p - extent / 2, b = a + extent;
+            if (FLabelsSeparation > 0 && row < static_cast<int>(lastSpan.size()) && lastSpan[row].first <= lastSpan[row].second &&
+                std::max(a - lastSpan[row].second, lastSpan[row].first - b) < LabelGap(FM, extent, false))
+                fits = false;
+            spans.push_back({row, {a, b}});
+        }
+        if (!fits) continue;
+        for (const auto& [row, span] : spans) {
+            if (row >= static_cast<int>(lastSpan.size())) lastSpan.resize(static_cast<size_t>(row) + 1, {1, 0});
+            lastSpan[static_cast<size_t>(row)] = span;
+        }
         Out.Labels.push_back({value, t, QRect()});
-        kept = true, keptLo = a, keptHi = b;
     }
     return true;
 }

@@ -268,6 +268,8 @@ void TCursorMarkTool::ChartMouseEvent(TChartMouseEvent Kind, TMouseButton Button
             FButtonHeld = true;
             break;
         case cmeMove:
+            // The move's own state tells, also after a press another tool took.
+            FButtonHeld = (Shift & (ssLeft | ssRight | ssMiddle)) != 0;
             FPointerX = X;
             FPointerY = Y;
             MouseMove(X, Y);

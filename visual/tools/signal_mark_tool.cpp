@@ -114,7 +114,10 @@ void TSignalMarkTool::MouseMove(int X, int Y) {
     DrawMarks(s);
     const double dt = s.Dt(), minX = s.MinX();
     // Without a usable sampling step no sample lies under the pointer.
-    if (!UsableStep(dt)) return;
+    if (!UsableStep(dt)) {
+        FActiveMark.Time = std::nan("");  // so that a click places nothing
+        return;
+    }
     const int n = s.Data().Length();
     double position = (x - minX) / dt;
     if (std::isnan(position)) position = 0;

@@ -206,6 +206,7 @@ void TSpectrumMarkTool::MouseMove(int X, int Y) {
     // Without a usable line spacing no line lies under the pointer: the marks alone show.
     if (!UsableStep(step)) {
         if (FMarkMode != mmSideBand && FMarkMode != mmModes) FFirstMark = -1;
+        FActiveMark.Freq = std::nan("");  // so that a click places nothing
         DrawMarks(s);
         return;
     }
