@@ -1,6 +1,7 @@
 #include "visual/chart/chart_pictures.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QBuffer>
@@ -137,10 +138,11 @@ std::string CopyToWMF(TCustomChart& Chart, const std::string& FileName, int Widt
 }
 
 void CopyChartToClipboard(TCustomChart& Chart, int Width, int Height) {
-    auto* data = new QMimeData;
+    // Held until the clipboard takes it: a draw that raises must not leak it.
+    auto data = std::make_unique<QMimeData>();
     data->setData("image/svg+xml", ChartToSVG(Chart, Width, Height));
     data->setImageData(ChartToImage(Chart, Width, Height));
-    QApplication::clipboard()->setMimeData(data);
+    QApplication::clipboard()->setMimeData(data.release());
 }
 
 void PrintChartToPDF(TCustomChart& Chart, const std::string& FileName) {

@@ -347,6 +347,7 @@ TEST(ChartActions, CopyHidesTheCursor) {
             EXPECT_EQ(copied && copied->hasImage(), !fails);
         }
     EXPECT_EQ(prompts->Messages, std::vector<std::string>(2, "no room"));
+    QApplication::clipboard()->clear();
 }
 
 // The palette actions work on the chart's first grid series; sharp contrast flips Checked
