@@ -1,6 +1,7 @@
 #include "visual/chart/chart_pictures.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QBuffer>
