@@ -12,6 +12,7 @@
 #include <QRegion>
 
 #include "platform/text.h"
+#include "platform/user_prompts.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/chart/detail/crisp_lines.h"
 
@@ -297,6 +298,12 @@ void TCustomChart::MoveSeries(int FromIndex, int ToIndex) {
     Invalidate();
 }
 
+void TCustomChart::BringSeriesToFront(TChartSeries* ASeries) {
+    auto it = std::find(FSeries.begin(), FSeries.end(), ASeries);
+    if (it == FSeries.end() || it + 1 == FSeries.end()) return;
+    MoveSeries(static_cast<int>(it - FSeries.begin()), SeriesCount() - 1);
+}
+
 TChartSeries* TCustomChart::FindSeries(const std::string& AName) const {
     if (AName.empty()) return nullptr;
     for (TChartSeries* s : FSeries)
@@ -379,6 +386,21 @@ bool TCustomChart::SeriesRange(const TChartAxis& Axis, double& AMin, double& AMa
     }
     if (any) AMin = lo, AMax = hi;
     return any;
+}
+
+bool TCustomChart::SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const {
+    Out.clear();
+    for (TChartSeries* s : FSeries) {
+        if (!s->Active() || !s->HasLabels()) continue;
+        // The positions of a series run along its horizontal axis, or its vertical one
+        // when it stands up.
+        if ((s->YMandatory() ? s->GetHorizAxis() : s->GetVertAxis()) != &Axis) continue;
+        const TChartValueList& positions = s->YMandatory() ? s->XValues() : s->YValues();
+        for (int i = 0; i < s->Count(); ++i)
+            if (!s->Labels(i).empty() && std::isfinite(positions[i])) Out.emplace_back(positions[i], s->Labels(i));
+        return true;
+    }
+    return false;
 }
 
 void TCustomChart::AdjustAxisRanges() {
@@ -991,16 +1013,20 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         if (FChart) FChart->SetBounds(width(), height());
     }
+    // What a tool or handler raises from the mouse is shown: nothing may raise into the
+    // event loop.
     void mousePressEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseDown(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseDown(ButtonOf(E->button()), ShiftOf(E), X(E), Y(E)); });
     }
     void mouseDoubleClickEvent(QMouseEvent* E) override { mousePressEvent(E); }
     void mouseMoveEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseMove(ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseMove(ShiftOf(E), X(E), Y(E)); });
     }
     void mouseReleaseEvent(QMouseEvent* E) override {
-        if (FChart) FChart->MouseUp(ButtonOf(E->button()), ShiftOf(E), E->position().toPoint().x(), E->position().toPoint().y());
+        if (FChart) ShowErrors([&] { FChart->MouseUp(ButtonOf(E->button()), ShiftOf(E), X(E), Y(E)); });
     }
+    static int X(const QMouseEvent* E) { return E->position().toPoint().x(); }
+    static int Y(const QMouseEvent* E) { return E->position().toPoint().y(); }
 
 private:
     TChart* FChart;
@@ -1046,6 +1072,9 @@ TChart::~TChart() {
 }
 
 void TChart::Invalidate() {
+    // A tool that fills a series while the chart draws would otherwise start the next draw
+    // from this one, and so on for ever.
+    if (Canvas()) return;
     if (FWidget && AutoRepaint()) static_cast<TChartWidget*>(FWidget.data())->Dirty();
 }
 

@@ -144,12 +144,13 @@ class TCustomChart : public TComponent, public TPlotContext {
     TCollection& CustomAxes() { return *FCustomAxes; }
 
     // --- series ---
-    int SeriesCount() const { return static_cast<int>(FSeries.size()); }
+    int SeriesCount() const override { return static_cast<int>(FSeries.size()); }
     TChartSeries* Series(int Index) const;
     void AddSeries(TChartSeries* ASeries) override;
     void RemoveSeries(TChartSeries* ASeries) override;
     // Moves a series to another place in the drawing order.
     void MoveSeries(int FromIndex, int ToIndex);
+    void BringSeriesToFront(TChartSeries* ASeries) override;
     TChartSeries* FindSeries(const std::string& AName) const;
     // Releases every series the chart holds (whoever owns them).
     void FreeAllSeries();
@@ -211,13 +212,13 @@ class TCustomChart : public TComponent, public TPlotContext {
 
     // --- zoom and scroll ---
     TChartZoom& Zoom() { return FZoom; }
-    bool Zoomed() const { return FZoomed; }
+    bool Zoomed() const override { return FZoomed; }
     // Sets the axes to the values under the rectangle's corners (by the zoom direction).
     void ZoomRect(const QRect& Rect);
     // Restores the ranges and automatic flags from before the first zoom or pan.
     void UndoZoom();
-    bool Zooming() const { return FZoomDragging; }
-    bool Panning() const { return FPanning; }
+    bool Zooming() const override { return FZoomDragging; }
+    bool Panning() const override { return FPanning; }
     bool AllowPanning() const { return FAllowPanning; }
     void SetAllowPanning(bool Value) { FAllowPanning = Value; }
     // The rubber band of a zoom drag in progress (empty when none).
@@ -243,6 +244,7 @@ private:
     // The plot context's own entries (the rest are the chart's published methods above).
     TCustomChart* Chart() override { return this; }
     bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const override;
+    bool SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const override;
     void CancelMouseEvent() override { CancelMouse = true; }
     bool MouseEventCancelled() const override { return CancelMouse; }
 

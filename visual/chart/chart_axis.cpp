@@ -12,6 +12,7 @@
 #include "platform/float_format.h"
 #include "platform/float_int.h"
 #include "visual/chart/detail/crisp_lines.h"
+#include "visual/chart/detail/qt_text.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ const TClassInfo& TChartAxis::StaticClassInfo() {
             p.Object("MinorGrid", [](TChartAxis& a) -> TChartPen& { return a.FMinorGrid; })
                 .Stored(+[](const TChartAxis& a) { return a.FMinorGrid.Visible(); });
             p.Integer("MinorTickCount", &TChartAxis::MinorTickCount, &TChartAxis::SetMinorTickCount, 3);
+            p.Boolean("MinorTicksVisible", &TChartAxis::MinorTicksVisible, &TChartAxis::SetMinorTicksVisible, true);
         });
     return info;
 }
@@ -243,6 +245,11 @@ void TChartAxis::SetMinorTickCount(int Value) {
     Changed();
 }
 
+void TChartAxis::SetMinorTicksVisible(bool Value) {
+    FMinorTicksVisible = Value;
+    Changed();
+}
+
 void TChartAxis::SetPixelExtent(int AStart, int AEnd) {
     IStartPos = AStart;
     IEndPos = std::max(AStart, AEnd);
@@ -309,25 +316,27 @@ int TChartAxis::SizeLabels(QPainter& P) {
     if (!FVisible) return 0;
     int size = FTickLength + 2;
     if (FHorizontal) {
-        if (!FLayout.Labels.empty()) size += fm.height();
+        size += fm.height() * LabelRows();
         // The factor takes the title's row, or a row of its own.
         if (!FLayout.Factor.isEmpty() && !(FTitle.Visible() && !FTitle.Text().empty())) size += fm.height();
     } else {
         size += LabelsWidth(fm);
     }
-    if (FTitle.Visible() && !FTitle.Text().empty()) size += fm.height() + 2;
+    if (FTitle.Visible() && !FTitle.Text().empty())
+        size += fm.height() * static_cast<int>(chart_detail::TextLines(FTitle.Text()).size()) + 2;
     return size;
 }
 
 int TChartAxis::LabelsWidth(const QFontMetrics& FM) const {
     int w = 0;
-    for (const TAxisLabel& l : FLayout.Labels) w = std::max(w, FM.horizontalAdvance(l.Text));
+    for (const TAxisLabel& l : FLayout.Labels) w = std::max(w, TextWidth(FM, l.Text));
     return w;
 }
 
 int TChartAxis::Overhang(const QFontMetrics& FM) const {
     int e = 0;
-    for (const TAxisLabel& l : FLayout.Labels) e = std::max(e, FHorizontal ? FM.horizontalAdvance(l.Text) : FM.height());
+    for (const TAxisLabel& l : FLayout.Labels)
+        e = std::max(e, FHorizontal ? TextWidth(FM, l.Text) : l.Rect.height() > 0 ? l.Rect.height() : FM.height());
     return (e + 1) / 2;
 }
 
@@ -377,28 +386,43 @@ void TChartAxis::DrawAxis(QPainter& P) const {
                 ticks.Horizontal(p, a, b);
         };
         for (double v : FLayout.Ticks) tick(v, FTickLength);
-        for (double v : FLayout.MinorTicks) tick(v, FTickLength / 2);
+        if (FMinorTicksVisible)
+            for (double v : FLayout.MinorTicks) tick(v, FTickLength / 2);
     }
     P.setPen(ToQColor(FAxisPen.Color()));
-    for (const TAxisLabel& l : FLayout.Labels) P.drawText(l.Rect.left(), l.Rect.top() + fm.ascent(), l.Text);
+    for (const TAxisLabel& l : FLayout.Labels) {
+        const QStringList lines = chart_detail::TextLines(l.Text);
+        for (int k = 0; k < lines.size(); ++k) {
+            // Each line centred on the label's position.
+            const int x = l.Rect.left() + (l.Rect.width() - fm.horizontalAdvance(lines[k])) / 2;
+            P.drawText(x, l.Rect.top() + fm.ascent() + k * fm.height(), lines[k]);
+        }
+    }
     if (!FLayout.Factor.isEmpty())
         P.drawText(FLayout.FactorRect.left(), FLayout.FactorRect.top() + fm.ascent(), FLayout.Factor);
     if (FTitle.Visible() && !FTitle.Text().empty()) {
-        const QString t = QString::fromStdString(FTitle.Text());
+        const QStringList lines = chart_detail::TextLines(FTitle.Text());
+        const int n = static_cast<int>(lines.size());
         P.setPen(ToQColor(FTitle.FontColor()));
         const int mid = (IStartPos + IEndPos) / 2;
-        const int labelRoom = FTickLength + 2 + (FHorizontal ? fm.height() : 0);
-        if (FHorizontal) {
-            const int y = dir > 0 ? PosAxis + labelRoom + fm.ascent() : PosAxis - labelRoom - fm.descent();
-            P.drawText(mid - fm.horizontalAdvance(t) / 2, y, t);
-        } else {
-            const int w = LabelsWidth(fm);
-            const int x = dir < 0 ? PosAxis - FTickLength - 4 - w - fm.descent() : PosAxis + FTickLength + 4 + w + fm.ascent();
-            P.save();
-            P.translate(x, mid);
-            P.rotate(dir < 0 ? -90 : 90);
-            P.drawText(-fm.horizontalAdvance(t) / 2, 0, t);
-            P.restore();
+        const int labelRoom = FTickLength + 2 + (FHorizontal ? fm.height() * std::max(1, LabelRows()) : 0);
+        // Lines run away from the axis: the first one nearest to it.
+        for (int k = 0; k < n; ++k) {
+            const QString& t = lines[k];
+            if (FHorizontal) {
+                const int y = dir > 0 ? PosAxis + labelRoom + fm.ascent() + k * fm.height()
+                                      : PosAxis - labelRoom - fm.descent() - (n - 1 - k) * fm.height();
+                P.drawText(mid - fm.horizontalAdvance(t) / 2, y, t);
+            } else {
+                const int w = LabelsWidth(fm);
+                const int x = dir < 0 ? PosAxis - FTickLength - 4 - w - fm.descent() - (n - 1 - k) * fm.height()
+                                      : PosAxis + FTickLength + 4 + w + fm.ascent() + k * fm.height();
+                P.save();
+                P.translate(x, mid);
+                P.rotate(dir < 0 ? -90 : 90);
+                P.drawText(-fm.horizontalAdvance(t) / 2, 0, t);
+                P.restore();
+            }
         }
     }
 }
@@ -416,6 +440,6 @@ void TChartAxis::Assign(const TPersistent& Source) {
     FLabelStyle = s->FLabelStyle, FValuesFormat = s->FValuesFormat, FLabelsSeparation = s->FLabelsSeparation;
     FOtherSide = s->FOtherSide, FLabelsVisible = s->FLabelsVisible;
     FGrid.Assign(s->FGrid), FAxisPen.Assign(s->FAxisPen), FMinorGrid.Assign(s->FMinorGrid);
-    FMinorTickCount = s->FMinorTickCount;
+    FMinorTickCount = s->FMinorTickCount, FMinorTicksVisible = s->FMinorTicksVisible;
     Changed();
 }

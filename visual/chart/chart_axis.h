@@ -114,6 +114,9 @@ class TChartAxis : public TPersistent {
     TChartPen& AxisPen() { return FAxisPen; }
     int MinorTickCount() const { return FMinorTickCount; }
     void SetMinorTickCount(int Value);
+    // Whether the minor ticks are drawn (the minor grid goes by its own pen).
+    bool MinorTicksVisible() const { return FMinorTicksVisible; }
+    void SetMinorTicksVisible(bool Value);
     int TickLength() const { return FTickLength; }
 
     // --- pixels ---
@@ -178,6 +181,11 @@ private:
     double UnscaleOf(double Scaled) const;
     // The label choices (chart_axis_labels.cpp).
     bool ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
+    // Labels at the labelled points of a series along the axis; false when none has labels.
+    bool ChoosePointLabels(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
+    // The widest line of a text, and the most lines a label of the last layout has.
+    static int TextWidth(const QFontMetrics& FM, const QString& Text);
+    int LabelRows() const;
     void ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
     bool LabelsFit(const QFontMetrics& FM, const std::vector<double>& Values, const std::vector<QString>& Texts,
                    bool Roomy) const;
@@ -207,5 +215,6 @@ private:
     TChartPen FMinorGrid{clSilver, psDot};
     TAxisLabelLayout FLayout;
     int FMinorTickCount = 3;
+    bool FMinorTicksVisible = true;
     int FTickLength = 4;
 };

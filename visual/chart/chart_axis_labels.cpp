@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 
 #include "platform/float_format.h"
+#include "visual/chart/detail/qt_text.h"
 
 namespace {
 
@@ -284,8 +285,61 @@ void TChartAxis::ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out
     }
 }
 
+bool TChartAxis::ChoosePointLabels(const QFontMetrics& FM, TAxisLabelLayout& Out) const {
+    std::vector<std::pair<double, std::string>> points;
+    if (!FContext || !FContext->SeriesLabels(*this, points)) return false;
+    const double lo = IMinimum, hi = IMaximum;
+    std::stable_sort(points.begin(), points.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    // Each labelled point gets a tick and its text. With a separation the texts keep their
+    // distance (a later one that would come too near is left out); without, all show.
+    // A text's lines are rows beside the axis: texts whose written lines share no row do
+    // not collide (a text led by a line break stands in the second row).
+    std::vector<std::pair<int, int>> lastSpan;  // per row: the span of the last text kept there
+    for (const auto& [value, text] : points) {
+        if (!(value >= lo && value <= hi)) continue;
+        Out.Ticks.push_back(value);
+        const QString t = QString::fromStdString(text);
+        const QStringList lines = chart_detail::TextLines(t);
+        const int p = CalcPosValue(value);
+        bool fits = true;
+        std::vector<std::pair<int, std::pair<int, int>>> spans;
+        for (int row = 0; row < lines.size(); ++row) {
+            if (lines[row].isEmpty()) continue;
+            const int extent = FHorizontal ? FM.horizontalAdvance(lines[row]) : FM.height();
+            const int a = p - extent / 2, b = a + extent;
+            if (FLabelsSeparation > 0 && row < static_cast<int>(lastSpan.size()) && lastSpan[row].first <= lastSpan[row].second &&
+                std::max(a - lastSpan[row].second, lastSpan[row].first - b) < LabelGap(FM, extent, false))
+                fits = false;
+            spans.push_back({row, {a, b}});
+        }
+        if (!fits) continue;
+        for (const auto& [row, span] : spans) {
+            if (row >= static_cast<int>(lastSpan.size())) lastSpan.resize(static_cast<size_t>(row) + 1, {1, 0});
+            lastSpan[static_cast<size_t>(row)] = span;
+        }
+        Out.Labels.push_back({value, t, QRect()});
+    }
+    return true;
+}
+
+int TChartAxis::TextWidth(const QFontMetrics& FM, const QString& Text) {
+    int w = 0;
+    for (const QString& line : chart_detail::TextLines(Text)) w = std::max(w, FM.horizontalAdvance(line));
+    return w;
+}
+
+int TChartAxis::LabelRows() const {
+    int rows = 0;
+    for (const TAxisLabel& l : FLayout.Labels) rows = std::max(rows, static_cast<int>(chart_detail::TextLines(l.Text).size()));
+    return rows;
+}
+
 void TChartAxis::ChooseLabels(const QFontMetrics& FM) {
     FLayout = TAxisLabelLayout();
+    if (FLabelStyle == talAuto && ChoosePointLabels(FM, FLayout)) {
+        if (!FLabelsVisible) FLayout.Labels.clear();
+        return;
+    }
     if (FLogarithmic)
         ChooseLogarithmic(FM, FLayout);
     else
@@ -306,14 +360,15 @@ void TChartAxis::PlaceLabels(const QFontMetrics& FM, const QRect& Bounds) {
     const int dir = FHorizontal ? (lowSide ? 1 : -1) : (lowSide ? -1 : 1);
     const int h = FM.height();
     for (TAxisLabel& l : FLayout.Labels) {
-        const int w = FM.horizontalAdvance(l.Text);
+        const int w = TextWidth(FM, l.Text);
+        const int lh = h * static_cast<int>(chart_detail::TextLines(l.Text).size());
         const int p = CalcPosValue(l.Value);
         if (FHorizontal) {
-            const int y = dir > 0 ? PosAxis + FTickLength + 1 : PosAxis - FTickLength - 1 - h;
-            l.Rect = QRect(p - w / 2, y, w, h);
+            const int y = dir > 0 ? PosAxis + FTickLength + 1 : PosAxis - FTickLength - 1 - lh;
+            l.Rect = QRect(p - w / 2, y, w, lh);
         } else {
             const int x = dir < 0 ? PosAxis - FTickLength - 2 - w : PosAxis + FTickLength + 2;
-            l.Rect = QRect(x, p - h / 2, w, h);
+            l.Rect = QRect(x, p - lh / 2, w, lh);
         }
     }
     std::vector<TAxisLabel>& labels = FLayout.Labels;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "platform/class_registry.h"
+#include "platform/user_prompts.h"
 #include "visual/chart/chart_choosers.h"
 #include "visual/chart/chart_pictures.h"
 #include "visual/chart/chart_registry.h"
@@ -399,14 +400,18 @@ void TPenDialog::PaintSwatch() { FSwatch->update(); }
 
 // ---------------------------------------------------------------------------
 
-TChartAction::TChartAction(const QString& Text, QObject* Parent) : QAction(Text, Parent) {
-    connect(this, &QAction::triggered, [this] {
-        if (TChart* c = TargetChart()) Run(*c);
+TChartAction::TChartAction(const QString& Text, QObject* Parent) : TIdleAction(Text, Parent) {
+    connect(this, &QAction::triggered, [this](bool Checked) {
+        // Qt flips a checkable action before it tells; the action decides Checked itself.
+        if (isCheckable()) setChecked(!Checked);
+        ShowErrors([this] {
+            if (TChart* c = TargetChart()) Run(*c);
+        });
     });
 }
 
 TChart* TChartAction::TargetChart() const {
-    if (FChart) return FChart;
+    if (TChart* c = FChart.Get()) return c;
     return TChart::FromWidget(QApplication::focusWidget());
 }
 

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QDialog>
 
+#include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_types.h"
 
@@ -80,12 +81,14 @@ private:
 };
 
 // An action on a chart: the bound one, or when unbound the chart whose widget holds the
-// focus (or contains the focused widget).
-class TChartAction : public QAction {
+// focus (or contains the focused widget). The bound chart is not owned: the action forgets
+// it when the chart is released. An error the action raises is shown, never passed on into
+// the event loop.
+class TChartAction : public TIdleAction {
 public:
     explicit TChartAction(const QString& Text, QObject* Parent = nullptr);
-    TChart* Chart() const { return FChart; }
-    void SetChart(TChart* Value) { FChart = Value; }
+    TChart* Chart() const { return FChart.Get(); }
+    void SetChart(TChart* Value) { FChart.Set(Value); }
     // The chart the action works on now, or null.
     TChart* TargetChart() const;
 
@@ -93,7 +96,7 @@ protected:
     virtual void Run(TChart& Chart) = 0;
 
 private:
-    TChart* FChart = nullptr;
+    TComponentReference<TChart> FChart;
 };
 
 class TChartActionEdit : public TChartAction {

@@ -8,6 +8,7 @@
 
 #include "platform/float_format.h"
 #include "platform/float_int.h"
+#include "visual/chart/detail/qt_text.h"
 
 namespace {
 
@@ -43,8 +44,23 @@ void TChartValueList::Clear() {
 
 void TChartValueList::Recalc() const {
     if (!FModified) return;
+    FModified = false;
+    FPositiveKnown = false;
+    // The common case in one pass the compiler vectorises: comparisons skip NaN by
+    // themselves, and an infinite extreme (or no value at all) sends the list to the
+    // exact pass below, which leaves out every value that is not finite.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo = inf, hi = -inf;
+    for (double v : FValues) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    if (std::isfinite(lo) && std::isfinite(hi)) {
+        FMin = lo, FMax = hi;
+        return;
+    }
     bool any = false;
-    double lo = 0, hi = 0, pos = 0;
+    lo = hi = 0;
     for (double v : FValues) {
         if (!std::isfinite(v)) continue;
         if (!any) {
@@ -52,10 +68,8 @@ void TChartValueList::Recalc() const {
         } else {
             lo = std::min(lo, v), hi = std::max(hi, v);
         }
-        if (v > 0 && (pos == 0 || v < pos)) pos = v;
     }
-    FMin = lo, FMax = hi, FMinPositive = pos;
-    FModified = false;
+    FMin = lo, FMax = hi;
 }
 
 double TChartValueList::MinValue() const {
@@ -68,8 +82,16 @@ double TChartValueList::MaxValue() const {
     return FMax;
 }
 
+// Only a logarithmic axis asks for it: it has a pass of its own.
 double TChartValueList::MinPositive() const {
     Recalc();
+    if (!FPositiveKnown) {
+        double pos = 0;
+        for (double v : FValues)
+            if (std::isfinite(v) && v > 0 && (pos == 0 || v < pos)) pos = v;
+        FMinPositive = pos;
+        FPositiveKnown = true;
+    }
     return FMinPositive;
 }
 
@@ -252,7 +274,24 @@ int TChartSeries::AddXY(double X, double Y, TColor AColor) {
     return FY.Count() - 1;
 }
 
+int TChartSeries::AddXY(double X, double Y, const std::string& ALabel, TColor AColor) {
+    if (!ALabel.empty() || !FLabels.empty()) {
+        FLabels.resize(static_cast<size_t>(FY.Count()));
+        FLabels.push_back(ALabel);
+        if (!ALabel.empty()) ++FLabelled;
+    }
+    return AddXY(X, Y, AColor);
+}
+
+const std::string& TChartSeries::Labels(int Index) const {
+    static const std::string none;
+    if (Index < 0 || Index >= static_cast<int>(FLabels.size())) return none;
+    return FLabels[static_cast<size_t>(Index)];
+}
+
 void TChartSeries::Clear() {
+    FLabels.clear();
+    FLabelled = 0;
     FX.Clear();
     FY.Clear();
     NotMandatoryValueList().SetOrder(FPositionOrder);
@@ -407,7 +446,7 @@ void TChartSeries::DrawMarks(QPainter& P) {
         const int x = CalcXPos(i), y = CalcYPos(i);
         // A point off the plot gets no mark: moved in, the mark would point at nothing.
         if (!area.contains(x, y)) continue;
-        const QStringList lines = QString::fromStdString(MarkText(i)).split('\n');
+        const QStringList lines = chart_detail::TextLines(MarkText(i));
         int w = 0;
         for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
         const int h = fm.height() * static_cast<int>(lines.size());

@@ -54,6 +54,7 @@ private:
     std::vector<double> FValues;
     TChartListOrder FOrder = loNone;
     mutable bool FModified = true;
+    mutable bool FPositiveKnown = false;
     mutable double FMin = 0, FMax = 0, FMinPositive = 0;
 };
 
@@ -136,6 +137,11 @@ class TChartSeries : public TComponent {
     // tells, as it often knows without a look (a ramp of positive step).
     void PositionsWritten(bool Ascending);
     int AddXY(double X, double Y, TColor AColor = clTeeColor);
+    // The same with a text for the point, which an automatic axis along the positions shows.
+    int AddXY(double X, double Y, const std::string& ALabel, TColor AColor = clTeeColor);
+    // The text of point Index (empty when it has none).
+    const std::string& Labels(int Index) const;
+    bool HasLabels() const { return FLabelled > 0; }
     void Clear();
     TColor ValueColor(int Index) const;
     void SetValueColor(int Index, TColor AColor);
@@ -212,6 +218,8 @@ protected:
     // A kind with more value lists adds them here from its constructor.
     void AddValuesList(TChartValueList& List) { FValuesLists.push_back(&List); }
     std::vector<TColor> FColors;  // per point, when any was given
+    std::vector<std::string> FLabels;  // per point, when any was given
+    int FLabelled = 0;                 // points with a text
     int FFirst = 0, FLast = -1;
     // Horizontal series: positions run along the vertical axis (called by constructors).
     void SetHorizontal();

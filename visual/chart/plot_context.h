@@ -5,6 +5,10 @@
 // A new series or tool needs this header and its base class, never the chart's header.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QRect>
 
 class QBrush;
@@ -39,6 +43,10 @@ public:
     virtual void RemoveSeries(TChartSeries* ASeries) = 0;
     virtual void AddTool(TTeeCustomTool* ATool) = 0;
     virtual void RemoveTool(TTeeCustomTool* ATool) = 0;
+    // The number of series in the chart's list (a series' ZOrder is its place there).
+    virtual int SeriesCount() const = 0;
+    // Moves ASeries, one of the chart's, to the end of its list, where it is drawn last.
+    virtual void BringSeriesToFront(TChartSeries* ASeries) = 0;
 
     // --- axes ---
     // Axis by its number (left, right, top, bottom, depth, then the custom axes; null
@@ -48,6 +56,14 @@ public:
     // The extremes of the values the active series show on Axis; false when none has a
     // usable value (on a logarithmic axis only positive ones count).
     virtual bool SeriesRange(const TChartAxis& Axis, double& AMin, double& AMax) const = 0;
+    // The texts of the labelled points of the first active series whose positions run
+    // along Axis and that has labels, with their positions; false when no series has any.
+    virtual bool SeriesLabels(const TChartAxis& Axis, std::vector<std::pair<double, std::string>>& Out) const = 0;
+    // Whether the user zoomed or panned the axes (until UndoZoom), and whether a zoom or
+    // pan drag is in progress.
+    virtual bool Zoomed() const = 0;
+    virtual bool Zooming() const = 0;
+    virtual bool Panning() const = 0;
 
     // --- the plot ---
     // The plot rectangle of the last layout.
@@ -56,7 +72,8 @@ public:
     virtual int SeriesDepthStep() const = 0;
     // Series draw clipped to their area (polar series to their circle).
     virtual bool ClipPoints() const = 0;
-    // Asks for a redraw.
+    // Asks for a redraw (during a draw the request is dropped: the picture being drawn
+    // already shows what changed before its series were drawn).
     virtual void Invalidate() = 0;
 
     // --- the canvas of the current draw (null outside a draw) ---

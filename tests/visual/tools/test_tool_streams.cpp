@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "visual/chart/chart_registry.h"
+#include "visual/chart/chart_stream.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/tools/axis_scale_tool.h"
+#include "visual/tools/color_band_tool.h"
+#include "visual/tools/signal_mark_tool.h"
+#include "visual/tools/spectrum_mark_tool.h"
+
+namespace {
+namespace test_tool_streams {
+
+std::vector<uint8_t> Save(TCustomChart& C) {
+    TMemoryStream s;
+    ChartToStream(C, s, 0);
+    return s.Bytes();
+}
+
+void Load(TCustomChart& C, const std::vector<uint8_t>& Bytes) {
+    TMemoryStream s(Bytes);
+    ChartFromStream(C, s);
+}
+
+std::vector<uint8_t> ReadFile(const std::string& Name) {
+    std::ifstream f(std::string(WAVEMIRE_TEST_DATA) + "/visual/tools/" + Name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The marked series "Line" and the mark series "Marks", owned by the chart.
+void AddSeries(TCustomChart& C) {
+    auto* line = new TFastLineSeries(&C);
+    line->SetName("Line");
+    line->SetParentChart(&C);
+    auto* marks = new TPointSeries(&C);
+    marks->SetName("Marks");
+    marks->SetParentChart(&C);
+}
+
+template <class TTool>
+TTool* AddTool(TCustomChart& C, const char* Name) {
+    auto* t = new TTool(&C);
+    t->SetName(Name);
+    t->SetParentChart(&C);
+    return t;
+}
+
+// A spectrum chart with a spectrum mark tool, an axis-scale tool on its left axis and a
+// colour box; a signal chart with a signal mark tool.
+void BuildSpectrumChart(TSpectrumChart& C) {
+    AddSeries(C);
+    auto* mark = AddTool<TSpectrumMarkTool>(C, "SpectrumMarks");
+    mark->SetSeries(C.FindSeries("Line"));
+    mark->SetMarkSeries(C.FindSeries("Marks"));
+    mark->SetMarkMode(mmHarmonic);
+    auto* scale = AddTool<TAxisScaleTool>(C, "AxisScale");
+    scale->SetAxis(&C.LeftAxis());
+    scale->SetAxisScaleMode(amPeakHold);
+    scale->SetUpperMargin(20);
+    scale->SetLowerMargin(5);
+    scale->SetDataIsSpectrum(true);
+    auto* box = AddTool<TSignalColorBandTool>(C, "ColorBox");
+    box->SetLeftValue(1);
+    box->SetRightValue(2.5);
+    box->SetBottomValue(-3);
+    box->SetTopValue(4);
+    box->SetTransparency(50);
+    box->SetLeftResize(true);
+}
+
+void BuildSignalChart(TSignalChart& C) {
+    AddSeries(C);
+    auto* mark = AddTool<TSignalMarkTool>(C, "SignalMarks");
+    mark->SetSeries(C.FindSeries("Line"));
+    mark->SetMarkSeries(C.FindSeries("Marks"));
+    mark->SetMarkMode(tmZeroCrossing);
+}
+
+TEST(ToolStreams, SpectrumChartToolsMatchTheGoldenBytesAndRoundTrip) {
+    TSpectrumChart chart(nullptr);
+    BuildSpectrumChart(chart);
+    const std::vector<uint8_t> bytes = Save(chart);
+    const std::vector<uint8_t> golden = ReadFile("spectrum_tools_block.bin");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(bytes, golden);
+    TSpectrumChart fresh(nullptr);
+    Load(fresh, bytes);
+    EXPECT_EQ(Save(fresh), golden);
+    ASSERT_EQ(fresh.ToolCount(), 3);
+    auto* mark = dynamic_cast<TSpectrumMarkTool*>(fresh.Tools(0));
+    auto* scale = dynamic_cast<TAxisScaleTool*>(fresh.Tools(1));
+    auto* box = dynamic_cast<TSignalColorBandTool*>(fresh.Tools(2));
+    ASSERT_TRUE(mark && scale && box);
+    EXPECT_EQ(mark->Series(), fresh.FindSeries("Line"));
+    EXPECT_EQ(mark->MarkSeries(), fresh.FindSeries("Marks"));
+    EXPECT_EQ(mark->MarkMode(), mmHarmonic);
+    EXPECT_EQ(scale->Axis(), &fresh.LeftAxis());
+    EXPECT_EQ(scale->AxisScaleMode(), amPeakHold);
+    EXPECT_EQ(scale->UpperMargin(), 20);
+    EXPECT_EQ(scale->LowerMargin(), 5);
+    EXPECT_TRUE(scale->DataIsSpectrum());
+    EXPECT_EQ(box->RightValue(), 2.5);
+    EXPECT_EQ(box->BottomValue(), -3);
+    EXPECT_EQ(box->Transparency(), 50);
+    EXPECT_TRUE(box->LeftResize());
+    EXPECT_FALSE(box->RightResize());
+}
+
+TEST(ToolStreams, SignalChartToolMatchesTheGoldenBytesAndRoundTrips) {
+    TSignalChart chart(nullptr);
+    BuildSignalChart(chart);
+    const std::vector<uint8_t> bytes = Save(chart);
+    const std::vector<uint8_t> golden = ReadFile("signal_tools_block.bin");
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(bytes, golden);
+    TSignalChart fresh(nullptr);
+    Load(fresh, bytes);
+    EXPECT_EQ(Save(fresh), golden);
+    ASSERT_EQ(fresh.ToolCount(), 1);
+    auto* mark = dynamic_cast<TSignalMarkTool*>(fresh.Tools(0));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Series(), fresh.FindSeries("Line"));
+    EXPECT_EQ(mark->MarkSeries(), fresh.FindSeries("Marks"));
+    EXPECT_EQ(mark->MarkMode(), tmZeroCrossing);
+}
+
+// The gallery offers the four tools by their descriptions, each naming its editor form.
+TEST(ToolStreams, GalleryOffersTheFourTools) {
+    const struct {
+        const char* Description;
+        const char* ClassName;
+        const char* Editor;
+    } cases[] = {
+        {"Spectrum mark cursor", "TSpectrumMarkTool", "TSpectrumMarkToolEditor"},
+        {"Signal mark cursor", "TSignalMarkTool", "TSignalMarkToolEditor"},
+        {"Axis scale", "TAxisScaleTool", "TAxisScaleToolEditor"},
+        {"Color box", "TSignalColorBandTool", "TSignalColorBandToolEditor"},
+    };
+    for (const auto& c : cases) {
+        const TTeeToolClass* found = FindTeeToolByDescription(c.Description);
+        ASSERT_NE(found, nullptr) << c.Description;
+        EXPECT_EQ(found->ClassName, c.ClassName);
+        std::unique_ptr<TComponent, void (*)(TComponent*)> tool(found->Create(nullptr), [](TComponent* t) { delete t; });
+        auto* t = dynamic_cast<TTeeCustomTool*>(tool.get());
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Description(), c.Description);
+        EXPECT_EQ(t->EditorClassName(), c.Editor);
+    }
+    for (const char* name : {"TSpectrumChart", "TSignalChart"}) EXPECT_NE(GetRegisteredClass(name), nullptr) << name;
+}
+
+}  // namespace test_tool_streams
+}  // namespace
