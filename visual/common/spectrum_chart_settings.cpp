@@ -4,6 +4,7 @@
 
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
+#include "visual/common/chart_tool_settings.h"
 #include "visual/series/analysis_chart.h"
 
 namespace spectrum_chart_settings {
@@ -119,6 +120,8 @@ void SetChartPhaseMode(TSpectrumChart& Chart, int Mode) {
         if (Mode > 0 && A.ZeroPadding() < 16) A.SetZeroPadding(16);
         A.Update();
     });
+    ClearSpectrumMarks(Chart);
+    SetAxisScaleData(Chart, false);
 }
 
 void SetChartSpectrumType(TSpectrumChart& Chart, TSpectrumType Value) {
@@ -128,6 +131,8 @@ void SetChartSpectrumType(TSpectrumChart& Chart, TSpectrumType Value) {
         A.SetSpectrumType(Value);
         A.Update();
     });
+    ClearSpectrumMarks(Chart);
+    SetAxisScaleData(Chart, true);
 }
 
 void SetChartCrossTransform(TSpectrumChart& Chart, TCrossTransform Value) {
@@ -137,6 +142,8 @@ void SetChartCrossTransform(TSpectrumChart& Chart, TCrossTransform Value) {
         cross->CrossAnalyzer().SetTransform(Value);
         cross->Update();
     });
+    ClearSpectrumMarks(Chart);
+    SetAxisScaleData(Chart, Chart.SpectrumPart() == sppAmplt);
 }
 
 void SetChartLogSpan(TSpectrumChart& Chart, TLogSpan Value) {

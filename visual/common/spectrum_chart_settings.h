@@ -25,7 +25,9 @@ TSpectrumAnalyzer* ApplyChartNormalization(TSpectrumChart& Chart, int ItemIndex)
 void SetChartFreqNormalization(TSpectrumChart& Chart, int ItemIndex, bool Value);
 void SetChartAmpltNormalization(TSpectrumChart& Chart, int ItemIndex, bool Value);
 // Mode 0: phase in 360 degrees; 1: unwrapped; 2: phase delay; 3: group delay (the last
-// three with a zero padding of at least 16). The chart shows the phase part.
+// three with a zero padding of at least 16). The chart shows the phase part. These three
+// also empty the marks of the chart's spectrum mark tool and tell its axis-scale tools
+// what they now scale (ClearSpectrumMarks, SetAxisScaleData).
 void SetChartPhaseMode(TSpectrumChart& Chart, int Mode);
 void SetChartSpectrumType(TSpectrumChart& Chart, TSpectrumType Value);
 void SetChartCrossTransform(TSpectrumChart& Chart, TCrossTransform Value);
