@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include "numeric/core/controller.h"
-#include "numeric/vector/vec.h"
 #include "visual/chart/chart_editor.h"
 #include "visual/chart/chart_registry.h"
 #include "visual/series/detail/column_reduction.h"
@@ -80,18 +78,7 @@ void TRixFastLineSeries::DrawValues(QPainter& P) {
             reduced = Reduce(y, l, l / w, rdMaxMin, FValues);
             if (reduced) ColumnPositions(x[0], x[l - 1], static_cast<int>(FValues.size() / 2), 2, FPositions);
         } else {
-            // Buckets of equal X width (or the downsampled rule) need the positions too:
-            // the kernel reads both over the range.
-            TVec* wx = nullptr;
-            TVec* wy = nullptr;
-            TVec* nx = nullptr;
-            TVec* ny = nullptr;
-            CreateIt(wx, wy, nx, ny);
-            TFreeItGuard guard(wx, wy, nx, ny);
-            const TListView xs(x, l, *wx), ys(y, l, *wy);
-            ny->PixelDownSample(w, *ys, &*xs, nx, FEquidistantXSample);
-            FValues.assign(ny->Values(), ny->Values() + ny->Length());
-            FPositions.assign(nx->Values(), nx->Values() + nx->Length());
+            ReduceWithPositions(x, y, l, w, FEquidistantXSample, FValues, FPositions);
             reduced = true;
         }
     }

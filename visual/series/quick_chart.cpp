@@ -84,33 +84,22 @@ void ShowAsVector(const TRix& M) {
     ShowVector(*v, std::string(), false);
 }
 
-class TSeriesInRows : public TRixEditTeeItem {
+// "Series in rows" (or "Series in cols"): one row (column) as a line, otherwise the matrix
+// (transposed for columns) as a grid.
+class TSeriesInLines : public TRixEditTeeItem {
 public:
-    TSeriesInRows() {
-        Caption = "Series in rows";
-        OnUpdate = [](const TRixEditContext& C) { return C.Values.Cols() > 1; };
-        OnExecute = [](const TRixEditContext& C) {
-            ShowErrors([&C] {
-                if (C.Values.Rows() == 1) return ShowAsVector(C.Values);
-                TRix copy;
-                copy.Copy(C.Values);
-                ShowMatrix(copy, std::string());
-            });
-        };
-    }
-};
-
-class TSeriesInCols : public TRixEditTeeItem {
-public:
-    TSeriesInCols() {
-        Caption = "Series in cols";
-        OnUpdate = [](const TRixEditContext& C) { return C.Values.Rows() > 1; };
-        OnExecute = [](const TRixEditContext& C) {
-            ShowErrors([&C] {
-                if (C.Values.Cols() == 1) return ShowAsVector(C.Values);
-                TRix transposed;
-                transposed.Transp(C.Values);
-                ShowMatrix(transposed, std::string());
+    explicit TSeriesInLines(bool Rows) {
+        Caption = Rows ? "Series in rows" : "Series in cols";
+        OnUpdate = [Rows](const TRixEditContext& C) { return (Rows ? C.Values.Cols() : C.Values.Rows()) > 1; };
+        OnExecute = [Rows](const TRixEditContext& C) {
+            ShowErrors([&C, Rows] {
+                if ((Rows ? C.Values.Rows() : C.Values.Cols()) == 1) return ShowAsVector(C.Values);
+                TRix m;
+                if (Rows)
+                    m.Copy(C.Values);
+                else
+                    m.Transp(C.Values);
+                ShowMatrix(m, std::string());
             });
         };
     }
@@ -219,8 +208,8 @@ void ShowMatrix(const TRix& A, const std::string& Caption) {
 void SetQuickChartShow(TQuickChartShow Show) { quick_chart::Show = std::move(Show); }
 
 void RegisterQuickChartCommands() {
-    RegisterEditTeeItem<quick_chart::TSeriesInRows>();
-    RegisterEditTeeItem<quick_chart::TSeriesInCols>();
+    TRixEditTeeItems::Register(std::make_unique<quick_chart::TSeriesInLines>(true));
+    TRixEditTeeItems::Register(std::make_unique<quick_chart::TSeriesInLines>(false));
 }
 
 void UnRegisterQuickChartCommands() {

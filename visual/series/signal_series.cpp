@@ -178,18 +178,8 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
             reduced = Reduce(y + k.Start, k.Length, k.Size, rdMaxMin, FHighs);
             if (reduced) ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
         } else {
-            // Columns of equal X width (or the downsampled rule) need the positions too:
-            // the kernel reads both over the visible range.
-            TVec* wx = nullptr;
-            TVec* wy = nullptr;
-            TVec* nx = nullptr;
-            TVec* ny = nullptr;
-            CreateIt(wx, wy, nx, ny);
-            TFreeItGuard guard(wx, wy, nx, ny);
-            const TListView xs(x + First, count, *wx), ys(y + First, count, *wy);
-            ny->PixelDownSample(Pixels, *ys, &*xs, nx, FEquidistantXSample);
-            FHighs.assign(ny->Values(), ny->Values() + ny->Length());
-            FPositions.assign(nx->Values(), nx->Values() + nx->Length());
+            // Columns of equal X width (or the downsampled rule) are cut by the positions.
+            ReduceWithPositions(x + First, y + First, count, Pixels, FEquidistantXSample, FHighs, FPositions);
             reduced = true;
         }
     }

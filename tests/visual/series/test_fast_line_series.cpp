@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <QLabel>
@@ -115,13 +116,13 @@ struct TFastLinePlot {
     }
     // The points of Start .. Start + Length - 1 as TVec::PixelDownSample reduces them to
     // Width buckets (or as they are, when Width is 0).
-    std::vector<QPoint> Expected(int Start, int Length, int Width) {
+    std::vector<QPoint> Expected(int Start, int Length, int Width, TEquidistantSample Mode = eqsXEquidistant) {
         TVec y, x, ny, nx;
         y.Size(Length), x.Size(Length);
         for (int i = 0; i < Length; ++i)
             y.Values()[i] = static_cast<TSample>(Y[Start + i]), x.Values()[i] = static_cast<TSample>(Start + i);
         if (Width > 0) {
-            ny.PixelDownSample(Width, y, &x, &nx, eqsXEquidistant);
+            ny.PixelDownSample(Width, y, &x, &nx, Mode);
         } else {
             ny.Copy(y), nx.Copy(x);
         }
@@ -145,22 +146,26 @@ struct TFastLinePlot {
 // On a 100-pixel axis with points beyond both ends of the visible range 200 .. 200 + N - 1:
 // up to L = 300 the points are drawn as they are, from one before the first visible one;
 // above, they are reduced to 100 buckets of L div 100 points; from N = 301 on the start is
-// also aligned to the bucket size N div 100.
+// also aligned to the bucket size N div 100. The columns follow EquidistantXSample.
 TEST(FastLineSeries, DecimatesFromTheBucketAlignedStart) {
     struct TCase {
         int Visible, Start, Length;
         bool Reduced;
+        TEquidistantSample Mode;
     };
     const TCase cases[] = {
-        {297, 199, 300, false}, {298, 199, 301, true}, {299, 199, 302, true},
-        {300, 199, 303, true},  {301, 198, 304, true}, {1000, 200, 1003, true},
+        {297, 199, 300, false, eqsXEquidistant}, {298, 199, 301, true, eqsXEquidistant},
+        {299, 199, 302, true, eqsXEquidistant},  {300, 199, 303, true, eqsXEquidistant},
+        {301, 198, 304, true, eqsXEquidistant},  {1000, 200, 1003, true, eqsXEquidistant},
+        {1000, 200, 1003, true, eqsXNotEquidistant}, {1000, 200, 1003, true, eqsXDownsampled},
     };
     TFastLinePlot plot(2000);
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Visible);
+        SCOPED_TRACE(std::to_string(c.Visible) + " mode " + std::to_string(c.Mode));
+        plot.Series.SetEquidistantXSample(c.Mode);
         plot.Show(200, 200 + c.Visible - 1);
         const int inUse = PooledVectorsInUse();
-        EXPECT_TRUE(SamePoints(plot.Drawn(), plot.Expected(c.Start, c.Length, c.Reduced ? 100 : 0)));
+        EXPECT_TRUE(SamePoints(plot.Drawn(), plot.Expected(c.Start, c.Length, c.Reduced ? 100 : 0, c.Mode)));
         EXPECT_EQ(PooledVectorsInUse(), inUse);
     }
 }

@@ -67,6 +67,20 @@ bool Reduce(const double* Values, int Length, int ColumnSize, TReduction Kind, s
     return true;
 }
 
+void ReduceWithPositions(const double* X, const double* Y, int Length, int Width, TEquidistantSample Mode,
+                         std::vector<double>& Values, std::vector<double>& Positions) {
+    TVec* wx = nullptr;
+    TVec* wy = nullptr;
+    TVec* nx = nullptr;
+    TVec* ny = nullptr;
+    CreateIt(wx, wy, nx, ny);
+    TFreeItGuard guard(wx, wy, nx, ny);
+    const TListView xs(X, Length, *wx), ys(Y, Length, *wy);
+    ny->PixelDownSample(Width, *ys, &*xs, nx, Mode);
+    Values.assign(ny->Values(), ny->Values() + ny->Length());
+    Positions.assign(nx->Values(), nx->Values() + nx->Length());
+}
+
 void ColumnPositions(double First, double Last, int Columns, int Repeat, std::vector<double>& Out) {
     Out.clear();
     const double step = Columns > 0 ? (Last - First) / Columns : 0;

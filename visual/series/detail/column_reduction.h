@@ -38,6 +38,12 @@ enum TReduction { rdMaxMin, rdMax, rdMin };
 // columns, so the columns are the same whatever the block size.
 bool Reduce(const double* Values, int Length, int ColumnSize, TReduction Kind, std::vector<double>& Out);
 
+// Values, Positions := the Length points of X and Y reduced by TVec::PixelDownSample to
+// Width columns in Mode (for the modes that cut columns by the positions, which the kernel
+// reads together with the values).
+void ReduceWithPositions(const double* X, const double* Y, int Length, int Width, TEquidistantSample Mode,
+                         std::vector<double>& Values, std::vector<double>& Positions);
+
 // Out := Positions of Columns columns equally spaced from First to Last, each repeated
 // Repeat times (the positions PixelDownSample gives its equally spaced columns).
 void ColumnPositions(double First, double Last, int Columns, int Repeat, std::vector<double>& Out);
