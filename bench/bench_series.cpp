@@ -5,6 +5,10 @@
 //   (the whole chart: background, axes, the band) beside TVec::PixelDownSample of the
 //   same samples to the same columns plus drawPolygon of its output into a cleared image;
 //   goal: within 1.3x. Beside it the heap growth over 100 redraws (goal: none).
+// - 4 TRixFastLineSeries of 1e6 points redrawn into a 1920 x 1080 image (the whole chart)
+//   beside the engine benchmark's baseline: drawPolyline of the same reduced points (each
+//   series' points through TVec::PixelDownSample to one pair per pixel column) into a
+//   cleared image; goal: within 1.5x and at least 60 redraws/s.
 // 1e5 samples is a quick case of the same code.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -20,6 +25,7 @@
 #include "numeric/vector/vec.h"
 #include "visual/chart/chart.h"
 #include "visual/series/draw_vector.h"
+#include "visual/series/fast_line_series.h"
 #include "visual/series/signal_series.h"
 
 namespace {
@@ -105,8 +111,74 @@ void BM_SignalEnvelopeHeapGrowth(benchmark::State& state) {
     state.SetLabel("100 redraws");
 }
 
+// A chart of four fast lines of N noisy points each.
+struct TFastLineChart {
+    TCustomChart Chart{nullptr};
+    std::vector<std::unique_ptr<TRixFastLineSeries>> Series;
+    QImage Image{Width, Height, QImage::Format_ARGB32_Premultiplied};
+    explicit TFastLineChart(int N) {
+        Chart.Legend().SetVisible(false);
+        Chart.SetAntialiasing(false);
+        Chart.SetBounds(Width, Height);
+        for (int k = 0; k < 4; ++k) {
+            auto s = std::make_unique<TRixFastLineSeries>(nullptr);
+            s->XValues().SetCount(N);
+            s->YValues().SetCount(N);
+            uint32_t r = 777u * (k + 1);
+            for (int i = 0; i < N; ++i) {
+                r = r * 1664525u + 1013904223u;
+                s->XValues().Data()[i] = i;
+                s->YValues().Data()[i] = k + std::sin(i * 2e-5) + (r >> 8) * (1.0 / (1 << 24)) * 0.2;
+            }
+            s->RefreshSeries();
+            s->SetParentChart(&Chart);
+            Series.push_back(std::move(s));
+        }
+    }
+    ~TFastLineChart() {
+        for (auto& s : Series) s->SetParentChart(nullptr);
+    }
+    void Redraw() {
+        QPainter p(&Image);
+        Chart.Draw(p, QRect(0, 0, Width, Height));
+    }
+};
+
+void BM_FastLineRedrawBesideDrawPolyline(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TFastLineChart c(n);
+    c.Redraw();  // lays the axes out
+    const TChartAxis& h = c.Chart.BottomAxis();
+    const TChartAxis& v = c.Chart.LeftAxis();
+    const int columns = std::abs(h.IAxisSize());
+    std::vector<std::vector<QPoint>> lines;
+    for (auto& s : c.Series) {
+        TVec y, x, ny, nx;
+        y.Size(n), x.Size(n);
+        for (int i = 0; i < n; ++i)
+            y.Values()[i] = static_cast<TSample>(s->YValues()[i]), x.Values()[i] = static_cast<TSample>(i);
+        ny.PixelDownSample(columns, y, &x, &nx, eqsXEquidistant);
+        std::vector<QPoint> points;
+        for (int i = 0; i < ny.Length(); ++i)
+            points.emplace_back(h.CalcPosValue(nx.Values()[i]), v.CalcPosValue(ny.Values()[i]));
+        lines.push_back(std::move(points));
+    }
+    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const auto baseline = [&] {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::red);
+        for (const auto& l : lines) p.drawPolyline(l.data(), static_cast<int>(l.size()));
+    };
+    bench::Alternate(state, "draw_polyline_ns", [&] { c.Redraw(); }, baseline);
+    // The iterations time both drawings: the chart's own rate comes from its time alone.
+    state.counters["redraws/s"] = 1e9 / state.counters["ours_ns"];
+    state.SetLabel("ours: whole chart of 4 fast lines; base: drawPolyline of the reduced points");
+}
+
 }  // namespace
 
+BENCHMARK(BM_FastLineRedrawBesideDrawPolyline)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawVectorBesideMemcpy)->Arg(65536);
 BENCHMARK(BM_SignalEnvelopeBesidePixelDownSample)->Arg(100000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignalEnvelopeHeapGrowth)->Arg(100000)->Arg(10000000)->Iterations(1)->Unit(benchmark::kMillisecond);

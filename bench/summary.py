@@ -200,6 +200,8 @@ HEADLINES = [
         "200 redraws/s", 1),
     Row("charts", "chart", "full chart, anti-aliased", "800x500", "BM_FullChartRedraw/1",
         "BM_FullChartRedraw/1:budget_ns", "200 redraws/s", 1),
+    Row("charts", "series", "Rix fast lines redraw", "4x1e6", "BM_FastLineRedrawBesideDrawPolyline/1000000:ours_ns",
+        "BM_FastLineRedrawBesideDrawPolyline/1000000:draw_polyline_ns", "plain polyline", 1.5),
     Row("editors", "korvane_grid", "grid open and scroll", "1e7", "BM_GridOpenAndScroll/10000000/iterations:3:ours_ns",
         "BM_GridOpenAndScroll/10000000/iterations:3:bare_ns", "bare table view", 1.2),
     Row("editors", "spectrum_editor", "analyser update, editor open", "4096, 20 bands",

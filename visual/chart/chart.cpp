@@ -451,10 +451,19 @@ void TCustomChart::CalcLayout(QPainter& p, int Width, int Height) {
         TopAxis().SetPixelExtent(plot.left(), plot.right());
         LeftAxis().SetPixelExtent(plot.top(), plot.bottom());
         RightAxis().SetPixelExtent(plot.top(), plot.bottom());
-        if (LeftAxis().Visible()) q.setLeft(q.left() + LeftAxis().SizeLabels(p));
-        if (BottomAxis().Visible()) q.setBottom(q.bottom() - BottomAxis().SizeLabels(p));
-        if (RightAxis().Visible() && used(RightAxis())) q.setRight(q.right() - RightAxis().SizeLabels(p));
-        if (TopAxis().Visible() && used(TopAxis())) q.setTop(q.top() + TopAxis().SizeLabels(p));
+        // A standard axis on its other side takes its room from the opposite edge.
+        auto room = [&q, &p](TChartAxis& a, bool LowEdge) {
+            const int size = a.SizeLabels(p);
+            const bool low = LowEdge != a.OtherSide();
+            if (a.Horizontal())
+                low ? q.setBottom(q.bottom() - size) : q.setTop(q.top() + size);
+            else
+                low ? q.setLeft(q.left() + size) : q.setRight(q.right() - size);
+        };
+        if (LeftAxis().Visible()) room(LeftAxis(), true);
+        if (BottomAxis().Visible()) room(BottomAxis(), true);
+        if (RightAxis().Visible() && used(RightAxis())) room(RightAxis(), false);
+        if (TopAxis().Visible() && used(TopAxis())) room(TopAxis(), false);
         // End labels reach past the plot's free ends (right and top) by half their size, and
         // a vertical axis' factor stands above the plot: the chart keeps room for them.
         int right = BottomAxis().Visible() ? BottomAxis().Overhang(fm) : 0, top = 0;
@@ -491,10 +500,14 @@ void TCustomChart::CalcLayout(QPainter& p, int Width, int Height) {
     auto across = [](const TChartAxis& a, int low, int high) {
         return low + static_cast<int>(std::lround(a.PositionPercent() * (high - low) / 100.0));
     };
-    LeftAxis().PosAxis = across(LeftAxis(), plot.left() - 1, plot.right() + 1);
-    RightAxis().PosAxis = across(RightAxis(), plot.right() + 1, plot.left() - 1);
-    BottomAxis().PosAxis = across(BottomAxis(), plot.bottom() + 1, plot.top() - 1);
-    TopAxis().PosAxis = across(TopAxis(), plot.top() - 1, plot.bottom() + 1);
+    // Each standard axis stands at its own edge of the plot, or at the opposite one.
+    auto standard = [&across](TChartAxis& a, int Own, int Opposite) {
+        a.PosAxis = a.OtherSide() ? across(a, Opposite, Own) : across(a, Own, Opposite);
+    };
+    standard(LeftAxis(), plot.left() - 1, plot.right() + 1);
+    standard(RightAxis(), plot.right() + 1, plot.left() - 1);
+    standard(BottomAxis(), plot.bottom() + 1, plot.top() - 1);
+    standard(TopAxis(), plot.top() - 1, plot.bottom() + 1);
     for (size_t i = akCustom; i < FAxes.size(); ++i) {
         TChartAxis& a = *FAxes[i];
         auto part = [&a](int lo, int hi) {

@@ -105,7 +105,8 @@ class TChartAxis : public TPersistent {
     // The least gap between labels, percent of a label's size.
     int LabelsSeparation() const { return FLabelsSeparation; }
     void SetLabelsSeparation(int Value);
-    // Labels on the opposite side of the axis line.
+    // A standard axis (left, right, top, bottom) stands at the opposite edge of the plot,
+    // its labels outside; a custom axis keeps its place and puts its labels across its line.
     bool OtherSide() const { return FOtherSide; }
     void SetOtherSide(bool Value);
     bool LabelsVisible() const { return FLabelsVisible; }

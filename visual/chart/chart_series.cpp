@@ -118,6 +118,15 @@ void TSeriesMarks::SetArrowLength(int Value) {
     Changed();
 }
 
+void TSeriesMarks::Assign(const TPersistent& Source) {
+    const auto* s = dynamic_cast<const TSeriesMarks*>(&Source);
+    if (!s) return TChartAttribute::Assign(Source);
+    FVisible = s->FVisible;
+    FArrowLength = s->FArrowLength;
+    FArrow.Assign(s->FArrow);
+    Changed();
+}
+
 // ---------------------------------------------------------------------------
 // Series.
 
@@ -198,6 +207,25 @@ void TChartSeries::SetActive(bool Value) {
 
 void TChartSeries::SetTitle(const std::string& Value) {
     FTitle = Value;
+    Repaint();
+}
+
+void TChartSeries::Assign(const TPersistent& Source) {
+    const auto* s = dynamic_cast<const TChartSeries*>(&Source);
+    if (!s) return TComponent::Assign(Source);
+    SetTitle(s->FTitle);
+    SetSeriesColor(s->SeriesColor());
+    FColorEachPoint = s->FColorEachPoint;
+    FShowInLegend = s->FShowInLegend;
+    FTreatNulls = s->FTreatNulls;
+    FValueFormat = s->FValueFormat;
+    FMarks.Assign(s->FMarks);
+    // Custom axes belong to a chart: another chart's would be foreign here.
+    if (s->FContext == FContext) {
+        SetCustomHorizAxis(s->FCustomHorizAxis);
+        SetCustomVertAxis(s->FCustomVertAxis);
+    }
+    SetActive(s->FActive);
     Repaint();
 }
 
@@ -489,6 +517,11 @@ TCustomLineSeries::TCustomLineSeries(TComponent* AOwner) : TChartSeries(AOwner) 
     FLinePen.OnChange = [this] { Repaint(); };
 }
 
+void TCustomLineSeries::Assign(const TPersistent& Source) {
+    TChartSeries::Assign(Source);
+    if (const auto* s = dynamic_cast<const TCustomLineSeries*>(&Source)) FLinePen.Assign(s->FLinePen);
+}
+
 void TCustomLineSeries::SetSeriesColor(TColor Value) {
     TChartSeries::SetSeriesColor(Value);
     FLinePen.SetColor(Value);
@@ -745,6 +778,16 @@ void TSeriesPointer::SetStyle(TSeriesPointerStyle Value) {
     Changed();
 }
 
+void TSeriesPointer::Assign(const TPersistent& Source) {
+    const auto* s = dynamic_cast<const TSeriesPointer*>(&Source);
+    if (!s) return TChartAttribute::Assign(Source);
+    FVisible = s->FVisible;
+    FHorizSize = s->FHorizSize, FVertSize = s->FVertSize;
+    FStyle = s->FStyle;
+    FPen.Assign(s->FPen);
+    Changed();
+}
+
 void TSeriesPointer::Draw(QPainter& P, int X, int Y, TColor AColor, TSeriesPointerStyle AStyle) {
     if (!FVisible || AStyle == psNothing) return;
     const int h = FHorizSize, v = FVertSize;
@@ -813,6 +856,11 @@ int TPointSeries::Clicked(int X, int Y) const {
 
 void TPointSeries::CalcHorizMargins(int& LeftMargin, int& RightMargin) const {
     LeftMargin = RightMargin = FPointer.Visible() ? FPointer.HorizSize() + 1 : 0;
+}
+
+void TPointSeries::Assign(const TPersistent& Source) {
+    TChartSeries::Assign(Source);
+    if (const auto* s = dynamic_cast<const TPointSeries*>(&Source)) FPointer.Assign(s->FPointer);
 }
 
 void TPointSeries::CalcVerticalMargins(int& TopMargin, int& BottomMargin) const {

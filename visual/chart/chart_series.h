@@ -72,6 +72,7 @@ class TSeriesMarks : public TChartAttribute {
     int ArrowLength() const { return FArrowLength; }
     void SetArrowLength(int Value);
     TChartPen& Arrow() { return FArrow; }
+    void Assign(const TPersistent& Source) override;
 
 private:
     bool FVisible = false;
@@ -204,6 +205,11 @@ class TChartSeries : public TComponent {
     // Editor form class name (empty: the chart editor's own page).
     virtual std::string EditorClassName() const { return std::string(); }
 
+    // From another series: its settings (activity, title, colours, legend, nulls, value
+    // format, marks, and its custom axes when both series are on the same chart), not its
+    // values. Each kind copies the settings of its own after the inherited assignment.
+    void Assign(const TPersistent& Source) override;
+
 protected:
     virtual void DrawValues(QPainter& P);
     void DrawMarks(QPainter& P);
@@ -251,6 +257,7 @@ class TCustomLineSeries : public TChartSeries {
     TChartPen& LinePen() { return FLinePen; }
     void SetSeriesColor(TColor Value) override;
     void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;
@@ -302,6 +309,7 @@ class TSeriesPointer : public TChartAttribute {
     TChartPen& Pen() { return FPen; }
     // Draws one pointer centred at (X, Y).
     void Draw(QPainter& P, int X, int Y, TColor AColor, TSeriesPointerStyle AStyle);
+    void Assign(const TPersistent& Source) override;
 
 private:
     bool FVisible = true;
@@ -323,6 +331,7 @@ class TPointSeries : public TChartSeries {
     // points at the ends of the range show whole.
     void CalcHorizMargins(int& LeftMargin, int& RightMargin) const override;
     void CalcVerticalMargins(int& TopMargin, int& BottomMargin) const override;
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;

@@ -38,6 +38,15 @@ void THighLowSeries::ClearHighLow() {
 double THighLowSeries::MinYValue() const { return std::min(FY.MinValue(), FLow.MinValue()); }
 double THighLowSeries::MaxYValue() const { return std::max(FY.MaxValue(), FLow.MaxValue()); }
 
+void THighLowSeries::Assign(const TPersistent& Source) {
+    TChartSeries::Assign(Source);
+    const auto* s = dynamic_cast<const THighLowSeries*>(&Source);
+    if (!s) return;
+    FHighPen.Assign(s->FHighPen);
+    FLowPen.Assign(s->FLowPen);
+    FHighBrush.Assign(s->FHighBrush);
+}
+
 void THighLowSeries::DrawValues(QPainter& P) {
     const int n = std::min({FX.Count(), FY.Count(), FLow.Count()});
     if (n == 0 || FFirst > FLast) return;

@@ -21,6 +21,7 @@ class THighLowSeries : public TChartSeries {
 
     double MinYValue() const override;
     double MaxYValue() const override;
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;

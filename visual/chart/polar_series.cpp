@@ -57,6 +57,20 @@ void TCustomPolarSeries::SetSeriesColor(TColor Value) {
     FLinePen.SetColor(Value);
 }
 
+void TCustomPolarSeries::Assign(const TPersistent& Source) {
+    TChartSeries::Assign(Source);
+    const auto* s = dynamic_cast<const TCustomPolarSeries*>(&Source);
+    if (!s) return;
+    FLinePen.Assign(s->FLinePen);
+    FCirclePen.Assign(s->FCirclePen);
+    FPointer.Assign(s->FPointer);
+    FCloseCircle = s->FCloseCircle;
+    FCircled = s->FCircled;
+    FCircleLabels = s->FCircleLabels;
+    FRadiusIncrement = s->FRadiusIncrement;
+    Repaint();
+}
+
 void TCustomPolarSeries::SetCloseCircle(bool Value) {
     FCloseCircle = Value;
     Repaint();

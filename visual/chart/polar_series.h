@@ -54,6 +54,7 @@ class TCustomPolarSeries : public TChartSeries {
     double XScreenToValue(int ScreenX) const override;
     double YScreenToValue(int ScreenY) const override;
     void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;

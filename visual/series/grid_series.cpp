@@ -141,6 +141,21 @@ void TRixGridSeries::SetLegendItemsCount(int Value) {
     Repaint();
 }
 
+void TRixGridSeries::Assign(const TPersistent& Source) {
+    TChartSeries::Assign(Source);
+    const auto* s = dynamic_cast<const TRixGridSeries*>(&Source);
+    if (!s) return;
+    FXOffset = s->FXOffset, FXStep = s->FXStep;
+    FYOffset = s->FYOffset, FYStep = s->FYStep;
+    FPixelResample = s->FPixelResample;
+    FPixelResampleMethod = s->FPixelResampleMethod;
+    FLegendItemsCount = s->FLegendItemsCount;
+    FColorPalette.Assign(s->FColorPalette);
+    // The cells may lie elsewhere now: the image is built anew.
+    FCellRect = FPixelRect = QRect();
+    UpdateColor();
+}
+
 void TRixGridSeries::SetMatrix(const TRix& Value) {
     if (&Value != &FMatrix) FMatrix.Copy(Value);
     ResetData();

@@ -72,6 +72,9 @@ class TRixGridSeries : public TChartSeries {
     void SeriesToLegend(const TRixGridSeries* Src, TColorScaleLegend Direction);
 
     std::string EditorClassName() const override { return "TRixGridSeriesEditor"; }
+    // The inherited assignment, then from another grid series its cell layout, resampling,
+    // legend length and palette settings (not its data).
+    void Assign(const TPersistent& Source) override;
 
     // The image of the last draw, and the pixels it was resampled to (empty when it holds
     // one pixel per cell).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include <QPainter>
 
@@ -12,6 +11,7 @@
 #include "platform/float_int.h"
 #include "visual/chart/chart_editor.h"
 #include "visual/chart/chart_registry.h"
+#include "visual/series/detail/column_reduction.h"
 #include "visual/series/detail/signal_series_editor.h"
 #include "visual/series/draw_vector.h"
 
@@ -20,77 +20,6 @@ namespace signal_series {
 const std::vector<std::string> DataTypeNames = {"ssdHighLow", "ssdLine"};
 const std::vector<std::string> ModeNames = {"ssmHighLow", "ssmLine", "ssmAuto"};
 const std::vector<std::string> PartNames = {"cspReal", "cspImaginary", "cspMagnitude"};
-const std::vector<std::string> EquidistantNames = {"eqsXNotEquidistant", "eqsXEquidistant", "eqsXDownsampled"};
-
-// Values read per block in the single-precision build: whole columns that fit a pool
-// vector's block, so the work vector never grows with the data.
-constexpr int BlockElements = 4096;
-
-// A vector over a stretch of a value list for the kernels: the list's doubles themselves
-// where the sample type is double (nothing copied), else their conversion in Work.
-class TListView {
-public:
-    TListView(const double* Values, int Length, TVec& Work) {
-        if constexpr (std::is_same_v<TSample, double>) {
-            FAdopted.Adopt(const_cast<double*>(Values), Length, false);
-            FView = &FAdopted;
-        } else {
-            Work.Size(Length);
-            std::copy(Values, Values + Length, Work.Values());
-            FView = &Work;
-        }
-    }
-    ~TListView() {
-        if constexpr (std::is_same_v<TSample, double>) FAdopted.Disown();
-    }
-    TListView(const TListView&) = delete;
-    TListView& operator=(const TListView&) = delete;
-    const TVec& operator*() const { return *FView; }
-
-private:
-    TVec FAdopted;
-    const TVec* FView;
-};
-
-enum TReduction { rdMaxMin, rdMax, rdMin };
-
-// Out := Values[0 .. Length) reduced to columns of ColumnSize values (the rest one more
-// column) as TVec::PixelDownSample (each column's maximum, then its minimum),
-// PixelDownSampleHigh or PixelDownSampleLow reduce a vector; with columns of at most 2
-// values the values are copied and the result is false. The kernels read blocks of whole
-// columns, so the columns are the same whatever the block size.
-bool Reduce(const double* Values, int Length, int ColumnSize, TReduction Kind, std::vector<double>& Out) {
-    Out.clear();
-    const int c = ColumnSize;
-    if (c <= 2) {
-        Out.assign(Values, Values + Length);
-        return false;
-    }
-    TVec* work = nullptr;
-    TVec* reduced = nullptr;
-    CreateIt(work, reduced);
-    TFreeItGuard guard(work, reduced);
-    const int full = Length / c;
-    const int perBlock = std::is_same_v<TSample, double> ? full : std::max(1, BlockElements / c);
-    for (int b = 0; b < full; b += perBlock) {
-        const int k = std::min(perBlock, full - b);
-        const TListView y(Values + static_cast<size_t>(b) * c, k * c, *work);
-        if (Kind == rdMaxMin)
-            reduced->PixelDownSample(k, *y, nullptr, nullptr, eqsXEquidistant);
-        else if (Kind == rdMax)
-            reduced->PixelDownSampleHigh(k, *y, nullptr, nullptr);
-        else
-            reduced->PixelDownSampleLow(k, *y, nullptr, nullptr);
-        Out.insert(Out.end(), reduced->Values(), reduced->Values() + reduced->Length());
-    }
-    if (full * c < Length) {
-        double hi = Values[full * c], lo = hi;
-        for (int i = full * c + 1; i < Length; ++i) hi = std::max(hi, Values[i]), lo = std::min(lo, Values[i]);
-        if (Kind != rdMin) Out.push_back(hi);
-        if (Kind != rdMax) Out.push_back(lo);
-    }
-    return true;
-}
 
 // The visible range First .. Last reduced to about Pixels columns starts at a multiple of
 // the column size, so that scrolling by less than a column keeps every column's samples.
@@ -101,15 +30,6 @@ TColumns AlignedColumns(int First, int Last, int Pixels) {
     const int size = Pixels < 1 ? 0 : (Last - First + 1) / Pixels;
     const int start = size > 0 ? First - First % size : First;
     return {start, Last - start + 1, size};
-}
-
-// Out := Positions of Columns columns equally spaced from First to Last, each repeated
-// Repeat times (the positions PixelDownSample gives its equally spaced columns).
-void ColumnPositions(double First, double Last, int Columns, int Repeat, std::vector<double>& Out) {
-    Out.clear();
-    const double step = Columns > 0 ? (Last - First) / Columns : 0;
-    for (int j = 0; j < Columns; ++j)
-        for (int r = 0; r < Repeat; ++r) Out.push_back(First + j * step);
 }
 
 }  // namespace signal_series
@@ -137,8 +57,8 @@ const TClassInfo& TSignalHighLowSeries::StaticClassInfo() {
             p.Enumeration("SeriesMode", &S::SeriesMode, &S::SetSeriesMode, ModeNames, ssmAuto);
             p.Enumeration("ComplexSignalPart", &S::ComplexSignalPart, &S::SetComplexSignalPart, PartNames, cspReal);
             p.Boolean("PixelDownSample", &S::PixelDownSample, &S::SetPixelDownSample, true);
-            p.Enumeration("EquidistantXSample", &S::EquidistantXSample, &S::SetEquidistantXSample, EquidistantNames,
-                          eqsXEquidistant);
+            p.Enumeration("EquidistantXSample", &S::EquidistantXSample, &S::SetEquidistantXSample,
+                          column_reduction::EquidistantSampleNames(), eqsXEquidistant);
             p.Boolean("ZMiddleDepth", &S::ZMiddleDepth, &S::SetZMiddleDepth, false);
             p.Object("Pen", [](S& s) -> TChartPen& { return s.FPen; });
         });
@@ -205,6 +125,19 @@ double TSignalHighLowSeries::MaxYValue() const {
     return FSeriesMode == ssmLine || FSeriesDataType == ssdLine ? FY.MaxValue() : THighLowSeries::MaxYValue();
 }
 
+void TSignalHighLowSeries::Assign(const TPersistent& Source) {
+    THighLowSeries::Assign(Source);
+    const auto* s = dynamic_cast<const TSignalHighLowSeries*>(&Source);
+    if (!s) return;
+    FSeriesDataType = s->FSeriesDataType;
+    FSeriesMode = s->FSeriesMode;
+    FComplexSignalPart = s->FComplexSignalPart;
+    FPixelDownSample = s->FPixelDownSample;
+    FEquidistantXSample = s->FEquidistantXSample;
+    FZMiddleDepth = s->FZMiddleDepth;
+    FPen.Assign(s->FPen);
+}
+
 void TSignalHighLowSeries::DrawValues(QPainter& P) {
     // Values written into X and the highs alone leave lows that match nothing: zeros.
     TChartValueList& lows = LowValues();
@@ -229,6 +162,7 @@ void TSignalHighLowSeries::DrawValues(QPainter& P) {
 
 void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels) {
     using namespace signal_series;
+    using namespace column_reduction;
     if (!FPen.Draws()) return;
     const int count = Last - First + 1;
     const double* x = FX.Data();
@@ -244,18 +178,8 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
             reduced = Reduce(y + k.Start, k.Length, k.Size, rdMaxMin, FHighs);
             if (reduced) ColumnPositions(x[k.Start], x[Last], static_cast<int>(FHighs.size()) / 2, 2, FPositions);
         } else {
-            // Columns of equal X width (or the downsampled rule) need the positions too:
-            // the kernel reads both over the visible range.
-            TVec* wx = nullptr;
-            TVec* wy = nullptr;
-            TVec* nx = nullptr;
-            TVec* ny = nullptr;
-            CreateIt(wx, wy, nx, ny);
-            TFreeItGuard guard(wx, wy, nx, ny);
-            const TListView xs(x + First, count, *wx), ys(y + First, count, *wy);
-            ny->PixelDownSample(Pixels, *ys, &*xs, nx, FEquidistantXSample);
-            FHighs.assign(ny->Values(), ny->Values() + ny->Length());
-            FPositions.assign(nx->Values(), nx->Values() + nx->Length());
+            // Columns of equal X width (or the downsampled rule) are cut by the positions.
+            ReduceWithPositions(x + First, y + First, count, Pixels, FEquidistantXSample, FHighs, FPositions);
             reduced = true;
         }
     }
@@ -277,6 +201,7 @@ void TSignalHighLowSeries::DrawLine(QPainter& P, int First, int Last, int Pixels
 
 void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pixels) {
     using namespace signal_series;
+    using namespace column_reduction;
     const int count = Last - First + 1;
     const double* x = FX.Data();
     const double* high = FY.Data();
@@ -395,6 +320,16 @@ double TSignalDiscreteSeries::MinYValue() const {
 double TSignalDiscreteSeries::MaxYValue() const {
     const double m = TPointSeries::MaxYValue();
     return FUseYOrigin ? std::max(m, FYOrigin) : m;
+}
+
+void TSignalDiscreteSeries::Assign(const TPersistent& Source) {
+    TPointSeries::Assign(Source);
+    const auto* s = dynamic_cast<const TSignalDiscreteSeries*>(&Source);
+    if (!s) return;
+    FUseYOrigin = s->FUseYOrigin;
+    FYOrigin = s->FYOrigin;
+    TargetZOrder = s->TargetZOrder;
+    FLinePen.Assign(s->FLinePen);
 }
 
 void TSignalDiscreteSeries::DrawValues(QPainter& P) {

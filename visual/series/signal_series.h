@@ -58,6 +58,8 @@ class TSignalHighLowSeries : public THighLowSeries {
 
     double MinYValue() const override;
     double MaxYValue() const override;
+    // The inherited assignment, then from another signal high-low series its own settings.
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;
@@ -99,6 +101,8 @@ class TSignalDiscreteSeries : public TPointSeries {
     double MinYValue() const override;
     double MaxYValue() const override;
     std::string EditorClassName() const override { return "TSignalDiscreteSeriesEditor"; }
+    // The inherited assignment, then from another discrete series its origin and stem pen.
+    void Assign(const TPersistent& Source) override;
 
 protected:
     void DrawValues(QPainter& P) override;

@@ -267,8 +267,8 @@ TEST(SignalSeries, PolarPointsScaleFromTheCentre) {
     s.SetParentChart(nullptr);
 }
 
-// The folder's start-up (run by this program's main) puts the grid and the signal series
-// into the gallery's group; shut-down takes all of them out again.
+// The folder's start-up (run by this program's main) puts the grid, the fast line and the
+// signal series into the gallery's group; shut-down takes all of them out again.
 TEST(SignalSeries, GalleryHoldsTheSeriesFromStartUpToShutDown) {
     const auto group = [] {
         std::vector<std::string> names;
@@ -276,13 +276,14 @@ TEST(SignalSeries, GalleryHoldsTheSeriesFromStartUpToShutDown) {
             if (k.Group == "Ostrel Research") names.push_back(k.GalleryName + "=" + k.ClassName);
         return names;
     };
-    EXPECT_EQ(group(), (std::vector<std::string>{"Rix Grid=TRixGridSeries", "Signal Point=TSignalDiscreteSeries",
+    EXPECT_EQ(group(), (std::vector<std::string>{"Rix Grid=TRixGridSeries", "Rix Fast Line=TRixFastLineSeries",
+                                                 "Signal Point=TSignalDiscreteSeries",
                                                  "Signal High-Low=TSignalHighLowSeries",
                                                  "Signal Polar=TSignalPolarSeries"}));
     SeriesShutdown();
     EXPECT_TRUE(group().empty());
     SeriesStartup();
-    EXPECT_EQ(group().size(), 4u);
+    EXPECT_EQ(group().size(), 5u);
 }
 
 // The chart editor hosts the discrete series' form as a page; shown, the form puts the

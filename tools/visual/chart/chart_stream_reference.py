@@ -10,40 +10,14 @@ A second block adds one vertical custom axis fixed to 0 .. 50 (the first custom 
 axis number 5, after left, right, top, bottom and depth), the series drawn against it and
 a second colour line "ColorLine2" on it at 20.
 """
+import os
 import struct
 import sys
 
-VA_NULL, VA_LIST, VA_INT8, VA_INT32, VA_FALSE, VA_COLLECTION, VA_UTF8, VA_DOUBLE = 0, 1, 2, 4, 8, 14, 20, 21
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from chart_block_bytes import END, FALSE, VA_COLLECTION, VA_LIST, colour, double, int8, prop, short, utf8  # noqa: E402
 
-
-def short(s):
-    b = s.encode()
-    return struct.pack("<B", len(b)) + b
-
-
-def utf8(s):
-    b = s.encode()
-    return struct.pack("<Bi", VA_UTF8, len(b)) + b
-
-
-def prop(name, value):
-    return short(name) + value
-
-
-def double(v):
-    return struct.pack("<Bd", VA_DOUBLE, v)
-
-
-def int32(v):
-    return struct.pack("<Bi", VA_INT32, v)
-
-
-def int8(v):
-    return struct.pack("<Bb", VA_INT8, v)
-
-
-FALSE = struct.pack("<B", VA_FALSE)
-RED = struct.unpack("<i", struct.pack("<I", 0xFFFF0000))[0]
+RED = colour(0xFFFF0000)
 
 chart = (
     prop("Title.Text", utf8("Demo"))
@@ -54,9 +28,8 @@ chart = (
     + prop("BottomAxis.Maximum", double(10.0))
     + prop("BottomAxis.Title.Text", utf8("Time"))
 )
-series = short("TLineSeries") + short("Series1") + prop("SeriesColor", int32(RED)) + prop("LinePen.Color", int32(RED))
+series = short("TLineSeries") + short("Series1") + prop("SeriesColor", RED) + prop("LinePen.Color", RED)
 tool = short("TColorLineTool") + short("ColorLine1") + prop("AxisID", int8(3)) + prop("Value", double(2.5))
-END = b"\x00"
 block = (
     struct.pack("<B", 0)
     + b"TPF0" + short("TChart") + short("")
@@ -77,8 +50,8 @@ custom_axes = prop(
     + END,
 )
 series2 = (
-    short("TLineSeries") + short("Series1") + prop("SeriesColor", int32(RED)) + prop("VertAxisIndex", int8(5))
-    + prop("LinePen.Color", int32(RED))
+    short("TLineSeries") + short("Series1") + prop("SeriesColor", RED) + prop("VertAxisIndex", int8(5))
+    + prop("LinePen.Color", RED)
 )
 tool2 = short("TColorLineTool") + short("ColorLine2") + prop("AxisID", int8(5)) + prop("Value", double(20.0))
 custom_block = (
