@@ -139,8 +139,15 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
         form->show();
         Modal = false;
     }
-    if (FOnBeforeUpdate) FOnBeforeUpdate(form);
-    PrepareEditor(Modal);
+    try {
+        if (FOnBeforeUpdate) FOnBeforeUpdate(form);
+        PrepareEditor(Modal);
+    } catch (...) {
+        // A half-bound form is never shown: it goes, the component's editor can open
+        // again, and the error reaches the caller.
+        CloseEditorForm();
+        throw;
+    }
     if (!Modal) {
         if (!Parent) form->show();
         return;

@@ -1,0 +1,16 @@
+#include "visual/editors/editors_startup.h"
+
+#include <mutex>
+
+#include "dsp/analysers/analysers_startup.h"
+#include "dsp/processing_lists/processing_startup.h"
+#include "visual/editors/signal_dialogs.h"
+
+void EditorsStartup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        AnalysersStartup();
+        ProcessingStartup();
+        RegisterSignalDialogs();
+    });
+}

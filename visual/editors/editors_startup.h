@@ -1,0 +1,5 @@
+// Registers the editor folder's dialog classes for streaming and its editor forms by the
+// names the components answer; called once by the program (and the tests) at start-up.
+#pragma once
+
+void EditorsStartup();
