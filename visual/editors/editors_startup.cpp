@@ -5,6 +5,8 @@
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/processing_lists/processing_startup.h"
 #include "visual/editors/signal_dialogs.h"
+#include "visual/editors/signal_gen_form.h"
+#include "visual/editors/time_ana_form.h"
 
 void EditorsStartup() {
     static std::once_flag once;
@@ -12,5 +14,7 @@ void EditorsStartup() {
         AnalysersStartup();
         ProcessingStartup();
         RegisterSignalDialogs();
+        RegisterTimeAnaForm();
+        RegisterSignalGenForm();
     });
 }
