@@ -4,6 +4,7 @@
 
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/processing_lists/processing_startup.h"
+#include "visual/editors/fir_design_form.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/signal_gen_form.h"
 #include "visual/editors/time_ana_form.h"
@@ -16,5 +17,6 @@ void EditorsStartup() {
         RegisterSignalDialogs();
         RegisterTimeAnaForm();
         RegisterSignalGenForm();
+        RegisterFIRDesignForm();
     });
 }
