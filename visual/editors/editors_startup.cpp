@@ -4,6 +4,7 @@
 
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/processing_lists/processing_startup.h"
+#include "visual/editors/file_read_dialog_form.h"
 #include "visual/editors/fir_design_form.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/signal_gen_form.h"
@@ -18,5 +19,6 @@ void EditorsStartup() {
         RegisterTimeAnaForm();
         RegisterSignalGenForm();
         RegisterFIRDesignForm();
+        RegisterFileReadDialogForm();
     });
 }

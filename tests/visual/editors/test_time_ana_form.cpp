@@ -20,6 +20,7 @@
 #include "editor_form_test_support.h"
 #include "dsp/reports/signal_report.h"
 #include "platform/streams.h"
+#include "platform/string_list.h"
 #include "visual/controls/float_edit.h"
 
 namespace {
