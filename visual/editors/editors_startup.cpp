@@ -8,6 +8,7 @@
 #include "visual/editors/fir_design_form.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/signal_gen_form.h"
+#include "visual/editors/signal_io_dialog_forms.h"
 #include "visual/editors/time_ana_form.h"
 
 void EditorsStartup() {
@@ -20,5 +21,6 @@ void EditorsStartup() {
         RegisterSignalGenForm();
         RegisterFIRDesignForm();
         RegisterFileReadDialogForm();
+        RegisterSignalIODialogForms();
     });
 }
