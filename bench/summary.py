@@ -202,6 +202,8 @@ HEADLINES = [
         "BM_FullChartRedraw/1:budget_ns", "200 redraws/s", 1),
     Row("editors", "korvane_grid", "grid open and scroll", "1e7", "BM_GridOpenAndScroll/10000000/iterations:3:ours_ns",
         "BM_GridOpenAndScroll/10000000/iterations:3:bare_ns", "bare table view", 1.2),
+    Row("editors", "spectrum_editor", "analyser update, editor open", "4096, 20 bands",
+        "AnalyzerUpdateEditorOpen/4096/real_time", "AnalyzerUpdateNoEditor/4096/real_time", "no editor", 1.15),
     Row("charts", "pixel_downsample", "pixel columns", "", "PixelDownSampleColumns", "PlainMinMaxPass",
         "plain min/max pass"),
     Row("slots", "slots", "save + load 32 slots", "30,980 B", "SaveLoadSlots:ours_ns", "SaveLoadSlots:memcpy_ns",

@@ -4,15 +4,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dsp/components/stream_templates.h"
 #include "platform/user_prompts.h"
+#include "platform/float_format.h"
+#include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
 #include "visual/editors/display_relay.h"
 #include "visual/editors/rix_grid_view.h"
@@ -107,6 +113,7 @@ void TEditorFormSkeleton::UpdateEditor(TRixComponent* AComponent, bool DoBackup)
     if (!FEdited) return;
     if (DoBackup) TakeBackup();
     Fill([this] {
+        for (const auto& fill : FFillers) fill();
         FillControls();
         ApplyDependencies();
         FContinuousItem->setChecked(FEdited->Continuous());
@@ -172,9 +179,11 @@ void TEditorFormSkeleton::ReportChange() {
 void TEditorFormSkeleton::Handle(const std::function<void()>& Action) {
     if (Filling() || !FEdited) return;
     ShowErrors([&] {
+        FSkipReport = false;
         Action();
         Fill([this] { ApplyDependencies(); });
-        ReportChange();
+        if (!FSkipReport) ReportChange();
+        FSkipReport = false;
     });
 }
 
@@ -257,4 +266,109 @@ void TEditorFormSkeleton::RunDisplay() {
     FUpdatingDisplay = true;
     ShowErrors([this] { Fill([this] { DisplayUpdate(); }); });
     FUpdatingDisplay = false;
+}
+
+// ----- bound controls
+
+QWidget* TEditorFormSkeleton::AddPage(const QString& Caption) {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    FPages->addTab(page, Caption);
+    return page;
+}
+
+QGridLayout* TEditorFormSkeleton::AddGroup(QWidget* Page, const QString& Title) {
+    auto* group = new QGroupBox(Title, Page);
+    auto* grid = new QGridLayout(group);
+    auto* column = static_cast<QVBoxLayout*>(Page->layout());
+    column->insertWidget(column->count() - 1, group);  // before the closing stretch
+    return grid;
+}
+
+namespace editor_form_skeleton {
+
+QLabel* CaptionRow(QGridLayout* Grid, const QString& Caption, QWidget* Control, int& Row) {
+    Row = Grid->rowCount();
+    auto* label = new QLabel(Caption);
+    label->setBuddy(Control);
+    Grid->addWidget(label, Row, 0);
+    Grid->addWidget(Control, Row, 1);
+    return label;
+}
+
+}  // namespace editor_form_skeleton
+
+QComboBox* TEditorFormSkeleton::AddList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
+                                        std::function<int()> Get, std::function<void(int)> Set) {
+    std::vector<int> ordinals(static_cast<size_t>(Items.size()));
+    for (size_t i = 0; i < ordinals.size(); ++i) ordinals[i] = static_cast<int>(i);
+    return AddMappedList(Grid, Caption, Items, std::move(ordinals), false, std::move(Get), std::move(Set));
+}
+
+QComboBox* TEditorFormSkeleton::AddMappedList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
+                                              std::vector<int> Values, bool KeepUnknown, std::function<int()> Get,
+                                              std::function<void(int)> Set) {
+    auto* box = new QComboBox;
+    box->addItems(Items);
+    box->setCurrentIndex(-1);
+    int row = 0;
+    FCompanions.emplace_back(box, editor_form_skeleton::CaptionRow(Grid, Caption, box, row));
+    FFillers.push_back([box, Values, KeepUnknown, Get = std::move(Get)] {
+        const auto at = std::find(Values.begin(), Values.end(), Get());
+        if (at != Values.end())
+            box->setCurrentIndex(static_cast<int>(at - Values.begin()));
+        else if (!KeepUnknown)
+            box->setCurrentIndex(-1);
+    });
+    ConnectCombo(box, [Values, Set = std::move(Set)](int Index) { Set(Values[static_cast<size_t>(Index)]); });
+    return box;
+}
+
+QCheckBox* TEditorFormSkeleton::AddCheck(QGridLayout* Grid, const QString& Caption, std::function<bool()> Get,
+                                         std::function<void(bool)> Set) {
+    auto* box = new QCheckBox(Caption);
+    Grid->addWidget(box, Grid->rowCount(), 0, 1, 2);
+    FFillers.push_back([box, Get = std::move(Get)] { box->setChecked(Get()); });
+    ConnectCheck(box, std::move(Set));
+    return box;
+}
+
+TRixFloatEdit* TEditorFormSkeleton::AddNumber(QGridLayout* Grid, const QString& Caption, const TNumberLimits& Limits,
+                                              std::function<double()> Get, std::function<void(double)> Set,
+                                              const QString& Unit) {
+    auto* edit = new TRixFloatEdit(static_cast<QWidget*>(nullptr));
+    edit->SetReFormat(Limits.Integer ? "0" : "0.######");
+    edit->SetMinValue(FormatFloatGeneral(Limits.Min, 15, 0));
+    edit->SetMaxValue(FormatFloatGeneral(Limits.Max, 15, 0));
+    edit->SetIncrement(FormatFloatGeneral(Limits.Step, 15, 0));
+    edit->SetIntegerIncrement(Limits.Integer);
+    int row = 0;
+    FCompanions.emplace_back(edit, editor_form_skeleton::CaptionRow(Grid, Caption, edit, row));
+    if (!Unit.isEmpty()) {
+        auto* unit = new QLabel(Unit);
+        Grid->addWidget(unit, row, 2);
+        FCompanions.emplace_back(edit, unit);
+    }
+    FFillers.push_back([edit, Get] { edit->SetPosition(Get()); });
+    const bool integer = Limits.Integer;
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, integer, Set = std::move(Set)] {
+        if (Filling()) return;
+        double v = 0;
+        try {
+            v = edit->Position();
+        } catch (const Exception&) {
+            return;  // half typed ("1e", "-"): the setting keeps its value
+        }
+        if (integer) v = std::nearbyint(v);
+        Handle([&] { Set(v); });
+    });
+    return edit;
+}
+
+void TEditorFormSkeleton::EnableControl(QWidget* Control, bool Enabled) {
+    if (!Control) return;
+    Control->setEnabled(Enabled);
+    for (const auto& [control, label] : FCompanions)
+        if (control == Control) label->setEnabled(Enabled);
 }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dsp/pipeline/analysis.h"
 #include "visual/editors/editor_form_protocol.h"
@@ -27,11 +29,13 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QMenu;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class TDisplayRelay;
+class TRixFloatEdit;
 class TRixGridView;
 class TStreamTemplates;
 
@@ -106,6 +110,8 @@ protected:
     // Runs Action as a change handler: nothing while the form fills its controls; errors
     // are shown; on success the dependencies are re-applied and the change reported.
     void Handle(const std::function<void()>& Action);
+    // Called by a handler that reported (or needs to report) nothing itself.
+    void NoReport() { FSkipReport = true; }
     // True while UpdateEditor fills the controls.
     bool Filling() const { return FFilling > 0; }
     // Runs Action as the form's own filling: handlers triggered by it write nothing.
@@ -119,6 +125,34 @@ protected:
     // The column of controls above the tool bar; the page area is its first item.
     QVBoxLayout* Body() const { return FBody; }
 
+    // ----- bound controls: made once, filled from SG by every UpdateEditor (before
+    // FillControls), writing SG through Handle -----
+    struct TNumberLimits {
+        double Min = 0, Max = 0;  // both 0: no limits
+        double Step = 1;
+        bool Integer = false;     // shown and handed over rounded to an integer
+    };
+    // A page of the page area, with a column for its groups.
+    QWidget* AddPage(const QString& Caption);
+    // A titled group at the end of Page's column; controls go into its grid, one per row.
+    QGridLayout* AddGroup(QWidget* Page, const QString& Title);
+    // A list whose items stand for the ordinals 0, 1, ...; a value outside shows no item.
+    QComboBox* AddList(QGridLayout* Grid, const QString& Caption, const QStringList& Items, std::function<int()> Get,
+                       std::function<void(int)> Set);
+    // A list whose items stand for Values; a value that none stands for shows no item, or
+    // with KeepUnknown leaves the shown item as it is. Lists start without a selection.
+    QComboBox* AddMappedList(QGridLayout* Grid, const QString& Caption, const QStringList& Items,
+                             std::vector<int> Values, bool KeepUnknown, std::function<int()> Get,
+                             std::function<void(int Value)> Set);
+    QCheckBox* AddCheck(QGridLayout* Grid, const QString& Caption, std::function<bool()> Get,
+                        std::function<void(bool)> Set);
+    // A number edit; a text that does not read as a number writes nothing.
+    TRixFloatEdit* AddNumber(QGridLayout* Grid, const QString& Caption, const TNumberLimits& Limits,
+                             std::function<double()> Get, std::function<void(double)> Set,
+                             const QString& Unit = QString());
+    // Enables or disables Control (null: nothing) with its caption and unit labels.
+    void EnableControl(QWidget* Control, bool Enabled);
+
 private:
     void CloseSequence(bool Cancelled);
     void RunDisplay();
@@ -131,8 +165,11 @@ private:
     bool FUpdatingDisplay = false;
     bool FClosed = false;
     bool FDock = false;
+    bool FSkipReport = false;
     int FFilling = 0;
     std::unique_ptr<TDisplayRelay> FRelay;
+    std::vector<std::function<void()>> FFillers;
+    std::vector<std::pair<QWidget*, QWidget*>> FCompanions;  // (control, label)
 
     QVBoxLayout* FBody = nullptr;
     QTabWidget* FPages = nullptr;

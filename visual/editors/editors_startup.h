@@ -3,3 +3,5 @@
 #pragma once
 
 void EditorsStartup();
+// The editor forms alone (again): the registrations EditorsStartup makes.
+void RegisterEditorForms();

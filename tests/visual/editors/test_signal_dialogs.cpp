@@ -99,6 +99,7 @@ protected:
     void TearDown() override {
         UnregisterEditorForm("TSpectrumAnaForm");
         UnregisterEditorForm("TBispectrumAnaForm");
+        RegisterEditorForms();
         delete Analyzer;
     }
     TSpectrumAnalyzer* Analyzer = new TSpectrumAnalyzer(nullptr);
