@@ -16,6 +16,7 @@
 
 #include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
+#include "dsp/generator/signal_generator.h"
 #include "editor_form_test_support.h"
 #include "numeric/vector/vec.h"
 #include "platform/exceptions.h"
@@ -152,6 +153,12 @@ TEST(FileReadForm, CancelRestoresTheReader) {
         EXPECT_EQ(EditorTemplateBytes(*f.Reader) == f.BeforeBinding, cancel) << cancel;
         EXPECT_FALSE(f.Reader->EditorActive());
     }
+}
+
+TEST(FileReadForm, ForeignSettingsFileIsRefused) {
+    ReadFormFixture f;
+    TSignalGenerator other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Reader, other, *f.Prompts);
 }
 
 }  // namespace test_file_read_form

@@ -18,6 +18,7 @@
 
 #include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
+#include "dsp/generator/signal_generator.h"
 #include "editor_form_test_support.h"
 #include "numeric/matrix/rix.h"
 #include "visual/controls/float_edit.h"
@@ -283,6 +284,12 @@ TEST(FirDesignForm, CancelRestoresFilterAndBands) {
         EXPECT_EQ(EditorTemplateBytes(*f.Filter) == before, cancel) << cancel;
         EXPECT_EQ(f.Filter->Filters().Items(1).AttRipple, cancel ? 60 : 80);
     }
+}
+
+TEST(FirDesignForm, ForeignSettingsFileIsRefused) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    TSignalGenerator other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Filter, other, *f.Prompts);
 }
 
 }  // namespace test_fir_design_form

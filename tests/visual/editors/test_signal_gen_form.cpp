@@ -17,6 +17,7 @@
 
 #include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
+#include "dsp/filters/signal_filter.h"
 #include "editor_form_test_support.h"
 #include "dsp/components/string_stream_list.h"
 #include "platform/streams.h"
@@ -183,6 +184,12 @@ TEST(SignalGenForm, ResyncWithoutASelectedRowDoesNothing) {
     f.Form->ResyncButton()->click();
     EXPECT_TRUE(f.Prompts->Messages.empty());
     Picture(*f.Form, "signal_gen_form");
+}
+
+TEST(SignalGenForm, ForeignSettingsFileIsRefused) {
+    GenFormFixture f;
+    TSignalFilter other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Gen, other, *f.Prompts);
 }
 
 }  // namespace test_signal_gen_form

@@ -180,5 +180,11 @@ TEST(SignalOutForm, EveryChangeIsReportedAtOnce) {
     delete form;
 }
 
+TEST(SignalInForm, ForeignSettingsFileIsRefused) {
+    InFormFixture f;
+    TSignalOut other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Rec, other, *f.Prompts);
+}
+
 }  // namespace test_signal_io_forms
 }  // namespace

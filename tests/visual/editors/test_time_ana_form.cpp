@@ -17,6 +17,7 @@
 
 #include "../controls/picture_support.h"
 #include "../controls/recording_prompts.h"
+#include "dsp/generator/signal_generator.h"
 #include "editor_form_test_support.h"
 #include "dsp/reports/signal_report.h"
 #include "platform/streams.h"
@@ -173,6 +174,12 @@ TEST(TimeAnaForm, CopyPutsTheReportLinesOnTheClipboard) {
     for (int i = 0; i < lines.Count(); ++i) expected << QString::fromStdString(lines.Strings(i));
     EXPECT_FALSE(expected.isEmpty());
     EXPECT_EQ(QApplication::clipboard()->text(), expected.join("\n"));
+}
+
+TEST(TimeAnaForm, ForeignSettingsFileIsRefused) {
+    TimeFormFixture f;
+    TSignalGenerator other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Analyser, other, *f.Prompts);
 }
 
 }  // namespace test_time_ana_form
