@@ -27,6 +27,7 @@
 #include "visual/editors/editor_number_text.h"
 #include "visual/editors/korvane_edit.h"
 #include "visual/editors/rix_grid_view.h"
+#include "visual/editors/template_bar.h"
 #include "visual/editors/template_settings_load.h"
 #include "visual/editors/time_statistics_view.h"
 
@@ -276,15 +277,9 @@ void TFIRDesignForm::BuildDesigner() {
     using namespace fir_design_form;
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel("Templates:", page));
-    FTemplates = new QComboBox(page);
-    top->addWidget(FTemplates, 1);
-    FNewTemplate = Button(page, "&New..");
-    FDeleteTemplate = Button(page, "&Delete");
-    FSaveAsTemplate = Button(page, "&Save As..");
-    for (QPushButton* b : {FNewTemplate, FDeleteTemplate, FSaveAsTemplate}) top->addWidget(b);
-    column->addLayout(top);
+    FGrid = new TRixGridView(page);
+    FTemplateBar = new TTemplateBar(page, FGrid);
+    column->addWidget(FTemplateBar);
     auto* buttons = new QHBoxLayout;
     FAddBand = Button(page, "&Add band", "Add new frequency band");
     FDeleteBand = Button(page, "D&elete", "Delete selected frequency band");
@@ -292,10 +287,8 @@ void TFIRDesignForm::BuildDesigner() {
     for (QPushButton* b : {FAddBand, FDeleteBand, FVerify}) buttons->addWidget(b);
     buttons->addStretch(1);
     column->addLayout(buttons);
-    FGrid = new TRixGridView(page);
     FGrid->setColumnCount(4);
     FGrid->setHeaderLabels({"", "Range", "Att/Ripple", "Gain"});
-    FGrid->SetComboBox(FTemplates);
     column->addWidget(FGrid, 1);
 
     auto* band = new QGroupBox("Band parameters", page);
@@ -337,9 +330,6 @@ void TFIRDesignForm::BuildDesigner() {
             if (SG) ShowErrors(Action);
         });
     };
-    guarded(FNewTemplate, [this] { FGrid->RixNewTemplate(); });
-    guarded(FDeleteTemplate, [this] { FGrid->RixDeleteTemplate(); });
-    guarded(FSaveAsTemplate, [this] { FGrid->RixSaveAsTemplate(); });
     guarded(FAddBand, [this] { AddBand(); });
     guarded(FDeleteBand, [this] { FGrid->RixDeleteLine(); });
     guarded(FVerify, [this] { Verify(); });
@@ -600,7 +590,7 @@ void TFIRDesignForm::FactorChanged() {
 }
 
 void TFIRDesignForm::AddBand() {
-    if (FTemplates->count() == 0 || SG->Filters().TemplateIndex() < 0) throw Exception("Define template name first.");
+    if (TemplateBox()->count() == 0 || SG->Filters().TemplateIndex() < 0) throw Exception("Define template name first.");
     SG->Filters().Template().AddPointer(std::make_unique<TBandFilterRecord>());
     FGrid->RixAddNewLine();
 }
@@ -653,15 +643,7 @@ void TFIRDesignForm::FillControls() {
     FUpFactor->SetIntPosition(SG->UpSample());
     FUpDelay->SetIntPosition(SG->UpDelay());
     FScaleFactor->SetPosition(SG->ScaleFactor());
-    FTemplates->clear();
-    TStringStreamList& names = SG->Filters().Templates();
-    for (int i = 0; i < names.Count(); ++i) FTemplates->addItem(QString::fromStdString(names.Strings(i)));
-    FTemplates->setCurrentIndex(SG->Filters().TemplateIndex());
-    FGrid->ST = &SG->Filters();
-    if (FTemplates->count() > 0)
-        FGrid->DoComboChange();
-    else
-        FGrid->clear();
+    FTemplateBar->Show(SG->Filters());
     SG->SetPrepared(prepared);  // binding forces no new design
     FResponse->setFocus();
     FGrid->AutoUpdate = true;
@@ -706,6 +688,8 @@ void TFIRDesignForm::ApplyDependencies() {
 }
 
 void TFIRDesignForm::DisplayUpdate() { FGrid->UpdateDisplay(); }
+
+QComboBox* TFIRDesignForm::TemplateBox() const { return FTemplateBar->List(); }
 
 bool TFIRDesignForm::LoadSettings() {
     if (!LoadTemplateSettings(*SG, SG->Filters(), "Append existing filter templates?")) return false;

@@ -18,6 +18,7 @@ class QPushButton;
 class QTimer;
 class QTreeWidgetItem;
 class TRixFloatEdit;
+class TTemplateBar;
 
 namespace fir_design_form {
 
@@ -81,9 +82,8 @@ public:
     TRixFloatEdit* Par2Edit() const { return FPar2; }
     TRixFloatEdit* DownFactorEdit() const { return FDownFactor; }
     TRixFloatEdit* DownDelayEdit() const { return FDownDelay; }
-    QComboBox* TemplateBox() const { return FTemplates; }
+    QComboBox* TemplateBox() const;
     TRixGridView* Bands() const { return FGrid; }
-    QPushButton* NewTemplateButton() const { return FNewTemplate; }
     QPushButton* AddBandButton() const { return FAddBand; }
     QPushButton* VerifyButton() const { return FVerify; }
     TRixFloatEdit* StartEdit() const { return FStart; }
@@ -153,10 +153,7 @@ private:
     QComboBox* FDecompositions = nullptr;
     TRixFloatEdit* FPar1 = nullptr;
     TRixFloatEdit* FPar2 = nullptr;
-    QComboBox* FTemplates = nullptr;
-    QPushButton* FNewTemplate = nullptr;
-    QPushButton* FDeleteTemplate = nullptr;
-    QPushButton* FSaveAsTemplate = nullptr;
+    TTemplateBar* FTemplateBar = nullptr;
     QPushButton* FAddBand = nullptr;
     QPushButton* FDeleteBand = nullptr;
     QPushButton* FVerify = nullptr;

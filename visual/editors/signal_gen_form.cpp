@@ -19,6 +19,7 @@
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
 #include "visual/editors/rix_grid_view.h"
+#include "visual/editors/template_bar.h"
 #include "visual/editors/template_settings_load.h"
 
 namespace signal_gen_form {
@@ -85,17 +86,9 @@ void TSignalGenForm::BuildControls() {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel("Templates:", page));
-    FTemplates = new QComboBox(page);
-    FTemplates->setToolTip("Select the template");
-    FTemplates->setMinimumWidth(140);
-    top->addWidget(FTemplates, 1);
-    FNewTemplate = Button(page, "&New..", "Create a new template...");
-    FDeleteTemplate = Button(page, "&Delete", "Delete the selected template");
-    FSaveAsTemplate = Button(page, "&Save As..", "Save template under a new name");
-    for (QPushButton* b : {FNewTemplate, FDeleteTemplate, FSaveAsTemplate}) top->addWidget(b);
-    column->addLayout(top);
+    FGrid = new TRixGridView(page);
+    FTemplateBar = new TTemplateBar(page, FGrid, "Select the template");
+    column->addWidget(FTemplateBar);
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -105,10 +98,8 @@ void TSignalGenForm::BuildControls() {
     FDeleteLine = Button(page, "D&elete", "Delete selected definition");
     for (QPushButton* b : {FAddSignal, FAddOp, FDeleteLine}) lineButtons->addWidget(b);
     left->addLayout(lineButtons);
-    FGrid = new TRixGridView(page);
     FGrid->setColumnCount(2);
     FGrid->setHeaderLabels({"", "Signal type"});
-    FGrid->SetComboBox(FTemplates);
     left->addWidget(FGrid, 1);
     middle->addLayout(left, 1);
 
@@ -162,9 +153,6 @@ void TSignalGenForm::BuildControls() {
             if (SG) ShowErrors(Action);
         });
     };
-    guarded(FNewTemplate, [this] { FGrid->RixNewTemplate(); });
-    guarded(FDeleteTemplate, [this] { FGrid->RixDeleteTemplate(); });
-    guarded(FSaveAsTemplate, [this] { FGrid->RixSaveAsTemplate(); });
     guarded(FAddSignal, [this] { AddLine(optFunction); });
     guarded(FAddOp, [this] { AddLine(optOperator); });
     guarded(FDeleteLine, [this] { FGrid->RixDeleteLine(); });
@@ -214,6 +202,8 @@ void TSignalGenForm::BuildControls() {
         if (!Filling()) CommitLine();
     });
 }
+
+QComboBox* TSignalGenForm::TemplateBox() const { return FTemplateBar->List(); }
 
 bool TSignalGenForm::LineKindIsOperator() const { return FOperator->isEnabled(); }
 
@@ -316,16 +306,8 @@ void TSignalGenForm::AddLine(TOpType Kind) {
 
 void TSignalGenForm::FillControls() {
     FGrid->AutoUpdate = false;
-    FTemplates->clear();
-    TStringStreamList& names = SG->Sounds().Templates();
-    for (int i = 0; i < names.Count(); ++i) FTemplates->addItem(QString::fromStdString(names.Strings(i)));
-    FTemplates->setCurrentIndex(SG->Sounds().TemplateIndex());
-    FGrid->ST = &SG->Sounds();
-    if (FTemplates->count() > 0)
-        FGrid->DoComboChange();
-    else
-        FGrid->clear();
-    FTemplates->setFocus();
+    FTemplateBar->Show(SG->Sounds());
+    FTemplateBar->List()->setFocus();
     FGrid->AutoUpdate = true;
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
 class TRixFloatEdit;
+class TTemplateBar;
 
 namespace signal_gen_form {
 
@@ -39,9 +40,8 @@ public:
     bool LoadSettings() override;
 
     // ----- controls, for the program and the tests -----
-    QComboBox* TemplateBox() const { return FTemplates; }
+    QComboBox* TemplateBox() const;
     TRixGridView* Lines() const { return FGrid; }
-    QPushButton* NewTemplateButton() const { return FNewTemplate; }
     QPushButton* AddSignalButton() const { return FAddSignal; }
     QPushButton* AddOpButton() const { return FAddOp; }
     QPushButton* DeleteLineButton() const { return FDeleteLine; }
@@ -75,10 +75,7 @@ private:
     void AddLine(TOpType Kind);
     bool LineKindIsOperator() const;
 
-    QComboBox* FTemplates = nullptr;
-    QPushButton* FNewTemplate = nullptr;
-    QPushButton* FDeleteTemplate = nullptr;
-    QPushButton* FSaveAsTemplate = nullptr;
+    TTemplateBar* FTemplateBar = nullptr;
     QPushButton* FAddSignal = nullptr;
     QPushButton* FAddOp = nullptr;
     QPushButton* FDeleteLine = nullptr;

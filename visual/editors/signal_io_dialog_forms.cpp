@@ -73,6 +73,20 @@ void StoreSeconds(TAudioSignal& C, double Seconds) {
     if (BufferBytes(Seconds, C.GetChannelCount(), C.Quantization(), C.SamplingFrequency(), bytes)) C.SetBufferSize(bytes);
 }
 
+// "Buffers:" and "Buffer length:" write the component's buffer count and size through Change
+// (which passes them over while the component runs); unreadable numbers are passed over.
+void ConnectBufferFields(QObject* Context, TRixFloatEdit* Buffers, TRixFloatEdit* Length,
+                         std::function<TAudioSignal*()> Component, std::function<void(const std::function<void()>&)> Change) {
+    QObject::connect(Buffers, &QLineEdit::textChanged, Context, [=] {
+        int n = 0;
+        if (editor_number_text::ReadInt(Buffers, n)) Change([&] { Component()->SetNumBuffers(n); });
+    });
+    QObject::connect(Length, &QLineEdit::textChanged, Context, [=] {
+        double seconds = 0;
+        if (editor_number_text::ReadReal(Length, seconds)) Change([&] { StoreSeconds(*Component(), seconds); });
+    });
+}
+
 QString Statistic(const char* Caption, double Value, const char* Format, const char* Unit) {
     return QString::fromStdString(Caption + FormatFloat(Format, Value) + Unit);
 }
@@ -199,15 +213,8 @@ TSignalInDialogForm::TSignalInDialogForm(QWidget* Parent)
         SG->SetWaveDevice(i);
         FSelectedSource = i;
     });
-    connect(FBuffers, &QLineEdit::textChanged, this, [this] {
-        int n = 0;
-        if (editor_number_text::ReadInt(FBuffers, n)) FormatChange([&] { SG->SetNumBuffers(n); });
-    });
-    connect(FBufferLength, &QLineEdit::textChanged, this, [this] {
-        double seconds = 0;
-        if (editor_number_text::ReadReal(FBufferLength, seconds))
-            FormatChange([&] { signal_io_dialog_forms::StoreSeconds(*SG, seconds); });
-    });
+    ConnectBufferFields(this, FBuffers, FBufferLength, [this] { return static_cast<TAudioSignal*>(SG); },
+                        [this](const std::function<void()>& Write) { FormatChange(Write); });
     ConnectCheck(FStereo, [this](bool On) {
         if (!SG->Active()) SG->SetChannelCount(On ? 2 : 1);
     });
@@ -315,15 +322,8 @@ TSignalOutDialogForm::TSignalOutDialogForm(QWidget* Parent) : TComponentEditorFo
     ConnectCombo(FDynamics, [this](int i) {
         if (!SG->Active()) SG->SetQuantization((i + 1) * 8);
     });
-    connect(FBuffers, &QLineEdit::textChanged, this, [this] {
-        int n = 0;
-        if (editor_number_text::ReadInt(FBuffers, n)) FormatChange([&] { SG->SetNumBuffers(n); });
-    });
-    connect(FBufferLength, &QLineEdit::textChanged, this, [this] {
-        double seconds = 0;
-        if (editor_number_text::ReadReal(FBufferLength, seconds))
-            FormatChange([&] { signal_io_dialog_forms::StoreSeconds(*SG, seconds); });
-    });
+    ConnectBufferFields(this, FBuffers, FBufferLength, [this] { return static_cast<TAudioSignal*>(SG); },
+                        [this](const std::function<void()>& Write) { FormatChange(Write); });
     connect(FScaleFactor, &QLineEdit::textChanged, this, [this] {
         double x = 0;
         if (!Filling() && SG && editor_number_text::ReadReal(FScaleFactor, x)) Handle([&] { SG->SetScaleFactor(x); });
