@@ -313,6 +313,11 @@ void TSignalGenForm::FillControls() {
 
 void TSignalGenForm::DisplayUpdate() { FMessage->setText(QString::fromStdString(SG->ComputeMessage())); }
 
+void TSignalGenForm::done(int Result) {
+    if (Result == Accepted && !CancelChanges() && isVisible()) CommitLine();
+    TComponentEditorForm<TSignalGenerator>::done(Result);
+}
+
 bool TSignalGenForm::LoadSettings() {
     if (!LoadTemplateSettings(*SG, SG->Sounds(), "Append existing signal templates?")) return false;
     UpdateEditor(SG, false);

@@ -38,6 +38,8 @@ public:
     explicit TSignalGenForm(QWidget* Parent = nullptr);
 
     bool LoadSettings() override;
+    // OK first writes the edit in progress into the selected line.
+    void done(int Result) override;
 
     // ----- controls, for the program and the tests -----
     QComboBox* TemplateBox() const;

@@ -133,6 +133,14 @@ TEST(SignalGenForm, LiveChangesReachTheOutputSamples) {
     }
 }
 
+TEST(SignalGenForm, OkWritesTheEditInProgress) {
+    GenFormFixture f;
+    TypeInto(f.Form->Edit(0), "7");
+    EXPECT_EQ(f.Item(0).P1, 2);  // Live off: not yet
+    f.Form->accept();  // as the window's own close does, with the focus still in the field
+    EXPECT_EQ(f.Item(0).P1, 7);
+}
+
 TEST(SignalGenForm, HalfTypedNumberKeepsTheParameter) {
     GenFormFixture f(true);
     TypeInto(f.Form->Edit(0), "1e");
