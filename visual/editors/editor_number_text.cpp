@@ -3,15 +3,19 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
 #include "visual/controls/float_edit.h"
 
 namespace editor_number_text {
 
 bool ReadReal(const TRixFloatEdit* Edit, double& Value) {
-    if (Edit->text().trimmed().isEmpty()) return false;
+    // The text in double precision, whatever the width of the build's samples: a band edge
+    // typed as 0.1 is stored as 0.1.
+    const std::string text = Edit->text().trimmed().toStdString();
+    if (text.empty()) return false;
     try {
-        const double x = Edit->CplxPosition().Re;
+        const double x = StrToDouble(text);
         if (!std::isfinite(x)) return false;
         Value = x;
         return true;

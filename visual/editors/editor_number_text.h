@@ -9,7 +9,8 @@ class TRixFloatEdit;
 
 namespace editor_number_text {
 
-// The real part of the field's value; false for text that is not a number or not finite.
+// The field's number read from its text in double precision; false for text that is not a
+// number or not finite.
 bool ReadReal(const TRixFloatEdit* Edit, double& Value);
 // The value rounded to the nearest whole number within Low .. High.
 bool ReadWhole(const TRixFloatEdit* Edit, int64_t Low, int64_t High, int64_t& Value);

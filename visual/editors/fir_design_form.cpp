@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "dsp/components/string_stream_list.h"
+#include "numeric/core/precision_traits.h"
 #include "numeric/math/number_text.h"
 #include "platform/exceptions.h"
 #include "platform/float_format.h"
@@ -295,8 +296,10 @@ void TFIRDesignForm::BuildDesigner() {
     auto* bg = new QGridLayout(band);
     FStart = Number(band, "StartEdit", false);
     FEnd = Number(band, "EndEdit", false);
-    // Edges keep their digits: leaving the field writes back what it shows.
-    for (TRixFloatEdit* edge : {FStart, FEnd}) edge->SetReFormat("0.0##########");
+    // Edges keep the digits the field's number holds: leaving the field writes back what it
+    // shows (a single-precision field has about seven).
+    for (TRixFloatEdit* edge : {FStart, FEnd})
+        edge->SetReFormat(TPrecisionTraits::Single ? "0.0#####" : "0.0##########");
     FBandType = List(band, {"Pass band", "Stop band", "Pass band gain"});
     FDb = Number(band, "AttRippleEdit", false, "0.1");
     FGain = Number(band, "GainEdit", false, "0.1");

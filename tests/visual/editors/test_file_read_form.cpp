@@ -77,7 +77,9 @@ TEST(FileReadRules, ProgressAndPositions) {
     for (const auto& c : cases) {
         int64_t s = 0;
         EXPECT_EQ(SecondsToSample(c.Seconds, c.Fs, s), c.Ok) << c.Seconds;
-        if (c.Ok) EXPECT_EQ(s, c.Sample) << c.Seconds;
+        if (c.Ok) {
+            EXPECT_EQ(s, c.Sample) << c.Seconds;
+        }
     }
 }
 
@@ -125,7 +127,9 @@ TEST(FileReadForm, ProcessAllShowsProgressAndRestoresTheReader) {
         EXPECT_FALSE(f.Reader->Continuous()) << fails;
         EXPECT_FALSE(f.Reader->SuspendNotifyUpdate()) << fails;
         EXPECT_EQ(f.Prompts->Messages, fails ? std::vector<std::string>{"read failed"} : std::vector<std::string>{});
-        if (!fails) EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - " + SignalFile());
+        if (!fails) {
+            EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - " + SignalFile());
+        }
     }
 }
 

@@ -253,7 +253,9 @@ TEST(FirDesignForm, WaveletParameterRanges) {
         EXPECT_EQ(f.Filter->Wavelet(), c.Wavelet);
         EXPECT_EQ(f.Form->Par1Edit()->isEnabled(), c.Par1) << c.Wavelet;
         EXPECT_EQ(f.Form->Par2Edit()->isEnabled(), c.Par2) << c.Wavelet;
-        if (c.Par1Max) EXPECT_EQ(f.Form->Par1Edit()->MaxValue(), c.Par1Max);
+        if (c.Par1Max) {
+            EXPECT_EQ(f.Form->Par1Edit()->MaxValue(), c.Par1Max);
+        }
     }
 }
 
