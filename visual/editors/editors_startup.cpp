@@ -7,13 +7,23 @@
 #include "dsp/reports/reports_startup.h"
 #include "visual/editors/bispectrum_ana_form.h"
 #include "visual/editors/cross_spectrum_ana_form.h"
+#include "visual/editors/file_read_dialog_form.h"
+#include "visual/editors/fir_design_form.h"
 #include "visual/editors/signal_dialogs.h"
+#include "visual/editors/signal_gen_form.h"
+#include "visual/editors/signal_io_dialog_forms.h"
 #include "visual/editors/spectrum_ana_form.h"
+#include "visual/editors/time_ana_form.h"
 
 void RegisterEditorForms() {
     RegisterEditorForm("TSpectrumAnaForm", [] { return new TSpectrumAnaForm; });
     RegisterEditorForm("TCrossSpectrumAnaForm", [] { return new TCrossSpectrumAnaForm; });
     RegisterEditorForm("TBiSpectrumAnaForm", [] { return new TBiSpectrumAnaForm; });
+    RegisterTimeAnaForm();
+    RegisterSignalGenForm();
+    RegisterFIRDesignForm();
+    RegisterFileReadDialogForm();
+    RegisterSignalIODialogForms();
 }
 
 void EditorsStartup() {

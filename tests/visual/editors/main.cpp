@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "dsp/analysers/analysers_startup.h"
 #include "dsp/components/components_startup.h"
+#include "dsp/reports/reports_startup.h"
 #include "visual/controls/controls_startup.h"
+#include "visual/editors/editors_startup.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -15,6 +18,9 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     ComponentsStartup();
+    AnalysersStartup();
+    ReportsStartup();
     ControlsStartup();
+    EditorsStartup();
     return RUN_ALL_TESTS();
 }

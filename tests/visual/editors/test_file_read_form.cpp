@@ -1,0 +1,169 @@
+#include "visual/editors/file_read_dialog_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../controls/picture_support.h"
+#include "../controls/recording_prompts.h"
+#include "dsp/generator/signal_generator.h"
+#include "editor_form_test_support.h"
+#include "numeric/vector/vec.h"
+#include "platform/exceptions.h"
+#include "signalio/writer/signal_write.h"
+#include "visual/controls/float_edit.h"
+
+namespace {
+namespace test_file_read_form {
+
+using namespace file_read_dialog_form;
+
+// A one-record file of 2000 samples at 1000 Hz.
+std::string SignalFile() {
+    static const std::string file = [] {
+        const std::string name = (std::filesystem::temp_directory_path() / "editors63_reader.dat").string();
+        TVec v;
+        v.Size(2000);
+        for (int i = 0; i < v.Length(); ++i) v[i] = static_cast<TSample>(i % 100);
+        SaveSignalFile({&v}, name, prSingle, 1000);
+        return name;
+    }();
+    return file;
+}
+
+// A reader of that file with its form bound as its dialog binds it.
+struct ReadFormFixture {
+    TPromptsScope Prompts;
+    std::unique_ptr<TSignalRead> Reader = std::make_unique<TSignalRead>(nullptr);
+    TFileReadDialogForm* Form = new TFileReadDialogForm;
+    std::string BeforeBinding;
+
+    ReadFormFixture() {
+        Reader->SetFileName(SignalFile());
+        Reader->OpenFile();
+        Reader->SetLength(256);
+        BeforeBinding = EditorTemplateBytes(*Reader);
+        Form->UpdateEditor(Reader.get(), true);
+        Form->show();
+    }
+    ~ReadFormFixture() { delete Form; }
+};
+
+TEST(FileReadRules, ProgressAndPositions) {
+    EXPECT_EQ(ProgressCaption(1000, 2000), "File control - Progress 50%");
+    EXPECT_EQ(ProgressCaption(0, 0), "File control - Progress 0%");
+    EXPECT_EQ(ProgressCaption(2, 3), "File control - Progress 67%");
+    const struct {
+        double Seconds, Fs;
+        bool Ok;
+        int64_t Sample;
+    } cases[] = {
+        {1.5, 1000, true, 1500},
+        {12.5 * 3600, 48000, true, 2160000000},  // past 2^31 samples
+        {1.9999, 1, true, 1},
+        {1, 0, false, 0},
+        {1e300, 48000, false, 0},
+    };
+    for (const auto& c : cases) {
+        int64_t s = 0;
+        EXPECT_EQ(SecondsToSample(c.Seconds, c.Fs, s), c.Ok) << c.Seconds;
+        if (c.Ok) {
+            EXPECT_EQ(s, c.Sample) << c.Seconds;
+        }
+    }
+}
+
+TEST(FileReadForm, SecondsModeMovesTheReadPosition) {
+    ReadFormFixture f;
+    ClickMark(f.Form->SamplesBox());
+    EXPECT_EQ(f.Form->PositionUnit()->text(), "[seconds]");
+    TypeInto(f.Form->PositionEdit(), "1.5");
+    EXPECT_EQ(f.Reader->RecordPosition(), 1500);
+    EXPECT_EQ(f.Form->PositionEdit()->text(), "1.5");
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+}
+
+TEST(FileReadForm, OneRecordDisablesRecordAndFraming) {
+    ReadFormFixture f;
+    ASSERT_EQ(f.Reader->NumberOfRecords(), 1);
+    EXPECT_FALSE(f.Form->RecordNumberEdit()->isEnabled());
+    EXPECT_FALSE(f.Form->FramingBox()->isEnabled());
+    EXPECT_EQ(f.Form->FramingBox()->currentText(), "Single record");
+    EXPECT_EQ(f.Form->RecordNumberEdit()->IntPosition(), 0);
+    EXPECT_EQ(f.Form->InfoLabels()[0]->text(), "Records count: 1");
+    EXPECT_EQ(f.Form->InfoLabels()[1]->text(), "Record length: 2000 [samples]");
+    EXPECT_EQ(f.Form->InfoLabels()[4]->text(), "Sampling freqency: 1000 [Hz]");
+    Picture(*f.Form, "file_read_control");
+}
+
+TEST(FileReadForm, ProcessAllShowsProgressAndRestoresTheReader) {
+    for (bool fails : {false, true}) {
+        ReadFormFixture f;
+        f.Reader->SetLoop(true);
+        f.Reader->SetContinuous(false);
+        std::string during;
+        f.Reader->SetOnProcessAll([&](TObject*) {
+            f.Reader->SetRecordPosition(1000);
+            f.Reader->OnDisplayUpdate()(f.Reader.get());
+            QCoreApplication::processEvents();
+            during = f.Form->windowTitle().toStdString();
+            EXPECT_TRUE(f.Reader->Continuous());
+            EXPECT_FALSE(f.Reader->Loop());
+            if (fails) throw Exception("read failed");
+        });
+        f.Form->ProcessAllItem()->trigger();
+        EXPECT_EQ(during, "File control - Progress 50%") << fails;
+        EXPECT_TRUE(f.Reader->Loop()) << fails;
+        EXPECT_FALSE(f.Reader->Continuous()) << fails;
+        EXPECT_FALSE(f.Reader->SuspendNotifyUpdate()) << fails;
+        EXPECT_EQ(f.Prompts->Messages, fails ? std::vector<std::string>{"read failed"} : std::vector<std::string>{});
+        if (!fails) {
+            EXPECT_EQ(f.Form->windowTitle().toStdString(), "File control - " + SignalFile());
+        }
+    }
+}
+
+TEST(FileReadForm, BlockSizeTakesOnlyWholeNumbers) {
+    const struct {
+        const char* Text;
+        int Length;
+    } cases[] = {{"abc", 256}, {"0", 256}, {"-", 256}, {"1024", 1024}};
+    for (const auto& c : cases) {
+        ReadFormFixture f;
+        f.Form->BlockSizeBox()->setFocus();
+        f.Form->BlockSizeBox()->lineEdit()->selectAll();
+        QTest::keyClicks(f.Form->BlockSizeBox()->lineEdit(), c.Text);
+        EXPECT_EQ(f.Reader->Length(), c.Length) << c.Text;
+        EXPECT_TRUE(f.Prompts->Messages.empty()) << c.Text;
+    }
+}
+
+TEST(FileReadForm, CancelRestoresTheReader) {
+    for (bool cancel : {true, false}) {
+        ReadFormFixture f;
+        ClickMark(f.Form->LoopBox());
+        TypeInto(f.Form->ScaleFactorEdit(), "2");
+        QTest::mouseClick(cancel ? f.Form->CancelButton() : f.Form->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(EditorTemplateBytes(*f.Reader) == f.BeforeBinding, cancel) << cancel;
+        EXPECT_FALSE(f.Reader->EditorActive());
+    }
+}
+
+TEST(FileReadForm, ForeignSettingsFileIsRefused) {
+    ReadFormFixture f;
+    TSignalGenerator other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Reader, other, *f.Prompts);
+}
+
+}  // namespace test_file_read_form
+}  // namespace

@@ -1,0 +1,204 @@
+#include "visual/editors/signal_gen_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../controls/picture_support.h"
+#include "../controls/recording_prompts.h"
+#include "dsp/filters/signal_filter.h"
+#include "editor_form_test_support.h"
+#include "dsp/components/string_stream_list.h"
+#include "platform/streams.h"
+#include "visual/controls/float_edit.h"
+#include "visual/editors/rix_grid_view.h"
+
+namespace {
+namespace test_signal_gen_form {
+
+TFuncSignalRecord Line(TFuncSignalType F, double P1 = 0, double P2 = 0, double P3 = 0) {
+    TFuncSignalRecord r;
+    r.Checked = true;
+    r.OpType = optFunction;
+    r.Func = F;
+    r.P1 = P1;
+    r.P2 = P2;
+    r.P3 = P3;
+    return r;
+}
+
+// A generator with one template of one constant line, its form bound as its dialog binds it.
+struct GenFormFixture {
+    TPromptsScope Prompts;
+    std::unique_ptr<TSignalGenerator> Gen = std::make_unique<TSignalGenerator>(nullptr);
+    TSignalGenForm* Form = new TSignalGenForm;
+    std::vector<std::string> Calls;
+
+    explicit GenFormFixture(bool Live = false) {
+        Gen->SetSamplingFrequency(1000);
+        Gen->SetLength(8);
+        Gen->Sounds().AddTemplate("Sound");
+        Gen->Sounds().Template().Add(Line(funConstant, 2));
+        Gen->SetOnParameterUpdate([this](TObject*) { Calls.push_back("component"); });
+        Form->SetOnParameterUpdate([this](TObject*) { Calls.push_back("form"); });
+        Form->UpdateEditor(Gen.get(), true);
+        Form->ToggleLive(Live);
+        Form->show();
+    }
+    ~GenFormFixture() { delete Form; }
+    std::vector<std::string> ShownLabels() {
+        std::vector<std::string> l;
+        for (int i = 0; i < 7; ++i)
+            if (Form->Edit(i)->isVisibleTo(Form)) l.push_back(Form->EditLabel(i)->text().toStdString());
+        return l;
+    }
+    TFuncSignalRecord& Item(int i) { return Gen->Sounds().Items(i); }
+};
+
+TEST(SignalGenForm, FieldsFollowTheSignalType) {
+    struct Case {
+        int Type;
+        std::vector<std::string> Labels;
+        bool Cplx;
+        const char* Row;
+    };
+    const Case cases[] = {
+        {funImpulse, {"High:", "Low:", "Raise:", "Fall:", "Amplt:"}, false, "Impulse"},
+        {funUnitImpulse, {}, false, "Unit impulse"},
+        {funSine, {"Freq:", "Phase:", "Amplt:"}, true, "Sine"},
+        {funChirp, {"Freq:", "Phase:", "Amplt:", "DC:", "Freq2:", "Amplt2:", "Duty:"}, false, "Chirp"},
+        {funConstant, {"Re:", "Im:"}, true, "Constant"},
+    };
+    for (const Case& c : cases) {
+        GenFormFixture f;
+        f.Form->TypeBox()->setCurrentIndex(c.Type);
+        EXPECT_EQ(f.ShownLabels(), c.Labels) << c.Row;
+        EXPECT_EQ(f.Form->CplxBox()->isVisibleTo(f.Form), c.Cplx) << c.Row;
+        EXPECT_EQ(f.Form->Lines()->topLevelItem(0)->text(1).toStdString(), c.Row);
+        EXPECT_EQ(f.Item(0).Func, c.Type) << c.Row;
+    }
+}
+
+TEST(SignalGenForm, NewOperatorLineTakesTheVisibleFields) {
+    GenFormFixture f;
+    f.Form->AddOpButton()->click();
+    ASSERT_EQ(f.Gen->Sounds().Template().Count(), 2);
+    f.Form->OperatorBox()->setCurrentIndex(opLimit);
+    EXPECT_EQ(f.ShownLabels(), (std::vector<std::string>{"Upper:", "Lower:"}));
+    TypeInto(f.Form->Edit(0), "5");
+    QTest::keyClick(f.Form->Edit(0), Qt::Key_Return);
+    TypeInto(f.Form->Edit(1), "-5");
+    QTest::keyClick(f.Form->Edit(1), Qt::Key_Return);
+    // A second operator line added now takes what the fields show.
+    f.Form->AddOpButton()->click();
+    ASSERT_EQ(f.Gen->Sounds().Template().Count(), 3);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(f.Item(i).OpType, optOperator) << i;
+        EXPECT_EQ(f.Item(i).Oper, opLimit) << i;
+        EXPECT_EQ(f.Item(i).P1, 5) << i;
+        EXPECT_EQ(f.Item(i).P2, -5) << i;
+        EXPECT_TRUE(f.Item(i).Checked) << i;
+    }
+    EXPECT_EQ(f.Form->Lines()->topLevelItem(2)->text(1), "Limit");
+    EXPECT_EQ(f.Form->Lines()->currentItem(), f.Form->Lines()->topLevelItem(2));
+}
+
+TEST(SignalGenForm, LiveChangesReachTheOutputSamples) {
+    for (bool live : {true, false}) {
+        GenFormFixture f(live);
+        ASSERT_EQ(f.Gen->Pull(), pipeOK);
+        EXPECT_EQ(f.Gen->Data()[0], 2);
+        TypeInto(f.Form->Edit(0), "3");
+        ASSERT_EQ(f.Gen->Pull(), pipeOK);
+        // Without Live the text waits for Enter or the focus to leave.
+        EXPECT_EQ(f.Gen->Data()[7], live ? 3 : 2) << live;
+        EXPECT_EQ(f.Calls.empty(), !live) << live;
+        if (!live) {
+            QTest::keyClick(f.Form->Edit(0), Qt::Key_Return);
+            ASSERT_EQ(f.Gen->Pull(), pipeOK);
+            EXPECT_EQ(f.Gen->Data()[7], 3);
+            EXPECT_TRUE(f.Calls.empty());
+        }
+    }
+}
+
+TEST(SignalGenForm, OkWritesTheEditInProgress) {
+    GenFormFixture f;
+    TypeInto(f.Form->Edit(0), "7");
+    EXPECT_EQ(f.Item(0).P1, 2);  // Live off: not yet
+    f.Form->accept();  // as the window's own close does, with the focus still in the field
+    EXPECT_EQ(f.Item(0).P1, 7);
+}
+
+TEST(SignalGenForm, HalfTypedNumberKeepsTheParameter) {
+    GenFormFixture f(true);
+    TypeInto(f.Form->Edit(0), "1e");
+    EXPECT_EQ(f.Item(0).P1, 1);  // "1" was read, "1e" is not a number yet
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+}
+
+TEST(SignalGenForm, CancelRestoresTheGeneratorAndOkKeepsTheEdits) {
+    for (bool cancel : {true, false}) {
+        GenFormFixture f;
+        const std::string before = EditorTemplateBytes(*f.Gen);
+        f.Form->TypeBox()->setCurrentIndex(funSine);
+        f.Form->AddSignalButton()->click();
+        QTest::mouseClick(cancel ? f.Form->CancelButton() : f.Form->OkButton(), Qt::LeftButton);
+        EXPECT_EQ(EditorTemplateBytes(*f.Gen) == before, cancel) << cancel;
+        EXPECT_EQ(f.Gen->Sounds().Template().Count(), cancel ? 1 : 2);
+    }
+}
+
+TEST(SignalGenForm, LoadSettingsAsksWhetherToKeepTheEarlierTemplates) {
+    const std::string file = (std::filesystem::temp_directory_path() / "editors63_gen.cfg").string();
+    {
+        TSignalGenerator other(nullptr);
+        other.Sounds().AddTemplate("Loaded");
+        other.Sounds().Template().Add(Line(funSine, 50, 0, 1));
+        other.SaveTemplateToFile(file);
+    }
+    for (bool yes : {false, true}) {
+        GenFormFixture f;
+        f.Prompts->Confirm = true;
+        f.Prompts->Answer = file;
+        f.Prompts->Confirms = {yes};
+        f.Form->LoadSettingsItem()->trigger();
+        EXPECT_EQ(f.Prompts->Questions, std::vector<std::string>{"Append existing signal templates?"});
+        TStringStreamList& names = f.Gen->Sounds().Templates();
+        std::vector<std::string> listed;
+        for (int i = 0; i < names.Count(); ++i) listed.push_back(names.Strings(i));
+        EXPECT_EQ(listed, yes ? (std::vector<std::string>{"Loaded", "Sound"}) : std::vector<std::string>{"Loaded"});
+        EXPECT_EQ(f.Form->TemplateBox()->count(), static_cast<int>(listed.size()));
+        EXPECT_EQ(f.Form->Lines()->topLevelItem(0)->text(1), "Sine");
+    }
+    std::filesystem::remove(file);
+}
+
+TEST(SignalGenForm, ResyncWithoutASelectedRowDoesNothing) {
+    GenFormFixture f;
+    f.Form->Lines()->clearSelection();
+    f.Form->Lines()->setCurrentItem(nullptr);
+    f.Form->ResyncButton()->click();
+    EXPECT_TRUE(f.Prompts->Messages.empty());
+    Picture(*f.Form, "signal_gen_form");
+}
+
+TEST(SignalGenForm, ForeignSettingsFileIsRefused) {
+    GenFormFixture f;
+    TSignalFilter other(nullptr);
+    ExpectForeignSettingsRefused(*f.Form, *f.Gen, other, *f.Prompts);
+}
+
+}  // namespace test_signal_gen_form
+}  // namespace
