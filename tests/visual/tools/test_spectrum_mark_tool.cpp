@@ -299,6 +299,24 @@ TEST(SpectrumMarkTool, DoubleClickClearsOnlyWhenAllowed) {
     }
 }
 
+TEST(SpectrumMarkTool, TheMarkSeriesTextsFollowTheTool) {
+    TPointSeries first(nullptr), second(nullptr);
+    auto* tool = new TSpectrumMarkTool(nullptr);
+    tool->SetMarkSeries(&first);
+    EXPECT_TRUE(first.OnGetMarkText);
+    tool->SetMarkSeries(&second);
+    EXPECT_FALSE(first.OnGetMarkText);
+    EXPECT_TRUE(second.OnGetMarkText);
+    {
+        TPointSeries gone(nullptr);
+        tool->SetMarkSeries(&gone);
+    }
+    EXPECT_EQ(tool->MarkSeries(), nullptr) << "a freed mark series is forgotten";
+    tool->SetMarkSeries(&second);
+    delete tool;
+    EXPECT_FALSE(second.OnGetMarkText);
+}
+
 TEST(SpectrumMarkTool, ToolsRefuseTheWrongChart) {
     TChart plain(nullptr);
     TSignalChart signalChart(nullptr);
