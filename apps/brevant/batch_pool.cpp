@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QObject>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -103,7 +106,8 @@ bool LoadResultIntoSlot(TSlotList& Slots, const TFileProcessingSettings& Setting
     RaiseKorvaneError("No more free slots!");
 }
 
-TBatchPool::TBatchPool(TFileProcessingSettings& Settings) : FSettings(Settings), FTimer(new TSignalTimer(nullptr)) {
+TBatchPool::TBatchPool(TFileProcessingSettings& Settings)
+    : FSettings(Settings), FTimer(new TSignalTimer(nullptr)), FContext(new QObject) {
     ProcessorsStartup();
     FTimer->SetInterval(TickMilliseconds);
     FTimer->SetOnTimer([this](TObject*) { Tick(); });
@@ -307,6 +311,10 @@ void TBatchPool::ProcessorEvent(TFileProcessor& P, TObject* Sender, TRixProgress
                 FFailures.push_back({P.DestinationFile(), e.what()});
             }
         }
+        // The idle processor takes the next file now rather than at the next tick (a
+        // file that ends just after a tick would otherwise wait up to 200 ms). Deferred:
+        // the processor is still inside its own clean-up here; dropped with the pool.
+        if (!FStopping && FRunning) QTimer::singleShot(0, FContext.get(), [this] { Tick(); });
     }
     if (FOnFileWorkerProgress) FOnFileWorkerProgress(Sender, Event);
 }

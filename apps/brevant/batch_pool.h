@@ -1,7 +1,7 @@
 // The batch worker pool: runs one job at a time over a pool of file processors of one
 // class, each on its own worker, and hands the job's files to idle processors on a 5 Hz
-// timer. Batch mode only writes files; IDE mode hands every finished result to
-// OnResultFile (the hub loads it into a slot).
+// timer, and to a processor at once when its file is done. Batch mode only writes files;
+// IDE mode hands every finished result to OnResultFile (the hub loads it into a slot).
 //
 // Names: a destination never names a source of the job, and names handed out during the
 // job count as taken, so two processors started in one tick never share an output.
@@ -25,6 +25,7 @@
 #include "dsp/progress/progress_dialog.h"
 #include "dsp/progress/progress_panel.h"
 
+class QObject;
 class TBatchJob;
 class TFileProcessor;
 class TSignalTimer;
@@ -108,6 +109,8 @@ private:
 
     TFileProcessingSettings& FSettings;
     std::unique_ptr<TSignalTimer> FTimer;
+    // The receiver of the hand-outs posted from the processors' clean-ups.
+    std::unique_ptr<QObject> FContext;
     std::vector<std::unique_ptr<TFileProcessor>> FPool;
     TBatchJob* FJob = nullptr;
     TProgressPanel* FPanel = nullptr;
