@@ -10,6 +10,7 @@
 
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/brevant_app.h"
+#include "numeric/core/controller.h"
 #include "platform/streams.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
@@ -183,6 +184,22 @@ TEST(AppState, ApplicationObjectIsDroppedAndMadeAgain) {
     app = std::make_unique<TBrevantApp>();
     EXPECT_EQ(app->State().PlaybackSpeed(), 1.0);
     EXPECT_EQ(app->State().Slots().Count(), 32);
+}
+
+TEST(AppState, ThreadingIsAppliedWithinTheCoresThereAre) {
+    TBrevantApp app;
+    TKorvaneController& controller = Controller();
+    const int cores = controller.CpuCores();
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, std::min(2, cores)}, {cores + 5, cores}};
+    for (const auto& [stored, applied] : cases) {
+        app.State().SetCpuCoreCount(stored);
+        app.State().SetAggressiveThreading(stored > 1);
+        app.ApplyThreading();
+        EXPECT_EQ(controller.IppThreadCount(), applied) << stored;
+        EXPECT_EQ(controller.ThreadWaitBeforeSleep(), stored > 1 ? 1 : 0) << stored;
+    }
+    controller.SetThreadCount(1);
+    controller.SetThreadWaitBeforeSleep(0);
 }
 
 }  // namespace test_app_state
