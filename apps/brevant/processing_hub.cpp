@@ -194,7 +194,8 @@ bool TProcessing::PrepareRun(TRun& Run, bool Cross) {
         UserPrompts().ShowMessage("The input signal must be either complex or have at least 2 channels!");
         return false;
     }
-    if (slot.Channel() < 0 || slot.Channel() >= R.GetChannelCount()) {
+    Run.Channel = slot.Channel();
+    if (Run.Channel < 0 || Run.Channel >= R.GetChannelCount()) {
         UserPrompts().ShowMessage("The file has no channel " + std::to_string(slot.Channel()) + "!");
         return false;
     }
@@ -206,7 +207,7 @@ bool TProcessing::PrepareRun(TRun& Run, bool Cross) {
         FCrossDemux0List->Items(s)->SetSuspendNotifyUpdate(true);
         X.SetSuspendNotifyUpdate(true);
     } else {
-        FAveragedDemuxList->Items(s)->SetChannel(slot.Channel());
+        FAveragedDemuxList->Items(s)->SetChannel(Run.Channel);
         TSpectrumAnalyzer& A = *FAveragedSpectrumList->Items(s);
         TSpectrumStats& stats = A.Stats();
         stats.SetAveraging(avLinearInf);
@@ -273,7 +274,7 @@ void TProcessing::CrossStep(TRixProgressDialog& Worker, TRun& Run) {
     TSignal& D0 = *FCrossDemux0List->Items(s);
     TSignal& D1 = *FCrossDemux1List->Items(s);
     const int channels = R.GetChannelCount();
-    const int c = FSlots->Items(s)->Channel();
+    const int c = Run.Channel;
     const int frames = R.Length() / channels;
     D0.SetSamplingFrequency(R.SamplingFrequency());
     D1.SetSamplingFrequency(R.SamplingFrequency());

@@ -86,6 +86,7 @@ private:
     // as the worker last left it.
     struct TRun {
         int Slot = -1;
+        int Channel = 0;  // the slot's channel, taken at the start: the worker never reads the slot
         bool Active = false;  // from the start until its clean-up has run
         bool Refused = false;
         int64_t MaxFrames = 0;
