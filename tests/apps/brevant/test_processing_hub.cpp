@@ -344,5 +344,31 @@ TEST(HubWorker, NoFramesShowNoneAndResizingWaitsForTheWorker) {
     EXPECT_EQ(f.Hub.AveragedSpectrumList().Count(), 2);
 }
 
+TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
+    TPromptsScope prompts;
+    TTempDir dir("brevant_hub_end");
+    WriteDelayedFixture(dir("long.dat"), 3000000);
+    TSlotList slotList;
+    slotList.SetCount(2);
+    TRecordingPanel panel;
+    {
+        TFileProcessingSettings settings;
+        TProcessing hub(settings);
+        hub.UpdateConnections(slotList);
+        hub.SetProgressPanel(&panel);
+        for (int s = 0; s < 2; ++s) {
+            slotList.Items(s)->SetFileName(dir("long.dat"));
+            slotList.Items(s)->SetSamplesToAnalyzePerFrame(512);
+        }
+        ASSERT_TRUE(hub.ExecuteAverage(0));
+        ASSERT_TRUE(hub.ExecuteCrossSpectrum(1));
+        EXPECT_TRUE(panel.Busy);
+    }
+    // Both runs were cancelled and their clean-ups ran before the chains went (the
+    // sanitizer builds see any use of a freed chain).
+    EXPECT_FALSE(panel.Busy);
+    EXPECT_FALSE(panel.Visible);
+}
+
 }  // namespace test_processing_hub
 }  // namespace
