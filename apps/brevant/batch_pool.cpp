@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -107,10 +106,15 @@ bool LoadResultIntoSlot(TSlotList& Slots, const TFileProcessingSettings& Setting
 }
 
 TBatchPool::TBatchPool(TFileProcessingSettings& Settings)
-    : FSettings(Settings), FTimer(new TSignalTimer(nullptr)), FContext(new QObject) {
+    : FSettings(Settings), FTimer(new TSignalTimer(nullptr)), FHandOut(new QTimer) {
     ProcessorsStartup();
     FTimer->SetInterval(TickMilliseconds);
     FTimer->SetOnTimer([this](TObject*) { Tick(); });
+    // A zero timer rather than a posted call: nothing is added to the event queue that the
+    // timer's thread posts its ticks to.
+    FHandOut->setSingleShot(true);
+    FHandOut->setInterval(0);
+    QObject::connect(FHandOut.get(), &QTimer::timeout, [this] { Tick(); });
 }
 
 TBatchPool::~TBatchPool() {
@@ -314,7 +318,7 @@ void TBatchPool::ProcessorEvent(TFileProcessor& P, TObject* Sender, TRixProgress
         // The idle processor takes the next file now rather than at the next tick (a
         // file that ends just after a tick would otherwise wait up to 200 ms). Deferred:
         // the processor is still inside its own clean-up here; dropped with the pool.
-        if (!FStopping && FRunning) QTimer::singleShot(0, FContext.get(), [this] { Tick(); });
+        if (!FStopping && FRunning) FHandOut->start();
     }
     if (FOnFileWorkerProgress) FOnFileWorkerProgress(Sender, Event);
 }

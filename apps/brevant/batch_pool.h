@@ -25,7 +25,7 @@
 #include "dsp/progress/progress_dialog.h"
 #include "dsp/progress/progress_panel.h"
 
-class QObject;
+class QTimer;
 class TBatchJob;
 class TFileProcessor;
 class TSignalTimer;
@@ -109,8 +109,8 @@ private:
 
     TFileProcessingSettings& FSettings;
     std::unique_ptr<TSignalTimer> FTimer;
-    // The receiver of the hand-outs posted from the processors' clean-ups.
-    std::unique_ptr<QObject> FContext;
+    // Runs a tick once the event loop is back, after a processor's clean-up.
+    std::unique_ptr<QTimer> FHandOut;
     std::vector<std::unique_ptr<TFileProcessor>> FPool;
     TBatchJob* FJob = nullptr;
     TProgressPanel* FPanel = nullptr;

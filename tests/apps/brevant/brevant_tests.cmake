@@ -1,6 +1,10 @@
 # The analyser program's core: one QtTest program of the double-precision build, run
-# headless with a scratch home. Its worker tests start threads: the thread checker's pass
-# runs the program (label "threads") with the workers' cases only.
+# headless with a scratch home. The hub's worker tests start threads: the thread checker's
+# pass runs the program (label "threads") with those cases only. (The batch pool's running
+# cases are not among them: the signal timer's thread and the processors' workers both post
+# into Qt's event queue, whose lock the checker cannot see in the uninstrumented Qt
+# library, so it reports the queue's own growth as a race. The pool itself runs on the GUI
+# thread only.)
 if(NOT TARGET brevant)
   return()
 endif()
@@ -11,7 +15,7 @@ target_link_libraries(test_apps_brevant_d PRIVATE brevant Qt6::Test)
 wavemire_register_test(test_apps_brevant_d apps d)
 wavemire_qt_test_environment(test_apps_brevant_d)
 if(WAVEMIRE_TSAN)
-  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=*Worker*:*Pool*)
+  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT
                        "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test_homes/test_apps_brevant_d")
   # The thread checker's target is made after this file is read.

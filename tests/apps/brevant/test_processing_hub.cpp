@@ -185,6 +185,18 @@ void WriteDelayedFixture(const std::string& Name, int Samples) {
     WriteChannels(ch, Name);
 }
 
+// A long stereo file that keeps a run going while a test acts: cheap to make (no
+// transcendental functions), 16-bit.
+void WriteLongFixture(const std::string& Name) {
+    const int n = 3000000;
+    std::vector<TVec> ch = MakeChannels(2, n);
+    for (int i = 0; i < n; ++i) {
+        ch[0].Values()[i] = TSample((i * 7919 % 2000 - 1000) / 1500.0);
+        ch[1].Values()[i] = TSample((i * 104729 % 2000 - 1000) / 1500.0);
+    }
+    SaveSignalFile({&ch[0], &ch[1]}, Name, prSmallInt, Fs);
+}
+
 // The averaged transfer function and coherence at Bin.
 struct TCrossAt {
     std::complex<double> H;
@@ -296,9 +308,9 @@ TEST(HubWorker, RefusedRunsEndWithoutAResult) {
 TEST(HubWorker, EachRunKeepsItsSlotAndCancelEndsIt) {
     TPromptsScope prompts;
     THubFixture f;
-    WriteDelayedFixture(f.Dir("long.dat"), 3000000);
+    WriteLongFixture(f.Dir("long.wav"));
     WriteDelayedFixture(f.Dir("short.dat"), 4096);
-    f.Slot(0, f.Dir("long.dat"), 0);
+    f.Slot(0, f.Dir("long.wav"), 0);
     f.Slot(1, f.Dir("short.dat"), 0);
     ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(0));
     // A second start of the running worker is refused; the other worker runs its own slot.
@@ -335,8 +347,8 @@ TEST(HubWorker, NoFramesShowNoneAndResizingWaitsForTheWorker) {
     EXPECT_FALSE(f.Panel.Busy);
 
     // Resizing while a run is on cancels and waits for it first.
-    WriteDelayedFixture(f.Dir("long.dat"), 3000000);
-    f.Slot(1, f.Dir("long.dat"), 0);
+    WriteLongFixture(f.Dir("long.wav"));
+    f.Slot(1, f.Dir("long.wav"), 0);
     ASSERT_TRUE(f.Hub.ExecuteAverage(1));
     f.SlotList.SetCount(2);
     f.Hub.UpdateConnections(f.SlotList);
@@ -347,7 +359,7 @@ TEST(HubWorker, NoFramesShowNoneAndResizingWaitsForTheWorker) {
 TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
     TPromptsScope prompts;
     TTempDir dir("brevant_hub_end");
-    WriteDelayedFixture(dir("long.dat"), 3000000);
+    WriteLongFixture(dir("long.wav"));
     TSlotList slotList;
     slotList.SetCount(2);
     TRecordingPanel panel;
@@ -357,7 +369,7 @@ TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
         hub.UpdateConnections(slotList);
         hub.SetProgressPanel(&panel);
         for (int s = 0; s < 2; ++s) {
-            slotList.Items(s)->SetFileName(dir("long.dat"));
+            slotList.Items(s)->SetFileName(dir("long.wav"));
             slotList.Items(s)->SetSamplesToAnalyzePerFrame(512);
         }
         ASSERT_TRUE(hub.ExecuteAverage(0));
