@@ -68,6 +68,10 @@ FORBIDDEN = [
      "(visual/chart/plot_context.h); it never includes the chart"),
     (r"signalio/formats/", r"signalio/(reader|writer|browse|processors)/",
      "a format's source and sink work through the context the reader or writer hands them"),
+    # The analyser program's hub owns the batch pool, which gets its job through the
+    # narrow job interface (apps/brevant/batch_job.h) and never sees the hub or the wizard.
+    (r"apps/brevant/(batch_pool|batch_job)\.(h|cpp)$", r"apps/brevant/(processing_hub|.*wizard.*)\.h$",
+     "the batch pool works through its job interface; it includes neither the hub that owns it nor the wizard"),
     # The sound server's endpoint backend is the recorder's own: only its programs link it.
     (r"^(?!apps/tallowin/|platform/audio/server/|tests/|bench/)", r"platform/audio/server/",
      "only the recorder (apps/tallowin/) uses the sound server's endpoint backend"),

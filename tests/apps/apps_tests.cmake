@@ -1,3 +1,6 @@
+# The analyser program's core (double precision only).
+include(${CMAKE_CURRENT_LIST_DIR}/brevant/brevant_tests.cmake)
+
 # The recorder's stream components run over the paced test device: a test-only alsa-lib
 # PCM plugin (built here; -DPIC, or alsa-lib's loader rejects it) that moves frames at the
 # nominal rate. Each program reads a configuration of its own (one folder per precision, so

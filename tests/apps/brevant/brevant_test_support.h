@@ -1,0 +1,82 @@
+// What the analyser core's tests share: a scripted batch job, a progress panel that
+// records what it is shown, signal fixtures and a wait that runs the event loop.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/brevant/batch_job.h"
+#include "dsp/filters/signal_filter.h"
+#include "dsp/processing_lists/processing_lists.h"
+#include "dsp/progress/progress_panel.h"
+#include "numeric/vector/vec.h"
+#include "signalio/writer/signal_write.h"
+
+class TScriptedJob : public TBatchJob {
+public:
+    std::vector<std::string> Files;
+    std::vector<int> Tags;
+    int Threads = 2;
+    bool Confirm = true;
+    std::vector<int> Pages;  // the pages Execute was asked for
+    std::unique_ptr<TSignalFilter> Filter = std::make_unique<TSignalFilter>(nullptr);
+    std::unique_ptr<TSignalGeneratorList> Generators = std::make_unique<TSignalGeneratorList>(nullptr);
+
+    bool Execute(int Page) override {
+        Pages.push_back(Page);
+        return Confirm;
+    }
+    int FileCount() const override { return static_cast<int>(Files.size()); }
+    std::string FileName(int Index) const override { return Files[static_cast<size_t>(Index)]; }
+    int FileTag(int Index) const override {
+        return Index < static_cast<int>(Tags.size()) ? Tags[static_cast<size_t>(Index)] : 0;
+    }
+    int ThreadCount() const override { return Threads; }
+    TSignalFilter& SignalFilter() override { return *Filter; }
+    TSignalGeneratorList& SignalGenerators() override { return *Generators; }
+};
+
+class TRecordingPanel : public TProgressPanel {
+public:
+    std::vector<double> Spans;
+    std::vector<std::string> Texts;
+    bool Visible = false;
+    bool Busy = false;
+    double Max = 0;
+
+    void SetProgressRange(double, double AMax) override { Max = AMax; }
+    void SetProgressSpan(double Span) override { Spans.push_back(Span); }
+    void SetProgressText(const std::string& Text) override { Texts.push_back(Text); }
+    void SetProgressVisible(bool Value) override { Visible = Value; }
+    void SetBusyCursor(bool Value) override { Busy = Value; }
+};
+
+// Runs the event loop until Done answers true or TimeoutMs passed; answers Done().
+inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Done() && clock.elapsed() < TimeoutMs) QTest::qWait(5);
+    return Done();
+}
+
+// A file of Channels channels of Samples samples each at Fs: channel c holds a sine of
+// (c + 1) x 50 Hz, amplitude 0.5.
+inline void WriteToneFile(const std::string& Name, int Samples, int Channels = 1, double Fs = 8000,
+                          TPrecision Precision = prSmallInt) {
+    std::vector<TVec> channels(static_cast<size_t>(Channels));
+    std::vector<const TVec*> pointers;
+    for (int c = 0; c < Channels; ++c) {
+        TVec& v = channels[static_cast<size_t>(c)];
+        v.Size(Samples);
+        for (int i = 0; i < Samples; ++i)
+            v.Values()[i] = static_cast<TSample>(0.5 * std::sin(2 * M_PI * 50 * (c + 1) * i / Fs));
+        pointers.push_back(&v);
+    }
+    SaveSignalFile(pointers, Name, Precision, Fs);
+}

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/brevant/processing_hub.h"
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/cross_spectrum.h"
+#include "dsp/processing_lists/processing_lists.h"
+#include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_stats.h"
+#include "signalio/browse/signal_browse.h"
+#include "signalio/reader/signal_read_list.h"
+#include "tests/apps/brevant/brevant_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
+#include "tests/visual/controls/recording_prompts.h"
+#include "visual/slots/slot_list.h"
+
+namespace {
+namespace test_processing_hub {
+
+constexpr double Fs = 32000;
+
+struct THubFixture {
+    TTempDir Dir{"brevant_hub"};
+    TFileProcessingSettings Settings;
+    TProcessing Hub{Settings};
+    TSlotList SlotList;
+    TRecordingPanel Panel;
+    std::vector<TObject*> Finished;
+
+    explicit THubFixture(int Slots = 4) {
+        SlotList.SetCount(Slots);
+        Hub.UpdateConnections(SlotList);
+        Hub.SetProgressPanel(&Panel);
+        Hub.SetOnFinishExecute([this](TObject* Sender) { Finished.push_back(Sender); });
+    }
+    TSlotItem& Slot(int Index, const std::string& File, int Channel) {
+        TSlotItem& s = *SlotList.Items(Index);
+        s.SetFileName(File);
+        s.SetChannel(Channel);
+        s.SetSamplesToAnalyzePerFrame(512);
+        s.SetOverlappingPercent(50);
+        return s;
+    }
+    bool Idle() {
+        return WaitFor([this] { return !Hub.AverageRunning() && !Hub.CrossSpectrumRunning(); });
+    }
+};
+
+void WriteChannels(const std::vector<TVec>& Channels, const std::string& Name) {
+    std::vector<const TVec*> pointers;
+    for (const TVec& c : Channels) pointers.push_back(&c);
+    SaveSignalFile(pointers, Name, prDouble, Fs);
+}
+
+std::vector<TVec> MakeChannels(int Count, int Samples) {
+    std::vector<TVec> channels(static_cast<size_t>(Count));
+    for (TVec& c : channels) c.Size(Samples);
+    return channels;
+}
+
+TEST(HubConnections, NewSlotsGetTheDefaultsAndOldOnesKeepTheirs) {
+    THubFixture f(4);
+    for (int i = 0; i < 4; ++i) {
+        f.Hub.SignalReadList().Items(i)->SetLength(1024);
+        f.Hub.SpectrumAnalyzerList().Items(i)->SetWindow(wtHamming);
+        f.Hub.SpectrumAnalyzerList().Items(i)->SetZeroPadding(4);
+        f.Hub.SpectrumAnalyzerList().Items(i)->Peaks().Interpolation().SetMethod(imQuadratic);
+        f.Hub.AveragedSpectrumList().Items(i)->SetZeroPadding(8);
+        f.Hub.CrossSpectrumList().Items(i)->SetWindow(wtBlackman);
+    }
+    f.SlotList.SetCount(6);
+    f.Hub.UpdateConnections(f.SlotList);
+    for (TAnalysisList* list : std::initializer_list<TAnalysisList*>{
+             &f.Hub.SignalReadList(), &f.Hub.SignalDemuxList(), &f.Hub.SpectrumAnalyzerList(),
+             &f.Hub.SignalBrowseList(), &f.Hub.AveragedReadList(), &f.Hub.AveragedDemuxList(),
+             &f.Hub.AveragedSpectrumList(), &f.Hub.CrossReadList(), &f.Hub.CrossDemux0List(),
+             &f.Hub.CrossDemux1List(), &f.Hub.CrossSpectrumList()})
+        EXPECT_EQ(list->Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const bool kept = i < 4;
+        TSpectrumAnalyzer& live = *f.Hub.SpectrumAnalyzerList().Items(i);
+        EXPECT_EQ(f.Hub.SignalReadList().Items(i)->Length(), kept ? 1024 : 2048);
+        EXPECT_EQ(live.Window(), kept ? wtHamming : wtHanning);
+        EXPECT_EQ(live.ZeroPadding(), kept ? 4 : 2);
+        EXPECT_EQ(live.Peaks().Interpolation().Method(), kept ? imQuadratic : imNumeric);
+        EXPECT_EQ(f.Hub.AveragedSpectrumList().Items(i)->ZeroPadding(), kept ? 8 : 2);
+        EXPECT_EQ(f.Hub.AveragedSpectrumList().Items(i)->Window(), wtHanning);
+        EXPECT_EQ(f.Hub.CrossSpectrumList().Items(i)->Window(), kept ? wtBlackman : wtHanning);
+    }
+}
+
+void WriteAveragingFixture(const std::string& Name);
+
+TEST(HubConnections, OpeningAFileBuildsItsOverviewInTheRepository) {
+    THubFixture f(2);
+    std::filesystem::create_directories(f.Dir("peak"));
+    f.Hub.SetRepositoryPath(f.Dir("peak/"));
+    WriteAveragingFixture(f.Dir("stereo.dat"));
+    f.Slot(1, f.Dir("stereo.dat"), 0);
+    f.Hub.ExecuteOpenfile(1);
+    // The build has ended when the call returns: both overview files are in place.
+    int overviews = 0;
+    for (const auto& e : std::filesystem::directory_iterator(f.Dir("peak")))
+        overviews += e.path().extension() == ".peak" || e.path().extension() == ".peakk";
+    EXPECT_EQ(overviews, 2);
+    EXPECT_FALSE(f.Hub.SignalBrowseList().Items(1)->UpdateInProgress());
+    EXPECT_EQ(f.Hub.SignalBrowseList().Items(0)->OverviewRepositoryPath(), f.Dir("peak/"));
+}
+
+// The stereo fixture of tools/apps/brevant/averaging_reference.py.
+void WriteAveragingFixture(const std::string& Name) {
+    const int n = 8292;
+    std::vector<TVec> ch = MakeChannels(2, n);
+    for (int i = 0; i < n; ++i) {
+        const double t = i / Fs;
+        ch[0].Values()[i] = std::sin(2 * M_PI * 1000 * t);
+        ch[1].Values()[i] = 0.7 * std::sin(2 * M_PI * 3000 * t) + 0.3 * std::sin(2 * M_PI * 5123.4 * t + 0.3) +
+                            0.1 * std::sin(0.001 * double(i) * i);
+    }
+    WriteChannels(ch, Name);
+}
+
+TEST(HubWorker, AveragingMatchesTheReferenceFrameByFrame) {
+    TPromptsScope prompts;
+    THubFixture f;
+    const std::string file = f.Dir("stereo.dat");
+    WriteAveragingFixture(file);
+    f.Slot(2, file, 1);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(2));
+    EXPECT_TRUE(f.Panel.Busy);
+    ASSERT_TRUE(f.Idle());
+    ASSERT_EQ(f.Finished.size(), 1u);
+    TSpectrumAnalyzer& A = *f.Hub.AveragedSpectrumList().Items(2);
+    EXPECT_EQ(f.Finished[0], &A);
+    EXPECT_TRUE(prompts->Messages.empty());
+
+    std::ifstream in(TestDataPath("apps/brevant/averaging_reference.txt"));
+    std::string header;
+    std::getline(in, header);
+    std::vector<double> mean, sd, lower, upper;
+    for (double m, s, l, u; in >> m >> s >> l >> u;) mean.push_back(m), sd.push_back(s), lower.push_back(l), upper.push_back(u);
+    ASSERT_EQ(mean.size(), 512u);
+    EXPECT_EQ(header, "# frames " + std::to_string(A.Stats().Averaged()) + "; per line: mean std lower upper");
+    const TSpectrumStats& stats = A.Stats();
+    ASSERT_EQ(A.Amplt().Length(), 512);
+    ASSERT_GE(stats.StdDev().Count(), 1);
+    ASSERT_TRUE(stats.ConfidenceLimitsPresent());
+    double peak = 0;
+    for (double m : mean) peak = std::max(peak, m);
+    const double tol = 1e-9 * peak;
+    for (int k = 0; k < 512; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(A.Amplt().Values()[k], mean[k], tol);
+        EXPECT_NEAR(stats.StdDev().Items(0)->Values()[k], sd[k], tol);
+        EXPECT_NEAR(stats.LowerLimit().Items(0)->Values()[k], lower[k], tol);
+        EXPECT_NEAR(stats.UpperLimit().Items(0)->Values()[k], upper[k], tol);
+    }
+    EXPECT_EQ(f.Panel.Texts.front(), "Averaging file 0%");
+    EXPECT_FALSE(f.Panel.Busy);
+    EXPECT_FALSE(f.Panel.Visible);
+    EXPECT_FALSE(A.SuspendNotifyUpdate());
+}
+
+// x: a 1 kHz sine plus seeded noise; y: 0.5 x delayed by 3 samples.
+void WriteDelayedFixture(const std::string& Name, int Samples) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0, 0.05);
+    std::vector<double> x(static_cast<size_t>(Samples + 3));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = std::sin(2 * M_PI * 1000 * (double(i) - 3) / Fs) + noise(random);
+    std::vector<TVec> ch = MakeChannels(2, Samples);
+    for (int i = 0; i < Samples; ++i) {
+        ch[0].Values()[i] = x[size_t(i) + 3];
+        ch[1].Values()[i] = 0.5 * x[size_t(i)];
+    }
+    WriteChannels(ch, Name);
+}
+
+// A long stereo file that keeps a run going while a test acts: cheap to make (no
+// transcendental functions), 16-bit.
+void WriteLongFixture(const std::string& Name) {
+    const int n = 3000000;
+    std::vector<TVec> ch = MakeChannels(2, n);
+    for (int i = 0; i < n; ++i) {
+        ch[0].Values()[i] = TSample((i * 7919 % 2000 - 1000) / 1500.0);
+        ch[1].Values()[i] = TSample((i * 104729 % 2000 - 1000) / 1500.0);
+    }
+    SaveSignalFile({&ch[0], &ch[1]}, Name, prSmallInt, Fs);
+}
+
+// The averaged transfer function and coherence at Bin.
+struct TCrossAt {
+    std::complex<double> H;
+    double Coherence;
+};
+TCrossAt CrossAt(const TCrossSpectrumAnalyzer& X, int Bin) {
+    const TCrossAnalyzer& c = X.CrossAnalyzer();
+    const TCplx s = c.CrossSpectrum().CValues()[Bin];
+    const double px = c.InputSpectrum().Values()[Bin], py = c.OutputSpectrum().Values()[Bin];
+    const std::complex<double> cs(s.Re, s.Im);
+    return {cs / px, std::norm(cs) / (px * py)};
+}
+
+int PeakBin(const TVec& V) {
+    int best = 0;
+    for (int k = 1; k < V.Length(); ++k)
+        if (V.Values()[k] > V.Values()[best]) best = k;
+    return best;
+}
+
+TEST(HubWorker, CrossSpectrumOfADelayedCopy) {
+    TPromptsScope prompts;
+    THubFixture f;
+    const std::string file = f.Dir("delayed.dat");
+    WriteDelayedFixture(file, 16384);
+    f.Slot(1, file, 0);
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(1));
+    ASSERT_TRUE(f.Idle());
+    ASSERT_EQ(f.Finished.size(), 1u);
+    TCrossSpectrumAnalyzer& X = *f.Hub.CrossSpectrumList().Items(1);
+    EXPECT_EQ(f.Finished[0], &X);
+    // 512-sample frames padded to 1024 points at 32 kHz: 1 kHz is line 32.
+    const TCrossAt at = CrossAt(X, 32);
+    EXPECT_NEAR(std::abs(at.H), 0.5, 1e-3);
+    EXPECT_NEAR(std::arg(at.H), -2 * M_PI * 1000 * 3 / Fs, 1e-3);
+    EXPECT_GT(at.Coherence, 0.999);
+    EXPECT_TRUE(prompts->Messages.empty());
+}
+
+TEST(HubWorker, CrossSpectrumPairsTheLastChannelWithTheOneBefore) {
+    TPromptsScope prompts;
+    THubFixture f;
+    const int n = 4096;
+    std::vector<TVec> ch = MakeChannels(4, n);
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < n; ++i) ch[size_t(c)].Values()[i] = std::sin(2 * M_PI * 1000 * (c + 1) * i / Fs);
+    WriteChannels(ch, f.Dir("four.dat"));
+    f.Slot(0, f.Dir("four.dat"), 3);
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(0));
+    ASSERT_TRUE(f.Idle());
+    ASSERT_EQ(f.Finished.size(), 1u);
+    const TCrossAnalyzer& c = f.Hub.CrossSpectrumList().Items(0)->CrossAnalyzer();
+    EXPECT_EQ(PeakBin(c.InputSpectrum()), 4 * 32);   // channel 3: 4 kHz
+    EXPECT_EQ(PeakBin(c.OutputSpectrum()), 3 * 32);  // channel 2: 3 kHz
+
+    // A complex file: its real part against its imaginary part (here -0.25 times it).
+    TSignalWrite w(nullptr);
+    w.SetChannelCount(1);
+    w.SetComplex(true);
+    w.SetSamplingFrequency(Fs);
+    w.SetPrecision(prDouble);
+    w.SetFileName(f.Dir("complex.dat"));
+    w.SaveFile();
+    w.SetLength(n);
+    for (int i = 0; i < n; ++i) {
+        const double re = std::sin(2 * M_PI * 1000 * i / Fs) + 0.01 * std::sin(0.003 * double(i) * i);
+        w.Data().CValues()[i] = TCplx(TSample(re), TSample(-0.25 * re));
+    }
+    w.SaveBlock();
+    w.CloseFile();
+    f.Slot(0, f.Dir("complex.dat"), 0);
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(0));
+    ASSERT_TRUE(f.Idle());
+    ASSERT_EQ(f.Finished.size(), 2u);
+    const TCrossAt at = CrossAt(*f.Hub.CrossSpectrumList().Items(0), 32);
+    EXPECT_NEAR(std::abs(at.H), 0.25, 1e-9);
+    EXPECT_NEAR(std::abs(std::arg(at.H)), M_PI, 1e-9);
+    EXPECT_TRUE(prompts->Messages.empty());
+}
+
+TEST(HubWorker, RefusedRunsEndWithoutAResult) {
+    TPromptsScope prompts;
+    THubFixture f;
+    std::vector<TVec> mono = MakeChannels(1, 4096);
+    for (int i = 0; i < 4096; ++i) mono[0].Values()[i] = std::sin(0.1 * i);
+    WriteChannels(mono, f.Dir("mono.dat"));
+    f.Slot(0, f.Dir("mono.dat"), 0);
+    const int before = f.Hub.CrossSpectrumList().Items(0)->Amplt().Length();
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(0));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(f.Finished.empty());
+    EXPECT_EQ(prompts->Messages,
+              std::vector<std::string>{"The input signal must be either complex or have at least 2 channels!"});
+    EXPECT_EQ(f.Hub.CrossSpectrumList().Items(0)->Amplt().Length(), before);
+    EXPECT_FALSE(f.Panel.Busy);
+
+    // A channel the file does not have is never read, for either worker.
+    WriteAveragingFixture(f.Dir("stereo.dat"));
+    f.Slot(1, f.Dir("stereo.dat"), 2);
+    prompts->Messages.clear();
+    ASSERT_TRUE(f.Hub.ExecuteAverage(1));
+    ASSERT_TRUE(f.Idle());
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(1));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(f.Finished.empty());
+    EXPECT_EQ(prompts->Messages, std::vector<std::string>(2, "The file has no channel 2!"));
+}
+
+TEST(HubWorker, EachRunKeepsItsSlotAndCancelEndsIt) {
+    TPromptsScope prompts;
+    THubFixture f;
+    WriteLongFixture(f.Dir("long.wav"));
+    WriteDelayedFixture(f.Dir("short.dat"), 4096);
+    f.Slot(0, f.Dir("long.wav"), 0);
+    f.Slot(1, f.Dir("short.dat"), 0);
+    ASSERT_TRUE(f.Hub.ExecuteCrossSpectrum(0));
+    // A second start of the running worker is refused; the other worker runs its own slot.
+    EXPECT_FALSE(f.Hub.ExecuteCrossSpectrum(1));
+    ASSERT_TRUE(f.Hub.ExecuteAverage(1));
+    ASSERT_TRUE(WaitFor([&] { return !f.Hub.AverageRunning(); }));
+    ASSERT_EQ(f.Finished.size(), 1u);
+    EXPECT_EQ(f.Finished[0], f.Hub.AveragedSpectrumList().Items(1));
+    EXPECT_TRUE(f.Hub.CrossSpectrumRunning());
+    f.Hub.Cancel();
+    ASSERT_TRUE(f.Idle());
+    // The clean-up ran once, for the cross worker's own slot.
+    ASSERT_EQ(f.Finished.size(), 2u);
+    EXPECT_EQ(f.Finished[1], f.Hub.CrossSpectrumList().Items(0));
+    EXPECT_FALSE(f.Panel.Busy);
+}
+
+TEST(HubWorker, NoFramesShowNoneAndResizingWaitsForTheWorker) {
+    TPromptsScope prompts;
+    THubFixture f;
+    WriteAveragingFixture(f.Dir("stereo.dat"));
+    // A selection shorter than one frame: the first step meets the end.
+    TSlotItem& s = f.Slot(0, f.Dir("stereo.dat"), 0);
+    s.SetSelectionStart(100);
+    s.SetSelectionStop(300);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(0));
+    ASSERT_TRUE(f.Idle());
+    for (const std::string& t : f.Panel.Texts) EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+    for (double span : f.Panel.Spans) EXPECT_FALSE(std::isnan(span));
+    // Nothing was averaged: no statistics to show, and no error either.
+    EXPECT_TRUE(prompts->Messages.empty());
+    EXPECT_TRUE(f.Finished.empty());
+    EXPECT_EQ(f.Hub.AveragedSpectrumList().Items(0)->Stats().Averaged(), 0u);
+    EXPECT_FALSE(f.Panel.Busy);
+
+    // Resizing while a run is on cancels and waits for it first.
+    WriteLongFixture(f.Dir("long.wav"));
+    f.Slot(1, f.Dir("long.wav"), 0);
+    ASSERT_TRUE(f.Hub.ExecuteAverage(1));
+    f.SlotList.SetCount(2);
+    f.Hub.UpdateConnections(f.SlotList);
+    EXPECT_FALSE(f.Hub.AverageRunning());
+    EXPECT_EQ(f.Hub.AveragedSpectrumList().Count(), 2);
+}
+
+TEST(HubWorker, DestroyingTheHubWaitsForItsWorkers) {
+    TPromptsScope prompts;
+    TTempDir dir("brevant_hub_end");
+    WriteLongFixture(dir("long.wav"));
+    TSlotList slotList;
+    slotList.SetCount(2);
+    TRecordingPanel panel;
+    {
+        TFileProcessingSettings settings;
+        TProcessing hub(settings);
+        hub.UpdateConnections(slotList);
+        hub.SetProgressPanel(&panel);
+        for (int s = 0; s < 2; ++s) {
+            slotList.Items(s)->SetFileName(dir("long.wav"));
+            slotList.Items(s)->SetSamplesToAnalyzePerFrame(512);
+        }
+        ASSERT_TRUE(hub.ExecuteAverage(0));
+        ASSERT_TRUE(hub.ExecuteCrossSpectrum(1));
+        EXPECT_TRUE(panel.Busy);
+    }
+    // Both runs were cancelled and their clean-ups ran before the chains went (the
+    // sanitizer builds see any use of a freed chain).
+    EXPECT_FALSE(panel.Busy);
+    EXPECT_FALSE(panel.Visible);
+}
+
+}  // namespace test_processing_hub
+}  // namespace
