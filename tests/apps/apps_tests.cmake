@@ -36,3 +36,21 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   # The sound server's tests start one of their own and play into it through libpulse.
   target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::PULSE_SIMPLE)
 endforeach()
+
+# The ASIO-style host's tests run over a JACK server of each program's own (a CTest
+# fixture: started before the program, stopped by its process id after it) and feed and
+# record it with clients of their own.
+if(NOT TARGET PkgConfig::JACK)
+  pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
+endif()
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  set(server wavemire_apps_${p})
+  set(pidfile ${CMAKE_CURRENT_BINARY_DIR}/alsa_tallowin_${p}/jackd.pid)
+  add_test(NAME jack_start_apps_${p} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/apps/jack_server.sh start ${server} ${pidfile})
+  add_test(NAME jack_stop_apps_${p} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/apps/jack_server.sh stop ${server} ${pidfile})
+  set_tests_properties(jack_start_apps_${p} PROPERTIES FIXTURES_SETUP jack_apps_${p} LABELS apps)
+  set_tests_properties(jack_stop_apps_${p} PROPERTIES FIXTURES_CLEANUP jack_apps_${p} LABELS apps)
+  set_tests_properties(test_apps_tallowin_audio_${p} PROPERTIES FIXTURES_REQUIRED jack_apps_${p})
+  set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT WAVEMIRE_JACK_SERVER=${server})
+  target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::JACK)
+endforeach()
