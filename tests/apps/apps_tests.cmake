@@ -22,6 +22,18 @@ target_link_libraries(test_paced_pcm PRIVATE asound)
 if(NOT TARGET PkgConfig::PULSE_SIMPLE)
   pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 endif()
+# The paced device's volume: the mixer tests' control device held in memory, built here
+# when the mixer tests are not.
+set(mixer_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_mixer)
+if(NOT TARGET test_mixer_ctl)
+  add_library(test_mixer_ctl MODULE ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/test_mixer_ctl.c)
+  set_target_properties(test_mixer_ctl PROPERTIES PREFIX "" OUTPUT_NAME libasound_module_ctl_wmtestmix
+    LIBRARY_OUTPUT_DIRECTORY ${mixer_plugin_dir})
+  target_compile_definitions(test_mixer_ctl PRIVATE PIC)
+  target_link_libraries(test_mixer_ctl PRIVATE asound)
+endif()
+set(MIXER_PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
+
 file(GLOB tallowin_audio_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/audio/*.cpp)
 wavemire_dual_test(test_apps_tallowin_audio QT LABEL apps SOURCES ${tallowin_audio_sources} LINK apps_@)
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -30,7 +42,7 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   set(CAPTURE_FIXTURE ${dir}/capture.raw)
   set(PLAYBACK_OUT ${dir}/playback.raw)
   configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
-  add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm)
+  add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm test_mixer_ctl)
   target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
   set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
   # The sound server's tests start one of their own and play into it through libpulse.
