@@ -146,7 +146,8 @@ const TClassInfo& TSignalAsio::StaticClassInfo() {
     return info;
 }
 
-TSignalAsio::TSignalAsio(TComponent* AOwner) : TSignalList(AOwner) {
+TSignalAsio::TSignalAsio(TComponent* AOwner)
+    : TSignalList(AOwner), FFeed({[this] { Post(WM_ASIO_FILL_OUTPUT); }, [this] { Post(WM_ASIO_STOPPED); }}) {
     TAnalysisList::SetActive(false);
     TAnalysisList::SetContinuous(false);
     SetCount(0);
@@ -449,7 +450,7 @@ double TSignalAsio::ElapsedTime() { return FSamplingFrequency > 0 ? ElapsedSampl
 double TSignalAsio::ActualLatency() const {
     if (FSamplingFrequency <= 0) return 0;
     if (!FInputs.empty()) return FInputs[0].Samples.size() / FSamplingFrequency * 1000.0;
-    if (!FOutputs.empty()) return FOutputs[0].Samples.size() / FSamplingFrequency * 1000.0;
+    if (!FOutputChannels.empty()) return FBufferSize / FSamplingFrequency * 1000.0;
     return 0;
 }
 
@@ -462,9 +463,9 @@ void TSignalAsio::InputBufferStats(int& BufferSize, int& BufferedSamples) {
 
 void TSignalAsio::OutputBufferStats(int& BufferSize, int& BufferedSamples) {
     std::lock_guard<std::mutex> guard(csOut);
-    if (fOutputExtBuffers.empty()) return;
-    BufferSize = fOutputExtBuffers[0].Capacity();
-    BufferedSamples = fOutputExtBuffers[0].Count();
+    if (FFeed.Empty()) return;
+    BufferSize = FFeed.Ring(0).Capacity();
+    BufferedSamples = FFeed.Ring(0).Count();
 }
 
 void TSignalAsio::ShowControlPanel() {
@@ -485,7 +486,7 @@ void TSignalAsio::CreateBuffers() {
     SetCount(FInputChannelCount);
     bufferinfo.clear();
     FInputs.clear();
-    FOutputs.clear();
+    FOutputChannels.clear();
     for (int i = 0; i < FTotalInputCh; ++i)
         if (InputChannelsSelected[static_cast<size_t>(i)]) {
             bufferinfo.push_back({1, i, {nullptr, nullptr}});
@@ -494,7 +495,7 @@ void TSignalAsio::CreateBuffers() {
     for (int i = 0; i < FTotalOutputCh; ++i)
         if (OutputChannelsSelected[static_cast<size_t>(i)]) {
             bufferinfo.push_back({0, i, {nullptr, nullptr}});
-            FOutputs.push_back({i, std::vector<TSample>(static_cast<size_t>(FBufferSize), TSample(0))});
+            FOutputChannels.push_back(i);
         }
     if (!FInputs.empty()) {
         TASIOChannelInfo info;
@@ -506,9 +507,9 @@ void TSignalAsio::CreateBuffers() {
         fInPrecisionScaleFactor =
             static_cast<TSample>(PrecisionLargestValue(FInputPrecision) / AsioFullScale(info.vType));
     }
-    if (!FOutputs.empty()) {
+    if (!FOutputChannels.empty()) {
         TASIOChannelInfo info;
-        info.channel = FOutputs[0].Channel;
+        info.channel = FOutputChannels[0];
         if (FDriver->GetChannelInfo(info) != ASE_OK) throw Exception("ASIO: Error getting output channel info!");
         FOutAsioSampleType = info.vType;
         FOutPrecision = AsioPrecisionOf(info.vType);
@@ -537,9 +538,9 @@ void TSignalAsio::CreateBuffers() {
         s->Data().Size(FInputDataLength);
         s->SetActive(true);
     }
-    const int outCapacity = std::max(static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)), 2 * FBufferSize);
-    fOutputExtBuffers = std::vector<TSampleRing>(FOutputs.size());
-    for (TSampleRing& r : fOutputExtBuffers) r.Reset(outCapacity);
+    // Every fade spans one buffer.
+    FFeed.Reset(static_cast<int>(FOutputChannels.size()), FBufferSize,
+                std::max(static_cast<int>(std::lround(4 * FExtendedBufferTime * perMs)), 2 * FBufferSize));
 }
 
 // ----- running --------------------------------------------------------------------------
@@ -555,14 +556,12 @@ void TSignalAsio::Start() {
     SetPaused(false);
     fStopRequested.store(false);
     StopSignaled.store(false);
-    InputHasEnded.store(false);
     FFailed.store(false);
     fInputBufferSkipped.store(0);
-    fOutputBufferSkipped.store(0);
     FSamplesDropped.store(0);
     FProcessingTime.store(0);
     MaxProcessingTimeMs.store(0);
-    RecordingTick = PlaybackTick = std::chrono::steady_clock::now();
+    RecordingTick = std::chrono::steady_clock::now();
     if (FOnStart) FOnStart(this);
     if (Inputs() && FOutputChannelCount > 0) {
         Inputs()->MatchInputs();
@@ -591,7 +590,10 @@ void TSignalAsio::Stop() {
     FRun.fetch_add(1);
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
     if (r != ASE_OK && r != ASE_SUCCESS) throw Exception("ASIO: Unable to stop due to unknown error.");
-    for (TChannelIO& o : FOutputs) std::fill(o.Samples.begin(), o.Samples.end(), TSample(0));
+    {
+        std::lock_guard<std::mutex> guard(csOut);
+        FFeed.ZeroOutputs();
+    }
     if (FOnStop) FOnStop(this);
 }
 
@@ -672,7 +674,7 @@ void TSignalAsio::ProcessBuffers(int Half) {
 }
 
 void TSignalAsio::HandOffInput() {
-    if (fStopRequested.load() && FOutputs.empty() && !StopSignaled.exchange(true)) Post(WM_ASIO_STOPPED);
+    if (fStopRequested.load() && FOutputChannels.empty() && !StopSignaled.exchange(true)) Post(WM_ASIO_STOPPED);
     if (!FOnInputBufferReady || FInputs.empty() || Paused()) return;
     int buffered = 0;
     {
@@ -695,39 +697,23 @@ void TSignalAsio::HandOffInput() {
 }
 
 void TSignalAsio::WriteOutput(int Half) {
-    if (FOutputs.empty()) return;
-    const bool stopRequested = fStopRequested.load();
-    bool empty = false;
+    if (FOutputChannels.empty()) return;
+    TRenderFeed::TPassState state;
+    state.HasSource = Inputs() != nullptr;
+    state.Paused = Paused();
+    state.StopRequested = fStopRequested.load();
+    state.ExtendedSamples = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
+    state.ExtendedMs = FExtendedBufferTime;
     {
         std::lock_guard<std::mutex> guard(csOut);
-        const bool paused = Paused() || stopRequested;
-        const int have = paused ? 0 : std::min(fOutputExtBuffers[0].Count(), FBufferSize);
-        empty = !paused && have == 0;
-        for (size_t c = 0; c < FOutputs.size(); ++c) {
-            TSample* out = FOutputs[c].Samples.data();
-            fOutputExtBuffers[c].Peek(out, have);
-            fOutputExtBuffers[c].Consume(have);
-            std::fill(out + have, out + FBufferSize, TSample(0));
-        }
-        const double extended = FExtendedBufferTime / 1000.0 * FSamplingFrequency;
-        const auto now = std::chrono::steady_clock::now();
-        if (!paused && !InputHasEnded.load() && fOutputExtBuffers[0].Count() <= extended &&
-            now - PlaybackTick > std::chrono::duration<double, std::milli>(FExtendedBufferTime * 0.5)) {
-            Post(WM_ASIO_FILL_OUTPUT);
-            PlaybackTick = now;
-        }
+        FFeed.Prepare(FBufferSize, state, StopSignaled);
     }
     if (FOnProcessRealTime) FOnProcessRealTime(this);
-    {
-        std::lock_guard<std::mutex> guard(csOut);
-        for (size_t c = 0; c < FOutputs.size(); ++c)
-            SamplesToAsio(FOutputs[c].Samples.data(), FOutAsioSampleType, bufferinfo[FInputs.size() + c].buffers[Half],
-                          FBufferSize, fOutPrecisionScaleFactor, FScratch.data());
-    }
-    if ((empty || stopRequested) && !StopSignaled.exchange(true)) {
-        if (empty && !InputHasEnded.load() && !stopRequested) fOutputBufferSkipped.fetch_add(1);
-        Post(WM_ASIO_STOPPED);
-    }
+    std::lock_guard<std::mutex> guard(csOut);
+    const auto& outputs = FFeed.Outputs();
+    for (size_t c = 0; c < outputs.size(); ++c)
+        SamplesToAsio(outputs[c].data(), FOutAsioSampleType, bufferinfo[FInputs.size() + c].buffers[Half], FBufferSize,
+                      fOutPrecisionScaleFactor, FScratch.data());
 }
 
 // ----- the owning thread ----------------------------------------------------------------
@@ -752,10 +738,10 @@ void TSignalAsio::DeliverInputBuffers() {
 }
 
 void TSignalAsio::FillOutputBuffers() {
-    if (FOutputs.empty() || !Inputs()) return;
+    if (FOutputChannels.empty() || !Inputs()) return;
     // An ended source has nothing more: what the buffers hold still plays, and the switch
     // that finds them empty stops the component.
-    if (InputHasEnded.load()) return;
+    if (FFeed.SourceEnded()) return;
     TAnalysisList* source = Inputs();
     const int target = static_cast<int>(FExtendedBufferTime / 1000.0 * FSamplingFrequency);
     for (;;) {
@@ -770,14 +756,12 @@ void TSignalAsio::FillOutputBuffers() {
             if (state == pipeOK || state == pipeBuffer)
                 for (int c = 0; c < FOutputChannelCount; ++c) {
                     const TVec& data = source->Items(c)->AsSignal()->Data();
-                    TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
-                    ring.Reserve(data.Length());
-                    ring.Append(data.Values(), data.Length());
+                    FFeed.Append(c, data.Values(), data.Length());
                 }
-            buffered = fOutputExtBuffers[0].Count();
+            buffered = FFeed.Ring(0).Count();
         }
         if (state == pipeEnd) {
-            InputHasEnded.store(true);
+            FFeed.SetSourceEnded();
             return;
         }
         if (buffered >= target) return;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "apps/tallowin/audio/asio_driver.h"
+#include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/sample_ring.h"
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
@@ -151,7 +152,7 @@ class TSignalAsio : public TSignalList {
     int InputBufferSkipped() const { return fInputBufferSkipped.load(); }
     int64_t SamplesDropped() const { return FSamplesDropped.load(); }
     // Switches that found the output buffers empty while the source went on.
-    int OutputBufferSkipped() const { return fOutputBufferSkipped.load(); }
+    int OutputBufferSkipped() const { return FFeed.Skipped(); }
 
     // The process-wide tables' share of a driver index (for the callbacks).
     static void BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess);
@@ -194,21 +195,22 @@ private:
     std::vector<TASIOBufferInfo> bufferinfo;
     int FTotalInputCh = 0, FTotalOutputCh = 0;
     int FInputChannelCount = 0, FOutputChannelCount = 0;
-    std::vector<TChannelIO> FInputs, FOutputs;
+    std::vector<TChannelIO> FInputs;
+    std::vector<int> FOutputChannels;  // the driver channels of the selected outputs
     TPrecision FInputPrecision = prSmallInt, FOutputPrecision = prSmallInt;
     int FDesiredLatency = 50;
     int FExtendedBufferTime = 500;
     double FSamplingFrequency = 48000;
-    std::vector<TSampleRing> fInputExtBuffers, fOutputExtBuffers;
-    std::atomic<bool> InputHasEnded{false};
-    std::atomic<int> fInputBufferSkipped{0}, fOutputBufferSkipped{0};
+    std::vector<TSampleRing> fInputExtBuffers;
+    TRenderFeed FFeed;
+    std::atomic<int> fInputBufferSkipped{0};
     std::atomic<int64_t> FSamplesDropped{0};
     int FInputDataLength = 4096;
     TASIOCallbacks callbacks;
     TAsioPrecision FInPrecision = asio::asp16, FOutPrecision = asio::asp16;
     TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
     std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
-    std::chrono::steady_clock::time_point RecordingTick, PlaybackTick;
+    std::chrono::steady_clock::time_point RecordingTick;
     bool FDesiredLatencyFromDriver = true;
     std::string ErrorMessage;  // written by the switch that failed, read after its message
     int FDriverVersion = 0;

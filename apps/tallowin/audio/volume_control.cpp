@@ -75,26 +75,39 @@ void TVolumeControl::SetRaw(int Channel, long Value) {
     FMixer.SetVolume(FElement, FDir, Channel, std::clamp(Value, FSide.Min, FSide.Max));
 }
 
-void TVolumeControl::Remember() {
+std::vector<long> TVolumeControl::Current() const {
+    std::vector<long> values;
+    for (int c = 0; c < ChannelCount(); ++c) values.push_back(Raw(c));
+    return values;
+}
+
+void TVolumeControl::Expect(std::vector<long> Values, bool Muted) {
+    // Told before the write, so that the watcher, which reads after the device's change,
+    // finds them in place.
+    std::vector<long> before = Current();
+    const bool mutedBefore = Mute();
     std::lock_guard<std::mutex> guard(FWrites->Lock);
-    FWrites->Values.clear();
-    for (int c = 0; c < ChannelCount(); ++c) {
-        long v = 0;
-        FMixer.GetVolume(FElement, FDir, c, v);
-        FWrites->Values.push_back(v);
-    }
-    bool on = true;
-    FWrites->Muted = FSide.HasSwitch && FMixer.GetSwitch(FElement, FDir, 0, on) >= 0 && !on;
+    FWrites->Before = std::move(before);
+    FWrites->MutedBefore = mutedBefore;
+    FWrites->Values = std::move(Values);
+    FWrites->Muted = Muted;
     FWrites->Any = true;
+}
+
+void TVolumeControl::SetAll(long Value) {
+    Value = std::clamp(Value, FSide.Min, FSide.Max);
+    Expect(std::vector<long>(static_cast<size_t>(ChannelCount()), Value), Mute());
+    FMixer.SetVolumeAll(FElement, FDir, Value);
+}
+
+long TVolumeControl::RawOf(float Level) const {
+    return FSide.Min + std::lround(std::clamp(Level, 0.0f, 1.0f) * static_cast<float>(FSide.Max - FSide.Min));
 }
 
 float TVolumeControl::MasterLevel() const { return GetChannelLevel(0); }
 
 void TVolumeControl::SetMasterLevel(float Value) {
-    if (!Held()) return;
-    const long raw = FSide.Min + std::lround(std::clamp(Value, 0.0f, 1.0f) * (FSide.Max - FSide.Min));
-    for (int c = 0; c < ChannelCount(); ++c) SetRaw(c, raw);
-    Remember();
+    if (Held()) SetAll(RawOf(Value));
 }
 
 float TVolumeControl::MasterLeveldB() const { return GetChannelLevelDB(0); }
@@ -102,7 +115,6 @@ float TVolumeControl::MasterLeveldB() const { return GetChannelLevelDB(0); }
 void TVolumeControl::SetMasterLeveldB(float Value) {
     if (!Held()) return;
     for (int c = 0; c < ChannelCount(); ++c) FMixer.SetDb(FElement, FDir, c, std::lround(Value * 100.0f));
-    Remember();
 }
 
 float TVolumeControl::GetChannelLevel(int Channel) const {
@@ -112,8 +124,10 @@ float TVolumeControl::GetChannelLevel(int Channel) const {
 
 void TVolumeControl::SetChannelLevel(int Channel, float Value) {
     if (!Held() || Channel < 0 || Channel >= ChannelCount()) return;
-    SetRaw(Channel, FSide.Min + std::lround(std::clamp(Value, 0.0f, 1.0f) * (FSide.Max - FSide.Min)));
-    Remember();
+    std::vector<long> values = Current();
+    values[static_cast<size_t>(Channel)] = RawOf(Value);
+    Expect(values, Mute());
+    SetRaw(Channel, values[static_cast<size_t>(Channel)]);
 }
 
 float TVolumeControl::GetChannelLevelDB(int Channel) const {
@@ -125,7 +139,6 @@ float TVolumeControl::GetChannelLevelDB(int Channel) const {
 void TVolumeControl::SetChannelLevelDB(int Channel, float Value) {
     if (!Held() || Channel < 0 || Channel >= ChannelCount()) return;
     FMixer.SetDb(FElement, FDir, Channel, std::lround(Value * 100.0f));
-    Remember();
 }
 
 bool TVolumeControl::Mute() const {
@@ -136,8 +149,8 @@ bool TVolumeControl::Mute() const {
 
 void TVolumeControl::SetMute(bool Value) {
     if (!Held() || !FSide.HasSwitch) return;
+    Expect(Current(), Value);
     FMixer.SetSwitchAll(FElement, FDir, !Value);
-    Remember();
 }
 
 unsigned TVolumeControl::VolumeStep() const { return Held() ? static_cast<unsigned>(Raw(0) - FSide.Min) : 0; }
@@ -147,17 +160,11 @@ unsigned TVolumeControl::VolumeStepCount() const {
 }
 
 void TVolumeControl::StepUp() {
-    if (!Held()) return;
-    const long next = Raw(0) + 1;
-    for (int c = 0; c < ChannelCount(); ++c) SetRaw(c, next);
-    Remember();
+    if (Held()) SetAll(Raw(0) + 1);
 }
 
 void TVolumeControl::StepDown() {
-    if (!Held()) return;
-    const long next = Raw(0) - 1;
-    for (int c = 0; c < ChannelCount(); ++c) SetRaw(c, next);
-    Remember();
+    if (Held()) SetAll(Raw(0) - 1);
 }
 
 void TVolumeControl::GetVolumeRange(float& VolumeMindB, float& VolumeMaxdB, float& VolumeIncrementdB) const {
@@ -236,7 +243,7 @@ void TAudioVolumeCallback::Notify() {
     FMuted = side.HasSwitch && FMixer.GetSwitch(FElement, FDir, 0, on) >= 0 && !on;
     {
         std::lock_guard<std::mutex> guard(FWrites->Lock);
-        const bool own = FWrites->Any && FWrites->Values == raw && FWrites->Muted == FMuted;
+        const bool own = FWrites->Own(raw, FMuted);
         FEventContext = own ? FOwnContext : TGUID{};
     }
     if (FHandler) FHandler(*this);

@@ -26,12 +26,22 @@
 
 using TGUID = std::array<uint8_t, 16>;
 
-// What the control last wrote, for the callback to tell its own changes from others'.
+// What the control's last write leaves, for the callback to tell its own changes from
+// others'. Decibel writes are not told (the steps they land on are the device's).
+// A write of several channels reaches the device one channel at a time: a change whose
+// every channel holds its value before or after the write is the write's own.
 struct TVolumeWrites {
     std::mutex Lock;
-    std::vector<long> Values;  // per channel, raw
-    bool Muted = false;
+    std::vector<long> Before, Values;  // per channel, raw
+    bool MutedBefore = false, Muted = false;
     bool Any = false;
+    bool Own(const std::vector<long>& Now, bool MutedNow) const {
+        if (!Any || Now.size() != Values.size() || Before.size() != Values.size()) return false;
+        if (MutedNow != Muted && MutedNow != MutedBefore) return false;
+        for (size_t c = 0; c < Now.size(); ++c)
+            if (Now[c] != Values[c] && Now[c] != Before[c]) return false;
+        return true;
+    }
 };
 
 class TVolumeControl {
@@ -73,7 +83,11 @@ public:
 private:
     long Raw(int Channel) const;
     void SetRaw(int Channel, long Value);
-    void Remember();
+    std::vector<long> Current() const;
+    // What the next write leaves, for the change report (see TVolumeWrites).
+    void Expect(std::vector<long> Values, bool Muted);
+    void SetAll(long Value);
+    long RawOf(float Level) const;
 
     TGUID aGuid{};
     std::string FControl;

@@ -30,6 +30,7 @@ public:
                                                 JACK_DEFAULT_AUDIO_TYPE, Output ? JackPortIsOutput : JackPortIsInput,
                                                 0));
         jack_set_process_callback(FClient, Entry, this);
+        jack_set_xrun_callback(FClient, XrunEntry, this);
     }
     virtual ~TClient() {
         if (FClient) jack_client_close(FClient);
@@ -37,7 +38,12 @@ public:
     bool Ok() const { return FClient != nullptr; }
     bool Activate() { return FClient && jack_activate(FClient) == 0; }
     std::string PortName(int Index) const { return jack_port_name(FPorts[size_t(Index)]); }
-    bool Connect(const std::string& From, const std::string& To) { return jack_connect(FClient, From.c_str(), To.c_str()) == 0; }
+    bool Connect(const std::string& From, const std::string& To) {
+        return jack_connect(FClient, From.c_str(), To.c_str()) == 0;
+    }
+    // Cycles the server reported late (a loaded machine): frames may have been lost then,
+    // through no fault of the clients.
+    int Xruns() const { return FXruns.load(); }
 
 protected:
     virtual void Process(jack_nframes_t Frames) = 0;
@@ -49,6 +55,11 @@ private:
         static_cast<TClient*>(Self)->Process(Frames);
         return 0;
     }
+    static int XrunEntry(void* Self) {
+        ++static_cast<TClient*>(Self)->FXruns;
+        return 0;
+    }
+    std::atomic<int> FXruns{0};
 };
 
 // Channel c plays Fixture[c][(k) % length] at its frame k.

@@ -340,9 +340,10 @@ TEST(AsioHost, DoubleOutputFollowsTheSampleWriter) {
         EXPECT_FALSE(a.Active());
         return;
     }
+    // The first switch fades in over its 256 samples.
     double v = 0;
     std::memcpy(&v, test.Last->Buffers[0][0].data() + 8 * 100, 8);
-    EXPECT_EQ(v, 0.25);
+    EXPECT_EQ(v, 0.25 * 100 / 256);
     Spin(20);
     EXPECT_TRUE(raised.Message.empty());
     EXPECT_TRUE(a.Active());

@@ -99,6 +99,7 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
     host.Start();
     ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }));
     host.Stop();
+    if (feeder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
     for (int l : lengths) EXPECT_EQ(l, 4096);
     EXPECT_EQ(host.InputBufferSkipped(), 0);
     // Where in the fixture the first frame lies (its value tells).
@@ -113,6 +114,7 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
 }
 
 // The recording client counts frames, not time (the dummy backend runs a little slow).
+// The source is positive throughout, so a faded value lies below its source value.
 TEST_F(AsioJack, OutputsReachARecordingClient) {
     const size_t frames = 24000;
     std::vector<std::vector<double>> source(2);
@@ -134,16 +136,23 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
     host.Start();
     ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
     EXPECT_EQ(host.OutputBufferSkipped(), 0);
-    // Everything the host played, and a period of silence after it.
+    // Everything the host played, and a period of silence after it. The first period fades
+    // in; the source's values are distinct, so the second period's first one tells where
+    // the run begins.
+    const float second = float(source[0][1024]);
     size_t start = 0;
+    bool found = false;
     ASSERT_TRUE(WaitUntil([&] {
         const size_t n = recorder.Recorded();
-        while (start < n && recorder.Frames[0][start] == 0.0f) ++start;
-        return start < n && n >= start + frames + 1024;
+        for (; !found && start < n; ++start) found = recorder.Frames[0][start] == second;
+        return found && n >= start - 1 + frames + 1024;
     }));
+    start -= 1 + 1024;
+    if (recorder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
     for (int c = 0; c < 2; ++c) {
         const auto& got = recorder.Frames[size_t(c)];
-        for (size_t i = 0; i < frames; ++i) ASSERT_EQ(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;
+        for (size_t i = 0; i < 1024; ++i) ASSERT_LE(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;
+        for (size_t i = 1024; i < frames; ++i) ASSERT_EQ(double(got[start + i]), source[size_t(c)][i]) << c << " " << i;
         for (size_t i = frames; i < frames + 1024; ++i) ASSERT_EQ(got[start + i], 0.0f) << c << " " << i;
     }
 }

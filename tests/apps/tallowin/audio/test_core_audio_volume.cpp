@@ -81,10 +81,12 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
         }
         reports.push_back(r);
     });
-    auto last = [&](float Master) {
+    // Until a report shows both channels at Level (a write reaches the device one channel
+    // at a time, each a report of its own).
+    auto last = [&](float Level) {
         return WaitUntil([&] {
             std::lock_guard<std::mutex> guard(lock);
-            return !reports.empty() && reports.back().Master == Master;
+            return !reports.empty() && reports.back().Channels == std::vector<float>{Level, Level};
         }, 3000);
     };
     // A change of this control's own carries its event context.
@@ -92,8 +94,8 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
     ASSERT_TRUE(last(0.5f));
     {
         std::lock_guard<std::mutex> guard(lock);
-        EXPECT_EQ(reports.back().Context, v.EventContext());
-        EXPECT_EQ(reports.back().Channels, (std::vector<float>{0.5f, 0.5f}));
+        for (const TReport& r : reports) EXPECT_EQ(r.Context, v.EventContext());
+        EXPECT_EQ(reports.back().Master, 0.5f);
         EXPECT_FALSE(reports.back().Muted);
         EXPECT_EQ(rangeMessage, "TAudioVolumeCallback.GetChannelVolumes: not CheckRange(0, chIndex, fChannelCount-1)!");
     }
@@ -108,6 +110,17 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
         std::lock_guard<std::mutex> guard(lock);
         EXPECT_EQ(reports.back().Context, TGUID{});
     }
+    // Muting is reported too, as this control's.
+    v.SetMute(true);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> guard(lock);
+        return reports.back().Muted;
+    }, 3000));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(reports.back().Context, v.EventContext());
+    }
+    v.SetMute(false);
     EXPECT_FLOAT_EQ(v.MasterLevel(), 0.1f);
 }
 
