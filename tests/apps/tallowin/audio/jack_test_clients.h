@@ -32,8 +32,12 @@ public:
         jack_set_process_callback(FClient, Entry, this);
         jack_set_xrun_callback(FClient, XrunEntry, this);
     }
-    virtual ~TClient() {
+    virtual ~TClient() { Close(); }
+    // Ends the callbacks: every derived class closes in its destructor, before its own
+    // members (which the callback uses) go.
+    void Close() {
         if (FClient) jack_client_close(FClient);
+        FClient = nullptr;
     }
     bool Ok() const { return FClient != nullptr; }
     bool Activate() { return FClient && jack_activate(FClient) == 0; }
@@ -67,6 +71,7 @@ class TFeeder : public TClient {
 public:
     TFeeder(std::vector<std::vector<float>> Fixture)
         : TClient("feeder", int(Fixture.size()), true), FFixture(std::move(Fixture)) {}
+    ~TFeeder() override { Close(); }
 
 protected:
     void Process(jack_nframes_t Frames) override {
@@ -89,6 +94,7 @@ public:
     TRecorder(int Ports, size_t Capacity) : TClient("recorder", Ports, false), Frames(size_t(Ports)) {
         for (auto& f : Frames) f.assign(Capacity, 0.0f);
     }
+    ~TRecorder() override { Close(); }
     size_t Recorded() const { return FCount.load(); }
     std::vector<std::vector<float>> Frames;
 

@@ -122,6 +122,8 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
     }
     v.SetMute(false);
     EXPECT_FLOAT_EQ(v.MasterLevel(), 0.1f);
+    // The handler's state goes before the component: no report may reach it after this.
+    out.SetOnVolumeChanged({});
 }
 
 TEST(CoreAudioVolume, AnEndpointWithoutAControlDeviceHasNoVolume) {
