@@ -177,10 +177,11 @@ TEST(CoreAudioRender, PauseAndResume) {
     const size_t silent = playedFrames - trailing - size_t(frames);
     ASSERT_GE(runLength, silent);
     const size_t fade = 48000 / 5;
+    const std::vector<std::vector<double>> source = {Codes(frames, 0), Codes(frames, 1)};
     for (size_t i = 0; i < size_t(frames); ++i) {
         const size_t at = i < before ? i : i + silent;
         for (int c = 0; c < 2; ++c) {
-            const double expected = Codes(frames, c)[i];
+            const double expected = source[size_t(c)][i];
             const double got = played[2 * at + size_t(c)];
             const bool faded = i < fade || (i + fade > before && i < before + fade);
             if (faded)
