@@ -27,6 +27,7 @@ packages=(
   libsndfile1-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core
   libasound2-dev libasound2-plugins  # sound cards; the tests run through its file and null plugins
   libpulse-dev pulseaudio pulseaudio-utils  # the mixer's peak meters; the tests start a private server
+  jackd2 libjack-jackd2-dev  # the recorder's ASIO-style driver; its tests start a server of their own
   sox sndfile-programs  # only tools/signalio/reader/reader_fixtures.py uses them
   poppler-utils  # pdftotext: the chart printing tests read their PDF pages back
 )

@@ -5,18 +5,29 @@
 // - The capture's CPU time per second of paced 8 x 192 kHz 32-bit audio (the buffer thread,
 //   and the owning thread's block deliveries), beside a bare thread that waits for the same
 //   device and reads it with snd_pcm_readi (goal: within 1.5x); both once running.
+// - The ASIO-style host's CPU time per second of 8 inputs and 8 outputs at 192 kHz over a
+//   JACK server (the buffer switch in the server's process callback: copy in, convert,
+//   hand off, fill and convert out, copy out; and the owning thread's deliveries and
+//   refills), beside a bare client whose process callback copies its 8 input ports to its
+//   8 output ports (goal: within 1.5x). The program starts a JACK server of its own on the
+//   dummy backend and stops it at the end.
 //
 // The capture runs over the paced test device (the test plugin the build makes, its path
 // given at compile time), named by an alsa-lib configuration the program writes into a
 // temporary folder and points ALSA_CONFIG_PATH at before any device is touched.
 #include <alsa/asoundlib.h>
 #include <benchmark/benchmark.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+
+#include <fcntl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -26,6 +37,8 @@
 #include <thread>
 #include <vector>
 
+#include "apps/tallowin/audio/jack_asio_driver.h"
+#include "apps/tallowin/audio/signal_asio.h"
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "bench/bench_support.h"
 #include "bench/qt_main.h"
@@ -173,12 +186,157 @@ void CaptureThreadCpu(benchmark::State& state) {
     state.counters["delivered_s"] = static_cast<double>(delivered) / kRate;
 }
 
+// ----- the JACK callback -----------------------------------------------------------------
+
+const char* const kJackServer = "wavemire_bench_tallowin";
+pid_t JackPid = 0;
+
+// Starts the benchmark's JACK server; false when it does not answer.
+bool StartJack() {
+    // The probes below fail until the server answers: quietly.
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    JackPid = fork();
+    if (JackPid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1), dup2(null, 2);
+        execlp("jackd", "jackd", "-n", kJackServer, "-r", "-d", "dummy", "-r", "192000", "-p", "1024", "-C", "8", "-P",
+               "8", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (JackPid < 0) return false;
+    for (int i = 0; i < 100; ++i) {
+        jack_status_t status{};
+        jack_client_t* c = jack_client_open("probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                            &status, kJackServer);
+        if (c) {
+            jack_client_close(c);
+            return true;
+        }
+        usleep(100000);
+    }
+    return false;
+}
+
+void StopJack() {
+    if (JackPid <= 0) return;
+    kill(JackPid, SIGTERM);
+    waitpid(JackPid, nullptr, 0);
+    JackPid = 0;
+}
+
+// The bare client: its process callback copies each input port to its output port.
+double BareJackCpuMs(int Ms) {
+    jack_status_t status{};
+    jack_client_t* c = jack_client_open("bare", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                        &status, kJackServer);
+    if (!c) return 0;
+    struct TPorts {
+        std::vector<jack_port_t*> In, Out;
+    } ports;
+    for (int i = 0; i < kChannels; ++i) {
+        ports.In.push_back(jack_port_register(c, ("in_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                              JackPortIsInput, 0));
+        ports.Out.push_back(jack_port_register(c, ("out_" + std::to_string(i)).c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                               JackPortIsOutput, 0));
+    }
+    jack_set_process_callback(
+        c,
+        [](jack_nframes_t n, void* arg) {
+            auto* p = static_cast<TPorts*>(arg);
+            for (size_t i = 0; i < p->In.size(); ++i)
+                std::memcpy(jack_port_get_buffer(p->Out[i], n), jack_port_get_buffer(p->In[i], n), n * sizeof(float));
+            return 0;
+        },
+        &ports);
+    jack_activate(c);
+    const char** capture = jack_get_ports(c, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsOutput);
+    const char** playback = jack_get_ports(c, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput);
+    for (int i = 0; i < kChannels && capture && playback && capture[i] && playback[i]; ++i) {
+        jack_connect(c, capture[i], jack_port_name(ports.In[size_t(i)]));
+        jack_connect(c, jack_port_name(ports.Out[size_t(i)]), playback[i]);
+    }
+    jack_free(capture);
+    jack_free(playback);
+    RunEventLoop(kSettleMs);
+    const double before = ProcessCpuMs();
+    RunEventLoop(Ms);
+    const double used = ProcessCpuMs() - before;
+    jack_client_close(c);
+    return used;
+}
+
+// An endless source of one signal per output.
+class TEndlessSource : public TSignal {
+public:
+    TEndlessSource() : TSignal(nullptr) { SetSamplingFrequency(kRate); }
+
+protected:
+    TPipeState ComputeStage() override {
+        SetLength(8192);
+        for (int i = 0; i < 8192; ++i) Values(i) = TSample(0.25);
+        return pipeOK;
+    }
+};
+
+double HostJackCpuMs(int Ms, int64_t& Delivered) {
+    TSignalAsio host(nullptr);
+    host.SetDriverName("JACK bench");
+    if (host.DriverIndex() < 0) return 0;
+    TSignalList source(nullptr);
+    for (int c = 0; c < kChannels; ++c) {
+        host.SetInputsSelected(c, true);
+        host.SetOutputsSelected(c, true);
+        source.AddItem(new TEndlessSource());
+    }
+    host.SetInputPrecision(prSingle);
+    host.SetOutputPrecision(prSingle);
+    host.SetInputDataLength(8192);
+    host.SetInputs(&source);
+    Delivered = 0;
+    host.SetOnInputBufferReady([&](TObject*) { Delivered += host.Items(0)->Data().Length(); });
+    host.Start();
+    RunEventLoop(kSettleMs);
+    const double before = ProcessCpuMs();
+    RunEventLoop(Ms);
+    const double used = ProcessCpuMs() - before;
+    host.Stop();
+    return used;
+}
+
+void JackCallbackCpu(benchmark::State& state) {
+    const int ms = 1000;
+    if (!StartJack()) {
+        state.SkipWithError("no JACK server");
+        return;
+    }
+    // Registered in the process, so that the user's settings stay untouched.
+    RegisterAsioDriver("JACK bench", [](const TAsioDriverDesc&) {
+        return std::make_unique<TJackAsioDriver>(kJackServer, "JACK bench");
+    });
+    double ours = 0, base = 0;
+    int64_t delivered = 0;
+    for (auto _ : state) {
+        ours += HostJackCpuMs(ms, delivered);
+        base += BareJackCpuMs(ms);
+    }
+    UnregisterAsioDriver("JACK bench");
+    StopJack();
+    const double n = static_cast<double>(state.iterations());
+    // Per second of audio, in µs.
+    state.counters["ours_us"] = ours / n * 1000.0 / (ms / 1000.0);
+    state.counters["bare_client_us"] = base / n * 1000.0 / (ms / 1000.0);
+    state.counters["ours_over_base"] = base > 0 ? ours / base : 0;
+    state.counters["delivered_s"] = static_cast<double>(delivered) / kRate;
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(PacketInPass, int16, asp16)->Arg(1920);
 BENCHMARK_CAPTURE(PacketInPass, int24in32, asp32_24)->Arg(1920);
 BENCHMARK_CAPTURE(PacketInPass, float, asp32f)->Arg(1920);
 BENCHMARK(CaptureThreadCpu)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(JackCallbackCpu)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     PrepareDevices();

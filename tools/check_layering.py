@@ -75,6 +75,9 @@ FORBIDDEN = [
     # The sound server's endpoint backend is the recorder's own: only its programs link it.
     (r"^(?!apps/tallowin/|platform/audio/server/|tests/|bench/)", r"platform/audio/server/",
      "only the recorder (apps/tallowin/) uses the sound server's endpoint backend"),
+    # So is the JACK backend of its ASIO-style driver.
+    (r"^(?!apps/tallowin/|platform/audio/jack/|tests/|bench/)", r"platform/audio/jack/",
+     "only the recorder (apps/tallowin/) uses the JACK backend"),
 ]
 WIDGET_MODULES = ("QtGui", "QtWidgets", "QtOpenGL", "QtOpenGLWidgets", "QtPrintSupport")
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)

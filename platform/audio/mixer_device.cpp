@@ -202,6 +202,34 @@ int TMixerDevice::SetVolume(int Index, TMixerDirection Dir, int Channel, long Va
                           : snd_mixer_selem_set_playback_volume(e, ChannelOf(Channel), Value);
 }
 
+int TMixerDevice::SetVolumeAll(int Index, TMixerDirection Dir, long Value) {
+    snd_mixer_elem_t* e = At(Index);
+    if (!e) return -EINVAL;
+    return IsCapture(Dir) ? snd_mixer_selem_set_capture_volume_all(e, Value)
+                          : snd_mixer_selem_set_playback_volume_all(e, Value);
+}
+
+int TMixerDevice::GetDbRange(int Index, TMixerDirection Dir, long& Min, long& Max) const {
+    snd_mixer_elem_t* e = At(Index);
+    if (!e) return -EINVAL;
+    return IsCapture(Dir) ? snd_mixer_selem_get_capture_dB_range(e, &Min, &Max)
+                          : snd_mixer_selem_get_playback_dB_range(e, &Min, &Max);
+}
+
+int TMixerDevice::GetDb(int Index, TMixerDirection Dir, int Channel, long& Value) const {
+    snd_mixer_elem_t* e = At(Index);
+    if (!e) return -EINVAL;
+    return IsCapture(Dir) ? snd_mixer_selem_get_capture_dB(e, ChannelOf(Channel), &Value)
+                          : snd_mixer_selem_get_playback_dB(e, ChannelOf(Channel), &Value);
+}
+
+int TMixerDevice::SetDb(int Index, TMixerDirection Dir, int Channel, long Value) {
+    snd_mixer_elem_t* e = At(Index);
+    if (!e) return -EINVAL;
+    return IsCapture(Dir) ? snd_mixer_selem_set_capture_dB(e, ChannelOf(Channel), Value, -1)
+                          : snd_mixer_selem_set_playback_dB(e, ChannelOf(Channel), Value, -1);
+}
+
 int TMixerDevice::GetSwitch(int Index, TMixerDirection Dir, int Channel, bool& On) const {
     snd_mixer_elem_t* e = At(Index);
     if (!e) return -EINVAL;

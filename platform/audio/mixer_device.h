@@ -75,6 +75,13 @@ public:
 
     int GetVolume(int Index, TMixerDirection Dir, int Channel, long& Value) const;
     int SetVolume(int Index, TMixerDirection Dir, int Channel, long Value);
+    // Every channel at once (one change of the device).
+    int SetVolumeAll(int Index, TMixerDirection Dir, long Value);
+    // Levels in hundredths of a decibel, where the element tells them (an error otherwise).
+    int GetDbRange(int Index, TMixerDirection Dir, long& Min, long& Max) const;
+    int GetDb(int Index, TMixerDirection Dir, int Channel, long& Value) const;
+    // Takes the nearest step at or below Value.
+    int SetDb(int Index, TMixerDirection Dir, int Channel, long Value);
     int GetSwitch(int Index, TMixerDirection Dir, int Channel, bool& On) const;
     int SetSwitch(int Index, TMixerDirection Dir, int Channel, bool On);
     // Every channel of the element's switch.

@@ -25,6 +25,18 @@ target_link_libraries(test_paced_pcm PRIVATE asound)
 if(NOT TARGET PkgConfig::PULSE_SIMPLE)
   pkg_check_modules(PULSE_SIMPLE REQUIRED IMPORTED_TARGET libpulse-simple)
 endif()
+# The paced device's volume: the mixer tests' control device held in memory, built here
+# when the mixer tests are not.
+set(mixer_plugin_dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_mixer)
+if(NOT TARGET test_mixer_ctl)
+  add_library(test_mixer_ctl MODULE ${CMAKE_CURRENT_SOURCE_DIR}/signalio/audio/mixer/test_mixer_ctl.c)
+  set_target_properties(test_mixer_ctl PROPERTIES PREFIX "" OUTPUT_NAME libasound_module_ctl_wmtestmix
+    LIBRARY_OUTPUT_DIRECTORY ${mixer_plugin_dir})
+  target_compile_definitions(test_mixer_ctl PRIVATE PIC)
+  target_link_libraries(test_mixer_ctl PRIVATE asound)
+endif()
+set(MIXER_PLUGIN_PATH ${mixer_plugin_dir}/libasound_module_ctl_wmtestmix.so)
+
 file(GLOB tallowin_audio_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/audio/*.cpp)
 wavemire_dual_test(test_apps_tallowin_audio QT LABEL apps SOURCES ${tallowin_audio_sources} LINK apps_@)
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -33,7 +45,7 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   set(CAPTURE_FIXTURE ${dir}/capture.raw)
   set(PLAYBACK_OUT ${dir}/playback.raw)
   configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
-  add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm)
+  add_dependencies(test_apps_tallowin_audio_${p} test_paced_pcm test_mixer_ctl)
   target_compile_definitions(test_apps_tallowin_audio_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
   set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
   # The sound server's tests start one of their own and play into it through libpulse.
@@ -49,4 +61,22 @@ foreach(folder IN ITEMS recorder sections)
     wavemire_dual_test(test_apps_tallowin_${folder} QT LABEL apps
       SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
   endif()
+endforeach()
+
+# The ASIO-style host's tests run over a JACK server of each program's own (a CTest
+# fixture: started before the program, stopped by its process id after it) and feed and
+# record it with clients of their own.
+if(NOT TARGET PkgConfig::JACK)
+  pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
+endif()
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  set(server wavemire_apps_${p})
+  set(pidfile ${CMAKE_CURRENT_BINARY_DIR}/alsa_tallowin_${p}/jackd.pid)
+  add_test(NAME jack_start_apps_${p} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/apps/jack_server.sh start ${server} ${pidfile})
+  add_test(NAME jack_stop_apps_${p} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/apps/jack_server.sh stop ${server} ${pidfile})
+  set_tests_properties(jack_start_apps_${p} PROPERTIES FIXTURES_SETUP jack_apps_${p} LABELS apps)
+  set_tests_properties(jack_stop_apps_${p} PROPERTIES FIXTURES_CLEANUP jack_apps_${p} LABELS apps)
+  set_tests_properties(test_apps_tallowin_audio_${p} PROPERTIES FIXTURES_REQUIRED jack_apps_${p})
+  set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT WAVEMIRE_JACK_SERVER=${server})
+  target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::JACK)
 endforeach()

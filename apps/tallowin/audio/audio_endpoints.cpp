@@ -72,3 +72,14 @@ TEndpointList ListEndpoints(TDataFlow Flow, bool Exclusive) {
     }
     return list;
 }
+
+std::string ControlNameOf(const TAudioEndpoint& Endpoint) {
+    if (Endpoint.Id.empty()) return {};
+    if (Endpoint.Server) return "pulse";
+    const size_t card = Endpoint.Id.find("CARD=");
+    if (card != std::string::npos) {
+        const size_t end = Endpoint.Id.find(',', card);
+        return "hw:" + Endpoint.Id.substr(card, end == std::string::npos ? std::string::npos : end - card);
+    }
+    return Endpoint.Id;
+}

@@ -32,3 +32,7 @@ struct TEndpointList {
 };
 
 TEndpointList ListEndpoints(TDataFlow Flow, bool Exclusive);
+// The control device whose simple mixer holds the endpoint's volume: the server's "pulse"
+// control for a server endpoint, the card's for a device of a card ("hw:CARD=x,DEV=0" and
+// the like: "hw:CARD=x"), the endpoint's own name otherwise.
+std::string ControlNameOf(const TAudioEndpoint& Endpoint);

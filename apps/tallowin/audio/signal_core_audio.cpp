@@ -67,6 +67,7 @@ void TSignalCoreAudio::ShutDown() {
     }
     FBufferThread.reset();
     FStream.Close();
+    FAudioVolumeCallback.reset();
     FNotifier.reset();
 }
 
@@ -142,6 +143,19 @@ void TSignalCoreAudio::SetDeviceIndex(int Value) {
 void TSignalCoreAudio::SelectDevice(int Index) {
     FDeviceIndex = Index;
     FDevice = Index < 0 ? FEndpoints.Default : FEndpoints.Items[static_cast<size_t>(Index)];
+    FAudioVolumeCallback.reset();
+    FVolumeControl->Bind(ControlNameOf(FDevice),
+                         FDataFlow == eRender ? TMixerDirection::Playback : TMixerDirection::Capture);
+    if (!FVolumeControl->Held()) return;
+    FAudioVolumeCallback = std::make_unique<TAudioVolumeCallback>(*FVolumeControl, [this](TAudioVolumeCallback& s) {
+        std::lock_guard<std::mutex> guard(FVolumeEventLock);
+        if (FOnVolumeChanged) FOnVolumeChanged(s);
+    });
+}
+
+void TSignalCoreAudio::SetOnVolumeChanged(TVolumeChangedEvent Value) {
+    std::lock_guard<std::mutex> guard(FVolumeEventLock);
+    FOnVolumeChanged = std::move(Value);
 }
 
 bool TSignalCoreAudio::GetMixFormat(TPcmStreamFormat& Dst) const {

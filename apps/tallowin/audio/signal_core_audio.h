@@ -24,6 +24,7 @@
 #include "apps/tallowin/audio/audio_endpoints.h"
 #include "apps/tallowin/audio/buffer_thread.h"
 #include "apps/tallowin/audio/core_audio_format.h"
+#include "apps/tallowin/audio/volume_control.h"
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
 #include "platform/audio/pcm_pass_stream.h"
@@ -70,8 +71,13 @@ class TSignalCoreAudio : public TSignalList {
     void SetOnProcessRealTime(TNotifyEvent Value) { FOnProcessRealTime = std::move(Value); }
     void SetOnStart(TNotifyEvent Value) { FOnStart = std::move(Value); }
     void SetOnStop(TNotifyEvent Value) { FOnStop = std::move(Value); }
+    // Runs on the volume watcher's thread (see volume_control.h).
+    using TVolumeChangedEvent = std::function<void(TAudioVolumeCallback& Sender)>;
+    void SetOnVolumeChanged(TVolumeChangedEvent Value);
 
     // ----- public -----
+    // The selected endpoint's volume (nothing held without an endpoint or its control).
+    TVolumeControl& VolumeControl() { return *FVolumeControl; }
     bool Paused() const { return FPaused.load(std::memory_order_acquire); }
     void SetPaused(bool Value) { FPaused.store(Value, std::memory_order_release); }
     int DeviceIndex() const { return FDeviceIndex; }
@@ -182,4 +188,8 @@ private:
     std::string FThreadError;  // written by the buffer thread before it posts the error
     std::unique_ptr<TOwnerNotifier> FNotifier;
     std::unique_ptr<TBufferThread> FBufferThread;
+    std::unique_ptr<TVolumeControl> FVolumeControl = std::make_unique<TVolumeControl>();
+    std::unique_ptr<TAudioVolumeCallback> FAudioVolumeCallback;
+    std::mutex FVolumeEventLock;  // OnVolumeChanged is set on the owning thread, fired on the watcher's
+    TVolumeChangedEvent FOnVolumeChanged;
 };

@@ -13,7 +13,9 @@ const TClassInfo& TSignalCoreAudioOut::StaticClassInfo() {
     return info;
 }
 
-TSignalCoreAudioOut::TSignalCoreAudioOut(TComponent* AOwner) : TSignalCoreAudio(AOwner, eRender) {}
+TSignalCoreAudioOut::TSignalCoreAudioOut(TComponent* AOwner)
+    : TSignalCoreAudio(AOwner, eRender),
+      FFeed({[this] { Post(WM_AUDIO_FILL_OUTPUT); }, [this] { Post(WM_AUDIO_STOPPED); }}) {}
 
 TSignalCoreAudioOut::~TSignalCoreAudioOut() { ShutDown(); }
 
@@ -30,12 +32,6 @@ void TSignalCoreAudioOut::MatchInputs() {
 void TSignalCoreAudioOut::Start() {
     StartBase();
     if (ChannelCount() == 0) throw Exception("TSignalCoreAudio: (ChannelCount = 0)!");
-    InputHasEnded.store(false);
-    FOutputBufferSkipped.store(0);
-    fPlaybackPaused = false;
-    fStartPlayback = true;
-    fStopping = 0;
-    PlaybackTick = std::chrono::steady_clock::time_point{};
     RCInitialized = false;
     FConverters.clear();
     if (Inputs()) {
@@ -48,18 +44,13 @@ void TSignalCoreAudioOut::Start() {
         FScale = static_cast<TSample>(1.0 / CaptureScaleFactor(Precision(), PrecisionHw()));
         FPacketFrames = static_cast<int>(FStream.BufferFrames());
         const int capacity = static_cast<int>(std::lround(2 * ExtendedBufferTime() / 1000.0 * SamplingFrequency()));
-        fOutputExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
-        for (TSampleRing& r : fOutputExtBuffers) r.Reset(std::max(capacity, FPacketFrames));
-        FOutputBuffers.assign(static_cast<size_t>(FChannels), std::vector<TSample>(static_cast<size_t>(FPacketFrames)));
-        FOutputPointers.clear();
-        for (auto& b : FOutputBuffers) FOutputPointers.push_back(b.data());
+        FFeed.Reset(FChannels, FPacketFrames, capacity);
         FMux.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FChannels), TSample(0));
         FPacketBytes.assign(static_cast<size_t>(FPacketFrames) * static_cast<size_t>(FStream.FrameBytes()), 0);
-        FLastPassFrames = 0;
         BuffersAllocated = true;
         if (Inputs()) {
             FillOutputBuffers();
-            if (InputHasEnded.load() && fOutputExtBuffers[0].Count() == 0)
+            if (FFeed.SourceEnded() && FFeed.Ring(0).Count() == 0)
                 throw Exception("TSignalCoreAudioOut.Start: Nothing to play. End of signal detected (pipeEnd)!");
         }
         BeginRun();
@@ -111,15 +102,13 @@ void TSignalCoreAudioOut::AppendSource(TPipeState State) {
         const int i = source->Count() == 1 ? 0 : c;
         const TVec& data = RCInitialized ? FConverters[static_cast<size_t>(i)]->Data()
                                          : source->Items(i)->AsSignal()->Data();
-        TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
-        ring.Reserve(data.Length());
-        ring.Append(data.Values(), data.Length());
+        FFeed.Append(c, data.Values(), data.Length());
     }
 }
 
 void TSignalCoreAudioOut::FillOutputBuffers() {
     if (FChannels == 0 || !Inputs()) return;
-    if (InputHasEnded.load()) {
+    if (FFeed.SourceEnded()) {
         // Whatever the buffers still hold is played first; the passes stop the component.
         return;
     }
@@ -135,103 +124,32 @@ void TSignalCoreAudioOut::FillOutputBuffers() {
         int buffered = 0;
         {
             std::lock_guard<std::mutex> guard(cs);
-            buffered = fOutputExtBuffers[0].Count();
+            buffered = FFeed.Ring(0).Count();
         }
         if (buffered >= target || state == pipeEnd) break;
         state = PullSource();
         AppendSource(state);
     }
-    if (state == pipeEnd) InputHasEnded.store(true, std::memory_order_release);
+    if (state == pipeEnd) FFeed.SetSourceEnded();
 }
 
 // ----- the passes -----------------------------------------------------------------------
 
-bool TSignalCoreAudioOut::ReadChannels(int n) {
-    bool read = false;
-    for (int c = 0; c < FChannels; ++c) {
-        TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
-        TSample* out = FOutputBuffers[static_cast<size_t>(c)].data();
-        const int have = std::min(ring.Count(), n);
-        ring.Peek(out, have);
-        ring.Consume(have);
-        std::fill(out + have, out + n, TSample(0));
-        read = have > 0;
-    }
-    return read;
-}
-
-void TSignalCoreAudioOut::Ramp(int n, bool FadeIn) {
-    for (int c = 0; c < FChannels; ++c) {
-        TSample* out = FOutputBuffers[static_cast<size_t>(c)].data();
-        for (int k = 0; k < n; ++k) {
-            const TSample r = static_cast<TSample>(k) / static_cast<TSample>(n);
-            out[k] *= FadeIn ? r : TSample(1) - r;
-        }
-    }
-}
-
-void TSignalCoreAudioOut::Silence(int n) {
-    for (auto& b : FOutputBuffers) std::fill(b.begin(), b.begin() + n, TSample(0));
-}
-
 void TSignalCoreAudioOut::PrepareOutput(int n) {
-    FLastPassFrames = n;
-    const bool stopRequested = fStopRequested.load(std::memory_order_acquire);
-    if (!Inputs() || FChannels == 0) {
-        Silence(n);
-        if (stopRequested && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
-        return;
-    }
+    TRenderFeed::TPassState state;
+    state.HasSource = Inputs() != nullptr && FChannels > 0;
+    state.Paused = Paused();
+    state.StopRequested = fStopRequested.load(std::memory_order_acquire);
+    state.ExtendedSamples = ExtendedBufferTime() / 1000.0 * SamplingFrequency();
+    state.ExtendedMs = ExtendedBufferTime();
     std::lock_guard<std::mutex> guard(cs);
-    if (Paused()) {
-        if (!fPlaybackPaused) {
-            ReadChannels(n);
-            Ramp(n, false);
-            fPlaybackPaused = true;
-        } else {
-            if (stopRequested && fStopping == 0) fStopping = 1;
-            Silence(n);
-        }
-        return;
-    }
-    if (fPlaybackPaused) {
-        ReadChannels(n);
-        Ramp(n, true);
-        fPlaybackPaused = false;
-        return;
-    }
-    const double extended = ExtendedBufferTime() / 1000.0 * SamplingFrequency();
-    const auto now = std::chrono::steady_clock::now();
-    if (fOutputExtBuffers[0].Count() <= extended && !InputHasEnded.load(std::memory_order_acquire) &&
-        !stopRequested && now - PlaybackTick > std::chrono::duration<double, std::milli>(ExtendedBufferTime() * 0.5)) {
-        Post(WM_AUDIO_FILL_OUTPUT);
-        PlaybackTick = now;
-    }
-    if (fStopping > 0) {
-        // After the fade-out: silence, and the stop on the third silent pass.
-        Silence(n);
-        if (++fStopping == 4 && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
-        return;
-    }
-    const bool read = ReadChannels(n);
-    if (stopRequested) {
-        Ramp(n, false);
-        fStopping = 1;
-    } else if (fStartPlayback) {
-        Ramp(n, true);
-    }
-    fStartPlayback = false;
-    if (!read) {
-        if (!InputHasEnded.load(std::memory_order_acquire) && !stopRequested)
-            FOutputBufferSkipped.fetch_add(1, std::memory_order_acq_rel);
-        if (fStopping == 0 && !StopSignaled.exchange(true)) Post(WM_AUDIO_STOPPED);
-    }
+    FFeed.Prepare(n, state, StopSignaled);
 }
 
 void TSignalCoreAudioOut::WriteOutput(int n) {
     {
         std::lock_guard<std::mutex> guard(cs);
-        InterleaveScaled(FOutputPointers.data(), FChannels, n, FScale, FMux.data());
+        InterleaveScaled(FFeed.OutputPointers(), FChannels, n, FScale, FMux.data());
         SamplesToPacket(FMux.data(), PrecisionHw(), FPacketBytes.data(), n * FChannels);
     }
     for (int done = 0; done < n;) {
@@ -268,13 +186,13 @@ void TSignalCoreAudioOut::ProcessExclusive() {
 
 void TSignalCoreAudioOut::BufferStats(int& BufferSize, int& BufferedSamples) {
     std::lock_guard<std::mutex> guard(cs);
-    if (fOutputExtBuffers.empty()) return;
-    BufferSize = fOutputExtBuffers[0].Capacity();
-    BufferedSamples = fOutputExtBuffers[0].Count();
+    if (FFeed.Empty()) return;
+    BufferSize = FFeed.Ring(0).Capacity();
+    BufferedSamples = FFeed.Ring(0).Count();
 }
 
 double TSignalCoreAudioOut::ActualLatency() const {
-    return SamplingFrequency() > 0 ? FLastPassFrames / SamplingFrequency() * 1000.0 : 0.0;
+    return SamplingFrequency() > 0 ? FFeed.LastPassFrames() / SamplingFrequency() * 1000.0 : 0.0;
 }
 
 bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
@@ -286,7 +204,7 @@ bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
         TSignal* s = Dst.Items(c);
         s->Data().Size(Samples);
         s->SetSamplingFrequency(SamplingFrequency());
-        const TSampleRing& ring = fOutputExtBuffers[static_cast<size_t>(c)];
+        const TSampleRing& ring = FFeed.Ring(c);
         copied = ring.Count() >= Samples;
         if (copied) ring.Peek(s->Data().Values(), Samples);
     }
@@ -295,5 +213,5 @@ bool TSignalCoreAudioOut::MonitorOutput(TSignalList& Dst, int Samples) {
 
 void TSignalCoreAudioOut::MonitorOutputBuffer(TVec& Dst, int Channel) {
     std::lock_guard<std::mutex> guard(cs);
-    CopyLastPacket(Dst, Channel, FOutputBuffers, FLastPassFrames);
+    CopyLastPacket(Dst, Channel, FFeed.Outputs(), FFeed.LastPassFrames());
 }

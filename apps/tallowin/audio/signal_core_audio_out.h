@@ -13,12 +13,11 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "apps/tallowin/audio/sample_ring.h"
+#include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/signal_core_audio.h"
 #include "numeric/vector/vec.h"
 
@@ -44,7 +43,7 @@ class TSignalCoreAudioOut : public TSignalCoreAudio {
     bool MonitorOutput(TSignalList& Dst, int Samples);
     // One channel's current output vector: "0 < Channel < (ChannelCount-1)" outside.
     void MonitorOutputBuffer(TVec& Dst, int Channel);
-    int OutputBufferSkipped() const { return FOutputBufferSkipped.load(std::memory_order_acquire); }
+    int OutputBufferSkipped() const { return FFeed.Skipped(); }
     bool RateConversion() const { return RCInitialized; }
 
 protected:
@@ -58,15 +57,11 @@ protected:
 private:
     TPipeState PullSource();
     void AppendSource(TPipeState State);
-    // Buffer thread: the pass's n samples per channel into the output vectors.
+    // Buffer thread: the pass's n samples per channel into the feed's outputs.
     void PrepareOutput(int n);
-    bool ReadChannels(int n);
-    void Ramp(int n, bool FadeIn);
-    void Silence(int n);
     void WriteOutput(int n);
 
-    std::atomic<int> FOutputBufferSkipped{0};
-    std::atomic<bool> InputHasEnded{false};
+    TRenderFeed FFeed;
     bool RCInitialized = false;
     double FFactor = 1;
     std::vector<std::unique_ptr<TSignalRateConverter>> FConverters;
@@ -75,16 +70,6 @@ private:
     int FChannels = 0;
     int FPacketFrames = 0;
     TSample FScale = 1;
-    std::vector<TSampleRing> fOutputExtBuffers;
-    std::vector<std::vector<TSample>> FOutputBuffers;
-    std::vector<const TSample*> FOutputPointers;
     std::vector<TSample> FMux;
     std::vector<uint8_t> FPacketBytes;
-    int FLastPassFrames = 0;
-
-    // Buffer thread.
-    bool fPlaybackPaused = false;
-    bool fStartPlayback = false;
-    int fStopping = 0;
-    std::chrono::steady_clock::time_point PlaybackTick;
 };

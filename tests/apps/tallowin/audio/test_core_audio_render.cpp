@@ -132,5 +132,65 @@ TEST(CoreAudioRender, GracefulStopFadesOutThenStops) {
     EXPECT_EQ(r.Out.OutputBufferSkipped(), 0);
 }
 
+// Pausing fades the played stream out and plays silence without consuming the source;
+// resuming fades in and goes on where the fade-out ended: apart from the two fades and the
+// silence between them, the played file is the whole source, in order, nothing lost or
+// played twice.
+TEST(CoreAudioRender, PauseAndResume) {
+    const int frames = 48000;
+    TRender r({Codes(frames, 0), Codes(frames, 1)}, 2);
+    r.Out.Start();
+    audio_test::Spin(250);
+    r.Out.SetPaused(true);
+    audio_test::Spin(300);
+    int buffered = 0, capacity = 0;
+    r.Out.BufferStats(capacity, buffered);
+    const int heldWhilePaused = buffered;
+    audio_test::Spin(100);
+    r.Out.BufferStats(capacity, buffered);
+    EXPECT_EQ(buffered, heldWhilePaused);  // nothing consumed while paused
+    r.Out.SetPaused(false);
+    ASSERT_TRUE(WaitUntil([&] { return r.Stops > 0; }));
+    EXPECT_EQ(r.Out.OutputBufferSkipped(), 0);
+
+    const std::vector<int16_t> played = PlayedCodes();
+    const size_t playedFrames = played.size() / 2;
+    ASSERT_GT(playedFrames, size_t(frames) + 48000 / 4);
+    // The longest run of silent frames after the start is the pause.
+    size_t runStart = 0, runLength = 0;
+    for (size_t i = 48000 / 10, start = i, length = 0; i < playedFrames; ++i) {
+        if (played[2 * i] == 0 && played[2 * i + 1] == 0) {
+            if (length++ == 0) start = i;
+            if (length > runLength) runLength = length, runStart = start;
+        } else {
+            length = 0;
+        }
+    }
+    ASSERT_GT(runLength, size_t(48000 / 10));
+    // The source goes on right after the silence: a fade-in, then the source unchanged.
+    const size_t before = runStart;  // frames of the source played before the pause (faded at its end)
+    // The silence after the end (the device's last period) is not the pause's.
+    size_t trailing = 0;
+    while (trailing < playedFrames && played[2 * (playedFrames - 1 - trailing)] == 0 &&
+           played[2 * (playedFrames - 1 - trailing) + 1] == 0)
+        ++trailing;
+    const size_t silent = playedFrames - trailing - size_t(frames);
+    ASSERT_GE(runLength, silent);
+    const size_t fade = 48000 / 5;
+    const std::vector<std::vector<double>> source = {Codes(frames, 0), Codes(frames, 1)};
+    for (size_t i = 0; i < size_t(frames); ++i) {
+        const size_t at = i < before ? i : i + silent;
+        for (int c = 0; c < 2; ++c) {
+            const double expected = source[size_t(c)][i];
+            const double got = played[2 * at + size_t(c)];
+            const bool faded = i < fade || (i + fade > before && i < before + fade);
+            if (faded)
+                ASSERT_LE(std::abs(got), std::abs(expected) + 1) << i;
+            else
+                ASSERT_EQ(got, expected) << i << " channel " << c;
+        }
+    }
+}
+
 }  // namespace test_core_audio_render
 }  // namespace

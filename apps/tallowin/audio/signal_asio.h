@@ -1,0 +1,231 @@
+// The recorder's ASIO-style host: records from and plays to one driver of the driver list
+// (asio_driver.h) by its index, on any subset of the driver's channels. On each buffer
+// switch it converts every selected input from the driver's sample type, scaled to
+// InputPrecision, into one extended buffer per channel for the owning thread, and fills
+// every selected output from the extended output buffers, which the owning thread keeps
+// filled from Inputs (one signal per selected output, at SamplingFrequency).
+//
+// Buffer switches carry no context of ours: a driver at index i calls the procedures of row
+// i of a process-wide table, and the row's component serves them, so a process opens at
+// most 16 drivers, each once.
+//
+// Threads: settings, Start, Stop and the messages run on the owning thread (it runs a Qt
+// event loop). Buffer switches run on the driver's thread, processed at once: they lock
+// only to copy and allocate nothing. A switch that fails (a conversion the build cannot
+// write, a handler that raises) stops the switches; the owning thread then stops the
+// component and raises the message from the event loop (WM_AUDIO_ERROR).
+//
+// Input blocks go to the owning thread when more than a block waits; when the owning
+// thread falls behind by more than five extended-buffer times (or three blocks, whichever
+// is more) the backlog is dropped and counted (InputBufferSkipped, SamplesDropped).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "apps/tallowin/audio/asio_driver.h"
+#include "apps/tallowin/audio/render_feed.h"
+#include "apps/tallowin/audio/sample_ring.h"
+#include "dsp/pipeline/lists.h"
+#include "platform/audio/owner_notifier.h"
+
+class TStringList;
+
+inline constexpr int32_t WM_ASIO_DRIVER_EVENT = 3376;
+inline constexpr int32_t WM_ASIO_FILL_OUTPUT = 3388;
+inline constexpr int32_t WM_ASIO_INPUT_READY = 3389;
+inline constexpr int32_t WM_ASIO_STOPPED = 3390;
+
+// In a namespace of its own: the stream components' TCoreAudioPrecision uses the same names.
+namespace asio {
+enum TAsioPrecision : int32_t { asp16, asp24, asp32, asp32f, asp64f, asp32_16, asp32_18, asp32_20, asp32_24 };
+}
+using TAsioPrecision = asio::TAsioPrecision;
+
+using TAsioLatencyChanged = std::function<void(TObject* Sender, int inLatency, int outLatency)>;
+using TAsioSampleRateChanged = std::function<void(TObject* Sender, double SampleRate)>;
+
+// The driver's sample type as a TAsioPrecision; any other: "ASIO sample type not
+// recognized: [" + code + "]. Driver not supported!".
+TAsioPrecision AsioPrecisionOf(int32_t SampleType);
+// The sample type's full scale (1 for the floating ones).
+double AsioFullScale(int32_t SampleType);
+// n driver samples of SampleType to sample values times Scale; the 32-bit kinds with fewer
+// valid bits take the low bits, sign-extended.
+void AsioToSamples(const void* Src, int32_t SampleType, TSample* Dst, int n, TSample Scale);
+// n sample values times Scale to driver samples (rounded and clipped as the sample writer
+// does; a 64-bit float channel only where the build's samples are double).
+void SamplesToAsio(const TSample* Src, int32_t SampleType, void* Dst, int n, TSample Scale, TSample* Scratch);
+
+class TSignalAsio : public TSignalList {
+    WAVEMIRE_PUBLISHED(TSignalAsio)
+
+    explicit TSignalAsio(TComponent* AOwner);
+    ~TSignalAsio() override;
+
+    static constexpr int kMaxDrivers = 16;
+
+    // ----- published -----
+    void SetActive(bool Value) override { (void)Value; }
+    void SetContinuous(bool Value) override { (void)Value; }
+    TPrecision InputPrecision() const { return FInputPrecision; }
+    void SetInputPrecision(TPrecision Value) { FInputPrecision = Value; }
+    TPrecision OutputPrecision() const { return FOutputPrecision; }
+    void SetOutputPrecision(TPrecision Value) { FOutputPrecision = Value; }
+    double SamplingFrequency() const { return FSamplingFrequency; }
+    void SetSamplingFrequency(double Value);
+    int ExtendedBufferTime() const { return FExtendedBufferTime; }
+    void SetExtendedBufferTime(int Value);
+    int DesiredLatency() const { return FDesiredLatency; }
+    void SetDesiredLatency(int Value) { FDesiredLatency = Value; }
+    bool DesiredLatencyFromDriver() const { return FDesiredLatencyFromDriver; }
+    void SetDesiredLatencyFromDriver(bool Value) { FDesiredLatencyFromDriver = Value; }
+    int InputDataLength() const { return FInputDataLength; }
+    void SetInputDataLength(int Value) { FInputDataLength = std::max(Value, 4); }
+    // Checks the source against the selected outputs; the items stay as they are.
+    void MatchInputs() override;
+    void SetOnLatencyChanged(TAsioLatencyChanged Value) { FOnLatencyChanged = std::move(Value); }
+    void SetOnProcessRealTime(TNotifyEvent Value) { FOnProcessRealTime = std::move(Value); }
+    void SetOnSampleRateChanged(TAsioSampleRateChanged Value) { FOnSampleRateChanged = std::move(Value); }
+    void SetOnInputBufferReady(TNotifyEvent Value) { FOnInputBufferReady = std::move(Value); }
+    void SetOnAsioReset(TNotifyEvent Value) { FOnAsioReset = std::move(Value); }
+    void SetOnStart(TNotifyEvent Value) { FOnStart = std::move(Value); }
+    void SetOnStop(TNotifyEvent Value) { FOnStop = std::move(Value); }
+
+    // ----- public -----
+    bool Paused() const { return FPaused.load(std::memory_order_acquire); }
+    void SetPaused(bool Value) { FPaused.store(Value, std::memory_order_release); }
+    int TotalInputCh() const { return FTotalInputCh; }
+    int TotalOutputCh() const { return FTotalOutputCh; }
+    int InputChannelCount() const { return FInputChannelCount; }
+    int OutputChannelCount() const { return FOutputChannelCount; }
+    int DriverIndex() const { return FDriverIndex; }
+    void SetDriverIndex(int Value);
+    std::string DriverName() const;
+    void SetDriverName(const std::string& Value);
+    int DriverVersion() const { return FDriverVersion; }
+    bool DisabledOrDisconnected() const { return fDisabledOrDisconnected; }
+    int CurrentClockSource();
+    void SetCurrentClockSource(int Value);
+    int ClockSourceCount() const { return FClockSourceCount; }
+    bool InputsSelected(int Index) const;
+    void SetInputsSelected(int Index, bool Value);
+    bool OutputsSelected(int Index) const;
+    void SetOutputsSelected(int Index, bool Value);
+    TAsioPrecision InPrecisionHw() const { return FInPrecision; }
+    TAsioPrecision OutPrecisionHw() const { return FOutPrecision; }
+    int32_t InAsioSampleType() const { return FInAsioSampleType; }
+    int32_t OutAsioSampleType() const { return FOutAsioSampleType; }
+    double ProcessingTime() const { return FProcessingTime.load(); }
+    double MaxProcessingTime() const { return MaxProcessingTimeMs.load(); }
+    // The driver itself, while one is open (for what the host does not wrap).
+    IOpenASIODriver* Driver() const { return FDriver.get(); }
+
+    void GetDriverList(TStringList& Dst) const;
+    void GetInputChannels(TStringList& Dst);
+    void GetOutputChannels(TStringList& Dst);
+    void GetClockSources(TStringList& Dst);
+    void GetSupportedSamplingFrequencies(TStringList& Dst);
+    bool CanSampleRate(double Value);
+    double GetSampleRate();
+    bool SetSampleRate(double Value);
+    // The buffer size to ask the driver for.
+    int GetBufferSize();
+    void GetDriverLatencies(double& InputLatency, double& OutputLatency);
+    int64_t ElapsedSamples();
+    double ElapsedTime();
+    double ActualLatency() const;
+    void InputBufferStats(int& BufferSize, int& BufferedSamples);
+    void OutputBufferStats(int& BufferSize, int& BufferedSamples);
+    void ShowControlPanel();
+
+    void Start();
+    void Stop();
+    void StopGracefully();
+
+    // Times the input backlog was dropped, and the samples per channel lost so.
+    int InputBufferSkipped() const { return fInputBufferSkipped.load(); }
+    int64_t SamplesDropped() const { return FSamplesDropped.load(); }
+    // Switches that found the output buffers empty while the source went on.
+    int OutputBufferSkipped() const { return FFeed.Skipped(); }
+
+    // The process-wide tables' share of a driver index (for the callbacks).
+    static void BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess);
+    static void SampleRateDidChangeAt(int Row, double Rate);
+    static int32_t AsioMessageAt(int Row, int32_t Selector, int32_t Value);
+
+private:
+    struct TChannelIO {
+        int Channel = 0;
+        std::vector<TSample> Samples;  // this switch's samples
+    };
+
+    void NotDriver() const;
+    bool TryOpenDriver(int Index);
+    void CloseDriver();
+    bool QueryDriverChannels();
+    void CreateBuffers();
+    void DisposeBuffers();
+    void ProcessBuffers(int Half);
+    void HandOffInput();
+    void WriteOutput(int Half);
+    void DeliverInputBuffers();
+    void FillOutputBuffers();
+    // Any thread: a message of the current run; a driver event (of every run).
+    void Post(int32_t Message);
+    void PostDriverEvent(int64_t WParam, int64_t LParam);
+    void HandleNotice(const TOwnerNotice& Notice);
+    void Failed(const std::string& Message);
+
+    std::mutex csIn, csOut;
+    std::unique_ptr<TOwnerNotifier> FNotifier;
+    std::unique_ptr<IOpenASIODriver> FDriver;
+    bool BuffersAllocated = false;
+    TAsioDriverList driverlist;
+    int FDriverIndex = -1;
+    TAsioLatencyChanged FOnLatencyChanged;
+    TNotifyEvent FOnProcessRealTime, FOnInputBufferReady, FOnAsioReset, FOnStart, FOnStop;
+    TAsioSampleRateChanged FOnSampleRateChanged;
+    TASIOTime AsioTime;
+    std::vector<TASIOBufferInfo> bufferinfo;
+    int FTotalInputCh = 0, FTotalOutputCh = 0;
+    int FInputChannelCount = 0, FOutputChannelCount = 0;
+    std::vector<TChannelIO> FInputs;
+    std::vector<int> FOutputChannels;  // the driver channels of the selected outputs
+    TPrecision FInputPrecision = prSmallInt, FOutputPrecision = prSmallInt;
+    int FDesiredLatency = 50;
+    int FExtendedBufferTime = 500;
+    double FSamplingFrequency = 48000;
+    std::vector<TSampleRing> fInputExtBuffers;
+    TRenderFeed FFeed;
+    std::atomic<int> fInputBufferSkipped{0};
+    std::atomic<int64_t> FSamplesDropped{0};
+    int FInputDataLength = 4096;
+    TASIOCallbacks callbacks;
+    TAsioPrecision FInPrecision = asio::asp16, FOutPrecision = asio::asp16;
+    TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
+    std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
+    std::chrono::steady_clock::time_point RecordingTick;
+    bool FDesiredLatencyFromDriver = true;
+    std::string ErrorMessage;  // written by the switch that failed, read after its message
+    int FDriverVersion = 0;
+    std::vector<TASIOClockSource> ClockSources;
+    int FClockSourceCount = 0;
+    bool fDisabledOrDisconnected = false;
+    std::atomic<bool> FPaused{false};
+    std::atomic<bool> fStopRequested{false};
+    std::atomic<bool> StopSignaled{false};
+    std::atomic<bool> FActiveFlag{false};
+    std::atomic<bool> FFailed{false};
+    std::atomic<int64_t> FRun{1};
+    int32_t FInAsioSampleType = ASIOSTInt16LSB, FOutAsioSampleType = ASIOSTInt16LSB;
+    std::vector<bool> InputChannelsSelected, OutputChannelsSelected;
+    int FBufferSize = 0;
+    int FDropLimit = 0;
+    std::vector<TSample> FScratch;
+};

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The JACK server of one test program (a CTest fixture):
+#   jack_server.sh start NAME PIDFILE   starts "jackd -n NAME" on the dummy backend (48 kHz,
+#                                       1024-frame periods, 8 ports each way) and returns
+#                                       once it answers
+#   jack_server.sh stop NAME PIDFILE    stops the server started so, by its process id
+set -u
+action=$1 name=$2 pidfile=$3
+
+stop_recorded() {
+    [ -f "$pidfile" ] || return 0
+    pid=$(cat "$pidfile")
+    # Only the server this script started (an interrupted run may have left the file).
+    if [ "$(cat /proc/"$pid"/comm 2>/dev/null)" = jackd ]; then
+        kill "$pid"
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            [ -d /proc/"$pid" ] || break
+            sleep 0.2
+        done
+    fi
+    rm -f "$pidfile"
+}
+
+case $action in
+start)
+    stop_recorded
+    setsid jackd -n "$name" -r -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
+    echo $! > "$pidfile"
+    if ! timeout 20 jack_wait -s "$name" -w > /dev/null 2>&1; then
+        cat "$pidfile.log" >&2
+        stop_recorded
+        exit 1
+    fi
+    ;;
+stop)
+    stop_recorded
+    ;;
+*)
+    echo "usage: $0 start|stop NAME PIDFILE" >&2
+    exit 2
+    ;;
+esac

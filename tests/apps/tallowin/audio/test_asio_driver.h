@@ -1,0 +1,129 @@
+// A driver for the host's tests: any channel counts, sample types and answers, with the
+// double buffers it hands out open to the test, which runs the buffer switches itself
+// (standing for the driver's thread).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "apps/tallowin/audio/asio_driver.h"
+
+namespace asio_test {
+
+struct TTestDriverSetup {
+    int Inputs = 2, Outputs = 2;
+    int32_t InputType = ASIOSTInt16LSB, OutputType = ASIOSTInt16LSB;
+    double Rate = 48000;
+    int MinSize = 64, MaxSize = 2048, Preferred = 256, Granularity = 32;
+    int Clocks = 1;
+    // The answers of the calls that can fail (ASE_OK: they succeed).
+    TASIOError GetRateResult = ASE_OK, SetRateResult = ASE_OK, CreateResult = ASE_OK, StartResult = ASE_OK,
+               StopResult = ASE_OK;
+};
+
+class TTestAsioDriver : public IOpenASIODriver {
+public:
+    explicit TTestAsioDriver(TTestDriverSetup Setup) : S(Setup) {}
+
+    int32_t Init(void*) override { return 1; }
+    void GetDriverName(char* Name) override { CopyAsioText(Name, 32, "Test driver"); }
+    int32_t GetDriverVersion() override { return 7; }
+    void GetErrorMessage(char* ErrorString) override { CopyAsioText(ErrorString, 124, ""); }
+    TASIOError Start() override { return S.StartResult == ASE_OK ? (Running = true, ASE_OK) : S.StartResult; }
+    TASIOError Stop() override {
+        Running = false;
+        return S.StopResult;
+    }
+    TASIOError GetChannels(int32_t& In, int32_t& Out) override {
+        In = S.Inputs;
+        Out = S.Outputs;
+        return ASE_OK;
+    }
+    TASIOError GetLatencies(int32_t& In, int32_t& Out) override {
+        In = Out = S.Preferred;
+        return ASE_OK;
+    }
+    TASIOError GetBufferSize(int32_t& Min, int32_t& Max, int32_t& Preferred, int32_t& Granularity) override {
+        Min = S.MinSize, Max = S.MaxSize, Preferred = S.Preferred, Granularity = S.Granularity;
+        return ASE_OK;
+    }
+    TASIOError CanSampleRate(double Rate) override { return Rate == 44100 || Rate == 48000 ? ASE_OK : ASE_NoClock; }
+    TASIOError GetSampleRate(double& Rate) override {
+        Rate = S.Rate;
+        return S.GetRateResult;
+    }
+    TASIOError SetSampleRate(double Rate) override {
+        if (S.SetRateResult == ASE_OK) S.Rate = Rate;
+        return S.SetRateResult;
+    }
+    // Reports every clock it has, but fills only the room it was given.
+    TASIOError GetClockSources(TASIOClockSource* Clocks, int32_t& NumSources) override {
+        for (int32_t i = 0; i < std::min<int32_t>(NumSources, S.Clocks); ++i) {
+            Clocks[i] = TASIOClockSource{};
+            Clocks[i].index = 100 + i;
+            Clocks[i].isCurrentSource = i == CurrentClock;
+            CopyAsioText(Clocks[i].name, 32, "Clock " + std::to_string(i));
+        }
+        NumSources = S.Clocks;
+        return ASE_OK;
+    }
+    TASIOError SetClockSource(int32_t Reference) override {
+        CurrentClock = Reference - 100;
+        return ASE_OK;
+    }
+    TASIOError GetSamplePosition(TASIOInt64& Position, TASIOInt64& Stamp) override {
+        Position.hi = 0, Position.lo = static_cast<uint32_t>(Switches * BufferSize);
+        Stamp = TASIOInt64{};
+        return ASE_OK;
+    }
+    TASIOError GetChannelInfo(TASIOChannelInfo& Info) override {
+        if (Info.channel < 0 || Info.channel >= (Info.isInput ? S.Inputs : S.Outputs)) return ASE_InvalidParameter;
+        Info.vType = Info.isInput ? S.InputType : S.OutputType;
+        CopyAsioText(Info.name, 32, std::string(Info.isInput ? "In " : "Out ") + std::to_string(Info.channel));
+        return ASE_OK;
+    }
+    TASIOError CreateBuffers(TASIOBufferInfo* Infos, int32_t Count, int32_t Size, const TASIOCallbacks& C) override {
+        if (S.CreateResult != ASE_OK) return S.CreateResult;
+        Buffers.assign(static_cast<size_t>(Count), {});
+        Kinds.assign(Infos, Infos + Count);
+        for (int32_t i = 0; i < Count; ++i) {
+            const int bytes = Infos[i].isInput ? TypeBytes(S.InputType) : TypeBytes(S.OutputType);
+            for (int h = 0; h < 2; ++h) {
+                Buffers[size_t(i)][size_t(h)].assign(size_t(Size) * size_t(bytes), 0);
+                Infos[i].buffers[h] = Buffers[size_t(i)][size_t(h)].data();
+            }
+        }
+        BufferSize = Size;
+        Callbacks = C;
+        return ASE_OK;
+    }
+    TASIOError DisposeBuffers() override {
+        Buffers.clear();
+        return ASE_OK;
+    }
+    TASIOError ControlPanel() override { return ASE_OK; }
+    TASIOError Future(int32_t, void*) override { return ASE_NotPresent; }
+    TASIOError OutputReady() override { return ASE_OK; }
+
+    static int TypeBytes(int32_t Type) { return Type == ASIOSTInt16LSB ? 2 : Type == ASIOSTInt24LSB ? 3 : Type == ASIOSTFloat64LSB ? 8 : 4; }
+
+    // One switch of half Half (the driver's thread's work).
+    void Switch(int Half) {
+        Callbacks.bufferSwitch(Half, 1);
+        ++Switches;
+    }
+
+    TTestDriverSetup S;
+    bool Running = false;
+    int CurrentClock = 0;
+    int BufferSize = 0;
+    long Switches = 0;
+    TASIOCallbacks Callbacks;
+    std::vector<TASIOBufferInfo> Kinds;
+    std::vector<std::array<std::vector<uint8_t>, 2>> Buffers;  // per entry of the host's buffer list, per half
+};
+
+}  // namespace asio_test

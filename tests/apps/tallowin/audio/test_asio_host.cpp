@@ -1,0 +1,354 @@
+// The ASIO-style host over the test driver: driver selection and its limits, the buffer
+// size, the sample types, the refusals and failures with their texts, the hand-off of
+// input blocks with its drop rule, and a failing buffer switch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "apps/tallowin/audio/signal_asio.h"
+#include "platform/string_list.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/test_asio_driver.h"
+
+namespace {
+namespace test_asio_host {
+
+using asio_test::TTestAsioDriver;
+using asio_test::TTestDriverSetup;
+using audio_test::BlockSource;
+using audio_test::Spin;
+using audio_test::WaitUntil;
+
+// Registers the test driver under Name for the fixture's life; Last is the one made last.
+struct TRegisteredDriver {
+    std::string Name;
+    TTestDriverSetup Setup;
+    TTestAsioDriver* Last = nullptr;
+
+    explicit TRegisteredDriver(std::string AName, TTestDriverSetup ASetup = {}) : Name(std::move(AName)), Setup(ASetup) {
+        RegisterAsioDriver(Name, [this](const TAsioDriverDesc&) {
+            auto d = std::make_unique<TTestAsioDriver>(Setup);
+            Last = d.get();
+            return d;
+        });
+    }
+    ~TRegisteredDriver() { UnregisterAsioDriver(Name); }
+};
+
+int IndexOf(const TSignalAsio& Host, const std::string& Name) {
+    TStringList names;
+    Host.GetDriverList(names);
+    for (int i = 0; i < names.Count(); ++i)
+        if (names.Strings(i) == Name) return i;
+    return -1;
+}
+
+// The lines of a list, each ended by a line feed.
+std::string Joined(const TStringList& Lines) {
+    std::string s;
+    for (int i = 0; i < Lines.Count(); ++i) s += Lines.Strings(i) + "\n";
+    return s;
+}
+
+std::string MessageOf(const std::function<void()>& Call) {
+    try {
+        Call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "(nothing raised)";
+}
+
+TEST(AsioHost, DriverSelectionAndItsLimits) {
+    TRegisteredDriver test("Test");
+    std::vector<std::unique_ptr<TRegisteredDriver>> more;
+    for (int i = 0; i < 17; ++i) more.push_back(std::make_unique<TRegisteredDriver>("More " + std::to_string(i)));
+    TSignalAsio a(nullptr), b(nullptr);
+    EXPECT_EQ(a.DriverIndex(), -1);
+    EXPECT_EQ(MessageOf([&] { a.SetDriverIndex(-2); }), "Selected ASIO driver index does not exist!");
+    EXPECT_EQ(MessageOf([&] { a.GetClockSources(*std::make_unique<TStringList>()); }), "ASIO driver not loaded.");
+    const int index = IndexOf(a, "Test");
+    a.SetDriverIndex(index);
+    EXPECT_EQ(a.DriverIndex(), index);
+    EXPECT_EQ(a.DriverName(), "Test");
+    EXPECT_EQ(a.DriverVersion(), 7);
+    EXPECT_EQ(MessageOf([&] { b.SetDriverIndex(index); }),
+              "TSignalAsio.TryOpenDriver: Only one active driver instance (Index: " + std::to_string(index) +
+                  ") is allowed per process!");
+    EXPECT_EQ(b.DriverIndex(), -1);
+    a.SetDriverIndex(-1);
+    b.SetDriverName("Test");
+    EXPECT_EQ(b.DriverIndex(), index);
+    EXPECT_EQ(MessageOf([&] { a.SetDriverIndex(IndexOf(a, "More 16")); }),
+              "TSignalAsio.TryOpenDriver: Driver index exceeds maximum driver index allowed (15)!");
+    EXPECT_EQ(a.DriverIndex(), -1);
+}
+
+TEST(AsioHost, ChannelsClocksRatesAndBufferSize) {
+    TTestDriverSetup s;
+    s.Clocks = 40;
+    TRegisteredDriver test("Test", s);
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    ASSERT_EQ(a.DriverName(), "Test");
+    EXPECT_EQ(a.TotalInputCh(), 2);
+    TStringList lines;
+    a.GetInputChannels(lines);
+    EXPECT_EQ(Joined(lines), "In 0\nIn 1\n");
+    // The driver claims 40 clock sources and fills the 32 it was given room for.
+    EXPECT_EQ(a.ClockSourceCount(), 32);
+    a.GetClockSources(lines);
+    EXPECT_EQ(lines.Count(), 32);
+    EXPECT_EQ(lines.Strings(31), "Clock 31");
+    EXPECT_EQ(a.CurrentClockSource(), 0);
+    a.SetCurrentClockSource(5);
+    EXPECT_EQ(a.CurrentClockSource(), 5);
+    EXPECT_EQ(MessageOf([&] { a.SetCurrentClockSource(32); }),
+              "CurrentClockSource desired is not within allowed range: 0 <= Value < ClockSourceCount");
+    EXPECT_EQ(MessageOf([&] { a.SetInputsSelected(2, true); }), "InputsSelected[i]: range check error!");
+    EXPECT_EQ(MessageOf([&] { a.OutputsSelected(-1); }), "OutputsSelected[i]: range check error!");
+    EXPECT_FALSE(a.DisabledOrDisconnected());
+    a.GetSupportedSamplingFrequencies(lines);
+    EXPECT_EQ(Joined(lines), "44100\n48000\n");
+    // A rate change re-reads the channels: every selection is cleared.
+    a.SetInputsSelected(1, true);
+    a.SetOutputsSelected(0, true);
+    EXPECT_EQ(a.InputChannelCount(), 1);
+    a.SetSamplingFrequency(44100);
+    EXPECT_EQ(a.SamplingFrequency(), 44100);
+    EXPECT_FALSE(a.InputsSelected(1));
+    EXPECT_FALSE(a.OutputsSelected(0));
+    EXPECT_EQ(a.InputChannelCount(), 0);
+    // 10 ms at 48 kHz on a driver of 64..2048 samples in steps of 32.
+    a.SetSamplingFrequency(48000);
+    EXPECT_EQ(a.GetBufferSize(), 256);
+    a.SetDesiredLatencyFromDriver(false);
+    a.SetDesiredLatency(10);
+    EXPECT_EQ(a.GetBufferSize(), 480);
+    a.SetDesiredLatency(1);
+    EXPECT_EQ(a.GetBufferSize(), 64);
+    a.SetDesiredLatency(1000);
+    EXPECT_EQ(a.GetBufferSize(), 2048);
+}
+
+TEST(AsioHost, SampleTypesConvertFromTheirBytes) {
+    struct TCase {
+        int32_t Type;
+        std::vector<uint8_t> Bytes;
+        double Expected;
+    };
+    const std::vector<TCase> cases = {
+        {ASIOSTInt16LSB, {0x01, 0x80}, -32767},
+        {ASIOSTInt24LSB, {0xFF, 0xFF, 0x7F}, 8388607},
+        {ASIOSTInt32LSB, {0x00, 0x00, 0x00, 0x80}, -2147483648.0},
+        {ASIOSTFloat32LSB, {0x00, 0x00, 0x40, 0xBF}, -0.75},
+        {ASIOSTFloat64LSB, {0, 0, 0, 0, 0, 0, 0xE0, 0x3F}, 0.5},
+        // The low bits carry the value, sign-extended; the upper bits are ignored.
+        {ASIOSTInt32LSB16, {0xFF, 0xFF, 0x00, 0x00}, -1},
+        {ASIOSTInt32LSB16, {0x01, 0x00, 0xCD, 0xAB}, 1},
+        {ASIOSTInt32LSB18, {0xFF, 0xFF, 0x01, 0x00}, 131071},
+        {ASIOSTInt32LSB18, {0x00, 0x00, 0x02, 0x00}, -131072},
+        {ASIOSTInt32LSB20, {0x00, 0x00, 0x08, 0xFF}, -524288},
+        {ASIOSTInt32LSB24, {0xFF, 0xFF, 0xFF, 0x00}, -1},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Type);
+        TSample v = 0;
+        AsioToSamples(k.Bytes.data(), k.Type, &v, 1, 1);
+        EXPECT_EQ(double(v), k.Expected);
+        if (k.Type == ASIOSTFloat64LSB && sizeof(TSample) == 4) continue;
+        // And back to the same bytes where the upper bits were clear (or the sign's).
+        std::vector<uint8_t> back(k.Bytes.size());
+        TSample scratch = 0;
+        SamplesToAsio(&v, k.Type, back.data(), 1, 1, &scratch);
+        if (k.Type == ASIOSTInt32LSB16 && k.Bytes[3] == 0xAB) continue;
+        if (k.Type >= ASIOSTInt32LSB16) {
+            int32_t w;
+            std::memcpy(&w, back.data(), 4);
+            EXPECT_EQ(double(w), k.Expected);
+            continue;
+        }
+        EXPECT_EQ(back, k.Bytes);
+    }
+    EXPECT_EQ(MessageOf([] { AsioPrecisionOf(21); }), "ASIO sample type not recognized: [21]. Driver not supported!");
+    EXPECT_EQ(AsioPrecisionOf(ASIOSTInt32LSB16), asio::asp32_16);
+    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131071);
+}
+
+// The error texts of the driver's answers and of the host's own refusals.
+TEST(AsioHost, FailuresAndRefusalsRaiseTheirTexts) {
+    struct TCase {
+        std::function<void(TTestDriverSetup&)> Setup;
+        std::function<void(TSignalAsio&)> Call;
+        std::string Message;
+    };
+    auto selectIn = [](TSignalAsio& a) { a.SetInputsSelected(0, true); };
+    const std::vector<TCase> cases = {
+        {[](auto& s) { s.GetRateResult = ASE_NotPresent; }, [](auto& a) { a.GetSampleRate(); },
+         "ASIO driver not loaded."},
+        {{}, [](auto& a) { a.Start(); }, "TSignalAsio: (InputChannelCount = 0) and (OutputChannelCount = 0)!"},
+        {[](auto& s) { s.SetRateResult = ASE_NotPresent; }, [](auto& a) { a.SetSampleRate(44100); },
+         "ASIO SetSampleRate reported no input and/or output."},
+        {[](auto& s) { s.SetRateResult = ASE_NoClock; }, [](auto& a) { a.SetSampleRate(44100); },
+         "ASIO SetSampleRate reported unsupported sampling frequency."},
+        {[](auto& s) { s.SetRateResult = -5; }, [](auto& a) { a.SetSampleRate(44100); },
+         "ASIO SetSampleRate returned error number -5"},
+        {[](auto& s) { s.CreateResult = ASE_InvalidMode; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO CreateBuffers reported invalid buffer size or settings."},
+        {[](auto& s) { s.CreateResult = ASE_NoMemory; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO CreateBuffers reported out of memory error while creating buffers. Possibly exclusive driver access "
+         "conflict."},
+        {[](auto& s) { s.CreateResult = -7; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO CreateBuffers reported error number -7"},
+        {[](auto& s) { s.StartResult = ASE_NotPresent; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO: Either input or output hardware connection is not present."},
+        {[](auto& s) { s.StartResult = ASE_HWMalfunction; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO: Hardware failed to start."},
+        {[](auto& s) { s.StartResult = -3; }, [&](auto& a) { selectIn(a), a.Start(); },
+         "ASIO: Unable to start due to unknown configuration error -3"},
+        {[](auto& s) { s.StopResult = ASE_NotPresent; }, [&](auto& a) { selectIn(a), a.Start(), a.Stop(); },
+         "ASIO: Either input or output hardware connection is not present."},
+        {[](auto& s) { s.StopResult = -4; }, [&](auto& a) { selectIn(a), a.Start(), a.Stop(); },
+         "ASIO: Unable to stop due to unknown error."},
+        {{}, [&](auto& a) { selectIn(a), a.Start(), a.SetSampleRate(48000); },
+         "Sampling frequency cannot be changed while recording/playback is in progress!"},
+        // A driver of an unknown sample type fails its opening.
+        {[](auto& s) { s.InputType = 21; }, [&](auto& a) { a.GetSampleRate(); }, "ASIO driver not loaded."},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        TTestDriverSetup s;
+        if (cases[i].Setup) cases[i].Setup(s);
+        TRegisteredDriver test("Test", s);
+        TSignalAsio a(nullptr);
+        // A driver whose rate cannot be read is not opened at all.
+        a.SetDriverName("Test");
+        EXPECT_EQ(MessageOf([&] { cases[i].Call(a); }), cases[i].Message);
+    }
+}
+
+TEST(AsioHost, SourceRefusals) {
+    TRegisteredDriver test("Test");
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetOutputsSelected(0, true);
+    a.SetOutputsSelected(1, true);
+    TSignalList source(nullptr);
+    source.AddItem(new BlockSource(std::vector<double>(1000, 0.5), 256, 1, 48000));
+    a.SetInputs(&source);
+    EXPECT_EQ(MessageOf([&] { a.MatchInputs(); }), "fOutputChannelCount <> Inputs.Count");
+    source.AddItem(new BlockSource(std::vector<double>(1000, 0.5), 256, 1, 44100));
+    source.Items(0)->SetSamplingFrequency(44100);
+    EXPECT_EQ(MessageOf([&] { a.Start(); }), "SamplingFrequency <> Inputs[0].SamplingFrequency");
+}
+
+// Switches of 256 samples at 8000 Hz into blocks of 4096: the first block waits for more
+// than a block, and a blocked owner loses the backlog once it exceeds the larger of five
+// extended-buffer times (2000 samples) and three blocks.
+TEST(AsioHost, InputBlocksAndTheDropRule) {
+    TTestDriverSetup s;
+    s.Rate = 8000;
+    s.InputType = ASIOSTInt32LSB16;
+    TRegisteredDriver test("Test", s);
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetInputsSelected(0, true);
+    a.SetExtendedBufferTime(50);
+    std::vector<double> joined;
+    std::vector<int> lengths;
+    a.SetOnInputBufferReady([&](TObject*) {
+        lengths.push_back(a.Items(0)->Data().Length());
+        for (int i = 0; i < a.Items(0)->Data().Length(); ++i) joined.push_back(a.Items(0)->Data().Values()[i]);
+    });
+    a.Start();
+    TTestAsioDriver& d = *test.Last;
+    int next = 0;
+    auto feed = [&](int Switches) {
+        for (int k = 0; k < Switches; ++k) {
+            const int half = int(d.Switches % 2);
+            auto* words = reinterpret_cast<int32_t*>(d.Buffers[0][size_t(half)].data());
+            // The upper half of each word is noise the host ignores.
+            for (int i = 0; i < 256; ++i, ++next) words[i] = int32_t(0x5A5A0000u | uint16_t(next % 30000 - 15000));
+            d.Switch(half);
+        }
+    };
+    feed(16);  // exactly one block: not yet handed over
+    Spin(30);  // the hand-over waits half an extended-buffer time after the last
+    EXPECT_TRUE(lengths.empty());
+    feed(1);
+    ASSERT_TRUE(WaitUntil([&] { return lengths.size() == 1; }, 2000));
+    for (size_t i = 0; i < joined.size(); ++i) ASSERT_EQ(joined[i], double(int(i) % 30000 - 15000)) << i;
+    EXPECT_EQ(a.InputBufferSkipped(), 0);
+    // The owner blocked: 256 + 47 x 256 = 12288 samples wait (three blocks), kept; one more switch drops them.
+    feed(47);
+    EXPECT_EQ(a.InputBufferSkipped(), 0);
+    feed(1);
+    EXPECT_EQ(a.InputBufferSkipped(), 1);
+    EXPECT_EQ(a.SamplesDropped(), 12544);
+    a.Stop();
+}
+
+// A buffer switch that raises reaches the driver as a normal return: the host stops its
+// switches and raises the message on the owning thread.
+TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
+    TRegisteredDriver test("Test");
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetInputsSelected(0, true);
+    int calls = 0;
+    a.SetOnInputBufferReady([](TObject*) {});
+    a.SetOnProcessRealTime([&](TObject*) {
+        ++calls;
+        throw Exception("the handler failed");
+    });
+    a.SetOutputsSelected(0, true);
+    int stops = 0;
+    a.SetOnStop([&](TObject*) { ++stops; });
+    a.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    test.Last->Switch(0);
+    test.Last->Switch(1);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+    EXPECT_EQ(raised.Message, "the handler failed");
+    EXPECT_FALSE(a.Active());
+    EXPECT_EQ(stops, 1);
+}
+
+// A 64-bit float output: the single-precision build's sample writer refuses it, at the first
+// switch; the double-precision build writes it.
+TEST(AsioHost, DoubleOutputFollowsTheSampleWriter) {
+    TTestDriverSetup s;
+    s.OutputType = ASIOSTFloat64LSB;
+    TRegisteredDriver test("Test", s);
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetOutputsSelected(0, true);
+    a.SetOutputPrecision(prSingle);
+    TSignalList source(nullptr);
+    source.AddItem(new BlockSource(std::vector<double>(48000, 0.25), 4800, 1, 48000));
+    a.SetInputs(&source);
+    a.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    test.Last->Switch(0);
+    if (sizeof(TSample) == 4) {
+        ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+        EXPECT_EQ(raised.Message, "Korvane is in single precision!");
+        EXPECT_FALSE(a.Active());
+        return;
+    }
+    // The first switch fades in over its 256 samples.
+    double v = 0;
+    std::memcpy(&v, test.Last->Buffers[0][0].data() + 8 * 100, 8);
+    EXPECT_EQ(v, 0.25 * 100 / 256);
+    Spin(20);
+    EXPECT_TRUE(raised.Message.empty());
+    EXPECT_TRUE(a.Active());
+    a.Stop();
+}
+
+}  // namespace test_asio_host
+}  // namespace
