@@ -14,19 +14,6 @@
 namespace {
 namespace fuzz_slot_list {
 
-// Runs F; true when it raised EReadError, false when it returned; any other exception fails.
-template <class F>
-bool ReadRefused(F&& f) {
-    try {
-        f();
-        return false;
-    } catch (const EReadError&) {
-        return true;
-    } catch (const std::exception& e) {
-        FuzzFail(__FILE__, __LINE__, std::string("not a read error: ") + e.what());
-    }
-}
-
 template <class T>
 std::vector<uint8_t> SavedBytes(const T& Object) {
     TMemoryStream s;

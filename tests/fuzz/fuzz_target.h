@@ -64,6 +64,22 @@ bool Refused(F&& f) {
     }
 }
 
+// Runs F; true when it raised EReadError (a stream reader's refusal), false when it
+// returned. Any other exception is a fault.
+template <class F>
+bool ReadRefused(F&& f) {
+    try {
+        f();
+        return false;
+    } catch (const EReadError&) {
+        return true;
+    } catch (const std::exception& e) {
+        FuzzFail(__FILE__, __LINE__, std::string("not a read error: ") + e.what());
+    } catch (...) {
+        FuzzFail(__FILE__, __LINE__, "unknown exception");
+    }
+}
+
 // Reads bytes off the front of the input; past its end every read gives 0.
 class TFuzzInput {
 public:

@@ -175,6 +175,28 @@ write("section_file", "count_beyond_bytes", section_file([(0.0, 1.0, b"a")], cou
 write("section_file", "unassigned_bytes", section_file([(0.0, 1.0, bytes([0x81, 0x8d, 0x8f, 0x90, 0x9d]))]))
 
 
+# Chart-handling blocks: the first byte picks the handler's place count (1 + byte % 3); then
+# Int32 chart count, Int32 slot count, a row of slot-count bytes per chart, and the
+# string-stream list (Int32 byte count of the names, each ending CR LF, then per line an
+# Int32 size and its bytes; the places hold no charts, so the blocks are only carried).
+def chart_handling(places, rows, names, blocks, charts=None, slots=None):
+    out = bytes([places - 1])
+    out += struct.pack("<ii", len(rows) if charts is None else charts, len(rows[0]) if rows and slots is None else (slots or 0))
+    for row in rows:
+        out += bytes(row)
+    text = b"".join(n + b"\r\n" for n in names)
+    out += struct.pack("<i", len(text)) + text
+    for block in blocks:
+        out += struct.pack("<i", len(block)) + block
+    return out
+
+
+write("chart_handling", "two_places", chart_handling(2, [[1, 0, 1], [0, 1, 1]], [b"Upper", b"Lower"], [b"\0TPF0", b""]))
+write("chart_handling", "more_places_in_block", chart_handling(1, [[1], [0], [1]], [b"", b"", b""], [b"", b"", b""]))
+write("chart_handling", "no_slots", chart_handling(3, [[], [], []], [b"a", b"b", b"c"], [b"x", b"y", b"z"], slots=0))
+write("chart_handling", "counts_beyond_bytes", chart_handling(2, [[1, 1]], [b"a"], [b""], charts=1000, slots=1000))
+
+
 with open(os.path.join(os.path.abspath(root), "tests", "fuzz", "fuzz_expression.cpp")) as f:
     source = f.read()
 block = re.search(r"std::vector<std::string> seeds = \{(.*?)\n    \};", source, re.S).group(1)

@@ -1,5 +1,4 @@
-// Actions brought up to date while the application is idle, and the chart reference an
-// action keeps.
+// Actions brought up to date while the application is idle.
 //
 // Each live TIdleAction has an update step (its OnUpdate handler when a form set one, else
 // its own UpdateTarget) that sets Checked and Enabled from what it works on. The steps run
@@ -13,7 +12,7 @@
 
 #include <QAction>
 
-#include "platform/component.h"
+#include "platform/component_reference.h"
 
 class TIdleAction : public QAction {
 public:
@@ -33,36 +32,3 @@ protected:
 void UpdateIdleActions();
 // Asks for one idle pass at the next moment the event loop falls idle.
 void RequestIdleActionUpdate();
-
-// A component held without owning it: it reads null once the component is released.
-template <class T>
-class TComponentReference {
-public:
-    TComponentReference() : FLink(new TLink) {}
-    T* Get() const { return FLink->Target ? FTarget : nullptr; }
-    // No-op when unchanged.
-    void Set(T* Value) {
-        if (Get() == Value) return;
-        if (FLink->Target) FLink->RemoveFreeNotification(FLink->Target);
-        FTarget = Value;
-        FLink->Target = Value;
-        if (Value) FLink->FreeNotification(Value);
-    }
-
-private:
-    // The component that takes the notification: it forgets the target when it goes.
-    class TLink : public TComponent {
-    public:
-        TLink() : TComponent(nullptr) {}
-        TComponent* Target = nullptr;
-        void Notification(TComponent* AComponent, TOperation Operation) override {
-            TComponent::Notification(AComponent, Operation);
-            if (Operation == TOperation::opRemove && AComponent == Target) Target = nullptr;
-        }
-    };
-    struct TRelease {
-        void operator()(TLink* L) const { delete L; }
-    };
-    std::unique_ptr<TLink, TRelease> FLink;
-    T* FTarget = nullptr;
-};

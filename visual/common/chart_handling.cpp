@@ -6,7 +6,7 @@
 #include "visual/chart/chart_stream.h"
 #include "visual/series/analysis_chart.h"
 
-TChartHandling::TChartHandling(int aChartCount) : FCharts(aChartCount > 0 ? aChartCount : 0, nullptr), FVisible(FCharts.size()) {}
+TChartHandling::TChartHandling(int aChartCount) : FCharts(aChartCount > 0 ? aChartCount : 0), FVisible(FCharts.size()) {}
 
 void TChartHandling::SetSlotCount(int Value) {
     if (Value < 0) Value = 0;
@@ -20,7 +20,8 @@ void TChartHandling::SaveToStream(TStream& Dst) const {
     WriteInteger(Dst, FSlotCount);
     for (const auto& row : FVisible) Dst.WriteBuffer(row.data(), static_cast<int64_t>(row.size()));
     TStringStreamList list;
-    for (TCustomChart* chart : FCharts) {
+    for (const auto& place : FCharts) {
+        TCustomChart* chart = place.Get();
         if (chart == nullptr) {
             list.Add("");
             continue;
@@ -39,20 +40,23 @@ void TChartHandling::SaveToStream(TStream& Dst) const {
 void TChartHandling::LoadFromStream(TStream& Src) {
     const int32_t chartCount = ReadInteger(Src);
     const int32_t slotCount = ReadInteger(Src);
-    // Checked against what the stream holds before any row is allocated.
-    if (chartCount < 0 || slotCount < 0 || static_cast<int64_t>(chartCount) * slotCount > Src.Remaining())
+    // Checked against what the stream holds before any row is allocated; a slot count no
+    // row could hold (a block of no charts) is refused too, since every place takes a row.
+    if (chartCount < 0 || slotCount < 0 || static_cast<int64_t>(chartCount) * slotCount > Src.Remaining() ||
+        slotCount > Src.Remaining())
         throw EReadError(platform_messages::ReadError);
-    FCharts.resize(chartCount, nullptr);
-    FVisible.resize(chartCount, std::vector<uint8_t>(FSlotCount, 1));
     SetSlotCount(slotCount);
-    for (auto& row : FVisible) {
+    // Rows of places the handler does not have are read and dropped.
+    std::vector<uint8_t> row(slotCount);
+    for (int c = 0; c < chartCount; ++c) {
         Src.ReadBuffer(row.data(), static_cast<int64_t>(row.size()));
-        for (auto& flag : row) flag = flag != 0;
+        if (c >= ChartCount()) continue;
+        for (int s = 0; s < slotCount; ++s) FVisible[c][s] = row[s] != 0;
     }
     TStringStreamList list;
     list.LoadFromStream(Src);
-    for (int i = 0; i < ChartCount() && i < list.Count(); ++i) {
-        TCustomChart* chart = FCharts[i];
+    for (int i = 0; i < ChartCount() && i < chartCount && i < list.Count(); ++i) {
+        TCustomChart* chart = FCharts[i].Get();
         if (chart == nullptr || list.Streams(i).Size() == 0) continue;
         chart->Title().SetText("");
         TMemoryStream& block = list.Streams(i);

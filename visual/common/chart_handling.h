@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-class TCustomChart;
+#include "platform/component_reference.h"
+#include "visual/chart/chart.h"
+
 class TStream;
 
 class TChartHandling {
@@ -18,10 +20,10 @@ public:
     explicit TChartHandling(int aChartCount);
 
     int ChartCount() const { return static_cast<int>(FCharts.size()); }
-    // The chart at a place (not owned; null until set). Indexes are the caller's to keep
-    // within ChartCount and SlotCount.
-    TCustomChart* GetChart(int ChartIndex) const { return FCharts[ChartIndex]; }
-    void SetChart(int ChartIndex, TCustomChart* Value) { FCharts[ChartIndex] = Value; }
+    // The chart at a place (not owned; null until set, and again once the chart is
+    // released). Indexes are the caller's to keep within ChartCount and SlotCount.
+    TCustomChart* GetChart(int ChartIndex) const { return FCharts[ChartIndex].Get(); }
+    void SetChart(int ChartIndex, TCustomChart* Value) { FCharts[ChartIndex].Set(Value); }
     int SlotCount() const { return FSlotCount; }
     // A different count resizes every row and shows every slot on every chart; the
     // current count changes nothing.
@@ -33,13 +35,15 @@ public:
     // place writes a line with no name and no block, so that line i stays place i's.
     void SaveToStream(TStream& Dst) const;
     // Counts that cannot fit the bytes left raise EReadError before anything changes; a
-    // stream ending early raises EReadError with what was read so far kept. The places
-    // then take the stream's count (new places empty); each place holding a chart reads
-    // its line's block (title text cleared first) and binds its items to their series.
+    // stream ending early raises EReadError with what was read so far kept. A stream of
+    // another chart count sets the rows and charts of the places both have, touching no
+    // other. Each place holding a chart reads its line's block (title text cleared first;
+    // a missing or empty line leaves the chart as it was) and binds its items to their
+    // series.
     void LoadFromStream(TStream& Src);
 
 private:
-    std::vector<TCustomChart*> FCharts;
+    std::vector<TComponentReference<TCustomChart>> FCharts;
     std::vector<std::vector<uint8_t>> FVisible;
     int FSlotCount = 0;
 };

@@ -64,6 +64,49 @@ TEST(ChartHandling, GoldenBlockLoadsIntoItsPlacesAndSavesAgainByteForByte) {
     EXPECT_EQ(Save(handling), golden);
 }
 
+TEST(ChartHandling, OtherChartCountsReleasedChartsAndEmptyLines) {
+    const std::vector<uint8_t> golden = Golden();
+    // One place reads the first row and chart of a two-place block and no more.
+    TChart only(nullptr);
+    TChartHandling one(1);
+    one.SetChart(0, &only);
+    Load(one, golden);
+    EXPECT_EQ(one.ChartCount(), 1);
+    EXPECT_EQ(Flags(one), (std::vector<std::vector<bool>>{{true, false, true}}));
+    EXPECT_EQ(only.Title().Text(), "Demo");
+
+    // Three places: the third keeps its chart as it was, title included.
+    TChart a(nullptr), b(nullptr), c(nullptr);
+    c.Title().SetText("Mine");
+    TChartHandling three(3);
+    three.SetChart(0, &a);
+    three.SetChart(1, &b);
+    three.SetChart(2, &c);
+    three.SetSlotCount(3);
+    three.SetVisible(2, 1, false);
+    Load(three, golden);
+    EXPECT_EQ(Flags(three)[1], (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(c.Title().Text(), "Mine");
+    EXPECT_EQ(c.SeriesCount(), 0);
+
+    // A released chart leaves its place; the place writes an empty line, which loads into
+    // nothing.
+    auto* gone = new TChart(nullptr);
+    gone->Title().SetText("Gone");
+    TChartHandling held(2);
+    held.SetChart(0, &a);
+    held.SetChart(1, gone);
+    delete gone;
+    EXPECT_EQ(held.GetChart(1), nullptr);
+    const std::vector<uint8_t> bytes = Save(held);
+    TChart kept(nullptr);
+    kept.Title().SetText("Kept");
+    TChartHandling reader(2);
+    reader.SetChart(1, &kept);
+    Load(reader, bytes);
+    EXPECT_EQ(kept.Title().Text(), "Kept");
+}
+
 TEST(ChartHandling, SlotCountResetsTheFlagsOnlyWhenItChanges) {
     TChartHandling handling(6);
     handling.SetSlotCount(32);
@@ -158,6 +201,14 @@ TEST(ChartHandling, SpectrumChartComesBackBoundToItsNewSeriesWithoutMarks) {
     EXPECT_EQ(chart.Series(0)->SeriesColor(), clRed);
     ASSERT_EQ(chart.Spectrums().Count(), 1);
     EXPECT_EQ(chart.Spectrums().Items(0)->Series(), chart.Series(0));
+
+    // Saved, loaded and saved again: the same block.
+    TMemoryStream first, again;
+    SaveSingleChart(chart, first);
+    first.SetPosition(0);
+    LoadSingleChart(chart, first);
+    SaveSingleChart(chart, again);
+    EXPECT_EQ(again.Bytes(), first.Bytes());
 }
 
 }  // namespace test_chart_handling
