@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "dsp/design/fir_window_design.h"
+#include "dsp/routines/filter_states.h"
 #include "dsp/routines/windows.h"
 
 namespace simple_filter {
@@ -55,6 +57,20 @@ void DesignGainBands(TVec& Taps, const std::vector<double>& Gains, bool Stop, do
         for (int i = 0; i < length; ++i)
             Taps.Values()[i] += TSample(weight * window.Values()[i] * band.Values()[i]);
     }
+}
+
+int ImpulseAnalysisLength(int TapCount) {
+    int length = 1024;
+    while (length < 2 * int64_t(TapCount)) length *= 2;
+    return length;
+}
+
+void FilterImpulseResponse(TVec& Signal, const TVec& Taps) {
+    const int length = ImpulseAnalysisLength(Taps.Length());
+    Signal.Size(length);
+    for (int i = 0; i < length; ++i) Signal.Values()[i] = 0;
+    Signal.Values()[length / 2] = TSample(length / 2);
+    FirFilterDelayCompensated(Signal, Taps, 1, 1);
 }
 
 double RippleOfAttenuation(int Index) { return std::pow(10.0, -(80 + 20 * std::clamp(Index, 0, 5)) / 20.0); }

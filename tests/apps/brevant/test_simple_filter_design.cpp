@@ -84,5 +84,29 @@ TEST(SimpleFilterDesign, GainBandsSum) {
     }
 }
 
+// The analysed impulse holds every tap, however long the filter: at 180 dB the band sum
+// needs more taps than a 1024-sample impulse can show.
+TEST(SimpleFilterDesign, ImpulseResponseHoldsEveryTap) {
+    for (int attenuation : {0, 5}) {
+        SCOPED_TRACE(attenuation);
+        TVec taps, signal;
+        std::vector<double> gains(BandCount, 0);
+        gains[4] = gains[5] = 1;
+        DesignGainBands(taps, gains, false, RippleOfAttenuation(attenuation));
+        FilterImpulseResponse(signal, taps);
+        const int n = taps.Length(), length = signal.Length();
+        EXPECT_EQ(length, attenuation == 0 ? 1024 : 4096);
+        EXPECT_GE(length, 2 * n);
+        const int first = length / 2 - n / 2;
+        for (int i = 0; i < length; ++i) {
+            const double expected = i >= first && i < first + n ? length / 2 * taps.Values()[i - first] : 0;
+            ASSERT_NEAR(signal.Values()[i], expected, 1e-9 * length) << i;
+        }
+    }
+    EXPECT_EQ(ImpulseAnalysisLength(1), 1024);
+    EXPECT_EQ(ImpulseAnalysisLength(512), 1024);
+    EXPECT_EQ(ImpulseAnalysisLength(513), 2048);
+}
+
 }  // namespace test_simple_filter_design
 }  // namespace
