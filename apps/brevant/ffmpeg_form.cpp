@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -227,6 +228,7 @@ bool TFFMPEGForm::Extract() {
     const QFileInfo source(Q(FSrcFile));
     const std::string sourceName = S(source.absoluteFilePath());
     bool success = false;
+    if (program.empty()) AppendLog("ffmpeg could not be found.");
     {
         TWaitCursor wait;
         QApplication::processEvents();

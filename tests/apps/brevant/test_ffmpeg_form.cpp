@@ -7,12 +7,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QLineEdit>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 #include <complex>
