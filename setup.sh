@@ -30,6 +30,7 @@ packages=(
   jackd2 libjack-jackd2-dev  # the recorder's ASIO-style driver; its tests start a server of their own
   sox sndfile-programs  # only tools/signalio/reader/reader_fixtures.py uses them
   poppler-utils  # pdftotext: the chart printing tests read their PDF pages back
+  ffmpeg  # the analyser's media extraction runs it; its tests make their media file with it
 )
 
 # Only the clang and fuzz jobs need these.
