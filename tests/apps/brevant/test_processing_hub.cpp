@@ -191,8 +191,8 @@ void WriteLongFixture(const std::string& Name) {
     const int n = 3000000;
     std::vector<TVec> ch = MakeChannels(2, n);
     for (int i = 0; i < n; ++i) {
-        ch[0].Values()[i] = TSample((i * 7919 % 2000 - 1000) / 1500.0);
-        ch[1].Values()[i] = TSample((i * 104729 % 2000 - 1000) / 1500.0);
+        ch[0].Values()[i] = TSample((int64_t(i) * 7919 % 2000 - 1000) / 1500.0);
+        ch[1].Values()[i] = TSample((int64_t(i) * 104729 % 2000 - 1000) / 1500.0);
     }
     SaveSignalFile({&ch[0], &ch[1]}, Name, prSmallInt, Fs);
 }
