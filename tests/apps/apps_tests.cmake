@@ -39,7 +39,7 @@ endforeach()
 
 # The recorder's state, statistics, overview and clipping stages with the overview chart,
 # and its time sections with their files and window.
-foreach(folder IN ITEMS recorder sections)
+foreach(folder IN ITEMS recorder sections recording)
   file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
   if(tallowin_${folder}_tests)
     # One main for both programs (the application object first).
