@@ -274,6 +274,17 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
         TVec& in = Channels.Items(c)->Data();
         std::copy(x, x + len, in.Values());
     }
+    // The final block of a run may be shorter: the envelope and energy take its whole frames
+    // (a multiple of the decimation factor), the raw file took all of it.
+    const int whole = len - len % FFactor;
+    if (whole == 0) return;
+    if (whole != len) {
+        for (auto& ch : FChannels) {
+            FScratch.assign(ch->Raw.Data().Values(), ch->Raw.Data().Values() + whole);
+            ch->Raw.Data().Size(whole, false);
+            std::copy(FScratch.begin(), FScratch.end(), ch->Raw.Data().Values());
+        }
+    }
     std::vector<const TSample*> env(static_cast<size_t>(n)), energy(static_cast<size_t>(n));
     int envLength = 0, energyLength = 0;
     for (int c = 0; c < n; ++c) {
