@@ -18,6 +18,7 @@
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
+#include "apps/tallowin/recording/display_configuration.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "dsp/routines/signal_texts.h"
 #include "numeric/core/errors.h"
@@ -44,7 +45,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FState(State),
       FSignalCoreIn(std::make_unique<TSignalCoreAudioIn>(nullptr)),
       FRawSignalTimer(std::make_unique<TSignalTimer>(nullptr)),
-      FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)) {
+      FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)),
+      FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)) {
     FSignalCoreIn->SetChannelCount(2);
     FSignalCoreIn->SetSamplingFrequency(48000);
     FSignalCoreIn->SetSamplingFrequencyHW(48000);
@@ -73,6 +75,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FClearBuffersAction = bar->addAction("Clear buffers");
     FClearBuffersAction->setEnabled(false);
     FSaveAsAction = bar->addAction("Save As...");
+    auto* displayConfig = bar->addAction("Display configuration...");
+    connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
     connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });
     connect(FStopAction, &QAction::triggered, this, [this] { ShowErrors([this] { StopActionExecute(); }); });
     connect(FPauseAction, &QAction::triggered, this, [this] { PauseActionExecute(); });
@@ -336,3 +340,10 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     FStartAction->setEnabled(true);
     if (ok) SetWasSaved(true);
 }
+
+void TSignalRecordingForm::DisplayConfigActionExecute() {
+    FDisplayConfiguration->SetOnDisplayUpdateFreq([this](TObject*) { ApplyDisplayUpdateFreq(); });
+    FDisplayConfiguration->Execute();
+}
+
+void TSignalRecordingForm::ApplyDisplayUpdateFreq() { FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq()); }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@ class TRecorderAppState;
 class TSignalCoreAudioIn;
 class TSignalTimer;
 class TSaturationWarningDialogForm;
+class TDisplayConfigurationForm;
 
 class TSignalRecordingForm : public QMainWindow {
 public:
@@ -56,6 +58,10 @@ public:
     TRecordingNetwork& Network() { return FNetwork; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     TSignalTimer& RawSignalTimer() { return *FRawSignalTimer; }
+    TDisplayConfigurationForm& DisplayConfiguration() { return *FDisplayConfiguration; }
+    // "Display configuration...": the window, whose changes reach the display timer at once.
+    void DisplayConfigActionExecute();
+    void ApplyDisplayUpdateFreq();
     QAction* StartAction() const { return FStartAction; }
     QAction* MonitorAction() const { return FMonitorAction; }
     QAction* WriteToFileAction() const { return FWriteToFileAction; }
@@ -84,6 +90,7 @@ private:
     TRecordingNetwork FNetwork;
     std::unique_ptr<TSignalTimer> FRawSignalTimer;
     std::unique_ptr<TSaturationWarningDialogForm> FSaturationDialog;
+    std::unique_ptr<TDisplayConfigurationForm> FDisplayConfiguration;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
     QAction *FWriteToFileAction = nullptr, *FClearBuffersAction = nullptr, *FSaveAsAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
