@@ -81,8 +81,8 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
         ASSERT_EQ(raw.size(), size_t(2 * rig.Frame));
         // The raw file is never calibrated.
         for (int64_t i = 0; i < rig.Frame; i += 997) {
-            EXPECT_EQ(raw[size_t(2 * i)], double(TSample(Sine(0.5, 1000, i)))) << i;
-            EXPECT_EQ(raw[size_t(2 * i + 1)], double(TSample(Sine(0.25, 440, i)))) << i;
+            EXPECT_EQ(raw[size_t(2 * i)], double(float(Sine(0.5, 1000, i)))) << i;  // stored as floats
+            EXPECT_EQ(raw[size_t(2 * i + 1)], double(float(Sine(0.25, 440, i)))) << i;
         }
         const std::vector<double> env = ReadAll(rig.Path("Default-envelope.dat"), channels);
         ASSERT_EQ(channels, 2);
