@@ -20,6 +20,7 @@
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/display_configuration.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
+#include "apps/tallowin/sections/section_saving.h"
 #include "dsp/routines/signal_texts.h"
 #include "numeric/core/errors.h"
 #include "platform/user_prompts.h"
@@ -347,3 +348,50 @@ void TSignalRecordingForm::DisplayConfigActionExecute() {
 }
 
 void TSignalRecordingForm::ApplyDisplayUpdateFreq() { FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq()); }
+
+TRecordingFiles TSignalRecordingForm::CurrentFiles() const {
+    TRecordingFiles files;
+    files.StoreRawSignal = FState.StoreRawSignal();
+    files.StoreEnvelope = FState.StoreEnvelope();
+    files.StoreEnergy = FState.StoreEnergy();
+    files.Raw = FRawName;
+    files.Envelope = FEnvelopeName;
+    files.Energy = FEnergyName;
+    const TCaptureSettings& s = FNetwork.Settings();
+    files.RawFs = s.SamplingFrequency;
+    files.EnvelopeFs = s.SamplingFrequency / FNetwork.DecimationFactor();
+    files.EnergyFs = s.SamplingFrequency / FNetwork.EnergyFrame();
+    return files;
+}
+
+bool TSignalRecordingForm::CopySection(const std::string& Source, const std::string& Target, int64_t First, int64_t Last) {
+    return CopyRecordingFile(Source, Target, First, Last);
+}
+
+void TSignalRecordingForm::SaveSelectionAt(const TSectionList& Sections, double ClickSeconds) {
+    if (FRunning) {
+        UserPrompts().ShowMessage("Cannot save files while recording!");
+        return;
+    }
+    FStartAction->setEnabled(false);
+    const bool saved = SaveSectionAt(Sections, ClickSeconds, CurrentFiles(),
+                                     [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {
+                                         return CopySection(S, T, A, B);
+                                     });
+    FStartAction->setEnabled(true);
+    if (saved) SetWasSaved(true);
+}
+
+void TSignalRecordingForm::SaveAllSelections(const TSectionList& Sections) {
+    if (FRunning) {
+        UserPrompts().ShowMessage("Cannot save files while recording!");
+        return;
+    }
+    FStartAction->setEnabled(false);
+    const bool saved = SaveAllSections(Sections, CurrentFiles(),
+                                       [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {
+                                           return CopySection(S, T, A, B);
+                                       });
+    FStartAction->setEnabled(true);
+    if (saved) SetWasSaved(true);
+}

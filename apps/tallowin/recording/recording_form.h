@@ -22,6 +22,8 @@
 class QAction;
 class QLabel;
 class TRecorderAppState;
+class TSectionList;
+struct TRecordingFiles;
 class TSignalCoreAudioIn;
 class TSignalTimer;
 class TSaturationWarningDialogForm;
@@ -41,6 +43,10 @@ public:
     // file converter, processing events in 50 ms steps meanwhile; false (the user was told
     // why) when it failed.
     bool CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First, int64_t Last);
+    // "Save selection..." (the section at ClickSeconds) and "Save all selections": refused
+    // while recording; the recording counts as saved only when a section's files were copied.
+    void SaveSelectionAt(const TSectionList& Sections, double ClickSeconds);
+    void SaveAllSelections(const TSectionList& Sections);
     // Applies the state to the capture and the network; refuses settings it cannot run.
     void ConfigureNetwork();
 
@@ -82,6 +88,9 @@ private:
     bool CanUseRecordingFile(const std::string& Name);
     void ReleaseRecordingFile();
     void SetWasSaved(bool Value);
+    TRecordingFiles CurrentFiles() const;
+    // The copier the section saves use.
+    bool CopySection(const std::string& Source, const std::string& Target, int64_t First, int64_t Last);
     // Closes the files once and resets the actions (Stop's steps after the capture stopped).
     void FinishRun();
 

@@ -18,6 +18,7 @@
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_form.h"
+#include "apps/tallowin/sections/time_sections.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/signalio/audio/audio_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
@@ -124,6 +125,34 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     rig.Form->StartActionExecute();
     EXPECT_TRUE(rig.Prompts->Questions.empty());
     rig.Form->StopActionExecute();
+}
+
+TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
+    TRig rig;
+    rig.Record(2500);
+    TSectionList none;
+    rig.Form->SaveAllSelections(none);
+    EXPECT_FALSE(rig.Form->WasSaved());
+    TSectionList sections;
+    TSectionDescriptor& s = sections.Add();
+    s.Start = 1000, s.Stop = 2000, s.Filename = rig.Path("part.wav");
+    rig.Form->SaveSelectionAt(sections, 3.5);  // beside the section: nothing copied
+    EXPECT_FALSE(rig.Form->WasSaved());
+    rig.Form->SaveAllSelections(sections);
+    EXPECT_TRUE(rig.Form->WasSaved());
+    int c = 0;
+    const std::vector<double> raw = ReadAll(rig.Path("Default.wav"), c);
+    const std::vector<double> part = ReadAll(rig.Path("part.wav"), c);
+    ASSERT_EQ(c, 2);
+    const std::vector<double> expected(raw.begin() + 2 * 48000, raw.begin() + 2 * 96000);
+    EXPECT_EQ(std::vector<double>(part.begin(), part.begin() + std::min(part.size(), expected.size())), expected);
+    for (const char* kind : {"envelope", "energy"}) {
+        const std::vector<double> all = ReadAll(rig.Path(std::string("Default-") + kind + ".dat"), c);
+        const std::vector<double> cut = ReadAll(rig.Path(std::string("part-") + kind + ".dat"), c);
+        ASSERT_GE(cut.size(), size_t(2 * 24)) << kind;
+        EXPECT_EQ(std::vector<double>(cut.begin(), cut.begin() + 48), std::vector<double>(all.begin() + 46, all.begin() + 94))
+            << kind;
+    }
 }
 
 TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
