@@ -16,6 +16,8 @@
 #include <QToolBar>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/recorder/browse_buffer.h"
+#include "apps/tallowin/recorder/overview_chart.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/display_configuration.h"
@@ -26,6 +28,7 @@
 #include "platform/user_prompts.h"
 #include "signalio/audio/signal_timer.h"
 #include "signalio/processors/file_copy_jobs.h"
+#include "visual/chart/chart.h"
 #include "visual/slots/slot_item.h"
 #include "visual/slots/slot_list.h"
 
@@ -47,7 +50,12 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FSignalCoreIn(std::make_unique<TSignalCoreAudioIn>(nullptr)),
       FRawSignalTimer(std::make_unique<TSignalTimer>(nullptr)),
       FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)),
-      FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)) {
+      FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)),
+      FOverviewChart(std::make_unique<TChart>(nullptr)),
+      FOverviewDrawing(std::make_unique<TOverviewDrawing>()) {
+    SetupOverviewChart(*FOverviewChart);
+    FOverviewChart->Widget()->setMinimumHeight(120);
+    setCentralWidget(FOverviewChart->Widget());
     FSignalCoreIn->SetChannelCount(2);
     FSignalCoreIn->SetSamplingFrequency(48000);
     FSignalCoreIn->SetSamplingFrequencyHW(48000);
@@ -73,8 +81,6 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FWriteToFileAction = bar->addAction("Writing to file");
     FWriteToFileAction->setCheckable(true);
     FWriteToFileAction->setChecked(true);
-    FClearBuffersAction = bar->addAction("Clear buffers");
-    FClearBuffersAction->setEnabled(false);
     FSaveAsAction = bar->addAction("Save As...");
     auto* displayConfig = bar->addAction("Display configuration...");
     connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
@@ -184,7 +190,6 @@ void TSignalRecordingForm::ConfigureNetwork() {
 }
 
 void TSignalRecordingForm::StartActionExecute() {
-    FClearBuffersAction->setEnabled(true);
     if (FRunning) return;
     FStartAction->setChecked(false);
     if (!FWasSaved && !UserPrompts().AskYesNo(
@@ -207,6 +212,7 @@ void TSignalRecordingForm::StartActionExecute() {
         slotList.Items(i)->SetHasValidData(true);
     }
     FRunning = true;
+    FOverviewDrawing->Reset();
     FStartAction->setChecked(true);
     try {
         FSignalCoreIn->Start();
@@ -237,6 +243,9 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
         QMetaObject::invokeMethod(this, [this] { ShowErrors([this] { StopActionExecute(); }); }, Qt::QueuedConnection);
         throw;
     }
+    std::vector<const TSignalBrowseBuffer*> lanes;
+    for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
+    FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
     if (FMonitorAction->isChecked() && UpdateDisplays) UpdateDisplays();
     CheckSaturation(FNetwork, *FSaturationDialog);
     UpdateStatusText();
@@ -267,9 +276,10 @@ void TSignalRecordingForm::StopActionExecute() {
     if (FSignalCoreIn->Active()) FSignalCoreIn->Stop();
     const int64_t dropped = FSignalCoreIn->SamplesDropped();
     const bool wasRunning = FNetwork.IsOpen() || FRunning;
+    // The sizes of the finished files stay in the status bar.
+    if (wasRunning) UpdateStatusText();
     FinishRun();
     if (!wasRunning) return;
-    UpdateStatusText();
     if (dropped > 0)
         UserPrompts().ShowMessage("The recording lost " + std::to_string(dropped) +
                                   " samples per channel that the computer could not take in time.");

@@ -1,6 +1,5 @@
 // The recorder's main window: the capture component, the file road (TRecordingNetwork) and
-// the actions Start, Pause, Stop, Monitor, "Writing to file", "Clear buffers" and
-// "Save As...". Blocks arrive as the capture's posted events on the GUI thread; the display
+// the actions Start, Pause, Stop, Monitor, "Writing to file" and "Save As...". Blocks arrive as the capture's posted events on the GUI thread; the display
 // timer is a TSignalTimer. The displays themselves belong to the program's shell, which
 // fills the UpdateDisplays hook.
 //
@@ -23,6 +22,8 @@ class QAction;
 class QLabel;
 class TRecorderAppState;
 class TSectionList;
+class TChart;
+class TOverviewDrawing;
 struct TRecordingFiles;
 class TSignalCoreAudioIn;
 class TSignalTimer;
@@ -63,6 +64,8 @@ public:
     TSignalCoreAudioIn& SignalCoreIn() { return *FSignalCoreIn; }
     TRecordingNetwork& Network() { return FNetwork; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
+    // The navigation chart: the overview of every channel, redrawn after each block.
+    TChart& OverviewChart() { return *FOverviewChart; }
     TSignalTimer& RawSignalTimer() { return *FRawSignalTimer; }
     TDisplayConfigurationForm& DisplayConfiguration() { return *FDisplayConfiguration; }
     // "Display configuration...": the window, whose changes reach the display timer at once.
@@ -100,8 +103,10 @@ private:
     std::unique_ptr<TSignalTimer> FRawSignalTimer;
     std::unique_ptr<TSaturationWarningDialogForm> FSaturationDialog;
     std::unique_ptr<TDisplayConfigurationForm> FDisplayConfiguration;
+    std::unique_ptr<TChart> FOverviewChart;
+    std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
-    QAction *FWriteToFileAction = nullptr, *FClearBuffersAction = nullptr, *FSaveAsAction = nullptr;
+    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
     bool FWasSaved = true;
     bool FRunning = false;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@
 #include "apps/tallowin/recording/recording_form.h"
 #include "apps/tallowin/sections/time_sections.h"
 #include "signalio/reader/signal_read.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_series.h"
 #include "tests/signalio/audio/audio_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
 
@@ -111,7 +114,15 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     }
     EXPECT_FALSE(rig.Form->WasSaved());
     EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
-    EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:0"), std::string::npos);
+    EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:02, Size = "), std::string::npos)
+        << rig.Form->StatusText().toStdString();
+    // The navigation chart shows both lanes.
+    EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
+    EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);
+    rig.Form->resize(900, 300);
+    const QString pictures = QDir::tempPath() + "/recrun_pictures";
+    QDir().mkpath(pictures);
+    rig.Form->grab().save(pictures + "/recording_after_stop.png");
 
     rig.Prompts->Confirm = true;
     rig.Prompts->Answer = rig.Path("rec");
