@@ -15,27 +15,10 @@
 #include "apps/tallowin/recording/recording_network.h"
 #include "dsp/pipeline/lists.h"
 #include "numeric/core/errors.h"
-#include "signalio/reader/signal_read.h"
+#include "tests/apps/tallowin/recording/recording_file_support.h"
 
 namespace {
 namespace test_recording_network {
-
-// Every value of a signal file, interleaved, and its channel count.
-std::vector<double> ReadAll(const std::string& Name, int& Channels) {
-    TSignalRead r(nullptr);
-    r.SetFileName(Name);
-    r.OpenFile();
-    Channels = r.GetChannelCount();
-    const int64_t frames = r.RecordLength();
-    std::vector<double> out;
-    if (frames == 0) return out;
-    r.SetLength(int(frames) * Channels);
-    r.SetRecordPosition(0);
-    r.Update();
-    for (int i = 0; i < r.Data().Length(); ++i) out.push_back(r.Data().Values()[i]);
-    r.CloseFile();
-    return out;
-}
 
 double Sine(double Amplitude, double F, int64_t I) { return Amplitude * std::sin(2 * M_PI * F * double(I) / 48000); }
 
@@ -76,7 +59,7 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
         rig.Feed(8, 0.5, 0.25, {scale, scale});
         rig.Net.Close();
         int channels = 0;
-        const std::vector<double> raw = ReadAll(rig.Path("Default.wav"), channels);
+        const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
         ASSERT_EQ(channels, 2);
         ASSERT_EQ(raw.size(), size_t(2 * rig.Frame));
         // The raw file is never calibrated.
@@ -84,7 +67,7 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
             EXPECT_EQ(raw[size_t(2 * i)], double(float(Sine(0.5, 1000, i)))) << i;  // stored as floats
             EXPECT_EQ(raw[size_t(2 * i + 1)], double(float(Sine(0.25, 440, i)))) << i;
         }
-        const std::vector<double> env = ReadAll(rig.Path("Default-envelope.dat"), channels);
+        const std::vector<double> env = ReadAllValues(rig.Path("Default-envelope.dat"), channels);
         ASSERT_EQ(channels, 2);
         ASSERT_EQ(env.size(), size_t(2 * (rig.Frame / 2048)));
         // The decimator's anti-alias stages delay the envelope by about 1.5 s at this factor:
@@ -94,7 +77,7 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
             EXPECT_NEAR(env[2 * k], scale * 0.5 * 2 / M_PI, 1e-3 * scale) << k;
             EXPECT_NEAR(env[2 * k + 1], scale * 0.25 * 2 / M_PI, 1e-3 * scale) << k;
         }
-        const std::vector<double> energy = ReadAll(rig.Path("Default-energy.dat"), channels);
+        const std::vector<double> energy = ReadAllValues(rig.Path("Default-energy.dat"), channels);
         ASSERT_EQ(energy.size(), size_t(2 * (rig.Frame / 2048)));
         for (size_t k = 0; k < energy.size() / 2; ++k) {
             double s0 = 0, s1 = 0;

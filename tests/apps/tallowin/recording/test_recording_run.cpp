@@ -20,7 +20,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_form.h"
 #include "apps/tallowin/sections/time_sections.h"
-#include "signalio/reader/signal_read.h"
+#include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_series.h"
 #include "tests/signalio/audio/audio_test_support.h"
@@ -28,22 +28,6 @@
 
 namespace {
 namespace test_recording_run {
-
-std::vector<double> ReadAll(const std::string& Name, int& Channels) {
-    TSignalRead r(nullptr);
-    r.SetFileName(Name);
-    r.OpenFile();
-    Channels = r.GetChannelCount();
-    const int64_t frames = r.RecordLength();
-    std::vector<double> out;
-    if (frames == 0) return out;
-    r.SetLength(int(frames) * Channels);
-    r.SetRecordPosition(0);
-    r.Update();
-    for (int i = 0; i < r.Data().Length(); ++i) out.push_back(r.Data().Values()[i]);
-    r.CloseFile();
-    return out;
-}
 
 // The fixture's 16-bit codes: channel 0 1 kHz at 0.5, channel 1 440 Hz at 0.25.
 int16_t Code(int64_t I, int C) {
@@ -92,7 +76,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     EXPECT_FALSE(rig.Form->Recording());
     EXPECT_EQ(rig.Form->RawFileName(), rig.Path("Default.wav"));
     int channels = 0;
-    const std::vector<double> raw = ReadAll(rig.Path("Default.wav"), channels);
+    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
     ASSERT_EQ(channels, 2);
     const int64_t m = int64_t(raw.size() / 2);
     // Everything captured, the shorter final block included.
@@ -103,9 +87,9 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         for (int c = 0; c < 2; ++c)
             if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
     EXPECT_EQ(wrong, 0);
-    const std::vector<double> env = ReadAll(rig.Path("Default-envelope.dat"), channels);
+    const std::vector<double> env = ReadAllValues(rig.Path("Default-envelope.dat"), channels);
     EXPECT_EQ(int64_t(env.size() / 2), m / 2048);
-    const std::vector<double> energy = ReadAll(rig.Path("Default-energy.dat"), channels);
+    const std::vector<double> energy = ReadAllValues(rig.Path("Default-energy.dat"), channels);
     ASSERT_EQ(int64_t(energy.size() / 2), m / 2048);
     for (int64_t k = 0; k < m / 2048; ++k) {
         double s = 0;
@@ -131,7 +115,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     for (const auto& [from, to] : {std::pair{"Default.wav", "rec.wav"}, std::pair{"Default-envelope.dat", "rec-envelope.dat"},
                                    std::pair{"Default-energy.dat", "rec-energy.dat"}}) {
         int a = 0, b = 0;
-        EXPECT_EQ(ReadAll(rig.Path(from), a), ReadAll(rig.Path(to), b)) << to;
+        EXPECT_EQ(ReadAllValues(rig.Path(from), a), ReadAllValues(rig.Path(to), b)) << to;
     }
     rig.Form->StartActionExecute();
     EXPECT_TRUE(rig.Prompts->Questions.empty());
@@ -152,14 +136,14 @@ TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
     rig.Form->SaveAllSelections(sections);
     EXPECT_TRUE(rig.Form->WasSaved());
     int c = 0;
-    const std::vector<double> raw = ReadAll(rig.Path("Default.wav"), c);
-    const std::vector<double> part = ReadAll(rig.Path("part.wav"), c);
+    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), c);
+    const std::vector<double> part = ReadAllValues(rig.Path("part.wav"), c);
     ASSERT_EQ(c, 2);
     const std::vector<double> expected(raw.begin() + 2 * 48000, raw.begin() + 2 * 96000);
     EXPECT_EQ(std::vector<double>(part.begin(), part.begin() + std::min(part.size(), expected.size())), expected);
     for (const char* kind : {"envelope", "energy"}) {
-        const std::vector<double> all = ReadAll(rig.Path(std::string("Default-") + kind + ".dat"), c);
-        const std::vector<double> cut = ReadAll(rig.Path(std::string("part-") + kind + ".dat"), c);
+        const std::vector<double> all = ReadAllValues(rig.Path(std::string("Default-") + kind + ".dat"), c);
+        const std::vector<double> cut = ReadAllValues(rig.Path(std::string("part-") + kind + ".dat"), c);
         ASSERT_GE(cut.size(), size_t(2 * 24)) << kind;
         EXPECT_EQ(std::vector<double>(cut.begin(), cut.begin() + 48), std::vector<double>(all.begin() + 46, all.begin() + 94))
             << kind;
