@@ -98,6 +98,8 @@ void BM_RecordingBlockBesideWrite(benchmark::State& state) {
         });
     ::close(fd);
     network.Close();
+    // The files run to a gigabyte: nothing stays behind.
+    QDir(QString::fromStdString(dir)).removeRecursively();
     const double audioSeconds = double(state.iterations() + 1) * block / Rate;
     state.counters["cpu_per_audio_s"] = oursCpu / audioSeconds;
     state.counters["base_cpu_per_audio_s"] = baseCpu / audioSeconds;
