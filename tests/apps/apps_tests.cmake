@@ -54,7 +54,7 @@ endforeach()
 
 # The recorder's state, statistics, overview and clipping stages with the overview chart,
 # and its time sections with their files and window.
-foreach(folder IN ITEMS recorder sections)
+foreach(folder IN ITEMS recorder sections recording)
   file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
   if(tallowin_${folder}_tests)
     # One main for both programs (the application object first).
@@ -79,4 +79,19 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   set_tests_properties(test_apps_tallowin_audio_${p} PROPERTIES FIXTURES_REQUIRED jack_apps_${p})
   set_property(TEST test_apps_tallowin_audio_${p} APPEND PROPERTY ENVIRONMENT WAVEMIRE_JACK_SERVER=${server})
   target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::JACK)
+endforeach()
+
+# The recording run captures from the paced test device, in a folder of its own.
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  if(NOT TARGET test_apps_tallowin_recording_${p})
+    continue()
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_recording_${p})
+  set(PLUGIN_PATH ${paced_plugin_dir}/libasound_module_pcm_wmpaced.so)
+  set(CAPTURE_FIXTURE ${dir}/capture.raw)
+  set(PLAYBACK_OUT ${dir}/playback.raw)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
+  add_dependencies(test_apps_tallowin_recording_${p} test_paced_pcm)
+  target_compile_definitions(test_apps_tallowin_recording_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
+  set_property(TEST test_apps_tallowin_recording_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
 endforeach()

@@ -1,0 +1,407 @@
+#include "apps/tallowin/recording/recording_form.h"
+
+#include <fcntl.h>
+#include <cmath>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMetaObject>
+#include <QSettings>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/recorder/browse_buffer.h"
+#include "apps/tallowin/recorder/overview_chart.h"
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recorder/saturation_warning.h"
+#include "apps/tallowin/recording/display_configuration.h"
+#include "apps/tallowin/recording/saturation_dialog.h"
+#include "apps/tallowin/sections/section_saving.h"
+#include "dsp/routines/signal_texts.h"
+#include "numeric/core/errors.h"
+#include "platform/user_prompts.h"
+#include "signalio/audio/signal_timer.h"
+#include "signalio/processors/file_copy_jobs.h"
+#include "visual/chart/chart.h"
+#include "visual/slots/slot_item.h"
+#include "visual/slots/slot_list.h"
+
+namespace {
+
+const char* const kSavedKey = "Settings/RecordingSaved";
+
+std::string WithoutExtension(const std::string& Name) {
+    const size_t dot = Name.find_last_of('.');
+    const size_t slash = Name.find_last_of('/');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? Name : Name.substr(0, dot);
+}
+
+}  // namespace
+
+TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Parent)
+    : QMainWindow(Parent),
+      FState(State),
+      FSignalCoreIn(std::make_unique<TSignalCoreAudioIn>(nullptr)),
+      FRawSignalTimer(std::make_unique<TSignalTimer>(nullptr)),
+      FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)),
+      FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)),
+      FOverviewChart(std::make_unique<TChart>(nullptr)),
+      FOverviewDrawing(std::make_unique<TOverviewDrawing>()) {
+    SetupOverviewChart(*FOverviewChart);
+    FOverviewChart->Widget()->setMinimumHeight(120);
+    setCentralWidget(FOverviewChart->Widget());
+    FSignalCoreIn->SetChannelCount(2);
+    FSignalCoreIn->SetSamplingFrequency(48000);
+    FSignalCoreIn->SetSamplingFrequencyHW(48000);
+    FSignalCoreIn->SetPrecision(prSingle);
+    FSignalCoreIn->SetPrecisionHw(asp32f);
+    FSignalCoreIn->SetRipple(1e-6);
+    FSignalCoreIn->SetTransBW(0.1);
+    FSignalCoreIn->SetOnInputBufferReady([this](TObject*) { SignalCoreInInputBufferReady(); });
+    FSignalCoreIn->SetOnStart([this](TObject*) { FRawSignalTimer->SetEnabled(true); });
+    FRawSignalTimer->SetFrequency(10);
+    FRawSignalTimer->SetOnTimer([this](TObject*) { RawSignalTimerTimer(); });
+    FSaturationDialog->SetOnStopRecording([this](TObject*) { StopActionExecute(); });
+
+    auto* bar = addToolBar("Recording");
+    FStartAction = bar->addAction("Start");
+    FStartAction->setCheckable(true);
+    FPauseAction = bar->addAction("Pause");
+    FPauseAction->setCheckable(true);
+    FStopAction = bar->addAction("Stop");
+    FMonitorAction = bar->addAction("Monitor");
+    FMonitorAction->setCheckable(true);
+    FMonitorAction->setChecked(true);
+    FWriteToFileAction = bar->addAction("Writing to file");
+    FWriteToFileAction->setCheckable(true);
+    FWriteToFileAction->setChecked(true);
+    FSaveAsAction = bar->addAction("Save As...");
+    auto* displayConfig = bar->addAction("Display configuration...");
+    connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
+    connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });
+    connect(FStopAction, &QAction::triggered, this, [this] { ShowErrors([this] { StopActionExecute(); }); });
+    connect(FPauseAction, &QAction::triggered, this, [this] { PauseActionExecute(); });
+    connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
+    connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { FNetwork.SetWriting(On); });
+    FStreamPanel = new QLabel(this);
+    FStatusPanel = new QLabel(this);
+    statusBar()->addWidget(FStreamPanel);
+    statusBar()->addWidget(FStatusPanel, 1);
+    FWasSaved = LastRecordingSaved();
+}
+
+TSignalRecordingForm::~TSignalRecordingForm() {
+    FRawSignalTimer->SetEnabled(false);
+    try {
+        if (FRunning) {
+            FSignalCoreIn->Stop();
+            FNetwork.Close();
+        }
+    } catch (...) {
+    }
+    ReleaseRecordingFile();
+}
+
+bool TSignalRecordingForm::LastRecordingSaved() { return QSettings().value(kSavedKey, true).toBool(); }
+
+void TSignalRecordingForm::SetWasSaved(bool Value) {
+    FWasSaved = Value;
+    QSettings().setValue(kSavedKey, Value);
+}
+
+bool TSignalRecordingForm::Recording() const { return FRunning; }
+
+QString TSignalRecordingForm::StatusText() const { return FStatusPanel->text(); }
+QString TSignalRecordingForm::StreamText() const { return FStreamPanel->text(); }
+
+bool TSignalRecordingForm::CanUseRecordingFile(const std::string& Name) {
+    // Opening neither truncates nor creates anything another recorder could lose.
+    const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ReleaseRecordingFile();
+    FLockFd = fd;
+    return true;
+}
+
+void TSignalRecordingForm::ReleaseRecordingFile() {
+    if (FLockFd >= 0) ::close(FLockFd);
+    FLockFd = -1;
+}
+
+bool TSignalRecordingForm::ChooseRecordingFiles() {
+    std::string dir = FState.TemporaryDir();
+    if (dir.empty() || dir.back() != '/') dir += "/";
+    FState.SetTemporaryDir(dir);
+    std::string name = dir + "Default.wav";
+    bool found = CanUseRecordingFile(name);
+    for (int i = 0; i <= 20 && !found; ++i) {
+        name = dir + "Default_" + std::to_string(i) + ".wav";
+        found = CanUseRecordingFile(name);
+    }
+    if (!found) {
+        UserPrompts().ShowMessage("Every recording file name in " + dir + " is in use by another recording!");
+        return false;
+    }
+    FRawName = name;
+    FEnvelopeName = WithoutExtension(name) + "-envelope.dat";
+    FEnergyName = WithoutExtension(name) + "-energy.dat";
+    return true;
+}
+
+void TSignalRecordingForm::ConfigureNetwork() {
+    CheckRecorderSettings(FState);
+    const TCaptureSettings settings = CaptureSettingsOf(FState);
+    if (!FSignalCoreIn->Active()) {
+        FSignalCoreIn->RefreshDevices();
+        if (FSignalCoreIn->DeviceCount() == 0) RaiseKorvaneError("Audio input device could not be found!");
+        // A device the list no longer holds falls back to the default one, as loading does.
+        const int device = FState.RecordingDevice() < FSignalCoreIn->DeviceCount() ? FState.RecordingDevice() : -1;
+        FSignalCoreIn->SetLoopbackOutputDevices(FState.LoopbackHW());
+        FSignalCoreIn->SetExclusive(FState.ExclusiveHW());
+        FSignalCoreIn->SetDeviceIndex(device);
+        FSignalCoreIn->SetRipple(std::pow(10.0, -FState.FilterAtt() / 20.0));
+        FSignalCoreIn->SetPrecisionHw(FState.DynamicsHW());
+        FSignalCoreIn->SetPrecision(settings.Precision);
+        FSignalCoreIn->SetSamplingFrequency(settings.SamplingFrequency);
+        FSignalCoreIn->SetSamplingFrequencyHW(FState.SamplingFrequencyHW());
+        FSignalCoreIn->SetChannelCount(settings.ChannelCount);
+        FSignalCoreIn->SetExtendedBufferTime(1000);
+        FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
+        FNetwork.Configure(settings);
+        // One slot per input channel.
+        TSlotList& slotList = FState.Slots();
+        while (slotList.Count() < settings.ChannelCount) {
+            slotList.Add();
+            slotList.Items(slotList.Count() - 1)->SetName("Input channel " + std::to_string(slotList.Count() - 1));
+        }
+    }
+    FNetwork.SetWriting(FWriteToFileAction->isChecked());
+    FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq());
+}
+
+void TSignalRecordingForm::StartActionExecute() {
+    if (FRunning) return;
+    FStartAction->setChecked(false);
+    if (!FWasSaved && !UserPrompts().AskYesNo(
+                          "The current recording was not yet saved. Are you sure you want to overwrite?"))
+        return;
+    if (!ChooseRecordingFiles()) return;
+    try {
+        ConfigureNetwork();
+        // Start checks the files can be made before the capture runs.
+        FNetwork.Open(FRawName, FEnvelopeName, FEnergyName, FState.StoreRawSignal(), FState.StoreEnvelope(),
+                      FState.StoreEnergy());
+    } catch (...) {
+        ReleaseRecordingFile();
+        throw;
+    }
+    setWindowTitle(QString::fromStdString(FAppTitle + " - " + FRawName));
+    TSlotList& slotList = FState.Slots();
+    for (int i = 0; i < slotList.Count(); ++i) {
+        slotList.Items(i)->SetFileName(FRawName);
+        slotList.Items(i)->SetHasValidData(true);
+    }
+    FRunning = true;
+    FOverviewDrawing->Reset();
+    FStartAction->setChecked(true);
+    try {
+        FSignalCoreIn->Start();
+    } catch (...) {
+        StopActionExecute();
+        throw;
+    }
+    const TCaptureSettings& s = FNetwork.Settings();
+    FStreamPanel->setText(QString::fromStdString(FormatSignalDescription(s.SamplingFrequency, s.Precision, s.ChannelCount, 0)));
+    SetWasSaved(false);
+}
+
+void TSignalRecordingForm::SignalCoreInInputBufferReady() {
+    // A block of a run already stopped reaches no writer.
+    if (!FRunning) return;
+    const TSlotList& slotList = FState.Slots();
+    std::vector<TSample> scales, offsets;
+    for (int i = 0; i < FNetwork.ChannelCount(); ++i) {
+        scales.push_back(i < slotList.Count() ? slotList.Items(i)->ScaleFactor() : TSample(1));
+        offsets.push_back(i < slotList.Count() ? slotList.Items(i)->OffsetValue() : TSample(0));
+    }
+    try {
+        FNetwork.ProcessBlock(*FSignalCoreIn, scales, offsets);
+    } catch (const std::exception&) {
+        // The files are closed already: the run ends as Stop ends it, once, after the capture
+        // has returned from this handler; the error reaches the event loop's handler.
+        FRunning = false;
+        QMetaObject::invokeMethod(this, [this] { ShowErrors([this] { StopActionExecute(); }); }, Qt::QueuedConnection);
+        throw;
+    }
+    std::vector<const TSignalBrowseBuffer*> lanes;
+    for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
+    FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
+    if (FMonitorAction->isChecked() && UpdateDisplays) UpdateDisplays();
+    CheckSaturation(FNetwork, *FSaturationDialog);
+    UpdateStatusText();
+}
+
+void TSignalRecordingForm::RawSignalTimerTimer() {
+    if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused()) return;
+    UpdateStatusText();
+}
+
+void TSignalRecordingForm::UpdateStatusText() {
+    std::string text = FNetwork.StatusText(FState.StoreRawSignal(), FState.StoreEnvelope(), FState.StoreEnergy());
+    const int64_t dropped = FSignalCoreIn->SamplesDropped();
+    if (dropped > 0) text += ", Dropped = " + std::to_string(dropped);
+    FStatusPanel->setText(QString::fromStdString(text));
+}
+
+void TSignalRecordingForm::PauseActionExecute() {
+    if (FSignalCoreIn->Active()) {
+        FSignalCoreIn->SetPaused(FPauseAction->isChecked());
+    } else {
+        FPauseAction->setChecked(false);
+    }
+}
+
+void TSignalRecordingForm::StopActionExecute() {
+    // The capture delivers what it still holds while the files are open.
+    if (FSignalCoreIn->Active()) FSignalCoreIn->Stop();
+    const int64_t dropped = FSignalCoreIn->SamplesDropped();
+    const bool wasRunning = FNetwork.IsOpen() || FRunning;
+    // The sizes of the finished files stay in the status bar.
+    if (wasRunning) UpdateStatusText();
+    FinishRun();
+    if (!wasRunning) return;
+    if (dropped > 0)
+        UserPrompts().ShowMessage("The recording lost " + std::to_string(dropped) +
+                                  " samples per channel that the computer could not take in time.");
+    CheckRecordingLevel();
+}
+
+void TSignalRecordingForm::FinishRun() {
+    FRunning = false;
+    FStartAction->setChecked(false);
+    FPauseAction->setChecked(false);
+    FRawSignalTimer->SetEnabled(false);
+    FNetwork.Close();
+    ReleaseRecordingFile();
+    TSlotList& slotList = FState.Slots();
+    for (int i = 0; i < slotList.Count(); ++i) slotList.Items(i)->SetHasValidData(false);
+}
+
+void TSignalRecordingForm::CheckRecordingLevel() {
+    const int channel = FNetwork.QuietChannel();
+    if (channel < 0) return;
+    UserPrompts().ShowMessage("The maximum detected peak value of the signal recorded on channel " +
+                              std::to_string(channel) + " is more than 32x smaller than available " +
+                              "dynamic range of the A/D. The recording volume was too low and " +
+                              "this results in greater than otherwise " +
+                              "noise and hiss. Consider adjusting the recording volume for the next recording!");
+}
+
+bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First,
+                                             int64_t Last) {
+    TFileConvert job;
+    job.SetSourcePrecision(true);
+    job.SetSelectionStart(First);
+    job.SetSelectionStop(Last);
+    std::string error;
+    try {
+        job.Process(Source, Destination);
+        while (!job.Finished()) {
+            QThread::msleep(50);
+            QCoreApplication::processEvents();
+        }
+        error = job.TerminatingException();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (error.empty()) return true;
+    UserPrompts().ShowMessage(error);
+    return false;
+}
+
+void TSignalRecordingForm::SaveAsActionExecute() {
+    // A file being written is not copied: the copy would be cut and the recording marked saved.
+    if (FRunning) {
+        UserPrompts().ShowMessage("Cannot save files while recording!");
+        return;
+    }
+    TFileChoice choice;
+    choice.Filter = "PCM Audio|*.wav";
+    choice.DefaultExt = "wav";
+    choice.FileName = FState.LastRecordingLocation();
+    if (!UserPrompts().ChooseSaveFile(choice)) return;
+    FState.SetLastRecordingLocation(QFileInfo(QString::fromStdString(choice.FileName)).absolutePath().toStdString() + "/");
+    const std::string base = WithoutExtension(choice.FileName);
+    const std::string target = base + ".wav";
+    FStartAction->setEnabled(false);
+    bool ok = true;
+    if (ok && FState.StoreRawSignal()) ok = CopyRecordingFile(FRawName, target, 0, -1);
+    if (ok && FState.StoreEnvelope()) ok = CopyRecordingFile(FEnvelopeName, base + "-envelope.dat", 0, -1);
+    if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
+    FStartAction->setEnabled(true);
+    if (ok) SetWasSaved(true);
+}
+
+void TSignalRecordingForm::DisplayConfigActionExecute() {
+    FDisplayConfiguration->SetOnDisplayUpdateFreq([this](TObject*) { ApplyDisplayUpdateFreq(); });
+    FDisplayConfiguration->Execute();
+}
+
+void TSignalRecordingForm::ApplyDisplayUpdateFreq() { FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq()); }
+
+TRecordingFiles TSignalRecordingForm::CurrentFiles() const {
+    TRecordingFiles files;
+    files.StoreRawSignal = FState.StoreRawSignal();
+    files.StoreEnvelope = FState.StoreEnvelope();
+    files.StoreEnergy = FState.StoreEnergy();
+    files.Raw = FRawName;
+    files.Envelope = FEnvelopeName;
+    files.Energy = FEnergyName;
+    const TCaptureSettings& s = FNetwork.Settings();
+    files.RawFs = s.SamplingFrequency;
+    files.EnvelopeFs = s.SamplingFrequency / FNetwork.DecimationFactor();
+    files.EnergyFs = s.SamplingFrequency / FNetwork.EnergyFrame();
+    return files;
+}
+
+bool TSignalRecordingForm::CopySection(const std::string& Source, const std::string& Target, int64_t First, int64_t Last) {
+    return CopyRecordingFile(Source, Target, First, Last);
+}
+
+void TSignalRecordingForm::SaveSelectionAt(const TSectionList& Sections, double ClickSeconds) {
+    if (FRunning) {
+        UserPrompts().ShowMessage("Cannot save files while recording!");
+        return;
+    }
+    FStartAction->setEnabled(false);
+    const bool saved = SaveSectionAt(Sections, ClickSeconds, CurrentFiles(),
+                                     [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {
+                                         return CopySection(S, T, A, B);
+                                     });
+    FStartAction->setEnabled(true);
+    if (saved) SetWasSaved(true);
+}
+
+void TSignalRecordingForm::SaveAllSelections(const TSectionList& Sections) {
+    if (FRunning) {
+        UserPrompts().ShowMessage("Cannot save files while recording!");
+        return;
+    }
+    FStartAction->setEnabled(false);
+    const bool saved = SaveAllSections(Sections, CurrentFiles(),
+                                       [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {
+                                           return CopySection(S, T, A, B);
+                                       });
+    FStartAction->setEnabled(true);
+    if (saved) SetWasSaved(true);
+}

@@ -1,0 +1,116 @@
+// The recorder's main window: the capture component, the file road (TRecordingNetwork) and
+// the actions Start, Pause, Stop, Monitor, "Writing to file" and "Save As...". Blocks arrive as the capture's posted events on the GUI thread; the display
+// timer is a TSignalTimer. The displays themselves belong to the program's shell, which
+// fills the UpdateDisplays hook.
+//
+// A run's files are held under an exclusive lock while they are written, so a second
+// recorder skips them when it looks for a free name; a name is tested without emptying the
+// file. Whether the last recording was saved is kept in the configuration's "Settings"
+// section, so Start asks before it overwrites a recording a previous run left unsaved.
+// Stop has the capture deliver everything it holds, writes it, then closes the files; a
+// block that arrives later reaches no writer.
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "apps/tallowin/recording/recording_network.h"
+
+class QAction;
+class QLabel;
+class TRecorderAppState;
+class TSectionList;
+class TChart;
+class TOverviewDrawing;
+struct TRecordingFiles;
+class TSignalCoreAudioIn;
+class TSignalTimer;
+class TSaturationWarningDialogForm;
+class TDisplayConfigurationForm;
+
+class TSignalRecordingForm : public QMainWindow {
+public:
+    // State is the program's application state; it outlives the form.
+    explicit TSignalRecordingForm(TRecorderAppState& State, QWidget* Parent = nullptr);
+    ~TSignalRecordingForm() override;
+
+    void StartActionExecute();
+    void StopActionExecute();
+    void PauseActionExecute();
+    void SaveAsActionExecute();
+    // Copies Source (or samples First .. Last of it; 0 and -1: all) to Destination with the
+    // file converter, processing events in 50 ms steps meanwhile; false (the user was told
+    // why) when it failed.
+    bool CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First, int64_t Last);
+    // "Save selection..." (the section at ClickSeconds) and "Save all selections": refused
+    // while recording; the recording counts as saved only when a section's files were copied.
+    void SaveSelectionAt(const TSectionList& Sections, double ClickSeconds);
+    void SaveAllSelections(const TSectionList& Sections);
+    // Applies the state to the capture and the network; refuses settings it cannot run.
+    void ConfigureNetwork();
+
+    // The hook the shell fills: called after a block while Monitor is checked.
+    std::function<void()> UpdateDisplays;
+
+    bool WasSaved() const { return FWasSaved; }
+    bool Recording() const;
+    const std::string& RawFileName() const { return FRawName; }
+    const std::string& EnvelopeFileName() const { return FEnvelopeName; }
+    const std::string& EnergyFileName() const { return FEnergyName; }
+    const std::string& AppTitle() const { return FAppTitle; }
+    void SetAppTitle(const std::string& Value) { FAppTitle = Value; }
+    TSignalCoreAudioIn& SignalCoreIn() { return *FSignalCoreIn; }
+    TRecordingNetwork& Network() { return FNetwork; }
+    TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
+    // The navigation chart: the overview of every channel, redrawn after each block.
+    TChart& OverviewChart() { return *FOverviewChart; }
+    TSignalTimer& RawSignalTimer() { return *FRawSignalTimer; }
+    TDisplayConfigurationForm& DisplayConfiguration() { return *FDisplayConfiguration; }
+    // "Display configuration...": the window, whose changes reach the display timer at once.
+    void DisplayConfigActionExecute();
+    void ApplyDisplayUpdateFreq();
+    QAction* StartAction() const { return FStartAction; }
+    QAction* MonitorAction() const { return FMonitorAction; }
+    QAction* WriteToFileAction() const { return FWriteToFileAction; }
+    QString StatusText() const;
+    QString StreamText() const;
+
+    // Whether the previous recording was saved, as the configuration remembers it.
+    static bool LastRecordingSaved();
+
+private:
+    void SignalCoreInInputBufferReady();
+    void RawSignalTimerTimer();
+    void UpdateStatusText();
+    void CheckRecordingLevel();
+    // Finds a free raw file name and holds its lock; false (told) when every name is taken.
+    bool ChooseRecordingFiles();
+    // Locks Name for this run without emptying it; false when another recorder holds it.
+    bool CanUseRecordingFile(const std::string& Name);
+    void ReleaseRecordingFile();
+    void SetWasSaved(bool Value);
+    TRecordingFiles CurrentFiles() const;
+    // The copier the section saves use.
+    bool CopySection(const std::string& Source, const std::string& Target, int64_t First, int64_t Last);
+    // Closes the files once and resets the actions (Stop's steps after the capture stopped).
+    void FinishRun();
+
+    TRecorderAppState& FState;
+    std::unique_ptr<TSignalCoreAudioIn> FSignalCoreIn;
+    TRecordingNetwork FNetwork;
+    std::unique_ptr<TSignalTimer> FRawSignalTimer;
+    std::unique_ptr<TSaturationWarningDialogForm> FSaturationDialog;
+    std::unique_ptr<TDisplayConfigurationForm> FDisplayConfiguration;
+    std::unique_ptr<TChart> FOverviewChart;
+    std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
+    QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
+    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr;
+    QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
+    bool FWasSaved = true;
+    bool FRunning = false;
+    std::string FAppTitle = "Recorder";
+    std::string FRawName, FEnvelopeName, FEnergyName;
+    int FLockFd = -1;
+};

@@ -1,0 +1,124 @@
+// The recorder's file road: each captured block becomes the raw WAV file (every channel as
+// captured), the envelope file (per channel high-pass filtered, rectified and decimated to
+// about 23 values per second) and the energy file (the RMS of every frame of
+// NextPow2(Trunc(Fs / 40)) samples), feeds the overview of the whole recording and the
+// clipping monitors.
+//
+// The network is Qt-free; the main form owns one, hands it the capture's block and draws
+// what it holds. Configure checks the settings before anything is allocated and sizes every
+// per-channel stage and the slots to the capture's channels. The clipping monitors and the
+// level check see the block before calibration, so a slot's scale never moves the A/D
+// limits. Finish writes what the last block left (a part energy frame is not written: only
+// whole frames make a value) and closes the files; after it nothing reaches a writer until
+// the next Open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "numeric/core/types.h"
+
+class TRecorderAppState;
+class TSignalList;
+class TSignalWrite;
+class TSignalFilter;
+class TSignalDecimator;
+class TSignalBuffer;
+class TSignalStatsBuffer;
+class TSignalBrowseBuffer;
+class TSignalSaturationWarning;
+
+// What the capture will run with: the values ConfigureNetwork gives the capture component.
+struct TCaptureSettings {
+    double SamplingFrequency = 48000;
+    int ChannelCount = 2;
+    TPrecision Precision = prSingle;
+    int InputDataLength = 32768;
+};
+
+// The block length for a rate: NextPow2(Trunc(Fs x 0.35)), the product in single precision.
+int RecorderBlockLength(double SamplingFrequency);
+// The envelope decimation factor: Round(Fs / 30) raised to a power of two.
+int RecorderDecimationFactor(double SamplingFrequency);
+// The energy frame: NextPow2(Trunc(Fs / 40)).
+int RecorderEnergyFrame(double SamplingFrequency);
+// "hh:mm:ss, Size = x.xxxMB".
+std::string FormatRecordingStatus(int64_t Bytes, double Seconds);
+// The A/D clipping bits of a capture precision: floating point 0, integers their width.
+// Others raise "Precision not supported by Saturation Warnings: " and the description.
+int SaturationPrecisionBits(TPrecision Precision);
+
+// Checks the state's settings the network is built from; raises EKorvaneException naming the
+// first bad one (a rate <= 0 or not finite, a channel count outside 1..8, a precision the
+// clipping monitors and overview cannot handle, a zoom band of zero width or past Nyquist,
+// buffer or spectrogram lengths <= 0, a display rate <= 0).
+void CheckRecorderSettings(const TRecorderAppState& State);
+// The capture settings the state asks for (after CheckRecorderSettings).
+TCaptureSettings CaptureSettingsOf(const TRecorderAppState& State);
+
+class TRecordingNetwork {
+public:
+    TRecordingNetwork();
+    ~TRecordingNetwork();
+    TRecordingNetwork(const TRecordingNetwork&) = delete;
+    TRecordingNetwork& operator=(const TRecordingNetwork&) = delete;
+
+    // Sizes and sets every stage for Settings (per channel) and resets them. Raises before
+    // changing anything for settings it cannot run.
+    void Configure(const TCaptureSettings& Settings);
+    const TCaptureSettings& Settings() const { return FSettings; }
+    int ChannelCount() const { return FSettings.ChannelCount; }
+    int DecimationFactor() const { return FFactor; }
+    int EnergyFrame() const { return FEnergyFrame; }
+
+    // Creates the three files (the ones whose Store flag is set); raises the writer's error
+    // when one cannot be created, leaving none open.
+    void Open(const std::string& Raw, const std::string& Envelope, const std::string& Energy, bool StoreRaw,
+              bool StoreEnvelope, bool StoreEnergy);
+    bool IsOpen() const { return FOpen; }
+    // "Writing to file": a writer only writes while its Store flag and this are set.
+    void SetWriting(bool Value) { FWriting = Value; }
+    bool Writing() const { return FWriting; }
+
+    // One captured block (Channels holds ChannelCount signals of equal length). Scales and
+    // Offsets (per channel) calibrate Channels in place after the raw file got them. A
+    // writer's failure closes every file and raises once; later blocks do nothing.
+    void ProcessBlock(TSignalList& Channels, const std::vector<TSample>& Scales, const std::vector<TSample>& Offsets);
+    // Closes every file (the raw file, then energy, then envelope's order of the form).
+    void Close();
+
+    // Per-channel parts the form draws and checks.
+    const TSignalBrowseBuffer& Overview(int Channel) const;
+    TSignalSaturationWarning& Monitor(int Channel);
+    // The extremes of the raw (uncalibrated) samples since the last Configure.
+    TSample RawMax(int Channel) const { return FRawMax[size_t(Channel)]; }
+    TSample RawMin(int Channel) const { return FRawMin[size_t(Channel)]; }
+    bool HasRawValues() const { return FHasRaw; }
+    // The first channel whose raw peak stays more than 32 times inside the A/D limits on both
+    // sides; -1 when none does (or nothing was recorded).
+    int QuietChannel() const;
+
+    int64_t RawBytesWritten() const;
+    double RawSecondsWritten() const;
+    int64_t EnvelopeBytesWritten() const;
+    int64_t EnergyBytesWritten() const;
+    // The status bar's text: "Raw: ...", ", Env = ...MB", ", Energy = ...MB" by Store flags.
+    std::string StatusText(bool StoreRaw, bool StoreEnvelope, bool StoreEnergy) const;
+
+private:
+    struct TChannel;
+    void WriteInterleaved(TSignalWrite& Writer, const std::vector<const TSample*>& Sources, int Length);
+    void Fail();
+
+    TCaptureSettings FSettings;
+    int FFactor = 2048, FEnergyFrame = 2048;
+    std::vector<std::unique_ptr<TChannel>> FChannels;
+    std::unique_ptr<TSignalWrite> FRawWrite, FEnvelopeWrite, FEnergyWrite;
+    bool FStoreRaw = true, FStoreEnvelope = true, FStoreEnergy = true;
+    bool FOpen = false, FWriting = true;
+    std::vector<TSample> FRawMax, FRawMin;
+    bool FHasRaw = false;
+    std::vector<TSample> FScratch;
+};

@@ -1,0 +1,208 @@
+// A recording from the paced test device through the main window: Start, about two seconds,
+// Stop; the raw file holds every frame captured, the envelope and energy files every whole
+// frame of 2048; Save As copies the three files and the next Start asks nothing. Start asks
+// before it overwrites an unsaved recording, skips names another recorder holds, and Save As
+// is refused while recording.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_form.h"
+#include "apps/tallowin/sections/time_sections.h"
+#include "tests/apps/tallowin/recording/recording_file_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_series.h"
+#include "tests/signalio/audio/audio_test_support.h"
+#include "tests/visual/controls/recording_prompts.h"
+
+namespace {
+namespace test_recording_run {
+
+// The fixture's 16-bit codes: channel 0 1 kHz at 0.5, channel 1 440 Hz at 0.25.
+int16_t Code(int64_t I, int C) {
+    const double x = C == 0 ? 0.5 * std::sin(2 * M_PI * 1000 * double(I) / 48000) : 0.25 * std::sin(2 * M_PI * 440 * double(I) / 48000);
+    return int16_t(std::lround(x * 32767));
+}
+
+struct TRig {
+    QTemporaryDir Dir;
+    TRecorderAppState State{nullptr};
+    TRecordingPrompts* Prompts = nullptr;
+    std::unique_ptr<TSignalRecordingForm> Form;
+
+    TRig() {
+        std::vector<int16_t> codes;
+        for (int64_t i = 0; i < 48000 * 20; ++i)
+            for (int c = 0; c < 2; ++c) codes.push_back(Code(i, c));
+        audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(codes));
+        auto prompts = std::make_unique<TRecordingPrompts>();
+        Prompts = prompts.get();
+        SetUserPrompts(std::move(prompts));
+        State.SetTemporaryDir(Dir.path().toStdString());
+        State.SetDynamicsHW(asp16);
+        State.SetDynamics(prSingle);
+        State.SetRecordingDevice(-1);
+        // Each case starts as after a saved recording.
+        QSettings().remove("Settings/RecordingSaved");
+        Form = std::make_unique<TSignalRecordingForm>(State);
+    }
+    ~TRig() {
+        Form.reset();
+        SetUserPrompts(nullptr);
+    }
+    std::string Path(const std::string& Name) const { return Dir.path().toStdString() + "/" + Name; }
+    void Record(int Ms) {
+        Form->StartActionExecute();
+        ASSERT_TRUE(Form->Recording());
+        audio_test::Spin(Ms);
+        Form->StopActionExecute();
+    }
+};
+
+TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
+    TRig rig;
+    rig.Record(2500);
+    EXPECT_FALSE(rig.Form->Recording());
+    EXPECT_EQ(rig.Form->RawFileName(), rig.Path("Default.wav"));
+    int channels = 0;
+    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
+    ASSERT_EQ(channels, 2);
+    const int64_t m = int64_t(raw.size() / 2);
+    // Everything captured, the shorter final block included.
+    EXPECT_GT(m, 48000 * 2);
+    EXPECT_NE(m % 32768, 0);
+    int wrong = 0;
+    for (int64_t i = 0; i < m; ++i)
+        for (int c = 0; c < 2; ++c)
+            if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    const std::vector<double> env = ReadAllValues(rig.Path("Default-envelope.dat"), channels);
+    EXPECT_EQ(int64_t(env.size() / 2), m / 2048);
+    const std::vector<double> energy = ReadAllValues(rig.Path("Default-energy.dat"), channels);
+    ASSERT_EQ(int64_t(energy.size() / 2), m / 2048);
+    for (int64_t k = 0; k < m / 2048; ++k) {
+        double s = 0;
+        for (int64_t i = k * 2048; i < (k + 1) * 2048; ++i) s += std::pow(double(TSample(Code(i, 0) / 32767.0)), 2);
+        EXPECT_NEAR(energy[size_t(2 * k)], std::sqrt(s / 2048), 2e-6) << k;
+    }
+    EXPECT_FALSE(rig.Form->WasSaved());
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:02, Size = "), std::string::npos)
+        << rig.Form->StatusText().toStdString();
+    // The navigation chart shows both lanes.
+    EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
+    EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);
+    rig.Form->resize(900, 300);
+    const QString pictures = QDir::tempPath() + "/recrun_pictures";
+    QDir().mkpath(pictures);
+    rig.Form->grab().save(pictures + "/recording_after_stop.png");
+
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("rec");
+    rig.Form->SaveAsActionExecute();
+    EXPECT_TRUE(rig.Form->WasSaved());
+    for (const auto& [from, to] : {std::pair{"Default.wav", "rec.wav"}, std::pair{"Default-envelope.dat", "rec-envelope.dat"},
+                                   std::pair{"Default-energy.dat", "rec-energy.dat"}}) {
+        int a = 0, b = 0;
+        EXPECT_EQ(ReadAllValues(rig.Path(from), a), ReadAllValues(rig.Path(to), b)) << to;
+    }
+    rig.Form->StartActionExecute();
+    EXPECT_TRUE(rig.Prompts->Questions.empty());
+    rig.Form->StopActionExecute();
+}
+
+TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
+    TRig rig;
+    rig.Record(2500);
+    TSectionList none;
+    rig.Form->SaveAllSelections(none);
+    EXPECT_FALSE(rig.Form->WasSaved());
+    TSectionList sections;
+    TSectionDescriptor& s = sections.Add();
+    s.Start = 1000, s.Stop = 2000, s.Filename = rig.Path("part.wav");
+    rig.Form->SaveSelectionAt(sections, 3.5);  // beside the section: nothing copied
+    EXPECT_FALSE(rig.Form->WasSaved());
+    rig.Form->SaveAllSelections(sections);
+    EXPECT_TRUE(rig.Form->WasSaved());
+    int c = 0;
+    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), c);
+    const std::vector<double> part = ReadAllValues(rig.Path("part.wav"), c);
+    ASSERT_EQ(c, 2);
+    const std::vector<double> expected(raw.begin() + 2 * 48000, raw.begin() + 2 * 96000);
+    EXPECT_EQ(std::vector<double>(part.begin(), part.begin() + std::min(part.size(), expected.size())), expected);
+    for (const char* kind : {"envelope", "energy"}) {
+        const std::vector<double> all = ReadAllValues(rig.Path(std::string("Default-") + kind + ".dat"), c);
+        const std::vector<double> cut = ReadAllValues(rig.Path(std::string("part-") + kind + ".dat"), c);
+        ASSERT_GE(cut.size(), size_t(2 * 24)) << kind;
+        EXPECT_EQ(std::vector<double>(cut.begin(), cut.begin() + 48), std::vector<double>(all.begin() + 46, all.begin() + 94))
+            << kind;
+    }
+}
+
+TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
+    TRig rig;
+    rig.Record(800);
+    // Another window (the next program run) reads the mark from the configuration.
+    rig.Form = std::make_unique<TSignalRecordingForm>(rig.State);
+    EXPECT_FALSE(rig.Form->WasSaved());
+    const auto before = QFile(QString::fromStdString(rig.Path("Default.wav"))).size();
+    rig.Form->StartActionExecute();  // answered No
+    ASSERT_EQ(rig.Prompts->Questions.size(), 1u);
+    EXPECT_EQ(rig.Prompts->Questions[0], "The current recording was not yet saved. Are you sure you want to overwrite?");
+    EXPECT_FALSE(rig.Form->Recording());
+    EXPECT_FALSE(rig.Form->StartAction()->isChecked());
+    EXPECT_EQ(QFile(QString::fromStdString(rig.Path("Default.wav"))).size(), before);
+    // Saving while recording is refused and marks nothing.
+    rig.Prompts->Confirms.push_back(true);
+    rig.Form->StartActionExecute();
+    ASSERT_TRUE(rig.Form->Recording());
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("early");
+    rig.Form->SaveAsActionExecute();
+    EXPECT_EQ(rig.Prompts->Messages.back(), "Cannot save files while recording!");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(rig.Path("early.wav"))));
+    rig.Form->StopActionExecute();
+    EXPECT_FALSE(rig.Form->WasSaved());
+}
+
+TEST(RecordingRun, NamesHeldByAnotherRecorderAreSkipped) {
+    struct TCase {
+        int Held;  // Default.wav and Default_0 .. Default_(Held - 2)
+        const char* Expected;
+    };
+    for (const TCase& k : {TCase{1, "Default_0.wav"}, TCase{3, "Default_2.wav"}, TCase{22, ""}}) {
+        TRig rig;
+        std::vector<int> fds;
+        for (int i = 0; i < k.Held; ++i) {
+            const std::string name = i == 0 ? rig.Path("Default.wav") : rig.Path("Default_" + std::to_string(i - 1) + ".wav");
+            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            fds.push_back(fd);
+        }
+        rig.Form->StartActionExecute();
+        if (*k.Expected) {
+            EXPECT_EQ(rig.Form->RawFileName(), rig.Path(k.Expected));
+            EXPECT_TRUE(rig.Form->Recording());
+        } else {
+            // Every name taken: Start is refused instead of writing into a file in use.
+            EXPECT_FALSE(rig.Form->Recording());
+            ASSERT_FALSE(rig.Prompts->Messages.empty());
+        }
+        rig.Form->StopActionExecute();
+        for (int fd : fds) ::close(fd);
+    }
+}
+
+}  // namespace test_recording_run
+}  // namespace
