@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dsp/analysers/analysers_startup.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/analysers/traces.h"
 #include "dsp/spectrum/peaks.h"
 #include "signalio/reader/signal_read.h"
 #include "tests/support/temp_dir.h"
+#include "tests/visual/displays/test_spectrogram_charts_support.h"
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_series.h"
@@ -19,25 +19,7 @@
 namespace {
 namespace test_spectrogram_traces {
 
-// A spectrogram over a spectrum filled directly: Len lines on a grid of Hz Hz, line i of
-// stored spectrum s holding 100 · s + i.
-struct TGram {
-    std::unique_ptr<TSpectrum> S = std::make_unique<TSpectrum>(nullptr);
-    std::unique_ptr<TSpectrogram> G;
-    TGram(int Len, double Hz, int Spectra, double NarrowBandL = 0) {
-        AnalysersStartup();
-        S->SetLength(Len);
-        S->SetSamplingFrequency(2 * Hz * Len);
-        G = std::make_unique<TSpectrogram>(nullptr);
-        G->SetInput(S.get());
-        G->SetNarrowBandL(NarrowBandL);
-        for (int s = 0; s < Spectra; ++s) {
-            for (int i = 0; i < Len; ++i) S->Amplt().Values()[i] = static_cast<TSample>(100 * s + i);
-            G->Update();
-        }
-    }
-    ~TGram() { G.reset(); }
-};
+using test_spectrogram_charts_support::TGram;
 
 // A trace of N values at a constant frequency, amplitude Amplt and, when Phases, phase 0.5.
 std::unique_ptr<TTraceItem> Trace(double Freq, int N, double Amplt = 1, bool Phases = false) {
@@ -160,7 +142,7 @@ TEST(SpectrogramTraces, HarmonicsFoldOntoTheFundamentalAndBack) {
 TEST(SpectrogramTraces, AddTraceRunsTheWizardAtTheFrequencyLine) {
     TGram gram(8, 10, 3);
     TFixture f;
-    f.spc = gram.G.get();
+    f.spc = gram.G;
     f.line = 40;
     // The wizard traces one peak: the form takes it over.
     f.wizard = [](TSpectrogram& S) {
@@ -208,7 +190,7 @@ TEST(SpectrogramTraces, SavedTracesReadBackWithTwoOrThreeChannels) {
     TPromptsScope prompts;
     TGram gram(8, 10, 1);
     TFixture f;
-    f.spc = gram.G.get();
+    f.spc = gram.G;
     f.traces.ShowTrace(*Trace(100, 5, 0.25));
     f.traces.ShowTrace(*Trace(200, 5, 0.75, true));
 
@@ -257,7 +239,7 @@ TEST(SpectrogramTraces, AmplitudesFollowTheNearestBinAboveTheBandEdge) {
         {5000, -1},  // beyond the last line: left as it was
     };
     TFixture f;
-    f.spc = gram.G.get();
+    f.spc = gram.G;
     for (const auto& c : cases) f.traces.ShowTrace(*Trace(c.Freq, 3, -1));
     f.traces.RefreshAmplitudes();
     for (size_t i = 0; i < std::size(cases); ++i) {
