@@ -157,9 +157,7 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FSignalPanel = NewPanel(FHome, "PeriodogramSignalPanel", {FPeriodogram5->Widget()});
     for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram5}) c->Widget()->installEventFilter(new TClickFilter(this, *this));
 
-    TRixGridSeries& series = Series1();
-    series.SetParentChart(FPeriodogram2);
-    TColorPalette& palette = series.ColorPalette();
+    TColorPalette& palette = Series1().ColorPalette();
     palette.SetBottomColor(clWhite);
     palette.SetTopColor(clBlue);
     palette.SetPaletteSteps(1000);
@@ -204,13 +202,13 @@ int TSpectrogramChartsForm::SlotIdx() const { return FSlots ? FSlots->CurrentSlo
 TSpectrogram* TSpectrogramChartsForm::CurrentSpectrogram() const { return FCurrentSpectrogram; }
 
 TRixGridSeries& TSpectrogramChartsForm::Series1() {
-    if (!FSeries1) {
-        for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram})
-            for (int i = 0; i < c->SeriesCount() && !FSeries1; ++i)
-                FSeries1 = dynamic_cast<TRixGridSeries*>(c->Series(i));
-        if (!FSeries1) FSeries1 = new TRixGridSeries(FOwner.get());
-    }
-    return *FSeries1;
+    // Looked up every time: loading the charts' settings replaces their series.
+    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram})
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            if (auto* grid = dynamic_cast<TRixGridSeries*>(c->Series(i))) return *grid;
+    auto* grid = new TRixGridSeries(FOwner.get());
+    grid->SetParentChart(FPeriodogram2);
+    return *grid;
 }
 
 void TSpectrogramChartsForm::SetSlicesCount(int Value) {

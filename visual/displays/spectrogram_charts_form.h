@@ -84,7 +84,8 @@ public:
     TChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
-    // The shared colour-map series (made when missing).
+    // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
+    // first map, made on PeriodogramChart2 when none has one.
     TRixGridSeries& Series1();
     QListWidget& TraceListBox() const { return *FTraceList; }
     QComboBox& SurfaceResampleBox() const { return *FSurfaceResample; }
@@ -111,7 +112,6 @@ private:
     std::unique_ptr<class TComponent> FOwner;
     TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FSignal, *FPeriodogram3;
     TChart *FPeriodogram4, *FPeriodogram5;
-    TRixGridSeries* FSeries1 = nullptr;
     TPlot3D* FPlot3D;
     std::unique_ptr<TVec> FCursorSignal;
     std::unique_ptr<TChartHandling> FCharts;

@@ -8,18 +8,23 @@
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
 #include "platform/geometry.h"
+#include "platform/streams.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/chart/chart_test_support.h"
 #include "tests/visual/displays/test_spectrogram_charts_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_startup.h"
 #include "visual/chart/chart_tools.h"
+#include "visual/common/chart_handling.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/series/grid_series.h"
+#include "visual/series/series_startup.h"
 #include "visual/slots/slot_list.h"
 #include "visual/tools/color_band_tool.h"
+#include "visual/tools/tools_startup.h"
 
 namespace {
 namespace test_spectrogram_charts {
@@ -200,6 +205,33 @@ TEST(SpectrogramChartsForm, SurfaceFilesAndDisplayChecks) {
     }
     f.form.UpdateDisplay(gram.List.get(), rdSpectrum);
     EXPECT_THROW(f.form.CurrentSpcChart(), EKorvaneException);
+}
+
+TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
+    ChartStartup();
+    SeriesStartup();
+    ToolsStartup();
+    TFixture changed;
+    changed.form.PeriodogramChart().Title().SetText("Map");
+    changed.form.SignalChart().BottomAxis().SetMinMax(1, 2);
+    changed.form.SignalChart().BottomAxis().SetAutomatic(false);
+    changed.form.Series1().ColorPalette().SetPaletteSteps(77);
+    TMemoryStream first;
+    changed.form.Charts().SaveToStream(first);
+
+    TFixture fresh;
+    first.SetPosition(0);
+    fresh.form.Charts().LoadFromStream(first);
+    EXPECT_EQ(fresh.form.SignalChart().BottomAxis().Maximum(), 2);
+    EXPECT_FALSE(fresh.form.SignalChart().BottomAxis().Automatic());
+    TMemoryStream second;
+    fresh.form.Charts().SaveToStream(second);
+    EXPECT_EQ(second.Bytes(), first.Bytes());
+    EXPECT_EQ(fresh.form.Charts().ChartCount(), 6);
+    EXPECT_EQ(fresh.form.Charts().GetChart(2), &fresh.form.PeriodogramChart2());
+    // The shared series is the one the chart now holds.
+    EXPECT_EQ(fresh.form.Series1().ColorPalette().PaletteSteps(), 77);
+    EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
 }
 
 }  // namespace test_spectrogram_charts
