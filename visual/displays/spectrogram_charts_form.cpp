@@ -22,6 +22,7 @@
 #include "visual/common/chart_handling.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/spectrogram_traces.h"
 #include "visual/series/color_palette.h"
@@ -182,7 +183,11 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
             if (line) Frequency = line->Value();
             return line != nullptr;
         },
-        nullptr,  // the owner installs the wizard
+        [this](TSpectrogram& Spectrogram) {
+            TAddTraceForm wizard(this);
+            wizard.Execute(Spectrogram);
+            return !wizard.Cancel();
+        },
         [this] {
             if (OnRecomputeSpectrogram) OnRecomputeSpectrogram(nullptr);
         },

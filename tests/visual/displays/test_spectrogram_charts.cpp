@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_traces.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
 #include "visual/slots/slot_list.h"
@@ -232,6 +237,27 @@ TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
     // The shared series is the one the chart now holds.
     EXPECT_EQ(fresh.form.Series1().ColorPalette().PaletteSteps(), 77);
     EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
+}
+
+TEST(SpectrogramChartsForm, AddTraceRunsTheWizardOnTheFrequencyLine) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    f.form.UpdateColorLines(0.5, 40);
+    for (const char* button : {"CancelButton", "NextButton"}) {
+        QTimer::singleShot(0, [button] {
+            QWidget* wizard = QApplication::activeModalWidget();
+            ASSERT_TRUE(wizard);
+            chart_test_support::Find<QPushButton>(*wizard, button)->click();
+        });
+        f.form.Traces().AddTrace();
+    }
+    // Cancelled first, then finished on its first page: the traced mark is shown once.
+    EXPECT_DOUBLE_EQ(gram.G->Marks().Values(0).Freq, 40);
+    EXPECT_EQ(f.form.TraceListBox().count(), 1);
+    EXPECT_TRUE(f.form.PeriodogramChart2().FindSeries("FreqSeries0"));
+    EXPECT_TRUE(f.form.SignalChart().FindSeries("AmpltSeries1"));
 }
 
 }  // namespace test_spectrogram_charts
