@@ -42,10 +42,11 @@ struct TFixture {
     }
 };
 
-void ExpectRange(const TColorPalette& Palette, double Min, double Max, const char* Name) {
+// Tolerance relative to the larger of 1 and the value.
+void ExpectRange(const TColorPalette& Palette, double Min, double Max, const char* Name, double Tolerance = 1e-9) {
     EXPECT_FALSE(Palette.AutoMaxMin()) << Name;
-    EXPECT_NEAR(Palette.MinValue(), Min, 1e-9 * std::max(1.0, std::fabs(Min))) << Name;
-    EXPECT_NEAR(Palette.MaxValue(), Max, 1e-9 * std::max(1.0, std::fabs(Max))) << Name;
+    EXPECT_NEAR(Palette.MinValue(), Min, Tolerance * std::max(1.0, std::fabs(Min))) << Name;
+    EXPECT_NEAR(Palette.MaxValue(), Max, Tolerance * std::max(1.0, std::fabs(Max))) << Name;
 }
 
 TEST(SpectrogramScaling, SampleFormatRanges) {
@@ -239,7 +240,8 @@ TEST(SpectrogramScalingForm, OkTakesTheChoiceAndCancelKeepsIt) {
     EXPECT_EQ(f.scaling.AmplitudeScaling(), ssCustom);
     EXPECT_NEAR(f.scaling.AmplitudeScalingValueMin(), 0.01, 1e-7);
     EXPECT_NEAR(f.scaling.AmplitudeScalingValueMax(), 1, 1e-7);
-    ExpectRange(f.map, -40, 0, "custom dB");
+    // The edits hold the program's sample type.
+    ExpectRange(f.map, -40, 0, "custom dB", 1e-6);
     EXPECT_NEAR(f.surface.MinValue(), -40, 1e-4);
 
     // Cancel: neither the choice nor the palettes change.

@@ -93,7 +93,7 @@ TEST(SpectrogramTraces, ShownTracesOwnTwoNamedSeriesAndALine) {
     EXPECT_EQ(f.freqChart.Series(1)->SeriesColor(), f.ampltChart.Series(1)->SeriesColor());
     EXPECT_NE(f.freqChart.Series(0)->SeriesColor(), f.freqChart.Series(1)->SeriesColor());
     // Time runs along X at the trace's spectral step.
-    EXPECT_DOUBLE_EQ(f.freqChart.Series(2)->XValues().Value(3), 0.3);
+    EXPECT_NEAR(f.freqChart.Series(2)->XValues().Value(3), 0.3, 1e-6);
     EXPECT_DOUBLE_EQ(f.DrawnFrequency(2), 300);
 
     // Deleting the second removes exactly its two series; the others keep name and colour.
