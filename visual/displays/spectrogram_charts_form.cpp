@@ -428,6 +428,8 @@ void TSpectrogramChartsForm::ColorMapMouseUp(Qt::MouseButton Button, int X, int 
 }
 
 void TSpectrogramChartsForm::DrawSurface() {
+    // A box dragged while the worker fills the spectrogram waits for the next redraw.
+    if (Busy && Busy()) return;
     const TSpectrogram* spc = FCurrentSpectrogram;
     TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3);
     if (!spc || !band || spc->Count() == 0) {

@@ -166,6 +166,13 @@ TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
         EXPECT_DOUBLE_EQ(band->TopValue(), c.Top) << c.Name;
         EXPECT_DOUBLE_EQ(band->LeftValue(), 0) << c.Name;
         EXPECT_DOUBLE_EQ(band->RightValue(), gram.G->SpectralSamplingTime()) << c.Name;
+        // While the worker still fills the spectrogram the surface stays as it was.
+        bool busy = true;
+        f.form.Busy = [&busy] { return busy; };
+        f.form.Plot3D().SetGridCols(0);
+        f.form.DrawSurface();
+        EXPECT_EQ(f.form.Plot3D().GridCols(), 0) << c.Name;
+        busy = false;
         f.form.DrawSurface();
         const TPlot3D& plot = f.form.Plot3D();
         ASSERT_EQ(plot.GridCols(), c.Cols) << c.Name;
