@@ -698,10 +698,8 @@ void TPlot3D::CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF
 void TPlot3D::CopyToClipboard() { CopyPictureToClipboard(QByteArray(), RenderImage()); }
 
 std::string TPlot3D::CopyToBMP(const std::string& FName) {
-    const std::filesystem::path path(FName);
-    std::string name = path.filename().string();
-    name = name.substr(0, name.find('.')) + ".bmp";
-    const std::string file = (path.parent_path() / name).string();
+    // Only the last extension goes: "a.b.png" is written as "a.b.bmp".
+    const std::string file = std::filesystem::path(FName).replace_extension(".bmp").string();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -214,7 +214,7 @@ class TPlot3D : public QWidget, public TComponent {
     // drawing's size on paper.
     void CopyToOpenPrinter(QPainter& Printer, int& x, int& y, double ScaleF);
     void CopyToClipboard();
-    // Writes the path of FName + its name up to the first "." + ".bmp"; answers the name.
+    // Writes FName with its last extension replaced by ".bmp"; answers the name.
     std::string CopyToBMP(const std::string& FName);
     // Writes an SVG drawing in place of the metafile, under FName with the extension
     // ".svg"; answers the name.

@@ -428,7 +428,8 @@ void TAddTraceForm::Execute(TSpectrogram& Spectrogram) {
     FHarmonics->SetIntPosition(peaks.HarmonicsCount());
     FInterpolateHarmonics->setChecked(peaks.Interpolation().Harmonics());
     FFilling = false;
-    exec();
+    // Closed by the window's button or Escape: as cancelled, not as finished.
+    if (exec() != QDialog::Accepted) FCancel = true;
 }
 
 void TAddTraceForm::ShowPage(int Page) {

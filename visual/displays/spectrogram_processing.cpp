@@ -10,6 +10,7 @@
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
 #include "platform/float_format.h"
+#include "platform/user_prompts.h"
 #include "signalio/reader/signal_read_list.h"
 #include "visual/slots/slot_list.h"
 
@@ -136,12 +137,13 @@ void TSpectrogramProcessing::Cycle() {
 }
 
 void TSpectrogramProcessing::CleanUp() {
-    TSignalRead& reader = *FReaders->Items(FSlotIndex);
-    reader.CloseFile();
+    // The panel and the cursor come back to rest whatever the finish raises.
     if (FProgressPanel) {
         FProgressPanel->SetProgressVisible(false);
         FProgressPanel->SetBusyCursor(false);
     }
+    TSignalRead& reader = *FReaders->Items(FSlotIndex);
+    reader.CloseFile();
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
     if (spectrogram.TraceOnly()) {
         spectrogram.Trace().SetSpectralSamplingFrequency(reader.FramesPerSecond());
@@ -149,6 +151,8 @@ void TSpectrogramProcessing::CleanUp() {
     } else {
         spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond());
     }
+    // An error that ended the run is told: what was computed up to it is no whole result.
+    if (FThread->TerminatingExceptionClass()) UserPrompts().ShowMessage(FThread->TerminatingException());
     if (OnFinishExecute) OnFinishExecute(FThread);
 }
 

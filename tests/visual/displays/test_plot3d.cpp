@@ -272,8 +272,9 @@ TEST(Plot3D, PicturesTakeTheirNames) {
     plot.YAxis().SetRangeMax(4000);
     plot.UpdateParams();
     SavePicture(plot.RenderImage(), "plot3d_surface");
-    EXPECT_EQ(plot.CopyToBMP(base + "/surface.view.png"), base + "/surface.bmp");
-    QImage bmp(QString::fromStdString(base + "/surface.bmp"));
+    EXPECT_EQ(plot.CopyToBMP(base + "/surface.view.png"), base + "/surface.view.bmp");
+    EXPECT_EQ(plot.CopyToBMP(base + "/surface"), base + "/surface.bmp");
+    QImage bmp(QString::fromStdString(base + "/surface.view.bmp"));
     EXPECT_EQ(bmp.size(), QSize(480, 360));
     EXPECT_EQ(plot.CopyToWMF(base + "/surface.wmf"), base + "/surface.svg");
     QFile svg(QString::fromStdString(base + "/surface.svg"));

@@ -147,6 +147,11 @@ TEST(AddTraceForm, WizardPagesAndLiveEdits) {
     form.Execute(spectrogram);
     EXPECT_TRUE(form.Cancel());
     EXPECT_EQ(form.windowTitle(), "Step 1");
+
+    // Closed by the window's button (or Escape): cancelled, not finished.
+    WhenShown([&] { form.close(); });
+    form.Execute(spectrogram);
+    EXPECT_TRUE(form.Cancel());
 }
 
 }  // namespace test_spectrogram_dialogs

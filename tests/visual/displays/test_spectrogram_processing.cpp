@@ -12,6 +12,7 @@
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/support/temp_dir.h"
+#include "tests/visual/controls/recording_prompts.h"
 #include "visual/displays/spectrogram_processing.h"
 #include "visual/slots/slot_list.h"
 
@@ -135,6 +136,26 @@ TEST(SpectrogramProcessing, ShortSelectionsTracesAndResets) {
         EXPECT_FALSE(f.panel.Busy);
         EXPECT_FALSE(f.worker.Running());
     }
+}
+
+TEST(SpectrogramProcessing, AnErrorThatEndsTheRunIsShown) {
+    // A band whose lower edge lies above its upper one is refused by the first frame.
+    TPromptsScope prompts;
+    TFixture f;
+    f.slotList.Items(1)->SetBandwidthL(3000);
+    f.slotList.Items(1)->SetBandwidthH(1000);
+    f.Run(1);
+    ASSERT_EQ(prompts->Messages.size(), 1u);
+    EXPECT_FALSE(prompts->Messages[0].empty());
+    EXPECT_FALSE(f.panel.Visible);
+    EXPECT_FALSE(f.panel.Busy);
+
+    // A run that ends at the file's end tells nothing.
+    f.slotList.Items(1)->SetBandwidthL(0);
+    f.slotList.Items(1)->SetBandwidthH(4000);
+    f.finished = 0;
+    f.Run(1);
+    EXPECT_EQ(prompts->Messages.size(), 1u);
 }
 
 }  // namespace test_spectrogram_processing

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <vector>
+
+#include "numeric/core/errors.h"
+#include "numeric/matrix/rix.h"
+#include "platform/geometry.h"
+#include "platform/streams.h"
+#include "tests/support/temp_dir.h"
+#include "tests/visual/chart/chart_test_support.h"
+#include "tests/visual/displays/test_spectrogram_charts_support.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_startup.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/common/chart_handling.h"
+#include "visual/common/chart_tool_settings.h"
+#include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_traces.h"
+#include "visual/series/grid_series.h"
+#include "visual/series/series_startup.h"
+#include "visual/slots/slot_list.h"
+#include "visual/tools/color_band_tool.h"
+#include "visual/tools/tools_startup.h"
+
+namespace {
+namespace test_spectrogram_charts {
+
+using test_spectrogram_charts_support::TGram;
+
+// The form over one slot, shown in a host of 800 x 600.
+struct TFixture {
+    TSlotList slotList;
+    QWidget host;
+    TSpectrogramChartsForm form;
+    explicit TFixture(int Slot = 0) {
+        slotList.SetCount(1);
+        slotList.SetCurrentSlotIndex(Slot);
+        form.SetSlots(&slotList);
+        new QVBoxLayout(&host);
+        host.resize(800, 600);
+    }
+};
+
+TEST(SpectrogramChartsForm, WaterfallReusesItsOldestSliceInFront) {
+    TGram gram(8, 10, 2);
+    TFixture f;
+    f.form.SwitchDisplay(rdWaterfall, &f.host);
+    TChart& w = f.form.WaterfallChart();
+    std::vector<TChartSeries*> drawn;  // a, b, c, d in the order they were made
+    auto order = [&] {
+        std::vector<TChartSeries*> o;
+        for (int i = 0; i < w.SeriesCount(); ++i) o.push_back(w.Series(i));
+        return o;
+    };
+    for (int k = 0; k < 4; ++k) {
+        f.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+        drawn.push_back(w.Series(w.SeriesCount() - 1));
+    }
+    EXPECT_EQ(order(), drawn);
+    EXPECT_EQ(w.Series(0)->SeriesColor(), clRed);
+    EXPECT_NE(w.Series(1)->SeriesColor(), clRed);
+    // The slice holds the oldest stored spectrum along frequency.
+    EXPECT_EQ(w.Series(0)->XValues().Count(), 8);
+    EXPECT_DOUBLE_EQ(w.Series(0)->XValues().Value(3), 30);
+    f.form.UpdateDisplay(gram.List.get(), rdWaterfall);  // e (d reused) in front
+    EXPECT_EQ(order(), (std::vector<TChartSeries*>{drawn[3], drawn[0], drawn[1], drawn[2]}));
+    f.form.UpdateDisplay(gram.List.get(), rdWaterfall);  // f (c reused)
+    EXPECT_EQ(order(), (std::vector<TChartSeries*>{drawn[2], drawn[3], drawn[0], drawn[1]}));
+
+    f.form.SetSlicesCount(2);
+    EXPECT_EQ(order(), (std::vector<TChartSeries*>{drawn[2], drawn[3]}));
+
+    // Without a slot a slice still moves, but nothing is drawn into it.
+    TFixture none(-1);
+    none.form.UpdateDisplay(gram.List.get(), rdWaterfall);
+    ASSERT_EQ(none.form.WaterfallChart().SeriesCount(), 1);
+    EXPECT_EQ(none.form.WaterfallChart().Series(0)->XValues().Count(), 0);
+}
+
+TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    for (TDataDisplay d : {rdSpectrogram2, rdSpectrogramSurface}) {
+        f.slotList.SetCurrentSlotIndex(0);
+        f.form.SwitchDisplay(d, &f.host);
+        f.form.UpdateDisplay(gram.List.get(), d);
+        EXPECT_EQ(f.form.Series1().Matrix().Rows(), 16) << d;
+        EXPECT_EQ(f.form.Series1().Matrix().Cols(), 6) << d;
+        f.slotList.SetCurrentSlotIndex(-1);
+        EXPECT_EQ(f.form.SlotIdx(), -1);
+        f.form.UpdateDisplay(gram.List.get(), d);
+        EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
+        for (TChart* c : {&f.form.SpectrumChart(), &f.form.SignalChart()})
+            for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
+    }
+    EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
+    EXPECT_EQ(f.form.Plot3D().GridRows(), 0);
+}
+
+TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    TChart& map = f.form.PeriodogramChart2();
+    map.CalcLayout(400, 300);
+    TColorLineTool* time = FindColorLineTool(map, &map.BottomAxis());
+    TColorLineTool* freq = FindColorLineTool(map, &map.LeftAxis());
+    ASSERT_TRUE(time && freq);
+    const QRect r = map.ChartRect();
+    const int x = r.center().x(), y = r.center().y();
+    const struct {
+        const char* Name;
+        int Dx, Dy;
+        Qt::MouseButton Button;
+        bool Moves;
+    } cases[] = {{"5 px across", 5, 0, Qt::LeftButton, false}, {"4 px down", 0, 4, Qt::LeftButton, true},
+                 {"right button", 0, 0, Qt::RightButton, false}};
+    for (const auto& c : cases) {
+        time->SetValue(-1);
+        freq->SetValue(-1);
+        f.form.ColorMapMouseDown(x, y);
+        f.form.ColorMapMouseUp(c.Button, x + c.Dx, y + c.Dy);
+        EXPECT_EQ(time->Value() != -1, c.Moves) << c.Name;
+        if (!c.Moves) continue;
+        EXPECT_DOUBLE_EQ(time->Value(), map.BottomAxis().CalcPosPoint(x + c.Dx)) << c.Name;
+        EXPECT_DOUBLE_EQ(freq->Value(), map.LeftAxis().CalcPosPoint(y + c.Dy)) << c.Name;
+        // The other charts' lines follow.
+        TChart& spectrum = f.form.SpectrumChart();
+        EXPECT_DOUBLE_EQ(FindColorLineTool(spectrum, &spectrum.LeftAxis())->Value(), freq->Value()) << c.Name;
+    }
+}
+
+TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
+    struct TCase {
+        const char* Name;
+        double XScale;
+        int Resample;  // 0 Average, 1 Peak
+        int Bins, Spectra;
+        int Cols, Rows;  // of the grid: along time, along frequency
+        double NarrowBandL, Bottom, Top;  // the colour box: the lower half of the band
+    } const cases[] = {
+        {"R 80, q 2.5", 2.5, 0, 128, 300, 125, 51, 64, 64, 160},
+        {"few spectra", 2.5, 1, 128, 40, 40, 51, 0, 0, 128},
+        {"q 0 counts as 1", 0, 0, 256, 300, 80, 80, 0, 0, 256},
+    };
+    for (const auto& c : cases) {
+        TGram gram(2 * c.Bins, 1, c.Spectra, c.NarrowBandL);
+        TFixture f;
+        f.form.Plot3D().XAxis().SetScaleFactor(c.XScale);
+        f.form.SurfaceResampleBox().setCurrentIndex(c.Resample);
+        f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSurface);
+        f.form.SwitchDisplay(rdSpectrogramSurface, &f.host);
+        TSignalColorBandTool* band = FindColorBandTool(f.form.PeriodogramChart3());
+        ASSERT_TRUE(band);
+        EXPECT_DOUBLE_EQ(band->BottomValue(), c.Bottom) << c.Name;
+        EXPECT_DOUBLE_EQ(band->TopValue(), c.Top) << c.Name;
+        EXPECT_DOUBLE_EQ(band->LeftValue(), 0) << c.Name;
+        EXPECT_DOUBLE_EQ(band->RightValue(), gram.G->SpectralSamplingTime()) << c.Name;
+        // While the worker still fills the spectrogram the surface stays as it was.
+        bool busy = true;
+        f.form.Busy = [&busy] { return busy; };
+        f.form.Plot3D().SetGridCols(0);
+        f.form.DrawSurface();
+        EXPECT_EQ(f.form.Plot3D().GridCols(), 0) << c.Name;
+        busy = false;
+        f.form.DrawSurface();
+        const TPlot3D& plot = f.form.Plot3D();
+        ASSERT_EQ(plot.GridCols(), c.Cols) << c.Name;
+        ASSERT_EQ(plot.GridRows(), c.Rows) << c.Name;
+        TRix src, dst;
+        gram.G->CopyAmpltTransposed(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
+        dst.Size(c.Rows, c.Cols);
+        src.PixelResample(dst, TRect{0, 0, src.Cols() - 1, src.Rows() - 1}, c.Resample ? pdsPeak : pdsAverage);
+        for (int i = 0; i < c.Cols; i += 7)
+            for (int j = 0; j < c.Rows; j += 5)
+                ASSERT_EQ(plot.GridMat.Values()[(i + 1) * plot.GridMat.Cols() + j + 1], dst.Values()[j * c.Cols + i])
+                    << c.Name << " " << i << "," << j;
+        EXPECT_DOUBLE_EQ(plot.XAxis().RangeMax(), band->RightValue()) << c.Name;
+        EXPECT_DOUBLE_EQ(plot.YAxis().RangeMax(), band->TopValue()) << c.Name;
+    }
+}
+
+TEST(SpectrogramChartsForm, SurfaceFilesAndDisplayChecks) {
+    TTempDir dir;
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogramSurface, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSurface);
+    f.form.ResetColorBox();
+    f.form.DrawSurface();
+    EXPECT_EQ(f.form.Plot3D().GridRows(), 8);  // the lower half of 16 lines, its edge included
+    f.form.Plot3D().resize(650, 500);
+    f.form.SaveSurface(dir("surface.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir("surface.bmp")));
+    f.form.SaveSurface(dir("surface.SVG"));
+    EXPECT_TRUE(std::filesystem::exists(dir("surface.svg")) || std::filesystem::exists(dir("surface.SVG")));
+    chart_test_support::SavePicture(f.form.Plot3D().RenderImage(), "spectrogram_surface");
+    for (const char* name : {"surface.png", "surface.wmf"}) {
+        try {
+            f.form.SaveSurface(dir(name));
+            ADD_FAILURE() << name;
+        } catch (const EKorvaneException& e) {
+            const std::string ext = std::filesystem::path(name).extension().string();
+            EXPECT_EQ(std::string(e.what()), "File format " + ext + "not supported!");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir(name)));
+    }
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrum);
+    EXPECT_THROW(f.form.CurrentSpcChart(), EKorvaneException);
+}
+
+TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
+    ChartStartup();
+    SeriesStartup();
+    ToolsStartup();
+    TFixture changed;
+    changed.form.PeriodogramChart().Title().SetText("Map");
+    changed.form.SignalChart().BottomAxis().SetMinMax(1, 2);
+    changed.form.SignalChart().BottomAxis().SetAutomatic(false);
+    changed.form.Series1().ColorPalette().SetPaletteSteps(77);
+    TMemoryStream first;
+    changed.form.Charts().SaveToStream(first);
+
+    TFixture fresh;
+    first.SetPosition(0);
+    fresh.form.Charts().LoadFromStream(first);
+    EXPECT_EQ(fresh.form.SignalChart().BottomAxis().Maximum(), 2);
+    EXPECT_FALSE(fresh.form.SignalChart().BottomAxis().Automatic());
+    TMemoryStream second;
+    fresh.form.Charts().SaveToStream(second);
+    EXPECT_EQ(second.Bytes(), first.Bytes());
+    EXPECT_EQ(fresh.form.Charts().ChartCount(), 6);
+    EXPECT_EQ(fresh.form.Charts().GetChart(2), &fresh.form.PeriodogramChart2());
+    // The shared series is the one the chart now holds.
+    EXPECT_EQ(fresh.form.Series1().ColorPalette().PaletteSteps(), 77);
+    EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
+}
+
+TEST(SpectrogramChartsForm, AddTraceRunsTheWizardOnTheFrequencyLine) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    f.form.UpdateColorLines(0.5, 40);
+    for (const char* button : {"CancelButton", "NextButton"}) {
+        QTimer::singleShot(0, [button] {
+            QWidget* wizard = QApplication::activeModalWidget();
+            ASSERT_TRUE(wizard);
+            chart_test_support::Find<QPushButton>(*wizard, button)->click();
+        });
+        f.form.Traces().AddTrace();
+    }
+    // Cancelled first, then finished on its first page: the traced mark is shown once.
+    EXPECT_DOUBLE_EQ(gram.G->Marks().Values(0).Freq, 40);
+    EXPECT_EQ(f.form.TraceListBox().count(), 1);
+    EXPECT_TRUE(f.form.PeriodogramChart2().FindSeries("FreqSeries0"));
+    EXPECT_TRUE(f.form.SignalChart().FindSeries("AmpltSeries1"));
+}
+
+}  // namespace test_spectrogram_charts
+}  // namespace

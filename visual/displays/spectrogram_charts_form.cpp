@@ -1,0 +1,490 @@
+#include "visual/displays/spectrogram_charts_form.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/analysers/spectrogram.h"
+#include "numeric/core/errors.h"
+#include "numeric/matrix/rix.h"
+#include "numeric/vector/vec.h"
+#include "platform/float_format.h"
+#include "platform/float_int.h"
+#include "platform/geometry.h"
+#include "platform/user_prompts.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/common/chart_handling.h"
+#include "visual/common/chart_tool_settings.h"
+#include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_dialogs.h"
+#include "visual/displays/spectrogram_scaling.h"
+#include "visual/displays/spectrogram_traces.h"
+#include "visual/series/color_palette.h"
+#include "visual/series/draw_vector.h"
+#include "visual/series/fast_line_series.h"
+#include "visual/series/grid_series.h"
+#include "visual/series/signal_series.h"
+#include "visual/slots/slot_list.h"
+#include "visual/tools/color_band_tool.h"
+
+namespace spectrogram_charts_form {
+
+// The engine reports a click only on release: this filter hands the form the press too.
+class TClickFilter : public QObject {
+public:
+    TClickFilter(QObject* Parent, TSpectrogramChartsForm& Form) : QObject(Parent), FForm(Form) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            const auto* e = static_cast<QMouseEvent*>(Event);
+            FForm.ColorMapMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
+        } else if (Event->type() == QEvent::MouseButtonRelease) {
+            const auto* e = static_cast<QMouseEvent*>(Event);
+            FForm.ColorMapMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TSpectrogramChartsForm& FForm;
+};
+
+TChart* NewChart(TComponent* Owner, const char* Name) {
+    auto* chart = new TChart(Owner);
+    chart->SetName(Name);
+    chart->Legend().SetVisible(false);
+    return chart;
+}
+
+QWidget* NewPanel(QWidget* Home, const char* Name, std::initializer_list<QWidget*> Widgets) {
+    auto* panel = new QWidget(Home);
+    panel->setObjectName(Name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : Widgets) layout->addWidget(w);
+    return panel;
+}
+
+void AddLine(TComponent* Owner, TChart& Chart, TChartAxis& Axis) {
+    auto* line = new TColorLineTool(Owner);
+    line->SetAxis(&Axis);
+    line->SetParentChart(&Chart);
+}
+
+// q of the surface's grid: a stretch that is no positive number counts as none.
+double AspectOf(double XScale, double YScale) {
+    const double q = XScale / YScale;
+    return std::isfinite(q) && q > 0 ? q : 1;
+}
+
+}  // namespace spectrogram_charts_form
+
+using namespace spectrogram_charts_form;
+
+TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
+    : QWidget(Parent), FOwner(std::make_unique<TComponent>(nullptr)), FCursorSignal(std::make_unique<TVec>()) {
+    TComponent* owner = FOwner.get();
+    FWaterfall = NewChart(owner, "WaterfallChart");
+    FWaterfall->Title().SetText("Waterfall");
+    FWaterfall->SetView3D(true);
+    FWaterfall->BottomAxis().Title().SetText("Frequency [Hz]");
+    FWaterfall->DepthAxis().Title().SetText("Time [s]");
+    FWaterfall->LeftAxis().Title().SetText("Amplitude");
+    FPeriodogram = NewChart(owner, "PeriodogramChart");
+    FColorScale = NewChart(owner, "ColorScaleChart1");
+    FColorScale->BottomAxis().Title().SetText("Color Scale");
+    FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
+    FSpectrum = NewChart(owner, "SpectrumChart");
+    FSpectrum->Title().SetText("Frequency spectrum");
+    FSignal = NewChart(owner, "SignalChart");
+    FSignal->BottomAxis().Title().SetText("Time [s]");
+    FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
+    FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
+    FPeriodogram5 = NewChart(owner, "PeriodogramChart5");
+    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3}) {
+        c->BottomAxis().Title().SetText("Time [s]");
+        c->LeftAxis().Title().SetText("Frequency [Hz]");
+    }
+    // The cursor display's four lines: time on the map and the signal chart, frequency on
+    // the map and the side spectrum.
+    AddLine(owner, *FPeriodogram2, FPeriodogram2->BottomAxis());
+    AddLine(owner, *FPeriodogram2, FPeriodogram2->LeftAxis());
+    AddLine(owner, *FSpectrum, FSpectrum->LeftAxis());
+    AddLine(owner, *FSignal, FSignal->BottomAxis());
+    auto* band = new TSignalColorBandTool(owner);
+    band->SetParentChart(FPeriodogram3);
+    band->SetTransparency(50);
+    band->OnDragBox = [this](TObject*) { DrawSurface(); };
+    band->OnDragLine = [this](TColorLineTool*, TLineBorder) { DrawSurface(); };
+
+    FCharts = std::make_unique<TChartHandling>(6);
+    TChart* places[] = {FPeriodogram, FColorScale, FPeriodogram2, FSpectrum, FSignal, FPeriodogram3};
+    for (int i = 0; i < 6; ++i) FCharts->SetChart(i, places[i]);
+
+    FHome = new QWidget(this);
+    FHome->hide();
+    FPlot3D = new TPlot3D(FHome);
+    FPlot3D->SetMagnification(1.1);
+    FPlot3D->SetMouseAction(maRotAndZoom);
+    FPlot3D->SetViewAngles(75, 15);
+    FPlot3D->XAxis().SetLabelFormat("0.###s");
+    FPlot3D->XAxis().SetScaleFactor(2.5);
+    FPlot3D->XAxis().SetTickCount(5);
+    FPlot3D->YAxis().SetLabelFormat("0.###Hz");
+    FPlot3D->ZAxis().SetScaleFactor(0.5);
+    FTraceList = new QListWidget(FHome);
+    FTraceList->setObjectName("TraceListBox");
+    FSurfaceResample = new QComboBox(FHome);
+    FSurfaceResample->setObjectName("SurfaceResampleBox");
+    FSurfaceResample->addItems({"Average", "Peak"});
+    connect(FSurfaceResample, &QComboBox::currentIndexChanged, this, [this] {
+        FPlot3D->ResetPeakScale();
+        DrawSurface();
+        FPlot3D->ResetPeakScale();
+    });
+    FWaterfallPanel = NewPanel(FHome, "WaterfallPanel", {FWaterfall->Widget()});
+    FPeriodogramPanel = NewPanel(FHome, "PeriodogramPanel", {FPeriodogram->Widget(), FColorScale->Widget()});
+    FPeriodogramPanel2 = NewPanel(FHome, "PeriodogramPanel2",
+                                  {FPeriodogram2->Widget(), FSpectrum->Widget(), FSignal->Widget(), FTraceList});
+    FSurfacePanel = NewPanel(FHome, "SurfacePanel", {FPlot3D, FSurfaceResample, FPeriodogram3->Widget()});
+    FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", {FPeriodogram4->Widget()});
+    FSignalPanel = NewPanel(FHome, "PeriodogramSignalPanel", {FPeriodogram5->Widget()});
+    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram5}) c->Widget()->installEventFilter(new TClickFilter(this, *this));
+
+    TColorPalette& palette = Series1().ColorPalette();
+    palette.SetBottomColor(clWhite);
+    palette.SetTopColor(clBlue);
+    palette.SetPaletteSteps(1000);
+    palette.SetPaletteStyle(palAuto);
+
+    FScaling = std::make_unique<TSpectrogramScaling>(TSpectrogramScaling::TContext{
+        [this] { return &Series1().ColorPalette(); },
+        [this] { return &FPlot3D->ColorPalette(); },
+        [this] { return CurrentSpectrogram(); },
+        [this] { return FSlots ? FSlots->CurrentSlot() : nullptr; },
+        [this] { return FSpectrogramList; },
+        [this] { return Busy && Busy(); },
+        [this] { RedrawActive(); },
+    });
+    FTraces = std::make_unique<TSpectrogramTraces>(TSpectrogramTraces::TContext{
+        [this] { return static_cast<TCustomChart*>(FPeriodogram2); },
+        [this] { return static_cast<TCustomChart*>(FSignal); },
+        [this] { return FTraceList; },
+        [this] { return CurrentSpectrogram(); },
+        [this](double& Frequency) {
+            TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
+            if (line) Frequency = line->Value();
+            return line != nullptr;
+        },
+        [this](TSpectrogram& Spectrogram) {
+            TAddTraceForm wizard(this);
+            wizard.Execute(Spectrogram);
+            return !wizard.Cancel();
+        },
+        [this] {
+            if (OnRecomputeSpectrogram) OnRecomputeSpectrogram(nullptr);
+        },
+        [this] { return Busy && Busy(); },
+    });
+}
+
+TSpectrogramChartsForm::~TSpectrogramChartsForm() {
+    // The parts go before the charts they draw on.
+    FTraces.reset();
+    FScaling.reset();
+    FCharts.reset();
+}
+
+int TSpectrogramChartsForm::SlotIdx() const { return FSlots ? FSlots->CurrentSlotIndex() : -1; }
+
+TSpectrogram* TSpectrogramChartsForm::CurrentSpectrogram() const { return FCurrentSpectrogram; }
+
+TRixGridSeries& TSpectrogramChartsForm::Series1() {
+    // Looked up every time: loading the charts' settings replaces their series.
+    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram})
+        for (int i = 0; i < c->SeriesCount(); ++i)
+            if (auto* grid = dynamic_cast<TRixGridSeries*>(c->Series(i))) return *grid;
+    auto* grid = new TRixGridSeries(FOwner.get());
+    grid->SetParentChart(FPeriodogram2);
+    return *grid;
+}
+
+void TSpectrogramChartsForm::SetSlicesCount(int Value) {
+    FSlicesCount = std::clamp(Value, 2, 64);
+    while (FWaterfall->SeriesCount() > FSlicesCount) delete FWaterfall->Series(FWaterfall->SeriesCount() - 1);
+}
+
+TCustomChart* TSpectrogramChartsForm::CurrentSpcChart() const {
+    switch (FActiveDisplay) {
+        case rdWaterfall: return FWaterfall;
+        case rdSpectrogram: return FPeriodogram;
+        case rdSpectrogram2: return FPeriodogram2;
+        case rdSpectrogramSurface: return FPeriodogram3;
+        case rdSpectrogramDual: return FPeriodogram4;
+        case rdSpectrogramSignal: return FPeriodogram5;
+        default: throw EKorvaneException("Display type not supported!");
+    }
+}
+
+QWidget* TSpectrogramChartsForm::PanelOf(TDataDisplay Display) const {
+    switch (Display) {
+        case rdWaterfall: return FWaterfallPanel;
+        case rdSpectrogram: return FPeriodogramPanel;
+        case rdSpectrogram2: return FPeriodogramPanel2;
+        case rdSpectrogramSurface: return FSurfacePanel;
+        case rdSpectrogramDual: return FDualPanel;
+        case rdSpectrogramSignal: return FSignalPanel;
+        default: throw EKorvaneException("Display type not supported!");
+    }
+}
+
+void TSpectrogramChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aParent) {
+    QWidget* panel = PanelOf(ScreenIndex);
+    FActiveDisplay = ScreenIndex;
+    for (QWidget* p : {FWaterfallPanel, FPeriodogramPanel, FPeriodogramPanel2, FSurfacePanel, FDualPanel, FSignalPanel})
+        if (p != panel) p->setParent(FHome);
+    panel->setParent(aParent);
+    if (aParent && aParent->layout()) aParent->layout()->addWidget(panel);
+    panel->show();
+    switch (ScreenIndex) {
+        case rdSpectrogram:
+        case rdSpectrogram2:
+        case rdSpectrogramSurface: {
+            TChart* chart = static_cast<TChart*>(CurrentSpcChart());
+            chart->BottomAxis().SetAutomatic(true);
+            chart->LeftAxis().SetAutomatic(true);
+            Series1().SetParentChart(chart);
+            break;
+        }
+        default: break;
+    }
+    if (ScreenIndex == rdSpectrogram2) {
+        DrawCursorTrace();
+        DrawSpectrumAtTimeLine();
+    } else if (ScreenIndex == rdSpectrogramSurface) {
+        DrawColorMap();
+        DrawSurface();
+        ResetColorBox();
+    }
+}
+
+void TSpectrogramChartsForm::UpdateDisplay(TSpectrogramList* SpectrogramList, TDataDisplay ActiveDisplay) {
+    FSpectrogramList = SpectrogramList;
+    FActiveDisplay = ActiveDisplay;
+    const int idx = SlotIdx();
+    FCurrentSpectrogram = SpectrogramList && idx >= 0 && idx < SpectrogramList->Count() ? SpectrogramList->Items(idx) : nullptr;
+    RedrawActive();
+}
+
+void TSpectrogramChartsForm::RedrawActive() {
+    switch (FActiveDisplay) {
+        case rdWaterfall: AddSlice(); break;
+        case rdSpectrogram: DrawColorMap(); break;
+        case rdSpectrogram2:
+            if (FCurrentSpectrogram) {
+                if (FCurrentSpectrogram->TraceOnly()) {
+                    FTraces->TakeOver();
+                    FCurrentSpectrogram->SetTraceOnly(false);
+                } else {
+                    DrawColorMap();
+                    DrawCursorTrace();
+                    DrawSpectrumAtTimeLine();
+                }
+                if (FIsTallowin) FTraces->RefreshAmplitudes();
+            } else {
+                DrawColorMap();
+                ClearCursorCharts();
+            }
+            break;
+        case rdSpectrogramSurface:
+            DrawColorMap();
+            DrawSurface();
+            break;
+        default: break;
+    }
+}
+
+void TSpectrogramChartsForm::AddSlice() {
+    TChartSeries* slice;
+    if (FWaterfall->SeriesCount() < FSlicesCount) {
+        auto* series = new TSignalHighLowSeries(FOwner.get());
+        series->SetSeriesColor(FWaterfall->SeriesCount() % 2 ? static_cast<TColor>(0xFF8080FFu) : clRed);
+        series->SetParentChart(FWaterfall);
+        slice = series;
+    } else {
+        slice = FWaterfall->Series(FWaterfall->SeriesCount() - 1);
+        FWaterfall->MoveSeries(FWaterfall->SeriesCount() - 1, 0);
+    }
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    if (!spc || spc->Count() == 0) return;
+    const TStaticSpectrumAnalyzer& first = *spc->Spectrum(0);
+    DrawHighValues(first.Amplt(), *slice, 0, first.BandWidthL(), first.HzRes());
+}
+
+void TSpectrogramChartsForm::DrawColorMap() {
+    TRixGridSeries& series = Series1();
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    if (!spc || spc->Count() == 0) {
+        series.SetMatrix(TRix());
+        series.Update();
+        return;
+    }
+    TRix m;
+    spc->CopyAmpltTransposed(m);
+    series.SetMatrix(m);
+    series.SetXOffset(0);
+    series.SetYOffset(spc->Spectrum(0)->BandWidthL());
+    series.SetYStep(spc->Spectrum(0)->HzRes());
+    series.SetXStep(spc->SpectralDt());
+    series.Update();
+}
+
+void TSpectrogramChartsForm::ClearCursorCharts() {
+    for (TChart* c : {FSpectrum, FSignal})
+        for (int i = 0; i < c->SeriesCount(); ++i) c->Series(i)->Clear();
+}
+
+void TSpectrogramChartsForm::DrawSpectrumAtTimeLine() {
+    TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->BottomAxis());
+    if (!line) return;
+    if (FSpectrum->SeriesCount() == 0) {
+        auto* series = new THorizLineSeries(FOwner.get());
+        series->SetName("SpectrumSeries");
+        series->SetParentChart(FSpectrum);
+    }
+    TChartSeries& series = *FSpectrum->Series(0);
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    if (!spc) {
+        series.Clear();
+        return;
+    }
+    const int i = FloatToIntIndefinite<int>(line->Value() / spc->SpectralDt());
+    if (i < 0 || i >= spc->Count()) return;  // outside the stored spectra: left as it was
+    const TStaticSpectrumAnalyzer& s = *spc->Spectrum(i);
+    DrawVector(s.Amplt(), series, static_cast<TSample>(s.BandWidthL()), static_cast<TSample>(s.HzRes()), false);
+}
+
+void TSpectrogramChartsForm::DrawCursorTrace() {
+    TChartSeries* series = FSignal->FindSeries("CursorTrace");
+    if (!series) {
+        series = new TRixFastLineSeries(FOwner.get());
+        series->SetName("CursorTrace");
+        series->SetTitle("Cursor trace");
+        series->SetParentChart(FSignal);
+    }
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
+    if (!spc || !line || !line->Active() || spc->Count() == 0) {
+        series->Clear();
+        series->SetActive(false);
+        return;
+    }
+    const double f = line->Value();
+    const TStaticSpectrumAnalyzer& first = *spc->Spectrum(0);
+    const int k = FloatToIntIndefinite<int>((f - first.BandWidthL()) / first.HzRes());
+    if (k < 0 || k > first.Length() - 1) return;  // outside the spectrum: left as it was
+    TVec& trace = *FCursorSignal;
+    trace.SetLength(spc->Count());
+    // Bin k of every stored spectrum; a shorter one gives 0.
+    for (int c = 0; c < spc->Count(); ++c) {
+        const TVec& a = spc->Spectrum(c)->Amplt();
+        trace[c] = k < a.Length() ? a[k] : 0;
+    }
+    const double fs = spc->SpectralSamplingFrequency();
+    DrawVector(trace, *series, 0, static_cast<TSample>(fs > 0 ? 1 / fs : spc->SpectralDt()), false);
+    FSignal->Title().SetText("Frequency = " + FormatFloatGeneral(f, 7, 0) + "[Hz]");
+    series->SetActive(true);
+}
+
+void TSpectrogramChartsForm::UpdateColorLines(double xValue, double yValue) {
+    for (auto [chart, axis, value] : {std::tuple{FPeriodogram2, &FPeriodogram2->BottomAxis(), xValue},
+                                      std::tuple{FSignal, &FSignal->BottomAxis(), xValue},
+                                      std::tuple{FPeriodogram2, &FPeriodogram2->LeftAxis(), yValue},
+                                      std::tuple{FSpectrum, &FSpectrum->LeftAxis(), yValue}})
+        if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetValue(value);
+}
+
+void TSpectrogramChartsForm::ColorMapMouseDown(int X, int Y) {
+    Peridogram2X = X;
+    Peridogram2Y = Y;
+}
+
+void TSpectrogramChartsForm::ColorMapMouseUp(Qt::MouseButton Button, int X, int Y) {
+    if (Button != Qt::LeftButton || std::abs(X - Peridogram2X) >= 5 || std::abs(Y - Peridogram2Y) >= 5) return;
+    // The worker's spectrogram is read only once the worker has let go of it.
+    if (Busy && Busy()) return;
+    ShowErrors([&] {
+        UpdateColorLines(FPeriodogram2->BottomAxis().CalcPosPoint(X), FPeriodogram2->LeftAxis().CalcPosPoint(Y));
+        DrawSpectrumAtTimeLine();
+        DrawCursorTrace();
+    });
+}
+
+void TSpectrogramChartsForm::DrawSurface() {
+    // A box dragged while the worker fills the spectrogram waits for the next redraw.
+    if (Busy && Busy()) return;
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3);
+    if (!spc || !band || spc->Count() == 0) {
+        FPlot3D->SetGridCols(0);
+        FPlot3D->SetGridRows(0);
+        FPlot3D->UpdateParams();
+        return;
+    }
+    TRix src;
+    spc->CopyAmpltTransposed(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
+    const double r = FPlot3D->GridResolution();
+    const double q = AspectOf(FPlot3D->XAxis().ScaleFactor(), FPlot3D->YAxis().ScaleFactor());
+    const int n = FloatToIntSaturate<int>(std::sqrt(r * r / q));
+    const int m = n > 0 ? FloatToIntSaturate<int>(r * r / n) : 0;
+    TRix dst;
+    dst.Size(std::min(n, src.Rows()), std::min(m, src.Cols()));
+    if (dst.Rows() == 0 || dst.Cols() == 0) return;
+    src.PixelResample(dst, TRect{0, 0, src.Cols() - 1, src.Rows() - 1},
+                      FSurfaceResample->currentIndex() == 1 ? pdsPeak : pdsAverage);
+    FPlot3D->SetGridCols(dst.Cols());
+    FPlot3D->SetGridRows(dst.Rows());
+    // Row i of the grid runs along time (X), column j along frequency (Y).
+    FPlot3D->GridMat.Copy(dst, 0, 0, 1, 1, dst.Rows(), dst.Cols(), true);
+    FPlot3D->XAxis().SetRangeMin(band->LeftValue());
+    FPlot3D->XAxis().SetRangeMax(band->RightValue());
+    FPlot3D->YAxis().SetRangeMin(band->BottomValue());
+    FPlot3D->YAxis().SetRangeMax(band->TopValue());
+    FPlot3D->UpdateParams();
+}
+
+void TSpectrogramChartsForm::ResetColorBox() {
+    TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3);
+    const TSpectrogram* spc = FCurrentSpectrogram;
+    if (!band || !spc || spc->Count() == 0) return;
+    const TStaticSpectrumAnalyzer& first = *spc->Spectrum(0);
+    // The lower half of the band: its middle lies above its lower edge.
+    band->SetTopValue(first.BandWidthL() + (first.BandWidthH() - first.BandWidthL()) / 2);
+    band->SetBottomValue(first.BandWidthL());
+    band->SetLeftValue(0);
+    band->SetRightValue(spc->SpectralSamplingTime());
+    band->SetTransparency(50);
+    band->SetLeftResize(true);
+    band->SetRightResize(true);
+    band->SetTopResize(true);
+    band->SetBottomResize(true);
+}
+
+void TSpectrogramChartsForm::SaveSurface(const std::string& FileName) {
+    const std::string ext = "." + QFileInfo(QString::fromStdString(FileName)).suffix().toLower().toStdString();
+    if (ext == ".svg")
+        FPlot3D->CopyToWMF(FileName);
+    else if (ext == ".bmp")
+        FPlot3D->CopyToBMP(FileName);
+    else
+        throw EKorvaneException("File format " + ext + "not supported!");
+}
+
+void TSpectrogramChartsForm::SetMinMax(const TSpectrogram* Spc, TPrecision Precision) { FScaling->SetMinMax(Spc, Precision); }
