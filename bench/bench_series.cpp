@@ -99,7 +99,7 @@ void BM_SignalEnvelopeBesidePixelDownSample(benchmark::State& state) {
         p.drawPolygon(band.data(), static_cast<int>(band.size()), Qt::WindingFill);
     };
     bench::Alternate(state, "pixel_downsample_polygon_ns", [&] { c.Redraw(); }, baseline);
-    state.counters["redraws/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    bench::OursRate(state, "redraws/s");
     state.SetLabel("ours: whole chart redraw; base: PixelDownSample + drawPolygon");
 }
 
@@ -171,8 +171,7 @@ void BM_FastLineRedrawBesideDrawPolyline(benchmark::State& state) {
         for (const auto& l : lines) p.drawPolyline(l.data(), static_cast<int>(l.size()));
     };
     bench::Alternate(state, "draw_polyline_ns", [&] { c.Redraw(); }, baseline);
-    // The iterations time both drawings: the chart's own rate comes from its time alone.
-    state.counters["redraws/s"] = 1e9 / state.counters["ours_ns"];
+    bench::OursRate(state, "redraws/s");
     state.SetLabel("ours: whole chart of 4 fast lines; base: drawPolyline of the reduced points");
 }
 

@@ -129,4 +129,10 @@ void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base ba
     state.counters["ours_over_base"] = oursNs / baseNs;
 }
 
+// Our operation's rate per second after Alternate: its iterations time both sides, so the
+// rate comes from our own time alone.
+inline void OursRate(benchmark::State& state, const char* Name) {
+    state.counters[Name] = 1e9 / state.counters["ours_ns"];
+}
+
 }  // namespace bench

@@ -45,7 +45,7 @@ bool TPropInfo::HoldsDefault(const TPersistent& Obj) const {
         case TPropKind::pkSet: return Default && GetOrdinal(Obj) == *Default;
         case TPropKind::pkDouble:
         case TPropKind::pkExtended: return GetFloat(Obj) == 0;
-        case TPropKind::pkString: return GetString(Obj).empty();
+        case TPropKind::pkString: return GetString(Obj) == StringDefault;
         case TPropKind::pkComponent: return GetComponent(Obj) == nullptr;
         case TPropKind::pkCollection: {
             TCollection* c = Collection(obj);
@@ -67,7 +67,7 @@ void TPropInfo::SetToDefault(TPersistent& Obj) const {
             break;
         case TPropKind::pkDouble:
         case TPropKind::pkExtended: SetFloat(Obj, 0); break;
-        case TPropKind::pkString: SetString(Obj, std::string()); break;
+        case TPropKind::pkString: SetString(Obj, StringDefault); break;
         case TPropKind::pkComponent: SetComponent(Obj, nullptr); break;
         case TPropKind::pkCollection:
             if (TCollection* c = Collection(Obj)) c->Clear();

@@ -18,7 +18,8 @@
 //
 // Defaults: an ordinal property (integer, Boolean, enumeration, set) may declare one; it
 // is left out of a stream while it holds it, and without one it is always written.
-// Floating-point properties count 0 as their default, strings the empty text, component
+// Floating-point properties count 0 as their default, strings the empty text unless they
+// declare another (the text their constructor sets), component
 // references nil, collections no items. ResetPropertiesToDefault puts every stored
 // property back to exactly what the writer leaves out.
 #pragma once
@@ -58,6 +59,7 @@ struct TPropInfo {
     TPropKind Kind = TPropKind::pkInteger;
     std::vector<std::string> Names;  // value names of enumerations and sets
     std::optional<int64_t> Default;  // declared default of ordinal kinds
+    std::string StringDefault;       // default of a string (empty unless declared)
 
     std::function<int64_t(const TPersistent&)> GetOrdinal;
     std::function<void(TPersistent&, int64_t)> SetOrdinal;
@@ -208,10 +210,13 @@ public:
     template <class G, class S>
     TPropRef<T> Extended(std::string Name, G Get, S Set) { return Float(std::move(Name), TPropKind::pkExtended, Get, Set); }
     template <class G, class S>
-    TPropRef<T> String(std::string Name, G Get, S Set) {
+    TPropRef<T> String(std::string Name, G Get, S Set) { return String(std::move(Name), Get, Set, std::string()); }
+    template <class G, class S>
+    TPropRef<T> String(std::string Name, G Get, S Set, std::string Default) {
         TPropInfo& p = Add(std::move(Name), TPropKind::pkString);
         p.GetString = [Get](const TPersistent& O) { return std::string(std::invoke(Get, static_cast<const T&>(O))); };
         p.SetString = [Set](TPersistent& O, const std::string& V) { std::invoke(Set, static_cast<T&>(O), V); };
+        p.StringDefault = std::move(Default);
         return TPropRef<T>(p);
     }
     // Get answers the sub-object (reference or pointer; a null pointer is passed over).

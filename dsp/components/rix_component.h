@@ -52,6 +52,7 @@
 // release path breaks and announces every link while the component is still whole.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,9 +84,10 @@ class TRixComponent : public TComponent {
     // The component's links.
     const TReferenceList& Reference() const { return *FReference; }
     TReferenceList& Reference() { return *FReference; }
-    // True while the component's editor form is open.
-    bool EditorActive() const { return FEditorActive; }
-    void SetEditorActive(bool Value) { FEditorActive = Value; }
+    // True while the component's editor form is open. The GUI thread sets it while a
+    // worker's update may read it.
+    bool EditorActive() const { return FEditorActive.load(std::memory_order_acquire); }
+    void SetEditorActive(bool Value) { FEditorActive.store(Value, std::memory_order_release); }
 
     virtual void SetBlockAssign(bool Value) { FBlockAssign = Value; }
     virtual bool GetBlockAssign() const { return FBlockAssign; }
@@ -136,6 +138,6 @@ protected:
 
 private:
     std::unique_ptr<TReferenceList> FReference;
-    bool FEditorActive = false;
+    std::atomic<bool> FEditorActive{false};
     bool FBlockAssign = false;
 };

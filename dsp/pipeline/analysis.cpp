@@ -253,7 +253,7 @@ TPipeState TAnalysis::PullInputs() {
     KeepLinks();
     if (Fresh(FPipeState)) MarkKeptConsumersDirty();
     ClearKeptOwnDirty();
-    if ((FHandled & evDisplayUpdate) && EditorActive()) FOnDisplayUpdate(this);
+    if (FHandled & evDisplayUpdate) FireDisplayUpdate();
     if (!FSuspendNotifyUpdate && Fresh(FPipeState)) {
         if (FHandled & evNotifyUpdate) FOnNotifyUpdate(this);
         if (KeepsStandardNotify)

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <vector>
 
@@ -73,10 +74,24 @@ class TAnalysis : public TRixComponent {
         FOnNotifyUpdate = std::move(Value);
         SetHandled(evNotifyUpdate, static_cast<bool>(FOnNotifyUpdate));
     }
-    const TNotifyEvent& OnDisplayUpdate() const { return FOnDisplayUpdate; }
+    // The display hook is replaced on the GUI thread (an editor opens or closes) while a
+    // worker's update may be about to call it: both sides go through FDisplayHookLock, and
+    // the update calls its own copy with the lock released.
+    TNotifyEvent OnDisplayUpdate() const {
+        std::lock_guard<std::mutex> lock(FDisplayHookLock);
+        return FOnDisplayUpdate;
+    }
     void SetOnDisplayUpdate(TNotifyEvent Value) {
-        FOnDisplayUpdate = std::move(Value);
+        std::unique_lock<std::mutex> lock(FDisplayHookLock);
+        std::swap(FOnDisplayUpdate, Value);
         SetHandled(evDisplayUpdate, static_cast<bool>(FOnDisplayUpdate));
+        lock.unlock();
+        // Value now holds the old hook, released here outside the lock.
+    }
+    // Calls the display hook while the editor is open, on a copy taken under the lock.
+    void FireDisplayUpdate() {
+        if (!EditorActive()) return;
+        if (const TNotifyEvent hook = OnDisplayUpdate()) hook(this);
     }
     const TNotifyEvent& OnGetInput() const { return FOnGetInput; }
     void SetOnGetInput(TNotifyEvent Value) {
@@ -176,7 +191,13 @@ private:
         evDisplayUpdate = 8,
         evNotifyUpdate = 16,
     };
-    void SetHandled(uint8_t Event, bool Set) { FHandled = static_cast<uint8_t>(Set ? FHandled | Event : FHandled & ~Event); }
+    // Atomic: the display bit changes on the GUI thread while a worker's pull reads the set.
+    void SetHandled(uint8_t Event, bool Set) {
+        if (Set)
+            FHandled.fetch_or(Event, std::memory_order_relaxed);
+        else
+            FHandled.fetch_and(static_cast<uint8_t>(~Event), std::memory_order_relaxed);
+    }
 
     // Which steps the stage's class gave (FOwnSteps).
     enum : uint8_t { ownPull = 1, ownUpdate = 2, ownNotify = 4 };
@@ -295,7 +316,7 @@ private:
     bool FUsesInputs = false;
     bool FMultiChannel = false;
     TPipeState FPipeState = pipeOK;
-    uint8_t FHandled = 0;
+    std::atomic<uint8_t> FHandled{0};
     uint8_t FOwnSteps = 0;
     mutable uint32_t FOwnCount = 0;
     mutable uint32_t FPeerCount = 0;
@@ -322,6 +343,7 @@ private:
     TNotifyEvent FOnBeforeUpdate;
     TNotifyEvent FOnParameterUpdate;
     TNotifyEvent FOnNotifyUpdate;
+    mutable std::mutex FDisplayHookLock;
     TNotifyEvent FOnDisplayUpdate;
     TNotifyEvent FOnGetInput;
 };

@@ -322,7 +322,7 @@ void TAudioSignal::MonitorData(TSignal* SignalLeft, TSignal* SignalRight) {
         SignalRight->Data().DownSample(all, channels, 1);
         SignalRight->SetSamplingFrequency(SamplingFrequency());
     }
-    if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+    FireDisplayUpdate();
 }
 
 bool TAudioSignal::MonitorOutput(TSignalList& Dst, int Samples) {
@@ -338,7 +338,7 @@ bool TAudioSignal::MonitorOutput(TSignalList& Dst, int Samples) {
         Dst.Items(i)->SetSamplingFrequency(SamplingFrequency());
         Dst.Items(i)->Data().DownSample(all, channels, i);
     }
-    if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+    FireDisplayUpdate();
     return true;
 }
 
@@ -348,7 +348,7 @@ void TAudioSignal::MonitorData(TSignal& MultiplexedSignal) {
         RaiseKorvaneError("MultiplexedSignal.Length mod ChannelCount <> 0");
     ReadLatest(MultiplexedSignal.Data());
     MultiplexedSignal.SetSamplingFrequency(SamplingFrequency());
-    if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+    FireDisplayUpdate();
 }
 
 void TAudioSignal::ExtractChannel(TSignal& Signal, TChannel Phase) {
@@ -360,7 +360,7 @@ void TAudioSignal::ExtractChannel(TSignal& Signal, TChannel Phase) {
     all.SetZero();
     ReadLatest(all);
     Signal.Data().DownSample(all, channels, static_cast<int>(Phase));
-    if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+    FireDisplayUpdate();
 }
 
 void TAudioSignal::GetDeviceList(TStringList& Dst) { Dst.Clear(); }

@@ -263,7 +263,7 @@ bool TSignalIn::Trigger(TSignal* SignalLeft, TSignal* SignalRight) {
     UpdateElapsedSamples();
     const size_t ch = static_cast<size_t>(FTriggerChannel);
     auto displayUpdate = [this] {
-        if (OnDisplayUpdate() && EditorActive()) OnDisplayUpdate()(this);
+        FireDisplayUpdate();
     };
     if (FTrigger == trNone) {
         MonitorData(SignalLeft, SignalRight);

@@ -69,6 +69,9 @@ void TChartValueList::Recalc() const {
             lo = std::min(lo, v), hi = std::max(hi, v);
         }
     }
+    // Values of which none is finite have no range: NaN, which the axes leave out. An empty
+    // list answers 0 as before (a series without points is passed over by count).
+    if (!any && !FValues.empty()) lo = hi = std::numeric_limits<double>::quiet_NaN();
     FMin = lo, FMax = hi;
 }
 

@@ -42,7 +42,8 @@ public:
     TChartListOrder Order() const { return FOrder; }
     void SetOrder(TChartListOrder Value) { FOrder = Value; }
 
-    // Extremes of the finite values (0 when there are none); cached until modified.
+    // Extremes of the finite values, cached until modified: 0 for an empty list, NaN for
+    // values of which none is finite (they have no range).
     double MinValue() const;
     double MaxValue() const;
     // The least value above zero, or 0 when there is none.

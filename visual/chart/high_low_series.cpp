@@ -35,8 +35,9 @@ void THighLowSeries::ClearHighLow() {
     Clear();
 }
 
-double THighLowSeries::MinYValue() const { return std::min(FY.MinValue(), FLow.MinValue()); }
-double THighLowSeries::MaxYValue() const { return std::max(FY.MaxValue(), FLow.MaxValue()); }
+// fmin and fmax pass over a list without range (NaN) and take the other one's.
+double THighLowSeries::MinYValue() const { return std::fmin(FY.MinValue(), FLow.MinValue()); }
+double THighLowSeries::MaxYValue() const { return std::fmax(FY.MaxValue(), FLow.MaxValue()); }
 
 void THighLowSeries::Assign(const TPersistent& Source) {
     TChartSeries::Assign(Source);

@@ -241,14 +241,22 @@ void TEditorFormSkeleton::CloseSequence(bool Cancelled) {
     FClosed = true;
     TAnalysis* sg = FEdited;
     if (!sg) return;
-    if (Cancelled) {
-        RestoreBackup();
-    } else if (TRixGridView* grid = GridView()) {
-        grid->DoComboChange();
+    try {
+        if (Cancelled) {
+            RestoreBackup();
+        } else if (TRixGridView* grid = GridView()) {
+            grid->DoComboChange();
+        }
+        sg->SetEditorActive(false);
+        if (FOnParameterUpdate) FOnParameterUpdate(sg);
+        sg->ParamUpdate(this);
+    } catch (...) {
+        // The form closes whatever failed: the component must take its next editor and
+        // must not call this one any more. The caller shows the error.
+        sg->SetEditorActive(false);
+        DetachDisplayHook();
+        throw;
     }
-    sg->SetEditorActive(false);
-    if (FOnParameterUpdate) FOnParameterUpdate(sg);
-    sg->ParamUpdate(this);
     DetachDisplayHook();
     if (TStreamTemplates* store = TemplateStore()) store->Consolidate();
 }

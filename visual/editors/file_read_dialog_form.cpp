@@ -341,12 +341,6 @@ void TFileReadDialogForm::done(int Result) {
     file_read_dialog_form::WithoutContinuous(*reader, [&] { TComponentEditorForm<TSignalRead>::done(Result); });
 }
 
-void TFileReadDialogForm::RestoreBackup() {
-    // A reader that cannot take its old settings back (its file gone, say) keeps the new
-    // ones: the close still ends as Cancel, and the user learns why.
-    ShowErrors([this] { SG->Assign(*Backup); });
-}
-
 bool TFileReadDialogForm::LoadSettings() { return LoadComponentTemplate(*SG); }
 
 // ----- binding

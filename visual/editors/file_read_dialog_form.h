@@ -61,7 +61,6 @@ protected:
     void FillControls() override;
     void ApplyDependencies() override;
     void DisplayUpdate() override;
-    void RestoreBackup() override;
     bool LoadSettings() override;
 
 private:

@@ -262,6 +262,13 @@ void TSignalHighLowSeries::DrawEnvelope(QPainter& P, int First, int Last, int Pi
             P.setPen(FPen.ToQPen());
         P.setBrush(HighBrush().Draws() ? brush : QBrush(Qt::NoBrush));
         FPoints.insert(FPoints.end(), FLowPoints.rbegin(), FLowPoints.rend());
+        // Where a column's high and low fall in one pixel row (a quiet stretch) the band
+        // has no area and a fill without outline shows nothing: its low edge goes one row
+        // down there, so every column shows at least a pixel, as a line would.
+        for (size_t i = 0; i < pairs; ++i) {
+            QPoint& lowEdge = FPoints[2 * pairs - 1 - i];
+            if (lowEdge.y() == FPoints[i].y()) lowEdge.ry() += 1;
+        }
         P.drawPolygon(FPoints.data(), static_cast<int>(FPoints.size()), Qt::WindingFill);
         FPoints.resize(pairs);
     }

@@ -19,6 +19,9 @@ class TCursorMarkTool : public TTeeCustomToolSeries, public TMarkingTool {
     explicit TCursorMarkTool(TComponent* AOwner);
     ~TCursorMarkTool() override;
 
+    // The number format every mark text starts with (and its streams leave out).
+    static constexpr const char* DefaultFormat = "0.00#";
+
     // The series that shows the marks. Its OnGetMarkText is the tool's while it is set.
     TChartSeries* MarkSeries() const { return FMarkSeries; }
     virtual void SetMarkSeries(TChartSeries* Value);

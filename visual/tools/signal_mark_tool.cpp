@@ -20,8 +20,8 @@ std::string Text(double Value, const std::string& Format) { return SampleToStr(s
 const TClassInfo& TSignalMarkTool::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalMarkTool>(
         "TSignalMarkTool", &TCursorMarkTool::StaticClassInfo(), [](TPropertyBuilder<TSignalMarkTool>& p) {
-            p.String("AmpltFormat", &TSignalMarkTool::AmpltFormat, &TSignalMarkTool::SetAmpltFormat);
-            p.String("TimeFormat", &TSignalMarkTool::TimeFormat, &TSignalMarkTool::SetTimeFormat);
+            p.String("AmpltFormat", &TSignalMarkTool::AmpltFormat, &TSignalMarkTool::SetAmpltFormat, DefaultFormat);
+            p.String("TimeFormat", &TSignalMarkTool::TimeFormat, &TSignalMarkTool::SetTimeFormat, DefaultFormat);
             p.Enumeration("MarkMode", &TSignalMarkTool::MarkMode, &TSignalMarkTool::SetMarkMode,
                           signal_mark_tool::MarkModeNames, tmMaximum);
         });

@@ -46,5 +46,5 @@ private:
     double MarkValue(const TSignal& Signal, int Index) const;
 
     TSignalMarkMode FMarkMode = tmMaximum;
-    std::string FAmpltFormat = "0.00#", FTimeFormat = "0.00#";
+    std::string FAmpltFormat = DefaultFormat, FTimeFormat = DefaultFormat;
 };

@@ -37,9 +37,9 @@ const TClassInfo& TSpectrumMarkTool::StaticClassInfo() {
                           mtAmplt);
             p.Boolean("PeakFilterMode", &TSpectrumMarkTool::PeakFilterMode, &TSpectrumMarkTool::SetPeakFilterMode,
                       false);
-            p.String("AmpltFormat", &TSpectrumMarkTool::AmpltFormat, &TSpectrumMarkTool::SetAmpltFormat);
-            p.String("PhaseFormat", &TSpectrumMarkTool::PhaseFormat, &TSpectrumMarkTool::SetPhaseFormat);
-            p.String("FreqFormat", &TSpectrumMarkTool::FreqFormat, &TSpectrumMarkTool::SetFreqFormat);
+            p.String("AmpltFormat", &TSpectrumMarkTool::AmpltFormat, &TSpectrumMarkTool::SetAmpltFormat, DefaultFormat);
+            p.String("PhaseFormat", &TSpectrumMarkTool::PhaseFormat, &TSpectrumMarkTool::SetPhaseFormat, DefaultFormat);
+            p.String("FreqFormat", &TSpectrumMarkTool::FreqFormat, &TSpectrumMarkTool::SetFreqFormat, DefaultFormat);
             p.Boolean("LabelHeaders", &TSpectrumMarkTool::LabelHeaders, &TSpectrumMarkTool::SetLabelHeaders, true);
             p.Boolean("PeakZoomBand", &TSpectrumMarkTool::PeakZoomBand, &TSpectrumMarkTool::SetPeakZoomBand, false);
             p.Component("UpperLimitSeries", &TSpectrumMarkTool::UpperLimitSeries,

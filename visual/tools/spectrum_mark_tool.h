@@ -81,7 +81,7 @@ private:
     TSpectrumMarkMode FMarkMode = mmSingle;
     TSpectrumMarkType FMarkType = mtAmplt;
     bool FPeakFilterMode = false;
-    std::string FAmpltFormat = "0.00#", FPhaseFormat = "0.00#", FFreqFormat = "0.00#";
+    std::string FAmpltFormat = DefaultFormat, FPhaseFormat = DefaultFormat, FFreqFormat = DefaultFormat;
     bool FLabelHeaders = true;
     bool FPeakZoomBand = false;
     TChartSeries* FUpperLimitSeries = nullptr;

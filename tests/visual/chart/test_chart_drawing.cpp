@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "tests/visual/chart/chart_test_support.h"
 #include "visual/chart/chart.h"
@@ -147,6 +148,46 @@ TEST(ChartDrawing, AutomaticAxesFrameTheDataAndFollowItsChanges) {
     other.SetActive(false);
     p.Chart.TeeCreateImage(W, H);
     EXPECT_EQ(p.Chart.BottomAxis().Minimum(), 0);
+}
+
+// A series whose values are all NaN or infinite has no range: the automatic axes frame the
+// other series, and with no other one the axis finds no range at all.
+TEST(ChartDrawing, SeriesWithoutFiniteValuesHasNoRange) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> kinds[] = {{NaN, NaN, NaN}, {Inf, -Inf, Inf}, {NaN, Inf, -Inf}};
+    for (const std::vector<double>& values : kinds) {
+        for (bool withData : {true, false}) {
+            SCOPED_TRACE(testing::Message() << values[1] << (withData ? " beside data" : " alone"));
+            TPlot p;
+            TLineSeries data(nullptr), empty(nullptr);
+            if (withData) {
+                data.SetParentChart(&p.Chart);
+                data.AddXY(1, 5);
+                data.AddXY(2, 8);
+            }
+            empty.SetParentChart(&p.Chart);
+            for (int i = 0; i < static_cast<int>(values.size()); ++i) empty.AddXY(i + 10, values[i]);
+            double lo = 0, hi = 0;
+            EXPECT_EQ(p.Chart.LeftAxis().CalcMinMax(lo, hi), withData);
+            if (withData) {
+                EXPECT_EQ(lo, 5);
+                EXPECT_EQ(hi, 8);
+                p.Chart.TeeCreateImage(W, H);
+                EXPECT_EQ(p.Chart.LeftAxis().Minimum(), 5);
+                EXPECT_EQ(p.Chart.LeftAxis().Maximum(), 8);
+            }
+        }
+    }
+    // A high-low series with a finite high and a low without any finite value takes the high's.
+    TPlot p;
+    THighLowSeries band(nullptr);
+    band.SetParentChart(&p.Chart);
+    band.AddHighLow(0, 3, NaN);
+    band.AddHighLow(1, 4, Inf);
+    double lo = 0, hi = 0;
+    ASSERT_TRUE(p.Chart.LeftAxis().CalcMinMax(lo, hi));
+    EXPECT_EQ(lo, 3);
+    EXPECT_EQ(hi, 4);
 }
 
 // The steps an axis-scaling tool takes before each draw: remember the automatic flags,

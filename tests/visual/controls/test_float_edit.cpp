@@ -70,6 +70,27 @@ TEST(FloatEdit, LimitsApplyPartWiseWhenTheTextIsLeft) {
                   true);
 }
 
+// Typing passes through texts below the lower limit ("0", "0.", "0.0"): they stay as typed
+// while the field has the focus, and the limits apply when the field is left.
+TEST(FloatEdit, TypingPassesThroughTextsBelowTheMinimum) {
+    const struct {
+        const char* Typed;
+        const char* Shown;
+    } cases[] = {{"0.05", "0.05"}, {"0.5", "0.5"}, {"0.01", "0.05"}, {"12", "10.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRixFloatEdit e;
+        e.SetMaxValue("10");
+        e.SetMinValue("0.05");
+        e.show();
+        e.setFocus();
+        Type(e, c.Typed);
+        EXPECT_EQ(Text(e), c.Typed);
+        Leave(e);
+        EXPECT_EQ(Text(e), c.Shown);
+    }
+}
+
 TEST(FloatEdit, NewLimitsShowTheNumberLimitedByParts) {
     ExpectLimited({
                       {"-5", "-10", "0", "-5.00"},       // not raised to the lower limit by magnitude

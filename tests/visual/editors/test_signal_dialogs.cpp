@@ -45,6 +45,7 @@ public:
     std::thread::id DisplayThread;
     bool Reversed = false;
     bool FailBinding = false;
+    bool FailRestore = false;
 
     TProbeForm() {
         auto* page = new QWidget;
@@ -71,6 +72,10 @@ protected:
         DisplayThread = std::this_thread::get_id();
     }
     bool ComponentReportsFirst() const override { return Reversed; }
+    void RestoreBackup() override {
+        if (FailRestore) RaiseKorvaneError("restore failed");
+        TComponentEditorForm<T>::RestoreBackup();
+    }
 };
 
 using TSpectrumProbe = TProbeForm<TSpectrumAnalyzer>;
@@ -181,6 +186,25 @@ TEST_F(SignalDialogTest, ABindingErrorFreesTheFormAndTheEditorOpensAgain) {
     EXPECT_FALSE(Analyzer->EditorActive());
     EXPECT_FALSE(Form);
     FailBinding = false;
+    Dialog.Execute();
+    ASSERT_TRUE(Form);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Analyzer->EditorActive());
+}
+
+// A Cancel whose restore fails still closes the editor: the error is shown, the component
+// calls the closed form no more and its editor opens again.
+TEST_F(SignalDialogTest, AFailedRestoreStillReleasesTheComponent) {
+    TPromptsScope prompts;
+    Dialog.SetSource(Analyzer);
+    Dialog.Execute();
+    ASSERT_TRUE(Form);
+    Form->FailRestore = true;
+    QTest::mouseClick(Form->CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(prompts->Messages, std::vector<std::string>{"restore failed"});
+    EXPECT_FALSE(Analyzer->EditorActive());
+    EXPECT_FALSE(static_cast<bool>(Analyzer->OnDisplayUpdate()));
+    EXPECT_FALSE(Form && Form->isVisible());
     Dialog.Execute();
     ASSERT_TRUE(Form);
     EXPECT_TRUE(Form->isVisible());

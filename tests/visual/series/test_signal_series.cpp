@@ -191,6 +191,41 @@ TEST(SignalSeries, EnvelopeSpansEachColumnsExtremes) {
     }
 }
 
+// A quiet signal, whose highs and lows fall in one pixel row, still shows a pixel in every
+// column of its envelope (as a line would), on each of its two levels and across the step.
+TEST(SignalSeries, QuietEnvelopeShowsEveryColumn) {
+    const int n = 200000;
+    for (const bool pairs : {false, true}) {
+        SCOPED_TRACE(pairs ? "high-low pairs" : "dense line");
+        TPlot p(400);
+        TSignalHighLowSeries s(nullptr);
+        s.SetParentChart(&p.Chart);
+        s.SetSeriesColor(clBlue);
+        TVec y;
+        y.Size(n);
+        for (int i = 0; i < n; ++i) y.Values()[i] = (i % 2 ? -1e-6 : 1e-6) + (i < n / 2 ? 0 : 2);
+        if (pairs)
+            s.AddHighLowValues(y, 0, 2);
+        else
+            s.AddLineValues(y, 0, 1);
+        p.Chart.BottomAxis().SetMinMax(0, n - 1);
+        p.Chart.LeftAxis().SetMinMax(-4, 4);
+        const QImage image = p.Draw();
+        SavePicture(image, pairs ? "signal_series_quiet_envelope_pairs" : "signal_series_quiet_envelope_line");
+        const QRect r = p.Chart.ChartRect().adjusted(2, 2, -2, -2);
+        const TChartAxis& bottom = p.Chart.BottomAxis();
+        int empty = 0;
+        // The columns between the band's two end edges.
+        for (int x = bottom.CalcPosValue(0) + 1; x < bottom.CalcPosValue(n - 1) - 1; ++x) {
+            bool shown = false;
+            for (int yy = r.top(); yy <= r.bottom() && !shown; ++yy) shown = At(image, x, yy) == Rgb(clBlue);
+            empty += !shown;
+        }
+        EXPECT_EQ(empty, 0);
+        s.SetParentChart(nullptr);
+    }
+}
+
 TEST(SignalSeries, StemsRunFromEachSampleToTheOrigin) {
     struct TCase {
         const char* Name;

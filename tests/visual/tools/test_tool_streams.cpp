@@ -130,6 +130,35 @@ TEST(ToolStreams, SignalChartToolMatchesTheGoldenBytesAndRoundTrips) {
     EXPECT_EQ(mark->MarkMode(), tmZeroCrossing);
 }
 
+// The mark tools' formats: the default the constructor sets is left out of the stream and
+// read back as it is; another one is written and read back.
+TEST(ToolStreams, MarkToolFormatsAreStoredOnlyWhenChanged) {
+    TSignalChart signal(nullptr);
+    BuildSignalChart(signal);
+    auto* signalMark = dynamic_cast<TSignalMarkTool*>(signal.Tools(0));
+    ASSERT_NE(signalMark, nullptr);
+    signalMark->SetTimeFormat("0.0000");
+    TSignalChart signalCopy(nullptr);
+    Load(signalCopy, Save(signal));
+    auto* signalBack = dynamic_cast<TSignalMarkTool*>(signalCopy.Tools(0));
+    ASSERT_NE(signalBack, nullptr);
+    EXPECT_EQ(signalBack->TimeFormat(), "0.0000");
+    EXPECT_EQ(signalBack->AmpltFormat(), "0.00#");
+
+    TSpectrumChart spectrum(nullptr);
+    BuildSpectrumChart(spectrum);
+    auto* spectrumMark = dynamic_cast<TSpectrumMarkTool*>(spectrum.Tools(0));
+    ASSERT_NE(spectrumMark, nullptr);
+    spectrumMark->SetPhaseFormat("0");
+    TSpectrumChart spectrumCopy(nullptr);
+    Load(spectrumCopy, Save(spectrum));
+    auto* spectrumBack = dynamic_cast<TSpectrumMarkTool*>(spectrumCopy.Tools(0));
+    ASSERT_NE(spectrumBack, nullptr);
+    EXPECT_EQ(spectrumBack->PhaseFormat(), "0");
+    EXPECT_EQ(spectrumBack->AmpltFormat(), "0.00#");
+    EXPECT_EQ(spectrumBack->FreqFormat(), "0.00#");
+}
+
 // The gallery offers the four tools by their descriptions, each naming its editor form.
 TEST(ToolStreams, GalleryOffersTheFourTools) {
     const struct {

@@ -16,12 +16,12 @@ with its left edge line active.
 Signal chart: a signal mark tool "SignalMarks" on Line, marks in Marks, marking zero
 crossings.
 
-The mark tools' number formats "0.00#" are stored as they differ from the empty default.
+The mark tools' number formats hold their declared default "0.00#" and are left out.
 """
 import struct
 import sys
 
-VA_INT8, VA_INT32, VA_IDENT, VA_TRUE, VA_UTF8, VA_DOUBLE = 2, 4, 7, 9, 20, 21
+VA_INT8, VA_INT32, VA_IDENT, VA_TRUE, VA_DOUBLE = 2, 4, 7, 9, 21
 END = b"\x00"
 
 
@@ -32,11 +32,6 @@ def short(s):
 
 def prop(name, value):
     return short(name) + value
-
-
-def utf8(s):
-    b = s.encode()
-    return struct.pack("<Bi", VA_UTF8, len(b)) + b
 
 
 def ident(s):
@@ -75,9 +70,6 @@ marked = [prop("Series", ident("Line")), prop("MarkSeries", ident("Marks"))]
 spectrum = block("TSpectrumChart", series + [
     child("TSpectrumMarkTool", "SpectrumMarks", marked + [
         prop("MarkMode", ident("mmHarmonic")),
-        prop("AmpltFormat", utf8("0.00#")),
-        prop("PhaseFormat", utf8("0.00#")),
-        prop("FreqFormat", utf8("0.00#")),
     ]),
     child("TAxisScaleTool", "AxisScale", [
         prop("AxisID", int8(0)),
@@ -97,8 +89,6 @@ spectrum = block("TSpectrumChart", series + [
 ])
 signal = block("TSignalChart", series + [
     child("TSignalMarkTool", "SignalMarks", marked + [
-        prop("AmpltFormat", utf8("0.00#")),
-        prop("TimeFormat", utf8("0.00#")),
         prop("MarkMode", ident("tmZeroCrossing")),
     ]),
 ])
