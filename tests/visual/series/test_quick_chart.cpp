@@ -283,7 +283,10 @@ TEST(QuickChart, EditorCommandsShowRowsAndColumns) {
         EXPECT_EQ(answer.Last.Points, c.Points);
         EXPECT_EQ(answer.Last.Rows, c.GridRows);
         EXPECT_EQ(answer.Last.Cols, c.GridCols);
-        if (c.GridRows == 5) EXPECT_EQ(answer.Last.Values[1], 5);  // transposed: row 0 holds column 0
+        // Transposed: row 0 holds column 0.
+        if (c.GridRows == 5) {
+            EXPECT_EQ(answer.Last.Values[1], 5);
+        }
     }
 }
 
