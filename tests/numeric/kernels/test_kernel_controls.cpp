@@ -52,12 +52,16 @@ TEST(KernelControls, ProcessorFacts) {
 
     int bytes = -1;
     const int cacheStatus = GetMaxCacheSizeBytes(bytes);
-    if (cacheStatus == StsNoErr) EXPECT_GE(bytes, 4096);
+    if (cacheStatus == StsNoErr) {
+        EXPECT_GE(bytes, 4096);
+    }
     else EXPECT_EQ(bytes, 0);
 
     int mhz = -1;
     const int freqStatus = GetCpuFrequencyMhz(mhz);
-    if (freqStatus == StsNoErr) EXPECT_GT(mhz, 0);
+    if (freqStatus == StsNoErr) {
+        EXPECT_GT(mhz, 0);
+    }
     else EXPECT_EQ(mhz, 0);
 
     std::string features;

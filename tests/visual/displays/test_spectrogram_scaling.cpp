@@ -131,7 +131,9 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
         f.scaling.ApplyScaling();
         for (const TColorPalette* p : {&f.map, &f.surface}) {
             EXPECT_EQ(p->PaletteScale(), c.Scale) << c.Item;
-            if (c.Auto) EXPECT_TRUE(p->AutoMaxMin()) << c.Item;
+            if (c.Auto) {
+                EXPECT_TRUE(p->AutoMaxMin()) << c.Item;
+            }
             else ExpectRange(*p, c.Min, c.Max, "item");
         }
         EXPECT_EQ(f.scaling.PeakScaleActionVisible(), c.Item == ssAutoPeakScale);

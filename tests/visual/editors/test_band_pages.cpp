@@ -157,7 +157,9 @@ TEST_F(BandPagesTest, LoadSettingsMergesTheEarlierTemplatesOnRequest) {
         TSpectrumAnaForm& f = Open();
         f.LoadSettingsItem()->trigger();
         EXPECT_EQ(Prompts->Questions.size(), c.Earlier ? 1u : 0u);
-        if (c.Earlier) EXPECT_EQ(Prompts->Questions[0], "Append existing bands templates?");
+        if (c.Earlier) {
+            EXPECT_EQ(Prompts->Questions[0], "Append existing bands templates?");
+        }
         std::vector<std::string> names;
         for (int i = 0; i < a->Bands().Templates().Count(); ++i) names.push_back(a->Bands().Templates().Strings(i));
         EXPECT_EQ(names, c.Names);
