@@ -54,15 +54,17 @@ TEST(KernelControls, ProcessorFacts) {
     const int cacheStatus = GetMaxCacheSizeBytes(bytes);
     if (cacheStatus == StsNoErr) {
         EXPECT_GE(bytes, 4096);
+    } else {
+        EXPECT_EQ(bytes, 0);
     }
-    else EXPECT_EQ(bytes, 0);
 
     int mhz = -1;
     const int freqStatus = GetCpuFrequencyMhz(mhz);
     if (freqStatus == StsNoErr) {
         EXPECT_GT(mhz, 0);
+    } else {
+        EXPECT_EQ(mhz, 0);
     }
-    else EXPECT_EQ(mhz, 0);
 
     std::string features;
     EXPECT_EQ(GetCpuFeatures(features), StsNoErr);

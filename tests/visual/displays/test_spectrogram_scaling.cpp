@@ -133,8 +133,9 @@ TEST(SpectrogramScaling, EachItemSetsBothPalettes) {
             EXPECT_EQ(p->PaletteScale(), c.Scale) << c.Item;
             if (c.Auto) {
                 EXPECT_TRUE(p->AutoMaxMin()) << c.Item;
+            } else {
+                ExpectRange(*p, c.Min, c.Max, "item");
             }
-            else ExpectRange(*p, c.Min, c.Max, "item");
         }
         EXPECT_EQ(f.scaling.PeakScaleActionVisible(), c.Item == ssAutoPeakScale);
     }
