@@ -21,6 +21,7 @@
 #include "visual/series/analysis_chart.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
+#include "visual/slots/slots_to_chart_form.h"
 
 namespace {
 namespace orbital_form {
@@ -67,6 +68,7 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     FChart->SetName("Chart");
     FChart->Title().SetText("Orbital analysis");
     FChart->Legend().SetCheckBoxes(true);
+    FChart->Legend().SetCheckBoxesStyle(cbsRadio);
     FChart->SetAutoAnalysisUpdate(false);
     for (TChartAxis* axis : {&FChart->LeftAxis(), &FChart->BottomAxis()}) axis->SetPositionPercent(50);
     FCharts.SetChart(0, FChart);
@@ -113,6 +115,7 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     windowSize->setVisible(false);
     if (QWidget* chartWidget = FChart->Widget()) layout->addWidget(chartWidget, 1);
 
+    QObject::connect(FSeriesAction, &QAction::triggered, [this] { ShowErrors([this] { ChooseSeries(); }); });
     QObject::connect(FResetPeakScaleAction, &QAction::triggered, [this] { ShowErrors([this] { ResetPeakScale(); }); });
     QObject::connect(FTwoChannelAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
     QObject::connect(FInterpolationAction, &QAction::triggered, [this] { ShowErrors([this] { RecomputeAll(); }); });
@@ -125,6 +128,7 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
 }
 
 TOrbitalAnalysisForm::~TOrbitalAnalysisForm() {
+    FChooser.reset();
     // The chart's widget lives in the panel's layout: it goes with the chart.
     FOwner.reset();
     delete FPanel;
@@ -419,4 +423,31 @@ void TOrbitalAnalysisForm::DrawCircle() {
 void TOrbitalAnalysisForm::ResetPeakScale() {
     FRadiusEdit->setValue(0);
     if (Slots) DrawSlotSeries(Slots->CurrentSlotIndex());
+}
+
+TSlotsToChartForm& TOrbitalAnalysisForm::SeriesChooser() {
+    if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>(FPanel);
+    return *FChooser;
+}
+
+void TOrbitalAnalysisForm::ChooseSeries() {
+    if (!Slots) return;
+    FCharts.SetSlotCount(Slots->Count());
+    TSlotsToChartForm& chooser = SeriesChooser();
+    chooser.ListView->clear();
+    chooser.LegendBox->setChecked(FChart->Legend().Visible());
+    // The orbit chart has no paired chart.
+    chooser.PairedColorsBox->setVisible(false);
+    std::vector<int> listed;
+    for (int index : Slots->SelectedSlots()) {
+        if (index < 0 || index >= Slots->Count()) continue;
+        const TSlotItem& slot = *Slots->Items(index);
+        chooser.AddSlotRow(index, slot.Name(), slot.FileName(), FCharts.GetVisible(0, index));
+        listed.push_back(index);
+    }
+    if (!chooser.Execute()) return;
+    for (int row = 0; row < static_cast<int>(listed.size()); ++row)
+        if (chooser.RowChecked(row) != FCharts.GetVisible(0, listed[row]))
+            SwitchSeriesVisible(listed[row], chooser.RowChecked(row));
+    FChart->Legend().SetVisible(chooser.LegendBox->isChecked());
 }

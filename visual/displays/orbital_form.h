@@ -29,6 +29,7 @@ class TSignalPolarSeries;
 class TSignalRateConverter;
 class TSignalRead;
 class TSlotList;
+class TSlotsToChartForm;
 
 class TOrbitalAnalysisForm {
 public:
@@ -78,6 +79,11 @@ public:
     // The radius back to 0, then the current slot drawn again (which raises the radius to
     // its largest amplitude and a tenth).
     void ResetPeakScale();
+    // The series chooser on the orbit chart: the selected slots ticked where they are shown;
+    // confirmed changes go through SwitchSeriesVisible and the legend follows its box.
+    void ChooseSeries();
+    // The chooser's dialog (made on first use).
+    TSlotsToChartForm& SeriesChooser();
     // The radius increment of the circle for axis maxima F: a "nice" step.
     static double NiceRadiusStep(double F);
 
@@ -100,6 +106,7 @@ private:
     TSignalDemux* FDemux[2];
     TSignalRateConverter* FRateConverter;
     std::vector<std::unique_ptr<TSignal>> FSignals;
+    std::unique_ptr<TSlotsToChartForm> FChooser;
 
     QWidget* FPanel;
     QAction* FSeriesAction;

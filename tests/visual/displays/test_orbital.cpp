@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDoubleSpinBox>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,10 +15,12 @@
 #include "platform/streams.h"
 #include "signalio/writer/signal_write.h"
 #include "tests/support/temp_dir.h"
+#include "tests/visual/chart/chart_test_support.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/signal_series.h"
 #include "visual/displays/orbital_form.h"
 #include "visual/slots/slot_list.h"
+#include "visual/slots/slots_to_chart_form.h"
 
 namespace {
 namespace test_orbital {
@@ -342,6 +345,47 @@ TEST(OrbitalForm, ChartsBlockSavesLoadsAndSavesAgainByteForByte) {
     for (int i = 0; i < g.form.Chart().SeriesCount(); ++i) named += g.form.Chart().Series(i)->Name() == "Chart_Slot0";
     EXPECT_EQ(named, 1);
     EXPECT_EQ(g.Orbit(0)->Count(), 94);
+}
+
+TEST(OrbitalForm, ChooserSwitchesTheTickedSlotsAndTheLegend) {
+    TOrbitFixture f(3);
+    const TColor colors[] = {clBlue, clGreen, clRed};
+    for (int s = 0; s < 3; ++s) {
+        Sine(f.owned[s]->Data(), 200, 1 + 0.5 * s);
+        f.slotList.Items(s)->SetColor(colors[s]);
+    }
+    f.slotList.SetSelectedSlots({2, 0});
+    f.Show();
+    QImage picture = f.form.Chart().TeeCreateImage(500, 400);
+    chart_test_support::SavePicture(picture, "orbital_three_slots");
+    ASSERT_EQ(f.Orbit(2)->Count(), 194);
+    int changes = 0;
+    f.form.OnSeriesVisibilityChanged = [&changes](TObject*) { ++changes; };
+    // Rows in the selection's order: slot 2 unticked, the legend hidden.
+    QTimer::singleShot(0, [&f] {
+        TSlotsToChartForm& chooser = f.form.SeriesChooser();
+        EXPECT_FALSE(chooser.PairedColorsBox->isVisible());
+        ASSERT_EQ(chooser.ListView->topLevelItemCount(), 2);
+        EXPECT_EQ(chooser.ListView->topLevelItem(0)->text(0), "2");
+        chooser.ListView->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        chooser.LegendBox->setChecked(false);
+        chooser.OkButton->click();
+    });
+    f.form.SeriesAction()->trigger();
+    EXPECT_FALSE(f.form.Charts().GetVisible(0, 2));
+    EXPECT_EQ(f.Orbit(2)->Count(), 0);
+    EXPECT_FALSE(f.Orbit(2)->Active());
+    EXPECT_EQ(f.Orbit(0)->Count(), 194);
+    EXPECT_EQ(f.Orbit(1)->Count(), 194);  // not listed: untouched
+    EXPECT_FALSE(f.form.Chart().Legend().Visible());
+    EXPECT_EQ(changes, 1);
+    // Closing the dialog changes nothing.
+    QTimer::singleShot(0, [&f] {
+        f.form.SeriesChooser().ListView->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        f.form.SeriesChooser().CloseButton->click();
+    });
+    f.form.SeriesAction()->trigger();
+    EXPECT_FALSE(f.form.Charts().GetVisible(0, 2));
 }
 
 }  // namespace test_orbital
