@@ -19,6 +19,7 @@
 #include "platform/user_prompts.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/series/draw_vector.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/slots/slots_to_chart_form.h"
@@ -286,17 +287,15 @@ void TOrbitalAnalysisForm::Recompute(int SlotIdx) {
         FDemux[0]->Update();
         const TVec& x = FDemux[0]->Data();
         const int n = x.Length();
-        TVec hilbert;
         TFirState state;
         FirInit(FH, state, 1, 0, 1, 0);
-        FirFilter(x, hilbert, state);
+        FirFilter(x, FHilbert, state);
         FirFree(state);
         const int shift = std::min(h, n);
         const int length = std::max(n - shift - h, 0);
-        TVec re, im;
-        CopyRange(x, shift, length, re);
-        CopyRange(hilbert, shift + h, length, im);
-        JoinComplex(re, im, dst.Data());
+        CopyRange(x, shift, length, FRe);
+        CopyRange(FHilbert, shift + h, length, FIm);
+        JoinComplex(FRe, FIm, dst.Data());
         dst.SetSamplingFrequency(FSignalRead->SamplingFrequency());
         if (interpolate) {
             FRateConverter->Reset();
@@ -304,9 +303,8 @@ void TOrbitalAnalysisForm::Recompute(int SlotIdx) {
             const TVec& out = FRateConverter->Data();
             const int m = out.Length();
             const int t = std::min(d, m);
-            TVec kept;
-            CopyRange(out, t, m - t - d, kept);
-            dst.Data().Copy(kept);
+            CopyRange(out, t, m - t - d, FRe);
+            dst.Data().Copy(FRe);
             dst.SetSamplingFrequency(FRateConverter->SamplingFrequency());
         }
     }
@@ -360,29 +358,33 @@ void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
         prepared.Data().SetLength(kept);
     }
     const TVec& src = prepared.Data();
-    TVec orbit;
     if (src.Complex()) {
-        orbit.Copy(src);
+        FOrbit.Copy(src);
     } else {
-        TVec filtered;
-        filtered.Copy(src);
-        RemoveMean(filtered);
-        FirFilterDelayCompensated(filtered, FH, 1, 1);
-        if (filtered.Length() < 7) {
+        FFiltered.Copy(src);
+        RemoveMean(FFiltered);
+        FirFilterDelayCompensated(FFiltered, FH, 1, 1);
+        if (FFiltered.Length() < 7) {
             series.Clear();
             return;
         }
         // The first and last three samples carry the filter's edge.
-        TVec re, im;
-        CopyRange(src, 3, filtered.Length() - 6, re);
-        CopyRange(filtered, 3, filtered.Length() - 6, im);
-        JoinComplex(re, im, orbit);
+        CopyRange(src, 3, FFiltered.Length() - 6, FRe);
+        CopyRange(FFiltered, 3, FFiltered.Length() - 6, FIm);
+        JoinComplex(FRe, FIm, FOrbit);
     }
-    TurnQuarter(orbit);
-    RaiseRadius(orbit);
-    series.Clear();
-    const TCplx* z = orbit.CValues();
-    for (int i = 0; i < orbit.Length(); ++i) series.AddXY(z[i].Re, z[i].Im);
+    TurnQuarter(FOrbit);
+    RaiseRadius(FOrbit);
+    // X the real parts, Y the imaginary parts, every point kept.
+    const int n = FOrbit.Length();
+    FRe.Size(n);
+    FIm.Size(n);
+    const TCplx* z = FOrbit.CValues();
+    for (int i = 0; i < n; ++i) {
+        FRe.Values()[i] = z[i].Re;
+        FIm.Values()[i] = z[i].Im;
+    }
+    DrawVectorXY(FRe, FIm, series, false);
 }
 
 double TOrbitalAnalysisForm::NiceRadiusStep(double F) {

@@ -107,6 +107,9 @@ private:
     TSignalRateConverter* FRateConverter;
     std::vector<std::unique_ptr<TSignal>> FSignals;
     std::unique_ptr<TSlotsToChartForm> FChooser;
+    // Work space of Recompute and the drawing, kept so that a redraw of a long signal does
+    // not take fresh memory each time.
+    TVec FHilbert, FRe, FIm, FOrbit, FFiltered;
 
     QWidget* FPanel;
     QAction* FSeriesAction;
