@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/qt_gui_main.h"
 #include "numeric/vector/vec.h"
 #include "signalio/writer/signal_write.h"
 #include "visual/displays/orbital_form.h"
@@ -22,7 +23,8 @@ void BM_OrbitRecomputeBesideDirectForm(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TVec x;
     x.Size(n);
-    for (int i = 0; i < n; ++i) x.Values()[i] = static_cast<TSample>(std::sin(0.05 * M_PI * i) + 0.1 * std::sin(0.7 * i));
+    for (int i = 0; i < n; ++i)
+        x.Values()[i] = static_cast<TSample>(std::sin(0.05 * M_PI * i) + 0.1 * std::sin(0.7 * i));
     const std::string file = bench::TempFileName("orbit", "channel.wav");
     SaveSignalFile({&x}, file, prDouble, 1000);
 
@@ -62,11 +64,4 @@ BENCHMARK(BM_OrbitRecomputeBesideDirectForm)->Arg(1 << 20)->Unit(benchmark::kMil
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithApplication<QApplication>(argc, argv); }

@@ -23,6 +23,7 @@
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/slots/slots_to_chart_form.h"
+#include "visual/tools/chart_actions.h"
 
 namespace {
 namespace orbital_form {
@@ -88,6 +89,22 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     auto* bar = new QToolBar(FPanel);
     layout->addWidget(bar);
     FSeriesAction = bar->addAction("Series");
+    FChartEditor = new TChartEditor(FOwner.get());
+    FChartEditor->SetTitle("Editing orbital chart...");
+    FChartEditor->SetChart(FChart);
+    FCopyAction = new TChartActionCopyWMF(bar);
+    FSaveAction = new TChartActionSave(bar);
+    FSaveAction->setToolTip("Save Chart");
+    FPrintAction = new TChartActionPrint(bar);
+    FPrintAction->setToolTip("Print preview Chart");
+    FEditAction = new TChartActionEditor(bar);
+    FEditAction->setToolTip("Edit Chart");
+    FEditAction->SetChartEditor(FChartEditor);
+    TChartAction* chartActions[] = {FCopyAction, FSaveAction, FPrintAction, FEditAction};
+    for (TChartAction* action : chartActions) {
+        action->SetChart(FChart);
+        bar->addAction(action);
+    }
     FResetPeakScaleAction = bar->addAction("Reset peak scale...");
     FResetPeakScaleAction->setToolTip("Resets peak scaled circle");
     FTwoChannelAction = bar->addAction("Two channels");
@@ -112,8 +129,8 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     FWindowSizeBar->setRange(1, 100);
     FWindowSizeBar->setValue(100);
     FWindowSizeBar->setToolTip("Drag to change the visible sample count");
-    QAction* windowSize = bar->addWidget(FWindowSizeBar);
-    windowSize->setVisible(false);
+    FWindowSizeBarAction = bar->addWidget(FWindowSizeBar);
+    FWindowSizeBarAction->setVisible(false);
     if (QWidget* chartWidget = FChart->Widget()) layout->addWidget(chartWidget, 1);
 
     QObject::connect(FSeriesAction, &QAction::triggered, [this] { ShowErrors([this] { ChooseSeries(); }); });

@@ -30,6 +30,11 @@ class TSignalRateConverter;
 class TSignalRead;
 class TSlotList;
 class TSlotsToChartForm;
+class TChartActionCopyWMF;
+class TChartActionSave;
+class TChartActionPrint;
+class TChartActionEditor;
+class TChartEditor;
 
 class TOrbitalAnalysisForm {
 public:
@@ -58,12 +63,19 @@ public:
 
     QWidget* Panel() const { return FPanel; }
     QAction* SeriesAction() const { return FSeriesAction; }
+    TChartActionCopyWMF* CopyAction() const { return FCopyAction; }
+    TChartActionSave* SaveAction() const { return FSaveAction; }
+    TChartActionPrint* PrintAction() const { return FPrintAction; }
+    TChartActionEditor* EditAction() const { return FEditAction; }
+    TChartEditor& ChartEditor() const { return *FChartEditor; }
     QAction* ResetPeakScaleAction() const { return FResetPeakScaleAction; }
     QAction* TwoChannelAction() const { return FTwoChannelAction; }
     QAction* InterpolationAction() const { return FInterpolationAction; }
     QAction* CircleAction() const { return FCircleAction; }
     QDoubleSpinBox* RadiusEdit() const { return FRadiusEdit; }
     QScrollBar* WindowSizeBar() const { return FWindowSizeBar; }
+    // The bar's place on the tool bar: an owner that supplies live signals shows it.
+    QAction* WindowSizeBarAction() const { return FWindowSizeBarAction; }
 
     // Moves the panel into aParent and prepares the chart for the slots, then draws them.
     void SwitchDisplay(TDataDisplay aDisplay, QWidget* aParent);
@@ -113,6 +125,12 @@ private:
 
     QWidget* FPanel;
     QAction* FSeriesAction;
+    TChartActionCopyWMF* FCopyAction;
+    TChartActionSave* FSaveAction;
+    TChartActionPrint* FPrintAction;
+    TChartActionEditor* FEditAction;
+    TChartEditor* FChartEditor;
+    QAction* FWindowSizeBarAction;
     QAction* FResetPeakScaleAction;
     QAction* FTwoChannelAction;
     QAction* FInterpolationAction;

@@ -21,6 +21,7 @@
 #include "visual/displays/orbital_form.h"
 #include "visual/slots/slot_list.h"
 #include "visual/slots/slots_to_chart_form.h"
+#include "visual/tools/chart_actions.h"
 
 namespace {
 namespace test_orbital {
@@ -119,7 +120,8 @@ TEST(OrbitalForm, CircleRadiusSetsAxesAndANiceRingStep) {
         EXPECT_NEAR(f.form.CircleSeries().RadiusIncrement(), c.Step, 1e-12 * c.Step);
         const TChartSeries& circle = f.form.CircleSeries();
         ASSERT_EQ(circle.Count(), 4096);
-        for (int i : {0, 512, 1000, 4095}) EXPECT_NEAR(std::hypot(circle.XValues()[i], circle.YValues()[i]), c.Radius, 1e-9 * c.Radius);
+        for (int i : {0, 512, 1000, 4095})
+            EXPECT_NEAR(std::hypot(circle.XValues()[i], circle.YValues()[i]), c.Radius, 1e-9 * c.Radius);
     }
     // A power of ten above 1 in G/5 counts to the decade below; bad maxima step as 1 would.
     struct TStep {
@@ -225,10 +227,9 @@ TEST(OrbitalForm, NonFiniteSamplesLeaveTheRadiusFinite) {
         f.Show();
         const double r = f.form.RadiusEdit()->value();
         EXPECT_TRUE(std::isfinite(r));
-        if (std::isfinite(TSample(c.Bad)))
-            EXPECT_GT(r, 1.1);
-        else
-            EXPECT_NEAR(r, c.Radius, 1e-5);
+        // A huge sample is infinite in single precision.
+        const double expected = std::isfinite(TSample(c.Bad)) ? c.Radius : 1.1;
+        EXPECT_NEAR(r, expected, 1e-5 * expected);
         EXPECT_TRUE(std::isfinite(f.form.Chart().LeftAxis().Maximum()));
         EXPECT_GT(f.form.CircleSeries().RadiusIncrement(), 0);
     }
@@ -386,6 +387,21 @@ TEST(OrbitalForm, ChooserSwitchesTheTickedSlotsAndTheLegend) {
     });
     f.form.SeriesAction()->trigger();
     EXPECT_FALSE(f.form.Charts().GetVisible(0, 2));
+}
+
+TEST(OrbitalForm, ChartActionsWorkOnTheOrbitChart) {
+    TOrbitFixture f(1);
+    Sine(f.owned[0]->Data(), 200, 1);
+    f.Show();
+    EXPECT_EQ(f.form.EditAction()->Chart(), &f.form.Chart());
+    EXPECT_EQ(f.form.ChartEditor().Title(), "Editing orbital chart...");
+    EXPECT_EQ(f.form.ChartEditor().Chart(), &f.form.Chart());
+    TTempDir dir;
+    const std::string file = (dir.Path() / "orbit.png").string();
+    f.form.SaveAction()->AskFileName = [&file] { return file; };
+    f.form.SaveAction()->trigger();
+    QImage saved(QString::fromStdString(file));
+    EXPECT_FALSE(saved.isNull());
 }
 
 }  // namespace test_orbital
