@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -318,6 +319,13 @@ TEST(OrbitalForm, RecomputePairsTheNextChannelInTwoChannelMode) {
     f.slotList.Items(0)->SetHasValidData(false);
     f.form.Recompute(0);
     EXPECT_EQ(f.form.SignalList(0).Length(), 0);
+    // A file gone since it was opened reads as nothing.
+    f.slotList.Items(0)->SetHasValidData(true);
+    f.form.TwoChannelAction()->setChecked(false);
+    std::filesystem::remove(f.file);
+    f.form.Recompute(0);
+    EXPECT_EQ(f.form.SignalList(0).Length(), 0);
+    EXPECT_EQ(f.Orbit(0)->Count(), 0);
 }
 
 TEST(OrbitalForm, ChartsBlockSavesLoadsAndSavesAgainByteForByte) {
