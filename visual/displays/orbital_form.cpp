@@ -149,7 +149,7 @@ TOrbitalAnalysisForm::~TOrbitalAnalysisForm() {
     FChooser.reset();
     // The chart's widget lives in the panel's layout: it goes with the chart.
     FOwner.reset();
-    delete FPanel;
+    delete FPanel.data();
 }
 
 void TOrbitalAnalysisForm::SizeSignalList(int Count) {
@@ -445,7 +445,7 @@ void TOrbitalAnalysisForm::ResetPeakScale() {
 }
 
 TSlotsToChartForm& TOrbitalAnalysisForm::SeriesChooser() {
-    if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>(FPanel);
+    if (!FChooser) FChooser = std::make_unique<TSlotsToChartForm>();
     return *FChooser;
 }
 

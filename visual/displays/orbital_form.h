@@ -8,6 +8,8 @@
 // the slot's file through Recompute, which prepares the slot's entry of SignalList.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,6 @@
 class QAction;
 class QDoubleSpinBox;
 class QScrollBar;
-class QWidget;
 class TComponent;
 class TSignal;
 class TSignalChart;
@@ -123,7 +124,9 @@ private:
     // not take fresh memory each time.
     TVec FHilbert, FRe, FIm, FOrbit, FFiltered;
 
-    QWidget* FPanel;
+    // An owner's window that goes before the form takes the panel with it; the form then
+    // only goes, and must not draw again.
+    QPointer<QWidget> FPanel;
     QAction* FSeriesAction;
     TChartActionCopyWMF* FCopyAction;
     TChartActionSave* FSaveAction;

@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -410,6 +411,22 @@ TEST(OrbitalForm, ChartActionsWorkOnTheOrbitChart) {
     f.form.SaveAction()->trigger();
     QImage saved(QString::fromStdString(file));
     EXPECT_FALSE(saved.isNull());
+}
+
+TEST(OrbitalForm, PanelMovesIntoTheOwnersWindowAndMayGoBeforeTheForm) {
+    auto window = std::make_unique<QWidget>();
+    new QVBoxLayout(window.get());
+    {
+        TOrbitFixture f(1);
+        Sine(f.owned[0]->Data(), 200, 1);
+        f.form.SwitchDisplay(rdOrbital, window.get());
+        EXPECT_EQ(f.form.Panel()->parentWidget(), window.get());
+        EXPECT_EQ(f.Orbit(0)->Count(), 194);
+        QTimer::singleShot(0, [&f] { f.form.SeriesChooser().CloseButton->click(); });
+        f.form.SeriesAction()->trigger();
+        window.reset();  // the owner's window goes first
+        EXPECT_EQ(f.form.Panel(), nullptr);
+    }
 }
 
 }  // namespace test_orbital
