@@ -8,13 +8,17 @@
 
 namespace bench {
 
-inline int RunWithGuiApplication(int argc, char** argv) {
+// TApplication: QGuiApplication, or QApplication for a program that places widgets.
+template <class TApplication>
+int RunWithApplication(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
+
+inline int RunWithGuiApplication(int argc, char** argv) { return RunWithApplication<QGuiApplication>(argc, argv); }
 
 }  // namespace bench

@@ -19,6 +19,7 @@
 namespace {
 
 const std::vector<std::string> ZoomDirectionNames = {"tzdHorizontal", "tzdVertical", "tzdBoth"};
+const std::vector<std::string> CheckBoxesStyleNames = {"cbsCheck", "cbsRadio"};
 
 // The colours new series take, in order.
 const TColor SeriesPalette[] = {
@@ -74,6 +75,8 @@ const TClassInfo& TChartLegend::StaticClassInfo() {
         TClassInfo::Make<TChartLegend>("TChartLegend", nullptr, [](TPropertyBuilder<TChartLegend>& p) {
             p.Boolean("Visible", &TChartLegend::Visible, &TChartLegend::SetVisible, true);
             p.Boolean("CheckBoxes", &TChartLegend::CheckBoxes, &TChartLegend::SetCheckBoxes, false);
+            p.Enumeration("CheckBoxesStyle", &TChartLegend::CheckBoxesStyle, &TChartLegend::SetCheckBoxesStyle,
+                          CheckBoxesStyleNames, cbsCheck);
         });
     return info;
 }
@@ -85,6 +88,11 @@ void TChartLegend::SetVisible(bool Value) {
 
 void TChartLegend::SetCheckBoxes(bool Value) {
     FCheckBoxes = Value;
+    Changed();
+}
+
+void TChartLegend::SetCheckBoxesStyle(TCheckBoxesStyle Value) {
+    FCheckBoxesStyle = Value;
     Changed();
 }
 
@@ -856,7 +864,14 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         const int item = LegendItemAt(X, Y);
         if (item >= 0) {
             TChartSeries* s = Series(item);
-            if (FLegend.CheckBoxes()) s->SetActive(!s->Active());
+            if (FLegend.CheckBoxes() && FLegend.CheckBoxesStyle() == cbsRadio) {
+                // The clicked series alone stays on among those the legend lists.
+                for (int i = 0; i < SeriesCount(); ++i)
+                    if (Series(i) != s && Series(i)->ShowInLegend()) Series(i)->SetActive(false);
+                s->SetActive(true);
+            } else if (FLegend.CheckBoxes()) {
+                s->SetActive(!s->Active());
+            }
             if (OnClickLegend) OnClickLegend(s, item);
             return;
         }

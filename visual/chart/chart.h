@@ -30,6 +30,9 @@ class QPainter;
 class QPaintDevice;
 
 enum TZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
+// Legend check boxes: each switches its own series (cbsCheck), or the one clicked becomes
+// the only active series of the legend (cbsRadio).
+enum TCheckBoxesStyle { cbsCheck, cbsRadio };
 
 class TChartZoom : public TChartAttribute {
     WAVEMIRE_PUBLISHED(TChartZoom)
@@ -60,10 +63,13 @@ class TChartLegend : public TChartAttribute {
     // A check box before each series that switches it on and off.
     bool CheckBoxes() const { return FCheckBoxes; }
     void SetCheckBoxes(bool Value);
+    TCheckBoxesStyle CheckBoxesStyle() const { return FCheckBoxesStyle; }
+    void SetCheckBoxesStyle(TCheckBoxesStyle Value);
 
 private:
     bool FVisible = true;
     bool FCheckBoxes = false;
+    TCheckBoxesStyle FCheckBoxesStyle = cbsCheck;
 };
 
 class TChartWall : public TChartAttribute {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 enum TDataDisplay : int32_t {
     rdSignal,
@@ -40,3 +41,9 @@ enum TSignalDataType : int32_t {
     sdtSprayFrequency,
     sdtEnvelope
 };
+
+class TAnalysis;
+
+// How a display form asks its owner for a slot's data: the owner sets Dst to its component
+// holding that data, or leaves it null when it has none. The form never presets Dst.
+using TGetAnalysisEvent = std::function<void(int SlotIndex, TAnalysis*& Dst, TSignalDataType DataType)>;

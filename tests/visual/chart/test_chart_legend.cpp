@@ -111,5 +111,37 @@ TEST(ChartLegend, ShortTitlesShowWholeAndUntitledSeriesNone) {
     EXPECT_EQ(untitled.Chart.ChartRect().right(), right);
 }
 
+// A click on a legend check box: the check style switches that series alone, the radio
+// style leaves it the only active series the legend lists (series outside the legend keep
+// their state).
+TEST(ChartLegend, CheckBoxStylesSwitchSeriesOnClick) {
+    struct TCase {
+        TCheckBoxesStyle Style;
+        std::vector<bool> AfterFirst, AfterSecond;  // A, B, C, hidden
+    } cases[] = {{cbsCheck, {true, false, true, true}, {true, true, true, true}},
+                 {cbsRadio, {false, true, false, true}, {false, true, false, true}}};
+    for (const TCase& t : cases) {
+        SCOPED_TRACE(t.Style);
+        TLegendChart c({"A", "B", "C", "Hidden"});
+        c.Series[3]->SetShowInLegend(false);
+        c.Chart.Legend().SetCheckBoxes(true);
+        c.Chart.Legend().SetCheckBoxesStyle(t.Style);
+        c.Chart.TeeCreateImage(400, 300);
+        const auto spans = ItemSpans(c.Chart, 400, 300);
+        ASSERT_EQ(spans.count(1), 1u);
+        int y = 0;
+        while (c.Chart.LegendItemAt(spans.at(1).first, y) != 1) ++y;
+        auto active = [&c] {
+            std::vector<bool> a;
+            for (const auto& s : c.Series) a.push_back(s->Active());
+            return a;
+        };
+        c.Chart.MouseDown(mbLeft, ssLeft, spans.at(1).first, y);
+        EXPECT_EQ(active(), t.AfterFirst);
+        c.Chart.MouseDown(mbLeft, ssLeft, spans.at(1).first, y);
+        EXPECT_EQ(active(), t.AfterSecond);
+    }
+}
+
 }  // namespace test_chart_legend
 }  // namespace
