@@ -6,7 +6,10 @@
 #include "dsp/processing_lists/processing_startup.h"
 #include "dsp/reports/reports_startup.h"
 #include "visual/editors/bispectrum_ana_form.h"
+#include "visual/editors/chart_tool_editors.h"
 #include "visual/editors/cross_spectrum_ana_form.h"
+#include "visual/editors/grid_series_editor.h"
+#include "visual/editors/series_to_channel.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/spectrum_ana_form.h"
 
@@ -24,5 +27,8 @@ void EditorsStartup() {
         ReportsStartup();
         RegisterSignalDialogs();
         RegisterEditorForms();
+        RegisterChartToolEditors();
+        RegisterGridSeriesEditor();
+        RegisterSeriesToChannel();
     });
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
