@@ -15,6 +15,7 @@
 #include <random>
 
 #include "bench/bench_support.h"
+#include "bench/qt_widgets_main.h"
 #include "numeric/matrix/rix.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_editor.h"
@@ -98,11 +99,4 @@ void BM_ColorBalanceStepBesideResampleAndLookup(benchmark::State& state) {
 
 BENCHMARK(BM_ColorBalanceStepBesideResampleAndLookup)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWidgetApplication(argc, argv); }
