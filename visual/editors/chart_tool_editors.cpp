@@ -59,7 +59,8 @@ using namespace chart_tool_editors;
 // ---------------------------------------------------------------------------
 // The mark-tool pages.
 
-TCursorMarkToolPage::TCursorMarkToolPage(QWidget* Parent, TComponent* Tag) : QWidget(Parent), FTag(Tag) {
+TCursorMarkToolPage::TCursorMarkToolPage(QWidget* Parent, TComponent* Tag) : QWidget(Parent) {
+    FTag.Set(Tag);
     FSeriesList = NewList({}, "SeriesList", this);
     FMarkSeriesList = NewList({}, "MarkSeriesList", this);
     FMarkModeList = NewList({}, "MarkModeList", this);
@@ -185,7 +186,9 @@ TSpectrumMarkToolEditor::TSpectrumMarkToolEditor(QWidget* Parent, TComponent* Ta
     connect(FConfidence, &QLineEdit::textChanged, this, &TSpectrumMarkToolEditor::ConfidenceChanged);
 }
 
-TSpectrumMarkTool* TSpectrumMarkToolEditor::MarkTool() const { return dynamic_cast<TSpectrumMarkTool*>(FTag); }
+TSpectrumMarkTool* TSpectrumMarkToolEditor::MarkTool() const {
+    return dynamic_cast<TSpectrumMarkTool*>(FTag.Get());
+}
 TCursorMarkTool* TSpectrumMarkToolEditor::Tool() const { return MarkTool(); }
 
 void TSpectrumMarkToolEditor::LoadOwn() {
@@ -254,7 +257,9 @@ TSignalMarkToolEditor::TSignalMarkToolEditor(QWidget* Parent, TComponent* Tag) :
             [this](const QString& T) { Write([this, T] { MarkTool()->SetTimeFormat(T.toStdString()); }); });
 }
 
-TSignalMarkTool* TSignalMarkToolEditor::MarkTool() const { return dynamic_cast<TSignalMarkTool*>(FTag); }
+TSignalMarkTool* TSignalMarkToolEditor::MarkTool() const {
+    return dynamic_cast<TSignalMarkTool*>(FTag.Get());
+}
 TCursorMarkTool* TSignalMarkToolEditor::Tool() const { return MarkTool(); }
 
 void TSignalMarkToolEditor::LoadOwn() {
@@ -275,7 +280,8 @@ constexpr int DepthAxisIndex = akDepth;
 
 }  // namespace chart_tool_editors
 
-TAxisScaleToolEditor::TAxisScaleToolEditor(QWidget* Parent, TComponent* Tag) : QWidget(Parent), FTag(Tag) {
+TAxisScaleToolEditor::TAxisScaleToolEditor(QWidget* Parent, TComponent* Tag) : QWidget(Parent) {
+    FTag.Set(Tag);
     auto* form = new QFormLayout(this);
     FAxisList = NewList({}, "AxisList", this);
     FScaleMode = NewList({"None", "Peak hold", "Auto"}, "ScaleModeList", this);
@@ -326,7 +332,9 @@ TAxisScaleToolEditor::TAxisScaleToolEditor(QWidget* Parent, TComponent* Tag) : Q
     connect(reset, &QPushButton::clicked, [this] { Write([this] { AxisTool()->Reset(); }); });
 }
 
-TAxisScaleTool* TAxisScaleToolEditor::AxisTool() const { return dynamic_cast<TAxisScaleTool*>(FTag); }
+TAxisScaleTool* TAxisScaleToolEditor::AxisTool() const {
+    return dynamic_cast<TAxisScaleTool*>(FTag.Get());
+}
 
 TChartAxis* TAxisScaleToolEditor::AxisOfEntry(int Index) const {
     TCustomChart* chart = AxisTool() ? AxisTool()->ParentChart() : nullptr;
@@ -409,7 +417,8 @@ void SetBandValue(TSignalColorBandTool& Tool, TLineBorder Border, double Value) 
 }  // namespace chart_tool_editors
 
 TSignalColorBandToolEditor::TSignalColorBandToolEditor(QWidget* Parent, TComponent* Tag)
-    : QWidget(Parent), FTag(Tag) {
+    : QWidget(Parent) {
+    FTag.Set(Tag);
     auto* layout = new QVBoxLayout(this);
     auto* pages = new QTabWidget(this);
     pages->setObjectName("Pages");
@@ -514,7 +523,7 @@ TSignalColorBandToolEditor::TSignalColorBandToolEditor(QWidget* Parent, TCompone
 }
 
 TSignalColorBandTool* TSignalColorBandToolEditor::ColorBandTool() const {
-    return dynamic_cast<TSignalColorBandTool*>(FTag);
+    return dynamic_cast<TSignalColorBandTool*>(FTag.Get());
 }
 
 void TSignalColorBandToolEditor::Write(const std::function<void()>& Action) {

@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include "visual/chart/action_updates.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -36,7 +38,8 @@ protected:
     // showing any error it raises.
     void Write(const std::function<void()>& Action);
 
-    TComponent* FTag;
+    // Not owned: reads null once the object is released (the chart editor may remove it).
+    TComponentReference<TComponent> FTag;
     bool FLoading = false;
     QComboBox* FSeriesList;
     QComboBox* FMarkSeriesList;
@@ -102,7 +105,8 @@ private:
     // Runs Action when the tool has an axis and the page is not filling itself.
     void Write(const std::function<void()>& Action);
 
-    TComponent* FTag;
+    // Not owned: reads null once the object is released (the chart editor may remove it).
+    TComponentReference<TComponent> FTag;
     bool FLoading = false;
     QComboBox* FAxisList;
     QComboBox* FScaleMode;
@@ -126,7 +130,8 @@ private:
     void Load();
     void Write(const std::function<void()>& Action);
 
-    TComponent* FTag;
+    // Not owned: reads null once the object is released (the chart editor may remove it).
+    TComponentReference<TComponent> FTag;
     // Changes are written only while the page is shown and not filling itself.
     bool FShowing = false;
     QLineEdit* FValues[4];

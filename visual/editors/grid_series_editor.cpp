@@ -44,7 +44,7 @@ using namespace grid_series_editor;
 TColorSwatch::TColorSwatch(const char* Name, QWidget* Parent) : QFrame(Parent) {
     setObjectName(Name);
     setFrameShape(QFrame::Box);
-    setMinimumSize(40, 18);
+    setFixedSize(40, 18);
 }
 
 void TColorSwatch::SetColor(TColor Value) {
@@ -65,7 +65,8 @@ void TColorSwatch::paintEvent(QPaintEvent* Event) {
     QFrame::paintEvent(Event);
 }
 
-TRixGridSeriesEditor::TRixGridSeriesEditor(QWidget* Parent, TComponent* Tag) : QWidget(Parent), FTag(Tag) {
+TRixGridSeriesEditor::TRixGridSeriesEditor(QWidget* Parent, TComponent* Tag) : QWidget(Parent) {
+    FTag.Set(Tag);
     FPages = new QTabWidget(this);
     FPages->setObjectName("Pages");
     (new QVBoxLayout(this))->addWidget(FPages);
@@ -77,7 +78,9 @@ TRixGridSeriesEditor::TRixGridSeriesEditor(QWidget* Parent, TComponent* Tag) : Q
     BuildPixelsPage(pixels);
 }
 
-TRixGridSeries* TRixGridSeriesEditor::TheSeries() const { return dynamic_cast<TRixGridSeries*>(FTag); }
+TRixGridSeries* TRixGridSeriesEditor::TheSeries() const {
+    return dynamic_cast<TRixGridSeries*>(FTag.Get());
+}
 
 void TRixGridSeriesEditor::BuildPalettePage(QWidget* Page) {
     auto* layout = new QVBoxLayout(Page);

@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QWidget>
 
+#include "visual/chart/action_updates.h"
+
 #include "visual/chart/chart_types.h"
 
 class QCheckBox;
@@ -64,7 +66,8 @@ private:
     bool Ask(TColorSwatch& Swatch, TColor& Color);
     void LoadSwatches();
 
-    TComponent* FTag;
+    // Not owned: reads null once the object is released (the chart editor may remove it).
+    TComponentReference<TComponent> FTag;
     bool FShowing = false;
     bool IsLoading = false;
 

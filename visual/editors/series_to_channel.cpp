@@ -32,7 +32,7 @@ TSeriesToChannelForm::TSeriesToChannelForm(QWidget* Parent) : QDialog(Parent) {
 
 void TSeriesToChannelForm::Execute(TAnalysisChart* Src, bool DoShowModal) {
     if (!Src) return;
-    FChart = Src;
+    FChart.Set(Src);
     BlockUpdate = true;
     FSeriesList->SetChart(Src);
     FChannelList->clear();
@@ -50,7 +50,7 @@ void TSeriesToChannelForm::Execute(TAnalysisChart* Src, bool DoShowModal) {
 
 void TSeriesToChannelForm::Clear() {
     hide();
-    FChart = nullptr;
+    FChart.Set(nullptr);
     BlockUpdate = true;
     FSeriesList->SetChart(nullptr);
     FChannelList->clear();
@@ -58,10 +58,10 @@ void TSeriesToChannelForm::Clear() {
 }
 
 void TSeriesToChannelForm::Synchronise() {
-    if (!FChart) return;
+    if (!FChart.Get()) return;
     BlockUpdate = true;
     const TChartSeries* series = FSeriesList->SelectedSeries();
-    const TDSPTeeCollectionBase* items = FChart->DspCollection();
+    const TDSPTeeCollectionBase* items = FChart.Get()->DspCollection();
     const int count = items ? items->Count() : 0;
     int entry = count;
     for (int i = 0; series && i < count; ++i)
@@ -74,9 +74,9 @@ void TSeriesToChannelForm::Synchronise() {
 }
 
 void TSeriesToChannelForm::ChannelChanged(int Index) {
-    if (BlockUpdate || !FChart) return;
+    if (BlockUpdate || !FChart.Get()) return;
     TChartSeries* series = FSeriesList->SelectedSeries();
-    TDSPTeeCollectionBase* items = FChart->DspCollection();
+    TDSPTeeCollectionBase* items = FChart.Get()->DspCollection();
     if (!series || !items) return;
     for (int i = 0; i < items->Count(); ++i)
         if (items->Items(i)->Series() == series) items->Items(i)->SetSeries(nullptr);

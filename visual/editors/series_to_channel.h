@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "platform/component.h"
+#include "visual/chart/action_updates.h"
 
 class QComboBox;
 class TAnalysisChart;
@@ -26,7 +27,7 @@ private:
     void Synchronise();
     void ChannelChanged(int Index);
 
-    TAnalysisChart* FChart = nullptr;
+    TComponentReference<TAnalysisChart> FChart;
     bool BlockUpdate = false;
     TChartSeriesListBox* FSeriesList;
     QComboBox* FChannelList;

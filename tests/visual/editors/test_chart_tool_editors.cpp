@@ -21,6 +21,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "visual/chart/chart_choosers.h"
 #include "visual/chart/chart_editor.h"
+#include "visual/editors/chart_tool_editors.h"
 #include "visual/editors/editors_startup.h"
 #include "visual/tools/axis_scale_tool.h"
 #include "visual/tools/color_band_tool.h"
@@ -234,6 +235,31 @@ TEST(AxisScaleToolEditor, ANewAxisRefreshesBothAutomaticBoxes) {
     EXPECT_EQ(f.Tool.LowerMargin(), 7);
     EXPECT_EQ(f.Tool.UpperMargin(), 20);
     EXPECT_TRUE(f.Tool.DataIsSpectrum());
+}
+
+// The chart editor makes the page for a tool on its chart; the page outlives a tool the
+// editor removes and then writes nothing.
+TEST(AxisScaleToolEditor, TheChartEditorHostsThePageAndOutlivesTheTool) {
+    EditorsStartup();
+    TAxisFixture f;
+    auto* tool = new TAxisScaleTool(nullptr);
+    tool->SetParentChart(&f.Chart);
+    tool->SetAxis(&f.Chart.LeftAxis());
+    TChartEditorDialog dialog(f.Chart, "Editing Chart");
+    TAxisScaleToolEditor* page = nullptr;
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (auto* p = dynamic_cast<TAxisScaleToolEditor*>(w); p && p->AxisTool() == tool) page = p;
+    ASSERT_NE(page, nullptr);
+    page->show();
+    Find<QSpinBox>(*page, "UpperMarginSpin")->setValue(12);
+    EXPECT_EQ(tool->UpperMargin(), 12);
+    delete tool;
+    EXPECT_EQ(page->AxisTool(), nullptr);
+    page->hide();
+    page->show();
+    Find<QSpinBox>(*page, "UpperMarginSpin")->setValue(40);
+    Find<QComboBox>(*page, "AxisList")->setCurrentIndex(1);
+    chart_test_support::SavePicture(page->grab().toImage(), "axis_scale_tool_page");
 }
 
 TEST(AxisScaleToolEditor, WithoutAnAxisTheControlsWriteNothing) {

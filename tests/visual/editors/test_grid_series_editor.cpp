@@ -148,6 +148,8 @@ TEST(GridSeriesEditor, ClipOffActiveGivesItsDefaultAndShowingWritesNothing) {
     f.Palette().SetTopClipOffColor(clYellow);
     f.Palette().SetBottomClipOffColor(clNone);
     f.Show();
+    f.Page->resize(420, 520);
+    chart_test_support::SavePicture(f.Page->grab().toImage(), "grid_series_page");
     EXPECT_TRUE(f.Control<QCheckBox>("TopClipActiveCheck")->isChecked());
     EXPECT_EQ(f.Palette().TopClipOffColor(), clYellow);
     auto* bottom = f.Control<QCheckBox>("BottomClipActiveCheck");
