@@ -259,6 +259,7 @@ TEST(AxisScaleToolEditor, TheChartEditorHostsThePageAndOutlivesTheTool) {
     page->show();
     Find<QSpinBox>(*page, "UpperMarginSpin")->setValue(40);
     Find<QComboBox>(*page, "AxisList")->setCurrentIndex(1);
+    page->resize(360, 280);
     chart_test_support::SavePicture(page->grab().toImage(), "axis_scale_tool_page");
 }
 
