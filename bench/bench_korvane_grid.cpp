@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "bench/bench_support.h"
+#include "bench/qt_widgets_main.h"
 #include "numeric/math/number_text.h"
 #include "numeric/vector/vec.h"
 #include "visual/editors/korvane_grid.h"
@@ -103,11 +104,4 @@ BENCHMARK(BM_GridOpenAndScroll)->Arg(10000000)->Iterations(3)->Unit(benchmark::k
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWidgetApplication(argc, argv); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/qt_widgets_main.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/bands.h"
 #include "dsp/spectrum/peaks.h"
@@ -100,11 +101,4 @@ BENCHMARK(AnalyzerUpdateEditorOpen)->Arg(4096)->UseRealTime()->Unit(benchmark::k
 BENCHMARK(AnalyzerBurstNoEditor)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnalyzerBurstEditorOpen)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithWidgetApplication(argc, argv); }

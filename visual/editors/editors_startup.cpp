@@ -6,9 +6,12 @@
 #include "dsp/processing_lists/processing_startup.h"
 #include "dsp/reports/reports_startup.h"
 #include "visual/editors/bispectrum_ana_form.h"
+#include "visual/editors/chart_tool_editors.h"
 #include "visual/editors/cross_spectrum_ana_form.h"
 #include "visual/editors/file_read_dialog_form.h"
 #include "visual/editors/fir_design_form.h"
+#include "visual/editors/grid_series_editor.h"
+#include "visual/editors/series_to_channel.h"
 #include "visual/editors/signal_dialogs.h"
 #include "visual/editors/signal_gen_form.h"
 #include "visual/editors/signal_io_dialog_forms.h"
@@ -34,5 +37,8 @@ void EditorsStartup() {
         ReportsStartup();
         RegisterSignalDialogs();
         RegisterEditorForms();
+        RegisterChartToolEditors();
+        RegisterGridSeriesEditor();
+        RegisterSeriesToChannel();
     });
 }
