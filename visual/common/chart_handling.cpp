@@ -48,7 +48,7 @@ void TChartHandling::LoadFromStream(TStream& Src) {
     SetSlotCount(slotCount);
     // Rows of places the handler does not have are read and dropped.
     std::vector<uint8_t> row(slotCount);
-    for (int c = 0; c < chartCount; ++c) {
+    for (int c = 0; slotCount > 0 && c < chartCount; ++c) {
         Src.ReadBuffer(row.data(), static_cast<int64_t>(row.size()));
         if (c >= ChartCount()) continue;
         for (int s = 0; s < slotCount; ++s) FVisible[c][s] = row[s] != 0;

@@ -30,9 +30,10 @@ TTemplateBar::TTemplateBar(QWidget* Parent, TRixGridView* Grid, const char* List
         {FNew, &TRixGridView::RixNewTemplate},
         {FDelete, &TRixGridView::RixDeleteTemplate},
         {FSaveAs, &TRixGridView::RixSaveAsTemplate}};
+    // The grid outlives the bar (both belong to the form): the handlers hold the grid alone.
     for (const auto& [button, action] : actions)
-        connect(button, &QPushButton::clicked, this, [this, action = action] {
-            if (FGrid->ST) ShowErrors([&] { (FGrid->*action)(); });
+        connect(button, &QPushButton::clicked, this, [grid = FGrid, action = action] {
+            if (grid->ST) ShowErrors([grid, action] { (grid->*action)(); });
         });
 }
 
