@@ -120,19 +120,21 @@ void TProcessing::UpdateConnections(TSlotList& Slots) {
 bool TProcessing::AverageRunning() const { return FAverageRun.Active; }
 bool TProcessing::CrossSpectrumRunning() const { return FCrossRun.Active; }
 
-bool TProcessing::ExecuteAverage(int SlotIndex) {
-    if (FAverageRun.Active) return false;
-    FAverageRun.Slot = SlotIndex;
-    FAverageRun.Active = true;
-    FComputeAverageThread->Start();
-    return true;
-}
+bool TProcessing::ExecuteAverage(int SlotIndex) { return StartRun(*FComputeAverageThread, FAverageRun, SlotIndex); }
 
-bool TProcessing::ExecuteCrossSpectrum(int SlotIndex) {
-    if (FCrossRun.Active) return false;
-    FCrossRun.Slot = SlotIndex;
-    FCrossRun.Active = true;
-    FCrossSpectrumThread->Start();
+bool TProcessing::ExecuteCrossSpectrum(int SlotIndex) { return StartRun(*FCrossSpectrumThread, FCrossRun, SlotIndex); }
+
+bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex) {
+    if (Run.Active) return false;
+    Run.Slot = SlotIndex;
+    Run.Active = true;
+    try {
+        Worker.Start();
+    } catch (...) {
+        // No worker runs, so no clean-up will end the run: the next start must not be refused.
+        Run.Active = false;
+        throw;
+    }
     return true;
 }
 

@@ -93,6 +93,8 @@ private:
         std::atomic<int64_t> Frame{0};
     };
     void SetUpWorker(TRixProgressDialog& Worker, TRun& Run, bool Cross);
+    // Refused (false) while Run is active; a start that raises leaves Run inactive.
+    bool StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex);
     void WorkerEvent(TRixProgressDialog& Worker, TRun& Run, bool Cross, TRixProgressEvent Event);
     // peInit: frames the slot's reader; false refuses the run (its message shown).
     bool PrepareRun(TRun& Run, bool Cross);
