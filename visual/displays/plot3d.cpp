@@ -503,10 +503,15 @@ void TPlot3D::DrawAxes(QPainter& Canvas, int Front) {
 void TPlot3D::DrawTicks(QPainter& Canvas, const TPlot3DAxis& Axis, TP3ScaleKind Kind, QPoint P0, QPoint P1) {
     const double lo = Axis.RangeMin(), hi = Axis.RangeMax();
     if (hi == lo || !std::isfinite(hi - lo)) return;
-    Canvas.setFont(FFont);
+    // The labels are sized in screen pixels, as the rest of the drawing is: a printer or
+    // SVG canvas maps those pixels onto its own resolution, so the text keeps its size
+    // beside the box there too.
+    QFont font = FFont;
+    font.setPixelSize(QFontInfo(FFont).pixelSize());
+    Canvas.setFont(font);
     Canvas.setPen(Q(Axis.Color()));
     Canvas.setBrush(Qt::NoBrush);
-    const QFontMetrics fm(FFont, Canvas.device());
+    const QFontMetrics fm(font, Canvas.device());
     const int textHeight = fm.height();
     const double step = TickStep(lo, hi, Axis.TickCount());
     const double first = std::ceil(lo / step - 0.001), last = std::floor(hi / step + 0.001);

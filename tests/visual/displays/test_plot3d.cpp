@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
@@ -280,6 +283,33 @@ TEST(Plot3D, PicturesTakeTheirNames) {
     QFile svg(QString::fromStdString(base + "/surface.svg"));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(svg.readAll().contains("<svg"));
+
+    // At two device pixels to the logical one the drawing keeps its place and sharpness.
+    QImage sharp(960, 720, QImage::Format_RGB32);
+    sharp.setDevicePixelRatio(2);
+    sharp.fill(Qt::white);
+    {
+        QPainter p(&sharp);
+        plot.DrawOnForeignCanvas(p);
+    }
+    SavePicture(sharp, "plot3d_surface_ratio2");
+    const QImage plain = plot.RenderImage();
+    // The centre of the cell at the summit shows its fill in both.
+    QPoint centre;
+    for (auto [i, j] : {std::pair{12, 8}, std::pair{13, 8}, std::pair{13, 9}, std::pair{12, 9}})
+        centre += QPoint(plot.ProjMapX(i, j), plot.ProjMapY(i, j));
+    centre /= 4;
+    EXPECT_EQ(sharp.pixel(centre * 2) | 0xFF000000u, plain.pixel(centre) | 0xFF000000u);
+
+    // Printed onto one PDF page.
+    const QString pdf = QString::fromStdString(base + "/surface.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    plot.PrintIt(1, printer);
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    const QString keep = qEnvironmentVariable("WAVEMIRE_SAVE_PICTURES");
+    if (!keep.isEmpty()) QFile::copy(pdf, keep + "/plot3d_surface.pdf");
 }
 
 }  // namespace test_plot3d
