@@ -123,7 +123,6 @@ void TPlot3D::Init() {
         axis->SetTitle(title);
         axis->OnAxisUpdated = [this](TObject*) { ColorChanged(); };
     }
-    for (int k = 0; k < 8; ++k) FCorners[k] = Corner(k, false);
     MakeRotMat();
     FSuppressPaint = false;
 }
@@ -231,7 +230,6 @@ void TPlot3D::SetGridRows(int Value) { GridMat.SetCols(Value + 1); }
 // Data, ranges, view
 
 void TPlot3D::UpdateParams() {
-    for (int k = 0; k < 8; ++k) FCorners[k] = Corner(k, false);
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
     bool finite = true;
     for (int i = 1; i <= GridCols(); ++i) {

@@ -249,6 +249,8 @@ private:
     size_t Cell(int i, int j) const { return static_cast<size_t>(i) * static_cast<size_t>(GridRows() + 1) + j; }
     double EffectiveMagnification() const;
     QPoint Project(const TVec3& P) const;
+    // Box corner k (0 .. 7): x = +150 when bit 2 is set, else -150; y by bit 1, z by bit 0;
+    // Scaled multiplies by the axes' scale factors.
     TVec3 Corner(int k, bool Scaled) const;
     // The whole drawing (box, surface, axes) onto Canvas for a control of Size.
     void Render(QPainter& Canvas, const QSize& Size);
@@ -260,7 +262,6 @@ private:
     void DragTo(const QPoint& Pos, Qt::MouseButtons Buttons, Qt::KeyboardModifiers Shift);
     void RememberAnchor(const QPoint& Pos);
 
-    std::array<TVec3, 8> FCorners{};
     QImage FBitmap;
     TMouseActMode FMouseAction = maRotate;
     TColor FColorCubeFrame = static_cast<TColor>(0xFF404040u);
