@@ -166,6 +166,7 @@ TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
         EXPECT_DOUBLE_EQ(band->TopValue(), c.Top) << c.Name;
         EXPECT_DOUBLE_EQ(band->LeftValue(), 0) << c.Name;
         EXPECT_DOUBLE_EQ(band->RightValue(), gram.G->SpectralSamplingTime()) << c.Name;
+        EXPECT_FALSE(band->DrawBehind() || band->DrawBehindAxes()) << c.Name;
         // While the worker still fills the spectrogram the surface stays as it was.
         bool busy = true;
         f.form.Busy = [&busy] { return busy; };
