@@ -358,8 +358,9 @@ void TSpectrogramChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aP
         }
         if (FSurfaceResample->currentIndex() < 0) FSurfaceResample->setCurrentIndex(0);
         DrawColorMap();
-        DrawSurface();
+        // The box first: a surface drawn before it would show the box the display had last.
         ResetColorBox();
+        DrawSurface();
     }
 }
 
@@ -424,9 +425,9 @@ void TSpectrogramChartsForm::DrawColorMap() {
         series.Update();
         return;
     }
-    TRix m;
-    spc->CopyAmpltTransposed(m);
-    series.SetMatrix(m);
+    // Straight into the series' matrix: a live display refills it many times a second, and
+    // a copy beside it would cost as much again as the filling.
+    spc->CopyAmpltTransposed(series.EditMatrix());
     series.SetXOffset(0);
     series.SetYOffset(spc->Spectrum(0)->BandWidthL());
     series.SetYStep(spc->Spectrum(0)->HzRes());

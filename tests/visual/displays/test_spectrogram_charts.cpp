@@ -167,6 +167,9 @@ TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
         EXPECT_DOUBLE_EQ(band->LeftValue(), 0) << c.Name;
         EXPECT_DOUBLE_EQ(band->RightValue(), gram.G->SpectralSamplingTime()) << c.Name;
         EXPECT_FALSE(band->DrawBehind() || band->DrawBehindAxes()) << c.Name;
+        // Entering the display draws the surface of the box it shows.
+        EXPECT_EQ(f.form.Plot3D().GridCols(), c.Cols) << c.Name;
+        EXPECT_DOUBLE_EQ(f.form.Plot3D().YAxis().RangeMax(), c.Top) << c.Name;
         // While the worker still fills the spectrogram the surface stays as it was.
         bool busy = true;
         f.form.Busy = [&busy] { return busy; };
