@@ -122,10 +122,14 @@ TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
         const char* Name;
         int Dx, Dy;
         Qt::MouseButton Button;
+        bool Busy;  // the worker still fills the spectrogram
         bool Moves;
-    } cases[] = {{"5 px across", 5, 0, Qt::LeftButton, false}, {"4 px down", 0, 4, Qt::LeftButton, true},
-                 {"right button", 0, 0, Qt::RightButton, false}};
+    } cases[] = {{"5 px across", 5, 0, Qt::LeftButton, false, false},
+                 {"4 px down", 0, 4, Qt::LeftButton, false, true},
+                 {"right button", 0, 0, Qt::RightButton, false, false},
+                 {"while the worker runs", 0, 0, Qt::LeftButton, true, false}};
     for (const auto& c : cases) {
+        f.form.Busy = [&c] { return c.Busy; };
         time->SetValue(-1);
         freq->SetValue(-1);
         f.form.ColorMapMouseDown(x, y);

@@ -310,6 +310,13 @@ TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     mapFreq->SetValue(60);
     mapFreq->OnDragLine(mapFreq);
     EXPECT_DOUBLE_EQ(spectrumFreq->Value(), 60);
+    // While the worker fills the spectrogram the partner still follows, but nothing reads it.
+    f.form.Busy = [] { return true; };
+    mapFreq->SetValue(20);
+    mapFreq->OnDragLine(mapFreq);
+    EXPECT_DOUBLE_EQ(spectrumFreq->Value(), 20);
+    EXPECT_EQ(signal.Title().Text(), "Frequency = 60[Hz]");
+    f.form.Busy = nullptr;
 
     // "Navigating lines" switches all four off; the cursor trace then goes with them.
     f.Action("NavigatingLinesAction").trigger();
