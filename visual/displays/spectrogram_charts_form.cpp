@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "dsp/analysers/spectrogram.h"
+#include "dsp/pipeline/signal.h"
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -30,10 +31,13 @@
 #include "visual/series/draw_vector.h"
 #include "visual/series/fast_line_series.h"
 #include "visual/series/grid_series.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/tools/axis_scale_tool.h"
 #include "visual/tools/color_band_tool.h"
+#include "visual/tools/signal_mark_tool.h"
 
 namespace spectrogram_charts_form {
 
@@ -61,7 +65,7 @@ double AspectOf(double XScale, double YScale) {
 using namespace spectrogram_charts_form;
 
 TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
-    : QWidget(Parent), FOwner(std::make_unique<TComponent>(nullptr)), FCursorSignal(std::make_unique<TVec>()) {
+    : QWidget(Parent), FOwner(std::make_unique<TComponent>(nullptr)), FCursorSignal(std::make_unique<TSignal>(nullptr)) {
     TComponent* owner = FOwner.get();
     FWaterfall = NewChart(owner, "WaterfallChart");
     FWaterfall->Title().SetText("Waterfall");
@@ -75,7 +79,9 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
     FSpectrum = NewChart(owner, "SpectrumChart");
     FSpectrum->Title().SetText("Frequency spectrum");
-    FSignal = NewChart(owner, "SignalChart");
+    FSignal = new TSignalChart(owner);
+    FSignal->SetName("SignalChart");
+    FSignal->Legend().SetVisible(false);
     FSignal->BottomAxis().Title().SetText("Time [s]");
     FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
     FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
@@ -166,13 +172,28 @@ void TSpectrogramChartsForm::DesignCharts() {
     // spectrum's amplitude grows towards the map.
     FSpectrum->BottomAxis().SetInverted(true);
     for (auto [chart, axis] : {std::pair{FWaterfall, &FWaterfall->LeftAxis()},
-                               std::pair{FSpectrum, &FSpectrum->BottomAxis()}, std::pair{FSignal, &FSignal->LeftAxis()}}) {
+                               std::pair{FSpectrum, &FSpectrum->BottomAxis()}, std::pair<TChart*, TChartAxis*>{FSignal, &FSignal->LeftAxis()}}) {
         auto* tool = new TAxisScaleTool(owner);
         tool->SetAxis(axis);
         tool->SetAxisScaleMode(amPeakHold);
         tool->SetDataIsSpectrum(chart != FSignal);
         tool->SetParentChart(chart);
     }
+
+    // Marks on the cursor trace: free style, cleared by a double click.
+    auto* marks = new TPointSeries(owner);
+    marks->SetName("MarkSeries");
+    marks->SetShowInLegend(false);
+    marks->SetParentChart(FSignal);
+    auto* markTool = new TSignalMarkTool(owner);
+    markTool->SetParentChart(FSignal);
+    markTool->SetSeries(&CursorTraceSeries());
+    markTool->SetMarkSeries(marks);
+    markTool->SetMarkMode(tmFreeStyle);
+    markTool->SetDoubleClickClear(true);
+    markTool->SetTimeFormat("0.00#");
+    markTool->SetAmpltFormat("0.00#");
+    markTool->SetCursorActive(true);
 
     TRixGridSeries& map = Series1();
     map.SetPixelResampleMethod(pdsAverage);
@@ -277,6 +298,8 @@ TSpectrogramChartsForm::~TSpectrogramChartsForm() {
     FTraces.reset();
     FScaling.reset();
     FCharts.reset();
+    // The charts before the cursor-trace signal their item draws.
+    FOwner.reset();
 }
 
 int TSpectrogramChartsForm::SlotIdx() const { return FSlots ? FSlots->CurrentSlotIndex() : -1; }
@@ -437,7 +460,7 @@ void TSpectrogramChartsForm::DrawColorMap() {
 }
 
 void TSpectrogramChartsForm::ClearCursorCharts() {
-    for (TChart* c : {FSpectrum, FSignal})
+    for (TChart* c : {FSpectrum, static_cast<TChart*>(FSignal)})
         for (int i = 0; i < c->SeriesCount(); ++i) c->Series(i)->Clear();
 }
 
@@ -461,41 +484,51 @@ void TSpectrogramChartsForm::DrawSpectrumAtTimeLine() {
     DrawVector(s.Amplt(), series, static_cast<TSample>(s.BandWidthL()), static_cast<TSample>(s.HzRes()), false);
 }
 
-void TSpectrogramChartsForm::DrawCursorTrace() {
-    TChartSeries* series = FSignal->FindSeries("CursorTrace");
-    if (!series) {
-        series = new TRixFastLineSeries(FOwner.get());
+TChartSeries& TSpectrogramChartsForm::CursorTraceSeries() {
+    TSignalTeeCollection& items = FSignal->Signals();
+    TSignalTeeItem* item = items.Count() > 0 ? items.Items(0) : items.Add();
+    if (!item->Series()) {
+        auto* series = new TRixFastLineSeries(FOwner.get());
         series->SetName("CursorTrace");
         series->SetTitle("Cursor trace");
         series->SetParentChart(FSignal);
+        item->SetSeries(series);
     }
+    if (!item->Input()) item->SetInput(FCursorSignal.get());
+    return *item->Series();
+}
+
+void TSpectrogramChartsForm::DrawCursorTrace() {
+    TChartSeries& series = CursorTraceSeries();
     const TSpectrogram* spc = FCurrentSpectrogram;
     TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
     if (!spc || !line || !line->Active() || spc->Count() == 0) {
-        series->Clear();
-        series->SetActive(false);
+        series.Clear();
+        series.SetActive(false);
         return;
     }
     const double f = line->Value();
     const TStaticSpectrumAnalyzer& first = *spc->Spectrum(0);
     const int k = FloatToIntIndefinite<int>((f - first.BandWidthL()) / first.HzRes());
     if (k < 0 || k > first.Length() - 1) return;  // outside the spectrum: left as it was
-    TVec& trace = *FCursorSignal;
-    trace.SetLength(spc->Count());
+    TSignal& signal = *FCursorSignal;
+    signal.SetLength(spc->Count());
     // Bin k of every stored spectrum; a shorter one gives 0.
+    TSample* trace = signal.Data().Values();
     for (int c = 0; c < spc->Count(); ++c) {
         const TVec& a = spc->Spectrum(c)->Amplt();
         trace[c] = k < a.Length() ? a[k] : 0;
     }
     const double fs = spc->SpectralSamplingFrequency();
-    DrawVector(trace, *series, 0, static_cast<TSample>(fs > 0 ? 1 / fs : spc->SpectralDt()), false);
+    signal.SetSamplingFrequency(fs > 0 ? fs : 1 / spc->SpectralDt());
     FSignal->Title().SetText("Frequency = " + FormatFloatGeneral(f, 7, 0) + "[Hz]");
-    series->SetActive(true);
+    FSignal->DrawInput(0);
+    series.SetActive(true);
 }
 
 void TSpectrogramChartsForm::UpdateColorLines(double xValue, double yValue) {
     for (auto [chart, axis, value] : {std::tuple{FPeriodogram2, &FPeriodogram2->BottomAxis(), xValue},
-                                      std::tuple{FSignal, &FSignal->BottomAxis(), xValue},
+                                      std::tuple<TChart*, TChartAxis*, double>{FSignal, &FSignal->BottomAxis(), xValue},
                                       std::tuple{FPeriodogram2, &FPeriodogram2->LeftAxis(), yValue},
                                       std::tuple{FSpectrum, &FSpectrum->LeftAxis(), yValue}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetValue(value);

@@ -45,15 +45,17 @@ class TIdleAction;
 class TSurfacePlotEditor;
 class TChart;
 class TChartHandling;
+class TChartSeries;
 class TCustomChart;
 class TPlot3D;
 class TRixGridSeries;
+class TSignal;
+class TSignalChart;
 class TSlotList;
 class TSpectrogram;
 class TSpectrogramList;
 class TSpectrogramScaling;
 class TSpectrogramTraces;
-class TVec;
 
 class TSpectrogramChartsForm : public QWidget {
 public:
@@ -107,7 +109,7 @@ public:
     TChart& ColorScaleChart1() const { return *FColorScale; }
     TChart& PeriodogramChart2() const { return *FPeriodogram2; }
     TChart& SpectrumChart() const { return *FSpectrum; }
-    TChart& SignalChart() const { return *FSignal; }
+    TSignalChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
     // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
@@ -162,6 +164,8 @@ private:
     void DrawColorMap();
     void DrawSpectrumAtTimeLine();
     void DrawCursorTrace();
+    // The series of the signal chart's first item, made ("Cursor trace") when it has none.
+    TChartSeries& CursorTraceSeries();
     void ClearCursorCharts();
     QWidget* PanelOf(TDataDisplay Display) const;
 
@@ -175,10 +179,12 @@ private:
 
     // The components' owner: charts, series and tools go with it.
     std::unique_ptr<class TComponent> FOwner;
-    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FSignal, *FPeriodogram3;
+    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FPeriodogram3;
+    TSignalChart* FSignal;
     TChart *FPeriodogram4, *FPeriodogram5;
     TPlot3D* FPlot3D;
-    std::unique_ptr<TVec> FCursorSignal;
+    // The cursor trace: bin k of every stored spectrum, the signal chart's first item.
+    std::unique_ptr<TSignal> FCursorSignal;
     std::unique_ptr<TChartHandling> FCharts;
     std::unique_ptr<TSpectrogramScaling> FScaling;
     std::unique_ptr<TSpectrogramTraces> FTraces;
@@ -188,7 +194,7 @@ private:
     QComboBox* FSurfaceResample;
     QWidget* FSignalHolder = nullptr;
     QSpinBox* FSlicesEdit = nullptr;
-    QComboBox *FResampleBox = nullptr, *FResampleBox2 = nullptr;
+    QComboBox *FResampleBox = nullptr, *FResampleBox2 = nullptr, *FMarkModeBox = nullptr;
     QScrollBar *FBalanceBar = nullptr, *FBalanceExtBar = nullptr, *FBalanceSurfaceBar = nullptr,
                *FSurfaceScrollBar = nullptr;
     TChartAction *FCopyAction = nullptr, *FSaveAction = nullptr, *FPrintAction = nullptr, *FEditAction = nullptr,

@@ -27,6 +27,7 @@
 #include "visual/displays/surface_plot_editor.h"
 #include "visual/series/grid_series.h"
 #include "visual/tools/axis_scale_tool.h"
+#include "visual/series/analysis_chart.h"
 #include "visual/tools/chart_actions.h"
 
 namespace {
@@ -231,6 +232,19 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
                                  true, true);
     connect(visible, &QAction::toggled, this, [this](bool Checked) { Series1().SetActive(Checked); });
     bar->addAction(visible);
+    // Marking on the cursor trace: "Mark values" and the mark mode.
+    auto* mark = new TActiveSignalMarkingAction(this);
+    mark->setObjectName("ActiveSignalMarkingAction");
+    mark->SetChart(FSignal);
+    mark->setChecked(true);
+    bar->addAction(mark);
+    FMarkModeBox = new QComboBox(bar);
+    FMarkModeBox->setObjectName("MarkModeBox");
+    FMarkModeBox->addItems({"Maximum", "Minimum", "Zero crossing", "Free style"});
+    FMarkModeBox->setCurrentIndex(tmFreeStyle);
+    bar->addWidget(FMarkModeBox);
+    connect(FMarkModeBox, &QComboBox::currentIndexChanged, this,
+            [this](int Index) { SetSignalChartMarkMode(*FSignal, static_cast<TSignalMarkMode>(Index)); });
     connect(FResampleBox2, &QComboBox::currentIndexChanged, this, [this] {
         if (TRixGridSeries* grid = GridSeriesOf(FPeriodogram2)) ResampleBoxToSeries(*FResampleBox2, *grid);
     });
@@ -363,6 +377,8 @@ void TSpectrogramChartsForm::PointActionsAt(TDataDisplay ScreenIndex) {
     } else if (grid && ScreenIndex == rdSpectrogram2) {
         ColorBalanceToBar(grid->ColorPalette(), *FBalanceExtBar);
         SeriesToResampleBox(*grid, *FResampleBox2);
+        const QSignalBlocker quiet(FMarkModeBox);
+        SignalChartMarkModeToBox(*FSignal, *FMarkModeBox);
     } else if (grid && ScreenIndex == rdSpectrogramSurface) {
         ColorBalanceToBar(grid->ColorPalette(), *FBalanceSurfaceBar);
     }
@@ -391,7 +407,7 @@ void TSpectrogramChartsForm::EditSurface() {
 void TSpectrogramChartsForm::SetNavigatingLines(bool Value) {
     for (auto [chart, axis] : {std::pair{FPeriodogram2, &FPeriodogram2->BottomAxis()},
                                std::pair{FPeriodogram2, &FPeriodogram2->LeftAxis()},
-                               std::pair{FSignal, &FSignal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
+                               std::pair<TChart*, TChartAxis*>{FSignal, &FSignal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) {
             line->SetActive(Value);
             chart->Repaint();

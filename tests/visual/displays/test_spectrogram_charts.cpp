@@ -99,7 +99,7 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
         EXPECT_EQ(f.form.SlotIdx(), -1);
         f.form.UpdateDisplay(gram.List.get(), d);
         EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
-        for (TChart* c : {&f.form.SpectrumChart(), &f.form.SignalChart()})
+        for (TChart* c : {&f.form.SpectrumChart(), static_cast<TChart*>(&f.form.SignalChart())})
             for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
     }
     EXPECT_EQ(f.form.Plot3D().GridCols(), 0);

@@ -22,7 +22,10 @@
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/series/grid_series.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 #include "visual/slots/slot_list.h"
+#include "visual/tools/signal_mark_tool.h"
 
 namespace {
 namespace test_spectrogram_charts_bars {
@@ -59,6 +62,7 @@ TEST(SpectrogramChartsBars, ActionsCarryTheirCaptionsHintsAndTicks) {
         bool Checkable, Checked;
     } cases[] = {
         {"NavigatingLinesAction", "Navigating lines", nullptr, true, true},
+        {"ActiveSignalMarkingAction", "Mark values", "Enables value marking cursor", true, true},
         {"SpectrogramVisibleAction", "Show spectrogram", nullptr, true, true},
         {"AmplitudeRangeAction", "Amplitude range...", nullptr, false, false},
         {"LogSpectrogramAction", "Log", "Logarithmic amplitude scale", true, false},
@@ -270,7 +274,7 @@ TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     f.host.show();
     QApplication::processEvents();
     TChart& map = f.form.PeriodogramChart2();
-    TChart& signal = f.form.SignalChart();
+    TSignalChart& signal = f.form.SignalChart();
     TChart& spectrum = f.form.SpectrumChart();
     // The signal chart's panel is as wide as the map, plus 2.
     EXPECT_EQ(f.Control<QWidget>("SignalChartPanel")->width(), map.Widget()->width() + 2);
@@ -317,6 +321,26 @@ TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     EXPECT_DOUBLE_EQ(spectrumFreq->Value(), 20);
     EXPECT_EQ(signal.Title().Text(), "Frequency = 60[Hz]");
     f.form.Busy = nullptr;
+
+    // The cursor trace is the signal chart's first item, marked in free style by default;
+    // the mark-mode box sets the mode and shows it when the display is entered.
+    TSignalMarkTool* marks = FindSignalMarkTool(signal);
+    ASSERT_TRUE(marks);
+    EXPECT_EQ(marks->Series(), trace);
+    EXPECT_EQ(signal.Signals().Items(0)->Series(), trace);
+    EXPECT_EQ(marks->MarkMode(), tmFreeStyle);
+    QComboBox* mode = f.Control<QComboBox>("MarkModeBox");
+    EXPECT_EQ(mode->currentText().toStdString(), "Free style");
+    mode->setCurrentIndex(0);
+    EXPECT_EQ(marks->MarkMode(), tmMaximum);
+    marks->SetMarkMode(tmZeroCrossing);
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    EXPECT_EQ(mode->currentText().toStdString(), "Zero crossing");
+    // "Mark values" switches the marking cursor.
+    UpdateIdleActions();
+    EXPECT_TRUE(f.Action("ActiveSignalMarkingAction").isEnabled());
+    f.Action("ActiveSignalMarkingAction").trigger();
+    EXPECT_FALSE(marks->CursorActive());
 
     // "Navigating lines" switches all four off; the cursor trace then goes with them.
     f.Action("NavigatingLinesAction").trigger();
