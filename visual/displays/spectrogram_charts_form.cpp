@@ -194,6 +194,9 @@ void TSpectrogramChartsForm::DesignCharts() {
     markTool->SetTimeFormat("0.00#");
     markTool->SetAmpltFormat("0.00#");
     markTool->SetCursorActive(true);
+    // The marks carry texts: the axes keep their numbers rather than take those as labels.
+    FSignal->BottomAxis().SetLabelStyle(talValue);
+    FSignal->LeftAxis().SetLabelStyle(talValue);
 
     TRixGridSeries& map = Series1();
     map.SetPixelResampleMethod(pdsAverage);
