@@ -144,6 +144,37 @@ TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
     }
 }
 
+TEST(SpectrogramChartsForm, CursorTraceReadsBinKOfEveryStoredSpectrum) {
+    TGram gram(16, 10, 3);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    // Two more spectra of 8 lines (a colour map cannot show them beside the others, but the
+    // trace can): bin 12 exists only in the first three.
+    gram.G->SetMaxSpectrumCount(5);
+    gram.S->SetLength(8);
+    for (int s = 3; s < 5; ++s) {
+        for (int i = 0; i < 8; ++i) gram.S->Amplt().Values()[i] = static_cast<TSample>(100 * s + i);
+        gram.G->Update();
+    }
+    ASSERT_EQ(gram.G->Count(), 5);
+    TChart& spectrum = f.form.SpectrumChart();
+    TColorLineTool* line = FindColorLineTool(spectrum, &spectrum.LeftAxis());
+    ASSERT_TRUE(line);
+    const struct {
+        double Freq;
+        std::vector<double> Trace;
+    } cases[] = {{120, {12, 112, 212, 0, 0}}, {50, {5, 105, 205, 305, 405}}};
+    for (const auto& c : cases) {
+        line->SetValue(c.Freq);
+        line->OnDragLine(line);
+        TChartSeries* trace = f.form.SignalChart().FindSeries("CursorTrace");
+        ASSERT_TRUE(trace);
+        ASSERT_EQ(trace->YValues().Count(), 5) << c.Freq;
+        for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(trace->YValues().Value(i), c.Trace[i]) << c.Freq << " " << i;
+    }
+}
+
 TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
     struct TCase {
         const char* Name;
