@@ -27,12 +27,12 @@
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/spectrogram_traces.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
 #include "visual/series/draw_vector.h"
 #include "visual/series/fast_line_series.h"
 #include "visual/series/grid_series.h"
-#include "visual/series/analysis_chart.h"
-#include "visual/series/chart_items.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/tools/axis_scale_tool.h"
@@ -65,7 +65,9 @@ double AspectOf(double XScale, double YScale) {
 using namespace spectrogram_charts_form;
 
 TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
-    : QWidget(Parent), FOwner(std::make_unique<TComponent>(nullptr)), FCursorSignal(std::make_unique<TSignal>(nullptr)) {
+    : QWidget(Parent),
+      FOwner(std::make_unique<TComponent>(nullptr)),
+      FCursorSignal(std::make_unique<TSignal>(nullptr)) {
     TComponent* owner = FOwner.get();
     FWaterfall = NewChart(owner, "WaterfallChart");
     FWaterfall->Title().SetText("Waterfall");
@@ -171,8 +173,10 @@ void TSpectrogramChartsForm::DesignCharts() {
     // The waterfall's amplitude and the side spectrum's amplitude hold their peaks; the side
     // spectrum's amplitude grows towards the map.
     FSpectrum->BottomAxis().SetInverted(true);
+    TChart* signal = FSignal;
     for (auto [chart, axis] : {std::pair{FWaterfall, &FWaterfall->LeftAxis()},
-                               std::pair{FSpectrum, &FSpectrum->BottomAxis()}, std::pair<TChart*, TChartAxis*>{FSignal, &FSignal->LeftAxis()}}) {
+                               std::pair{FSpectrum, &FSpectrum->BottomAxis()},
+                               std::pair{signal, &signal->LeftAxis()}}) {
         auto* tool = new TAxisScaleTool(owner);
         tool->SetAxis(axis);
         tool->SetAxisScaleMode(amPeakHold);

@@ -294,7 +294,8 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
     };
     for (const auto& t : traceActions) {
         QAction* a = NewAction(t.Name, t.Caption, t.Caption);
-        connect(a, &QAction::triggered, this, [this, run = t.Run] { ShowErrors([this, run] { ((*FTraces).*run)(); }); });
+        connect(a, &QAction::triggered, this,
+                [this, run = t.Run] { ShowErrors([this, run] { ((*FTraces).*run)(); }); });
         traceBar->addAction(a);
     }
     auto* normalize = static_cast<TIdleAction*>(NewAction("NormalizeFreqAction", "Normalized interpolated harmonics",
@@ -364,8 +365,10 @@ void TSpectrogramChartsForm::BuildSurfacePanel(QAction* AmplitudeRange,
 
 void TSpectrogramChartsForm::PointActionsAt(TDataDisplay ScreenIndex) {
     TChart* chart = static_cast<TChart*>(CurrentSpcChart());
-    for (TChartAction* a : std::initializer_list<TChartAction*>{FCopyAction, FSaveAction, FPrintAction}) a->SetChart(chart);
-    const bool map = ScreenIndex == rdSpectrogram || ScreenIndex == rdSpectrogram2 || ScreenIndex == rdSpectrogramSurface;
+    for (TChartAction* a : std::initializer_list<TChartAction*>{FCopyAction, FSaveAction, FPrintAction})
+        a->SetChart(chart);
+    const bool map =
+        ScreenIndex == rdSpectrogram || ScreenIndex == rdSpectrogram2 || ScreenIndex == rdSpectrogramSurface;
     if (map)
         for (TChartAction* a : std::initializer_list<TChartAction*>{FEditAction, FMapPeakScaleAction, FSwapColorsAction,
                                                                     FSharpContrastAction})
@@ -405,11 +408,9 @@ void TSpectrogramChartsForm::EditSurface() {
 }
 
 void TSpectrogramChartsForm::SetNavigatingLines(bool Value) {
-    for (auto [chart, axis] : {std::pair{FPeriodogram2, &FPeriodogram2->BottomAxis()},
-                               std::pair{FPeriodogram2, &FPeriodogram2->LeftAxis()},
-                               std::pair<TChart*, TChartAxis*>{FSignal, &FSignal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
-        if (TColorLineTool* line = FindColorLineTool(*chart, axis)) {
-            line->SetActive(Value);
-            chart->Repaint();
-        }
+    TChart* signal = FSignal;
+    for (auto [chart, axis] :
+         {std::pair{FPeriodogram2, &FPeriodogram2->BottomAxis()}, std::pair{FPeriodogram2, &FPeriodogram2->LeftAxis()},
+          std::pair{signal, &signal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
+        if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetActive(Value);
 }
