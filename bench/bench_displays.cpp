@@ -110,13 +110,22 @@ TLiveSpectrogram& Live() {
     return *live;
 }
 
+// The display form over the live spectrogram, its panels shown in a host.
+struct TLiveForm {
+    TLiveSpectrogram& Live = ::Live();
+    QWidget Host;
+    TSpectrogramChartsForm Form;
+    TLiveForm() {
+        new QVBoxLayout(&Host);
+        Form.SetSlots(&Live.Slots);
+    }
+};
+
 void BM_LiveColorMapBesideResample(benchmark::State& state) {
-    TLiveSpectrogram& live = Live();
-    QWidget host;
-    new QVBoxLayout(&host);
-    TSpectrogramChartsForm form;
-    form.SetSlots(&live.Slots);
-    form.SwitchDisplay(rdSpectrogram, &host);
+    TLiveForm f;
+    TSpectrogramChartsForm& form = f.Form;
+    TLiveSpectrogram& live = f.Live;
+    form.SwitchDisplay(rdSpectrogram, &f.Host);
     TChart& chart = form.PeriodogramChart();
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
     auto update = [&] {
@@ -141,15 +150,13 @@ void BM_LiveColorMapBesideResample(benchmark::State& state) {
 BENCHMARK(BM_LiveColorMapBesideResample)->Unit(benchmark::kMillisecond);
 
 void BM_SurfaceRedrawBesideDrawPolygon(benchmark::State& state) {
-    TLiveSpectrogram& live = Live();
-    QWidget host;
-    new QVBoxLayout(&host);
-    TSpectrogramChartsForm form;
-    form.SetSlots(&live.Slots);
+    TLiveForm f;
+    TSpectrogramChartsForm& form = f.Form;
+    TLiveSpectrogram& live = f.Live;
     TPlot3D& plot = form.Plot3D();
     plot.SetGridResolution(static_cast<int>(state.range(0)));
     form.UpdateDisplay(&live.List, rdSpectrogramSurface);
-    form.SwitchDisplay(rdSpectrogramSurface, &host);
+    form.SwitchDisplay(rdSpectrogramSurface, &f.Host);
     plot.setFixedSize(650, 500);
     plot.SetSuppressPaint(false);
 
