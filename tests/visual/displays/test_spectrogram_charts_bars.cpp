@@ -7,10 +7,14 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "numeric/core/errors.h"
+#include "tests/support/temp_dir.h"
 #include "tests/visual/chart/chart_test_support.h"
+#include "tests/visual/controls/recording_prompts.h"
 #include "tests/visual/displays/test_spectrogram_charts_support.h"
 #include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
@@ -25,6 +29,7 @@
 #include "visual/series/analysis_chart.h"
 #include "visual/series/chart_items.h"
 #include "visual/slots/slot_list.h"
+#include "visual/tools/color_band_tool.h"
 #include "visual/tools/signal_mark_tool.h"
 
 namespace {
@@ -349,6 +354,35 @@ TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     EXPECT_FALSE(trace->Active());
     f.Action("NavigatingLinesAction").trigger();
     for (TColorLineTool* line : {mapFreq, spectrumFreq, mapTime, signalTime}) EXPECT_TRUE(line->Active());
+}
+
+TEST(SpectrogramChartsBars, SurfaceActionsSaveTheChosenFileAndResetTheBox) {
+    TTempDir dir;
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogramSurface, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSurface);
+    auto prompts = std::make_unique<TRecordingPrompts>();
+    TRecordingPrompts& p = *prompts;
+    auto previous = SetUserPrompts(std::move(prompts));
+    p.Confirm = true;
+    p.Answer = dir("surface.bmp");
+    f.Action("SurfaceSaveAction").trigger();
+    EXPECT_TRUE(std::filesystem::exists(dir("surface.bmp")));
+    p.Answer = dir("surface.png");
+    f.Action("SurfaceSaveAction").trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir("surface.png")));
+    ASSERT_EQ(p.Messages.size(), 1u);
+    EXPECT_EQ(p.Messages[0], "File format .pngnot supported!");
+    SetUserPrompts(std::move(previous));
+
+    TSignalColorBandTool* band = FindColorBandTool(f.form.PeriodogramChart3());
+    ASSERT_TRUE(band);
+    band->SetTopValue(150);
+    band->SetLeftValue(1);
+    f.Action("ResetColorBoxAction").trigger();
+    EXPECT_DOUBLE_EQ(band->TopValue(), 80);
+    EXPECT_DOUBLE_EQ(band->LeftValue(), 0);
 }
 
 TEST(SpectrogramChartsBars, SlicesEditAndCountStayTogether) {
