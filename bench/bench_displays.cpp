@@ -3,9 +3,20 @@
 //   demultiplexing, the Hilbert transformer, the delay bookkeeping and the series), beside
 //   a plain direct-form loop of the same taps over the same samples; goal: within 1.3x
 //   (ours_over_base below 1.3).
+// - The live colour map: the spectrogram form's UpdateDisplay with 2000 stored spectra of
+//   2049 bins, and the paint of its 1600 x 900 map chart, beside bare CopyAmpltTransposed
+//   and TRix::PixelResample of the same spectra into the map's pixels; goal: within 1.3x
+//   and at least 20 updates per second (updates_per_s), the display's top rate.
+// - The surface redraw of a 650 x 500 plot at GridResolution 80 and 160 beside
+//   QPainter::drawPolygon of the same quads and brushes on a picture of the same size;
+//   goal: within 1.3x and, at 80, at least 60 redraws per second (redraws_per_s).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -14,7 +25,14 @@
 #include "bench/qt_gui_main.h"
 #include "numeric/vector/vec.h"
 #include "signalio/writer/signal_write.h"
+#include "dsp/analysers/analysers_startup.h"
+#include "dsp/analysers/spectrogram.h"
+#include "numeric/matrix/rix.h"
+#include "visual/chart/chart.h"
 #include "visual/displays/orbital_form.h"
+#include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_charts_form.h"
+#include "visual/series/grid_series.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -61,6 +79,119 @@ void BM_OrbitRecomputeBesideDirectForm(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 BENCHMARK(BM_OrbitRecomputeBesideDirectForm)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// 2000 stored spectra of 2049 bins, the amplitudes a moving ridge over a slope.
+struct TLiveSpectrogram {
+    static constexpr int Bins = 2049, Spectra = 2000;
+    TSpectrum Spectrum{nullptr};
+    TSpectrogramList List{nullptr};
+    TSlotList Slots;
+    TLiveSpectrogram() {
+        AnalysersStartup();
+        Spectrum.SetLength(Bins);
+        Spectrum.SetSamplingFrequency(2 * 10.0 * Bins);
+        List.SetCount(1);
+        TSpectrogram& g = *List.Items(0);
+        g.SetInput(&Spectrum);
+        g.SetMaxSpectrumCount(Spectra);
+        for (int s = 0; s < Spectra; ++s) {
+            TSample* a = Spectrum.Amplt().Values();
+            for (int i = 0; i < Bins; ++i)
+                a[i] = static_cast<TSample>(1e-3 * i + std::exp(-0.001 * (i - s) * (i - s)));
+            g.Update();
+        }
+        Slots.SetCount(1);
+        Slots.SetCurrentSlotIndex(0);
+    }
+};
+
+TLiveSpectrogram& Live() {
+    static auto* live = new TLiveSpectrogram;
+    return *live;
+}
+
+// The display form over the live spectrogram, its panels shown in a host.
+struct TLiveForm {
+    TLiveSpectrogram& Live = ::Live();
+    QWidget Host;
+    TSpectrogramChartsForm Form;
+    TLiveForm() {
+        new QVBoxLayout(&Host);
+        Form.SetSlots(&Live.Slots);
+    }
+};
+
+void BM_LiveColorMapBesideResample(benchmark::State& state) {
+    TLiveForm f;
+    TSpectrogramChartsForm& form = f.Form;
+    TLiveSpectrogram& live = f.Live;
+    form.SwitchDisplay(rdSpectrogram, &f.Host);
+    TChart& chart = form.PeriodogramChart();
+    QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
+    auto update = [&] {
+        form.UpdateDisplay(&live.List, rdSpectrogram);
+        QPainter p(&image);
+        chart.Draw(p, image.rect());
+    };
+    update();
+    const QRect pixels = form.Series1().BitmapRect();
+    if (pixels.isEmpty()) return state.SkipWithError("the map was not resampled to the screen");
+    const TSpectrogram& g = *live.List.Items(0);
+    TRix src, dst;
+    dst.Size(pixels.height(), pixels.width());
+    bench::Alternate(state, "copy_resample_ns", update, [&] {
+        g.CopyAmpltTransposed(src);
+        src.PixelResample(dst, TRect{0, 0, src.Cols() - 1, src.Rows() - 1}, pdsAverage);
+        benchmark::DoNotOptimize(dst.Values());
+    });
+    bench::OursRate(state, "updates_per_s");
+    state.SetLabel(std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) + " map pixels");
+}
+BENCHMARK(BM_LiveColorMapBesideResample)->Unit(benchmark::kMillisecond);
+
+void BM_SurfaceRedrawBesideDrawPolygon(benchmark::State& state) {
+    TLiveForm f;
+    TSpectrogramChartsForm& form = f.Form;
+    TLiveSpectrogram& live = f.Live;
+    TPlot3D& plot = form.Plot3D();
+    plot.SetGridResolution(static_cast<int>(state.range(0)));
+    form.UpdateDisplay(&live.List, rdSpectrogramSurface);
+    form.SwitchDisplay(rdSpectrogramSurface, &f.Host);
+    plot.setFixedSize(650, 500);
+    plot.SetSuppressPaint(false);
+
+    // The quads and colours of one redraw, for the baseline.
+    struct TQuad {
+        QPolygon Points;
+        QColor Color;
+    };
+    std::vector<TQuad> quads;
+    plot.OnBeforeRenderPolygon = [&quads](TObject*, QPainter&, bool&, int, int, const TPoints& Quad, TColor& Color) {
+        QPolygon polygon;
+        for (const QPoint& point : Quad) polygon << point;
+        quads.push_back({polygon, QColor::fromRgba(static_cast<QRgb>(Color))});
+    };
+    benchmark::DoNotOptimize(plot.RenderImage().constBits());
+    plot.OnBeforeRenderPolygon = nullptr;
+    if (quads.empty()) return state.SkipWithError("the surface drew no quads");
+    const QColor mesh = QColor::fromRgba(static_cast<QRgb>(plot.ColorMesh()));
+    QImage image(plot.size(), QImage::Format_RGB32);
+    bench::Alternate(
+        state, "drawpolygon_ns", [&] { benchmark::DoNotOptimize(plot.RenderImage().constBits()); },
+        [&] {
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setPen(mesh);
+            for (const TQuad& q : quads) {
+                p.setBrush(q.Color);
+                if (!plot.MeshVisible()) p.setPen(q.Color);
+                p.drawPolygon(q.Points);
+            }
+        });
+    bench::OursRate(state, "redraws_per_s");
+    state.counters["quads"] = static_cast<double>(quads.size());
+}
+BENCHMARK(BM_SurfaceRedrawBesideDrawPolygon)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

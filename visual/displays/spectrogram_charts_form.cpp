@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "dsp/analysers/spectrogram.h"
+#include "dsp/pipeline/signal.h"
 #include "numeric/core/errors.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
@@ -25,51 +27,25 @@
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/spectrogram_traces.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 #include "visual/series/color_palette.h"
 #include "visual/series/draw_vector.h"
 #include "visual/series/fast_line_series.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
+#include "visual/tools/axis_scale_tool.h"
 #include "visual/tools/color_band_tool.h"
+#include "visual/tools/signal_mark_tool.h"
 
 namespace spectrogram_charts_form {
-
-// The engine reports a click only on release: this filter hands the form the press too.
-class TClickFilter : public QObject {
-public:
-    TClickFilter(QObject* Parent, TSpectrogramChartsForm& Form) : QObject(Parent), FForm(Form) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonPress) {
-            const auto* e = static_cast<QMouseEvent*>(Event);
-            FForm.ColorMapMouseDown(e->position().toPoint().x(), e->position().toPoint().y());
-        } else if (Event->type() == QEvent::MouseButtonRelease) {
-            const auto* e = static_cast<QMouseEvent*>(Event);
-            FForm.ColorMapMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    TSpectrogramChartsForm& FForm;
-};
 
 TChart* NewChart(TComponent* Owner, const char* Name) {
     auto* chart = new TChart(Owner);
     chart->SetName(Name);
     chart->Legend().SetVisible(false);
     return chart;
-}
-
-QWidget* NewPanel(QWidget* Home, const char* Name, std::initializer_list<QWidget*> Widgets) {
-    auto* panel = new QWidget(Home);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : Widgets) layout->addWidget(w);
-    return panel;
 }
 
 void AddLine(TComponent* Owner, TChart& Chart, TChartAxis& Axis) {
@@ -89,7 +65,9 @@ double AspectOf(double XScale, double YScale) {
 using namespace spectrogram_charts_form;
 
 TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
-    : QWidget(Parent), FOwner(std::make_unique<TComponent>(nullptr)), FCursorSignal(std::make_unique<TVec>()) {
+    : QWidget(Parent),
+      FOwner(std::make_unique<TComponent>(nullptr)),
+      FCursorSignal(std::make_unique<TSignal>(nullptr)) {
     TComponent* owner = FOwner.get();
     FWaterfall = NewChart(owner, "WaterfallChart");
     FWaterfall->Title().SetText("Waterfall");
@@ -103,7 +81,9 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
     FSpectrum = NewChart(owner, "SpectrumChart");
     FSpectrum->Title().SetText("Frequency spectrum");
-    FSignal = NewChart(owner, "SignalChart");
+    FSignal = new TSignalChart(owner);
+    FSignal->SetName("SignalChart");
+    FSignal->Legend().SetVisible(false);
     FSignal->BottomAxis().Title().SetText("Time [s]");
     FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
     FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
@@ -121,8 +101,12 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     auto* band = new TSignalColorBandTool(owner);
     band->SetParentChart(FPeriodogram3);
     band->SetTransparency(50);
-    band->OnDragBox = [this](TObject*) { DrawSurface(); };
-    band->OnDragLine = [this](TColorLineTool*, TLineBorder) { DrawSurface(); };
+    // Zooming or scrolling a map with cursors carries its range to the charts beside it.
+    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram5}) {
+        c->OnZoom = [this](TObject*) { SyncZoom(); };
+        c->OnScroll = [this](TObject*) { SyncZoom(); };
+        c->OnUndoZoom = [this](TObject*) { UndoZoomSync(); };
+    }
 
     FCharts = std::make_unique<TChartHandling>(6);
     TChart* places[] = {FPeriodogram, FColorScale, FPeriodogram2, FSpectrum, FSignal, FPeriodogram3};
@@ -149,20 +133,7 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
         DrawSurface();
         FPlot3D->ResetPeakScale();
     });
-    FWaterfallPanel = NewPanel(FHome, "WaterfallPanel", {FWaterfall->Widget()});
-    FPeriodogramPanel = NewPanel(FHome, "PeriodogramPanel", {FPeriodogram->Widget(), FColorScale->Widget()});
-    FPeriodogramPanel2 = NewPanel(FHome, "PeriodogramPanel2",
-                                  {FPeriodogram2->Widget(), FSpectrum->Widget(), FSignal->Widget(), FTraceList});
-    FSurfacePanel = NewPanel(FHome, "SurfacePanel", {FPlot3D, FSurfaceResample, FPeriodogram3->Widget()});
-    FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", {FPeriodogram4->Widget()});
-    FSignalPanel = NewPanel(FHome, "PeriodogramSignalPanel", {FPeriodogram5->Widget()});
-    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram5}) c->Widget()->installEventFilter(new TClickFilter(this, *this));
-
-    TColorPalette& palette = Series1().ColorPalette();
-    palette.SetBottomColor(clWhite);
-    palette.SetTopColor(clBlue);
-    palette.SetPaletteSteps(1000);
-    palette.SetPaletteStyle(palAuto);
+    DesignCharts();
 
     FScaling = std::make_unique<TSpectrogramScaling>(TSpectrogramScaling::TContext{
         [this] { return &Series1().ColorPalette(); },
@@ -193,6 +164,140 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
         },
         [this] { return Busy && Busy(); },
     });
+    BuildPanels();
+    for (TChart* c : {FPeriodogram2, FPeriodogram3, FPeriodogram5}) c->Widget()->installEventFilter(this);
+}
+
+void TSpectrogramChartsForm::DesignCharts() {
+    TComponent* owner = FOwner.get();
+    // The waterfall's amplitude and the side spectrum's amplitude hold their peaks; the side
+    // spectrum's amplitude grows towards the map.
+    FSpectrum->BottomAxis().SetInverted(true);
+    TChart* signal = FSignal;
+    for (auto [chart, axis] : {std::pair{FWaterfall, &FWaterfall->LeftAxis()},
+                               std::pair{FSpectrum, &FSpectrum->BottomAxis()},
+                               std::pair{signal, &signal->LeftAxis()}}) {
+        auto* tool = new TAxisScaleTool(owner);
+        tool->SetAxis(axis);
+        tool->SetAxisScaleMode(amPeakHold);
+        tool->SetDataIsSpectrum(chart != FSignal);
+        tool->SetParentChart(chart);
+    }
+
+    // Marks on the cursor trace: free style, cleared by a double click.
+    auto* marks = new TPointSeries(owner);
+    marks->SetName("MarkSeries");
+    marks->SetShowInLegend(false);
+    marks->SetParentChart(FSignal);
+    auto* markTool = new TSignalMarkTool(owner);
+    markTool->SetParentChart(FSignal);
+    markTool->SetSeries(&CursorTraceSeries());
+    markTool->SetMarkSeries(marks);
+    markTool->SetMarkMode(tmFreeStyle);
+    markTool->SetDoubleClickClear(true);
+    markTool->SetTimeFormat("0.00#");
+    markTool->SetAmpltFormat("0.00#");
+    markTool->SetCursorActive(true);
+    // The marks carry texts: the axes keep their numbers rather than take those as labels.
+    FSignal->BottomAxis().SetLabelStyle(talValue);
+    FSignal->LeftAxis().SetLabelStyle(talValue);
+
+    TRixGridSeries& map = Series1();
+    map.SetPixelResampleMethod(pdsAverage);
+    map.SetPixelResample(true);
+    map.SetLegendItemsCount(11);
+    TColorPalette& palette = map.ColorPalette();
+    palette.SetMidColor(clRed);
+    palette.Rainbow().SetBottomToMid(true);
+    palette.Rainbow().SetMidToTop(true);
+    palette.SetUseTopMostColor(true);
+    palette.SetUseBottomMostColor(true);
+    palette.SetColorBalance(-0.03);
+    palette.SetColorBalanceMid(-0.03);
+    palette.SetSharpContrast(false);
+    palette.SetTopClipOffColor(clNone);
+    palette.SetBottomClipOffColor(clNone);
+    palette.SetBottomColor(clWhite);
+    palette.SetTopColor(clBlue);
+    palette.SetPaletteSteps(1000);
+    palette.SetPaletteStyle(palAuto);
+
+    // The colour legend under the first map, drawn after every paint of that map.
+    auto* legend = new TRixGridSeries(owner);
+    legend->SetName("GridSeries");
+    legend->SetLegendItemsCount(11);
+    TColorPalette& legendPalette = legend->ColorPalette();
+    legendPalette.SetTopColor(clWhite);
+    legendPalette.SetBottomColor(clNavy);
+    legendPalette.SetPaletteSteps(51);
+    legendPalette.SetColorBalance(-0.5);
+    legendPalette.SetUseMidColor(false);
+    legend->SetParentChart(FColorScale);
+    FColorScale->LeftAxis().SetVisible(false);
+    FPeriodogram->OnAfterDraw = [this](TObject*) { DrawColorLegend(); };
+
+    TColorPalette& surface = FPlot3D->ColorPalette();
+    surface.SetMidColor(clWhite);
+    surface.SetTopColor(clWhite);
+    surface.SetBottomColor(clNavy);
+    surface.SetPaletteSteps(130);
+    surface.Rainbow().SetMidToTop(true);
+}
+
+void TSpectrogramChartsForm::DrawColorLegend() {
+    TRixGridSeries* legend = nullptr;
+    for (int i = 0; i < FColorScale->SeriesCount() && !legend; ++i)
+        legend = dynamic_cast<TRixGridSeries*>(FColorScale->Series(i));
+    TRixGridSeries* map = nullptr;
+    for (int i = 0; i < FPeriodogram->SeriesCount() && !map; ++i)
+        map = dynamic_cast<TRixGridSeries*>(FPeriodogram->Series(i));
+    if (legend && map) legend->SeriesToLegend(map, cslHorizontal);
+}
+
+bool TSpectrogramChartsForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonPress) {
+        const QPoint p = static_cast<QMouseEvent*>(Event)->position().toPoint();
+        ColorMapMouseDown(p.x(), p.y());
+    } else if (Event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(Event);
+        ColorMapMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
+    } else if (Event->type() == QEvent::Resize && Watched == FPeriodogram2->Widget()) {
+        FitSignalPanel();
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TSpectrogramChartsForm::FitSignalPanel() {
+    if (FSignalHolder) FSignalHolder->setFixedWidth(FPeriodogram2->Widget()->width() + 2);
+}
+
+void TSpectrogramChartsForm::SyncZoom() {
+    FSignal->BottomAxis().SetMinMax(FPeriodogram2->BottomAxis().Minimum(), FPeriodogram2->BottomAxis().Maximum());
+    FSpectrum->LeftAxis().SetMinMax(FPeriodogram2->LeftAxis().Minimum(), FPeriodogram2->LeftAxis().Maximum());
+}
+
+void TSpectrogramChartsForm::UndoZoomSync() {
+    FSignal->BottomAxis().SetAutomatic(true);
+    FSpectrum->LeftAxis().SetAutomatic(true);
+}
+
+void TSpectrogramChartsForm::ConnectLines() {
+    TColorLineTool* mapTime = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->BottomAxis());
+    TColorLineTool* mapFreq = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
+    TColorLineTool* signalTime = FindColorLineTool(*FSignal, &FSignal->BottomAxis());
+    TColorLineTool* spectrumFreq = FindColorLineTool(*FSpectrum, &FSpectrum->LeftAxis());
+    // A dragged line moves its partner; the worker's spectrogram is read only once it is let go.
+    auto follow = [this](TColorLineTool* Line, TColorLineTool* Partner, void (TSpectrogramChartsForm::*Redraw)()) {
+        if (!Line) return;
+        Line->OnDragLine = [this, Partner, Redraw](TColorLineTool* Sender) {
+            if (Partner) Partner->SetValue(Sender->Value());
+            if (!(Busy && Busy())) ShowErrors([this, Redraw] { (this->*Redraw)(); });
+        };
+    };
+    follow(mapFreq, spectrumFreq, &TSpectrogramChartsForm::DrawCursorTrace);
+    follow(spectrumFreq, mapFreq, &TSpectrogramChartsForm::DrawCursorTrace);
+    follow(mapTime, signalTime, &TSpectrogramChartsForm::DrawSpectrumAtTimeLine);
+    follow(signalTime, mapTime, &TSpectrogramChartsForm::DrawSpectrumAtTimeLine);
 }
 
 TSpectrogramChartsForm::~TSpectrogramChartsForm() {
@@ -200,6 +305,8 @@ TSpectrogramChartsForm::~TSpectrogramChartsForm() {
     FTraces.reset();
     FScaling.reset();
     FCharts.reset();
+    // The charts before the cursor-trace signal their item draws.
+    FOwner.reset();
 }
 
 int TSpectrogramChartsForm::SlotIdx() const { return FSlots ? FSlots->CurrentSlotIndex() : -1; }
@@ -218,6 +325,10 @@ TRixGridSeries& TSpectrogramChartsForm::Series1() {
 
 void TSpectrogramChartsForm::SetSlicesCount(int Value) {
     FSlicesCount = std::clamp(Value, 2, 64);
+    if (FSlicesEdit) {
+        const QSignalBlocker quiet(FSlicesEdit);
+        FSlicesEdit->setValue(FSlicesCount);
+    }
     while (FWaterfall->SeriesCount() > FSlicesCount) delete FWaterfall->Series(FWaterfall->SeriesCount() - 1);
 }
 
@@ -265,13 +376,21 @@ void TSpectrogramChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aP
         }
         default: break;
     }
+    PointActionsAt(ScreenIndex);
     if (ScreenIndex == rdSpectrogram2) {
+        ConnectLines();
         DrawCursorTrace();
         DrawSpectrumAtTimeLine();
     } else if (ScreenIndex == rdSpectrogramSurface) {
+        if (TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3)) {
+            band->OnDragBox = [this](TObject*) { DrawSurface(); };
+            band->OnDragLine = [this](TColorLineTool*, TLineBorder) { DrawSurface(); };
+        }
+        if (FSurfaceResample->currentIndex() < 0) FSurfaceResample->setCurrentIndex(0);
         DrawColorMap();
-        DrawSurface();
+        // The box first: a surface drawn before it would show the box the display had last.
         ResetColorBox();
+        DrawSurface();
     }
 }
 
@@ -336,18 +455,19 @@ void TSpectrogramChartsForm::DrawColorMap() {
         series.Update();
         return;
     }
-    TRix m;
-    spc->CopyAmpltTransposed(m);
-    series.SetMatrix(m);
+    // Straight into the series' matrix: a live display refills it many times a second, and
+    // a copy beside it would cost as much again as the filling.
+    spc->CopyAmpltTransposed(series.EditMatrix());
     series.SetXOffset(0);
     series.SetYOffset(spc->Spectrum(0)->BandWidthL());
     series.SetYStep(spc->Spectrum(0)->HzRes());
     series.SetXStep(spc->SpectralDt());
+    series.SetShowInLegend(false);
     series.Update();
 }
 
 void TSpectrogramChartsForm::ClearCursorCharts() {
-    for (TChart* c : {FSpectrum, FSignal})
+    for (TChart* c : {FSpectrum, static_cast<TChart*>(FSignal)})
         for (int i = 0; i < c->SeriesCount(); ++i) c->Series(i)->Clear();
 }
 
@@ -371,41 +491,51 @@ void TSpectrogramChartsForm::DrawSpectrumAtTimeLine() {
     DrawVector(s.Amplt(), series, static_cast<TSample>(s.BandWidthL()), static_cast<TSample>(s.HzRes()), false);
 }
 
-void TSpectrogramChartsForm::DrawCursorTrace() {
-    TChartSeries* series = FSignal->FindSeries("CursorTrace");
-    if (!series) {
-        series = new TRixFastLineSeries(FOwner.get());
+TChartSeries& TSpectrogramChartsForm::CursorTraceSeries() {
+    TSignalTeeCollection& items = FSignal->Signals();
+    TSignalTeeItem* item = items.Count() > 0 ? items.Items(0) : items.Add();
+    if (!item->Series()) {
+        auto* series = new TRixFastLineSeries(FOwner.get());
         series->SetName("CursorTrace");
         series->SetTitle("Cursor trace");
         series->SetParentChart(FSignal);
+        item->SetSeries(series);
     }
+    if (!item->Input()) item->SetInput(FCursorSignal.get());
+    return *item->Series();
+}
+
+void TSpectrogramChartsForm::DrawCursorTrace() {
+    TChartSeries& series = CursorTraceSeries();
     const TSpectrogram* spc = FCurrentSpectrogram;
     TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
     if (!spc || !line || !line->Active() || spc->Count() == 0) {
-        series->Clear();
-        series->SetActive(false);
+        series.Clear();
+        series.SetActive(false);
         return;
     }
     const double f = line->Value();
     const TStaticSpectrumAnalyzer& first = *spc->Spectrum(0);
     const int k = FloatToIntIndefinite<int>((f - first.BandWidthL()) / first.HzRes());
     if (k < 0 || k > first.Length() - 1) return;  // outside the spectrum: left as it was
-    TVec& trace = *FCursorSignal;
-    trace.SetLength(spc->Count());
+    TSignal& signal = *FCursorSignal;
+    signal.SetLength(spc->Count());
     // Bin k of every stored spectrum; a shorter one gives 0.
+    TSample* trace = signal.Data().Values();
     for (int c = 0; c < spc->Count(); ++c) {
         const TVec& a = spc->Spectrum(c)->Amplt();
         trace[c] = k < a.Length() ? a[k] : 0;
     }
     const double fs = spc->SpectralSamplingFrequency();
-    DrawVector(trace, *series, 0, static_cast<TSample>(fs > 0 ? 1 / fs : spc->SpectralDt()), false);
+    signal.SetSamplingFrequency(fs > 0 ? fs : 1 / spc->SpectralDt());
     FSignal->Title().SetText("Frequency = " + FormatFloatGeneral(f, 7, 0) + "[Hz]");
-    series->SetActive(true);
+    FSignal->DrawInput(0);
+    series.SetActive(true);
 }
 
 void TSpectrogramChartsForm::UpdateColorLines(double xValue, double yValue) {
     for (auto [chart, axis, value] : {std::tuple{FPeriodogram2, &FPeriodogram2->BottomAxis(), xValue},
-                                      std::tuple{FSignal, &FSignal->BottomAxis(), xValue},
+                                      std::tuple<TChart*, TChartAxis*, double>{FSignal, &FSignal->BottomAxis(), xValue},
                                       std::tuple{FPeriodogram2, &FPeriodogram2->LeftAxis(), yValue},
                                       std::tuple{FSpectrum, &FSpectrum->LeftAxis(), yValue}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetValue(value);
@@ -470,6 +600,9 @@ void TSpectrogramChartsForm::ResetColorBox() {
     band->SetBottomValue(first.BandWidthL());
     band->SetLeftValue(0);
     band->SetRightValue(spc->SpectralSamplingTime());
+    // In front of the map and the axes: behind the map's opaque image nobody would see it.
+    band->SetDrawBehind(false);
+    band->SetDrawBehindAxes(false);
     band->SetTransparency(50);
     band->SetLeftResize(true);
     band->SetRightResize(true);

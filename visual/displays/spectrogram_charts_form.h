@@ -4,6 +4,21 @@
 // its panels into its own display area (SwitchDisplay) and redraws it from a list of
 // spectrograms (UpdateDisplay) once the worker has finished with them.
 //
+// Each panel has its tool bar. The actions are the form's children, found by their names:
+// "CopyAction", "SaveAction", "PrintAction", "EditAction", "SwapColorsAction",
+// "SharpContrastAction", "SpectrogramPeakScaleAction" (bound to the shown chart),
+// "AmplitudeRangeAction", "AutoPeakScaleAction", "AutoPeakScaleExtAction",
+// "LogSpectrogramAction", "LogSpectrumExtAction", "NavigatingLinesAction",
+// "SpectrogramVisibleAction", the trace list's "AddTraceAction", "DeleteTraceAction",
+// "ClearAllTracesAction", "NormalizeFreqAction", "SaveTraceAction", the waterfall's
+// "WaterfallEditAction", "WaterfallPeakScaleAction", "LogWaterfallAction", and the
+// surface's "SurfaceCopyAction", "SurfaceSaveAction", "SurfaceEditAction",
+// "SurfacePeakScaleAction", "SurfaceSwapColorsAction", "ResetColorBoxAction",
+// "AutoPeakScaleSurfaceAction". The palette menus are "PaletteMenu", "PaletteMenu2",
+// "PaletteMenu3" (the colour maps) and "SurfacePaletteMenu"; the colour-balance bars
+// "ColorBalanceBar", "ColorBalanceExtBar", "ColorBalanceSurfaceBar" and "SurfaceScrollBar";
+// the resample boxes "PixelResampleBox", "PixelResampleBox2" and "SurfaceResampleBox".
+//
 // The colour range is the part TSpectrogramScaling, the peak traces the part
 // TSpectrogramTraces; the form hands both what they need.
 #pragma once
@@ -11,25 +26,36 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 #include "numeric/core/types.h"
 #include "visual/common/data_display.h"
+#include "visual/displays/color_map_controls.h"
 
+class QAction;
 class QComboBox;
 class QListWidget;
+class QScrollBar;
+class QSpinBox;
+class QToolBar;
+class TChartAction;
+class TIdleAction;
+class TSurfacePlotEditor;
 class TChart;
 class TChartHandling;
+class TChartSeries;
 class TCustomChart;
 class TPlot3D;
 class TRixGridSeries;
+class TSignal;
+class TSignalChart;
 class TSlotList;
 class TSpectrogram;
 class TSpectrogramList;
 class TSpectrogramScaling;
 class TSpectrogramTraces;
-class TVec;
 
 class TSpectrogramChartsForm : public QWidget {
 public:
@@ -75,13 +101,15 @@ public:
     // press moves the lines there.
     void ColorMapMouseDown(int X, int Y);
     void ColorMapMouseUp(Qt::MouseButton Button, int X, int Y);
+    // The four time and frequency lines on or off ("Navigating lines").
+    void SetNavigatingLines(bool Value);
 
     TChart& WaterfallChart() const { return *FWaterfall; }
     TChart& PeriodogramChart() const { return *FPeriodogram; }
     TChart& ColorScaleChart1() const { return *FColorScale; }
     TChart& PeriodogramChart2() const { return *FPeriodogram2; }
     TChart& SpectrumChart() const { return *FSpectrum; }
-    TChart& SignalChart() const { return *FSignal; }
+    TSignalChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
     // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
@@ -90,13 +118,54 @@ public:
     QListWidget& TraceListBox() const { return *FTraceList; }
     QComboBox& SurfaceResampleBox() const { return *FSurfaceResample; }
 
+protected:
+    // Presses and releases on the colour maps with cursors (the engine reports a click only
+    // on release), and the map's resizes.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     TSpectrogram* CurrentSpectrogram() const;
+    // The grid series of CurrentSpcChart, or null.
+    TRixGridSeries* CurrentGridSeries() const;
+    // Designed settings of the charts, series and plot.
+    void DesignCharts();
+    // The colour legend under PeriodogramChart, from that chart's grid series.
+    void DrawColorLegend();
+    // The panels with their tool bars (spectrogram_tool_bars.cpp).
+    void BuildPanels();
+    void BuildWaterfallPanel();
+    void BuildCursorPanel(QAction* AmplitudeRange, const std::function<void(TPaletteMenuEntry)>& MapPalette);
+    void BuildSurfacePanel(QAction* AmplitudeRange, const std::function<void(TPaletteMenuEntry)>& MapPalette);
+    void AddChartActions(QToolBar& Bar);
+    // A colour map's panel with its tool bar: the shared actions, a resample box, a
+    // colour-balance bar, auto peak scale, "Log", a palette menu and "Amplitude range...".
+    struct TMapPanelNames {
+        const char *Panel, *ResampleBox, *BalanceBar, *AutoPeakAction, *LogAction, *PaletteMenu;
+    };
+    QToolBar* NewMapPanel(const TMapPanelNames& Names, QWidget*& Panel, QComboBox*& ResampleBox,
+                          QScrollBar*& BalanceBar, QAction* AmplitudeRange,
+                          const std::function<void(TPaletteMenuEntry)>& MapPalette);
+    QAction* NewLogAction(const char* Name);
+    QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint, bool Checkable = false,
+                       bool Checked = false);
+    // The shared actions and the panel's controls follow the display shown.
+    void PointActionsAt(TDataDisplay ScreenIndex);
+    void AskAndSaveSurface();
+    void EditSurface();
+    // The cursor display's lines follow each other when dragged; zooming its map carries
+    // the range to the charts beside and below it.
+    void ConnectLines();
+    void SyncZoom();
+    void UndoZoomSync();
+    // The signal chart's panel as wide as the map above it.
+    void FitSignalPanel();
     void RedrawActive();
     void AddSlice();
     void DrawColorMap();
     void DrawSpectrumAtTimeLine();
     void DrawCursorTrace();
+    // The series of the signal chart's first item, made ("Cursor trace") when it has none.
+    TChartSeries& CursorTraceSeries();
     void ClearCursorCharts();
     QWidget* PanelOf(TDataDisplay Display) const;
 
@@ -110,10 +179,12 @@ private:
 
     // The components' owner: charts, series and tools go with it.
     std::unique_ptr<class TComponent> FOwner;
-    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FSignal, *FPeriodogram3;
+    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FPeriodogram3;
+    TSignalChart* FSignal;
     TChart *FPeriodogram4, *FPeriodogram5;
     TPlot3D* FPlot3D;
-    std::unique_ptr<TVec> FCursorSignal;
+    // The cursor trace: bin k of every stored spectrum, the signal chart's first item.
+    std::unique_ptr<TSignal> FCursorSignal;
     std::unique_ptr<TChartHandling> FCharts;
     std::unique_ptr<TSpectrogramScaling> FScaling;
     std::unique_ptr<TSpectrogramTraces> FTraces;
@@ -121,4 +192,13 @@ private:
         *FSignalPanel;
     QListWidget* FTraceList;
     QComboBox* FSurfaceResample;
+    QWidget* FSignalHolder = nullptr;
+    QSpinBox* FSlicesEdit = nullptr;
+    QComboBox *FResampleBox = nullptr, *FResampleBox2 = nullptr, *FMarkModeBox = nullptr;
+    QScrollBar *FBalanceBar = nullptr, *FBalanceExtBar = nullptr, *FBalanceSurfaceBar = nullptr,
+               *FSurfaceScrollBar = nullptr;
+    TChartAction *FCopyAction = nullptr, *FSaveAction = nullptr, *FPrintAction = nullptr, *FEditAction = nullptr,
+                 *FMapPeakScaleAction = nullptr, *FSwapColorsAction = nullptr, *FSharpContrastAction = nullptr;
+    std::vector<QAction*> FMapAutoPeakActions;
+    TSurfacePlotEditor* FSurfaceEditor = nullptr;
 };

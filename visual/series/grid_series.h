@@ -45,6 +45,9 @@ class TRixGridSeries : public TChartSeries {
     // An owned copy of the data.
     const TRix& Matrix() const { return FMatrix; }
     void SetMatrix(const TRix& Value);
+    // The data to refill in place, without a copy beside it (a live display refills a
+    // large matrix many times a second); Update afterwards.
+    TRix& EditMatrix() { return FMatrix; }
     // Forgets the rendered image: the next draw builds it anew.
     void Update();
     // The palette's change handler: the colours are rebuilt at the next draw.

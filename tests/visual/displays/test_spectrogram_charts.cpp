@@ -99,7 +99,7 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
         EXPECT_EQ(f.form.SlotIdx(), -1);
         f.form.UpdateDisplay(gram.List.get(), d);
         EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
-        for (TChart* c : {&f.form.SpectrumChart(), &f.form.SignalChart()})
+        for (TChart* c : {&f.form.SpectrumChart(), static_cast<TChart*>(&f.form.SignalChart())})
             for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
     }
     EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
@@ -122,10 +122,14 @@ TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
         const char* Name;
         int Dx, Dy;
         Qt::MouseButton Button;
+        bool Busy;  // the worker still fills the spectrogram
         bool Moves;
-    } cases[] = {{"5 px across", 5, 0, Qt::LeftButton, false}, {"4 px down", 0, 4, Qt::LeftButton, true},
-                 {"right button", 0, 0, Qt::RightButton, false}};
+    } cases[] = {{"5 px across", 5, 0, Qt::LeftButton, false, false},
+                 {"4 px down", 0, 4, Qt::LeftButton, false, true},
+                 {"right button", 0, 0, Qt::RightButton, false, false},
+                 {"while the worker runs", 0, 0, Qt::LeftButton, true, false}};
     for (const auto& c : cases) {
+        f.form.Busy = [&c] { return c.Busy; };
         time->SetValue(-1);
         freq->SetValue(-1);
         f.form.ColorMapMouseDown(x, y);
@@ -137,6 +141,37 @@ TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
         // The other charts' lines follow.
         TChart& spectrum = f.form.SpectrumChart();
         EXPECT_DOUBLE_EQ(FindColorLineTool(spectrum, &spectrum.LeftAxis())->Value(), freq->Value()) << c.Name;
+    }
+}
+
+TEST(SpectrogramChartsForm, CursorTraceReadsBinKOfEveryStoredSpectrum) {
+    TGram gram(16, 10, 3);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    // Two more spectra of 8 lines (a colour map cannot show them beside the others, but the
+    // trace can): bin 12 exists only in the first three.
+    gram.G->SetMaxSpectrumCount(5);
+    gram.S->SetLength(8);
+    for (int s = 3; s < 5; ++s) {
+        for (int i = 0; i < 8; ++i) gram.S->Amplt().Values()[i] = static_cast<TSample>(100 * s + i);
+        gram.G->Update();
+    }
+    ASSERT_EQ(gram.G->Count(), 5);
+    TChart& spectrum = f.form.SpectrumChart();
+    TColorLineTool* line = FindColorLineTool(spectrum, &spectrum.LeftAxis());
+    ASSERT_TRUE(line);
+    const struct {
+        double Freq;
+        std::vector<double> Trace;
+    } cases[] = {{120, {12, 112, 212, 0, 0}}, {50, {5, 105, 205, 305, 405}}};
+    for (const auto& c : cases) {
+        line->SetValue(c.Freq);
+        line->OnDragLine(line);
+        TChartSeries* trace = f.form.SignalChart().FindSeries("CursorTrace");
+        ASSERT_TRUE(trace);
+        ASSERT_EQ(trace->YValues().Count(), 5) << c.Freq;
+        for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(trace->YValues().Value(i), c.Trace[i]) << c.Freq << " " << i;
     }
 }
 
@@ -166,6 +201,10 @@ TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
         EXPECT_DOUBLE_EQ(band->TopValue(), c.Top) << c.Name;
         EXPECT_DOUBLE_EQ(band->LeftValue(), 0) << c.Name;
         EXPECT_DOUBLE_EQ(band->RightValue(), gram.G->SpectralSamplingTime()) << c.Name;
+        EXPECT_FALSE(band->DrawBehind() || band->DrawBehindAxes()) << c.Name;
+        // Entering the display draws the surface of the box it shows.
+        EXPECT_EQ(f.form.Plot3D().GridCols(), c.Cols) << c.Name;
+        EXPECT_DOUBLE_EQ(f.form.Plot3D().YAxis().RangeMax(), c.Top) << c.Name;
         // While the worker still fills the spectrogram the surface stays as it was.
         bool busy = true;
         f.form.Busy = [&busy] { return busy; };
