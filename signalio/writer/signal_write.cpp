@@ -10,6 +10,7 @@
 #include "platform/class_registry.h"
 #include "signalio/formats/format_pair.h"
 #include "signalio/reader/reader_startup.h"
+#include "signalio/writer/rewrite_stream.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ void TSignalWrite::CheckSourceLength() const {
 }
 
 std::unique_ptr<TStream> TSignalWrite::OpenStream(const std::string& Name, bool Create) {
+    // An existing file is written over in place (rewrite_stream.h says why).
+    if (Create && IsRegularFile(Name)) return std::make_unique<TRewriteFileStream>(Name, FRewriteFailure);
     return std::make_unique<TFileStream>(Name, Create ? unsigned(fmCreate | fmShareDenyWrite)
                                                       : unsigned(fmOpenReadWrite | fmShareDenyWrite));
 }
@@ -271,7 +274,10 @@ void TSignalWrite::CloseFile() {
     if (!FSink || !FSink->IsOpen()) return;
     CloseRecord();
     TSinkContext context(*this, FTotalRecordLength);
+    FRewriteFailure->clear();
     FSink->Close(context);
+    // The sink has let its streams go: an old tail that could not be cut off is an error.
+    if (!FRewriteFailure->empty()) RaiseKorvaneError(*FRewriteFailure);
 }
 
 void TSignalWrite::AppendRecord() {

@@ -128,6 +128,9 @@ private:
     std::unique_ptr<TFormatSink> FSink;
     TFileFormat FSinkFormat = ffDat;
     std::vector<uint8_t> FBuffer;
+    // Where the streams written over existing files leave the failure to cut their old
+    // tail, raised by CloseFile.
+    std::shared_ptr<std::string> FRewriteFailure = std::make_shared<std::string>();
 };
 
 // One writer per slot or channel; Inputs connects item i to item i of a source list.
