@@ -128,9 +128,9 @@ private:
     std::unique_ptr<TFormatSink> FSink;
     TFileFormat FSinkFormat = ffDat;
     std::vector<uint8_t> FBuffer;
-    // Where the streams written over existing files leave the failure to cut their old
-    // tail, raised by CloseFile.
-    std::shared_ptr<std::string> FRewriteFailure = std::make_shared<std::string>();
+    // Where the file streams leave a failure of their last writes or of cutting an old
+    // tail when they go; CloseFile raises it.
+    std::shared_ptr<std::string> FCloseFailure = std::make_shared<std::string>();
 };
 
 // One writer per slot or channel; Inputs connects item i to item i of a source list.

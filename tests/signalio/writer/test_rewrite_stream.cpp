@@ -12,70 +12,14 @@
 #include "numeric/core/errors.h"
 #include "platform/streams.h"
 #include "signalio/writer/rewrite_stream.h"
+#include "tests/signalio/writer/stream_scripts.h"
 #include "tests/signalio/writer/writer_test_support.h"
 
 namespace {
 namespace test_rewrite_stream {
 
 using namespace writer_test;
-
-enum TOpKind { opWrite, opSeekStart, opSeekEnd, opSetSize, opRead };
-struct TOp {
-    TOpKind Kind;
-    int64_t Arg;  // bytes written or read, offset, size
-};
-
-struct TScript {
-    const char* Name;
-    int64_t OldBytes;  // size of the older file the rewrite goes over
-    std::vector<TOp> Ops;
-};
-
-// Every result the stream answers on the way: positions, sizes and the bytes read.
-std::vector<int64_t> RunScript(TStream& S, const std::vector<TOp>& Ops) {
-    std::vector<int64_t> seen;
-    uint8_t next = 1;
-    for (const TOp& op : Ops) {
-        switch (op.Kind) {
-            case opWrite: {
-                std::vector<uint8_t> bytes(static_cast<size_t>(op.Arg));
-                for (uint8_t& b : bytes) b = next++;
-                seen.push_back(S.Write(bytes.data(), op.Arg));
-                break;
-            }
-            case opSeekStart: seen.push_back(S.Seek(op.Arg, TSeekOrigin::soBeginning)); break;
-            case opSeekEnd: seen.push_back(S.Seek(op.Arg, TSeekOrigin::soEnd)); break;
-            case opSetSize: S.SetSize(op.Arg); break;
-            case opRead: {
-                std::vector<uint8_t> bytes(static_cast<size_t>(op.Arg), 0xEE);
-                const int64_t n = S.Read(bytes.data(), op.Arg);
-                seen.push_back(n);
-                seen.insert(seen.end(), bytes.begin(), bytes.begin() + n);
-                break;
-            }
-        }
-        seen.push_back(S.Size());
-        seen.push_back(S.Position());
-    }
-    return seen;
-}
-
-const TScript Scripts[] = {
-    {"shorter than the old file", 5000, {{opWrite, 100}, {opWrite, 37}}},
-    {"longer than the old file", 300, {{opWrite, 200}, {opWrite, 400}}},
-    {"header patched at the end", 4096,
-     {{opWrite, 24}, {opWrite, 1000}, {opSeekStart, 4}, {opWrite, 8}, {opSeekEnd, 0}, {opWrite, 3}}},
-    {"gap left by a seek beyond the end", 4096, {{opWrite, 10}, {opSeekStart, 300}, {opWrite, 5}, {opSeekStart, 0},
-                                                 {opRead, 400}}},
-    {"reads stop at the new end", 4096, {{opWrite, 50}, {opSeekStart, 20}, {opRead, 100}, {opSeekEnd, -5},
-                                         {opRead, 10}}},
-    {"grown by SetSize reads zeros", 4096, {{opWrite, 16}, {opSetSize, 64}, {opSeekStart, 0}, {opRead, 80}}},
-    {"shrunk then grown again", 4096,
-     {{opWrite, 100}, {opSetSize, 10}, {opSeekEnd, 0}, {opWrite, 2}, {opSetSize, 40}, {opSeekStart, 0},
-      {opRead, 64}}},
-    {"nothing written", 2048, {}},
-    {"no old file", 0, {{opWrite, 64}, {opSeekStart, 8}, {opWrite, 4}}},
-};
+using namespace stream_scripts;
 
 TEST(RewriteFileStream, BehavesAsAFileCreatedEmpty) {
     for (const TScript& s : Scripts) {
