@@ -7,6 +7,7 @@
 #include "numeric/math/sample_conversions.h"
 #include "numeric/vector/vec.h"
 #include "platform/streams.h"
+#include "signalio/formats/read_file_stream.h"
 
 // ---------------------------------------------------------------------------------
 // Reading
@@ -37,8 +38,8 @@ void ReadStreamFrames(TStream& Stream, int64_t DataOffset, int FrameBytes, TForm
     ReadValuesInto(Stream, Block, (Reader.RecordLength() - p) * Reader.ChannelCount(), Reader.Precision());
 }
 
-std::unique_ptr<TFileStream> OpenReadStream(const std::string& FileName) {
-    return std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+std::unique_ptr<TStream> OpenReadStream(const std::string& FileName) {
+    return std::make_unique<TReadFileStream>(FileName);
 }
 
 // ---------------------------------------------------------------------------------

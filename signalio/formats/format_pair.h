@@ -16,7 +16,6 @@
 #include "numeric/core/types.h"
 
 class TACMConverter;
-class TFileStream;
 class TSignal;
 class TStream;
 class TVec;
@@ -86,7 +85,7 @@ void ReadValuesInto(TStream& Stream, TVec& Block, int64_t Count, TPrecision Prec
 void ReadStreamFrames(TStream& Stream, int64_t DataOffset, int FrameBytes, TFormatReadContext& Reader,
                       int64_t Position, TVec& Block);
 // The file opened for reading, others may read it too.
-std::unique_ptr<TFileStream> OpenReadStream(const std::string& FileName);
+std::unique_ptr<TStream> OpenReadStream(const std::string& FileName);
 
 // ---------------------------------------------------------------------------------
 // Writing

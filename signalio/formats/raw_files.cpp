@@ -37,7 +37,7 @@ public:
 
 private:
     TFileFormat FFormat;
-    std::unique_ptr<TFileStream> FStream;
+    std::unique_ptr<TStream> FStream;
     int FFrameBytes = 0;
 };
 

@@ -210,7 +210,7 @@ public:
 
 private:
     TFileFormat FFormat;
-    std::unique_ptr<TFileStream> FStream;
+    std::unique_ptr<TStream> FStream;
     int FSelected = -1;
     int64_t FDataOffset = 0;
     int FFrameBytes = 0;

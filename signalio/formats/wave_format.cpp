@@ -376,7 +376,7 @@ private:
 
     static constexpr int64_t BytePieceValues = 65536;
 
-    std::unique_ptr<TFileStream> FStream;
+    std::unique_ptr<TStream> FStream;
     TACMConverter* FAcm = nullptr;
     // Compressed data, read through the converter.
     std::unique_ptr<TWaveDecoding> FDecoding;

@@ -10,6 +10,8 @@
 #include "platform/class_registry.h"
 #include "signalio/formats/format_pair.h"
 #include "signalio/reader/reader_startup.h"
+#include "signalio/writer/rewrite_stream.h"
+#include "signalio/writer/write_behind_stream.h"
 
 namespace {
 
@@ -131,8 +133,16 @@ void TSignalWrite::CheckSourceLength() const {
 }
 
 std::unique_ptr<TStream> TSignalWrite::OpenStream(const std::string& Name, bool Create) {
-    return std::make_unique<TFileStream>(Name, Create ? unsigned(fmCreate | fmShareDenyWrite)
-                                                      : unsigned(fmOpenReadWrite | fmShareDenyWrite));
+    // Appending reads the records back first: it takes the file as it is.
+    if (!Create) return std::make_unique<TFileStream>(Name, unsigned(fmOpenReadWrite | fmShareDenyWrite));
+    // An existing file is written over in place (rewrite_stream.h says why), and the
+    // writes go to the file while the pipeline computes the next block.
+    std::unique_ptr<TStream> file;
+    if (IsRegularFile(Name))
+        file = std::make_unique<TRewriteFileStream>(Name, FCloseFailure);
+    else
+        file = std::make_unique<TFileStream>(Name, unsigned(fmCreate | fmShareDenyWrite));
+    return std::make_unique<TWriteBehindStream>(std::move(file), FCloseFailure);
 }
 
 // ---------------------------------------------------------------------------------
@@ -271,7 +281,11 @@ void TSignalWrite::CloseFile() {
     if (!FSink || !FSink->IsOpen()) return;
     CloseRecord();
     TSinkContext context(*this, FTotalRecordLength);
+    FCloseFailure->clear();
     FSink->Close(context);
+    // The sink has let its streams go: a write that failed behind the pipeline, or an old
+    // tail that could not be cut off, is an error of the closing.
+    if (!FCloseFailure->empty()) RaiseKorvaneError(*FCloseFailure);
 }
 
 void TSignalWrite::AppendRecord() {

@@ -89,7 +89,9 @@ class TSignalWrite : public TFileStorage {
 protected:
     TPipeState ComputeStage() override;
     // The stream a file is written to; Create false opens an existing file for reading
-    // and writing. Tests replace it with a stream that keeps no data.
+    // and writing. A created file is written behind the caller (write_behind_stream.h),
+    // over an existing one in place (rewrite_stream.h). Tests replace it with a stream
+    // that keeps no data.
     virtual std::unique_ptr<TStream> OpenStream(const std::string& Name, bool Create);
     // Encodes Count values at Src into Dst as the file stores them (Precision, Rounding;
     // with WaveBytes 128 added, Scratch holding the sums). A test writer whose stream
@@ -128,6 +130,9 @@ private:
     std::unique_ptr<TFormatSink> FSink;
     TFileFormat FSinkFormat = ffDat;
     std::vector<uint8_t> FBuffer;
+    // Where the file streams leave a failure of their last writes or of cutting an old
+    // tail when they go; CloseFile raises it.
+    std::shared_ptr<std::string> FCloseFailure = std::make_shared<std::string>();
 };
 
 // One writer per slot or channel; Inputs connects item i to item i of a source list.
