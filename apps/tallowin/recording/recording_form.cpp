@@ -21,6 +21,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/display_configuration.h"
+#include "apps/tallowin/recording/recording_settings_form.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "apps/tallowin/sections/section_saving.h"
 #include "dsp/routines/signal_texts.h"
@@ -51,6 +52,7 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FRawSignalTimer(std::make_unique<TSignalTimer>(nullptr)),
       FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)),
       FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)),
+      FRecordingSettings(std::make_unique<TRecordingSettingsForm>(State, this)),
       FOverviewChart(std::make_unique<TChart>(nullptr)),
       FOverviewDrawing(std::make_unique<TOverviewDrawing>()) {
     SetupOverviewChart(*FOverviewChart);
@@ -82,6 +84,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FWriteToFileAction->setCheckable(true);
     FWriteToFileAction->setChecked(true);
     FSaveAsAction = bar->addAction("Save As...");
+    auto* settings = bar->addAction("Settings...");
+    connect(settings, &QAction::triggered, this, [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
     auto* displayConfig = bar->addAction("Display configuration...");
     connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
     connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });
@@ -179,11 +183,7 @@ void TSignalRecordingForm::ConfigureNetwork() {
         FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
         FNetwork.Configure(settings);
         // One slot per input channel.
-        TSlotList& slotList = FState.Slots();
-        while (slotList.Count() < settings.ChannelCount) {
-            slotList.Add();
-            slotList.Items(slotList.Count() - 1)->SetName("Input channel " + std::to_string(slotList.Count() - 1));
-        }
+        EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
     FNetwork.SetWriting(FWriteToFileAction->isChecked());
     FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq());
@@ -197,6 +197,13 @@ void TSignalRecordingForm::StartActionExecute() {
         return;
     if (!ChooseRecordingFiles()) return;
     try {
+        // The very first recording asks for the settings, starting from the default device.
+        if (FFirstRun) {
+            FState.SetRecordingDevice(-1);
+            FFirstRun = false;
+            FRecordingSettings->SetIsLive(FSignalCoreIn->Active());
+            FRecordingSettings->Execute(*FSignalCoreIn);
+        }
         ConfigureNetwork();
         // Start checks the files can be made before the capture runs.
         FNetwork.Open(FRawName, FEnvelopeName, FEnergyName, FState.StoreRawSignal(), FState.StoreEnvelope(),
@@ -350,6 +357,12 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
     FStartAction->setEnabled(true);
     if (ok) SetWasSaved(true);
+}
+
+void TSignalRecordingForm::RecordingSettingsActionExecute() {
+    FRecordingSettings->SetIsLive(FSignalCoreIn->Active());
+    FRecordingSettings->Execute(*FSignalCoreIn);
+    ConfigureNetwork();
 }
 
 void TSignalRecordingForm::DisplayConfigActionExecute() {

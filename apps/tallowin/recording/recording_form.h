@@ -29,6 +29,7 @@ class TSignalCoreAudioIn;
 class TSignalTimer;
 class TSaturationWarningDialogForm;
 class TDisplayConfigurationForm;
+class TRecordingSettingsForm;
 
 class TSignalRecordingForm : public QMainWindow {
 public:
@@ -68,6 +69,14 @@ public:
     TChart& OverviewChart() { return *FOverviewChart; }
     TSignalTimer& RawSignalTimer() { return *FRawSignalTimer; }
     TDisplayConfigurationForm& DisplayConfiguration() { return *FDisplayConfiguration; }
+    // "Settings...": the recording settings dialog on the capture (told whether it runs),
+    // then ConfigureNetwork.
+    void RecordingSettingsActionExecute();
+    TRecordingSettingsForm& RecordingSettings() { return *FRecordingSettings; }
+    // Set by the start-up on the program's first run: the next Start opens the settings
+    // dialog first, on the default device.
+    bool FirstRun() const { return FFirstRun; }
+    void SetFirstRun(bool Value) { FFirstRun = Value; }
     // "Display configuration...": the window, whose changes reach the display timer at once.
     void DisplayConfigActionExecute();
     void ApplyDisplayUpdateFreq();
@@ -103,6 +112,7 @@ private:
     std::unique_ptr<TSignalTimer> FRawSignalTimer;
     std::unique_ptr<TSaturationWarningDialogForm> FSaturationDialog;
     std::unique_ptr<TDisplayConfigurationForm> FDisplayConfiguration;
+    std::unique_ptr<TRecordingSettingsForm> FRecordingSettings;
     std::unique_ptr<TChart> FOverviewChart;
     std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
@@ -110,6 +120,7 @@ private:
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
     bool FWasSaved = true;
     bool FRunning = false;
+    bool FFirstRun = false;
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
     int FLockFd = -1;

@@ -58,10 +58,14 @@ void Refuse(const std::string& What) { RaiseKorvaneError("Recording settings: " 
 
 }  // namespace
 
+bool RecorderRateUsable(double SamplingFrequency) {
+    // The limit keeps Trunc(Fs x 0.35) and its power of two inside an int.
+    return Finite(SamplingFrequency) && SamplingFrequency > 0 && SamplingFrequency <= 4.0e6;
+}
+
 void CheckRecorderSettings(const TRecorderAppState& State) {
     const double fs = State.SamplingFrequency();
-    // The float limit keeps Trunc(Fs x 0.35) and its power of two inside an int.
-    if (!Finite(fs) || fs <= 0 || fs > 4.0e6) Refuse("the sampling frequency must be a positive number!");
+    if (!RecorderRateUsable(fs)) Refuse("the sampling frequency must be a positive number!");
     if (!Finite(State.SamplingFrequencyHW()) || State.SamplingFrequencyHW() <= 0)
         Refuse("the hardware sampling frequency must be a positive number!");
     if (State.ChannelCount() < 1 || State.ChannelCount() > 8) Refuse("the channel count must be 1 to 8!");

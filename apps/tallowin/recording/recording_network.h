@@ -50,6 +50,10 @@ std::string FormatRecordingStatus(int64_t Bytes, double Seconds);
 // Others raise "Precision not supported by Saturation Warnings: " and the description.
 int SaturationPrecisionBits(TPrecision Precision);
 
+// Whether the recorder can run at a processing rate: finite, above 0 and at most 4 MHz (the
+// block length of a larger rate does not fit an int).
+bool RecorderRateUsable(double SamplingFrequency);
+
 // Checks the state's settings the network is built from; raises EKorvaneException naming the
 // first bad one (a rate <= 0 or not finite, a channel count outside 1..8, a precision the
 // clipping monitors and overview cannot handle, a zoom band of zero width or past Nyquist,
