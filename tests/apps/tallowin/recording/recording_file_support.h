@@ -1,6 +1,11 @@
 // Reading back what a recording wrote, for the recording tests.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,4 +26,18 @@ inline std::vector<double> ReadAllValues(const std::string& Name, int& Channels)
     for (int i = 0; i < r.Data().Length(); ++i) out.push_back(r.Data().Values()[i]);
     r.CloseFile();
     return out;
+}
+
+// The bytes of a WAV file's "data" chunk (empty when it has none).
+inline std::vector<uint8_t> WavDataBytes(const std::string& Name) {
+    std::ifstream f(Name, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    for (size_t at = 12; at + 8 <= b.size();) {
+        uint32_t size = 0;
+        std::memcpy(&size, &b[at + 4], 4);
+        const size_t end = std::min(b.size(), at + 8 + size_t(size));
+        if (std::memcmp(&b[at], "data", 4) == 0) return std::vector<uint8_t>(b.begin() + long(at + 8), b.begin() + long(end));
+        at += 8 + size_t(size) + (size & 1);
+    }
+    return {};
 }
