@@ -21,6 +21,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/display_configuration.h"
+#include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_settings_form.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "apps/tallowin/sections/section_saving.h"
@@ -54,7 +55,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)),
       FRecordingSettings(std::make_unique<TRecordingSettingsForm>(State, this)),
       FOverviewChart(std::make_unique<TChart>(nullptr)),
-      FOverviewDrawing(std::make_unique<TOverviewDrawing>()) {
+      FOverviewDrawing(std::make_unique<TOverviewDrawing>()),
+      FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
     FOverviewChart->Widget()->setMinimumHeight(120);
     setCentralWidget(FOverviewChart->Widget());
@@ -84,6 +86,9 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FWriteToFileAction->setCheckable(true);
     FWriteToFileAction->setChecked(true);
     FSaveAsAction = bar->addAction("Save As...");
+    FClearBuffersAction = bar->addAction("Clear buffers");
+    FClearBuffersAction->setEnabled(false);
+    connect(FClearBuffersAction, &QAction::triggered, this, [this] { FAnalysis->ClearBuffers(); });
     auto* settings = bar->addAction("Settings...");
     connect(settings, &QAction::triggered, this, [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
     auto* displayConfig = bar->addAction("Display configuration...");
@@ -182,6 +187,7 @@ void TSignalRecordingForm::ConfigureNetwork() {
         FSignalCoreIn->SetExtendedBufferTime(1000);
         FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
         FNetwork.Configure(settings);
+        FAnalysis->Configure(FState, FNetwork);
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
@@ -190,6 +196,7 @@ void TSignalRecordingForm::ConfigureNetwork() {
 }
 
 void TSignalRecordingForm::StartActionExecute() {
+    FClearBuffersAction->setEnabled(true);
     if (FRunning) return;
     FStartAction->setChecked(false);
     if (!FWasSaved && !UserPrompts().AskYesNo(
@@ -250,6 +257,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
         QMetaObject::invokeMethod(this, [this] { ShowErrors([this] { StopActionExecute(); }); }, Qt::QueuedConnection);
         throw;
     }
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown);
     std::vector<const TSignalBrowseBuffer*> lanes;
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
     FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
@@ -260,6 +268,16 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
 
 void TSignalRecordingForm::RawSignalTimerTimer() {
     if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused()) return;
+    // The raw displays fetch only the newest samples they show, calibrated as the files are.
+    if (FMonitorAction->isChecked() && FRunning &&
+        FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
+        const TSlotList& slotList = FState.Slots();
+        TSignalList& raw = FAnalysis->RawSignals();
+        for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
+            Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
+                      slotList.Items(i)->OffsetValue());
+        FAnalysis->UpdateRawSpectra();
+    }
     UpdateStatusText();
 }
 

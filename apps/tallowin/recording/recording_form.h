@@ -30,6 +30,7 @@ class TSignalTimer;
 class TSaturationWarningDialogForm;
 class TDisplayConfigurationForm;
 class TRecordingSettingsForm;
+class TRecordingAnalysis;
 
 class TSignalRecordingForm : public QMainWindow {
 public:
@@ -64,6 +65,12 @@ public:
     void SetAppTitle(const std::string& Value) { FAppTitle = Value; }
     TSignalCoreAudioIn& SignalCoreIn() { return *FSignalCoreIn; }
     TRecordingNetwork& Network() { return FNetwork; }
+    // The live analyses the displays show: envelope and energy histories, spectra and
+    // spectrograms per block, raw spectra per display tick.
+    TRecordingAnalysis& Analysis() { return *FAnalysis; }
+    // Set by the shell while a raw spectrogram display is up: blocks then feed its frames.
+    void SetRawSpectrogramShown(bool Value) { FRawSpectrogramShown = Value; }
+    QAction* ClearBuffersAction() const { return FClearBuffersAction; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     // The navigation chart: the overview of every channel, redrawn after each block.
     TChart& OverviewChart() { return *FOverviewChart; }
@@ -115,8 +122,10 @@ private:
     std::unique_ptr<TRecordingSettingsForm> FRecordingSettings;
     std::unique_ptr<TChart> FOverviewChart;
     std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
+    std::unique_ptr<TRecordingAnalysis> FAnalysis;
+    bool FRawSpectrogramShown = false;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
-    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr;
+    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
     bool FWasSaved = true;
     bool FRunning = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/pipeline/spectrum.h"
 #include "signalio/reader/signal_read.h"
 
 // Every value of a signal file, interleaved, and its channel count.
@@ -40,4 +41,13 @@ inline std::vector<uint8_t> WavDataBytes(const std::string& Name) {
         at += 8 + size_t(size) + (size & 1);
     }
     return {};
+}
+
+// The frequency of a spectrum's largest line (0 for an empty spectrum).
+inline double PeakFrequency(const TSpectrum& S) {
+    const TVec& a = S.Amplt();
+    int peak = 0;
+    for (int i = 0; i < a.Length(); ++i)
+        if (a.Values()[i] > a.Values()[peak]) peak = i;
+    return a.Length() == 0 ? 0 : peak * S.SamplingFrequency() / (2.0 * S.Length());
 }

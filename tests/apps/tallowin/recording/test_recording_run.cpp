@@ -21,7 +21,10 @@
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_form.h"
+#include "dsp/buffers/signal_buffers.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "apps/tallowin/sections/time_sections.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "visual/chart/chart.h"
@@ -166,6 +169,15 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
         EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:03, Size = "), std::string::npos)
             << rig.Form->StatusText().toStdString();
+        // The live analyses ran beside the files: the display timer's raw spectra show each
+        // channel's tone, the envelope history holds the newest values.
+        TRecordingAnalysis& live = rig.Form->Analysis();
+        for (int c = 0; c < 2; ++c) {
+            const TSpectrumAnalyzer& s = live.RawSpectrum(c);
+            ASSERT_GT(s.Length(), 0) << c;
+            EXPECT_NEAR(PeakFrequency(s), c == 0 ? 1000 : 440, s.SamplingFrequency() / (2.0 * s.Length())) << c;
+            EXPECT_EQ(live.EnvelopeBuffer(c).Data().Length(), std::min<int64_t>(m / 2048, rig.State.EnvelopeBufferLength()));
+        }
         // The navigation chart shows both lanes.
         EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
         EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);

@@ -1,0 +1,137 @@
+// The recording's live analyses on the journey's fixture fed block by block: the envelope
+// and energy histories keep their newest values whether or not Monitor is on, their
+// spectrograms take one spectrum per block once a history is full (and only with Monitor),
+// the raw spectrogram's frames are windowed, padded and transformed as the numpy table
+// says, and the raw spectra follow the samples the display timer fetched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/recording/recording_network.h"
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/buffers/signal_buffers.h"
+#include "dsp/pipeline/lists.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/apps/tallowin/recording/recording_file_support.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+namespace test_recording_analysis {
+
+// The journey's 16-bit fixture in full-scale units.
+TSample Fixture(int64_t I, int C) {
+    const double x = C == 0 ? 0.5 * std::sin(2 * M_PI * 1000 * double(I) / 48000) : 0.25 * std::sin(2 * M_PI * 440 * double(I) / 48000);
+    return TSample(std::lround(x * 32767) / 32767.0);
+}
+
+struct TRig {
+    TRecorderAppState State{nullptr};
+    TRecordingNetwork Net;
+    TRecordingAnalysis Analysis;
+    TSignalList Capture{nullptr};
+    int64_t Frame = 0;
+
+    TRig() {
+        State.SetEnvelopeBufferLength(40);
+        State.SetEnergyBufferLength(32);
+        State.SetEnvelopeSpectrogramCount(4);
+        State.SetZoomSpectrumEnabled(false);
+        Net.Configure(CaptureSettingsOf(State));
+        Analysis.Configure(State, Net);
+        Capture.SetCount(2);
+    }
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram) {
+        const int n = Net.Settings().InputDataLength;
+        for (int b = 0; b < Blocks; ++b) {
+            for (int c = 0; c < 2; ++c) {
+                TVec& d = Capture.Items(c)->Data();
+                d.Size(n, false);
+                for (int i = 0; i < n; ++i) d.Values()[i] = Fixture(Frame + i, c);
+            }
+            Frame += n;
+            Net.ProcessBlock(Capture, {}, {});
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram);
+        }
+    }
+};
+
+TEST(RecordingAnalysis, HistoriesKeepTheirNewestValuesAndSpectrogramsFollowMonitor) {
+    TRig rig;
+    // Monitor off: the histories grow and are trimmed, nothing is analysed.
+    rig.Feed(3, false, false);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40) << c;  // 16 envelope values a block
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 32) << c;
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 0);
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 0);
+        EXPECT_EQ(rig.Analysis.RawSpectrogram(c).Count(), 0);
+    }
+    // The energy history holds the newest values: the network's last block's at its end.
+    const std::vector<TSample>& last = rig.Net.EnergyBlock(0);
+    const TVec& energy = rig.Analysis.EnergyBuffer(0).Data();
+    ASSERT_EQ(last.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(energy.Values()[16 + i], last[size_t(i)]) << i;
+    // Monitor on: once full, one spectrum a block, kept to the spectrogram's count.
+    rig.Feed(6, true, false);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40);
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 4);
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 6);
+        EXPECT_GT(rig.Analysis.EnvelopeSpectrum(c).Amplt().Length(), 0);
+        EXPECT_DOUBLE_EQ(rig.Analysis.EnergySpectrogram(c).SpectralSamplingFrequency(), 48000.0 / 32768);
+    }
+    rig.Analysis.ClearBuffers();
+    EXPECT_EQ(rig.Analysis.EnvelopeBuffer(0).Data().Length(), 0);
+    EXPECT_EQ(rig.Analysis.EnergyBuffer(1).Data().Length(), 0);
+}
+
+TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
+    TRig rig;
+    rig.Feed(1, true, true);
+    TSpectrogram& gram = rig.Analysis.RawSpectrogram(0);
+    // Frames of 1024 samples every 15 ms (720 samples) of the 32768 the block held.
+    EXPECT_EQ(gram.Count(), std::min(gram.MaxSpectrumCount(), (32768 - 1024) / 720 + 1));
+    EXPECT_DOUBLE_EQ(gram.SpectralSamplingFrequency(), 1000.0 / 15);
+    const double tol = TPrecisionTraits::Single ? 2e-5 : 1e-9;
+    for (const OracleRow& row : OracleRowsOfKind("apps/tallowin/recorder_journey.txt", "rawframe")) {
+        const int frame = int(row.values[0]) / 720;
+        SCOPED_TRACE(frame);
+        const TStaticSpectrumAnalyzer* s = gram.Spectrum(frame);
+        const TVec& a = s->Amplt();
+        ASSERT_EQ(a.Length(), 1024);
+        int peak = 0;
+        double sum = 0;
+        for (int i = 0; i < a.Length(); ++i) {
+            sum += a.Values()[i];
+            if (a.Values()[i] > a.Values()[peak]) peak = i;
+        }
+        EXPECT_EQ(peak, int(row.values[1]));
+        EXPECT_NEAR(a.Values()[peak], row.values[2], tol * 10);
+        EXPECT_NEAR(sum, row.values[3], tol * 100);
+    }
+}
+
+TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
+    TRig rig;
+    TSignalList& raw = rig.Analysis.RawSignals();
+    ASSERT_EQ(raw.Count(), 2);
+    for (int c = 0; c < 2; ++c) {
+        TVec& d = raw.Items(c)->Data();
+        d.Size(rig.Analysis.RawLength(), false);
+        for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i, c);
+    }
+    rig.Analysis.UpdateRawSpectra();
+    for (int c = 0; c < 2; ++c) {
+        const TSpectrumAnalyzer& s = rig.Analysis.RawSpectrum(c);
+        ASSERT_GT(s.Amplt().Length(), 0);
+        EXPECT_NEAR(PeakFrequency(s), c == 0 ? 1000 : 440, s.SamplingFrequency() / (2.0 * s.Length())) << c;
+    }
+}
+
+}  // namespace test_recording_analysis
+}  // namespace
