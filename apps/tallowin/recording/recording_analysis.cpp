@@ -117,7 +117,7 @@ void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Blo
     pending.insert(pending.end(), in + first, in + Block.Length());
     size_t at = 0;
     FPadded.Size(2 * n, false);
-    while (pending.size() - at >= size_t(n)) {
+    while (at + size_t(n) <= pending.size()) {
         FPadded.SetZero();
         TSample* x = FPadded.Values();
         const TSample* w = FSpectrogramWindow.Values();

@@ -36,7 +36,8 @@ struct TRig {
     TSignalList Capture{nullptr};
     int64_t Frame = 0;
 
-    TRig() {
+    explicit TRig(float RawSpectrogramStep = 15) {
+        State.SetRawSpectrogramStep(RawSpectrogramStep);
         State.SetEnvelopeBufferLength(40);
         State.SetEnergyBufferLength(32);
         State.SetEnvelopeSpectrogramCount(4);
@@ -91,12 +92,23 @@ TEST(RecordingAnalysis, HistoriesKeepTheirNewestValuesAndSpectrogramsFollowMonit
 }
 
 TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
+    // Frames of 1024 samples start every step, across blocks: a step shorter than the
+    // frame overlaps them, a longer one passes over samples (into the next block too).
+    struct TCase {
+        float StepMs;
+        int Blocks, Frames;
+    };
+    for (const TCase& k : {TCase{15, 1, (32768 - 1024) / 720 + 1}, TCase{15, 2, (65536 - 1024) / 720 + 1},
+                           TCase{50, 1, (32768 - 1024) / 2400 + 1}, TCase{50, 3, (98304 - 1024) / 2400 + 1},
+                           TCase{1000, 3, (98304 - 1024) / 48000 + 1}}) {
+        TRig rig(k.StepMs);
+        rig.Feed(k.Blocks, true, true);
+        EXPECT_EQ(rig.Analysis.RawSpectrogram(1).Count(), k.Frames) << k.StepMs << " " << k.Blocks;
+        EXPECT_DOUBLE_EQ(rig.Analysis.RawSpectrogram(1).SpectralSamplingFrequency(), 1000.0 / k.StepMs);
+    }
     TRig rig;
     rig.Feed(1, true, true);
     TSpectrogram& gram = rig.Analysis.RawSpectrogram(0);
-    // Frames of 1024 samples every 15 ms (720 samples) of the 32768 the block held.
-    EXPECT_EQ(gram.Count(), std::min(gram.MaxSpectrumCount(), (32768 - 1024) / 720 + 1));
-    EXPECT_DOUBLE_EQ(gram.SpectralSamplingFrequency(), 1000.0 / 15);
     const double tol = TPrecisionTraits::Single ? 2e-5 : 1e-9;
     for (const OracleRow& row : OracleRowsOfKind("apps/tallowin/recorder_journey.txt", "rawframe")) {
         const int frame = int(row.values[0]) / 720;
