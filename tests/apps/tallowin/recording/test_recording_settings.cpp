@@ -5,12 +5,14 @@
 // never stored. The pages are saved as pictures.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
@@ -426,6 +428,32 @@ TEST(RecordingSettings, TheMainFormRunsTheDialogThenConfiguresTheNetwork) {
     EXPECT_EQ(form.Network().Settings().InputDataLength, 4096);
     EXPECT_DOUBLE_EQ(form.SignalCoreIn().SamplingFrequency(), 8000);
     EXPECT_TRUE(prompts->Messages.empty());
+}
+
+TEST(RecordingSettings, TheFirstRecordingAsksForTheSettingsOnTheDefaultDevice) {
+    QTemporaryDir dir;
+    TPromptsScope prompts;
+    TRecorderAppState state(nullptr);
+    state.SetTemporaryDir(dir.path().toStdString());
+    state.SetRecordingDevice(1);
+    state.SetDynamicsHW(asp16);
+    QSettings().remove("Settings/RecordingSaved");
+    TSignalRecordingForm form(state);
+    EXPECT_FALSE(form.ClearBuffersAction()->isEnabled());
+    form.SetFirstRun(true);
+    bool asked = false;
+    QTimer::singleShot(0, &form, [&] {
+        asked = form.RecordingSettings().isVisible();
+        EXPECT_TRUE(form.RecordingSettings().DefaultDeviceBox->isChecked());
+        form.RecordingSettings().OkClick();
+    });
+    form.StartActionExecute();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(form.FirstRun());
+    EXPECT_EQ(state.RecordingDevice(), -1);
+    EXPECT_TRUE(form.Recording());
+    EXPECT_TRUE(form.ClearBuffersAction()->isEnabled());
+    form.StopActionExecute();
 }
 
 }  // namespace test_recording_settings
