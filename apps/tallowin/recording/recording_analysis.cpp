@@ -1,5 +1,6 @@
 #include "apps/tallowin/recording/recording_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/tallowin/recorder/recorder_app_state.h"
@@ -7,6 +8,8 @@
 #include "dsp/analysers/analysers_startup.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
+#include "dsp/multirate/modulation.h"
+#include "dsp/multirate/multirate_startup.h"
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
@@ -21,6 +24,8 @@ struct TRecordingAnalysis::TChannel {
     TSpectrumAnalyzer EnergySpc{nullptr};
     TSpectrogram EnergyGram{nullptr};
     TSpectrumAnalyzer RawSpc{nullptr};
+    // The zoomed band of the displayed samples.
+    TSignalDemodulator Demod{nullptr};
     // The raw spectrogram: the samples not yet framed (Skip of them still to be passed over
     // when the step is longer than a frame), the frame's spectrum.
     std::vector<TSample> Pending;
@@ -29,14 +34,20 @@ struct TRecordingAnalysis::TChannel {
     TSpectrogram RawGram{nullptr};
 };
 
-TRecordingAnalysis::TRecordingAnalysis() : FRawSignals(std::make_unique<TSignalList>(nullptr)) { AnalysersStartup(); }
+TRecordingAnalysis::TRecordingAnalysis() : FRawSignals(std::make_unique<TSignalList>(nullptr)) {
+    AnalysersStartup();
+    MultiRateStartup();
+}
 
 TRecordingAnalysis::~TRecordingAnalysis() = default;
 
 void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecordingNetwork& Network) {
     const TCaptureSettings& s = Network.Settings();
     const double fs = s.SamplingFrequency;
-    FRawLength = State.RawBufferLength();
+    FRawBufferLength = State.RawBufferLength();
+    FRawLength = FRawBufferLength;
+    FZoom = State.ZoomSpectrumEnabled();
+    const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());
     FEnvelopeLength = State.EnvelopeBufferLength();
     FEnergyLength = State.EnergyBufferLength();
     FWindowLength = State.SpectrogramWindowLength();
@@ -60,6 +71,20 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         raw.SetSamplingFrequency(fs);
         raw.Data().Size(0, false);
         ch->RawSpc.SetInput(&raw);
+        if (FZoom) {
+            TSignalDemodulator& d = ch->Demod;
+            d.SetInput(&raw);
+            d.SetRipple(std::pow(10.0, -State.ZoomSpectrumAtt() / 20.0));
+            d.SetAudioSignal(true);
+            d.SetTransBW(0.05);
+            d.SetSubBandFrequency(State.ZoomSpectrumStart() / fs);
+            d.SetSubBandWidth(width / fs);
+            ch->RawSpc.SetInput(&d);
+            // Enough samples that the demodulator delivers RawBufferLength of its own after
+            // its filters' delay.
+            const double needed = 0.5 / (width / fs) * FRawBufferLength + 2 * d.FilterDelay();
+            FRawLength = RecorderNextPow2(int(std::nearbyint(std::min(std::max(4.0, needed), 1073741824.0))));
+        }
         ch->FrameSpc.SetSamplingFrequency(fs);
         ch->FrameSpc.SetLength(FWindowLength);
         ch->FrameSpc.SetBandWidthL(fs / (2.0 * FWindowLength));
@@ -134,8 +159,24 @@ void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Blo
 }
 
 void TRecordingAnalysis::UpdateRawSpectra() {
-    for (int c = 0; c < ChannelCount(); ++c)
-        if (FRawSignals->Items(c)->Data().Length() > 1) FChannels[size_t(c)]->RawSpc.Update();
+    for (int c = 0; c < ChannelCount(); ++c) {
+        if (FRawSignals->Items(c)->Data().Length() <= 1) continue;
+        TChannel& ch = *FChannels[size_t(c)];
+        if (FZoom) {
+            // Each tick's samples are a new stretch of the stream: what the demodulator's
+            // filters carry over from the previous stretch fades within their delay, and
+            // only its last RawBufferLength samples, past twice that delay, are analysed.
+            ch.Demod.Update();
+            TVec& d = ch.Demod.Data();
+            const int extra = d.Length() - FRawBufferLength;
+            if (extra > 0) {
+                TSample* v = d.Values();
+                std::copy(v + extra, v + d.Length(), v);
+                d.Resize(FRawBufferLength);
+            }
+        }
+        ch.RawSpc.Update();
+    }
 }
 
 void TRecordingAnalysis::ClearBuffers() {

@@ -9,12 +9,14 @@
 // transformed, and its magnitude is the raw spectrogram's next spectrum (no full spectrum
 // analysis per frame).
 //
-// Per display tick: the newest RawBufferLength samples of every channel (the caller fetches
-// and calibrates them) give the raw spectra.
+// Per display tick: the newest samples of every channel (the caller fetches RawLength of
+// them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
+// first moves the zoomed band down to its own rate, and the spectra analyse its last
+// RawBufferLength samples; RawLength is then what the demodulator needs for that.
 //
-// Qt-free; the main form owns one and configures it with the network. The zoomed (band
-// demodulated) raw road is not built here: with zoom on, the raw spectra and spectrogram
-// read the plain stream.
+// Qt-free; the main form owns one and configures it with the network. The extended zoom
+// resolution (a continuous demodulation of the whole stream) is not built here: it is
+// analysed as the plain zoom; the raw spectrogram reads the plain stream.
 #pragma once
 
 #include <memory>
@@ -74,7 +76,8 @@ private:
     std::unique_ptr<TSignalList> FRawSignals;
     TVec FSpectrogramWindow;
     TVec FPadded, FSpectrum;
-    int FRawLength = 4000;
+    int FRawLength = 4000, FRawBufferLength = 4000;
+    bool FZoom = false;
     int FEnvelopeLength = 2000, FEnergyLength = 2000;
     int FWindowLength = 1024, FStride = 720;
     double FBlocksPerSecond = 1;

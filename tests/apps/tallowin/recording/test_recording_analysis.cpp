@@ -36,12 +36,15 @@ struct TRig {
     TSignalList Capture{nullptr};
     int64_t Frame = 0;
 
-    explicit TRig(float RawSpectrogramStep = 15) {
+    explicit TRig(float RawSpectrogramStep = 15, bool Zoom = false) {
         State.SetRawSpectrogramStep(RawSpectrogramStep);
+        State.SetZoomSpectrumEnabled(Zoom);
+        State.SetZoomSpectrumStart(900);
+        State.SetZoomSpectrumStop(1100);
+        State.SetRawBufferLength(400);
         State.SetEnvelopeBufferLength(40);
         State.SetEnergyBufferLength(32);
         State.SetEnvelopeSpectrogramCount(4);
-        State.SetZoomSpectrumEnabled(false);
         Net.Configure(CaptureSettingsOf(State));
         Analysis.Configure(State, Net);
         Capture.SetCount(2);
@@ -129,19 +132,32 @@ TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
 }
 
 TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
-    TRig rig;
-    TSignalList& raw = rig.Analysis.RawSignals();
-    ASSERT_EQ(raw.Count(), 2);
-    for (int c = 0; c < 2; ++c) {
-        TVec& d = raw.Items(c)->Data();
-        d.Size(rig.Analysis.RawLength(), false);
-        for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i, c);
-    }
-    rig.Analysis.UpdateRawSpectra();
-    for (int c = 0; c < 2; ++c) {
-        const TSpectrumAnalyzer& s = rig.Analysis.RawSpectrum(c);
+    // Without zoom the fetched samples are analysed as they are; with the zoom band
+    // 900 .. 1100 Hz the demodulator moves channel 0's 1 kHz tone to 100 Hz at 400 Hz, and
+    // the last RawBufferLength of its samples are analysed (channel 1's 440 Hz lies outside
+    // the band: nothing stands out there but what the filters let through).
+    for (const bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom);
+        TRig rig(15, zoom);
+        TSignalList& raw = rig.Analysis.RawSignals();
+        ASSERT_EQ(raw.Count(), 2);
+        // Zoomed: 48000 samples give 400 at the band's rate; with the filters' delay the
+        // power of two above is 65536.
+        EXPECT_EQ(rig.Analysis.RawLength(), zoom ? 65536 : 400);
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = raw.Items(c)->Data();
+            d.Size(rig.Analysis.RawLength(), false);
+            for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i, c);
+        }
+        rig.Analysis.UpdateRawSpectra();
+        const TSpectrumAnalyzer& s = rig.Analysis.RawSpectrum(0);
         ASSERT_GT(s.Amplt().Length(), 0);
-        EXPECT_NEAR(PeakFrequency(s), c == 0 ? 1000 : 440, s.SamplingFrequency() / (2.0 * s.Length())) << c;
+        EXPECT_DOUBLE_EQ(s.SamplingFrequency(), zoom ? 400 : 48000);
+        EXPECT_NEAR(PeakFrequency(s), zoom ? 100 : 1000, s.SamplingFrequency() / (2.0 * s.Length()));
+        if (!zoom) {
+            const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
+            EXPECT_NEAR(PeakFrequency(s1), 440, 48000.0 / (2.0 * s1.Length()));
+        }
     }
 }
 

@@ -133,7 +133,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         ASSERT_EQ(channels, 2);
         const int64_t m = int64_t(raw.size() / 2);
         // Everything captured, the shorter final block included.
-        EXPECT_GT(m, 48000 * 3);
+        EXPECT_GT(m, 48000 * 3) << (rig.Prompts->Messages.empty() ? std::string() : rig.Prompts->Messages.front());
         EXPECT_NE(m % 32768, 0);
         if (k.Raw == rcCodes) {
             int wrong = 0;
