@@ -1,8 +1,10 @@
 // The recorder's per-block handler beside its baseline in the same run: eight channels of
 // 192 kHz float capture in blocks of 131072 samples (the power of two at or above 0.35 s)
 // go through the file road (raw WAV, envelope and energy files, overview, clipping
-// monitors; Monitor unchecked, so no display work), beside a bare write() of the block's
-// interleaved bytes to a file. The CPU time of each side is taken from the process clock
+// monitors), beside a bare write() of the block's interleaved bytes to a file. The second
+// argument switches Monitor on: the live analyses then run per block as well (envelope and
+// energy spectra and spectrograms, the raw spectrogram's frames), and "analysis_of_handler" is
+// their share of the handler's CPU time, taken beside the rest in the same run. The CPU time of each side is taken from the process clock
 // (CLOCK_PROCESS_CPUTIME_ID). Goals: "cpu_per_audio_s" minus "base_cpu_per_audio_s" under
 // 0.10 (CPU seconds per second of audio), and "of_block" (the handler's share of the
 // block's duration) under 0.25 and flat as the recording behind it grows from 1 to 10
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_network.h"
 #include "bench/bench_support.h"
 #include "bench/qt_gui_main.h"
@@ -38,6 +42,7 @@ double CpuSeconds() {
 
 void BM_RecordingBlockBesideWrite(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
+    const bool monitor = state.range(1) != 0;
     const std::string dir = QDir::tempPath().toStdString() + "/bench_tallowin_recording";
     QDir().mkpath(QString::fromStdString(dir));
     TCaptureSettings settings;
@@ -48,6 +53,12 @@ void BM_RecordingBlockBesideWrite(benchmark::State& state) {
     const int block = settings.InputDataLength;
     TRecordingNetwork network;
     network.Configure(settings);
+    TRecorderAppState appState(nullptr);
+    appState.SetSamplingFrequency(float(Rate));
+    appState.SetChannelCount(Channels);
+    TRecordingAnalysis analysis;
+    analysis.Configure(appState, network);
+    double analysisCpu = 0;
     TSignalList capture(nullptr);
     capture.SetCount(Channels);
     for (int c = 0; c < Channels; ++c) bench::FillNoise(capture.Items(c)->Data(), block, 11 + c);
@@ -65,6 +76,10 @@ void BM_RecordingBlockBesideWrite(benchmark::State& state) {
         for (int c = 0; c < Channels; ++c) capture.Items(c)->Data().Copy(blocks[size_t(c)]);
         if (++blocksInFile >= blocksPerFile) open();
         network.ProcessBlock(capture, scales, offsets);
+        if (!monitor) return;
+        const double t0 = CpuSeconds();
+        analysis.ProcessBlock(network, true, true);
+        analysisCpu += CpuSeconds() - t0;
     };
     open();
     const long long history = static_cast<long long>(minutes) * 60 * static_cast<long long>(Rate) / block;
@@ -75,6 +90,7 @@ void BM_RecordingBlockBesideWrite(benchmark::State& state) {
     int fd = ::open(baseFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     long long baseBlocks = 0;
     double oursCpu = 0, baseCpu = 0;
+    analysisCpu = 0;
     bench::Alternate(
         state, "write_ns",
         [&] {
@@ -104,8 +120,9 @@ void BM_RecordingBlockBesideWrite(benchmark::State& state) {
     state.counters["cpu_per_audio_s"] = oursCpu / audioSeconds;
     state.counters["base_cpu_per_audio_s"] = baseCpu / audioSeconds;
     state.counters["of_block"] = state.counters["ours_ns"] / (block / Rate * 1e9);
+    if (monitor) state.counters["analysis_of_handler"] = oursCpu > 0 ? analysisCpu / oursCpu : 0;
 }
-BENCHMARK(BM_RecordingBlockBesideWrite)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordingBlockBesideWrite)->Args({1, 0})->Args({10, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

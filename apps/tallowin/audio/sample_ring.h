@@ -1,6 +1,9 @@
 // A circular buffer of samples, allocated up front: the extended buffer of one channel
 // between the buffer thread and the owning thread. Only the owning thread makes it grow.
 // Not locked: its users hold their component's lock around every call.
+//
+// Consumed samples stay in place until appends overwrite them, so the newest samples, up to
+// the capacity, can be read for monitoring even after they were handed on as a block.
 #pragma once
 
 #include <algorithm>
@@ -16,9 +19,9 @@ public:
     void Reset(int Capacity) {
         FCapacity = std::max(Capacity, 1);
         FData.reset(new TSample[static_cast<size_t>(FCapacity)]());
-        FRead = FCount = 0;
+        FRead = FCount = FHistory = 0;
     }
-    void Clear() { FRead = FCount = 0; }
+    void Clear() { FRead = FCount = FHistory = 0; }
     int Capacity() const { return FCapacity; }
     int Count() const { return FCount; }
     int Free() const { return Capacity() - FCount; }
@@ -31,6 +34,7 @@ public:
         FData.swap(grown);
         FCapacity = FCount + n;
         FRead = 0;
+        FHistory = FCount;
     }
     // Appends n samples; those beyond the free room are dropped (the callers keep room).
     void Append(const TSample* Src, int n) {
@@ -43,6 +47,21 @@ public:
             at = (at + run) % Capacity();
         }
         FCount += n;
+        FHistory = std::min(FHistory + n, Capacity());
+    }
+    // The newest n samples, consumed or not, into Dst; false (nothing copied) when fewer
+    // than n have been appended since the ring was emptied or grown, or n exceeds the
+    // capacity.
+    bool PeekNewest(TSample* Dst, int n) const {
+        if (n > FHistory) return false;
+        int at = ((FRead + FCount - n) % Capacity() + Capacity()) % Capacity();
+        for (int done = 0; done < n;) {
+            const int run = std::min(n - done, Capacity() - at);
+            std::copy(FData.get() + at, FData.get() + at + run, Dst + done);
+            done += run;
+            at = (at + run) % Capacity();
+        }
+        return true;
     }
     // The oldest n samples into Dst (n <= Count()); Consume removes them.
     void Peek(TSample* Dst, int n, int Skip = 0) const {
@@ -65,4 +84,5 @@ private:
     int FCapacity = 1;
     int FRead = 0;
     int FCount = 0;
+    int FHistory = 0;  // samples appended that are still in place, consumed or not
 };

@@ -292,12 +292,8 @@ bool TSignalCoreAudioIn::MonitorInput(TSignalList& Dst, int Samples) {
         s->Data().Size(Samples);
         s->SetSamplingFrequency(SamplingFrequency());
         if (!copied) continue;
-        const TSampleRing& ring = FExtBuffers[static_cast<size_t>(c)];
-        if (ring.Capacity() < Samples || ring.Count() < Samples) {
-            copied = false;
-            continue;
-        }
-        ring.Peek(s->Data().Values(), Samples, ring.Count() - Samples);
+        // The newest samples, also those already handed on as a block.
+        if (!FExtBuffers[static_cast<size_t>(c)].PeekNewest(s->Data().Values(), Samples)) copied = false;
     }
     return copied;
 }

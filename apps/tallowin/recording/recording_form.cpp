@@ -21,6 +21,8 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/display_configuration.h"
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/recording/recording_settings_form.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "apps/tallowin/sections/section_saving.h"
 #include "dsp/routines/signal_texts.h"
@@ -51,8 +53,10 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FRawSignalTimer(std::make_unique<TSignalTimer>(nullptr)),
       FSaturationDialog(std::make_unique<TSaturationWarningDialogForm>(this)),
       FDisplayConfiguration(std::make_unique<TDisplayConfigurationForm>(State, this)),
+      FRecordingSettings(std::make_unique<TRecordingSettingsForm>(State, this)),
       FOverviewChart(std::make_unique<TChart>(nullptr)),
-      FOverviewDrawing(std::make_unique<TOverviewDrawing>()) {
+      FOverviewDrawing(std::make_unique<TOverviewDrawing>()),
+      FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
     FOverviewChart->Widget()->setMinimumHeight(120);
     setCentralWidget(FOverviewChart->Widget());
@@ -82,6 +86,11 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FWriteToFileAction->setCheckable(true);
     FWriteToFileAction->setChecked(true);
     FSaveAsAction = bar->addAction("Save As...");
+    FClearBuffersAction = bar->addAction("Clear buffers");
+    FClearBuffersAction->setEnabled(false);
+    connect(FClearBuffersAction, &QAction::triggered, this, [this] { FAnalysis->ClearBuffers(); });
+    auto* settings = bar->addAction("Settings...");
+    connect(settings, &QAction::triggered, this, [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
     auto* displayConfig = bar->addAction("Display configuration...");
     connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
     connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });
@@ -178,18 +187,16 @@ void TSignalRecordingForm::ConfigureNetwork() {
         FSignalCoreIn->SetExtendedBufferTime(1000);
         FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
         FNetwork.Configure(settings);
+        FAnalysis->Configure(FState, FNetwork);
         // One slot per input channel.
-        TSlotList& slotList = FState.Slots();
-        while (slotList.Count() < settings.ChannelCount) {
-            slotList.Add();
-            slotList.Items(slotList.Count() - 1)->SetName("Input channel " + std::to_string(slotList.Count() - 1));
-        }
+        EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
     FNetwork.SetWriting(FWriteToFileAction->isChecked());
     FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq());
 }
 
 void TSignalRecordingForm::StartActionExecute() {
+    FClearBuffersAction->setEnabled(true);
     if (FRunning) return;
     FStartAction->setChecked(false);
     if (!FWasSaved && !UserPrompts().AskYesNo(
@@ -197,6 +204,13 @@ void TSignalRecordingForm::StartActionExecute() {
         return;
     if (!ChooseRecordingFiles()) return;
     try {
+        // The very first recording asks for the settings, starting from the default device.
+        if (FFirstRun) {
+            FState.SetRecordingDevice(-1);
+            FFirstRun = false;
+            FRecordingSettings->SetIsLive(FSignalCoreIn->Active());
+            FRecordingSettings->Execute(*FSignalCoreIn);
+        }
         ConfigureNetwork();
         // Start checks the files can be made before the capture runs.
         FNetwork.Open(FRawName, FEnvelopeName, FEnergyName, FState.StoreRawSignal(), FState.StoreEnvelope(),
@@ -243,6 +257,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
         QMetaObject::invokeMethod(this, [this] { ShowErrors([this] { StopActionExecute(); }); }, Qt::QueuedConnection);
         throw;
     }
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown);
     std::vector<const TSignalBrowseBuffer*> lanes;
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
     FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
@@ -253,6 +268,16 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
 
 void TSignalRecordingForm::RawSignalTimerTimer() {
     if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused()) return;
+    // The raw displays fetch only the newest samples they show, calibrated as the files are.
+    if (FMonitorAction->isChecked() && FRunning &&
+        FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
+        const TSlotList& slotList = FState.Slots();
+        TSignalList& raw = FAnalysis->RawSignals();
+        for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
+            Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
+                      slotList.Items(i)->OffsetValue());
+        FAnalysis->UpdateRawSpectra();
+    }
     UpdateStatusText();
 }
 
@@ -350,6 +375,12 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
     FStartAction->setEnabled(true);
     if (ok) SetWasSaved(true);
+}
+
+void TSignalRecordingForm::RecordingSettingsActionExecute() {
+    FRecordingSettings->SetIsLive(FSignalCoreIn->Active());
+    FRecordingSettings->Execute(*FSignalCoreIn);
+    ConfigureNetwork();
 }
 
 void TSignalRecordingForm::DisplayConfigActionExecute() {

@@ -29,6 +29,8 @@ class TSignalCoreAudioIn;
 class TSignalTimer;
 class TSaturationWarningDialogForm;
 class TDisplayConfigurationForm;
+class TRecordingSettingsForm;
+class TRecordingAnalysis;
 
 class TSignalRecordingForm : public QMainWindow {
 public:
@@ -63,11 +65,25 @@ public:
     void SetAppTitle(const std::string& Value) { FAppTitle = Value; }
     TSignalCoreAudioIn& SignalCoreIn() { return *FSignalCoreIn; }
     TRecordingNetwork& Network() { return FNetwork; }
+    // The live analyses the displays show: envelope and energy histories, spectra and
+    // spectrograms per block, raw spectra per display tick.
+    TRecordingAnalysis& Analysis() { return *FAnalysis; }
+    // Set by the shell while a raw spectrogram display is up: blocks then feed its frames.
+    void SetRawSpectrogramShown(bool Value) { FRawSpectrogramShown = Value; }
+    QAction* ClearBuffersAction() const { return FClearBuffersAction; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     // The navigation chart: the overview of every channel, redrawn after each block.
     TChart& OverviewChart() { return *FOverviewChart; }
     TSignalTimer& RawSignalTimer() { return *FRawSignalTimer; }
     TDisplayConfigurationForm& DisplayConfiguration() { return *FDisplayConfiguration; }
+    // "Settings...": the recording settings dialog on the capture (told whether it runs),
+    // then ConfigureNetwork.
+    void RecordingSettingsActionExecute();
+    TRecordingSettingsForm& RecordingSettings() { return *FRecordingSettings; }
+    // Set by the start-up on the program's first run: the next Start opens the settings
+    // dialog first, on the default device.
+    bool FirstRun() const { return FFirstRun; }
+    void SetFirstRun(bool Value) { FFirstRun = Value; }
     // "Display configuration...": the window, whose changes reach the display timer at once.
     void DisplayConfigActionExecute();
     void ApplyDisplayUpdateFreq();
@@ -103,13 +119,17 @@ private:
     std::unique_ptr<TSignalTimer> FRawSignalTimer;
     std::unique_ptr<TSaturationWarningDialogForm> FSaturationDialog;
     std::unique_ptr<TDisplayConfigurationForm> FDisplayConfiguration;
+    std::unique_ptr<TRecordingSettingsForm> FRecordingSettings;
     std::unique_ptr<TChart> FOverviewChart;
     std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
+    std::unique_ptr<TRecordingAnalysis> FAnalysis;
+    bool FRawSpectrogramShown = false;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
-    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr;
+    QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;
     bool FWasSaved = true;
     bool FRunning = false;
+    bool FFirstRun = false;
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
     int FLockFd = -1;

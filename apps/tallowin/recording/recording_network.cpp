@@ -50,6 +50,10 @@ int SaturationPrecisionBits(TPrecision Precision) {
     }
 }
 
+void Calibrate(TSample* X, int n, TSample Scale, TSample Offset) {
+    for (int i = 0; i < n; ++i) X[i] = X[i] * Scale + Offset;
+}
+
 namespace {
 
 bool Finite(double X) { return std::isfinite(X); }
@@ -58,10 +62,14 @@ void Refuse(const std::string& What) { RaiseKorvaneError("Recording settings: " 
 
 }  // namespace
 
+bool RecorderRateUsable(double SamplingFrequency) {
+    // The limit keeps Trunc(Fs x 0.35) and its power of two inside an int.
+    return Finite(SamplingFrequency) && SamplingFrequency > 0 && SamplingFrequency <= 4.0e6;
+}
+
 void CheckRecorderSettings(const TRecorderAppState& State) {
     const double fs = State.SamplingFrequency();
-    // The float limit keeps Trunc(Fs x 0.35) and its power of two inside an int.
-    if (!Finite(fs) || fs <= 0 || fs > 4.0e6) Refuse("the sampling frequency must be a positive number!");
+    if (!RecorderRateUsable(fs)) Refuse("the sampling frequency must be a positive number!");
     if (!Finite(State.SamplingFrequencyHW()) || State.SamplingFrequencyHW() <= 0)
         Refuse("the hardware sampling frequency must be a positive number!");
     if (State.ChannelCount() < 1 || State.ChannelCount() > 8) Refuse("the channel count must be 1 to 8!");
@@ -240,6 +248,7 @@ void TRecordingNetwork::Fail() {
 void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TSample>& Scales,
                                      const std::vector<TSample>& Offsets) {
     const int n = FSettings.ChannelCount;
+    FBlockAnalysed = false;
     if (Channels.Count() < n) RaiseKorvaneError("The capture delivered fewer channels than configured!");
     const int len = Channels.Items(0)->Data().Length();
     if (len == 0) return;
@@ -270,7 +279,7 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
         const TSample offset = size_t(c) < Offsets.size() ? Offsets[size_t(c)] : TSample(0);
         TVec& raw = FChannels[size_t(c)]->Raw.Data();
         TSample* x = raw.Values();
-        for (int i = 0; i < len; ++i) x[i] = x[i] * scale + offset;
+        Calibrate(x, len, scale, offset);
         TVec& in = Channels.Items(c)->Data();
         std::copy(x, x + len, in.Values());
     }
@@ -303,6 +312,7 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
         energyLength = int(ch.EnergyValues.size());
         ch.Overview.Update();
     }
+    FBlockAnalysed = true;
     try {
         if (FOpen && FWriting && FStoreEnvelope && envLength > 0) WriteInterleaved(*FEnvelopeWrite, env, envLength);
         if (FOpen && FWriting && FStoreEnergy && energyLength > 0) WriteInterleaved(*FEnergyWrite, energy, energyLength);
@@ -318,6 +328,12 @@ void TRecordingNetwork::Close() {
 }
 
 const TSignalBrowseBuffer& TRecordingNetwork::Overview(int Channel) const { return FChannels.at(size_t(Channel))->Overview; }
+
+const TVec& TRecordingNetwork::CalibratedBlock(int Channel) const { return FChannels.at(size_t(Channel))->Raw.Data(); }
+const TVec& TRecordingNetwork::EnvelopeBlock(int Channel) const { return FChannels.at(size_t(Channel))->Decimator.Data(); }
+const std::vector<TSample>& TRecordingNetwork::EnergyBlock(int Channel) const {
+    return FChannels.at(size_t(Channel))->EnergyValues;
+}
 
 TSignalSaturationWarning& TRecordingNetwork::Monitor(int Channel) { return FChannels.at(size_t(Channel))->Monitor; }
 

@@ -20,6 +20,8 @@
 
 #include "numeric/core/types.h"
 
+class TVec;
+
 class TRecorderAppState;
 class TSignalList;
 class TSignalWrite;
@@ -49,6 +51,12 @@ std::string FormatRecordingStatus(int64_t Bytes, double Seconds);
 // The A/D clipping bits of a capture precision: floating point 0, integers their width.
 // Others raise "Precision not supported by Saturation Warnings: " and the description.
 int SaturationPrecisionBits(TPrecision Precision);
+// A slot's calibration of n samples in place: x := x * Scale + Offset.
+void Calibrate(TSample* X, int n, TSample Scale, TSample Offset);
+
+// Whether the recorder can run at a processing rate: finite, above 0 and at most 4 MHz (the
+// block length of a larger rate does not fit an int).
+bool RecorderRateUsable(double SamplingFrequency);
 
 // Checks the state's settings the network is built from; raises EKorvaneException naming the
 // first bad one (a rate <= 0 or not finite, a channel count outside 1..8, a precision the
@@ -89,6 +97,14 @@ public:
     // Closes every file (the raw file, then energy, then envelope's order of the form).
     void Close();
 
+    // What the last block gave each channel (empty when it held no whole envelope frame):
+    // the calibrated samples the envelope and energy were taken from, its envelope values
+    // and its energy values.
+    const TVec& CalibratedBlock(int Channel) const;
+    const TVec& EnvelopeBlock(int Channel) const;
+    const std::vector<TSample>& EnergyBlock(int Channel) const;
+    bool BlockAnalysed() const { return FBlockAnalysed; }
+
     // Per-channel parts the form draws and checks.
     const TSignalBrowseBuffer& Overview(int Channel) const;
     TSignalSaturationWarning& Monitor(int Channel);
@@ -120,5 +136,6 @@ private:
     bool FOpen = false, FWriting = true;
     std::vector<TSample> FRawMax, FRawMin;
     bool FHasRaw = false;
+    bool FBlockAnalysed = false;
     std::vector<TSample> FScratch;
 };

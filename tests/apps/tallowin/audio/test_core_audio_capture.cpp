@@ -147,11 +147,14 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     int stops = 0;
     in.SetOnStop([&](TObject*) { ++stops; });
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }));
-    // The newest samples, not consumed; more than the buffers hold gives false.
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 8192; }));
+    // The newest samples, those handed on as blocks included; more than the buffers hold
+    // gives false.
     int capacity = 0, buffered = 0;
     in.BufferStats(capacity, buffered);
     EXPECT_FALSE(in.MonitorInput(monitor, capacity + 1));
+    EXPECT_TRUE(in.MonitorInput(monitor, 8192));
+    EXPECT_EQ(monitor.Items(0)->Data().Length(), 8192);
     ASSERT_TRUE(WaitUntil([&] { return in.MonitorInput(monitor, 256); }));
     EXPECT_EQ(monitor.Count(), 2);
     EXPECT_EQ(monitor.Items(1)->Data().Length(), 256);

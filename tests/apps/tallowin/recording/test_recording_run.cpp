@@ -1,6 +1,8 @@
-// A recording from the paced test device through the main window: Start, about two seconds,
-// Stop; the raw file holds every frame captured, the envelope and energy files every whole
-// frame of 2048; Save As copies the three files and the next Start asks nothing. Start asks
+// A recording from the paced test device through the main window: Start, about three seconds,
+// Stop; the raw file holds every frame captured (16-bit codes as floats give their codes
+// back; 16-bit integers and floats recorded as captured are the captured bytes), the
+// envelope and energy files every whole frame of 2048 with the values the journey table
+// holds; Save As copies the three files and the next Start asks nothing. Start asks
 // before it overwrites an unsaved recording, skips names another recorder holds, and Save As
 // is refused while recording.
 #include <gtest/gtest.h>
@@ -15,24 +17,58 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstring>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_form.h"
+#include "dsp/buffers/signal_buffers.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "apps/tallowin/sections/time_sections.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_series.h"
 #include "tests/signalio/audio/audio_test_support.h"
+#include "tests/support/oracle_table.h"
 #include "tests/visual/controls/recording_prompts.h"
 
 namespace {
 namespace test_recording_run {
 
-// The fixture's 16-bit codes: channel 0 1 kHz at 0.5, channel 1 440 Hz at 0.25.
-int16_t Code(int64_t I, int C) {
-    const double x = C == 0 ? 0.5 * std::sin(2 * M_PI * 1000 * double(I) / 48000) : 0.25 * std::sin(2 * M_PI * 440 * double(I) / 48000);
-    return int16_t(std::lround(x * 32767));
+// The fixture: channel 0 1 kHz at 0.5, channel 1 440 Hz at 0.25 of full scale.
+double Fixture(int64_t I, int C) {
+    return C == 0 ? 0.5 * std::sin(2 * M_PI * 1000 * double(I) / 48000) : 0.25 * std::sin(2 * M_PI * 440 * double(I) / 48000);
+}
+// Its 16-bit codes.
+int16_t Code(int64_t I, int C) { return int16_t(std::lround(Fixture(I, C) * 32767)); }
+
+constexpr int64_t kFixtureFrames = 48000 * 20;
+
+// The journey table's rows of one kind for one fixture ("s16" or "f32").
+std::vector<OracleRow> JourneyRows(const std::string& Kind, const std::string& Fixture) {
+    std::vector<OracleRow> rows;
+    for (const OracleRow& row : OracleRowsOfKind("apps/tallowin/recorder_journey.txt", Kind))
+        if (row.words.size() > 1 && row.words[1] == Fixture) rows.push_back(row);
+    EXPECT_FALSE(rows.empty()) << Kind << " " << Fixture;
+    return rows;
+}
+
+// The bytes the paced device captures: 20 s of stereo frames in the hardware's format.
+std::vector<uint8_t> FixtureBytes(TCoreAudioPrecision Hardware) {
+    if (Hardware == asp16) {
+        std::vector<int16_t> codes;
+        for (int64_t i = 0; i < kFixtureFrames; ++i)
+            for (int c = 0; c < 2; ++c) codes.push_back(Code(i, c));
+        return audio_test::Int16Bytes(codes);
+    }
+    std::vector<uint8_t> bytes(size_t(kFixtureFrames) * 2 * sizeof(float));
+    for (int64_t i = 0; i < kFixtureFrames; ++i)
+        for (int c = 0; c < 2; ++c) {
+            const float x = float(Fixture(i, c));
+            std::memcpy(&bytes[size_t(i * 2 + c) * sizeof x], &x, sizeof x);
+        }
+    return bytes;
 }
 
 struct TRig {
@@ -40,18 +76,17 @@ struct TRig {
     TRecorderAppState State{nullptr};
     TRecordingPrompts* Prompts = nullptr;
     std::unique_ptr<TSignalRecordingForm> Form;
+    std::vector<uint8_t> Captured;
 
-    TRig() {
-        std::vector<int16_t> codes;
-        for (int64_t i = 0; i < 48000 * 20; ++i)
-            for (int c = 0; c < 2; ++c) codes.push_back(Code(i, c));
-        audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(codes));
+    explicit TRig(TCoreAudioPrecision Hardware = asp16, TPrecision Dynamics = prSingle) {
+        Captured = FixtureBytes(Hardware);
+        audio_test::WriteBytes(audio_test::CaptureFixture(), Captured);
         auto prompts = std::make_unique<TRecordingPrompts>();
         Prompts = prompts.get();
         SetUserPrompts(std::move(prompts));
         State.SetTemporaryDir(Dir.path().toStdString());
-        State.SetDynamicsHW(asp16);
-        State.SetDynamics(prSingle);
+        State.SetDynamicsHW(Hardware);
+        State.SetDynamics(Dynamics);
         State.SetRecordingDevice(-1);
         // Each case starts as after a saved recording.
         QSettings().remove("Settings/RecordingSaved");
@@ -71,55 +106,100 @@ struct TRig {
 };
 
 TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
-    TRig rig;
-    rig.Record(2500);
-    EXPECT_FALSE(rig.Form->Recording());
-    EXPECT_EQ(rig.Form->RawFileName(), rig.Path("Default.wav"));
-    int channels = 0;
-    const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
-    ASSERT_EQ(channels, 2);
-    const int64_t m = int64_t(raw.size() / 2);
-    // Everything captured, the shorter final block included.
-    EXPECT_GT(m, 48000 * 2);
-    EXPECT_NE(m % 32768, 0);
-    int wrong = 0;
-    for (int64_t i = 0; i < m; ++i)
-        for (int c = 0; c < 2; ++c)
-            if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
-    EXPECT_EQ(wrong, 0);
-    const std::vector<double> env = ReadAllValues(rig.Path("Default-envelope.dat"), channels);
-    EXPECT_EQ(int64_t(env.size() / 2), m / 2048);
-    const std::vector<double> energy = ReadAllValues(rig.Path("Default-energy.dat"), channels);
-    ASSERT_EQ(int64_t(energy.size() / 2), m / 2048);
-    for (int64_t k = 0; k < m / 2048; ++k) {
-        double s = 0;
-        for (int64_t i = k * 2048; i < (k + 1) * 2048; ++i) s += std::pow(double(TSample(Code(i, 0) / 32767.0)), 2);
-        EXPECT_NEAR(energy[size_t(2 * k)], std::sqrt(s / 2048), 2e-6) << k;
-    }
-    EXPECT_FALSE(rig.Form->WasSaved());
-    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
-    EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:02, Size = "), std::string::npos)
-        << rig.Form->StatusText().toStdString();
-    // The navigation chart shows both lanes.
-    EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
-    EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);
-    rig.Form->resize(900, 300);
-    const QString pictures = QDir::tempPath() + "/recrun_pictures";
-    QDir().mkpath(pictures);
-    rig.Form->grab().save(pictures + "/recording_after_stop.png");
+    enum TRawCheck { rcCodes, rcBytes };
+    struct TCase {
+        const char* Name;
+        TCoreAudioPrecision Hardware;
+        TPrecision Dynamics;
+        const char* Fixture;  // its rows in the journey table
+        double Scale;         // full scale in the recorded values
+        TRawCheck Raw;
+    };
+    const TCase cases[] = {
+        // Floats from 16-bit codes: each value gives its code back.
+        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 1, rcCodes},
+        // Integers from integers, floats from floats: the data chunk is the captured bytes.
+        {"16-bit codes recorded as 16-bit integers", asp16, prSmallInt, "s16", 32767, rcBytes},
+        {"floats recorded as floats", asp32f, prSingle, "f32", 1, rcBytes},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TRig rig(k.Hardware, k.Dynamics);
+        rig.Record(3500);
+        EXPECT_FALSE(rig.Form->Recording());
+        EXPECT_EQ(rig.Form->RawFileName(), rig.Path("Default.wav"));
+        int channels = 0;
+        const std::vector<double> raw = ReadAllValues(rig.Path("Default.wav"), channels);
+        ASSERT_EQ(channels, 2);
+        const int64_t m = int64_t(raw.size() / 2);
+        // Everything captured, the shorter final block included.
+        EXPECT_GT(m, 48000 * 3) << (rig.Prompts->Messages.empty() ? std::string() : rig.Prompts->Messages.front());
+        EXPECT_NE(m % 32768, 0);
+        if (k.Raw == rcCodes) {
+            int wrong = 0;
+            for (int64_t i = 0; i < m; ++i)
+                for (int c = 0; c < 2; ++c)
+                    if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
+            EXPECT_EQ(wrong, 0);
+        } else {
+            const std::vector<uint8_t> data = WavDataBytes(rig.Path("Default.wav"));
+            ASSERT_EQ(data.size(), size_t(m) * rig.Captured.size() / size_t(kFixtureFrames));
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), rig.Captured.begin()));
+        }
+        // The envelope settles to the mean absolute value once its filters have: the
+        // decimator's anti-alias stages delay it by about 1.5 s, it is settled from 2.4 s
+        // (value 56) on.
+        const std::vector<double> env = ReadAllValues(rig.Path("Default-envelope.dat"), channels);
+        ASSERT_EQ(int64_t(env.size() / 2), m / 2048);
+        const OracleRow level = JourneyRows("envelope", k.Fixture)[0];
+        ASSERT_GT(m / 2048, 66);
+        for (int64_t j = 56; j < m / 2048; ++j)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_NEAR(env[size_t(2 * j + c)], level.values[size_t(c)] * k.Scale, 1e-3 * k.Scale) << j << " " << c;
+        // The energy value k is the RMS of frames 2048 k .. 2048 k + 2047.
+        const std::vector<double> energy = ReadAllValues(rig.Path("Default-energy.dat"), channels);
+        ASSERT_EQ(int64_t(energy.size() / 2), m / 2048);
+        const std::vector<OracleRow> rms = JourneyRows("energy", k.Fixture);
+        ASSERT_GE(int64_t(rms.size()), m / 2048);
+        for (int64_t j = 0; j < m / 2048; ++j)
+            for (int c = 0; c < 2; ++c)
+                EXPECT_NEAR(energy[size_t(2 * j + c)], rms[size_t(j)].values[size_t(1 + c)] * k.Scale, 2e-6 * k.Scale)
+                    << j << " " << c;
+        EXPECT_FALSE(rig.Form->WasSaved());
+        EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+        EXPECT_NE(rig.Form->StatusText().toStdString().find("Raw: 00:00:03, Size = "), std::string::npos)
+            << rig.Form->StatusText().toStdString();
+        // The live analyses ran beside the files: the display timer's raw spectra show each
+        // channel's tone, the envelope history holds the newest values.
+        TRecordingAnalysis& live = rig.Form->Analysis();
+        for (int c = 0; c < 2; ++c) {
+            const TSpectrumAnalyzer& s = live.RawSpectrum(c);
+            ASSERT_GT(s.Length(), 0) << c;
+            EXPECT_NEAR(PeakFrequency(s), c == 0 ? 1000 : 440, s.SamplingFrequency() / (2.0 * s.Length())) << c;
+            EXPECT_EQ(live.EnvelopeBuffer(c).Data().Length(), std::min<int64_t>(m / 2048, rig.State.EnvelopeBufferLength()));
+        }
+        // The navigation chart shows both lanes.
+        EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
+        EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);
+        rig.Form->resize(900, 300);
+        const QString pictures = QDir::tempPath() + "/recrun_pictures";
+        QDir().mkpath(pictures);
+        rig.Form->grab().save(pictures + "/recording_after_stop_" + QString::fromStdString(k.Fixture) + "_" +
+                              QString::number(int(k.Dynamics)) + ".png");
 
-    rig.Prompts->Confirm = true;
-    rig.Prompts->Answer = rig.Path("rec");
-    rig.Form->SaveAsActionExecute();
-    EXPECT_TRUE(rig.Form->WasSaved());
-    for (const auto& [from, to] : {std::pair{"Default.wav", "rec.wav"}, std::pair{"Default-envelope.dat", "rec-envelope.dat"},
-                                   std::pair{"Default-energy.dat", "rec-energy.dat"}}) {
-        int a = 0, b = 0;
-        EXPECT_EQ(ReadAllValues(rig.Path(from), a), ReadAllValues(rig.Path(to), b)) << to;
+        rig.Prompts->Confirm = true;
+        rig.Prompts->Answer = rig.Path("rec");
+        rig.Form->SaveAsActionExecute();
+        EXPECT_TRUE(rig.Form->WasSaved());
+        for (const auto& [from, to] : {std::pair{"Default.wav", "rec.wav"}, std::pair{"Default-envelope.dat", "rec-envelope.dat"},
+                                       std::pair{"Default-energy.dat", "rec-energy.dat"}}) {
+            int a = 0, b = 0;
+            EXPECT_EQ(ReadAllValues(rig.Path(from), a), ReadAllValues(rig.Path(to), b)) << to;
+        }
+        rig.Form->StartActionExecute();
+        EXPECT_TRUE(rig.Prompts->Questions.empty());
+        rig.Form->StopActionExecute();
     }
-    rig.Form->StartActionExecute();
-    EXPECT_TRUE(rig.Prompts->Questions.empty());
-    rig.Form->StopActionExecute();
 }
 
 TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {

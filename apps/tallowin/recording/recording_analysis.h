@@ -1,0 +1,84 @@
+// The recorder's live analyses: what a recording feeds the displays while it runs.
+//
+// Per block (after the file road has processed it): the envelope and energy values join
+// their histories, each kept to its buffer length whether or not anything is shown; with
+// Monitor on, their spectra are computed and, once a history is full, its spectrogram takes
+// the spectrum, at one spectrum per block. While a spectrogram display is up, the raw
+// stream is cut into frames of SpectrogramWindowLength samples every RawSpectrogramStep ms;
+// each frame is multiplied by the spectrogram window, zero padded to twice its length and
+// transformed, and its magnitude is the raw spectrogram's next spectrum (no full spectrum
+// analysis per frame).
+//
+// Per display tick: the newest samples of every channel (the caller fetches RawLength of
+// them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
+// first moves the zoomed band down to its own rate, and the spectra analyse its last
+// RawBufferLength samples; RawLength is then what the demodulator needs for that.
+//
+// Qt-free; the main form owns one and configures it with the network. The extended zoom
+// resolution (a continuous demodulation of the whole stream) is not built here: it is
+// analysed as the plain zoom; the raw spectrogram reads the plain stream.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "numeric/vector/vec.h"
+
+class TRecorderAppState;
+class TRecordingNetwork;
+class TSignal;
+class TSignalList;
+class TSignalStoreBuffer;
+class TSpectrum;
+class TSpectrumAnalyzer;
+class TSpectrogram;
+
+class TRecordingAnalysis {
+public:
+    TRecordingAnalysis();
+    ~TRecordingAnalysis();
+    TRecordingAnalysis(const TRecordingAnalysis&) = delete;
+    TRecordingAnalysis& operator=(const TRecordingAnalysis&) = delete;
+
+    // Sizes every per-channel stage to the network's channels and sets it from State (which
+    // the network has accepted), emptying the histories and spectrograms.
+    void Configure(const TRecorderAppState& State, const TRecordingNetwork& Network);
+    int ChannelCount() const { return int(FChannels.size()); }
+
+    // After the network processed a block: the histories grow; with Monitor the envelope and
+    // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram.
+    void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram);
+    // The raw spectra of the samples in RawSignals (filled and calibrated by the caller).
+    void UpdateRawSpectra();
+    // "Clear buffers": the envelope and energy histories start empty.
+    void ClearBuffers();
+
+    // The display timer's destination: one signal per channel.
+    TSignalList& RawSignals() { return *FRawSignals; }
+    int RawLength() const { return FRawLength; }
+
+    const TSignalStoreBuffer& EnvelopeBuffer(int Channel) const;
+    const TSignalStoreBuffer& EnergyBuffer(int Channel) const;
+    TSpectrumAnalyzer& EnvelopeSpectrum(int Channel);
+    TSpectrumAnalyzer& EnergySpectrum(int Channel);
+    TSpectrumAnalyzer& RawSpectrum(int Channel);
+    TSpectrogram& EnvelopeSpectrogram(int Channel);
+    TSpectrogram& EnergySpectrogram(int Channel);
+    TSpectrogram& RawSpectrogram(int Channel);
+    // The raw spectrogram's window: the shape times 2 / N, normalised to mean 2 / N.
+    const TVec& SpectrogramWindow() const { return FSpectrogramWindow; }
+
+private:
+    struct TChannel;
+    void RawSpectrogramFrames(TChannel& Channel, const TVec& Block);
+
+    std::vector<std::unique_ptr<TChannel>> FChannels;
+    std::unique_ptr<TSignalList> FRawSignals;
+    TVec FSpectrogramWindow;
+    TVec FPadded, FSpectrum;
+    int FRawLength = 4000, FRawBufferLength = 4000;
+    bool FZoom = false;
+    int FEnvelopeLength = 2000, FEnergyLength = 2000;
+    int FWindowLength = 1024, FStride = 720;
+    double FBlocksPerSecond = 1;
+};

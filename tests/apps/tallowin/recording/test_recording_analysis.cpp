@@ -1,0 +1,165 @@
+// The recording's live analyses on the journey's fixture fed block by block: the envelope
+// and energy histories keep their newest values whether or not Monitor is on, their
+// spectrograms take one spectrum per block once a history is full (and only with Monitor),
+// the raw spectrogram's frames are windowed, padded and transformed as the numpy table
+// says, and the raw spectra follow the samples the display timer fetched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/recording/recording_network.h"
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/buffers/signal_buffers.h"
+#include "dsp/pipeline/lists.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "numeric/core/precision_traits.h"
+#include "tests/apps/tallowin/recording/recording_file_support.h"
+#include "tests/support/oracle_table.h"
+
+namespace {
+namespace test_recording_analysis {
+
+// The journey's 16-bit fixture in full-scale units.
+TSample Fixture(int64_t I, int C) {
+    const double x = C == 0 ? 0.5 * std::sin(2 * M_PI * 1000 * double(I) / 48000) : 0.25 * std::sin(2 * M_PI * 440 * double(I) / 48000);
+    return TSample(std::lround(x * 32767) / 32767.0);
+}
+
+struct TRig {
+    TRecorderAppState State{nullptr};
+    TRecordingNetwork Net;
+    TRecordingAnalysis Analysis;
+    TSignalList Capture{nullptr};
+    int64_t Frame = 0;
+
+    explicit TRig(float RawSpectrogramStep = 15, bool Zoom = false) {
+        State.SetRawSpectrogramStep(RawSpectrogramStep);
+        State.SetZoomSpectrumEnabled(Zoom);
+        State.SetZoomSpectrumStart(900);
+        State.SetZoomSpectrumStop(1100);
+        State.SetRawBufferLength(400);
+        State.SetEnvelopeBufferLength(40);
+        State.SetEnergyBufferLength(32);
+        State.SetEnvelopeSpectrogramCount(4);
+        Net.Configure(CaptureSettingsOf(State));
+        Analysis.Configure(State, Net);
+        Capture.SetCount(2);
+    }
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram) {
+        const int n = Net.Settings().InputDataLength;
+        for (int b = 0; b < Blocks; ++b) {
+            for (int c = 0; c < 2; ++c) {
+                TVec& d = Capture.Items(c)->Data();
+                d.Size(n, false);
+                for (int i = 0; i < n; ++i) d.Values()[i] = Fixture(Frame + i, c);
+            }
+            Frame += n;
+            Net.ProcessBlock(Capture, {}, {});
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram);
+        }
+    }
+};
+
+TEST(RecordingAnalysis, HistoriesKeepTheirNewestValuesAndSpectrogramsFollowMonitor) {
+    TRig rig;
+    // Monitor off: the histories grow and are trimmed, nothing is analysed.
+    rig.Feed(3, false, false);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40) << c;  // 16 envelope values a block
+        EXPECT_EQ(rig.Analysis.EnergyBuffer(c).Data().Length(), 32) << c;
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 0);
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 0);
+        EXPECT_EQ(rig.Analysis.RawSpectrogram(c).Count(), 0);
+    }
+    // The energy history holds the newest values: the network's last block's at its end.
+    const std::vector<TSample>& last = rig.Net.EnergyBlock(0);
+    const TVec& energy = rig.Analysis.EnergyBuffer(0).Data();
+    ASSERT_EQ(last.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(energy.Values()[16 + i], last[size_t(i)]) << i;
+    // Monitor on: once full, one spectrum a block, kept to the spectrogram's count.
+    rig.Feed(6, true, false);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(rig.Analysis.EnvelopeBuffer(c).Data().Length(), 40);
+        EXPECT_EQ(rig.Analysis.EnvelopeSpectrogram(c).Count(), 4);
+        EXPECT_EQ(rig.Analysis.EnergySpectrogram(c).Count(), 6);
+        EXPECT_GT(rig.Analysis.EnvelopeSpectrum(c).Amplt().Length(), 0);
+        EXPECT_DOUBLE_EQ(rig.Analysis.EnergySpectrogram(c).SpectralSamplingFrequency(), 48000.0 / 32768);
+    }
+    rig.Analysis.ClearBuffers();
+    EXPECT_EQ(rig.Analysis.EnvelopeBuffer(0).Data().Length(), 0);
+    EXPECT_EQ(rig.Analysis.EnergyBuffer(1).Data().Length(), 0);
+}
+
+TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
+    // Frames of 1024 samples start every step, across blocks: a step shorter than the
+    // frame overlaps them, a longer one passes over samples (into the next block too).
+    struct TCase {
+        float StepMs;
+        int Blocks, Frames;
+    };
+    for (const TCase& k : {TCase{15, 1, (32768 - 1024) / 720 + 1}, TCase{15, 2, (65536 - 1024) / 720 + 1},
+                           TCase{50, 1, (32768 - 1024) / 2400 + 1}, TCase{50, 3, (98304 - 1024) / 2400 + 1},
+                           TCase{1000, 3, (98304 - 1024) / 48000 + 1}}) {
+        TRig rig(k.StepMs);
+        rig.Feed(k.Blocks, true, true);
+        EXPECT_EQ(rig.Analysis.RawSpectrogram(1).Count(), k.Frames) << k.StepMs << " " << k.Blocks;
+        EXPECT_DOUBLE_EQ(rig.Analysis.RawSpectrogram(1).SpectralSamplingFrequency(), 1000.0 / k.StepMs);
+    }
+    TRig rig;
+    rig.Feed(1, true, true);
+    TSpectrogram& gram = rig.Analysis.RawSpectrogram(0);
+    const double tol = TPrecisionTraits::Single ? 2e-5 : 1e-9;
+    for (const OracleRow& row : OracleRowsOfKind("apps/tallowin/recorder_journey.txt", "rawframe")) {
+        const int frame = int(row.values[0]) / 720;
+        SCOPED_TRACE(frame);
+        const TStaticSpectrumAnalyzer* s = gram.Spectrum(frame);
+        const TVec& a = s->Amplt();
+        ASSERT_EQ(a.Length(), 1024);
+        int peak = 0;
+        double sum = 0;
+        for (int i = 0; i < a.Length(); ++i) {
+            sum += a.Values()[i];
+            if (a.Values()[i] > a.Values()[peak]) peak = i;
+        }
+        EXPECT_EQ(peak, int(row.values[1]));
+        EXPECT_NEAR(a.Values()[peak], row.values[2], tol * 10);
+        EXPECT_NEAR(sum, row.values[3], tol * 100);
+    }
+}
+
+TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
+    // Without zoom the fetched samples are analysed as they are; with the zoom band
+    // 900 .. 1100 Hz the demodulator moves channel 0's 1 kHz tone to 100 Hz at 400 Hz, and
+    // the last RawBufferLength of its samples are analysed (channel 1's 440 Hz lies outside
+    // the band: nothing stands out there but what the filters let through).
+    for (const bool zoom : {false, true}) {
+        SCOPED_TRACE(zoom);
+        TRig rig(15, zoom);
+        TSignalList& raw = rig.Analysis.RawSignals();
+        ASSERT_EQ(raw.Count(), 2);
+        // Zoomed: 48000 samples give 400 at the band's rate; with the filters' delay the
+        // power of two above is 65536.
+        EXPECT_EQ(rig.Analysis.RawLength(), zoom ? 65536 : 400);
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = raw.Items(c)->Data();
+            d.Size(rig.Analysis.RawLength(), false);
+            for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i, c);
+        }
+        rig.Analysis.UpdateRawSpectra();
+        const TSpectrumAnalyzer& s = rig.Analysis.RawSpectrum(0);
+        ASSERT_GT(s.Amplt().Length(), 0);
+        EXPECT_DOUBLE_EQ(s.SamplingFrequency(), zoom ? 400 : 48000);
+        EXPECT_NEAR(PeakFrequency(s), zoom ? 100 : 1000, s.SamplingFrequency() / (2.0 * s.Length()));
+        if (!zoom) {
+            const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
+            EXPECT_NEAR(PeakFrequency(s1), 440, 48000.0 / (2.0 * s1.Length()));
+        }
+    }
+}
+
+}  // namespace test_recording_analysis
+}  // namespace
