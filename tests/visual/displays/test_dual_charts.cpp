@@ -237,6 +237,35 @@ TEST(DualChartsForm, SpectrumTypeBoxSetsTypeOrPhaseModeAndRedraws) {
     EXPECT_EQ(rig.form.Pages().findChild<QComboBox*>("LogRangeFSBBox"), rig.form.Bar(3).LogRangeBox);
 }
 
+TEST(DualChartsForm, ActionsCarryTheirCaptionsAndHints) {
+    struct TCase {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+    } cases[] = {
+        {"ConfidenceActionFSU", "Confidence inervals", "Display confidence intervals around the active slot series"},
+        {"MeasureAmpltActionFSB", "MeasureAmpltAction", "First peak marked will have amplitude set to 1"},
+        {"MeasureFreqAction", "Measure frequency", "First peak marked will have frequency normalized to 1"},
+        {"LogarithmicYAxisAction", "Log", "Show amplitude in [dB]"},
+        {"ActiveSpectrumMarkingActionFSB", "Mark values", "Enables value marking cursor"},
+        {"ActiveSignalMarkingSSAction", "Mark values", "Enables value marking cursor."},
+        {"FilterMarkedPeaksActionFSU", "Filter peaks", "Filter all marked peaks."},
+        {"SeriesSelectionActionB", "Series selection", "Select series to draw on the chart"},
+        {"ChartActionCopyWMF", "Copy", "Copy chart to clipboard"},
+        {"PrintBottomSSChart", "&Print...", "Print preview Chart"},
+        {"UpperChartSSActionEditor", "&Edit...", "Edit Chart"},
+        {"PeakScaleResetSSBottomAction", "Reset peak scale", "Reset left axis, if auto peak scaled."}};
+    TDualRig rig(1);
+    for (const TCase& c : cases) {
+        const QAction* action = rig.form.Pages().findChild<QAction*>(c.Name);
+        ASSERT_NE(action, nullptr) << c.Name;
+        EXPECT_EQ(action->text(), c.Caption) << c.Name;
+        EXPECT_EQ(action->toolTip(), c.Hint) << c.Name;
+    }
+    EXPECT_EQ(rig.form.ChartEditor().Title(), "Editing chart...");
+    EXPECT_EQ(rig.form.LowerActions().Edit->ChartEditor(), &rig.form.ChartEditor());
+}
+
 // The current slot's analyser on the left spectrum chart holds these many limit vectors.
 void SetLimits(TSpectrumAnalyzer& A, int Lower, int Upper) {
     A.Stats().LowerLimit().SetCount(Lower);
