@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QTabWidget>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -21,7 +22,6 @@
 class QAction;
 class QComboBox;
 class QPlainTextEdit;
-class QTabWidget;
 class QToolBar;
 class TActiveSignalMarkingAction;
 class TActiveSpectrumMarkingAction;
