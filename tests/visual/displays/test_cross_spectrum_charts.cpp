@@ -144,6 +144,31 @@ TEST(CrossSpectrumChartsForm, MeasureActionsResetThePeakScaleWhereTheyShould) {
     }
 }
 
+TEST(CrossSpectrumChartsForm, MarkedPeaksAndLogRangeStartTheScaleOverWhereTheyShould) {
+    struct TCase {
+        bool Upper, AmplitudeNormalised, LogRange, Reset;
+    } cases[] = {{true, true, false, true},  {false, false, false, false}, {false, true, false, true},
+                 {true, false, true, true}, {false, false, true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Upper) + std::to_string(c.AmplitudeNormalised) + std::to_string(c.LogRange));
+        TCrossRig rig(2);
+        rig.slotList.SetCurrentSlotIndex(0);
+        rig.analyzers[0]->Peaks().NormalizedAmplt().SetActive(c.AmplitudeNormalised);
+        rig.form.SwitchDisplay(rdCrossSpectral, &rig.host);
+        TSpectrumChart& chart = c.Upper ? rig.form.LeftSpectrumChart() : rig.form.RightSpectrumChart();
+        chart.TeeCreateImage(400, 300);
+        ASSERT_FALSE(HeldRangeReset(chart));
+        if (c.LogRange) {
+            Choose(*rig.form.Bar(c.Upper ? 0 : 1).LogRangeBox, ls60);
+            EXPECT_EQ(rig.analyzers[0]->LogSpan(), ls60);
+            EXPECT_EQ(rig.analyzers[1]->LogSpan(), ls60);
+        } else {
+            chart.OnAfterMarkPeak(nullptr);
+        }
+        EXPECT_EQ(HeldRangeReset(chart), c.Reset);
+    }
+}
+
 TEST(CrossSpectrumChartsForm, AnyOtherDisplayClearsEverySeriesAndKeepsThePanelOnItsPage) {
     const TDataDisplay others[] = {rdSpectrum, rdSignal, rdOrbital, rdSpectrogram, rdBicoherenceSurface};
     for (TDataDisplay display : others) {

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <map>
 
 #include "dsp/spectrum/spectrum_stats.h"
+#include "visual/chart/action_updates.h"
 #include "platform/streams.h"
 #include "tests/visual/chart/chart_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
@@ -264,6 +266,56 @@ TEST(DualChartsForm, ActionsCarryTheirCaptionsAndHints) {
     }
     EXPECT_EQ(rig.form.ChartEditor().Title(), "Editing chart...");
     EXPECT_EQ(rig.form.LowerActions().Edit->ChartEditor(), &rig.form.ChartEditor());
+}
+
+TEST(DualChartsForm, MarkingAndLogActionsEnableTheControlsTheyGovern) {
+    struct TCase {
+        bool Cursor, Logarithmic;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Cursor) + std::to_string(c.Logarithmic));
+        TDualRig rig(1);
+        rig.analyzers[0]->SetLogarithmic(c.Logarithmic);
+        rig.form.SwitchDisplay(rdSpectrum, &rig.host);
+        FindSpectrumMarkTool(ChartAt(rig.form, 3))->SetCursorActive(c.Cursor);
+        UpdateIdleActions();
+        const TChartBar& bar = rig.form.Bar(3);
+        EXPECT_EQ(bar.SpectrumMarkAction->isChecked(), c.Cursor);
+        EXPECT_EQ(bar.PeakMarkModeBox->isEnabled(), c.Cursor);
+        EXPECT_EQ(bar.MarksDisplayBox->isEnabled(), c.Cursor);
+        EXPECT_EQ(bar.FilterModeAction->isEnabled(), c.Cursor);
+        EXPECT_EQ(bar.FilterMarkedPeaksAction->isEnabled(), c.Cursor);
+        EXPECT_EQ(bar.LogRangeBox->isEnabled(), c.Logarithmic);
+    }
+}
+
+TEST(DualChartsForm, ComplexPartBoxShowsForComplexDataAndChoosesThePartDrawn) {
+    TDualRig rig(2);
+    TVec z;
+    z.Size(N, true);
+    for (int n = 0; n < N; ++n) z.CValues()[n] = TCplx{TSample(n), TSample(-2 * n)};
+    rig.inputs[1]->SetData(&z);
+    auto& lower = static_cast<TSignalChart&>(ChartAt(rig.form, 1));
+    lower.SetComplexSignalPart(cspMagnitude);
+    rig.form.SwitchDisplay(rdSignal, &rig.host);
+    EXPECT_EQ(rig.form.Bar(1).ComplexPartBox->currentIndex(), cspMagnitude);
+    EXPECT_FALSE(rig.form.Bar(1).ComplexPartBox->isHidden());
+    EXPECT_NEAR(SlotSeries(lower, 1)->YValues()[3], 3 * std::sqrt(5.0), 1e-5);
+    QComboBox& box = *rig.form.Bar(1).ComplexPartBox;
+    box.setCurrentIndex(cspImaginary);
+    emit box.activated(cspImaginary);
+    EXPECT_EQ(lower.ComplexSignalPart(), cspImaginary);
+    EXPECT_EQ(SlotSeries(lower, 1)->YValues()[3], -6);
+    // The upper chart's data are real: its box hides.
+    rig.form.SwitchSeriesVisible(1, 0, false);
+    EXPECT_TRUE(rig.form.Bar(0).ComplexPartBox->isHidden());
+    // The report memo of a spectrum chart shows while its hidden action is ticked.
+    const TChartBar& spectrum = rig.form.Bar(3);
+    EXPECT_TRUE(spectrum.ReportMemo->isHidden());
+    spectrum.ReportAction->setChecked(true);
+    EXPECT_FALSE(spectrum.ReportMemo->isHidden());
+    spectrum.ReportAction->setChecked(false);
+    EXPECT_TRUE(spectrum.ReportMemo->isHidden());
 }
 
 // The current slot's analyser on the left spectrum chart holds these many limit vectors.
