@@ -356,6 +356,7 @@ TSignalChart& TSlotChartPairs::AddSignalChart(int Index, const char* Name, const
     bar.ValueMarkingBox = NewBox(tb, Names.ValueMarkingBox, "Value marking mode",
                                  {"Maximum", "Minimum", "Zero crossing", "Free style"});
     bar.ComplexPartBox = NewBox(tb, Names.ComplexPartBox, "Complex part", {"Real", "Imaginary", "Magnitude"});
+    bar.ComplexPartPlace = tb.actions().back();
     PlaceChart(bar, false);
     mark->AfterUpdate = [&bar](bool Checked) { bar.ValueMarkingBox->setEnabled(Checked); };
     OnChoice(bar.ValueMarkingBox,
@@ -509,7 +510,7 @@ void TSlotChartPairs::UpdateSignalBar(int ChartIndex) {
     TSignalChart& chart = *bar.SignalChart();
     SignalChartMarkModeToBox(chart, *bar.ValueMarkingBox);
     BindSignalMarkTool(chart, SlotIdx());
-    bar.ComplexPartBox->setVisible(chart.HasComplexData());
+    bar.ComplexPartPlace->setVisible(chart.HasComplexData());
 }
 
 void TSlotChartPairs::RefreshConfidence(int ChartIndex) {

@@ -93,6 +93,8 @@ struct TChartBar {
     TActiveSignalMarkingAction* SignalMarkAction = nullptr;
     QComboBox* ValueMarkingBox = nullptr;
     QComboBox* ComplexPartBox = nullptr;
+    // The box's place on the tool bar, which shows and hides it.
+    QAction* ComplexPartPlace = nullptr;
 
     TSpectrumChart* SpectrumChart() const;
     TSignalChart* SignalChart() const;

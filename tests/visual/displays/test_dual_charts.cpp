@@ -299,7 +299,7 @@ TEST(DualChartsForm, ComplexPartBoxShowsForComplexDataAndChoosesThePartDrawn) {
     lower.SetComplexSignalPart(cspMagnitude);
     rig.form.SwitchDisplay(rdSignal, &rig.host);
     EXPECT_EQ(rig.form.Bar(1).ComplexPartBox->currentIndex(), cspMagnitude);
-    EXPECT_FALSE(rig.form.Bar(1).ComplexPartBox->isHidden());
+    EXPECT_TRUE(rig.form.Bar(1).ComplexPartPlace->isVisible());
     EXPECT_NEAR(SlotSeries(lower, 1)->YValues()[3], 3 * std::sqrt(5.0), 1e-5);
     QComboBox& box = *rig.form.Bar(1).ComplexPartBox;
     box.setCurrentIndex(cspImaginary);
@@ -308,7 +308,7 @@ TEST(DualChartsForm, ComplexPartBoxShowsForComplexDataAndChoosesThePartDrawn) {
     EXPECT_EQ(SlotSeries(lower, 1)->YValues()[3], -6);
     // The upper chart's data are real: its box hides.
     rig.form.SwitchSeriesVisible(1, 0, false);
-    EXPECT_TRUE(rig.form.Bar(0).ComplexPartBox->isHidden());
+    EXPECT_FALSE(rig.form.Bar(0).ComplexPartPlace->isVisible());
     // The report memo of a spectrum chart shows while its hidden action is ticked.
     const TChartBar& spectrum = rig.form.Bar(3);
     EXPECT_TRUE(spectrum.ReportMemo->isHidden());
