@@ -373,7 +373,8 @@ void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
             prepared.Data().Copy(first->Data());
         prepared.SetSamplingFrequency(first->SamplingFrequency());
         const int kept = static_cast<int>(int64_t(FWindowSizeBar->value()) * prepared.Data().Length() / 100);
-        prepared.Data().SetLength(kept);
+        // Resize keeps the first samples; SetLength may hand back a fresh block.
+        prepared.Data().Resize(kept);
     }
     const TVec& src = prepared.Data();
     if (src.Complex()) {
