@@ -10,6 +10,10 @@
 // - The surface redraw of a 650 x 500 plot at GridResolution 80 and 160 beside
 //   QPainter::drawPolygon of the same quads and brushes on a picture of the same size;
 //   goal: within 1.3x and, at 80, at least 60 redraws per second (redraws_per_s).
+// - SwitchDisplay to rdSpectrum with 32 slots of 65536-line spectra on the two spectrum
+//   charts, both drawn into a 1920 x 1080 image, beside the same vectors drawn straight into
+//   the fast-line series of two bare charts and drawn alike; goal: within 1.1x (the form
+//   adds bookkeeping, no copies).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,10 +23,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "bench/qt_gui_main.h"
+#include "dsp/pipeline/signal.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_startup.h"
 #include "numeric/vector/vec.h"
 #include "signalio/writer/signal_write.h"
 #include "dsp/analysers/analysers_startup.h"
@@ -33,6 +41,11 @@
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/series/grid_series.h"
+#include "visual/chart/chart_axis.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/draw_vector.h"
+#include "visual/series/fast_line_series.h"
 #include "visual/slots/slot_list.h"
 
 namespace {
@@ -192,6 +205,76 @@ void BM_SurfaceRedrawBesideDrawPolygon(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_SurfaceRedrawBesideDrawPolygon)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond);
+void BM_SwitchToSpectrumBesideBareCharts(benchmark::State& state) {
+    const int slotCount = 32, lines = static_cast<int>(state.range(0));
+    SpectrumStartup();
+    TSlotList slotList;
+    slotList.SetCount(slotCount);
+    std::vector<std::unique_ptr<TSignal>> inputs;
+    std::vector<std::unique_ptr<TSpectrumAnalyzer>> analyzers;
+    for (int s = 0; s < slotCount; ++s) {
+        slotList.Items(s)->SetHasValidData(true);
+        inputs.push_back(std::make_unique<TSignal>(nullptr));
+        TVec x;
+        bench::FillNoise(x, 2 * lines, 7 + s);
+        inputs.back()->SetData(&x);
+        inputs.back()->SetSamplingFrequency(48000);
+        analyzers.push_back(std::make_unique<TSpectrumAnalyzer>(nullptr));
+        analyzers.back()->SetInput(inputs.back().get());
+        analyzers.back()->Update();
+    }
+    TDualChChartsForm form;
+    form.Slots = &slotList;
+    form.OnGetData = [&](int Slot, TAnalysis*& Dst, TSignalDataType) { Dst = analyzers[Slot].get(); };
+
+    // The baseline: two bare charts with a fast line per slot, filled as the chart items do.
+    TSpectrumChart upper(nullptr), lower(nullptr);
+    TSpectrumChart* bare[2] = {&upper, &lower};
+    for (TSpectrumChart* chart : bare) {
+        chart->Legend().SetVisible(false);
+        for (int s = 0; s < slotCount; ++s) {
+            auto* series = new TRixFastLineSeries(chart);
+            chart->AddSeries(series);
+        }
+    }
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const QRect halves[2] = {QRect(0, 0, 1920, 540), QRect(0, 540, 1920, 540)};
+    // The time goes into painting pixels: the bare charts show the range the form's
+    // peak-holding axes settle on, so both paint the same lines.
+    form.SwitchDisplay(rdSpectrum, nullptr);
+    {
+        QPainter p(&image);
+        form.UpperChart()->Draw(p, halves[0]);
+        form.LowerChart()->Draw(p, halves[1]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const TChartAxis& held = (k == 0 ? form.UpperChart() : form.LowerChart())->LeftAxis();
+        bare[k]->LeftAxis().SetAutomatic(false);
+        bare[k]->LeftAxis().SetMinMax(held.Minimum(), held.Maximum());
+    }
+    bench::Alternate(
+        state, "bare_charts_ns",
+        [&] {
+            form.SwitchDisplay(rdSpectrum, nullptr);
+            QPainter p(&image);
+            form.UpperChart()->Draw(p, halves[0]);
+            form.LowerChart()->Draw(p, halves[1]);
+        },
+        [&] {
+            for (TSpectrumChart* chart : bare)
+                for (int s = 0; s < slotCount; ++s) {
+                    const TSpectrumAnalyzer& a = *analyzers[s];
+                    DrawVector(a.Amplt(), *chart->Series(s), static_cast<TSample>(a.BandWidthL()),
+                               static_cast<TSample>(a.HzRes()), chart->PixelDownSample());
+                }
+            QPainter p(&image);
+            upper.Draw(p, halves[0]);
+            lower.Draw(p, halves[1]);
+        });
+    state.counters["points"] = static_cast<double>(form.UpperChart()->Series(1)->Count());
+    state.SetLabel("ours: SwitchDisplay and draw; base: DrawVector into bare charts and draw");
+}
+BENCHMARK(BM_SwitchToSpectrumBesideBareCharts)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

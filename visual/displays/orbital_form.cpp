@@ -18,6 +18,7 @@
 #include "dsp/routines/measures.h"
 #include "platform/user_prompts.h"
 #include "signalio/reader/signal_read.h"
+#include "visual/displays/slot_chart_pairs.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/series/draw_vector.h"
 #include "visual/series/signal_series.h"
@@ -372,7 +373,8 @@ void TOrbitalAnalysisForm::DrawSlotSeries(int SlotIdx) {
             prepared.Data().Copy(first->Data());
         prepared.SetSamplingFrequency(first->SamplingFrequency());
         const int kept = static_cast<int>(int64_t(FWindowSizeBar->value()) * prepared.Data().Length() / 100);
-        prepared.Data().SetLength(kept);
+        // Resize keeps the first samples; SetLength may hand back a fresh block.
+        prepared.Data().Resize(kept);
     }
     const TVec& src = prepared.Data();
     if (src.Complex()) {
@@ -453,17 +455,10 @@ void TOrbitalAnalysisForm::ChooseSeries() {
     if (!Slots) return;
     FCharts.SetSlotCount(Slots->Count());
     TSlotsToChartForm& chooser = SeriesChooser();
-    chooser.ListView->clear();
+    const std::vector<int> listed = FillSeriesChooser(chooser, *Slots, FCharts, 0);
     chooser.LegendBox->setChecked(FChart->Legend().Visible());
     // The orbit chart has no paired chart.
     chooser.PairedColorsBox->setVisible(false);
-    std::vector<int> listed;
-    for (int index : Slots->SelectedSlots()) {
-        if (index < 0 || index >= Slots->Count()) continue;
-        const TSlotItem& slot = *Slots->Items(index);
-        chooser.AddSlotRow(index, slot.Name(), slot.FileName(), FCharts.GetVisible(0, index));
-        listed.push_back(index);
-    }
     if (!chooser.Execute()) return;
     for (int row = 0; row < static_cast<int>(listed.size()); ++row)
         if (chooser.RowChecked(row) != FCharts.GetVisible(0, listed[row]))
