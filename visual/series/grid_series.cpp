@@ -303,6 +303,10 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
 
 void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     if (FColorPalette.PaletteStyle() != palAuto) return;
+    // The range the data gives and the table rebuilt from it are part of this draw, not
+    // changes to report: reported, they would ask for the draw again.
+    TNotifyEvent quiet;
+    std::swap(quiet, FColorPalette.OnUpdateColor);
     if (FColorPalette.AutoMaxMin()) {
         double hi = 0, lo = 0;
         grid_series::FiniteMaxMin(Src, hi, lo);
@@ -311,9 +315,6 @@ void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     }
     double hi = FColorPalette.MaxValue(), lo = FColorPalette.MinValue();
     FColorPalette.ApplyColorBalance(hi, lo);
-    // Rebuilding the table is part of this draw, not a change to report.
-    TNotifyEvent quiet;
-    std::swap(quiet, FColorPalette.OnUpdateColor);
     FColorPalette.UpdatePalette(hi, lo);
     std::swap(quiet, FColorPalette.OnUpdateColor);
 }

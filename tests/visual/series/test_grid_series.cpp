@@ -229,6 +229,41 @@ TEST(GridSeries, ColourChangesAfterOtherChangesShowTheCurrentPicture) {
     }
 }
 
+// With the range set by the user, changing only that range recolours the cells at the next
+// draw; a draw that takes its range from the data changes nothing for the one after it.
+TEST(GridSeries, ARangeSetByTheUserRecolours) {
+    for (bool resample : {false, true}) {
+        SCOPED_TRACE(resample ? "resampled" : "one pixel per cell");
+        TGridChart g;
+        TRixGridSeries& s = *g.Series;
+        s.SetPixelResample(resample);
+        s.SetPixelResampleMethod(pdsAverage);
+        TColorPalette& p = s.ColorPalette();
+        p.SetColorBalance(0);
+        p.SetPaletteSteps(12);
+        p.SetBottomColor(clBlack);
+        p.SetTopColor(clWhite);
+        s.SetMatrix(TRamp(3, 4).M);
+        p.SetAutoMaxMin(false);
+        p.SetMinValue(0);
+        p.SetMaxValue(11);
+        const QImage before = g.Draw();
+        p.SetMaxValue(22);
+        const QImage after = g.Draw();
+        SavePicture(after, QString("grid_user_range_%1").arg(resample ? "resampled" : "cells"));
+        EXPECT_DOUBLE_EQ(s.MaxValue(), 22);
+        const QPoint last = g.Centre(2, 3);
+        EXPECT_EQ(At(after, last.x(), last.y()), Expected(s, 11));
+        EXPECT_NE(At(after, last.x(), last.y()), At(before, last.x(), last.y()));
+        // The range the data gives is no change of the user's: the image is kept.
+        p.SetAutoMaxMin(true);
+        g.Draw();
+        const qint64 key = s.Bitmap().cacheKey();
+        g.Draw();
+        EXPECT_EQ(s.Bitmap().cacheKey(), key);
+    }
+}
+
 // Zoomed deep into one cell, its edges lie millions of pixels off the plot: the plot still
 // shows that cell's colour, resampled or not.
 TEST(GridSeries, DeepZoomIntoOneCellFillsThePlot) {
