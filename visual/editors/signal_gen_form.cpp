@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "numeric/math/number_text.h"
 #include "dsp/components/string_stream_list.h"
@@ -18,6 +19,7 @@
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
+#include "visual/editors/detail/held_layouts.h"
 #include "visual/editors/rix_grid_view.h"
 #include "visual/editors/template_bar.h"
 #include "visual/editors/template_settings_load.h"
@@ -57,9 +59,12 @@ double TFuncSignalRecord::*const Parameters[7] = {&TFuncSignalRecord::P1, &TFunc
                                                   &TFuncSignalRecord::P7};
 
 // The first Count edits' numbers into the line's parameters, up to the first text that does
-// not read as a number, which ends the transfer without a message.
+// not read as a number, which ends the transfer without a message. A field that still shows
+// the line's own number is left alone: its text may hold fewer digits than the line, and
+// reading it back would round a number nobody changed.
 void ReadParameters(const std::array<TRixFloatEdit*, 7>& Edits, int Count, TFuncSignalRecord& Line) {
     for (int i = 0; i < Count; ++i) {
+        if (Edits[i]->text() == Edits[i]->PositionText(Line.*Parameters[i])) continue;
         double x = 0;
         try {
             x = StrToDouble(Edits[i]->text().toStdString());
@@ -80,6 +85,8 @@ TSignalGenForm::TSignalGenForm(QWidget* Parent) : TComponentEditorForm<TSignalGe
     FOperator->setEnabled(false);
     Relabel();
 }
+
+TSignalGenForm::~TSignalGenForm() = default;
 
 void TSignalGenForm::BuildControls() {
     using namespace signal_gen_form;
@@ -166,6 +173,17 @@ void TSignalGenForm::BuildControls() {
         WriteLine(Index, Row, true);
     };
     FGrid->OnRixUpdateEdits = [this](TRixGridView*, int Index, QTreeWidgetItem* Row) { ShowLine(Index, Row); };
+    // Every line of a template passes through the controls: the window is laid out once.
+    FGrid->OnRixShowRows = [this](TRixGridView*, bool Begin) {
+        const int last = std::exchange(FPendingLine, -1);
+        if (Begin) {
+            FHeldLayouts = std::make_unique<THeldLayouts>(this);
+            return;
+        }
+        FHeldLayouts.reset();
+        if (QTreeWidgetItem* row = FGrid->topLevelItem(last)) ShowLine(last, row);
+        ShowFields();
+    };
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
         SG->Reset();  // a new template: prepare again
@@ -211,25 +229,34 @@ void TSignalGenForm::Relabel() {
     using namespace signal_gen_form;
     if (LineKindIsOperator()) {
         ApplyFields(OperatorFields(static_cast<TOperSignalType>(std::max(0, FOperator->currentIndex()))));
-        FCplx->setVisible(false);
-        FContinuous->setVisible(false);
+        FShown.Cplx = false;
+        FShown.Continuous = false;
     } else {
         ApplyFields(FunctionFields(static_cast<TFuncSignalType>(std::max(0, FType->currentIndex()))));
-        FContinuous->setVisible(true);
+        FShown.Continuous = true;
     }
+    ShowFields();
 }
 
 void TSignalGenForm::ApplyFields(const signal_gen_form::TLineFields& Fields) {
     const int shown = static_cast<int>(Fields.Labels.size());
     for (int i = 0; i < 7; ++i) {
         FLabels[i]->setText(i < shown ? Fields.Labels[static_cast<size_t>(i)] : "");
-        FEdits[i]->setVisible(i < shown);
+        FShown.Edits[static_cast<size_t>(i)] = i < shown;
     }
-    if (Fields.Cplx != signal_gen_form::csUnchanged) FCplx->setVisible(Fields.Cplx == signal_gen_form::csShown);
+    if (Fields.Cplx != signal_gen_form::csUnchanged) FShown.Cplx = Fields.Cplx == signal_gen_form::csShown;
+}
+
+void TSignalGenForm::ShowFields() {
+    if (FHeldLayouts) return;
+    for (int i = 0; i < 7; ++i) FEdits[i]->setVisible(FShown.Edits[static_cast<size_t>(i)]);
+    FCplx->setVisible(FShown.Cplx);
+    FContinuous->setVisible(FShown.Continuous);
 }
 
 void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
-    if (!SG) return;
+    // A line left before it reached the controls has nothing of the controls to take.
+    if (!SG || Index == FPendingLine) return;
     // The line's own kind decides: a new operator line is defined from the fields as shown.
     TFuncSignalRecord& line = SG->Sounds().Items(Index);
     if (line.OpType == optFunction) {
@@ -246,6 +273,14 @@ void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
 
 void TSignalGenForm::ShowLine(int Index, QTreeWidgetItem* Row) {
     if (!SG) return;
+    if (FHeldLayouts) {
+        // A rebuild shows the lines one after another, each left again at once: every row
+        // gets its texts now, and only the line shown last goes into the controls, when the
+        // showing ends.
+        FPendingLine = Index;
+        RowTexts(Index, Row);
+        return;
+    }
     const TFuncSignalRecord& line = SG->Sounds().Items(Index);
     const bool autoUpdate = FGrid->AutoUpdate;
     FGrid->AutoUpdate = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "dsp/generator/signal_generator.h"
@@ -16,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
+class THeldLayouts;
 class TRixFloatEdit;
 class TTemplateBar;
 
@@ -36,6 +38,7 @@ TLineFields OperatorFields(TOperSignalType Oper);
 class TSignalGenForm : public TComponentEditorForm<TSignalGenerator> {
 public:
     explicit TSignalGenForm(QWidget* Parent = nullptr);
+    ~TSignalGenForm() override;
 
     bool LoadSettings() override;
     // OK first writes the edit in progress into the selected line.
@@ -68,6 +71,8 @@ private:
     // The labels and fields of the line kind the lists show.
     void Relabel();
     void ApplyFields(const signal_gen_form::TLineFields& Fields);
+    // Shows and hides the fields as FShown says, unless the layouts are held.
+    void ShowFields();
     // Controls into line Index (the grid view's line definition and the commit).
     void WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow);
     void ShowLine(int Index, QTreeWidgetItem* Row);
@@ -91,6 +96,17 @@ private:
     QPushButton* FResync = nullptr;
     QPushButton* FResyncAll = nullptr;
     QLabel* FMessage = nullptr;
+    // While the grid view shows a rebuilt template's lines in turn: the layouts held, and
+    // the line shown last, which goes into the controls when the showing ends (-1: none).
+    std::unique_ptr<THeldLayouts> FHeldLayouts;
+    int FPendingLine = -1;
+    // Which fields the last relabelling shows. While the layouts are held, the controls
+    // take it when the hold ends: a field shown and hidden again for each line would cost
+    // a show and a hide of the control every time.
+    struct TFieldsShown {
+        std::array<bool, 7> Edits{};
+        bool Cplx = true, Continuous = true;
+    } FShown;
 };
 
 // Registers the form under "TSignalGenForm".
