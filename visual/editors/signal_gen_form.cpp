@@ -19,7 +19,6 @@
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
-#include "visual/editors/detail/held_layouts.h"
 #include "visual/editors/rix_grid_view.h"
 #include "visual/editors/template_bar.h"
 #include "visual/editors/template_settings_load.h"
@@ -85,8 +84,6 @@ TSignalGenForm::TSignalGenForm(QWidget* Parent) : TComponentEditorForm<TSignalGe
     FOperator->setEnabled(false);
     Relabel();
 }
-
-TSignalGenForm::~TSignalGenForm() = default;
 
 void TSignalGenForm::BuildControls() {
     using namespace signal_gen_form;
@@ -173,16 +170,12 @@ void TSignalGenForm::BuildControls() {
         WriteLine(Index, Row, true);
     };
     FGrid->OnRixUpdateEdits = [this](TRixGridView*, int Index, QTreeWidgetItem* Row) { ShowLine(Index, Row); };
-    // Every line of a template passes through the controls: the window is laid out once.
+    // A rebuild passes every line of a template by: only the last one shown reaches the
+    // controls, once the showing ends.
     FGrid->OnRixShowRows = [this](TRixGridView*, bool Begin) {
+        FShowingRows = Begin;
         const int last = std::exchange(FPendingLine, -1);
-        if (Begin) {
-            FHeldLayouts = std::make_unique<THeldLayouts>(this);
-            return;
-        }
-        FHeldLayouts.reset();
-        if (QTreeWidgetItem* row = FGrid->topLevelItem(last)) ShowLine(last, row);
-        ShowFields();
+        if (QTreeWidgetItem* row = Begin ? nullptr : FGrid->topLevelItem(last)) ShowLine(last, row);
     };
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
@@ -229,29 +222,21 @@ void TSignalGenForm::Relabel() {
     using namespace signal_gen_form;
     if (LineKindIsOperator()) {
         ApplyFields(OperatorFields(static_cast<TOperSignalType>(std::max(0, FOperator->currentIndex()))));
-        FShown.Cplx = false;
-        FShown.Continuous = false;
+        FCplx->setVisible(false);
+        FContinuous->setVisible(false);
     } else {
         ApplyFields(FunctionFields(static_cast<TFuncSignalType>(std::max(0, FType->currentIndex()))));
-        FShown.Continuous = true;
+        FContinuous->setVisible(true);
     }
-    ShowFields();
 }
 
 void TSignalGenForm::ApplyFields(const signal_gen_form::TLineFields& Fields) {
     const int shown = static_cast<int>(Fields.Labels.size());
     for (int i = 0; i < 7; ++i) {
         FLabels[i]->setText(i < shown ? Fields.Labels[static_cast<size_t>(i)] : "");
-        FShown.Edits[static_cast<size_t>(i)] = i < shown;
+        FEdits[i]->setVisible(i < shown);
     }
-    if (Fields.Cplx != signal_gen_form::csUnchanged) FShown.Cplx = Fields.Cplx == signal_gen_form::csShown;
-}
-
-void TSignalGenForm::ShowFields() {
-    if (FHeldLayouts) return;
-    for (int i = 0; i < 7; ++i) FEdits[i]->setVisible(FShown.Edits[static_cast<size_t>(i)]);
-    FCplx->setVisible(FShown.Cplx);
-    FContinuous->setVisible(FShown.Continuous);
+    if (Fields.Cplx != signal_gen_form::csUnchanged) FCplx->setVisible(Fields.Cplx == signal_gen_form::csShown);
 }
 
 void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
@@ -273,7 +258,7 @@ void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
 
 void TSignalGenForm::ShowLine(int Index, QTreeWidgetItem* Row) {
     if (!SG) return;
-    if (FHeldLayouts) {
+    if (FShowingRows) {
         // A rebuild shows the lines one after another, each left again at once: every row
         // gets its texts now, and only the line shown last goes into the controls, when the
         // showing ends.

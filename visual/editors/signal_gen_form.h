@@ -6,7 +6,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "dsp/generator/signal_generator.h"
@@ -17,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
-class THeldLayouts;
 class TRixFloatEdit;
 class TTemplateBar;
 
@@ -38,7 +36,6 @@ TLineFields OperatorFields(TOperSignalType Oper);
 class TSignalGenForm : public TComponentEditorForm<TSignalGenerator> {
 public:
     explicit TSignalGenForm(QWidget* Parent = nullptr);
-    ~TSignalGenForm() override;
 
     bool LoadSettings() override;
     // OK first writes the edit in progress into the selected line.
@@ -71,8 +68,6 @@ private:
     // The labels and fields of the line kind the lists show.
     void Relabel();
     void ApplyFields(const signal_gen_form::TLineFields& Fields);
-    // Shows and hides the fields as FShown says, unless the layouts are held.
-    void ShowFields();
     // Controls into line Index (the grid view's line definition and the commit).
     void WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow);
     void ShowLine(int Index, QTreeWidgetItem* Row);
@@ -96,17 +91,10 @@ private:
     QPushButton* FResync = nullptr;
     QPushButton* FResyncAll = nullptr;
     QLabel* FMessage = nullptr;
-    // While the grid view shows a rebuilt template's lines in turn: the layouts held, and
-    // the line shown last, which goes into the controls when the showing ends (-1: none).
-    std::unique_ptr<THeldLayouts> FHeldLayouts;
+    // While the grid view shows a rebuilt template's lines in turn, and the line shown last,
+    // which goes into the controls when the showing ends (-1: none).
+    bool FShowingRows = false;
     int FPendingLine = -1;
-    // Which fields the last relabelling shows. While the layouts are held, the controls
-    // take it when the hold ends: a field shown and hidden again for each line would cost
-    // a show and a hide of the control every time.
-    struct TFieldsShown {
-        std::array<bool, 7> Edits{};
-        bool Cplx = true, Continuous = true;
-    } FShown;
 };
 
 // Registers the form under "TSignalGenForm".
