@@ -140,7 +140,9 @@ TEST(SpectrumStats, ClosingAnEmptyBlockChangesNothing) {
                            {"extremes, fresh", false, true, false},
                            {"extremes, after a reset", false, true, true},
                            {"no limits, after a reset", false, false, true}};
-    const std::vector<double> x = Tones(256, 1000, {{2, 1000.0 * 20 / 256, 0}});
+    // Two frames that differ, so that their deviation is well above the roundoff of its sums.
+    const std::vector<std::vector<double>> frames = {Tones(256, 1000, {{2, 1000.0 * 20 / 256, 0}}),
+                                                     Tones(256, 1000, {{6, 1000.0 * 20 / 256, 0}})};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TAnalyzerRig rig;
@@ -151,7 +153,7 @@ TEST(SpectrumStats, ClosingAnEmptyBlockChangesNothing) {
         s.SetCalcMinMax(c.MinMax);
         s.SetCalcLimits(true);
         if (c.FramesBeforeReset) {
-            for (int i = 0; i < 2; ++i) rig.Run(x, 1000);
+            for (const std::vector<double>& x : frames) rig.Run(x, 1000);
             rig.A->UpdateSpectrumStats();
             rig.A->ResetAveraging();
         }
@@ -166,10 +168,10 @@ TEST(SpectrumStats, ClosingAnEmptyBlockChangesNothing) {
         EXPECT_EQ(std::vector<TSample>(rig.A->Amplt().Values(), rig.A->Amplt().Values() + rig.A->Amplt().Length()),
                   shown);
         // Frames after it still average into a block that closes.
-        for (int i = 0; i < 2; ++i) rig.Run(x, 1000);
+        for (const std::vector<double>& x : frames) rig.Run(x, 1000);
         ASSERT_NO_THROW(rig.A->UpdateSpectrumStats());
         EXPECT_EQ(s.Averaged(), 2u);
-        EXPECT_NEAR(rig.A->Amplt().Values()[20], 2, 1e-3);
+        EXPECT_NEAR(rig.A->Amplt().Values()[20], 4, 1e-3);
     }
 }
 
