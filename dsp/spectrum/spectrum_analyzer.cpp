@@ -467,6 +467,9 @@ TPipeState TSpectrumAnalyzer::ComputeStage() {
 void TSpectrumAnalyzer::UpdateSpectrumStats() {
     if (FStats->Averaging() == avNone || FStats->Recursive())
         RaiseKorvaneError("UpdateSpectrumStats: the statistics are not averaged in block mode");
+    // No frame since the last reset: there is no block to close, and the spectrum shown and
+    // the statistics of the last one stay.
+    if (FStats->Averaged() == 0) return;
     FStats->UpdateStats();
     CopyAveraged();
     PeaksStage(true);

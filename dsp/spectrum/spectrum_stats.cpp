@@ -403,7 +403,8 @@ void TSpectrumStats::UpdateStats() {
 }
 
 void TSpectrumStats::UpdateStatsLimits() {
-    if (!FCalcLimits || FRecursive) return;
+    // Without a frame there are neither deviations nor extremes to take limits from.
+    if (!FCalcLimits || FRecursive || FAveraged == 0) return;
     if (FCalcStdDev) {
         TwoLimitVectors();
         TSpectrum& avg = *FAveragedSpectrum;

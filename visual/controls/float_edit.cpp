@@ -295,10 +295,12 @@ TCplx TRixFloatEdit::Limited(TCplx Z) const {
     return Z;
 }
 
-void TRixFloatEdit::ShowNumber(const TCplx& Z) {
+QString TRixFloatEdit::NumberText(const TCplx& Z) const {
     const TCplx z = Limited(Z);
-    setText(QString::fromStdString(FScientific ? General(z) : CplxToStr(z, FReFormat, FImFormat)));
+    return QString::fromStdString(FScientific ? General(z) : CplxToStr(z, FReFormat, FImFormat));
 }
+
+void TRixFloatEdit::ShowNumber(const TCplx& Z) { setText(NumberText(Z)); }
 
 TCplx TRixFloatEdit::CplxPosition() const {
     const std::string t = Value();
@@ -318,6 +320,7 @@ void TRixFloatEdit::SetValue(const std::string& Value) {
 
 double TRixFloatEdit::Position() const { return CplxPosition().Re; }
 void TRixFloatEdit::SetPosition(double Value) { ShowNumber(TCplx(static_cast<TSample>(Value), 0)); }
+QString TRixFloatEdit::PositionText(double Value) const { return NumberText(TCplx(static_cast<TSample>(Value), 0)); }
 
 int TRixFloatEdit::IntPosition() const {
     const double x = std::nearbyint(Position());

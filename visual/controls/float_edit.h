@@ -148,6 +148,8 @@ class TRixFloatEdit : public QLineEdit, public TComponent {
     void SetValue(const std::string& Value);
     double Position() const;
     void SetPosition(double Value);
+    // The text SetPosition (Value) would show.
+    QString PositionText(double Value) const;
     int IntPosition() const;
     void SetIntPosition(int Value);
     // The whole number: 0 for an empty text; EConvertError for one that does not parse.
@@ -216,6 +218,7 @@ private:
     TCplx Limited(TCplx Z) const;
     void Step(int Sign);
     void ShowNumber(const TCplx& Z);
+    QString NumberText(const TCplx& Z) const;
     bool PasteAllowed() const { return FEditorEnabled && !isReadOnly(); }
 
     Qt::KeyboardModifiers FShiftState;

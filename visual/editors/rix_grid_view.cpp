@@ -24,6 +24,23 @@ private:
     bool FSaved;
 };
 
+// Tells the editor that the lines of a rebuild are shown one after another, and that they
+// have been, also on errors.
+class TShowingRows {
+public:
+    explicit TShowingRows(TRixGridView& View) : FView(View) {
+        if (FView.OnRixShowRows) FView.OnRixShowRows(&FView, true);
+    }
+    ~TShowingRows() {
+        if (FView.OnRixShowRows) FView.OnRixShowRows(&FView, false);
+    }
+    TShowingRows(const TShowingRows&) = delete;
+    TShowingRows& operator=(const TShowingRows&) = delete;
+
+private:
+    TRixGridView& FView;
+};
+
 }  // namespace
 
 TRixGridView::TRixGridView(QWidget* AOwner) : QTreeWidget(AOwner) {
@@ -78,12 +95,18 @@ void TRixGridView::ClearRows() {
     clear();
 }
 
+QTreeWidgetItem* TRixGridView::NewRow(int Number) {
+    auto* item = new QTreeWidgetItem;
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
+    item->setText(0, QString::number(Number));
+    item->setCheckState(0, Qt::Checked);
+    return item;
+}
+
 QTreeWidgetItem* TRixGridView::AppendRow(bool Define) {
     if (!FComboBox || FComboBox->count() == 0) throw Exception("Define template name first.");
-    auto* item = new QTreeWidgetItem(this);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
-    item->setText(0, QString::number(topLevelItemCount()));
-    item->setCheckState(0, Qt::Checked);
+    QTreeWidgetItem* item = NewRow(topLevelItemCount() + 1);
+    addTopLevelItem(item);
     {
         TUpdatesOff off(AutoUpdate);
         if (Define && OnRixLineDefinition) OnRixLineDefinition(this, indexOfTopLevelItem(item), item);
@@ -93,6 +116,27 @@ QTreeWidgetItem* TRixGridView::AppendRow(bool Define) {
 }
 
 void TRixGridView::RixAddNewLine() { AppendRow(true); }
+
+void TRixGridView::AppendRows(int Count) {
+    if (Count <= 0) return;
+    // The rows go in at once: selecting each as it comes would lay the whole list out anew
+    // for every row. The editor still sees what that selecting shows it: every line once,
+    // in order, each left (and so defined from the controls) as the next one is entered.
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(Count);
+    for (int i = 0; i < Count; ++i) rows.append(NewRow(topLevelItemCount() + i + 1));
+    addTopLevelItems(rows);
+    {
+        TShowingRows showing(*this);
+        for (int i = 0; i < Count; ++i) {
+            if (i > 0) ShowErrors([&] { DoOnSelectItem(rows[i - 1], false); });
+            ShowErrors([&] { DoOnSelectItem(rows[i], true); });
+        }
+    }
+    // The last row ends selected, as after appending it alone; the editor has seen it.
+    TUpdatesOff off(AutoUpdate);
+    SelectRow(indexOfTopLevelItem(rows.back()));
+}
 
 void TRixGridView::DoOnSelectItem(QTreeWidgetItem* Item, bool Selected) {
     if (!AutoUpdate || FDestroying || !Item) return;
@@ -111,8 +155,7 @@ void TRixGridView::DoComboChange() {
     TUpdatesOff on(AutoUpdate, true);
     if (ST) {
         ST->SetTemplateIndex(FComboBox->currentIndex());
-        const int lines = ST->Template() ? ST->Template()->Count() : 0;
-        for (int i = 0; i < lines; ++i) AppendRow(false);
+        AppendRows(ST->Template() ? ST->Template()->Count() : 0);
     }
     if (topLevelItemCount() > 0) SelectRow(0);
     if (OnRixDataIsDirty) OnRixDataIsDirty(this);

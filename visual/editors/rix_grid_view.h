@@ -44,6 +44,9 @@ public:
     TOnUpdateEdits OnRixUpdateEdits;
     // After the rows were rebuilt from a template.
     std::function<void(TRixGridView* Sender)> OnRixDataIsDirty;
+    // Around a rebuild's showing of every line in turn (Begin True before the first, False
+    // after the last): the editor may hold its window's layouts meanwhile.
+    std::function<void(TRixGridView* Sender, bool Begin)> OnRixShowRows;
 
     // A new empty template under a name the user types ("Template 1" offered).
     void RixNewTemplate();
@@ -78,7 +81,12 @@ protected:
     void dropEvent(QDropEvent* Event) override;
 
 private:
+    // A row numbered Number, ticked, not yet in the list.
+    static QTreeWidgetItem* NewRow(int Number);
     QTreeWidgetItem* AppendRow(bool Define);
+    // Count rows after the last, for lines already in the template, shown to the editor in
+    // turn.
+    void AppendRows(int Count);
     void ClearRows();
     void SelectRow(int Index);
 

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "numeric/math/number_text.h"
 #include "dsp/components/string_stream_list.h"
@@ -57,9 +58,12 @@ double TFuncSignalRecord::*const Parameters[7] = {&TFuncSignalRecord::P1, &TFunc
                                                   &TFuncSignalRecord::P7};
 
 // The first Count edits' numbers into the line's parameters, up to the first text that does
-// not read as a number, which ends the transfer without a message.
+// not read as a number, which ends the transfer without a message. A field that still shows
+// the line's own number is left alone: its text may hold fewer digits than the line, and
+// reading it back would round a number nobody changed.
 void ReadParameters(const std::array<TRixFloatEdit*, 7>& Edits, int Count, TFuncSignalRecord& Line) {
     for (int i = 0; i < Count; ++i) {
+        if (Edits[i]->text() == Edits[i]->PositionText(Line.*Parameters[i])) continue;
         double x = 0;
         try {
             x = StrToDouble(Edits[i]->text().toStdString());
@@ -166,6 +170,13 @@ void TSignalGenForm::BuildControls() {
         WriteLine(Index, Row, true);
     };
     FGrid->OnRixUpdateEdits = [this](TRixGridView*, int Index, QTreeWidgetItem* Row) { ShowLine(Index, Row); };
+    // A rebuild passes every line of a template by: only the last one shown reaches the
+    // controls, once the showing ends.
+    FGrid->OnRixShowRows = [this](TRixGridView*, bool Begin) {
+        FShowingRows = Begin;
+        const int last = std::exchange(FPendingLine, -1);
+        if (QTreeWidgetItem* row = Begin ? nullptr : FGrid->topLevelItem(last)) ShowLine(last, row);
+    };
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
         SG->Reset();  // a new template: prepare again
@@ -229,7 +240,8 @@ void TSignalGenForm::ApplyFields(const signal_gen_form::TLineFields& Fields) {
 }
 
 void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
-    if (!SG) return;
+    // A line left before it reached the controls has nothing of the controls to take.
+    if (!SG || Index == FPendingLine) return;
     // The line's own kind decides: a new operator line is defined from the fields as shown.
     TFuncSignalRecord& line = SG->Sounds().Items(Index);
     if (line.OpType == optFunction) {
@@ -246,6 +258,14 @@ void TSignalGenForm::WriteLine(int Index, QTreeWidgetItem* Row, bool FromRow) {
 
 void TSignalGenForm::ShowLine(int Index, QTreeWidgetItem* Row) {
     if (!SG) return;
+    if (FShowingRows) {
+        // A rebuild shows the lines one after another, each left again at once: every row
+        // gets its texts now, and only the line shown last goes into the controls, when the
+        // showing ends.
+        FPendingLine = Index;
+        RowTexts(Index, Row);
+        return;
+    }
     const TFuncSignalRecord& line = SG->Sounds().Items(Index);
     const bool autoUpdate = FGrid->AutoUpdate;
     FGrid->AutoUpdate = false;

@@ -91,6 +91,10 @@ private:
     QPushButton* FResync = nullptr;
     QPushButton* FResyncAll = nullptr;
     QLabel* FMessage = nullptr;
+    // While the grid view shows a rebuilt template's lines in turn, and the line shown last,
+    // which goes into the controls when the showing ends (-1: none).
+    bool FShowingRows = false;
+    int FPendingLine = -1;
 };
 
 // Registers the form under "TSignalGenForm".

@@ -227,6 +227,14 @@ void TColorPalette::SetAutoMaxMin(bool Value) {
     if (color_palette::Store(FAutoMaxMin, Value)) Changed();
 }
 
+void TColorPalette::SetMaxValue(double Value) {
+    if (color_palette::Store(FMaxValue, Value)) Changed();
+}
+
+void TColorPalette::SetMinValue(double Value) {
+    if (color_palette::Store(FMinValue, Value)) Changed();
+}
+
 void TColorPalette::Assign(const TPersistent& Source) {
     const auto* s = dynamic_cast<const TColorPalette*>(&Source);
     if (!s) return TPersistent::Assign(Source);

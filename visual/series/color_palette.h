@@ -111,9 +111,9 @@ class TColorPalette : public TPersistent {
     bool AutoMaxMin() const { return FAutoMaxMin; }
     void SetAutoMaxMin(bool Value);
     double MaxValue() const { return FMaxValue; }
-    void SetMaxValue(double Value) { FMaxValue = Value; }
+    void SetMaxValue(double Value);
     double MinValue() const { return FMinValue; }
-    void SetMinValue(double Value) { FMinValue = Value; }
+    void SetMinValue(double Value);
 
     const TPaletteList& Entries() const { return FTable; }
     int EntryCount() const { return static_cast<int>(FTable.size()); }

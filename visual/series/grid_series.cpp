@@ -128,11 +128,13 @@ void TRixGridSeries::SetYStep(double Value) {
 
 void TRixGridSeries::SetPixelResample(bool Value) {
     FPixelResample = Value;
+    FWorkValid = false;
     UpdateColor();
 }
 
 void TRixGridSeries::SetPixelResampleMethod(TPixelDownSample Value) {
     FPixelResampleMethod = Value;
+    FWorkValid = false;
     UpdateColor();
 }
 
@@ -153,6 +155,7 @@ void TRixGridSeries::Assign(const TPersistent& Source) {
     FColorPalette.Assign(s->FColorPalette);
     // The cells may lie elsewhere now: the image is built anew.
     FCellRect = FPixelRect = QRect();
+    FWorkValid = false;
     UpdateColor();
 }
 
@@ -166,6 +169,7 @@ void TRixGridSeries::Update() { ResetData(); }
 void TRixGridSeries::ResetData() {
     FCellRect = FPixelRect = QRect();
     FTablePrepared = false;
+    FWorkValid = false;
     // One placeholder point, so that the chart counts the series as drawn.
     Clear();
     AddXY(0, 0);
@@ -299,6 +303,10 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
 
 void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     if (FColorPalette.PaletteStyle() != palAuto) return;
+    // The range the data gives and the table rebuilt from it are part of this draw, not
+    // changes to report: reported, they would ask for the draw again.
+    TNotifyEvent quiet;
+    std::swap(quiet, FColorPalette.OnUpdateColor);
     if (FColorPalette.AutoMaxMin()) {
         double hi = 0, lo = 0;
         grid_series::FiniteMaxMin(Src, hi, lo);
@@ -307,9 +315,6 @@ void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     }
     double hi = FColorPalette.MaxValue(), lo = FColorPalette.MinValue();
     FColorPalette.ApplyColorBalance(hi, lo);
-    // Rebuilding the table is part of this draw, not a change to report.
-    TNotifyEvent quiet;
-    std::swap(quiet, FColorPalette.OnUpdateColor);
     FColorPalette.UpdatePalette(hi, lo);
     std::swap(quiet, FColorPalette.OnUpdateColor);
 }
@@ -329,10 +334,17 @@ void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCo
     // One pixel per cell colours by the whole matrix, resampled pixels by what they show.
     if (resample) {
         // The work matrix keeps its storage between draws: a zoom or a resize of the chart
-        // resamples into it again without a new allocation of the screen's size.
-        FWork.Size(h, w);
-        FMatrix.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
-                              FPixelResampleMethod);
+        // resamples into it again without a new allocation of the screen's size. When only
+        // the colours changed (a palette edit, the colour balance dragged) the same cells at
+        // the same size are recoloured as they were resampled.
+        if (!FWorkValid || FWorkCells != Cells || FWork.Rows() != h || FWork.Cols() != w) {
+            FWorkValid = false;
+            FWork.Size(h, w);
+            FMatrix.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
+                                  FPixelResampleMethod);
+            FWorkCells = Cells;
+            FWorkValid = true;
+        }
         UpdateColorRange(FWork);
         ColorRows(FWork, 0, 0, h, w, FlipRows, FlipCols);
         return;

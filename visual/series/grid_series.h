@@ -104,8 +104,12 @@ private:
     int FLegendItemsCount = 11;
     TColorPalette FColorPalette;
     TRix FMatrix;
-    // The visible cells resampled to the pixels (pixel-resample mode).
+    // The visible cells resampled to the pixels (pixel-resample mode), and the cells it
+    // holds; a new palette or colour balance recolours it without resampling. Any change of
+    // the data or of the resampling drops it.
     TRix FWork;
+    QRect FWorkCells;
+    bool FWorkValid = false;
     QImage FBitmap;
     // What the image shows: the cells (columns left/right, rows top/bottom, inclusive) and,
     // resampled, the pixel rectangle; empty while nothing is rendered.

@@ -127,6 +127,54 @@ TEST(SpectrumStats, BlockModeClosedByTheAnalyzer) {
     EXPECT_THROW(rig.A->UpdateSpectrumStats(), EKorvaneException);
 }
 
+// Closing a block that holds no frame (a fresh analyser, or one asked right after a reset)
+// has nothing to close: the statistics and the shown spectrum stay as they were, and the
+// next block closes as usual.
+TEST(SpectrumStats, ClosingAnEmptyBlockChangesNothing) {
+    struct TCase {
+        const char* Name;
+        bool StdDev, MinMax, FramesBeforeReset;
+    };
+    const TCase cases[] = {{"deviation, fresh", true, false, false},
+                           {"deviation, after a reset", true, false, true},
+                           {"extremes, fresh", false, true, false},
+                           {"extremes, after a reset", false, true, true},
+                           {"no limits, after a reset", false, false, true}};
+    // Two frames that differ, so that their deviation is well above the roundoff of its sums.
+    const std::vector<std::vector<double>> frames = {Tones(256, 1000, {{2, 1000.0 * 20 / 256, 0}}),
+                                                     Tones(256, 1000, {{6, 1000.0 * 20 / 256, 0}})};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAnalyzerRig rig;
+        TSpectrumStats& s = rig.A->Stats();
+        s.SetAveraging(avLinearInf);
+        s.SetRecursive(false);
+        s.SetCalcStdDev(c.StdDev);
+        s.SetCalcMinMax(c.MinMax);
+        s.SetCalcLimits(true);
+        if (c.FramesBeforeReset) {
+            for (const std::vector<double>& x : frames) rig.Run(x, 1000);
+            rig.A->UpdateSpectrumStats();
+            rig.A->ResetAveraging();
+        }
+        const std::vector<TSample> shown(rig.A->Amplt().Values(), rig.A->Amplt().Values() + rig.A->Amplt().Length());
+        const int limits = s.UpperLimit().Count(), deviations = s.StdDev().Count();
+        const bool present = s.ConfidenceLimitsPresent();
+        EXPECT_NO_THROW(rig.A->UpdateSpectrumStats());
+        EXPECT_EQ(s.Averaged(), 0u);
+        EXPECT_EQ(s.UpperLimit().Count(), limits);
+        EXPECT_EQ(s.StdDev().Count(), deviations);
+        EXPECT_EQ(s.ConfidenceLimitsPresent(), present);
+        EXPECT_EQ(std::vector<TSample>(rig.A->Amplt().Values(), rig.A->Amplt().Values() + rig.A->Amplt().Length()),
+                  shown);
+        // Frames after it still average into a block that closes.
+        for (const std::vector<double>& x : frames) rig.Run(x, 1000);
+        ASSERT_NO_THROW(rig.A->UpdateSpectrumStats());
+        EXPECT_EQ(s.Averaged(), 2u);
+        EXPECT_NEAR(rig.A->Amplt().Values()[20], 4, 1e-3);
+    }
+}
+
 TEST(SpectrumStats, BlockModeAveragesOnlyLinearTypes) {
     TSpectrumAnalyzer a(nullptr);
     a.Stats().SetRecursive(false);

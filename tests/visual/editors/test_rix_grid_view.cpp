@@ -271,4 +271,49 @@ TEST(RixGridView, SelectionReachesTheEditorOnlyWithAutoUpdate) {
     EXPECT_EQ(f.View->topLevelItemCount(), 3);
 }
 
+// A rebuild hands the editor what selecting every new row as it is appended would: each line
+// shown once and left (defined) as the next is entered, then row 0 again; the showing of the
+// lines is bracketed for the editor, and each row ends with its text.
+TEST(RixGridView, RebuildShowsEveryLineOnceInTurn) {
+    struct TCase {
+        std::vector<int> Values;
+        std::vector<std::string> Events;
+    };
+    const TCase cases[] = {
+        {{}, {}},
+        {{5}, {"begin", "show 0", "end"}},
+        {{5, 6}, {"begin", "show 0", "define 0", "show 1", "end", "define 1", "show 0"}},
+        {{5, 6, 7, 8},
+         {"begin", "show 0", "define 0", "show 1", "define 1", "show 2", "define 2", "show 3", "end", "define 3",
+          "show 0"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Values.size());
+        ViewFixture f;
+        f.AddTemplate("Other", {1});
+        f.AddTemplate("Lines", c.Values);
+        std::vector<std::string> events;
+        f.View->OnRixLineDefinition = [&](TRixGridView*, int Line, QTreeWidgetItem*) {
+            events.push_back("define " + std::to_string(Line));
+        };
+        const auto show = f.View->OnRixUpdateEdits;
+        f.View->OnRixUpdateEdits = [&](TRixGridView* Sender, int Line, QTreeWidgetItem* Item) {
+            events.push_back("show " + std::to_string(Line));
+            show(Sender, Line, Item);
+        };
+        f.View->OnRixShowRows = [&](TRixGridView*, bool Begin) { events.push_back(Begin ? "begin" : "end"); };
+        f.Combo->setCurrentIndex(0);
+        emit f.Combo->activated(0);
+        events.clear();
+        f.Combo->setCurrentIndex(1);
+        emit f.Combo->activated(1);
+        EXPECT_EQ(events, c.Events);
+        EXPECT_EQ(f.Captions(), Numbers(static_cast<int>(c.Values.size())));
+        for (int i = 0; i < f.View->topLevelItemCount(); ++i)
+            EXPECT_EQ(f.View->topLevelItem(i)->text(1).toStdString(), std::to_string(c.Values[static_cast<size_t>(i)]));
+        EXPECT_EQ(f.View->SelectedIndex(), c.Values.empty() ? -1 : 0);
+        EXPECT_TRUE(f.View->AutoUpdate);
+    }
+}
+
 }  // namespace

@@ -160,6 +160,47 @@ TEST(SignalGenForm, CancelRestoresTheGeneratorAndOkKeepsTheEdits) {
     }
 }
 
+// Choosing another template lists its lines, each row reading its line's type or operator,
+// and shows the first line in the controls; the lines themselves keep their values exactly,
+// as do those of the template left, whose numbers passed through the edits on the way.
+TEST(SignalGenForm, SwitchingTemplatesListsTheLinesAndKeepsThem) {
+    GenFormFixture f;
+    TFuncSignalRecord op;
+    op.Checked = false;
+    op.OpType = optOperator;
+    op.Oper = opLimit;
+    op.P1 = 2.0 / 3, op.P2 = -1e-17;
+    const std::vector<TFuncSignalRecord> lines = {Line(funChirp, 1.0 / 3, 0.1, 12345.678901234567), op,
+                                                  Line(funInput2, 7), Line(funRandGauss, 1e300, 2.5e-300)};
+    f.Gen->Sounds().AddTemplate("Second");
+    for (const TFuncSignalRecord& l : lines) f.Gen->Sounds().Template().Add(l);
+    f.Form->UpdateEditor(f.Gen.get(), false);
+    const std::string first = EditorTemplateBytes(*f.Gen);
+    QComboBox* box = f.Form->TemplateBox();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int t : {0, 1}) {
+            box->setCurrentIndex(t);
+            emit box->activated(t);
+        }
+    }
+    EXPECT_EQ(EditorTemplateBytes(*f.Gen), first);
+    ASSERT_EQ(f.Form->Lines()->topLevelItemCount(), 4);
+    const char* rows[] = {"Chirp", "Limit", "Input 2", "RandGauss"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(f.Form->Lines()->topLevelItem(i)->text(1).toStdString(), rows[i]) << i;
+        EXPECT_EQ(f.Form->Lines()->topLevelItem(i)->checkState(0) == Qt::Checked, lines[i].Checked) << i;
+        const TFuncSignalRecord& kept = f.Item(i);
+        EXPECT_EQ(kept.P1, lines[i].P1) << i;
+        EXPECT_EQ(kept.P2, lines[i].P2) << i;
+        EXPECT_EQ(kept.P3, lines[i].P3) << i;
+    }
+    // The first line is in the controls, with the chirp's seven fields.
+    EXPECT_EQ(f.Form->Lines()->SelectedIndex(), 0);
+    EXPECT_EQ(f.Form->TypeBox()->currentIndex(), funChirp);
+    EXPECT_EQ(f.ShownLabels().size(), 7u);
+    EXPECT_EQ(f.Form->Edit(1)->Position(), static_cast<TSample>(0.1));
+}
+
 TEST(SignalGenForm, LoadSettingsAsksWhetherToKeepTheEarlierTemplates) {
     const std::string file = (std::filesystem::temp_directory_path() / "editors63_gen.cfg").string();
     {

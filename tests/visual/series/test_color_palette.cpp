@@ -187,6 +187,25 @@ TEST(ColorPalette, MidColourAndNotifications) {
     EXPECT_GT(notes, 4);
     p.SetMidColor(clNone);
     EXPECT_FALSE(p.UseMidColor());
+    // The user's range tells its owner as every other setting does, once per change.
+    struct TCase {
+        const char* Name;
+        void (TColorPalette::*Set)(double);
+        double Value;
+        int Notes;
+    };
+    const TCase cases[] = {{"new maximum", &TColorPalette::SetMaxValue, 40, 1},
+                           {"same maximum", &TColorPalette::SetMaxValue, 40, 0},
+                           {"new minimum", &TColorPalette::SetMinValue, -20, 1},
+                           {"same minimum", &TColorPalette::SetMinValue, -20, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = notes;
+        (p.*c.Set)(c.Value);
+        EXPECT_EQ(notes - before, c.Notes);
+    }
+    EXPECT_EQ(p.MaxValue(), 40);
+    EXPECT_EQ(p.MinValue(), -20);
 }
 
 TEST(ColorPalette, PeakHoldOnlyGrows) {

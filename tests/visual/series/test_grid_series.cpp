@@ -173,6 +173,97 @@ TEST(GridSeries, PanWithinTheSameCellsKeepsTheImage) {
     }
 }
 
+// A resampled series recolours what it last resampled when only the colours change: what it
+// then shows must equal a fresh series drawn from the same data and settings, so a balance
+// dragged after new data, a new method or a zoom shows the new picture, never the kept one.
+TEST(GridSeries, ColourChangesAfterOtherChangesShowTheCurrentPicture) {
+    struct TCase {
+        const char* Name;
+        bool NewData, NewMethod, Zoom;
+    };
+    const TCase cases[] = {{"balance only", false, false, false},
+                           {"new data, then balance", true, false, false},
+                           {"new method, then balance", false, true, false},
+                           {"zoom, then balance", false, false, true}};
+    // Wider than the plot, so that peaks and averages of the columns a pixel takes differ.
+    TRamp first(6, 900), second(6, 900, 5000);
+    // The second data runs the other way along the rows: a stale picture shows other colours.
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 900; ++c) second.M(r, c) = static_cast<TSample>(5000 - r * 900 - c);
+    const auto settle = [](TGridChart& G, const TRix& M, TPixelDownSample Method, bool Zoom, double Balance) {
+        G.Series->SetPixelResample(true);
+        G.Series->SetPixelResampleMethod(Method);
+        G.Series->SetMatrix(M);
+        if (Zoom) {
+            G.Chart.BottomAxis().SetAutomatic(false);
+            G.Chart.BottomAxis().SetMinMax(99.5, 499.5);
+        }
+        G.Series->ColorPalette().SetColorBalance(Balance);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TGridChart g;
+        settle(g, first.M, pdsAverage, false, -0.5);
+        const QImage before = g.Draw();
+        if (c.NewData) g.Series->SetMatrix(second.M);
+        if (c.NewMethod) g.Series->SetPixelResampleMethod(pdsPeak);
+        if (c.Zoom) {
+            g.Chart.BottomAxis().SetAutomatic(false);
+            g.Chart.BottomAxis().SetMinMax(99.5, 499.5);
+        }
+        if (c.NewData || c.NewMethod || c.Zoom) g.Draw();
+        g.Series->ColorPalette().SetColorBalance(0.3);
+        const QImage after = g.Draw();
+        SavePicture(after, QString("grid_recoloured_%1").arg(QString(c.Name).remove(',').replace(' ', '_')));
+        TGridChart fresh;
+        settle(fresh, c.NewData ? second.M : first.M, c.NewMethod ? pdsPeak : pdsAverage, c.Zoom, 0.3);
+        const QImage expected = fresh.Draw();
+        EXPECT_EQ(after, expected);
+        EXPECT_NE(after, before) << "the balance shows";
+        if (c.NewData) {
+            // Checked cell by cell too: the first row's left end holds the largest value now.
+            const QPoint p = g.Centre(0, 2);
+            EXPECT_EQ(At(after, p.x(), p.y()), At(expected, p.x(), p.y()));
+            EXPECT_NE(At(after, p.x(), p.y()), At(before, p.x(), p.y()));
+        }
+    }
+}
+
+// With the range set by the user, changing only that range recolours the cells at the next
+// draw; a draw that takes its range from the data changes nothing for the one after it.
+TEST(GridSeries, ARangeSetByTheUserRecolours) {
+    for (bool resample : {false, true}) {
+        SCOPED_TRACE(resample ? "resampled" : "one pixel per cell");
+        TGridChart g;
+        TRixGridSeries& s = *g.Series;
+        s.SetPixelResample(resample);
+        s.SetPixelResampleMethod(pdsAverage);
+        TColorPalette& p = s.ColorPalette();
+        p.SetColorBalance(0);
+        p.SetPaletteSteps(12);
+        p.SetBottomColor(clBlack);
+        p.SetTopColor(clWhite);
+        s.SetMatrix(TRamp(3, 4).M);
+        p.SetAutoMaxMin(false);
+        p.SetMinValue(0);
+        p.SetMaxValue(11);
+        const QImage before = g.Draw();
+        p.SetMaxValue(22);
+        const QImage after = g.Draw();
+        SavePicture(after, QString("grid_user_range_%1").arg(resample ? "resampled" : "cells"));
+        EXPECT_DOUBLE_EQ(s.MaxValue(), 22);
+        const QPoint last = g.Centre(2, 3);
+        EXPECT_EQ(At(after, last.x(), last.y()), Expected(s, 11));
+        EXPECT_NE(At(after, last.x(), last.y()), At(before, last.x(), last.y()));
+        // The range the data gives is no change of the user's: the image is kept.
+        p.SetAutoMaxMin(true);
+        g.Draw();
+        const qint64 key = s.Bitmap().cacheKey();
+        g.Draw();
+        EXPECT_EQ(s.Bitmap().cacheKey(), key);
+    }
+}
+
 // Zoomed deep into one cell, its edges lie millions of pixels off the plot: the plot still
 // shows that cell's colour, resampled or not.
 TEST(GridSeries, DeepZoomIntoOneCellFillsThePlot) {

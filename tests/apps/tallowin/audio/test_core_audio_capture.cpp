@@ -129,10 +129,19 @@ TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
     got.Attach(in);
     in.Start();
     in.SetPaused(true);
-    Spin(300);
-    EXPECT_GT(in.ElapsedSamples(), 48000 * 0.2);
+    // The device may have captured a little between the start and the pause (much, on a
+    // loaded machine): at most that reaches the owner, and only what it had captured by
+    // the time the pause began (the clock counts every frame read).
+    const int64_t atPause = in.ElapsedSamples();
+    Spin(50);
+    const size_t beforeWindow = got.Frames();
+    // Then the clock runs for a fifth of a second, however long that takes here, and no
+    // frame is delivered meanwhile, nor at the stop beyond what came before the pause.
+    ASSERT_TRUE(WaitUntil([&] { return in.ElapsedSamples() - atPause > 48000 * 0.2; }));
+    Spin(50);
+    EXPECT_EQ(got.Frames(), beforeWindow);
     in.Stop();
-    EXPECT_EQ(got.Frames(), 0u);
+    EXPECT_LE(int64_t(got.Frames()), atPause);
 }
 
 TEST(CoreAudioCapture, MonitorAndGracefulStop) {
