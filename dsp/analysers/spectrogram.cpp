@@ -24,13 +24,24 @@ int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRoundin
 // Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
 // shown as the floor. Worked in the sample type: the single-precision build's floor lies
 // well inside its range.
+TSample Db(TSample a, TSample Floor) {
+    if (std::isnan(a)) return a;
+    const TSample db = 20 * std::log10(a);
+    return db > Floor ? db : Floor;
+}
+
 void ToDb(TVec& V, double Floor) {
     TSample* a = V.Values();
     const TSample floor = static_cast<TSample>(Floor);
-    for (int i = 0; i < V.Length(); ++i) {
-        if (std::isnan(a[i])) continue;
-        const TSample db = 20 * std::log10(a[i]);
-        a[i] = db > floor ? db : floor;
+    for (int i = 0; i < V.Length(); ++i) a[i] = Db(a[i], floor);
+}
+
+// Dst := the per-line maximum of Dst and Src (in dB when Floor is given). A NaN line takes
+// the other side's value, so one frame without a number does not blank its whole run.
+void MergeMaximum(TSample* Dst, const TSample* Src, int n, bool InDb, TSample Floor) {
+    for (int i = 0; i < n; ++i) {
+        const TSample v = InDb ? Db(Src[i], Floor) : Src[i];
+        if (v > Dst[i] || std::isnan(Dst[i])) Dst[i] = v;
     }
 }
 
@@ -136,6 +147,7 @@ void TSpectrogram::SetMaxSpectrumCount(int Value) {
     if (Count() > Value) {
         Settle();
         while (Count() > Value) FSpectrumList->Delete(--FCount);
+        FRunFrames = 0;
     }
     // Spares beyond the new ring size would never be used.
     while (FSpectrumList->Count() > Value) FSpectrumList->Delete(FSpectrumList->Count() - 1);
@@ -166,11 +178,19 @@ void TSpectrogram::SetLogarithmic(bool Value) {
     Descriptor().Logarithmic = Value;
 }
 
+int64_t TSpectrogram::StoredSpectrumBytes(int Lines) {
+    // The analyser object with its descriptor, peaks, marks and band parts: about 2.8 KB on
+    // the heap (allocator headers included) beside the amplitude, rounded up.
+    constexpr int64_t PartsBytes = 4 * 1024;
+    return PartsBytes + int64_t(std::max(Lines, 0)) * int64_t(sizeof(TSample));
+}
+
 void TSpectrogram::Reset() {
     TStaticSpectrumAnalyzer::Reset();
     // The slots stay as spares: a new recording fills them again without allocating.
     FCount = 0;
     FHead = 0;
+    FRunFrames = 0;
     RefreshSamplingTime();
     SetExtremes(0, 0, 0, 0);
 }
@@ -185,6 +205,14 @@ void TSpectrogram::Settle() {
     while (FSpectrumList->Count() > FCount) FSpectrumList->Delete(FSpectrumList->Count() - 1);
     if (FHead != 0) FSpectrumList->Rotate(-FHead);
     FHead = 0;
+}
+
+TStaticSpectrumAnalyzer* TSpectrogram::OpenRun(int n) {
+    if (FRunFrames <= 0 || FRunFrames >= FFramesPerSpectrum || FCount == 0 || FCount > FMaxSpectrumCount)
+        return nullptr;
+    TStaticSpectrumAnalyzer* s = Spectrum(FCount - 1);
+    // A band or line count changed within the run starts a new stored spectrum.
+    return s->Amplt().Length() == n ? s : nullptr;
 }
 
 TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
@@ -205,6 +233,7 @@ TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
 
 void TSpectrogram::Insert(int Index) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Insert(Index);
     FCount = FSpectrumList->Count();
     RefreshSamplingTime();
@@ -212,6 +241,7 @@ void TSpectrogram::Insert(int Index) {
 
 void TSpectrogram::Delete(int Index) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Delete(Index);
     FCount = FSpectrumList->Count();
     RefreshSamplingTime();
@@ -219,11 +249,13 @@ void TSpectrogram::Delete(int Index) {
 
 void TSpectrogram::Move(int SrcIdx, int DstIdx) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Move(SrcIdx, DstIdx);
 }
 
 void TSpectrogram::Rotate(int Offset) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Rotate(Offset);
 }
 
@@ -257,17 +289,28 @@ TPipeState TSpectrogram::ComputeStage() {
     SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
     SetBandWidthL(bandL);
 
+    const int n = y - x + 1;
+    const TSample* src = in->Amplt().Values() + x;
+    if (TStaticSpectrumAnalyzer* run = OpenRun(n)) {
+        // One more frame of the newest stored spectrum's run: its settings are the run's.
+        MergeMaximum(run->Amplt().Values(), src, n, FLogarithmic, static_cast<TSample>(LogFloor()));
+        ++FRunFrames;
+        double mn = MinAmplt(), mx = MaxAmplt();
+        WidenExtremes(run->Amplt(), mn, mx);
+        SetExtremes(mn, mx, 0, 0);
+        return pipeOK;
+    }
+
     TStaticSpectrumAnalyzer& s = NextSlot();
+    FRunFrames = 1;
     RefreshSamplingTime();
 
-    const int n = y - x + 1;
     // A stored spectrum keeps no phase. Sizing the two vectors apart (the phase first) leaves a
     // reused slot's storage as it is; sizing both to n and the phase back to 0 would allocate
     // and free a phase for every frame.
     s.Phase().Size(0, false);
     s.Amplt().Resize(n);
     TSample* dst = s.Amplt().Values();
-    const TSample* src = in->Amplt().Values() + x;
     std::copy(src, src + n, dst);
     if (FLogarithmic) ToDb(s.Amplt(), LogFloor());
     s.SetPhaseMode(pmIgnore);
