@@ -1,5 +1,6 @@
 #include "visual/displays/spectrogram_processing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,7 +116,11 @@ void TSpectrogramProcessing::Prepare() {
         spectrogram.SetNarrowBandH(slot.BandwidthH());
         spectrogram.SetMaxSpectrumCount(
             static_cast<int>(std::min<int64_t>(reader.MaxFrames(), std::numeric_limits<int32_t>::max())));
+        spectrogram.SetFramesPerSpectrum(1);
     }
+    // The run's budget is fixed here, on the GUI thread: the worker reads only its copy.
+    FRunBudget = FMemoryBudget;
+    FFitted = spectrogram.TraceOnly();
     FDemuxes->Items(FSlotIndex)->SetChannel(slot.Channel());
     TSpectrumAnalyzer& analyzer = *FAnalyzers->Items(FSlotIndex);
     analyzer.Stats().SetAveraging(avNone);
@@ -149,7 +154,8 @@ void TSpectrogramProcessing::CleanUp() {
         spectrogram.Trace().SetSpectralSamplingFrequency(reader.FramesPerSecond());
         spectrogram.Trace().EndTrace();
     } else {
-        spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond());
+        // One stored spectrum spans its run of frames.
+        spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond() / spectrogram.FramesPerSpectrum());
     }
     // An error that ended the run is told: what was computed up to it is no whole result.
     if (FThread->TerminatingExceptionClass()) UserPrompts().ShowMessage(FThread->TerminatingException());
@@ -163,5 +169,20 @@ void TSpectrogramProcessing::Step() {
         return;
     }
     FSpectrograms->Items(FSlotIndex)->Pull();
+    if (!FFitted) FitToBudget();
     reader.NextFrame();
+}
+
+void TSpectrogramProcessing::FitToBudget() {
+    TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
+    if (spectrogram.Count() == 0) return;
+    FFitted = true;
+    const int64_t frames = std::max<int64_t>(FReaders->Items(FSlotIndex)->MaxFrames(), 1);
+    const int64_t bytes = TSpectrogram::StoredSpectrumBytes(spectrogram.Spectrum(0)->Length());
+    const int64_t fit = std::max<int64_t>(FRunBudget / bytes, 1);
+    // The fewest frames per stored spectrum that keep every frame's run within the budget.
+    const int64_t run = std::min<int64_t>((frames + fit - 1) / fit, std::numeric_limits<int32_t>::max());
+    const int64_t count = (frames + run - 1) / run;
+    spectrogram.SetFramesPerSpectrum(static_cast<int>(run));
+    spectrogram.SetMaxSpectrumCount(static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max())));
 }
