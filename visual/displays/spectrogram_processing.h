@@ -86,4 +86,5 @@ private:
     int64_t FMemoryBudget = DefaultMemoryBudget;
     int64_t FRunBudget = DefaultMemoryBudget;  // the budget as it stood when the run started
     bool FFitted = false;
+    int FKeptPhaseMode = -1;  // the analyser's phase mode while a run holds it, else -1
 };

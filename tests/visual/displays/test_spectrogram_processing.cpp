@@ -83,7 +83,10 @@ TEST(SpectrogramProcessing, OneSpectrumPerFrameOfTheSlotsChannel) {
     TFixture f;
     EXPECT_EQ(f.worker.SpectrogramList().Count(), 2);
     EXPECT_EQ(f.worker.SpectrumAnalyzerList().Count(), 2);
+    f.worker.SpectrumAnalyzerList().Items(1)->SetPhaseMode(pmGroupDelay);
     f.Run(1);
+    // The analyser computes no phase for the run and has its own setting back after it.
+    EXPECT_EQ(f.worker.SpectrumAnalyzerList().Items(1)->PhaseMode(), pmGroupDelay);
     const TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
     ASSERT_EQ(spectrogram.Count(), 16);
     EXPECT_DOUBLE_EQ(spectrogram.SpectralSamplingFrequency(), 8000.0 / 256);
