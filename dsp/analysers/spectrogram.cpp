@@ -10,6 +10,7 @@
 #include "dsp/pipeline/connectors.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
@@ -39,9 +40,17 @@ void ToDb(TVec& V, double Floor) {
 // Dst := the per-line maximum of Dst and Src (in dB when Floor is given). A NaN line takes
 // the other side's value, so one frame without a number does not blank its whole run.
 void MergeMaximum(TSample* Dst, const TSample* Src, int n, bool InDb, TSample Floor) {
+    if (InDb) {
+        for (int i = 0; i < n; ++i) {
+            const TSample v = Db(Src[i], Floor);
+            if (v > Dst[i] || std::isnan(Dst[i])) Dst[i] = v;
+        }
+        return;
+    }
+    // Written as a select of both sides (x != x for NaN), which the compiler vectorises.
     for (int i = 0; i < n; ++i) {
-        const TSample v = InDb ? Db(Src[i], Floor) : Src[i];
-        if (v > Dst[i] || std::isnan(Dst[i])) Dst[i] = v;
+        const TSample d = Dst[i], v = Src[i];
+        Dst[i] = (v > d || d != d) ? v : d;
     }
 }
 
@@ -321,11 +330,17 @@ TPipeState TSpectrogram::ComputeStage() {
     double mn = MinAmplt(), mx = MaxAmplt();
     WidenExtremes(s.Amplt(), mn, mx);
     SetExtremes(mn, mx, 0, 0);
-    if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
-        s.Descriptor().Assign(*a);
-        // From the descriptor just taken: the same fields, without asking the analyser again
-        // (each time costs the type tests of the assignment).
-        Descriptor().Assign(s.Descriptor());
+    // The usual input, a spectrum analyser, is told by one type test per frame; another static
+    // analyser has no descriptor to give, and the general assignment refuses it.
+    auto* analyzer = dynamic_cast<TSpectrumAnalyzer*>(in);
+    TStaticSpectrumAnalyzer* a = analyzer ? analyzer : dynamic_cast<TStaticSpectrumAnalyzer*>(in);
+    if (a) {
+        if (analyzer)
+            s.Descriptor().AssignAnalyzer(*analyzer);
+        else
+            s.Descriptor().Assign(*a);
+        // From the descriptor just taken: the same fields, without asking the analyser again.
+        Descriptor().AssignDescriptor(s.Descriptor());
         Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
         Peaks().NormalizedFreq().SetDefaultHzRes(a->Peaks().NormalizedFreq().DefaultHzRes());
     }
