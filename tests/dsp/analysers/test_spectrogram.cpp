@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "analysers_test_support.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/spectrum/peaks.h"
+#include "platform/exceptions.h"
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
@@ -291,6 +293,22 @@ TEST(Spectrogram, UnequalLengthsAreRefused) {
     empty.CopyAmplt(m);
     EXPECT_EQ(m.Rows(), 0);
     EXPECT_THROW(empty.UpdateAllTraces(), EListError);
+}
+
+// A static analyser that is no spectrum analyser has no descriptor to give: refused.
+TEST(Spectrogram, StaticAnalyzerInputIsRefused) {
+    AnalysersStartup();
+    TStaticSpectrumAnalyzer s(nullptr);
+    s.SetLength(8);
+    s.SetSamplingFrequency(160);
+    TSpectrogram g(nullptr);
+    g.SetInput(&s);
+    try {
+        g.Update();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot assign a TStaticSpectrumAnalyzer"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Spectrogram, TraceOnlyRecordsTheMarks) {
