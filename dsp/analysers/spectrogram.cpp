@@ -22,9 +22,9 @@ const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "
 
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
-// Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
-// shown as the floor. Worked in the sample type: the single-precision build's floor lies
-// well inside its range.
+// An amplitude in dB, floored; a line without a number (NaN) stays so and is not shown as
+// the floor. Worked in the sample type: the single-precision build's floor lies well inside
+// its range.
 TSample Db(TSample a, TSample Floor) {
     if (std::isnan(a)) return a;
     const TSample db = 20 * std::log10(a);
@@ -37,8 +37,8 @@ void ToDb(TVec& V, double Floor) {
     for (int i = 0; i < V.Length(); ++i) a[i] = Db(a[i], floor);
 }
 
-// Dst := the per-line maximum of Dst and Src (in dB when Floor is given). A NaN line takes
-// the other side's value, so one frame without a number does not blank its whole run.
+// Dst := the per-line maximum of Dst and Src (Src taken to floored dB first when InDb). A NaN
+// line takes the other side's value, so one frame without a number does not blank its run.
 void MergeMaximum(TSample* Dst, const TSample* Src, int n, bool InDb, TSample Floor) {
     if (InDb) {
         for (int i = 0; i < n; ++i) {
