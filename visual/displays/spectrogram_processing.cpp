@@ -109,6 +109,8 @@ void TSpectrogramProcessing::Prepare() {
         throw EKorvaneException("Frame length out of range: " + std::to_string(length));
     reader.SetLength(static_cast<int>(length));
     reader.SetRecordPosition(reader.SelectionStart());
+    FFrameCount = reader.MaxFrames();
+    FFramesDone.store(reader.FrameNumber(), std::memory_order_relaxed);
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
     if (!spectrogram.TraceOnly()) {
         spectrogram.Reset();
@@ -141,8 +143,8 @@ void TSpectrogramProcessing::Prepare() {
 }
 
 void TSpectrogramProcessing::Cycle() {
-    const TSignalRead& reader = *FReaders->Items(FSlotIndex);
-    const double share = reader.MaxFrames() > 0 ? double(reader.FrameNumber()) / double(reader.MaxFrames()) * 100 : 0;
+    const int64_t done = FFramesDone.load(std::memory_order_relaxed);
+    const double share = FFrameCount > 0 ? double(done) / double(FFrameCount) * 100 : 0;
     if (FProgressPanel) {
         FProgressPanel->SetProgressSpan(share);
         FProgressPanel->SetProgressText("Spectrogram " + FormatFloat("0%", share));
@@ -181,13 +183,14 @@ void TSpectrogramProcessing::Step() {
     FSpectrograms->Items(FSlotIndex)->Pull();
     if (!FFitted) FitToBudget();
     reader.NextFrame();
+    FFramesDone.store(reader.FrameNumber(), std::memory_order_relaxed);
 }
 
 void TSpectrogramProcessing::FitToBudget() {
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
     if (spectrogram.Count() == 0) return;
     FFitted = true;
-    const int64_t frames = std::max<int64_t>(FReaders->Items(FSlotIndex)->MaxFrames(), 1);
+    const int64_t frames = std::max<int64_t>(FFrameCount, 1);
     const int64_t bytes = TSpectrogram::StoredSpectrumBytes(spectrogram.Spectrum(0)->Length());
     const int64_t fit = std::max<int64_t>(FRunBudget / bytes, 1);
     // The fewest frames per stored spectrum that keep every frame's run within the budget.
