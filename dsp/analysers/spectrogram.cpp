@@ -10,6 +10,7 @@
 #include "dsp/pipeline/connectors.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
 #include "platform/exceptions.h"
@@ -21,16 +22,35 @@ const std::vector<std::string> LogSpanNames = {"ls30", "ls45", "ls60", "ls90", "
 
 int TruncToInt(double Value) { return FloatToIntSaturate<int>(Value, TIntRounding::Trunc); }
 
-// Every amplitude in dB, floored; a line without a number (NaN) stays so and is not
-// shown as the floor. Worked in the sample type: the single-precision build's floor lies
-// well inside its range.
+// An amplitude in dB, floored; a line without a number (NaN) stays so and is not shown as
+// the floor. Worked in the sample type: the single-precision build's floor lies well inside
+// its range.
+TSample Db(TSample a, TSample Floor) {
+    if (std::isnan(a)) return a;
+    const TSample db = 20 * std::log10(a);
+    return db > Floor ? db : Floor;
+}
+
 void ToDb(TVec& V, double Floor) {
     TSample* a = V.Values();
     const TSample floor = static_cast<TSample>(Floor);
-    for (int i = 0; i < V.Length(); ++i) {
-        if (std::isnan(a[i])) continue;
-        const TSample db = 20 * std::log10(a[i]);
-        a[i] = db > floor ? db : floor;
+    for (int i = 0; i < V.Length(); ++i) a[i] = Db(a[i], floor);
+}
+
+// Dst := the per-line maximum of Dst and Src (Src taken to floored dB first when InDb). A NaN
+// line takes the other side's value, so one frame without a number does not blank its run.
+void MergeMaximum(TSample* Dst, const TSample* Src, int n, bool InDb, TSample Floor) {
+    if (InDb) {
+        for (int i = 0; i < n; ++i) {
+            const TSample v = Db(Src[i], Floor);
+            if (v > Dst[i] || std::isnan(Dst[i])) Dst[i] = v;
+        }
+        return;
+    }
+    // Written as a select of both sides (x != x for NaN), which the compiler vectorises.
+    for (int i = 0; i < n; ++i) {
+        const TSample d = Dst[i], v = Src[i];
+        Dst[i] = (v > d || d != d) ? v : d;
     }
 }
 
@@ -136,6 +156,7 @@ void TSpectrogram::SetMaxSpectrumCount(int Value) {
     if (Count() > Value) {
         Settle();
         while (Count() > Value) FSpectrumList->Delete(--FCount);
+        FRunFrames = 0;
     }
     // Spares beyond the new ring size would never be used.
     while (FSpectrumList->Count() > Value) FSpectrumList->Delete(FSpectrumList->Count() - 1);
@@ -166,11 +187,19 @@ void TSpectrogram::SetLogarithmic(bool Value) {
     Descriptor().Logarithmic = Value;
 }
 
+int64_t TSpectrogram::StoredSpectrumBytes(int Lines) {
+    // The analyser object with its descriptor, peaks, marks and band parts: about 2.8 KB on
+    // the heap (allocator headers included) beside the amplitude, rounded up.
+    constexpr int64_t PartsBytes = 4 * 1024;
+    return PartsBytes + int64_t(std::max(Lines, 0)) * int64_t(sizeof(TSample));
+}
+
 void TSpectrogram::Reset() {
     TStaticSpectrumAnalyzer::Reset();
     // The slots stay as spares: a new recording fills them again without allocating.
     FCount = 0;
     FHead = 0;
+    FRunFrames = 0;
     RefreshSamplingTime();
     SetExtremes(0, 0, 0, 0);
 }
@@ -185,6 +214,14 @@ void TSpectrogram::Settle() {
     while (FSpectrumList->Count() > FCount) FSpectrumList->Delete(FSpectrumList->Count() - 1);
     if (FHead != 0) FSpectrumList->Rotate(-FHead);
     FHead = 0;
+}
+
+TStaticSpectrumAnalyzer* TSpectrogram::OpenRun(int n) {
+    if (FRunFrames <= 0 || FRunFrames >= FFramesPerSpectrum || FCount == 0 || FCount > FMaxSpectrumCount)
+        return nullptr;
+    TStaticSpectrumAnalyzer* s = Spectrum(FCount - 1);
+    // A band or line count changed within the run starts a new stored spectrum.
+    return s->Amplt().Length() == n ? s : nullptr;
 }
 
 TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
@@ -205,6 +242,7 @@ TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
 
 void TSpectrogram::Insert(int Index) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Insert(Index);
     FCount = FSpectrumList->Count();
     RefreshSamplingTime();
@@ -212,6 +250,7 @@ void TSpectrogram::Insert(int Index) {
 
 void TSpectrogram::Delete(int Index) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Delete(Index);
     FCount = FSpectrumList->Count();
     RefreshSamplingTime();
@@ -219,11 +258,13 @@ void TSpectrogram::Delete(int Index) {
 
 void TSpectrogram::Move(int SrcIdx, int DstIdx) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Move(SrcIdx, DstIdx);
 }
 
 void TSpectrogram::Rotate(int Offset) {
     Settle();
+    FRunFrames = 0;
     FSpectrumList->Rotate(Offset);
 }
 
@@ -257,17 +298,28 @@ TPipeState TSpectrogram::ComputeStage() {
     SetSamplingFrequency(narrow ? 2 * (bandH - bandL) : in->SamplingFrequency());
     SetBandWidthL(bandL);
 
+    const int n = y - x + 1;
+    const TSample* src = in->Amplt().Values() + x;
+    if (TStaticSpectrumAnalyzer* run = OpenRun(n)) {
+        // One more frame of the newest stored spectrum's run: its settings are the run's.
+        MergeMaximum(run->Amplt().Values(), src, n, FLogarithmic, static_cast<TSample>(LogFloor()));
+        ++FRunFrames;
+        double mn = MinAmplt(), mx = MaxAmplt();
+        WidenExtremes(run->Amplt(), mn, mx);
+        SetExtremes(mn, mx, 0, 0);
+        return pipeOK;
+    }
+
     TStaticSpectrumAnalyzer& s = NextSlot();
+    FRunFrames = 1;
     RefreshSamplingTime();
 
-    const int n = y - x + 1;
     // A stored spectrum keeps no phase. Sizing the two vectors apart (the phase first) leaves a
     // reused slot's storage as it is; sizing both to n and the phase back to 0 would allocate
     // and free a phase for every frame.
     s.Phase().Size(0, false);
     s.Amplt().Resize(n);
     TSample* dst = s.Amplt().Values();
-    const TSample* src = in->Amplt().Values() + x;
     std::copy(src, src + n, dst);
     if (FLogarithmic) ToDb(s.Amplt(), LogFloor());
     s.SetPhaseMode(pmIgnore);
@@ -278,11 +330,17 @@ TPipeState TSpectrogram::ComputeStage() {
     double mn = MinAmplt(), mx = MaxAmplt();
     WidenExtremes(s.Amplt(), mn, mx);
     SetExtremes(mn, mx, 0, 0);
-    if (auto* a = dynamic_cast<TStaticSpectrumAnalyzer*>(in)) {
-        s.Descriptor().Assign(*a);
-        // From the descriptor just taken: the same fields, without asking the analyser again
-        // (each time costs the type tests of the assignment).
-        Descriptor().Assign(s.Descriptor());
+    // The usual input, a spectrum analyser, is told by one type test per frame; another static
+    // analyser has no descriptor to give, and the general assignment refuses it.
+    auto* analyzer = dynamic_cast<TSpectrumAnalyzer*>(in);
+    TStaticSpectrumAnalyzer* a = analyzer ? analyzer : dynamic_cast<TStaticSpectrumAnalyzer*>(in);
+    if (a) {
+        if (analyzer)
+            s.Descriptor().AssignAnalyzer(*analyzer);
+        else
+            s.Descriptor().Assign(*a);
+        // From the descriptor just taken: the same fields, without asking the analyser again.
+        Descriptor().AssignDescriptor(s.Descriptor());
         Peaks().NormalizedFreq().SetDefaultFS(SamplingFrequency());
         Peaks().NormalizedFreq().SetDefaultHzRes(a->Peaks().NormalizedFreq().DefaultHzRes());
     }

@@ -3,11 +3,17 @@
 // optionally cut to a narrow band and converted to dB; the newest stored spectrum is
 // always the last. With TraceOnly only the peak traces are recorded.
 //
+// A long history can be thinned: with FramesPerSpectrum above 1 each stored spectrum is the
+// per-line maximum of a run of that many consecutive input spectra (the newest run may be
+// shorter), so a short tone or click within a run still shows at its full height. Traces
+// record every input spectrum whatever the run length.
+//
 // Narrow band: NarrowBandL and NarrowBandH in Hz, 0 meaning the input's own edge. The
 // spectrogram's sampling frequency is twice the effective band; a band whose first line
 // lies above its last is refused.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "dsp/analysers/analysis_lists.h"
@@ -34,6 +40,13 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     int MaxSpectrumCount() const { return FMaxSpectrumCount; }
     // Values <= 0 become 1; below Count the newest spectra are dropped.
     void SetMaxSpectrumCount(int Value);
+    // Input spectra merged into one stored spectrum; values <= 0 become 1. A setting of the
+    // run that fills the spectrogram, not of the component: it is not streamed.
+    int FramesPerSpectrum() const { return FFramesPerSpectrum; }
+    void SetFramesPerSpectrum(int Value) { FFramesPerSpectrum = Value > 0 ? Value : 1; }
+    // What one stored spectrum of Lines lines costs in memory, its object and parts included:
+    // the measure by which a caller fits a history into a budget.
+    static int64_t StoredSpectrumBytes(int Lines);
     TLogSpan LogSpan() const { return FLogSpan; }
     void SetLogSpan(TLogSpan Value);
     double DbSpan() const { return LDBSpan; }
@@ -87,6 +100,8 @@ private:
     // The slot that receives the next spectrum: a new one while the ring grows (a spare
     // slot kept from earlier when there is one), else the oldest, which becomes the newest.
     TStaticSpectrumAnalyzer& NextSlot();
+    // The newest stored spectrum when the input spectrum of n lines joins its run, else null.
+    TStaticSpectrumAnalyzer* OpenRun(int n);
 
     // The slots of the ring. The stored spectra are slots 0 .. FCount - 1, the oldest at
     // FHead and the others following it round the ring; slots from FCount on are spares,
@@ -99,6 +114,10 @@ private:
     double FSpectralDt = 1;
     double FSpectralSamplingFrequency = 1;
     int32_t FMaxSpectrumCount = 20;
+    int FFramesPerSpectrum = 1;
+    // Input spectra merged into the newest stored spectrum so far; 0 when the next input
+    // starts a new stored spectrum (after Reset and the list operations).
+    int FRunFrames = 0;
     TLogSpan FLogSpan = ls120;
     std::unique_ptr<TTraceList> FTrace;
     bool FLogarithmic = false;

@@ -29,39 +29,41 @@ const std::vector<std::string> SpectrumTypeNames = {"spAmplt",    "spRMS",      
 // Descriptor
 
 void TSpectrumDescriptor::Assign(const TPersistent& Source) {
-    if (const auto* d = dynamic_cast<const TSpectrumDescriptor*>(&Source)) {
-        SpectrumMethod = d->SpectrumMethod;
-        Integration = d->Integration;
-        Logarithmic = d->Logarithmic;
-        Averages = d->Averages;
-        AveragingType = d->AveragingType;
-        SamplingTime = d->SamplingTime;
-        SamplingFrequency = d->SamplingFrequency;
-        ArOrder = d->ArOrder;
-        Window = d->Window;
-        ScaleFactor = d->ScaleFactor;
-        SpectrumType = d->SpectrumType;
-        SidelobeAtt = d->SidelobeAtt;
-        ActualZeroPadding = d->ActualZeroPadding;
-        return;
-    }
-    if (const auto* a = dynamic_cast<const TSpectrumAnalyzer*>(&Source)) {
-        SpectrumMethod = a->Method();
-        Integration = a->Integration();
-        Logarithmic = a->Logarithmic();
-        Averages = static_cast<int32_t>(a->Stats().Averaged());
-        AveragingType = a->Stats().Averaging();
-        SamplingTime = a->SamplingTime();
-        SamplingFrequency = a->SamplingFrequency();
-        ArOrder = a->AROrder();
-        Window = a->Window();
-        ScaleFactor = a->ScaleFactor();
-        SpectrumType = a->SpectrumType();
-        SidelobeAtt = a->SidelobeAtt();
-        ActualZeroPadding = a->ActualZeroPadding();
-        return;
-    }
+    if (const auto* d = dynamic_cast<const TSpectrumDescriptor*>(&Source)) return AssignDescriptor(*d);
+    if (const auto* a = dynamic_cast<const TSpectrumAnalyzer*>(&Source)) return AssignAnalyzer(*a);
     TPersistent::Assign(Source);
+}
+
+void TSpectrumDescriptor::AssignDescriptor(const TSpectrumDescriptor& d) {
+    SpectrumMethod = d.SpectrumMethod;
+    Integration = d.Integration;
+    Logarithmic = d.Logarithmic;
+    Averages = d.Averages;
+    AveragingType = d.AveragingType;
+    SamplingTime = d.SamplingTime;
+    SamplingFrequency = d.SamplingFrequency;
+    ArOrder = d.ArOrder;
+    Window = d.Window;
+    ScaleFactor = d.ScaleFactor;
+    SpectrumType = d.SpectrumType;
+    SidelobeAtt = d.SidelobeAtt;
+    ActualZeroPadding = d.ActualZeroPadding;
+}
+
+void TSpectrumDescriptor::AssignAnalyzer(const TSpectrumAnalyzer& a) {
+    SpectrumMethod = a.Method();
+    Integration = a.Integration();
+    Logarithmic = a.Logarithmic();
+    Averages = static_cast<int32_t>(a.Stats().Averaged());
+    AveragingType = a.Stats().Averaging();
+    SamplingTime = a.SamplingTime();
+    SamplingFrequency = a.SamplingFrequency();
+    ArOrder = a.AROrder();
+    Window = a.Window();
+    ScaleFactor = a.ScaleFactor();
+    SpectrumType = a.SpectrumType();
+    SidelobeAtt = a.SidelobeAtt();
+    ActualZeroPadding = a.ActualZeroPadding();
 }
 
 void TSpectrumDescriptor::AssignToRecord(TSpectrumDescriptorRecord& Dst) const {

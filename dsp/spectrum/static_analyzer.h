@@ -26,6 +26,7 @@
 #include "dsp/spectrum/spectrum_types.h"
 #include "platform/streams.h"
 
+class TSpectrumAnalyzer;
 class TSpectrumPeaksAnalyzer;
 class TSpectrumBandsAnalyzer;
 class TStaticSpectrumAnalyzer;
@@ -56,6 +57,9 @@ public:
     // From another descriptor (every field) or from a spectrum analyzer (Averages :=
     // the spectra actually averaged); other sources: the conversion error.
     void Assign(const TPersistent& Source) override;
+    // The two sources of Assign when the caller already knows which it holds: no type tests.
+    void AssignDescriptor(const TSpectrumDescriptor& Source);
+    void AssignAnalyzer(const TSpectrumAnalyzer& Source);
     void AssignToRecord(TSpectrumDescriptorRecord& Dst) const;
     // Enumeration ordinals outside their types raise EReadError before anything changes.
     void AssignFromRecord(const TSpectrumDescriptorRecord& Src);

@@ -152,15 +152,23 @@ Status Magnitude(const TCplx* src, R* dst, int len) {
     if (len == 0) return StsNoErr;
     const R* s = Reals(src);
     if constexpr (sizeof(R) == sizeof(float)) {
+        // Worked in double, where the squares of any finite float neither overflow nor lose
+        // bits: the one rounding is the last. Only non-finite parts need the careful rule
+        // (INF beside NaN is INF); the vector pass notes them without a branch.
+        bool unsafe = false;
         wide::RunWide([&] {
+            int bad = 0;
             for (int i = 0; i < len; ++i) {
                 const double x = s[2 * i], y = s[2 * i + 1];
-                dst[i] = static_cast<R>(std::sqrt(x * x + y * y));
+                const double q = x * x + y * y;
+                bad |= static_cast<int>(!(q <= std::numeric_limits<double>::max()));
+                dst[i] = static_cast<R>(std::sqrt(q));
             }
+            unsafe = bad != 0;
         });
-        // Only zero and non-finite parts need the careful rule (the squares are exact).
-        for (int i = 0; i < len; ++i)
-            if (!std::isfinite(dst[i])) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
+        if (unsafe)
+            for (int i = 0; i < len; ++i)
+                if (!std::isfinite(dst[i])) dst[i] = MagnitudeOf(s[2 * i], s[2 * i + 1]);
     } else {
         // A vector pass, and a second pass only where the squares overflowed or lost bits.
         constexpr R lo = std::numeric_limits<R>::min() / std::numeric_limits<R>::epsilon();

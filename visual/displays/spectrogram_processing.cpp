@@ -1,5 +1,6 @@
 #include "visual/displays/spectrogram_processing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -108,6 +109,8 @@ void TSpectrogramProcessing::Prepare() {
         throw EKorvaneException("Frame length out of range: " + std::to_string(length));
     reader.SetLength(static_cast<int>(length));
     reader.SetRecordPosition(reader.SelectionStart());
+    FFrameCount = reader.MaxFrames();
+    FFramesDone.store(reader.FrameNumber(), std::memory_order_relaxed);
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
     if (!spectrogram.TraceOnly()) {
         spectrogram.Reset();
@@ -115,7 +118,11 @@ void TSpectrogramProcessing::Prepare() {
         spectrogram.SetNarrowBandH(slot.BandwidthH());
         spectrogram.SetMaxSpectrumCount(
             static_cast<int>(std::min<int64_t>(reader.MaxFrames(), std::numeric_limits<int32_t>::max())));
+        spectrogram.SetFramesPerSpectrum(1);
     }
+    // The run's budget is fixed here, on the GUI thread: the worker reads only its copy.
+    FRunBudget = FMemoryBudget;
+    FFitted = spectrogram.TraceOnly();
     FDemuxes->Items(FSlotIndex)->SetChannel(slot.Channel());
     TSpectrumAnalyzer& analyzer = *FAnalyzers->Items(FSlotIndex);
     analyzer.Stats().SetAveraging(avNone);
@@ -125,11 +132,19 @@ void TSpectrogramProcessing::Prepare() {
     analyzer.ResetAveraging();
     // No chart redraws from the worker.
     analyzer.SetSuspendNotifyUpdate(true);
+    // Stored spectra keep no phase, so the analyser computes none while it fills them (half
+    // the time of a frame); its own setting comes back when the run ends. Traces may follow
+    // the phase of the marks and keep it.
+    FKeptPhaseMode = -1;
+    if (!spectrogram.TraceOnly()) {
+        FKeptPhaseMode = analyzer.PhaseMode();
+        analyzer.SetPhaseMode(pmIgnore);
+    }
 }
 
 void TSpectrogramProcessing::Cycle() {
-    const TSignalRead& reader = *FReaders->Items(FSlotIndex);
-    const double share = reader.MaxFrames() > 0 ? double(reader.FrameNumber()) / double(reader.MaxFrames()) * 100 : 0;
+    const int64_t done = FFramesDone.load(std::memory_order_relaxed);
+    const double share = FFrameCount > 0 ? double(done) / double(FFrameCount) * 100 : 0;
     if (FProgressPanel) {
         FProgressPanel->SetProgressSpan(share);
         FProgressPanel->SetProgressText("Spectrogram " + FormatFloat("0%", share));
@@ -142,6 +157,8 @@ void TSpectrogramProcessing::CleanUp() {
         FProgressPanel->SetProgressVisible(false);
         FProgressPanel->SetBusyCursor(false);
     }
+    if (FKeptPhaseMode >= 0) FAnalyzers->Items(FSlotIndex)->SetPhaseMode(static_cast<TPhaseMode>(FKeptPhaseMode));
+    FKeptPhaseMode = -1;
     TSignalRead& reader = *FReaders->Items(FSlotIndex);
     reader.CloseFile();
     TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
@@ -149,7 +166,8 @@ void TSpectrogramProcessing::CleanUp() {
         spectrogram.Trace().SetSpectralSamplingFrequency(reader.FramesPerSecond());
         spectrogram.Trace().EndTrace();
     } else {
-        spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond());
+        // One stored spectrum spans its run of frames.
+        spectrogram.SetSpectralSamplingFrequency(reader.FramesPerSecond() / spectrogram.FramesPerSpectrum());
     }
     // An error that ended the run is told: what was computed up to it is no whole result.
     if (FThread->TerminatingExceptionClass()) UserPrompts().ShowMessage(FThread->TerminatingException());
@@ -163,5 +181,21 @@ void TSpectrogramProcessing::Step() {
         return;
     }
     FSpectrograms->Items(FSlotIndex)->Pull();
+    if (!FFitted) FitToBudget();
     reader.NextFrame();
+    FFramesDone.store(reader.FrameNumber(), std::memory_order_relaxed);
+}
+
+void TSpectrogramProcessing::FitToBudget() {
+    TSpectrogram& spectrogram = *FSpectrograms->Items(FSlotIndex);
+    if (spectrogram.Count() == 0) return;
+    FFitted = true;
+    const int64_t frames = std::max<int64_t>(FFrameCount, 1);
+    const int64_t bytes = TSpectrogram::StoredSpectrumBytes(spectrogram.Spectrum(0)->Length());
+    const int64_t fit = std::max<int64_t>(FRunBudget / bytes, 1);
+    // The fewest frames per stored spectrum that keep every frame's run within the budget.
+    const int64_t run = std::min<int64_t>((frames + fit - 1) / fit, std::numeric_limits<int32_t>::max());
+    const int64_t count = (frames + run - 1) / run;
+    spectrogram.SetFramesPerSpectrum(static_cast<int>(run));
+    spectrogram.SetMaxSpectrumCount(static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int32_t>::max())));
 }

@@ -6,8 +6,15 @@
 // The owner connects it to the slots, lets the user edit the slot's analyser (window and
 // side-lobe attenuation) and starts it; OnFinishExecute fires on the GUI thread when the
 // file's end or a cancel ended the run, and the owner then draws SpectrogramList.
+//
+// The stored spectra of a run stay within MemoryBudget: when every frame of the selection
+// would not fit, each stored spectrum becomes the maximum over a run of frames (the
+// spectrogram's FramesPerSpectrum) and the spectral time step spans the run. Traces keep
+// every frame.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -38,6 +45,12 @@ public:
     void SetProgressPanel(TProgressPanel* Value) { FProgressPanel = Value; }
     std::function<void(TObject* Sender)> OnFinishExecute;
 
+    // Bytes the stored spectra of one run may take (512 MiB unless set); values below one
+    // stored spectrum leave one spectrum for the whole selection. Read when a run starts.
+    int64_t MemoryBudget() const { return FMemoryBudget; }
+    void SetMemoryBudget(int64_t Value) { FMemoryBudget = Value; }
+    static constexpr int64_t DefaultMemoryBudget = int64_t(512) << 20;
+
     // One component per slot along the whole chain. A run in progress is cancelled and
     // waited for first: its components may go.
     void UpdateConnections(TSlotList* Slots);
@@ -58,6 +71,9 @@ private:
     void Cycle();
     void CleanUp();
     void Step();
+    // Sets the run length of the slot's spectrogram once its first spectrum shows how many
+    // lines one takes.
+    void FitToBudget();
 
     std::unique_ptr<TComponent> FOwner;  // owns the lists and the worker
     TSignalReadList* FReaders;
@@ -68,4 +84,13 @@ private:
     TProgressPanel* FProgressPanel = nullptr;
     TSlotList* FSlots = nullptr;
     int FSlotIndex = 0;
+    int64_t FMemoryBudget = DefaultMemoryBudget;
+    int64_t FRunBudget = DefaultMemoryBudget;  // the budget as it stood when the run started
+    bool FFitted = false;
+    int FKeptPhaseMode = -1;  // the analyser's phase mode while a run holds it, else -1
+    // The progress the panel shows: the selection's frames, counted when the run starts, and
+    // the frames done, which the worker publishes after each step (the reader's own counters
+    // change on the worker thread while the GUI thread reads these).
+    int64_t FFrameCount = 0;
+    std::atomic<int64_t> FFramesDone{0};
 };

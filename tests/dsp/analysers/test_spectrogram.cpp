@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "analysers_test_support.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/spectrum/peaks.h"
+#include "platform/exceptions.h"
 #include "tests/dsp/routines/routines_signals.h"
 
 namespace {
@@ -159,6 +161,53 @@ TEST(Spectrogram, WrappedRingKeepsItsOrder) {
     EXPECT_EQ(rig.G->Spectrum(2)->Amplt().Values()[0], 20);
 }
 
+// With runs of three frames each stored spectrum is the per-line maximum of its run; the
+// ring wraps by whole runs, a frame without a number in one line leaves that line to the
+// others, and a reset or a list operation starts the next frame on a spectrum of its own.
+TEST(Spectrogram, RunsStoreTheirLineMaximum) {
+    TFixedRig rig(4, 10);
+    rig.G->SetFramesPerSpectrum(3);
+    rig.G->SetMaxSpectrumCount(2);
+    for (double v : {100, 300, 200, 50, 40, 60}) rig.Push(v);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{300, 60}));
+    EXPECT_EQ(rig.G->Spectrum(0)->Amplt().Values()[3], 303);
+    EXPECT_EQ(rig.G->MaxAmplt(), 303);
+    for (double v : {10, 5, 3}) rig.Push(v);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{60, 10}));
+    for (int i = 0; i < 4; ++i) rig.S->Amplt().Values()[i] = static_cast<TSample>(20 + i);
+    rig.S->Amplt().Values()[1] = NAN;
+    rig.G->Update();
+    rig.Push(5);
+    rig.Push(1);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{10, 20}));
+    EXPECT_EQ(rig.G->Spectrum(1)->Amplt().Values()[1], 6);
+    EXPECT_EQ(rig.G->Spectrum(1)->Amplt().Values()[2], 22);
+    rig.Push(1);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{20, 1}));
+
+    rig.G->Delete(1);
+    rig.Push(0);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{20, 0}));
+    rig.G->Reset();
+    rig.G->SetFramesPerSpectrum(0);
+    EXPECT_EQ(rig.G->FramesPerSpectrum(), 1);
+    for (double v : {7, 9}) rig.Push(v);
+    EXPECT_EQ(Firsts(*rig.G), (std::vector<double>{7, 9}));
+
+    // In dB the run keeps the loudest frame, each line floored as a single frame's is.
+    rig.G->Reset();
+    rig.G->SetLogarithmic(true);
+    rig.G->SetFramesPerSpectrum(2);
+    rig.Push(99);
+    rig.Push(9);
+    ASSERT_EQ(rig.G->Count(), 1);
+    EXPECT_NEAR(rig.G->Spectrum(0)->Amplt().Values()[1], 40, 1e-4);
+    rig.Push(0);
+    rig.Push(-10);
+    EXPECT_NEAR(rig.G->Spectrum(1)->Amplt().Values()[0], TSpectrogram::LogFloor(), 1e-3);
+    EXPECT_NEAR(rig.G->Spectrum(1)->Amplt().Values()[1], 0, 1e-5);
+}
+
 TEST(Spectrogram, NarrowBandUsesTheEffectiveEdges) {
     struct {
         double L, H;
@@ -244,6 +293,22 @@ TEST(Spectrogram, UnequalLengthsAreRefused) {
     empty.CopyAmplt(m);
     EXPECT_EQ(m.Rows(), 0);
     EXPECT_THROW(empty.UpdateAllTraces(), EListError);
+}
+
+// A static analyser that is no spectrum analyser has no descriptor to give: refused.
+TEST(Spectrogram, StaticAnalyzerInputIsRefused) {
+    AnalysersStartup();
+    TStaticSpectrumAnalyzer s(nullptr);
+    s.SetLength(8);
+    s.SetSamplingFrequency(160);
+    TSpectrogram g(nullptr);
+    g.SetInput(&s);
+    try {
+        g.Update();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot assign a TStaticSpectrumAnalyzer"), std::string::npos) << e.what();
+    }
 }
 
 TEST(Spectrogram, TraceOnlyRecordsTheMarks) {

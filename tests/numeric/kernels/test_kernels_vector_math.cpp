@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numeric/kernels/vector_math.h"
+#include "numeric/kernels/vmath.h"
 
 namespace {
 namespace test_kernels_vector_math {
@@ -52,6 +53,39 @@ TEST(KernelsVectorMath, ExpRefusesBadArguments) {
     EXPECT_EQ(kernels::Exp(&v, &v, -1), kernels::StsSizeErr);
     EXPECT_EQ(kernels::Exp(&v, &v, 0), kernels::StsNoErr);
     EXPECT_EQ(v, 1);
+}
+
+// Magnitudes of special and extreme parts against the C library's hypot, each placed among
+// ordinary values at the start, inside the vector body and at the tail, so that the vector
+// pass has to notice it: an infinite part beside NaN is INF, NaN beside a finite part NaN,
+// parts near the largest and the smallest numbers keep their magnitude.
+TEST(KernelsVectorMath, MagnitudeOfSpecialParts) {
+    constexpr TSample Inf = std::numeric_limits<TSample>::infinity();
+    constexpr TSample NaN = std::numeric_limits<TSample>::quiet_NaN();
+    constexpr TSample Big = std::numeric_limits<TSample>::max() / 2;
+    constexpr TSample Tiny = std::numeric_limits<TSample>::denorm_min();
+    const TCplx cases[] = {{Inf, NaN}, {NaN, -Inf}, {-Inf, 2}, {NaN, 1}, {0, -0.0}, {Big, Big}, {Big, -Big * 1.5f},
+                           {Tiny, 0}, {3 * Tiny, 4 * Tiny}, {-3, 4}};
+    constexpr int n = 37;
+    for (const TCplx& c : cases) {
+        const double expected = std::hypot(double(c.Re), double(c.Im));
+        for (int at : {0, n / 2, n - 1}) {
+            std::vector<TCplx> src(n, TCplx(3, 4));
+            src[size_t(at)] = c;
+            std::vector<TSample> dst(n, -1);
+            ASSERT_EQ(kernels::Magnitude(src.data(), dst.data(), n), kernels::StsNoErr);
+            const TSample got = dst[size_t(at)];
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(got)) << c.Re << " " << c.Im << " at " << at;
+            } else {
+                EXPECT_EQ(got, static_cast<TSample>(expected)) << c.Re << " " << c.Im << " at " << at;
+            }
+            for (int i = 0; i < n; ++i) {
+                if (i == at) continue;
+                ASSERT_EQ(dst[size_t(i)], 5) << i;
+            }
+        }
+    }
 }
 
 }  // namespace test_kernels_vector_math

@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "dsp/analysers/spectrogram.h"
+#include "numeric/core/precision_traits.h"
 #include "dsp/progress/progress_dialog.h"
 #include "dsp/progress/progress_panel.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 #include "signalio/reader/signal_read_list.h"
 #include "signalio/writer/signal_write.h"
+#include "tests/support/oracle_table.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/displays/spectrogram_processing.h"
@@ -79,7 +83,10 @@ TEST(SpectrogramProcessing, OneSpectrumPerFrameOfTheSlotsChannel) {
     TFixture f;
     EXPECT_EQ(f.worker.SpectrogramList().Count(), 2);
     EXPECT_EQ(f.worker.SpectrumAnalyzerList().Count(), 2);
+    f.worker.SpectrumAnalyzerList().Items(1)->SetPhaseMode(pmGroupDelay);
     f.Run(1);
+    // The analyser computes no phase for the run and has its own setting back after it.
+    EXPECT_EQ(f.worker.SpectrumAnalyzerList().Items(1)->PhaseMode(), pmGroupDelay);
     const TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
     ASSERT_EQ(spectrogram.Count(), 16);
     EXPECT_DOUBLE_EQ(spectrogram.SpectralSamplingFrequency(), 8000.0 / 256);
@@ -101,6 +108,47 @@ TEST(SpectrogramProcessing, OneSpectrumPerFrameOfTheSlotsChannel) {
     EXPECT_FALSE(f.worker.Running());
 }
 
+// A WAV file (a gliding tone with clicks, 2048 samples at 8000 Hz) in frames of 256 at 50 %
+// overlap: with room for every frame each stored spectrum is 2 x scipy's one-sided magnitude
+// spectrogram of its frame; with room for eight stored spectra each holds numpy's maximum
+// over its run of four frames, and the time step spans the run.
+TEST(SpectrogramProcessing, StoredSpectraWithinTheMemoryBudget) {
+    struct TCase {
+        const char* Kind;
+        int64_t Budget;
+        int Run;
+    };
+    const TCase cases[] = {{"frame", TSpectrogramProcessing::DefaultMemoryBudget, 1},
+                           {"run4", 4 * TSpectrogram::StoredSpectrumBytes(128), 4}};
+    const double tolerance = TPrecisionTraits::Single ? 2e-6 : 1e-10;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const std::vector<OracleRow> rows = OracleRowsOfKind("visual/displays/spectrogram_worker.txt", c.Kind);
+        TFixture f;
+        TSlotItem& slot = *f.slotList.Items(1);
+        slot.SetFileName(TestDataPath("visual/displays/spectrogram_worker.wav"));
+        slot.SetChannel(0);
+        slot.SetSelectionStop(2048);
+        slot.SetOverlappingPercent(50);
+        f.worker.SignalReadList().Items(1)->SetLastFrameCheck(lfcLastFullBlock);
+        f.worker.SpectrumAnalyzerList().Items(1)->SetWindow(wtHanning);
+        f.worker.SetMemoryBudget(c.Budget);
+        f.Run(1);
+        const TSpectrogram& spectrogram = *f.worker.SpectrogramList().Items(1);
+        EXPECT_EQ(spectrogram.FramesPerSpectrum(), c.Run);
+        EXPECT_DOUBLE_EQ(spectrogram.SpectralSamplingFrequency(), 8000.0 / 128 / c.Run);
+        ASSERT_EQ(spectrogram.Count(), static_cast<int>(rows.size()));
+        for (int k = 0; k < spectrogram.Count(); ++k) {
+            const TVec& amplt = spectrogram.Spectrum(k)->Amplt();
+            ASSERT_EQ(amplt.Length(), 128);
+            const std::vector<double>& expected = rows[size_t(k)].values;
+            const double peak = *std::max_element(expected.begin() + 1, expected.end());
+            for (int i = 1; i < 128; ++i)
+                ASSERT_NEAR(amplt.Values()[i], expected[size_t(i)], tolerance * peak) << "spectrum " << k << " line " << i;
+        }
+    }
+}
+
 TEST(SpectrogramProcessing, ShortSelectionsTracesAndResets) {
     // A selection shorter than one frame, read in whole frames only: the first step finds
     // the end.
@@ -120,9 +168,12 @@ TEST(SpectrogramProcessing, ShortSelectionsTracesAndResets) {
         first.Assign(spectrogram.Spectrum(0)->Amplt());
         spectrogram.SetTraceOnly(true);
         f.finished = 0;
+        // However small the budget, the traces take every frame.
+        f.worker.SetMemoryBudget(1);
         f.Run(1);
         EXPECT_EQ(spectrogram.Count(), 16);
         EXPECT_TRUE(spectrogram.Spectrum(0)->Amplt().IsEqual(first));
+        EXPECT_EQ(spectrogram.Trace().ValueCount(), 16);
         f.worker.Reset(5);
         EXPECT_EQ(spectrogram.Count(), 16);
         f.worker.Reset(1);
