@@ -69,8 +69,6 @@ const TJobPages& JobPages(TProcessingJob Job) {
     return jobs[static_cast<size_t>(Job)];
 }
 
-void SetBox(QDoubleSpinBox* Box, double Value) { Box->setValue(Value); }
-
 int ToInt(int64_t Value) {
     return static_cast<int>(std::clamp<int64_t>(Value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -280,24 +278,24 @@ void TFileProcessOptionsForm::SettingsToControls() {
     FLoading = true;
     // An empty source keeps the proposed filter (the music folder) rather than an empty edit.
     if (!s.SourceFile().empty()) P->SourceFilter->setText(QString::fromStdString(s.SourceFile()));
-    SetBox(P->Bandwidth, s.Bandwidth());
-    SetBox(P->CenterFrequency, s.CenterFrequency());
-    SetBox(P->Factor, s.RateConversionFactor());
-    SetBox(P->TargetFS, s.RateConversionDstFS());
+    P->Bandwidth->setValue(s.Bandwidth());
+    P->CenterFrequency->setValue(s.CenterFrequency());
+    P->Factor->setValue(s.RateConversionFactor());
+    P->TargetFS->setValue(s.RateConversionDstFS());
     P->Custom->setChecked(s.RateConversionDstFSCustom());
-    SetBox(P->EnvelopeBandwidth, s.EnvelopeBandwidth());
+    P->EnvelopeBandwidth->setValue(s.EnvelopeBandwidth());
     P->RealFormat->setText(QString::fromStdString(s.TextRealFormat()));
     P->ImagFormat->setText(QString::fromStdString(s.TextImagFormat()));
     P->MatchFormat->setChecked(s.SourceFileFormat());
     P->MatchPrecision->setChecked(s.SourceFilePrecision());
     P->Suffix->setText(QString::fromStdString(s.DestinationFile()));
     P->Dir->setText(QString::fromStdString(s.DestinationDir()));
-    SetBox(P->GeneratorFS, s.GeneratorSamplingFrequency());
+    P->GeneratorFS->setValue(s.GeneratorSamplingFrequency());
     P->GeneratorCount->setValue(s.GeneratorSampleCount());
     P->CutFrom->setValue(s.SelectionStart());
     P->CutTo->setValue(s.SelectionStop());
-    SetBox(P->ModulatorFactor, s.ModulatorFactor());
-    SetBox(P->ModulatorCenter, s.ModulatorCenterFrequency());
+    P->ModulatorFactor->setValue(s.ModulatorFactor());
+    P->ModulatorCenter->setValue(s.ModulatorCenterFrequency());
     P->KernelFile->setText(QString::fromStdString(s.CrossCorrFile()));
     P->KernelFrom->setValue(s.CrossCorrSelStart());
     P->KernelTo->setValue(s.CrossCorrSelStop());

@@ -102,6 +102,8 @@ public:
 
     // Escape: the wizard ends unfinished.
     void reject() override;
+    // Delete in the file list removes the selected files.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     struct TPages;

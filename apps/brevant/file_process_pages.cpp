@@ -14,7 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -133,8 +133,7 @@ void TFileProcessOptionsForm::BuildSourcePage() {
     body->addLayout(buttons);
     layout->addLayout(body);
     connect(browse, &QPushButton::clicked, this, [this] { ShowErrors([this] { ChooseSourceFile(); }); });
-    auto* del = new QShortcut(QKeySequence::Delete, P->FileList, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(del, &QShortcut::activated, this, [this] { RemoveSelected(); });
+    P->FileList->installEventFilter(this);
 }
 
 void TFileProcessOptionsForm::BuildJobPages() {
@@ -403,6 +402,15 @@ void TFileProcessOptionsForm::BuildOutputPages() {
 }
 
 // ----- handlers -----
+
+bool TFileProcessOptionsForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == P->FileList && Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Delete) {
+        RemoveSelected();
+        return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
 
 void TFileProcessOptionsForm::AppendFile(const std::string& Name) { P->FileList->addItem(QString::fromStdString(Name)); }
 

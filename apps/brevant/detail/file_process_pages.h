@@ -5,7 +5,6 @@
 
 struct TFileProcessOptionsForm::TPages {
     QStackedWidget* Stack = nullptr;
-    QLabel* Title = nullptr;
     QPushButton* Previous = nullptr;
     QPushButton* Next = nullptr;
     QSpinBox* ThreadCount = nullptr;

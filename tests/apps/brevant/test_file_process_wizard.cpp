@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QSpinBox>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@
 
 namespace {
 namespace test_file_process_wizard {
+
+namespace fs = std::filesystem;
 
 std::string MessageOf(const std::function<void()>& Action) {
     try {
@@ -236,6 +240,68 @@ TEST(FileProcessWizard, RateFactorChecks) {
     };
     for (const auto& [factor, message] : cases)
         EXPECT_EQ(MessageOf([&] { CheckRateConversionFactor(factor); }), message) << factor;
+}
+
+TEST(FileProcessWizard, SourceListHandling) {
+    TWizardFixture f;
+    TTempDir dir("wizard_list");
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) std::ofstream(dir(name)) << "x";
+    f.Settings.SetProcessMode(fpBatch);
+    std::vector<std::vector<std::string>> lists;
+    std::string filterText;
+    WhenShown(f.Form, [&] {
+        auto& list = Control<QListWidget>(f.Form, "FileListBox");
+        auto look = [&] {
+            std::vector<std::string> names;
+            for (int i = 0; i < list.count(); ++i) names.push_back(fs::path(list.item(i)->text().toStdString()).filename());
+            lists.push_back(names);
+        };
+        auto select = [&](std::vector<int> Rows) {
+            list.clearSelection();
+            for (int r : Rows) list.item(r)->setSelected(true);
+        };
+        Control<QLineEdit>(f.Form, "SourceFilterEdit").setText(QString::fromStdString(dir("[ab].wav")));
+        Click(f.Form, "Add from filter");
+        // "...": the chosen name goes into the filter edit and, as an existing file not
+        // yet listed (in any case), into the list.
+        f.Prompts->Confirm = true;
+        f.Prompts->Answer = dir("c.wav");
+        Click(f.Form, "SourceBrowseButton");
+        filterText = Control<QLineEdit>(f.Form, "SourceFilterEdit").text().toStdString();
+        f.Prompts->Answer = dir("C.WAV");
+        std::ofstream(dir("C.WAV")) << "x";
+        Click(f.Form, "SourceBrowseButton");
+        f.Prompts->Answer = dir("d.wav");
+        Click(f.Form, "Add...");
+        f.Prompts->Answer = dir("missing.wav");
+        Click(f.Form, "Add...");
+        look();  // a b c d
+        select({1, 2});
+        Click(f.Form, "Up");
+        look();  // b c a d
+        Click(f.Form, "Up");
+        look();  // the first is selected: unchanged
+        select({0, 2});
+        Click(f.Form, "Down");
+        look();  // c b d a
+        select({3});
+        Click(f.Form, "Down");
+        look();  // the last is selected: unchanged
+        select({1, 2});
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Delete);
+        look();  // c a
+        Click(f.Form, "Remove");  // nothing selected
+        Click(f.Form, "Clear list");
+        look();
+    });
+    EXPECT_FALSE(f.Form.Execute(pmFileConverter));
+    EXPECT_EQ(filterText, dir("c.wav"));
+    const std::vector<std::vector<std::string>> expected = {
+        {"a.wav", "b.wav", "c.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"}, {"b.wav", "c.wav", "a.wav", "d.wav"},
+        {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "b.wav", "d.wav", "a.wav"}, {"c.wav", "a.wav"},
+        {}};
+    EXPECT_EQ(lists, expected);
 }
 
 TEST(FileProcessWizard, RateConversionPage) {
