@@ -20,7 +20,6 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <cmath>
-#include <filesystem>
 
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/file_process_options_form.h"
