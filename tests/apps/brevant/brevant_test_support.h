@@ -66,16 +66,17 @@ inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000) {
 }
 
 // A file of Channels channels of Samples samples each at Fs: channel c holds a sine of
-// (c + 1) x 50 Hz, amplitude 0.5.
+// (c + 1) x 50 Hz, amplitude Amplitude (integer files store the values as they are, so
+// a small amplitude is a silent file there).
 inline void WriteToneFile(const std::string& Name, int Samples, int Channels = 1, double Fs = 8000,
-                          TPrecision Precision = prSmallInt) {
+                          TPrecision Precision = prSmallInt, double Amplitude = 0.5) {
     std::vector<TVec> channels(static_cast<size_t>(Channels));
     std::vector<const TVec*> pointers;
     for (int c = 0; c < Channels; ++c) {
         TVec& v = channels[static_cast<size_t>(c)];
         v.Size(Samples);
         for (int i = 0; i < Samples; ++i)
-            v.Values()[i] = static_cast<TSample>(0.5 * std::sin(2 * M_PI * 50 * (c + 1) * i / Fs));
+            v.Values()[i] = static_cast<TSample>(Amplitude * std::sin(2 * M_PI * 50 * (c + 1) * i / Fs));
         pointers.push_back(&v);
     }
     SaveSignalFile(pointers, Name, Precision, Fs);
