@@ -228,9 +228,11 @@ TEST_F(BandPagesTest, ReportPageStoresItsSwitchesAndCopiesTheReport) {
     const QStringList copied = QApplication::clipboard()->text().split('\n');
     ASSERT_EQ(copied.size(), lines.Count());
     // The date line may move on between the two reports; every other line is the same.
-    for (int i = 0; i < lines.Count(); ++i)
-        if (lines.Strings(i).find("Date") == std::string::npos)
+    for (int i = 0; i < lines.Count(); ++i) {
+        if (lines.Strings(i).find("Date") == std::string::npos) {
             EXPECT_EQ(copied[i].toStdString(), lines.Strings(i));
+        }
+    }
 }
 
 TEST_F(BandPagesTest, ADoubleClickChangesTheRmsPattern) {
