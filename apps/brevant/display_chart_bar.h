@@ -1,0 +1,43 @@
+// The tool bar over one chart of the program's own display panels: copy, save, print, edit
+// and peak-scale reset; over a spectrum chart also "Log" with its log range box and "Mark
+// values" with the peak-mark-mode box, over a signal chart "Mark values" with the
+// value-marking-mode box. The chart gets the mark tool the "Mark values" action switches.
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QToolBar;
+class QWidget;
+class TChartActionCopyWMF;
+class TChartActionEditor;
+class TChartActionPrint;
+class TChartActionSave;
+class TChartEditor;
+class TComponent;
+class TPeakScaleResetAction;
+class TSignalChart;
+class TSpectrumChart;
+
+struct TDisplayChartBar {
+    QToolBar* Bar = nullptr;
+    TChartEditor* Editor = nullptr;
+    TChartActionCopyWMF* Copy = nullptr;
+    TChartActionSave* Save = nullptr;
+    TChartActionPrint* Print = nullptr;
+    TChartActionEditor* Edit = nullptr;
+    TPeakScaleResetAction* ResetPeakScale = nullptr;
+    // Spectrum charts only.
+    QComboBox* LogSpanBox = nullptr;
+    // The peak-mark mode (spectrum) or value-marking mode (signal).
+    QComboBox* MarkModeBox = nullptr;
+};
+
+// Owner owns the chart editor and the mark tool; the bar is a child of Parent.
+TDisplayChartBar MakeSpectrumChartBar(TComponent* Owner, TSpectrumChart& Chart, const QString& EditorTitle,
+                                      QWidget* Parent);
+TDisplayChartBar MakeSignalChartBar(TComponent* Owner, TSignalChart& Chart, const QString& EditorTitle,
+                                    QWidget* Parent);
+// The boxes show the chart's current log span and mark mode.
+void ShowChartSettings(const TDisplayChartBar& Bar, const TSpectrumChart& Chart);
+void ShowChartSettings(const TDisplayChartBar& Bar, const TSignalChart& Chart);
