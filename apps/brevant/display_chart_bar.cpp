@@ -4,6 +4,7 @@
 #include <QToolBar>
 
 #include "platform/user_prompts.h"
+#include "visual/tools/axis_scale_tool.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/common/spectrum_chart_settings.h"
 #include "visual/tools/chart_actions.h"
@@ -12,8 +13,15 @@
 
 namespace {
 
-// The actions every chart bar starts with, bound to Chart.
-TDisplayChartBar CommonBar(TComponent* Owner, TChart& Chart, const QString& EditorTitle, QWidget* Parent) {
+// The actions every chart bar starts with, bound to Chart, and the tool that holds the
+// left axis's peak scale the reset action starts over.
+TDisplayChartBar CommonBar(TComponent* Owner, TChart& Chart, bool Spectrum, const QString& EditorTitle,
+                           QWidget* Parent) {
+    auto* scale = new TAxisScaleTool(Owner);
+    scale->SetParentChart(&Chart);
+    scale->SetAxis(&Chart.LeftAxis());
+    scale->SetAxisScaleMode(amPeakHold);
+    scale->SetDataIsSpectrum(Spectrum);
     TDisplayChartBar b;
     b.Bar = new QToolBar(Parent);
     b.Editor = new TChartEditor(Owner);
@@ -41,7 +49,7 @@ TDisplayChartBar MakeSpectrumChartBar(TComponent* Owner, TSpectrumChart& Chart, 
                                       QWidget* Parent) {
     auto* tool = new TSpectrumMarkTool(Owner);
     tool->SetParentChart(&Chart);
-    TDisplayChartBar b = CommonBar(Owner, Chart, EditorTitle, Parent);
+    TDisplayChartBar b = CommonBar(Owner, Chart, true, EditorTitle, Parent);
     auto* log = new TLogarithmicYAxisAction(b.Bar);
     log->SetChart(&Chart);
     b.Bar->addAction(log);
@@ -70,7 +78,7 @@ TDisplayChartBar MakeSignalChartBar(TComponent* Owner, TSignalChart& Chart, cons
                                     QWidget* Parent) {
     auto* tool = new TSignalMarkTool(Owner);
     tool->SetParentChart(&Chart);
-    TDisplayChartBar b = CommonBar(Owner, Chart, EditorTitle, Parent);
+    TDisplayChartBar b = CommonBar(Owner, Chart, false, EditorTitle, Parent);
     auto* mark = new TActiveSignalMarkingAction(b.Bar);
     mark->SetChart(&Chart);
     b.Bar->addAction(mark);

@@ -1,7 +1,8 @@
 // The tool bar over one chart of the program's own display panels: copy, save, print, edit
 // and peak-scale reset; over a spectrum chart also "Log" with its log range box and "Mark
 // values" with the peak-mark-mode box, over a signal chart "Mark values" with the
-// value-marking-mode box. The chart gets the mark tool the "Mark values" action switches.
+// value-marking-mode box. The chart gets the mark tool the "Mark values" action switches
+// and a peak-holding scale tool on its left axis, which the reset starts over.
 #pragma once
 
 #include <QString>
