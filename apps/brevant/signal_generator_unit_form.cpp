@@ -106,6 +106,10 @@ TSignalGeneratorUnitForm::TSignalGeneratorUnitForm(const TLedrovaAppState& State
     FGenerators = new TSignalGeneratorList(owner);
     FGenerators->SetName("SignalGenerators");
     FGenerators->SetPropagateTemplate(true);
+    // A generator's new settings (its sound's name among them) reach the rows and series.
+    FGenerators->SetOnParameterUpdate([this](TObject*) {
+        if (!FBuilding) ShowErrors([this] { RebuildChannels(FGenerators->Count()); });
+    });
     FAnalyzers = new TSpectrumAnalyzerList(owner);
     FAnalyzers->SetName("SpectrumAnalyzerList");
     FConverters = new TSignalRateConverterList(owner);
@@ -287,8 +291,12 @@ void TSignalGeneratorUnitForm::RebuildChannels(int Count) {
     }
     FGenerators->SetCount(Count);
     FAnalyzers->SetCount(Count);
-    FAnalyzers->SetInputs(FGenerators);
-    FAnalyzers->MatchCount();
+    // While playing, the played channels' analysers and signal items read the monitors
+    // (the count is locked then).
+    if (!FPlaying) {
+        FAnalyzers->SetInputs(FGenerators);
+        FAnalyzers->MatchCount();
+    }
     while (spectrumItems.Count() < Count) spectrumItems.Add();
     while (spectrumItems.Count() > Count) spectrumItems.Delete(spectrumItems.Count() - 1);
     while (signalItems.Count() < Count) signalItems.Add();
@@ -328,7 +336,7 @@ void TSignalGeneratorUnitForm::RebuildChannels(int Count) {
         spectrumItem.SetSeries(spectrum);
         signalItem.SetSeries(signal);
         spectrumItem.SetInput(FAnalyzers->Items(n));
-        signalItem.SetInput(FGenerators->Items(n));
+        if (!FPlaying) signalItem.SetInput(FGenerators->Items(n));
     }
 }
 

@@ -352,11 +352,11 @@ TEST(GeneratorDisplay, BadStoredBlockIsAReadErrorAndChangesNothing) {
 TEST(GeneratorDisplay, PanelPicture) {
     TFormRig rig;
     TwoTones(rig.F());
-    // The editor's report of a change renames the edited channel's row.
-    for (int n = 0; n < 2; ++n) {
-        rig.F().GeneratorDialog().SetSourceListIndex(n);
-        rig.F().GeneratorDialog().DoParameterUpdate(nullptr);
-    }
+    // A generator's own report of new settings, and the editor's, rename the channel's row.
+    rig.F().SignalGenerators().Items(0)->ParamUpdate(nullptr);
+    rig.F().GeneratorDialog().SetSourceListIndex(1);
+    rig.F().GeneratorDialog().DoParameterUpdate(nullptr);
+    EXPECT_EQ(rig.Row(0)->text(1), "Sine 1000");
     EXPECT_EQ(rig.Row(1)->text(1), "Sine 2000");
     QWidget window;
     window.setLayout(new QVBoxLayout);
