@@ -1,6 +1,7 @@
 #include "apps/brevant/display_chart_bar.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QToolBar>
 
 #include "platform/user_prompts.h"
@@ -44,6 +45,29 @@ TDisplayChartBar CommonBar(TComponent* Owner, TChart& Chart, bool Spectrum, cons
 }
 
 }  // namespace
+
+TSpectrumChart* MakeSpectrumChart(TComponent* Owner) {
+    auto* chart = new TSpectrumChart(Owner);
+    chart->SetName("SpectrumChart");
+    chart->Title().SetText("Frequency spectrum");
+    chart->BottomAxis().Title().SetText("Frequency [Hz]");
+    return chart;
+}
+
+TSignalChart* MakeSignalChart(TComponent* Owner) {
+    auto* chart = new TSignalChart(Owner);
+    chart->SetName("SignalChart");
+    chart->Title().SetText("Time signal");
+    chart->BottomAxis().Title().SetText("Time [s]");
+    return chart;
+}
+
+void MovePanel(QWidget& Panel, QWidget* Parent) {
+    if (!Parent) return;
+    Panel.setParent(Parent);
+    if (Parent->layout()) Parent->layout()->addWidget(&Panel);
+    Panel.show();
+}
 
 TDisplayChartBar MakeSpectrumChartBar(TComponent* Owner, TSpectrumChart& Chart, const QString& EditorTitle,
                                       QWidget* Parent) {

@@ -1,4 +1,6 @@
-// The tool bar over one chart of the program's own display panels: copy, save, print, edit
+// The charts of the program's own display panels ("Frequency spectrum" over frequency, "Time
+// signal" over time), the move of a panel into the main window, and the tool bar over one
+// chart: copy, save, print, edit
 // and peak-scale reset; over a spectrum chart also "Log" with its log range box and "Mark
 // values" with the peak-mark-mode box, over a signal chart "Mark values" with the
 // value-marking-mode box. The chart gets the mark tool the "Mark values" action switches
@@ -33,6 +35,13 @@ struct TDisplayChartBar {
     // The peak-mark mode (spectrum) or value-marking mode (signal).
     QComboBox* MarkModeBox = nullptr;
 };
+
+// The two charts, owned by Owner, named "SpectrumChart" and "SignalChart".
+TSpectrumChart* MakeSpectrumChart(TComponent* Owner);
+TSignalChart* MakeSignalChart(TComponent* Owner);
+// Puts Panel into Parent (into its layout when it has one) and shows it; nothing without a
+// parent.
+void MovePanel(QWidget& Panel, QWidget* Parent);
 
 // Owner owns the chart editor and the mark tool; the bar is a child of Parent.
 TDisplayChartBar MakeSpectrumChartBar(TComponent* Owner, TSpectrumChart& Chart, const QString& EditorTitle,

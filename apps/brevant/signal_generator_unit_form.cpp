@@ -125,14 +125,8 @@ TSignalGeneratorUnitForm::TSignalGeneratorUnitForm(const TLedrovaAppState& State
     FTimer = new TSignalTimer(owner);
     FTimer->SetOnTimer([this](TObject*) { TimerTick(); });
 
-    FSpectrumChart = new TSpectrumChart(owner);
-    FSpectrumChart->SetName("SpectrumChart");
-    FSpectrumChart->Title().SetText("Frequency spectrum");
-    FSpectrumChart->BottomAxis().Title().SetText("Frequency [Hz]");
-    FSignalChart = new TSignalChart(owner);
-    FSignalChart->SetName("SignalChart");
-    FSignalChart->Title().SetText("Time signal");
-    FSignalChart->BottomAxis().Title().SetText("Time [s]");
+    FSpectrumChart = MakeSpectrumChart(owner);
+    FSignalChart = MakeSignalChart(owner);
 
     FGeneratorDialog = new TSignalGeneratorDialog(owner);
     FGeneratorDialog->SetSourceList(FGenerators);
@@ -251,11 +245,7 @@ int TSignalGeneratorUnitForm::SamplesOfBox() const {
 }
 
 void TSignalGeneratorUnitForm::SwitchDisplay(QWidget* aParent, TSlotList* aSlots) {
-    if (aParent) {
-        FPanel->setParent(aParent);
-        if (aParent->layout()) aParent->layout()->addWidget(FPanel);
-        FPanel->show();
-    }
+    MovePanel(*FPanel, aParent);
     FSlots = aSlots;
     if (FChannelList->topLevelItemCount() == 0) RebuildChannels(FChannelsEdit->value());
     ResyncAndPull();

@@ -62,14 +62,8 @@ TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<T
     FAnalyzer->SetName("SpectrumAnalyzer");
     FAnalyzer->SetInput(FSignalImpulse);
 
-    FSpectrumChart = new TSpectrumChart(owner);
-    FSpectrumChart->SetName("SpectrumChart");
-    FSpectrumChart->Title().SetText("Frequency spectrum");
-    FSpectrumChart->BottomAxis().Title().SetText("Frequency [Hz]");
-    FSignalChart = new TSignalChart(owner);
-    FSignalChart->SetName("SignalChart");
-    FSignalChart->Title().SetText("Time signal");
-    FSignalChart->BottomAxis().Title().SetText("Time [s]");
+    FSpectrumChart = MakeSpectrumChart(owner);
+    FSignalChart = MakeSignalChart(owner);
     TSpectrumTeeItem& spectrumItem = *FSpectrumChart->Spectrums().Add();
     spectrumItem.SetSeries(MakeSeries(owner, *FSpectrumChart, "SpectrumSeries", "Spectrum"));
     spectrumItem.SetInput(FAnalyzer);
@@ -142,11 +136,7 @@ TSimpleDigitalFilterForm::~TSimpleDigitalFilterForm() {
 const TVec& TSimpleDigitalFilterForm::Taps() const { return FFilterImpulse->Data(); }
 
 void TSimpleDigitalFilterForm::SwitchDisplay(QWidget* aParent, TSlotList* aSlots) {
-    if (aParent) {
-        FPanel->setParent(aParent);
-        if (aParent->layout()) aParent->layout()->addWidget(FPanel);
-        FPanel->show();
-    }
+    MovePanel(*FPanel, aParent);
     FSlots = aSlots;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/streams.h"
 #include "signalio/audio/signal_out.h"
 #include "tests/apps/brevant/brevant_test_support.h"
+#include "tests/signalio/processors/generator_test_support.h"
 #include "tests/visual/controls/picture_support.h"
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/editors/signal_dialogs.h"
@@ -38,20 +39,10 @@ namespace test_signal_generator_unit_form {
 
 std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
 
-TFuncSignalRecord Sine(double Frequency, double Amplitude) {
-    TFuncSignalRecord r;
-    r.Checked = true;
-    r.OpType = optFunction;
-    r.Func = funSine;
-    r.P1 = Frequency;
-    r.P3 = Amplitude;
-    r.Continuous = true;
-    return r;
-}
-
+// Gives G a sound of one sine, named after its frequency.
 void SetSound(TSignalGenerator& G, double Frequency, double Amplitude) {
     G.Sounds().AddTemplate("Sine " + std::to_string(int(Frequency)));
-    G.Sounds().Template().Add(Sine(Frequency, Amplitude));
+    G.Sounds().Template().Add(processor_test::SineLine(Frequency, 0, Amplitude));
     // As the editor leaves it: the new lines are prepared at the next block.
     G.Reset();
 }
@@ -82,22 +73,11 @@ double ToneAmplitude(const std::vector<int16_t>& X, size_t First, size_t N, doub
 }
 
 struct TFormRig {
+    TPromptsScope Prompts;
     TLedrovaAppState State;
-    std::unique_ptr<TSignalGeneratorUnitForm> Form;
-    TRecordingPrompts* Prompts;
-    std::unique_ptr<TUserPrompts> Saved;
+    std::unique_ptr<TSignalGeneratorUnitForm> Form = std::make_unique<TSignalGeneratorUnitForm>(State);
 
-    TFormRig() {
-        auto prompts = std::make_unique<TRecordingPrompts>();
-        Prompts = prompts.get();
-        Saved = SetUserPrompts(std::move(prompts));
-        Form = std::make_unique<TSignalGeneratorUnitForm>(State);
-        Form->SwitchDisplay(nullptr, &State.Slots());
-    }
-    ~TFormRig() {
-        Form.reset();
-        SetUserPrompts(std::move(Saved));
-    }
+    TFormRig() { Form->SwitchDisplay(nullptr, &State.Slots()); }
     TSignalGeneratorUnitForm& F() { return *Form; }
     QTreeWidgetItem* Row(int N) { return F().ChannelList()->topLevelItem(N); }
     int Rows() { return F().ChannelList()->topLevelItemCount(); }

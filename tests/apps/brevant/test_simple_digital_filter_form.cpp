@@ -28,24 +28,15 @@ namespace {
 namespace test_simple_digital_filter_form {
 
 struct TFilterRig {
+    TPromptsScope Prompts;
     TSlotList Slots;
-    std::unique_ptr<TSimpleDigitalFilterForm> Form;
-    TRecordingPrompts* Prompts;
-    std::unique_ptr<TUserPrompts> Saved;
+    std::unique_ptr<TSimpleDigitalFilterForm> Form = std::make_unique<TSimpleDigitalFilterForm>();
 
     TFilterRig() {
-        auto prompts = std::make_unique<TRecordingPrompts>();
-        Prompts = prompts.get();
-        Saved = SetUserPrompts(std::move(prompts));
         Slots.SetCount(2);
         Slots.SetCurrentSlotIndex(1);
         Slots.Items(1)->SetColor(clBlue);
-        Form = std::make_unique<TSimpleDigitalFilterForm>();
         Form->SwitchDisplay(nullptr, &Slots);
-    }
-    ~TFilterRig() {
-        Form.reset();
-        SetUserPrompts(std::move(Saved));
     }
     TSimpleDigitalFilterForm& F() { return *Form; }
     // The amplitude the analyser shows at the normalised frequency F (the sampling
