@@ -151,6 +151,10 @@ TEST(GeneratorDisplay, ConvertsALowerRateToThePlaybackRate) {
     EXPECT_NEAR(peak, 10000, 10000 * 1e-3);
     for (double neighbour : {999.0, 1001.0, 2000.0})
         EXPECT_LT(ToneAmplitude(frames[0], first, 44100, neighbour, 44100), 10000 * 1e-3) << neighbour;
+    // And no other bin holds more than a trace: the second's power is that of the tone.
+    double power = 0;
+    for (size_t i = first; i < first + 44100; ++i) power += double(frames[0][i]) * frames[0][i] / 44100;
+    EXPECT_NEAR(power, peak * peak / 2, peak * peak / 2 * 2e-3);
     EXPECT_NEAR(ToneAmplitude(frames[1], first, 44100, 2000, 44100), 5000, 5000 * 1e-3);
 }
 
