@@ -222,6 +222,16 @@ HEADLINES = [
         "BM_GridUnchangedBesideDrawImage:drawimage_ns", "drawImage", 1.1),
     Row("files", "find_files", "FindFiles \"*.peak*\"", "10,000 entries", "FindOverviewFiles:ours_ns",
         "FindOverviewFiles:readdir_ns", "readdir + fnmatch", 1.5),
+    Row("displays", "brevant_simple_filter", "filter redesign, band bar", "80 dB", "SimpleFilterStep/0/0:ours_ns",
+        "SimpleFilterStep/0/0:bare_ns", "bare steps", 1.5),
+    Row("displays", "brevant_simple_filter", "filter redesign, band bar", "180 dB", "SimpleFilterStep/0/5:ours_ns",
+        "SimpleFilterStep/0/5:bare_ns", "bare steps", 1.5),
+    Row("displays", "brevant_simple_filter", "filter redesign, band boxes", "80 dB", "SimpleFilterStep/1/0:ours_ns",
+        "SimpleFilterStep/1/0:bare_ns", "bare steps", 1.5),
+    Row("displays", "brevant_simple_filter", "filter redesign, band boxes", "180 dB", "SimpleFilterStep/1/5:ours_ns",
+        "SimpleFilterStep/1/5:bare_ns", "bare steps", 1.5),
+    Row("displays", "brevant_simple_filter", "filter redesign, band boxes", "180 dB", "SimpleFilterStep/1/5:ours_ns",
+        "SimpleFilterStep/1/5:budget_ns", "16 ms a step", 1),
 ]
 
 

@@ -8,6 +8,7 @@
 #include "dsp/design/fir_window_design.h"
 #include "dsp/routines/filter_states.h"
 #include "dsp/routines/windows.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
 
 namespace simple_filter {
 
@@ -74,5 +75,18 @@ void FilterImpulseResponse(TVec& Signal, const TVec& Taps) {
 }
 
 double RippleOfAttenuation(int Index) { return std::pow(10.0, -(80 + 20 * std::clamp(Index, 0, 5)) / 20.0); }
+
+void SetImpulseAnalysis(TSpectrumAnalyzer& Analyzer) {
+    Analyzer.SetZeroPadding(16);
+    Analyzer.SetWindow(wtRectangular);
+    Analyzer.SetDCDump(false);
+}
+
+void SetDataAnalysis(TSpectrumAnalyzer& Analyzer, double Ripple) {
+    Analyzer.SetZeroPadding(4);
+    Analyzer.SetSidelobeAtt(-20 * std::log10(Ripple));
+    Analyzer.SetWindow(wtKaiser);
+    Analyzer.SetDCDump(true);
+}
 
 }  // namespace simple_filter

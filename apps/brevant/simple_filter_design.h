@@ -39,3 +39,16 @@ void FilterImpulseResponse(TVec& Signal, const TVec& Taps);
 double RippleOfAttenuation(int Index);
 
 }  // namespace simple_filter
+
+class TSpectrumAnalyzer;
+
+namespace simple_filter {
+
+// How the display's analyser looks at the filtered impulse: zero padding 16, the
+// rectangular window, no DC removal.
+void SetImpulseAnalysis(TSpectrumAnalyzer& Analyzer);
+// And at filtered real data: zero padding 4, the Kaiser window with the side-lobe
+// attenuation of Ripple (-20 log10 Ripple dB), DC removal on.
+void SetDataAnalysis(TSpectrumAnalyzer& Analyzer, double Ripple);
+
+}  // namespace simple_filter

@@ -14,6 +14,23 @@ wavemire_test_settings(test_apps_brevant_d d)
 target_link_libraries(test_apps_brevant_d PRIVATE brevant Qt6::Test)
 wavemire_register_test(test_apps_brevant_d apps d)
 wavemire_qt_test_environment(test_apps_brevant_d)
+# The signal generator display plays to the "default" device: here the recorder tests' paced
+# test device (frames move at the nominal rate, as on a sound card, and land in default.raw),
+# in a folder of this program's own. The plugin is built with the recorder's tests.
+set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_brevant)
+set(PLUGIN_PATH ${CMAKE_CURRENT_BINARY_DIR}/alsa_paced/libasound_module_pcm_wmpaced.so)
+set(MIXER_PLUGIN_PATH ${CMAKE_CURRENT_BINARY_DIR}/alsa_mixer/libasound_module_ctl_wmtestmix.so)
+set(CAPTURE_FIXTURE ${dir}/capture.raw)
+set(PLAYBACK_OUT ${dir}/default.raw)
+configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
+set_property(TEST test_apps_brevant_d APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
+function(brevant_tests_need_paced_device)
+  if(TARGET test_paced_pcm)
+    add_dependencies(test_apps_brevant_d test_paced_pcm)
+  endif()
+endfunction()
+cmake_language(DEFER CALL brevant_tests_need_paced_device)
+target_compile_definitions(test_apps_brevant_d PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
 if(WAVEMIRE_TSAN)
   add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT
