@@ -53,8 +53,8 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
 endforeach()
 
 # The recorder's state, statistics, overview and clipping stages with the overview chart,
-# and its time sections with their files and window.
-foreach(folder IN ITEMS recorder sections recording)
+# its time sections with their files and window, and the bicoherence display.
+foreach(folder IN ITEMS recorder sections recording displays)
   file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
   if(tallowin_${folder}_tests)
     # One main for both programs (the application object first).
