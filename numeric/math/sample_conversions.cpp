@@ -273,8 +273,10 @@ void WriteRun(TStream& Stream, const TSample* Src, int64_t Count, TPrecision Pre
     }
 }
 
+// Converted formats pass through Scratch, which grows to one chunk and is kept by the
+// caller, so that a reader reading block after block allocates nothing.
 int64_t ReadRun(TStream& Stream, TSample* Dst, int64_t Count, TPrecision Precision, TEndianness Endian,
-                const char* Operation) {
+                const char* Operation, std::vector<uint8_t>& Scratch) {
     if (Count <= 0) return 0;
     const int size = ValueBytes(Precision, Operation);
     if (Precision == NativePrecision) {
@@ -282,15 +284,17 @@ int64_t ReadRun(TStream& Stream, TSample* Dst, int64_t Count, TPrecision Precisi
         if (Endian == boBigEndian) kernels::SwapBytes(Dst, static_cast<int>(got / size));
         return got;
     }
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(Count, StreamChunkValues) * size));
+    const size_t chunkBytes = static_cast<size_t>(std::min(Count, StreamChunkValues) * size);
+    if (Scratch.size() < chunkBytes) Scratch.resize(chunkBytes);
+    uint8_t* buffer = Scratch.data();
     int64_t total = 0;
     int64_t done = 0;  // values converted
     while (done < Count) {
         const int64_t want = std::min(Count - done, StreamChunkValues) * size;
-        const int64_t got = Stream.Read(buffer.data(), want);
+        const int64_t got = Stream.Read(buffer, want);
         total += got;
         const int64_t whole = got / size;
-        DecodeRun(buffer.data(), whole, Precision, Endian, Dst + done);
+        DecodeRun(buffer, whole, Precision, Endian, Dst + done);
         done += whole;
         if (got < want) break;
     }
@@ -326,7 +330,13 @@ void WriteComplexSamples(TStream& Stream, const TCplxArray& Src, int SrcIndex, i
 }
 
 int64_t ReadSamples(TStream& Stream, TSample* Dst, int Len, TPrecision Precision, TEndianness Endian) {
-    return ReadRun(Stream, Dst, Len, Precision, Endian, "ReadSamples");
+    std::vector<uint8_t> scratch;
+    return ReadRun(Stream, Dst, Len, Precision, Endian, "ReadSamples", scratch);
+}
+
+int64_t ReadSamples(TStream& Stream, TSample* Dst, int Len, TPrecision Precision, TEndianness Endian,
+                    std::vector<uint8_t>& Scratch) {
+    return ReadRun(Stream, Dst, Len, Precision, Endian, "ReadSamples", Scratch);
 }
 
 int64_t ReadSamples(TStream& Stream, TSampleArray& Dst, int DstIndex, int Len, TPrecision Precision,
@@ -336,8 +346,14 @@ int64_t ReadSamples(TStream& Stream, TSampleArray& Dst, int DstIndex, int Len, T
 }
 
 int64_t ReadComplexSamples(TStream& Stream, TCplx* Dst, int Len, TPrecision Precision, TEndianness Endian) {
+    std::vector<uint8_t> scratch;
+    return ReadComplexSamples(Stream, Dst, Len, Precision, Endian, scratch);
+}
+
+int64_t ReadComplexSamples(TStream& Stream, TCplx* Dst, int Len, TPrecision Precision, TEndianness Endian,
+                           std::vector<uint8_t>& Scratch) {
     if (Len <= 0) return 0;
-    return ReadRun(Stream, &Dst->Re, 2 * int64_t{Len}, Precision, Endian, "ReadComplexSamples");
+    return ReadRun(Stream, &Dst->Re, 2 * int64_t{Len}, Precision, Endian, "ReadComplexSamples", Scratch);
 }
 
 int64_t ReadComplexSamples(TStream& Stream, TCplxArray& Dst, int DstIndex, int Len, TPrecision Precision,

@@ -40,6 +40,12 @@ int64_t ReadSamples(TStream& Stream, TSample* Dst, int Len, TPrecision Precision
 int64_t ReadComplexSamples(TStream& Stream, TCplxArray& Dst, int DstIndex, int Len, TPrecision Precision,
                            TEndianness Endian);
 int64_t ReadComplexSamples(TStream& Stream, TCplx* Dst, int Len, TPrecision Precision, TEndianness Endian);
+// The same, converting through the caller's Scratch, which grows as needed and is kept
+// for the next read (a reader reading block after block then allocates nothing).
+int64_t ReadSamples(TStream& Stream, TSample* Dst, int Len, TPrecision Precision, TEndianness Endian,
+                    std::vector<uint8_t>& Scratch);
+int64_t ReadComplexSamples(TStream& Stream, TCplx* Dst, int Len, TPrecision Precision, TEndianness Endian,
+                           std::vector<uint8_t>& Scratch);
 
 // ---- Byte arrays and raw memory -------------------------------------------------------
 // Dst must hold DstByteIndex + Len x PrecisionBytes(Precision) bytes.

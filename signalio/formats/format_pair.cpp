@@ -19,13 +19,15 @@ bool TFormatSource::SelectRecord(TFormatReadContext& Reader, int Number) {
     return Number >= 0;
 }
 
-void ReadValuesInto(TStream& Stream, TVec& Block, int64_t Count, TPrecision Precision) {
+void ReadValuesInto(TStream& Stream, TVec& Block, int64_t Count, TPrecision Precision,
+                    std::vector<uint8_t>& Scratch) {
     const int length = Block.Length();
     int got = 0;
     if (Count > 0) {
         const int n = static_cast<int>(std::min<int64_t>(Count, length));
-        const int64_t bytes = Block.Complex() ? ReadComplexSamples(Stream, Block.CValues(), n, Precision, boLittleEndian)
-                                              : ReadSamples(Stream, Block.Values(), n, Precision, boLittleEndian);
+        const int64_t bytes = Block.Complex()
+                                  ? ReadComplexSamples(Stream, Block.CValues(), n, Precision, boLittleEndian, Scratch)
+                                  : ReadSamples(Stream, Block.Values(), n, Precision, boLittleEndian, Scratch);
         got = static_cast<int>(bytes / PrecisionBytes(Precision, Block.Complex()));
     }
     if (got < length) Block.SetZero(got, length - got);
@@ -35,7 +37,8 @@ void ReadStreamFrames(TStream& Stream, int64_t DataOffset, int FrameBytes, TForm
                       int64_t Position, TVec& Block) {
     const int64_t p = std::clamp<int64_t>(Position, 0, Reader.RecordLength());
     Stream.SetPosition(DataOffset + p * FrameBytes);
-    ReadValuesInto(Stream, Block, (Reader.RecordLength() - p) * Reader.ChannelCount(), Reader.Precision());
+    ReadValuesInto(Stream, Block, (Reader.RecordLength() - p) * Reader.ChannelCount(), Reader.Precision(),
+                   Reader.ReadScratch());
 }
 
 std::unique_ptr<TStream> OpenReadStream(const std::string& FileName) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numeric/core/types.h"
 
@@ -47,6 +48,9 @@ public:
     virtual void SetNumberOfRecords(int Value) = 0;
     virtual void SetRecordLength(int64_t Frames) = 0;
     virtual void SetRecordTime(double Seconds) = 0;
+    // The reader's kept buffer for converting samples as they are read, so that block
+    // after block allocates nothing.
+    virtual std::vector<uint8_t>& ReadScratch() = 0;
 
 protected:
     ~TFormatReadContext() = default;
@@ -77,8 +81,9 @@ public:
 };
 
 // Reads up to Count values of Precision from Stream into the start of Block and zeroes
-// the rest of the block.
-void ReadValuesInto(TStream& Stream, TVec& Block, int64_t Count, TPrecision Precision);
+// the rest of the block; converted values pass through Scratch.
+void ReadValuesInto(TStream& Stream, TVec& Block, int64_t Count, TPrecision Precision,
+                    std::vector<uint8_t>& Scratch);
 // Block := the frames from Position (kept within the record) of a record whose values
 // start at DataOffset, FrameBytes a frame, in the reader's precision; zeros past the
 // record's end.

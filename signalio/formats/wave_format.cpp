@@ -356,7 +356,7 @@ private:
         FStream->SetPosition(FDataOffset + offset);
         const int64_t available = (FDataSize - offset) / PrecisionBytes(FPrecision);
         if (FPrecision != prByte) {
-            ReadValuesInto(*FStream, Block, available, FPrecision);
+            ReadValuesInto(*FStream, Block, available, FPrecision, Reader.ReadScratch());
             return;
         }
         // 8-bit samples are stored with 128 added, which comes off each piece as soon as
@@ -366,7 +366,8 @@ private:
         int64_t got = 0;
         while (got < n) {
             const int64_t want = std::min<int64_t>(n - got, BytePieceValues);
-            const int64_t read = ReadSamples(*FStream, v + got, static_cast<int>(want), prByte, boLittleEndian);
+            const int64_t read =
+                ReadSamples(*FStream, v + got, static_cast<int>(want), prByte, boLittleEndian, Reader.ReadScratch());
             for (int64_t i = 0; i < read; ++i) v[got + i] -= TSample(128);
             got += read;
             if (read < want) break;

@@ -132,6 +132,8 @@ private:
     std::unique_ptr<TACMConverter> FAcm;
     // The open file's source; kept after a failed opening until the file is closed.
     std::unique_ptr<TFormatSource> FSource;
+    // Kept between reads: the bytes of a block being converted to samples.
+    std::vector<uint8_t> FReadScratch;
     int64_t FFileSize = 0;
     int FNumberOfRecords = 0;
     int64_t FRecordLength = 0;

@@ -29,6 +29,7 @@ public:
     void SetNumberOfRecords(int Value) override { R.FNumberOfRecords = Value; }
     void SetRecordLength(int64_t Frames) override { R.FRecordLength = Frames; }
     void SetRecordTime(double Seconds) override { R.FRecordTime = Seconds; }
+    std::vector<uint8_t>& ReadScratch() override { return R.FReadScratch; }
 
 private:
     TSignalRead& R;

@@ -226,6 +226,14 @@ TEST(SampleConversions, SweepRunsAcrossBlocks) {
         TSampleArray fromStream(RunLength);
         EXPECT_EQ(ReadSamples(stream, fromStream, 0, len, precision, endian), int64_t(expectedBytes.size()));
         EXPECT_EQ(firstWrongValue(fromStream), -1) << "stream";
+        // A reader's kept scratch starts short and holds stale bytes from the last read.
+        std::vector<uint8_t> scratch(3, 0xA5);
+        for (int pass = 0; pass < 2; ++pass) {
+            TMemoryStream again(expectedBytes);
+            TSampleArray kept(RunLength);
+            EXPECT_EQ(ReadSamples(again, kept.data(), len, precision, endian, scratch), int64_t(expectedBytes.size()));
+            EXPECT_EQ(firstWrongValue(kept), -1) << "kept scratch, pass " << pass;
+        }
         std::vector<uint8_t> shifted(expectedBytes.size() + 1);
         std::memcpy(shifted.data() + 1, expectedBytes.data(), expectedBytes.size());
         TSampleArray fromMemory(RunLength);

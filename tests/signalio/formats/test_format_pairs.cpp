@@ -91,6 +91,7 @@ public:
     void SetNumberOfRecords(int Value) override { Records = Value; }
     void SetRecordLength(int64_t Value) override { Frames = Value; }
     void SetRecordTime(double) override {}
+    std::vector<uint8_t>& ReadScratch() override { return FScratch; }
 
     double Fs = 100;
     int Channels = 2;
@@ -101,6 +102,7 @@ public:
 private:
     std::string FName;
     TACMConverter FAcm;
+    std::vector<uint8_t> FScratch;
 };
 
 TEST(FormatPairs, EachSourceReadsBackWhatItsSinkWrote) {
