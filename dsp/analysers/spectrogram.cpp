@@ -456,23 +456,22 @@ void TSpectrogram::CopyAmplt(TRix& Dst) const {
 }
 
 // Writing the map one spectrum (one destination column) at a time strides across the whole matrix for every
-// element and keeps missing the cache on the big live maps. Walking it in tiles of a few dozen spectra by a few
-// dozen bins keeps both the rows read and the rows written in cache; every element is still a plain copy.
+// element and keeps missing the cache on the big live maps. Instead the map is written a strip of eight spectra
+// at a time (a cache line of each destination row), a few hundred bins down before moving to the next strip, so
+// the eight source runs and the destination lines stay in cache. Every element is still a plain copy.
 void TSpectrogram::TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const {
-    constexpr int TileCols = 32, TileRows = 64;
+    constexpr int StripCols = 8, StripRows = 512;
     Dst.Size(Rows, Cols, false);
     if (Rows == 0 || Cols == 0) return;
     std::vector<const TSample*> sources(Cols);
     for (int j = 0; j < Cols; ++j) sources[j] = Spectrum(FirstSpectrum + j)->Amplt().Values() + FirstBin;
-    TSample* dst = Dst.Values();
-    for (int r0 = 0; r0 < Rows; r0 += TileRows) {
-        const int r1 = std::min(r0 + TileRows, Rows);
-        for (int j0 = 0; j0 < Cols; j0 += TileCols) {
-            const int j1 = std::min(j0 + TileCols, Cols);
-            for (int j = j0; j < j1; ++j) {
-                const TSample* a = sources[j];
-                TSample* d = dst + j;
-                for (int r = r0; r < r1; ++r) d[static_cast<std::ptrdiff_t>(r) * Cols] = a[r];
+    for (int r0 = 0; r0 < Rows; r0 += StripRows) {
+        const int r1 = std::min(r0 + StripRows, Rows);
+        for (int j0 = 0; j0 < Cols; j0 += StripCols) {
+            const int j1 = std::min(j0 + StripCols, Cols);
+            for (int r = r0; r < r1; ++r) {
+                TSample* d = Dst.Values() + static_cast<std::ptrdiff_t>(r) * Cols;
+                for (int j = j0; j < j1; ++j) d[j] = sources[j][r];
             }
         }
     }

@@ -271,13 +271,13 @@ TEST(Spectrogram, HistoryWindowSwapsReversedBounds) {
     EXPECT_EQ(a.Values()[14 * 3 + 1], 219);
 }
 
-// The tiled transpose against one plain loop per spectrum, on sizes that end inside a tile and on a ring that has
-// wrapped (stored spectra no longer in slot order); the history window starts inside a tile as well.
+// The strip-wise transpose against one plain loop per spectrum, on sizes that end inside a strip and on a ring that
+// has wrapped (stored spectra no longer in slot order); the history window starts inside a strip as well.
 TEST(Spectrogram, TransposeMatchesPlainLoop) {
     struct TCase {
         int Len, Count, FirstSpectrum, FirstBin;
     };
-    const TCase cases[] = {{1, 1, 0, 0}, {3, 101, 33, 1}, {65, 33, 1, 63}, {129, 70, 31, 64}, {200, 2, 1, 130}};
+    const TCase cases[] = {{1, 1, 0, 0}, {3, 101, 33, 1}, {65, 33, 1, 63}, {1031, 19, 5, 3}, {600, 2, 1, 513}};
     for (const TCase& c : cases) {
         SCOPED_TRACE("len " + std::to_string(c.Len) + ", count " + std::to_string(c.Count));
         TFixedRig rig(c.Len, 10);
