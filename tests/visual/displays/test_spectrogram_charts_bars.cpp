@@ -458,7 +458,8 @@ TEST(SpectrogramChartsBars, PicturesOfTheDisplays) {
     for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1000}}) {
         TFixture f;
         f.host.resize(w, h);
-        for (TDataDisplay d : {rdWaterfall, rdSpectrogram, rdSpectrogram2, rdSpectrogramSurface}) {
+        for (TDataDisplay d :
+             {rdWaterfall, rdSpectrogram, rdSpectrogram2, rdSpectrogramSurface, rdSpectrogramDual, rdSpectrogramSignal}) {
             f.form.SwitchDisplay(d, &f.host);
             for (int k = 0; k < (d == rdWaterfall ? 4 : 1); ++k) f.form.UpdateDisplay(gram.List.get(), d);
             if (d == rdSpectrogram2) f.form.UpdateColorLines(gram.G->SpectralDt() * 20, 300);
