@@ -6,7 +6,9 @@
 // - The live colour map: the spectrogram form's UpdateDisplay with 2000 stored spectra of
 //   2049 bins, and the paint of its 1600 x 900 map chart, beside bare CopyAmpltTransposed
 //   and TRix::PixelResample of the same spectra into the map's pixels; goal: within 1.3x
-//   and at least 20 updates per second (updates_per_s), the display's top rate.
+//   and at least 20 updates per second (updates_per_s), the display's top rate. The copy alone
+//   (CopyAmpltTransposed) beside a plain loop writing one column per spectrum; goal: faster
+//   than that loop (ours_over_base below 1).
 // - The surface redraw of a 650 x 500 plot at GridResolution 80 and 160 beside
 //   QPainter::drawPolygon of the same quads and brushes on a picture of the same size;
 //   goal: within 1.3x and, at 80, at least 60 redraws per second (redraws_per_s).
@@ -161,6 +163,26 @@ void BM_LiveColorMapBesideResample(benchmark::State& state) {
     state.SetLabel(std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) + " map pixels");
 }
 BENCHMARK(BM_LiveColorMapBesideResample)->Unit(benchmark::kMillisecond);
+
+// The copy alone: the spectrogram's strip-wise transpose beside a plain loop writing one column per spectrum.
+void BM_CopyAmpltTransposedBesideColumnLoop(benchmark::State& state) {
+    TLiveSpectrogram live;
+    const TSpectrogram& g = *live.List.Items(0);
+    TRix ours, base;
+    bench::Alternate(
+        state, "column_loop_ns", [&] { g.CopyAmpltTransposed(ours); },
+        [&] {
+            const int len = g.Spectrum(0)->Length(), cols = g.Count();
+            base.Size(len, cols, false);
+            for (int j = 0; j < cols; ++j) {
+                const TSample* a = g.Spectrum(j)->Amplt().Values();
+                for (int r = 0; r < len; ++r) base.Values()[static_cast<std::ptrdiff_t>(r) * cols + j] = a[r];
+            }
+            benchmark::DoNotOptimize(base.Values());
+        });
+    state.SetLabel(std::to_string(g.Spectrum(0)->Length()) + " x " + std::to_string(g.Count()));
+}
+BENCHMARK(BM_CopyAmpltTransposedBesideColumnLoop)->Unit(benchmark::kMillisecond);
 
 void BM_SurfaceRedrawBesideDrawPolygon(benchmark::State& state) {
     TLiveForm f;

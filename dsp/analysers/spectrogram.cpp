@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "dsp/components/rix_component.h"
 #include "dsp/pipeline/connectors.h"
@@ -454,6 +455,28 @@ void TSpectrogram::CopyAmplt(TRix& Dst) const {
         std::copy(Spectrum(i)->Amplt().Values(), Spectrum(i)->Amplt().Values() + len, Dst.Values() + i * len);
 }
 
+// Writing the map one spectrum (one destination column) at a time strides across the whole matrix for every
+// element and keeps missing the cache on the big live maps. Instead the map is written a strip of eight spectra
+// at a time (a cache line of each destination row), a few hundred bins down before moving to the next strip, so
+// the eight source runs and the destination lines stay in cache. Every element is still a plain copy.
+void TSpectrogram::TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const {
+    constexpr int StripCols = 8, StripRows = 512;
+    Dst.Size(Rows, Cols, false);
+    if (Rows == 0 || Cols == 0) return;
+    std::vector<const TSample*> sources(Cols);
+    for (int j = 0; j < Cols; ++j) sources[j] = Spectrum(FirstSpectrum + j)->Amplt().Values() + FirstBin;
+    for (int r0 = 0; r0 < Rows; r0 += StripRows) {
+        const int r1 = std::min(r0 + StripRows, Rows);
+        for (int j0 = 0; j0 < Cols; j0 += StripCols) {
+            const int j1 = std::min(j0 + StripCols, Cols);
+            for (int r = r0; r < r1; ++r) {
+                TSample* d = Dst.Values() + static_cast<std::ptrdiff_t>(r) * Cols;
+                for (int j = j0; j < j1; ++j) d[j] = sources[j][r];
+            }
+        }
+    }
+}
+
 void TSpectrogram::CopyAmpltTransposed(TRix& Dst) const {
     if (Count() == 0) {
         Dst.Size(0, 0, false);
@@ -461,11 +484,7 @@ void TSpectrogram::CopyAmpltTransposed(TRix& Dst) const {
     }
     const int len = Spectrum(0)->Length(), cols = Count();
     for (int i = 1; i < cols; ++i) CheckLength(i, len, false);
-    Dst.Size(len, cols, false);
-    for (int j = 0; j < cols; ++j) {
-        const TSample* a = Spectrum(j)->Amplt().Values();
-        for (int r = 0; r < len; ++r) Dst.Values()[r * cols + j] = a[r];
-    }
+    TransposeAmplt(Dst, 0, cols, 0, len);
 }
 
 void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart,
@@ -488,11 +507,7 @@ void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeS
     if (v < 0) v = 0;
     if (v > len - 1) v = std::max(len - 1, 0);
     const int rows = std::clamp(hz > 0 ? TruncToInt((FreqStop - FreqStart) / hz) : 0, 0, len - v);
-    Dst.Size(rows, cols, false);
-    for (int j = 0; j < cols; ++j) {
-        const TSample* a = Spectrum(s + j)->Amplt().Values() + v;
-        for (int r = 0; r < rows; ++r) Dst.Values()[r * cols + j] = a[r];
-    }
+    TransposeAmplt(Dst, s, cols, v, rows);
 }
 
 void TSpectrogram::CopyPhase(TRix& Dst) const {

@@ -93,6 +93,8 @@ private:
     void RecordTraces(TSpectrum& In);
     void RefreshSamplingTime() { FSpectralSamplingTime = Count() * FSpectralDt; }
     void CheckLength(int Index, int Len, bool Phase) const;
+    // Dst = Rows x Cols: bins FirstBin.. of the spectra FirstSpectrum.., one spectrum per column.
+    void TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const;
     int Slot(int Index) const;
     // Brings the ring into list order (oldest at slot 0) and frees the spare slots, so the
     // list operations see exactly the stored spectra.

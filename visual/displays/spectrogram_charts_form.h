@@ -16,8 +16,10 @@
 // "SurfacePeakScaleAction", "SurfaceSwapColorsAction", "ResetColorBoxAction",
 // "AutoPeakScaleSurfaceAction". The palette menus are "PaletteMenu", "PaletteMenu2",
 // "PaletteMenu3" (the colour maps) and "SurfacePaletteMenu"; the colour-balance bars
-// "ColorBalanceBar", "ColorBalanceExtBar", "ColorBalanceSurfaceBar" and "SurfaceScrollBar";
-// the resample boxes "PixelResampleBox", "PixelResampleBox2" and "SurfaceResampleBox".
+// "ColorBalanceBar", "ColorBalanceExtBar", "ColorBalanceSurfaceBar", "SurfaceScrollBar", the dual
+// display's "ColorBalanceDualBar" and "ColorBalanceDualBar2" and the second cursor display's
+// "ColorBalanceSignalBar"; the resample boxes "PixelResampleBox", "PixelResampleBox2",
+// "PixelResampleBox3" (second cursor display) and "SurfaceResampleBox".
 //
 // The colour range is the part TSpectrogramScaling, the peak traces the part
 // TSpectrogramTraces; the form hands both what they need.
@@ -145,6 +147,7 @@ private:
     QToolBar* NewMapPanel(const TMapPanelNames& Names, QWidget*& Panel, QComboBox*& ResampleBox,
                           QScrollBar*& BalanceBar, QAction* AmplitudeRange,
                           const std::function<void(TPaletteMenuEntry)>& MapPalette);
+    void BuildDualAndSignalPanels();
     QAction* NewLogAction(const char* Name);
     QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint, bool Checkable = false,
                        bool Checked = false);

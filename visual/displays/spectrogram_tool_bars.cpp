@@ -136,12 +136,37 @@ void TSpectrogramChartsForm::BuildPanels() {
     BuildCursorPanel(amplitudeRange, mapPalette);
     BuildSurfacePanel(amplitudeRange, mapPalette);
 
-    FDualPanel = new QWidget(FHome);
-    FDualPanel->setObjectName("PeriodogramDualPanel");
-    (new QVBoxLayout(FDualPanel))->addWidget(FPeriodogram4->Widget());
-    FSignalPanel = new QWidget(FHome);
-    FSignalPanel->setObjectName("PeriodogramSignalPanel");
-    (new QVBoxLayout(FSignalPanel))->addWidget(FPeriodogram5->Widget());
+    BuildDualAndSignalPanels();
+}
+
+// Nothing draws into these two displays yet; their bars and box already act on the maps they name.
+void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
+    QToolBar* bar;
+    FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", bar, "DualToolBar");
+    // Both bars of the dual display act on the plain colour map's palette.
+    for (const char* name : {"ColorBalanceDualBar", "ColorBalanceDualBar2"}) {
+        QScrollBar* balance = NewColorBalanceBar(bar, name);
+        bar->addWidget(balance);
+        connect(balance, &QScrollBar::valueChanged, this, [this, balance] {
+            TRixGridSeries* grid = GridSeriesOf(FPeriodogram);
+            BarToColorBalance(*balance, grid ? &grid->ColorPalette() : nullptr);
+        });
+    }
+    FDualPanel->layout()->addWidget(FPeriodogram4->Widget());
+
+    FSignalPanel = NewPanel(FHome, "PeriodogramSignalPanel", bar, "SignalToolBar");
+    QComboBox* resample = NewResampleBox(bar, "PixelResampleBox3");
+    bar->addWidget(resample);
+    connect(resample, &QComboBox::currentIndexChanged, this, [this, resample] {
+        if (TRixGridSeries* grid = CurrentGridSeries()) ResampleBoxToSeries(*resample, *grid);
+    });
+    QScrollBar* balance = NewColorBalanceBar(bar, "ColorBalanceSignalBar");
+    bar->addWidget(balance);
+    connect(balance, &QScrollBar::valueChanged, this, [this, balance] {
+        TRixGridSeries* grid = CurrentGridSeries();
+        BarToColorBalance(*balance, grid ? &grid->ColorPalette() : nullptr);
+    });
+    FSignalPanel->layout()->addWidget(FPeriodogram5->Widget());
 }
 
 void TSpectrogramChartsForm::AddChartActions(QToolBar& Bar) {

@@ -271,6 +271,39 @@ TEST(Spectrogram, HistoryWindowSwapsReversedBounds) {
     EXPECT_EQ(a.Values()[14 * 3 + 1], 219);
 }
 
+// The strip-wise transpose against one plain loop per spectrum, on sizes that end inside a strip and on a ring that
+// has wrapped (stored spectra no longer in slot order); the history window starts inside a strip as well.
+TEST(Spectrogram, TransposeMatchesPlainLoop) {
+    struct TCase {
+        int Len, Count, FirstSpectrum, FirstBin;
+    };
+    const TCase cases[] = {{1, 1, 0, 0}, {3, 101, 33, 1}, {65, 33, 1, 63}, {1031, 19, 5, 3}, {600, 2, 1, 513}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("len " + std::to_string(c.Len) + ", count " + std::to_string(c.Count));
+        TFixedRig rig(c.Len, 10);
+        rig.G->SetMaxSpectrumCount(c.Count);
+        for (int k = 0; k < c.Count + 5; ++k) rig.Push(1000 * k);
+        ASSERT_EQ(rig.G->Count(), c.Count);
+        auto expectColumns = [&](const TRix& m, int FirstSpectrum, int FirstBin) {
+            ASSERT_EQ(m.Rows(), c.Len - FirstBin);
+            ASSERT_EQ(m.Cols(), c.Count - FirstSpectrum);
+            for (int j = 0; j < m.Cols(); ++j) {
+                const TSample* a = rig.G->Spectrum(FirstSpectrum + j)->Amplt().Values() + FirstBin;
+                for (int r = 0; r < m.Rows(); ++r)
+                    ASSERT_EQ(m.Values()[r * m.Cols() + j], a[r]) << "row " << r << ", column " << j;
+            }
+        };
+        TRix full, window;
+        rig.G->CopyAmpltTransposed(full);
+        expectColumns(full, 0, 0);
+        // Half a step past the first spectrum and bin wanted, to the end of the history and the band.
+        const double dt = rig.G->SpectralDt(), hz = rig.G->Spectrum(0)->HzRes();
+        rig.G->CopyAmpltTransposed(window, (c.FirstSpectrum + 0.5) * dt, (c.Count + 0.75) * dt, (c.FirstBin + 0.5) * hz,
+                                   (c.Len + 0.75) * hz);
+        expectColumns(window, c.FirstSpectrum, c.FirstBin);
+    }
+}
+
 TEST(Spectrogram, UnequalLengthsAreRefused) {
     TFixedRig rig(8, 10);
     rig.Push(0);

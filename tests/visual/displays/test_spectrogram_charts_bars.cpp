@@ -271,6 +271,59 @@ TEST(SpectrogramChartsBars, BalanceBarsAndResampleBoxesActOnTheirPalettes) {
     }
 }
 
+// The dual display's bars act on the plain colour map's palette, the second cursor display's bar and box on the
+// shown chart's own series; none of them touches a map's series elsewhere.
+TEST(SpectrogramChartsBars, DualAndSecondCursorControlsActOnTheirMaps) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram, &f.host);  // Series1 into PeriodogramChart
+    TColorPalette& mapPalette = f.form.Series1().ColorPalette();
+    f.form.SwitchDisplay(rdSpectrogramSignal, &f.host);
+    TRixGridSeries own(nullptr);
+    own.SetParentChart(static_cast<TChart*>(f.form.CurrentSpcChart()));
+    f.form.SwitchDisplay(rdSpectrogramDual, &f.host);
+    const struct {
+        const char* Bar;
+        TDataDisplay Display;
+        TColorPalette* Acted;  // the palette the bar moves
+        TColorPalette* Kept;   // one it must leave alone
+    } bars[] = {
+        {"ColorBalanceDualBar", rdSpectrogramDual, &mapPalette, &own.ColorPalette()},
+        {"ColorBalanceDualBar2", rdSpectrogramDual, &mapPalette, &own.ColorPalette()},
+        {"ColorBalanceSignalBar", rdSpectrogramSignal, &own.ColorPalette(), &mapPalette},
+    };
+    for (const auto& c : bars) {
+        f.form.SwitchDisplay(c.Display, &f.host);
+        c.Acted->SetColorBalance(0);
+        c.Kept->SetColorBalance(0.25);
+        QScrollBar* bar = f.Control<QScrollBar>(c.Bar);
+        ASSERT_TRUE(f.host.isAncestorOf(bar)) << c.Bar;
+        bar->setValue(-42);
+        EXPECT_DOUBLE_EQ(c.Acted->ColorBalance(), -0.42) << c.Bar;
+        EXPECT_DOUBLE_EQ(c.Kept->ColorBalance(), 0.25) << c.Bar;
+        EXPECT_EQ(bar->toolTip().toStdString(), "Color balance = -42%") << c.Bar;
+        bar->setValue(0);
+    }
+
+    f.form.SwitchDisplay(rdSpectrogramSignal, &f.host);
+    QComboBox* box = f.Control<QComboBox>("PixelResampleBox3");
+    ASSERT_TRUE(f.host.isAncestorOf(box));
+    const bool mapResample = f.form.Series1().PixelResample();
+    const struct {
+        int Item;
+        bool On;
+        TPixelDownSample Method;
+    } items[] = {{2, true, pdsPeak}, {1, true, pdsAverage}, {0, false, pdsAverage}};
+    for (const auto& c : items) {
+        box->setCurrentIndex(c.Item);
+        EXPECT_EQ(own.PixelResample(), c.On) << c.Item;
+        if (c.On) {
+            EXPECT_EQ(own.PixelResampleMethod(), c.Method) << c.Item;
+        }
+        EXPECT_EQ(f.form.Series1().PixelResample(), mapResample) << c.Item;
+    }
+}
+
 TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     TGram gram(16, 10, 6);
     TFixture f;
@@ -405,7 +458,8 @@ TEST(SpectrogramChartsBars, PicturesOfTheDisplays) {
     for (auto [w, h] : {std::pair{640, 480}, std::pair{1600, 1000}}) {
         TFixture f;
         f.host.resize(w, h);
-        for (TDataDisplay d : {rdWaterfall, rdSpectrogram, rdSpectrogram2, rdSpectrogramSurface}) {
+        for (TDataDisplay d :
+             {rdWaterfall, rdSpectrogram, rdSpectrogram2, rdSpectrogramSurface, rdSpectrogramDual, rdSpectrogramSignal}) {
             f.form.SwitchDisplay(d, &f.host);
             for (int k = 0; k < (d == rdWaterfall ? 4 : 1); ++k) f.form.UpdateDisplay(gram.List.get(), d);
             if (d == rdSpectrogram2) f.form.UpdateColorLines(gram.G->SpectralDt() * 20, 300);
