@@ -220,18 +220,25 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
 
 bool TOpenSignalForm::ExecuteWithOpenFile(TSlotItem* aItem) {
     if (!aItem) return false;
+    std::string fileName;
+    if (!ChooseSignalFile(fileName)) return false;
+    TSlotItem before;
+    before.Assign(*aItem);
+    aItem->SetFileName(fileName);
+    aItem->SetName(NameWithoutExtension(fileName));
+    if (Execute(aItem)) return true;
+    aItem->Assign(before);
+    return false;
+}
+
+bool TOpenSignalForm::ChooseSignalFile(std::string& FileName) const {
     TFileChoice choice;
     choice.Filter = SignalFileFilter;
     choice.FilterIndex = AllKnownFilterIndex;
     choice.FileName = FLastPath.empty() ? std::string() : FLastPath + "/";
     if (!UserPrompts().ChooseOpenFile(choice)) return false;
-    TSlotItem before;
-    before.Assign(*aItem);
-    aItem->SetFileName(choice.FileName);
-    aItem->SetName(NameWithoutExtension(choice.FileName));
-    if (Execute(aItem)) return true;
-    aItem->Assign(before);
-    return false;
+    FileName = choice.FileName;
+    return true;
 }
 
 void TOpenSignalForm::RefreshFields() {
@@ -283,21 +290,18 @@ void TOpenSignalForm::ShowSwatch(TColor Color) {
 void TOpenSignalForm::UpdateCaption(bool FileExists) { setWindowTitle(FileExists ? Caption : MissingCaption); }
 
 void TOpenSignalForm::BrowseClicked() {
-    TFileChoice choice;
-    choice.Filter = SignalFileFilter;
-    choice.FilterIndex = AllKnownFilterIndex;
-    choice.FileName = FLastPath.empty() ? std::string() : FLastPath + "/";
-    if (UserPrompts().ChooseOpenFile(choice)) {
-        FFileEdit->setText(QString::fromStdString(choice.FileName));
-        if (FSlot) FSlot->SetFileName(choice.FileName);
+    std::string fileName;
+    if (ChooseSignalFile(fileName)) {
+        FFileEdit->setText(QString::fromStdString(fileName));
+        if (FSlot) FSlot->SetFileName(fileName);
         FSignalRead->CloseFile();
-        FSignalRead->SetFileName(choice.FileName);
+        FSignalRead->SetFileName(fileName);
         FSignalRead->OpenFile();
         if (FSignalRead->RawFileFormat()) FSignalRead->LoadHeaderFile();
         RefreshFields();
         FRecordEdit->setValue(0);
         FChannelEdit->setValue(0);
-        FLastPath = fs::path(choice.FileName).parent_path().string();
+        FLastPath = fs::path(fileName).parent_path().string();
     } else {
         FRecordEdit->setEnabled(false);
         FChannelEdit->setEnabled(false);

@@ -66,6 +66,8 @@ public:
 private:
     // Shows what the reader knows of the open file; the raw-format handlers stay quiet.
     void RefreshFields();
+    // The file choice over the signal files, starting in LastPath.
+    bool ChooseSignalFile(std::string& FileName) const;
     void ShowSwatch(TColor Color);
     void UpdateCaption(bool FileExists);
     void BrowseClicked();

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -238,8 +239,9 @@ TEST(AnalyzerSettingsForm, GridShowsSlotsAndEditsOrClearsThem) {
     slotList.Items(2)->SetName("two");
     TOpenSignalForm openForm;
     TAnalyzerSettingsForm form(slotList, openForm);
-    bool edited = false;
+    bool shown = false;
     WhenShown([&] {
+        shown = true;
         QTableWidget* grid = form.Grid();
         EXPECT_EQ(form.windowTitle().toStdString(), "Slot configuration");
         ASSERT_EQ(grid->rowCount(), 33);
@@ -258,19 +260,29 @@ TEST(AnalyzerSettingsForm, GridShowsSlotsAndEditsOrClearsThem) {
         EXPECT_EQ(slotList.Items(2)->FileName(), "");
         EXPECT_EQ(grid->item(3, 1)->text().toStdString(), "");
 
+        // "Edit.." and Enter both open the file selection for the current row.
+        const std::vector<std::pair<std::function<void()>, std::string>> triggers = {
+            {[&] { form.EditButton()->click(); }, "first"},
+            {[&] { QTest::keyClick(grid, Qt::Key_Return); }, "second"},
+        };
         grid->setCurrentCell(2, 4);
-        WhenShown([&] {
-            edited = openForm.isVisible();
-            openForm.NameEdit()->setText("first");
-            openForm.OkButton()->click();
-        });
-        form.EditButton()->click();
-        EXPECT_EQ(grid->item(2, 4)->text().toStdString(), "first");
+        for (const auto& [trigger, name] : triggers) {
+            SCOPED_TRACE(name);
+            bool edited = false;
+            WhenShown([&] {
+                edited = openForm.isVisible();
+                openForm.NameEdit()->setText(QString::fromStdString(name));
+                openForm.OkButton()->click();
+            });
+            trigger();
+            EXPECT_TRUE(edited);
+            EXPECT_EQ(slotList.Items(1)->Name(), name);
+            EXPECT_EQ(grid->item(2, 4)->text().toStdString(), name);
+        }
         form.CloseButton()->click();
     });
     form.Execute();
-    EXPECT_TRUE(edited);
-    EXPECT_EQ(slotList.Items(1)->Name(), "first");
+    EXPECT_TRUE(shown);
 }
 
 TEST(FileNavigationForm, ShowsTheReaderQuietlyAndReportsEachControl) {
