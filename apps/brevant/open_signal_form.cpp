@@ -16,6 +16,7 @@
 
 #include "platform/user_prompts.h"
 #include "signalio/formats/file_formats.h"
+#include "signalio/formats/header_file.h"
 #include "signalio/reader/signal_read.h"
 #include "visual/chart/chart_types.h"
 
@@ -178,9 +179,7 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
     FIsEditing = true;
     const bool exists = FileThere(fileName);
     if (exists) {
-        FSignalRead->SetFileName(fileName);
-        FSignalRead->OpenFile();
-        if (FSignalRead->RawFileFormat()) FSignalRead->LoadHeaderFile();
+        OpenReader(fileName, *aItem);
         FSignalRead->SetScaleFactor(scale);
         const int record = aItem->RecordNumber(), channel = aItem->Channel();
         RefreshFields();
@@ -294,10 +293,7 @@ void TOpenSignalForm::BrowseClicked() {
     if (ChooseSignalFile(fileName)) {
         FFileEdit->setText(QString::fromStdString(fileName));
         if (FSlot) FSlot->SetFileName(fileName);
-        FSignalRead->CloseFile();
-        FSignalRead->SetFileName(fileName);
-        FSignalRead->OpenFile();
-        if (FSignalRead->RawFileFormat()) FSignalRead->LoadHeaderFile();
+        OpenReader(fileName, FSlot ? *FSlot : FBackup);
         RefreshFields();
         FRecordEdit->setValue(0);
         FChannelEdit->setValue(0);
@@ -330,6 +326,23 @@ void TOpenSignalForm::SwatchClicked() {
     const TColor color = FromColorRef(static_cast<int32_t>(stored));
     FSlot->SetColor(color);
     ShowSwatch(color);
+}
+
+void TOpenSignalForm::OpenReader(const std::string& FileName, const TSlotItem& FormatFrom) {
+    // The form keeps one reader: a headerless file must not read with the format of the
+    // file opened before it, so the slot's own format comes first and a ".header" side
+    // file, read while opening, overrides it.
+    TSignalRead& reader = *FSignalRead;
+    reader.CloseFile();
+    reader.SetFileName(FileName);
+    if (reader.RawFileFormat()) {
+        reader.SetPrecision(FormatFrom.Precision());
+        if (FormatFrom.SamplingFrequency() > 0) reader.SetSamplingFrequency(FormatFrom.SamplingFrequency());
+        reader.SetChannelCount(FormatFrom.ChannelCount());
+        reader.SetComplex(FormatFrom.Complex());
+    }
+    reader.OpenFile();
+    if (!reader.RawFileFormat() || !FileThere(HeaderFileName(FileName))) reader.SetBandWidthL(FormatFrom.BwStart());
 }
 
 void TOpenSignalForm::ReopenReader() {

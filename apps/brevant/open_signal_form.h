@@ -77,6 +77,9 @@ private:
     void PrecisionChanged(int Index);
     void FrequencyEntered();
     void ChannelCountChanged(int Value);
+    // Opens FileName in the reader, a headerless one with FormatFrom's format unless its
+    // side file holds one.
+    void OpenReader(const std::string& FileName, const TSlotItem& FormatFrom);
     // Opens the reader's file again so that sizes follow a changed precision or channel count.
     void ReopenReader();
     void CancelClicked();

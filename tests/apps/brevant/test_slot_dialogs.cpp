@@ -224,6 +224,62 @@ TEST(OpenSignalForm, SamplingFrequencyMustBePositive) {
     EXPECT_EQ(slot.SamplingFrequency(), 12345.5);
 }
 
+// One form serves every slot: a headerless file reads with its own slot's format, or with
+// its side file's, never with the format of the file opened before it.
+TEST(OpenSignalForm, EachSlotOpensWithItsOwnFormat) {
+    TTempDir dir;
+    const std::string withHeader = WriteRawFile(dir);
+    const std::string bare = dir("bare.pcm");
+    std::ofstream(bare, std::ios::binary) << std::string(48, '\0');
+    const std::string wav = dir("tone.wav");
+    WriteToneFile(wav, 64, 1, 8000);
+    TPromptsScope prompts;
+    TOpenSignalForm form;
+
+    TSlotItem first;
+    first.SetFileName(withHeader);
+    WhenShown([&] {
+        form.PrecisionBox()->setCurrentIndex(form.PrecisionBox()->findText("24bit signed integer"));
+        form.OkButton()->click();
+    });
+    ASSERT_TRUE(form.Execute(&first));
+
+    struct TCase {
+        std::string File;
+        TPrecision Precision;
+        double Fs;
+        int Channels;
+        double BwStart;
+        TPrecision ShownPrecision;
+        int64_t RecordLength;
+        double ShownFs;
+        double ShownBwStart;
+    };
+    const TCase cases[] = {
+        {bare, prSmallInt, 1000, 2, 0, prSmallInt, 12, 1000, 0},
+        {withHeader, prDouble, 500, 1, 0, prInt24, 16, first.SamplingFrequency(), 0},
+        {wav, prDouble, 1, 1, 100, prSmallInt, 64, 8000, 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        TSlotItem slot;
+        slot.SetFileName(c.File);
+        slot.SetPrecision(c.Precision);
+        slot.SetSamplingFrequency(static_cast<TSample>(c.Fs));
+        slot.SetChannelCount(c.Channels);
+        slot.SetBwStart(static_cast<TSample>(c.BwStart));
+        WhenShown([&] {
+            EXPECT_EQ(form.SignalRead().Precision(), c.ShownPrecision);
+            EXPECT_EQ(form.SignalRead().RecordLength(), c.RecordLength);
+            EXPECT_EQ(form.SignalRead().SamplingFrequency(), c.ShownFs);
+            EXPECT_EQ(form.BwStartEdit()->value(), c.ShownBwStart);
+            form.OkButton()->click();
+        });
+        ASSERT_TRUE(form.Execute(&slot));
+        EXPECT_EQ(slot.BwStart(), c.ShownBwStart);
+    }
+}
+
 TEST(AnalyzerSettingsForm, GridShowsSlotsAndEditsOrClearsThem) {
     TTempDir dir;
     const std::string file = dir("slot one.wav");
