@@ -6,6 +6,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_network.h"
 #include "dsp/analysers/analysers_startup.h"
+#include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/multirate/modulation.h"
@@ -15,6 +16,7 @@
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/routines/windows.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
 
 struct TRecordingAnalysis::TChannel {
     TSignalStoreBuffer Envelope{nullptr};
@@ -34,9 +36,16 @@ struct TRecordingAnalysis::TChannel {
     TSpectrogram RawGram{nullptr};
 };
 
-TRecordingAnalysis::TRecordingAnalysis() : FRawSignals(std::make_unique<TSignalList>(nullptr)) {
+TRecordingAnalysis::TRecordingAnalysis()
+    : FRawSignals(std::make_unique<TSignalList>(nullptr)), FCross(std::make_unique<TCrossSpectrumAnalyzer>(nullptr)) {
     AnalysersStartup();
     MultiRateStartup();
+    // The recorder's cross spectrum: Hanning window, exponential averaging without end.
+    FCross->SetWindow(wtHanning);
+    FCross->SetSidelobeAtt(40);
+    FCross->Stats().SetAveraging(avExponentInf);
+    FCross->Stats().SetExpDecay(10);
+    FCross->Stats().SetConfidenceInterval(99);
 }
 
 TRecordingAnalysis::~TRecordingAnalysis() = default;
@@ -93,6 +102,18 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         ch->RawGram.SetMaxSpectrumCount(State.RawSpectrogramCount());
         FChannels.push_back(std::move(ch));
     }
+    // Channel 0 is the cross spectrum's input, channel 1 its output; zoomed, their bands.
+    if (s.ChannelCount >= 2) {
+        auto source = [this](int c) -> TSignal* {
+            if (FZoom) return &FChannels[size_t(c)]->Demod;
+            return FRawSignals->Items(c);
+        };
+        FCross->SetInput(source(0));
+        FCross->SetOutput(source(1));
+    } else {
+        FCross->SetInput(nullptr);
+    }
+    FCross->ResetAveraging();
     // The frame's window: the shape normalised to mean 1, then times 2 / N, so that a sine
     // of amplitude A gives a line of about A.
     AnalysisWindow(FSpectrogramWindow, FWindowLength, State.SpectrogramWindowType(), 60, 1);
@@ -162,21 +183,32 @@ void TRecordingAnalysis::UpdateRawSpectra() {
     for (int c = 0; c < ChannelCount(); ++c) {
         if (FRawSignals->Items(c)->Data().Length() <= 1) continue;
         TChannel& ch = *FChannels[size_t(c)];
-        if (FZoom) {
-            // Each tick's samples are a new stretch of the stream: what the demodulator's
-            // filters carry over from the previous stretch fades within their delay, and
-            // only its last RawBufferLength samples, past twice that delay, are analysed.
-            ch.Demod.Update();
-            TVec& d = ch.Demod.Data();
-            const int extra = d.Length() - FRawBufferLength;
-            if (extra > 0) {
-                TSample* v = d.Values();
-                std::copy(v + extra, v + d.Length(), v);
-                d.Resize(FRawBufferLength);
-            }
-        }
+        UpdateZoomBand(ch);
         ch.RawSpc.Update();
     }
+}
+
+void TRecordingAnalysis::UpdateZoomBand(TChannel& Channel) {
+    if (!FZoom) return;
+    // Each tick's samples are a new stretch of the stream: what the demodulator's filters
+    // carry over from the previous stretch fades within their delay, and only its last
+    // RawBufferLength samples, past twice that delay, are analysed.
+    Channel.Demod.Update();
+    TVec& d = Channel.Demod.Data();
+    const int extra = d.Length() - FRawBufferLength;
+    if (extra > 0) {
+        TSample* v = d.Values();
+        std::copy(v + extra, v + d.Length(), v);
+        d.Resize(FRawBufferLength);
+    }
+}
+
+void TRecordingAnalysis::UpdateCrossSpectrum() {
+    if (ChannelCount() < 2) return;
+    for (int c = 0; c < 2; ++c)
+        if (FRawSignals->Items(c)->Data().Length() <= 1) return;
+    for (int c = 0; c < 2; ++c) UpdateZoomBand(*FChannels[size_t(c)]);
+    FCross->Update();
 }
 
 void TRecordingAnalysis::ClearBuffers() {

@@ -14,6 +14,10 @@
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
 // RawBufferLength samples; RawLength is then what the demodulator needs for that.
 //
+// The cross spectrum of the first two channels reads the same samples as the raw spectra
+// (channel 0 as its input, channel 1 as its output), zoomed band included, and averages
+// exponentially across ticks.
+//
 // Qt-free; the main form owns one and configures it with the network. The extended zoom
 // resolution (a continuous demodulation of the whole stream) is not built here: it is
 // analysed as the plain zoom; the raw spectrogram reads the plain stream.
@@ -31,6 +35,7 @@ class TSignalList;
 class TSignalStoreBuffer;
 class TSpectrum;
 class TSpectrumAnalyzer;
+class TCrossSpectrumAnalyzer;
 class TSpectrogram;
 
 class TRecordingAnalysis {
@@ -50,6 +55,8 @@ public:
     void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram);
     // The raw spectra of the samples in RawSignals (filled and calibrated by the caller).
     void UpdateRawSpectra();
+    // The cross spectrum of the same samples (nothing with fewer than two channels).
+    void UpdateCrossSpectrum();
     // "Clear buffers": the envelope and energy histories start empty.
     void ClearBuffers();
 
@@ -65,15 +72,20 @@ public:
     TSpectrogram& EnvelopeSpectrogram(int Channel);
     TSpectrogram& EnergySpectrogram(int Channel);
     TSpectrogram& RawSpectrogram(int Channel);
+    TCrossSpectrumAnalyzer& CrossSpectrum() { return *FCross; }
     // The raw spectrogram's window: the shape times 2 / N, normalised to mean 2 / N.
     const TVec& SpectrogramWindow() const { return FSpectrogramWindow; }
 
 private:
     struct TChannel;
     void RawSpectrogramFrames(TChannel& Channel, const TVec& Block);
+    // With the zoom on: the channel's zoomed band of the fetched samples, its last
+    // RawBufferLength values.
+    void UpdateZoomBand(TChannel& Channel);
 
     std::vector<std::unique_ptr<TChannel>> FChannels;
     std::unique_ptr<TSignalList> FRawSignals;
+    std::unique_ptr<TCrossSpectrumAnalyzer> FCross;
     TVec FSpectrogramWindow;
     TVec FPadded, FSpectrum;
     int FRawLength = 4000, FRawBufferLength = 4000;

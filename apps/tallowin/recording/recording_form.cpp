@@ -276,7 +276,11 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
         for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
             Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
                       slotList.Items(i)->OffsetValue());
-        FAnalysis->UpdateRawSpectra();
+        if (FCrossSpectrumShown) {
+            FAnalysis->UpdateCrossSpectrum();
+        } else {
+            FAnalysis->UpdateRawSpectra();
+        }
     }
     UpdateStatusText();
 }

@@ -70,6 +70,9 @@ public:
     TRecordingAnalysis& Analysis() { return *FAnalysis; }
     // Set by the shell while a raw spectrogram display is up: blocks then feed its frames.
     void SetRawSpectrogramShown(bool Value) { FRawSpectrogramShown = Value; }
+    // While the cross-spectrum display is up, the timer's samples feed the cross spectrum
+    // instead of the raw spectra.
+    void SetCrossSpectrumShown(bool Value) { FCrossSpectrumShown = Value; }
     QAction* ClearBuffersAction() const { return FClearBuffersAction; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     // The navigation chart: the overview of every channel, redrawn after each block.
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
     std::unique_ptr<TRecordingAnalysis> FAnalysis;
     bool FRawSpectrogramShown = false;
+    bool FCrossSpectrumShown = false;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
     QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;

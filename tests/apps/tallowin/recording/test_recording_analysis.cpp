@@ -11,6 +11,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_network.h"
+#include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/pipeline/lists.h"
@@ -158,6 +159,41 @@ TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
             const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
             EXPECT_NEAR(PeakFrequency(s1), 440, 48000.0 / (2.0 * s1.Length()));
         }
+    }
+}
+
+TEST(RecordingAnalysis, CrossSpectrumReadsChannelZeroAsInputAndChannelOneAsOutput) {
+    // Channel 1 is channel 0's 1 kHz tone delayed by Delay samples: the cross spectrum's
+    // strongest line sits at the tone (zoomed: at 100 Hz of the band's 400 Hz rate) with
+    // the output's phase against the input's, -2 pi 1000 Delay / 48000 (the conj(X) Y
+    // convention of scipy.signal.csd). Channels wired the other way round flip the sign.
+    struct TCase {
+        bool Zoom;
+        int Delay;
+        double Phase;
+    };
+    for (const TCase& k : {TCase{false, 0, 0}, TCase{false, 12, -M_PI / 2}, TCase{false, 6, -M_PI / 4},
+                           TCase{true, 12, -M_PI / 2}, TCase{true, 6, -M_PI / 4}}) {
+        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.Delay);
+        TRig rig(15, k.Zoom);
+        TSignalList& raw = rig.Analysis.RawSignals();
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = raw.Items(c)->Data();
+            d.Size(rig.Analysis.RawLength(), false);
+            for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i - (c == 1 ? k.Delay : 0), 0);
+        }
+        rig.Analysis.UpdateCrossSpectrum();
+        const TCrossSpectrumAnalyzer& x = rig.Analysis.CrossSpectrum();
+        EXPECT_DOUBLE_EQ(x.SamplingFrequency(), k.Zoom ? 400 : 48000);
+        const TVec& cs = x.ComplexSpectrum();
+        ASSERT_GT(cs.Length(), 1);
+        auto mag = [&](int i) { return std::hypot(double(cs.CValues()[i].Re), double(cs.CValues()[i].Im)); };
+        int peak = 0;
+        for (int i = 1; i < cs.Length(); ++i)
+            if (mag(i) > mag(peak)) peak = i;
+        const double bin = x.SamplingFrequency() / (2.0 * (cs.Length() - 1));
+        EXPECT_NEAR(peak * bin, k.Zoom ? 100 : 1000, 2 * bin);
+        EXPECT_NEAR(std::atan2(double(cs.CValues()[peak].Im), double(cs.CValues()[peak].Re)), k.Phase, 0.05);
     }
 }
 
