@@ -17,6 +17,7 @@
 #include "dsp/routines/windows.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "dsp/spectrum/spectrum_stats.h"
+#include "platform/float_format.h"
 
 struct TRecordingAnalysis::TChannel {
     TSignalStoreBuffer Envelope{nullptr};
@@ -209,6 +210,24 @@ void TRecordingAnalysis::UpdateCrossSpectrum() {
         if (FRawSignals->Items(c)->Data().Length() <= 1) return;
     for (int c = 0; c < 2; ++c) UpdateZoomBand(*FChannels[size_t(c)]);
     FCross->Update();
+}
+
+std::vector<std::string> TRecordingAnalysis::DebugLines(double TimeDeltaMs, int ExtendedBufferTime,
+                                                        int InputDataLength, bool Monitor) const {
+    std::vector<std::string> lines;
+    lines.push_back("Time delta = " + FormatFloat("0.0ms", TimeDeltaMs));
+    lines.push_back("State.EnvelopeBufferLength = " + std::to_string(FEnvelopeLength));
+    if (!FChannels.empty()) {
+        const TSignalStoreBuffer& env = FChannels[0]->Envelope;
+        lines.push_back("EnvBufferList[0].Length = " + std::to_string(env.Data().Length()));
+        lines.push_back("EnvBufferList[0].SamplingFrequency = " + FormatFloatGeneral(env.SamplingFrequency(), 7, 0));
+    }
+    lines.push_back("SignalCoreIn.ExtendedBufferTime = " + FormatFloat("0ms", ExtendedBufferTime));
+    lines.push_back("SignalCoreIn.InputDataLength = " + std::to_string(InputDataLength));
+    // The block's envelope spectrogram update runs under the same condition.
+    if (Monitor && !FChannels.empty() && FChannels[0]->Envelope.Data().Length() >= FEnvelopeLength)
+        lines.push_back("EnvSpectrogramList.Update called!");
+    return lines;
 }
 
 void TRecordingAnalysis::ClearBuffers() {

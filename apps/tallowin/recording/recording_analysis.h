@@ -24,6 +24,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "numeric/vector/vec.h"
@@ -57,6 +58,11 @@ public:
     void UpdateRawSpectra();
     // The cross spectrum of the same samples (nothing with fewer than two channels).
     void UpdateCrossSpectrum();
+    // The debug memo of the block just processed: the time since the previous block, the
+    // envelope history's sizes and the capture's buffering, then whether the envelope
+    // spectrogram took a spectrum.
+    std::vector<std::string> DebugLines(double TimeDeltaMs, int ExtendedBufferTime, int InputDataLength,
+                                        bool Monitor) const;
     // "Clear buffers": the envelope and energy histories start empty.
     void ClearBuffers();
 

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/tallowin/recording/recording_network.h"
 
@@ -74,6 +76,8 @@ public:
     // instead of the raw spectra.
     void SetCrossSpectrumShown(bool Value) { FCrossSpectrumShown = Value; }
     QAction* ClearBuffersAction() const { return FClearBuffersAction; }
+    // The debug memo: emptied and refilled by every block.
+    const std::vector<std::string>& DebugMemo() const { return FDebugMemo; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     // The navigation chart: the overview of every channel, redrawn after each block.
     TChart& OverviewChart() { return *FOverviewChart; }
@@ -128,6 +132,9 @@ private:
     std::unique_ptr<TRecordingAnalysis> FAnalysis;
     bool FRawSpectrogramShown = false;
     bool FCrossSpectrumShown = false;
+    std::vector<std::string> FDebugMemo;
+    // Restarted by every block: the memo's time since the previous one.
+    std::chrono::steady_clock::time_point FLastBlock = std::chrono::steady_clock::now();
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
     QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "apps/tallowin/recorder/recorder_app_state.h"
@@ -194,6 +195,30 @@ TEST(RecordingAnalysis, CrossSpectrumReadsChannelZeroAsInputAndChannelOneAsOutpu
         const double bin = x.SamplingFrequency() / (2.0 * (cs.Length() - 1));
         EXPECT_NEAR(peak * bin, k.Zoom ? 100 : 1000, 2 * bin);
         EXPECT_NEAR(std::atan2(double(cs.CValues()[peak].Im), double(cs.CValues()[peak].Re)), k.Phase, 0.05);
+    }
+}
+
+TEST(RecordingAnalysis, DebugLinesDescribeTheBlock) {
+    // The envelope history (16 values a block at 23.4375 per second) is full at 40 after
+    // three blocks; only then, and only with Monitor, does the envelope spectrogram update.
+    struct TCase {
+        int Blocks;
+        bool Monitor;
+        const char* Length;
+        bool Updated;
+    };
+    for (const TCase& k : {TCase{1, true, "16", false}, TCase{3, false, "40", false}, TCase{3, true, "40", true}}) {
+        SCOPED_TRACE(testing::Message() << k.Blocks << " " << k.Monitor);
+        TRig rig;
+        rig.Feed(k.Blocks, k.Monitor, false);
+        std::vector<std::string> expected = {"Time delta = 12.3ms",
+                                             "State.EnvelopeBufferLength = 40",
+                                             std::string("EnvBufferList[0].Length = ") + k.Length,
+                                             "EnvBufferList[0].SamplingFrequency = 23.4375",
+                                             "SignalCoreIn.ExtendedBufferTime = 1000ms",
+                                             "SignalCoreIn.InputDataLength = 32768"};
+        if (k.Updated) expected.push_back("EnvSpectrogramList.Update called!");
+        EXPECT_EQ(rig.Analysis.DebugLines(12.34, 1000, 32768, k.Monitor), expected);
     }
 }
 
