@@ -6,6 +6,7 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_network.h"
 #include "dsp/analysers/analysers_startup.h"
+#include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
@@ -35,10 +36,13 @@ struct TRecordingAnalysis::TChannel {
     int64_t Skip = 0;
     TSpectrum FrameSpc{nullptr};
     TSpectrogram RawGram{nullptr};
+    // The frame the bispectrum analyser reads.
+    TSignal BiFrame{nullptr};
 };
 
 TRecordingAnalysis::TRecordingAnalysis()
-    : FRawSignals(std::make_unique<TSignalList>(nullptr)), FCross(std::make_unique<TCrossSpectrumAnalyzer>(nullptr)) {
+    : FRawSignals(std::make_unique<TSignalList>(nullptr)), FCross(std::make_unique<TCrossSpectrumAnalyzer>(nullptr)),
+      FBiSpectra(std::make_unique<TBiSpectrumAnalyzerList>(nullptr)) {
     AnalysersStartup();
     MultiRateStartup();
     // The recorder's cross spectrum: Hanning window, exponential averaging without end.
@@ -101,7 +105,15 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         ch->RawGram.SetInput(&ch->FrameSpc);
         ch->RawGram.SetSpectralSamplingFrequency(1 / step);
         ch->RawGram.SetMaxSpectrumCount(State.RawSpectrogramCount());
+        ch->BiFrame.SetSamplingFrequency(fs);
         FChannels.push_back(std::move(ch));
+    }
+    // The bispectra start over with the run's channels.
+    FBiSpectra->SetCount(s.ChannelCount);
+    for (int c = 0; c < s.ChannelCount; ++c) {
+        TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
+        bi.SetInput(&FChannels[size_t(c)]->BiFrame);
+        bi.Reset();
     }
     // Channel 0 is the cross spectrum's input, channel 1 its output; zoomed, their bands.
     if (s.ChannelCount >= 2) {
@@ -122,7 +134,8 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
     FSpectrogramWindow.Mul(TSample(2.0 / FWindowLength / (mean != 0 ? mean : 1)));
 }
 
-void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram) {
+void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram,
+                                      bool Bicoherence) {
     if (!Network.BlockAnalysed()) return;
     for (int c = 0; c < ChannelCount(); ++c) {
         TChannel& ch = *FChannels[size_t(c)];
@@ -148,11 +161,21 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
                 ch.EnergyGram.Update();
             }
         }
-        if (RawSpectrogram) RawSpectrogramFrames(ch, Network.CalibratedBlock(c));
+        if (RawSpectrogram) {
+            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) { SpectrogramFrame(ch, f); });
+        } else if (Bicoherence) {
+            TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
+            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) {
+                TVec& d = ch.BiFrame.Data();
+                d.Size(FWindowLength, false);
+                std::copy(f, f + FWindowLength, d.Values());
+                bi.Update();
+            });
+        }
     }
 }
 
-void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Block) {
+void TRecordingAnalysis::FrameStream(TChannel& Channel, const TVec& Block, const std::function<void(const TSample*)>& Take) {
     const int n = FWindowLength;
     std::vector<TSample>& pending = Channel.Pending;
     const TSample* in = Block.Values();
@@ -163,21 +186,26 @@ void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Blo
     }
     pending.insert(pending.end(), in + first, in + Block.Length());
     size_t at = 0;
-    FPadded.Size(2 * n, false);
     while (at + size_t(n) <= pending.size()) {
-        FPadded.SetZero();
-        TSample* x = FPadded.Values();
-        const TSample* w = FSpectrogramWindow.Values();
-        for (int i = 0; i < n; ++i) x[i] = pending[at + size_t(i)] * w[i];
-        FSpectrum.FFTFromReal(FPadded);
-        FSpectrum.Abs();
-        Channel.FrameSpc.Amplt().Copy(FSpectrum, 0, 0, n);
-        Channel.RawGram.Update();
+        Take(pending.data() + at);
         at += size_t(FStride);
     }
     // A step longer than what is left passes over samples of the next blocks.
     if (at > pending.size()) Channel.Skip = int64_t(at - pending.size());
     pending.erase(pending.begin(), pending.begin() + long(std::min(at, pending.size())));
+}
+
+void TRecordingAnalysis::SpectrogramFrame(TChannel& Channel, const TSample* Frame) {
+    const int n = FWindowLength;
+    FPadded.Size(2 * n, false);
+    FPadded.SetZero();
+    TSample* x = FPadded.Values();
+    const TSample* w = FSpectrogramWindow.Values();
+    for (int i = 0; i < n; ++i) x[i] = Frame[i] * w[i];
+    FSpectrum.FFTFromReal(FPadded);
+    FSpectrum.Abs();
+    Channel.FrameSpc.Amplt().Copy(FSpectrum, 0, 0, n);
+    Channel.RawGram.Update();
 }
 
 void TRecordingAnalysis::UpdateRawSpectra() {

@@ -261,7 +261,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     const auto now = std::chrono::steady_clock::now();
     const double deltaMs = std::chrono::duration<double, std::milli>(now - FLastBlock).count();
     FLastBlock = now;
-    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown);
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown);
     FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,
                                        FMonitorAction->isChecked());
     std::vector<const TSignalBrowseBuffer*> lanes;

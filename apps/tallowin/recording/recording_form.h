@@ -75,6 +75,8 @@ public:
     // While the cross-spectrum display is up, the timer's samples feed the cross spectrum
     // instead of the raw spectra.
     void SetCrossSpectrumShown(bool Value) { FCrossSpectrumShown = Value; }
+    // Set by the shell while a bicoherence display is up: blocks then feed the bispectra.
+    void SetBicoherenceShown(bool Value) { FBicoherenceShown = Value; }
     QAction* ClearBuffersAction() const { return FClearBuffersAction; }
     // The debug memo: emptied and refilled by every block.
     const std::vector<std::string>& DebugMemo() const { return FDebugMemo; }
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<TRecordingAnalysis> FAnalysis;
     bool FRawSpectrogramShown = false;
     bool FCrossSpectrumShown = false;
+    bool FBicoherenceShown = false;
     std::vector<std::string> FDebugMemo;
     // Restarted by every block: the memo's time since the previous one.
     std::chrono::steady_clock::time_point FLastBlock = std::chrono::steady_clock::now();

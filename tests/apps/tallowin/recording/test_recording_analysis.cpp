@@ -12,12 +12,14 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_network.h"
+#include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "tests/support/oracle_table.h"
@@ -51,7 +53,7 @@ struct TRig {
         Analysis.Configure(State, Net);
         Capture.SetCount(2);
     }
-    void Feed(int Blocks, bool Monitor, bool RawSpectrogram) {
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false) {
         const int n = Net.Settings().InputDataLength;
         for (int b = 0; b < Blocks; ++b) {
             for (int c = 0; c < 2; ++c) {
@@ -61,7 +63,7 @@ struct TRig {
             }
             Frame += n;
             Net.ProcessBlock(Capture, {}, {});
-            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram);
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence);
         }
     }
 };
@@ -219,6 +221,36 @@ TEST(RecordingAnalysis, DebugLinesDescribeTheBlock) {
                                              "SignalCoreIn.InputDataLength = 32768"};
         if (k.Updated) expected.push_back("EnvSpectrogramList.Update called!");
         EXPECT_EQ(rig.Analysis.DebugLines(12.34, 1000, 32768, k.Monitor), expected);
+    }
+}
+
+TEST(RecordingAnalysis, BispectraTakeTheRawStreamsFramesWhileBicoherenceIsShown) {
+    // The raw spectrogram's frames (1024 samples every 15 ms) go to each channel's
+    // bispectrum instead: one average per frame, none without Monitor, and the raw
+    // spectrogram takes nothing meanwhile. Channel 0's analyser sees its 1 kHz tone.
+    struct TCase {
+        int Blocks;
+        bool Monitor;
+        uint32_t Averaged;
+    };
+    for (const TCase& k : {TCase{1, false, 0}, TCase{1, true, (32768 - 1024) / 720 + 1},
+                           TCase{2, true, (65536 - 1024) / 720 + 1}}) {
+        SCOPED_TRACE(testing::Message() << k.Blocks << " " << k.Monitor);
+        TRig rig;
+        rig.Feed(k.Blocks, k.Monitor, false, true);
+        TBiSpectrumAnalyzerList& list = rig.Analysis.BiSpectrumAnalyzerList();
+        ASSERT_EQ(list.Count(), 2);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(list.Items(c)->Stats().Averaged(), k.Averaged) << c;
+            EXPECT_EQ(rig.Analysis.RawSpectrogram(c).Count(), 0);
+        }
+        if (!k.Monitor) continue;
+        const TBiSpectrumAnalyzer& bi = *list.Items(0);
+        EXPECT_DOUBLE_EQ(bi.SamplingFrequency(), 48000);
+        EXPECT_EQ(bi.Input()->Data().Length(), 1024);
+        // The last frame the analyser read is the fixture's, where the framing says it starts.
+        const int64_t start = int64_t(k.Averaged - 1) * 720;
+        for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
     }
 }
 
