@@ -6,6 +6,8 @@
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_network.h"
 #include "dsp/analysers/analysers_startup.h"
+#include "dsp/analysers/bispectrum.h"
+#include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/multirate/modulation.h"
@@ -15,6 +17,8 @@
 #include "dsp/pipeline/spectrum.h"
 #include "dsp/routines/windows.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
+#include "platform/float_format.h"
 
 struct TRecordingAnalysis::TChannel {
     TSignalStoreBuffer Envelope{nullptr};
@@ -32,11 +36,21 @@ struct TRecordingAnalysis::TChannel {
     int64_t Skip = 0;
     TSpectrum FrameSpc{nullptr};
     TSpectrogram RawGram{nullptr};
+    // The frame the bispectrum analyser reads.
+    TSignal BiFrame{nullptr};
 };
 
-TRecordingAnalysis::TRecordingAnalysis() : FRawSignals(std::make_unique<TSignalList>(nullptr)) {
+TRecordingAnalysis::TRecordingAnalysis()
+    : FRawSignals(std::make_unique<TSignalList>(nullptr)), FCross(std::make_unique<TCrossSpectrumAnalyzer>(nullptr)),
+      FBiSpectra(std::make_unique<TBiSpectrumAnalyzerList>(nullptr)) {
     AnalysersStartup();
     MultiRateStartup();
+    // The recorder's cross spectrum: Hanning window, exponential averaging without end.
+    FCross->SetWindow(wtHanning);
+    FCross->SetSidelobeAtt(40);
+    FCross->Stats().SetAveraging(avExponentInf);
+    FCross->Stats().SetExpDecay(10);
+    FCross->Stats().SetConfidenceInterval(99);
 }
 
 TRecordingAnalysis::~TRecordingAnalysis() = default;
@@ -91,8 +105,28 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         ch->RawGram.SetInput(&ch->FrameSpc);
         ch->RawGram.SetSpectralSamplingFrequency(1 / step);
         ch->RawGram.SetMaxSpectrumCount(State.RawSpectrogramCount());
+        ch->BiFrame.SetSamplingFrequency(fs);
         FChannels.push_back(std::move(ch));
     }
+    // The bispectra start over with the run's channels.
+    FBiSpectra->SetCount(s.ChannelCount);
+    for (int c = 0; c < s.ChannelCount; ++c) {
+        TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
+        bi.SetInput(&FChannels[size_t(c)]->BiFrame);
+        bi.Reset();
+    }
+    // Channel 0 is the cross spectrum's input, channel 1 its output; zoomed, their bands.
+    if (s.ChannelCount >= 2) {
+        auto source = [this](int c) -> TSignal* {
+            if (FZoom) return &FChannels[size_t(c)]->Demod;
+            return FRawSignals->Items(c);
+        };
+        FCross->SetInput(source(0));
+        FCross->SetOutput(source(1));
+    } else {
+        FCross->SetInput(nullptr);
+    }
+    FCross->ResetAveraging();
     // The frame's window: the shape normalised to mean 1, then times 2 / N, so that a sine
     // of amplitude A gives a line of about A.
     AnalysisWindow(FSpectrogramWindow, FWindowLength, State.SpectrogramWindowType(), 60, 1);
@@ -100,7 +134,8 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
     FSpectrogramWindow.Mul(TSample(2.0 / FWindowLength / (mean != 0 ? mean : 1)));
 }
 
-void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram) {
+void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram,
+                                      bool Bicoherence) {
     if (!Network.BlockAnalysed()) return;
     for (int c = 0; c < ChannelCount(); ++c) {
         TChannel& ch = *FChannels[size_t(c)];
@@ -126,11 +161,21 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
                 ch.EnergyGram.Update();
             }
         }
-        if (RawSpectrogram) RawSpectrogramFrames(ch, Network.CalibratedBlock(c));
+        if (RawSpectrogram) {
+            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) { SpectrogramFrame(ch, f); });
+        } else if (Bicoherence) {
+            TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
+            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) {
+                TVec& d = ch.BiFrame.Data();
+                d.Size(FWindowLength, false);
+                std::copy(f, f + FWindowLength, d.Values());
+                bi.Update();
+            });
+        }
     }
 }
 
-void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Block) {
+void TRecordingAnalysis::FrameStream(TChannel& Channel, const TVec& Block, const std::function<void(const TSample*)>& Take) {
     const int n = FWindowLength;
     std::vector<TSample>& pending = Channel.Pending;
     const TSample* in = Block.Values();
@@ -141,16 +186,8 @@ void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Blo
     }
     pending.insert(pending.end(), in + first, in + Block.Length());
     size_t at = 0;
-    FPadded.Size(2 * n, false);
     while (at + size_t(n) <= pending.size()) {
-        FPadded.SetZero();
-        TSample* x = FPadded.Values();
-        const TSample* w = FSpectrogramWindow.Values();
-        for (int i = 0; i < n; ++i) x[i] = pending[at + size_t(i)] * w[i];
-        FSpectrum.FFTFromReal(FPadded);
-        FSpectrum.Abs();
-        Channel.FrameSpc.Amplt().Copy(FSpectrum, 0, 0, n);
-        Channel.RawGram.Update();
+        Take(pending.data() + at);
         at += size_t(FStride);
     }
     // A step longer than what is left passes over samples of the next blocks.
@@ -158,25 +195,67 @@ void TRecordingAnalysis::RawSpectrogramFrames(TChannel& Channel, const TVec& Blo
     pending.erase(pending.begin(), pending.begin() + long(std::min(at, pending.size())));
 }
 
+void TRecordingAnalysis::SpectrogramFrame(TChannel& Channel, const TSample* Frame) {
+    const int n = FWindowLength;
+    FPadded.Size(2 * n, false);
+    FPadded.SetZero();
+    TSample* x = FPadded.Values();
+    const TSample* w = FSpectrogramWindow.Values();
+    for (int i = 0; i < n; ++i) x[i] = Frame[i] * w[i];
+    FSpectrum.FFTFromReal(FPadded);
+    FSpectrum.Abs();
+    Channel.FrameSpc.Amplt().Copy(FSpectrum, 0, 0, n);
+    Channel.RawGram.Update();
+}
+
 void TRecordingAnalysis::UpdateRawSpectra() {
     for (int c = 0; c < ChannelCount(); ++c) {
         if (FRawSignals->Items(c)->Data().Length() <= 1) continue;
         TChannel& ch = *FChannels[size_t(c)];
-        if (FZoom) {
-            // Each tick's samples are a new stretch of the stream: what the demodulator's
-            // filters carry over from the previous stretch fades within their delay, and
-            // only its last RawBufferLength samples, past twice that delay, are analysed.
-            ch.Demod.Update();
-            TVec& d = ch.Demod.Data();
-            const int extra = d.Length() - FRawBufferLength;
-            if (extra > 0) {
-                TSample* v = d.Values();
-                std::copy(v + extra, v + d.Length(), v);
-                d.Resize(FRawBufferLength);
-            }
-        }
+        UpdateZoomBand(ch);
         ch.RawSpc.Update();
     }
+}
+
+void TRecordingAnalysis::UpdateZoomBand(TChannel& Channel) {
+    if (!FZoom) return;
+    // Each tick's samples are a new stretch of the stream: what the demodulator's filters
+    // carry over from the previous stretch fades within their delay, and only its last
+    // RawBufferLength samples, past twice that delay, are analysed.
+    Channel.Demod.Update();
+    TVec& d = Channel.Demod.Data();
+    const int extra = d.Length() - FRawBufferLength;
+    if (extra > 0) {
+        TSample* v = d.Values();
+        std::copy(v + extra, v + d.Length(), v);
+        d.Resize(FRawBufferLength);
+    }
+}
+
+void TRecordingAnalysis::UpdateCrossSpectrum() {
+    if (ChannelCount() < 2) return;
+    for (int c = 0; c < 2; ++c)
+        if (FRawSignals->Items(c)->Data().Length() <= 1) return;
+    for (int c = 0; c < 2; ++c) UpdateZoomBand(*FChannels[size_t(c)]);
+    FCross->Update();
+}
+
+std::vector<std::string> TRecordingAnalysis::DebugLines(double TimeDeltaMs, int ExtendedBufferTime,
+                                                        int InputDataLength, bool Monitor) const {
+    std::vector<std::string> lines;
+    lines.push_back("Time delta = " + FormatFloat("0.0ms", TimeDeltaMs));
+    lines.push_back("State.EnvelopeBufferLength = " + std::to_string(FEnvelopeLength));
+    if (!FChannels.empty()) {
+        const TSignalStoreBuffer& env = FChannels[0]->Envelope;
+        lines.push_back("EnvBufferList[0].Length = " + std::to_string(env.Data().Length()));
+        lines.push_back("EnvBufferList[0].SamplingFrequency = " + FormatFloatGeneral(env.SamplingFrequency(), 7, 0));
+    }
+    lines.push_back("SignalCoreIn.ExtendedBufferTime = " + FormatFloat("0ms", ExtendedBufferTime));
+    lines.push_back("SignalCoreIn.InputDataLength = " + std::to_string(InputDataLength));
+    // The block's envelope spectrogram update runs under the same condition.
+    if (Monitor && !FChannels.empty() && FChannels[0]->Envelope.Data().Length() >= FEnvelopeLength)
+        lines.push_back("EnvSpectrogramList.Update called!");
+    return lines;
 }
 
 void TRecordingAnalysis::ClearBuffers() {

@@ -14,12 +14,21 @@
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
 // RawBufferLength samples; RawLength is then what the demodulator needs for that.
 //
+// While a bicoherence display is up, the same frames go to each channel's bispectrum
+// analyser instead (the list the bicoherence display reads), which averages them.
+//
+// The cross spectrum of the first two channels reads the same samples as the raw spectra
+// (channel 0 as its input, channel 1 as its output), zoomed band included, and averages
+// exponentially across ticks.
+//
 // Qt-free; the main form owns one and configures it with the network. The extended zoom
 // resolution (a continuous demodulation of the whole stream) is not built here: it is
 // analysed as the plain zoom; the raw spectrogram reads the plain stream.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "numeric/vector/vec.h"
@@ -31,6 +40,8 @@ class TSignalList;
 class TSignalStoreBuffer;
 class TSpectrum;
 class TSpectrumAnalyzer;
+class TCrossSpectrumAnalyzer;
+class TBiSpectrumAnalyzerList;
 class TSpectrogram;
 
 class TRecordingAnalysis {
@@ -46,10 +57,18 @@ public:
     int ChannelCount() const { return int(FChannels.size()); }
 
     // After the network processed a block: the histories grow; with Monitor the envelope and
-    // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram.
-    void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram);
+    // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram,
+    // with Bicoherence the bispectrum analysers.
+    void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false);
     // The raw spectra of the samples in RawSignals (filled and calibrated by the caller).
     void UpdateRawSpectra();
+    // The cross spectrum of the same samples (nothing with fewer than two channels).
+    void UpdateCrossSpectrum();
+    // The debug memo of the block just processed: the time since the previous block, the
+    // envelope history's sizes and the capture's buffering, then whether the envelope
+    // spectrogram took a spectrum.
+    std::vector<std::string> DebugLines(double TimeDeltaMs, int ExtendedBufferTime, int InputDataLength,
+                                        bool Monitor) const;
     // "Clear buffers": the envelope and energy histories start empty.
     void ClearBuffers();
 
@@ -65,15 +84,26 @@ public:
     TSpectrogram& EnvelopeSpectrogram(int Channel);
     TSpectrogram& EnergySpectrogram(int Channel);
     TSpectrogram& RawSpectrogram(int Channel);
+    TCrossSpectrumAnalyzer& CrossSpectrum() { return *FCross; }
+    // One bispectrum analyser per channel, fed the raw stream's frames.
+    TBiSpectrumAnalyzerList& BiSpectrumAnalyzerList() { return *FBiSpectra; }
     // The raw spectrogram's window: the shape times 2 / N, normalised to mean 2 / N.
     const TVec& SpectrogramWindow() const { return FSpectrogramWindow; }
 
 private:
     struct TChannel;
-    void RawSpectrogramFrames(TChannel& Channel, const TVec& Block);
+    // Cuts the block into frames of SpectrogramWindowLength samples every RawSpectrogramStep
+    // ms, across blocks, and hands each to Take.
+    void FrameStream(TChannel& Channel, const TVec& Block, const std::function<void(const TSample*)>& Take);
+    void SpectrogramFrame(TChannel& Channel, const TSample* Frame);
+    // With the zoom on: the channel's zoomed band of the fetched samples, its last
+    // RawBufferLength values.
+    void UpdateZoomBand(TChannel& Channel);
 
     std::vector<std::unique_ptr<TChannel>> FChannels;
     std::unique_ptr<TSignalList> FRawSignals;
+    std::unique_ptr<TCrossSpectrumAnalyzer> FCross;
+    std::unique_ptr<TBiSpectrumAnalyzerList> FBiSpectra;
     TVec FSpectrogramWindow;
     TVec FPadded, FSpectrum;
     int FRawLength = 4000, FRawBufferLength = 4000;

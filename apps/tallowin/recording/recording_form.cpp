@@ -242,6 +242,7 @@ void TSignalRecordingForm::StartActionExecute() {
 void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     // A block of a run already stopped reaches no writer.
     if (!FRunning) return;
+    FDebugMemo.clear();
     const TSlotList& slotList = FState.Slots();
     std::vector<TSample> scales, offsets;
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) {
@@ -257,7 +258,12 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
         QMetaObject::invokeMethod(this, [this] { ShowErrors([this] { StopActionExecute(); }); }, Qt::QueuedConnection);
         throw;
     }
-    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown);
+    const auto now = std::chrono::steady_clock::now();
+    const double deltaMs = std::chrono::duration<double, std::milli>(now - FLastBlock).count();
+    FLastBlock = now;
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown);
+    FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,
+                                       FMonitorAction->isChecked());
     std::vector<const TSignalBrowseBuffer*> lanes;
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
     FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
@@ -276,7 +282,11 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
         for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
             Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
                       slotList.Items(i)->OffsetValue());
-        FAnalysis->UpdateRawSpectra();
+        if (FCrossSpectrumShown) {
+            FAnalysis->UpdateCrossSpectrum();
+        } else {
+            FAnalysis->UpdateRawSpectra();
+        }
     }
     UpdateStatusText();
 }

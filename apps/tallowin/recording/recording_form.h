@@ -12,9 +12,11 @@
 #pragma once
 
 #include <QMainWindow>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "apps/tallowin/recording/recording_network.h"
 
@@ -70,7 +72,14 @@ public:
     TRecordingAnalysis& Analysis() { return *FAnalysis; }
     // Set by the shell while a raw spectrogram display is up: blocks then feed its frames.
     void SetRawSpectrogramShown(bool Value) { FRawSpectrogramShown = Value; }
+    // While the cross-spectrum display is up, the timer's samples feed the cross spectrum
+    // instead of the raw spectra.
+    void SetCrossSpectrumShown(bool Value) { FCrossSpectrumShown = Value; }
+    // Set by the shell while a bicoherence display is up: blocks then feed the bispectra.
+    void SetBicoherenceShown(bool Value) { FBicoherenceShown = Value; }
     QAction* ClearBuffersAction() const { return FClearBuffersAction; }
+    // The debug memo: emptied and refilled by every block.
+    const std::vector<std::string>& DebugMemo() const { return FDebugMemo; }
     TSaturationWarningDialogForm& SaturationDialog() { return *FSaturationDialog; }
     // The navigation chart: the overview of every channel, redrawn after each block.
     TChart& OverviewChart() { return *FOverviewChart; }
@@ -124,6 +133,11 @@ private:
     std::unique_ptr<TOverviewDrawing> FOverviewDrawing;
     std::unique_ptr<TRecordingAnalysis> FAnalysis;
     bool FRawSpectrogramShown = false;
+    bool FCrossSpectrumShown = false;
+    bool FBicoherenceShown = false;
+    std::vector<std::string> FDebugMemo;
+    // Restarted by every block: the memo's time since the previous one.
+    std::chrono::steady_clock::time_point FLastBlock = std::chrono::steady_clock::now();
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
     QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;

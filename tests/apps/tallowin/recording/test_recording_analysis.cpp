@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_network.h"
+#include "dsp/analysers/bispectrum.h"
+#include "dsp/analysers/cross_spectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
 #include "numeric/core/precision_traits.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "tests/support/oracle_table.h"
@@ -49,7 +53,7 @@ struct TRig {
         Analysis.Configure(State, Net);
         Capture.SetCount(2);
     }
-    void Feed(int Blocks, bool Monitor, bool RawSpectrogram) {
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false) {
         const int n = Net.Settings().InputDataLength;
         for (int b = 0; b < Blocks; ++b) {
             for (int c = 0; c < 2; ++c) {
@@ -59,7 +63,7 @@ struct TRig {
             }
             Frame += n;
             Net.ProcessBlock(Capture, {}, {});
-            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram);
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence);
         }
     }
 };
@@ -158,6 +162,95 @@ TEST(RecordingAnalysis, RawSpectraFollowTheFetchedSamples) {
             const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
             EXPECT_NEAR(PeakFrequency(s1), 440, 48000.0 / (2.0 * s1.Length()));
         }
+    }
+}
+
+TEST(RecordingAnalysis, CrossSpectrumReadsChannelZeroAsInputAndChannelOneAsOutput) {
+    // Channel 1 is channel 0's 1 kHz tone delayed by Delay samples: the cross spectrum's
+    // strongest line sits at the tone (zoomed: at 100 Hz of the band's 400 Hz rate) with
+    // the output's phase against the input's, -2 pi 1000 Delay / 48000 (the conj(X) Y
+    // convention of scipy.signal.csd). Channels wired the other way round flip the sign.
+    struct TCase {
+        bool Zoom;
+        int Delay;
+        double Phase;
+    };
+    for (const TCase& k : {TCase{false, 0, 0}, TCase{false, 12, -M_PI / 2}, TCase{false, 6, -M_PI / 4},
+                           TCase{true, 12, -M_PI / 2}, TCase{true, 6, -M_PI / 4}}) {
+        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.Delay);
+        TRig rig(15, k.Zoom);
+        TSignalList& raw = rig.Analysis.RawSignals();
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = raw.Items(c)->Data();
+            d.Size(rig.Analysis.RawLength(), false);
+            for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i - (c == 1 ? k.Delay : 0), 0);
+        }
+        rig.Analysis.UpdateCrossSpectrum();
+        const TCrossSpectrumAnalyzer& x = rig.Analysis.CrossSpectrum();
+        EXPECT_DOUBLE_EQ(x.SamplingFrequency(), k.Zoom ? 400 : 48000);
+        const TVec& cs = x.ComplexSpectrum();
+        ASSERT_GT(cs.Length(), 1);
+        auto mag = [&](int i) { return std::hypot(double(cs.CValues()[i].Re), double(cs.CValues()[i].Im)); };
+        int peak = 0;
+        for (int i = 1; i < cs.Length(); ++i)
+            if (mag(i) > mag(peak)) peak = i;
+        const double bin = x.SamplingFrequency() / (2.0 * (cs.Length() - 1));
+        EXPECT_NEAR(peak * bin, k.Zoom ? 100 : 1000, 2 * bin);
+        EXPECT_NEAR(std::atan2(double(cs.CValues()[peak].Im), double(cs.CValues()[peak].Re)), k.Phase, 0.05);
+    }
+}
+
+TEST(RecordingAnalysis, DebugLinesDescribeTheBlock) {
+    // The envelope history (16 values a block at 23.4375 per second) is full at 40 after
+    // three blocks; only then, and only with Monitor, does the envelope spectrogram update.
+    struct TCase {
+        int Blocks;
+        bool Monitor;
+        const char* Length;
+        bool Updated;
+    };
+    for (const TCase& k : {TCase{1, true, "16", false}, TCase{3, false, "40", false}, TCase{3, true, "40", true}}) {
+        SCOPED_TRACE(testing::Message() << k.Blocks << " " << k.Monitor);
+        TRig rig;
+        rig.Feed(k.Blocks, k.Monitor, false);
+        std::vector<std::string> expected = {"Time delta = 12.3ms",
+                                             "State.EnvelopeBufferLength = 40",
+                                             std::string("EnvBufferList[0].Length = ") + k.Length,
+                                             "EnvBufferList[0].SamplingFrequency = 23.4375",
+                                             "SignalCoreIn.ExtendedBufferTime = 1000ms",
+                                             "SignalCoreIn.InputDataLength = 32768"};
+        if (k.Updated) expected.push_back("EnvSpectrogramList.Update called!");
+        EXPECT_EQ(rig.Analysis.DebugLines(12.34, 1000, 32768, k.Monitor), expected);
+    }
+}
+
+TEST(RecordingAnalysis, BispectraTakeTheRawStreamsFramesWhileBicoherenceIsShown) {
+    // The raw spectrogram's frames (1024 samples every 15 ms) go to each channel's
+    // bispectrum instead: one average per frame, none without Monitor, and the raw
+    // spectrogram takes nothing meanwhile. Channel 0's analyser sees its 1 kHz tone.
+    struct TCase {
+        int Blocks;
+        bool Monitor;
+        uint32_t Averaged;
+    };
+    for (const TCase& k : {TCase{1, false, 0}, TCase{1, true, (32768 - 1024) / 720 + 1},
+                           TCase{2, true, (65536 - 1024) / 720 + 1}}) {
+        SCOPED_TRACE(testing::Message() << k.Blocks << " " << k.Monitor);
+        TRig rig;
+        rig.Feed(k.Blocks, k.Monitor, false, true);
+        TBiSpectrumAnalyzerList& list = rig.Analysis.BiSpectrumAnalyzerList();
+        ASSERT_EQ(list.Count(), 2);
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_EQ(list.Items(c)->Stats().Averaged(), k.Averaged) << c;
+            EXPECT_EQ(rig.Analysis.RawSpectrogram(c).Count(), 0);
+        }
+        if (!k.Monitor) continue;
+        const TBiSpectrumAnalyzer& bi = *list.Items(0);
+        EXPECT_DOUBLE_EQ(bi.SamplingFrequency(), 48000);
+        EXPECT_EQ(bi.Input()->Data().Length(), 1024);
+        // The last frame the analyser read is the fixture's, where the framing says it starts.
+        const int64_t start = int64_t(k.Averaged - 1) * 720;
+        for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
     }
 }
 

@@ -178,6 +178,14 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
             EXPECT_NEAR(PeakFrequency(s), c == 0 ? 1000 : 440, s.SamplingFrequency() / (2.0 * s.Length())) << c;
             EXPECT_EQ(live.EnvelopeBuffer(c).Data().Length(), std::min<int64_t>(m / 2048, rig.State.EnvelopeBufferLength()));
         }
+        // The debug memo describes the last block: the capture's buffering as configured, a
+        // time since the block before it.
+        const std::vector<std::string>& memo = rig.Form->DebugMemo();
+        ASSERT_GE(memo.size(), 6u);
+        EXPECT_EQ(memo[0].rfind("Time delta = ", 0), 0u) << memo[0];
+        EXPECT_EQ(memo[0].substr(memo[0].size() - 2), "ms") << memo[0];
+        EXPECT_EQ(memo[4], "SignalCoreIn.ExtendedBufferTime = 1000ms");
+        EXPECT_EQ(memo[5], "SignalCoreIn.InputDataLength = " + std::to_string(rig.Form->Network().Settings().InputDataLength));
         // The navigation chart shows both lanes.
         EXPECT_GT(rig.Form->OverviewChart().Series(0)->Count(), 0);
         EXPECT_GT(rig.Form->OverviewChart().Series(1)->Count(), 0);
