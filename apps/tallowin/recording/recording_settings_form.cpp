@@ -81,8 +81,9 @@ int EditInt(const TRixFloatEdit& Edit) { return int(std::nearbyint(EditValue(Edi
 // stores nothing.
 template <class F>
 void OnEdit(QObject* Context, TRixFloatEdit* Edit, const bool& Loading, F Store) {
-    QObject::connect(Edit, &QLineEdit::textChanged, Context, [Edit, &Loading, Store] {
-        if (Loading) return;
+    // The flag by its address: the lambda outlives this call and its reference parameter.
+    QObject::connect(Edit, &QLineEdit::textChanged, Context, [Edit, Loading = &Loading, Store] {
+        if (*Loading) return;
         try {
             Store(EditValue(*Edit));
         } catch (const EConvertError&) {
@@ -405,11 +406,10 @@ void TRecordingSettingsForm::BuildSpectrogramPage(QWidget* Page) {
 // ----- handlers
 
 void TRecordingSettingsForm::Connect() {
-    TRecorderAppState& s = FState;
     const bool& loading = FLoading;
     connect(DeviceBox, &QComboBox::activated, this, [this] { ShowErrors([this] { DeviceBoxChange(); }); });
     connect(DefaultDeviceBox, &QCheckBox::clicked, this, [this] { DefaultDeviceBoxClick(); });
-    OnEdit(this, ChannelEdit, loading, [&s](double V) { s.SetChannelCount(int(std::nearbyint(V))); });
+    OnEdit(this, ChannelEdit, loading, [this](double V) { FState.SetChannelCount(int(std::nearbyint(V))); });
     connect(FSBox, &QComboBox::activated, this, [this] { ShowErrors([this] { FSBoxChange(); }); });
     connect(DynamicsHWBox, &QComboBox::activated, this, [this] {
         FState.SetDynamicsHW(TextToCoreAudioPrecision(DynamicsHWBox->currentText().toStdString()));
@@ -457,12 +457,12 @@ void TRecordingSettingsForm::Connect() {
         RefreshDisplayLabels();
     });
 
-    OnEdit(this, WaterfallSliceFrequencyEdit, loading, [&s](double V) { s.SetWaterfallSliceFrequency(float(V)); });
-    OnEdit(this, WaterfallSliceCountEdit, loading, [&s](double V) { s.SetWaterfallSliceCount(int(std::nearbyint(V))); });
-    OnEdit(this, SpectrogramSliceFreqEdit, loading, [&s](double V) { s.SetSpectrogramSliceFrequency(float(V)); });
-    OnEdit(this, SpectrogramSliceCountEdit, loading, [&s](double V) { s.SetSpectrogramSliceCount(int(std::nearbyint(V))); });
+    OnEdit(this, WaterfallSliceFrequencyEdit, loading, [this](double V) { FState.SetWaterfallSliceFrequency(float(V)); });
+    OnEdit(this, WaterfallSliceCountEdit, loading, [this](double V) { FState.SetWaterfallSliceCount(int(std::nearbyint(V))); });
+    OnEdit(this, SpectrogramSliceFreqEdit, loading, [this](double V) { FState.SetSpectrogramSliceFrequency(float(V)); });
+    OnEdit(this, SpectrogramSliceCountEdit, loading, [this](double V) { FState.SetSpectrogramSliceCount(int(std::nearbyint(V))); });
     OnEdit(this, SpectrogramScreenUpdateFreqEdit, loading,
-           [&s](double V) { s.SetSpectrogramScreenUpdateFrequency(float(V)); });
+           [this](double V) { FState.SetSpectrogramScreenUpdateFrequency(float(V)); });
 
     const struct {
         TRixFloatEdit* Edit;
@@ -471,9 +471,9 @@ void TRecordingSettingsForm::Connect() {
     } calibration[] = {{Channel0ScaleEdit, 0, true}, {Channel1ScaleEdit, 1, true}, {Channel0OffsetEdit, 0, false},
                        {Channel1OffsetEdit, 1, false}};
     for (const auto& c : calibration)
-        OnEdit(this, c.Edit, loading, [&s, c](double V) {
-            EnsureInputSlots(s.Slots(), 2);
-            TSlotItem* slot = s.Slots().Items(c.Slot);
+        OnEdit(this, c.Edit, loading, [this, c](double V) {
+            EnsureInputSlots(FState.Slots(), 2);
+            TSlotItem* slot = FState.Slots().Items(c.Slot);
             if (c.Scale) slot->SetScaleFactor(TSample(V));
             else slot->SetOffsetValue(TSample(V));
         });
