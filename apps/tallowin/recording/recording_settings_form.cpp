@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "apps/tallowin/audio/core_audio_format.h"
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -508,34 +509,31 @@ void TRecordingSettingsForm::Connect() {
         SetResolutionMinimum();
     });
 
-    const struct {
-        TRixFloatEdit* Edit;
-        void (TRecorderAppState::*Set)(int);
-    } counts[] = {{RawSpectrogramEdit, &TRecorderAppState::SetRawSpectrogramCount},
-                  {EnvelopeSpectrogramEdit, &TRecorderAppState::SetEnvelopeSpectrogramCount},
-                  {EnergySpectrogramEdit, &TRecorderAppState::SetEnergySpectrogramCount}};
-    for (const auto& c : counts)
-        OnEdit(this, c.Edit, loading, [this, c](double V) {
-            (FState.*c.Set)(int(std::nearbyint(V)));
+    // Each spectrogram's frame count and step: the counts wait for loading to end, the
+    // envelope and energy steps are set by the display labels, also while loading.
+    const auto onCount = [this, &loading](TRixFloatEdit* Edit, std::function<void(int)> Store) {
+        OnEdit(this, Edit, loading, [this, Store](double V) {
+            Store(int(std::nearbyint(V)));
             RefreshSpectrogramTotals();
         });
-    const struct {
-        TRixFloatEdit* Edit;
-        void (TRecorderAppState::*Set)(float);
-    } steps[] = {{RawSpectrogramStepEdit, &TRecorderAppState::SetRawSpectrogramStep},
-                 {EnvelopeSpectrogramStepEdit, &TRecorderAppState::SetEnvelopeSpectrogramStep},
-                 {EnergySpectrogramStepEdit, &TRecorderAppState::SetEnergySpectrogramStep}};
-    // The envelope and energy steps are set by the display labels, also while loading.
-    for (const auto& c : steps)
-        connect(c.Edit, &QLineEdit::textChanged, this, [this, c] {
-            if (FLoading && c.Edit == RawSpectrogramStepEdit) return;
+    };
+    onCount(RawSpectrogramEdit, [this](int N) { FState.SetRawSpectrogramCount(N); });
+    onCount(EnvelopeSpectrogramEdit, [this](int N) { FState.SetEnvelopeSpectrogramCount(N); });
+    onCount(EnergySpectrogramEdit, [this](int N) { FState.SetEnergySpectrogramCount(N); });
+    const auto onStep = [this](TRixFloatEdit* Edit, bool WaitForLoading, std::function<void(float)> Store) {
+        connect(Edit, &QLineEdit::textChanged, this, [this, Edit, WaitForLoading, Store] {
+            if (FLoading && WaitForLoading) return;
             try {
-                (FState.*c.Set)(float(EditValue(*c.Edit)));
+                Store(float(EditValue(*Edit)));
             } catch (const EConvertError&) {
                 return;
             }
             RefreshSpectrogramTotals();
         });
+    };
+    onStep(RawSpectrogramStepEdit, true, [this](float V) { FState.SetRawSpectrogramStep(V); });
+    onStep(EnvelopeSpectrogramStepEdit, false, [this](float V) { FState.SetEnvelopeSpectrogramStep(V); });
+    onStep(EnergySpectrogramStepEdit, false, [this](float V) { FState.SetEnergySpectrogramStep(V); });
     connect(WindowLengthBox, &QComboBox::activated, this, [this](int I) {
         if (I >= 0) FState.SetSpectrogramWindowLength(kWindowLengths[I]);
     });
