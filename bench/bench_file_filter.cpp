@@ -61,6 +61,13 @@ void RunToEnd(TFileProcessor& Job, const std::string& Src, const std::string& Ds
     if (!Job.TerminatingException().empty()) throw std::runtime_error(Job.TerminatingException());
 }
 
+// The job filters with the benchmark's own FIR taps.
+void FilterWith(TFileDigitalFilter& Job, TVec& Taps) {
+    Job.SignalFilter().SetTaps(&Taps);
+    Job.SignalFilter().SetExternalTaps(true);
+    Job.SignalFilter().SetResponse(rstFIR);
+}
+
 void FileFilter(benchmark::State& state) {
     const int Samples = static_cast<int>(state.range(0));
     const TScratch dir;
@@ -72,9 +79,7 @@ void FileFilter(benchmark::State& state) {
     SaveSignalFile({&x}, src, precision, 48000);
 
     TFileDigitalFilter job;
-    job.SignalFilter().SetTaps(&taps);
-    job.SignalFilter().SetExternalTaps(true);
-    job.SignalFilter().SetResponse(rstFIR);
+    FilterWith(job, taps);
 
     TFirState fir;
     FirInit(taps, fir, 1, 0, 1, 0);
@@ -147,9 +152,7 @@ void FileFilterBareIo(benchmark::State& state) {
     SaveSignalFile({&x}, src, precision, 48000);
 
     TFileDigitalFilter job;
-    job.SignalFilter().SetTaps(&taps);
-    job.SignalFilter().SetExternalTaps(true);
-    job.SignalFilter().SetResponse(rstFIR);
+    FilterWith(job, taps);
 
     TFirState fir;
     FirInit(taps, fir, 1, 0, 1, 0);

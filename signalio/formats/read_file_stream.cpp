@@ -16,15 +16,20 @@ TReadFileStream::TReadFileStream(const std::string& FileName) : FFileName(FileNa
 
 TReadFileStream::~TReadFileStream() { ::close(FHandle); }
 
-int64_t TReadFileStream::Read(void* Buffer, int64_t Count) {
+int64_t ReadAt(int Handle, void* Buffer, int64_t Count, int64_t Offset) {
     int64_t done = 0;
     auto* p = static_cast<uint8_t*>(Buffer);
     while (done < Count) {
-        const ssize_t n = ::pread(FHandle, p + done, static_cast<size_t>(Count - done), FPosition + done);
+        const ssize_t n = ::pread(Handle, p + done, static_cast<size_t>(Count - done), Offset + done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += n;
     }
+    return done;
+}
+
+int64_t TReadFileStream::Read(void* Buffer, int64_t Count) {
+    const int64_t done = ReadAt(FHandle, Buffer, Count, FPosition);
     FPosition += done;
     return done;
 }

@@ -8,6 +8,10 @@
 
 #include "platform/streams.h"
 
+// Reads up to Count bytes at Offset of an open file, across short reads and interruptions;
+// returns the bytes read (fewer at the end of the file or on an error).
+int64_t ReadAt(int Handle, void* Buffer, int64_t Count, int64_t Offset);
+
 class TReadFileStream : public TStream {
 public:
     // Opens FileName for reading; raises EFOpenError as TFileStream does.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/exceptions.h"
+#include "signalio/formats/read_file_stream.h"
 
 TRewriteFileStream::TRewriteFileStream(const std::string& FileName, std::shared_ptr<std::string> Failure)
     : FFileName(FileName), FFailure(std::move(Failure)) {
@@ -34,14 +35,7 @@ bool TRewriteFileStream::DropOldTail() noexcept {
 
 int64_t TRewriteFileStream::Read(void* Buffer, int64_t Count) {
     Count = std::min(Count, FSize - FPosition);
-    int64_t done = 0;
-    auto* p = static_cast<uint8_t*>(Buffer);
-    while (done < Count) {
-        const ssize_t n = ::pread(FHandle, p + done, static_cast<size_t>(Count - done), FPosition + done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += n;
-    }
+    const int64_t done = ReadAt(FHandle, Buffer, Count, FPosition);
     FPosition += done;
     return done;
 }
