@@ -144,7 +144,7 @@ TBicoherenceChartsForm::TBicoherenceChartsForm(QWidget* Parent)
         [this] { return static_cast<TCustomChart*>(FPeriodogram2); },
         [this] { return static_cast<TCustomChart*>(FBicoherenceChart); },
         [this] { return FTraceList; },
-        [this] { return static_cast<const TBiSpectrumAnalyzer*>(FCurrentBispectrum); },
+        [this] { return static_cast<const TBiSpectrumAnalyzer*>(CurrentBispectrum()); },
         [this]() -> const TRix& { return FBicoherence; },
         [this](double& Frequency) {
             TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->LeftAxis());
@@ -292,10 +292,10 @@ void TBicoherenceChartsForm::SwitchDisplay(TDataDisplay ScreenIndex, QWidget* aP
 }
 
 void TBicoherenceChartsForm::UpdateDisplay(TBiSpectrumAnalyzerList* SpectrogramList, TDataDisplay ActiveDisplay) {
-    FCurrentBispectrum = nullptr;
     FActiveDisplay = ActiveDisplay;
     const int idx = SlotIdx();
-    if (SpectrogramList && idx >= 0 && idx < SpectrogramList->Count()) FCurrentBispectrum = SpectrogramList->Items(idx);
+    FCurrentBispectrum.Set(SpectrogramList && idx >= 0 && idx < SpectrogramList->Count() ? SpectrogramList->Items(idx)
+                                                                                          : nullptr);
     RedrawActive();
 }
 
@@ -317,7 +317,7 @@ void TBicoherenceChartsForm::RedrawActive() {
 
 void TBicoherenceChartsForm::DrawColorMap() {
     TRixGridSeries& series = Series1();
-    TBiSpectrumAnalyzer* a = FCurrentBispectrum;
+    TBiSpectrumAnalyzer* a = CurrentBispectrum();
     // An analyser that has computed nothing yet has no resolution to place its matrix by.
     if (a && a->HzRes() > 0)
         a->BiAnalyzer().GetFullSpectrum(FBicoherence, false);
@@ -340,7 +340,7 @@ void TBicoherenceChartsForm::DrawColorMap() {
 void TBicoherenceChartsForm::DrawF2Slice() {
     TSpectrumTeeCollection& items = FBicoherenceChart->Spectrums();
     TSpectrumTeeItem* item = items.Count() > 0 ? items.Items(0) : items.Add();
-    TBiSpectrumAnalyzer* a = FCurrentBispectrum;
+    TBiSpectrumAnalyzer* a = CurrentBispectrum();
     if (!a) {
         if (item->Series()) item->Series()->Clear();
         return;
@@ -365,7 +365,7 @@ void TBicoherenceChartsForm::DrawF2Slice() {
 }
 
 void TBicoherenceChartsForm::DrawF1Slice() {
-    TBiSpectrumAnalyzer* a = FCurrentBispectrum;
+    TBiSpectrumAnalyzer* a = CurrentBispectrum();
     TChartSeries* series = FSpectrum->SeriesCount() > 0 ? FSpectrum->Series(0) : nullptr;
     if (!series) return;
     TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->BottomAxis());
@@ -460,7 +460,7 @@ void TBicoherenceChartsForm::UndoZoomSync() {
 }
 
 void TBicoherenceChartsForm::DrawSurface() {
-    TBiSpectrumAnalyzer* a = FCurrentBispectrum;
+    TBiSpectrumAnalyzer* a = CurrentBispectrum();
     TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3);
     auto empty = [this] {
         FPlot3D->SetGridCols(0);
@@ -499,7 +499,7 @@ void TBicoherenceChartsForm::DrawSurface() {
 
 void TBicoherenceChartsForm::ResetColorBox() {
     TSignalColorBandTool* band = FindColorBandTool(*FPeriodogram3);
-    const TBiSpectrumAnalyzer* a = FCurrentBispectrum;
+    const TBiSpectrumAnalyzer* a = CurrentBispectrum();
     if (!band || !a) return;
     const TBicoherenceBox box = ResetBox(a->BandWidthL(), a->BandWidthH());
     band->SetTopValue(box.Top);

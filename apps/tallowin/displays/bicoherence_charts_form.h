@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include "numeric/matrix/rix.h"
+#include "platform/component_reference.h"
 #include "visual/common/data_display.h"
 #include "visual/displays/color_map_controls.h"
 
@@ -70,8 +71,9 @@ public:
     TDataDisplay ActiveDisplay() const { return FActiveDisplay; }
     void SetActiveDisplay(TDataDisplay Value) { FActiveDisplay = Value; }
     TBicoherenceTraces& Traces() const { return *FTraces; }
-    // The analyser of the current slot after the last UpdateDisplay, or null.
-    TBiSpectrumAnalyzer* CurrentBispectrum() const { return FCurrentBispectrum; }
+    // The analyser of the current slot after the last UpdateDisplay; null without one and
+    // once the owner has freed it (the form keeps it between recordings).
+    TBiSpectrumAnalyzer* CurrentBispectrum() const { return FCurrentBispectrum.Get(); }
     // The matrix fetched for the last drawing (rows f2, columns f1).
     const TRix& Bicoherence() const { return FBicoherence; }
 
@@ -145,7 +147,7 @@ private:
 
     TSlotList* FSlots = nullptr;
     TDataDisplay FActiveDisplay = rdBicoherence;
-    TBiSpectrumAnalyzer* FCurrentBispectrum = nullptr;
+    TComponentReference<TBiSpectrumAnalyzer> FCurrentBispectrum;
     TRix FBicoherence;
     int Peridogram2X = 0, Peridogram2Y = 0;
 

@@ -161,17 +161,29 @@ TEST(BicoherenceChartsForm, AClickMovesTheFourLinesAndBothSlicesADragNone) {
 }
 
 TEST(BicoherenceChartsForm, WithoutAnAnalyserTheSlicesAndTheSurfaceEmpty) {
-    TCoupling coupling(kBandStart);
-    TFixture f;
-    f.Show(rdBicoherence2, coupling.List.get());
-    f.form.UpdateColorLines(coupling.Hz(kF1), coupling.Hz(kF2));
-    f.form.UpdateDisplay(coupling.List.get(), rdBicoherence2);
-    f.form.UpdateDisplay(nullptr, rdBicoherence2);
-    EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0);
-    for (TChart* c : {static_cast<TChart*>(&f.form.BicoherenceChart()), static_cast<TChart*>(&f.form.SpectrumChart())})
-        for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << c->Name();
-    f.form.SwitchDisplay(rdBicoherenceSurface, &f.host);
-    EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
+    // No list handed over, or the owner freed the analysers after the last redraw.
+    for (const bool freed : {false, true}) {
+        TCoupling coupling(kBandStart);
+        TFixture f;
+        f.Show(rdBicoherence2, coupling.List.get());
+        f.form.UpdateColorLines(coupling.Hz(kF1), coupling.Hz(kF2));
+        f.form.UpdateDisplay(coupling.List.get(), rdBicoherence2);
+        if (freed)
+            coupling.List.reset();
+        else
+            f.form.UpdateDisplay(nullptr, rdBicoherence2);
+        EXPECT_FALSE(f.form.CurrentBispectrum()) << freed;
+        const int x = f.form.PeriodogramChart2().ChartRect().center().x();
+        f.form.ColorMapMouseDown(x, 100);
+        f.form.ColorMapMouseUp(Qt::LeftButton, x, 100);
+        if (!freed) {
+            EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0);
+        }
+        for (TChart* c : {static_cast<TChart*>(&f.form.BicoherenceChart()), static_cast<TChart*>(&f.form.SpectrumChart())})
+            for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << freed;
+        f.form.SwitchDisplay(rdBicoherenceSurface, &f.host);
+        EXPECT_EQ(f.form.Plot3D().GridCols(), 0) << freed;
+    }
 }
 
 TEST(BicoherenceChartsForm, TracesShowTheirRowFromTheBandStartAndGoWithTheirSeries) {
