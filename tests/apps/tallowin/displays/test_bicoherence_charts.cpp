@@ -160,6 +160,24 @@ TEST(BicoherenceChartsForm, AClickMovesTheFourLinesAndBothSlicesADragNone) {
     }
 }
 
+TEST(BicoherenceChartsForm, ZoomingAMapCarriesItsRangesToTheSlices) {
+    TFixture f;
+    TChart& slice = f.form.BicoherenceChart();
+    TChart& side = f.form.SpectrumChart();
+    for (TChart* map : {&f.form.PeriodogramChart2(), &f.form.PeriodogramChart3()}) {
+        map->BottomAxis().SetMinMax(1200, 1800);
+        map->LeftAxis().SetMinMax(1100, 1500);
+        map->OnZoom(nullptr);
+        EXPECT_EQ(slice.BottomAxis().Minimum(), 1200) << map->Name();
+        EXPECT_EQ(slice.BottomAxis().Maximum(), 1800) << map->Name();
+        EXPECT_EQ(side.LeftAxis().Minimum(), 1100) << map->Name();
+        EXPECT_EQ(side.LeftAxis().Maximum(), 1500) << map->Name();
+        map->OnUndoZoom(nullptr);
+        EXPECT_TRUE(slice.BottomAxis().Automatic()) << map->Name();
+        EXPECT_TRUE(side.LeftAxis().Automatic()) << map->Name();
+    }
+}
+
 TEST(BicoherenceChartsForm, WithoutAnAnalyserTheSlicesAndTheSurfaceEmpty) {
     // No list handed over, or the owner freed the analysers after the last redraw.
     for (const bool freed : {false, true}) {
