@@ -53,7 +53,8 @@ TBicoherenceBox ResetBox(double BandwidthL, double BandwidthH) {
     b.Left = BandwidthL;
     b.Right = BandwidthH;
     b.Bottom = BandwidthL;
-    b.Top = (BandwidthH - BandwidthL) / 2;
+    // Half way up the band, not half its width: a band starting above 0 keeps the box inside it.
+    b.Top = BandwidthL + (BandwidthH - BandwidthL) / 2;
     return b;
 }
 

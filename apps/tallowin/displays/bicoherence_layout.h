@@ -36,8 +36,8 @@ int SliceColumn(const TBicoherenceFrame& Frame, double Value);
 // The block under the box: its size Trunc(|extent| / HzRes), its first row and column
 // from the bottom and left edges, and all of it clipped to the matrix.
 TBicoherenceBlock SurfaceBlock(const TBicoherenceFrame& Frame, const TBicoherenceBox& Box);
-// The box a reset gives: f1 across the whole band, f2 from the band start to half the
-// band's width.
+// The box a reset gives: f1 across the whole band, f2 over the band's lower half (from
+// its start to its middle).
 TBicoherenceBox ResetBox(double BandwidthL, double BandwidthH);
 // A press and a release on a map make a click (not a drag) when the mouse moved less
 // than 5 pixels across and at most 4 up or down.

@@ -76,12 +76,20 @@ TEST(BicoherenceLayout, SurfaceBlockStartsAtTheBoxAndStaysInsideTheMatrix) {
     }
 }
 
-TEST(BicoherenceLayout, ResetBoxSpansTheBandAcrossAndHalfItUp) {
-    const TBicoherenceBox b = ResetBox(100, 4100);
-    EXPECT_EQ(b.Left, 100);
-    EXPECT_EQ(b.Right, 4100);
-    EXPECT_EQ(b.Bottom, 100);
-    EXPECT_EQ(b.Top, 2000);
+TEST(BicoherenceLayout, ResetBoxSpansTheBandAcrossAndItsLowerHalfUp) {
+    struct {
+        double L, H, Top;
+    } cases[] = {
+        {0, 4000, 2000},
+        {3000, 4000, 3500},  // half its width (500) would put the box below the band
+    };
+    for (const auto& c : cases) {
+        const TBicoherenceBox b = ResetBox(c.L, c.H);
+        EXPECT_EQ(b.Left, c.L) << c.L;
+        EXPECT_EQ(b.Right, c.H) << c.L;
+        EXPECT_EQ(b.Bottom, c.L) << c.L;
+        EXPECT_EQ(b.Top, c.Top) << c.L;
+    }
 }
 
 TEST(BicoherenceLayout, ClickIsUnderFivePixelsAcrossAndFourUpOrDown) {

@@ -4,59 +4,23 @@
 // steps.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <memory>
-#include <numbers>
+#include <algorithm>
 
 #include "apps/tallowin/displays/bicoherence_layout.h"
-#include "dsp/analysers/analysers_startup.h"
-#include "dsp/analysers/bispectrum.h"
-#include "dsp/pipeline/signal.h"
+#include "tests/apps/tallowin/displays/bicoherence_fixture.h"
 
 namespace {
 namespace test_bicoherence_map {
 
 using namespace bicoherence_layout;
+using namespace bicoherence_fixture;
 
-// 256 samples a frame at 6 kHz: 23.4375 Hz lines. f1 at line 20, f2 at line 12, the
-// uncoupled tone at line 41.
-constexpr int kN = 256;
-constexpr double kFs = 6000;
-constexpr int kF1 = 20, kF2 = 12, kF4 = 41;
 // A band-limited signal: its lines start here, and so do the map's rows and columns.
 constexpr double kBandStart = 1000;
 
-// Uniform in [0, 1) from a 64-bit linear congruential generator.
-struct TUniform {
-    uint64_t State = 0x2545F4914F6CDD1Dull;
-    double Next() {
-        State = State * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<double>(State >> 11) / 9007199254740992.0;
-    }
-};
-
 TEST(BicoherenceMap, CouplingPeaksAtTheRowOfF2AndTheColumnOfF1) {
-    AnalysersStartup();
-    auto in = std::make_unique<TSignal>(nullptr);
-    auto a = std::make_unique<TBiSpectrumAnalyzer>(nullptr);
-    a->SetInput(in.get());
-    TUniform u;
-    const double w = 2 * std::numbers::pi / kN;
-    TVec x;
-    x.Size(kN, false);
-    for (int f = 0; f < 48; ++f) {
-        const double p1 = 2 * std::numbers::pi * u.Next(), p2 = 2 * std::numbers::pi * u.Next();
-        const double p4 = 2 * std::numbers::pi * u.Next();
-        for (int k = 0; k < kN; ++k)
-            x.Values()[k] = static_cast<TSample>(std::cos(w * kF1 * k + p1) + std::cos(w * kF2 * k + p2) +
-                                                 std::cos(w * (kF1 + kF2) * k + p1 + p2) +
-                                                 std::cos(w * kF4 * k + p4) + 0.05 * (u.Next() - 0.5));
-        in->SetData(&x);
-        in->SetSamplingFrequency(kFs);
-        in->SetBandWidthL(kBandStart);
-        a->Update();
-    }
+    TCoupling fixture(kBandStart);
+    TBiSpectrumAnalyzer* a = fixture.A;
     TRix map;
     a->BiAnalyzer().GetFullSpectrum(map, false);
     const TBicoherenceFrame frame{a->BandWidthL(), a->HzRes(), map.Rows(), map.Cols()};
@@ -71,11 +35,10 @@ TEST(BicoherenceMap, CouplingPeaksAtTheRowOfF2AndTheColumnOfF1) {
     double peak = 0;
     for (int r = 0; r < map.Rows(); ++r)
         for (int c = 0; c < map.Cols(); ++c) peak = std::max(peak, at(r, c));
-    EXPECT_GT(at(row, col), 0.9);
     EXPECT_NEAR(at(row, col), peak, 1e-6);
-    // The uncoupled tone with f2 shows no coupling.
-    EXPECT_LT(at(row, SliceColumn(frame, frame.BandwidthL + kF4 * frame.HzRes)), 0.5);
-    in.reset();
+    EXPECT_NEAR(at(row, col), kCoupled, kOracleTolerance);
+    // The uncoupled tone with f2 shows next to no coupling.
+    EXPECT_NEAR(at(row, SliceColumn(frame, frame.BandwidthL + kF4 * frame.HzRes)), kUncoupled, kOracleTolerance);
 }
 
 }  // namespace test_bicoherence_map
