@@ -261,7 +261,8 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     const auto now = std::chrono::steady_clock::now();
     const double deltaMs = std::chrono::duration<double, std::milli>(now - FLastBlock).count();
     FLastBlock = now;
-    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown);
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown,
+                            FCrossSpectrumShown);
     FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,
                                        FMonitorAction->isChecked());
     std::vector<const TSignalBrowseBuffer*> lanes;
@@ -273,7 +274,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
 }
 
 void TSignalRecordingForm::RawSignalTimerTimer() {
-    if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused()) return;
+    if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused() || FAnalysis->BlocksFeedRawDisplays()) return;
     // The raw displays fetch only the newest samples they show, calibrated as the files are.
     if (FMonitorAction->isChecked() && FRunning &&
         FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
