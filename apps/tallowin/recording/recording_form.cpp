@@ -275,6 +275,8 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
 
 void TSignalRecordingForm::RawSignalTimerTimer() {
     if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused() || FAnalysis->BlocksFeedRawDisplays()) return;
+    const auto start = TTickThrottle::TClock::now();
+    if (!FTickThrottle.Due(start, FRawSignalTimer->Interval())) return;
     // The raw displays fetch only the newest samples they show, calibrated as the files are.
     if (FMonitorAction->isChecked() && FRunning &&
         FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
@@ -290,6 +292,7 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
         }
     }
     UpdateStatusText();
+    FTickThrottle.Worked(start, TTickThrottle::TClock::now());
 }
 
 void TSignalRecordingForm::UpdateStatusText() {
