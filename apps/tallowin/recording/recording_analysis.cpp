@@ -119,6 +119,9 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
             // its filters' delay.
             const double needed = 0.5 / (width / fs) * FRawBufferLength + 2 * ch->Demod.FilterDelay();
             FRawLength = RecorderNextPow2(int(std::nearbyint(std::min(std::max(4.0, needed), 1073741824.0))));
+            // A narrow band needs more than the capture can keep: it gets what the capture
+            // keeps, and its spectra fewer than RawBufferLength samples.
+            FRawLength = std::min(FRawLength, RecorderLongestMonitorFetch(fs));
             TSignalDemodulator& d = ch->ExtDemod;
             ConfigureZoom(d, State, fs);
             d.SetInput(&ch->Stream);

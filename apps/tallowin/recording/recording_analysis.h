@@ -12,7 +12,9 @@
 // Per display tick: the newest samples of every channel (the caller fetches RawLength of
 // them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
-// RawBufferLength samples; RawLength is then what the demodulator needs for that.
+// RawBufferLength samples; RawLength is then what the demodulator needs for that (at most
+// what the capture's history can hold, RecorderLongestMonitorFetch). The capture is to keep
+// RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds.
 //
 // With the zoom on, a second demodulator per channel runs over the whole calibrated stream,
 // block by block, so its filters never start afresh: the raw spectrogram (and the

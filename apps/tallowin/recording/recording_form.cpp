@@ -184,10 +184,12 @@ void TSignalRecordingForm::ConfigureNetwork() {
         FSignalCoreIn->SetSamplingFrequency(settings.SamplingFrequency);
         FSignalCoreIn->SetSamplingFrequencyHW(FState.SamplingFrequencyHW());
         FSignalCoreIn->SetChannelCount(settings.ChannelCount);
-        FSignalCoreIn->SetExtendedBufferTime(1000);
         FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
         FNetwork.Configure(settings);
         FAnalysis->Configure(FState, FNetwork);
+        // Its history holds what the display ticks fetch (a narrow zoom band needs seconds).
+        FSignalCoreIn->SetExtendedBufferTime(
+            RecorderExtendedBufferTime(FAnalysis->RawLength(), settings.SamplingFrequency));
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }

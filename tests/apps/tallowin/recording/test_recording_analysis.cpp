@@ -189,9 +189,10 @@ TEST(RecordingAnalysis, CrossSpectrumReadsChannelZeroAsInputAndChannelOneAsOutpu
         int Delay;
         double Phase;
     };
-    for (const TCase& k : {TCase{false, false, 0, 0}, TCase{false, false, 12, -M_PI / 2}, TCase{false, false, 6, -M_PI / 4},
-                           TCase{true, false, 12, -M_PI / 2}, TCase{true, false, 6, -M_PI / 4},
-                           TCase{true, true, 12, -M_PI / 2}, TCase{true, true, 6, -M_PI / 4}, TCase{true, true, 0, 0}}) {
+    const TCase cases[] = {{false, false, 0, 0},         {false, false, 12, -M_PI / 2}, {false, false, 6, -M_PI / 4},
+                           {true, false, 12, -M_PI / 2}, {true, false, 6, -M_PI / 4},   {true, true, 12, -M_PI / 2},
+                           {true, true, 6, -M_PI / 4},   {true, true, 0, 0}};
+    for (const TCase& k : cases) {
         SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.Extended << " " << k.Delay);
         TRig rig(15, k.Zoom, k.Extended);
         const auto delayed = [&](int64_t I, int C) { return Fixture(I - (C == 1 ? k.Delay : 0), 0); };
