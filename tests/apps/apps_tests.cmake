@@ -62,16 +62,6 @@ foreach(folder IN ITEMS recorder sections recording displays)
       SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
   endif()
 endforeach()
-# A whole recording run against the paced device must keep up with its clock; under the
-# sanitizers' slowdown the first run of a program falls seconds behind it and loses frames,
-# so those runs are checked in the ordinary builds only.
-if(WAVEMIRE_SANITIZE)
-  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
-    set_property(TEST test_apps_tallowin_recording_${p} APPEND PROPERTY ENVIRONMENT
-      "GTEST_FILTER=-RecordingRun.StartStopWritesEveryFrameAndSaveAsCopiesTheFiles:RecordingRun.SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies")
-  endforeach()
-endif()
-
 # The ASIO-style host's tests run over a JACK server of each program's own (a CTest
 # fixture: started before the program, stopped by its process id after it) and feed and
 # record it with clients of their own.

@@ -20,6 +20,20 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "platform/float_format.h"
 
+namespace {
+
+// The zoom band's demodulation: the band from ZoomSpectrumStart to ZoomSpectrumStop moved
+// down to a rate of twice its width, with the state's stop-band attenuation.
+void ConfigureZoom(TSignalDemodulator& Demod, const TRecorderAppState& State, double Fs) {
+    Demod.SetRipple(std::pow(10.0, -State.ZoomSpectrumAtt() / 20.0));
+    Demod.SetAudioSignal(true);
+    Demod.SetTransBW(0.05);
+    Demod.SetSubBandFrequency(State.ZoomSpectrumStart() / Fs);
+    Demod.SetSubBandWidth((double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart())) / Fs);
+}
+
+}  // namespace
+
 struct TRecordingAnalysis::TChannel {
     TSignalStoreBuffer Envelope{nullptr};
     TSpectrumAnalyzer EnvelopeSpc{nullptr};
@@ -30,6 +44,13 @@ struct TRecordingAnalysis::TChannel {
     TSpectrumAnalyzer RawSpc{nullptr};
     // The zoomed band of the displayed samples.
     TSignalDemodulator Demod{nullptr};
+    // The calibrated stream block by block, its continuous demodulation (zoom on) and the
+    // scrolling window of that (extended resolution); the blocks that last fed them and the
+    // framing.
+    TSignal Stream{nullptr};
+    TSignalDemodulator ExtDemod{nullptr};
+    TSignalBuffer ExtBuffer{nullptr};
+    int64_t StreamBlock = -1, FrameBlock = -1;
     // The raw spectrogram: the samples not yet framed (Skip of them still to be passed over
     // when the step is longer than a frame), the frame's spectrum.
     std::vector<TSample> Pending;
@@ -61,6 +82,8 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
     FRawBufferLength = State.RawBufferLength();
     FRawLength = FRawBufferLength;
     FZoom = State.ZoomSpectrumEnabled();
+    FExtended = FZoom && State.ZoomSpectrumExtResolution();
+    FBlocks = 0;
     const double width = double(State.ZoomSpectrumStop()) - double(State.ZoomSpectrumStart());
     FEnvelopeLength = State.EnvelopeBufferLength();
     FEnergyLength = State.EnergyBufferLength();
@@ -85,23 +108,37 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         raw.SetSamplingFrequency(fs);
         raw.Data().Size(0, false);
         ch->RawSpc.SetInput(&raw);
+        ch->Stream.SetSamplingFrequency(fs);
+        // The frames' rate: the stream's, or with the zoom on the band's.
+        double frameRate = fs;
         if (FZoom) {
-            TSignalDemodulator& d = ch->Demod;
-            d.SetInput(&raw);
-            d.SetRipple(std::pow(10.0, -State.ZoomSpectrumAtt() / 20.0));
-            d.SetAudioSignal(true);
-            d.SetTransBW(0.05);
-            d.SetSubBandFrequency(State.ZoomSpectrumStart() / fs);
-            d.SetSubBandWidth(width / fs);
-            ch->RawSpc.SetInput(&d);
+            ConfigureZoom(ch->Demod, State, fs);
+            ch->Demod.SetInput(&raw);
+            ch->RawSpc.SetInput(&ch->Demod);
             // Enough samples that the demodulator delivers RawBufferLength of its own after
             // its filters' delay.
-            const double needed = 0.5 / (width / fs) * FRawBufferLength + 2 * d.FilterDelay();
+            const double needed = 0.5 / (width / fs) * FRawBufferLength + 2 * ch->Demod.FilterDelay();
             FRawLength = RecorderNextPow2(int(std::nearbyint(std::min(std::max(4.0, needed), 1073741824.0))));
+            // A narrow band needs more than the capture can keep: it gets what the capture
+            // keeps, and its spectra fewer than RawBufferLength samples.
+            FRawLength = std::min(FRawLength, RecorderLongestMonitorFetch(fs));
+            TSignalDemodulator& d = ch->ExtDemod;
+            ConfigureZoom(d, State, fs);
+            d.SetInput(&ch->Stream);
+            d.Initialize();
+            // The band comes at twice its width; a band that reaches Nyquist is not moved.
+            frameRate = d.Factor() < 1 ? 2 * width : fs;
+            TSignalBuffer& b = ch->ExtBuffer;
+            b.SetInput(&d);
+            b.SetBufferType(bftScrolling);
+            b.SetLength(FRawBufferLength);
+            b.Reset();
+            if (FExtended) ch->RawSpc.SetInput(&b);
         }
-        ch->FrameSpc.SetSamplingFrequency(fs);
+        // A frame starts every step, counted in samples of what is framed.
+        FStride = std::max(1, int(std::trunc(step * frameRate)));
+        ch->FrameSpc.SetSamplingFrequency(frameRate);
         ch->FrameSpc.SetLength(FWindowLength);
-        ch->FrameSpc.SetBandWidthL(fs / (2.0 * FWindowLength));
         ch->RawGram.SetInput(&ch->FrameSpc);
         ch->RawGram.SetSpectralSamplingFrequency(1 / step);
         ch->RawGram.SetMaxSpectrumCount(State.RawSpectrogramCount());
@@ -117,12 +154,8 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
     }
     // Channel 0 is the cross spectrum's input, channel 1 its output; zoomed, their bands.
     if (s.ChannelCount >= 2) {
-        auto source = [this](int c) -> TSignal* {
-            if (FZoom) return &FChannels[size_t(c)]->Demod;
-            return FRawSignals->Items(c);
-        };
-        FCross->SetInput(source(0));
-        FCross->SetOutput(source(1));
+        FCross->SetInput(&RawDisplaySignal(0));
+        FCross->SetOutput(&RawDisplaySignal(1));
     } else {
         FCross->SetInput(nullptr);
     }
@@ -135,8 +168,9 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
 }
 
 void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram,
-                                      bool Bicoherence) {
+                                      bool Bicoherence, bool CrossSpectrum) {
     if (!Network.BlockAnalysed()) return;
+    ++FBlocks;
     for (int c = 0; c < ChannelCount(); ++c) {
         TChannel& ch = *FChannels[size_t(c)];
         // The histories keep their newest samples whether or not anything is shown.
@@ -161,23 +195,57 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
                 ch.EnergyGram.Update();
             }
         }
+        if (!RawSpectrogram && !Bicoherence && !FExtended) continue;
+        const TSignal& stream = BlockStream(ch, Network.CalibratedBlock(c));
         if (RawSpectrogram) {
-            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) { SpectrogramFrame(ch, f); });
+            FrameStream(ch, stream.Data(), [&](const TSample* f) { SpectrogramFrame(ch, stream, f); });
         } else if (Bicoherence) {
             TBiSpectrumAnalyzer& bi = *FBiSpectra->Items(c);
-            FrameStream(ch, Network.CalibratedBlock(c), [&](const TSample* f) {
+            ch.BiFrame.SetSamplingFrequency(stream.SamplingFrequency());
+            FrameStream(ch, stream.Data(), [&](const TSample* f) {
                 TVec& d = ch.BiFrame.Data();
                 d.Size(FWindowLength, false);
                 std::copy(f, f + FWindowLength, d.Values());
                 bi.Update();
             });
+        } else if (!CrossSpectrum && ch.ExtBuffer.Data().Length() > 1) {
+            ch.RawSpc.Update();
         }
     }
+    // The cross spectrum reads both channels' windows, so it follows them.
+    if (Monitor && FExtended && CrossSpectrum && !RawSpectrogram && !Bicoherence && ChannelCount() >= 2 &&
+        FChannels[0]->ExtBuffer.Data().Length() > 1 && FChannels[1]->ExtBuffer.Data().Length() > 1)
+        FCross->Update();
+}
+
+const TSignal& TRecordingAnalysis::BlockStream(TChannel& Channel, const TVec& Block) {
+    // After a block the demodulation did not see, its filters start again from this one.
+    if (FZoom && Channel.StreamBlock != FBlocks - 1) {
+        Channel.ExtDemod.Reset();
+        Channel.ExtBuffer.Reset();
+    }
+    Channel.StreamBlock = FBlocks;
+    Channel.Stream.Data().Copy(Block);
+    if (!FZoom) return Channel.Stream;
+    Channel.ExtDemod.Update();
+    // The scrolling window follows the demodulated stream at the extended resolution.
+    if (FExtended) {
+        Channel.ExtBuffer.Update();
+        Channel.ExtBuffer.SetBandWidthL(Channel.ExtDemod.BandWidthL());
+    }
+    return Channel.ExtDemod;
 }
 
 void TRecordingAnalysis::FrameStream(TChannel& Channel, const TVec& Block, const std::function<void(const TSample*)>& Take) {
     const int n = FWindowLength;
     std::vector<TSample>& pending = Channel.Pending;
+    if (Channel.FrameBlock != FBlocks - 1) {
+        // The previous block was not framed: no frame joins samples from both sides of the
+        // gap, and the step counts from this block's first sample.
+        pending.clear();
+        Channel.Skip = 0;
+    }
+    Channel.FrameBlock = FBlocks;
     const TSample* in = Block.Values();
     int first = 0;
     if (Channel.Skip > 0) {
@@ -195,7 +263,7 @@ void TRecordingAnalysis::FrameStream(TChannel& Channel, const TVec& Block, const
     pending.erase(pending.begin(), pending.begin() + long(std::min(at, pending.size())));
 }
 
-void TRecordingAnalysis::SpectrogramFrame(TChannel& Channel, const TSample* Frame) {
+void TRecordingAnalysis::SpectrogramFrame(TChannel& Channel, const TSignal& Source, const TSample* Frame) {
     const int n = FWindowLength;
     FPadded.Size(2 * n, false);
     FPadded.SetZero();
@@ -204,11 +272,18 @@ void TRecordingAnalysis::SpectrogramFrame(TChannel& Channel, const TSample* Fram
     for (int i = 0; i < n; ++i) x[i] = Frame[i] * w[i];
     FSpectrum.FFTFromReal(FPadded);
     FSpectrum.Abs();
-    Channel.FrameSpc.Amplt().Copy(FSpectrum, 0, 0, n);
+    // The frame's rate and band start are what was framed: the stream's, or the zoom band's.
+    TSpectrum& spc = Channel.FrameSpc;
+    spc.SetSamplingFrequency(Source.SamplingFrequency());
+    spc.SetBandWidthL(Source.BandWidthL());
+    spc.SetLength(n);
+    spc.Amplt().Copy(FSpectrum, 0, 0, n);
     Channel.RawGram.Update();
 }
 
 void TRecordingAnalysis::UpdateRawSpectra() {
+    // At the extended resolution the blocks feed the spectra.
+    if (FExtended) return;
     for (int c = 0; c < ChannelCount(); ++c) {
         if (FRawSignals->Items(c)->Data().Length() <= 1) continue;
         TChannel& ch = *FChannels[size_t(c)];
@@ -233,7 +308,7 @@ void TRecordingAnalysis::UpdateZoomBand(TChannel& Channel) {
 }
 
 void TRecordingAnalysis::UpdateCrossSpectrum() {
-    if (ChannelCount() < 2) return;
+    if (ChannelCount() < 2 || FExtended) return;
     for (int c = 0; c < 2; ++c)
         if (FRawSignals->Items(c)->Data().Length() <= 1) return;
     for (int c = 0; c < 2; ++c) UpdateZoomBand(*FChannels[size_t(c)]);
@@ -270,6 +345,14 @@ const TSignalStoreBuffer& TRecordingAnalysis::EnergyBuffer(int Channel) const { 
 TSpectrumAnalyzer& TRecordingAnalysis::EnvelopeSpectrum(int Channel) { return FChannels.at(size_t(Channel))->EnvelopeSpc; }
 TSpectrumAnalyzer& TRecordingAnalysis::EnergySpectrum(int Channel) { return FChannels.at(size_t(Channel))->EnergySpc; }
 TSpectrumAnalyzer& TRecordingAnalysis::RawSpectrum(int Channel) { return FChannels.at(size_t(Channel))->RawSpc; }
+TSignal& TRecordingAnalysis::RawDisplaySignal(int Channel) {
+    TChannel& ch = *FChannels.at(size_t(Channel));
+    if (FExtended) return ch.ExtBuffer;
+    if (FZoom) return ch.Demod;
+    return *FRawSignals->Items(Channel);
+}
+TSignal& TRecordingAnalysis::ExtendedDemodulator(int Channel) { return FChannels.at(size_t(Channel))->ExtDemod; }
+TSignal& TRecordingAnalysis::ExtendedBuffer(int Channel) { return FChannels.at(size_t(Channel))->ExtBuffer; }
 TSpectrogram& TRecordingAnalysis::EnvelopeSpectrogram(int Channel) { return FChannels.at(size_t(Channel))->EnvelopeGram; }
 TSpectrogram& TRecordingAnalysis::EnergySpectrogram(int Channel) { return FChannels.at(size_t(Channel))->EnergyGram; }
 TSpectrogram& TRecordingAnalysis::RawSpectrogram(int Channel) { return FChannels.at(size_t(Channel))->RawGram; }

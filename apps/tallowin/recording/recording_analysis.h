@@ -12,18 +12,25 @@
 // Per display tick: the newest samples of every channel (the caller fetches RawLength of
 // them and calibrates them) give the raw spectra. With the zoom spectrum on, a demodulator
 // first moves the zoomed band down to its own rate, and the spectra analyse its last
-// RawBufferLength samples; RawLength is then what the demodulator needs for that.
+// RawBufferLength samples; RawLength is then what the demodulator needs for that (at most
+// what the capture's history can hold, RecorderLongestMonitorFetch). The capture is to keep
+// RawLength samples (RecorderExtendedBufferTime): it can only hand out what it holds.
+//
+// With the zoom on, a second demodulator per channel runs over the whole calibrated stream,
+// block by block, so its filters never start afresh: the raw spectrogram (and the
+// bicoherence) frame its output, at the band's rate, instead of the plain stream. At the
+// extended zoom resolution that demodulation also feeds a scrolling window of the newest
+// RawBufferLength values per channel, and the raw spectra and the cross spectrum are taken
+// from those windows once per block; the display ticks then have nothing to do.
 //
 // While a bicoherence display is up, the same frames go to each channel's bispectrum
 // analyser instead (the list the bicoherence display reads), which averages them.
 //
 // The cross spectrum of the first two channels reads the same samples as the raw spectra
 // (channel 0 as its input, channel 1 as its output), zoomed band included, and averages
-// exponentially across ticks.
+// exponentially across ticks (across blocks at the extended resolution).
 //
-// Qt-free; the main form owns one and configures it with the network. The extended zoom
-// resolution (a continuous demodulation of the whole stream) is not built here: it is
-// analysed as the plain zoom; the raw spectrogram reads the plain stream.
+// Qt-free; the main form owns one and configures it with the network.
 #pragma once
 
 #include <functional>
@@ -59,7 +66,13 @@ public:
     // After the network processed a block: the histories grow; with Monitor the envelope and
     // energy spectra and spectrograms update, with RawSpectrogram too the raw spectrogram,
     // with Bicoherence the bispectrum analysers.
-    void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false);
+    // At the extended zoom resolution, with Monitor, the raw spectra (or, with CrossSpectrum,
+    // the cross spectrum) are taken from the block's demodulated band as well.
+    void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false,
+                      bool CrossSpectrum = false);
+    // Whether the blocks feed the raw displays (the extended zoom resolution): the display
+    // timer then fetches nothing.
+    bool BlocksFeedRawDisplays() const { return FExtended; }
     // The raw spectra of the samples in RawSignals (filled and calibrated by the caller).
     void UpdateRawSpectra();
     // The cross spectrum of the same samples (nothing with fewer than two channels).
@@ -81,6 +94,12 @@ public:
     TSpectrumAnalyzer& EnvelopeSpectrum(int Channel);
     TSpectrumAnalyzer& EnergySpectrum(int Channel);
     TSpectrumAnalyzer& RawSpectrum(int Channel);
+    // The time signal the raw displays show for a channel: the fetched samples, their zoomed
+    // band, or at the extended resolution the scrolling window of the demodulated stream.
+    TSignal& RawDisplaySignal(int Channel);
+    // The continuous demodulation of a channel's stream and its scrolling window.
+    TSignal& ExtendedDemodulator(int Channel);
+    TSignal& ExtendedBuffer(int Channel);
     TSpectrogram& EnvelopeSpectrogram(int Channel);
     TSpectrogram& EnergySpectrogram(int Channel);
     TSpectrogram& RawSpectrogram(int Channel);
@@ -95,7 +114,12 @@ private:
     // Cuts the block into frames of SpectrogramWindowLength samples every RawSpectrogramStep
     // ms, across blocks, and hands each to Take.
     void FrameStream(TChannel& Channel, const TVec& Block, const std::function<void(const TSample*)>& Take);
-    void SpectrogramFrame(TChannel& Channel, const TSample* Frame);
+    // Source gives the frame's rate and band start.
+    void SpectrogramFrame(TChannel& Channel, const TSignal& Source, const TSample* Frame);
+    // The channel's calibrated block, and with the zoom on its demodulated band, as the
+    // frames and the extended window read them; a block that does not follow the previous
+    // one (the stream was not read meanwhile) starts the framing and the demodulation anew.
+    const TSignal& BlockStream(TChannel& Channel, const TVec& Block);
     // With the zoom on: the channel's zoomed band of the fetched samples, its last
     // RawBufferLength values.
     void UpdateZoomBand(TChannel& Channel);
@@ -107,8 +131,10 @@ private:
     TVec FSpectrogramWindow;
     TVec FPadded, FSpectrum;
     int FRawLength = 4000, FRawBufferLength = 4000;
-    bool FZoom = false;
+    bool FZoom = false, FExtended = false;
     int FEnvelopeLength = 2000, FEnergyLength = 2000;
     int FWindowLength = 1024, FStride = 720;
+    // Blocks processed since Configure; each channel notes the last one its stream read.
+    int64_t FBlocks = 0;
     double FBlocksPerSecond = 1;
 };

@@ -184,10 +184,12 @@ void TSignalRecordingForm::ConfigureNetwork() {
         FSignalCoreIn->SetSamplingFrequency(settings.SamplingFrequency);
         FSignalCoreIn->SetSamplingFrequencyHW(FState.SamplingFrequencyHW());
         FSignalCoreIn->SetChannelCount(settings.ChannelCount);
-        FSignalCoreIn->SetExtendedBufferTime(1000);
         FSignalCoreIn->SetInputDataLength(settings.InputDataLength);
         FNetwork.Configure(settings);
         FAnalysis->Configure(FState, FNetwork);
+        // Its history holds what the display ticks fetch (a narrow zoom band needs seconds).
+        FSignalCoreIn->SetExtendedBufferTime(
+            RecorderExtendedBufferTime(FAnalysis->RawLength(), settings.SamplingFrequency));
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
@@ -261,7 +263,8 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     const auto now = std::chrono::steady_clock::now();
     const double deltaMs = std::chrono::duration<double, std::milli>(now - FLastBlock).count();
     FLastBlock = now;
-    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown);
+    FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown,
+                            FCrossSpectrumShown);
     FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,
                                        FMonitorAction->isChecked());
     std::vector<const TSignalBrowseBuffer*> lanes;
@@ -273,7 +276,9 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
 }
 
 void TSignalRecordingForm::RawSignalTimerTimer() {
-    if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused()) return;
+    if (!FSignalCoreIn->Active() || FSignalCoreIn->Paused() || FAnalysis->BlocksFeedRawDisplays()) return;
+    const auto start = TTickThrottle::TClock::now();
+    if (!FTickThrottle.Due(start, FRawSignalTimer->Interval())) return;
     // The raw displays fetch only the newest samples they show, calibrated as the files are.
     if (FMonitorAction->isChecked() && FRunning &&
         FSignalCoreIn->MonitorInput(FAnalysis->RawSignals(), FAnalysis->RawLength())) {
@@ -289,6 +294,7 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
         }
     }
     UpdateStatusText();
+    FTickThrottle.Worked(start, TTickThrottle::TClock::now());
 }
 
 void TSignalRecordingForm::UpdateStatusText() {

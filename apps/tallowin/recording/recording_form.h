@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "apps/tallowin/recording/recording_network.h"
+#include "apps/tallowin/recording/tick_throttle.h"
 
 class QAction;
 class QLabel;
@@ -138,6 +139,8 @@ private:
     std::vector<std::string> FDebugMemo;
     // Restarted by every block: the memo's time since the previous one.
     std::chrono::steady_clock::time_point FLastBlock = std::chrono::steady_clock::now();
+    // Display ticks that waited behind a busy thread do no work.
+    TTickThrottle FTickThrottle;
     QAction *FStartAction = nullptr, *FPauseAction = nullptr, *FStopAction = nullptr, *FMonitorAction = nullptr;
     QAction *FWriteToFileAction = nullptr, *FSaveAsAction = nullptr, *FClearBuffersAction = nullptr;
     QLabel *FStreamPanel = nullptr, *FStatusPanel = nullptr;

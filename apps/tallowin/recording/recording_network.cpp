@@ -27,6 +27,22 @@ int RecorderDecimationFactor(double SamplingFrequency) {
 
 int RecorderEnergyFrame(double SamplingFrequency) { return RecorderNextPow2(int(std::trunc(SamplingFrequency / 40))); }
 
+namespace {
+
+// Buffer times the capture's history holds (see its drop limit).
+constexpr double kHistoryPerBufferTime = 5;
+
+}  // namespace
+
+int RecorderLongestMonitorFetch(double SamplingFrequency) {
+    return int(std::floor(kHistoryPerBufferTime * kRecorderLongestExtendedBufferTime / 1000.0 * SamplingFrequency));
+}
+
+int RecorderExtendedBufferTime(int Samples, double SamplingFrequency) {
+    const double ms = std::ceil(double(Samples) * 1000.0 / (kHistoryPerBufferTime * SamplingFrequency));
+    return int(std::clamp(ms, double(kRecorderExtendedBufferTime), double(kRecorderLongestExtendedBufferTime)));
+}
+
 std::string FormatRecordingStatus(int64_t Bytes, double Seconds) {
     const int64_t hours = int64_t(std::trunc(Seconds / 3600));
     const double rest = Seconds - 3600.0 * double(hours);

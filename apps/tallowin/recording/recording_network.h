@@ -46,6 +46,15 @@ int RecorderBlockLength(double SamplingFrequency);
 int RecorderDecimationFactor(double SamplingFrequency);
 // The energy frame: NextPow2(Trunc(Fs / 40)).
 int RecorderEnergyFrame(double SamplingFrequency);
+// The capture keeps five extended-buffer times of every channel before it drops (and
+// while it monitors); ExtendedBufferTime is at most 5000 ms.
+constexpr int kRecorderExtendedBufferTime = 1000;
+constexpr int kRecorderLongestExtendedBufferTime = 5000;
+// The most samples a display can fetch from the capture's history at a rate.
+int RecorderLongestMonitorFetch(double SamplingFrequency);
+// The capture's ExtendedBufferTime (ms) for displays that fetch Samples samples per
+// channel: 1000 ms, or longer where that keeps too little history for them.
+int RecorderExtendedBufferTime(int Samples, double SamplingFrequency);
 // "hh:mm:ss, Size = x.xxxMB".
 std::string FormatRecordingStatus(int64_t Bytes, double Seconds);
 // The A/D clipping bits of a capture precision: floating point 0, integers their width.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/tallowin/recorder/recorder_app_state.h"
@@ -33,18 +35,33 @@ TSample Fixture(int64_t I, int C) {
     return TSample(std::lround(x * 32767) / 32767.0);
 }
 
+// The strongest line of a spectrum and the sum of all its lines.
+std::pair<int, double> PeakAndSum(const TVec& A) {
+    int peak = 0;
+    double sum = 0;
+    for (int i = 0; i < A.Length(); ++i) {
+        sum += A.Values()[i];
+        if (A.Values()[i] > A.Values()[peak]) peak = i;
+    }
+    return {peak, sum};
+}
+
 struct TRig {
     TRecorderAppState State{nullptr};
     TRecordingNetwork Net;
     TRecordingAnalysis Analysis;
     TSignalList Capture{nullptr};
     int64_t Frame = 0;
+    // What the capture delivers: sample I of channel C.
+    std::function<TSample(int64_t, int)> Source = Fixture;
 
-    explicit TRig(float RawSpectrogramStep = 15, bool Zoom = false) {
+    explicit TRig(float RawSpectrogramStep = 15, bool Zoom = false, bool Extended = false, float ZoomStart = 900,
+                  float ZoomStop = 1100) {
         State.SetRawSpectrogramStep(RawSpectrogramStep);
         State.SetZoomSpectrumEnabled(Zoom);
-        State.SetZoomSpectrumStart(900);
-        State.SetZoomSpectrumStop(1100);
+        State.SetZoomSpectrumExtResolution(Extended);
+        State.SetZoomSpectrumStart(ZoomStart);
+        State.SetZoomSpectrumStop(ZoomStop);
         State.SetRawBufferLength(400);
         State.SetEnvelopeBufferLength(40);
         State.SetEnergyBufferLength(32);
@@ -53,17 +70,17 @@ struct TRig {
         Analysis.Configure(State, Net);
         Capture.SetCount(2);
     }
-    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false) {
+    void Feed(int Blocks, bool Monitor, bool RawSpectrogram, bool Bicoherence = false, bool CrossSpectrum = false) {
         const int n = Net.Settings().InputDataLength;
         for (int b = 0; b < Blocks; ++b) {
             for (int c = 0; c < 2; ++c) {
                 TVec& d = Capture.Items(c)->Data();
                 d.Size(n, false);
-                for (int i = 0; i < n; ++i) d.Values()[i] = Fixture(Frame + i, c);
+                for (int i = 0; i < n; ++i) d.Values()[i] = Source(Frame + i, c);
             }
             Frame += n;
             Net.ProcessBlock(Capture, {}, {});
-            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence);
+            Analysis.ProcessBlock(Net, Monitor, RawSpectrogram, Bicoherence, CrossSpectrum);
         }
     }
 };
@@ -123,12 +140,7 @@ TEST(RecordingAnalysis, RawSpectrogramFramesAreWindowedPaddedAndTransformed) {
         const TStaticSpectrumAnalyzer* s = gram.Spectrum(frame);
         const TVec& a = s->Amplt();
         ASSERT_EQ(a.Length(), 1024);
-        int peak = 0;
-        double sum = 0;
-        for (int i = 0; i < a.Length(); ++i) {
-            sum += a.Values()[i];
-            if (a.Values()[i] > a.Values()[peak]) peak = i;
-        }
+        const auto [peak, sum] = PeakAndSum(a);
         EXPECT_EQ(peak, int(row.values[1]));
         EXPECT_NEAR(a.Values()[peak], row.values[2], tol * 10);
         EXPECT_NEAR(sum, row.values[3], tol * 100);
@@ -170,22 +182,33 @@ TEST(RecordingAnalysis, CrossSpectrumReadsChannelZeroAsInputAndChannelOneAsOutpu
     // strongest line sits at the tone (zoomed: at 100 Hz of the band's 400 Hz rate) with
     // the output's phase against the input's, -2 pi 1000 Delay / 48000 (the conj(X) Y
     // convention of scipy.signal.csd). Channels wired the other way round flip the sign.
+    // At the extended resolution the blocks feed it from each channel's continuous band
+    // while the cross-spectrum display is up, and the raw spectra are not taken meanwhile.
     struct TCase {
-        bool Zoom;
+        bool Zoom, Extended;
         int Delay;
         double Phase;
     };
-    for (const TCase& k : {TCase{false, 0, 0}, TCase{false, 12, -M_PI / 2}, TCase{false, 6, -M_PI / 4},
-                           TCase{true, 12, -M_PI / 2}, TCase{true, 6, -M_PI / 4}}) {
-        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.Delay);
-        TRig rig(15, k.Zoom);
-        TSignalList& raw = rig.Analysis.RawSignals();
-        for (int c = 0; c < 2; ++c) {
-            TVec& d = raw.Items(c)->Data();
-            d.Size(rig.Analysis.RawLength(), false);
-            for (int i = 0; i < d.Length(); ++i) d.Values()[i] = Fixture(i - (c == 1 ? k.Delay : 0), 0);
+    const TCase cases[] = {{false, false, 0, 0},         {false, false, 12, -M_PI / 2}, {false, false, 6, -M_PI / 4},
+                           {true, false, 12, -M_PI / 2}, {true, false, 6, -M_PI / 4},   {true, true, 12, -M_PI / 2},
+                           {true, true, 6, -M_PI / 4},   {true, true, 0, 0}};
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.Zoom << " " << k.Extended << " " << k.Delay);
+        TRig rig(15, k.Zoom, k.Extended);
+        const auto delayed = [&](int64_t I, int C) { return Fixture(I - (C == 1 ? k.Delay : 0), 0); };
+        if (k.Extended) {
+            rig.Source = delayed;
+            rig.Feed(4, true, false, false, true);
+            EXPECT_EQ(rig.Analysis.RawSpectrum(0).UpdateCount(), 0u);
+        } else {
+            TSignalList& raw = rig.Analysis.RawSignals();
+            for (int c = 0; c < 2; ++c) {
+                TVec& d = raw.Items(c)->Data();
+                d.Size(rig.Analysis.RawLength(), false);
+                for (int i = 0; i < d.Length(); ++i) d.Values()[i] = delayed(i, c);
+            }
+            rig.Analysis.UpdateCrossSpectrum();
         }
-        rig.Analysis.UpdateCrossSpectrum();
         const TCrossSpectrumAnalyzer& x = rig.Analysis.CrossSpectrum();
         EXPECT_DOUBLE_EQ(x.SamplingFrequency(), k.Zoom ? 400 : 48000);
         const TVec& cs = x.ComplexSpectrum();
@@ -252,6 +275,112 @@ TEST(RecordingAnalysis, BispectraTakeTheRawStreamsFramesWhileBicoherenceIsShown)
         const int64_t start = int64_t(k.Averaged - 1) * 720;
         for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
     }
+}
+
+TEST(RecordingAnalysis, ZoomedRawSpectrogramFramesTheBandOfTheWholeStream) {
+    // With the zoom on, the frames are cut from the continuously demodulated band at twice
+    // its width, a frame every Trunc(step x that rate) band samples. Channel 0's 1 kHz tone
+    // then lies at 1000 - start Hz of the band; its windowed, padded frame matches the numpy
+    // table over every phase the demodulator's filters could give it, and the spectrum's
+    // band start puts its peak back at 1 kHz.
+    for (const OracleRow& row : OracleRowsOfKind("apps/tallowin/recorder_zoom.txt", "zoomframe")) {
+        const double start = row.values[0], stop = row.values[1], tone = row.values[2];
+        SCOPED_TRACE(testing::Message() << start << " .. " << stop);
+        TRig rig(15, true, false, float(start), float(stop));
+        const int blocks = 8;
+        rig.Feed(blocks, true, true);
+        const double rate = 2 * (stop - start);
+        const double bandSamples = blocks * 32768.0 * rate / 48000;
+        const int stride = int(std::trunc(0.015 * rate));
+        TSpectrogram& gram = rig.Analysis.RawSpectrogram(0);
+        EXPECT_NEAR(gram.Count(), (bandSamples - 1024) / stride + 1, 1.5);
+        EXPECT_DOUBLE_EQ(gram.SpectralSamplingFrequency(), 1000.0 / 15);
+        ASSERT_GT(gram.Count(), 0);
+        const TStaticSpectrumAnalyzer* s = gram.Spectrum(gram.Count() - 1);
+        const TVec& a = s->Amplt();
+        ASSERT_EQ(a.Length(), 1024);
+        EXPECT_DOUBLE_EQ(s->SamplingFrequency(), rate);
+        EXPECT_DOUBLE_EQ(s->BandWidthL(), start);
+        const auto [peak, sum] = PeakAndSum(a);
+        EXPECT_EQ(peak, int(row.values[4]));
+        EXPECT_NEAR(s->BandWidthL() + peak * s->HzRes(), tone, s->HzRes() / 2);
+        // The filters' ripple and the 16-bit fixture's noise in the band stay far below these.
+        EXPECT_GE(a.Values()[peak], row.values[5] - 1e-4);
+        EXPECT_LE(a.Values()[peak], row.values[6] + 1e-4);
+        EXPECT_GE(sum, row.values[7] - 2e-3);
+        EXPECT_LE(sum, row.values[8] + 2e-3);
+    }
+}
+
+TEST(RecordingAnalysis, ExtendedZoomFeedsTheRawDisplaysFromTheBlocks) {
+    // At the extended resolution the raw displays show a scrolling window of the newest
+    // RawBufferLength band samples; the raw spectra follow it once per block with Monitor,
+    // and the display ticks change nothing. Channel 0's 1 kHz tone sits at 100 Hz of the
+    // 900 .. 1100 Hz band's 400 Hz; channel 1's 440 Hz lies outside the band.
+    TRig rig(15, true, true);
+    EXPECT_TRUE(rig.Analysis.BlocksFeedRawDisplays());
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(&rig.Analysis.RawDisplaySignal(c), &rig.Analysis.ExtendedBuffer(c));
+    rig.Feed(3, true, false);
+    const TSignal& window = rig.Analysis.ExtendedBuffer(0);
+    EXPECT_EQ(window.Data().Length(), 400);
+    EXPECT_DOUBLE_EQ(window.SamplingFrequency(), 400);
+    EXPECT_DOUBLE_EQ(window.BandWidthL(), 900);
+    const TSpectrumAnalyzer& s0 = rig.Analysis.RawSpectrum(0);
+    ASSERT_GT(s0.Amplt().Length(), 0);
+    EXPECT_DOUBLE_EQ(s0.SamplingFrequency(), 400);
+    EXPECT_NEAR(PeakFrequency(s0), 100, 400 / (2.0 * s0.Length()));
+    const TSpectrumAnalyzer& s1 = rig.Analysis.RawSpectrum(1);
+    EXPECT_LT(s1.Amplt().Max(), 1e-3 * s0.Amplt().Max());
+    // The window joins the blocks' band samples without a seam: the tone's period (4
+    // samples at 400 Hz) repeats across it.
+    const TSample* w = window.Data().Values();
+    for (int i = 4; i < 400; ++i) EXPECT_NEAR(w[i], w[i - 4], 1e-3) << i;
+    // A display tick with other samples, and blocks without Monitor, leave the spectra.
+    TVec before;
+    before.Copy(s0.Amplt());
+    TSignalList& raw = rig.Analysis.RawSignals();
+    for (int c = 0; c < 2; ++c) {
+        raw.Items(c)->Data().Size(rig.Analysis.RawLength(), false);
+        raw.Items(c)->Data().SetZero();
+    }
+    rig.Analysis.UpdateRawSpectra();
+    rig.Analysis.UpdateCrossSpectrum();
+    rig.Feed(1, false, false);
+    ASSERT_EQ(s0.Amplt().Length(), before.Length());
+    for (int i = 0; i < before.Length(); ++i) EXPECT_EQ(s0.Amplt().Values()[i], before.Values()[i]) << i;
+    EXPECT_EQ(rig.Analysis.CrossSpectrum().ComplexSpectrum().Length(), 0);
+    // Without the extended resolution the ticks feed them, and the window stays unused.
+    TRig plain(15, true, false);
+    EXPECT_FALSE(plain.Analysis.BlocksFeedRawDisplays());
+    EXPECT_NE(&plain.Analysis.RawDisplaySignal(0), &plain.Analysis.ExtendedBuffer(0));
+    plain.Feed(3, true, false);
+    EXPECT_EQ(plain.Analysis.ExtendedBuffer(0).UpdateCount(), 0u);
+    EXPECT_EQ(plain.Analysis.RawSpectrum(0).UpdateCount(), 0u);
+}
+
+TEST(RecordingAnalysis, FramesStartAfreshAfterTheStreamWasNotRead) {
+    // A frame every 50 ms (2400 samples) passes 832 samples into the next block. After a
+    // block in which no display read the stream, framing starts at the next block's first
+    // sample: no frame joins samples from both sides of the gap or skips into the new ones.
+    TRig rig(50);
+    rig.Feed(1, true, false, true);
+    rig.Feed(1, true, false, false);
+    rig.Feed(1, true, false, true);
+    const int perBlock = (32768 - 1024) / 2400 + 1;
+    const TBiSpectrumAnalyzer& bi = *rig.Analysis.BiSpectrumAnalyzerList().Items(0);
+    EXPECT_EQ(bi.Stats().Averaged(), uint32_t(2 * perBlock));
+    const int64_t start = 2 * 32768 + int64_t(perBlock - 1) * 2400;
+    for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
+    // At the extended zoom resolution the band keeps flowing into the raw spectra between
+    // the two bicoherence stretches; the framing still starts again after them, so both
+    // stretches give the same number of frames (a frame needs about four blocks of band).
+    TRig zoomed(50, true, true);
+    zoomed.Feed(5, true, false, true);
+    const uint32_t first = zoomed.Analysis.BiSpectrumAnalyzerList().Items(0)->Stats().Averaged();
+    EXPECT_GT(first, 0u);
+    zoomed.Feed(1, true, false);
+    zoomed.Feed(5, true, false, true);
+    EXPECT_EQ(zoomed.Analysis.BiSpectrumAnalyzerList().Items(0)->Stats().Averaged(), 2 * first);
 }
 
 }  // namespace test_recording_analysis

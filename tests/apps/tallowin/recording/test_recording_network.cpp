@@ -140,6 +140,23 @@ TEST(RecordingNetwork, DerivedLengthsAndTexts) {
         EXPECT_EQ(RecorderEnergyFrame(k.Fs), k.Frame) << k.Fs;
         EXPECT_EQ(RecorderBlockLength(k.Fs) / RecorderDecimationFactor(k.Fs), k.Stats) << k.Fs;
     }
+    // The capture keeps five extended-buffer times: 1000 ms keep 240000 samples at 48 kHz;
+    // a fetch beyond that lengthens the time, up to 5000 ms (1200000 samples).
+    struct TFetch {
+        int Samples;
+        double Fs;
+        int Ms;
+    };
+    for (const TFetch& k : {TFetch{16384, 48000, 1000}, TFetch{240000, 48000, 1000}, TFetch{240001, 48000, 1001},
+                            TFetch{262144, 48000, 1093}, TFetch{262144, 44100, 1189}, TFetch{1200000, 48000, 5000},
+                            TFetch{4194304, 48000, 5000}}) {
+        SCOPED_TRACE(testing::Message() << k.Samples << " at " << k.Fs);
+        EXPECT_EQ(RecorderExtendedBufferTime(k.Samples, k.Fs), k.Ms);
+        // What a fetch can get is always held.
+        EXPECT_GE(5.0 * RecorderExtendedBufferTime(k.Samples, k.Fs) / 1000 * k.Fs,
+                  std::min(k.Samples, RecorderLongestMonitorFetch(k.Fs)));
+    }
+    EXPECT_EQ(RecorderLongestMonitorFetch(48000), 1200000);
     EXPECT_EQ(FormatRecordingStatus(5242880, 3725.5), "01:02:05, Size = 5.000MB");
     EXPECT_EQ(FormatRecordingStatus(int64_t(5) << 32, 100 * 3600.0), "100:00:00, Size = 20480.000MB");
     TSignalSaturationWarning m(nullptr);

@@ -210,6 +210,29 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
     }
 }
 
+TEST(RecordingRun, ANarrowZoomGetsTheHistoryItsSpectraNeed) {
+    // The band 980 .. 1020 Hz comes at 80 Hz; 400 of its samples need 262144 captured ones
+    // (5.5 s, with the filters' delay), more than the capture keeps at its usual 1000 ms
+    // (five of them). The capture keeps them here, and once that much is recorded the
+    // display ticks' raw spectra show channel 0's 1 kHz tone at 20 Hz of the band.
+    TRig rig;
+    rig.State.SetZoomSpectrumEnabled(true);
+    rig.State.SetZoomSpectrumExtResolution(false);
+    rig.State.SetZoomSpectrumStart(980);
+    rig.State.SetZoomSpectrumStop(1020);
+    rig.State.SetRawBufferLength(400);
+    rig.Record(6800);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    TRecordingAnalysis& live = rig.Form->Analysis();
+    EXPECT_EQ(live.RawLength(), 262144);
+    EXPECT_EQ(rig.Form->SignalCoreIn().ExtendedBufferTime(), 1093);
+    EXPECT_EQ(rig.Form->DebugMemo().at(4), "SignalCoreIn.ExtendedBufferTime = 1093ms");
+    const TSpectrumAnalyzer& s = live.RawSpectrum(0);
+    ASSERT_GT(s.Length(), 0);
+    EXPECT_DOUBLE_EQ(s.SamplingFrequency(), 80);
+    EXPECT_NEAR(PeakFrequency(s), 20, 80 / (2.0 * s.Length()));
+}
+
 TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
     TRig rig;
     rig.Record(2500);
