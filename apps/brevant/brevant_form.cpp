@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QThread>
@@ -129,6 +129,9 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
         ShowErrors([&] { FNavigation->NavigationDialogUpdate(Sender); });
     });
     FProcessing->SetProgressPanel(FProgressPanel);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { ShowErrors([this] { CancelWorkers(); }); });
     // 8: the playback cursor is off and reports nothing.
     FNavigation->CursorTool().SetActive(false);
     FNavigation->CursorTool().OnChange = nullptr;
@@ -267,13 +270,9 @@ void TBrevantForm::resizeEvent(QResizeEvent* Event) {
     PlaceProgressPanel();
 }
 
-void TBrevantForm::keyPressEvent(QKeyEvent* Event) {
-    if (Event->key() == Qt::Key_Escape) {
-        FProcessing->Cancel();
-        FSpectrogramWorker->Cancel();
-        return;
-    }
-    QMainWindow::keyPressEvent(Event);
+void TBrevantForm::CancelWorkers() {
+    FProcessing->Cancel();
+    FSpectrogramWorker->Cancel();
 }
 
 void TBrevantForm::PlaceProgressPanel() {

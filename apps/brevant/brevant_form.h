@@ -141,11 +141,16 @@ public:
     void LoadSettings();
     void StopPlayback();
     void RecomputeSpectrogram();
+    // Esc: the hub's workers, its batch job and the spectrogram worker stop.
+    void CancelWorkers();
 
     // What other parts of the program connect: the file playback's stop, the playback
     // timer's frame rate (set when a configuration is applied) and the batch jobs that
     // Compute runs on the filter and generator displays.
     std::function<void()> OnStopFilePlayback;
+    // Whether the file playback runs, and moving its cursor (a click in the navigation chart).
+    std::function<bool()> IsFilePlaying;
+    std::function<void(double Time)> OnMovePlaybackCursor;
     std::function<void(double FramesPerSecond)> OnFramesPerSecond;
     std::function<void()> OnDigitalFilterJob;
     std::function<void()> OnSignalGeneratorJob;
@@ -153,7 +158,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     // ----- the navigation chart's view of the window -----
@@ -165,8 +169,10 @@ private:
     void NavUpdateStatusBar() override { UpdateStatusBar(); }
     void NavSlotsMoved() override;
     void NavModeChanged(TNavigationMode Mode) override;
-    bool NavPlaying() override { return false; }
-    void NavMovePlaybackCursor(double Time) override { (void)Time; }
+    bool NavPlaying() override { return IsFilePlaying && IsFilePlaying(); }
+    void NavMovePlaybackCursor(double Time) override {
+        if (OnMovePlaybackCursor) OnMovePlaybackCursor(Time);
+    }
 
     void CreateActions();
     void CreateMenus();

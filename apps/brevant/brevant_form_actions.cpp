@@ -1,5 +1,6 @@
 // The main window's actions, its menu and its tool bar.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
@@ -128,7 +129,7 @@ void TBrevantForm::CreateActions() {
     });
     connect(NewAction("AboutAction", "About..."), &QAction::triggered, this, [this] { FAbout->exec(); });
     connect(NewAction("UsersManualAction", "Users manual..."), &QAction::triggered, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(FExePath) + UsersManualFile));
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/" + UsersManualFile));
     });
     connect(NewAction("CustomizeAction", "Customize..."), &QAction::triggered, this, [this] { FCustomize->exec(); });
 }

@@ -89,6 +89,11 @@ TEST(Navigation, PeakScaleGivesEverySlotItsOwnThousandFirstSlotOnTop) {
     }
     EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 3000);
     EXPECT_DOUBLE_EQ(chart.LeftAxis().Minimum(), 0);
+    rig.F().SetActiveDisplay(rdAveragedSpectrum);
+    rig.Slots().Items(0)->SetSelectionStart(2000);
+    rig.Slots().Items(0)->SetSelectionStop(5000);
+    nav.ShowSelectionBand();
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_navigation_three_slots.png");
     // Without the peak scale each slot's band is its own range widened by a fifth.
     nav.PeakScaleAction()->trigger();
     ASSERT_FALSE(nav.PeakScale());
