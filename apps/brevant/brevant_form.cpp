@@ -336,8 +336,8 @@ void TBrevantForm::CreateLayout() {
     });
     connect(FSlotList, &QTreeWidget::itemDoubleClicked, this, [this] {
         ShowErrors([this] {
-            ToggleSeries(true);
-            ToggleSeries(false);
+            ToggleSeries(true, true);
+            ToggleSeries(false, true);
         });
     });
 

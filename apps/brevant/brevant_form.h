@@ -136,7 +136,9 @@ public:
     void FileNavigation();
     void Compute();
     void EditSpectrum();
-    void ToggleSeries(bool Upper);
+    // Applies the check mark of "Slot in upper (bottom) chart" to the selected slots, after
+    // flipping it when Flip (a triggered action has flipped its mark already).
+    void ToggleSeries(bool Upper, bool Flip);
     void SaveSettingsAs();
     void LoadSettings();
     void StopPlayback();

@@ -69,8 +69,8 @@ void TBrevantForm::CreateActions() {
     QAction* top = NewAction("TopChartSeriesAction", "Slot in upper chart");
     QAction* bottom = NewAction("BottomChartSeriesAction", "Slot in bottom chart");
     for (QAction* a : {top, bottom}) a->setCheckable(true);
-    connect(top, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(true); }); });
-    connect(bottom, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(false); }); });
+    connect(top, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(true, false); }); });
+    connect(bottom, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(false, false); }); });
 
     // Playback: the playback itself drives these; Stop also stops the generator display.
     NewAction("BackToStartAction", "Rewind", "Return to the start of the playback section");

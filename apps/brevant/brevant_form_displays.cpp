@@ -277,10 +277,9 @@ void TBrevantForm::ApplyConfiguration() {
 // ---------------------------------------------------------------------------------
 // Series visibility
 
-void TBrevantForm::ToggleSeries(bool Upper) {
+void TBrevantForm::ToggleSeries(bool Upper, bool Flip) {
     QAction* a = Action(Upper ? "TopChartSeriesAction" : "BottomChartSeriesAction");
-    // A triggered checkable action has flipped itself already; a double click has not.
-    if (!a->isCheckable() || sender() != a) a->setChecked(!a->isChecked());
+    if (Flip) a->setChecked(!a->isChecked());
     const bool visible = a->isChecked();
     const std::vector<int> selected = NavSelectedSlots();
     const auto [upper, lower] = DualChartPair(FActiveDisplay);

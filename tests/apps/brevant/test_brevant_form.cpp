@@ -21,6 +21,7 @@
 #include "visual/chart/chart_series.h"
 #include "visual/controls/position_panel.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/common/chart_handling.h"
 #include "visual/series/analysis_chart.h"
 
 namespace {
@@ -240,6 +241,53 @@ TEST(BrevantJourney, StereoToneOpensAndPeaksAtOneKilohertz) {
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrum.png");
     rig.F().Action("DisplaySignalAction")->trigger();
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_signal.png");
+}
+
+}  // namespace test_brevant_form
+}  // namespace
+
+namespace {
+namespace test_brevant_form {
+
+TEST(BrevantForm, SeriesActionsSwitchTheSelectedSlotsOnTheDisplaysCharts) {
+    TBrevantFormRig rig;
+    for (const char* f : {"v0.wav", "v1.wav", "v2.wav"}) {
+        WriteSine(rig.Dir(f), 4000);
+        rig.Open(rig.Dir(f));
+    }
+    struct TCase {
+        TDataDisplay Display;
+        int Upper, Lower;
+    };
+    const TCase cases[] = {{rdSignal, 0, 1}, {rdSpectrum, 2, 3}, {rdSignalSpectrum, 4, 5}};
+    for (const TCase& c : cases) {
+        rig.F().SetActiveDisplay(c.Display);
+        rig.SelectRows({0, 2});
+        const TChartHandling& charts = rig.F().DualChartsForm().Charts();
+        for (int chart = 0; chart < 6; ++chart)
+            for (int s = 0; s < 3; ++s) ASSERT_TRUE(charts.GetVisible(chart, s));
+        // Each click flips the check mark and the selected slots get it on the display's
+        // upper chart only; a double click in the list flips both actions.
+        QAction* top = rig.F().Action("TopChartSeriesAction");
+        QAction* bottom = rig.F().Action("BottomChartSeriesAction");
+        for (int click = 0; click < 2; ++click) {
+            const bool before = top->isChecked();
+            top->trigger();
+            ASSERT_NE(top->isChecked(), before);
+            for (int chart = 0; chart < 6; ++chart)
+                for (int s = 0; s < 3; ++s) {
+                    const bool expected = chart == c.Upper && s != 1 ? top->isChecked() : true;
+                    EXPECT_EQ(charts.GetVisible(chart, s), expected) << c.Display << " chart " << chart << " slot " << s;
+                }
+        }
+        const bool upperBefore = top->isChecked(), lowerBefore = bottom->isChecked();
+        emit rig.F().SlotSelectionList().itemDoubleClicked(rig.F().SlotSelectionList().topLevelItem(0), 0);
+        EXPECT_EQ(charts.GetVisible(c.Upper, 0), !upperBefore);
+        EXPECT_EQ(charts.GetVisible(c.Lower, 0), !lowerBefore);
+        EXPECT_TRUE(charts.GetVisible(c.Upper, 1));
+        for (int s = 0; s < 3; ++s)
+            for (int chart : {c.Upper, c.Lower}) rig.F().DualChartsForm().SwitchSeriesVisible(s, chart, true);
+    }
 }
 
 }  // namespace test_brevant_form

@@ -227,3 +227,35 @@ TEST(Navigation, TheNavigationDialogSetsTheSelectedSlotsFrames) {
 
 }  // namespace test_navigation
 }  // namespace
+
+namespace {
+namespace test_navigation {
+
+TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
+    TBrevantFormRig rig;
+    for (const char* f : {"l0.wav", "l1.wav", "l2.wav", "l3.wav"}) {
+        WriteSine(rig.Dir(f), 4000);
+        rig.Open(rig.Dir(f));
+    }
+    rig.SelectRows({1, 2});
+    rig.F().SlotSelectionList().topLevelItem(0)->setCheckState(0, Qt::Checked);
+    rig.F().SlotSelectionList().topLevelItem(3)->setCheckState(0, Qt::Checked);
+    struct TCase {
+        TNavChartMode Mode;
+        std::vector<int> Slots;
+    };
+    const TCase cases[] = {{ncmAll, {0, 1, 2, 3}}, {ncmLinked, {0, 3}}, {ncmSelected, {1, 2}}};
+    TNavigationChart& nav = rig.F().Navigation();
+    for (const TCase& c : cases) {
+        nav.ChartModeAction(c.Mode)->trigger();
+        EXPECT_EQ(nav.NavChartMode(), c.Mode);
+        EXPECT_EQ(nav.NavigationSlots(), c.Slots) << c.Mode;
+        ASSERT_EQ(nav.Chart().SeriesCount(), static_cast<int>(c.Slots.size())) << c.Mode;
+        for (size_t i = 0; i < c.Slots.size(); ++i)
+            EXPECT_EQ(nav.Chart().Series(static_cast<int>(i))->Title(), rig.Slots().Items(c.Slots[i])->Name());
+        EXPECT_EQ(nav.Chart().Legend().Visible(), c.Slots.size() > 1);
+    }
+}
+
+}  // namespace test_navigation
+}  // namespace
