@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -239,6 +240,26 @@ TEST(BrevantJourney, StereoToneOpensAndPeaksAtOneKilohertz) {
     EXPECT_NEAR(series->XValues()[peak], 1000, 1e-6);
     EXPECT_NEAR(series->YValues()[peak], 0.5, 1e-3);
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrum.png");
+
+    // Averaged over the whole file: 512-sample frames, half overlapped, on the worker.
+    rig.F().Action("AveragedSpectrumAction")->trigger();
+    EXPECT_EQ(rig.F().NavigationMode(), nmAverageSelection);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>("OkButton")) ok->click();
+    });
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().AverageRunning(); }));
+    QTest::qWait(20);
+    const TChartSeries* averaged = rig.F().DualChartsForm().LeftSpectrumChart().FindSeries("LeftSpectrumChart_Slot0");
+    ASSERT_NE(averaged, nullptr);
+    ASSERT_GT(averaged->Count(), 0);
+    peak = 0;
+    for (int i = 1; i < averaged->Count(); ++i)
+        if (averaged->YValues()[i] > averaged->YValues()[peak]) peak = i;
+    EXPECT_NEAR(averaged->XValues()[peak], 1000, 1e-6);
+    EXPECT_NEAR(averaged->YValues()[peak], 0.5, 1e-2);
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_averaged.png");
     rig.F().Action("DisplaySignalAction")->trigger();
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_signal.png");
 }
