@@ -21,7 +21,9 @@
 #include "tests/apps/brevant/brevant_form_rig.h"
 #include "visual/chart/chart_series.h"
 #include "visual/controls/position_panel.h"
+#include "dsp/analysers/spectrogram.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/displays/spectrogram_processing.h"
 #include "visual/common/chart_handling.h"
 #include "visual/series/analysis_chart.h"
 
@@ -309,6 +311,32 @@ TEST(BrevantForm, SeriesActionsSwitchTheSelectedSlotsOnTheDisplaysCharts) {
         for (int s = 0; s < 3; ++s)
             for (int chart : {c.Upper, c.Lower}) rig.F().DualChartsForm().SwitchSeriesVisible(s, chart, true);
     }
+}
+
+}  // namespace test_brevant_form
+}  // namespace
+
+namespace {
+namespace test_brevant_form {
+
+// Compute on the spectrogram display: the window-parameters dialog, then the worker for
+// the current slot, whose result the display form draws when the worker reports it.
+TEST(BrevantJourney, SpectrogramComputesForTheCurrentSlot) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("sg.wav"), 16000, 8000);
+    rig.Open(rig.Dir("sg.wav"));
+    rig.F().Action("SpectrogramAction")->trigger();
+    EXPECT_EQ(rig.F().NavigationMode(), nmAverageSelection);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>("OkButton")) ok->click();
+    });
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().SpectrogramProcessing().Running(); }));
+    QTest::qWait(20);
+    EXPECT_GT(rig.F().SpectrogramProcessing().SpectrogramList().Items(0)->Count(), 1);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrogram.png");
 }
 
 }  // namespace test_brevant_form
