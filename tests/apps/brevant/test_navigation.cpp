@@ -223,6 +223,15 @@ TEST(Navigation, TheNavigationDialogSetsTheSelectedSlotsFrames) {
     dialog.OverlapPercentEdit()->setValue(75);
     for (int s : {0, 1}) EXPECT_EQ(rig.Slots().Items(s)->OverlappingPercent(), 75) << s;
     EXPECT_EQ(dialog.OverlapSamplesEdit()->value(), 768);
+    // The position steps by the hop: the frame less the overlap.
+    EXPECT_EQ(dialog.PositionEdit()->singleStep(), 256);
+    EXPECT_NEAR(dialog.TimeEdit()->singleStep(), 256 / 8000.0, 1e-12);
+    // Position and time move both selected slots.
+    dialog.PositionEdit()->setValue(4000);
+    for (int s : {0, 1}) EXPECT_EQ(rig.F().Processing().SignalReadList().Items(s)->RecordPosition(), 4000) << s;
+    EXPECT_NEAR(rig.F().Navigation().NavigationBand().StartValue(), 0.5, 1e-9);
+    dialog.TimeEdit()->setValue(1.25);
+    for (int s : {0, 1}) EXPECT_EQ(rig.Slots().Items(s)->RecordPosition(), 10000) << s;
 }
 
 }  // namespace test_navigation
