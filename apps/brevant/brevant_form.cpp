@@ -1,0 +1,353 @@
+#include "apps/brevant/brevant_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "apps/brevant/analyzer_settings_form.h"
+#include "apps/brevant/app_state.h"
+#include "apps/brevant/brevant_app.h"
+#include "apps/brevant/ffmpeg_form.h"
+#include "apps/brevant/file_navigation_form.h"
+#include "apps/brevant/file_process_options_form.h"
+#include "apps/brevant/open_signal_form.h"
+#include "apps/brevant/playback_options_form.h"
+#include "apps/brevant/processing_hub.h"
+#include "apps/brevant/signal_generator_unit_form.h"
+#include "apps/brevant/simple_digital_filter_form.h"
+#include "numeric/core/controller.h"
+#include "platform/settings_path.h"
+#include "platform/text.h"
+#include "platform/user_prompts.h"
+#include "signalio/browse/signal_browse.h"
+#include "visual/chart/chart.h"
+#include "visual/chart/chart_tools.h"
+#include "visual/common/about_form.h"
+#include "visual/common/app_paths.h"
+#include "visual/common/customize_form.h"
+#include "visual/controls/position_panel.h"
+#include "visual/displays/cross_spectrum_charts_form.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/displays/orbital_form.h"
+#include "visual/displays/spectrogram_charts_form.h"
+#include "visual/displays/spectrogram_processing.h"
+#include "visual/editors/signal_dialogs.h"
+#include "visual/slots/slot_list.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SplashMilliseconds = 3000;
+
+std::string FolderOf(const std::string& FileName) {
+    const std::string folder = fs::path(FileName).parent_path().string();
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string NameOf(const std::string& FileName) { return fs::path(FileName).filename().string(); }
+
+std::string Lower(std::string Text) {
+    std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return Text;
+}
+
+}  // namespace
+
+TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Parent), FApp(App), FState(App.State()) {
+    setObjectName("BrevantForm");
+    // 1-2: one thread for the numeric library until the configuration says otherwise;
+    // the per-user folder of the configuration files.
+    Controller().SetThreadCount(1);
+    FExePath = FolderOf(GetDefaultConfigFileName());
+    // 3: the settings key of this program, group "Config".
+    FRegIni = OpenSettings(ParseRegistryKey(std::string("\\Software\\Ostrel Research\\") + Title), "Config");
+    // 4: the about form, the batch wizard and the file selection dialog.
+    FAbout = new TAboutForm(this);
+    FCustomize = new TCustomizeForm(this);
+    FWizard = std::make_unique<TFileProcessOptionsForm>(FState);
+    FOpenSignal = std::make_unique<TOpenSignalForm>();
+    // 5: the splash window, painted at once.
+    auto* splash = new QLabel(QString(Title), nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setObjectName("SplashForm");
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setAlignment(Qt::AlignCenter);
+    splash->setMinimumSize(360, 160);
+    splash->show();
+    splash->repaint();
+    FSplash = splash;
+    // 6: the hub and the spectrogram worker.
+    FProcessing = std::make_unique<TProcessing>(FState.FileProcessing());
+    FProcessing->SetOnFinishExecute([this](TObject*) { FinishExecute(); });
+    // The overviews go to the state's repository (a loaded configuration sets it again).
+    FProcessing->SetRepositoryPath(FState.RepositoryPath());
+    FSpectrogramWorker = std::make_unique<TSpectrogramProcessing>();
+    FSpectrogramWorker->OnFinishExecute = [this](TObject*) { FinishExecute(); };
+    // 7: the display forms and the two option windows.
+    TSlotList* slotList = &FState.Slots();
+    FDual = std::make_unique<TDualChChartsForm>();
+    FDual->Slots = slotList;
+    FDual->OnSeriesVisibilityChanged = [this](TObject*) { SeriesVisibilityChanged(); };
+    FDual->OnGetData = [this](int Slot, TAnalysis*& Dst, TSignalDataType Type) { OnGetData(Slot, Dst, Type); };
+    FSpectrogram = std::make_unique<TSpectrogramChartsForm>();
+    FSpectrogram->SetSlots(slotList);
+    FGenerator = std::make_unique<TSignalGeneratorUnitForm>(FState);
+    FOrbital = std::make_unique<TOrbitalAnalysisForm>();
+    FOrbital->OnSeriesVisibilityChanged = [this](TObject*) { SeriesVisibilityChanged(); };
+    FOrbital->Slots = slotList;
+    FCross = std::make_unique<TCrossSpectrumChartsForm>();
+    FCross->Slots = slotList;
+    FCross->OnSeriesVisibilityChanged = [this](TObject*) { SeriesVisibilityChanged(); };
+    FCross->OnGetData = [this](int Slot, TAnalysis*& Dst, TSignalDataType Type) { OnGetData(Slot, Dst, Type); };
+    FFilter = std::make_unique<TSimpleDigitalFilterForm>();
+    FDialogOwner = std::make_unique<TComponent>(nullptr);
+    FSpectrumDialog = new TSpectrumAnalyzerDialog(FDialogOwner.get());
+    FCrossDialog = new TCrossSpectrumAnalyzerDialog(FDialogOwner.get());
+    FNavigationDialog = new TFileNavigationForm(this);
+    FNavigationDialog->setWindowFlag(Qt::Tool);
+    FPlaybackOptions = new TPlaybackOptionsForm(this);
+    FPlaybackOptions->setWindowFlag(Qt::Tool);
+
+    CreateLayout();
+    CreateActions();
+    CreateMenus();
+    FNavigation->SetNavigationDialog(FNavigationDialog);
+    FNavigationDialog->SetOnUpdate([this](QObject* Sender) {
+        ShowErrors([&] { FNavigation->NavigationDialogUpdate(Sender); });
+    });
+    FProcessing->SetProgressPanel(FProgressPanel);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { ShowErrors([this] { CancelWorkers(); }); });
+    // 8: the playback cursor is off and reports nothing.
+    FNavigation->CursorTool().SetActive(false);
+    FNavigation->CursorTool().OnChange = nullptr;
+
+    // 9: the configuration.
+    FConfigFileName = FRegIni->value("ConfigFileName").toString().toStdString();
+    if (FConfigFileName.empty()) FConfigFileName = GetDefaultConfigFileName();
+    if (fs::exists(FConfigFileName)) {
+        if (!LoadConfiguration(FConfigFileName)) LoadDefaults();
+    } else {
+        LoadDefaults();
+    }
+    // 10: position and size.
+    const QRect g = geometry();
+    setGeometry(FRegIni->value("Left", g.left()).toInt(), FRegIni->value("Top", g.top()).toInt(),
+                FRegIni->value("Width", std::max(g.width(), 1000)).toInt(),
+                FRegIni->value("Height", std::max(g.height(), 700)).toInt());
+    // 11-12: the last folder, and the displays this build does not offer.
+    FOpenSignal->SetLastPath(FState.LastPath());
+    // 13: the splash closes after three seconds.
+    FSplashTimer = new QTimer(this);
+    FSplashTimer->setSingleShot(true);
+    connect(FSplashTimer, &QTimer::timeout, this, [this] {
+        FSplashTimer->stop();
+        if (FSplash) FSplash->close();
+    });
+    FSplashTimer->start(SplashMilliseconds);
+}
+
+TBrevantForm::~TBrevantForm() {
+    if (FSplash) delete FSplash.data();
+    // The workers stop before the forms they report to go.
+    if (FProcessing) FProcessing->Cancel();
+    if (FSpectrogramWorker) FSpectrogramWorker->Cancel();
+    // The display forms' panels live in this window's display area while shown: they go
+    // back to their forms before the window's widgets are freed.
+    if (FDisplayArea) {
+        FDual->SwitchDisplay(rdSignalGenerator, nullptr);
+        FCross->SwitchDisplay(rdSignalGenerator, nullptr);
+    }
+    FProcessing.reset();
+    FSpectrogramWorker.reset();
+}
+
+TSlotSelectionItem& TBrevantForm::CurrentSlotSelection() {
+    TSlotSelectionList& selects = FState.SlotSelects();
+    if (selects.Count() == 0) selects.Add();
+    return *selects.Selections(0);
+}
+
+TSlotList& TBrevantForm::NavSlots() { return FState.Slots(); }
+
+// ---------------------------------------------------------------------------------
+// Configuration
+
+bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
+    bool loaded = false;
+    if (!fs::exists(FileName)) {
+        UserPrompts().ShowMessage("Configuration file " + FileName + " was not found!");
+    } else {
+        // The blocks of the configuration file are read by the configuration module; it is
+        // not connected to this window yet, so nothing is read and the load answers false.
+        loaded = false;
+        if (loaded) {
+            if (Lower(NameOf(FileName)) != Lower(FApp.DefaultsFileName())) FConfigFileName = FileName;
+            SetStatusText(2, NameOf(FConfigFileName));
+        }
+    }
+    ShowErrors([this] { ApplyConfiguration(); });
+    return loaded;
+}
+
+void TBrevantForm::LoadDefaults() {
+    std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    LoadConfiguration(folder + FApp.DefaultsFileName());
+}
+
+void TBrevantForm::SaveConfiguration(const std::string& FileName) {
+    FState.SetSlotSelectionIndex(SelectedRow());
+    // The blocks of the configuration file are written by the configuration module; it is
+    // not connected to this window yet, so no file is written here.
+    (void)FileName;
+}
+
+void TBrevantForm::SaveSettingsAs() {
+    TFileChoice choice;
+    choice.Title = "Save settings";
+    choice.Filter = "Configuration files (*.sav)|*.sav";
+    choice.FileName = FConfigFileName;
+    if (!UserPrompts().ChooseSaveFile(choice)) return;
+    std::string name = fs::path(choice.FileName).replace_extension(".sav").string();
+    if (NameOf(name) == FApp.DefaultsFileName()) {
+        UserPrompts().ShowMessage(
+            "Default configuration file can not be overwritten. Please select a different file name.");
+        SaveConfiguration(FConfigFileName);
+        return;
+    }
+    SaveConfiguration(name);
+    FConfigFileName = name;
+    FRegIni->setValue("ConfigFileName", QString::fromStdString(name));
+}
+
+void TBrevantForm::LoadSettings() {
+    TFileChoice choice;
+    choice.Filter = "Configuration files (*.sav)|*.sav";
+    choice.FileName = FConfigFileName;
+    if (UserPrompts().ChooseOpenFile(choice)) LoadConfiguration(choice.FileName);
+}
+
+// ---------------------------------------------------------------------------------
+// Closing, resizing, keys
+
+void TBrevantForm::closeEvent(QCloseEvent* Event) {
+    // Running workers get about 200 ms to finish their clean-up.
+    for (int i = 0; i < 11; ++i) {
+        QThread::msleep(20);
+        QCoreApplication::processEvents();
+    }
+    if (FRegIni) {
+        FState.SetLastPath(FOpenSignal->LastPath());
+        ShowErrors([this] { SaveConfiguration(FConfigFileName); });
+        FRegIni->setValue("ConfigFileName", QString::fromStdString(FConfigFileName));
+        FRegIni->setValue("Left", geometry().left());
+        FRegIni->setValue("Top", geometry().top());
+        FRegIni->setValue("Width", geometry().width());
+        FRegIni->setValue("Height", geometry().height());
+        FRegIni->sync();
+        FRegIni.reset();
+    }
+    Event->accept();
+}
+
+void TBrevantForm::resizeEvent(QResizeEvent* Event) {
+    QMainWindow::resizeEvent(Event);
+    PlaceProgressPanel();
+}
+
+void TBrevantForm::CancelWorkers() {
+    FProcessing->Cancel();
+    FSpectrogramWorker->Cancel();
+}
+
+void TBrevantForm::PlaceProgressPanel() {
+    if (!FProgressPanel || !statusBar()) return;
+    const QRect bar = statusBar()->geometry();
+    const int left = 3 + StatusPanelWidths[0] + StatusPanelWidths[1];
+    const int right = width() - 8;
+    FProgressPanel->setGeometry(left, bar.top() + 3, std::max(right - left, 1), std::max(bar.height() - 4, 1));
+    FProgressPanel->raise();
+}
+
+void TBrevantForm::SetStatusText(int Panel, const std::string& Text) {
+    FStatusPanels[Panel]->setText(QString::fromStdString(Text));
+}
+
+// ---------------------------------------------------------------------------------
+// Layout
+
+void TBrevantForm::CreateLayout() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FNavigation = new TNavigationChart(*this, central);
+    FNavigation->setMinimumHeight(140);
+    FSplitter = new QSplitter(Qt::Vertical, central);
+    FSplitter->setObjectName("NavigationSplitter");
+    FSplitter->addWidget(FNavigation);
+    auto* lower = new QSplitter(Qt::Horizontal, FSplitter);
+    lower->setObjectName("DisplaySplitter");
+    FDisplayArea = new QWidget(lower);
+    FDisplayArea->setObjectName("DisplayPanel");
+    auto* displayLayout = new QVBoxLayout(FDisplayArea);
+    displayLayout->setContentsMargins(0, 0, 0, 0);
+    FSlotList = new QTreeWidget(lower);
+    FSlotList->setObjectName("SlotSelectionList");
+    FSlotList->setColumnCount(3);
+    FSlotList->setHeaderLabels({"#", "Slot /Title", "Filename"});
+    FSlotList->setRootIsDecorated(false);
+    FSlotList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FSlotList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FSlotList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FSlotList->header()->setStretchLastSection(true);
+    FSlotList->setColumnWidth(0, 40);
+    FSlotList->setColumnWidth(1, 160);
+    lower->addWidget(FDisplayArea);
+    lower->addWidget(FSlotList);
+    lower->setStretchFactor(0, 4);
+    lower->setStretchFactor(1, 1);
+    FDisplayArea->setMinimumWidth(400);
+    FSlotList->setMinimumWidth(160);
+    lower->setSizes({780, 320});
+    FSplitter->addWidget(lower);
+    FSplitter->setStretchFactor(0, 1);
+    FSplitter->setStretchFactor(1, 4);
+    FSplitter->setSizes({170, 560});
+    column->addWidget(FSplitter);
+    setCentralWidget(central);
+    connect(FSlotList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (FSelectionActionEnabled) ShowErrors([this] { SlotSelectionChanged(); });
+    });
+    connect(FSlotList, &QTreeWidget::itemDoubleClicked, this, [this] {
+        ShowErrors([this] {
+            ToggleSeries(true, true);
+            ToggleSeries(false, true);
+        });
+    });
+
+    for (int i = 0; i < 3; ++i) {
+        FStatusPanels[i] = new QLabel(this);
+        FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        FStatusPanels[i]->setFixedWidth(StatusPanelWidths[i]);
+        statusBar()->addWidget(FStatusPanels[i]);
+    }
+    FProgressPanel = new TRixPositionPanel(static_cast<QWidget*>(this));
+    FProgressPanel->setObjectName("ProgressPanel");
+    FProgressPanel->setVisible(false);
+}

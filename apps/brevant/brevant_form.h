@@ -1,0 +1,230 @@
+// The analyser program's main window: the slot list, the navigation chart, the display
+// area into which the active display form moves its panel, the status bar with its
+// progress panel, and every menu and tool bar action. It keeps the processing hub's
+// per-slot chains connected to the slots and hands the display forms their data.
+//
+// The implementation is split by topic: creation, closing and the configuration
+// (brevant_form.cpp), the menus and actions (brevant_form_actions.cpp), the slot list and
+// the file actions (brevant_form_slots.cpp), the displays, analysis and status bar
+// (brevant_form_displays.cpp).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/brevant/navigation_chart.h"
+#include "dsp/progress/progress_dialog.h"
+#include "visual/common/data_display.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSettings;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class TAboutForm;
+class TAnalysis;
+class TBrevantApp;
+class TCrossSpectrumChartsForm;
+class TCustomizeForm;
+class TDualChChartsForm;
+class TFileNavigationForm;
+class TFileProcessOptionsForm;
+class TLedrovaAppState;
+class TOpenSignalForm;
+class TOrbitalAnalysisForm;
+class TPlaybackOptionsForm;
+class TProcessing;
+class TRixPositionPanel;
+class TSignalGeneratorUnitForm;
+class TSimpleDigitalFilterForm;
+class TSlotSelectionItem;
+class TSpectrogramChartsForm;
+class TSpectrumAnalyzerDialog;
+class TCrossSpectrumAnalyzerDialog;
+class TComponent;
+class TSpectrogramProcessing;
+class TCustomChart;
+
+class TBrevantForm : public QMainWindow, private TNavigationContext {
+public:
+    static constexpr const char* Title = "Wavemire - Brevant";
+    static constexpr int StatusPanelWidths[3] = {230, 550, 200};
+
+    // Creates the window in its start-up order and loads the configuration named in the
+    // settings (or the per-user default).
+    explicit TBrevantForm(TBrevantApp& App, QWidget* Parent = nullptr);
+    ~TBrevantForm() override;
+
+    // ----- state -----
+    TDataDisplay ActiveDisplay() const { return FActiveDisplay; }
+    void SetActiveDisplay(TDataDisplay Value);
+    TNavigationMode NavigationMode() const { return FNavigation->NavigationMode(); }
+    TNavChartMode NavChartMode() const { return FNavigation->NavChartMode(); }
+    TSlotSelectionItem& CurrentSlotSelection();
+    TCustomChart* TopChart() const { return FTopChart; }
+    TCustomChart* BottomChart() const { return FBottomChart; }
+    const std::string& ConfigFileName() const { return FConfigFileName; }
+    const std::string& ExePath() const { return FExePath; }
+    TLedrovaAppState& State() const { return FState; }
+
+    // ----- parts -----
+    TProcessing& Processing() const { return *FProcessing; }
+    TSpectrogramProcessing& SpectrogramProcessing() const { return *FSpectrogramWorker; }
+    TDualChChartsForm& DualChartsForm() const { return *FDual; }
+    TSpectrogramChartsForm& SpectrogramChartsForm() const { return *FSpectrogram; }
+    TOrbitalAnalysisForm& OrbitalForm() const { return *FOrbital; }
+    TCrossSpectrumChartsForm& CrossSpectrumForm() const { return *FCross; }
+    TSignalGeneratorUnitForm& SignalGeneratorForm() const { return *FGenerator; }
+    TSimpleDigitalFilterForm& SimpleFilterForm() const { return *FFilter; }
+    TFileNavigationForm& FileNavigationForm() const { return *FNavigationDialog; }
+    TPlaybackOptionsForm& PlaybackOptionsForm() const { return *FPlaybackOptions; }
+    TOpenSignalForm& OpenSignalForm() const { return *FOpenSignal; }
+    TNavigationChart& Navigation() const { return *FNavigation; }
+    QTreeWidget& SlotSelectionList() const { return *FSlotList; }
+    TRixPositionPanel& ProgressPanel() const { return *FProgressPanel; }
+    QLabel& StatusPanel(int Index) const { return *FStatusPanels[Index]; }
+    QWidget& DisplayArea() const { return *FDisplayArea; }
+    // An action by its object name (null when there is none).
+    QAction* Action(const std::string& Name) const;
+
+    // ----- slots -----
+    void ReconnectSlots();
+    void RebuildSlotList();
+    void RefreshSlots();
+    // What a click in the slot list runs.
+    void SlotSelectionChanged();
+    int FirstFreeSlot() const;
+    void UpdateSlotAnalysis(int SlotIndex);
+
+    // ----- configuration -----
+    void ApplyConfiguration();
+    bool LoadConfiguration(const std::string& FileName);
+    void LoadDefaults();
+    void SaveConfiguration(const std::string& FileName);
+
+    // ----- displays -----
+    void ShowDisplay(TDataDisplay Display);
+    // What the dual-chart and cross-spectrum forms ask for (TGetAnalysisEvent).
+    void OnGetData(int SlotIndex, TAnalysis*& Dst, TSignalDataType DataType);
+    void SeriesVisibilityChanged();
+    void UpdateStatusBar();
+    // The overview builders' progress.
+    void OverviewProgress(TObject* Sender, TRixProgressEvent Event);
+    void PlaceProgressPanel();
+
+    // ----- actions -----
+    void OpenFile();
+    void ConvertAndOpen();
+    void ReconfigureFile();
+    void CloseFile();
+    void DeleteFiles();
+    void MoveFiles();
+    void FileSettings();
+    void FileNavigation();
+    void Compute();
+    void EditSpectrum();
+    // Applies the check mark of "Slot in upper (bottom) chart" to the selected slots, after
+    // flipping it when Flip (a triggered action has flipped its mark already).
+    void ToggleSeries(bool Upper, bool Flip);
+    void SaveSettingsAs();
+    void LoadSettings();
+    void StopPlayback();
+    void RecomputeSpectrogram();
+    // Esc: the hub's workers, its batch job and the spectrogram worker stop.
+    void CancelWorkers();
+
+    // What other parts of the program connect: the file playback's stop, the playback
+    // timer's frame rate (set when a configuration is applied) and the batch jobs that
+    // Compute runs on the filter and generator displays.
+    std::function<void()> OnStopFilePlayback;
+    // Whether the file playback runs, and moving its cursor (a click in the navigation chart).
+    std::function<bool()> IsFilePlaying;
+    std::function<void(double Time)> OnMovePlaybackCursor;
+    std::function<void(double FramesPerSecond)> OnFramesPerSecond;
+    std::function<void()> OnDigitalFilterJob;
+    std::function<void()> OnSignalGeneratorJob;
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // ----- the navigation chart's view of the window -----
+    TSlotList& NavSlots() override;
+    TProcessing& NavProcessing() override { return *FProcessing; }
+    std::vector<int> NavSelectedSlots() override;
+    std::vector<int> NavRowSlots(TNavChartMode Mode) override;
+    void NavUpdateSlotAnalysis(int SlotIndex) override { UpdateSlotAnalysis(SlotIndex); }
+    void NavUpdateStatusBar() override { UpdateStatusBar(); }
+    void NavSlotsMoved() override;
+    void NavModeChanged(TNavigationMode Mode) override;
+    bool NavPlaying() override { return IsFilePlaying && IsFilePlaying(); }
+    void NavMovePlaybackCursor(double Time) override {
+        if (OnMovePlaybackCursor) OnMovePlaybackCursor(Time);
+    }
+
+    void CreateActions();
+    void CreateMenus();
+    void CreateLayout();
+    QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint = QString());
+    void ConnectDisplayAction(const char* Name, TDataDisplay Display);
+    void ParameterUpdate(bool Cross);
+    int SelectedRow() const;
+    void SelectRow(int Row);
+    std::vector<int> RowsSlots(bool SelectedOnly, bool CheckedOnly) const;
+    // The slot's file is gone: its reader and overview are closed.
+    void DropSlotFile(int SlotIndex);
+    // The dual-chart chart indexes of a display's upper and lower chart (-1: none).
+    static std::pair<int, int> DualChartPair(TDataDisplay Display);
+    void SelectedSignalTime(double& Seconds) const;
+    void FinishExecute();
+    void SetStatusText(int Panel, const std::string& Text);
+
+    TBrevantApp& FApp;
+    TLedrovaAppState& FState;
+    std::string FExePath;
+    std::string FConfigFileName;
+    std::unique_ptr<QSettings> FRegIni;
+    TDataDisplay FActiveDisplay = rdSignal;
+    TCustomChart* FTopChart = nullptr;
+    TCustomChart* FBottomChart = nullptr;
+    bool FSelectionActionEnabled = true;
+
+    std::unique_ptr<TProcessing> FProcessing;
+    std::unique_ptr<TSpectrogramProcessing> FSpectrogramWorker;
+    std::unique_ptr<TDualChChartsForm> FDual;
+    std::unique_ptr<TSpectrogramChartsForm> FSpectrogram;
+    std::unique_ptr<TSignalGeneratorUnitForm> FGenerator;
+    std::unique_ptr<TOrbitalAnalysisForm> FOrbital;
+    std::unique_ptr<TCrossSpectrumChartsForm> FCross;
+    std::unique_ptr<TSimpleDigitalFilterForm> FFilter;
+    TAboutForm* FAbout = nullptr;
+    TCustomizeForm* FCustomize = nullptr;
+    std::unique_ptr<TFileProcessOptionsForm> FWizard;
+    std::unique_ptr<TComponent> FDialogOwner;  // the analyser dialogs
+    TSpectrumAnalyzerDialog* FSpectrumDialog = nullptr;
+    TCrossSpectrumAnalyzerDialog* FCrossDialog = nullptr;
+    std::unique_ptr<TOpenSignalForm> FOpenSignal;
+    TFileNavigationForm* FNavigationDialog = nullptr;
+    TPlaybackOptionsForm* FPlaybackOptions = nullptr;
+    QPointer<QWidget> FSplash;
+    QTimer* FSplashTimer = nullptr;
+
+    std::map<std::string, QAction*> FActions;
+    QToolBar* FMainToolBar = nullptr;
+    QMenu* FDisplayMenu = nullptr;
+    TNavigationChart* FNavigation = nullptr;
+    QSplitter* FSplitter = nullptr;
+    QWidget* FDisplayArea = nullptr;
+    QTreeWidget* FSlotList = nullptr;
+    QLabel* FStatusPanels[3] = {};
+    TRixPositionPanel* FProgressPanel = nullptr;
+};

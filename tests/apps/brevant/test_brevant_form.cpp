@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "apps/brevant/open_signal_form.h"
+#include "apps/brevant/signal_generator_unit_form.h"
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "signalio/reader/signal_read.h"
+#include "signalio/reader/signal_read_list.h"
+#include "tests/apps/brevant/brevant_form_rig.h"
+#include "visual/chart/chart_series.h"
+#include "visual/controls/position_panel.h"
+#include "dsp/analysers/spectrogram.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/displays/spectrogram_processing.h"
+#include "visual/common/chart_handling.h"
+#include "visual/series/analysis_chart.h"
+
+namespace {
+namespace test_brevant_form {
+
+namespace fs = std::filesystem;
+
+TEST(BrevantForm, CaptionAndDisplayActionFollowTheDisplay) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("tone.wav"), 4000);
+    rig.Open(rig.Dir("tone.wav"));
+    struct TCase {
+        TDataDisplay Display;
+        const char* Caption;
+        const char* CheckedAction;  // null: no display action is checked
+        bool Compute;
+    };
+    const TCase cases[] = {
+        {rdSpectrum, "Wavemire - Brevant (64) - Frequency analysis", "DisplaySpectrumAction", false},
+        {rdSignal, "Wavemire - Brevant (64) - Time signal analysis", "DisplaySignalAction", false},
+        {rdSignalSpectrum, "Wavemire - Brevant (64) - Frequency and Time signal analysis",
+         "DisplaySignalAndFrequencyAction", false},
+        {rdAveragedSpectrum, "Wavemire - Brevant (64) - Averaged frequency analysis", nullptr, true},
+        {rdOrbital, "Wavemire - Brevant (64) - Orbital X-Y chart analysis", "OrbitalAnalysisAction", false},
+        {rdCrossSpectral, "Wavemire - Brevant (64) - Cross spectral analysis", "CrossSpectralAction", true},
+        {rdSpectrogram, "Wavemire - Brevant (64) - Spectrogram", "SpectrogramAction", true},
+        {rdBasicDigitalFilter, "Wavemire - Brevant (64) - Basic digital filter designer", "PlainAndSimpleDFAction",
+         false},
+        // The generator display keeps the caption it found.
+        {rdSignalGenerator, "Wavemire - Brevant (64) - Basic digital filter designer", nullptr, true},
+    };
+    const char* displayActions[] = {"DisplaySignalAction",     "DisplaySpectrumAction", "DisplaySignalAndFrequencyAction",
+                                    "AveragedSpectrumAction",  "SpectrogramAction",     "SpectrogramAnalysisAction",
+                                    "SpectrogramSurfaceAction", "OrbitalAnalysisAction", "CrossSpectralAction",
+                                    "PlainAndSimpleDFAction",  "SignalGeneratorAnaAction"};
+    for (const TCase& c : cases) {
+        rig.F().SetActiveDisplay(c.Display);
+        EXPECT_EQ(rig.F().windowTitle().toStdString(), c.Caption) << c.Display;
+        for (const char* name : displayActions)
+            EXPECT_EQ(rig.F().Action(name)->isChecked(), c.CheckedAction && std::string(name) == c.CheckedAction)
+                << c.Display << " " << name;
+        EXPECT_EQ(rig.F().Action("NavAverageSpectrumAction")->isEnabled(), c.Compute) << c.Display;
+    }
+}
+
+TEST(BrevantForm, WithEverySlotHoldingAFileOpenRefusesAndChangesNothing) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("full.wav"), 2000);
+    for (int i = 0; i < rig.Slots().Count(); ++i) rig.Slots().Items(i)->SetFileName(rig.Dir("full.wav"));
+    rig.F().RefreshSlots();
+    ASSERT_EQ(rig.Rows(), 32);
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Dir("other.wav");
+    rig.F().Action("OpenFileAction")->trigger();
+    EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"No more free slots!"});
+    EXPECT_TRUE(rig.Prompts->LastRequest.Filter.empty()) << "no file was asked for";
+    EXPECT_EQ(rig.Rows(), 32);
+    for (int i = 0; i < rig.Slots().Count(); ++i) EXPECT_EQ(rig.Slots().Items(i)->FileName(), rig.Dir("full.wav"));
+}
+
+TEST(BrevantForm, ASlotWhoseFileWasDeletedLeavesTheListAndKeepsItsSettings) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("a.wav"), 2000);
+    WriteSine(rig.Dir("b.wav"), 2000);
+    rig.Open(rig.Dir("a.wav"));
+    rig.Open(rig.Dir("b.wav"));
+    rig.Slots().Items(0)->SetScaleFactor(3);
+    const std::string name = rig.Slots().Items(0)->Name();
+    ASSERT_EQ(rig.Rows(), 2);
+    fs::remove(rig.Dir("a.wav"));
+    rig.F().RefreshSlots();
+    ASSERT_EQ(rig.Rows(), 1);
+    EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(0)->text(2).toStdString(), rig.Dir("b.wav"));
+    EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(0)->text(0).toStdString(), "1");
+    EXPECT_FALSE(rig.Slots().Items(0)->HasValidData());
+    EXPECT_TRUE(rig.Slots().Items(1)->HasValidData());
+    EXPECT_EQ(rig.Slots().Items(0)->Name(), name);
+    EXPECT_EQ(rig.Slots().Items(0)->ScaleFactor(), 3);
+    EXPECT_EQ(rig.Slots().CurrentSlotIndex(), 1);
+}
+
+TEST(BrevantForm, EditingTheCurrentAnalyserCopiesItsSettingsToTheOtherSelectedSlots) {
+    TBrevantFormRig rig;
+    for (const char* f : {"s0.wav", "s1.wav", "s2.wav", "s3.wav"}) {
+        WriteSine(rig.Dir(f), 4096);
+        rig.Open(rig.Dir(f));
+    }
+    rig.F().SetActiveDisplay(rdSpectrum);
+    rig.SelectRows({0, 1, 2});
+    ASSERT_EQ(rig.Slots().CurrentSlotIndex(), 0);
+    TSpectrumAnalyzerList& live = rig.F().Processing().SpectrumAnalyzerList();
+    live.Items(0)->SetWindow(wtBlackman);
+    live.Items(0)->SetZeroPadding(8);
+    live.Items(0)->ParamUpdate(nullptr);
+    for (int s : {1, 2}) {
+        EXPECT_EQ(live.Items(s)->Window(), wtBlackman) << s;
+        EXPECT_EQ(live.Items(s)->ZeroPadding(), 8) << s;
+    }
+    EXPECT_NE(live.Items(3)->Window(), wtBlackman) << "a slot outside the selection keeps its settings";
+    EXPECT_NE(live.Items(3)->ZeroPadding(), 8);
+}
+
+TEST(BrevantForm, LeavingTheGeneratorDisplayStopsItsPlayback) {
+    TBrevantFormRig rig;
+    rig.F().SetActiveDisplay(rdSignalGenerator);
+    rig.F().SignalGeneratorForm().StartPlayback();
+    ASSERT_TRUE(rig.F().SignalGeneratorForm().Playing());
+    rig.F().SetActiveDisplay(rdSpectrum);
+    EXPECT_FALSE(rig.F().SignalGeneratorForm().Playing());
+    EXPECT_EQ(rig.F().windowTitle().toStdString(), "Wavemire - Brevant (64) - Frequency analysis");
+}
+
+// A stereo file of 60000 frames at 30 kHz: every position in seconds has more digits than
+// the status bar shows.
+TEST(BrevantForm, StatusBarTexts) {
+    TBrevantFormRig rig;
+    const std::string file = rig.Dir("stereo.wav");
+    WriteWav(file, {std::vector<double>(60000, 0.1), std::vector<double>(60000, -0.1)}, 30000);
+    rig.Open(file);
+    rig.F().SetActiveDisplay(rdSignal);
+    const TSignalRead& live = *rig.F().Processing().SignalReadList().Items(0);
+    EXPECT_EQ(rig.Status(0), live.FormatDescription());
+    EXPECT_FALSE(rig.Status(0).empty());
+    struct TCase {
+        int64_t Sample;
+        const char* Text;
+    };
+    const TCase moves[] = {
+        {0, "Position = 0[s], 0[sample], Window = 0.06826667[s], 2048[samples]"},
+        {1, "Position = 0.00003333333[s], 1[sample], Window = 0.06826667[s], 2048[samples]"},
+        {10000, "Position = 0.3333333[s], 10000[sample], Window = 0.06826667[s], 2048[samples]"},
+    };
+    for (const TCase& c : moves) {
+        rig.F().Navigation().MoveToSample(c.Sample, 0, true);
+        EXPECT_EQ(rig.Status(1), c.Text) << c.Sample;
+    }
+    // The averaged display selects: the whole file, then 10000 .. 40000. Frames of 512
+    // samples start every 256 samples while a start lies inside the selection (the last
+    // one zero-padded): 60000 / 256 and 30000 / 256, rounded up.
+    rig.F().SetActiveDisplay(rdAveragedSpectrum);
+    ASSERT_EQ(rig.F().NavigationMode(), nmAverageSelection);
+    EXPECT_EQ(rig.Status(1), "Selected = 2[s], Frames = 235, Overlapp = 50[%], Window = 0.01706667[s], 512[samples]");
+    rig.Slots().Items(0)->SetSelectionStart(10000);
+    rig.Slots().Items(0)->SetSelectionStop(40000);
+    rig.F().UpdateStatusBar();
+    EXPECT_EQ(rig.Status(1), "Selected = 1[s], Frames = 118, Overlapp = 50[%], Window = 0.01706667[s], 512[samples]");
+}
+
+TEST(BrevantForm, OverviewProgressTexts) {
+    TBrevantFormRig rig;
+    TRixPositionPanel& panel = rig.F().ProgressPanel();
+    rig.F().OverviewProgress(nullptr, peInit);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.Caption().toStdString(), "Creating peak file 0%");
+    EXPECT_EQ(panel.SliderMax(), 100);
+    rig.F().OverviewProgress(nullptr, peCleanUp);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(BrevantForm, DeleteFileRemovesTheSelectedFilesAndTheOverviewsOnly) {
+    for (const bool yes : {false, true}) {
+        TBrevantFormRig rig;
+        for (const char* f : {"keep.wav", "gone1.wav", "gone2.wav"}) WriteSine(rig.Dir(f), 3000);
+        rig.Open(rig.Dir("keep.wav"));
+        rig.Open(rig.Dir("gone1.wav"));
+        rig.Open(rig.Dir("gone2.wav"));
+        const std::vector<std::string> others = {rig.Repository() + "notes.txt", rig.Repository() + "old.dat",
+                                                 rig.Dir("keep.wav.peak.txt")};
+        for (const std::string& f : others) std::ofstream(f) << "x";
+        std::vector<std::string> overviews;
+        for (const fs::directory_entry& e : fs::directory_iterator(rig.Repository()))
+            if (e.path().filename().string().find(".peak") != std::string::npos) overviews.push_back(e.path());
+        ASSERT_FALSE(overviews.empty());
+        rig.SelectRows({1, 2});
+        rig.Prompts->Confirms = {yes};
+        rig.F().Action("FileDeleteAction")->trigger();
+        EXPECT_EQ(rig.Prompts->Questions, std::vector<std::string>{"Are you sure you want to delete selected files?"});
+        EXPECT_TRUE(fs::exists(rig.Dir("keep.wav")));
+        for (const char* f : {"gone1.wav", "gone2.wav"}) EXPECT_EQ(fs::exists(rig.Dir(f)), !yes) << f;
+        for (const std::string& f : overviews) EXPECT_EQ(fs::exists(f), !yes) << f;
+        for (const std::string& f : others) EXPECT_TRUE(fs::exists(f)) << f;
+        EXPECT_EQ(rig.Rows(), yes ? 1 : 3);
+        EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("keep.wav"));
+    }
+}
+
+// The journey: a stereo file opened through the file selection dialog, then its spectrum.
+TEST(BrevantJourney, StereoToneOpensAndPeaksAtOneKilohertz) {
+    TBrevantFormRig rig;
+    constexpr double Fs = 32000;
+    constexpr int N = 32000;
+    std::mt19937 random(1234);
+    std::normal_distribution<double> noise(0, 0.01);
+    std::vector<double> ch0(N), ch1(N, 0);
+    for (int i = 0; i < N; ++i) ch0[size_t(i)] = 0.5 * std::sin(2 * M_PI * 1000 * i / Fs) + noise(random);
+    for (int i = 3; i < N; ++i) ch1[size_t(i)] = 0.5 * ch0[size_t(i - 3)];
+    const std::string file = rig.Dir("journey.wav");
+    WriteWav(file, {ch0, ch1}, Fs);
+
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = file;
+    QTimer::singleShot(0, [&] { rig.F().OpenSignalForm().OkButton()->click(); });
+    rig.F().Action("OpenFileAction")->trigger();
+    ASSERT_EQ(rig.Rows(), 1);
+    EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(0)->text(2).toStdString(), file);
+
+    rig.F().Action("DisplaySpectrumAction")->trigger();
+    EXPECT_EQ(rig.F().windowTitle().toStdString(), "Wavemire - Brevant (64) - Frequency analysis");
+    const TChartSeries* series = rig.F().DualChartsForm().LeftSpectrumChart().FindSeries("LeftSpectrumChart_Slot0");
+    ASSERT_NE(series, nullptr);
+    ASSERT_GT(series->Count(), 0);
+    int peak = 0;
+    for (int i = 1; i < series->Count(); ++i)
+        if (series->YValues()[i] > series->YValues()[peak]) peak = i;
+    EXPECT_NEAR(series->XValues()[peak], 1000, 1e-6);
+    EXPECT_NEAR(series->YValues()[peak], 0.5, 1e-3);
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrum.png");
+
+    // Averaged over the whole file: 512-sample frames, half overlapped, on the worker.
+    rig.F().Action("AveragedSpectrumAction")->trigger();
+    EXPECT_EQ(rig.F().NavigationMode(), nmAverageSelection);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>("OkButton")) ok->click();
+    });
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().AverageRunning(); }));
+    QTest::qWait(20);
+    const TChartSeries* averaged = rig.F().DualChartsForm().LeftSpectrumChart().FindSeries("LeftSpectrumChart_Slot0");
+    ASSERT_NE(averaged, nullptr);
+    ASSERT_GT(averaged->Count(), 0);
+    peak = 0;
+    for (int i = 1; i < averaged->Count(); ++i)
+        if (averaged->YValues()[i] > averaged->YValues()[peak]) peak = i;
+    EXPECT_NEAR(averaged->XValues()[peak], 1000, 1e-6);
+    EXPECT_NEAR(averaged->YValues()[peak], 0.5, 1e-2);
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_averaged.png");
+    rig.F().Action("DisplaySignalAction")->trigger();
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_signal.png");
+}
+
+}  // namespace test_brevant_form
+}  // namespace
+
+namespace {
+namespace test_brevant_form {
+
+TEST(BrevantForm, SeriesActionsSwitchTheSelectedSlotsOnTheDisplaysCharts) {
+    TBrevantFormRig rig;
+    for (const char* f : {"v0.wav", "v1.wav", "v2.wav"}) {
+        WriteSine(rig.Dir(f), 4000);
+        rig.Open(rig.Dir(f));
+    }
+    struct TCase {
+        TDataDisplay Display;
+        int Upper, Lower;
+    };
+    const TCase cases[] = {{rdSignal, 0, 1}, {rdSpectrum, 2, 3}, {rdSignalSpectrum, 4, 5}};
+    for (const TCase& c : cases) {
+        rig.F().SetActiveDisplay(c.Display);
+        rig.SelectRows({0, 2});
+        const TChartHandling& charts = rig.F().DualChartsForm().Charts();
+        for (int chart = 0; chart < 6; ++chart)
+            for (int s = 0; s < 3; ++s) ASSERT_TRUE(charts.GetVisible(chart, s));
+        // Each click flips the check mark and the selected slots get it on the display's
+        // upper chart only; a double click in the list flips both actions.
+        QAction* top = rig.F().Action("TopChartSeriesAction");
+        QAction* bottom = rig.F().Action("BottomChartSeriesAction");
+        for (int click = 0; click < 2; ++click) {
+            const bool before = top->isChecked();
+            top->trigger();
+            ASSERT_NE(top->isChecked(), before);
+            for (int chart = 0; chart < 6; ++chart)
+                for (int s = 0; s < 3; ++s) {
+                    const bool expected = chart == c.Upper && s != 1 ? top->isChecked() : true;
+                    EXPECT_EQ(charts.GetVisible(chart, s), expected) << c.Display << " chart " << chart << " slot " << s;
+                }
+        }
+        const bool upperBefore = top->isChecked(), lowerBefore = bottom->isChecked();
+        emit rig.F().SlotSelectionList().itemDoubleClicked(rig.F().SlotSelectionList().topLevelItem(0), 0);
+        EXPECT_EQ(charts.GetVisible(c.Upper, 0), !upperBefore);
+        EXPECT_EQ(charts.GetVisible(c.Lower, 0), !lowerBefore);
+        EXPECT_TRUE(charts.GetVisible(c.Upper, 1));
+        for (int s = 0; s < 3; ++s)
+            for (int chart : {c.Upper, c.Lower}) rig.F().DualChartsForm().SwitchSeriesVisible(s, chart, true);
+    }
+}
+
+}  // namespace test_brevant_form
+}  // namespace
+
+namespace {
+namespace test_brevant_form {
+
+// Compute on the spectrogram display: the window-parameters dialog, then the worker for
+// the current slot, whose result the display form draws when the worker reports it.
+TEST(BrevantJourney, SpectrogramComputesForTheCurrentSlot) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("sg.wav"), 16000, 8000);
+    rig.Open(rig.Dir("sg.wav"));
+    rig.F().Action("SpectrogramAction")->trigger();
+    EXPECT_EQ(rig.F().NavigationMode(), nmAverageSelection);
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>("OkButton")) ok->click();
+    });
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().SpectrogramProcessing().Running(); }));
+    QTest::qWait(20);
+    EXPECT_GT(rig.F().SpectrogramProcessing().SpectrogramList().Items(0)->Count(), 1);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrogram.png");
+}
+
+}  // namespace test_brevant_form
+}  // namespace
