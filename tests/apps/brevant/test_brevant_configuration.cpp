@@ -126,7 +126,7 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
         const auto first = std::search(begin, end, signature.begin(), signature.end());
         const auto last = std::find_end(begin, end, signature.begin(), signature.end());
         ASSERT_NE(first, end) << block;
-        for (const auto& at : {first, last}) {
+        for (const auto& at : first == last ? std::vector{first} : std::vector{first, last}) {
             Bytes flipped = file;
             flipped[static_cast<size_t>(at - file.begin())] ^= 0xFF;
             cases.push_back({"signature flipped at " + std::to_string(at - file.begin()) + " in " + block, flipped});
@@ -147,9 +147,7 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
     withInt32("generator channels inflated", starts[13], 0x7FFFFFF0);
     // The live analysers' item count, stored as the list's "Count" property.
     {
-        const std::string name =
-            "\x05"
-            "Count";
+        const std::string name = std::string(1, '\x05') + "Count";
         const auto at = std::search(file.begin() + starts[4], file.begin() + starts[5], name.begin(), name.end());
         ASSERT_NE(at, file.begin() + starts[5]);
         Bytes edited(file.begin(), at + static_cast<int64_t>(name.size()));
@@ -196,11 +194,11 @@ TEST(BrevantConfiguration, FilesAreReplacedWholeAndMissingOnesReported) {
     EXPECT_EQ(ReadFile(name), written);
 
     TRig fresh;
-    const Bytes before = fresh.Saved();
     EXPECT_TRUE(LoadBrevantConfigurationFile(name, fresh.Parts()).Loaded());
     EXPECT_EQ(FirstDifference(fresh.Saved(), written), -1);
 
     TRig other;
+    const Bytes before = other.Saved();
     const std::string missing = dir("missing.sav");
     const TBrevantConfigOutcome none = LoadBrevantConfigurationFile(missing, other.Parts());
     EXPECT_EQ(none.Result, TBrevantConfigResult::NotFound);
