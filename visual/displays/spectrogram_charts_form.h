@@ -54,6 +54,8 @@ class TRixGridSeries;
 class TSignal;
 class TSignalChart;
 class TSlotList;
+class TSpectrumChart;
+class TSpectrumTeeItem;
 class TSpectrogram;
 class TSpectrogramList;
 class TSpectrogramScaling;
@@ -110,7 +112,7 @@ public:
     TChart& PeriodogramChart() const { return *FPeriodogram; }
     TChart& ColorScaleChart1() const { return *FColorScale; }
     TChart& PeriodogramChart2() const { return *FPeriodogram2; }
-    TChart& SpectrumChart() const { return *FSpectrum; }
+    TSpectrumChart& SpectrumChart() const { return *FSpectrum; }
     TSignalChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
@@ -166,6 +168,9 @@ private:
     void AddSlice();
     void DrawColorMap();
     void DrawSpectrumAtTimeLine();
+    // The side spectrum's first item, made when the chart has none, bound to the chart's first
+    // series or, on a chart without one, to a new horizontal-line series.
+    TSpectrumTeeItem& SpectrumItem();
     void DrawCursorTrace();
     // The series of the signal chart's first item, made ("Cursor trace") when it has none.
     TChartSeries& CursorTraceSeries();
@@ -182,7 +187,8 @@ private:
 
     // The components' owner: charts, series and tools go with it.
     std::unique_ptr<class TComponent> FOwner;
-    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FPeriodogram3;
+    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FPeriodogram3;
+    TSpectrumChart* FSpectrum;
     TSignalChart* FSignal;
     TChart *FPeriodogram4, *FPeriodogram5;
     TPlot3D* FPlot3D;

@@ -433,9 +433,9 @@ void TSpectrogramChartsForm::EditSurface() {
 }
 
 void TSpectrogramChartsForm::SetNavigatingLines(bool Value) {
-    TChart* signal = FSignal;
+    TChart *signal = FSignal, *spectrum = FSpectrum;
     for (auto [chart, axis] :
          {std::pair{FPeriodogram2, &FPeriodogram2->BottomAxis()}, std::pair{FPeriodogram2, &FPeriodogram2->LeftAxis()},
-          std::pair{signal, &signal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
+          std::pair{signal, &signal->BottomAxis()}, std::pair{spectrum, &spectrum->LeftAxis()}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetActive(Value);
 }
