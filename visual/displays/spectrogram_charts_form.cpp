@@ -77,7 +77,6 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FWaterfall->LeftAxis().Title().SetText("Amplitude");
     FPeriodogram = NewChart(owner, "PeriodogramChart");
     FColorScale = NewChart(owner, "ColorScaleChart1");
-    FColorScale->BottomAxis().Title().SetText("Color Scale");
     FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
     FSpectrum = new TSpectrumChart(owner);
     FSpectrum->SetName("SpectrumChart");
@@ -90,7 +89,15 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
     FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
     FPeriodogram5 = NewChart(owner, "PeriodogramChart5");
-    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3}) {
+    FChart4 = NewChart(owner, "Chart4");
+    FChart1 = NewChart(owner, "Chart1");
+    FChart3 = NewChart(owner, "Chart3");
+    // The colour scales under the maps show only their bar along the bottom axis.
+    for (TChart* c : {FColorScale, FChart1, FChart3}) {
+        c->BottomAxis().Title().SetText("Color Scale");
+        c->LeftAxis().SetVisible(false);
+    }
+    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3, FPeriodogram4, FChart4}) {
         c->BottomAxis().Title().SetText("Time [s]");
         c->LeftAxis().Title().SetText("Frequency [Hz]");
     }
@@ -235,8 +242,7 @@ void TSpectrogramChartsForm::DesignCharts() {
     legendPalette.SetColorBalance(-0.5);
     legendPalette.SetUseMidColor(false);
     legend->SetParentChart(FColorScale);
-    FColorScale->LeftAxis().SetVisible(false);
-    FPeriodogram->OnAfterDraw = [this](TObject*) { DrawColorLegend(); };
+    for (TChart* c : {FPeriodogram, FChart4, FPeriodogram4}) c->OnAfterDraw = [this](TObject*) { DrawColorLegend(); };
 
     TColorPalette& surface = FPlot3D->ColorPalette();
     surface.SetMidColor(clWhite);

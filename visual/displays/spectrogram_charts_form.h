@@ -115,6 +115,12 @@ public:
     TSpectrumChart& SpectrumChart() const { return *FSpectrum; }
     TSignalChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
+    // The dual display: two colour-map layouts, PeriodogramChart4 over its colour scale Chart1
+    // and Chart4 over its colour scale Chart3.
+    TChart& PeriodogramChart4() const { return *FPeriodogram4; }
+    TChart& Chart1() const { return *FChart1; }
+    TChart& Chart4() const { return *FChart4; }
+    TChart& Chart3() const { return *FChart3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
     // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
     // first map, made on PeriodogramChart2 when none has one.
@@ -190,7 +196,7 @@ private:
     TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FPeriodogram3;
     TSpectrumChart* FSpectrum;
     TSignalChart* FSignal;
-    TChart *FPeriodogram4, *FPeriodogram5;
+    TChart *FPeriodogram4, *FPeriodogram5, *FChart1, *FChart4, *FChart3;
     TPlot3D* FPlot3D;
     // The cursor trace: bin k of every stored spectrum, the signal chart's first item.
     std::unique_ptr<TSignal> FCursorSignal;
