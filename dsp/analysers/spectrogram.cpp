@@ -455,25 +455,65 @@ void TSpectrogram::CopyAmplt(TRix& Dst) const {
         std::copy(Spectrum(i)->Amplt().Values(), Spectrum(i)->Amplt().Values() + len, Dst.Values() + i * len);
 }
 
+namespace {
+
 // Writing the map one spectrum (one destination column) at a time strides across the whole matrix for every
 // element and keeps missing the cache on the big live maps. Instead the map is written a strip of eight spectra
 // at a time (a cache line of each destination row), a few hundred bins down before moving to the next strip, so
 // the eight source runs and the destination lines stay in cache. Every element is still a plain copy.
-void TSpectrogram::TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const {
+// Rows RowBegin .. RowEnd - 1 of the Cols columns, column j from Sources[j].
+void TransposeStrips(const TSample* const* Sources, TSample* Dst, int Cols, int RowBegin, int RowEnd) {
     constexpr int StripCols = 8, StripRows = 512;
-    Dst.Size(Rows, Cols, false);
-    if (Rows == 0 || Cols == 0) return;
-    std::vector<const TSample*> sources(Cols);
-    for (int j = 0; j < Cols; ++j) sources[j] = Spectrum(FirstSpectrum + j)->Amplt().Values() + FirstBin;
-    for (int r0 = 0; r0 < Rows; r0 += StripRows) {
-        const int r1 = std::min(r0 + StripRows, Rows);
+    for (int r0 = RowBegin; r0 < RowEnd; r0 += StripRows) {
+        const int r1 = std::min(r0 + StripRows, RowEnd);
         for (int j0 = 0; j0 < Cols; j0 += StripCols) {
             const int j1 = std::min(j0 + StripCols, Cols);
             for (int r = r0; r < r1; ++r) {
-                TSample* d = Dst.Values() + static_cast<std::ptrdiff_t>(r) * Cols;
-                for (int j = j0; j < j1; ++j) d[j] = sources[j][r];
+                TSample* d = Dst + static_cast<std::ptrdiff_t>(r) * Cols;
+                for (int j = j0; j < j1; ++j) d[j] = Sources[j][r];
             }
         }
+    }
+}
+
+}  // namespace
+
+int TSpectrogram::LongestLength() const {
+    int len = 0;
+    for (int i = 0; i < Count(); ++i) len = std::max(len, Spectrum(i)->Length());
+    return len;
+}
+
+// After a change of the spectrum length the history holds spectra of both lengths. The map is then as tall as
+// the longest, and a shorter spectrum's column continues below its end with the lowest amplitude copied: the
+// colour range of the map stays what the stored values give (a pad of 0 would be the top of a dB map), and the
+// missing bins show as the bottom colour. A window that copies no stored value at all is padded with 0.
+void TSpectrogram::TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const {
+    Dst.Size(Rows, Cols, false);
+    if (Rows == 0 || Cols == 0) return;
+    std::vector<const TSample*> sources(Cols);
+    // The bins each column has from FirstBin on, at most Rows.
+    std::vector<int> present(Cols);
+    int shortest = Rows;
+    for (int j = 0; j < Cols; ++j) {
+        const TStaticSpectrumAnalyzer& s = *Spectrum(FirstSpectrum + j);
+        sources[j] = s.Amplt().Values() + std::min(FirstBin, s.Length());
+        present[j] = std::clamp(s.Length() - FirstBin, 0, Rows);
+        shortest = std::min(shortest, present[j]);
+    }
+    // The rows every column has, in strips; then, row by row, the rest.
+    TransposeStrips(sources.data(), Dst.Values(), Cols, 0, shortest);
+    if (shortest == Rows) return;
+    TSample pad = 0;
+    bool any = false;
+    for (int j = 0; j < Cols; ++j)
+        for (int r = 0; r < present[j]; ++r) {
+            pad = any ? std::min(pad, sources[j][r]) : sources[j][r];
+            any = true;
+        }
+    for (int r = shortest; r < Rows; ++r) {
+        TSample* d = Dst.Values() + static_cast<std::ptrdiff_t>(r) * Cols;
+        for (int j = 0; j < Cols; ++j) d[j] = r < present[j] ? sources[j][r] : pad;
     }
 }
 
@@ -482,9 +522,7 @@ void TSpectrogram::CopyAmpltTransposed(TRix& Dst) const {
         Dst.Size(0, 0, false);
         return;
     }
-    const int len = Spectrum(0)->Length(), cols = Count();
-    for (int i = 1; i < cols; ++i) CheckLength(i, len, false);
-    TransposeAmplt(Dst, 0, cols, 0, len);
+    TransposeAmplt(Dst, 0, Count(), 0, LongestLength());
 }
 
 void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart,
@@ -495,11 +533,7 @@ void TSpectrogram::CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeS
         Dst.Size(0, 0, false);
         return;
     }
-    const int len = Spectrum(0)->Length();
-    for (int i = 1; i < Count(); ++i)
-        if (Spectrum(i)->Length() != len)
-            RaiseKorvaneError("CopyAmplt: Spectrums[i].Length <> Len ( " + std::to_string(Spectrum(i)->Length()) +
-                              " <> " + std::to_string(len) + "!");
+    const int len = LongestLength();
     const int s = std::clamp(TruncToInt(TimeStart / FSpectralDt), 0, Count() - 1);
     const int cols = std::clamp(TruncToInt((TimeStop - TimeStart) / FSpectralDt), 0, Count() - s);
     const double hz = Spectrum(0)->HzRes();

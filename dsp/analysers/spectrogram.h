@@ -71,9 +71,12 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     // Count rows × length columns (0 × 0 without spectra).
     // "CopyAmplt: Spectrums[i].Length <> Len!" for unequal lengths.
     void CopyAmplt(TRix& Dst) const;
+    // The map: length rows × Count columns. Spectra of unequal length (after a change of
+    // the length) give the longest length, a shorter column continued with the lowest
+    // amplitude copied.
     void CopyAmpltTransposed(TRix& Dst) const;
-    // A window of the history: times in seconds, frequencies in Hz (reversed bounds
-    // swapped). "CopyAmplt: Spectrums[i].Length <> Len ( <n> <> <len>!".
+    // A window of the map: times in seconds, frequencies in Hz (reversed bounds swapped),
+    // bins counted on the longest spectrum.
     void CopyAmpltTransposed(TRix& Dst, double TimeStart, double TimeStop, double FreqStart, double FreqStop) const;
     void CopyPhase(TRix& Dst) const;
 
@@ -93,6 +96,8 @@ private:
     void RecordTraces(TSpectrum& In);
     void RefreshSamplingTime() { FSpectralSamplingTime = Count() * FSpectralDt; }
     void CheckLength(int Index, int Len, bool Phase) const;
+    // The length of the longest stored spectrum (0 without spectra).
+    int LongestLength() const;
     // Dst = Rows x Cols: bins FirstBin.. of the spectra FirstSpectrum.., one spectrum per column.
     void TransposeAmplt(TRix& Dst, int FirstSpectrum, int Cols, int FirstBin, int Rows) const;
     int Slot(int Index) const;

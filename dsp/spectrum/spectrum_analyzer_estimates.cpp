@@ -15,6 +15,7 @@
 #include "numeric/core/controller.h"
 #include "numeric/core/errors.h"
 #include "numeric/core/precision_traits.h"
+#include "numeric/kernels/arith.h"
 #include "numeric/math/scalar_math.h"
 
 namespace {
@@ -42,6 +43,16 @@ int PaddedLengthOf(int TargetLength, int ZeroPadding) {
     const long long p = static_cast<long long>(CeilPowerOfTwo(std::max(TargetLength, 2))) * ZeroPadding;
     if (p > (1 << 30)) RaiseKorvaneError("ZeroPadding*Input.Length too large");
     return static_cast<int>(p);
+}
+
+// Dst[i] := Src[i] · Window[i] for the first n samples (real or complex, each part scaled):
+// the products an in-place windowing of a copy gives, without the copy.
+void WindowedCopy(const TVec& Src, const TVec& Window, TVec& Dst, int n) {
+    if (n > Window.Length()) RaiseXRangeError(0, n, Window.Length());
+    if (Src.Complex())
+        kernels::Mul(Src.CValues(), Window.Values(), Dst.CValues(), n);
+    else
+        kernels::Mul(Src.Values(), Window.Values(), Dst.Values(), n);
 }
 
 }  // namespace
@@ -89,10 +100,21 @@ void TSpectrumAnalyzer::EstimateFFT(int TargetLength, TVec* Dst, bool E) {
     FActualZeroPadding = static_cast<double>(FPaddedLength) / n;
     TVec& t = *FTempData;
     t.Size(FPaddedLength, data.Complex());
-    t.Copy(data, 0, 0, n);
+    if (FDCDump || SpectrumType() == spRealCepstrum) {
+        // The mean comes off before the window: a copy to work on.
+        t.Copy(data, 0, 0, n);
+        RemoveMean(t, 0, n);
+        WindowFrame(0, n);
+    } else {
+        // The window reads the frame straight from the input, in the one pass that fills the
+        // transform's buffer, rather than over a copy of it.
+        SetWindow(FWindow);
+        if (FWindow == wtRectangular)
+            t.Copy(data, 0, 0, n);
+        else
+            WindowedCopy(data, *FWindowData, t, n);
+    }
     t.SetZero(n, FPaddedLength - n);
-    if (FDCDump || SpectrumType() == spRealCepstrum) RemoveMean(t, 0, n);
-    WindowFrame(0, n);
     KeepTimeData();
     if (Dst)
         Dst->FFT(t, E);

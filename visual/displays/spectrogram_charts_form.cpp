@@ -77,9 +77,10 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FWaterfall->LeftAxis().Title().SetText("Amplitude");
     FPeriodogram = NewChart(owner, "PeriodogramChart");
     FColorScale = NewChart(owner, "ColorScaleChart1");
-    FColorScale->BottomAxis().Title().SetText("Color Scale");
     FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
-    FSpectrum = NewChart(owner, "SpectrumChart");
+    FSpectrum = new TSpectrumChart(owner);
+    FSpectrum->SetName("SpectrumChart");
+    FSpectrum->Legend().SetVisible(false);
     FSpectrum->Title().SetText("Frequency spectrum");
     FSignal = new TSignalChart(owner);
     FSignal->SetName("SignalChart");
@@ -88,7 +89,15 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
     FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
     FPeriodogram5 = NewChart(owner, "PeriodogramChart5");
-    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3}) {
+    FChart4 = NewChart(owner, "Chart4");
+    FChart1 = NewChart(owner, "Chart1");
+    FChart3 = NewChart(owner, "Chart3");
+    // The colour scales under the maps show only their bar along the bottom axis.
+    for (TChart* c : {FColorScale, FChart1, FChart3}) {
+        c->BottomAxis().Title().SetText("Color Scale");
+        c->LeftAxis().SetVisible(false);
+    }
+    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3, FPeriodogram4, FChart4}) {
         c->BottomAxis().Title().SetText("Time [s]");
         c->LeftAxis().Title().SetText("Frequency [Hz]");
     }
@@ -173,14 +182,14 @@ void TSpectrogramChartsForm::DesignCharts() {
     // The waterfall's amplitude and the side spectrum's amplitude hold their peaks; the side
     // spectrum's amplitude grows towards the map.
     FSpectrum->BottomAxis().SetInverted(true);
-    TChart* signal = FSignal;
+    TChart *signal = FSignal, *spectrum = FSpectrum;
     for (auto [chart, axis] : {std::pair{FWaterfall, &FWaterfall->LeftAxis()},
-                               std::pair{FSpectrum, &FSpectrum->BottomAxis()},
+                               std::pair{spectrum, &spectrum->BottomAxis()},
                                std::pair{signal, &signal->LeftAxis()}}) {
         auto* tool = new TAxisScaleTool(owner);
         tool->SetAxis(axis);
         tool->SetAxisScaleMode(amPeakHold);
-        tool->SetDataIsSpectrum(chart != FSignal);
+        tool->SetDataIsSpectrum(chart != signal);
         tool->SetParentChart(chart);
     }
 
@@ -233,8 +242,7 @@ void TSpectrogramChartsForm::DesignCharts() {
     legendPalette.SetColorBalance(-0.5);
     legendPalette.SetUseMidColor(false);
     legend->SetParentChart(FColorScale);
-    FColorScale->LeftAxis().SetVisible(false);
-    FPeriodogram->OnAfterDraw = [this](TObject*) { DrawColorLegend(); };
+    for (TChart* c : {FPeriodogram, FChart4, FPeriodogram4}) c->OnAfterDraw = [this](TObject*) { DrawColorLegend(); };
 
     TColorPalette& surface = FPlot3D->ColorPalette();
     surface.SetMidColor(clWhite);
@@ -467,28 +475,44 @@ void TSpectrogramChartsForm::DrawColorMap() {
 }
 
 void TSpectrogramChartsForm::ClearCursorCharts() {
-    for (TChart* c : {FSpectrum, static_cast<TChart*>(FSignal)})
+    // A spectrum of a spectrogram no longer shown must not draw itself here again.
+    TSpectrumTeeCollection& items = FSpectrum->Spectrums();
+    for (int i = 0; i < items.Count(); ++i) items.Items(i)->SetInput(nullptr);
+    for (TChart* c : std::initializer_list<TChart*>{FSpectrum, FSignal})
         for (int i = 0; i < c->SeriesCount(); ++i) c->Series(i)->Clear();
+}
+
+TSpectrumTeeItem& TSpectrogramChartsForm::SpectrumItem() {
+    TSpectrumTeeCollection& items = FSpectrum->Spectrums();
+    TSpectrumTeeItem* item = items.Count() > 0 ? items.Items(0) : items.Add();
+    if (!item->Series()) {
+        // Frequency runs up the left axis, as on the map beside it.
+        TChartSeries* series = FSpectrum->SeriesCount() > 0 ? FSpectrum->Series(0) : nullptr;
+        if (!series) {
+            series = new THorizLineSeries(FOwner.get());
+            series->SetName("SpectrumSeries");
+            series->SetParentChart(FSpectrum);
+        }
+        item->SetSeries(series);
+    }
+    return *item;
 }
 
 void TSpectrogramChartsForm::DrawSpectrumAtTimeLine() {
     TColorLineTool* line = FindColorLineTool(*FPeriodogram2, &FPeriodogram2->BottomAxis());
     if (!line) return;
-    if (FSpectrum->SeriesCount() == 0) {
-        auto* series = new THorizLineSeries(FOwner.get());
-        series->SetName("SpectrumSeries");
-        series->SetParentChart(FSpectrum);
-    }
-    TChartSeries& series = *FSpectrum->Series(0);
-    const TSpectrogram* spc = FCurrentSpectrogram;
+    TSpectrumTeeItem& item = SpectrumItem();
+    TSpectrogram* spc = FCurrentSpectrogram;
     if (!spc) {
-        series.Clear();
+        item.SetInput(nullptr);
+        item.Series()->Clear();
         return;
     }
     const int i = FloatToIntIndefinite<int>(line->Value() / spc->SpectralDt());
     if (i < 0 || i >= spc->Count()) return;  // outside the stored spectra: left as it was
-    const TStaticSpectrumAnalyzer& s = *spc->Spectrum(i);
-    DrawVector(s.Amplt(), series, static_cast<TSample>(s.BandWidthL()), static_cast<TSample>(s.HzRes()), false);
+    TStaticSpectrumAnalyzer& s = *spc->Spectrum(i);
+    item.SetInput(&s);
+    s.UpdateNotify();
 }
 
 TChartSeries& TSpectrogramChartsForm::CursorTraceSeries() {
@@ -537,7 +561,7 @@ void TSpectrogramChartsForm::UpdateColorLines(double xValue, double yValue) {
     for (auto [chart, axis, value] : {std::tuple{FPeriodogram2, &FPeriodogram2->BottomAxis(), xValue},
                                       std::tuple<TChart*, TChartAxis*, double>{FSignal, &FSignal->BottomAxis(), xValue},
                                       std::tuple{FPeriodogram2, &FPeriodogram2->LeftAxis(), yValue},
-                                      std::tuple{FSpectrum, &FSpectrum->LeftAxis(), yValue}})
+                                      std::tuple<TChart*, TChartAxis*, double>{FSpectrum, &FSpectrum->LeftAxis(), yValue}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetValue(value);
 }
 

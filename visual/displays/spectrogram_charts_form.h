@@ -54,6 +54,8 @@ class TRixGridSeries;
 class TSignal;
 class TSignalChart;
 class TSlotList;
+class TSpectrumChart;
+class TSpectrumTeeItem;
 class TSpectrogram;
 class TSpectrogramList;
 class TSpectrogramScaling;
@@ -110,9 +112,15 @@ public:
     TChart& PeriodogramChart() const { return *FPeriodogram; }
     TChart& ColorScaleChart1() const { return *FColorScale; }
     TChart& PeriodogramChart2() const { return *FPeriodogram2; }
-    TChart& SpectrumChart() const { return *FSpectrum; }
+    TSpectrumChart& SpectrumChart() const { return *FSpectrum; }
     TSignalChart& SignalChart() const { return *FSignal; }
     TChart& PeriodogramChart3() const { return *FPeriodogram3; }
+    // The dual display: two colour-map layouts, PeriodogramChart4 over its colour scale Chart1
+    // and Chart4 over its colour scale Chart3.
+    TChart& PeriodogramChart4() const { return *FPeriodogram4; }
+    TChart& Chart1() const { return *FChart1; }
+    TChart& Chart4() const { return *FChart4; }
+    TChart& Chart3() const { return *FChart3; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
     // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
     // first map, made on PeriodogramChart2 when none has one.
@@ -166,6 +174,9 @@ private:
     void AddSlice();
     void DrawColorMap();
     void DrawSpectrumAtTimeLine();
+    // The side spectrum's first item, made when the chart has none, bound to the chart's first
+    // series or, on a chart without one, to a new horizontal-line series.
+    TSpectrumTeeItem& SpectrumItem();
     void DrawCursorTrace();
     // The series of the signal chart's first item, made ("Cursor trace") when it has none.
     TChartSeries& CursorTraceSeries();
@@ -182,9 +193,10 @@ private:
 
     // The components' owner: charts, series and tools go with it.
     std::unique_ptr<class TComponent> FOwner;
-    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FSpectrum, *FPeriodogram3;
+    TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FPeriodogram3;
+    TSpectrumChart* FSpectrum;
     TSignalChart* FSignal;
-    TChart *FPeriodogram4, *FPeriodogram5;
+    TChart *FPeriodogram4, *FPeriodogram5, *FChart1, *FChart4, *FChart3;
     TPlot3D* FPlot3D;
     // The cursor trace: bin k of every stored spectrum, the signal chart's first item.
     std::unique_ptr<TSignal> FCursorSignal;

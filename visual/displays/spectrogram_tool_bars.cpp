@@ -139,7 +139,7 @@ void TSpectrogramChartsForm::BuildPanels() {
     BuildDualAndSignalPanels();
 }
 
-// Nothing draws into these two displays yet; their bars and box already act on the maps they name.
+// This form draws nothing into these two displays; their bars and box act on the maps they name.
 void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
     QToolBar* bar;
     FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", bar, "DualToolBar");
@@ -152,7 +152,21 @@ void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
             BarToColorBalance(*balance, grid ? &grid->ColorPalette() : nullptr);
         });
     }
-    FDualPanel->layout()->addWidget(FPeriodogram4->Widget());
+    // The two layouts side by side, each a map over its colour scale.
+    auto* layouts = new QWidget(FDualPanel);
+    auto* layoutsLayout = new QHBoxLayout(layouts);
+    layoutsLayout->setContentsMargins(0, 0, 0, 0);
+    for (auto [map, scale] : {std::pair{FPeriodogram4, FChart1}, std::pair{FChart4, FChart3}}) {
+        auto* column = new QWidget(layouts);
+        auto* columnLayout = new QVBoxLayout(column);
+        columnLayout->setContentsMargins(0, 0, 0, 0);
+        columnLayout->setSpacing(0);
+        columnLayout->addWidget(map->Widget(), 1);
+        scale->Widget()->setFixedHeight(70);
+        columnLayout->addWidget(scale->Widget());
+        layoutsLayout->addWidget(column, 1);
+    }
+    FDualPanel->layout()->addWidget(layouts);
 
     FSignalPanel = NewPanel(FHome, "PeriodogramSignalPanel", bar, "SignalToolBar");
     QComboBox* resample = NewResampleBox(bar, "PixelResampleBox3");
@@ -433,9 +447,9 @@ void TSpectrogramChartsForm::EditSurface() {
 }
 
 void TSpectrogramChartsForm::SetNavigatingLines(bool Value) {
-    TChart* signal = FSignal;
+    TChart *signal = FSignal, *spectrum = FSpectrum;
     for (auto [chart, axis] :
          {std::pair{FPeriodogram2, &FPeriodogram2->BottomAxis()}, std::pair{FPeriodogram2, &FPeriodogram2->LeftAxis()},
-          std::pair{signal, &signal->BottomAxis()}, std::pair{FSpectrum, &FSpectrum->LeftAxis()}})
+          std::pair{signal, &signal->BottomAxis()}, std::pair{spectrum, &spectrum->LeftAxis()}})
         if (TColorLineTool* line = FindColorLineTool(*chart, axis)) line->SetActive(Value);
 }

@@ -316,16 +316,53 @@ TEST(Spectrogram, UnequalLengthsAreRefused) {
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), "CopyAmplt: Spectrums[i].Length <> Len!");
     }
-    try {
-        rig.G->CopyAmpltTransposed(m, 0, 2, 0, 40);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "CopyAmplt: Spectrums[i].Length <> Len ( 7 <> 8!");
-    }
     TSpectrogram empty(nullptr);
     empty.CopyAmplt(m);
     EXPECT_EQ(m.Rows(), 0);
     EXPECT_THROW(empty.UpdateAllTraces(), EListError);
+}
+
+// After the spectrum length changed while recording, the map holds the spectra of both lengths: as tall as the
+// longest, a shorter column continued with the lowest amplitude copied, so that the colour range stays the stored
+// values' one. Spectrum s holds 100 s - 50 + line, so the lowest copied value is that of the first bin copied of
+// the first spectrum copied.
+TEST(Spectrogram, MapOfUnequalLengthsPadsShortColumnsWithTheLowestValue) {
+    TFixedRig rig(6, 10);
+    const int lengths[] = {6, 4, 9, 4, 6};
+    for (int s = 0; s < 5; ++s) {
+        rig.S->SetLength(lengths[s]);
+        rig.Push(100 * s - 50);
+    }
+    ASSERT_EQ(rig.G->Count(), 5);
+    struct TCase {
+        const char* Name;
+        bool Window;
+        int FirstSpectrum, FirstBin, Rows, Cols;
+    };
+    const double dt = rig.G->SpectralDt();
+    const TCase cases[] = {{"whole map", false, 0, 0, 9, 5},
+                           {"window from spectrum 1, line 2", true, 1, 2, 7, 4},
+                           {"window from line 5", true, 0, 5, 4, 5}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRix m;
+        if (c.Window)
+            rig.G->CopyAmpltTransposed(m, (c.FirstSpectrum + 0.5) * dt, 5.75 * dt, (c.FirstBin + 0.5) * 10, 9.75 * 10);
+        else
+            rig.G->CopyAmpltTransposed(m);
+        ASSERT_EQ(m.Rows(), c.Rows);
+        ASSERT_EQ(m.Cols(), c.Cols);
+        // The lowest value copied: the first column that reaches down to FirstBin.
+        TSample lowest = 0;
+        for (int j = c.Cols - 1; j >= 0; --j)
+            if (lengths[c.FirstSpectrum + j] > c.FirstBin) lowest = TSample(100 * (c.FirstSpectrum + j) - 50 + c.FirstBin);
+        for (int j = 0; j < c.Cols; ++j)
+            for (int r = 0; r < c.Rows; ++r) {
+                const int s = c.FirstSpectrum + j, line = c.FirstBin + r;
+                const TSample want = line < lengths[s] ? TSample(100 * s - 50 + line) : lowest;
+                EXPECT_EQ(m.Values()[r * m.Cols() + j], want) << "line " << line << ", spectrum " << s;
+            }
+    }
 }
 
 // A static analyser that is no spectrum analyser has no descriptor to give: refused.

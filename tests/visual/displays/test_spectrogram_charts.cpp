@@ -25,6 +25,8 @@
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_traces.h"
+#include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
 #include "visual/slots/slot_list.h"
@@ -99,7 +101,7 @@ TEST(SpectrogramChartsForm, NoSlotClearsMapCursorChartsAndSurface) {
         EXPECT_EQ(f.form.SlotIdx(), -1);
         f.form.UpdateDisplay(gram.List.get(), d);
         EXPECT_EQ(f.form.Series1().Matrix().Rows(), 0) << d;
-        for (TChart* c : {&f.form.SpectrumChart(), static_cast<TChart*>(&f.form.SignalChart())})
+        for (TChart* c : std::initializer_list<TChart*>{&f.form.SpectrumChart(), &f.form.SignalChart()})
             for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->XValues().Count(), 0) << d;
     }
     EXPECT_EQ(f.form.Plot3D().GridCols(), 0);
@@ -144,13 +146,12 @@ TEST(SpectrogramChartsForm, AClickWithinFivePixelsMovesTheLines) {
     }
 }
 
-TEST(SpectrogramChartsForm, CursorTraceReadsBinKOfEveryStoredSpectrum) {
+TEST(SpectrogramChartsForm, CursorTraceAndMapAfterALengthChange) {
     TGram gram(16, 10, 3);
     TFixture f;
     f.form.SwitchDisplay(rdSpectrogram2, &f.host);
     f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
-    // Two more spectra of 8 lines (a colour map cannot show them beside the others, but the
-    // trace can): bin 12 exists only in the first three.
+    // Two more spectra of 8 lines: bin 12 exists only in the first three.
     gram.G->SetMaxSpectrumCount(5);
     gram.S->SetLength(8);
     for (int s = 3; s < 5; ++s) {
@@ -158,6 +159,14 @@ TEST(SpectrogramChartsForm, CursorTraceReadsBinKOfEveryStoredSpectrum) {
         gram.G->Update();
     }
     ASSERT_EQ(gram.G->Count(), 5);
+    // The map keeps all 16 lines; the short spectra continue with the lowest amplitude.
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    const TRix& map = f.form.Series1().Matrix();
+    ASSERT_EQ(map.Rows(), 16);
+    ASSERT_EQ(map.Cols(), 5);
+    EXPECT_EQ(map.Values()[7 * 5 + 4], 407);
+    EXPECT_EQ(map.Values()[12 * 5 + 2], 212);
+    EXPECT_EQ(map.Values()[12 * 5 + 3], 0);
     TChart& spectrum = f.form.SpectrumChart();
     TColorLineTool* line = FindColorLineTool(spectrum, &spectrum.LeftAxis());
     ASSERT_TRUE(line);
@@ -173,6 +182,49 @@ TEST(SpectrogramChartsForm, CursorTraceReadsBinKOfEveryStoredSpectrum) {
         ASSERT_EQ(trace->YValues().Count(), 5) << c.Freq;
         for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(trace->YValues().Value(i), c.Trace[i]) << c.Freq << " " << i;
     }
+}
+
+// The side spectrum is the first item of a spectrum chart, bound to the stored spectrum at the time line: it draws
+// that spectrum up the frequency axis and again whenever the spectrum notifies; a line past the history leaves it,
+// and without a spectrogram the item lets go of the spectrum.
+TEST(SpectrogramChartsForm, SideSpectrumIsAnItemOnTheSpectrumAtTheTimeLine) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram2, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    TSpectrumChart& chart = f.form.SpectrumChart();
+    TChart& map = f.form.PeriodogramChart2();
+    TColorLineTool* time = FindColorLineTool(map, &map.BottomAxis());
+    ASSERT_TRUE(time);
+    const double dt = gram.G->SpectralDt();
+    const struct {
+        double Time;
+        int Shown;  // the stored spectrum the chart shows after the move
+    } moves[] = {{2 * dt, 2}, {4.4 * dt, 4}, {5.6 * dt, 4}, {-dt, 4}, {0, 0}};
+    for (const auto& m : moves) {
+        time->SetValue(m.Time);
+        time->OnDragLine(time);
+        ASSERT_EQ(chart.Spectrums().Count(), 1) << m.Time;
+        TSpectrumTeeItem& item = *chart.Spectrums().Items(0);
+        EXPECT_EQ(item.Input(), gram.G->Spectrum(m.Shown)) << m.Time;
+        ASSERT_TRUE(item.Series()) << m.Time;
+        ASSERT_EQ(item.Series()->XValues().Count(), 16) << m.Time;
+        // Amplitude along the bottom axis, frequency up the left one.
+        EXPECT_DOUBLE_EQ(item.Series()->XValues().Value(5), 100 * m.Shown + 5) << m.Time;
+        EXPECT_DOUBLE_EQ(item.Series()->YValues().Value(5), 50) << m.Time;
+    }
+    TStaticSpectrumAnalyzer& shown = *gram.G->Spectrum(0);
+    TChartSeries& series = *chart.Spectrums().Items(0)->Series();
+    shown.Amplt().Values()[5] = 999;
+    shown.UpdateNotify();
+    EXPECT_DOUBLE_EQ(series.XValues().Value(5), 999);
+
+    f.slotList.SetCurrentSlotIndex(-1);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
+    EXPECT_EQ(chart.Spectrums().Items(0)->Input(), nullptr);
+    EXPECT_EQ(series.XValues().Count(), 0);
+    shown.UpdateNotify();
+    EXPECT_EQ(series.XValues().Count(), 0);
 }
 
 TEST(SpectrogramChartsForm, SurfaceGridIsThePixelResampledBox) {
@@ -263,6 +315,10 @@ TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
     SeriesStartup();
     ToolsStartup();
     TFixture changed;
+    // The side spectrum's item is bound to a stored spectrum when the block is saved.
+    TGram gram(16, 10, 6);
+    changed.form.SwitchDisplay(rdSpectrogram2, &changed.host);
+    changed.form.UpdateDisplay(gram.List.get(), rdSpectrogram2);
     changed.form.PeriodogramChart().Title().SetText("Map");
     changed.form.SignalChart().BottomAxis().SetMinMax(1, 2);
     changed.form.SignalChart().BottomAxis().SetAutomatic(false);
@@ -283,6 +339,8 @@ TEST(SpectrogramChartsForm, SixChartBlockRoundTrips) {
     // The shared series is the one the chart now holds.
     EXPECT_EQ(fresh.form.Series1().ColorPalette().PaletteSteps(), 77);
     EXPECT_EQ(fresh.form.PeriodogramChart2().SeriesCount(), 1);
+    ASSERT_EQ(fresh.form.SpectrumChart().Spectrums().Count(), 1);
+    EXPECT_EQ(fresh.form.SpectrumChart().Spectrums().Items(0)->Series(), fresh.form.SpectrumChart().Series(0));
 }
 
 TEST(SpectrogramChartsForm, AddTraceRunsTheWizardOnTheFrequencyLine) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "numeric/core/errors.h"
+#include "numeric/matrix/rix.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/chart/chart_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
@@ -322,6 +323,44 @@ TEST(SpectrogramChartsBars, DualAndSecondCursorControlsActOnTheirMaps) {
         }
         EXPECT_EQ(f.form.Series1().PixelResample(), mapResample) << c.Item;
     }
+}
+
+// The dual display holds two layouts side by side, each a map over its colour scale; painting either map, like
+// painting the plain map, draws the plain map's colour legend horizontally into the colour-scale series.
+TEST(SpectrogramChartsBars, DualDisplayHoldsTwoMapLayoutsThatDrawTheLegend) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    f.form.SwitchDisplay(rdSpectrogram, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogram);
+    f.form.PeriodogramChart().Widget()->grab();  // the map's colour range comes with its paint
+    f.form.SwitchDisplay(rdSpectrogramDual, &f.host);
+    f.host.show();
+    QApplication::processEvents();
+    const struct {
+        TChart* Map;
+        TChart* Scale;
+    } layouts[] = {{&f.form.PeriodogramChart4(), &f.form.Chart1()}, {&f.form.Chart4(), &f.form.Chart3()}};
+    auto* legend = dynamic_cast<TRixGridSeries*>(f.form.ColorScaleChart1().Series(0));
+    ASSERT_TRUE(legend);
+    for (const auto& l : layouts) {
+        const std::string name = l.Map->Name();
+        ASSERT_TRUE(f.host.isAncestorOf(l.Map->Widget())) << name;
+        ASSERT_TRUE(f.host.isAncestorOf(l.Scale->Widget())) << name;
+        EXPECT_EQ(l.Map->BottomAxis().Title().Text(), "Time [s]") << name;
+        EXPECT_EQ(l.Map->LeftAxis().Title().Text(), "Frequency [Hz]") << name;
+        EXPECT_EQ(l.Scale->BottomAxis().Title().Text(), "Color Scale") << name;
+        // The scale right under its map, as wide.
+        const QRect map = l.Map->Widget()->geometry(), scale = l.Scale->Widget()->geometry();
+        EXPECT_EQ(scale.left(), map.left()) << name;
+        EXPECT_EQ(scale.width(), map.width()) << name;
+        EXPECT_GE(scale.top(), map.bottom()) << name;
+        legend->SetMatrix(TRix());
+        l.Map->TeeCreateImage(400, 300);
+        EXPECT_EQ(legend->Matrix().Rows(), 1) << name;
+        EXPECT_GT(legend->Matrix().Cols(), 1) << name;
+    }
+    EXPECT_GT(f.form.Chart4().Widget()->mapTo(&f.host, QPoint()).x(),
+              f.form.PeriodogramChart4().Widget()->mapTo(&f.host, QPoint()).x());
 }
 
 TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
