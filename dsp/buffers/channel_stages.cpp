@@ -51,11 +51,6 @@ const TClassInfo& TSignalDemux::StaticClassInfo() {
 
 TSignalDemux::TSignalDemux(TComponent* AOwner) : TSignal(AOwner) { SetUsesInputs(true); }
 
-void TSignalDemux::TakeInputParameters() {
-    if (Data().IsSubRange()) Data().SetFullRange();
-    TSignal::TakeInputParameters();
-}
-
 TPipeState TSignalDemux::ComputeStage() {
     const TSignal& in = *Input();
     const int k = std::max(in.GetChannelCount(), 1);
@@ -65,23 +60,11 @@ TPipeState TSignalDemux::ComputeStage() {
     const int n = src.Length() / k;
     SetChannelCount(1);
     TVec& d = Data();
-    if (k == 1 && n > 0) {
-        // A single channel is the input's block as it stands: handed through as a view of
-        // the input's storage, not copied. The pull updates this stage right after its
-        // input, so the view shows the input's current block.
-        const void* block =
-            src.Complex() ? static_cast<const void*>(src.CValues()) : static_cast<const void*>(src.Values());
-        d.Adopt(const_cast<void*>(block), n, src.Complex());
-    } else {
-        // Back from a view to storage of its own (a view gives way to an empty vector).
-        if (d.IsSubRange()) d.SetFullRange();
-        d.Size(n, src.Complex());
-        if (src.Complex())
-            Strided(src.CValues() + FChannel, d.CValues(), n, k, true);
-        else
-            Strided(src.Values() + FChannel, d.Values(), n, k, true);
-    }
-    // Also brings the signal's length and duration up to the block, which a view does not report.
+    d.Size(n, src.Complex());
+    if (src.Complex())
+        Strided(src.CValues() + FChannel, d.CValues(), n, k, true);
+    else
+        Strided(src.Values() + FChannel, d.Values(), n, k, true);
     SetSamplingFrequency(in.SamplingFrequency());
     return pipeOK;
 }

@@ -18,12 +18,8 @@ class TSignalDemux : public TSignal {
 
 protected:
     // Whole frames only: Input.Length div ChannelCount samples. A Channel outside
-    // 0 .. ChannelCount - 1 raises EKorvaneException. The one channel of a single-channel
-    // input is the input's block itself, seen through the data until the next update.
+    // 0 .. ChannelCount - 1 raises EKorvaneException.
     TPipeState ComputeStage() override;
-    // Lets go of the view of the input's last block first: taking the input's kind may
-    // resize the data.
-    void TakeInputParameters() override;
 
 private:
     int32_t FChannel = 0;

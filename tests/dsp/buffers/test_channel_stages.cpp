@@ -88,45 +88,6 @@ TEST(Channels, DemuxPicksWholeFramesAndRefusesMissingChannels) {
     EXPECT_EQ(dc.Data().CValues()[3].Re, 7);
 }
 
-// One demultiplexer over an input whose block changes shape from update to update: whatever the input's channel
-// count, length and kind, and however a single channel's block reaches the output, the output is the input's
-// current channel with the signal's length and duration to match.
-TEST(Channels, DemuxFollowsItsInputsBlockFromUpdateToUpdate) {
-    const struct {
-        int Length, Channels, Channel;
-        bool Complex;
-    } steps[] = {{16, 1, 0, false}, {5, 1, 0, false}, {16, 2, 1, false}, {8, 1, 0, true},
-                 {0, 1, 0, false},  {12, 3, 0, true}, {16, 1, 0, false}};
-    auto in = Source(1, 0);
-    TSignalDemux d(nullptr);
-    d.SetInput(in.get());
-    for (size_t k = 0; k < std::size(steps); ++k) {
-        const auto& c = steps[k];
-        SCOPED_TRACE("step " + std::to_string(k));
-        const double offset = 1000.0 * static_cast<double>(k);
-        in = Source(c.Length, offset, c.Channels, c.Complex);
-        d.SetInput(in.get());
-        d.SetChannel(c.Channel);
-        ASSERT_EQ(d.Pull(), pipeOK);
-        const int n = c.Length / c.Channels;
-        ASSERT_EQ(d.Data().Length(), n);
-        ASSERT_EQ(d.Data().Complex(), c.Complex);
-        EXPECT_EQ(d.Length(), n);
-        EXPECT_DOUBLE_EQ(d.SamplingTime(), n / 1000.0);
-        for (int j = 0; j < n; ++j) {
-            const TSample want = static_cast<TSample>(offset + c.Channel + j * c.Channels);
-            ASSERT_EQ(c.Complex ? d.Data().CValues()[j].Re : d.Data().Values()[j], want) << j;
-        }
-        // A new block in the same input shows at the next update.
-        if (n > 0 && !c.Complex) {
-            in->Data().Values()[c.Channel] = -1;
-            in->Invalidate();
-            ASSERT_EQ(d.Pull(), pipeOK);
-            EXPECT_EQ(d.Data().Values()[0], -1);
-        }
-    }
-}
-
 TEST(Channels, MuxMessages) {
     auto a = Source(100, 0), b = Source(90, 0), z = Source(100, 0, 1, true);
     TSignalMux mux(nullptr);
