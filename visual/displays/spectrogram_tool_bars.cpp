@@ -19,6 +19,7 @@
 #include "visual/chart/chart_tools.h"
 #include "visual/common/chart_tool_settings.h"
 #include "visual/displays/color_map_controls.h"
+#include "visual/displays/panel_tool_bars.h"
 #include "visual/displays/plot3d.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_dialogs.h"
@@ -30,47 +31,7 @@
 #include "visual/series/analysis_chart.h"
 #include "visual/tools/chart_actions.h"
 
-namespace {
-namespace spectrogram_tool_bars {
-
-QToolBar* NewBar(QWidget* Parent, const char* Name) {
-    auto* bar = new QToolBar(Parent);
-    bar->setObjectName(Name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return bar;
-}
-
-QWidget* NewPanel(QWidget* Home, const char* Name, QToolBar*& Bar, const char* BarName) {
-    auto* panel = new QWidget(Home);
-    panel->setObjectName(Name);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Bar = NewBar(panel, BarName);
-    layout->addWidget(Bar);
-    return panel;
-}
-
-// A menu opened from a tool-bar button captioned with the menu's title.
-void AddMenuButton(QToolBar& Bar, QMenu* Menu) {
-    auto* button = new QToolButton(&Bar);
-    button->setText(Menu->title());
-    button->setMenu(Menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    Bar.addWidget(button);
-}
-
-// The first grid series of a chart, or null.
-TRixGridSeries* GridSeriesOf(TChart* Chart) {
-    for (int i = 0; Chart && i < Chart->SeriesCount(); ++i)
-        if (auto* grid = dynamic_cast<TRixGridSeries*>(Chart->Series(i))) return grid;
-    return nullptr;
-}
-
-}  // namespace spectrogram_tool_bars
-}  // namespace
-
-using namespace spectrogram_tool_bars;
+using namespace display_panels;
 
 QAction* TSpectrogramChartsForm::NewAction(const char* Name, const QString& Caption, const QString& Hint,
                                            bool Checkable, bool Checked) {

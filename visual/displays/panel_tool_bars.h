@@ -1,0 +1,22 @@
+// Small builders the map displays (spectrogram, bicoherence) share for their panels: a panel
+// is a tool bar over whatever the display puts below it.
+#pragma once
+
+class QMenu;
+class QToolBar;
+class QWidget;
+class TChart;
+class TRixGridSeries;
+
+namespace display_panels {
+
+// A tool bar of text-only buttons.
+QToolBar* NewBar(QWidget* Parent, const char* Name);
+// A panel under Home holding a new tool bar (returned in Bar) at its top.
+QWidget* NewPanel(QWidget* Home, const char* Name, QToolBar*& Bar, const char* BarName);
+// A menu opened from a tool-bar button captioned with the menu's title.
+void AddMenuButton(QToolBar& Bar, QMenu* Menu);
+// The first grid series of a chart, or null.
+TRixGridSeries* GridSeriesOf(TChart* Chart);
+
+}  // namespace display_panels
