@@ -7,6 +7,11 @@
 // recorder skips them when it looks for a free name; a name is tested without emptying the
 // file. Whether the last recording was saved is kept in the configuration's "Settings"
 // section, so Start asks before it overwrites a recording a previous run left unsaved.
+//
+// The program's start-up (FormCreate, after construction) opens the registry section
+// "Settings", makes the displays (TRecorderDisplays) and restores the last configuration
+// file; closing the window writes the configuration file and the registry values. A close
+// asked for while a recording file is being copied waits for the copy to end.
 // Stop has the capture deliver everything it holds, writes it, then closes the files; a
 // block that arrives later reaches no writer.
 #pragma once
@@ -19,6 +24,17 @@
 #include <vector>
 
 #include "apps/tallowin/recording/recording_network.h"
+
+class QCloseEvent;
+class QSettings;
+class QTimer;
+class QWidget;
+class TAboutForm;
+class TCustomizeForm;
+class TDebugForm;
+class TRecorderDisplays;
+struct TRecorderConfigurationParts;
+class TSplashForm;
 
 class QAction;
 class QLabel;
@@ -105,7 +121,41 @@ public:
     // Whether the previous recording was saved, as the configuration remembers it.
     static bool LastRecordingSaved();
 
+    // Start-up: DefaultsPath is the defaults file beside the executable; Debug and Customize
+    // are the program's windows (F12 shows Debug).
+    void FormCreate(const std::string& DefaultsPath, TDebugForm* Debug, TCustomizeForm* Customize);
+    // The displays and their analyser settings, ready to be saved (FormCreate's part without
+    // the registry, the splash window and a configuration file).
+    void CreateDisplays();
+    void LoadConfiguration(const std::string& FileName);
+    void LoadDefaultConfiguration();
+    void SaveConfiguration(const std::string& FileName);
+    void SaveSettingsActionExecute();
+    void SaveSettingsAsActionExecute();
+    void LoadSettingsActionExecute();
+    const std::string& ConfigFileName() const { return FConfigFileName; }
+    TRecorderDisplays& Displays() const { return *FDisplays; }
+    QAction* LoadSettingsAction() const { return FLoadSettingsAction; }
+    QTimer* SplashTimer() const { return FSplashTimer; }
+    TSplashForm* SplashForm() const { return FSplashForm; }
+    TAboutForm* AboutForm() const { return FAboutForm; }
+    // The third status panel: the configuration file's name.
+    QString ConfigText() const;
+
+protected:
+    // FormClose: the configuration file, then "LastFileName" and "FirstRun" (False).
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
+    void ApplyStateToCapture();
+    // What the configuration file holds (the displays made first when they are not yet).
+    TRecorderConfigurationParts ConfigurationParts();
+    // Held while a recording file is copied: a close waits for the last one.
+    std::shared_ptr<void> CopyingScope();
+    void BuildMenus();
+    void ShowDebugForm();
+    void SplashTimerTimer();
+
     void SignalCoreInInputBufferReady();
     void RawSignalTimerTimer();
     void UpdateStatusText();
@@ -147,4 +197,21 @@ private:
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
     int FLockFd = -1;
+
+    // The program's shell.
+    std::unique_ptr<QSettings> FRegini;
+    std::unique_ptr<TRecorderDisplays> FDisplays;
+    std::string FConfigFileName, FDefaultsPath;
+    QWidget* FDisplayArea = nullptr;
+    QLabel* FConfigPanel = nullptr;
+    QAction *FSaveSettingsAction = nullptr, *FSaveSettingsAsAction = nullptr, *FLoadSettingsAction = nullptr;
+    QAction *FSettingsAction = nullptr, *FDisplayConfigAction = nullptr;
+    QTimer* FSplashTimer = nullptr;
+    TSplashForm* FSplashForm = nullptr;
+    TAboutForm* FAboutForm = nullptr;
+    TDebugForm* FDebugForm = nullptr;
+    TCustomizeForm* FCustomizeForm = nullptr;
+    // Copies in progress, and a close that waits for them.
+    int FCopying = 0;
+    bool FCloseWaiting = false;
 };
