@@ -269,6 +269,8 @@ void TSignalRecordingForm::StartActionExecute() {
         slotList.Items(i)->SetHasValidData(true);
     }
     FRunning = true;
+    // No other configuration while a recording runs; Stop allows it again.
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
     FOverviewDrawing->Reset();
     FStartAction->setChecked(true);
     try {
@@ -373,6 +375,7 @@ void TSignalRecordingForm::StopActionExecute() {
 
 void TSignalRecordingForm::FinishRun() {
     FRunning = false;
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(true);
     FStartAction->setChecked(false);
     FPauseAction->setChecked(false);
     FRawSignalTimer->SetEnabled(false);

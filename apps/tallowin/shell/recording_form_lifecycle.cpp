@@ -69,8 +69,6 @@ void TSignalRecordingForm::BuildMenus() {
             [this] { ShowErrors([this] { SaveSettingsAsActionExecute(); }); });
     connect(FLoadSettingsAction, &QAction::triggered, this, [this] { ShowErrors([this] { LoadSettingsActionExecute(); }); });
     connect(exitAction, &QAction::triggered, this, [this] { close(); });
-    // Stop enables it again.
-    connect(FStartAction, &QAction::toggled, this, [this](bool On) { FLoadSettingsAction->setEnabled(!On); });
 
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction(FSaveAsAction);

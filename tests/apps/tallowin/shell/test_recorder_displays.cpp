@@ -120,7 +120,7 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              d.SlotSelectionBox().setCurrentIndex(1);
              EXPECT_FALSE(d.BottomChartSeriesAction()->isChecked());
          }},
-        {"Start joins the display group and leaves the display up",
+        {"Start joins the display group, leaves the display up and locks Load settings",
          [](TShellRig& Rig) {
              TRecorderDisplays& d = Rig.Form().Displays();
              d.DisplayAction(rdSpectrum)->trigger();
@@ -129,6 +129,11 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              EXPECT_FALSE(d.DisplayAction(rdSpectrum)->isChecked());
              EXPECT_EQ(d.ActiveDisplay(), rdSpectrum);
              EXPECT_NE(d.TopChart(), nullptr);
+             // Leaving Start's check mark for a display keeps the configuration locked.
+             d.DisplayAction(rdSignal)->trigger();
+             EXPECT_FALSE(Rig.Form().LoadSettingsAction()->isEnabled());
+             Rig.Form().StopActionExecute();
+             EXPECT_TRUE(Rig.Form().LoadSettingsAction()->isEnabled());
          }},
     };
     for (const TCase& k : cases) {

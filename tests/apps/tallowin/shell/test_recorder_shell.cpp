@@ -6,11 +6,15 @@
 #include <sndfile.h>
 
 #include <QFileInfo>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
+#include "apps/tallowin/shell/recorder_forms.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
@@ -32,6 +36,19 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_EQ(rig.State().RecordingDevice(), -1);
     EXPECT_TRUE(rig.Form().FirstRun());
     EXPECT_EQ(rig.Form().ConfigFileName(), GetDefaultConfigFileName());
+    // The splash window closes once, 3000 ms after the start-up.
+    ASSERT_NE(rig.Form().SplashForm(), nullptr);
+    EXPECT_TRUE(rig.Form().SplashTimer()->isActive());
+    EXPECT_TRUE(rig.Form().SplashTimer()->isSingleShot());
+    EXPECT_EQ(rig.Form().SplashTimer()->interval(), 3000);
+    // F12 shows the debug window whatever has the focus.
+    QComboBox& box = rig.Form().Displays().SlotSelectionBox();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_F12);
+    EXPECT_TRUE(rig.Program->DebugForm().isVisible());
+    rig.Program->DebugForm().hide();
+    QTest::keyClick(rig.Form().menuBar(), Qt::Key_F12);
+    EXPECT_TRUE(rig.Program->DebugForm().isVisible());
     // Every slot on every chart until a configuration says otherwise.
     TChartHandling& dual = rig.Form().Displays().Charts().Charts();
     ASSERT_EQ(dual.SlotCount(), 2);
