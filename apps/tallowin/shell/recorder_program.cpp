@@ -11,6 +11,8 @@
 #include "apps/tallowin/shell/recorder_forms.h"
 #include "visual/common/customize_form.h"
 #include "visual/common/silver_style.h"
+#include "visual/controls/qt_user_prompts.h"
+#include "platform/user_prompts.h"
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/displays/surface_plot_editor.h"
@@ -71,6 +73,8 @@ void TRecorderProgram::CreateForms() {
 
 int RunRecorderProgram(QApplication& App) {
     ApplySilverStyle(App);
+    // The program's boxes are windows.
+    SetUserPrompts(std::make_unique<TQtUserPrompts>());
     TRecorderProgram program;
     program.CreateForms();
     program.MainForm().show();
