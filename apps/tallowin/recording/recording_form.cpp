@@ -35,6 +35,7 @@
 #include "signalio/audio/signal_timer.h"
 #include "signalio/processors/file_copy_jobs.h"
 #include "visual/chart/chart.h"
+#include "visual/controls/position_panel.h"
 #include "visual/slots/slot_item.h"
 #include "visual/slots/slot_list.h"
 
@@ -140,10 +141,13 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     BuildMenus();
     FStreamPanel = new QLabel(this);
     FStatusPanel = new QLabel(this);
-    statusBar()->addWidget(FStreamPanel);
-    statusBar()->addWidget(FStatusPanel, 1);
+    // The status panels are 200, 400 and 100 pixels wide.
     FConfigPanel = new QLabel(this);
-    statusBar()->addWidget(FConfigPanel);
+    const std::pair<QLabel*, int> panels[] = {{FStreamPanel, 200}, {FStatusPanel, 400}, {FConfigPanel, 100}};
+    for (const auto& [panel, width] : panels) {
+        panel->setFixedWidth(width);
+        statusBar()->addWidget(panel);
+    }
     FWasSaved = LastRecordingSaved();
 }
 
@@ -400,6 +404,7 @@ bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const st
     const std::shared_ptr<void> copying = CopyingScope();
     TFileConvert job;
     job.SetSourcePrecision(true);
+    if (FProgressPanel) job.SetProgressPanel(FProgressPanel);
     job.SetSelectionStart(First);
     job.SetSelectionStop(Last);
     std::string error;

@@ -29,7 +29,9 @@ class QCloseEvent;
 class QSettings;
 class QTimer;
 class QWidget;
+class QResizeEvent;
 class TAboutForm;
+class TRixPositionPanel;
 class TCustomizeForm;
 class TDebugForm;
 class TRecorderDisplays;
@@ -141,10 +143,14 @@ public:
     TAboutForm* AboutForm() const { return FAboutForm; }
     // The third status panel: the configuration file's name.
     QString ConfigText() const;
+    // The file copies' progress bar, over the status bar's third panel; hidden between copies.
+    TRixPositionPanel* ProgressPanel() const { return FProgressPanel; }
+    void PlaceProgressPanel();
 
 protected:
     // FormClose: the configuration file, then "LastFileName" and "FirstRun" (False).
     void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void ApplyStateToCapture();
@@ -207,6 +213,7 @@ private:
     QAction *FSaveSettingsAction = nullptr, *FSaveSettingsAsAction = nullptr, *FLoadSettingsAction = nullptr;
     QAction *FSettingsAction = nullptr, *FDisplayConfigAction = nullptr;
     QTimer* FSplashTimer = nullptr;
+    TRixPositionPanel* FProgressPanel = nullptr;
     TSplashForm* FSplashForm = nullptr;
     TAboutForm* FAboutForm = nullptr;
     TDebugForm* FDebugForm = nullptr;

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -31,6 +32,7 @@
 #include "visual/common/about_form.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/customize_form.h"
+#include "visual/controls/position_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/orbital_form.h"
@@ -156,6 +158,23 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FSplashTimer->setSingleShot(true);
     connect(FSplashTimer, &QTimer::timeout, this, [this] { SplashTimerTimer(); });
     FSplashTimer->start(3000);
+    FProgressPanel = new TRixPositionPanel(static_cast<QWidget*>(statusBar()));
+    FProgressPanel->setObjectName("ProgressPanel");
+    PlaceProgressPanel();
+    FProgressPanel->hide();
+}
+
+void TSignalRecordingForm::PlaceProgressPanel() {
+    if (!FProgressPanel) return;
+    // Over the last status panel: right of the others, to the form's right edge.
+    int left = 3;
+    for (QLabel* panel : {FStreamPanel, FStatusPanel}) left += panel->width();
+    FProgressPanel->setGeometry(left, 3, std::max(0, width() - left - 8), std::max(0, statusBar()->height() - 4));
+}
+
+void TSignalRecordingForm::resizeEvent(QResizeEvent* Event) {
+    QMainWindow::resizeEvent(Event);
+    PlaceProgressPanel();
 }
 
 void TSignalRecordingForm::SplashTimerTimer() {

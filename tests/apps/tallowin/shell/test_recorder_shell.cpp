@@ -15,6 +15,7 @@
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "visual/controls/position_panel.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
@@ -41,6 +42,12 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_TRUE(rig.Form().SplashTimer()->isActive());
     EXPECT_TRUE(rig.Form().SplashTimer()->isSingleShot());
     EXPECT_EQ(rig.Form().SplashTimer()->interval(), 3000);
+    // The copies' progress bar lies over the third status panel, hidden.
+    rig.Form().resize(1000, 700);
+    const QRect bar = rig.Form().ProgressPanel()->geometry();
+    EXPECT_EQ(bar.left(), 603);
+    EXPECT_EQ(bar.width(), 1000 - 603 - 8);
+    EXPECT_FALSE(rig.Form().ProgressPanel()->isVisible());
     // F12 shows the debug window whatever has the focus.
     QComboBox& box = rig.Form().Displays().SlotSelectionBox();
     box.setFocus();
