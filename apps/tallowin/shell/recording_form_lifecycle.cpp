@@ -251,6 +251,8 @@ void TSignalRecordingForm::LoadConfiguration(const std::string& FileName) {
             FConfigFileName = FileName;
         }
     }
+    // The analysers of a finished run show the loaded settings too.
+    FDisplays->ApplyAnalyzerSettings();
     FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
 }
 

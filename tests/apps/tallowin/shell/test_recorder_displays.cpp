@@ -90,6 +90,20 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              // The kept settings follow, so the next run starts from them.
              EXPECT_EQ(d.RawSpcList().Items(0)->SidelobeAtt(), before + 31);
          }},
+        {"settings loaded after a run reach the run's analysers",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             const double before = d.RawSpcList().Items(0)->SidelobeAtt();
+             d.RawSpcList().Items(0)->SetSidelobeAtt(before + 23);
+             Rig.Form().SaveConfiguration(Rig.Path("run.sav"));
+             d.RawSpcList().Items(0)->SetSidelobeAtt(before);
+             StartRecording(Rig);
+             Rig.Form().StopActionExecute();
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrum(0).SidelobeAtt(), before);
+             Rig.Form().LoadConfiguration(Rig.Path("run.sav"));
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrum(0).SidelobeAtt(), before + 23);
+             EXPECT_EQ(d.CurrentAnalyzer(0), &Rig.Form().Analysis().RawSpectrum(0));
+         }},
         {"switching from a spectrogram to Time signals empties the raw spectrogram",
          [](TShellRig& Rig) {
              TRecorderDisplays& d = Rig.Form().Displays();
