@@ -139,7 +139,7 @@ public:
     TRecorderDisplays& Displays() const { return *FDisplays; }
     QAction* LoadSettingsAction() const { return FLoadSettingsAction; }
     QTimer* SplashTimer() const { return FSplashTimer; }
-    TSplashForm* SplashForm() const { return FSplashForm; }
+    TSplashForm* SplashForm() const { return FSplashForm.get(); }
     TAboutForm* AboutForm() const { return FAboutForm; }
     // The third status panel: the configuration file's name.
     QString ConfigText() const;
@@ -214,7 +214,9 @@ private:
     QAction *FSettingsAction = nullptr, *FDisplayConfigAction = nullptr;
     QTimer* FSplashTimer = nullptr;
     TRixPositionPanel* FProgressPanel = nullptr;
-    TSplashForm* FSplashForm = nullptr;
+    // A window without parent: freed by the splash timer, or with the form when that comes
+    // first.
+    std::unique_ptr<TSplashForm> FSplashForm;
     TAboutForm* FAboutForm = nullptr;
     TDebugForm* FDebugForm = nullptr;
     TCustomizeForm* FCustomizeForm = nullptr;

@@ -127,7 +127,7 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FAboutForm = new TAboutForm(this);
     FAppTitle = title + " - single precision math" + " - 32bit app";
     setWindowTitle(QString::fromStdString(FAppTitle));
-    FSplashForm = new TSplashForm();
+    FSplashForm = std::make_unique<TSplashForm>();
     FSplashForm->show();
     FSplashForm->repaint();
     CreateDisplays();
@@ -180,8 +180,7 @@ void TSignalRecordingForm::resizeEvent(QResizeEvent* Event) {
 void TSignalRecordingForm::SplashTimerTimer() {
     FSplashTimer->stop();
     if (FSplashForm) FSplashForm->close();
-    delete FSplashForm;
-    FSplashForm = nullptr;
+    FSplashForm.reset();
 }
 
 void TSignalRecordingForm::ShowDebugForm() {
