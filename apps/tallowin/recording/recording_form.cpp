@@ -115,8 +115,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FPauseAction->setCheckable(true);
     FStopAction = action("StopAction", "Stop", "Stop recording");
     FMonitorAction = action("MonitorAction", "Monitor",
-                            "Enables monitoring of the signal on the screens, or stops them from updating. The recording "
-                            "is not interrupted.");
+                            "Enables monitoring of the signal on the screens, or stops them from updating. The "
+                            "recording is not interrupted.");
     FMonitorAction->setCheckable(true);
     FMonitorAction->setChecked(true);
     FWriteToFileAction = action("WriteToFileAction", "Writing to file", "Enables writing to file(s)");
@@ -126,11 +126,13 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     bar->addSeparator();
     bar->addActions({FMonitorAction, FWriteToFileAction});
     FSaveAsAction = action("SaveAsAction", "Save As...");
-    FClearBuffersAction = action("ClearBuffersAction", "Clear buffers", "Reinitializes the buffering and preserves recording stream.");
+    FClearBuffersAction = action("ClearBuffersAction", "Clear buffers",
+                                 "Reinitializes the buffering and preserves recording stream.");
     FClearBuffersAction->setEnabled(false);
     connect(FClearBuffersAction, &QAction::triggered, this, [this] { FAnalysis->ClearBuffers(); });
     FSettingsAction = action("RecordingSettingsAction", "Settings...");
-    connect(FSettingsAction, &QAction::triggered, this, [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
+    connect(FSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
     FDisplayConfigAction = action("DisplayConfigAction", "Display configuration...");
     connect(FDisplayConfigAction, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
     connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });

@@ -248,8 +248,8 @@ void TRecorderDisplays::Prepare() {
     for (TSpectrumAnalyzerList* list : {FRawSpcList.get(), FEnvelopeSpcList.get(), FEnergySpcList.get()})
         list->SetCount(slotList.Count());
     if (bi.Count() < slotList.Count()) bi.SetCount(slotList.Count());
-    for (TRixComponentList* list : {static_cast<TRixComponentList*>(&bi), static_cast<TRixComponentList*>(FRawSpcList.get())})
-        if (list->Count() > 1) list->Propagate(0, {1});
+    if (bi.Count() > 1) bi.Propagate(0);
+    if (FRawSpcList->Count() > 1) FRawSpcList->Propagate(0);
     SelectCurrentSlot();
 }
 
@@ -338,11 +338,9 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
             default: known = false;
         }
         if (known) {
+            // Floating point takes the range of double precision.
             const TPrecision range = precision == prSingle ? prDouble : precision;
-            FSpectroCharts->SetMinMax(FContext.Analysis->ChannelCount() > 0 && FContext.State->Slots().CurrentSlotIndex() >= 0
-                                          ? StreamSpectrogram(FContext.State->Slots().CurrentSlotIndex())
-                                          : nullptr,
-                                      range);
+            FSpectroCharts->SetMinMax(StreamSpectrogram(FContext.State->Slots().CurrentSlotIndex()), range);
         }
         FSpectroCharts->SwitchDisplay(Display, area);
         FTopChart = dynamic_cast<TAnalysisChart*>(FSpectroCharts->CurrentSpcChart());

@@ -44,7 +44,9 @@ namespace {
 
 const char* const kRegistryRoot = "\\Software\\Ostrel Research\\";
 
-std::string FileNameOnly(const std::string& Path) { return QFileInfo(QString::fromStdString(Path)).fileName().toStdString(); }
+std::string FileNameOnly(const std::string& Path) {
+    return QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
+}
 
 // The smallest power of two, at least 2, not below N.
 int NextPow2AtLeast2(int64_t N) {
@@ -66,10 +68,12 @@ void TSignalRecordingForm::BuildMenus() {
     FSaveSettingsAsAction = action("SaveSettingsAsAction", "Save settings As...", "");
     FLoadSettingsAction = action("LoadSettingsAction", "Load settings...", "Ctrl+L");
     QAction* exitAction = action("ExitAction", "E&xit", "");
-    connect(FSaveSettingsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveSettingsActionExecute(); }); });
+    connect(FSaveSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { SaveSettingsActionExecute(); }); });
     connect(FSaveSettingsAsAction, &QAction::triggered, this,
             [this] { ShowErrors([this] { SaveSettingsAsActionExecute(); }); });
-    connect(FLoadSettingsAction, &QAction::triggered, this, [this] { ShowErrors([this] { LoadSettingsActionExecute(); }); });
+    connect(FLoadSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { LoadSettingsActionExecute(); }); });
     connect(exitAction, &QAction::triggered, this, [this] { close(); });
 
     QMenu* file = menuBar()->addMenu("&File");
@@ -146,7 +150,8 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
         if (FCustomizeForm) FCustomizeForm->exec();
     });
 
-    FConfigFileName = FRegini->value("LastFileName", QString::fromStdString(GetDefaultConfigFileName())).toString().toStdString();
+    const QString defaultConfig = QString::fromStdString(GetDefaultConfigFileName());
+    FConfigFileName = FRegini->value("LastFileName", defaultConfig).toString().toStdString();
     SetFirstRun(FRegini->value("FirstRun", true).toBool());
     if (QFileInfo::exists(QString::fromStdString(FConfigFileName)))
         LoadConfiguration(FConfigFileName);

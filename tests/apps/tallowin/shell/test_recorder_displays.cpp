@@ -109,14 +109,14 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              TRecorderDisplays& d = Rig.Form().Displays();
              d.DisplayAction(rdSpectrogram)->trigger();
              StartRecording(Rig);
-             audio_test::WaitUntil([&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; }, 15000);
-             ASSERT_GT(Rig.Form().Analysis().RawSpectrogram(0).Count(), 0);
+             auto filled = [&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; };
+             ASSERT_TRUE(audio_test::WaitUntil(filled, 15000));
              d.DisplayAction(rdSignal)->trigger();
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(0).Count(), 0);
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(1).Count(), 0);
              // Back on the spectrogram it fills afresh.
              d.DisplayAction(rdSpectrogram)->trigger();
-             EXPECT_TRUE(audio_test::WaitUntil([&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; }, 15000));
+             EXPECT_TRUE(audio_test::WaitUntil(filled, 15000));
          }},
         {"the series check marks follow the channel box",
          [](TShellRig& Rig) {

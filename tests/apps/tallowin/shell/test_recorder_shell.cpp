@@ -82,7 +82,7 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_TRUE(rig.Form().Displays().Charts().Charts().GetVisible(3, 0));
     EXPECT_EQ(rig.Form().Displays().RawSpcList().Items(1)->SidelobeAtt(), 77);
     EXPECT_EQ(rig.Form().Analysis().CrossSpectrum().SidelobeAtt(), 55);
-    EXPECT_EQ(rig.Form().ConfigText().toStdString(), QFileInfo(QString::fromStdString(GetDefaultConfigFileName())).fileName().toStdString());
+    EXPECT_EQ(rig.Form().ConfigText(), QFileInfo(QString::fromStdString(GetDefaultConfigFileName())).fileName());
 
     // Saving twice gives the same bytes, also after a reload.
     rig.Form().SaveConfiguration(rig.Path("a.sav"));
