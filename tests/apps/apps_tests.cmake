@@ -54,7 +54,7 @@ endforeach()
 
 # The recorder's state, statistics, overview and clipping stages with the overview chart,
 # its time sections with their files and window, and the bicoherence display.
-foreach(folder IN ITEMS recorder sections recording displays)
+foreach(folder IN ITEMS recorder sections recording displays shell)
   file(GLOB tallowin_${folder}_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/${folder}/*.cpp)
   if(tallowin_${folder}_tests)
     # One main for both programs (the application object first).
@@ -62,6 +62,18 @@ foreach(folder IN ITEMS recorder sections recording displays)
       SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
   endif()
 endforeach()
+# A recording closed by the window against the paced device must keep up with its clock;
+# under the sanitizers' slowdown that run loses frames, so it is checked in the ordinary
+# builds only.
+if(WAVEMIRE_SANITIZE)
+  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+    if(TARGET test_apps_tallowin_shell_${p})
+      set_property(TEST test_apps_tallowin_shell_${p} APPEND PROPERTY ENVIRONMENT
+        "GTEST_FILTER=-RecorderShell.ClosingDuringARecordingCompletesItsFiles")
+    endif()
+  endforeach()
+endif()
+
 # The ASIO-style host's tests run over a JACK server of each program's own (a CTest
 # fixture: started before the program, stopped by its process id after it) and feed and
 # record it with clients of their own.
@@ -80,17 +92,27 @@ foreach(p IN LISTS WAVEMIRE_PRECISIONS)
   target_link_libraries(test_apps_tallowin_audio_${p} PRIVATE PkgConfig::JACK)
 endforeach()
 
-# The recording run captures from the paced test device, in a folder of its own.
+# The recording run and the program's shell capture from the paced test device, each in a
+# folder of its own.
 foreach(p IN LISTS WAVEMIRE_PRECISIONS)
-  if(NOT TARGET test_apps_tallowin_recording_${p})
-    continue()
+  foreach(folder IN ITEMS recording shell)
+    set(target test_apps_tallowin_${folder}_${p})
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_${folder}_${p})
+    set(PLUGIN_PATH ${paced_plugin_dir}/libasound_module_pcm_wmpaced.so)
+    set(CAPTURE_FIXTURE ${dir}/capture.raw)
+    set(PLAYBACK_OUT ${dir}/playback.raw)
+    configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
+    add_dependencies(${target} test_paced_pcm)
+    target_compile_definitions(${target} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
+    set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
+  endforeach()
+endforeach()
+# The shell's tests read the recording back through libsndfile itself.
+foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+  if(TARGET test_apps_tallowin_shell_${p})
+    target_link_libraries(test_apps_tallowin_shell_${p} PRIVATE PkgConfig::SNDFILE)
   endif()
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/alsa_recording_${p})
-  set(PLUGIN_PATH ${paced_plugin_dir}/libasound_module_pcm_wmpaced.so)
-  set(CAPTURE_FIXTURE ${dir}/capture.raw)
-  set(PLAYBACK_OUT ${dir}/playback.raw)
-  configure_file(${PROJECT_SOURCE_DIR}/tests/data/apps/tallowin/audio/paced_devices.conf.in ${dir}/paced_devices.conf @ONLY)
-  add_dependencies(test_apps_tallowin_recording_${p} test_paced_pcm)
-  target_compile_definitions(test_apps_tallowin_recording_${p} PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
-  set_property(TEST test_apps_tallowin_recording_${p} APPEND PROPERTY ENVIRONMENT ALSA_CONFIG_PATH=${dir}/paced_devices.conf)
 endforeach()

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/browse_buffer.h"
@@ -25,12 +27,15 @@
 #include "apps/tallowin/recording/recording_settings_form.h"
 #include "apps/tallowin/recording/saturation_dialog.h"
 #include "apps/tallowin/sections/section_saving.h"
+#include "apps/tallowin/shell/recorder_displays.h"
+#include "apps/tallowin/shell/recorder_forms.h"
 #include "dsp/routines/signal_texts.h"
 #include "numeric/core/errors.h"
 #include "platform/user_prompts.h"
 #include "signalio/audio/signal_timer.h"
 #include "signalio/processors/file_copy_jobs.h"
 #include "visual/chart/chart.h"
+#include "visual/controls/position_panel.h"
 #include "visual/slots/slot_item.h"
 #include "visual/slots/slot_list.h"
 
@@ -42,6 +47,12 @@ std::string WithoutExtension(const std::string& Name) {
     const size_t dot = Name.find_last_of('.');
     const size_t slash = Name.find_last_of('/');
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? Name : Name.substr(0, dot);
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+    std::string text;
+    for (const std::string& line : Lines) text += line + "\n";
+    return text;
 }
 
 }  // namespace
@@ -59,7 +70,17 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
     FOverviewChart->Widget()->setMinimumHeight(120);
-    setCentralWidget(FOverviewChart->Widget());
+    // The navigation chart over the display the shell moves in.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(FOverviewChart->Widget());
+    FDisplayArea = new QWidget(central);
+    FDisplayArea->setObjectName("DisplayPanel");
+    auto* displayLayout = new QVBoxLayout(FDisplayArea);
+    displayLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(FDisplayArea, 1);
+    setCentralWidget(central);
     FSignalCoreIn->SetChannelCount(2);
     FSignalCoreIn->SetSamplingFrequency(48000);
     FSignalCoreIn->SetSamplingFrequencyHW(48000);
@@ -68,40 +89,67 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     FSignalCoreIn->SetRipple(1e-6);
     FSignalCoreIn->SetTransBW(0.1);
     FSignalCoreIn->SetOnInputBufferReady([this](TObject*) { SignalCoreInInputBufferReady(); });
-    FSignalCoreIn->SetOnStart([this](TObject*) { FRawSignalTimer->SetEnabled(true); });
+    // The display timer feeds the raw stream's displays only.
+    FSignalCoreIn->SetOnStart([this](TObject*) {
+        FRawSignalTimer->SetEnabled(!FDisplays || FDisplays->ActiveSignalAnalysis() == ssRaw);
+    });
     FRawSignalTimer->SetFrequency(10);
     FRawSignalTimer->SetOnTimer([this](TObject*) { RawSignalTimerTimer(); });
     FSaturationDialog->SetOnStopRecording([this](TObject*) { StopActionExecute(); });
 
     auto* bar = addToolBar("Recording");
-    FStartAction = bar->addAction("Start");
+    bar->setObjectName("ToolBar1");
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto action = [this](const char* Name, const char* Caption, const char* Hint = "") {
+        auto* a = new QAction(Caption, this);
+        a->setObjectName(Name);
+        if (*Hint) {
+            a->setToolTip(Hint);
+            a->setStatusTip(Hint);
+        }
+        return a;
+    };
+    FStartAction = action("StartAction", "Start", "Start recording");
     FStartAction->setCheckable(true);
-    FPauseAction = bar->addAction("Pause");
+    FPauseAction = action("PauseAction", "Pause", "Pause recording");
     FPauseAction->setCheckable(true);
-    FStopAction = bar->addAction("Stop");
-    FMonitorAction = bar->addAction("Monitor");
+    FStopAction = action("StopAction", "Stop", "Stop recording");
+    FMonitorAction = action("MonitorAction", "Monitor",
+                            "Enables monitoring of the signal on the screens, or stops them from updating. The "
+                            "recording is not interrupted.");
     FMonitorAction->setCheckable(true);
     FMonitorAction->setChecked(true);
-    FWriteToFileAction = bar->addAction("Writing to file");
+    FWriteToFileAction = action("WriteToFileAction", "Writing to file", "Enables writing to file(s)");
     FWriteToFileAction->setCheckable(true);
     FWriteToFileAction->setChecked(true);
-    FSaveAsAction = bar->addAction("Save As...");
-    FClearBuffersAction = bar->addAction("Clear buffers");
+    bar->addActions({FStartAction, FPauseAction, FStopAction});
+    bar->addSeparator();
+    bar->addActions({FMonitorAction, FWriteToFileAction});
+    FSaveAsAction = action("SaveAsAction", "Save As...");
+    FClearBuffersAction = action("ClearBuffersAction", "Clear buffers",
+                                 "Reinitializes the buffering and preserves recording stream.");
     FClearBuffersAction->setEnabled(false);
     connect(FClearBuffersAction, &QAction::triggered, this, [this] { FAnalysis->ClearBuffers(); });
-    auto* settings = bar->addAction("Settings...");
-    connect(settings, &QAction::triggered, this, [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
-    auto* displayConfig = bar->addAction("Display configuration...");
-    connect(displayConfig, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
+    FSettingsAction = action("RecordingSettingsAction", "Settings...");
+    connect(FSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { RecordingSettingsActionExecute(); }); });
+    FDisplayConfigAction = action("DisplayConfigAction", "Display configuration...");
+    connect(FDisplayConfigAction, &QAction::triggered, this, [this] { DisplayConfigActionExecute(); });
     connect(FStartAction, &QAction::triggered, this, [this] { ShowErrors([this] { StartActionExecute(); }); });
     connect(FStopAction, &QAction::triggered, this, [this] { ShowErrors([this] { StopActionExecute(); }); });
     connect(FPauseAction, &QAction::triggered, this, [this] { PauseActionExecute(); });
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { FNetwork.SetWriting(On); });
+    BuildMenus();
     FStreamPanel = new QLabel(this);
     FStatusPanel = new QLabel(this);
-    statusBar()->addWidget(FStreamPanel);
-    statusBar()->addWidget(FStatusPanel, 1);
+    // The status panels are 200, 400 and 100 pixels wide.
+    FConfigPanel = new QLabel(this);
+    const std::pair<QLabel*, int> panels[] = {{FStreamPanel, 200}, {FStatusPanel, 400}, {FConfigPanel, 100}};
+    for (const auto& [panel, width] : panels) {
+        panel->setFixedWidth(width);
+        statusBar()->addWidget(panel);
+    }
     FWasSaved = LastRecordingSaved();
 }
 
@@ -190,6 +238,7 @@ void TSignalRecordingForm::ConfigureNetwork() {
         // Its history holds what the display ticks fetch (a narrow zoom band needs seconds).
         FSignalCoreIn->SetExtendedBufferTime(
             RecorderExtendedBufferTime(FAnalysis->RawLength(), settings.SamplingFrequency));
+        if (FDisplays) FDisplays->ApplyAnalyzerSettings();
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
@@ -228,6 +277,8 @@ void TSignalRecordingForm::StartActionExecute() {
         slotList.Items(i)->SetHasValidData(true);
     }
     FRunning = true;
+    // No other configuration while a recording runs; Stop allows it again.
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(false);
     FOverviewDrawing->Reset();
     FStartAction->setChecked(true);
     try {
@@ -239,6 +290,10 @@ void TSignalRecordingForm::StartActionExecute() {
     const TCaptureSettings& s = FNetwork.Settings();
     FStreamPanel->setText(QString::fromStdString(FormatSignalDescription(s.SamplingFrequency, s.Precision, s.ChannelCount, 0)));
     SetWasSaved(false);
+    if (FDisplays) {
+        FDisplays->EnableStreams();
+        FDisplays->SwitchDisplay(FDisplays->ActiveDisplay());
+    }
 }
 
 void TSignalRecordingForm::SignalCoreInInputBufferReady() {
@@ -271,6 +326,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     for (int i = 0; i < FNetwork.ChannelCount(); ++i) lanes.push_back(&FNetwork.Overview(i));
     FOverviewDrawing->Draw(*FOverviewChart, lanes, FNetwork.Settings().Precision);
     if (FMonitorAction->isChecked() && UpdateDisplays) UpdateDisplays();
+    if (FDebugForm) FDebugForm->Memo1().setPlainText(QString::fromStdString(JoinLines(FDebugMemo)));
     CheckSaturation(FNetwork, *FSaturationDialog);
     UpdateStatusText();
 }
@@ -287,6 +343,8 @@ void TSignalRecordingForm::RawSignalTimerTimer() {
         for (int i = 0; i < raw.Count() && i < slotList.Count(); ++i)
             Calibrate(raw.Items(i)->Data().Values(), raw.Items(i)->Data().Length(), slotList.Items(i)->ScaleFactor(),
                       slotList.Items(i)->OffsetValue());
+        // The time-signal charts redraw from the fresh samples.
+        for (int i = 0; i < raw.Count(); ++i) raw.Items(i)->UpdateNotify();
         if (FCrossSpectrumShown) {
             FAnalysis->UpdateCrossSpectrum();
         } else {
@@ -329,6 +387,7 @@ void TSignalRecordingForm::StopActionExecute() {
 
 void TSignalRecordingForm::FinishRun() {
     FRunning = false;
+    if (FLoadSettingsAction) FLoadSettingsAction->setEnabled(true);
     FStartAction->setChecked(false);
     FPauseAction->setChecked(false);
     FRawSignalTimer->SetEnabled(false);
@@ -350,8 +409,10 @@ void TSignalRecordingForm::CheckRecordingLevel() {
 
 bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First,
                                              int64_t Last) {
+    const std::shared_ptr<void> copying = CopyingScope();
     TFileConvert job;
     job.SetSourcePrecision(true);
+    if (FProgressPanel) job.SetProgressPanel(FProgressPanel);
     job.SetSelectionStart(First);
     job.SetSelectionStop(Last);
     std::string error;
@@ -384,6 +445,7 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     FState.SetLastRecordingLocation(QFileInfo(QString::fromStdString(choice.FileName)).absolutePath().toStdString() + "/");
     const std::string base = WithoutExtension(choice.FileName);
     const std::string target = base + ".wav";
+    const std::shared_ptr<void> copying = CopyingScope();
     FStartAction->setEnabled(false);
     bool ok = true;
     if (ok && FState.StoreRawSignal()) ok = CopyRecordingFile(FRawName, target, 0, -1);
@@ -405,6 +467,14 @@ void TSignalRecordingForm::DisplayConfigActionExecute() {
 }
 
 void TSignalRecordingForm::ApplyDisplayUpdateFreq() { FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq()); }
+
+std::shared_ptr<void> TSignalRecordingForm::CopyingScope() {
+    ++FCopying;
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+        // A close that came during the copies runs once the last has ended.
+        if (--FCopying == 0 && FCloseWaiting) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    });
+}
 
 TRecordingFiles TSignalRecordingForm::CurrentFiles() const {
     TRecordingFiles files;
@@ -430,6 +500,7 @@ void TSignalRecordingForm::SaveSelectionAt(const TSectionList& Sections, double 
         UserPrompts().ShowMessage("Cannot save files while recording!");
         return;
     }
+    const std::shared_ptr<void> copying = CopyingScope();
     FStartAction->setEnabled(false);
     const bool saved = SaveSectionAt(Sections, ClickSeconds, CurrentFiles(),
                                      [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {
@@ -444,6 +515,7 @@ void TSignalRecordingForm::SaveAllSelections(const TSectionList& Sections) {
         UserPrompts().ShowMessage("Cannot save files while recording!");
         return;
     }
+    const std::shared_ptr<void> copying = CopyingScope();
     FStartAction->setEnabled(false);
     const bool saved = SaveAllSections(Sections, CurrentFiles(),
                                        [this](const std::string& S, const std::string& T, int64_t A, int64_t B) {

@@ -7,6 +7,11 @@
 // recorder skips them when it looks for a free name; a name is tested without emptying the
 // file. Whether the last recording was saved is kept in the configuration's "Settings"
 // section, so Start asks before it overwrites a recording a previous run left unsaved.
+//
+// The program's start-up (FormCreate, after construction) opens the registry section
+// "Settings", makes the displays (TRecorderDisplays) and restores the last configuration
+// file; closing the window writes the configuration file and the registry values. A close
+// asked for while a recording file is being copied waits for the copy to end.
 // Stop has the capture deliver everything it holds, writes it, then closes the files; a
 // block that arrives later reaches no writer.
 #pragma once
@@ -20,6 +25,19 @@
 
 #include "apps/tallowin/recording/recording_network.h"
 #include "apps/tallowin/recording/tick_throttle.h"
+
+class QCloseEvent;
+class QSettings;
+class QTimer;
+class QWidget;
+class QResizeEvent;
+class TAboutForm;
+class TRixPositionPanel;
+class TCustomizeForm;
+class TDebugForm;
+class TRecorderDisplays;
+struct TRecorderConfigurationParts;
+class TSplashForm;
 
 class QAction;
 class QLabel;
@@ -106,7 +124,45 @@ public:
     // Whether the previous recording was saved, as the configuration remembers it.
     static bool LastRecordingSaved();
 
+    // Start-up: DefaultsPath is the defaults file beside the executable; Debug and Customize
+    // are the program's windows (F12 shows Debug).
+    void FormCreate(const std::string& DefaultsPath, TDebugForm* Debug, TCustomizeForm* Customize);
+    // The displays and their analyser settings, ready to be saved (FormCreate's part without
+    // the registry, the splash window and a configuration file).
+    void CreateDisplays();
+    void LoadConfiguration(const std::string& FileName);
+    void LoadDefaultConfiguration();
+    void SaveConfiguration(const std::string& FileName);
+    void SaveSettingsActionExecute();
+    void SaveSettingsAsActionExecute();
+    void LoadSettingsActionExecute();
+    const std::string& ConfigFileName() const { return FConfigFileName; }
+    TRecorderDisplays& Displays() const { return *FDisplays; }
+    QAction* LoadSettingsAction() const { return FLoadSettingsAction; }
+    QTimer* SplashTimer() const { return FSplashTimer; }
+    TSplashForm* SplashForm() const { return FSplashForm.get(); }
+    TAboutForm* AboutForm() const { return FAboutForm; }
+    // The third status panel: the configuration file's name.
+    QString ConfigText() const;
+    // The file copies' progress bar, over the status bar's third panel; hidden between copies.
+    TRixPositionPanel* ProgressPanel() const { return FProgressPanel; }
+    void PlaceProgressPanel();
+
+protected:
+    // FormClose: the configuration file, then "LastFileName" and "FirstRun" (False).
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
 private:
+    void ApplyStateToCapture();
+    // What the configuration file holds (the displays made first when they are not yet).
+    TRecorderConfigurationParts ConfigurationParts();
+    // Held while a recording file is copied: a close waits for the last one.
+    std::shared_ptr<void> CopyingScope();
+    void BuildMenus();
+    void ShowDebugForm();
+    void SplashTimerTimer();
+
     void SignalCoreInInputBufferReady();
     void RawSignalTimerTimer();
     void UpdateStatusText();
@@ -150,4 +206,24 @@ private:
     std::string FAppTitle = "Recorder";
     std::string FRawName, FEnvelopeName, FEnergyName;
     int FLockFd = -1;
+
+    // The program's shell.
+    std::unique_ptr<QSettings> FRegini;
+    std::unique_ptr<TRecorderDisplays> FDisplays;
+    std::string FConfigFileName, FDefaultsPath;
+    QWidget* FDisplayArea = nullptr;
+    QLabel* FConfigPanel = nullptr;
+    QAction *FSaveSettingsAction = nullptr, *FSaveSettingsAsAction = nullptr, *FLoadSettingsAction = nullptr;
+    QAction *FSettingsAction = nullptr, *FDisplayConfigAction = nullptr;
+    QTimer* FSplashTimer = nullptr;
+    TRixPositionPanel* FProgressPanel = nullptr;
+    // A window without parent: freed by the splash timer, or with the form when that comes
+    // first.
+    std::unique_ptr<TSplashForm> FSplashForm;
+    TAboutForm* FAboutForm = nullptr;
+    TDebugForm* FDebugForm = nullptr;
+    TCustomizeForm* FCustomizeForm = nullptr;
+    // Copies in progress, and a close that waits for them.
+    int FCopying = 0;
+    bool FCloseWaiting = false;
 };

@@ -1,0 +1,326 @@
+// The main form's life cycle: start-up, the configuration file, the settings actions of the
+// File menu and closing.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+#include <cmath>
+
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/recording/recording_form.h"
+#include "apps/tallowin/shell/recorder_configuration.h"
+#include "apps/tallowin/shell/recorder_displays.h"
+#include "apps/tallowin/shell/recorder_forms.h"
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/bispectrum.h"
+#include "dsp/analysers/cross_spectrum.h"
+#include "numeric/core/controller.h"
+#include "platform/file_replace.h"
+#include "platform/settings_path.h"
+#include "platform/streams.h"
+#include "platform/user_prompts.h"
+#include "signalio/audio/signal_timer.h"
+#include "visual/common/about_form.h"
+#include "visual/common/app_paths.h"
+#include "visual/common/customize_form.h"
+#include "visual/controls/position_panel.h"
+#include "visual/displays/cross_spectrum_charts_form.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/displays/orbital_form.h"
+#include "visual/displays/spectrogram_charts_form.h"
+#include "visual/slots/slot_item.h"
+#include "visual/slots/slot_list.h"
+
+namespace {
+
+const char* const kRegistryRoot = "\\Software\\Ostrel Research\\";
+
+std::string FileNameOnly(const std::string& Path) {
+    return QFileInfo(QString::fromStdString(Path)).fileName().toStdString();
+}
+
+// The smallest power of two, at least 2, not below N.
+int NextPow2AtLeast2(int64_t N) {
+    int64_t p = 2;
+    while (p < N) p *= 2;
+    return int(p);
+}
+
+}  // namespace
+
+void TSignalRecordingForm::BuildMenus() {
+    auto action = [this](const char* Name, const char* Caption, const char* Shortcut) {
+        auto* a = new QAction(Caption, this);
+        a->setObjectName(Name);
+        if (*Shortcut) a->setShortcut(QKeySequence(Shortcut));
+        return a;
+    };
+    FSaveSettingsAction = action("SaveSettingsAction", "Save settings...", "Ctrl+S");
+    FSaveSettingsAsAction = action("SaveSettingsAsAction", "Save settings As...", "");
+    FLoadSettingsAction = action("LoadSettingsAction", "Load settings...", "Ctrl+L");
+    QAction* exitAction = action("ExitAction", "E&xit", "");
+    connect(FSaveSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { SaveSettingsActionExecute(); }); });
+    connect(FSaveSettingsAsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { SaveSettingsAsActionExecute(); }); });
+    connect(FLoadSettingsAction, &QAction::triggered, this,
+            [this] { ShowErrors([this] { LoadSettingsActionExecute(); }); });
+    connect(exitAction, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction(FSaveAsAction);
+    file->addSeparator();
+    file->addActions({FSaveSettingsAction, FSaveSettingsAsAction, FLoadSettingsAction});
+    file->addSeparator();
+    file->addAction(exitAction);
+    QMenu* recording = menuBar()->addMenu("&Recording");
+    recording->addActions({FStartAction, FPauseAction, FStopAction, FSaveAsAction});
+    recording->addSeparator();
+    recording->addAction(FSettingsAction);
+}
+
+void TSignalRecordingForm::CreateDisplays() {
+    if (FDisplays) return;
+    TRecorderDisplays::TContext context;
+    context.State = &FState;
+    context.Analysis = FAnalysis.get();
+    context.DisplayTimer = FRawSignalTimer.get();
+    context.Capturing = [this] { return FSignalCoreIn->Active(); };
+    context.Precision = [this] { return FNetwork.IsOpen() ? FNetwork.Settings().Precision : FState.Dynamics(); };
+    context.FeedsShown = [this](bool RawSpectrogram, bool Cross, bool Bicoherence) {
+        SetRawSpectrogramShown(RawSpectrogram);
+        SetCrossSpectrumShown(Cross);
+        SetBicoherenceShown(Bicoherence);
+    };
+    context.DisplayArea = FDisplayArea;
+    context.Owner = this;
+    FDisplays = std::make_unique<TRecorderDisplays>(context);
+    FDisplays->JoinDisplayGroup(FStartAction);
+    FDisplays->AddAnalysisMenu(*menuBar()->addMenu("&Analysis"), FDisplayConfigAction);
+    FDisplays->AddStreamMenu(*menuBar()->addMenu("&Stream"), FClearBuffersAction);
+    if (auto* bar = findChild<QToolBar*>("ToolBar1")) FDisplays->AddToolBar(*bar);
+    UpdateDisplays = [this] { FDisplays->UpdateDisplays(); };
+
+    // Two slotList, one per input channel, holding no data until a recording runs.
+    TSlotList& slotList = FState.Slots();
+    slotList.SetCount(2);
+    for (int i = 0; i < slotList.Count(); ++i) slotList.Items(i)->SetHasValidData(false);
+    FDisplays->Prepare();
+    FDisplays->SetActiveSignalAnalysis(ssRaw);
+    // The first switch sizes the dual-chart form's visibility to the slotList: every slot on
+    // every chart until a configuration says otherwise.
+    FDisplays->SwitchDisplay(rdSignal);
+}
+
+void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugForm* Debug, TCustomizeForm* Customize) {
+    FDefaultsPath = DefaultsPath;
+    FDebugForm = Debug;
+    FCustomizeForm = Customize;
+    Controller().SetThreadCount(1);
+    const std::string title = QApplication::applicationDisplayName().toStdString();
+    FRegini = OpenSettings(ParseRegistryKey(kRegistryRoot + title), "Settings");
+    FAboutForm = new TAboutForm(this);
+    FAppTitle = title + " - single precision math" + " - 32bit app";
+    setWindowTitle(QString::fromStdString(FAppTitle));
+    FSplashForm = std::make_unique<TSplashForm>();
+    FSplashForm->show();
+    FSplashForm->repaint();
+    CreateDisplays();
+
+    // F12 reaches the debug window whatever has the focus.
+    auto* f12 = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    f12->setContext(Qt::ApplicationShortcut);
+    connect(f12, &QShortcut::activated, this, [this] { ShowDebugForm(); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* about = help->addAction("About...");
+    about->setObjectName("AboutAction");
+    connect(about, &QAction::triggered, this, [this] { FAboutForm->exec(); });
+    QAction* customize = help->addAction("Customization...");
+    customize->setObjectName("CustomizeAction");
+    connect(customize, &QAction::triggered, this, [this] {
+        if (FCustomizeForm) FCustomizeForm->exec();
+    });
+
+    const QString defaultConfig = QString::fromStdString(GetDefaultConfigFileName());
+    FConfigFileName = FRegini->value("LastFileName", defaultConfig).toString().toStdString();
+    SetFirstRun(FRegini->value("FirstRun", true).toBool());
+    if (QFileInfo::exists(QString::fromStdString(FConfigFileName)))
+        LoadConfiguration(FConfigFileName);
+    else
+        LoadDefaultConfiguration();
+
+    FDisplays->SwitchDisplay(rdSignal);
+    FSplashTimer = new QTimer(this);
+    FSplashTimer->setSingleShot(true);
+    connect(FSplashTimer, &QTimer::timeout, this, [this] { SplashTimerTimer(); });
+    FSplashTimer->start(3000);
+    FProgressPanel = new TRixPositionPanel(static_cast<QWidget*>(statusBar()));
+    FProgressPanel->setObjectName("ProgressPanel");
+    PlaceProgressPanel();
+    FProgressPanel->hide();
+}
+
+void TSignalRecordingForm::PlaceProgressPanel() {
+    if (!FProgressPanel) return;
+    // Over the last status panel: right of the others, to the form's right edge.
+    int left = 3;
+    for (QLabel* panel : {FStreamPanel, FStatusPanel}) left += panel->width();
+    FProgressPanel->setGeometry(left, 3, std::max(0, width() - left - 8), std::max(0, statusBar()->height() - 4));
+}
+
+void TSignalRecordingForm::resizeEvent(QResizeEvent* Event) {
+    QMainWindow::resizeEvent(Event);
+    PlaceProgressPanel();
+}
+
+void TSignalRecordingForm::SplashTimerTimer() {
+    FSplashTimer->stop();
+    if (FSplashForm) FSplashForm->close();
+    FSplashForm.reset();
+}
+
+void TSignalRecordingForm::ShowDebugForm() {
+    if (!FDebugForm) return;
+    FDebugForm->show();
+    FDebugForm->raise();
+}
+
+QString TSignalRecordingForm::ConfigText() const { return FConfigPanel->text(); }
+
+void TSignalRecordingForm::ApplyStateToCapture() {
+    TSignalCoreAudioIn& in = *FSignalCoreIn;
+    in.SetLoopbackOutputDevices(FState.LoopbackHW());
+    in.SetExclusive(FState.ExclusiveHW());
+    in.SetPrecisionHw(FState.DynamicsHW());
+    in.SetPrecision(FState.Dynamics());
+    in.SetSamplingFrequency(FState.SamplingFrequency());
+    in.SetSamplingFrequencyHW(FState.SamplingFrequencyHW());
+    in.SetRipple(std::pow(10.0, -FState.FilterAtt() / 20.0));
+    in.SetChannelCount(FState.ChannelCount());
+    in.RefreshDevices();
+    // A device the list no longer holds falls back to the default one.
+    if (FState.RecordingDevice() > in.DeviceCount() - 1)
+        FState.SetRecordingDevice(-1);
+    else
+        in.SetDeviceIndex(FState.RecordingDevice());
+    in.SetExtendedBufferTime(1000);
+    in.SetInputDataLength(NextPow2AtLeast2(int64_t(std::trunc(float(FState.SamplingFrequency()) * 0.35f))));
+}
+
+TRecorderConfigurationParts TSignalRecordingForm::ConfigurationParts() {
+    CreateDisplays();
+    TRecorderDisplays& d = *FDisplays;
+    TRecorderConfigurationParts parts;
+    parts.State = &FState;
+    parts.DualCharts = &d.Charts().Charts();
+    parts.CrossCharts = &d.CrossCharts().Charts();
+    parts.SpectroCharts = &d.SpectroCharts().Charts();
+    // Place of the bicoherence display form: its Charts() is the fourth chart block.
+    parts.BicoherenceCharts = &d.BicoherenceChartHandling();
+    parts.OrbitalCharts = &d.OrbitalCharts().Charts();
+    parts.RawSpcList = &d.RawSpcList();
+    parts.EnvelopeSpcList = &d.EnvelopeSpcList();
+    parts.EnergySpcList = &d.EnergySpcList();
+    parts.CrossSpectrumAnalyzer = &FAnalysis->CrossSpectrum();
+    parts.BiSpectrumAnalyzerList = &FAnalysis->BiSpectrumAnalyzerList();
+    return parts;
+}
+
+void TSignalRecordingForm::LoadConfiguration(const std::string& FileName) {
+    const TRecorderConfigurationParts parts = ConfigurationParts();
+    {
+        TFileStream stream(FileName, fmOpenRead);
+        // A file without folders (the defaults file, which serves every user) keeps this
+        // user's own.
+        const std::string work = FState.TemporaryDir(), storage = FState.StorageDir();
+        const bool read = ReadRecorderConfiguration(stream, parts, [&] {
+            if (FState.TemporaryDir().empty()) FState.SetTemporaryDir(work);
+            if (FState.StorageDir().empty()) FState.SetStorageDir(storage);
+            ApplyStateToCapture();
+        });
+        if (!read) {
+            FState.SetRecordingDevice(-1);
+        } else if (QString::fromStdString(FileNameOnly(FileName))
+                       .compare(QString::fromStdString(FileNameOnly(FDefaultsPath)), Qt::CaseInsensitive) != 0) {
+            // The defaults file never becomes the file saved on close.
+            FConfigFileName = FileName;
+        }
+    }
+    // The analysers of a finished run show the loaded settings too.
+    FDisplays->ApplyAnalyzerSettings();
+    FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
+}
+
+void TSignalRecordingForm::LoadDefaultConfiguration() {
+    if (QFileInfo::exists(QString::fromStdString(FDefaultsPath)))
+        LoadConfiguration(FDefaultsPath);
+    else
+        UserPrompts().ShowMessage("Default settings file \"" + FDefaultsPath + "\"  not found!");
+}
+
+void TSignalRecordingForm::SaveConfiguration(const std::string& FileName) {
+    const TRecorderConfigurationParts parts = ConfigurationParts();
+    // The old file stays whole until the new one is complete.
+    SaveFileReplacing(FileName, [&](TStream& Stream) { WriteRecorderConfiguration(Stream, parts); });
+    FConfigFileName = FileName;
+    FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
+}
+
+void TSignalRecordingForm::SaveSettingsActionExecute() { SaveConfiguration(FConfigFileName); }
+
+void TSignalRecordingForm::SaveSettingsAsActionExecute() {
+    TFileChoice choice;
+    choice.Title = "Save settings";
+    choice.Filter = "Settings file|*.sav";
+    choice.DefaultExt = "sav";
+    choice.FileName = FConfigFileName;
+    if (!UserPrompts().ChooseSaveFile(choice)) return;
+    const QFileInfo chosen(QString::fromStdString(choice.FileName));
+    FConfigFileName = (chosen.path() + "/" + chosen.completeBaseName() + ".sav").toStdString();
+    SaveConfiguration(FConfigFileName);
+}
+
+void TSignalRecordingForm::LoadSettingsActionExecute() {
+    TFileChoice choice;
+    choice.Title = "Load settings";
+    choice.Filter = "Settings file|*.sav";
+    choice.FileName = FConfigFileName;
+    if (!UserPrompts().ChooseOpenFile(choice)) return;
+    if (!QFileInfo::exists(QString::fromStdString(choice.FileName))) {
+        UserPrompts().ShowMessage("Settings file not found!");
+        return;
+    }
+    LoadConfiguration(choice.FileName);
+    FConfigFileName = choice.FileName;
+    FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
+}
+
+void TSignalRecordingForm::closeEvent(QCloseEvent* Event) {
+    // A copy still running ends first; the close comes back when it has.
+    if (FCopying > 0) {
+        FCloseWaiting = true;
+        Event->ignore();
+        return;
+    }
+    FCloseWaiting = false;
+    if (!FRegini) {
+        Event->accept();
+        return;
+    }
+    // The registry is written and released even when the file cannot be.
+    ShowErrors([this] { SaveConfiguration(FConfigFileName); });
+    FRegini->setValue("LastFileName", QString::fromStdString(FConfigFileName));
+    FRegini->setValue("FirstRun", false);
+    FRegini->sync();
+    FRegini.reset();
+    Event->accept();
+}

@@ -1,0 +1,211 @@
+// The recorder's displays: the display and stream actions, the analyser settings by display,
+// the channel box and the series check marks, and a picture of the main window with a
+// display up.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMenuBar>
+#include <functional>
+
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/shell/recorder_displays.h"
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/spectrogram.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "signalio/audio/signal_timer.h"
+#include "tests/apps/tallowin/shell/shell_test_support.h"
+#include "visual/controls/rix_dialog.h"
+#include "visual/chart/chart_series.h"
+#include "visual/displays/dual_charts_form.h"
+#include "visual/series/analysis_chart.h"
+
+namespace {
+namespace test_recorder_displays {
+
+void StartRecording(TShellRig& Rig) {
+    Rig.Form().SetFirstRun(false);
+    Rig.Form().StartActionExecute();
+    ASSERT_TRUE(Rig.Form().Recording());
+}
+
+TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TShellRig&)> Run;
+    };
+    const TCase cases[] = {
+        {"Energy stops the display timer while recording, Raw starts it",
+         [](TShellRig& Rig) {
+             StartRecording(Rig);
+             TRecorderDisplays& d = Rig.Form().Displays();
+             EXPECT_TRUE(Rig.Form().RawSignalTimer().Enabled());
+             EXPECT_TRUE(d.SignalEnergyAction()->isEnabled());
+             d.SignalEnergyAction()->trigger();
+             EXPECT_EQ(d.ActiveSignalAnalysis(), ssEnergy);
+             EXPECT_FALSE(Rig.Form().RawSignalTimer().Enabled());
+             d.RawSignalAction()->trigger();
+             EXPECT_TRUE(Rig.Form().RawSignalTimer().Enabled());
+         }},
+        {"Envelope and Energy wait for the first Start",
+         [](TShellRig& Rig) {
+             EXPECT_FALSE(Rig.Form().Displays().SignalEnvelopeAction()->isEnabled());
+             EXPECT_FALSE(Rig.Form().Displays().SignalEnergyAction()->isEnabled());
+         }},
+        {"analyser settings on a spectrogram display give the message and open nothing",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             int opened = 0;
+             d.RunDialog = [&](TRixDialog&) { ++opened; };
+             d.DisplayAction(rdSpectrogram)->trigger();
+             d.SpectrumAnalyzerEditActionExecute();
+             EXPECT_EQ(opened, 0);
+             EXPECT_EQ(Rig.Prompts->Messages,
+                       std::vector<std::string>{"Live spectrum analyzer settings not available for the spectrogram!"});
+         }},
+        {"unlinked, channel 1's analyser changes alone; linked, both end equal",
+         [](TShellRig& Rig) {
+             StartRecording(Rig);
+             TRecorderDisplays& d = Rig.Form().Displays();
+             TRecordingAnalysis& live = Rig.Form().Analysis();
+             d.SlotSelectionBox().setCurrentIndex(1);
+             double typed = 0;
+             d.RunDialog = [&](TRixDialog& Dialog) {
+                 auto* edited = dynamic_cast<TSpectrumAnalyzer*>(Dialog.Source());
+                 ASSERT_EQ(edited, &live.RawSpectrum(1));
+                 edited->SetSidelobeAtt(typed);
+             };
+             const double before = live.RawSpectrum(0).SidelobeAtt();
+             typed = before + 17;
+             d.LinkChannelsAction()->setChecked(false);
+             d.SpectrumAnalyzerEditActionExecute();
+             EXPECT_EQ(live.RawSpectrum(0).SidelobeAtt(), before);
+             EXPECT_EQ(live.RawSpectrum(1).SidelobeAtt(), before + 17);
+             typed = before + 31;
+             d.LinkChannelsAction()->setChecked(true);
+             d.SpectrumAnalyzerEditActionExecute();
+             EXPECT_EQ(live.RawSpectrum(0).SidelobeAtt(), before + 31);
+             EXPECT_EQ(live.RawSpectrum(1).SidelobeAtt(), before + 31);
+             // The kept settings follow, so the next run starts from them.
+             EXPECT_EQ(d.RawSpcList().Items(0)->SidelobeAtt(), before + 31);
+         }},
+        {"settings loaded after a run reach the run's analysers",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             const double before = d.RawSpcList().Items(0)->SidelobeAtt();
+             d.RawSpcList().Items(0)->SetSidelobeAtt(before + 23);
+             Rig.Form().SaveConfiguration(Rig.Path("run.sav"));
+             d.RawSpcList().Items(0)->SetSidelobeAtt(before);
+             StartRecording(Rig);
+             Rig.Form().StopActionExecute();
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrum(0).SidelobeAtt(), before);
+             Rig.Form().LoadConfiguration(Rig.Path("run.sav"));
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrum(0).SidelobeAtt(), before + 23);
+             EXPECT_EQ(d.CurrentAnalyzer(0), &Rig.Form().Analysis().RawSpectrum(0));
+         }},
+        {"switching from a spectrogram to Time signals empties the raw spectrogram",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             d.DisplayAction(rdSpectrogram)->trigger();
+             StartRecording(Rig);
+             auto filled = [&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; };
+             ASSERT_TRUE(audio_test::WaitUntil(filled, 15000));
+             d.DisplayAction(rdSignal)->trigger();
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(0).Count(), 0);
+             EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(1).Count(), 0);
+             // Back on the spectrogram it fills afresh.
+             d.DisplayAction(rdSpectrogram)->trigger();
+             EXPECT_TRUE(audio_test::WaitUntil(filled, 15000));
+         }},
+        {"the series check marks follow the channel box",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             for (int slot : {0, 1}) {
+                 d.SlotSelectionBox().setCurrentIndex(slot);
+                 EXPECT_TRUE(d.TopChartSeriesAction()->isChecked()) << slot;
+                 EXPECT_TRUE(d.BottomChartSeriesAction()->isChecked()) << slot;
+             }
+             d.Charts().SwitchSeriesVisible(1, 1, false);
+             EXPECT_FALSE(d.BottomChartSeriesAction()->isChecked());
+             EXPECT_TRUE(d.TopChartSeriesAction()->isChecked());
+             d.SlotSelectionBox().setCurrentIndex(0);
+             EXPECT_TRUE(d.BottomChartSeriesAction()->isChecked());
+             d.SlotSelectionBox().setCurrentIndex(1);
+             EXPECT_FALSE(d.BottomChartSeriesAction()->isChecked());
+         }},
+        {"Start joins the display group, leaves the display up and locks Load settings",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             d.DisplayAction(rdSpectrum)->trigger();
+             StartRecording(Rig);
+             EXPECT_TRUE(Rig.Form().StartAction()->isChecked());
+             EXPECT_FALSE(d.DisplayAction(rdSpectrum)->isChecked());
+             EXPECT_EQ(d.ActiveDisplay(), rdSpectrum);
+             EXPECT_NE(d.TopChart(), nullptr);
+             // Leaving Start's check mark for a display keeps the configuration locked.
+             d.DisplayAction(rdSignal)->trigger();
+             EXPECT_FALSE(Rig.Form().LoadSettingsAction()->isEnabled());
+             Rig.Form().StopActionExecute();
+             EXPECT_TRUE(Rig.Form().LoadSettingsAction()->isEnabled());
+         }},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TShellRig rig;
+        rig.Launch();
+        rig.Prompts->Messages.clear();
+        k.Run(rig);
+    }
+}
+
+TEST(RecorderDisplays, MenusCarryTheirEntriesInOrder) {
+    TShellRig rig;
+    rig.Launch();
+    const std::vector<std::pair<std::string, std::string>> menus = {
+        {"&File", "Save As...|-|Save settings...|Save settings As...|Load settings...|-|E&xit"},
+        {"&Recording", "Start|Pause|Stop|Save As...|-|Settings..."},
+        {"&Analysis",
+         "Time signals|Frequency spectrums|Time signal and frequency spectrum|-|Spectrogram|Spectrogram analyzer|"
+         "Spetrogram surface|-|Cross-spectrum analysis|Orbital analysis|-|Bicoherence|Bicoherence analysis|"
+         "Bicoherence surface|-|Spectrum analyzer settings...|Link channel settings|Reset averaging|-|"
+         "Display configuration..."},
+        {"&Stream", "Raw signal|Energy|Envelope|-|Clear buffers"},
+        {"&Help", "About...|Customization..."},
+    };
+    const QList<QAction*> bar = rig.Form().menuBar()->actions();
+    ASSERT_EQ(size_t(bar.size()), menus.size());
+    for (size_t m = 0; m < menus.size(); ++m) {
+        EXPECT_EQ(bar[int(m)]->text().toStdString(), menus[m].first);
+        std::string entries;
+        for (QAction* a : bar[int(m)]->menu()->actions())
+            entries += (entries.empty() ? "" : "|") + (a->isSeparator() ? std::string("-") : a->text().toStdString());
+        EXPECT_EQ(entries, menus[m].second);
+    }
+}
+
+TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
+    TShellRig rig;
+    rig.Launch();
+    rig.Form().resize(1100, 800);
+    rig.Form().Displays().DisplayAction(rdSignalSpectrum)->trigger();
+    StartRecording(rig);
+    audio_test::Spin(2500);
+    const QString pictures = QDir::tempPath() + "/recorder_shell_pictures";
+    QDir().mkpath(pictures);
+    const QImage picture = rig.Form().grab().toImage();
+    EXPECT_TRUE(picture.save(pictures + "/main_window_signal_spectrum.png"));
+    // Both charts of the display draw both channels: the spectrum and the time signal.
+    TRecorderDisplays& d = rig.Form().Displays();
+    for (TAnalysisChart* chart : {d.TopChart(), d.BottomChart()}) {
+        ASSERT_NE(chart, nullptr);
+        int drawn = 0;
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            if (chart->Series(i)->Count() > 0) ++drawn;
+        EXPECT_EQ(drawn, 2) << chart->Name();
+    }
+    rig.Form().StopActionExecute();
+}
+
+}  // namespace test_recorder_displays
+}  // namespace

@@ -1,0 +1,275 @@
+// The recorder's life cycle: a clean start, the configuration file and registry values
+// closing writes, what the next start restores, the defaults file, damaged and foreign
+// configuration files, the settings actions, and closing during a recording or a copy.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <QFileInfo>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/recording/recording_analysis.h"
+#include "apps/tallowin/shell/recorder_displays.h"
+#include "apps/tallowin/shell/recorder_forms.h"
+#include "visual/controls/position_panel.h"
+#include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/cross_spectrum.h"
+#include "dsp/spectrum/spectrum_analyzer.h"
+#include "tests/apps/tallowin/shell/shell_test_support.h"
+#include "visual/displays/dual_charts_form.h"
+
+namespace {
+namespace test_recorder_shell {
+
+bool Exists(const std::string& Name) { return QFileInfo::exists(QString::fromStdString(Name)); }
+
+TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
+    TShellRig rig;
+    rig.Launch();
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    EXPECT_EQ(rig.Prompts->Messages[0], "Default settings file \"" + rig.DefaultsPath() + "\"  not found!");
+    EXPECT_EQ(rig.Form().windowTitle().toStdString(), "Wavemire - Tallowin - single precision math - 32bit app");
+    EXPECT_EQ(rig.State().RawBufferLength(), 4000);
+    EXPECT_EQ(rig.State().RecordingDevice(), -1);
+    EXPECT_TRUE(rig.Form().FirstRun());
+    EXPECT_EQ(rig.Form().ConfigFileName(), GetDefaultConfigFileName());
+    // The splash window closes once, 3000 ms after the start-up.
+    ASSERT_NE(rig.Form().SplashForm(), nullptr);
+    EXPECT_TRUE(rig.Form().SplashTimer()->isActive());
+    EXPECT_TRUE(rig.Form().SplashTimer()->isSingleShot());
+    EXPECT_EQ(rig.Form().SplashTimer()->interval(), 3000);
+    // The copies' progress bar lies over the third status panel, hidden.
+    rig.Form().resize(1000, 700);
+    const QRect bar = rig.Form().ProgressPanel()->geometry();
+    EXPECT_EQ(bar.left(), 603);
+    EXPECT_EQ(bar.width(), 1000 - 603 - 8);
+    EXPECT_FALSE(rig.Form().ProgressPanel()->isVisible());
+    // F12 shows the debug window whatever has the focus.
+    QComboBox& box = rig.Form().Displays().SlotSelectionBox();
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_F12);
+    EXPECT_TRUE(rig.Program->DebugForm().isVisible());
+    rig.Program->DebugForm().hide();
+    QTest::keyClick(rig.Form().menuBar(), Qt::Key_F12);
+    EXPECT_TRUE(rig.Program->DebugForm().isVisible());
+    // Every slot on every chart until a configuration says otherwise.
+    TChartHandling& dual = rig.Form().Displays().Charts().Charts();
+    ASSERT_EQ(dual.SlotCount(), 2);
+    for (int chart = 0; chart < dual.ChartCount(); ++chart)
+        for (int slot = 0; slot < 2; ++slot) EXPECT_TRUE(dual.GetVisible(chart, slot)) << chart << " " << slot;
+
+    // What the user changed: a setting, a chart's series, an analyser of each kind.
+    rig.State().SetRawBufferLength(3000);
+    dual.SetVisible(3, 1, false);
+    rig.Form().Displays().RawSpcList().Items(1)->SetSidelobeAtt(77);
+    rig.Form().Analysis().CrossSpectrum().SetSidelobeAtt(55);
+    rig.Close();
+    EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
+    EXPECT_EQ(rig.Registry("LastFileName").toString().toStdString(), GetDefaultConfigFileName());
+    EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
+
+    rig.Prompts->Messages.clear();
+    rig.Launch();
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+    // The next Start opens no settings dialog.
+    EXPECT_FALSE(rig.Form().FirstRun());
+    EXPECT_EQ(rig.State().RawBufferLength(), 3000);
+    EXPECT_FALSE(rig.Form().Displays().Charts().Charts().GetVisible(3, 1));
+    EXPECT_TRUE(rig.Form().Displays().Charts().Charts().GetVisible(3, 0));
+    EXPECT_EQ(rig.Form().Displays().RawSpcList().Items(1)->SidelobeAtt(), 77);
+    EXPECT_EQ(rig.Form().Analysis().CrossSpectrum().SidelobeAtt(), 55);
+    EXPECT_EQ(rig.Form().ConfigText(), QFileInfo(QString::fromStdString(GetDefaultConfigFileName())).fileName());
+
+    // Saving twice gives the same bytes, also after a reload.
+    rig.Form().SaveConfiguration(rig.Path("a.sav"));
+    rig.Form().LoadConfiguration(rig.Path("a.sav"));
+    rig.Form().SaveConfiguration(rig.Path("b.sav"));
+    const std::vector<uint8_t> a = FileBytes(rig.Path("a.sav"));
+    ASSERT_GT(a.size(), 4u);
+    EXPECT_EQ(a, FileBytes(rig.Path("b.sav")));
+    EXPECT_EQ(rig.Form().ConfigFileName(), rig.Path("b.sav"));
+}
+
+TEST(RecorderShell, TheDefaultsFileIsLoadedButClosingWritesTheUsersFile) {
+    TShellRig rig;
+    rig.Launch();
+    rig.State().SetEnvelopeBufferLength(1234);
+    rig.Form().SaveConfiguration(rig.DefaultsPath());
+    rig.Program.reset();
+    QFile::remove(SettingsFileName(ParseRegistryKey(RecorderRegistryKey)));
+    const std::vector<uint8_t> defaults = FileBytes(rig.DefaultsPath());
+
+    rig.Prompts->Messages.clear();
+    rig.Launch();
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+    EXPECT_EQ(rig.State().EnvelopeBufferLength(), 1234);
+    EXPECT_EQ(rig.Form().ConfigFileName(), GetDefaultConfigFileName());
+    rig.Close();
+    EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
+    EXPECT_EQ(FileBytes(rig.DefaultsPath()), defaults);
+}
+
+TEST(RecorderShell, DefaultsWithoutFoldersKeepTheUsersFolders) {
+    TShellRig rig;
+    rig.Launch();
+    const std::string work = rig.State().TemporaryDir(), storage = rig.State().StorageDir();
+    rig.State().SetTemporaryDir("");
+    rig.State().SetStorageDir("");
+    rig.Form().SaveConfiguration(rig.Path("nofolders.sav"));
+    rig.State().SetTemporaryDir(work);
+    rig.State().SetStorageDir(storage);
+    rig.Form().LoadConfiguration(rig.Path("nofolders.sav"));
+    EXPECT_EQ(rig.State().TemporaryDir(), work);
+    EXPECT_EQ(rig.State().StorageDir(), storage);
+}
+
+TEST(RecorderShell, ForeignFilesAndMissingDevicesFallBackToTheDefaultDevice) {
+    TShellRig rig;
+    rig.Launch();
+    TSignalRecordingForm& form = rig.Form();
+    const int devices = form.SignalCoreIn().DeviceCount();
+    struct TCase {
+        const char* Name;
+        int32_t Version;
+        int SavedDevice;
+    };
+    const TCase cases[] = {
+        {"another version word", 555, 0},
+        {"a device the machine does not have", RecorderConfigVersion, devices + 1},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        rig.State().SetRecordingDevice(k.SavedDevice);
+        rig.State().SetRawBufferLength(3000);
+        form.SaveConfiguration(rig.Path("device.sav"));
+        std::vector<uint8_t> bytes = FileBytes(rig.Path("device.sav"));
+        std::memcpy(bytes.data(), &k.Version, 4);
+        audio_test::WriteBytes(rig.Path("device.sav"), bytes);
+        rig.State().SetRawBufferLength(4000);
+        rig.State().SetRecordingDevice(0);
+        const int componentDevice = form.SignalCoreIn().DeviceIndex();
+        form.LoadConfiguration(rig.Path("device.sav"));
+        EXPECT_EQ(rig.State().RecordingDevice(), -1);
+        EXPECT_EQ(form.SignalCoreIn().DeviceIndex(), componentDevice);
+        // A foreign file changes nothing else.
+        EXPECT_EQ(rig.State().RawBufferLength(), k.Version == RecorderConfigVersion ? 3000 : 4000);
+    }
+    // A file shorter than its version word is foreign too.
+    audio_test::WriteBytes(rig.Path("short.sav"), {0x2c, 0x02});
+    rig.State().SetRecordingDevice(0);
+    form.LoadConfiguration(rig.Path("short.sav"));
+    EXPECT_EQ(rig.State().RecordingDevice(), -1);
+}
+
+TEST(RecorderShell, SettingsActionsSaveUnderSavAndRefuseVanishedFiles) {
+    TShellRig rig;
+    rig.Launch();
+    rig.Prompts->Messages.clear();
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("x.cfg");
+    rig.Form().SaveSettingsAsActionExecute();
+    EXPECT_EQ(rig.Prompts->LastRequest.Title, "Save settings");
+    EXPECT_EQ(rig.Prompts->LastRequest.Filter, "Settings file|*.sav");
+    EXPECT_TRUE(Exists(rig.Path("x.sav")));
+    EXPECT_FALSE(Exists(rig.Path("x.cfg")));
+    EXPECT_EQ(rig.Form().ConfigFileName(), rig.Path("x.sav"));
+    EXPECT_EQ(rig.Form().ConfigText().toStdString(), "x.sav");
+
+    rig.State().SetRawBufferLength(2500);
+    rig.Prompts->Answer = rig.Path("x.sav");
+    rig.Form().LoadSettingsActionExecute();
+    EXPECT_EQ(rig.State().RawBufferLength(), 4000);
+
+    rig.Prompts->Answer = rig.Path("gone.sav");
+    rig.Form().LoadSettingsActionExecute();
+    EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"Settings file not found!"});
+    EXPECT_EQ(rig.Form().ConfigFileName(), rig.Path("x.sav"));
+}
+
+// libsndfile's view of a WAV file: its frames, and whether its log holds a warning.
+struct TSndInfo {
+    int64_t Frames = -1;
+    int Channels = 0;
+    bool Warning = true;
+    std::vector<float> Values;
+};
+
+TSndInfo ReadWithSndfile(const std::string& Name) {
+    TSndInfo info;
+    SF_INFO format{};
+    SNDFILE* f = sf_open(Name.c_str(), SFM_READ, &format);
+    if (!f) return info;
+    char log[4096] = {};
+    sf_command(f, SFC_GET_LOG_INFO, log, sizeof log);
+    info.Warning = std::string(log).find("arning") != std::string::npos;
+    info.Frames = format.frames;
+    info.Channels = format.channels;
+    info.Values.resize(size_t(format.frames * format.channels));
+    sf_readf_float(f, info.Values.data(), format.frames);
+    sf_close(f);
+    return info;
+}
+
+TEST(RecorderShell, ClosingDuringARecordingCompletesItsFiles) {
+    TShellRig rig;
+    rig.Launch();
+    rig.Form().SetFirstRun(false);
+    rig.Form().StartActionExecute();
+    ASSERT_TRUE(rig.Form().Recording());
+    const std::string raw = rig.Form().RawFileName();
+    audio_test::Spin(2000);
+    rig.Close();
+    EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
+    const TSndInfo wav = ReadWithSndfile(raw);
+    ASSERT_EQ(wav.Channels, 2);
+    EXPECT_FALSE(wav.Warning);
+    EXPECT_GT(wav.Frames, 48000);
+    // Every captured frame, in order.
+    int wrong = 0;
+    for (int64_t i = 0; i < wav.Frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            if (wav.Values[size_t(2 * i + c)] != ShellFixture(i, c)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    for (const char* side : {"-envelope.dat", "-energy.dat"}) {
+        const std::string name = raw.substr(0, raw.size() - 4) + side;
+        EXPECT_GT(QFileInfo(QString::fromStdString(name)).size(), 0) << side;
+    }
+
+    rig.Launch();
+    rig.Form().StartActionExecute();
+    EXPECT_EQ(rig.Prompts->Questions,
+              std::vector<std::string>{"The current recording was not yet saved. Are you sure you want to overwrite?"});
+    EXPECT_FALSE(rig.Form().Recording());
+}
+
+TEST(RecorderShell, ClosingDuringSaveAsEndsTheCopyFirst) {
+    TShellRig rig;
+    rig.Launch();
+    rig.Form().SetFirstRun(false);
+    rig.Form().StartActionExecute();
+    audio_test::Spin(1500);
+    rig.Form().StopActionExecute();
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Path("kept");
+    // The close arrives while the first file is being copied.
+    QTimer::singleShot(0, &rig.Form(), [&] { rig.Form().close(); });
+    rig.Form().SaveAsActionExecute();
+    EXPECT_TRUE(rig.Form().isVisible());
+    EXPECT_TRUE(rig.Form().WasSaved());
+    const TSndInfo source = ReadWithSndfile(rig.Form().RawFileName());
+    const TSndInfo copy = ReadWithSndfile(rig.Path("kept.wav"));
+    EXPECT_GT(copy.Frames, 0);
+    EXPECT_EQ(copy.Values, source.Values);
+    for (const char* side : {"-envelope.dat", "-energy.dat"}) EXPECT_TRUE(Exists(rig.Path(std::string("kept") + side)));
+    // Then the window closes as asked.
+    audio_test::WaitUntil([&] { return !rig.Form().isVisible(); }, 3000);
+    EXPECT_FALSE(rig.Form().isVisible());
+    EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
+}
+
+}  // namespace test_recorder_shell
+}  // namespace
