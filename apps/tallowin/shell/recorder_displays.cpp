@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "dsp/analysers/analysis_lists.h"
@@ -81,12 +82,11 @@ TRecorderDisplays::TRecorderDisplays(TContext Context)
       FSpectroCharts(std::make_unique<TSpectrogramChartsForm>()),
       FCrossCharts(std::make_unique<TCrossSpectrumChartsForm>()),
       FOrbitalCharts(std::make_unique<TOrbitalAnalysisForm>()),
+      FBicoherenceCharts(std::make_unique<TBicoherenceChartsForm>()),
       FShownSpectrograms(std::make_unique<TSpectrogramList>(nullptr)),
       FRawSpcList(std::make_unique<TSpectrumAnalyzerList>(nullptr)),
       FEnvelopeSpcList(std::make_unique<TSpectrumAnalyzerList>(nullptr)),
       FEnergySpcList(std::make_unique<TSpectrumAnalyzerList>(nullptr)) {
-    // Place of the bicoherence display form: made here once with the others (owner: the main
-    // window) and reached as BicoherenceCharts.
     RunDialog = [](TRixDialog& Dialog) { Dialog.ExecuteModal(); };
     MakeActions();
 }
@@ -141,7 +141,7 @@ void TRecorderDisplays::MakeActions() {
     for (QAction* a : {FEditTopChartAction, FEditBottomChartAction}) {
         const bool top = a == FEditTopChartAction;
         connect(a, &QAction::triggered, this, [this, top] {
-            TAnalysisChart* chart = top ? FTopChart : FBottomChart;
+            TCustomChart* chart = top ? FTopChart : FBottomChart;
             if (!chart) return;
             TChartEditor editor(nullptr);
             editor.SetChart(chart);
@@ -232,7 +232,7 @@ void TRecorderDisplays::Prepare() {
     FSpectroCharts->SetSlots(&slotList);
     FCrossCharts->Slots = &slotList;
     FOrbitalCharts->Slots = &slotList;
-    // Place of the bicoherence display form: it gets the slot list here too.
+    FBicoherenceCharts->SetSlots(&slotList);
     UpdateSlotSelectionBox();
     auto getData = [this](int I, TAnalysis*& Dst, TSignalDataType T) { GetChartData(I, Dst, T); };
     auto visibility = [this](TObject*) { SeriesVisibilityChanged(); };
@@ -343,7 +343,7 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
             FSpectroCharts->SetMinMax(StreamSpectrogram(FContext.State->Slots().CurrentSlotIndex()), range);
         }
         FSpectroCharts->SwitchDisplay(Display, area);
-        FTopChart = dynamic_cast<TAnalysisChart*>(FSpectroCharts->CurrentSpcChart());
+        FTopChart = FSpectroCharts->CurrentSpcChart();
         FBottomChart = nullptr;
     } else if (Display == rdOrbital) {
         ResetRawSpectrogram();
@@ -359,9 +359,9 @@ void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
         FTopChart = FCrossCharts->UpperChart();
         FBottomChart = FCrossCharts->LowerChart();
     } else if (IsBicoherenceDisplay(Display)) {
-        // Place of the bicoherence display form: it sets its scale range and switches to
-        // Display inside area; TopChart := its current chart, BottomChart := null.
-        FTopChart = nullptr;
+        FBicoherenceCharts->SetMinMax();
+        FBicoherenceCharts->SwitchDisplay(Display, area);
+        FTopChart = FBicoherenceCharts->CurrentSpcChart();
         FBottomChart = nullptr;
     } else {
         return;
@@ -380,8 +380,9 @@ void TRecorderDisplays::UpdateDisplays() {
         // The raw stream's orbits are redrawn by the display timer.
         if (FActiveSignalAnalysis != ssRaw) FOrbitalCharts->UpdateSeries();
     } else if (IsBicoherenceDisplay(FActiveDisplay)) {
-        // Place of the bicoherence display form: it redraws from the run's
-        // BiSpectrumAnalyzerList for the raw stream, and from no list for the others.
+        // The bispectra are fed from the raw signal only.
+        FBicoherenceCharts->UpdateDisplay(
+            FActiveSignalAnalysis == ssRaw ? &FContext.Analysis->BiSpectrumAnalyzerList() : nullptr, FActiveDisplay);
     }
 }
 

@@ -37,6 +37,8 @@ class TRixDialog;
 class TSignal;
 class TSignalTimer;
 class TSpectrogram;
+class TBicoherenceChartsForm;
+class TCustomChart;
 class TSpectrogramChartsForm;
 class TSpectrogramList;
 class TSpectrumAnalyzer;
@@ -111,14 +113,12 @@ public:
     TSpectrogramChartsForm& SpectroCharts() const { return *FSpectroCharts; }
     TCrossSpectrumChartsForm& CrossCharts() const { return *FCrossCharts; }
     TOrbitalAnalysisForm& OrbitalCharts() const { return *FOrbitalCharts; }
-    // Until the bicoherence display joins: its block in the configuration file keeps its
-    // place with no charts.
-    TChartHandling& BicoherenceChartHandling() { return FBicoherencePlace; }
+    TBicoherenceChartsForm& BicoherenceCharts() const { return *FBicoherenceCharts; }
     TSpectrumAnalyzerList& RawSpcList() const { return *FRawSpcList; }
     TSpectrumAnalyzerList& EnvelopeSpcList() const { return *FEnvelopeSpcList; }
     TSpectrumAnalyzerList& EnergySpcList() const { return *FEnergySpcList; }
-    TAnalysisChart* TopChart() const { return FTopChart; }
-    TAnalysisChart* BottomChart() const { return FBottomChart; }
+    TCustomChart* TopChart() const { return FTopChart; }
+    TCustomChart* BottomChart() const { return FBottomChart; }
     QComboBox& SlotSelectionBox() const { return *FSlotSelectionBox; }
     QAction* DisplayAction(TDataDisplay Display) const;
     QAction* RawSignalAction() const { return FRawSignalAction; }
@@ -142,14 +142,14 @@ private:
     std::unique_ptr<TSpectrogramChartsForm> FSpectroCharts;
     std::unique_ptr<TCrossSpectrumChartsForm> FCrossCharts;
     std::unique_ptr<TOrbitalAnalysisForm> FOrbitalCharts;
-    TChartHandling FBicoherencePlace{0};
+    std::unique_ptr<TBicoherenceChartsForm> FBicoherenceCharts;
     // The run's spectrograms of the shown stream, lent to the spectrogram form (never owned).
     std::unique_ptr<TSpectrogramList> FShownSpectrograms;
     std::unique_ptr<TSpectrumAnalyzerList> FRawSpcList, FEnvelopeSpcList, FEnergySpcList;
     TDataDisplay FActiveDisplay = rdSignal;
     TActiveSignalAnalysis FActiveSignalAnalysis = ssRaw;
-    TAnalysisChart* FTopChart = nullptr;
-    TAnalysisChart* FBottomChart = nullptr;
+    TCustomChart* FTopChart = nullptr;
+    TCustomChart* FBottomChart = nullptr;
     QActionGroup* FDisplayGroup = nullptr;
     QActionGroup* FStreamGroup = nullptr;
     QActionGroup* FMarkGroup = nullptr;

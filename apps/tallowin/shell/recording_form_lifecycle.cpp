@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
+#include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_form.h"
@@ -224,8 +225,7 @@ TRecorderConfigurationParts TSignalRecordingForm::ConfigurationParts() {
     parts.DualCharts = &d.Charts().Charts();
     parts.CrossCharts = &d.CrossCharts().Charts();
     parts.SpectroCharts = &d.SpectroCharts().Charts();
-    // Place of the bicoherence display form: its Charts() is the fourth chart block.
-    parts.BicoherenceCharts = &d.BicoherenceChartHandling();
+    parts.BicoherenceCharts = &d.BicoherenceCharts().Charts();
     parts.OrbitalCharts = &d.OrbitalCharts().Charts();
     parts.RawSpcList = &d.RawSpcList();
     parts.EnvelopeSpcList = &d.EnvelopeSpcList();

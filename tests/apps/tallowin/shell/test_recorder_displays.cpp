@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <functional>
 
+#include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "dsp/analysers/analysis_lists.h"
@@ -197,13 +198,36 @@ TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
     EXPECT_TRUE(picture.save(pictures + "/main_window_signal_spectrum.png"));
     // Both charts of the display draw both channels: the spectrum and the time signal.
     TRecorderDisplays& d = rig.Form().Displays();
-    for (TAnalysisChart* chart : {d.TopChart(), d.BottomChart()}) {
+    for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
         ASSERT_NE(chart, nullptr);
         int drawn = 0;
         for (int i = 0; i < chart->SeriesCount(); ++i)
             if (chart->Series(i)->Count() > 0) ++drawn;
         EXPECT_EQ(drawn, 2) << chart->Name();
     }
+    rig.Form().StopActionExecute();
+}
+
+TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
+    TShellRig rig;
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    TBicoherenceChartsForm& form = d.BicoherenceCharts();
+    d.DisplayAction(rdBicoherence2)->trigger();
+    EXPECT_EQ(d.ActiveDisplay(), rdBicoherence2);
+    ASSERT_NE(d.TopChart(), nullptr);
+    EXPECT_EQ(d.TopChart(), form.CurrentSpcChart());
+    EXPECT_EQ(d.BottomChart(), nullptr);
+    StartRecording(rig);
+    audio_test::Spin(2500);
+    // Blocks feed the bispectra while the display is up and the form draws the current
+    // channel's from them.
+    EXPECT_NE(form.CurrentBispectrum(), nullptr);
+    EXPECT_GT(form.Bicoherence().Rows(), 0);
+    // Other streams hand the form no list: it keeps nothing of the run.
+    d.SignalEnergyAction()->trigger();
+    d.UpdateDisplays();
+    EXPECT_EQ(form.CurrentBispectrum(), nullptr);
     rig.Form().StopActionExecute();
 }
 
