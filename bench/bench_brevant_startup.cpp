@@ -35,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -161,18 +162,36 @@ bool WaitFor(F Done) {
     return true;
 }
 
-// A main window of this process (its own settings in the maker's home) whose parts write a
-// configuration file; Prepare fills its state first.
+// The configuration file's parts of a main window of this process (its settings in the
+// maker's home).
+TBrevantConfigParts PartsOf(TBrevantForm& Form, TFileProcessOptionsForm& Wizard) {
+    return BrevantConfigParts(Form.State(), Form.DualChartsForm(), Form.Processing(), Form.SpectrogramProcessing(),
+                              Form.SpectrogramChartsForm(), Form.Navigation().Chart(), Wizard,
+                              Form.SignalGeneratorForm(), Form.OrbitalForm());
+}
+
+// Writes a configuration file from a fresh window that Prepare fills first, then reads it
+// back into another window, so a file the program would refuse never gets timed. Answers
+// the slots' file names the second window holds, or throws the reader's message.
 template <class F>
-void SaveConfigurationOfForm(const fs::path& File, F Prepare) {
+std::vector<std::string> SaveConfigurationOfForm(const fs::path& File, F Prepare) {
+    {
+        TBrevantApp app;
+        TBrevantForm form(app);
+        Prepare(form);
+        TFileProcessOptionsForm wizard(form.State());
+        SaveBrevantConfigurationFile(File.string(), PartsOf(form, wizard));
+    }
     TBrevantApp app;
     TBrevantForm form(app);
-    Prepare(form);
     TFileProcessOptionsForm wizard(form.State());
-    SaveBrevantConfigurationFile(
-        File.string(), BrevantConfigParts(form.State(), form.DualChartsForm(), form.Processing(),
-                                          form.SpectrogramProcessing(), form.SpectrogramChartsForm(),
-                                          form.Navigation().Chart(), wizard, form.SignalGeneratorForm(), form.OrbitalForm()));
+    const TBrevantConfigOutcome outcome = LoadBrevantConfigurationFile(File.string(), PartsOf(form, wizard));
+    if (!outcome.Loaded()) throw std::runtime_error(outcome.Message(File.string()));
+    std::vector<std::string> files;
+    TSlotList& slotList = form.State().Slots();
+    for (int i = 0; i < slotList.Count(); ++i)
+        if (!slotList.Items(i)->FileName().empty()) files.push_back(slotList.Items(i)->FileName());
+    return files;
 }
 
 // What the runs need, each case made at its first use: the homes, the defaults file beside
@@ -217,7 +236,7 @@ private:
         fs::create_directories(files);
         fs::create_directories(repository);
         fs::create_directories(configuration.parent_path());
-        SaveConfigurationOfForm(configuration, [&](TBrevantForm& form) {
+        const std::vector<std::string> loaded = SaveConfigurationOfForm(configuration, [&](TBrevantForm& form) {
             form.State().SetRepositoryPath(repository.string() + "/");
             form.Processing().SetRepositoryPath(form.State().RepositoryPath());
             TSlotList& slotList = form.State().Slots();
@@ -240,6 +259,8 @@ private:
             });
             if (!built) FSlotsError = "the overviews were not built within a minute";
         });
+        if (FSlotsError.empty() && static_cast<int>(loaded.size()) != SlotCount)
+            FSlotsError = "the configuration read back holds " + std::to_string(loaded.size()) + " slot files";
         int overviews = 0;
         for (const auto& entry : fs::directory_iterator(repository)) overviews += entry.path().extension() == ".peak";
         if (FSlotsError.empty() && overviews != SlotCount)
