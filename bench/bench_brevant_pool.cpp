@@ -25,6 +25,7 @@
 #include "apps/brevant/batch_job.h"
 #include "apps/brevant/batch_pool.h"
 #include "bench/bench_support.h"
+#include "bench/silent_prompts.h"
 #include "dsp/filters/signal_filter.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "dsp/routines/filter_states.h"
@@ -35,15 +36,6 @@ namespace {
 
 constexpr int Taps = 2048;
 constexpr int Block = 8192;
-
-// The closing box of every job goes nowhere.
-class TSilentPrompts : public TUserPrompts {
-public:
-    void ShowMessage(const std::string&) override {}
-    void Beep() override {}
-    bool ChooseOpenFile(TFileChoice&) override { return false; }
-    bool ChooseSaveFile(TFileChoice&) override { return false; }
-};
 
 class TFilterJob : public TBatchJob {
 public:
@@ -125,7 +117,8 @@ void PoolFilter(benchmark::State& state) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int files = 4 * cores;
     const TScratch dir;
-    SetUserPrompts(std::make_unique<TSilentPrompts>());
+    // The closing box of every job goes nowhere.
+    SetUserPrompts(std::make_unique<bench::TSilentPrompts>());
 
     TVec taps;
     bench::FillNoise(taps, Taps, 11);

@@ -232,6 +232,14 @@ HEADLINES = [
         "SimpleFilterStep/1/5:bare_ns", "bare steps", 1.5),
     Row("displays", "brevant_simple_filter", "filter redesign, band boxes", "180 dB", "SimpleFilterStep/1/5:ours_ns",
         "SimpleFilterStep/1/5:budget_ns", "16 ms a step", 1),
+    Row("start-up", "brevant_startup", "analyser splash painted", "defaults file",
+        "StartupBesideBare/0/real_time:splash_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window"),
+    Row("start-up", "brevant_startup", "analyser window shown", "defaults file",
+        "StartupBesideBare/0/real_time:main_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window", 2),
+    Row("start-up", "brevant_startup", "analyser splash painted", "32 slots",
+        "StartupBesideBare/1/real_time:splash_ns", "StartupBesideBare/1/real_time:bare_ns", "bare Qt main window"),
+    Row("start-up", "brevant_startup", "analyser window shown", "32 slots",
+        "StartupBesideBare/1/real_time:main_ns", "StartupBesideBare/1/real_time:budget_ns", "bare + 1 s", 1),
 ]
 
 
