@@ -284,7 +284,8 @@ TSignal* TRecorderDisplays::CurrentSignal(int I) {
     switch (FActiveSignalAnalysis) {
         case ssEnvelope: return const_cast<TSignalStoreBuffer*>(&a.EnvelopeBuffer(I));
         case ssEnergy: return const_cast<TSignalStoreBuffer*>(&a.EnergyBuffer(I));
-        default: return I < a.RawSignals().Count() ? a.RawSignals().Items(I) : nullptr;
+        // Raw: the fetched samples, their zoomed band or the extended-resolution window.
+        default: return &a.RawDisplaySignal(I);
     }
 }
 

@@ -135,6 +135,23 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              d.SlotSelectionBox().setCurrentIndex(1);
              EXPECT_FALSE(d.BottomChartSeriesAction()->isChecked());
          }},
+        {"with a zoom band the raw displays take the run's zoomed signal, at extended resolution its window",
+         [](TShellRig& Rig) {
+             TRecorderDisplays& d = Rig.Form().Displays();
+             TRecordingAnalysis& a = Rig.Form().Analysis();
+             for (const bool extended : {false, true}) {
+                 Rig.State().SetZoomSpectrumEnabled(true);
+                 Rig.State().SetZoomSpectrumExtResolution(extended);
+                 Rig.State().SetZoomSpectrumStart(900);
+                 Rig.State().SetZoomSpectrumStop(1100);
+                 Rig.Form().ConfigureNetwork();
+                 TAnalysis* signal = nullptr;
+                 d.GetChartData(0, signal, sdtSignal);
+                 EXPECT_EQ(signal, &a.RawDisplaySignal(0));
+                 EXPECT_EQ(signal, extended ? &a.ExtendedBuffer(0) : &a.RawDisplaySignal(0));
+                 EXPECT_NE(signal, a.RawSignals().Items(0));
+             }
+         }},
         {"Start joins the display group, leaves the display up and locks Load settings",
          [](TShellRig& Rig) {
              TRecorderDisplays& d = Rig.Form().Displays();
