@@ -1,5 +1,6 @@
 #include "apps/tallowin/shell/recorder_forms.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -35,3 +36,9 @@ TCrossCorrSettingsForm::TCrossCorrSettingsForm(QWidget* Parent) : QDialog(Parent
 }
 
 TTimedRecordingForm::TTimedRecordingForm(QWidget* Parent) : QDialog(Parent) { setWindowTitle("Timed recording"); }
+
+bool THintDuration::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip)
+        if (auto* w = qobject_cast<QWidget*>(Watched); w && w->toolTipDuration() < 0) w->setToolTipDuration(FHintMs);
+    return false;
+}

@@ -42,3 +42,16 @@ class TTimedRecordingForm : public QDialog {
 public:
     explicit TTimedRecordingForm(QWidget* Parent = nullptr);
 };
+
+// Keeps every hint of the program up for HintMs unless a widget sets its own time: installed
+// on the application, it gives a widget the time as its tool tip is about to show.
+class THintDuration : public QObject {
+public:
+    THintDuration(int HintMs, QObject* Parent) : QObject(Parent), FHintMs(HintMs) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    int FHintMs;
+};

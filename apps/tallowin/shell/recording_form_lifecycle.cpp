@@ -126,6 +126,8 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FDefaultsPath = DefaultsPath;
     FDebugForm = Debug;
     FCustomizeForm = Customize;
+    // Hints stay 3500 ms.
+    QApplication::instance()->installEventFilter(new THintDuration(3500, this));
     Controller().SetThreadCount(1);
     const std::string title = QApplication::applicationDisplayName().toStdString();
     FRegini = OpenSettings(ParseRegistryKey(kRegistryRoot + title), "Settings");

@@ -3,6 +3,8 @@
 // configuration files, the settings actions, and closing during a recording or a copy.
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
+
 #include <sndfile.h>
 
 #include <QFileInfo>
@@ -56,6 +58,14 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     rig.Program->DebugForm().hide();
     QTest::keyClick(rig.Form().menuBar(), Qt::Key_F12);
     EXPECT_TRUE(rig.Program->DebugForm().isVisible());
+    // Hints stay 3500 ms, unless a widget keeps its own time.
+    QHelpEvent hint(QEvent::ToolTip, QPoint(2, 2), box.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&box, &hint);
+    EXPECT_EQ(box.toolTipDuration(), 3500);
+    QWidget own;
+    own.setToolTipDuration(800);
+    QCoreApplication::sendEvent(&own, &hint);
+    EXPECT_EQ(own.toolTipDuration(), 800);
     // Every slot on every chart until a configuration says otherwise.
     TChartHandling& dual = rig.Form().Displays().Charts().Charts();
     ASSERT_EQ(dual.SlotCount(), 2);
