@@ -241,9 +241,6 @@ void TSlotPlayback::StartFile() {
         // earlier run is played again.
         FSignalRateConverter->Reset();
         FSignalBuffer->Reset();
-        // The section's first block was read before the level and the block length were
-        // set: it is read again with them, so that the first pull plays it as the rest.
-        read.Update();
         FSignalOut->SetPaused(false);
         FTickCounter = 0;
         FStartAction->setChecked(true);

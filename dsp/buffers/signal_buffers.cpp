@@ -172,7 +172,45 @@ TPipeState TSignalBuffer::PullBuffered() {
     }
     const TPipeState r = StandardPull();
     c->SetDirty(false);
+    if (r == pipeEnd && FBufferType == bftStreaming && HoldsRemainder()) return DeliverRemainder();
     return r;
+}
+
+bool TSignalBuffer::HoldsRemainder() const {
+    return FState.BufferSize > 0 && Data().Length() > 0 && FState.DataLen > FStridePosition;
+}
+
+TPipeState TSignalBuffer::DeliverRemainder() {
+    FDeliveringRemainder = true;
+    try {
+        Update();
+    } catch (...) {
+        FDeliveringRemainder = false;
+        throw;
+    }
+    FDeliveringRemainder = false;
+    return PipeState();
+}
+
+TPipeState TSignalBuffer::StreamingRemainder() {
+    // The input has ended, so it is not written again.
+    if (FStridePosition > 0) {
+        CircularBufferSkip(std::min(FStridePosition, FState.DataLen), FState);
+        FStridePosition = 0;
+    }
+    FFetchNextTime = true;
+    const int left = FState.DataLen;
+    const int n = Data().Length();
+    if (left < 1 || n == 0 || FState.BufferSize <= 0) return pipeEnd;
+    // Fewer than a frame are left (a whole frame would have been served without pulling).
+    const int taken = std::min(left, n);
+    TVec part;
+    part.Size(taken, FBuffer.Complex());
+    CircularBufferReadNext(FBuffer, part, FState, -1);
+    Data().Size(n, FBuffer.Complex());
+    Data().Copy(part, 0, 0, taken);
+    if (taken < n) ZeroSamples(Data(), taken, n - taken);
+    return pipeOK;
 }
 
 TPipeState TSignalBuffer::ComputeStage() {
@@ -184,6 +222,7 @@ TPipeState TSignalBuffer::ComputeStage() {
 }
 
 TPipeState TSignalBuffer::Streaming() {
+    if (FDeliveringRemainder) return StreamingRemainder();
     const bool fetched = FFetchNextTime;
     if (FFetchNextTime) Write();
     if (FStridePosition > 0) {

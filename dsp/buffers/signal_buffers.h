@@ -76,6 +76,12 @@ private:
     int ReadIncrement() const;
     void ClearBuffer(int BufferSize);
     TPipeState Streaming();
+    // Streaming mode at the end of the input: the samples still buffered (after a pending
+    // stride) make a last frame, zero-padded to Length, so that every input sample reaches
+    // the consumers. False when none are left.
+    bool HoldsRemainder() const;
+    TPipeState DeliverRemainder();
+    TPipeState StreamingRemainder();
     TPipeState Scrolling();
     // Scrolling mode: capacity := Capacity, keeping the newest samples.
     void ScrollingResize(int Capacity);
@@ -90,6 +96,8 @@ private:
     TCircularBufferState FState;
     bool FFetchNextTime = true;
     int FStridePosition = 0;
+    // Set while the update delivers the remainder at the end of the input.
+    bool FDeliveringRemainder = false;
 };
 
 class TSignalIncBuffer : public TSignal {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "dsp/components/reference_list.h"
+#include "dsp/pipeline/connectors.h"
 #include "dsp/routines/signal_texts.h"
 #include "numeric/core/errors.h"
 #include "platform/float_int.h"
@@ -60,6 +62,7 @@ const TClassInfo& TSignalRead::StaticClassInfo() {
 
 TSignalRead::TSignalRead(TComponent* AOwner) : TFileStorage(AOwner), FAcm(std::make_unique<TACMConverter>()) {
     PullWith(&TSignalRead::PullNextFrame);
+    UpdateWith(&TSignalRead::UpdateBlock);
     SetUsesInputs(false);
 }
 
@@ -246,7 +249,8 @@ bool TSignalRead::IsEndOfFile() {
 
 TPipeState TSignalRead::PullNextFrame() {
     if (!Active()) return pipeOK;
-    if (!Continuous()) {
+    if (!Continuous() || FBlockStale) {
+        // A stale block is read again in place: its consumers never took it.
         Update();
         return PipeState();
     }
@@ -264,6 +268,18 @@ TPipeState TSignalRead::PullNextFrame() {
     return PipeState();
 }
 
+TPipeState TSignalRead::UpdateBlock() {
+    FUpdating = true;
+    try {
+        const TPipeState r = StandardUpdate();
+        FUpdating = false;
+        return r;
+    } catch (...) {
+        FUpdating = false;
+        throw;
+    }
+}
+
 TPipeState TSignalRead::ComputeStage() {
     if (Loading()) return pipeOK;
     // Under lfcAdjustLength a block reaching past the end is shortened however it is read:
@@ -274,15 +290,32 @@ TPipeState TSignalRead::ComputeStage() {
         if (left > 0 && left < FrameLength()) SetLength(static_cast<int>(left * GetChannelCount()));
     }
     ReadFrameAt(std::max<int64_t>(FRecordPosition, 0));
+    FBlockStale = false;
     FLastUpdatedLength = Length();
     UpdateFraming();
     return pipeOK;
+}
+
+void TSignalRead::MarkBlockStale() {
+    if (FUpdating || FRecordPosition < 0 || !FileReady) return;
+    // The consumers are the connectors among the linked items that read this reader.
+    bool held = false;
+    TReferenceList& links = Reference();
+    for (int i = 0; i < links.Count(); ++i) {
+        auto* c = dynamic_cast<TSignalConnectItem*>(links.GetReferenceListItem(i)->Component);
+        if (c && c->Input() == this && c->Dirty()) {
+            c->SetDirty(false);
+            held = true;
+        }
+    }
+    if (held) FBlockStale = true;
 }
 
 void TSignalRead::DataSizeChanged(TObject* Sender) {
     TFileStorage::DataSizeChanged(Sender);
     SetOverlappingPercent(FOverlappingPercent);
     FLastUpdatedLength = 0;
+    MarkBlockStale();
 }
 
 void TSignalRead::SetChannelCount(int Value) {
@@ -291,6 +324,7 @@ void TSignalRead::SetChannelCount(int Value) {
     if (GetChannelCount() != before) {
         SetOverlappingPercent(FOverlappingPercent);
         FLastUpdatedLength = 0;
+        MarkBlockStale();
     }
 }
 
@@ -332,6 +366,7 @@ void TSignalRead::CloseFile() {
     FSource.reset();
     FFileSize = 0;
     FRecordPosition = -1;
+    FBlockStale = false;
     SetBandWidthL(0);
     FileReady = false;
 }

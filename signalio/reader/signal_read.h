@@ -117,6 +117,8 @@ private:
     // The stage's pull: reads the next frame of the file (or the first again when
     // looping) instead of pulling an input; pipeEnd past the end of the file.
     TPipeState PullNextFrame();
+    // The stage's update: the standard one, during which size changes make no stale block.
+    TPipeState UpdateBlock();
     // What the format's source sees of the reader (signal_read_formats.cpp).
     class TSourceContext;
     // Opens the file through its format's source.
@@ -126,6 +128,10 @@ private:
     void ReadFrameAt(int64_t Position);
 
     void UpdateFraming();
+    // A new block size after a read: a block that consumers have not taken yet no longer
+    // holds what they expect (its size changed, new values are unset). Their fresh marks
+    // are taken back and the next pull reads the block again where it stands.
+    void MarkBlockStale();
     // Frames in one block: Length div ChannelCount.
     int64_t FrameLength() const;
 
@@ -156,6 +162,11 @@ private:
     bool FForceLength = true;
     int64_t FSelectionStart = 0;
     int FLastUpdatedLength = -1;
+    // The next pull reads at the current position instead of advancing (MarkBlockStale).
+    bool FBlockStale = false;
+    // Set while the reader updates: the sizes that the reading and the update's events
+    // change are those of the block handed on.
+    bool FUpdating = false;
     double FPostBufferTime = 0;
     int FPostBufferSamples = 0;
 };

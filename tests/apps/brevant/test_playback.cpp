@@ -31,6 +31,7 @@
 #include "signalio/audio/signal_timer.h"
 #include "signalio/browse/signal_browse.h"
 #include "signalio/reader/signal_read.h"
+#include "signalio/writer/signal_write.h"
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/apps/brevant/playback_resample_reference.h"
 #include "tests/visual/controls/recording_prompts.h"
@@ -305,6 +306,53 @@ TEST(SlotPlayback, PlaysTheSlotsChannelResampledOnBothChannelsToTheEnd) {
     for (const TReferenceSample& r : Reference) {
         ASSERT_LT(size_t(r.Index), played[0].size());
         EXPECT_NEAR(played[0][size_t(r.Index)], r.Value, Tolerance) << "output sample " << r.Index;
+    }
+}
+
+// At the file's rate and speed 1 nothing is converted and nothing amplified: the device
+// gets every sample of the section on both channels, from the live position to the end of
+// the file, then only silence, and the run ends once by itself.
+TEST(SlotPlayback, PlaysEverySampleOfTheSectionThenSilence) {
+    constexpr int fs = 44100, samples = 40000, live = 3000;
+    TWindowRig rig;
+    rig.State.SetPlaybackFrequency(fs);
+    rig.State.SetPlaybackSpeed(1);
+    rig.State.SetAmplifyToDynamicRange(false);
+    rig.P().LoopAction()->trigger();
+    ASSERT_FALSE(rig.P().SignalRead().Loop());
+    // Distinct integers of either sign, stored exactly in 16 bits.
+    TVec source;
+    source.Size(samples);
+    for (int i = 0; i < samples; ++i) source.Values()[i] = TSample((i * 7919) % 20001 - 10000);
+    const std::string file = rig.Path("section.wav");
+    SaveSignalFile({&source}, file, prSmallInt, fs);
+    rig.Open(file, 0, live);
+    rig.AxisMin = -1;
+    int stops = 0;
+    const TNotifyEvent stopped = rig.P().SignalOut().OnStop();
+    rig.P().SignalOut().SetOnStop([&](TObject* Sender) {
+        ++stops;
+        stopped(Sender);
+    });
+
+    std::filesystem::remove(DefaultOutput());
+    rig.P().StartAction()->trigger();
+    ASSERT_TRUE(rig.P().Playing());
+    EXPECT_EQ(rig.P().RateFactor(), 1);
+    EXPECT_EQ(rig.P().SignalRead().ScaleFactor(), 1);
+    ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }, 20000));
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(rig.P().StartAction()->isChecked());
+    EXPECT_FALSE(rig.P().PauseAction()->isChecked());
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+
+    const auto played = PlayedFrames();
+    ASSERT_EQ(played[0], played[1]);
+    const size_t section = size_t(samples - live);
+    ASSERT_GE(played[0].size(), section);
+    for (size_t i = 0; i < played[0].size(); ++i) {
+        const int want = i < section ? int(source.Values()[live + i]) : 0;
+        ASSERT_EQ(played[0][i], want) << "output frame " << i;
     }
 }
 

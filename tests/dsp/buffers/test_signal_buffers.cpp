@@ -1,5 +1,6 @@
 // The four buffers: streaming frames with overlap and stride against numpy slices, the
 // edge cases of every mode as one table, and the mended dec and store buffers.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -196,6 +197,48 @@ TEST(SignalBuffer, ReadReminderOfEveryLength) {
     TSignalBuffer empty(nullptr);
     empty.SetLength(4);
     EXPECT_FALSE(empty.ReadReminder());
+}
+
+// At the end of the input a streaming buffer hands out what it still holds as a last
+// frame padded with zeros: every sample fed comes out once, in order, then the data ends.
+TEST(SignalBuffer, StreamingDeliversEverySampleBeforeTheEnd) {
+    constexpr int length = 256;
+    struct TCase {
+        int Fed;
+        std::vector<int> Blocks;
+    };
+    const TCase cases[] = {
+        {1000, {100}},           // not a multiple of the frame
+        {100, {60, 40}},         // shorter than one frame
+        {768, {300, 300, 168}},  // a multiple of the frame
+        {257, {257}},            // one sample past a frame
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fed " << c.Fed);
+        std::vector<int> blocks;
+        for (int left = c.Fed; left > 0;) {
+            const int n = std::min(left, c.Blocks[blocks.size() % c.Blocks.size()]);
+            blocks.push_back(n);
+            left -= n;
+        }
+        TBlockSource src(blocks, false, true);
+        TSignalBuffer buf(nullptr);
+        buf.SetLength(length);
+        buf.SetInput(&src);
+        std::vector<TSample> out;
+        TPipeState s = pipeOK;
+        for (int guard = 0; guard < 100 && s != pipeEnd; ++guard) {
+            s = buf.Pull();
+            if (s != pipeOK && s != pipeBuffer) continue;
+            ASSERT_EQ(buf.Data().Length(), length);
+            out.insert(out.end(), buf.Data().Values(), buf.Data().Values() + length);
+        }
+        ASSERT_EQ(s, pipeEnd);
+        EXPECT_EQ(buf.Pull(), pipeEnd);
+        ASSERT_EQ(out.size(), size_t((c.Fed + length - 1) / length * length));
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_EQ(out[i], i < size_t(c.Fed) ? TSample(i) : TSample(0)) << i;
+    }
 }
 
 TEST(SignalBuffer, EmptyFramesTakeANewBlockEveryPull) {

@@ -2,6 +2,7 @@
 // policies, selections, looping, and the pull of a streaming reader.
 #include <gtest/gtest.h>
 
+#include "dsp/buffers/channel_stages.h"
 #include "tests/signalio/reader/reader_test_support.h"
 
 namespace {
@@ -228,6 +229,71 @@ TEST(ReaderFraming, NotContinuousUpdatesInPlace) {
     EXPECT_EQ(r->RecordPosition(), 7);
     r->SetActive(false);
     EXPECT_EQ(r->Pull(), pipeOK);
+}
+
+TEST(ReaderFraming, ANewLengthReadsAGivenBlockAgain) {
+    // A block read at a position and then resized before its consumer took it is read
+    // again there with the new length; one the consumer took is followed by the next.
+    struct TCase {
+        const char* File;
+        int Channel;
+        int Frames;     // positions per block when the block is read
+        int NewFrames;  // positions per block after the change
+        bool Taken;     // the consumer pulled the block before the change
+        int64_t First;  // first position of the consumer's next two blocks
+    };
+    const TCase cases[] = {
+        {"u8_mono.wav", 0, 100, 300, false, 200},
+        {"u8_mono.wav", 0, 300, 100, false, 200},
+        {"s16_stereo.wav", 1, 50, 128, false, 200},
+        {"u8_mono.wav", 0, 100, 200, true, 400},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Frames) + " -> " + std::to_string(c.NewFrames) +
+                     (c.Taken ? " taken" : ""));
+        auto r = MakeReader(Fixture(c.File));
+        r->OpenFile();
+        const int channels = r->GetChannelCount();
+        std::unique_ptr<TSignalDemux> d(new TSignalDemux(nullptr));
+        d->SetInput(r.get());
+        d->SetChannel(c.Channel);
+        r->SetLength(c.Frames * channels);
+        r->SetRecordPosition(200);
+        if (c.Taken) {
+            ASSERT_EQ(d->Pull(), pipeOK);
+        }
+        r->SetLength(c.NewFrames * channels);
+        const std::vector<double>& values = Expected(c.File).Values;
+        for (int block = 0; block < 2; ++block) {
+            ASSERT_EQ(d->Pull(), pipeOK);
+            const int64_t from = c.First + int64_t(block) * c.NewFrames;
+            EXPECT_EQ(r->RecordPosition(), from);
+            ASSERT_EQ(d->Length(), c.NewFrames);
+            for (int i = 0; i < c.NewFrames; ++i)
+                ASSERT_TRUE(Holds(d->Data().Values()[i], values[size_t((from + i) * channels + c.Channel)]))
+                    << "block " << block << " value " << i;
+        }
+    }
+}
+
+TEST(ReaderFraming, ALengthSetByTheUpdatesOwnEventMakesTheBlockHandedOn) {
+    // An event of the update that gives the block a length of its own (as an expression
+    // over the block may), while a second consumer has not taken the last block: the block
+    // handed on is the update's result, and the pulls go on through the file instead of
+    // reading the same block again.
+    auto r = MonoReader(100);
+    r->SetOnAfterUpdate([&](TObject*) { r->SetLength(r->Length() == 50 ? 60 : 50); });
+    std::unique_ptr<TSignalDemux> d(new TSignalDemux(nullptr)), idle(new TSignalDemux(nullptr));
+    d->SetInput(r.get());
+    idle->SetInput(r.get());
+    std::vector<std::pair<int64_t, int>> blocks;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(d->Pull(), pipeOK);
+        blocks.emplace_back(r->RecordPosition(), d->Length());
+    }
+    // Read with 100, 50 and 60 positions; each pull advances by the length handed on.
+    const std::vector<std::pair<int64_t, int>> want = {{0, 50}, {50, 60}, {110, 50}};
+    EXPECT_EQ(blocks, want);
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ extremes); the reference is cut to the 16-bit range like the output.
 Output sample k of the playback shows the input at time START + (k - DELAY) / F (in input
 samples), DELAY being the delay the rate converter reports for F, ripple 0.0001 and
 transition band 0.1 (the test checks that it reports this value). The listed samples lie
-past the converter's start-up and before the file's end, within the three 32768-sample
-buffers the playback hands to the sound card.
+past the converter's start-up and before the file's end. The converted section (20000
+samples times F) fills four 32768-sample buffers, the last padded with silence, and the
+playback hands all four to the sound card.
 Usage: playback_resample_reference.py [root]
 """
 import os
@@ -33,7 +34,7 @@ TONES = [(440.0, 6000.0, 0.0), (1250.0, 4000.0, 0.3), (3000.0, 2000.0, 1.1)]
 # The delay the converter reports for this factor (in output samples).
 DELAY = 502.675
 F = PLAYBACK_FS / FS
-PLAYED = 3 * 32768
+PLAYED = 4 * 32768
 STEP = 647
 # The converter's three stages (x2, band-limited, x I) each keep their pass band within the
 # ripple of 0.0001, so the gains may add up to 3 x 0.0001 of the largest value the tones
@@ -68,6 +69,8 @@ TOLERANCE = STAGES * RIPPLE * sum(a for _, a, _ in TONES) * SCALE + 1
 
 first = int(np.ceil(DELAY + 200 * F))
 k = np.arange(first, PLAYED, STEP)
+k = k[START + (k - DELAY) / F < SAMPLES - 60]
+assert k[-1] > 3 * 32768
 values = np.clip(interpolate(START + (k - DELAY) / F) * SCALE, -32768, 32767)
 assert START + (k[-1] - DELAY) / F < SAMPLES - 60
 

@@ -1,7 +1,9 @@
 """Frames of the streaming signal buffer: the input x[i] = sin(0.37 i) + 0.5 cos(0.011 i)
 fed in blocks of random sizes 1 .. 3000; frame k is the slice x[k s : k s + L] for every
 k with k s + L <= the samples fed, s the stride (from the overlap in percent, rounded
-halves to even, at least 1; or the stride length; or L). Row: frames <case> L overlap
+halves to even, at least 1; or the stride length; or L). When the input ends with samples
+after the next frame's start, one last frame holds them, padded with zeros to L, so that
+every sample fed reaches a frame. Row: frames <case> L overlap
 stride s, the block sizes, then per frame the check sum of the slice weighted by
 cos(0.1 j).
 Sweep rows (frames sweepK ...): random frame lengths (1, 2, odd, up to 5000), overlaps
@@ -49,6 +51,16 @@ def frame_checks(x, s, length, total, limit=None):
     return checks
 
 
+def with_remainder(checks, x, s, length, total):
+    """The check sums followed by that of the zero-padded last frame, when samples are left."""
+    start = len(checks) * s
+    if start >= total:
+        return checks
+    part = np.zeros(length)
+    part[:total - start] = x[start:total]
+    return checks + [float(np.dot(part, np.cos(0.1 * np.arange(length))))]
+
+
 def main():
     rng = np.random.default_rng(20261214)
     cases = [
@@ -69,7 +81,7 @@ def main():
         total = sum(blocks)
         x = signal(total)
         s = stride(length, overlap, stride_length)
-        checks = frame_checks(x, s, length, total)
+        checks = with_remainder(frame_checks(x, s, length, total), x, s, length, total)
         rows.append(' '.join(['frames', name, str(length), num(overlap), str(stride_length), str(s),
                               vec(blocks), vec(checks)]))
     for k in range(40):
@@ -108,6 +120,7 @@ def main():
             blocks = cut
             total = fed
             checks = frame_checks(x, s, length, total)
+        checks = with_remainder(checks, x, s, length, total)
         rows.append(' '.join(['frames', 'sweep%d' % k, str(length), num(overlap), str(stride_length), str(s),
                               vec(blocks), vec(checks)]))
     for k in range(12):
