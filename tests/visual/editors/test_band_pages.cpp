@@ -199,8 +199,9 @@ TEST_F(BandPagesTest, TheMessageLineSaysWhyAMeasureMayMislead) {
         for (int i : c.Ticked) Click(f.BandPages().StatBox(i));
         EXPECT_EQ(Reports, reports) << "the statistics boxes change no setting";
         EXPECT_EQ(f.BandPages().MessageLine()->text().toStdString(), c.Message) << c.Marks << " marks";
-        if (!c.Ticked.empty())
+        if (!c.Ticked.empty()) {
             EXPECT_TRUE(f.BandPages().StatBox(c.Ticked[0])->text().contains(" = ")) << "a ticked box shows its value";
+        }
         f.accept();
     }
 }
