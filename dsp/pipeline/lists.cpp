@@ -5,6 +5,7 @@
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
 #include "numeric/core/errors.h"
+#include "platform/exceptions.h"
 
 // ---------------------------------------------------------------------------------
 // TRixComponentList
@@ -12,7 +13,7 @@
 const TClassInfo& TRixComponentList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TRixComponentList>(
         "TRixComponentList", &TRixComponent::StaticClassInfo(), [](TPropertyBuilder<TRixComponentList>& p) {
-            p.Integer("Count", &TRixComponentList::Count, &TRixComponentList::SetCount);
+            p.Integer("Count", &TRixComponentList::Count, &TRixComponentList::SetStoredCount);
             p.Boolean("PropagateTemplate", &TRixComponentList::PropagateTemplate,
                       &TRixComponentList::SetPropagateTemplate, false);
         });
@@ -141,12 +142,34 @@ void TRixComponentList::SetBlockAssign(bool Value) {
         if (item) item->SetBlockAssign(Value);
 }
 
+void TRixComponentList::CheckLoaded() {
+    TRixComponent::CheckLoaded();
+    const int count = FStoredCount;
+    FStoredCount = -1;
+    if (count > 0) throw EReadError(platform_messages::ReadError);
+}
+
 void TRixComponentList::WriteDataValues(TStream& Stream) {
     for (TRixComponent* item : FList)
         if (item) item->SaveToStream(Stream);
 }
 
+void TRixComponentList::SetStoredCount(int Value) {
+    if (Loading()) {
+        FStoredCount = std::max(Value, 0);
+        return;
+    }
+    FStoredCount = -1;
+    SetCount(Value);
+}
+
 void TRixComponentList::ReadDataValues(TStream& Stream) {
+    if (FStoredCount >= 0) {
+        const int count = FStoredCount;
+        FStoredCount = -1;
+        if (count > Stream.Remaining() / MinItemBytes) throw EReadError(platform_messages::ReadError);
+        SetCount(count);
+    }
     for (TRixComponent* item : FList)
         if (item) item->LoadFromStream(Stream);
 }

@@ -54,18 +54,29 @@ class TRixComponentList : public TRixComponent {
     void SetOnItemDelete(TRixComponentDeleteEvent Value) { FOnItemDelete = std::move(Value); }
 
     void SetBlockAssign(bool Value) override;
+    // A stored Count takes effect here, once the items' data shows that it can hold that
+    // many items: a count beyond it raises EReadError before any item is made.
     void ReadDataValues(TStream& Stream) override;
     void WriteDataValues(TStream& Stream) override;
 
 protected:
     void CheckIndex(int Index) const;
     void BeforeDestruction() override;
+    // A stored Count above 0 without the items' data refuses the stream.
+    void CheckLoaded() override;
 
 private:
+    // The setter of the stored Count: while loading, the count waits for the items' data.
+    void SetStoredCount(int Value);
+    // The smallest block an item writes: the class name's length word and the body's
+    // signature.
+    static constexpr int64_t MinItemBytes = 8;
+
     TRixComponentAddEvent FOnItemAdd;
     TRixComponentDeleteEvent FOnItemDelete;
     bool FPropagateTemplate = false;
     bool FManaged = true;
+    int FStoredCount = -1;  // a stored Count not yet applied; -1 when none waits
     std::vector<TRixComponent*> FList;  // owned
 };
 

@@ -2,14 +2,21 @@
 // list, rotation, propagation and streaming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "dsp/pipeline/lists.h"
 #include "dsp/pipeline/pipeline_startup.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/pipeline/spectrum.h"
 #include "numeric/core/errors.h"
+#include "platform/component_stream.h"
+#include "platform/exceptions.h"
+#include "platform/streams.h"
 
 namespace {
 namespace test_lists {
@@ -129,6 +136,62 @@ TEST(Lists, ASavedListLoadsIntoAnEmptyOne) {
     back->LoadFromStream(stream);
     ASSERT_EQ(back->Count(), 3);
     EXPECT_DOUBLE_EQ(back->Items(1)->SamplingFrequency(), 44100);
+}
+
+// A stored Count is taken only when the items' data can hold that many items: a raised
+// one (or one without any data) is refused before the items are made, and the list keeps
+// what it had.
+TEST(Lists, AStoredCountBeyondTheItemsDataIsRefused) {
+    PipelineStartup();
+    std::unique_ptr<TSignalList> list(new TSignalList(nullptr));
+    list->SetCount(2);
+    TMemoryStream saved;
+    list->SaveToStream(saved);
+    const std::vector<uint8_t> bytes = saved.Bytes();
+    const std::string count = std::string("\x05") + "Count" + char(vaInt8) + char(2);
+    const std::string data = "\x0DRixDataValues";
+    const auto find = [&](const std::string& What) {
+        const auto at = std::search(bytes.begin(), bytes.end(), What.begin(), What.end());
+        EXPECT_NE(at, bytes.end()) << What;
+        return at;
+    };
+    // Count's value as an Int32; the data property left out (its length word follows it).
+    const auto withCount = [&](int32_t Value) {
+        std::vector<uint8_t> edited(bytes.begin(), find(count) + 6);
+        edited.push_back(vaInt32);
+        const auto* raw = reinterpret_cast<const uint8_t*>(&Value);
+        edited.insert(edited.end(), raw, raw + 4);
+        edited.insert(edited.end(), find(count) + 8, bytes.end());
+        return edited;
+    };
+    std::vector<uint8_t> noData(bytes.begin(), find(data));
+    int32_t dataLength = 0;
+    std::memcpy(&dataLength, &*(find(data) + 15), 4);
+    noData.insert(noData.end(), find(data) + 19 + dataLength, bytes.end());
+
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Stream;
+    } cases[] = {
+        {"raised far beyond the data", withCount(0x7FFFFFF0)},
+        {"raised beyond the data", withCount(1 << 20)},
+        {"without the items' data", noData},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::unique_ptr<TSignalList> target(new TSignalList(nullptr));
+        target->SetCount(5);
+        target->Items(4)->SetSamplingFrequency(8000);
+        TMemoryStream in(c.Stream);
+        EXPECT_THROW(target->LoadFromStream(in), EReadError);
+        ASSERT_EQ(target->Count(), 5);
+        EXPECT_DOUBLE_EQ(target->Items(4)->SamplingFrequency(), 8000);
+    }
+    // The unedited stream still loads.
+    std::unique_ptr<TSignalList> back(new TSignalList(nullptr));
+    TMemoryStream in(bytes);
+    back->LoadFromStream(in);
+    EXPECT_EQ(back->Count(), 2);
 }
 
 TEST(Lists, ASavedListResolvesItsUpstreamByNameWhenLoaded) {
