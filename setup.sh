@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine (as root), builds Wavemire and runs a job.
-#   ./setup.sh run    install, build the benchmark programs (build/, both precisions)
-#                     and run the main job: the benchmark summary (bench/summary.py)
+#   ./setup.sh run    install, build the file analyser (build/) and run the main job:
+#                     with a display (DISPLAY or WAYLAND_DISPLAY) the program Brevant;
+#                     without one its guided tour, which drives the main window through
+#                     a first analysis offscreen and leaves its pictures and report in
+#                     build/tour/ (the user's settings untouched)
+#   ./setup.sh bench  install, build the benchmark programs (build/, both precisions)
+#                     and print the benchmark summary (bench/summary.py)
 #   ./setup.sh test   install, build and run every test in both precisions: the
 #                     single precision optimised (build-test/), the double precision
 #                     under AddressSanitizer and UndefinedBehaviorSanitizer
@@ -92,6 +97,11 @@ case "$job" in
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
     ;;
   run)
+    # The program and its tour (the tour target builds the program and its defaults file).
+    install_packages
+    build_quietly build brevant_tour -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
+    ;;
+  bench)
     # Only the benchmark programs, both precisions, at the release flags.
     install_packages
     build_quietly build bench_programs -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
@@ -105,6 +115,13 @@ esac
 case "$job" in
   build) ;;
   run)
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      exec build/apps/brevant/Brevant
+    fi
+    echo "No display: the guided tour of Brevant on Qt's offscreen platform (settings and pictures in build/tour/)"
+    build/apps/brevant/brevant_tour "$PWD/build/tour"
+    ;;
+  bench)
     # The distribution's Python: numpy and scipy, the peers some benchmarks are measured
     # against, are its packages.
     /usr/bin/python3 bench/summary.py build
@@ -162,7 +179,7 @@ case "$job" in
     fi
     ;;
   *)
-    echo "usage: $0 [build|run|test|clang|fuzz]" >&2
+    echo "usage: $0 [build|run|bench|test|clang|fuzz]" >&2
     exit 2
     ;;
 esac

@@ -22,6 +22,8 @@ class TLedrovaAppState : public TRixComponent {
     WAVEMIRE_PUBLISHED(TLedrovaAppState)
 
     static constexpr int InitialSlotCount = 32;
+    static constexpr double InitialFramesPerSecond = 10.0;
+    static constexpr double InitialPlaybackSpeed = 1.0;
 
     // 32 slots, no selections, the default overview and work folders (both made).
     explicit TLedrovaAppState(TComponent* AOwner = nullptr);
@@ -76,8 +78,8 @@ private:
     std::unique_ptr<TSlotList> FSlots;
     std::unique_ptr<TSlotSelectionList> FSlotSelects;
     int FSlotSelectionIndex = -1;
-    double FFramesPerSecond = 10.0;
-    double FPlaybackSpeed = 1.0;
+    double FFramesPerSecond = InitialFramesPerSecond;
+    double FPlaybackSpeed = InitialPlaybackSpeed;
     int FPlaybackFrequency = 44100;
     bool FAllow24bitPlayback = false;
     bool FAmplifyToDynamicRange = true;

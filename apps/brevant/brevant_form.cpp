@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,15 +11,16 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "apps/brevant/analyzer_settings_form.h"
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/brevant_configuration.h"
 #include "apps/brevant/brevant_app.h"
 #include "apps/brevant/ffmpeg_form.h"
 #include "apps/brevant/file_navigation_form.h"
@@ -33,6 +35,7 @@
 #include "platform/text.h"
 #include "platform/user_prompts.h"
 #include "signalio/browse/signal_browse.h"
+#include "signalio/reader/signal_read.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_tools.h"
 #include "visual/common/about_form.h"
@@ -52,6 +55,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int SplashMilliseconds = 3000;
+// The frame lengths the file navigation dialog offers.
+constexpr int MinFrameSamples = 16, MaxFrameSamples = 524288;
 
 std::string FolderOf(const std::string& FileName) {
     const std::string folder = fs::path(FileName).parent_path().string();
@@ -136,6 +141,9 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FNavigation->CursorTool().SetActive(false);
     FNavigation->CursorTool().OnChange = nullptr;
 
+    // The hub's chains are sized to the slots before a configuration fills in their
+    // settings: a chain made only afterwards would start from the initial settings.
+    ReconnectSlots();
     // 9: the configuration.
     FConfigFileName = FRegIni->value("ConfigFileName").toString().toStdString();
     if (FConfigFileName.empty()) FConfigFileName = GetDefaultConfigFileName();
@@ -163,9 +171,9 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
 
 TBrevantForm::~TBrevantForm() {
     if (FSplash) delete FSplash.data();
-    // The workers stop before the forms they report to go.
-    if (FProcessing) FProcessing->Cancel();
-    if (FSpectrogramWorker) FSpectrogramWorker->Cancel();
+    // The workers end before the forms they report to go (a window never closed, as in
+    // a test, has not stopped them yet).
+    if (FProcessing && FSpectrogramWorker) StopComputations();
     // The display forms' panels live in this window's display area while shown: they go
     // back to their forms before the window's widgets are freed.
     if (FDisplayArea) {
@@ -187,21 +195,85 @@ TSlotList& TBrevantForm::NavSlots() { return FState.Slots(); }
 // ---------------------------------------------------------------------------------
 // Configuration
 
+TBrevantConfigParts TBrevantForm::ConfigParts() {
+    return BrevantConfigParts(FState, *FDual, *FProcessing, *FSpectrogramWorker, *FSpectrogram, FNavigation->Chart(),
+                              *FWizard, *FGenerator, *FOrbital);
+}
+
 bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
-    bool loaded = false;
-    if (!fs::exists(FileName)) {
-        UserPrompts().ShowMessage("Configuration file " + FileName + " was not found!");
+    TBrevantLoadHooks hooks;
+    hooks.AfterCrossSpectrum = [this] {
+        FProcessing->SetRepositoryPath(FState.RepositoryPath());
+        FApp.ApplyThreading();
+    };
+    hooks.AfterNavigationChart = [this] {
+        FNavigation->ChartLoaded();
+        FNavigation->Chart().BottomAxis().SetAutomatic(true);
+    };
+    hooks.AfterGeneratorDisplay = [this] { FOrbital->RadiusEdit()->setValue(0); };
+    // The workers read the analysers and slots the file replaces.
+    StopWorkers();
+    const TBrevantConfigOutcome outcome = LoadBrevantConfigurationFile(FileName, ConfigParts(), hooks);
+    if (outcome.Loaded()) {
+        ClampLoadedValues();
+        if (Lower(NameOf(FileName)) != Lower(FApp.DefaultsFileName())) FConfigFileName = FileName;
+        SetStatusText(2, NameOf(FConfigFileName));
     } else {
-        // The blocks of the configuration file are read by the configuration module; it is
-        // not connected to this window yet, so nothing is read and the load answers false.
-        loaded = false;
-        if (loaded) {
-            if (Lower(NameOf(FileName)) != Lower(FApp.DefaultsFileName())) FConfigFileName = FileName;
-            SetStatusText(2, NameOf(FConfigFileName));
+        UserPrompts().ShowMessage(outcome.Message(FileName));
+        // A damaged file (or one of another version) that a close would overwrite is moved
+        // aside first, so that the user keeps what could still be recovered from it.
+        if (outcome.Result != TBrevantConfigResult::NotFound && FileName == FConfigFileName) {
+            const std::string kept = KeepUnreadFile(FileName);
+            if (!kept.empty()) UserPrompts().ShowMessage("The file was kept as " + kept + ".");
         }
     }
     ShowErrors([this] { ApplyConfiguration(); });
-    return loaded;
+    return outcome.Loaded();
+}
+
+std::string TBrevantForm::KeepUnreadFile(const std::string& FileName) {
+    for (int n = 0; n < 100; ++n) {
+        const std::string kept = FileName + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::error_code error;
+        if (fs::exists(kept, error) || error) continue;
+        fs::rename(FileName, kept, error);
+        return error ? std::string() : kept;
+    }
+    return std::string();
+}
+
+void TBrevantForm::ClampLoadedValues() {
+    // The playback options dialog's ranges; a value that is no number takes the initial one.
+    const auto within = [](double Value, double Lo, double Hi, double Fallback) {
+        return std::isfinite(Value) ? std::clamp(Value, Lo, Hi) : Fallback;
+    };
+    FState.SetFramesPerSecond(within(FState.FramesPerSecond(), TPlaybackOptionsForm::MinFramesPerSecond,
+                                     TPlaybackOptionsForm::MaxFramesPerSecond, TLedrovaAppState::InitialFramesPerSecond));
+    FState.SetPlaybackSpeed(within(FState.PlaybackSpeed(), TPlaybackOptionsForm::MinSpeed,
+                                   TPlaybackOptionsForm::MaxSpeed, TLedrovaAppState::InitialPlaybackSpeed));
+    // The dialog offers a few rates: the nearest of them.
+    const int frequency = FState.PlaybackFrequency();
+    int nearest = TPlaybackOptionsForm::Frequencies[0];
+    for (int f : TPlaybackOptionsForm::Frequencies)
+        if (std::abs(int64_t(f) - frequency) < std::abs(int64_t(nearest) - frequency)) nearest = f;
+    FState.SetPlaybackFrequency(nearest);
+    // The file navigation dialog's frame lengths, and the channels the slot's file has.
+    TSlotList& slotList = FState.Slots();
+    for (int i = 0; i < slotList.Count(); ++i) {
+        TSlotItem& slot = *slotList.Items(i);
+        slot.SetSamplesToAnalyze(std::clamp(slot.SamplesToAnalyze(), MinFrameSamples, MaxFrameSamples));
+        int channels = slot.ChannelCount();
+        if (!slot.FileName().empty() && fs::exists(slot.FileName())) {
+            ShowErrors([&] {
+                TSignalRead reader(nullptr);
+                reader.SetFileName(slot.FileName());
+                reader.OpenFile();
+                channels = reader.GetChannelCount();
+                reader.CloseFile();
+            });
+        }
+        slot.SetChannel(std::clamp(slot.Channel(), 0, std::max(channels - 1, 0)));
+    }
 }
 
 void TBrevantForm::LoadDefaults() {
@@ -212,9 +284,9 @@ void TBrevantForm::LoadDefaults() {
 
 void TBrevantForm::SaveConfiguration(const std::string& FileName) {
     FState.SetSlotSelectionIndex(SelectedRow());
-    // The blocks of the configuration file are written by the configuration module; it is
-    // not connected to this window yet, so no file is written here.
-    (void)FileName;
+    // Written to a temporary file first: a failed save keeps the old file.
+    SaveBrevantConfigurationFile(FileName, ConfigParts());
+    SetStatusText(2, NameOf(FileName));
 }
 
 void TBrevantForm::SaveSettingsAs() {
@@ -246,13 +318,14 @@ void TBrevantForm::LoadSettings() {
 // Closing, resizing, keys
 
 void TBrevantForm::closeEvent(QCloseEvent* Event) {
-    // Running workers get about 200 ms to finish their clean-up.
-    for (int i = 0; i < 11; ++i) {
-        QThread::msleep(20);
-        QCoreApplication::processEvents();
-    }
+    // Every worker has ended before its objects are saved or freed. A close that arrives
+    // while the window waits for an overview build ends that build and waits for it here;
+    // the wait it interrupted then finds the build over. Nothing is freed before the
+    // window itself goes.
+    StopWorkers();
     if (FRegIni) {
         FState.SetLastPath(FOpenSignal->LastPath());
+        // A failed save is shown; the window still closes and keeps its settings.
         ShowErrors([this] { SaveConfiguration(FConfigFileName); });
         FRegIni->setValue("ConfigFileName", QString::fromStdString(FConfigFileName));
         FRegIni->setValue("Left", geometry().left());
@@ -263,6 +336,26 @@ void TBrevantForm::closeEvent(QCloseEvent* Event) {
         FRegIni.reset();
     }
     Event->accept();
+}
+
+void TBrevantForm::StopWorkers() {
+    if (OnStopFilePlayback) ShowErrors([this] { OnStopFilePlayback(); });
+    if (FGenerator->Playing()) ShowErrors([this] { FGenerator->StopPlayback(); });
+    StopComputations();
+}
+
+void TBrevantForm::StopComputations() {
+    // Cancel asks every worker to end (and ends a batch job at once); Stop then waits for
+    // each one's finish step.
+    FProcessing->Cancel();
+    for (TRixProgressDialog* worker : {&FProcessing->ComputeAverageThread(), &FProcessing->CrossSpectrumThread()})
+        if (worker->LoopThread()) worker->Stop();
+    TSignalBrowseList& builders = FProcessing->SignalBrowseList();
+    for (int i = 0; i < builders.Count(); ++i) {
+        TRixProgressDialog& build = builders.Items(i)->ProgressThread();
+        if (build.LoopThread()) build.Stop();
+    }
+    FSpectrogramWorker->Cancel();
 }
 
 void TBrevantForm::resizeEvent(QResizeEvent* Event) {

@@ -32,6 +32,7 @@ class QTreeWidget;
 class TAboutForm;
 class TAnalysis;
 class TBrevantApp;
+struct TBrevantConfigParts;
 class TCrossSpectrumChartsForm;
 class TCustomizeForm;
 class TDualChChartsForm;
@@ -109,6 +110,9 @@ public:
     bool LoadConfiguration(const std::string& FileName);
     void LoadDefaults();
     void SaveConfiguration(const std::string& FileName);
+    // Cancels every worker (averaging, cross spectrum, overview builds, batch job,
+    // spectrogram worker, playback) and waits until each has ended.
+    void StopWorkers();
 
     // ----- displays -----
     void ShowDisplay(TDataDisplay Display);
@@ -187,6 +191,15 @@ private:
     void SelectedSignalTime(double& Seconds) const;
     void FinishExecute();
     void SetStatusText(int Panel, const std::string& Text);
+    // ----- configuration -----
+    TBrevantConfigParts ConfigParts();
+    // Holds what a loaded file may set beyond the dialogs' ranges to those ranges.
+    void ClampLoadedValues();
+    // Moves a configuration that could not be read aside (name + ".damaged", then
+    // ".damaged.1", ...); answers the new name, or empty when it could not be moved.
+    static std::string KeepUnreadFile(const std::string& FileName);
+    // The workers of StopWorkers but the playbacks.
+    void StopComputations();
 
     TBrevantApp& FApp;
     TLedrovaAppState& FState;

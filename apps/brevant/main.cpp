@@ -6,25 +6,14 @@
 
 #include "apps/brevant/brevant_app.h"
 #include "apps/brevant/brevant_form.h"
+#include "apps/brevant/program_startup.h"
 #include "platform/user_prompts.h"
-#include "visual/chart/chart_startup.h"
-#include "visual/common/silver_style.h"
-#include "visual/controls/controls_startup.h"
 #include "visual/controls/qt_user_prompts.h"
-#include "visual/editors/editors_startup.h"
-#include "visual/series/series_startup.h"
-#include "visual/tools/tools_startup.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ApplySilverStyle(app);
-    QApplication::setApplicationDisplayName(TBrevantForm::Title);
+    BrevantProgramStartup(app);
     SetUserPrompts(std::make_unique<TQtUserPrompts>());
-    ChartStartup();
-    SeriesStartup();
-    ToolsStartup();
-    ControlsStartup();
-    EditorsStartup();
     TBrevantApp brevant;
     TBrevantForm form(brevant);
     form.show();

@@ -74,26 +74,7 @@ TNavigationChart::TNavigationChart(TNavigationContext& Context, QWidget* Parent)
     FChart->LeftAxis().SetAutomatic(false);
     FChart->LeftAxis().SetMinMax(0, 1);
 
-    FCursor = new TCursorTool(FOwner.get());
-    FCursor->SetName("NavigationCursor");
-    FCursor->SetFollowMouse(false);
-    FCursor->Pen().SetColor(clRed);
-    FCursor->SetParentChart(FChart);
-    FCursor->SetActive(false);
-
-    FBand = new TColorBandTool(FOwner.get());
-    FBand->SetName("NavigationBand");
-    FBand->SetAxis(&FChart->BottomAxis());
-    FBand->SetParentChart(FChart);
-    FBand->SetTransparency(60);
-    FBand->Gradient().SetVisible(true);
-    FBand->Gradient().SetDirection(gdTopBottom);
-    FBand->Gradient().SetStartColor(clSilver);
-    FBand->Gradient().SetEndColor(clWhite);
-    FBand->SetResizeStart(true);
-    FBand->SetResizeEnd(true);
-    FBaseStartDrag = FBand->StartLine().OnDragLine;
-    FBaseEndDrag = FBand->EndLine().OnDragLine;
+    ChartLoaded();
 
     FToolBar = new QToolBar(this);
     FToolBar->setObjectName("NavigationToolBar");
@@ -176,6 +157,39 @@ TSignalRead* TNavigationChart::LiveReader(int SlotIndex) const {
 
 TSignalRead* TNavigationChart::CurrentReader() const {
     return LiveReader(FContext.NavSlots().CurrentSlotIndex());
+}
+
+void TNavigationChart::ChartLoaded() {
+    // The overview series likewise: the loaded ones, in their order, are the chart's.
+    FSeries.clear();
+    while (auto* series = dynamic_cast<TSignalHighLowSeries*>(
+               FChart->FindComponent("NavigationSeries" + std::to_string(FSeries.size()))))
+        FSeries.push_back(series);
+    FCursor = dynamic_cast<TCursorTool*>(FChart->FindComponent("NavigationCursor"));
+    if (!FCursor) {
+        FCursor = new TCursorTool(FChart);
+        FCursor->SetName("NavigationCursor");
+        FCursor->SetFollowMouse(false);
+        FCursor->Pen().SetColor(clRed);
+        FCursor->SetParentChart(FChart);
+        FCursor->SetActive(false);
+    }
+    FBand = dynamic_cast<TColorBandTool*>(FChart->FindComponent("NavigationBand"));
+    if (!FBand) {
+        FBand = new TColorBandTool(FChart);
+        FBand->SetName("NavigationBand");
+        FBand->SetAxis(&FChart->BottomAxis());
+        FBand->SetParentChart(FChart);
+        FBand->SetTransparency(60);
+        FBand->Gradient().SetVisible(true);
+        FBand->Gradient().SetDirection(gdTopBottom);
+        FBand->Gradient().SetStartColor(clSilver);
+        FBand->Gradient().SetEndColor(clWhite);
+        FBand->SetResizeStart(true);
+        FBand->SetResizeEnd(true);
+    }
+    FBaseStartDrag = FBand->StartLine().OnDragLine;
+    FBaseEndDrag = FBand->EndLine().OnDragLine;
 }
 
 void TNavigationChart::ConnectEvents() {

@@ -88,6 +88,10 @@ public:
 
     // Connects the chart's zoom, scroll and unzoom events and the band lines' drags.
     void ConnectEvents();
+    // Loading a saved chart replaces the chart's series and tools by the saved ones: the
+    // overview series, the cursor and the band are then those of their names (the tools made
+    // anew when the saved chart has none).
+    void ChartLoaded();
     // Builds or loads the listed slots' overviews, then shows the band.
     void OpenOverviews();
     // Every idle overview builder of the listed slots reloads its whole record; then draws.

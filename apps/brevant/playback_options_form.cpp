@@ -22,10 +22,10 @@ QDoubleSpinBox* RateEdit(double Min, double Max, double Value, const char* Hint)
 TPlaybackOptionsForm::TPlaybackOptionsForm(QWidget* Parent) : QWidget(Parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setWindowTitle("Playback options");
     setWindowOpacity(Opacity);
-    FSpeed = RateEdit(0.025, 40, 1.0, "Speed of playback");
-    FFps = RateEdit(0.1, 20, 0.1, "Screen update frequency");
+    FSpeed = RateEdit(MinSpeed, MaxSpeed, 1.0, "Speed of playback");
+    FFps = RateEdit(MinFramesPerSecond, MaxFramesPerSecond, 0.1, "Screen update frequency");
     FFrequency = new QComboBox;
-    FFrequency->addItems({"44100", "96000", "192000"});
+    for (int f : Frequencies) FFrequency->addItem(QString::number(f));
     FFrequency->setToolTip("Playback frequency after rate conversion");
     FAllow24bit = new QCheckBox("Allow 24bit playback");
     FAmplify = new QCheckBox("Amplify to dyn. range");

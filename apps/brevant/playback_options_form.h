@@ -14,6 +14,10 @@ class QDoubleSpinBox;
 class TPlaybackOptionsForm : public QWidget {
 public:
     static constexpr double Opacity = 0.9;
+    // What the controls offer; a loaded configuration is held to the same.
+    static constexpr double MinSpeed = 0.025, MaxSpeed = 40;
+    static constexpr double MinFramesPerSecond = 0.1, MaxFramesPerSecond = 20;
+    static constexpr int Frequencies[3] = {44100, 96000, 192000};
 
     explicit TPlaybackOptionsForm(QWidget* Parent = nullptr);
 

@@ -307,8 +307,10 @@ const TClassInfo& TCrossSpectrumAnalyzerList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TCrossSpectrumAnalyzerList>(
         "TCrossSpectrumAnalyzerList", &TSpectrumList::StaticClassInfo(),
         [](TPropertyBuilder<TCrossSpectrumAnalyzerList>& p) {
-            p.Component("Outputs", &TCrossSpectrumAnalyzerList::Outputs, &TCrossSpectrumAnalyzerList::SetOutputs);
-            p.Component("Output", &TCrossSpectrumAnalyzerList::Output, &TCrossSpectrumAnalyzerList::SetOutput);
+            p.Component("Outputs", &TCrossSpectrumAnalyzerList::Outputs, &TCrossSpectrumAnalyzerList::SetOutputs)
+                .Stored(&TAnalysisList::StoreLinks);
+            p.Component("Output", &TCrossSpectrumAnalyzerList::Output, &TCrossSpectrumAnalyzerList::SetOutput)
+                .Stored(&TAnalysisList::StoreLinks);
         });
     return info;
 }

@@ -138,6 +138,7 @@ void TRixComponentList::SetManaged(bool Value) {
 }
 
 void TRixComponentList::SetBlockAssign(bool Value) {
+    TRixComponent::SetBlockAssign(Value);
     for (TRixComponent* item : FList)
         if (item) item->SetBlockAssign(Value);
 }
@@ -184,7 +185,7 @@ const TClassInfo& TAnalysisList::StaticClassInfo() {
                       &TAnalysisList::SetSuspendNotifyUpdate, false);
             p.Boolean("Active", &TAnalysisList::Active, &TAnalysisList::SetActive, true);
             p.Boolean("Continuous", &TAnalysisList::Continuous, &TAnalysisList::SetContinuous, true);
-            p.Component("Inputs", &TAnalysisList::Inputs, &TAnalysisList::SetInputs);
+            p.Component("Inputs", &TAnalysisList::Inputs, &TAnalysisList::SetInputs).Stored(&TAnalysisList::StoreLinks);
         });
     return info;
 }

@@ -93,6 +93,9 @@ class TAnalysisList : public TRixComponentList {
     void SetInput(TAnalysis* Value);
     TAnalysisList* Inputs() const { return FInputs; }
     void SetInputs(TAnalysisList* Value);
+    // Links to other lists are made by the list's owner: they stay out of templates, so a
+    // template loaded into a connected list keeps its connections.
+    bool StoreLinks() const { return !GetBlockAssign(); }
     void ReferenceRemoved(TObject* Sender) override;
 
     bool Active() const { return FActive; }

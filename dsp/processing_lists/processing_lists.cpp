@@ -33,7 +33,8 @@ const TClassInfo& TSignalEnvelopeDetectorList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalEnvelopeDetectorList>(
         "TSignalEnvelopeDetectorList", &TSignalList::StaticClassInfo(),
         [](TPropertyBuilder<TSignalEnvelopeDetectorList>& p) {
-            p.Component("Input", &TSignalEnvelopeDetectorList::Input, &TSignalEnvelopeDetectorList::SetInput);
+            p.Component("Input", &TSignalEnvelopeDetectorList::Input, &TSignalEnvelopeDetectorList::SetInput)
+                .Stored(&TAnalysisList::StoreLinks);
         });
     return info;
 }
@@ -44,7 +45,8 @@ const TClassInfo& TSignalEnvelopeDetectorList::StaticClassInfo() {
 const TClassInfo& TSignalDemuxList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalDemuxList>(
         "TSignalDemuxList", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalDemuxList>& p) {
-            p.Component("Input", &TSignalDemuxList::Input, &TSignalDemuxList::SetInput);
+            p.Component("Input", &TSignalDemuxList::Input, &TSignalDemuxList::SetInput)
+                .Stored(&TAnalysisList::StoreLinks);
         });
     return info;
 }
@@ -71,8 +73,10 @@ void TSignalDemuxList::MatchCount() {
 const TClassInfo& TSignalToComplexList::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalToComplexList>(
         "TSignalToComplexList", &TSignalList::StaticClassInfo(), [](TPropertyBuilder<TSignalToComplexList>& p) {
-            p.Component("RealInputs", &TSignalToComplexList::RealInputs, &TSignalToComplexList::SetRealInputs);
-            p.Component("ImagInputs", &TSignalToComplexList::ImagInputs, &TSignalToComplexList::SetImagInputs);
+            p.Component("RealInputs", &TSignalToComplexList::RealInputs, &TSignalToComplexList::SetRealInputs)
+                .Stored(&TAnalysisList::StoreLinks);
+            p.Component("ImagInputs", &TSignalToComplexList::ImagInputs, &TSignalToComplexList::SetImagInputs)
+                .Stored(&TAnalysisList::StoreLinks);
         });
     return info;
 }

@@ -156,7 +156,9 @@ void TDSPTeeItem::SetSeriesName(const std::string& Value) {
 }
 
 void TDSPTeeItem::LocateSeries() {
-    if (!FContext) return;
+    // An item that names no series has none to find: an unnamed series of the chart (a
+    // tool's marks) is not its.
+    if (!FContext || FSeriesName.empty()) return;
     if (TChartSeries* s = FContext->SeriesNamed(FSeriesName)) SetSeries(s);
 }
 

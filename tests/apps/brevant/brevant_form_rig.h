@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QSettings>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +25,8 @@
 #include "signalio/browse/signal_browse.h"
 #include "tests/apps/brevant/brevant_test_support.h"
 #include "signalio/writer/signal_write.h"
+#include "platform/settings_path.h"
+#include "visual/common/app_paths.h"
 #include "tests/support/temp_dir.h"
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/slots/slot_list.h"
@@ -77,6 +82,31 @@ struct TBrevantFormRig {
     }
     std::string Status(int Panel) const { return Form->StatusPanel(Panel).text().toStdString(); }
 };
+
+// The main window's stored values ("Config").
+inline std::unique_ptr<QSettings> BrevantConfig() {
+    return OpenSettings(ParseRegistryKey("\\Software\\Ostrel Research\\Wavemire - Brevant"), "Config");
+}
+
+// Other tests start from no stored values and no per-user configuration.
+struct TClearConfig {
+    TClearConfig() { Clear(); }
+    ~TClearConfig() { Clear(); }
+    static void Clear() {
+        BrevantConfig()->remove("");
+        std::error_code error;
+        std::filesystem::remove(GetDefaultConfigFileName(), error);
+    }
+};
+
+inline std::string FileBytes(const std::string& FileName) {
+    std::ifstream in(FileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& FileName, const std::string& Bytes) {
+    std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Bytes;
+}
 
 // A scratch folder for the pictures the tests make (WAVEMIRE_SAVE_PICTURES names another).
 inline QString BrevantPictureFolder() {

@@ -11,7 +11,7 @@ endif()
 file(GLOB brevant_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_executable(test_apps_brevant_d ${brevant_test_sources})
 wavemire_test_settings(test_apps_brevant_d d)
-target_link_libraries(test_apps_brevant_d PRIVATE brevant Qt6::Test)
+target_link_libraries(test_apps_brevant_d PRIVATE brevant brevant_journey Qt6::Test)
 wavemire_register_test(test_apps_brevant_d apps d)
 wavemire_qt_test_environment(test_apps_brevant_d)
 # The signal generator display plays to the "default" device: here the recorder tests' paced
@@ -31,6 +31,10 @@ function(brevant_tests_need_paced_device)
 endfunction()
 cmake_language(DEFER CALL brevant_tests_need_paced_device)
 target_compile_definitions(test_apps_brevant_d PRIVATE WAVEMIRE_ALSA_DIR="${dir}")
+# The defaults file the program's build writes (a first start's test loads it).
+add_dependencies(test_apps_brevant_d Brevant)
+target_compile_definitions(test_apps_brevant_d PRIVATE
+                           WAVEMIRE_BREVANT_DEFAULTS="$<TARGET_FILE_DIR:Brevant>/BrevantDefaults.sav")
 if(WAVEMIRE_TSAN)
   add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT

@@ -18,6 +18,7 @@
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
+#include "apps/brevant/tour/journey.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
 #include "visual/chart/chart_series.h"
 #include "visual/controls/position_panel.h"
@@ -211,59 +212,75 @@ TEST(BrevantForm, DeleteFileRemovesTheSelectedFilesAndTheOverviewsOnly) {
     }
 }
 
-// The journey: a stereo file opened through the file selection dialog, then its spectrum.
-TEST(BrevantJourney, StereoToneOpensAndPeaksAtOneKilohertz) {
+// The journey: a stereo file opened through the file selection dialog, its spectrum, the
+// averaged and the cross spectrum; then settings a user changes, a close and a second start
+// in the same process, which finds everything as it was left.
+TEST(BrevantJourney, StereoToneThroughTheAnalysesAndBackAfterARestart) {
+    namespace journey = brevant_journey;
+    TClearConfig clear;
     TBrevantFormRig rig;
-    constexpr double Fs = 32000;
-    constexpr int N = 32000;
-    std::mt19937 random(1234);
-    std::normal_distribution<double> noise(0, 0.01);
-    std::vector<double> ch0(N), ch1(N, 0);
-    for (int i = 0; i < N; ++i) ch0[size_t(i)] = 0.5 * std::sin(2 * M_PI * 1000 * i / Fs) + noise(random);
-    for (int i = 3; i < N; ++i) ch1[size_t(i)] = 0.5 * ch0[size_t(i - 3)];
     const std::string file = rig.Dir("journey.wav");
-    WriteWav(file, {ch0, ch1}, Fs);
+    journey::WriteStereoTone(file);
 
     rig.Prompts->Confirm = true;
     rig.Prompts->Answer = file;
-    QTimer::singleShot(0, [&] { rig.F().OpenSignalForm().OkButton()->click(); });
-    rig.F().Action("OpenFileAction")->trigger();
-    ASSERT_EQ(rig.Rows(), 1);
+    ASSERT_EQ(journey::OpenThroughDialog(rig.F(), file), 1);
     EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(0)->text(2).toStdString(), file);
 
-    rig.F().Action("DisplaySpectrumAction")->trigger();
+    const TChartSeries* series = journey::ShowSpectrum(rig.F());
     EXPECT_EQ(rig.F().windowTitle().toStdString(), "Wavemire - Brevant (64) - Frequency analysis");
-    const TChartSeries* series = rig.F().DualChartsForm().LeftSpectrumChart().FindSeries("LeftSpectrumChart_Slot0");
-    ASSERT_NE(series, nullptr);
-    ASSERT_GT(series->Count(), 0);
-    int peak = 0;
-    for (int i = 1; i < series->Count(); ++i)
-        if (series->YValues()[i] > series->YValues()[peak]) peak = i;
-    EXPECT_NEAR(series->XValues()[peak], 1000, 1e-6);
-    EXPECT_NEAR(series->YValues()[peak], 0.5, 1e-3);
+    ASSERT_TRUE(series && series->Count() > 0);
+    journey::TPeak peak = journey::SeriesPeak(*series);
+    EXPECT_NEAR(peak.Frequency, 1000, 1e-6);
+    EXPECT_NEAR(peak.Amplitude, 0.5, 1e-3);
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrum.png");
 
     // Averaged over the whole file: 512-sample frames, half overlapped, on the worker.
-    rig.F().Action("AveragedSpectrumAction")->trigger();
+    const TChartSeries* averaged = journey::ComputeAveraged(rig.F());
     EXPECT_EQ(rig.F().NavigationMode(), nmAverageSelection);
-    QTimer::singleShot(0, [] {
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            if (auto* ok = dialog->findChild<QPushButton*>("OkButton")) ok->click();
-    });
-    rig.F().Action("NavAverageSpectrumAction")->trigger();
-    ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().AverageRunning(); }));
-    QTest::qWait(20);
-    const TChartSeries* averaged = rig.F().DualChartsForm().LeftSpectrumChart().FindSeries("LeftSpectrumChart_Slot0");
-    ASSERT_NE(averaged, nullptr);
-    ASSERT_GT(averaged->Count(), 0);
-    peak = 0;
-    for (int i = 1; i < averaged->Count(); ++i)
-        if (averaged->YValues()[i] > averaged->YValues()[peak]) peak = i;
-    EXPECT_NEAR(averaged->XValues()[peak], 1000, 1e-6);
-    EXPECT_NEAR(averaged->YValues()[peak], 0.5, 1e-2);
+    ASSERT_TRUE(averaged && averaged->Count() > 0);
+    peak = journey::SeriesPeak(*averaged);
+    EXPECT_NEAR(peak.Frequency, 1000, 1e-6);
+    EXPECT_NEAR(peak.Amplitude, 0.5, 1e-2);
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_averaged.png");
-    rig.F().Action("DisplaySignalAction")->trigger();
-    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_signal.png");
+
+    journey::TTransfer transfer;
+    ASSERT_TRUE(journey::ComputeCross(rig.F(), transfer));
+    EXPECT_NEAR(transfer.Frequency, 1000, 1e-6);
+    EXPECT_NEAR(transfer.Magnitude, 0.5, 1e-3);
+    EXPECT_NEAR(transfer.Phase, -2 * M_PI * 1000 * 3 / 32000, 1e-3);
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_cross.png");
+
+    // What a user changes: the slot's window and zero padding, and a chart's series.
+    TSpectrumAnalyzer& live = *rig.F().Processing().SpectrumAnalyzerList().Items(0);
+    live.SetWindow(wtBlackman);
+    live.SetZeroPadding(4);
+    rig.F().DualChartsForm().SwitchSeriesVisible(0, 3, false);
+    rig.F().close();
+    const std::string saved = rig.F().ConfigFileName();
+    ASSERT_TRUE(fs::exists(saved));
+    rig.Form.reset();
+    rig.App.reset();
+
+    TBrevantApp app;
+    TBrevantForm again(app);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    EXPECT_EQ(again.ConfigFileName(), saved);
+    EXPECT_EQ(app.State().Slots().Items(0)->FileName(), file);
+    ASSERT_EQ(again.SlotSelectionList().topLevelItemCount(), 1);
+    const TSpectrumAnalyzer& restored = *again.Processing().SpectrumAnalyzerList().Items(0);
+    EXPECT_EQ(restored.Window(), wtBlackman);
+    EXPECT_EQ(restored.ZeroPadding(), 4);
+    EXPECT_FALSE(again.DualChartsForm().Charts().GetVisible(3, 0));
+    EXPECT_TRUE(again.DualChartsForm().Charts().GetVisible(2, 0));
+    // Saved again, the restored state writes what it read.
+    const std::string second = rig.Dir("second.sav"), third = rig.Dir("third.sav");
+    again.SaveConfiguration(second);
+    ASSERT_TRUE(again.LoadConfiguration(second));
+    again.SaveConfiguration(third);
+    EXPECT_TRUE(FileBytes(second) == FileBytes(third)) << "a save after a load differs from the file loaded";
+    again.Action("DisplaySignalAction")->trigger();
+    again.grab().save(BrevantPictureFolder() + "/brevant_main_window_restarted.png");
 }
 
 }  // namespace test_brevant_form

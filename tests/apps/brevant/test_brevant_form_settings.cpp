@@ -3,12 +3,18 @@
 #include <QAction>
 #include <QSettings>
 #include <QTreeWidget>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "apps/brevant/open_signal_form.h"
+#include "apps/brevant/playback_options_form.h"
+#include "apps/brevant/tour/journey.h"
 #include "platform/settings_path.h"
+#include "visual/common/app_paths.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
 
 namespace {
@@ -16,14 +22,11 @@ namespace test_brevant_form_settings {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<QSettings> Config() {
-    return OpenSettings(ParseRegistryKey("\\Software\\Ostrel Research\\Wavemire - Brevant"), "Config");
+// The first little-endian word of a file's bytes replaced (0: the lead word, 1: the version).
+std::string WithWord(std::string Bytes, int Index, int32_t Value) {
+    for (int b = 0; b < 4; ++b) Bytes[size_t(Index * 4 + b)] = char((uint32_t(Value) >> (8 * b)) & 0xff);
+    return Bytes;
 }
-
-// Other tests start from no stored values.
-struct TClearConfig {
-    ~TClearConfig() { Config()->remove(""); }
-};
 
 TEST(BrevantFormSettings, ClosingStoresTheWindowAndTheNextStartTakesItBack) {
     TClearConfig clear;
@@ -33,7 +36,7 @@ TEST(BrevantFormSettings, ClosingStoresTheWindowAndTheNextStartTakesItBack) {
         const std::string config = rig.F().ConfigFileName();
         EXPECT_FALSE(config.empty());
         rig.F().close();
-        auto settings = Config();
+        auto settings = BrevantConfig();
         EXPECT_EQ(settings->value("ConfigFileName").toString().toStdString(), config);
         EXPECT_EQ(settings->value("Left").toInt(), 40);
         EXPECT_EQ(settings->value("Top").toInt(), 50);
@@ -68,11 +71,11 @@ TEST(BrevantFormSettings, SaveSettingsAsRefusesTheDefaultsFileName) {
                       std::vector<std::string>{"Default configuration file can not be overwritten. Please select a "
                                                "different file name."});
             EXPECT_EQ(rig.F().ConfigFileName(), before);
-            EXPECT_NE(Config()->value("ConfigFileName").toString().toStdString(), rig.Dir(c.Typed + ".sav"));
+            EXPECT_NE(BrevantConfig()->value("ConfigFileName").toString().toStdString(), rig.Dir(c.Typed + ".sav"));
         } else {
             EXPECT_TRUE(rig.Prompts->Messages.empty());
             EXPECT_EQ(rig.F().ConfigFileName(), rig.Dir("mine.sav"));
-            EXPECT_EQ(Config()->value("ConfigFileName").toString().toStdString(), rig.Dir("mine.sav"));
+            EXPECT_EQ(BrevantConfig()->value("ConfigFileName").toString().toStdString(), rig.Dir("mine.sav"));
         }
     }
     rig.Prompts->Messages.clear();
@@ -80,6 +83,191 @@ TEST(BrevantFormSettings, SaveSettingsAsRefusesTheDefaultsFileName) {
     rig.F().Action("LoadSettingsAction")->trigger();
     EXPECT_EQ(rig.Prompts->Messages,
               std::vector<std::string>{"Configuration file " + rig.Dir("missing.sav") + " was not found!"});
+}
+
+// A first start (no stored values, no per-user file) loads the defaults file the build
+// wrote, keeps the per-user name, and the first close creates the per-user file.
+TEST(BrevantFormSettings, AFirstStartLoadsTheBuildsDefaultsAndTheCloseWritesThePerUserFile) {
+    TClearConfig clear;
+    TPromptsScope prompts;
+    TBrevantApp app;
+    const std::string defaults = QCoreApplication::applicationDirPath().toStdString() + "/" + app.DefaultsFileName();
+    fs::copy_file(WAVEMIRE_BREVANT_DEFAULTS, defaults, fs::copy_options::overwrite_existing);
+    struct TDrop {
+        std::string Name;
+        ~TDrop() { fs::remove(Name); }
+    } drop{defaults};
+    const std::string perUser = GetDefaultConfigFileName();
+    {
+        TBrevantForm form(app);
+        EXPECT_TRUE(prompts->Messages.empty()) << prompts->Messages.front();
+        EXPECT_EQ(form.ConfigFileName(), perUser);
+        EXPECT_FALSE(fs::exists(perUser));
+        form.close();
+    }
+    ASSERT_TRUE(fs::exists(perUser));
+    EXPECT_EQ(FileBytes(perUser).substr(0, 8), std::string("\x04\x00\x00\x00\x2B\x02\x00\x00", 8));
+    EXPECT_EQ(BrevantConfig()->value("ConfigFileName").toString().toStdString(), perUser);
+    EXPECT_EQ(FileBytes(defaults), FileBytes(WAVEMIRE_BREVANT_DEFAULTS)) << "the defaults file is never written";
+}
+
+// Loading on request: what loads, what is refused with which message, and when the loaded
+// file becomes the one a close writes.
+TEST(BrevantFormSettings, LoadingAConfigurationFile) {
+    TClearConfig clear;
+    TBrevantFormRig rig;
+    const std::string saved = rig.Dir("saved.sav");
+    rig.F().SaveConfiguration(saved);
+    const std::string good = FileBytes(saved);
+    struct TCase {
+        std::string File;     // in the scratch folder
+        std::string Content;
+        bool Loads;
+        bool BecomesCurrent;
+        std::string Message;  // what follows "Configuration file " + the file's name
+    };
+    const std::string defaults = rig.App->DefaultsFileName();
+    std::string upper = defaults;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    const TCase cases[] = {
+        {"lead7.sav", WithWord(good, 0, 7), true, true, ""},
+        {"v556.sav", WithWord(good, 1, 556), false, false, " is not compatible with this version."},
+        {"short.sav", good.substr(0, good.size() / 2), false, false, " could not be loaded: "},
+        {defaults, good, true, false, ""},
+        {upper, good, true, false, ""},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = rig.Dir(c.File);
+        WriteBytes(file, c.Content);
+        const std::string before = rig.F().ConfigFileName();
+        rig.Prompts->Messages.clear();
+        EXPECT_EQ(rig.F().LoadConfiguration(file), c.Loads) << c.File;
+        EXPECT_EQ(rig.F().ConfigFileName(), c.BecomesCurrent ? file : before) << c.File;
+        if (c.Message.empty()) {
+            EXPECT_TRUE(rig.Prompts->Messages.empty()) << c.File;
+        } else {
+            ASSERT_EQ(rig.Prompts->Messages.size(), 1u) << c.File;
+            EXPECT_EQ(rig.Prompts->Messages[0].rfind("Configuration file " + file + c.Message, 0), 0u)
+                << rig.Prompts->Messages[0];
+        }
+        EXPECT_EQ(FileBytes(file), c.Content) << c.File << ": a file loaded on request is left as it is";
+    }
+}
+
+// At start-up a configuration that cannot be read is reported, the defaults load, and the
+// file is kept under a new name before the close writes a fresh one.
+TEST(BrevantFormSettings, AnUnreadableConfigurationAtStartUpIsKeptAside) {
+    TClearConfig clear;
+    TTempDir dir("brevant_unreadable");
+    std::string good;
+    {
+        TBrevantFormRig rig;
+        rig.F().SaveConfiguration((dir.Path() / "good.sav").string());
+        good = FileBytes((dir.Path() / "good.sav").string());
+    }
+    struct TCase {
+        const char* Name;
+        std::string Content;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"v556.sav", WithWord(good, 1, 556), " is not compatible with this version."},
+        {"short.sav", good.substr(0, good.size() / 2), " could not be loaded: "},
+    };
+    for (const TCase& c : cases) {
+        const std::string file = (dir.Path() / c.Name).string();
+        WriteBytes(file, c.Content);
+        BrevantConfig()->setValue("ConfigFileName", QString::fromStdString(file));
+        TPromptsScope prompts;
+        TBrevantApp app;
+        {
+            TBrevantForm form(app);
+            ASSERT_GE(prompts->Messages.size(), 2u) << c.Name;
+            EXPECT_EQ(prompts->Messages[0].rfind("Configuration file " + file + c.Message, 0), 0u)
+                << prompts->Messages[0];
+            EXPECT_EQ(prompts->Messages[1], "The file was kept as " + file + ".damaged.");
+            EXPECT_EQ(form.ConfigFileName(), file);
+            form.close();
+        }
+        EXPECT_EQ(FileBytes(file + ".damaged"), c.Content) << c.Name;
+        EXPECT_EQ(FileBytes(file).substr(0, 8), good.substr(0, 8)) << c.Name << ": the close wrote a fresh file";
+    }
+}
+
+// Values no dialog produces, coming from a file, are held to the dialogs' ranges.
+TEST(BrevantFormSettings, LoadedValuesAreHeldToTheDialogsRanges) {
+    TClearConfig clear;
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("mono.wav"), 4000);
+    const int slot = rig.Open(rig.Dir("mono.wav"));
+    struct TCase {
+        double FramesPerSecond, Speed;
+        int Frequency, Samples, Channel;
+        double ExpectedFps, ExpectedSpeed;
+        int ExpectedFrequency, ExpectedSamples;
+    };
+    const double nan = std::nan("");
+    const TCase cases[] = {
+        {0, -1, 0, 8, 5, TPlaybackOptionsForm::MinFramesPerSecond, TPlaybackOptionsForm::MinSpeed, 44100, 16},
+        {nan, INFINITY, -44100, 1 << 24, -3, TLedrovaAppState::InitialFramesPerSecond,
+         TLedrovaAppState::InitialPlaybackSpeed, 44100, 524288},
+        {100, 1000, 1 << 30, 4096, 0, TPlaybackOptionsForm::MaxFramesPerSecond, TPlaybackOptionsForm::MaxSpeed, 192000,
+         4096},
+        {2.5, 0.5, 90000, 1024, 0, 2.5, 0.5, 96000, 1024},
+    };
+    const std::string file = rig.Dir("ranges.sav");
+    for (const TCase& c : cases) {
+        TLedrovaAppState& state = rig.App->State();
+        state.SetFramesPerSecond(c.FramesPerSecond);
+        state.SetPlaybackSpeed(c.Speed);
+        state.SetPlaybackFrequency(c.Frequency);
+        rig.Slots().Items(slot)->SetSamplesToAnalyze(c.Samples);
+        rig.Slots().Items(slot)->SetChannel(c.Channel);
+        rig.F().SaveConfiguration(file);
+        ASSERT_TRUE(rig.F().LoadConfiguration(file));
+        EXPECT_DOUBLE_EQ(state.FramesPerSecond(), c.ExpectedFps) << c.FramesPerSecond;
+        EXPECT_DOUBLE_EQ(state.PlaybackSpeed(), c.ExpectedSpeed) << c.Speed;
+        EXPECT_EQ(state.PlaybackFrequency(), c.ExpectedFrequency) << c.Frequency;
+        EXPECT_EQ(rig.Slots().Items(slot)->SamplesToAnalyze(), c.ExpectedSamples) << c.Samples;
+        EXPECT_EQ(rig.Slots().Items(slot)->Channel(), 0) << c.Channel << ": the file has one channel";
+    }
+}
+
+// A save that fails at close is reported; the window still closes and the registry values
+// are written.
+TEST(BrevantFormSettings, AFailedSaveAtCloseIsReportedAndTheWindowCloses) {
+    TClearConfig clear;
+    TBrevantFormRig rig;
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Dir("mine");
+    rig.F().Action("SaveSettingsAsAction")->trigger();
+    ASSERT_EQ(rig.F().ConfigFileName(), rig.Dir("mine.sav"));
+    // A folder of that name takes the file's place: the save at close cannot replace it.
+    fs::remove(rig.Dir("mine.sav"));
+    fs::create_directories(rig.Dir("mine.sav"));
+    rig.Prompts->Messages.clear();
+    rig.F().setGeometry(30, 40, 800, 600);
+    EXPECT_TRUE(rig.F().close());
+    EXPECT_FALSE(rig.F().isVisible());
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    EXPECT_EQ(BrevantConfig()->value("Width").toInt(), 800);
+    EXPECT_EQ(BrevantConfig()->value("ConfigFileName").toString().toStdString(), rig.Dir("mine.sav"));
+    EXPECT_TRUE(fs::is_directory(rig.Dir("mine.sav")));
+}
+
+// Closing while the averaging worker runs ends the run before the configuration is saved.
+TEST(BrevantFormSettings, ClosingDuringAnAveragingRunEndsItAndSaves) {
+    TClearConfig clear;
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("long.wav"), 4000000);
+    rig.Open(rig.Dir("long.wav"));
+    rig.F().Action("AveragedSpectrumAction")->trigger();
+    brevant_journey::ConfirmNextDialog();
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(rig.F().Processing().AverageRunning());
+    EXPECT_TRUE(rig.F().close());
+    EXPECT_FALSE(rig.F().Processing().AverageRunning());
+    EXPECT_TRUE(fs::exists(rig.F().ConfigFileName()));
 }
 
 TEST(BrevantFormFiles, MoveFilePutsTheSelectedSlotsFilesIntoTheChosenFolder) {

@@ -233,6 +233,29 @@ TEST(Lists, PullUntilEndStopsOnTheCallersFlag) {
     EXPECT_FALSE(list->SuspendNotifyUpdate());
 }
 
+// A template carries a list's settings, never its links: loading one into a connected list
+// keeps the connection its owner made, and an unconnected list stays unconnected.
+TEST(Lists, ATemplateLoadKeepsTheListsConnection) {
+    PipelineStartup();
+    std::unique_ptr<TSignalList> upstream(new TSignalList(nullptr));
+    upstream->SetCount(2);
+    std::unique_ptr<TSpectrumList> connected(new TSpectrumList(nullptr));
+    connected->SetInputs(upstream.get());
+    connected->SetContinuous(false);
+    TMemoryStream stream;
+    connected->SaveTemplateToStream(stream);
+    connected->SetContinuous(true);
+    std::unique_ptr<TSpectrumList> loose(new TSpectrumList(nullptr));
+    for (TSpectrumList* list : {connected.get(), loose.get()}) {
+        stream.SetPosition(0);
+        list->LoadTemplateFromStream(stream);
+        EXPECT_FALSE(list->Continuous());
+        EXPECT_FALSE(list->GetBlockAssign());
+    }
+    EXPECT_EQ(connected->Inputs(), upstream.get());
+    EXPECT_EQ(loose->Inputs(), nullptr);
+}
+
 }  // namespace
 
 }  // namespace test_lists

@@ -188,9 +188,13 @@ TEST(ChartItems, SeriesByName) {
     other->SetSeriesName("Missing");
     EXPECT_EQ(item->Series(), nullptr);
     a.SetName("Later");
+    // An item that names no series stays unbound even where the chart holds an unnamed one.
+    TSpectrumTeeItem* unnamed = chart.Spectrums().Add();
+    b.SetName("");
     chart.Spectrums().LocateSeries();
     EXPECT_EQ(item->Series(), &a);
     EXPECT_EQ(other->Series(), nullptr);
+    EXPECT_EQ(unnamed->Series(), nullptr);
 }
 
 TEST(ChartItems, AssignCopiesIndexSeriesAndCaptionOnly) {
