@@ -25,7 +25,6 @@
 #include "apps/brevant/batch_job.h"
 #include "apps/brevant/batch_pool.h"
 #include "bench/bench_support.h"
-#include "bench/silent_prompts.h"
 #include "dsp/filters/signal_filter.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "dsp/routines/filter_states.h"
@@ -118,7 +117,7 @@ void PoolFilter(benchmark::State& state) {
     const int files = 4 * cores;
     const TScratch dir;
     // The closing box of every job goes nowhere.
-    SetUserPrompts(std::make_unique<bench::TSilentPrompts>());
+    SetUserPrompts(SilentUserPrompts());
 
     TVec taps;
     bench::FillNoise(taps, Taps, 11);

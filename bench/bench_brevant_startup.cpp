@@ -50,8 +50,8 @@
 #include "apps/brevant/brevant_form.h"
 #include "apps/brevant/file_process_options_form.h"
 #include "apps/brevant/processing_hub.h"
-#include "bench/silent_prompts.h"
 #include "platform/settings_path.h"
+#include "platform/user_prompts.h"
 #include "signalio/browse/signal_browse.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_startup.h"
@@ -442,7 +442,7 @@ int main(int argc, char** argv) {
     EditorsStartup();
     // The windows made here look for a defaults file named after this program, which does
     // not exist: the box that says so goes nowhere.
-    SetUserPrompts(std::make_unique<bench::TSilentPrompts>());
+    SetUserPrompts(SilentUserPrompts());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

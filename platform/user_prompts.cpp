@@ -4,12 +4,19 @@
 
 namespace {
 
+// Cancels every choice; messages go to the standard error stream unless Quiet.
 class TConsolePrompts : public TUserPrompts {
 public:
-    void ShowMessage(const std::string& Text) override { std::fprintf(stderr, "%s\n", Text.c_str()); }
+    explicit TConsolePrompts(bool Quiet = false) : FQuiet(Quiet) {}
+    void ShowMessage(const std::string& Text) override {
+        if (!FQuiet) std::fprintf(stderr, "%s\n", Text.c_str());
+    }
     void Beep() override {}
     bool ChooseOpenFile(TFileChoice&) override { return false; }
     bool ChooseSaveFile(TFileChoice&) override { return false; }
+
+private:
+    bool FQuiet;
 };
 
 std::unique_ptr<TUserPrompts>& Installed() {
@@ -18,6 +25,8 @@ std::unique_ptr<TUserPrompts>& Installed() {
 }
 
 }  // namespace
+
+std::unique_ptr<TUserPrompts> SilentUserPrompts() { return std::make_unique<TConsolePrompts>(true); }
 
 bool TUserPrompts::InputQuery(const std::string&, const std::string&, std::string&) { return false; }
 bool TUserPrompts::AskYesNo(const std::string&) { return false; }

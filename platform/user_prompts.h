@@ -47,6 +47,9 @@ std::string InputBox(const std::string& Title, const std::string& Prompt, const 
 
 // The installed set (GUI thread); never null.
 TUserPrompts& UserPrompts();
+// A set that shows nothing and answers every question and choice "cancelled" (tools and
+// benchmarks that drive the windows unattended).
+std::unique_ptr<TUserPrompts> SilentUserPrompts();
 // Installs Prompts (null: the default set) and hands back the one it replaces.
 std::unique_ptr<TUserPrompts> SetUserPrompts(std::unique_ptr<TUserPrompts> Prompts);
 

@@ -16,20 +16,6 @@
 #include "apps/brevant/program_startup.h"
 #include "platform/user_prompts.h"
 
-namespace {
-
-// The first start's own message (no defaults file yet) is expected; anything asked for is
-// refused.
-class TSilentPrompts : public TUserPrompts {
-public:
-    void ShowMessage(const std::string&) override {}
-    void Beep() override {}
-    bool ChooseOpenFile(TFileChoice&) override { return false; }
-    bool ChooseSaveFile(TFileChoice&) override { return false; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <defaults file> [copies...]\n", argv[0]);
@@ -49,7 +35,9 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         BrevantProgramStartup(app);
-        SetUserPrompts(std::make_unique<TSilentPrompts>());
+        // The first start's own message (no defaults file yet) is expected; anything asked for is
+        // refused.
+        SetUserPrompts(SilentUserPrompts());
         TBrevantApp brevant;
         TBrevantForm form(brevant);
         try {
