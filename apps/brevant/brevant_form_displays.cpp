@@ -206,14 +206,9 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
 }
 
 void TBrevantForm::OnGetData(int SlotIndex, TAnalysis*& Dst, TSignalDataType DataType) {
-    if (SlotIndex < 0) {
-        Dst = nullptr;
-        return;
-    }
-    if (SlotIndex >= FProcessing->SignalDemuxList().Count()) {
-        Dst = nullptr;
-        return;
-    }
+    // The forms read whatever Dst holds: every path leaves it set.
+    Dst = nullptr;
+    if (SlotIndex < 0 || SlotIndex >= FProcessing->SignalDemuxList().Count()) return;
     switch (FActiveDisplay) {
         case rdSignal:
         case rdSpectrum:

@@ -266,5 +266,37 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
     }
 }
 
+// A constant channel has no range: it gets a band of height 1 around its value, with and
+// without the peak scale, and the slot above it keeps its own band.
+TEST(Navigation, AConstantChannelGetsABandOfHeightOne) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("sine.wav"), 8000, 8000, 0.5);
+    WriteWav(rig.Dir("flat.wav"), {std::vector<double>(4000, 0.25)}, 8000);
+    rig.Open(rig.Dir("sine.wav"));
+    rig.Open(rig.Dir("flat.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    nav.SetNavChartMode(ncmAll);
+    TChart& chart = nav.Chart();
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    struct TCase {
+        bool PeakScale;
+        double Flat;     // where the constant (last listed, lowest) slot lies
+        double AxisMax;  // the top of the sine slot's band
+        double SineMin;
+    };
+    // Without the peak scale the sine's band is its range (1) widened by a fifth, above the
+    // flat slot's band of 1.
+    const TCase cases[] = {{true, 500, 2000, 1000 + 1000.0 / 12}, {false, 0.5, 1 + 1.2, 1 + 0.1}};
+    for (const TCase& c : cases) {
+        if (nav.PeakScale() != c.PeakScale) nav.PeakScaleAction()->trigger();
+        const TSignalHighLowSeries& flat = SeriesAt(chart, 1);
+        ASSERT_GT(flat.Count(), 0);
+        EXPECT_NEAR(flat.MinYValue(), c.Flat, 1e-6) << c.PeakScale;
+        EXPECT_NEAR(flat.MaxYValue(), c.Flat, 1e-6) << c.PeakScale;
+        EXPECT_NEAR(SeriesAt(chart, 0).MinYValue(), c.SineMin, 1e-3) << c.PeakScale;
+        EXPECT_NEAR(chart.LeftAxis().Maximum(), c.AxisMax, 1e-3) << c.PeakScale;
+    }
+}
+
 }  // namespace test_navigation
 }  // namespace
