@@ -87,6 +87,15 @@ double FrameSeconds(const TSignalRead& R) {
     return R.SamplingFrequency() > 0 ? double(R.Length() / Channels(R)) / R.SamplingFrequency() : 0;
 }
 
+// The Processing menu's filter job runs on averaging selections; its generator job only
+// on the generator display.
+void UpdateProcessingActions(TBrevantForm& Form) {
+    if (QAction* filter = Form.Action("DigitalFilterAction"))
+        filter->setEnabled(Form.NavigationMode() == nmAverageSelection);
+    if (QAction* generator = Form.Action("SignalGeneratorAction"))
+        generator->setEnabled(Form.ActiveDisplay() == rdSignalGenerator);
+}
+
 }  // namespace
 
 void TBrevantForm::SetActiveDisplay(TDataDisplay Value) {
@@ -202,6 +211,7 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
     for (const TDisplayAction& d : DisplayActions)
         if (QAction* a = Action(d.Name)) a->setChecked(d.Checks && d.Display == Display);
     if (Display == rdBasicDigitalFilter) NavSlotsMoved();
+    UpdateProcessingActions(*this);
     UpdateStatusBar();
 }
 
@@ -445,6 +455,7 @@ void TBrevantForm::NavSlotsMoved() {
 }
 
 void TBrevantForm::NavModeChanged(TNavigationMode Mode) {
+    UpdateProcessingActions(*this);
     QAction* compute = Action("NavAverageSpectrumAction");
     if (!compute) return;
     if (Mode == nmZoomScroll) {

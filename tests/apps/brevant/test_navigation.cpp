@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/brevant/file_navigation_form.h"
+#include "apps/brevant/playback.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
@@ -296,6 +297,38 @@ TEST(Navigation, AConstantChannelGetsABandOfHeightOne) {
         EXPECT_NEAR(SeriesAt(chart, 0).MinYValue(), c.SineMin, 1e-3) << c.PeakScale;
         EXPECT_NEAR(chart.LeftAxis().Maximum(), c.AxisMax, 1e-3) << c.PeakScale;
     }
+}
+
+// A zoom to no width or a reversed one gives the overview builders a span above 0 and
+// playback a section that is not empty; a chart without width still gives the builders a
+// span limit of at least one pixel.
+TEST(Navigation, ZoomsWithoutWidthGiveNoEmptySpan) {
+    struct TCase {
+        double Min, Max;
+    };
+    const TCase cases[] = {{2, 2}, {3, 1}, {1, 3}};
+    for (const TCase& c : cases) {
+        TBrevantFormRig rig;
+        WriteSine(rig.Dir("w.wav"), 80000, 8000);
+        rig.Open(rig.Dir("w.wav"));
+        TNavigationChart& nav = rig.F().Navigation();
+        rig.F().Action("PlaySelectionAction")->setChecked(true);
+        nav.Chart().BottomAxis().SetMinMax(c.Min, c.Max);
+        ASSERT_TRUE(nav.Chart().OnZoom);
+        nav.Chart().OnZoom(nullptr);
+        const TSignalBrowse& builder = *rig.F().Processing().SignalBrowseList().Items(0);
+        EXPECT_GT(builder.SpanTime(), 0) << c.Min << " " << c.Max;
+        const TSignalRead& section = rig.F().Playback().SignalRead();
+        EXPECT_GT(section.SelectionStop(), section.SelectionStart()) << c.Min << " " << c.Max;
+    }
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("n.wav"), 8000, 8000);
+    rig.Open(rig.Dir("n.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    nav.Chart().Widget()->setFixedWidth(0);
+    nav.ChartResized();
+    EXPECT_EQ(nav.Chart().Width(), 0);
+    EXPECT_GE(rig.F().Processing().SignalBrowseList().Items(0)->SpanLimit(), 1);
 }
 
 }  // namespace test_navigation
