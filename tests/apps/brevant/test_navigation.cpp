@@ -296,6 +296,8 @@ TEST(Navigation, AConstantChannelGetsABandOfHeightOne) {
         EXPECT_NEAR(flat.MaxYValue(), c.Flat, 1e-6) << c.PeakScale;
         EXPECT_NEAR(SeriesAt(chart, 0).MinYValue(), c.SineMin, 1e-3) << c.PeakScale;
         EXPECT_NEAR(chart.LeftAxis().Maximum(), c.AxisMax, 1e-3) << c.PeakScale;
+        nav.grab().save(BrevantPictureFolder() + "/brevant_navigation_constant_channel_" +
+                        (c.PeakScale ? "peak" : "plain") + ".png");
     }
 }
 
