@@ -162,5 +162,30 @@ TEST(BrevantFormBatch, AFileMenuJobWritesItsFileAndLeavesTheSlots) {
     EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("n.wav"));
 }
 
+// A Processing-menu job in IDE mode: the simple filter display's design filters the current
+// slot's file, and the result goes into the first free slot and the slot list.
+TEST(BrevantFormBatch, AnIdeJobLoadsItsResultIntoANewSlot) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("s.wav"), 4000);
+    rig.Open(rig.Dir("s.wav"));
+    rig.F().SetActiveDisplay(rdSignalGenerator);
+    rig.F().SetActiveDisplay(rdBasicDigitalFilter);
+    rig.App->State().FileProcessing().SetDestinationSlot(1);
+    TFileProcessOptionsForm& wizard = rig.F().Wizard();
+    WhenShown(wizard, [&] {
+        for (int i = 0; i < 12 && wizard.isVisible(); ++i) NextPage(wizard);
+    });
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().Pool().Running(); }));
+    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }, 5000));
+    const std::string result = rig.Slots().Items(1)->FileName();
+    EXPECT_TRUE(fs::is_regular_file(result)) << result;
+    EXPECT_EQ(rig.Slots().Items(1)->Name(), fs::path(result).stem().string());
+    EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(1)->text(2).toStdString(), result);
+    EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("s.wav"));
+    EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"Processing has finished."});
+    fs::remove(result);
+}
+
 }  // namespace test_brevant_form_batch
 }  // namespace
