@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,7 @@ class TProcessing;
 class TRixPositionPanel;
 class TSignalGeneratorUnitForm;
 class TSimpleDigitalFilterForm;
+class TSlotPlayback;
 class TSlotSelectionItem;
 class TSpectrogramChartsForm;
 class TSpectrumAnalyzerDialog;
@@ -53,6 +55,7 @@ class TCrossSpectrumAnalyzerDialog;
 class TComponent;
 class TSpectrogramProcessing;
 class TCustomChart;
+enum TProcessMode : int32_t;
 
 class TBrevantForm : public QMainWindow, private TNavigationContext {
 public:
@@ -86,7 +89,7 @@ public:
     TSignalGeneratorUnitForm& SignalGeneratorForm() const { return *FGenerator; }
     TSimpleDigitalFilterForm& SimpleFilterForm() const { return *FFilter; }
     TFileNavigationForm& FileNavigationForm() const { return *FNavigationDialog; }
-    TPlaybackOptionsForm& PlaybackOptionsForm() const { return *FPlaybackOptions; }
+    TPlaybackOptionsForm& PlaybackOptionsForm() const;
     TOpenSignalForm& OpenSignalForm() const { return *FOpenSignal; }
     TNavigationChart& Navigation() const { return *FNavigation; }
     QTreeWidget& SlotSelectionList() const { return *FSlotList; }
@@ -156,6 +159,17 @@ public:
     std::function<void()> OnDigitalFilterJob;
     std::function<void()> OnSignalGeneratorJob;
 
+    // ----- file playback and batch jobs (brevant_form_playback.cpp, brevant_form_actions.cpp) -----
+    // The playback of the current slot; its actions are the window's playback actions.
+    TSlotPlayback& Playback() const { return *FPlayback; }
+    TFileProcessOptionsForm& Wizard() const { return *FWizard; }
+    // Starts a batch job of processors of ClassName in ProcessMode (the wizard first).
+    void FileProcess(const std::string& ClassName, TProcessMode ProcessMode);
+    // The filter (generator) job of the Processing menu: on the simple filter (generator)
+    // display the job takes that display's design.
+    void DigitalFilterJob();
+    void SignalGeneratorJob();
+
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -176,6 +190,12 @@ private:
     }
 
     void CreateActions();
+    // The playback, its link to the window and its actions (made while the actions are).
+    class TPlaybackLink;
+    void CreatePlayback();
+    void CreateBatchActions();
+    TPlaybackLink* FPlaybackLink = nullptr;  // child objects of the window
+    TSlotPlayback* FPlayback = nullptr;
     void CreateMenus();
     void CreateLayout();
     QAction* NewAction(const char* Name, const QString& Caption, const QString& Hint = QString());

@@ -5,12 +5,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QUrl>
 
+#include "apps/brevant/app_state.h"
+#include "apps/brevant/batch_pool.h"
 #include "apps/brevant/brevant_form.h"
-#include "apps/brevant/playback_options_form.h"
+#include "apps/brevant/file_process_options_form.h"
+#include "apps/brevant/processing_hub.h"
+#include "apps/brevant/simple_digital_filter_form.h"
 #include "apps/brevant/processing_settings_form.h"
 #include "apps/brevant/signal_generator_unit_form.h"
+#include "dsp/filters/signal_filter.h"
+#include "dsp/generator/signal_generator.h"
+#include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/controller.h"
 #include "platform/user_prompts.h"
 #include "visual/common/about_form.h"
@@ -20,6 +28,29 @@ namespace {
 
 // The user's manual beside the executable.
 constexpr const char* UsersManualFile = "Wavemire v5 - Brevant.pdf";
+
+// The batch jobs of the File menu: action, caption and processor class.
+struct TBatchAction {
+    const char* Name;
+    const char* Caption;
+    const char* ClassName;
+};
+constexpr TBatchAction FileBatchActions[] = {
+    {"FileDemodulatorAction", "Demodulator...", "TFileDemodulator"},
+    {"FileRateConvertAction", "Rate converter...", "TFileRateConverter"},
+    {"FileDemultiplexAction", "Demultiplexer...", "TFileDemultiplex"},
+    {"FileMultiplexAction", "Multiplexer...", "TFileMultiplex"},
+    {"FileConvertFileAction", "Convert file format...", "TFileConvert"},
+    {"FileDigitalFilterAction", "Digital filter...", "TFileDigitalFilter"},
+    {"FileModulatorAction", "Modulator...", "TFileModulator"},
+    {"FileFunctionAction", "Function...", "TFileFunction"},
+    {"FileNarrowBandpassAction", "Narrow bandpass...", "TFileNarrowBandpass"},
+    {"FileSignalGeneratorAction", "Signal generator...", "TFileSignalGenerator"},
+    {"FileCopyAction", "Copy selection...", "TFileSignalCut"},
+    {"FileCrossCorrAction", "Cross correlation...", "TFileCrossCorrelation"},
+    {"FileIntDiffAction", "Integrate or differentiate...", "TFileIntDiff"},
+    {"FileNormalizeAction", "Normalize...", "TFileNormalize"},
+};
 
 }  // namespace
 
@@ -72,21 +103,10 @@ void TBrevantForm::CreateActions() {
     connect(top, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(true, false); }); });
     connect(bottom, &QAction::triggered, this, [this] { ShowErrors([this] { ToggleSeries(false, false); }); });
 
-    // Playback: the playback itself drives these; Stop also stops the generator display.
-    NewAction("BackToStartAction", "Rewind", "Return to the start of the playback section");
-    NewAction("StartAction", "Start")->setCheckable(true);
-    NewAction("PauseAction", "Pause")->setCheckable(true);
-    on(NewAction("StopAction", "Stop"), &TBrevantForm::StopPlayback);
-    QAction* loop = NewAction("LoopAction", "Loop the playback", "When checked, the playback will loop");
-    loop->setCheckable(true);
-    loop->setChecked(true);
-    NewAction("PlaySelectionAction", "Play only the zoomed-in selection",
-              "When checked, only the zoomed-in region will be played back")
-        ->setCheckable(true);
-    connect(NewAction("PLaybackSettingsAction", "Settings..."), &QAction::triggered, this, [this] {
-        FPlaybackOptions->show();
-        FPlaybackOptions->raise();
-    });
+    // Playback: the playback's own actions; on the generator display they drive that display.
+    CreatePlayback();
+
+    CreateBatchActions();
 
     // Analysis.
     NewAction("DisplaySignalAndFrequencyAction", "Time signal and frequency spectrum...");
@@ -148,8 +168,11 @@ void TBrevantForm::CreateMenus() {
     file->setObjectName("FileMenu");
     add(file, {"OpenFileAction", "ConvertAndOpenAction", "ReconfigureFileAction", "FileDeleteAction",
                "FileMoveAction", "FileCloseAction", "", "SaveSettingsAction", "SaveSettingsAsAction",
-               "LoadSettingsAction", "LoadDefaultsAction", "", "FileNavigationAction", "FileSettingsAction", "",
-               "FileExit"});
+               "LoadSettingsAction", "LoadDefaultsAction", "", "FileNavigationAction", "FileSettingsAction", ""});
+    QMenu* batch = file->addMenu("&Batch processing");
+    batch->setObjectName("BatchProcessingMenu");
+    for (const TBatchAction& b : FileBatchActions) batch->addAction(Action(b.Name));
+    add(file, {"", "FileExit"});
     FDisplayMenu = bar->addMenu("&Display");
     FDisplayMenu->setObjectName("DisplayMenu");
     add(FDisplayMenu, {"TopChartSeriesAction", "BottomChartSeriesAction"});
@@ -165,6 +188,9 @@ void TBrevantForm::CreateMenus() {
     add(filter, {"PlainAndSimpleDFAction"});
     add(analysis, {"SpectrogramAction", "SpectrogramAnalysisAction", "SpectrogramSurfaceAction",
                    "CrossSpectralAction", "OrbitalAnalysisAction", "", "NavAverageSpectrumAction"});
+    QMenu* processing = bar->addMenu("P&rocessing");
+    processing->setObjectName("ProcessingMenu");
+    add(processing, {"DigitalFilterAction", "SignalGeneratorAction"});
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("OptionsMenu");
     add(options, {"EditSpectrumAction", "SettingsAction"});
@@ -184,4 +210,62 @@ void TBrevantForm::CreateMenus() {
             FMainToolBar->addAction(Action(name));
     }
     FNavigation->AddComputeAction(Action("NavAverageSpectrumAction"));
+}
+
+// ---------------------------------------------------------------------------------
+// Batch jobs
+
+void TBrevantForm::CreateBatchActions() {
+    for (const TBatchAction& b : FileBatchActions) {
+        const std::string className = b.ClassName;
+        const bool generator = className == "TFileSignalGenerator";
+        const bool filter = className == "TFileDigitalFilter";
+        connect(NewAction(b.Name, b.Caption), &QAction::triggered, this, [this, className, generator, filter] {
+            ShowErrors([&] {
+                // The File menu's jobs start from the wizard's own filter and generator.
+                if (generator) FWizard->SetPredefinedSignalGenerator(false);
+                if (filter) FWizard->SetPredefinedFilter(false);
+                FileProcess(className, fpBatch);
+            });
+        });
+    }
+    connect(NewAction("DigitalFilterAction", "Digital filter..."), &QAction::triggered, this,
+            [this] { ShowErrors([this] { DigitalFilterJob(); }); });
+    connect(NewAction("SignalGeneratorAction", "Signal generator..."), &QAction::triggered, this,
+            [this] { ShowErrors([this] { SignalGeneratorJob(); }); });
+    OnDigitalFilterJob = [this] { DigitalFilterJob(); };
+    OnSignalGeneratorJob = [this] { SignalGeneratorJob(); };
+    // Results of the Processing menu's jobs go into slots; the slot list follows once the
+    // pool's clean-up has returned.
+    FProcessing->Pool().SetOnResultFile([this](int Tag, const std::string& FileName) {
+        if (LoadResultIntoSlot(FState.Slots(), FState.FileProcessing(), Tag, FileName))
+            QTimer::singleShot(0, this, [this] { ShowErrors([this] { RefreshSlots(); }); });
+    });
+}
+
+void TBrevantForm::FileProcess(const std::string& ClassName, TProcessMode ProcessMode) {
+    FProcessing->Pool().FileProcess(ClassName, ProcessMode, *FWizard);
+}
+
+void TBrevantForm::DigitalFilterJob() {
+    const bool predefined = FActiveDisplay == rdBasicDigitalFilter;
+    if (predefined) {
+        // The impulse response designed on the display becomes the job's FIR taps.
+        TSignalFilter& filter = FWizard->SignalFilter();
+        filter.SetTaps(&FFilter->Taps());
+        filter.SetResponse(rstFIR);
+        filter.SetExternalTaps(true);
+    }
+    FWizard->SetPredefinedFilter(predefined);
+    FileProcess("TFileDigitalFilter", fpIDE);
+}
+
+void TBrevantForm::SignalGeneratorJob() {
+    if (FActiveDisplay != rdSignalGenerator) return;
+    TSignalGeneratorList& generators = FGenerator->SignalGenerators();
+    FWizard->SignalGenerators().AssignTemplate(generators);
+    FWizard->SetPredefinedSignalGenerator(true);
+    if (generators.Count() > 0)
+        FState.FileProcessing().SetGeneratorSamplingFrequency(generators.Items(0)->SamplingFrequency());
+    FileProcess("TFileSignalGenerator", fpIDE);
 }

@@ -87,6 +87,15 @@ double FrameSeconds(const TSignalRead& R) {
     return R.SamplingFrequency() > 0 ? double(R.Length() / Channels(R)) / R.SamplingFrequency() : 0;
 }
 
+// The Processing menu's filter job runs on averaging selections; its generator job only
+// on the generator display.
+void UpdateProcessingActions(TBrevantForm& Form) {
+    if (QAction* filter = Form.Action("DigitalFilterAction"))
+        filter->setEnabled(Form.NavigationMode() == nmAverageSelection);
+    if (QAction* generator = Form.Action("SignalGeneratorAction"))
+        generator->setEnabled(Form.ActiveDisplay() == rdSignalGenerator);
+}
+
 }  // namespace
 
 void TBrevantForm::SetActiveDisplay(TDataDisplay Value) {
@@ -202,18 +211,14 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
     for (const TDisplayAction& d : DisplayActions)
         if (QAction* a = Action(d.Name)) a->setChecked(d.Checks && d.Display == Display);
     if (Display == rdBasicDigitalFilter) NavSlotsMoved();
+    UpdateProcessingActions(*this);
     UpdateStatusBar();
 }
 
 void TBrevantForm::OnGetData(int SlotIndex, TAnalysis*& Dst, TSignalDataType DataType) {
-    if (SlotIndex < 0) {
-        Dst = nullptr;
-        return;
-    }
-    if (SlotIndex >= FProcessing->SignalDemuxList().Count()) {
-        Dst = nullptr;
-        return;
-    }
+    // The forms read whatever Dst holds: every path leaves it set.
+    Dst = nullptr;
+    if (SlotIndex < 0 || SlotIndex >= FProcessing->SignalDemuxList().Count()) return;
     switch (FActiveDisplay) {
         case rdSignal:
         case rdSpectrum:
@@ -450,6 +455,7 @@ void TBrevantForm::NavSlotsMoved() {
 }
 
 void TBrevantForm::NavModeChanged(TNavigationMode Mode) {
+    UpdateProcessingActions(*this);
     QAction* compute = Action("NavAverageSpectrumAction");
     if (!compute) return;
     if (Mode == nmZoomScroll) {

@@ -15,8 +15,10 @@
 #include "dsp/buffers/channel_stages.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "numeric/core/errors.h"
 #include "platform/user_prompts.h"
 #include "signalio/browse/signal_browse.h"
+#include "signalio/formats/header_file.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
 #include "visual/common/chart_handling.h"
@@ -41,13 +43,48 @@ bool FileExists(const std::string& Name) {
     return !Name.empty() && fs::is_regular_file(Name, ec);
 }
 
-// Moves a file, copying it when the folders lie on different file systems.
+// Moves a file, copying it and deleting the original when the folders lie on different
+// file systems. Raises when the target exists (nothing is replaced) or the move fails; a
+// failed move leaves the file where it was.
 void MoveFile(const fs::path& From, const fs::path& To) {
     std::error_code ec;
+    if (fs::exists(To, ec) || fs::is_symlink(To, ec))
+        RaiseKorvaneError("Cannot move " + From.string() + ": " + To.string() + " already exists.");
     fs::rename(From, To, ec);
     if (!ec) return;
-    fs::copy_file(From, To, fs::copy_options::overwrite_existing);
-    fs::remove(From);
+    if (ec != std::errc::cross_device_link)
+        RaiseKorvaneError("Cannot move " + From.string() + ": " + ec.message());
+    fs::copy_file(From, To, fs::copy_options::none, ec);
+    if (!ec) fs::remove(From, ec);
+    if (ec) {
+        std::error_code ignored;
+        if (fs::exists(From, ignored)) fs::remove(To, ignored);
+        RaiseKorvaneError("Cannot move " + From.string() + ": " + ec.message());
+    }
+}
+
+// Moves a signal file into Folder under its own name, its ".header" side file with it.
+// Answers the new name; on a failure nothing has moved.
+std::string MoveSignalFile(const std::string& File, const fs::path& Folder) {
+    const fs::path target = Folder / fs::path(File).filename();
+    const fs::path side = HeaderFileName(File);
+    std::error_code ec;
+    const bool hasSide = side != fs::path(File) && fs::is_regular_file(side, ec);
+    const fs::path sideTarget = HeaderFileName(target.string());
+    if (hasSide && fs::exists(sideTarget, ec))
+        RaiseKorvaneError("Cannot move " + side.string() + ": " + sideTarget.string() + " already exists.");
+    MoveFile(File, target);
+    if (hasSide) {
+        try {
+            MoveFile(side, sideTarget);
+        } catch (...) {
+            std::error_code ignored;
+            fs::rename(target, File, ignored);
+            if (ignored) MoveFile(target, File);
+            throw;
+        }
+    }
+    return target.string();
 }
 
 }  // namespace
@@ -293,9 +330,8 @@ void TBrevantForm::MoveFiles() {
         TSlotItem& slot = *slotList.Items(s);
         if (slot.FileName().empty()) continue;
         DropSlotFile(s);
-        const fs::path target = folder / fs::path(slot.FileName()).filename();
-        MoveFile(slot.FileName(), target);
-        slot.SetFileName(target.string());
+        // The slot follows its file only when the file has moved.
+        ShowErrors([&] { slot.SetFileName(MoveSignalFile(slot.FileName(), folder)); });
     }
     RefreshSlots();
 }

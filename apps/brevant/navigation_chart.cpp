@@ -323,15 +323,20 @@ void TNavigationChart::DrawNavigationChart() {
         const int ch = slotList.Items(slotIndex)->Channel();
         if (b.ChannelMax().Length() <= ch || b.ChannelMin().Length() <= ch) continue;
         const double mx = b.ChannelMax().Values()[ch], mn = b.ChannelMin().Values()[ch];
-        const double lo = mn - 0.1 * (mx - mn), hi = mx + 0.1 * (mx - mn);
+        double lo = mn - 0.1 * (mx - mn), hi = mx + 0.1 * (mx - mn);
+        // A constant channel would get a band of height 0 (and "Peak scale" a division by
+        // 0): it gets a band of height 1 around its value.
+        if (!(hi > lo)) {
+            lo = mn - 0.5;
+            hi = mn + 0.5;
+        }
         const int channels = std::max(b.ChannelCount(), 1);
         const TVec& data = b.Data();
         const int n = channels > 0 ? (data.Length() - ch + channels - 1) / channels : 0;
         channel.Size(std::max(n, 0));
         for (int k = 0; k < n; ++k) {
             const double v = data.Values()[ch + k * channels];
-            channel.Values()[k] = static_cast<TSample>(peakScale && hi > lo ? (v - lo) * 1000 / (hi - lo) + s
-                                                                            : v + s - lo);
+            channel.Values()[k] = static_cast<TSample>(peakScale ? (v - lo) * 1000 / (hi - lo) + s : v + s - lo);
         }
         s += peakScale ? 1000 : std::fabs(hi - lo);
         TSignalHighLowSeries& series = *FSeries[static_cast<size_t>(i)];

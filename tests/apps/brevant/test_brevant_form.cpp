@@ -15,6 +15,7 @@
 #include "apps/brevant/open_signal_form.h"
 #include "apps/brevant/signal_generator_unit_form.h"
 #include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
@@ -354,6 +355,39 @@ TEST(BrevantJourney, SpectrogramComputesForTheCurrentSlot) {
     EXPECT_GT(rig.F().SpectrogramProcessing().SpectrogramList().Items(0)->Count(), 1);
     EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrogram.png");
+}
+
+// What the display forms get for a slot: each display's own analysis for the types it
+// serves, and nil for everything else, whatever the caller's variable held before.
+TEST(BrevantForm, GetDataAnswersEachDisplaysAnalysisAndNilOtherwise) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("d.wav"), 4000);
+    rig.Open(rig.Dir("d.wav"));
+    TProcessing& hub = rig.F().Processing();
+    TAnalysis* const demux = hub.SignalDemuxList().Items(0);
+    TAnalysis* const live = hub.SpectrumAnalyzerList().Items(0);
+    TAnalysis* const averaged = hub.AveragedSpectrumList().Items(0);
+    TAnalysis* const cross = hub.CrossSpectrumList().Items(0);
+    struct TCase {
+        TDataDisplay Display;
+        int Slot;
+        TSignalDataType Type;
+        TAnalysis* Expected;
+    };
+    const TCase cases[] = {
+        {rdSignal, 0, sdtSignal, demux},          {rdSpectrum, 0, sdtSpectrum, live},
+        {rdSignalSpectrum, 0, sdtSignal, demux},  {rdSignal, -1, sdtSignal, nullptr},
+        {rdAveragedSpectrum, 0, sdtSpectrum, averaged}, {rdAveragedSpectrum, 0, sdtSignal, nullptr},
+        {rdCrossSpectral, 0, sdtSpectrum, cross}, {rdCrossSpectral, 0, sdtSignal, nullptr},
+        {rdSpectrogram, 0, sdtSpectrum, nullptr}, {rdOrbital, 0, sdtSignal, nullptr},
+        {rdSignal, 99, sdtSignal, nullptr},
+    };
+    for (const TCase& c : cases) {
+        rig.F().SetActiveDisplay(c.Display);
+        TAnalysis* dst = demux == c.Expected ? live : demux;  // something else than the answer
+        rig.F().OnGetData(c.Slot, dst, c.Type);
+        EXPECT_EQ(dst, c.Expected) << "display " << int(c.Display) << ", slot " << c.Slot << ", type " << int(c.Type);
+    }
 }
 
 }  // namespace test_brevant_form

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "apps/brevant/file_navigation_form.h"
+#include "apps/brevant/playback.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
@@ -264,6 +265,72 @@ TEST(Navigation, ChartModesListTheSelectedTheCheckedOrAllRows) {
             EXPECT_EQ(nav.Chart().Series(static_cast<int>(i))->Title(), rig.Slots().Items(c.Slots[i])->Name());
         EXPECT_EQ(nav.Chart().Legend().Visible(), c.Slots.size() > 1);
     }
+}
+
+// A constant channel has no range: it gets a band of height 1 around its value, with and
+// without the peak scale, and the slot above it keeps its own band.
+TEST(Navigation, AConstantChannelGetsABandOfHeightOne) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("sine.wav"), 8000, 8000, 0.5);
+    WriteWav(rig.Dir("flat.wav"), {std::vector<double>(4000, 0.25)}, 8000);
+    rig.Open(rig.Dir("sine.wav"));
+    rig.Open(rig.Dir("flat.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    nav.SetNavChartMode(ncmAll);
+    TChart& chart = nav.Chart();
+    ASSERT_EQ(chart.SeriesCount(), 2);
+    struct TCase {
+        bool PeakScale;
+        double Flat;     // where the constant (last listed, lowest) slot lies
+        double AxisMax;  // the top of the sine slot's band
+        double SineMin;
+    };
+    // Without the peak scale the sine's band is its range (1) widened by a fifth, above the
+    // flat slot's band of 1.
+    const TCase cases[] = {{true, 500, 2000, 1000 + 1000.0 / 12}, {false, 0.5, 1 + 1.2, 1 + 0.1}};
+    for (const TCase& c : cases) {
+        if (nav.PeakScale() != c.PeakScale) nav.PeakScaleAction()->trigger();
+        const TSignalHighLowSeries& flat = SeriesAt(chart, 1);
+        ASSERT_GT(flat.Count(), 0);
+        EXPECT_NEAR(flat.MinYValue(), c.Flat, 1e-6) << c.PeakScale;
+        EXPECT_NEAR(flat.MaxYValue(), c.Flat, 1e-6) << c.PeakScale;
+        EXPECT_NEAR(SeriesAt(chart, 0).MinYValue(), c.SineMin, 1e-3) << c.PeakScale;
+        EXPECT_NEAR(chart.LeftAxis().Maximum(), c.AxisMax, 1e-3) << c.PeakScale;
+        nav.grab().save(BrevantPictureFolder() + "/brevant_navigation_constant_channel_" +
+                        (c.PeakScale ? "peak" : "plain") + ".png");
+    }
+}
+
+// A zoom to no width or a reversed one gives the overview builders a span above 0 and
+// playback a section that is not empty; a chart without width still gives the builders a
+// span limit of at least one pixel.
+TEST(Navigation, ZoomsWithoutWidthGiveNoEmptySpan) {
+    struct TCase {
+        double Min, Max;
+    };
+    const TCase cases[] = {{2, 2}, {3, 1}, {1, 3}};
+    for (const TCase& c : cases) {
+        TBrevantFormRig rig;
+        WriteSine(rig.Dir("w.wav"), 80000, 8000);
+        rig.Open(rig.Dir("w.wav"));
+        TNavigationChart& nav = rig.F().Navigation();
+        rig.F().Action("PlaySelectionAction")->setChecked(true);
+        nav.Chart().BottomAxis().SetMinMax(c.Min, c.Max);
+        ASSERT_TRUE(nav.Chart().OnZoom);
+        nav.Chart().OnZoom(nullptr);
+        const TSignalBrowse& builder = *rig.F().Processing().SignalBrowseList().Items(0);
+        EXPECT_GT(builder.SpanTime(), 0) << c.Min << " " << c.Max;
+        const TSignalRead& section = rig.F().Playback().SignalRead();
+        EXPECT_GT(section.SelectionStop(), section.SelectionStart()) << c.Min << " " << c.Max;
+    }
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("n.wav"), 8000, 8000);
+    rig.Open(rig.Dir("n.wav"));
+    TNavigationChart& nav = rig.F().Navigation();
+    nav.Chart().Widget()->setFixedWidth(0);
+    nav.ChartResized();
+    EXPECT_EQ(nav.Chart().Width(), 0);
+    EXPECT_GE(rig.F().Processing().SignalBrowseList().Items(0)->SpanLimit(), 1);
 }
 
 }  // namespace test_navigation
