@@ -30,9 +30,7 @@
 #include <fcntl.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +39,7 @@
 #include "apps/tallowin/audio/signal_asio.h"
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "bench/bench_support.h"
+#include "bench/paced_device.h"
 #include "bench/qt_main.h"
 #include "dsp/pipeline/signal.h"
 #include "platform/string_list.h"
@@ -49,16 +48,6 @@ namespace {
 
 constexpr int kChannels = 8;
 constexpr int kRate = 192000;
-
-void PrepareDevices() {
-    char folder[] = "/tmp/wavemire_bench_tallowinXXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    const std::string conf = std::string(folder) + "/devices.conf";
-    // No fixture: the device captures silence, which costs the same to move.
-    std::ofstream(conf) << "pcm_type.wmpaced { lib \"" << WAVEMIRE_PACED_PLUGIN << "\" }\n"
-                        << "pcm.paced { type wmpaced; hint { show on; description \"Paced bench device\" } }\n";
-    setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
-}
 
 void PacketInPass(benchmark::State& state, TCoreAudioPrecision Kind) {
     const int frames = static_cast<int>(state.range(0));
@@ -339,6 +328,7 @@ BENCHMARK(CaptureThreadCpu)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(JackCallbackCpu)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    PrepareDevices();
+    // No fixture: the device captures silence, which costs the same to move.
+    bench::PreparePacedDevices();
     return bench::RunWithEventLoop(argc, argv);
 }
