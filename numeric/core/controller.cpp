@@ -260,11 +260,12 @@ void TKorvaneController::SetThreadDimension(int Value) {
     constexpr TKorvaneType kinds[] = {mvTVec, mvTRix, mvTVecInt};
     struct Sizes {
         int Objects = 0, Elements = 0;
+        bool Pending = false;  // not built yet: the new groups are built on first use as well
     } sizes[3];
     if (!FPool.empty())
         for (int k = 0; k < 3; ++k)
             if (const TAbstractKorvaneCache* cache = FPool[0]->Cache(kinds[k]))
-                sizes[k] = {cache->CacheSize(), cache->CacheElements()};
+                sizes[k] = {cache->CacheSize(), cache->CacheElements(), cache->SizePending()};
     // Refused before anything changes while an object is out.
     for (auto& group : FPool)
         for (TKorvaneType kind : kinds)
@@ -287,8 +288,12 @@ void TKorvaneController::SetThreadDimension(int Value) {
     FPool[0]->SetThreadID(FMainThreadID);
     for (auto& group : FPool)
         for (int k = 0; k < 3; ++k)
-            if (TAbstractKorvaneCache* cache = group->Cache(kinds[k]))
-                cache->SetCacheSize(sizes[k].Objects, sizes[k].Elements);
+            if (TAbstractKorvaneCache* cache = group->Cache(kinds[k])) {
+                if (sizes[k].Pending)
+                    cache->SetCacheSizeOnFirstUse(sizes[k].Objects, sizes[k].Elements);
+                else
+                    cache->SetCacheSize(sizes[k].Objects, sizes[k].Elements);
+            }
 }
 
 void TKorvaneController::SetSuperConductive(bool Value) {
@@ -691,9 +696,12 @@ std::unique_ptr<TKorvaneController> SeedAndCreateController() {
 struct ControllerUnit {
     std::unique_ptr<TKorvaneController> Instance;
     ControllerUnit() : Instance(SeedAndCreateController()) {
-        Instance->SetVecCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
-        Instance->SetRixCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
-        Instance->SetVecIntCacheSize(TPrecisionTraits::PoolObjectCount, TPrecisionTraits::PoolElementCount);
+        // Every group's pools get their start-up size; each is built by its first take, so
+        // that a program pays only for the groups its threads use.
+        for (int g = 0; g < Instance->ThreadDimension(); ++g)
+            for (TKorvaneType kind : {mvTVec, mvTRix, mvTVecInt})
+                Instance->Pool(g).Cache(kind)->SetCacheSizeOnFirstUse(TPrecisionTraits::PoolObjectCount,
+                                                                      TPrecisionTraits::PoolElementCount);
         korvane_detail::TheController.store(Instance.get(), std::memory_order_release);
     }
     ~ControllerUnit() { korvane_detail::TheController.store(nullptr, std::memory_order_release); }

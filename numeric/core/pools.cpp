@@ -181,6 +181,16 @@ TAbstractKorvaneCache::~TAbstractKorvaneCache() {
 }
 
 void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
+    ClearForResize(ItemCount, Elements);
+    BuildSlots(ItemCount);
+}
+
+void TAbstractKorvaneCache::SetCacheSizeOnFirstUse(int ItemCount, int Elements) {
+    ClearForResize(ItemCount, Elements);
+    FPendingItems.store(ItemCount, std::memory_order_relaxed);
+}
+
+void TAbstractKorvaneCache::ClearForResize(int ItemCount, int Elements) {
     if (ItemCount < 0 || Elements < 0)
         throw EKorvaneInvalidArgument("SetCacheSize: ItemCount and Elements must not be negative");
     const int used = FirstUsedSlot();
@@ -190,9 +200,14 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
     FCache.clear();
     FCache1.clear();
     FCacheSize = 0;
+    FPendingItems.store(0, std::memory_order_relaxed);
+    FPendingConditionCheck = false;
     FCount = FCacheUsed = FMaxCount = FLowCount = 0;
     FCacheElements = Elements;
-    AllocateItemStorage(ItemCount, Elements);
+}
+
+void TAbstractKorvaneCache::BuildSlots(int ItemCount) {
+    AllocateItemStorage(ItemCount, FCacheElements);
     FCache.reserve(ItemCount);
     FCache1.resize(ItemCount);
     for (int i = 0; i < ItemCount; ++i) {
@@ -205,8 +220,32 @@ void TAbstractKorvaneCache::SetCacheSize(int ItemCount, int Elements) {
         item->FPoolCache = this;
         FCache.push_back({item, false});
         FCacheSize = i + 1;
-        item->SetActualSize(Elements);
+        item->SetActualSize(FCacheElements);
     }
+}
+
+void TAbstractKorvaneCache::BuildPendingSlots() {
+    // The pool is empty (no object was ever handed out of it), so it is built without
+    // the stash and lock steps of a resize.
+    const int items = PendingItems();
+    try {
+        BuildSlots(items);
+    } catch (...) {
+        // Out of memory: the pool stays unbuilt and the next take tries again.
+        for (int i = 0; i < FCacheSize; ++i) {
+            LockedDec(FCache[i].Item->FRefCount);
+            delete FCache[i].Item;
+        }
+        FCache.clear();
+        FCache1.clear();
+        FCacheSize = 0;
+        ReleaseItemStorage();
+        throw;
+    }
+    FPendingItems.store(0, std::memory_order_relaxed);
+    if (FPendingConditionCheck)
+        for (int i = 0; i < FCacheSize; ++i) FCache[i].Item->SetConditionCheck(FConditionCheck);
+    FPendingConditionCheck = false;
 }
 
 int TAbstractKorvaneCache::FirstUsedSlot() {
@@ -240,6 +279,8 @@ int TAbstractKorvaneCache::TopCount() {
 }
 
 TKorvaneBase* TAbstractKorvaneCache::CreateItx() {
+    if (PendingItems() > 0) [[unlikely]]
+        BuildPendingSlots();
     TakeBackReturnedObjects();
     if (FCount < FCacheSize) [[likely]]
         return TakeBelowTop();
@@ -360,6 +401,7 @@ std::vector<std::string> TAbstractKorvaneCache::DebugReport() const {
 
 void TAbstractKorvaneCache::SetConditionCheck(bool Value) {
     FConditionCheck = Value;
+    if (SizePending()) FPendingConditionCheck = true;
     for (int i = 0; i < FCacheSize; ++i) FCache[i].Item->SetConditionCheck(Value);
 }
 

@@ -103,6 +103,14 @@ public:
     // Rebuilds the pool with ItemCount objects of Elements values each. Raises
     // "Cache[i] = Used" (first slot in use) and leaves the pool as it was.
     void SetCacheSize(int ItemCount, int Elements);
+    // The same, except that the objects and their block are made by the first take
+    // (CreateItx) rather than now. Until then the pool reports the size it will have;
+    // its block accessors and StorageBytes show no storage yet. The library sizes its
+    // pools so at start-up: most groups serve worker threads that a program may never
+    // start, and building them all would cost every start many megabytes of page faults.
+    void SetCacheSizeOnFirstUse(int ItemCount, int Elements);
+    // The objects of the last SetCacheSizeOnFirstUse are not made yet.
+    bool SizePending() const { return PendingItems() > 0; }
 
     // Hands out an object: the lowest free slot, compacting the slots when only holes
     // below the top are free; when every slot is used, a new object outside the pool.
@@ -144,9 +152,9 @@ public:
     bool CacheWasFull() const { return FCacheWasFull; }
     // Objects in users' hands (stashed ones are free).
     int CacheUsed() const;
-    int CacheSize() const { return FCacheSize; }
+    int CacheSize() const { return SizePending() ? PendingItems() : FCacheSize; }
     int CacheElements() const { return FCacheElements; }
-    bool CacheFull() const { return CacheUsed() == FCacheSize; }
+    bool CacheFull() const { return CacheUsed() == CacheSize(); }
     // The first slot whose object is in a user's hands (returns from other threads
     // taken back first); -1 for none.
     int FirstUsedSlot();
@@ -244,6 +252,13 @@ private:
     void ReleaseSlot(TKorvaneBase* a);
     void Compact();
     void TakeBackReturnedList();
+    // Empties the pool for a new size (SetCacheSize steps 1 and 2).
+    void ClearForResize(int ItemCount, int Elements);
+    // Makes the ItemCount objects of FCacheElements values each of an empty pool.
+    void BuildSlots(int ItemCount);
+    // The first take of a pool sized by SetCacheSizeOnFirstUse builds it.
+    void BuildPendingSlots();
+    int PendingItems() const noexcept { return FPendingItems.load(std::memory_order_relaxed); }
 
     TCacheItem FCache;
     TCacheItem FCache1;
@@ -253,8 +268,13 @@ private:
     int FCacheUsed = 0;
     int FLowCount = 0;
     bool FConditionCheck = true;
-    int FCacheSize = 0;
+    int FCacheSize = 0;       // slots built
     int FCacheElements = 0;
+    // Slots SetCacheSizeOnFirstUse asked for, not built yet. Written by the pool's user
+    // (the first take builds them), read by any thread that asks for the size.
+    std::atomic<int> FPendingItems{0};
+    // SetConditionCheck ran while the slots were pending: the built objects get the value.
+    bool FPendingConditionCheck = false;
     mutable TSpinLock FLock;
     int FPoolIndex = 0;
     std::atomic<uint32_t> FThreadId{0};

@@ -145,6 +145,94 @@ TEST_F(Pools, SlotsAreReusedLowestFirstAndCompactedAtTheTop) {
     EXPECT_TRUE(pool.DebugReport().empty());
 }
 
+// A pool sized on first use reports its size at once and is built by its first take
+// exactly as SetCacheSize builds it: same slots, same layout, same settings.
+template <class TCache>
+void ExpectBuiltOnFirstUseLikeAResize(const char* Kind) {
+    SCOPED_TRACE(Kind);
+    TCache lazy, eager;
+    lazy.SetCacheSizeOnFirstUse(Objects, Elements);
+    eager.SetCacheSize(Objects, Elements);
+    EXPECT_TRUE(lazy.SizePending());
+    EXPECT_FALSE(eager.SizePending());
+    EXPECT_EQ(lazy.CacheSize(), Objects);
+    EXPECT_EQ(lazy.CacheElements(), Elements);
+    EXPECT_FALSE(lazy.CacheFull());
+    EXPECT_EQ(lazy.FirstUsedSlot(), -1);
+    EXPECT_TRUE(lazy.DebugReport().empty());
+    EXPECT_EQ(lazy.StorageBytes(), 0u);
+    // A setting made before the objects exist reaches them.
+    lazy.SetConditionCheck(false);
+    eager.SetConditionCheck(false);
+
+    auto block = [](const TCache& Pool, int i) -> const char* {
+        if constexpr (requires { Pool.RealBlock(i); })
+            return reinterpret_cast<const char*>(Pool.RealBlock(i));
+        else
+            return reinterpret_cast<const char*>(Pool.Int32Block(i));
+    };
+    std::vector<TKorvaneBase*> fromLazy, fromEager;
+    for (int i = 0; i < Objects; ++i) {
+        fromLazy.push_back(lazy.CreateItx());
+        fromEager.push_back(eager.CreateItx());
+        EXPECT_EQ(fromLazy[i]->CacheIndex(), fromEager[i]->CacheIndex()) << i;
+        EXPECT_EQ(fromLazy[i]->ActualSize(), fromEager[i]->ActualSize()) << i;
+        EXPECT_EQ(fromLazy[i]->ConditionCheck(), fromEager[i]->ConditionCheck()) << i;
+    }
+    EXPECT_FALSE(lazy.SizePending());
+    EXPECT_EQ(lazy.CacheSize(), Objects);
+    EXPECT_EQ(lazy.StorageBytes(), eager.StorageBytes());
+    EXPECT_FALSE(fromLazy[0]->ConditionCheck());
+    for (int i = 0; i < Objects; ++i) {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block(lazy, i)) % 128, 0u) << i;
+        EXPECT_EQ(block(lazy, i) - block(lazy, 0), block(eager, i) - block(eager, 0)) << i;
+    }
+    EXPECT_TRUE(lazy.CacheFull());
+    EXPECT_EQ(lazy.MaxCount(), eager.MaxCount());
+    for (int i = 0; i < Objects; ++i) {
+        lazy.FreeItx(fromLazy[i]);
+        eager.FreeItx(fromEager[i]);
+    }
+    EXPECT_EQ(lazy.CacheUsed(), 0);
+}
+
+TEST(PoolsBuiltOnFirstUse, FirstTakeBuildsThePoolAsAResizeWould) {
+    ExpectBuiltOnFirstUseLikeAResize<TVecCache>("vectors");
+    ExpectBuiltOnFirstUseLikeAResize<TRixCache>("matrices");
+    ExpectBuiltOnFirstUseLikeAResize<TVecIntCache>("integer vectors");
+}
+
+// Groups sized on first use stay so through a change of the group count, and each is
+// built by the thread that takes from it first, the others staying unbuilt.
+TEST_F(Pools, GroupsSizedOnFirstUseAreBuiltByTheirOwnThreads) {
+    TKorvaneController& c = Controller();
+    for (int g = 0; g < c.ThreadDimension(); ++g) VecPool(g).SetCacheSizeOnFirstUse(Objects, Elements);
+    c.SetThreadDimension(c.ThreadDimension() + 1);
+    for (int g = 0; g < c.ThreadDimension(); ++g) {
+        EXPECT_TRUE(VecPool(g).SizePending()) << g;
+        EXPECT_EQ(VecPool(g).CacheSize(), Objects) << g;
+        EXPECT_EQ(VecPool(g).CacheElements(), Elements) << g;
+    }
+    int workerGroup = -1;
+    OnThread([&] {
+        ASSERT_TRUE(c.MarkThread());
+        workerGroup = c.GetPoolIndex();
+        TVec* v = nullptr;
+        CreateIt(v);
+        EXPECT_EQ(v->CacheIndex(), 0);
+        EXPECT_EQ(v->ActualSize(), Elements);
+        FreeIt(v);
+        c.UnMarkThread();
+    });
+    ASSERT_GT(workerGroup, 0);
+    for (int g = 0; g < c.ThreadDimension(); ++g) EXPECT_EQ(VecPool(g).SizePending(), g != workerGroup) << g;
+    TVec* v = nullptr;
+    CreateIt(v);
+    EXPECT_EQ(v->CacheIndex(), 0);
+    EXPECT_FALSE(VecPool(0).SizePending());
+    FreeIt(v);
+}
+
 // A thread's last returns wait in its own stash, ready for its next takes; the
 // counters and reports count them as free, as if they were back in their slots.
 TEST_F(Pools, StashedReturnsCountAsFree) {
