@@ -62,18 +62,6 @@ foreach(folder IN ITEMS recorder sections recording displays shell)
       SOURCES ${tallowin_${folder}_tests} ${CMAKE_CURRENT_SOURCE_DIR}/apps/tallowin/widgets_main.cpp LINK apps_@)
   endif()
 endforeach()
-# A recording closed by the window against the paced device must keep up with its clock;
-# under the sanitizers' slowdown that run loses frames, so it is checked in the ordinary
-# builds only.
-if(WAVEMIRE_SANITIZE)
-  foreach(p IN LISTS WAVEMIRE_PRECISIONS)
-    if(TARGET test_apps_tallowin_shell_${p})
-      set_property(TEST test_apps_tallowin_shell_${p} APPEND PROPERTY ENVIRONMENT
-        "GTEST_FILTER=-RecorderShell.ClosingDuringARecordingCompletesItsFiles")
-    endif()
-  endforeach()
-endif()
-
 # The ASIO-style host's tests run over a JACK server of each program's own (a CTest
 # fixture: started before the program, stopped by its process id after it) and feed and
 # record it with clients of their own.

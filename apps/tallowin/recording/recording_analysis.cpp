@@ -180,6 +180,9 @@ void TRecordingAnalysis::ProcessBlock(const TRecordingNetwork& Network, bool Mon
         for (TSample v : energy) ch.Energy.Append(double(v));
         if (ch.Energy.Data().Length() > FEnergyLength) ch.Energy.Shift(FEnergyLength - ch.Energy.Data().Length());
         if (!Monitor) continue;
+        // What shows the histories redraws from them.
+        ch.Envelope.UpdateNotify();
+        ch.Energy.UpdateNotify();
         // A spectrum of a history that holds nothing yet has nothing to show.
         if (ch.Envelope.Data().Length() > 1) {
             ch.EnvelopeSpc.Update();

@@ -225,6 +225,31 @@ TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
     rig.Form().StopActionExecute();
 }
 
+// The envelope and energy histories grow by a block at a time: the time signal charts
+// redraw from them as they do from the raw samples.
+TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
+    TShellRig rig;
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    d.DisplayAction(rdSignal)->trigger();
+    StartRecording(rig);
+    for (QAction* stream : {d.SignalEnvelopeAction(), d.SignalEnergyAction()}) {
+        SCOPED_TRACE(stream->text().toStdString());
+        stream->trigger();
+        for (TCustomChart* chart : {d.TopChart(), d.BottomChart()})
+            for (int i = 0; chart && i < chart->SeriesCount(); ++i) chart->Series(i)->Clear();
+        audio_test::Spin(2000);
+        for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
+            ASSERT_NE(chart, nullptr);
+            int drawn = 0;
+            for (int i = 0; i < chart->SeriesCount(); ++i)
+                if (chart->Series(i)->Count() > 0) ++drawn;
+            EXPECT_EQ(drawn, 2) << chart->Name();
+        }
+    }
+    rig.Form().StopActionExecute();
+}
+
 TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
     TShellRig rig;
     rig.Launch();
