@@ -123,8 +123,6 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FCrossDialog = new TCrossSpectrumAnalyzerDialog(FDialogOwner.get());
     FNavigationDialog = new TFileNavigationForm(this);
     FNavigationDialog->setWindowFlag(Qt::Tool);
-    FPlaybackOptions = new TPlaybackOptionsForm(this);
-    FPlaybackOptions->setWindowFlag(Qt::Tool);
 
     CreateLayout();
     CreateActions();

@@ -247,7 +247,6 @@ private:
     TCrossSpectrumAnalyzerDialog* FCrossDialog = nullptr;
     std::unique_ptr<TOpenSignalForm> FOpenSignal;
     TFileNavigationForm* FNavigationDialog = nullptr;
-    TPlaybackOptionsForm* FPlaybackOptions = nullptr;
     QPointer<QWidget> FSplash;
     QTimer* FSplashTimer = nullptr;
 

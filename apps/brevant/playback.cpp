@@ -176,6 +176,13 @@ void TSlotPlayback::PreparePlaybackSection() {
         if (live) read.SetRecordPosition(live->RecordPosition());
     }
     FContext.SetNavigationCursor(read.RecordTimePosition());
+    // An empty section (a zoom wholly before the file's start) has nothing to play: the
+    // looping reader would repeat it for ever.
+    if (EmptySection() && Playing()) Stop();
+}
+
+bool TSlotPlayback::EmptySection() const {
+    return FPlaySelectionAction->isChecked() && FSignalRead->SelectionStop() <= FSignalRead->SelectionStart();
 }
 
 void TSlotPlayback::Start() {
@@ -209,6 +216,11 @@ void TSlotPlayback::StartFile() {
         read.SetOverlappingPercent(0);
         if (!read.FileIsOpen()) read.OpenFile();
         PreparePlaybackSection();
+        if (EmptySection()) {
+            read.CloseFile();
+            FStartAction->setChecked(false);
+            return;
+        }
 
         const int storedBits = 8 * PrecisionBytes(read.Precision(), read.Complex());
         const int quantization = QuantizationFor(storedBits, FState.Allow24bitPlayback());

@@ -78,6 +78,8 @@ public:
     // After zooming, unzooming, scrolling, clicks in zoom-and-scroll mode, Rewind and a
     // change of "Play only the zoomed-in selection": the section SignalRead plays and its
     // start position.
+    // "Play only the zoomed-in selection" with a section of no samples.
+    bool EmptySection() const;
     void PreparePlaybackSection();
 
     // The actions' work. Start raises EKorvaneException "File does not exist!" when the

@@ -414,6 +414,31 @@ TEST(SlotPlayback, RewindGoesBackToTheSectionsStart) {
     EXPECT_EQ(rig.Cursor.back(), 0);
 }
 
+// A zoom wholly before the file's start leaves the selection no samples: Start plays
+// nothing, and a section that becomes empty while playing ends the playback.
+TEST(SlotPlayback, AnEmptySectionPlaysNothing) {
+    TWindowRig rig;
+    rig.Open(ToneFile(rig, "tone.wav", prSmallInt, 8000, 1000), 0, 0);
+    rig.AxisMin = -0.75;
+    rig.AxisMax = -0.25;
+    rig.P().PlaySelectionAction()->trigger();
+    rig.P().StartAction()->trigger();
+    EXPECT_FALSE(rig.P().Playing());
+    EXPECT_FALSE(rig.P().StartAction()->isChecked());
+    EXPECT_FALSE(rig.P().SignalRead().FileIsOpen());
+
+    rig.AxisMin = 0.25;
+    rig.AxisMax = 0.75;
+    rig.P().StartAction()->trigger();
+    ASSERT_TRUE(rig.P().Playing());
+    rig.AxisMin = -0.75;
+    rig.AxisMax = -0.25;
+    rig.P().PreparePlaybackSection();
+    EXPECT_FALSE(rig.P().Playing());
+    EXPECT_FALSE(rig.P().StartAction()->isChecked());
+    EXPECT_FALSE(rig.P().SignalRead().FileIsOpen());
+}
+
 TEST(SlotPlayback, CursorTimeFollowsTheTickCounter) {
     struct TRow {
         int Counter;
