@@ -15,7 +15,6 @@
 
 class QMenu;
 class QPoint;
-class QWidget;
 class TChart;
 class TIdleAction;
 class TSectionList;
