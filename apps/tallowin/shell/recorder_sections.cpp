@@ -96,21 +96,18 @@ bool TRecorderSections::RightClick(int X, int Y, const QPoint& GlobalPos) {
 
 bool TRecorderSections::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched != FContext.OverviewChart->Widget()) return false;
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonPress) return false;
     const auto* mouse = static_cast<const QMouseEvent*>(Event);
-    switch (Event->type()) {
-        case QEvent::MouseButtonDblClick:
-            if (mouse->button() != Qt::LeftButton) return false;
-            // The window is modal: the chart gets no second press after it closed.
-            ShowErrors([this] { SectionsActionExecute(); });
-            return true;
-        case QEvent::MouseButtonPress: {
-            if (mouse->button() != Qt::RightButton) return false;
-            const QPoint at = mouse->position().toPoint();
-            bool opened = false;
-            ShowErrors([&] { opened = RightClick(at.x(), at.y(), mouse->globalPosition().toPoint()); });
-            return opened;
-        }
-        default:
-            return false;
+    if (type == QEvent::MouseButtonDblClick) {
+        if (mouse->button() != Qt::LeftButton) return false;
+        // The window is modal: the chart gets no second press after it closed.
+        ShowErrors([this] { SectionsActionExecute(); });
+        return true;
     }
+    if (mouse->button() != Qt::RightButton) return false;
+    const QPoint at = mouse->position().toPoint();
+    bool opened = false;
+    ShowErrors([&] { opened = RightClick(at.x(), at.y(), mouse->globalPosition().toPoint()); });
+    return opened;
 }
