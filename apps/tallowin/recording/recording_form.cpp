@@ -29,6 +29,7 @@
 #include "apps/tallowin/sections/section_saving.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "apps/tallowin/shell/recorder_sections.h"
 #include "dsp/routines/signal_texts.h"
 #include "numeric/core/errors.h"
 #include "platform/user_prompts.h"

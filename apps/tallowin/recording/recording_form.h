@@ -36,6 +36,7 @@ class TRixPositionPanel;
 class TCustomizeForm;
 class TDebugForm;
 class TRecorderDisplays;
+class TRecorderSections;
 struct TRecorderConfigurationParts;
 class TSplashForm;
 
@@ -138,6 +139,8 @@ public:
     void LoadSettingsActionExecute();
     const std::string& ConfigFileName() const { return FConfigFileName; }
     TRecorderDisplays& Displays() const { return *FDisplays; }
+    // The section actions of the File menu and the navigation chart.
+    TRecorderSections& SectionActions() const { return *FSectionActions; }
     QAction* LoadSettingsAction() const { return FLoadSettingsAction; }
     QTimer* SplashTimer() const { return FSplashTimer; }
     TSplashForm* SplashForm() const { return FSplashForm.get(); }
@@ -210,6 +213,8 @@ private:
     // The program's shell.
     std::unique_ptr<QSettings> FRegini;
     std::unique_ptr<TRecorderDisplays> FDisplays;
+    // After the navigation chart: its actions watch the chart and go first.
+    std::unique_ptr<TRecorderSections> FSectionActions;
     std::string FConfigFileName, FDefaultsPath;
     QWidget* FDisplayArea = nullptr;
     QLabel* FConfigPanel = nullptr;

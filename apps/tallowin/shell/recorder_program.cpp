@@ -9,6 +9,7 @@
 #include "apps/tallowin/recording/recording_form.h"
 #include "apps/tallowin/sections/section_selection_form.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "apps/tallowin/shell/recorder_sections.h"
 #include "visual/common/customize_form.h"
 #include "visual/common/silver_style.h"
 #include "visual/controls/qt_user_prompts.h"
@@ -67,6 +68,7 @@ void TRecorderProgram::CreateForms() {
     FForms->CrossCorrSettings = std::make_unique<TCrossCorrSettingsForm>();
     FForms->TimedRecording = std::make_unique<TTimedRecordingForm>();
     FForms->SectionSelection = std::make_unique<TSectionSelectionForm>();
+    FMainForm->SectionActions().SetSectionForm(FForms->SectionSelection.get());
     FForms->SurfacePlotEditor = std::make_unique<TSurfacePlotEditor>(static_cast<QWidget*>(nullptr));
     FForms->SpectrogramScaling = std::make_unique<TSpectrogramScalingForm>();
 }

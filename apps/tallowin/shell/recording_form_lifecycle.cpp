@@ -21,6 +21,7 @@
 #include "apps/tallowin/shell/recorder_configuration.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_forms.h"
+#include "apps/tallowin/shell/recorder_sections.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/cross_spectrum.h"
@@ -76,9 +77,18 @@ void TSignalRecordingForm::BuildMenus() {
     connect(FLoadSettingsAction, &QAction::triggered, this,
             [this] { ShowErrors([this] { LoadSettingsActionExecute(); }); });
     connect(exitAction, &QAction::triggered, this, [this] { close(); });
+    TRecorderSections::TContext sections;
+    sections.OverviewChart = FOverviewChart.get();
+    sections.StorageDir = [this] { return FState.StorageDir(); };
+    sections.Capturing = [this] { return FSignalCoreIn->Active(); };
+    sections.SaveSelectionAt = [this](const TSectionList& S, double ClickSeconds) { SaveSelectionAt(S, ClickSeconds); };
+    sections.SaveAllSelections = [this](const TSectionList& S) { SaveAllSelections(S); };
+    FSectionActions = std::make_unique<TRecorderSections>(sections);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction(FSaveAsAction);
+    file->addSeparator();
+    FSectionActions->AddFileMenuEntries(*file);
     file->addSeparator();
     file->addActions({FSaveSettingsAction, FSaveSettingsAsAction, FLoadSettingsAction});
     file->addSeparator();

@@ -181,7 +181,9 @@ TEST(RecorderDisplays, MenusCarryTheirEntriesInOrder) {
     TShellRig rig;
     rig.Launch();
     const std::vector<std::pair<std::string, std::string>> menus = {
-        {"&File", "Save As...|-|Save settings...|Save settings As...|Load settings...|-|E&xit"},
+        {"&File",
+         "Save As...|-|Edit selections...|Clear selections|Save all selections|-|Save settings...|Save settings As...|"
+         "Load settings...|-|E&xit"},
         {"&Recording", "Start|Pause|Stop|Save As...|-|Settings..."},
         {"&Analysis",
          "Time signals|Frequency spectrums|Time signal and frequency spectrum|-|Spectrogram|Spectrogram analyzer|"
