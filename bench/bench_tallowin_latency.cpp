@@ -49,8 +49,8 @@
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "apps/tallowin/shell/recorder_program.h"
 #include "bench/paced_device.h"
-#include "bench/silent_prompts.h"
 #include "numeric/matrix/rix.h"
+#include "platform/user_prompts.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_series.h"
 #include "visual/displays/spectrogram_charts_form.h"
@@ -215,9 +215,14 @@ std::vector<double> ImpulseLatencies(const TLatencyProbe& Probe, int Impulses, d
     return out;
 }
 
-class TBenchPrompts : public bench::TSilentPrompts {
+// Shows nothing and cancels every choice, but answers Yes to "The current recording was not
+// yet saved...": each run overwrites the last.
+class TBenchPrompts : public TUserPrompts {
 public:
-    // "The current recording was not yet saved...": each run overwrites the last.
+    void ShowMessage(const std::string&) override {}
+    void Beep() override {}
+    bool ChooseOpenFile(TFileChoice&) override { return false; }
+    bool ChooseSaveFile(TFileChoice&) override { return false; }
     bool AskYesNo(const std::string&) override { return true; }
 };
 
