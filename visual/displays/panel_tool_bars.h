@@ -19,4 +19,14 @@ void AddMenuButton(QToolBar& Bar, QMenu* Menu);
 // The first grid series of a chart, or null.
 TRixGridSeries* GridSeriesOf(TChart* Chart);
 
+// A map panel with traces, under Panel's tool bar: Map with Side to its right; below, Below
+// in a holder named HolderName (the panel keeps it as wide as the map), beside TraceList
+// under its tool bar "TraceToolBar".
+struct TTracePanel {
+    QWidget* Holder;
+    QToolBar* TraceBar;
+};
+TTracePanel LayOutTracePanel(QWidget& Panel, QWidget* Map, QWidget* Side, QWidget* Below, const char* HolderName,
+                             QWidget* TraceList);
+
 }  // namespace display_panels

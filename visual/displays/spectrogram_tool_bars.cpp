@@ -255,32 +255,10 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
 
     // The map with the side spectrum to its right; below, the signal chart as wide as the
     // map (the resize filter keeps it so) and the trace list with its tool bar.
-    auto* top = new QWidget(FPeriodogramPanel2);
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(FPeriodogram2->Widget(), 3);
-    topLayout->addWidget(FSpectrum->Widget(), 1);
-    auto* bottom = new QWidget(FPeriodogramPanel2);
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    FSignalHolder = new QWidget(bottom);
-    FSignalHolder->setObjectName("SignalChartPanel");
-    auto* holderLayout = new QVBoxLayout(FSignalHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(FSignal->Widget());
-    bottomLayout->addWidget(FSignalHolder);
-    auto* traces = new QWidget(bottom);
-    auto* tracesLayout = new QVBoxLayout(traces);
-    tracesLayout->setContentsMargins(0, 0, 0, 0);
-    QToolBar* traceBar = NewBar(traces, "TraceToolBar");
-    tracesLayout->addWidget(traceBar);
-    FTraceList->setParent(traces);
-    tracesLayout->addWidget(FTraceList);
-    bottomLayout->addWidget(traces, 1);
-    FPeriodogramPanel2->layout()->addWidget(top);
-    FPeriodogramPanel2->layout()->addWidget(bottom);
-    static_cast<QVBoxLayout*>(FPeriodogramPanel2->layout())->setStretch(1, 3);
-    static_cast<QVBoxLayout*>(FPeriodogramPanel2->layout())->setStretch(2, 2);
+    const TTracePanel parts = LayOutTracePanel(*FPeriodogramPanel2, FPeriodogram2->Widget(), FSpectrum->Widget(),
+                                               FSignal->Widget(), "SignalChartPanel", FTraceList);
+    FSignalHolder = parts.Holder;
+    QToolBar* traceBar = parts.TraceBar;
 
     const struct {
         const char* Name;

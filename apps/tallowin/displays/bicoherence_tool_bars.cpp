@@ -139,32 +139,10 @@ void TBicoherenceChartsForm::BuildExtendedPanel() {
 
     // The map with the f1 slice to its right; below, the f2 slice as wide as the map (the
     // resize filter keeps it so) and the trace list with its tool bar.
-    auto* top = new QWidget(FPeriodogramPanel2);
-    auto* topLayout = new QHBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
-    topLayout->addWidget(FPeriodogram2->Widget(), 3);
-    topLayout->addWidget(FSpectrum->Widget(), 1);
-    auto* bottom = new QWidget(FPeriodogramPanel2);
-    auto* bottomLayout = new QHBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    FSliceHolder = new QWidget(bottom);
-    FSliceHolder->setObjectName("BicoherenceChartPanel");
-    auto* holderLayout = new QVBoxLayout(FSliceHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(FBicoherenceChart->Widget());
-    bottomLayout->addWidget(FSliceHolder);
-    auto* traces = new QWidget(bottom);
-    auto* tracesLayout = new QVBoxLayout(traces);
-    tracesLayout->setContentsMargins(0, 0, 0, 0);
-    QToolBar* traceBar = NewBar(traces, "TraceToolBar");
-    tracesLayout->addWidget(traceBar);
-    FTraceList->setParent(traces);
-    tracesLayout->addWidget(FTraceList);
-    bottomLayout->addWidget(traces, 1);
-    FPeriodogramPanel2->layout()->addWidget(top);
-    FPeriodogramPanel2->layout()->addWidget(bottom);
-    static_cast<QVBoxLayout*>(FPeriodogramPanel2->layout())->setStretch(1, 3);
-    static_cast<QVBoxLayout*>(FPeriodogramPanel2->layout())->setStretch(2, 2);
+    const TTracePanel parts = LayOutTracePanel(*FPeriodogramPanel2, FPeriodogram2->Widget(), FSpectrum->Widget(),
+                                               FBicoherenceChart->Widget(), "BicoherenceChartPanel", FTraceList);
+    FSliceHolder = parts.Holder;
+    QToolBar* traceBar = parts.TraceBar;
 
     const struct {
         const char* Name;
