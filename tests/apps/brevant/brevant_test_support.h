@@ -6,6 +6,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,3 +85,19 @@ inline void WriteToneFile(const std::string& Name, int Samples, int Channels = 1
     }
     SaveSignalFile(pointers, Name, Precision, Fs);
 }
+
+#ifdef WAVEMIRE_ALSA_DIR
+// The file the test configuration's "default" device writes what it plays to.
+inline std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
+
+// The stereo S16_LE frames the device wrote, channel by channel.
+inline std::vector<std::vector<int16_t>> PlayedFrames() {
+    std::ifstream f(DefaultOutput(), std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t frames = bytes.size() / 4;
+    std::vector<std::vector<int16_t>> out(2, std::vector<int16_t>(frames, 0));
+    for (size_t i = 0; i < frames; ++i)
+        for (size_t c = 0; c < 2; ++c) std::memcpy(&out[c][i], &bytes[i * 4 + c * 2], 2);
+    return out;
+}
+#endif

@@ -20,6 +20,7 @@
 #include "signalio/audio/signal_out.h"
 #include "signalio/reader/signal_read.h"
 #include "signalio/reader/signal_read_list.h"
+#include "tests/apps/brevant/brevant_test_support.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_tools.h"
@@ -28,19 +29,6 @@ namespace {
 namespace test_brevant_form_playback {
 
 namespace fs = std::filesystem;
-
-std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
-
-// The stereo S16_LE frames the device wrote, channel by channel.
-std::vector<std::vector<int16_t>> PlayedFrames() {
-    std::ifstream f(DefaultOutput(), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t frames = bytes.size() / 4;
-    std::vector<std::vector<int16_t>> out(2, std::vector<int16_t>(frames, 0));
-    for (size_t i = 0; i < frames; ++i)
-        for (size_t c = 0; c < 2; ++c) std::memcpy(&out[c][i], &bytes[i * 4 + c * 2], 2);
-    return out;
-}
 
 // A 16-bit mono file of seeded noise at 44.1 kHz (no two stretches alike, so an offset
 // shows); answers its samples.

@@ -40,8 +40,6 @@
 namespace {
 namespace test_playback {
 
-std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
-
 // The window as the playback sees it: a slot with its live reader, demultiplexer and
 // overview, and a record of what the playback asked of the window.
 class TWindowRig : public TPlaybackContext {
@@ -112,17 +110,6 @@ std::string ToneFile(TWindowRig& Rig, const std::string& Name, TPrecision Precis
     const std::string file = Rig.Path(Name);
     WriteToneFile(file, Samples, Channels, Fs, Precision, Peak);
     return file;
-}
-
-// The stereo S16_LE frames the device wrote, channel by channel.
-std::vector<std::vector<int16_t>> PlayedFrames() {
-    std::ifstream f(DefaultOutput(), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t frames = bytes.size() / 4;
-    std::vector<std::vector<int16_t>> out(2, std::vector<int16_t>(frames, 0));
-    for (size_t i = 0; i < frames; ++i)
-        for (size_t c = 0; c < 2; ++c) std::memcpy(&out[c][i], &bytes[i * 4 + c * 2], 2);
-    return out;
 }
 
 // ---- what Start sets up -----------------------------------------------------------------

@@ -31,6 +31,17 @@ void StartRecording(TShellRig& Rig) {
     ASSERT_TRUE(Rig.Form().Recording());
 }
 
+// Both charts of the display draw a series for each of the two channels.
+void ExpectBothChartsDrawBothChannels(TRecorderDisplays& d) {
+    for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
+        ASSERT_NE(chart, nullptr);
+        int drawn = 0;
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            if (chart->Series(i)->Count() > 0) ++drawn;
+        EXPECT_EQ(drawn, 2) << chart->Name();
+    }
+}
+
 TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
     struct TCase {
         const char* Name;
@@ -217,13 +228,7 @@ TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
     EXPECT_TRUE(picture.save(pictures + "/main_window_signal_spectrum.png"));
     // Both charts of the display draw both channels: the spectrum and the time signal.
     TRecorderDisplays& d = rig.Form().Displays();
-    for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
-        ASSERT_NE(chart, nullptr);
-        int drawn = 0;
-        for (int i = 0; i < chart->SeriesCount(); ++i)
-            if (chart->Series(i)->Count() > 0) ++drawn;
-        EXPECT_EQ(drawn, 2) << chart->Name();
-    }
+    ExpectBothChartsDrawBothChannels(d);
     rig.Form().StopActionExecute();
 }
 
@@ -241,13 +246,7 @@ TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
         for (TCustomChart* chart : {d.TopChart(), d.BottomChart()})
             for (int i = 0; chart && i < chart->SeriesCount(); ++i) chart->Series(i)->Clear();
         audio_test::Spin(2000);
-        for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
-            ASSERT_NE(chart, nullptr);
-            int drawn = 0;
-            for (int i = 0; i < chart->SeriesCount(); ++i)
-                if (chart->Series(i)->Count() > 0) ++drawn;
-            EXPECT_EQ(drawn, 2) << chart->Name();
-        }
+        ExpectBothChartsDrawBothChannels(d);
     }
     rig.Form().StopActionExecute();
 }
