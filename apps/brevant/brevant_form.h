@@ -163,6 +163,8 @@ public:
     // The playback of the current slot; its actions are the window's playback actions.
     TSlotPlayback& Playback() const { return *FPlayback; }
     TFileProcessOptionsForm& Wizard() const { return *FWizard; }
+    // The job a File menu (batch mode) or Processing menu (IDE mode) action starts.
+    void StartJob(const std::string& ClassName, TProcessMode ProcessMode);
     // Starts a batch job of processors of ClassName in ProcessMode (the wizard first).
     void FileProcess(const std::string& ClassName, TProcessMode ProcessMode);
     // The filter (generator) job of the Processing menu: on the simple filter (generator)
@@ -194,6 +196,9 @@ private:
     class TPlaybackLink;
     void CreatePlayback();
     void CreateBatchActions();
+    // The Processing menu's jobs: the generator's on the generator display, the others while
+    // the navigation chart selects sections to average.
+    void UpdateProcessingActions();
     TPlaybackLink* FPlaybackLink = nullptr;  // child objects of the window
     TSlotPlayback* FPlayback = nullptr;
     void CreateMenus();

@@ -29,28 +29,34 @@ namespace {
 // The user's manual beside the executable.
 constexpr const char* UsersManualFile = "Wavemire v5 - Brevant.pdf";
 
-// The batch jobs of the File menu: action, caption and processor class.
-struct TBatchAction {
-    const char* Name;
-    const char* Caption;
+// The file jobs: processor class and caption, with the File menu's action (batch mode)
+// and the Processing menu's (IDE mode), in the order both menus list them.
+struct TJobAction {
     const char* ClassName;
+    const char* Caption;
+    const char* FileAction;  // null: the File menu has no such job
+    const char* IdeAction;   // null: the Processing menu has no such job
 };
-constexpr TBatchAction FileBatchActions[] = {
-    {"FileDemodulatorAction", "Demodulator...", "TFileDemodulator"},
-    {"FileRateConvertAction", "Rate converter...", "TFileRateConverter"},
-    {"FileDemultiplexAction", "Demultiplexer...", "TFileDemultiplex"},
-    {"FileMultiplexAction", "Multiplexer...", "TFileMultiplex"},
-    {"FileConvertFileAction", "Convert file format...", "TFileConvert"},
-    {"FileDigitalFilterAction", "Digital filter...", "TFileDigitalFilter"},
-    {"FileModulatorAction", "Modulator...", "TFileModulator"},
-    {"FileFunctionAction", "Function...", "TFileFunction"},
-    {"FileNarrowBandpassAction", "Narrow bandpass...", "TFileNarrowBandpass"},
-    {"FileSignalGeneratorAction", "Signal generator...", "TFileSignalGenerator"},
-    {"FileCopyAction", "Copy selection...", "TFileSignalCut"},
-    {"FileCrossCorrAction", "Cross correlation...", "TFileCrossCorrelation"},
-    {"FileIntDiffAction", "Integrate or differentiate...", "TFileIntDiff"},
-    {"FileNormalizeAction", "Normalize...", "TFileNormalize"},
+constexpr TJobAction JobActions[] = {
+    {"TFileDemodulator", "Demodulator...", "FileDemodulatorAction", "DemodulatorAction"},
+    {"TFileRateConverter", "Rate converter...", "FileRateConvertAction", "RateConvertAction"},
+    {"TFileDemultiplex", "Demultiplexer...", "FileDemultiplexAction", nullptr},
+    {"TFileMultiplex", "Multiplexer...", "FileMultiplexAction", nullptr},
+    {"TFileConvert", "Convert file format...", "FileConvertFileAction", nullptr},
+    {"TFileDigitalFilter", "Digital filter...", "FileDigitalFilterAction", "DigitalFilterAction"},
+    {"TFileModulator", "Modulator...", "FileModulatorAction", "ModulatorAction"},
+    {"TFileFunction", "Function...", "FileFunctionAction", "FunctionAction"},
+    {"TFileNarrowBandpass", "Narrow bandpass...", "FileNarrowBandpassAction", "NarrowBandpassAction"},
+    {"TFileBandFlipper", "Frequency spectrum flip...", nullptr, "BandFlipAction"},
+    {"TFileSignalGenerator", "Signal generator...", "FileSignalGeneratorAction", "SignalGeneratorAction"},
+    {"TFileSignalCut", "Copy selection...", "FileCopyAction", "CopyAction"},
+    {"TFileCrossCorrelation", "Cross correlation...", "FileCrossCorrAction", "CrossCorrAction"},
+    {"TFileIntDiff", "Integrate or differentiate...", "FileIntDiffAction", "IntDiffAction"},
+    {"TFileNormalize", "Normalize...", "FileNormalizeAction", "NormalizeAction"},
 };
+
+constexpr const char* FilterJob = "TFileDigitalFilter";
+constexpr const char* GeneratorJob = "TFileSignalGenerator";
 
 }  // namespace
 
@@ -171,7 +177,8 @@ void TBrevantForm::CreateMenus() {
                "LoadSettingsAction", "LoadDefaultsAction", "", "FileNavigationAction", "FileSettingsAction", ""});
     QMenu* batch = file->addMenu("&Batch processing");
     batch->setObjectName("BatchProcessingMenu");
-    for (const TBatchAction& b : FileBatchActions) batch->addAction(Action(b.Name));
+    for (const TJobAction& j : JobActions)
+        if (j.FileAction) batch->addAction(Action(j.FileAction));
     add(file, {"", "FileExit"});
     FDisplayMenu = bar->addMenu("&Display");
     FDisplayMenu->setObjectName("DisplayMenu");
@@ -190,7 +197,8 @@ void TBrevantForm::CreateMenus() {
                    "CrossSpectralAction", "OrbitalAnalysisAction", "", "NavAverageSpectrumAction"});
     QMenu* processing = bar->addMenu("P&rocessing");
     processing->setObjectName("ProcessingMenu");
-    add(processing, {"DigitalFilterAction", "SignalGeneratorAction"});
+    for (const TJobAction& j : JobActions)
+        if (j.IdeAction) processing->addAction(Action(j.IdeAction));
     QMenu* options = bar->addMenu("&Options");
     options->setObjectName("OptionsMenu");
     add(options, {"EditSpectrumAction", "SettingsAction"});
@@ -216,23 +224,15 @@ void TBrevantForm::CreateMenus() {
 // Batch jobs
 
 void TBrevantForm::CreateBatchActions() {
-    for (const TBatchAction& b : FileBatchActions) {
-        const std::string className = b.ClassName;
-        const bool generator = className == "TFileSignalGenerator";
-        const bool filter = className == "TFileDigitalFilter";
-        connect(NewAction(b.Name, b.Caption), &QAction::triggered, this, [this, className, generator, filter] {
-            ShowErrors([&] {
-                // The File menu's jobs start from the wizard's own filter and generator.
-                if (generator) FWizard->SetPredefinedSignalGenerator(false);
-                if (filter) FWizard->SetPredefinedFilter(false);
-                FileProcess(className, fpBatch);
+    for (const TJobAction& j : JobActions) {
+        const std::string className = j.ClassName;
+        for (const auto& [name, mode] : {std::pair{j.FileAction, fpBatch}, std::pair{j.IdeAction, fpIDE}}) {
+            if (!name) continue;
+            connect(NewAction(name, j.Caption), &QAction::triggered, this, [this, className, mode] {
+                ShowErrors([&] { StartJob(className, mode); });
             });
-        });
+        }
     }
-    connect(NewAction("DigitalFilterAction", "Digital filter..."), &QAction::triggered, this,
-            [this] { ShowErrors([this] { DigitalFilterJob(); }); });
-    connect(NewAction("SignalGeneratorAction", "Signal generator..."), &QAction::triggered, this,
-            [this] { ShowErrors([this] { SignalGeneratorJob(); }); });
     OnDigitalFilterJob = [this] { DigitalFilterJob(); };
     OnSignalGeneratorJob = [this] { SignalGeneratorJob(); };
     // Results of the Processing menu's jobs go into slots; the slot list follows once the
@@ -241,6 +241,32 @@ void TBrevantForm::CreateBatchActions() {
         if (LoadResultIntoSlot(FState.Slots(), FState.FileProcessing(), Tag, FileName))
             QTimer::singleShot(0, this, [this] { ShowErrors([this] { RefreshSlots(); }); });
     });
+}
+
+void TBrevantForm::StartJob(const std::string& ClassName, TProcessMode ProcessMode) {
+    // The Processing menu's filter and generator jobs may take their display's design; the
+    // File menu's start from the wizard's own filter and generator.
+    const bool ide = ProcessMode == fpIDE;
+    if (ide && ClassName == FilterJob) {
+        DigitalFilterJob();
+    } else if (ide && ClassName == GeneratorJob) {
+        SignalGeneratorJob();
+    } else {
+        if (ClassName == FilterJob) FWizard->SetPredefinedFilter(false);
+        if (ClassName == GeneratorJob) FWizard->SetPredefinedSignalGenerator(false);
+        FileProcess(ClassName, ProcessMode);
+    }
+}
+
+void TBrevantForm::UpdateProcessingActions() {
+    // The generator job runs only on the generator display; the others follow the
+    // navigation chart's "Average selection".
+    const bool averaging = FNavigation->AverageSelectionAction()->isChecked();
+    for (const TJobAction& j : JobActions) {
+        if (!j.IdeAction) continue;
+        if (QAction* a = Action(j.IdeAction))
+            a->setEnabled(j.ClassName == std::string(GeneratorJob) ? FActiveDisplay == rdSignalGenerator : averaging);
+    }
 }
 
 void TBrevantForm::FileProcess(const std::string& ClassName, TProcessMode ProcessMode) {
@@ -257,7 +283,7 @@ void TBrevantForm::DigitalFilterJob() {
         filter.SetExternalTaps(true);
     }
     FWizard->SetPredefinedFilter(predefined);
-    FileProcess("TFileDigitalFilter", fpIDE);
+    FileProcess(FilterJob, fpIDE);
 }
 
 void TBrevantForm::SignalGeneratorJob() {
@@ -267,5 +293,5 @@ void TBrevantForm::SignalGeneratorJob() {
     FWizard->SetPredefinedSignalGenerator(true);
     if (generators.Count() > 0)
         FState.FileProcessing().SetGeneratorSamplingFrequency(generators.Items(0)->SamplingFrequency());
-    FileProcess("TFileSignalGenerator", fpIDE);
+    FileProcess(GeneratorJob, fpIDE);
 }

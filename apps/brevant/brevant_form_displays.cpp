@@ -87,15 +87,6 @@ double FrameSeconds(const TSignalRead& R) {
     return R.SamplingFrequency() > 0 ? double(R.Length() / Channels(R)) / R.SamplingFrequency() : 0;
 }
 
-// The Processing menu's filter job runs on averaging selections; its generator job only
-// on the generator display.
-void UpdateProcessingActions(TBrevantForm& Form) {
-    if (QAction* filter = Form.Action("DigitalFilterAction"))
-        filter->setEnabled(Form.NavigationMode() == nmAverageSelection);
-    if (QAction* generator = Form.Action("SignalGeneratorAction"))
-        generator->setEnabled(Form.ActiveDisplay() == rdSignalGenerator);
-}
-
 }  // namespace
 
 void TBrevantForm::SetActiveDisplay(TDataDisplay Value) {
@@ -211,7 +202,7 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
     for (const TDisplayAction& d : DisplayActions)
         if (QAction* a = Action(d.Name)) a->setChecked(d.Checks && d.Display == Display);
     if (Display == rdBasicDigitalFilter) NavSlotsMoved();
-    UpdateProcessingActions(*this);
+    UpdateProcessingActions();
     UpdateStatusBar();
 }
 
@@ -455,7 +446,7 @@ void TBrevantForm::NavSlotsMoved() {
 }
 
 void TBrevantForm::NavModeChanged(TNavigationMode Mode) {
-    UpdateProcessingActions(*this);
+    UpdateProcessingActions();
     QAction* compute = Action("NavAverageSpectrumAction");
     if (!compute) return;
     if (Mode == nmZoomScroll) {

@@ -1,10 +1,14 @@
 // The main window's batch jobs: each menu action opens the wizard on its job in its mode;
-// the Processing menu's filter and generator jobs take the design of their display; a
-// File-menu job runs through the pool and writes its file.
+// the Processing menu's jobs run only while sections are selected for averaging (the
+// generator's only on its display), its filter and generator jobs take the design of their
+// display; a File-menu job runs through the pool and writes its file, a Processing-menu
+// job loads its results into slots.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <numeric>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,9 +75,19 @@ TEST(BrevantFormBatch, EachActionOpensTheWizardOnItsJob) {
         {"FileCrossCorrAction", rdSignal, pmCrossCorrelation, fpBatch, false},
         {"FileIntDiffAction", rdSignal, pmIntDiff, fpBatch, false},
         {"FileNormalizeAction", rdSignal, pmNormalize, fpBatch, false},
+        {"DemodulatorAction", rdAveragedSpectrum, pmDemodulator, fpIDE, false},
+        {"RateConvertAction", rdAveragedSpectrum, pmRateConverter, fpIDE, false},
         {"DigitalFilterAction", rdAveragedSpectrum, pmDigitalFilter, fpIDE, false},
         {"DigitalFilterAction", rdBasicDigitalFilter, pmDigitalFilter, fpIDE, true},
+        {"ModulatorAction", rdAveragedSpectrum, pmModulator, fpIDE, false},
+        {"FunctionAction", rdAveragedSpectrum, pmFunction, fpIDE, false},
+        {"NarrowBandpassAction", rdAveragedSpectrum, pmNarrowBandpass, fpIDE, false},
+        {"BandFlipAction", rdAveragedSpectrum, pmBandflip, fpIDE, false},
         {"SignalGeneratorAction", rdSignalGenerator, pmSignalGenerator, fpIDE, true},
+        {"CopyAction", rdAveragedSpectrum, pmSignalCut, fpIDE, false},
+        {"CrossCorrAction", rdAveragedSpectrum, pmCrossCorrelation, fpIDE, false},
+        {"IntDiffAction", rdAveragedSpectrum, pmIntDiff, fpIDE, false},
+        {"NormalizeAction", rdAveragedSpectrum, pmNormalize, fpIDE, false},
     };
     TBrevantFormRig rig;
     WriteSine(rig.Dir("b.wav"), 4000);
@@ -111,6 +125,70 @@ TEST(BrevantFormBatch, EachActionOpensTheWizardOnItsJob) {
             EXPECT_EQ(generator ? shown.PredefinedGenerator : shown.PredefinedFilter, c.Predefined);
         }
         EXPECT_FALSE(rig.F().Processing().Pool().Running()) << "a cancelled wizard starts no job";
+    }
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+}
+
+// The Processing menu in its order; every job but the generator's follows the navigation
+// chart's "Average selection", whichever display set it.
+TEST(BrevantFormBatch, ProcessingMenuFollowsTheNavigationMode) {
+    struct TItem {
+        const char* Action;
+        const char* Caption;
+    };
+    const TItem items[] = {
+        {"DemodulatorAction", "Demodulator..."},
+        {"RateConvertAction", "Rate converter..."},
+        {"DigitalFilterAction", "Digital filter..."},
+        {"ModulatorAction", "Modulator..."},
+        {"FunctionAction", "Function..."},
+        {"NarrowBandpassAction", "Narrow bandpass..."},
+        {"BandFlipAction", "Frequency spectrum flip..."},
+        {"SignalGeneratorAction", "Signal generator..."},
+        {"CopyAction", "Copy selection..."},
+        {"CrossCorrAction", "Cross correlation..."},
+        {"IntDiffAction", "Integrate or differentiate..."},
+        {"NormalizeAction", "Normalize..."},
+    };
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("m.wav"), 4000);
+    rig.Open(rig.Dir("m.wav"));
+    auto* menu = rig.F().findChild<QMenu*>("ProcessingMenu");
+    ASSERT_TRUE(menu);
+    std::vector<std::string> listed, expected;
+    for (QAction* a : menu->actions()) listed.push_back(a->objectName().toStdString());
+    for (const TItem& item : items) expected.push_back(item.Action);
+    EXPECT_EQ(listed, expected);
+    for (const TItem& item : items) {
+        QAction* a = rig.F().Action(item.Action);
+        ASSERT_TRUE(a) << item.Action;
+        EXPECT_EQ(a->text().toStdString(), item.Caption) << item.Action;
+    }
+
+    TNavigationChart& nav = rig.F().Navigation();
+    struct TState {
+        const char* What;
+        std::function<void()> Enter;
+        bool Averaging, Generator;  // the jobs enabled
+    };
+    const TState states[] = {
+        {"time signals", [&] { rig.F().SetActiveDisplay(rdSignal); }, false, false},
+        {"averaged spectrums", [&] { rig.F().SetActiveDisplay(rdAveragedSpectrum); }, true, false},
+        {"zoom and scroll chosen there", [&] { nav.ZoomScrollAction()->trigger(); }, false, false},
+        {"average selection chosen again", [&] { nav.AverageSelectionAction()->trigger(); }, true, false},
+        {"spectrogram", [&] { rig.F().SetActiveDisplay(rdSpectrogram); }, true, false},
+        {"signal generator", [&] { rig.F().SetActiveDisplay(rdSignalGenerator); }, false, true},
+        {"average selection on the generator display", [&] { nav.AverageSelectionAction()->trigger(); }, true, true},
+    };
+    for (const TState& state : states) {
+        SCOPED_TRACE(state.What);
+        state.Enter();
+        ASSERT_EQ(nav.AverageSelectionAction()->isChecked(), state.Averaging);
+        for (const TItem& item : items) {
+            const bool generator = std::string(item.Action) == "SignalGeneratorAction";
+            EXPECT_EQ(rig.F().Action(item.Action)->isEnabled(), generator ? state.Generator : state.Averaging)
+                << item.Action;
+        }
     }
     EXPECT_TRUE(rig.Prompts->Messages.empty());
 }
@@ -185,6 +263,81 @@ TEST(BrevantFormBatch, AnIdeJobLoadsItsResultIntoANewSlot) {
     EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("s.wav"));
     EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"Processing has finished."});
     fs::remove(result);
+}
+
+// Runs a Processing-menu job to its end: the wizard answered on its opening page (where
+// the result goes), the pool finished and its results loaded.
+void RunIdeJob(TBrevantFormRig& Rig, const char* Action, const char* OpenIn) {
+    TFileProcessOptionsForm& wizard = Rig.F().Wizard();
+    WhenShown(wizard, [&] {
+        for (int i = 0; i < 12 && wizard.isVisible(); ++i) {
+            if (wizard.CurrentPageCaption() == "NewOpenTab") Click(wizard, OpenIn);
+            NextPage(wizard);
+        }
+    });
+    QAction* action = Rig.F().Action(Action);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !Rig.F().Processing().Pool().Running(); }));
+    EXPECT_EQ(Rig.Prompts->Messages, std::vector<std::string>{"Processing has finished."});
+}
+
+// A copy of the current slot's selection over two selected slots, each result replacing
+// the file of the slot it came from.
+TEST(BrevantFormBatch, AnIdeCopyReplacesEachSelectedSlotsFile) {
+    TBrevantFormRig rig;
+    rig.App->State().SetWorkPath(rig.Dir(""));
+    const std::string sources[] = {rig.Dir("a.wav"), rig.Dir("b.wav")};
+    WriteSine(sources[0], 4000, 8000, 0.5);
+    WriteSine(sources[1], 4000, 8000, 0.25);
+    for (const std::string& s : sources) rig.Open(s);
+    rig.F().SetActiveDisplay(rdAveragedSpectrum);
+    rig.SelectRows({0, 1});
+    ASSERT_EQ(rig.Slots().CurrentSlotIndex(), 0);
+    rig.Slots().Items(0)->SetSelectionStart(1000);
+    rig.Slots().Items(0)->SetSelectionStop(2500);
+    RunIdeJob(rig, "CopyAction", "In the same slot replacing source file");
+    ASSERT_TRUE(WaitFor([&] { return rig.Slots().Items(1)->FileName() != sources[1]; }, 5000));
+    ASSERT_EQ(rig.Rows(), 2);
+    for (int slot = 0; slot < 2; ++slot) {
+        SCOPED_TRACE(slot);
+        const std::string result = rig.Slots().Items(slot)->FileName();
+        const std::string stem = fs::path(sources[slot]).stem().string() + "_SC";
+        EXPECT_EQ(fs::path(result).stem().string(), stem);
+        EXPECT_EQ(rig.Slots().Items(slot)->Name(), stem);
+        EXPECT_EQ(rig.F().SlotSelectionList().topLevelItem(slot)->text(2).toStdString(), result);
+        const TSignalContent source = ReadSignal(sources[slot]);
+        const TSignalContent copy = ReadSignal(result);
+        ASSERT_EQ(copy.Channels.size(), 1u);
+        ASSERT_EQ(copy.Channels[0].size(), 1500u);
+        EXPECT_EQ(copy.Fs, 8000);
+        for (size_t i = 0; i < 1500; ++i) ASSERT_EQ(copy.Channels[0][i], source.Channels[0][1000 + i]) << i;
+    }
+}
+
+// A normalization of one slot, its result opened in the first free slot.
+TEST(BrevantFormBatch, AnIdeNormalizeOpensItsResultInANewSlot) {
+    TBrevantFormRig rig;
+    rig.App->State().SetWorkPath(rig.Dir(""));
+    std::vector<double> x(3000);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = 0.3 + 0.2 * std::sin(2 * M_PI * 7 * double(i) / 8000);
+    WriteWav(rig.Dir("n.wav"), {x}, 8000);
+    rig.Open(rig.Dir("n.wav"));
+    rig.F().SetActiveDisplay(rdAveragedSpectrum);
+    RunIdeJob(rig, "NormalizeAction", "In the new empty slot");
+    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }, 5000));
+    EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("n.wav"));
+    const TSlotItem& added = *rig.Slots().Items(1);
+    EXPECT_EQ(added.Name(), "n_NL");
+    EXPECT_EQ(fs::path(added.FileName()).parent_path(), rig.Dir.Path());
+    // Floating-point output: every value keeps its spread and the mean moves to 0.
+    const TSignalContent source = ReadSignal(rig.Dir("n.wav"));
+    const TSignalContent result = ReadSignal(added.FileName());
+    ASSERT_EQ(result.Channels.size(), 1u);
+    ASSERT_EQ(result.Channels[0].size(), x.size());
+    const std::vector<double>& in = source.Channels[0];
+    const double mean = std::accumulate(in.begin(), in.end(), 0.0) / double(in.size());
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(result.Channels[0][i], in[i] - mean, 1e-6) << i;
 }
 
 }  // namespace test_brevant_form_batch
