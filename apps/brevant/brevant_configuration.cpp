@@ -1,10 +1,7 @@
 #include "apps/brevant/brevant_configuration.h"
 
-#include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "apps/brevant/app_state.h"
@@ -17,7 +14,6 @@
 #include "dsp/filters/signal_filter.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/utils.h"
-#include "platform/class_registry.h"
 #include "platform/file_replace.h"
 #include "platform/streams.h"
 #include "visual/common/chart_handling.h"
@@ -31,38 +27,6 @@ namespace {
 
 // Block 1: written for the readers of old, never checked.
 constexpr int32_t LeadWord = 4;
-
-// A fresh object of Real's registered class, owned by nobody; of T itself when that class
-// cannot be made by name.
-template <class T>
-std::unique_ptr<T> FreshLike(const T& Real) {
-    if (const TRegisteredClass* cls = GetRegisteredClass(Real.ClassName()); cls && cls->Create) {
-        std::unique_ptr<TComponent> made(cls->Create(nullptr));
-        if (auto* typed = dynamic_cast<T*>(made.get())) {
-            made.release();
-            return std::unique_ptr<T>(typed);
-        }
-    }
-    return std::make_unique<T>(static_cast<TComponent*>(nullptr));
-}
-
-// A chart handling of the same places, each holding a fresh chart where the real one holds a
-// chart, so that a block reads there exactly as far as it would into the real charts.
-class TFreshHandling {
-public:
-    explicit TFreshHandling(const TChartHandling& Real) : FHandling(Real.ChartCount()) {
-        for (int i = 0; i < Real.ChartCount(); ++i)
-            if (TCustomChart* chart = Real.GetChart(i)) {
-                FCharts.push_back(FreshLike(*chart));
-                FHandling.SetChart(i, FCharts.back().get());
-            }
-    }
-    TChartHandling& Handling() { return FHandling; }
-
-private:
-    std::vector<std::unique_ptr<TCustomChart>> FCharts;
-    TChartHandling FHandling;
-};
 
 // Fresh objects of the parts' classes: the file is read into these first, and a file that fails
 // there never reaches the program's own objects.
@@ -101,19 +65,19 @@ public:
 
 private:
     std::unique_ptr<TLedrovaAppState> FState;
-    TFreshHandling FDualCharts;
+    TFreshChartHandling FDualCharts;
     std::unique_ptr<TSpectrumAnalyzerList> FSpectrumAnalyzers;
     std::unique_ptr<TSpectrumAnalyzerList> FAveragedSpectrums;
     std::unique_ptr<TCrossSpectrumAnalyzerList> FCrossSpectrums;
     std::unique_ptr<TSpectrumAnalyzerList> FSpectrogramAnalyzers;
-    TFreshHandling FSpectrogramCharts;
+    TFreshChartHandling FSpectrogramCharts;
     std::unique_ptr<TPlot3D> FSurfacePlot;
     std::unique_ptr<TCustomChart> FNavigationChart;
     std::unique_ptr<TSignalGeneratorList> FBatchGenerators;
     std::unique_ptr<TSignalFilter> FBatchFilter;
     // Reads the fresh state; made after it and released before it.
     std::unique_ptr<TSignalGeneratorUnitForm> FGeneratorDisplay;
-    TFreshHandling FOrbitalCharts;
+    TFreshChartHandling FOrbitalCharts;
 };
 
 // One block of the file from block 3 on: its writer and its reader (none for a block that is
@@ -157,13 +121,6 @@ std::vector<TBlock> Blocks(const TBrevantConfigParts& Parts) {
 void ReadBlocks(TStream& Src, const TBrevantConfigParts& Parts) {
     for (const TBlock& block : Blocks(Parts))
         if (block.Read) block.Read(Src);
-}
-
-TBrevantConfigOutcome Damaged(const std::exception& Error) {
-    TBrevantConfigOutcome outcome;
-    outcome.Result = TBrevantConfigResult::Damaged;
-    outcome.Error = Error.what();
-    return outcome;
 }
 
 }  // namespace
@@ -210,28 +167,21 @@ void SaveBrevantConfiguration(TStream& Dst, const TBrevantConfigParts& Parts) {
 
 TBrevantConfigOutcome LoadBrevantConfiguration(TStream& Src, const TBrevantConfigParts& Parts,
                                                const TBrevantLoadHooks& Hooks) {
-    try {
-        ReadInteger(Src);
-        if (ReadInteger(Src) != BrevantConfigVersion) {
-            TBrevantConfigOutcome outcome;
-            outcome.Result = TBrevantConfigResult::Incompatible;
-            return outcome;
-        }
-        const int64_t blocks = Src.Position();
-        {
+    const TBrevantConfigOutcome outcome = ReadAllOrNothing(
+        Src,
+        [](TStream& S) {
+            ReadInteger(S);
+            return ReadInteger(S) == BrevantConfigVersion;
+        },
+        [&Parts](TStream& S) {
             TFreshParts fresh(Parts);
-            ReadBlocks(Src, fresh.Parts());
-        }
-        // The same bytes, read by the same readers into objects of the same classes: this pass
-        // meets only what the first one accepted.
-        Src.SetPosition(blocks);
-        ReadBlocks(Src, Parts);
-    } catch (const std::exception& e) {
-        return Damaged(e);
-    }
+            ReadBlocks(S, fresh.Parts());
+        },
+        [&Parts](TStream& S) { ReadBlocks(S, Parts); });
+    if (!outcome.Loaded()) return outcome;
     for (const auto* hook : {&Hooks.AfterCrossSpectrum, &Hooks.AfterNavigationChart, &Hooks.AfterGeneratorDisplay})
         if (*hook) (*hook)();
-    return {};
+    return outcome;
 }
 
 void SaveBrevantConfigurationFile(const std::string& FileName, const TBrevantConfigParts& Parts) {
@@ -240,17 +190,5 @@ void SaveBrevantConfigurationFile(const std::string& FileName, const TBrevantCon
 
 TBrevantConfigOutcome LoadBrevantConfigurationFile(const std::string& FileName, const TBrevantConfigParts& Parts,
                                                    const TBrevantLoadHooks& Hooks) {
-    std::error_code error;
-    if (!std::filesystem::exists(FileName, error)) {
-        TBrevantConfigOutcome outcome;
-        outcome.Result = TBrevantConfigResult::NotFound;
-        return outcome;
-    }
-    std::unique_ptr<TFileStream> file;
-    try {
-        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
-    } catch (const std::exception& e) {
-        return Damaged(e);
-    }
-    return LoadBrevantConfiguration(*file, Parts, Hooks);
+    return LoadConfigurationFile(FileName, [&](TStream& Src) { return LoadBrevantConfiguration(Src, Parts, Hooks); });
 }

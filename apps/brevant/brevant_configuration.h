@@ -21,13 +21,16 @@
 //
 // Reading never leaves the objects half loaded: blocks 3 to 14 are first read into fresh
 // objects of the same classes, and only a file whose every block reads there is read into
-// the program's own objects. A damaged or short file, or one whose counts claim more than its
-// bytes hold, changes nothing and comes back as a damaged outcome with the reader's message;
-// the main window then loads the defaults.
+// the program's own objects (ReadAllOrNothing). A damaged or short file, or one whose counts
+// claim more than its bytes hold, changes nothing and comes back as a damaged outcome with the
+// reader's message; the main window then loads the defaults.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "visual/common/configuration_loading.h"
 
 class TChartHandling;
 class TCrossSpectrumAnalyzerList;
@@ -84,14 +87,11 @@ struct TBrevantLoadHooks {
     std::function<void()> AfterGeneratorDisplay;
 };
 
-enum class TBrevantConfigResult { Loaded, NotFound, Incompatible, Damaged };
+using TBrevantConfigResult = TConfigLoadResult;
 
-struct TBrevantConfigOutcome {
-    TBrevantConfigResult Result = TBrevantConfigResult::Loaded;
-    // The reader's message when the file was damaged or could not be read.
-    std::string Error;
-
-    bool Loaded() const { return Result == TBrevantConfigResult::Loaded; }
+struct TBrevantConfigOutcome : TConfigLoadOutcome {
+    TBrevantConfigOutcome() = default;
+    TBrevantConfigOutcome(TConfigLoadOutcome Outcome) : TConfigLoadOutcome(std::move(Outcome)) {}
     // What the main window shows for a file of that name; empty when it loaded.
     std::string Message(const std::string& FileName) const;
 };

@@ -220,24 +220,10 @@ bool TBrevantForm::LoadConfiguration(const std::string& FileName) {
         UserPrompts().ShowMessage(outcome.Message(FileName));
         // A damaged file (or one of another version) that a close would overwrite is moved
         // aside first, so that the user keeps what could still be recovered from it.
-        if (outcome.Result != TBrevantConfigResult::NotFound && FileName == FConfigFileName) {
-            const std::string kept = KeepUnreadFile(FileName);
-            if (!kept.empty()) UserPrompts().ShowMessage("The file was kept as " + kept + ".");
-        }
+        if (outcome.Result != TBrevantConfigResult::NotFound && FileName == FConfigFileName) KeepUnreadFile(FileName);
     }
     ShowErrors([this] { ApplyConfiguration(); });
     return outcome.Loaded();
-}
-
-std::string TBrevantForm::KeepUnreadFile(const std::string& FileName) {
-    for (int n = 0; n < 100; ++n) {
-        const std::string kept = FileName + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
-        std::error_code error;
-        if (fs::exists(kept, error) || error) continue;
-        fs::rename(FileName, kept, error);
-        return error ? std::string() : kept;
-    }
-    return std::string();
 }
 
 void TBrevantForm::ClampLoadedValues() {

@@ -220,9 +220,6 @@ private:
     TBrevantConfigParts ConfigParts();
     // Holds what a loaded file may set beyond the dialogs' ranges to those ranges.
     void ClampLoadedValues();
-    // Moves a configuration that could not be read aside (name + ".damaged", then
-    // ".damaged.1", ...); answers the new name, or empty when it could not be moved.
-    static std::string KeepUnreadFile(const std::string& FileName);
     // The workers of StopWorkers but the playbacks.
     void StopComputations();
 

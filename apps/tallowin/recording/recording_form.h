@@ -37,6 +37,8 @@ class TCustomizeForm;
 class TDebugForm;
 class TRecorderDisplays;
 class TRecorderSections;
+enum class TConfigLoadResult;
+struct TConfigLoadOutcome;
 struct TRecorderConfigurationParts;
 class TSplashForm;
 
@@ -131,7 +133,11 @@ public:
     // The displays and their analyser settings, ready to be saved (FormCreate's part without
     // the registry, the splash window and a configuration file).
     void CreateDisplays();
-    void LoadConfiguration(const std::string& FileName);
+    // Reads the file into the state, the charts and the analysers, all or nothing. A file of
+    // another version (or shorter than its version word) only resets RecordingDevice, quietly;
+    // a damaged one changes nothing, its error is shown, and when it is the file a close would
+    // write it is moved aside first.
+    TConfigLoadResult LoadConfiguration(const std::string& FileName);
     void LoadDefaultConfiguration();
     void SaveConfiguration(const std::string& FileName);
     void SaveSettingsActionExecute();
@@ -158,6 +164,10 @@ protected:
 
 private:
     void ApplyStateToCapture();
+    // LoadConfiguration's reading and applying, without the reports.
+    TConfigLoadOutcome ReadConfiguration(const std::string& FileName);
+    // Tells the user why FileName did not load; a file a close would write is moved aside.
+    void ReportUnreadConfiguration(const TConfigLoadOutcome& Outcome, const std::string& FileName);
     // What the configuration file holds (the displays made first when they are not yet).
     TRecorderConfigurationParts ConfigurationParts();
     // Held while a recording file is copied: a close waits for the last one.

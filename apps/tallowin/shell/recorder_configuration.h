@@ -4,14 +4,17 @@
 // displays, then the templates of the raw, envelope and energy spectrum analyser lists, of
 // the cross-spectrum analyser and of the bispectrum analyser list. No trailer, no checksum.
 //
-// The owner hands over what the file holds; the reader reports a file of another version
-// (or shorter than its version word) without reading further, so the owner keeps its state.
+// The owner hands over what the file holds. The reader reports a file of another version (or
+// shorter than its version word) without reading further, and reads a file of this version
+// all or nothing: every block first into fresh objects of the same classes, and only when all
+// of them read there into the owner's, so a damaged file leaves the owner's state as it was.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <string>
 
 #include "apps/tallowin/recorder/recorder_app_state.h"
+#include "visual/common/configuration_loading.h"
 
 class TChartHandling;
 class TRixComponent;
@@ -32,8 +35,8 @@ struct TRecorderConfigurationParts {
 };
 
 void WriteRecorderConfiguration(TStream& Stream, const TRecorderConfigurationParts& Parts);
-// False, having read nothing after it, when the version word is missing or not 556.
-// StateLoaded runs after the settings (blocks 2 and 3) and before the charts: the owner
-// applies them to its components there. Read errors of a block pass to the caller.
-bool ReadRecorderConfiguration(TStream& Stream, const TRecorderConfigurationParts& Parts,
-                               const std::function<void()>& StateLoaded);
+// Incompatible, having read nothing after it, when the version word is missing or not 556;
+// Damaged, the parts untouched, when a block cannot be read (the reader's message in Error).
+TConfigLoadOutcome ReadRecorderConfiguration(TStream& Stream, const TRecorderConfigurationParts& Parts);
+// The same from a file: NotFound when it does not exist, Damaged when it cannot be opened.
+TConfigLoadOutcome ReadRecorderConfigurationFile(const std::string& FileName, const TRecorderConfigurationParts& Parts);

@@ -166,10 +166,11 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     const QString defaultConfig = QString::fromStdString(GetDefaultConfigFileName());
     FConfigFileName = FRegini->value("LastFileName", defaultConfig).toString().toStdString();
     SetFirstRun(FRegini->value("FirstRun", true).toBool());
-    if (QFileInfo::exists(QString::fromStdString(FConfigFileName)))
-        LoadConfiguration(FConfigFileName);
-    else
-        LoadDefaultConfiguration();
+    // A damaged file goes the way of a missing one (it was moved aside and the user told).
+    const TConfigLoadResult read = QFileInfo::exists(QString::fromStdString(FConfigFileName))
+                                       ? LoadConfiguration(FConfigFileName)
+                                       : TConfigLoadResult::NotFound;
+    if (read == TConfigLoadResult::NotFound || read == TConfigLoadResult::Damaged) LoadDefaultConfiguration();
 
     FDisplays->SwitchDisplay(rdSignal);
     FSplashTimer = new QTimer(this);
@@ -220,8 +221,8 @@ void TSignalRecordingForm::ApplyStateToCapture() {
     in.SetRipple(std::pow(10.0, -FState.FilterAtt() / 20.0));
     in.SetChannelCount(FState.ChannelCount());
     in.RefreshDevices();
-    // A device the list no longer holds falls back to the default one.
-    if (FState.RecordingDevice() > in.DeviceCount() - 1)
+    // A device the list does not hold falls back to the default one.
+    if (FState.RecordingDevice() > in.DeviceCount() - 1 || FState.RecordingDevice() < -1)
         FState.SetRecordingDevice(-1);
     else
         in.SetDeviceIndex(FState.RecordingDevice());
@@ -247,29 +248,53 @@ TRecorderConfigurationParts TSignalRecordingForm::ConfigurationParts() {
     return parts;
 }
 
-void TSignalRecordingForm::LoadConfiguration(const std::string& FileName) {
-    const TRecorderConfigurationParts parts = ConfigurationParts();
-    {
-        TFileStream stream(FileName, fmOpenRead);
-        // A file without folders (the defaults file, which serves every user) keeps this
-        // user's own.
-        const std::string work = FState.TemporaryDir(), storage = FState.StorageDir();
-        const bool read = ReadRecorderConfiguration(stream, parts, [&] {
-            if (FState.TemporaryDir().empty()) FState.SetTemporaryDir(work);
-            if (FState.StorageDir().empty()) FState.SetStorageDir(storage);
-            ApplyStateToCapture();
-        });
-        if (!read) {
-            FState.SetRecordingDevice(-1);
-        } else if (QString::fromStdString(FileNameOnly(FileName))
-                       .compare(QString::fromStdString(FileNameOnly(FDefaultsPath)), Qt::CaseInsensitive) != 0) {
-            // The defaults file never becomes the file saved on close.
+TConfigLoadOutcome TSignalRecordingForm::ReadConfiguration(const std::string& FileName) {
+    // A file without folders (the defaults file, which serves every user) keeps this user's
+    // own.
+    const std::string work = FState.TemporaryDir(), storage = FState.StorageDir();
+    const TConfigLoadOutcome outcome = ReadRecorderConfigurationFile(FileName, ConfigurationParts());
+    if (outcome.Loaded()) {
+        if (FState.TemporaryDir().empty()) FState.SetTemporaryDir(work);
+        if (FState.StorageDir().empty()) FState.SetStorageDir(storage);
+        // The file is in: a setting the capture refuses is shown and leaves it as it was.
+        ShowErrors([this] { ApplyStateToCapture(); });
+        // The defaults file never becomes the file saved on close.
+        if (QString::fromStdString(FileNameOnly(FileName))
+                .compare(QString::fromStdString(FileNameOnly(FDefaultsPath)), Qt::CaseInsensitive) != 0)
             FConfigFileName = FileName;
-        }
+        // The analysers of a finished run show the loaded settings too.
+        FDisplays->ApplyAnalyzerSettings();
     }
-    // The analysers of a finished run show the loaded settings too.
-    FDisplays->ApplyAnalyzerSettings();
     FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
+    return outcome;
+}
+
+void TSignalRecordingForm::ReportUnreadConfiguration(const TConfigLoadOutcome& Outcome, const std::string& FileName) {
+    switch (Outcome.Result) {
+        case TConfigLoadResult::Loaded:
+            return;
+        case TConfigLoadResult::NotFound:
+            UserPrompts().ShowMessage("Settings file not found!");
+            return;
+        case TConfigLoadResult::Incompatible:
+            UserPrompts().ShowMessage("Settings file \"" + FileName + "\" is not compatible with this program.");
+            break;
+        case TConfigLoadResult::Damaged:
+            UserPrompts().ShowMessage("Settings file \"" + FileName + "\" could not be loaded: " + Outcome.Error);
+            break;
+    }
+    // A close would write over it.
+    if (FileName == FConfigFileName) KeepUnreadFile(FileName);
+}
+
+TConfigLoadResult TSignalRecordingForm::LoadConfiguration(const std::string& FileName) {
+    const TConfigLoadOutcome outcome = ReadConfiguration(FileName);
+    // Another program's file, or an older one, quietly keeps the state but for the device.
+    if (outcome.Result == TConfigLoadResult::Incompatible)
+        FState.SetRecordingDevice(-1);
+    else
+        ReportUnreadConfiguration(outcome, FileName);
+    return outcome.Result;
 }
 
 void TSignalRecordingForm::LoadDefaultConfiguration() {
@@ -311,7 +336,12 @@ void TSignalRecordingForm::LoadSettingsActionExecute() {
         UserPrompts().ShowMessage("Settings file not found!");
         return;
     }
-    LoadConfiguration(choice.FileName);
+    // A file that does not load changes nothing, and the user is told why.
+    const TConfigLoadOutcome outcome = ReadConfiguration(choice.FileName);
+    if (!outcome.Loaded()) {
+        ReportUnreadConfiguration(outcome, choice.FileName);
+        return;
+    }
     FConfigFileName = choice.FileName;
     FConfigPanel->setText(QString::fromStdString(FileNameOnly(FConfigFileName)));
 }

@@ -5,6 +5,8 @@
 
 #include <QHelpEvent>
 
+#include <algorithm>
+
 #include <sndfile.h>
 
 #include <QFileInfo>
@@ -19,6 +21,7 @@
 #include "apps/tallowin/shell/recorder_forms.h"
 #include "visual/controls/position_panel.h"
 #include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
@@ -150,6 +153,7 @@ TEST(RecorderShell, ForeignFilesAndMissingDevicesFallBackToTheDefaultDevice) {
     const TCase cases[] = {
         {"another version word", 555, 0},
         {"a device the machine does not have", RecorderConfigVersion, devices + 1},
+        {"a device below the default one", RecorderConfigVersion, -7},
     };
     for (const TCase& k : cases) {
         SCOPED_TRACE(k.Name);
@@ -198,6 +202,169 @@ TEST(RecorderShell, SettingsActionsSaveUnderSavAndRefuseVanishedFiles) {
     rig.Form().LoadSettingsActionExecute();
     EXPECT_EQ(rig.Prompts->Messages, std::vector<std::string>{"Settings file not found!"});
     EXPECT_EQ(rig.Form().ConfigFileName(), rig.Path("x.sav"));
+}
+
+// A start with a configuration file at the registry's place. A good file loads. A damaged one
+// (cut short, or a signature flipped, both in its last block) is refused whole: the user is
+// told why, the file is kept aside as name + ".damaged" and the start goes on as without a
+// file. One of another version is passed over quietly but for the device. Each close writes a
+// good file in its place: the loaded state, or the built-in one.
+TEST(RecorderShell, StartUpLoadsAGoodFileWholeAndSetsADamagedOneAside) {
+    TShellRig rig;
+    rig.Launch();
+    rig.Form().SaveConfiguration(rig.Path("initial.sav"));
+    const std::vector<uint8_t> initial = FileBytes(rig.Path("initial.sav"));
+    // Changes in the first block, a middle one and a late one.
+    TRecorderDisplays& d = rig.Form().Displays();
+    rig.State().SetRawBufferLength(3000);
+    d.Charts().Charts().SetVisible(3, 1, false);
+    d.RawSpcList().Items(1)->SetSidelobeAtt(77);
+    rig.Form().SaveConfiguration(rig.Path("good.sav"));
+    const std::vector<uint8_t> good = FileBytes(rig.Path("good.sav"));
+    rig.Program.reset();
+
+    std::vector<uint8_t> flipped = good;
+    const std::string signature = "TPF0";
+    const auto last = std::find_end(flipped.begin(), flipped.end(), signature.begin(), signature.end());
+    ASSERT_NE(last, flipped.end());
+    *last ^= 0xff;
+    std::vector<uint8_t> otherVersion = good;
+    const int32_t analyserVersion = 555;
+    std::memcpy(otherVersion.data(), &analyserVersion, 4);
+    enum TKind { Good, Damaged, Foreign };
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        TKind Kind;
+    } cases[] = {
+        {"good", good, Good},
+        {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 10), Damaged},
+        {"flipped", flipped, Damaged},
+        {"another version", otherVersion, Foreign},
+    };
+    const std::string file = GetDefaultConfigFileName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(SettingsFileName(ParseRegistryKey(RecorderRegistryKey)));
+        QFile::remove(QString::fromStdString(file + ".damaged"));
+        audio_test::WriteBytes(file, c.Bytes);
+        rig.Prompts->Messages.clear();
+        rig.Launch();
+        TRecorderDisplays& shown = rig.Form().Displays();
+        if (c.Kind == Damaged) {
+            ASSERT_EQ(rig.Prompts->Messages.size(), 3u);
+            const std::string why = "Settings file \"" + file + "\" could not be loaded: ";
+            EXPECT_EQ(rig.Prompts->Messages[0].substr(0, why.size()), why);
+            EXPECT_GT(rig.Prompts->Messages[0].size(), why.size());
+            EXPECT_EQ(rig.Prompts->Messages[1], "The file was kept as " + file + ".damaged.");
+            EXPECT_EQ(rig.Prompts->Messages[2], "Default settings file \"" + rig.DefaultsPath() + "\"  not found!");
+            EXPECT_EQ(FileBytes(file + ".damaged"), c.Bytes);
+            EXPECT_FALSE(Exists(file));
+        } else {
+            EXPECT_TRUE(rig.Prompts->Messages.empty());
+            EXPECT_FALSE(Exists(file + ".damaged"));
+        }
+        // All of the good file, none of the others.
+        const bool loaded = c.Kind == Good;
+        EXPECT_EQ(rig.State().RawBufferLength(), loaded ? 3000 : 4000);
+        EXPECT_EQ(shown.Charts().Charts().GetVisible(3, 1), !loaded);
+        EXPECT_EQ(shown.RawSpcList().Items(1)->SidelobeAtt(), loaded ? 77 : shown.RawSpcList().Items(0)->SidelobeAtt());
+        EXPECT_EQ(rig.State().RecordingDevice(), -1);
+        EXPECT_EQ(rig.Form().ConfigFileName(), file);
+        rig.Close();
+        if (!loaded) {
+            EXPECT_EQ(FileBytes(file), initial);
+        }
+        // The next start reads the file the close wrote, quietly.
+        rig.Prompts->Messages.clear();
+        rig.Launch();
+        EXPECT_TRUE(rig.Prompts->Messages.empty());
+        EXPECT_EQ(rig.State().RawBufferLength(), loaded ? 3000 : 4000);
+        TRecorderDisplays& next = rig.Form().Displays();
+        EXPECT_EQ(next.Charts().Charts().GetVisible(3, 1), !loaded);
+        EXPECT_EQ(next.RawSpcList().Items(1)->SidelobeAtt(), loaded ? 77 : next.RawSpcList().Items(0)->SidelobeAtt());
+        rig.Program.reset();
+    }
+}
+
+// "Load settings..." of a file that does not load changes nothing and says why: the
+// configuration closing writes stays the current one, and the file chosen is left as it is,
+// unless it is the current one, which a close would overwrite: that one is kept aside.
+TEST(RecorderShell, LoadSettingsRefusesForeignAndDamagedFilesChangingNothing) {
+    TShellRig rig;
+    rig.Launch();
+    const std::string current = rig.Path("current.sav");
+    rig.Form().SaveConfiguration(current);
+    const std::vector<uint8_t> good = FileBytes(current);
+    // The file analyser's layout: 4, then its version 555, then its blocks.
+    std::vector<uint8_t> analyser = {4, 0, 0, 0, 0x2b, 0x02, 0, 0};
+    analyser.insert(analyser.end(), good.begin() + 4, good.end());
+    const std::vector<uint8_t> cut(good.begin(), good.end() - 10);
+    const struct {
+        const char* Name;
+        std::string File;
+        std::vector<uint8_t> Bytes;
+        std::string Why;
+    } cases[] = {
+        {"the file analyser's", rig.Path("analyser.sav"), analyser, "is not compatible with this program."},
+        {"damaged", rig.Path("cut.sav"), cut, "could not be loaded: "},
+        {"the current one, damaged", current, cut, "could not be loaded: "},
+    };
+    rig.State().SetRawBufferLength(2500);
+    rig.State().SetRecordingDevice(0);
+    rig.Prompts->Confirm = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        audio_test::WriteBytes(c.File, c.Bytes);
+        rig.Prompts->Messages.clear();
+        rig.Prompts->Answer = c.File;
+        rig.Form().LoadSettingsActionExecute();
+        const bool isCurrent = c.File == current;
+        ASSERT_EQ(rig.Prompts->Messages.size(), isCurrent ? 2u : 1u);
+        const std::string why = "Settings file \"" + c.File + "\" " + c.Why;
+        EXPECT_EQ(rig.Prompts->Messages[0].substr(0, why.size()), why);
+        if (isCurrent) {
+            EXPECT_EQ(rig.Prompts->Messages[1], "The file was kept as " + current + ".damaged.");
+            EXPECT_EQ(FileBytes(current + ".damaged"), c.Bytes);
+        } else {
+            EXPECT_EQ(FileBytes(c.File), c.Bytes);
+        }
+        EXPECT_EQ(rig.State().RawBufferLength(), 2500);
+        EXPECT_EQ(rig.State().RecordingDevice(), 0);
+        EXPECT_EQ(rig.Form().ConfigFileName(), current);
+        EXPECT_EQ(rig.Form().ConfigText().toStdString(), "current.sav");
+    }
+    rig.Close();
+    EXPECT_EQ(FileBytes(rig.Path("analyser.sav")), analyser);
+    // The close wrote the current file whole: the next start loads it.
+    rig.Prompts->Messages.clear();
+    rig.Launch();
+    EXPECT_TRUE(rig.Prompts->Messages.empty());
+    EXPECT_EQ(rig.State().RawBufferLength(), 2500);
+    EXPECT_EQ(rig.Form().ConfigFileName(), current);
+}
+
+// The start-up sets every channel's analysers as the first channel's, before a configuration
+// file may set them otherwise.
+TEST(RecorderShell, EveryChannelsAnalysersStartAsTheFirst) {
+    TShellRig rig;
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    auto templateBytes = [](TRixComponent& C) {
+        TMemoryStream s;
+        C.SaveTemplateToStream(s);
+        return s.Bytes();
+    };
+    const std::pair<const char*, TRixComponentList*> lists[] = {
+        {"raw", &d.RawSpcList()},
+        {"envelope", &d.EnvelopeSpcList()},
+        {"energy", &d.EnergySpcList()},
+        {"bispectrum", &rig.Form().Analysis().BiSpectrumAnalyzerList()},
+    };
+    for (const auto& [name, list] : lists) {
+        ASSERT_EQ(list->Count(), 2) << name;
+        EXPECT_EQ(templateBytes(*list->Items(1)), templateBytes(*list->Items(0))) << name;
+    }
 }
 
 // libsndfile's view of a WAV file: its frames, and whether its log holds a warning.

@@ -1,0 +1,78 @@
+#include "visual/common/configuration_loading.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/streams.h"
+#include "platform/user_prompts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TConfigLoadOutcome Damaged(const std::exception& Error) {
+    TConfigLoadOutcome outcome;
+    outcome.Result = TConfigLoadResult::Damaged;
+    outcome.Error = Error.what();
+    return outcome;
+}
+
+}  // namespace
+
+TFreshChartHandling::TFreshChartHandling(const TChartHandling& Real) : FHandling(Real.ChartCount()) {
+    for (int i = 0; i < Real.ChartCount(); ++i)
+        if (TCustomChart* chart = Real.GetChart(i)) {
+            FCharts.push_back(FreshLike(*chart));
+            FHandling.SetChart(i, FCharts.back().get());
+        }
+}
+
+TConfigLoadOutcome ReadAllOrNothing(TStream& Src, const std::function<bool(TStream&)>& Header,
+                                    const std::function<void(TStream&)>& IntoFresh,
+                                    const std::function<void(TStream&)>& IntoReal) {
+    try {
+        if (!Header(Src)) {
+            TConfigLoadOutcome outcome;
+            outcome.Result = TConfigLoadResult::Incompatible;
+            return outcome;
+        }
+        const int64_t blocks = Src.Position();
+        IntoFresh(Src);
+        Src.SetPosition(blocks);
+        IntoReal(Src);
+    } catch (const std::exception& e) {
+        return Damaged(e);
+    }
+    return {};
+}
+
+TConfigLoadOutcome LoadConfigurationFile(const std::string& FileName,
+                                         const std::function<TConfigLoadOutcome(TStream&)>& Read) {
+    std::error_code error;
+    if (!fs::exists(FileName, error)) {
+        TConfigLoadOutcome outcome;
+        outcome.Result = TConfigLoadResult::NotFound;
+        return outcome;
+    }
+    std::unique_ptr<TFileStream> file;
+    try {
+        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+    } catch (const std::exception& e) {
+        return Damaged(e);
+    }
+    return Read(*file);
+}
+
+std::string KeepUnreadFile(const std::string& FileName) {
+    for (int n = 0; n < 100; ++n) {
+        const std::string kept = FileName + ".damaged" + (n == 0 ? std::string() : "." + std::to_string(n));
+        std::error_code error;
+        if (fs::exists(kept, error) || error) continue;
+        fs::rename(FileName, kept, error);
+        if (error) return std::string();
+        UserPrompts().ShowMessage("The file was kept as " + kept + ".");
+        return kept;
+    }
+    return std::string();
+}
