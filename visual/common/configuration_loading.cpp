@@ -55,13 +55,15 @@ TConfigLoadOutcome LoadConfigurationFile(const std::string& FileName,
         outcome.Result = TConfigLoadResult::NotFound;
         return outcome;
     }
-    std::unique_ptr<TFileStream> file;
+    // The readers move back and forth in small steps and read every block twice: from the
+    // file itself each step would be a system call of its own.
+    TMemoryStream bytes;
     try {
-        file = std::make_unique<TFileStream>(FileName, fmOpenRead | fmShareDenyWrite);
+        bytes.LoadFromFile(FileName);
     } catch (const std::exception& e) {
         return Damaged(e);
     }
-    return Read(*file);
+    return Read(bytes);
 }
 
 std::string KeepUnreadFile(const std::string& FileName) {
