@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 #include <cmath>
 
 #include "visual/common/silver_style.h"
@@ -28,7 +31,9 @@ TEST(SilverStyle, FusionWithReadableSilverPalette) {
     const QString BeforeStyle = App->style()->name();
     ApplySilverStyle(*App);
     const QPalette P = App->palette();
-    EXPECT_EQ(App->style()->name().toLower(), "fusion");
+    const QStyle* Look = App->style();
+    if (const auto* Proxy = qobject_cast<const QProxyStyle*>(Look)) Look = Proxy->baseStyle();
+    EXPECT_EQ(Look->name().toLower(), "fusion");
     struct Pair { QPalette::ColorRole Fg, Bg; double Min; };
     for (const Pair& c : {Pair{QPalette::WindowText, QPalette::Window, 7}, Pair{QPalette::ButtonText, QPalette::Button, 7},
                           Pair{QPalette::Text, QPalette::Base, 7}, Pair{QPalette::HighlightedText, QPalette::Highlight, 4.5},
@@ -43,6 +48,30 @@ TEST(SilverStyle, FusionWithReadableSilverPalette) {
     EXPECT_LT(Luminance(Face), 0.9);
     EXPECT_LE(std::max({Face.red(), Face.green(), Face.blue()}) - std::min({Face.red(), Face.green(), Face.blue()}), 12);
     App->setPalette(Before);
+    App->setStyle(BeforeStyle);
+}
+
+// The standard icons are made once and handed out again: the same icon each time, with the
+// images Fusion itself gives it.
+TEST(SilverStyle, StandardIconsAreFusionsMadeOnce) {
+    auto* App = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(App, nullptr);
+    const QString BeforeStyle = App->style()->name();
+    ApplySilverStyle(*App);
+    const std::unique_ptr<QStyle> Fusion(QStyleFactory::create("Fusion"));
+    ASSERT_TRUE(Fusion);
+    for (QStyle::StandardPixmap Which : {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DialogOkButton,
+                                         QStyle::SP_ArrowDown}) {
+        const QIcon First = App->style()->standardIcon(Which), Again = App->style()->standardIcon(Which);
+        ASSERT_FALSE(First.isNull()) << int(Which);
+        EXPECT_EQ(First.cacheKey(), Again.cacheKey()) << int(Which);
+        const QIcon Own = Fusion->standardIcon(Which);
+        EXPECT_EQ(First.availableSizes(), Own.availableSizes()) << int(Which);
+        const QSize Size = Own.availableSizes().value(0, QSize(16, 16));
+        EXPECT_EQ(First.pixmap(Size).toImage(), Own.pixmap(Size).toImage()) << int(Which);
+    }
+    EXPECT_NE(App->style()->standardIcon(QStyle::SP_ArrowUp).cacheKey(),
+              App->style()->standardIcon(QStyle::SP_ArrowDown).cacheKey());
     App->setStyle(BeforeStyle);
 }
 
