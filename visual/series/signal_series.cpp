@@ -96,11 +96,17 @@ void TSignalHighLowSeries::AddHighLowValues(const TVec& Src, double Offset, doub
     TVec* low = nullptr;
     CreateIt(part, high, low);
     TFreeItGuard guard(part, high, low);
-    ComplexSignalPartOf(Src, FComplexSignalPart, *part);
-    const int pairs = part->Length() / 2;
+    // Real pairs are read where they are: an overview holds a pair per pixel column of
+    // whole records, and a copy of it cost as much as the split.
+    const TVec* pairsOf = &Src;
+    if (Src.Complex()) {
+        ComplexSignalPartOf(Src, FComplexSignalPart, *part);
+        pairsOf = part;
+    }
+    const int pairs = pairsOf->Length() / 2;
     high->Size(pairs);
     low->Size(pairs);
-    const TSample* s = part->Values();
+    const TSample* s = pairsOf->Values();
     for (int k = 0; k < pairs; ++k) high->Values()[k] = s[2 * k], low->Values()[k] = s[2 * k + 1];
     FillHighLow(*high, *low, Offset, Step);
 }
