@@ -272,8 +272,8 @@ TEST(ReaderFraming, ANewLengthKeepsTheBlocksInStep) {
         {"grow, not taken, loop", "u8_mono.wav", 0, 100, 200, false, true, 100, 600, 0, 300, {300, 500, 100}},
         {"same, taken, loop", "u8_mono.wav", 0, 100, 100, true, true, 100, 600, 0, 400, {500, 100}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+    // Each row runs on its own: a failed assertion ends only its row.
+    const auto run = [](const TCase& c) {
         auto r = MakeReader(Fixture(c.File));
         r->OpenFile();
         r->SetLoop(c.Loop);
@@ -307,6 +307,10 @@ TEST(ReaderFraming, ANewLengthKeepsTheBlocksInStep) {
                 ASSERT_TRUE(Holds(d->Data().Values()[i], want)) << "block " << block << " value " << i;
             }
         }
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        run(c);
     }
 }
 
