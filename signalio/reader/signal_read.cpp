@@ -203,7 +203,13 @@ void TSignalRead::AdvanceFrame() {
         return;
     }
     const int64_t frame = FrameLength();
-    FRecordPosition += frame - FOverlappingSamples;
+    int64_t step = frame - FOverlappingSamples;
+    if (FHandedOnFrames > 0 && FHandedOnFrames != frame) {
+        // The block size changed after the consumers took the last block: the next block
+        // follows that block, overlapping it as set but never reaching before its start.
+        step = FHandedOnFrames - std::min<int64_t>(std::max(FOverlappingSamples, 0), FHandedOnFrames);
+    }
+    FRecordPosition += step;
     if (FOverlappingSamples >= frame)
         RaiseKorvaneError("TSignalRead.AdvanceFrame not possible: ((Length div ChannelCount) <= fOverlappingSamples)!");
 }
@@ -273,6 +279,8 @@ TPipeState TSignalRead::UpdateBlock() {
     try {
         const TPipeState r = StandardUpdate();
         FUpdating = false;
+        // What the update's own events made of the block is what the consumers get.
+        FHandedOnFrames = FrameLength();
         return r;
     } catch (...) {
         FUpdating = false;
@@ -367,6 +375,7 @@ void TSignalRead::CloseFile() {
     FFileSize = 0;
     FRecordPosition = -1;
     FBlockStale = false;
+    FHandedOnFrames = 0;
     SetBandWidthL(0);
     FileReady = false;
 }

@@ -162,6 +162,9 @@ private:
     bool FForceLength = true;
     int64_t FSelectionStart = 0;
     int FLastUpdatedLength = -1;
+    // Positions in the block the last update handed on (0 before the first): after a new
+    // block size the next frame still follows that block.
+    int64_t FHandedOnFrames = 0;
     // The next pull reads at the current position instead of advancing (MarkBlockStale).
     bool FBlockStale = false;
     // Set while the reader updates: the sizes that the reading and the update's events

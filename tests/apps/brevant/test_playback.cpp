@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -296,50 +297,70 @@ TEST(SlotPlayback, PlaysTheSlotsChannelResampledOnBothChannelsToTheEnd) {
     }
 }
 
-// At the file's rate and speed 1 nothing is converted and nothing amplified: the device
-// gets every sample of the section on both channels, from the live position to the end of
-// the file, then only silence, and the run ends once by itself.
+// At the file's rate and speed 1 nothing is converted: the device gets every sample of the
+// section on both channels, from the live position to the end of the file, then only
+// silence, and the run ends once by itself. Without amplification the samples play as
+// stored. Amplified, a 16-bit file whose peak is 16384 plays twice as loud: its peak lands
+// on 32768, one code above the output's range, and saturates there (+16384 plays as 32767,
+// -16384 as -32768); nothing wraps to the other sign.
 TEST(SlotPlayback, PlaysEverySampleOfTheSectionThenSilence) {
     constexpr int fs = 44100, samples = 40000, live = 3000;
-    TWindowRig rig;
-    rig.State.SetPlaybackFrequency(fs);
-    rig.State.SetPlaybackSpeed(1);
-    rig.State.SetAmplifyToDynamicRange(false);
-    rig.P().LoopAction()->trigger();
-    ASSERT_FALSE(rig.P().SignalRead().Loop());
-    // Distinct integers of either sign, stored exactly in 16 bits.
-    TVec source;
-    source.Size(samples);
-    for (int i = 0; i < samples; ++i) source.Values()[i] = TSample((i * 7919) % 20001 - 10000);
-    const std::string file = rig.Path("section.wav");
-    SaveSignalFile({&source}, file, prSmallInt, fs);
-    rig.Open(file, 0, live);
-    rig.AxisMin = -1;
-    int stops = 0;
-    const TNotifyEvent stopped = rig.P().SignalOut().OnStop();
-    rig.P().SignalOut().SetOnStop([&](TObject* Sender) {
-        ++stops;
-        stopped(Sender);
-    });
+    struct TRow {
+        const char* Name;
+        bool Amplify;
+        int Peak;  // the file holds every integer from -Peak to Peak
+        double Scale;
+    };
+    for (const TRow& row : {TRow{"as stored", false, 10000, 1}, TRow{"amplified to full scale", true, 16384, 2}}) {
+        SCOPED_TRACE(row.Name);
+        TWindowRig rig;
+        rig.State.SetPlaybackFrequency(fs);
+        rig.State.SetPlaybackSpeed(1);
+        rig.State.SetAmplifyToDynamicRange(row.Amplify);
+        rig.P().LoopAction()->trigger();
+        ASSERT_FALSE(rig.P().SignalRead().Loop());
+        // Distinct integers of either sign, stored exactly in 16 bits: from the live
+        // position on, 7919 steps through every residue, so both peaks are played.
+        const int span = 2 * row.Peak + 1;
+        ASSERT_LE(span, samples - live);
+        TVec source;
+        source.Size(samples);
+        for (int i = 0; i < samples; ++i) source.Values()[i] = TSample(int64_t(i) * 7919 % span - row.Peak);
+        const std::string file = rig.Path("section.wav");
+        SaveSignalFile({&source}, file, prSmallInt, fs);
+        rig.Open(file, 0, live);
+        rig.AxisMin = -1;
+        int stops = 0;
+        const TNotifyEvent stopped = rig.P().SignalOut().OnStop();
+        rig.P().SignalOut().SetOnStop([&](TObject* Sender) {
+            ++stops;
+            stopped(Sender);
+        });
 
-    std::filesystem::remove(DefaultOutput());
-    rig.P().StartAction()->trigger();
-    ASSERT_TRUE(rig.P().Playing());
-    EXPECT_EQ(rig.P().RateFactor(), 1);
-    EXPECT_EQ(rig.P().SignalRead().ScaleFactor(), 1);
-    ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }, 20000));
-    EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(rig.P().StartAction()->isChecked());
-    EXPECT_FALSE(rig.P().PauseAction()->isChecked());
-    EXPECT_TRUE(rig.Prompts->Messages.empty());
+        std::filesystem::remove(DefaultOutput());
+        rig.P().StartAction()->trigger();
+        ASSERT_TRUE(rig.P().Playing());
+        EXPECT_EQ(rig.P().RateFactor(), 1);
+        EXPECT_EQ(rig.P().SignalOut().Quantization(), 16);
+        EXPECT_EQ(rig.P().SignalRead().ScaleFactor(), row.Scale);
+        ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }, 20000));
+        EXPECT_EQ(stops, 1);
+        EXPECT_FALSE(rig.P().StartAction()->isChecked());
+        EXPECT_FALSE(rig.P().PauseAction()->isChecked());
+        EXPECT_TRUE(rig.Prompts->Messages.empty());
 
-    const auto played = PlayedFrames();
-    ASSERT_EQ(played[0], played[1]);
-    const size_t section = size_t(samples - live);
-    ASSERT_GE(played[0].size(), section);
-    for (size_t i = 0; i < played[0].size(); ++i) {
-        const int want = i < section ? int(source.Values()[live + i]) : 0;
-        ASSERT_EQ(played[0][i], want) << "output frame " << i;
+        const auto played = PlayedFrames();
+        ASSERT_EQ(played[0], played[1]);
+        const size_t section = size_t(samples - live);
+        ASSERT_GE(played[0].size(), section);
+        int peaks = 0;
+        for (size_t i = 0; i < played[0].size(); ++i) {
+            const int stored = i < section ? int(source.Values()[live + i]) : 0;
+            const int want = std::clamp(int(stored * row.Scale), -32768, 32767);
+            ASSERT_EQ(played[0][i], want) << "output frame " << i << ", stored " << stored;
+            if (std::abs(stored) == row.Peak) ++peaks;
+        }
+        EXPECT_GE(peaks, 2);
     }
 }
 

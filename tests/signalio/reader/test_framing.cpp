@@ -231,48 +231,86 @@ TEST(ReaderFraming, NotContinuousUpdatesInPlace) {
     EXPECT_EQ(r->Pull(), pipeOK);
 }
 
-TEST(ReaderFraming, ANewLengthReadsAGivenBlockAgain) {
-    // A block read at a position and then resized before its consumer took it is read
-    // again there with the new length; one the consumer took is followed by the next.
+TEST(ReaderFraming, ANewLengthKeepsTheBlocksInStep) {
+    // A block is read at Position with Frames positions, then the block size changes to
+    // NewFrames. A block the consumer has not taken yet is read again in place with the new
+    // size; after a block the consumer took, the next one starts right after it (less the
+    // overlap), whatever the new size. The consumer's next blocks are checked against the
+    // file: where they start, and what they hold.
+    constexpr int64_t pipeEndMark = -1;
     struct TCase {
+        const char* Name;
         const char* File;
         int Channel;
-        int Frames;     // positions per block when the block is read
-        int NewFrames;  // positions per block after the change
-        bool Taken;     // the consumer pulled the block before the change
-        int64_t First;  // first position of the consumer's next two blocks
+        int Frames, NewFrames;
+        bool Taken;  // the consumer pulled the block before the change
+        bool Loop;
+        int64_t SelectionStart, SelectionStop;
+        double Overlap;  // percent
+        int64_t Position;
+        std::vector<int64_t> Next;  // first position of the consumer's next blocks; -1: pipeEnd
     };
     const TCase cases[] = {
-        {"u8_mono.wav", 0, 100, 300, false, 200},
-        {"u8_mono.wav", 0, 300, 100, false, 200},
-        {"s16_stereo.wav", 1, 50, 128, false, 200},
-        {"u8_mono.wav", 0, 100, 200, true, 400},
+        // Not taken: read again in place.
+        {"grow, not taken", "u8_mono.wav", 0, 100, 300, false, false, 0, -1, 0, 200, {200, 500}},
+        {"shrink, not taken", "u8_mono.wav", 0, 300, 100, false, false, 0, -1, 0, 200, {200, 300}},
+        {"grow, stereo, not taken", "s16_stereo.wav", 1, 50, 128, false, false, 0, -1, 0, 200, {200, 328}},
+        // Setting the same length counts as a change too: the block is read again (the same).
+        {"same, not taken", "u8_mono.wav", 0, 100, 100, false, false, 0, -1, 0, 200, {200, 300}},
+        // Taken: the next block follows the one handed on.
+        {"grow, taken", "u8_mono.wav", 0, 100, 200, true, false, 0, -1, 0, 200, {300, 500}},
+        {"shrink, taken", "u8_mono.wav", 0, 300, 100, true, false, 0, -1, 0, 200, {500, 600}},
+        {"same, taken", "u8_mono.wav", 0, 100, 100, true, false, 0, -1, 0, 200, {300, 400}},
+        {"shrink, stereo, taken", "s16_stereo.wav", 1, 128, 50, true, false, 0, -1, 0, 200, {328, 378}},
+        // 50 % overlap: the next block overlaps the one handed on by half its own size.
+        {"shrink, overlap, taken", "u8_mono.wav", 0, 200, 100, true, false, 0, -1, 50, 200, {350, 400}},
+        // In a selection of 100 .. 600: the block handed on ends the selection, so the
+        // next pull ends, or a looping reader starts again at the selection's start.
+        {"shrink at the end, taken", "u8_mono.wav", 0, 200, 100, true, false, 100, 600, 0, 400, {pipeEndMark}},
+        {"shrink at the end, taken, loop", "u8_mono.wav", 0, 200, 100, true, true, 100, 600, 0, 400, {100, 200}},
+        {"grow, taken, loop", "u8_mono.wav", 0, 100, 200, true, true, 100, 600, 0, 300, {400, 100}},
+        {"grow, not taken, loop", "u8_mono.wav", 0, 100, 200, false, true, 100, 600, 0, 300, {300, 500, 100}},
+        {"same, taken, loop", "u8_mono.wav", 0, 100, 100, true, true, 100, 600, 0, 400, {500, 100}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Frames) + " -> " + std::to_string(c.NewFrames) +
-                     (c.Taken ? " taken" : ""));
+    // Each row runs on its own: a failed assertion ends only its row.
+    const auto run = [](const TCase& c) {
         auto r = MakeReader(Fixture(c.File));
         r->OpenFile();
+        r->SetLoop(c.Loop);
+        r->SetSelectionStart(c.SelectionStart);
+        r->SetSelectionStop(c.SelectionStop);
+        r->SetOverlappingPercent(c.Overlap);
         const int channels = r->GetChannelCount();
         std::unique_ptr<TSignalDemux> d(new TSignalDemux(nullptr));
         d->SetInput(r.get());
         d->SetChannel(c.Channel);
         r->SetLength(c.Frames * channels);
-        r->SetRecordPosition(200);
+        r->SetRecordPosition(c.Position);
         if (c.Taken) {
             ASSERT_EQ(d->Pull(), pipeOK);
         }
         r->SetLength(c.NewFrames * channels);
         const std::vector<double>& values = Expected(c.File).Values;
-        for (int block = 0; block < 2; ++block) {
-            ASSERT_EQ(d->Pull(), pipeOK);
-            const int64_t from = c.First + int64_t(block) * c.NewFrames;
-            EXPECT_EQ(r->RecordPosition(), from);
+        const int64_t positions = int64_t(values.size()) / channels;
+        for (size_t block = 0; block < c.Next.size(); ++block) {
+            const int64_t from = c.Next[block];
+            if (from == pipeEndMark) {
+                EXPECT_EQ(d->Pull(), pipeEnd) << "block " << block;
+                continue;
+            }
+            ASSERT_EQ(d->Pull(), pipeOK) << "block " << block;
+            EXPECT_EQ(r->RecordPosition(), from) << "block " << block;
             ASSERT_EQ(d->Length(), c.NewFrames);
-            for (int i = 0; i < c.NewFrames; ++i)
-                ASSERT_TRUE(Holds(d->Data().Values()[i], values[size_t((from + i) * channels + c.Channel)]))
-                    << "block " << block << " value " << i;
+            for (int i = 0; i < c.NewFrames; ++i) {
+                const int64_t p = from + i;
+                const double want = p < positions ? values[size_t(p * channels + c.Channel)] : 0.0;
+                ASSERT_TRUE(Holds(d->Data().Values()[i], want)) << "block " << block << " value " << i;
+            }
         }
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        run(c);
     }
 }
 
