@@ -390,7 +390,9 @@ void TBrevantForm::CreateLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     FNavigation = new TNavigationChart(*this, central);
-    FNavigation->setMinimumHeight(140);
+    // Room for the tool bar, a few lines of the overview and its time labels: in a small
+    // window the displays below keep the rest.
+    FNavigation->setMinimumHeight(100);
     FSplitter = new QSplitter(Qt::Vertical, central);
     FSplitter->setObjectName("NavigationSplitter");
     FSplitter->addWidget(FNavigation);

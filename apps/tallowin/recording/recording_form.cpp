@@ -71,17 +71,18 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FOverviewDrawing(std::make_unique<TOverviewDrawing>()),
       FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
-    FOverviewChart->Widget()->setMinimumHeight(120);
-    // The navigation chart over the display the shell moves in.
+    FOverviewChart->Widget()->setMinimumHeight(80);
+    // The navigation chart over the display the shell moves in, a seventh of the height
+    // (120 pixels in a window 768 high): in a small window the display keeps the rest.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(FOverviewChart->Widget());
+    column->addWidget(FOverviewChart->Widget(), 1);
     FDisplayArea = new QWidget(central);
     FDisplayArea->setObjectName("DisplayPanel");
     auto* displayLayout = new QVBoxLayout(FDisplayArea);
     displayLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(FDisplayArea, 1);
+    column->addWidget(FDisplayArea, 6);
     setCentralWidget(central);
     FSignalCoreIn->SetChannelCount(2);
     FSignalCoreIn->SetSamplingFrequency(48000);

@@ -10,6 +10,7 @@
 
 #include "apps/brevant/tour/journey.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
+#include "tests/visual/controls/window_layout_checks.h"
 #include "visual/displays/spectrogram_processing.h"
 
 namespace {
@@ -33,6 +34,9 @@ const TDisplayCase Displays[] = {
     {"spectrogram", "SpectrogramAction", true},
     {"orbital", "OrbitalAnalysisAction", false},
 };
+
+// The least plot a chart keeps at the smallest size: room for a few labels along each axis.
+constexpr int MinPlotWidth = 100, MinPlotHeight = 40;
 
 void Settle() { QTest::qWait(30); }
 
@@ -59,7 +63,11 @@ TEST(BrevantWindowPictures, EveryDisplayAtEverySize) {
                                      .arg(d.Name)
                                      .arg(s.Width)
                                      .arg(s.Height);
+            SCOPED_TRACE(name.toStdString());
             EXPECT_TRUE(rig.F().grab().save(name));
+            window_checks::ExpectOneDisplayPanel(rig.F().DisplayArea());
+            window_checks::ExpectStatusPanelsApart(rig.F());
+            window_checks::ExpectChartsReadable(rig.F(), MinPlotWidth, MinPlotHeight);
         }
     }
 }

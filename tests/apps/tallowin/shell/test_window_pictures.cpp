@@ -7,6 +7,7 @@
 
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
+#include "tests/visual/controls/window_layout_checks.h"
 
 namespace {
 namespace test_window_pictures {
@@ -15,6 +16,9 @@ struct TWindowSize {
     int Width, Height;
 };
 constexpr TWindowSize WindowSizes[] = {{640, 480}, {1024, 768}, {1920, 1080}};
+
+// The least plot a chart keeps at the smallest size: room for a few labels along each axis.
+constexpr int MinPlotWidth = 100, MinPlotHeight = 40;
 
 struct TDisplayCase {
     const char* Name;
@@ -43,7 +47,11 @@ TEST(RecorderWindowPictures, EveryDisplayAtEverySize) {
             rig.Form().resize(s.Width, s.Height);
             audio_test::Spin(300);
             const QString name = QString("%1/tallowin_%2_%3x%4.png").arg(pictures).arg(c.Name).arg(s.Width).arg(s.Height);
+            SCOPED_TRACE(name.toStdString());
             EXPECT_TRUE(rig.Form().grab().save(name));
+            window_checks::ExpectOneDisplayPanel(*rig.Form().findChild<QWidget*>("DisplayPanel"));
+            window_checks::ExpectStatusPanelsApart(rig.Form());
+            window_checks::ExpectChartsReadable(rig.Form(), MinPlotWidth, MinPlotHeight);
         }
     }
     rig.Form().StopActionExecute();
