@@ -72,8 +72,8 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
     FOverviewChart->Widget()->setMinimumHeight(80);
-    // The navigation chart over the display the shell moves in, a seventh of the height
-    // (120 pixels in a window 768 high): in a small window the display keeps the rest.
+    // The navigation chart over the display the shell moves in, one part of the height to
+    // the display's six: in a small window the display keeps the most of it.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
