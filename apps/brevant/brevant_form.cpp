@@ -42,6 +42,7 @@
 #include "visual/common/app_paths.h"
 #include "visual/common/customize_form.h"
 #include "visual/controls/position_panel.h"
+#include "visual/controls/status_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/orbital_form.h"
@@ -355,7 +356,8 @@ void TBrevantForm::CancelWorkers() {
 void TBrevantForm::PlaceProgressPanel() {
     if (!FProgressPanel || !statusBar()) return;
     const QRect bar = statusBar()->geometry();
-    const int left = 3 + StatusPanelWidths[0] + StatusPanelWidths[1];
+    // The panels' widths as the status bar gives them: narrower than set in a narrow window.
+    const int left = 3 + FStatusPanels[0]->width() + FStatusPanels[1]->width();
     const int right = width() - 8;
     FProgressPanel->setGeometry(left, bar.top() + 3, std::max(right - left, 1), std::max(bar.height() - 4, 1));
     FProgressPanel->raise();
@@ -374,7 +376,9 @@ void TBrevantForm::CreateLayout() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     FNavigation = new TNavigationChart(*this, central);
-    FNavigation->setMinimumHeight(140);
+    // Room for the tool bar, a few lines of the overview and its time labels: in a small
+    // window the displays below keep the rest.
+    FNavigation->setMinimumHeight(100);
     FSplitter = new QSplitter(Qt::Vertical, central);
     FSplitter->setObjectName("NavigationSplitter");
     FSplitter->addWidget(FNavigation);
@@ -419,9 +423,8 @@ void TBrevantForm::CreateLayout() {
     });
 
     for (int i = 0; i < 3; ++i) {
-        FStatusPanels[i] = new QLabel(this);
+        FStatusPanels[i] = new TStatusPanel(StatusPanelWidths[i], this);
         FStatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-        FStatusPanels[i]->setFixedWidth(StatusPanelWidths[i]);
         statusBar()->addWidget(FStatusPanels[i]);
     }
     FProgressPanel = new TRixPositionPanel(static_cast<QWidget*>(this));

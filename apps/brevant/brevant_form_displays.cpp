@@ -29,6 +29,7 @@
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/orbital_form.h"
+#include "visual/displays/panel_tool_bars.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_dialogs.h"
 #include "visual/displays/spectrogram_processing.h"
@@ -111,9 +112,7 @@ void TBrevantForm::ShowDisplay(TDataDisplay Display) {
     QAction* top = Action("TopChartSeriesAction");
     QAction* bottom = Action("BottomChartSeriesAction");
     FDisplayMenu->menuAction()->setVisible(false);
-    // The panel of the display shown so far leaves the display area.
-    for (QObject* child : FDisplayArea->children())
-        if (auto* w = qobject_cast<QWidget*>(child)) w->hide();
+    display_panels::HideDisplayPanels(*FDisplayArea);
     TSlotList& slotList = FState.Slots();
     const auto analyseAll = [&] {
         for (int i = 0; i < slotList.Count(); ++i)

@@ -2,7 +2,8 @@
 // size, how their texts read, and where they stand in the chart.
 //
 // Linear axes take round steps (1, 2 or 5 times a power of ten, or the axis' Increment)
-// and the smallest one whose labels, measured in the painter's font, keep their gap.
+// and the smallest one whose labels, measured in the painter's font, keep their gap (a
+// narrower one on an axis too short for two labels otherwise).
 // Labels in the general format that would run long share a factor and an offset written
 // once at the axis' end. Logarithmic axes label every integer 1..9, or 1, 2 and 5, of each
 // decade while those fit, then the decades (every one, or every k-th), and put minor ticks
@@ -159,38 +160,48 @@ bool TChartAxis::ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) con
     const int count = std::clamp(std::max(1, std::abs(IAxisSize())) / std::max(1, slot), 1, MaxLabels);
     // An increment of the axis comes first (it and its round multiples), then round steps.
     const bool ownIncrement = FIncrement > 0 && span / FIncrement <= MaxLabels;
-    double step = ownIncrement ? FIncrement : RoundStepAtOrAbove(span / count);
-    double multiple = 1;
-    TAxisLabelLayout best;
-    for (int attempt = 0; attempt < 2000 && std::isfinite(step) && step > 0; ++attempt) {
-        std::vector<double> values;
-        const double k0 = std::ceil(lo / step - 1e-9);
-        for (int i = 0; i <= MaxLabels; ++i) {
-            // A multiple of the step, not a sum of steps: the error stays within half a
-            // unit in the last place, so 0.05 is labelled "0.05", never "0.0499999999999999".
-            const double v = (k0 + i) * step;
-            if (!std::isfinite(v) || v > hi + step * 1e-9) break;
-            values.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+    const auto choose = [&](bool Roomy, int Slots) {
+        double step = ownIncrement ? FIncrement : RoundStepAtOrAbove(span / Slots);
+        double multiple = 1;
+        TAxisLabelLayout best;
+        for (int attempt = 0; attempt < 2000 && std::isfinite(step) && step > 0; ++attempt) {
+            std::vector<double> values;
+            const double k0 = std::ceil(lo / step - 1e-9);
+            for (int i = 0; i <= MaxLabels; ++i) {
+                // A multiple of the step, not a sum of steps: the error stays within half a
+                // unit in the last place, so 0.05 is labelled "0.05", never "0.0499999999999999".
+                const double v = (k0 + i) * step;
+                if (!std::isfinite(v) || v > hi + step * 1e-9) break;
+                values.push_back(std::fabs(v) < step * 1e-9 ? 0.0 : v);
+            }
+            if (!values.empty() && values.size() <= static_cast<size_t>(MaxLabels)) {
+                QString factor;
+                std::vector<QString> texts = LinearTexts(FValuesFormat, values, step, factor);
+                // Until one fits, the sparsest labels so far stand in.
+                best.Ticks = values;
+                best.Labels.clear();
+                for (size_t i = 0; i < values.size(); ++i) best.Labels.push_back({values[i], texts[i], QRect()});
+                best.Step = step;
+                best.Factor = factor;
+                if (LabelsFit(FM, values, texts, Roomy && (!ownIncrement || multiple > 1))) break;
+            }
+            // Past the span, larger steps only lose values.
+            if (step > span * 1e3) break;
+            if (ownIncrement) {
+                multiple = NextRoundStep(multiple);
+                step = FIncrement * multiple;
+            } else {
+                step = NextRoundStep(step);
+            }
         }
-        if (!values.empty() && values.size() <= static_cast<size_t>(MaxLabels)) {
-            QString factor;
-            std::vector<QString> texts = LinearTexts(FValuesFormat, values, step, factor);
-            // Until one fits, the sparsest labels so far stand in.
-            best.Ticks = values;
-            best.Labels.clear();
-            for (size_t i = 0; i < values.size(); ++i) best.Labels.push_back({values[i], texts[i], QRect()});
-            best.Step = step;
-            best.Factor = factor;
-            if (LabelsFit(FM, values, texts, !ownIncrement || multiple > 1)) break;
-        }
-        // Past the span, larger steps only lose values.
-        if (step > span * 1e3) break;
-        if (ownIncrement) {
-            multiple = NextRoundStep(multiple);
-            step = FIncrement * multiple;
-        } else {
-            step = NextRoundStep(step);
-        }
+        return best;
+    };
+    TAxisLabelLayout best = choose(true, count);
+    // A short axis whose roomy steps leave a single label has no scale to read: its labels
+    // then only keep apart (from steps of half a slot up, as the ends need no label).
+    if (best.Labels.size() < 2) {
+        TAxisLabelLayout close = choose(false, 2 * count);
+        if (close.Labels.size() >= 2) best = std::move(close);
     }
     Out.Ticks = std::move(best.Ticks);
     Out.Labels = std::move(best.Labels);

@@ -18,6 +18,11 @@ QToolBar* NewBar(QWidget* Parent, const char* Name) {
     return bar;
 }
 
+void HideDisplayPanels(QWidget& Area) {
+    for (QObject* child : Area.children())
+        if (auto* w = qobject_cast<QWidget*>(child)) w->hide();
+}
+
 QWidget* NewPanel(QWidget* Home, const char* Name, QToolBar*& Bar, const char* BarName) {
     auto* panel = new QWidget(Home);
     panel->setObjectName(Name);

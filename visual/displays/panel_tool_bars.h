@@ -1,5 +1,6 @@
 // Small builders the map displays (spectrogram, bicoherence) share for their panels: a panel
-// is a tool bar over whatever the display puts below it.
+// is a tool bar over whatever the display puts below it. Also what a main window does with
+// its display area before another display form moves its panel in.
 #pragma once
 
 class QMenu;
@@ -16,6 +17,9 @@ QToolBar* NewBar(QWidget* Parent, const char* Name);
 QWidget* NewPanel(QWidget* Home, const char* Name, QToolBar*& Bar, const char* BarName);
 // A menu opened from a tool-bar button captioned with the menu's title.
 void AddMenuButton(QToolBar& Bar, QMenu* Menu);
+// The panel of the display shown so far leaves the main window's display area: every panel
+// in Area is hidden (the form switched to next shows its own again).
+void HideDisplayPanels(QWidget& Area);
 // The first grid series of a chart, or null.
 TRixGridSeries* GridSeriesOf(TChart* Chart);
 

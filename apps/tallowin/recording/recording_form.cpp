@@ -37,6 +37,7 @@
 #include "signalio/processors/file_copy_jobs.h"
 #include "visual/chart/chart.h"
 #include "visual/controls/position_panel.h"
+#include "visual/controls/status_panel.h"
 #include "visual/slots/slot_item.h"
 #include "visual/slots/slot_list.h"
 
@@ -70,17 +71,18 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
       FOverviewDrawing(std::make_unique<TOverviewDrawing>()),
       FAnalysis(std::make_unique<TRecordingAnalysis>()) {
     SetupOverviewChart(*FOverviewChart);
-    FOverviewChart->Widget()->setMinimumHeight(120);
-    // The navigation chart over the display the shell moves in.
+    FOverviewChart->Widget()->setMinimumHeight(80);
+    // The navigation chart over the display the shell moves in, one part of the height to
+    // the display's six: in a small window the display keeps the most of it.
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(FOverviewChart->Widget());
+    column->addWidget(FOverviewChart->Widget(), 1);
     FDisplayArea = new QWidget(central);
     FDisplayArea->setObjectName("DisplayPanel");
     auto* displayLayout = new QVBoxLayout(FDisplayArea);
     displayLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(FDisplayArea, 1);
+    column->addWidget(FDisplayArea, 6);
     setCentralWidget(central);
     FSignalCoreIn->SetChannelCount(2);
     FSignalCoreIn->SetSamplingFrequency(48000);
@@ -142,15 +144,11 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { FNetwork.SetWriting(On); });
     BuildMenus();
-    FStreamPanel = new QLabel(this);
-    FStatusPanel = new QLabel(this);
     // The status panels are 200, 400 and 100 pixels wide.
-    FConfigPanel = new QLabel(this);
-    const std::pair<QLabel*, int> panels[] = {{FStreamPanel, 200}, {FStatusPanel, 400}, {FConfigPanel, 100}};
-    for (const auto& [panel, width] : panels) {
-        panel->setFixedWidth(width);
-        statusBar()->addWidget(panel);
-    }
+    FStreamPanel = new TStatusPanel(200, this);
+    FStatusPanel = new TStatusPanel(400, this);
+    FConfigPanel = new TStatusPanel(100, this);
+    for (QLabel* panel : {FStreamPanel, FStatusPanel, FConfigPanel}) statusBar()->addWidget(panel);
     FWasSaved = LastRecordingSaved();
 }
 

@@ -23,6 +23,7 @@
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/orbital_form.h"
+#include "visual/displays/panel_tool_bars.h"
 #include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/editors/signal_dialogs.h"
@@ -322,6 +323,9 @@ void TRecorderDisplays::ResetRawSpectrogram() {
 
 void TRecorderDisplays::SwitchDisplay(TDataDisplay Display) {
     QWidget* area = FContext.DisplayArea;
+    const bool shown = IsDualDisplay(Display) || IsSpectrogramDisplay(Display) || Display == rdOrbital ||
+                       Display == rdCrossSpectral || IsBicoherenceDisplay(Display);
+    if (shown && area) display_panels::HideDisplayPanels(*area);
     if (IsDualDisplay(Display)) {
         ResetRawSpectrogram();
         FCharts->SwitchDisplay(Display, area);
