@@ -59,15 +59,18 @@ struct TBrevantFormRig {
         Slots().Items(slot)->SetFileName(File);
         Slots().Items(slot)->SetChannel(Channel);
         F().RefreshSlots();
-        // The overview's build ends on the event loop, which then draws the navigation chart.
-        TSignalBrowseList& builders = F().Processing().SignalBrowseList();
+        WaitForOverviews(F());
+        return slot;
+    }
+    // The overviews' builds end on the event loop, which then draws the navigation chart.
+    static void WaitForOverviews(TBrevantForm& Form) {
+        TSignalBrowseList& builders = Form.Processing().SignalBrowseList();
         WaitFor([&] {
             for (int i = 0; i < builders.Count(); ++i)
                 if (builders.Items(i)->UpdateInProgress()) return false;
             return true;
         });
         QTest::qWait(10);
-        return slot;
     }
     int Rows() const { return Form->SlotSelectionList().topLevelItemCount(); }
     // Selects the rows at once, as a click with Ctrl or Shift held leaves them.
@@ -96,6 +99,20 @@ struct TClearConfig {
         BrevantConfig()->remove("");
         std::error_code error;
         std::filesystem::remove(GetDefaultConfigFileName(), error);
+    }
+};
+
+// The defaults file the program's build wrote, put beside this test program for the scope,
+// as the build puts it beside the program: a start without a per-user file then loads it.
+struct TBuildDefaults {
+    std::string Name;
+    explicit TBuildDefaults(const std::string& DefaultsFileName)
+        : Name(QCoreApplication::applicationDirPath().toStdString() + "/" + DefaultsFileName) {
+        std::filesystem::copy_file(WAVEMIRE_BREVANT_DEFAULTS, Name, std::filesystem::copy_options::overwrite_existing);
+    }
+    ~TBuildDefaults() {
+        std::error_code error;
+        std::filesystem::remove(Name, error);
     }
 };
 

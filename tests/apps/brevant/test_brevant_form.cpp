@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,10 @@
 #include "visual/displays/spectrogram_processing.h"
 #include "visual/common/chart_handling.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/tools/axis_scale_tool.h"
+#include "visual/tools/chart_actions.h"
+#include "visual/tools/spectrum_mark_tool.h"
+#include "visual/tools/tool_lookups.h"
 
 namespace {
 namespace test_brevant_form {
@@ -213,12 +218,14 @@ TEST(BrevantForm, DeleteFileRemovesTheSelectedFilesAndTheOverviewsOnly) {
     }
 }
 
-// The journey: a stereo file opened through the file selection dialog, its spectrum, the
-// averaged and the cross spectrum; then settings a user changes, a close and a second start
-// in the same process, which finds everything as it was left.
+// The journey: a first start (which loads the build's defaults), a stereo file opened through
+// the file selection dialog, its spectrum, the averaged and the cross spectrum; then settings
+// a user changes, a close and a second start in the same process, which finds everything as
+// it was left and writes the same file at its close.
 TEST(BrevantJourney, StereoToneThroughTheAnalysesAndBackAfterARestart) {
     namespace journey = brevant_journey;
     TClearConfig clear;
+    const TBuildDefaults defaults(TBrevantApp().DefaultsFileName());
     TBrevantFormRig rig;
     const std::string file = rig.Dir("journey.wav");
     journey::WriteStereoTone(file);
@@ -252,19 +259,24 @@ TEST(BrevantJourney, StereoToneThroughTheAnalysesAndBackAfterARestart) {
     EXPECT_NEAR(transfer.Phase, -2 * M_PI * 1000 * 3 / 32000, 1e-3);
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_cross.png");
 
-    // What a user changes: the slot's window and zero padding, and a chart's series.
+    // What a user changes: the slot's window and zero padding, and a chart's series. The
+    // display is not part of the configuration: the window closes on the one a start shows.
     TSpectrumAnalyzer& live = *rig.F().Processing().SpectrumAnalyzerList().Items(0);
     live.SetWindow(wtBlackman);
     live.SetZeroPadding(4);
     rig.F().DualChartsForm().SwitchSeriesVisible(0, 3, false);
+    rig.F().Action("DisplaySignalAction")->trigger();
     rig.F().close();
     const std::string saved = rig.F().ConfigFileName();
     ASSERT_TRUE(fs::exists(saved));
+    const std::string firstClose = FileBytes(saved);
     rig.Form.reset();
     rig.App.reset();
 
     TBrevantApp app;
     TBrevantForm again(app);
+    again.show();
+    TBrevantFormRig::WaitForOverviews(again);
     EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
     EXPECT_EQ(again.ConfigFileName(), saved);
     EXPECT_EQ(app.State().Slots().Items(0)->FileName(), file);
@@ -274,14 +286,63 @@ TEST(BrevantJourney, StereoToneThroughTheAnalysesAndBackAfterARestart) {
     EXPECT_EQ(restored.ZeroPadding(), 4);
     EXPECT_FALSE(again.DualChartsForm().Charts().GetVisible(3, 0));
     EXPECT_TRUE(again.DualChartsForm().Charts().GetVisible(2, 0));
+    // Closed untouched, the restarted window writes the bytes the first close wrote.
+    again.close();
+    const std::string secondClose = FileBytes(saved);
+    EXPECT_EQ(secondClose.size(), firstClose.size());
+    const auto differs = std::mismatch(firstClose.begin(), firstClose.end(), secondClose.begin(), secondClose.end());
+    EXPECT_TRUE(secondClose == firstClose)
+        << "the second close differs from the first at byte " << (differs.first - firstClose.begin());
+
+    // The restored charts work as the first start's: each holds its "Marks" series and its
+    // peak-holding scale of the left axis; a click marks the tone, and the scale takes the
+    // axis to the spectrum again.
+    again.show();
+    TDualChChartsForm& dual = again.DualChartsForm();
+    for (int c = 0; c < 6; ++c) {
+        TCustomChart& chart = *dual.Charts().GetChart(c);
+        std::vector<const TChartSeries*> marks;
+        for (int i = 0; i < chart.SeriesCount(); ++i)
+            if (dynamic_cast<const TPointSeries*>(chart.Series(i))) marks.push_back(chart.Series(i));
+        ASSERT_EQ(marks.size(), 1u) << c;
+        EXPECT_EQ(marks[0]->Title(), "Marks") << c;
+        EXPECT_FALSE(marks[0]->ShowInLegend()) << c;
+        int scales = 0;
+        for (int i = 0; i < chart.ToolCount(); ++i)
+            if (const auto* scale = dynamic_cast<const TAxisScaleTool*>(chart.Tools(i))) {
+                ++scales;
+                EXPECT_EQ(scale->AxisScaleMode(), amPeakHold) << c;
+                EXPECT_EQ(scale->Axis(), &chart.LeftAxis()) << c;
+            }
+        EXPECT_EQ(scales, 1) << c;
+    }
+    ASSERT_NE(journey::ShowSpectrum(again), nullptr);
+    TSpectrumChart& spectrum = dual.LeftSpectrumChart();
+    TAxisScaleTool* scale = tool_lookups::FirstTool<TAxisScaleTool>(spectrum);
+    ASSERT_NE(scale, nullptr);
+    spectrum.LeftAxis().SetMinMax(0, 0.01);
+    scale->Reset();
+    (void)spectrum.Widget()->grab();
+    EXPECT_GT(spectrum.LeftAxis().Maximum(), 0.5);
+    dual.Bar(2).SpectrumMarkAction->trigger();
+    TSpectrumMarkTool* marker = tool_lookups::FirstTool<TSpectrumMarkTool>(spectrum);
+    ASSERT_TRUE(marker && marker->CursorActive());
+    ASSERT_NE(marker->MarkSeries(), nullptr);
+    const QRect plot = spectrum.ChartRect();
+    const QPoint tone(spectrum.BottomAxis().CalcPosValue(1000), plot.top() + plot.height() / 2);
+    QTest::mouseMove(spectrum.Widget(), tone + QPoint(1, 0));
+    QTest::mouseMove(spectrum.Widget(), tone);
+    QTest::mouseClick(spectrum.Widget(), Qt::LeftButton, Qt::NoModifier, tone);
+    ASSERT_GT(marker->MarkSeries()->Count(), 0);
+    EXPECT_NEAR(marker->MarkSeries()->XValues()[0], 1000, 0.5);
+    again.grab().save(BrevantPictureFolder() + "/brevant_main_window_restarted.png");
+
     // Saved again, the restored state writes what it read.
     const std::string second = rig.Dir("second.sav"), third = rig.Dir("third.sav");
     again.SaveConfiguration(second);
     ASSERT_TRUE(again.LoadConfiguration(second));
     again.SaveConfiguration(third);
     EXPECT_TRUE(FileBytes(second) == FileBytes(third)) << "a save after a load differs from the file loaded";
-    again.Action("DisplaySignalAction")->trigger();
-    again.grab().save(BrevantPictureFolder() + "/brevant_main_window_restarted.png");
 }
 
 }  // namespace test_brevant_form
@@ -392,3 +453,4 @@ TEST(BrevantForm, GetDataAnswersEachDisplaysAnalysisAndNilOtherwise) {
 
 }  // namespace test_brevant_form
 }  // namespace
+

@@ -91,12 +91,8 @@ TEST(BrevantFormSettings, AFirstStartLoadsTheBuildsDefaultsAndTheCloseWritesTheP
     TClearConfig clear;
     TPromptsScope prompts;
     TBrevantApp app;
-    const std::string defaults = QCoreApplication::applicationDirPath().toStdString() + "/" + app.DefaultsFileName();
-    fs::copy_file(WAVEMIRE_BREVANT_DEFAULTS, defaults, fs::copy_options::overwrite_existing);
-    struct TDrop {
-        std::string Name;
-        ~TDrop() { fs::remove(Name); }
-    } drop{defaults};
+    const TBuildDefaults build(app.DefaultsFileName());
+    const std::string& defaults = build.Name;
     const std::string perUser = GetDefaultConfigFileName();
     {
         TBrevantForm form(app);
