@@ -12,6 +12,7 @@
 #include "apps/tallowin/shell/recorder_sections.h"
 #include "visual/common/customize_form.h"
 #include "visual/common/silver_style.h"
+#include "visual/common/visual_startup.h"
 #include "visual/controls/qt_user_prompts.h"
 #include "platform/user_prompts.h"
 #include "visual/displays/spectrogram_dialogs.h"
@@ -75,6 +76,7 @@ void TRecorderProgram::CreateForms() {
 
 int RunRecorderProgram(QApplication& App) {
     ApplySilverStyle(App);
+    VisualStartup();
     // The program's boxes are windows.
     SetUserPrompts(std::make_unique<TQtUserPrompts>());
     TRecorderProgram program;

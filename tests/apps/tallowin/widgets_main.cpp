@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QStandardPaths>
 
+#include "visual/common/visual_startup.h"
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The stored charts name the series and tools they hold, as in the program.
+    VisualStartup();
     return RUN_ALL_TESTS();
 }

@@ -272,9 +272,9 @@ TEST(RecorderShell, StartUpLoadsAGoodFileWholeAndSetsADamagedOneAside) {
         EXPECT_EQ(rig.State().RecordingDevice(), -1);
         EXPECT_EQ(rig.Form().ConfigFileName(), file);
         rig.Close();
-        if (!loaded) {
-            EXPECT_EQ(FileBytes(file), initial);
-        }
+        // A file that loaded is written again as it was read: its charts keep their series
+        // and tools.
+        EXPECT_EQ(FileBytes(file), loaded ? good : initial);
         // The next start reads the file the close wrote, quietly.
         rig.Prompts->Messages.clear();
         rig.Launch();

@@ -1,0 +1,6 @@
+// The registrations a program makes before it reads a stored window: the chart classes,
+// series, tools, controls and editors, each by the class name the stored blocks carry.
+// A stored chart whose series or tools are not registered loads without them.
+#pragma once
+
+void VisualStartup();
