@@ -36,7 +36,7 @@ add_dependencies(test_apps_brevant_d Brevant)
 target_compile_definitions(test_apps_brevant_d PRIVATE
                            WAVEMIRE_BREVANT_DEFAULTS="$<TARGET_FILE_DIR:Brevant>/BrevantDefaults.sav")
 if(WAVEMIRE_TSAN)
-  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*)
+  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*:BrevantClose.*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT
                        "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test_homes/test_apps_brevant_d")
   # The thread checker's target is made after this file is read.
