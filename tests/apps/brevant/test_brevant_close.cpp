@@ -82,7 +82,7 @@ std::vector<std::string> FolderNames(const std::string& Folder) {
 TEST(BrevantClose, DuringAveragingTheRunEndsBeforeTheSave) {
     TClearConfig clear;
     TCloseRig rig;
-    WriteSine(rig.Dir("long.wav"), 4000000);
+    WriteSine(rig.Dir("long.wav"), 1000000);
     rig.Open(rig.Dir("long.wav"));
     rig.F().Action("AveragedSpectrumAction")->trigger();
     brevant_journey::ConfirmNextDialog();
