@@ -321,8 +321,9 @@ void TBrevantForm::LoadSettings() {
 // Closing, resizing, keys
 
 void TBrevantForm::closeEvent(QCloseEvent* Event) {
-    // From here on nothing new starts: no averaging, cross-spectrum run or overview build.
-    FProcessing->Shutdown();
+    // Until the close is made nothing new starts: no averaging, cross-spectrum run or
+    // overview build.
+    FProcessing->Suspend();
     // A close that arrives while the window waits for an overview build (the wait runs the
     // event loop) ends the build and waits for the wait's end: the code that waited goes on
     // after the wait, so the window neither saves nor shuts down under it.
@@ -347,6 +348,8 @@ void TBrevantForm::closeEvent(QCloseEvent* Event) {
         FRegIni->sync();
         FRegIni.reset();
     }
+    // A window shown again after its close works as before.
+    FProcessing->Resume();
     Event->accept();
 }
 

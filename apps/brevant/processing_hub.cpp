@@ -125,7 +125,7 @@ bool TProcessing::ExecuteAverage(int SlotIndex) { return StartRun(*FComputeAvera
 bool TProcessing::ExecuteCrossSpectrum(int SlotIndex) { return StartRun(*FCrossSpectrumThread, FCrossRun, SlotIndex); }
 
 bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex) {
-    if (Run.Active || FShutDown) return false;
+    if (Run.Active || FSuspended) return false;
     Run.Slot = SlotIndex;
     Run.Active = true;
     try {
@@ -139,7 +139,7 @@ bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex)
 }
 
 void TProcessing::ExecuteOpenfile(int SlotIndex) {
-    if (FShutDown || !FSlots || SlotIndex < 0 || SlotIndex >= FSignalBrowseList->Count()) return;
+    if (FSuspended || !FSlots || SlotIndex < 0 || SlotIndex >= FSignalBrowseList->Count()) return;
     FOpenSlot = SlotIndex;
     TSignalBrowse& builder = *FSignalBrowseList->Items(SlotIndex);
     // The wait runs the event loop: whatever arrives meanwhile can ask Waiting, and learns
@@ -156,9 +156,9 @@ void TProcessing::ExecuteOpenfile(int SlotIndex) {
         }
     } scope(*this);
     builder.OpenBrowseFile(FSlots->Items(SlotIndex)->FileName());
-    // A shut-down that arrived while OpenBrowseFile waited for an earlier build of this
+    // A suspension that came while OpenBrowseFile waited for an earlier build of this
     // slot finds the new build only now.
-    if (FShutDown) builder.ProgressThread().Terminate();
+    if (FSuspended) builder.ProgressThread().Terminate();
     builder.ProgressThread().WaitToFinish();
 }
 
@@ -170,8 +170,8 @@ void TProcessing::Cancel() {
     if (FPool->Running()) FPool->Stop();
 }
 
-void TProcessing::Shutdown() {
-    FShutDown = true;
+void TProcessing::Suspend() {
+    FSuspended = true;
     Cancel();
 }
 

@@ -8,8 +8,8 @@
 // refused. A run that refuses its slot (a file without a second channel for the cross
 // spectrum, a slot channel the file does not have) shows its message and ends without a
 // result: no spectrum update and no OnFinishExecute. Resizing the chains and destroying
-// the hub first cancel and wait for every worker and overview build. Once shut down (the
-// window closes), the hub starts no run and no overview build any more.
+// the hub first cancel and wait for every worker and overview build. While suspended (the
+// window closes), the hub starts no run and no overview build.
 //
 // Threads: the loop steps run on the workers; everything else on the GUI thread. During a
 // run the analyser's notifications (and its input's) are suspended, so no display reads
@@ -45,11 +45,11 @@ public:
     // zero padding 2 (and numeric peak interpolation live); existing slots keep theirs.
     void UpdateConnections(TSlotList& Slots);
     // Start the averaging or cross-spectrum worker for a slot; false when that worker
-    // is already running or the hub is shut down (nothing changes then).
+    // is already running or the hub is suspended (nothing changes then).
     bool ExecuteAverage(int SlotIndex);
     bool ExecuteCrossSpectrum(int SlotIndex);
     // Lets the slot's overview builder open the slot's file and waits for its build (the
-    // wait runs the event loop). Does nothing once the hub is shut down.
+    // wait runs the event loop). Does nothing while the hub is suspended.
     void ExecuteOpenfile(int SlotIndex);
     // Whether ExecuteOpenfile waits; OnWaitEnd runs when its outermost wait has ended.
     bool Waiting() const { return FWaits > 0; }
@@ -57,9 +57,10 @@ public:
     // Cancels both workers and the overview build of the last opened slot, then stops the
     // batch pool.
     void Cancel();
-    // Cancel, and from now on no run or overview build starts (starts answer false or do
+    // Cancel, and until Resume no run or overview build starts (starts answer false or do
     // nothing). The running ones end on their own; their owner waits for them.
-    void Shutdown();
+    void Suspend();
+    void Resume() { FSuspended = false; }
     bool AverageRunning() const;
     bool CrossSpectrumRunning() const;
 
@@ -120,7 +121,7 @@ private:
     std::function<void()> FOnWaitEnd;
     int FOpenSlot = -1;
     int FWaits = 0;
-    bool FShutDown = false;
+    bool FSuspended = false;
 
     std::unique_ptr<TSignalReadList> FSignalReadList;
     std::unique_ptr<TSignalDemuxList> FSignalDemuxList;
