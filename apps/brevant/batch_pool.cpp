@@ -139,6 +139,10 @@ void TBatchPool::FreeProcessors() {
     FInTick = true;
     for (auto& p : FPool)
         if (p) p->Cancel();
+    // A processor's worker runs the job's own steps: it has ended before any part of the
+    // job goes (the processor's base would wait only once the job's own parts were gone).
+    for (auto& p : FPool)
+        if (p && !p->Finished()) p->Worker().Stop();
     while (!FPool.empty()) FPool.pop_back();
     FInTick = wasInTick;
 }

@@ -98,6 +98,11 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     // 6: the hub and the spectrogram worker.
     FProcessing = std::make_unique<TProcessing>(FState.FileProcessing());
     FProcessing->SetOnFinishExecute([this](TObject*) { FinishExecute(); });
+    // A close that came during the hub's wait for an overview is made once that wait is
+    // over and the code that waited has returned to the event loop.
+    FProcessing->SetOnWaitEnd([this] {
+        if (FClosePending) QTimer::singleShot(0, this, [this] { close(); });
+    });
     // The overviews go to the state's repository (a loaded configuration sets it again).
     FProcessing->SetRepositoryPath(FState.RepositoryPath());
     FSpectrogramWorker = std::make_unique<TSpectrogramProcessing>();
@@ -303,10 +308,20 @@ void TBrevantForm::LoadSettings() {
 // Closing, resizing, keys
 
 void TBrevantForm::closeEvent(QCloseEvent* Event) {
-    // Every worker has ended before its objects are saved or freed. A close that arrives
-    // while the window waits for an overview build ends that build and waits for it here;
-    // the wait it interrupted then finds the build over. Nothing is freed before the
-    // window itself goes.
+    // Until the close is made nothing new starts: no averaging, cross-spectrum run or
+    // overview build.
+    FProcessing->Suspend();
+    // A close that arrives while the window waits for an overview build (the wait runs the
+    // event loop) ends the build and waits for the wait's end: the code that waited goes on
+    // after the wait, so the window neither saves nor shuts down under it.
+    if (FProcessing->Waiting()) {
+        FClosePending = true;
+        Event->ignore();
+        return;
+    }
+    FClosePending = false;
+    // Every worker has ended before its objects are saved or freed; nothing is freed
+    // before the window itself goes.
     StopWorkers();
     if (FRegIni) {
         FState.SetLastPath(FOpenSignal->LastPath());
@@ -320,6 +335,8 @@ void TBrevantForm::closeEvent(QCloseEvent* Event) {
         FRegIni->sync();
         FRegIni.reset();
     }
+    // A window shown again after its close works as before.
+    FProcessing->Resume();
     Event->accept();
 }
 

@@ -232,6 +232,8 @@ private:
     TCustomChart* FTopChart = nullptr;
     TCustomChart* FBottomChart = nullptr;
     bool FSelectionActionEnabled = true;
+    // A close came while the hub waited for an overview build: made when the wait ends.
+    bool FClosePending = false;
 
     std::unique_ptr<TProcessing> FProcessing;
     std::unique_ptr<TSpectrogramProcessing> FSpectrogramWorker;

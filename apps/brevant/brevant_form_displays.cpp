@@ -518,11 +518,10 @@ void TBrevantForm::OverviewProgress(TObject* Sender, TRixProgressEvent Event) {
             PlaceProgressPanel();
             break;
         case peCycle: {
+            // The builder's reader belongs to its build while it runs: the build reports.
             auto* builder = dynamic_cast<TSignalBrowse*>(Sender);
             if (!builder) break;
-            const TSignalRead& r = builder->SignalFile();
-            const double total = double(std::max<int64_t>(r.MaxFrames(), 1));
-            const double span = std::clamp(double(r.FrameNumber()) / total * 100, 0.0, 100.0);
+            const double span = builder->BuildPercent();
             FProgressPanel->SetProgressSpan(span);
             FProgressPanel->SetProgressText("Creating peak file " + std::to_string(std::lround(span)) + "%");
             break;

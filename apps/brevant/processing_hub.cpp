@@ -125,7 +125,7 @@ bool TProcessing::ExecuteAverage(int SlotIndex) { return StartRun(*FComputeAvera
 bool TProcessing::ExecuteCrossSpectrum(int SlotIndex) { return StartRun(*FCrossSpectrumThread, FCrossRun, SlotIndex); }
 
 bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex) {
-    if (Run.Active) return false;
+    if (Run.Active || FSuspended) return false;
     Run.Slot = SlotIndex;
     Run.Active = true;
     try {
@@ -139,10 +139,26 @@ bool TProcessing::StartRun(TRixProgressDialog& Worker, TRun& Run, int SlotIndex)
 }
 
 void TProcessing::ExecuteOpenfile(int SlotIndex) {
-    if (!FSlots || SlotIndex < 0 || SlotIndex >= FSignalBrowseList->Count()) return;
+    if (FSuspended || !FSlots || SlotIndex < 0 || SlotIndex >= FSignalBrowseList->Count()) return;
     FOpenSlot = SlotIndex;
     TSignalBrowse& builder = *FSignalBrowseList->Items(SlotIndex);
+    // The wait runs the event loop: whatever arrives meanwhile can ask Waiting, and learns
+    // from OnWaitEnd when the outermost wait is over (also when it ended in an error).
+    struct TWaitScope {
+        TProcessing& Hub;
+        explicit TWaitScope(TProcessing& H) : Hub(H) { ++Hub.FWaits; }
+        ~TWaitScope() {
+            if (--Hub.FWaits > 0 || !Hub.FOnWaitEnd) return;
+            try {
+                Hub.FOnWaitEnd();
+            } catch (...) {
+            }
+        }
+    } scope(*this);
     builder.OpenBrowseFile(FSlots->Items(SlotIndex)->FileName());
+    // A suspension that came while OpenBrowseFile waited for an earlier build of this
+    // slot finds the new build only now.
+    if (FSuspended) builder.ProgressThread().Terminate();
     builder.ProgressThread().WaitToFinish();
 }
 
@@ -152,6 +168,11 @@ void TProcessing::Cancel() {
     if (FOpenSlot >= 0 && FOpenSlot < FSignalBrowseList->Count())
         FSignalBrowseList->Items(FOpenSlot)->ProgressThread().Terminate();
     if (FPool->Running()) FPool->Stop();
+}
+
+void TProcessing::Suspend() {
+    FSuspended = true;
+    Cancel();
 }
 
 void TProcessing::SetRepositoryPath(const std::string& Value) {

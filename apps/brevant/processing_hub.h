@@ -8,7 +8,8 @@
 // refused. A run that refuses its slot (a file without a second channel for the cross
 // spectrum, a slot channel the file does not have) shows its message and ends without a
 // result: no spectrum update and no OnFinishExecute. Resizing the chains and destroying
-// the hub first cancel and wait for every worker and overview build.
+// the hub first cancel and wait for every worker and overview build. While suspended (the
+// window closes), the hub starts no run and no overview build.
 //
 // Threads: the loop steps run on the workers; everything else on the GUI thread. During a
 // run the analyser's notifications (and its input's) are suspended, so no display reads
@@ -18,6 +19,7 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,14 +45,22 @@ public:
     // zero padding 2 (and numeric peak interpolation live); existing slots keep theirs.
     void UpdateConnections(TSlotList& Slots);
     // Start the averaging or cross-spectrum worker for a slot; false when that worker
-    // is already running (nothing changes then).
+    // is already running or the hub is suspended (nothing changes then).
     bool ExecuteAverage(int SlotIndex);
     bool ExecuteCrossSpectrum(int SlotIndex);
-    // Lets the slot's overview builder open the slot's file and waits for its build.
+    // Lets the slot's overview builder open the slot's file and waits for its build (the
+    // wait runs the event loop). Does nothing while the hub is suspended.
     void ExecuteOpenfile(int SlotIndex);
+    // Whether ExecuteOpenfile waits; OnWaitEnd runs when its outermost wait has ended.
+    bool Waiting() const { return FWaits > 0; }
+    void SetOnWaitEnd(std::function<void()> Value) { FOnWaitEnd = std::move(Value); }
     // Cancels both workers and the overview build of the last opened slot, then stops the
     // batch pool.
     void Cancel();
+    // Cancel, and until Resume no run or overview build starts (starts answer false or do
+    // nothing). The running ones end on their own; their owner waits for them.
+    void Suspend();
+    void Resume() { FSuspended = false; }
     bool AverageRunning() const;
     bool CrossSpectrumRunning() const;
 
@@ -108,7 +118,10 @@ private:
     TProgressPanel* FProgressPanel = nullptr;
     std::string FRepositoryPath;
     TNotifyEvent FOnFinishExecute;
+    std::function<void()> FOnWaitEnd;
     int FOpenSlot = -1;
+    int FWaits = 0;
+    bool FSuspended = false;
 
     std::unique_ptr<TSignalReadList> FSignalReadList;
     std::unique_ptr<TSignalDemuxList> FSignalDemuxList;

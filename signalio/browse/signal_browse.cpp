@@ -329,6 +329,7 @@ void TSignalBrowse::ProgressHandler(TObject* Sender, TRixProgressEvent Event) {
     switch (Event) {
         case peInit: {
             FUpdateInProgress = true;
+            FBuildPercent.store(0, std::memory_order_relaxed);
             FBuildComplete = false;
             FPeakFile->CloseFile();
             FPeakFile2->CloseFile();
@@ -436,7 +437,12 @@ void TSignalBrowse::BuildRecord(int Record) {
         const int64_t frame = r.Length() / c;
         return std::clamp<int64_t>(r.RecordLength() - std::max<int64_t>(r.RecordPosition(), 0), 0, frame);
     };
+    const auto reportProgress = [&] {
+        const double total = double(std::max<int64_t>(r.MaxFrames(), 1));
+        FBuildPercent.store(std::clamp(double(r.FrameNumber()) / total * 100, 0.0, 100.0), std::memory_order_relaxed);
+    };
     Decimate(validFrames());
+    reportProgress();
     SW->SetSamplingFrequency(fs / double(i));
     SW2->SetSamplingFrequency(fs / double(i * i));
     SW->SaveRecord();
@@ -445,6 +451,7 @@ void TSignalBrowse::BuildRecord(int Record) {
         if (FThreaded && FProgressThread->Cancel()) break;
         if (r.Pull() == pipeEnd) break;
         Decimate(validFrames());
+        reportProgress();
         SW->SetSamplingFrequency(fs / double(i));
         SW2->SetSamplingFrequency(fs / double(i * i));
         SW->SaveBlock();

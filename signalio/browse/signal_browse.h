@@ -63,6 +63,9 @@ class TSignalBrowse : public TAnalysis {
 
     // ----- public -----
     bool UpdateInProgress() const { return FUpdateInProgress.load(std::memory_order_acquire); }
+    // How far a build has got through the record it decimates, in percent; read on any
+    // thread while the build runs (the signal reader itself belongs to the build then).
+    double BuildPercent() const { return FBuildPercent.load(std::memory_order_relaxed); }
     const TVec& ChannelMax() const { return *FChannelMax; }
     const TVec& ChannelMin() const { return *FChannelMin; }
     const TSignalRead& SignalFile() const { return *FSignalFile; }
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<TVec> FData;
     std::unique_ptr<TVec> FChannelMax, FChannelMin;
     std::atomic<bool> FUpdateInProgress{false};
+    std::atomic<double> FBuildPercent{0};
     std::string FOverviewRepositoryPath;
 
     // The build under way: its final and temporary names and whether it completed.

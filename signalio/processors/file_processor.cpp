@@ -217,7 +217,11 @@ void TFileProcessor::Step() {
 
 void TFileProcessor::RunSteps() {
     try {
-        while (!Thread->Cancel()) Step();
+        while (!Thread->Cancel()) {
+            Step();
+            // The readers belong to the worker while it runs: the progress shown is taken here.
+            FShownProgress.store(ProgressStatus(), std::memory_order_relaxed);
+        }
     } catch (...) {
         ReleaseWorkerObjects();
         throw;
@@ -251,12 +255,13 @@ void TFileProcessor::ProgressUpdate(TObject* Sender, TRixProgressEvent Event) {
                 FShownPanel->SetBusyCursor(true);
             }
             Thread->SetUpdateInterval(50);
+            FShownProgress.store(0, std::memory_order_relaxed);
             EventBackup = r.OnAfterUpdate();
             r.SetOnAfterUpdate([this](TObject* S) { ApplyExpression(S); });
             break;
         case peCycle:
             if (FShownPanel) {
-                const double percent = ProgressStatus();
+                const double percent = FShownProgress.load(std::memory_order_relaxed);
                 FShownPanel->SetProgressSpan(percent);
                 FShownPanel->SetProgressText(ProgressText(percent));
             }

@@ -19,6 +19,7 @@
 // once Finished answers true.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -101,7 +102,8 @@ class TFileProcessor : public TPersistent {
     // No run is active.
     bool Finished() const { return !FRunning; }
     // Source frame number over its frame count, in percent (makes the source reader when
-    // there is none yet, as SourceReader does). The progress panel shows it.
+    // there is none yet, as SourceReader does). The progress panel shows it as the worker
+    // took it after its last step; while a run is on, only the worker may call it.
     virtual double ProgressStatus();
     const std::string& SourceFile() const { return SrcFile; }
     const std::string& DestinationFile() const { return DstFile; }
@@ -176,5 +178,6 @@ private:
     bool FDestinationFSCustom = false;
     TProgressPanel* FProgressPanel = nullptr;
     TProgressPanel* FShownPanel = nullptr;  // the panel of the current run
+    std::atomic<double> FShownProgress{0};   // ProgressStatus as the worker last took it
     TProgressUpdateEvent FOnProgress;
 };

@@ -1,6 +1,8 @@
 # The analyser program's core: one QtTest program of the double-precision build, run
-# headless with a scratch home. The hub's worker tests start threads: the thread checker's
-# pass runs the program (label "threads") with those cases only. (The batch pool's running
+# headless with a scratch home. The hub's worker tests and the main window's closing tests
+# (averaging, a batch job, playback and an overview build under way) start threads: the
+# thread checker's pass runs the program (label "threads") with those cases only. (The batch
+# pool's own running
 # cases are not among them: the signal timer's thread and the processors' workers both post
 # into Qt's event queue, whose lock the checker cannot see in the uninstrumented Qt
 # library, so it reports the queue's own growth as a race. The pool itself runs on the GUI
@@ -36,9 +38,9 @@ add_dependencies(test_apps_brevant_d Brevant)
 target_compile_definitions(test_apps_brevant_d PRIVATE
                            WAVEMIRE_BREVANT_DEFAULTS="$<TARGET_FILE_DIR:Brevant>/BrevantDefaults.sav")
 if(WAVEMIRE_TSAN)
-  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*)
+  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*:BrevantClose.*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT
-                       "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test_homes/test_apps_brevant_d")
+                       "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test_homes/test_apps_brevant_d;ALSA_CONFIG_PATH=${dir}/paced_devices.conf")
   # The thread checker's target is made after this file is read.
   cmake_language(DEFER CALL add_dependencies threads_tests test_apps_brevant_d)
 endif()

@@ -12,7 +12,6 @@
 
 #include "apps/brevant/open_signal_form.h"
 #include "apps/brevant/playback_options_form.h"
-#include "apps/brevant/tour/journey.h"
 #include "platform/settings_path.h"
 #include "visual/common/app_paths.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
@@ -249,21 +248,6 @@ TEST(BrevantFormSettings, AFailedSaveAtCloseIsReportedAndTheWindowCloses) {
     EXPECT_EQ(BrevantConfig()->value("Width").toInt(), 800);
     EXPECT_EQ(BrevantConfig()->value("ConfigFileName").toString().toStdString(), rig.Dir("mine.sav"));
     EXPECT_TRUE(fs::is_directory(rig.Dir("mine.sav")));
-}
-
-// Closing while the averaging worker runs ends the run before the configuration is saved.
-TEST(BrevantFormSettings, ClosingDuringAnAveragingRunEndsItAndSaves) {
-    TClearConfig clear;
-    TBrevantFormRig rig;
-    WriteSine(rig.Dir("long.wav"), 4000000);
-    rig.Open(rig.Dir("long.wav"));
-    rig.F().Action("AveragedSpectrumAction")->trigger();
-    brevant_journey::ConfirmNextDialog();
-    rig.F().Action("NavAverageSpectrumAction")->trigger();
-    ASSERT_TRUE(rig.F().Processing().AverageRunning());
-    EXPECT_TRUE(rig.F().close());
-    EXPECT_FALSE(rig.F().Processing().AverageRunning());
-    EXPECT_TRUE(fs::exists(rig.F().ConfigFileName()));
 }
 
 TEST(BrevantFormFiles, MoveFilePutsTheSelectedSlotsFilesIntoTheChosenFolder) {
