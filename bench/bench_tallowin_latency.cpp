@@ -70,11 +70,10 @@ constexpr int Channels = 2;
 constexpr float Amplitude = 0.9f;
 // The first impulse waits for the run to settle. The spacing exceeds the slowest display's
 // latency (the envelope's filters hold an impulse back by 1.58 s, then its block has to come)
-// and the time
-// signal's window, so each impulse is shown before the next one is captured; it is no
-// multiple of the block or the display period, so the impulses fall at ever other places in
-// both. The longer case's four impulses and the tail fit in the raw spectrogram's default history (1024 spectra
-// 15 ms apart): none scrolls out during a run.
+// and the time signal's window, so each impulse is shown before the next one is captured; it
+// is no multiple of the block or the display period, so the impulses fall at ever other
+// places in both. The longer case's four impulses and the tail fit in the raw spectrogram's
+// default history (1024 spectra 15 ms apart): none scrolls out during a run.
 constexpr double FirstAt = 2.2;
 constexpr double Spacing = 3.2;
 // After the last impulse: time for the slowest display to show it.
