@@ -15,11 +15,15 @@
 // counts as "missed" (a display that shows none fails the run).
 //
 // The envelope is measured on its spectrogram, which is redrawn after every block, with one
-// spectrum per block of the envelope's newest block (see EnvelopeSpectrumLength).
+// spectrum per block of the envelope's newest block (see EnvelopeSpectrumLength). Its
+// decimator's linear-phase filters put an impulse's envelope peak their group delay later
+// (37 envelope values, 1.58 s at 48 kHz), so the peak shows once the block that holds it
+// (two or three blocks after the impulse's own) has come: that delay is reported beside the
+// latencies (filter_delay_us), and the budget with it added (budget_with_filter_delay_us).
 //
 // Counters per display: median_us and ninety_fifth_us (the 50th and 95th percentiles of the
 // latencies, nearest rank) beside budget_us, display_period_us and block_us; impulses timed,
-// missed, and the frames the capture dropped.
+// missed, and the frames the capture dropped; for the envelope also the filters' delay.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,11 +69,11 @@ constexpr int Rate = 48000;
 constexpr int Channels = 2;
 constexpr float Amplitude = 0.9f;
 // The first impulse waits for the run to settle. The spacing exceeds the slowest display's
-// latency (the envelope's filters hold an impulse back by about three blocks) and the time
-// signal's window, so each impulse is shown before the next one is captured; it is no
-// multiple of the block or the display period, so the impulses fall at ever other places in
-// both. The longer case's four impulses and the tail fit in the raw spectrogram's default history (1024 spectra
-// 15 ms apart): none scrolls out during a run.
+// latency (the envelope's filters hold an impulse back by 1.58 s, then its block has to come)
+// and the time signal's window, so each impulse is shown before the next one is captured; it
+// is no multiple of the block or the display period, so the impulses fall at ever other
+// places in both. The longer case's four impulses and the tail fit in the raw spectrogram's
+// default history (1024 spectra 15 ms apart): none scrolls out during a run.
 constexpr double FirstAt = 2.2;
 constexpr double Spacing = 3.2;
 // After the last impulse: time for the slowest display to show it.
@@ -245,7 +249,7 @@ void Latency(benchmark::State& state, TFeed Feed) {
     std::vector<double> latencies;
     int missed = 0;
     int64_t dropped = 0;
-    double periodMs = 0, blockMs = 0;
+    double periodMs = 0, blockMs = 0, filterDelayMs = 0;
     for (auto _ : state) {
         SetUserPrompts(std::make_unique<TBenchPrompts>());
         auto program = std::make_unique<TRecorderProgram>(Folder + "/TallowinDefaults.sav");
@@ -279,6 +283,7 @@ void Latency(benchmark::State& state, TFeed Feed) {
         }
         periodMs = 1000.0 / program->State().DisplayUpdateFreq();
         blockMs = 1000.0 * form.Network().Settings().InputDataLength / form.Network().Settings().SamplingFrequency;
+        filterDelayMs = 1000.0 * form.Network().EnvelopeDelay();
         form.StopActionExecute();
         for (TCustomChart* c : charts)
             if (auto* chart = dynamic_cast<TChart*>(c); chart && chart->Widget()) chart->Widget()->removeEventFilter(&probe);
@@ -300,6 +305,10 @@ void Latency(benchmark::State& state, TFeed Feed) {
     state.counters["budget_us"] = budgetMs * 1000;
     state.counters["display_period_us"] = periodMs * 1000;
     state.counters["block_us"] = blockMs * 1000;
+    if (Feed == feedEnvelope) {
+        state.counters["filter_delay_us"] = filterDelayMs * 1000;
+        state.counters["budget_with_filter_delay_us"] = (budgetMs + filterDelayMs) * 1000;
+    }
     state.counters["impulses"] = double(latencies.size());
     state.counters["missed"] = missed;
     // Frames the capture lost: the fixture's impulses then come later than planned, but each

@@ -58,7 +58,6 @@ void TSignalCoreAudioIn::Start() {
     if (ChannelCount() == 0) throw Exception("TSignalCoreAudioIn: (ChannelCount = 0)!");
     FInputBufferSkipped.store(0);
     FSamplesDropped.store(0);
-    FRecordingTick = std::chrono::steady_clock::now();
     OpenStream();
     try {
         AllocateBuffers();
@@ -115,6 +114,8 @@ void TSignalCoreAudioIn::AllocateBuffers() {
         static_cast<int>(std::ceil((FPacketFrames + kConverterBlock) * std::max(FFactor, 1.0))) + 16;
     FExtBuffers = std::vector<TSampleRing>(static_cast<size_t>(FChannels));
     for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + packetOut + 1);
+    FHandedOff = 0;
+    FNextReadyAt = FBlock;
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Items(c);
         s->SetSamplingFrequency(fs);
@@ -198,6 +199,7 @@ void TSignalCoreAudioIn::HandOffInput(long Frames, bool PostReady) {
     int buffered = 0;
     {
         std::lock_guard<std::mutex> guard(cs);
+        const int before = FExtBuffers[0].Count();
         for (int c = 0; c < FChannels; ++c) {
             const size_t ch = static_cast<size_t>(c);
             if (!RCInitialized) {
@@ -218,20 +220,24 @@ void TSignalCoreAudioIn::HandOffInput(long Frames, bool PostReady) {
             }
         }
         buffered = FExtBuffers[0].Count();
+        FHandedOff += buffered - before;
         if (buffered > FDropLimit) {
             for (TSampleRing& r : FExtBuffers) r.Clear();
             FInputBufferSkipped.fetch_add(1, std::memory_order_acq_rel);
             FSamplesDropped.fetch_add(buffered, std::memory_order_acq_rel);
             buffered = 0;
+            // The blocks start again with the next sample.
+            FHandedOff = 0;
+            FNextReadyAt = FBlock;
         }
     }
-    if (!PostReady || buffered <= FBlock) return;
-    const auto now = std::chrono::steady_clock::now();
-    const auto block = std::chrono::duration<double, std::milli>(FBlock / SamplingFrequency() * 1000.0);
-    if (now - FRecordingTick > block) {
-        Post(WM_AUDIO_INPUT_READY);
-        FRecordingTick = now;
-    }
+    // One message per block of the stream, posted with the packet that first takes the
+    // buffered count past a block boundary. Throttling by the time since the last message
+    // instead would post late by the packet's rounding each block: the blocks would wait
+    // ever longer, up to a block's duration, before the owner saw them.
+    if (!PostReady || buffered <= FBlock || FHandedOff <= FNextReadyAt) return;
+    Post(WM_AUDIO_INPUT_READY);
+    FNextReadyAt = (FHandedOff + FBlock - 1) / FBlock * FBlock;
 }
 
 // ----- delivery -------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 // The recorder's sound-card input. The buffer thread reads the device's packets, converts
 // them to samples scaled to Precision, de-interleaves them per channel, converts their rate
 // when SamplingFrequency differs from SamplingFrequencyHW, and appends them to one extended
-// buffer per channel; the owning thread is told when more than a block is
-// waiting and fires OnInputBufferReady once per whole block of InputDataLength samples, with
-// the block in the component's channel signals.
+// buffer per channel; the owning thread is told once per block of the stream, as soon as more
+// than a block is waiting, and fires OnInputBufferReady once per whole block of
+// InputDataLength samples, with the block in the component's channel signals.
 //
 // The thread never waits for the owning thread: when the oldest samples are more than
 // five extended-buffer times (or three blocks, whichever is more) behind, they are
@@ -111,7 +111,11 @@ private:
     static constexpr int kConverterBlock = 1024;
     std::atomic<int> FInputBufferSkipped{0};
     std::atomic<int64_t> FSamplesDropped{0};
-    std::chrono::steady_clock::time_point FRecordingTick;
+    // Samples handed to the first extended buffer since it was last emptied (the blocks are
+    // counted from there), and the count past which the next block message is posted: the
+    // next block boundary. Buffer thread only (and Start).
+    int64_t FHandedOff = 0;
+    int64_t FNextReadyAt = 0;
     bool FLastBlock = false;
     bool FDelivering = false;
 };

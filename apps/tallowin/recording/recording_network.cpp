@@ -343,6 +343,12 @@ void TRecordingNetwork::Close() {
     for (TSignalWrite* w : {FRawWrite.get(), FEnergyWrite.get(), FEnvelopeWrite.get()}) w->CloseFile();
 }
 
+double TRecordingNetwork::EnvelopeDelay() const {
+    if (FChannels.empty()) return 0;
+    // In envelope values; every channel's decimator is the same.
+    return FChannels.front()->Decimator.FilterDelay() * FFactor / FSettings.SamplingFrequency;
+}
+
 const TSignalBrowseBuffer& TRecordingNetwork::Overview(int Channel) const { return FChannels.at(size_t(Channel))->Overview; }
 
 const TVec& TRecordingNetwork::CalibratedBlock(int Channel) const { return FChannels.at(size_t(Channel))->Raw.Data(); }

@@ -89,6 +89,9 @@ public:
     int ChannelCount() const { return FSettings.ChannelCount; }
     int DecimationFactor() const { return FFactor; }
     int EnergyFrame() const { return FEnergyFrame; }
+    // How long the decimator's filters hold the envelope back (s): their group delay, after
+    // which an impulse's envelope peaks. 0 before Configure.
+    double EnvelopeDelay() const;
 
     // Creates the three files (the ones whose Store flag is set); raises the writer's error
     // when one cannot be created, leaving none open.

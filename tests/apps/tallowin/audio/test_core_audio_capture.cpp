@@ -3,6 +3,7 @@
 // under a running capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -88,6 +89,31 @@ TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
         Spin(60);
         EXPECT_EQ(got.Frames(), delivered);
     }
+}
+
+TEST(CoreAudioCapture, EachBlockReachesTheOwnerAsItCompletes) {
+    // 4096-sample blocks from 10 ms packets: a block ends within a packet, 8.53 packets after
+    // the last. Timed from the last message, the messages would come every 9 packets and each
+    // block would wait 4.7 ms longer than the one before, up to a whole block (85 ms).
+    const int block = 4096;
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 4800));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp16, 1, 48000, block);
+    // For each block: how many samples the capture had read beyond it when the owner got it.
+    std::vector<int64_t> waited;
+    int64_t delivered = 0;
+    in.SetOnInputBufferReady([&](TObject*) {
+        delivered += in.Items(0)->Data().Length();
+        waited.push_back(in.ElapsedSamples() - delivered);
+    });
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return waited.size() >= 24; }));
+    in.Stop();
+    EXPECT_EQ(in.SamplesDropped(), 0);
+    // The packet that ends a block brings it (at most 480 samples more), and the event loop
+    // hands it on at once; the median bears a busy machine's odd late turn.
+    std::sort(waited.begin(), waited.end());
+    EXPECT_LT(waited[waited.size() / 2], 720) << "the blocks waited " << waited.front() << " to " << waited.back() << " samples";
 }
 
 TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {

@@ -94,6 +94,40 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
     }
 }
 
+TEST(RecordingNetwork, AnImpulsesEnvelopePeaksAfterTheFiltersDelayInTheBlockThatHoldsIt) {
+    TRig rig;
+    rig.Start();
+    const int n = rig.Net.Settings().InputDataLength, factor = rig.Net.DecimationFactor();
+    const double delay = rig.Net.EnvelopeDelay() * 48000 / factor;  // in envelope values
+    // About 1.6 s at 48 kHz: 37 values, more than two blocks.
+    EXPECT_NEAR(delay, 37, 0.5);
+    // Impulses at the end of a block, inside one, and just after a decimation frame begins.
+    const std::vector<int64_t> at = {3 * int64_t(n) - 1, 8 * int64_t(n) + 9000, 13 * int64_t(n) + 2048 * 5 + 1};
+    std::vector<double> env;
+    for (int b = 0; b < 18; ++b) {
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = rig.Capture.Items(c)->Data();
+            d.Size(n, false);
+            d.SetZero();
+            for (int64_t t : at)
+                if (t >= rig.Frame && t < rig.Frame + n) d.Values()[t - rig.Frame] = TSample(0.9);
+        }
+        rig.Frame += n;
+        rig.Net.ProcessBlock(rig.Capture, {}, {});
+        // Each block brings its own envelope values, nothing held back for later.
+        ASSERT_EQ(rig.Net.EnvelopeBlock(0).Length(), n / factor);
+        for (int i = 0; i < n / factor; ++i) env.push_back(rig.Net.EnvelopeBlock(0).Values()[i]);
+    }
+    for (int64_t t : at) {
+        // Envelope value k stands for the frame k x factor: the peak is the filters' delay on.
+        const double expected = double(t) / factor + delay;
+        size_t peak = size_t(t / factor);
+        for (size_t k = peak; k < size_t(expected) + 8; ++k)
+            if (env[k] > env[peak]) peak = k;
+        EXPECT_NEAR(double(peak), expected, 1) << t;
+    }
+}
+
 TEST(RecordingNetwork, LevelCheckWarnsOnlyForASignalQuietOnBothSides) {
     struct TCase {
         double A0, A1;
