@@ -129,9 +129,9 @@ class TChartAxis : public TPersistent {
     void SetPixelExtent(int AStart, int AEnd);
     // A radial layout, for series drawn around a centre: the range runs from Centre
     // (the minimum; the maximum when inverted) to Radius pixels on (right, or up), and
-    // the axis goes on as far past the centre, where the values continue below the
-    // minimum, so that labels read the coordinate drawn there. A logarithmic axis keeps
-    // the usual layout over the same pixels.
+    // the axis goes on as far past the centre, its values running on beyond the centre's
+    // end, so that labels read the coordinate drawn there. A logarithmic axis keeps the
+    // usual layout over the same pixels.
     void SetRadialExtent(int Centre, int Radius);
     bool Radial() const { return FRadial; }
 
