@@ -487,6 +487,11 @@ void TCustomChart::CalcLayout(QPainter& p, int Width, int Height) {
     FChartRect = plot;
     // Axis ends move in by the largest margin the axis' active series ask for (thick pens).
     auto extent = [this](TChartAxis& a, int lo, int hi) {
+        // The first active series drawn around a centre lays the axis out from there.
+        for (TChartSeries* s : FSeries) {
+            int centre = 0, radius = 0;
+            if (s->Active() && s->RadialExtent(a, centre, radius)) return a.SetRadialExtent(centre, radius);
+        }
         int before = 0, after = 0;
         for (TChartSeries* s : FSeries) {
             if (!s->Active()) continue;

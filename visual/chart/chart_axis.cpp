@@ -253,6 +253,25 @@ void TChartAxis::SetMinorTicksVisible(bool Value) {
 void TChartAxis::SetPixelExtent(int AStart, int AEnd) {
     IStartPos = AStart;
     IEndPos = std::max(AStart, AEnd);
+    FRadial = false;
+}
+
+void TChartAxis::SetRadialExtent(int Centre, int Radius) {
+    const int r = std::max(0, Radius);
+    SetPixelExtent(Centre - r, Centre + r);
+    FRadial = true;
+}
+
+double TChartAxis::ViewMinimum() const {
+    if (!FRadial || FLogarithmic || FInverted) return IMinimum;
+    const double lo = IMinimum - (IMaximum - IMinimum);
+    return std::isfinite(lo) ? lo : std::numeric_limits<double>::lowest();
+}
+
+double TChartAxis::ViewMaximum() const {
+    if (!FRadial || FLogarithmic || !FInverted) return IMaximum;
+    const double hi = IMaximum + (IMaximum - IMinimum);
+    return std::isfinite(hi) ? hi : std::numeric_limits<double>::max();
 }
 
 double TChartAxis::ScaleOf(double Value) const {
@@ -266,7 +285,7 @@ double TChartAxis::UnscaleOf(double Scaled) const {
 }
 
 double TChartAxis::CalcPosValueF(double Value) const {
-    const double smin = ScaleOf(IMinimum), smax = ScaleOf(IMaximum);
+    const double smin = ScaleOf(ViewMinimum()), smax = ScaleOf(ViewMaximum());
     const double sv = ScaleOf(Value);
     double frac;
     if (std::isnan(sv)) {
@@ -296,13 +315,13 @@ double TChartAxis::CalcPosPoint(int Pixel) const { return CalcPosPointF(Pixel); 
 
 double TChartAxis::CalcPosPointF(double Pixel) const {
     const double size = IEndPos - IStartPos;
-    if (size <= 0) return IMinimum;
+    if (size <= 0) return ViewMinimum();
     double frac;
     if (FHorizontal)
         frac = FInverted ? (IEndPos - Pixel) / size : (Pixel - IStartPos) / size;
     else
         frac = FInverted ? (Pixel - IStartPos) / size : (IEndPos - Pixel) / size;
-    const double smin = ScaleOf(IMinimum), smax = ScaleOf(IMaximum);
+    const double smin = ScaleOf(ViewMinimum()), smax = ScaleOf(ViewMaximum());
     const double span = smax - smin;
     const double s = IsFinite(span) ? smin + frac * span : smin + frac * smax - frac * smin;
     return UnscaleOf(s);

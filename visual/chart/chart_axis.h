@@ -127,6 +127,13 @@ class TChartAxis : public TPersistent {
     // The pixel of the axis line across its direction.
     int PosAxis = 0;
     void SetPixelExtent(int AStart, int AEnd);
+    // A radial layout, for series drawn around a centre: the range runs from Centre
+    // (the minimum; the maximum when inverted) to Radius pixels on (right, or up), and
+    // the axis goes on as far past the centre, its values running on beyond the centre's
+    // end, so that labels read the coordinate drawn there. A logarithmic axis keeps the
+    // usual layout over the same pixels.
+    void SetRadialExtent(int Centre, int Radius);
+    bool Radial() const { return FRadial; }
 
     // Value to pixel along the axis; far-off values are held to a bounded pixel range and
     // a value the scale cannot show (<= 0 on a log axis, NaN) goes to the axis' low end.
@@ -179,6 +186,10 @@ private:
     void Changed();
     void SetRange(double AMin, double AMax);
     double ScaleOf(double Value) const;  // linear or log coordinate
+    // The values at the axis' ends: the range, or in a radial layout the range and its
+    // mirror past the centre.
+    double ViewMinimum() const;
+    double ViewMaximum() const;
     double UnscaleOf(double Scaled) const;
     // The label choices (chart_axis_labels.cpp).
     bool ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) const;
@@ -199,6 +210,7 @@ private:
     bool FAutomatic = true, FAutomaticMinimum = true, FAutomaticMaximum = true;
     double FMinimumValue = 0, FMaximumValue = 0;  // as stored
     double IMinimum = 0, IMaximum = 1;            // as drawn
+    bool FRadial = false;                         // the last layout was radial
     double FIncrement = 0;
     bool FLogarithmic = false;
     double FLogarithmicBase = 10;

@@ -152,7 +152,7 @@ bool TChartAxis::LabelsFit(const QFontMetrics& FM, const std::vector<double>& Va
 }
 
 bool TChartAxis::ChooseLinear(const QFontMetrics& FM, TAxisLabelLayout& Out) const {
-    const double lo = IMinimum, hi = IMaximum;
+    const double lo = ViewMinimum(), hi = ViewMaximum();
     double span = hi - lo;
     if (!std::isfinite(span)) span = std::numeric_limits<double>::max();
     // The densest labels the axis could hold: one narrow label per slot.
@@ -299,7 +299,7 @@ void TChartAxis::ChooseLogarithmic(const QFontMetrics& FM, TAxisLabelLayout& Out
 bool TChartAxis::ChoosePointLabels(const QFontMetrics& FM, TAxisLabelLayout& Out) const {
     std::vector<std::pair<double, std::string>> points;
     if (!FContext || !FContext->SeriesLabels(*this, points)) return false;
-    const double lo = IMinimum, hi = IMaximum;
+    const double lo = ViewMinimum(), hi = ViewMaximum();
     std::stable_sort(points.begin(), points.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     // Each labelled point gets a tick and its text. With a separation the texts keep their
     // distance (a later one that would come too near is left out); without, all show.

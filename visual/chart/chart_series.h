@@ -178,6 +178,9 @@ class TChartSeries : public TComponent {
     // Pixels the series needs between the plot's edges and its axes' ends (none here).
     virtual void CalcHorizMargins(int& LeftMargin, int& RightMargin) const { LeftMargin = RightMargin = 0; }
     virtual void CalcVerticalMargins(int& TopMargin, int& BottomMargin) const { TopMargin = BottomMargin = 0; }
+    // A series drawn around a centre has Axis, one of its own, laid out radially from
+    // Centre over Radius pixels (TChartAxis::SetRadialExtent); false for the usual layout.
+    virtual bool RadialExtent(const TChartAxis& /*Axis*/, int& /*Centre*/, int& /*Radius*/) const { return false; }
 
     // The legend shows CountLegendItems items of the series, each its text and symbol (a
     // series that shows its values as colours lists them; most series have one item).

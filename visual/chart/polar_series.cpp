@@ -91,14 +91,29 @@ void TCustomPolarSeries::SetCircleLabels(bool Value) {
     Repaint();
 }
 
-QRect TCustomPolarSeries::CircleRect() const {
+QRect TCustomPolarSeries::PlotCircle() const {
     if (!Context()) return QRect();
-    QRect r = Context()->ChartRect();
-    if (FCircled) {
-        const int side = std::min(r.width(), r.height());
-        r = QRect(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+    const QRect r = Context()->ChartRect();
+    if (!FCircled) return r;
+    const int side = std::min(r.width(), r.height());
+    return QRect(r.left() + (r.width() - side) / 2, r.top() + (r.height() - side) / 2, side, side);
+}
+
+QRect TCustomPolarSeries::CircleRect() const { return PlotCircle().translated(DepthOffset()); }
+
+bool TCustomPolarSeries::RadialExtent(const TChartAxis& Axis, int& Centre, int& Radius) const {
+    if (!Context()) return false;
+    // Centre and radii as CircleXCenter, XRadius and their vertical twins have them.
+    const QRect c = PlotCircle();
+    if (&Axis == GetHorizAxis()) {
+        Centre = c.left() + c.width() / 2, Radius = c.width() / 2;
+        return true;
     }
-    return r.translated(DepthOffset());
+    if (&Axis == GetVertAxis()) {
+        Centre = c.top() + c.height() / 2, Radius = c.height() / 2;
+        return true;
+    }
+    return false;
 }
 
 int TCustomPolarSeries::CircleXCenter() const {
@@ -119,17 +134,9 @@ int TCustomPolarSeries::CalcYPos(int ValueIndex) const {
     return CircleYCenter() - RadialOffset(GetVertAxis(), FY.Value(ValueIndex), YRadius());
 }
 
-int TCustomPolarSeries::CalcYPosValue(double Value) const {
-    const TChartAxis* a = GetVertAxis();
-    return a ? TChartSeries::CalcYPosValue(a->Maximum() + a->Minimum() - Value) : 0;
-}
-
 double TCustomPolarSeries::XScreenToValue(int ScreenX) const { return std::abs(TChartSeries::XScreenToValue(ScreenX)); }
 
-double TCustomPolarSeries::YScreenToValue(int ScreenY) const {
-    const TChartAxis* a = GetVertAxis();
-    return a ? std::abs(a->Maximum() + a->Minimum() - TChartSeries::YScreenToValue(ScreenY)) : 0;
-}
+double TCustomPolarSeries::YScreenToValue(int ScreenY) const { return std::abs(TChartSeries::YScreenToValue(ScreenY)); }
 
 void TCustomPolarSeries::DrawLegendSymbol(QPainter& P, const QRect& Rect) const {
     DrawLineSymbol(P, Rect, FLinePen, SeriesColor());

@@ -1,6 +1,7 @@
 // Series drawn inside a circle: the horizontal axis' minimum lies at the circle's centre
 // and its maximum on the circle's edge (the vertical axis likewise, upwards), with rings
-// every radius increment.
+// every radius increment. The series lays its axes out radially over the circle, so their
+// labels read the coordinates drawn on either side of the centre.
 #pragma once
 
 #include <QRect>
@@ -50,9 +51,11 @@ class TCustomPolarSeries : public TChartSeries {
 
     int CalcXPos(int ValueIndex) const override;
     int CalcYPos(int ValueIndex) const override;
-    int CalcYPosValue(double Value) const override;
+    // The value under a pixel column or row without its sign: the distance from the centre
+    // when the axis starts at 0.
     double XScreenToValue(int ScreenX) const override;
     double YScreenToValue(int ScreenY) const override;
+    bool RadialExtent(const TChartAxis& Axis, int& Centre, int& Radius) const override;
     void DrawLegendSymbol(QPainter& P, const QRect& Rect) const override;
     void Assign(const TPersistent& Source) override;
 
@@ -60,6 +63,8 @@ protected:
     void DrawValues(QPainter& P) override;
 
 private:
+    // The circle before the shift of the series' depth.
+    QRect PlotCircle() const;
     void DrawRings(QPainter& P) const;
     TChartPen FLinePen;
     TChartPen FCirclePen{clGray};

@@ -74,17 +74,83 @@ TEST(PolarSeries, MinimumAtTheCentreMaximumOnTheCircleYUpwards) {
     }
 }
 
-TEST(PolarSeries, ScreenToValueFollowsTheMirroredAxes) {
+// The labels along the axes, which cross at the centre, read the coordinates drawn there:
+// each label's value, placed as a point on its axis, is drawn under the label's middle, on
+// both sides of the centre, whatever the ranges, the circle's shape or the axes' direction.
+TEST(PolarSeries, AxisLabelsReadTheCoordinatesDrawnUnderThem) {
+    struct TCase {
+        const char* Name;
+        double Lo, Hi;
+        bool Circled, Inverted;
+    };
+    const TCase cases[] = {{"0..10 circled", 0, 10, true, false},
+                           {"0..10 ellipse", 0, 10, false, false},
+                           {"-2..8 circled", -2, 8, true, false},
+                           {"0..10 inverted", 0, 10, true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPolarPlot p;
+        p.Series->SetCircled(c.Circled);
+        p.Series->LinePen().SetVisible(false);
+        TChartAxis& bottom = p.Chart.BottomAxis();
+        TChartAxis& left = p.Chart.LeftAxis();
+        for (TChartAxis* a : {&bottom, &left}) {
+            a->SetMinMax(c.Lo, c.Hi);
+            a->SetInverted(c.Inverted);
+            a->SetPositionPercent(50);
+        }
+        p.Series->AddXY(c.Lo, c.Lo);
+        p.Draw();
+        const std::vector<TAxisLabel> across = bottom.LabelLayout().Labels, up = left.LabelLayout().Labels;
+        // One point on the horizontal line through the centre for each bottom label, one on
+        // the vertical line for each left label.
+        p.Series->Clear();
+        const double centreValue = c.Inverted ? c.Hi : c.Lo;
+        for (const TAxisLabel& l : across) p.Series->AddXY(l.Value, centreValue);
+        for (const TAxisLabel& l : up) p.Series->AddXY(centreValue, l.Value);
+        p.Draw();
+        const int cx = p.Series->CircleXCenter(), cy = p.Series->CircleYCenter();
+        int leftOfCentre = 0, rightOfCentre = 0, belowCentre = 0, aboveCentre = 0;
+        for (size_t i = 0; i < across.size(); ++i) {
+            const int x = p.Series->CalcXPos(static_cast<int>(i));
+            EXPECT_NEAR(x, across[i].Rect.center().x(), 1) << across[i].Text.toStdString();
+            EXPECT_EQ(x, bottom.CalcPosValue(across[i].Value)) << across[i].Text.toStdString();
+            leftOfCentre += x < cx, rightOfCentre += x > cx;
+        }
+        for (size_t i = 0; i < up.size(); ++i) {
+            const int y = p.Series->CalcYPos(static_cast<int>(across.size() + i));
+            EXPECT_NEAR(y, up[i].Rect.center().y(), 1) << up[i].Text.toStdString();
+            EXPECT_EQ(y, left.CalcPosValue(up[i].Value)) << up[i].Text.toStdString();
+            belowCentre += y > cy, aboveCentre += y < cy;
+        }
+        EXPECT_GE(std::min({leftOfCentre, rightOfCentre, belowCentre, aboveCentre}), 2);
+        EXPECT_TRUE(bottom.Radial());
+        EXPECT_TRUE(left.Radial());
+        // The axes end on the circle's edge: the range and its mirror past the centre.
+        EXPECT_EQ(bottom.IStartPos, cx - p.Series->XRadius());
+        EXPECT_EQ(bottom.IEndPos, cx + p.Series->XRadius());
+        EXPECT_EQ(left.IStartPos, cy - p.Series->YRadius());
+        EXPECT_EQ(left.IEndPos, cy + p.Series->YRadius());
+    }
+}
+
+TEST(PolarSeries, ScreenToValueGivesTheDistanceFromTheCentre) {
     TPolarPlot p;
-    p.Series->AddXY(1, 1);
+    const double xs[] = {3, -3, 0, 0}, ys[] = {0, 0, 2, -2};
+    for (int i = 0; i < 4; ++i) p.Series->AddXY(xs[i], ys[i]);
     p.Draw();
-    TChartAxis& bottom = p.Chart.BottomAxis();
-    TChartAxis& left = p.Chart.LeftAxis();
-    const double xstep = 10.0 / bottom.IAxisSize(), ystep = 10.0 / left.IAxisSize();
-    EXPECT_NEAR(p.Series->XScreenToValue(bottom.CalcPosValue(3)), 3, xstep);
-    EXPECT_NEAR(p.Series->XScreenToValue(bottom.CalcPosValue(-3)), 3, xstep);
-    EXPECT_NEAR(p.Series->YScreenToValue(left.CalcPosValue(2)), 8, ystep);
-    EXPECT_EQ(p.Series->CalcYPosValue(2), left.CalcPosValue(8));
+    const double xstep = 10.0 / p.Series->XRadius(), ystep = 10.0 / p.Series->YRadius();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(p.Series->XScreenToValue(p.Series->CalcXPos(i)), std::abs(xs[i]), xstep) << i;
+        EXPECT_NEAR(p.Series->YScreenToValue(p.Series->CalcYPos(i)), std::abs(ys[i]), ystep) << i;
+        EXPECT_EQ(p.Series->CalcYPosValue(ys[i]), p.Series->CalcYPos(i)) << i;
+    }
+    // Without a polar series the axes take the whole plot again.
+    p.Series->SetActive(false);
+    p.Draw();
+    EXPECT_FALSE(p.Chart.BottomAxis().Radial());
+    EXPECT_EQ(p.Chart.BottomAxis().IStartPos, p.Chart.ChartRect().left());
+    EXPECT_EQ(p.Chart.BottomAxis().CalcPosValue(0), p.Chart.ChartRect().left());
 }
 
 TEST(PolarSeries, CloseCircleJoinsTheLastPointToTheFirst) {

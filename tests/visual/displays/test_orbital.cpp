@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,6 +138,42 @@ TEST(OrbitalForm, CircleRadiusSetsAxesAndANiceRingStep) {
     EXPECT_FALSE(f.form.CircleSeries().Active());
     EXPECT_TRUE(f.form.Chart().LeftAxis().AutomaticMaximum());
     EXPECT_TRUE(f.form.Chart().TopAxis().AutomaticMaximum());
+}
+
+// The circle of radius R crosses the axes, which cross at the centre, under the labels
+// R and -R of each, at the sizes the charts are shown at.
+TEST(OrbitalForm, CircleCrossesTheAxesWhereTheirLabelsSayItsRadius) {
+    TOrbitFixture f(0);
+    f.Show();
+    f.form.RadiusEdit()->setValue(2);
+    const TSignalPolarSeries& circle = f.form.CircleSeries();
+    ASSERT_EQ(circle.Count(), 4096);
+    // Point k lies at the angle k·4π/4096 from the top, clockwise: 0 top, 512 right,
+    // 1024 bottom, 1536 left.
+    struct TCrossing {
+        int Point;
+        bool Horizontal;
+        double Label;
+    } crossings[] = {{512, true, 2}, {1536, true, -2}, {0, false, 2}, {1024, false, -2}};
+    for (const QSize size : {QSize(400, 300), QSize(640, 480), QSize(1400, 700)}) {
+        SCOPED_TRACE(size.width());
+        const QImage picture = f.form.Chart().TeeCreateImage(size.width(), size.height());
+        chart_test_support::SavePicture(
+            picture, QString("orbital_axes_%1x%2").arg(size.width()).arg(size.height()));
+        for (const TCrossing& c : crossings) {
+            SCOPED_TRACE(c.Point);
+            const TChartAxis& axis = c.Horizontal ? f.form.Chart().BottomAxis() : f.form.Chart().LeftAxis();
+            const TAxisLabel* label = nullptr;
+            for (const TAxisLabel& l : axis.LabelLayout().Labels)
+                if (std::abs(l.Value - c.Label) < 1e-9) label = &l;
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->Text, QString::number(c.Label));
+            if (c.Horizontal)
+                EXPECT_NEAR(circle.CalcXPos(c.Point), label->Rect.center().x(), 1);
+            else
+                EXPECT_NEAR(circle.CalcYPos(c.Point), label->Rect.center().y(), 1);
+        }
+    }
 }
 
 // A complex owner signal of constant amplitude A: its orbit is that circle, turned by 90°.
