@@ -1,7 +1,8 @@
 // The recorder program as the shell tests run it: started from a clean user (no registry
 // section, no configuration file in the application-data folder), with its defaults file
 // in a scratch folder, boxes answered by the test prompts and the paced test device
-// capturing two channels of floats (1 kHz at 0.5 and 440 Hz at 0.25 of full scale).
+// capturing two channels of floats (unless a test gives its own: 1 kHz at 0.5 and 440 Hz
+// at 0.25 of full scale).
 #pragma once
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ struct TShellRig {
     std::unique_ptr<TRecorderProgram> Program;
     std::vector<uint8_t> Captured;
 
-    TShellRig() {
+    // Source gives what the device captures: frame I of channel C at 48 kHz.
+    explicit TShellRig(const std::function<float(int64_t, int)>& Source = ShellFixture) {
         auto prompts = std::make_unique<TRecordingPrompts>();
         Prompts = prompts.get();
         SetUserPrompts(std::move(prompts));
@@ -47,7 +50,7 @@ struct TShellRig {
         Captured.resize(size_t(frames) * 2 * sizeof(float));
         for (int64_t i = 0; i < frames; ++i)
             for (int c = 0; c < 2; ++c) {
-                const float x = ShellFixture(i, c);
+                const float x = Source(i, c);
                 std::memcpy(&Captured[size_t(i * 2 + c) * sizeof x], &x, sizeof x);
             }
         audio_test::WriteBytes(audio_test::CaptureFixture(), Captured);

@@ -7,15 +7,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenuBar>
+#include <array>
+#include <cmath>
 #include <functional>
 
 #include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
 #include "dsp/analysers/analysis_lists.h"
+#include "dsp/analysers/bispectrum.h"
 #include "dsp/analysers/spectrogram.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
+#include "dsp/spectrum/spectrum_stats.h"
 #include "signalio/audio/signal_timer.h"
+#include "tests/apps/tallowin/displays/bicoherence_fixture.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
 #include "visual/controls/rix_dialog.h"
 #include "visual/chart/chart_series.h"
@@ -271,6 +276,62 @@ TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
     d.SignalEnergyAction()->trigger();
     d.UpdateDisplays();
     EXPECT_EQ(form.CurrentBispectrum(), nullptr);
+    rig.Form().StopActionExecute();
+}
+
+// Channel 0 carries quadratic phase coupling: tones at f1 and f2 and one at f1 + f2 whose
+// phase is the sum of theirs, while a tone at f4 and one at f4 + f2 take phases of their
+// own; every quarter second all phases are drawn afresh. The other channel keeps the
+// rig's tone.
+constexpr double CoupledF1 = 312.5, CoupledF2 = 187.5, UncoupledF4 = 781.25;
+
+float CoupledFixture(int64_t I, int C) {
+    if (C != 0) return ShellFixture(I, C);
+    constexpr int64_t Segment = 12000;
+    static const std::vector<std::array<double, 4>> phases = [] {
+        bicoherence_fixture::TUniform u;
+        std::vector<std::array<double, 4>> p(48000 * 20 / Segment + 1);
+        for (auto& s : p)
+            for (double& v : s) v = 2 * M_PI * u.Next();
+        return p;
+    }();
+    const std::array<double, 4>& p = phases[size_t(I / Segment)];
+    const double w = 2 * M_PI * double(I) / 48000;
+    return float(0.18 * (std::cos(w * CoupledF1 + p[0]) + std::cos(w * CoupledF2 + p[1]) +
+                         std::cos(w * (CoupledF1 + CoupledF2) + p[0] + p[1]) + std::cos(w * UncoupledF4 + p[2]) +
+                         std::cos(w * (UncoupledF4 + CoupledF2) + p[3])));
+}
+
+// A recording switched to the bicoherence map: the current channel's analyser has
+// averaged the run's frames and the map the form draws shows the coupled pair, not the
+// uncoupled one.
+TEST(RecorderDisplays, BicoherenceMapOfARecordingShowsThePhaseCoupling) {
+    TShellRig rig(CoupledFixture);
+    rig.Launch();
+    TRecorderDisplays& d = rig.Form().Displays();
+    TBicoherenceChartsForm& form = d.BicoherenceCharts();
+    StartRecording(rig);
+    d.DisplayAction(rdBicoherence)->trigger();
+    audio_test::Spin(3000);
+    const TBiSpectrumAnalyzer* a = form.CurrentBispectrum();
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(a->Stats().Averaged(), 50u);
+    ASSERT_GT(a->Length(), 0);
+    const TRix& m = form.Bicoherence();
+    ASSERT_EQ(m.Rows(), a->Length() / 2);
+    ASSERT_EQ(m.Cols(), a->Length());
+    // The map's cell of (f1, f2): row f2, column f1, both from the band's start.
+    auto cell = [&](double F1, double F2) {
+        const long r = std::lround((F2 - a->BandWidthL()) / a->HzRes());
+        const long c = std::lround((F1 - a->BandWidthL()) / a->HzRes());
+        return size_t(r) * size_t(m.Cols()) + size_t(c);
+    };
+    size_t peak = 0;
+    for (size_t i = 1; i < size_t(m.Rows()) * size_t(m.Cols()); ++i)
+        if (m.Values()[i] > m.Values()[peak]) peak = i;
+    EXPECT_EQ(peak, cell(CoupledF1, CoupledF2));
+    EXPECT_GT(m.Values()[cell(CoupledF1, CoupledF2)], 0.6);
+    EXPECT_LT(m.Values()[cell(UncoupledF4, CoupledF2)], 0.25);
     rig.Form().StopActionExecute();
 }
 
