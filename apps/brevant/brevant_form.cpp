@@ -99,10 +99,8 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FProcessing = std::make_unique<TProcessing>(FState.FileProcessing());
     FProcessing->SetOnFinishExecute([this](TObject*) { FinishExecute(); });
     // A close that came during the hub's wait for an overview is made once that wait is
-    // over and the code that waited has returned to the event loop.
-    FProcessing->SetOnWaitEnd([this] {
-        if (FClosePending) QTimer::singleShot(0, this, [this] { close(); });
-    });
+    // over (and no wait of the window's own runs).
+    FProcessing->SetOnWaitEnd([this] { WaitEnded(); });
     // The overviews go to the state's repository (a loaded configuration sets it again).
     FProcessing->SetRepositoryPath(FState.RepositoryPath());
     FSpectrogramWorker = std::make_unique<TSpectrogramProcessing>();
@@ -307,14 +305,25 @@ void TBrevantForm::LoadSettings() {
 // ---------------------------------------------------------------------------------
 // Closing, resizing, keys
 
+bool TBrevantForm::Waiting() const { return FWaits > 0 || FProcessing->Waiting(); }
+
+void TBrevantForm::WaitEnded() {
+    // The close is made once the code that waited has returned to the event loop.
+    if (!FClosePending || Waiting()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (FClosePending) close();
+    });
+}
+
 void TBrevantForm::closeEvent(QCloseEvent* Event) {
     // Until the close is made nothing new starts: no averaging, cross-spectrum run or
     // overview build.
     FProcessing->Suspend();
-    // A close that arrives while the window waits for an overview build (the wait runs the
-    // event loop) ends the build and waits for the wait's end: the code that waited goes on
-    // after the wait, so the window neither saves nor shuts down under it.
-    if (FProcessing->Waiting()) {
+    // A close that arrives while the window waits for an overview build or inside one of
+    // its own waits (both run the event loop) ends the build and waits for the last wait's
+    // end: the code that waited goes on after the wait, so the window neither saves nor
+    // shuts down under it.
+    if (Waiting()) {
         FClosePending = true;
         Event->ignore();
         return;

@@ -232,7 +232,24 @@ private:
     TCustomChart* FTopChart = nullptr;
     TCustomChart* FBottomChart = nullptr;
     bool FSelectionActionEnabled = true;
-    // A close came while the hub waited for an overview build: made when the wait ends.
+    // Whether the hub waits for an overview build or the window runs one of its own waits
+    // (code that runs the event loop and goes on afterwards).
+    bool Waiting() const;
+    // Makes a pending close once nothing waits any more.
+    void WaitEnded();
+    // One of the window's own waits for the life of the object.
+    struct TOwnWait {
+        TBrevantForm& Form;
+        explicit TOwnWait(TBrevantForm& Owner) : Form(Owner) { ++Form.FWaits; }
+        ~TOwnWait() {
+            --Form.FWaits;
+            Form.WaitEnded();
+        }
+        TOwnWait(const TOwnWait&) = delete;
+        TOwnWait& operator=(const TOwnWait&) = delete;
+    };
+    int FWaits = 0;
+    // A close came during a wait: made when the last wait ends.
     bool FClosePending = false;
 
     std::unique_ptr<TProcessing> FProcessing;

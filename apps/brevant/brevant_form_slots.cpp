@@ -279,6 +279,9 @@ void TBrevantForm::OpenFile() {
 }
 
 void TBrevantForm::ConvertAndOpen() {
+    // The dialogue, the extraction and the opening run the event loop; the form lives on
+    // this stack.
+    const TOwnWait wait(*this);
     TFFMPEGForm form(FState, this);
     if (!form.Execute()) return;
     FOpenSignal->SetLastPath(form.PathEdit()->text().toStdString());

@@ -1,5 +1,5 @@
-// Closing the main window while something runs: averaging, a batch job, a playback, or the
-// wait for an overview build. Each close ends what runs before the configuration is saved,
+// Closing the main window while something runs: averaging, a batch job, a playback, the
+// wait for an overview build, or the media extraction's dialogue. Each close ends what runs before the configuration is saved,
 // leaves no worker behind and no output after it, and writes a configuration file that
 // reads back. The thread checker's pass runs these cases (label "threads"); there the
 // window is not shown, since its painting converts images on Qt's own thread pool, whose
@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +19,8 @@
 #include <vector>
 
 #include "apps/brevant/batch_pool.h"
+#include "apps/brevant/ffmpeg_form.h"
+#include "apps/brevant/open_signal_form.h"
 #include "apps/brevant/playback.h"
 #include "apps/brevant/signal_generator_unit_form.h"
 #include "apps/brevant/tour/journey.h"
@@ -178,6 +184,63 @@ TEST(BrevantClose, InsideTheWaitForAnOverviewTheBuildEndsAndTheCloseFollowsTheWa
     EXPECT_FALSE(rig.F().isVisible());
     EXPECT_EQ(FolderNames(rig.Repository()), overviews);
     ExpectClosedCleanly(rig, files);
+}
+
+// "Decompress and open file..." shows the extraction form, extracts (running the event
+// loop) and opens the result, all on its own stack. A close that arrives inside the form
+// is put off: nothing is saved under the dialogue, which extracts and opens the stream as
+// asked, and the window closes and saves only after that has returned.
+TEST(BrevantClose, InsideTheMediaExtractionTheCloseFollowsItsEnd) {
+    TClearConfig clear;
+    TCloseRig rig;
+    // A stand-in for the program: stream 1 of a source is the source itself, no other
+    // stream exists.
+    fs::create_directories(rig.Dir("bin"));
+    std::ofstream(rig.Dir("bin/ffmpeg")) << "#!/bin/sh\n[ \"$9\" = 0:1 ] && cp \"$4\" \"${12}\"\n";
+    fs::permissions(rig.Dir("bin/ffmpeg"), fs::perms::owner_all);
+    rig.App->State().SetFFMPEGPath(rig.Dir("bin/"));
+    WriteToneFile(rig.Dir("clip.wav"), 2000);
+    const std::string extracted = rig.Dir("clip_1.wav");
+    rig.Prompts->Confirm = true;
+    rig.Prompts->Answer = rig.Dir("clip.wav");
+
+    bool closed = true, visible = false, saved = true;
+    int forms = 0;
+    QTimer answer;  // answers each modal dialog as it shows
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* form = dynamic_cast<TFFMPEGForm*>(modal)) {
+            ++forms;
+            closed = rig.F().close();
+            visible = rig.F().isVisible();
+            saved = fs::exists(rig.F().ConfigFileName());
+            form->FromEdit()->setValue(1);
+            form->ToEdit()->setValue(1);
+            rig.Prompts->Answer = extracted;  // the file the opening then chooses
+            form->accept();
+        } else if (modal == &rig.F().OpenSignalForm()) {
+            rig.F().OpenSignalForm().OkButton()->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->accept();  // the extraction's log
+        }
+    });
+    answer.start(5);
+    rig.F().Action("ConvertAndOpenAction")->trigger();
+    answer.stop();
+    ASSERT_EQ(forms, 1);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(visible);
+    EXPECT_FALSE(saved);
+    // The extraction and the opening went on under the put-off close.
+    EXPECT_EQ(FileBytes(extracted), FileBytes(rig.Dir("clip.wav")));
+    EXPECT_EQ(rig.Slots().Items(0)->FileName(), extracted);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    EXPECT_TRUE(rig.F().isVisible());
+    EXPECT_FALSE(fs::exists(rig.F().ConfigFileName()));
+
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(rig.F().ConfigFileName()); }, 5000));
+    EXPECT_FALSE(rig.F().isVisible());
+    ExpectClosedCleanly(rig, {extracted});
 }
 
 }  // namespace test_brevant_close
