@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "platform/streams.h"
@@ -59,6 +60,8 @@ TConfigLoadOutcome LoadConfigurationFile(const std::string& FileName,
     // file itself each step would be a system call of its own.
     TMemoryStream bytes;
     try {
+        // A folder opens for reading on Linux, with no size a read could use.
+        if (!fs::is_regular_file(FileName, error)) throw std::runtime_error(FileName + " is not a file.");
         bytes.LoadFromFile(FileName);
     } catch (const std::exception& e) {
         return Damaged(e);
