@@ -38,7 +38,10 @@ add_dependencies(test_apps_brevant_d Brevant)
 target_compile_definitions(test_apps_brevant_d PRIVATE
                            WAVEMIRE_BREVANT_DEFAULTS="$<TARGET_FILE_DIR:Brevant>/BrevantDefaults.sav")
 if(WAVEMIRE_TSAN)
-  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1 --gtest_filter=HubWorker.*:BrevantClose.*)
+  # The close inside the media extraction runs a child program, which the thread checker
+  # cannot follow from a threaded process; it has no worker of its own to check.
+  add_test(NAME test_apps_brevant_threads COMMAND test_apps_brevant_d --gtest_brief=1
+           --gtest_filter=HubWorker.*:BrevantClose.*-BrevantClose.InsideTheMediaExtraction*)
   set_tests_properties(test_apps_brevant_threads PROPERTIES LABELS threads ENVIRONMENT
                        "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test_homes/test_apps_brevant_d;ALSA_CONFIG_PATH=${dir}/paced_devices.conf")
   # The thread checker's target is made after this file is read.
