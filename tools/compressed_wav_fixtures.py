@@ -21,12 +21,14 @@ Usage: compressed_wav_fixtures.py [root]   (needs numpy, scipy, sox, ffmpeg, snd
 """
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from scipy.io import wavfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from codec_decoding import fnv1a64, run, sox_decode  # noqa: E402
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
 out = os.path.join(os.path.abspath(root), "tests", "data", "compressed_wav")
@@ -43,10 +45,6 @@ def source(frames, channels):
     t = np.arange(frames)
     cols = [12000 * np.sin(2 * np.pi * tone(c) * t / RATE) for c in range(channels)]
     return np.round(np.stack(cols, axis=1)).astype(np.int16)
-
-
-def run(*args):
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 SOX = {"ulaw": "u-law", "alaw": "a-law", "ima": "ima-adpcm", "ms": "ms-adpcm", "gsm": "gsm-full-rate"}
@@ -74,24 +72,10 @@ def format_tag(path):
     return struct.unpack("<H", data[i + 8:i + 10])[0]
 
 
-def sox_decode(path, tmp):
-    raw = os.path.join(tmp, "sox.s16")
-    run("sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw)
-    return np.fromfile(raw, dtype="<i2")
-
-
 def sndfile_decode(path, tmp):
     pcm = os.path.join(tmp, "sndfile.wav")
     run("sndfile-convert", "-pcm16", path, pcm)
     return wavfile.read(pcm)[1].reshape(-1).astype("<i2")
-
-
-def fnv1a64(data):
-    h = 0xcbf29ce484222325
-    for b in data:
-        h ^= b
-        h = (h * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-    return h
 
 
 # codec, writer, channels, extensible

@@ -186,12 +186,18 @@ TEST(CompressedWav, AFormatTheCodecRefusesLeavesTheReaderClosed) {
 
 using compressed_wav::TFile;
 
-// The values of the whole record read in one block (without ForceLength), checked
-// against sox's decoding.
-std::vector<int16_t> WholeRecord(const TFile& F) {
+// A reader of the file, open, without ForceLength.
+std::unique_ptr<TSignalRead> OpenWithoutForceLength(const TFile& F) {
     auto r = MakeReader(F.Path());
     r->SetForceLength(false);
     r->OpenFile();
+    return r;
+}
+
+// The values of the whole record read in one block (without ForceLength), checked
+// against sox's decoding.
+std::vector<int16_t> WholeRecord(const TFile& F) {
+    auto r = OpenWithoutForceLength(F);
     EXPECT_EQ(r->RecordLength(), F.Frames);
     ReadBlock(*r, 0, static_cast<int>(r->RecordLength()));
     EXPECT_EQ(r->Length(), F.Frames * F.Channels) << "the block keeps its length";
@@ -222,9 +228,7 @@ TEST_P(CompressedWavKinds, TheWholeRecordInOneBlock) {
 TEST_P(CompressedWavKinds, BlocksOfAnyLengthAtAnyPosition) {
     const TFile& f = GetParam();
     const std::vector<int16_t> all = WholeRecord(f);
-    auto r = MakeReader(f.Path());
-    r->SetForceLength(false);
-    r->OpenFile();
+    auto r = OpenWithoutForceLength(f);
     const int ch = f.Channels;
     const int64_t frames = r->RecordLength();
     const int64_t block = r->Acm().BlockFrames();
@@ -267,9 +271,7 @@ TEST_P(CompressedWavKinds, BlocksOfAnyLengthAtAnyPosition) {
 TEST_P(CompressedWavKinds, StreamsInBlocksOf37FramesToTheEnd) {
     const TFile& f = GetParam();
     const std::vector<int16_t> all = WholeRecord(f);
-    auto r = MakeReader(f.Path());
-    r->SetForceLength(false);
-    r->OpenFile();
+    auto r = OpenWithoutForceLength(f);
     r->SetLength(37 * f.Channels);
     r->SetContinuous(true);
     std::vector<int16_t> streamed;
