@@ -2,6 +2,7 @@
 #include "dsp/analysers/spectrogram.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -116,6 +117,11 @@ const TClassInfo& TSpectrogram::StaticClassInfo() {
     return info;
 }
 
+uint64_t TSpectrogram::NewRevision() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 TSpectrogram::TSpectrogram(TComponent* AOwner)
     : TStaticSpectrumAnalyzer(AOwner),
       FSpectrumList(std::make_unique<TStaticSpectrumAnalyzerList>(nullptr)),
@@ -155,6 +161,7 @@ void TSpectrogram::SetMaxSpectrumCount(int Value) {
     if (Value <= 0) Value = 1;
     FMaxSpectrumCount = Value;
     if (Count() > Value) {
+        Revise();
         Settle();
         while (Count() > Value) FSpectrumList->Delete(--FCount);
         FRunFrames = 0;
@@ -173,6 +180,7 @@ void TSpectrogram::SetLogSpan(TLogSpan Value) {
 void TSpectrogram::SetLogarithmic(bool Value) {
     if (Value == FLogarithmic) return;
     FLogarithmic = Value;
+    Revise();
     for (int i = 0; i < Count(); ++i) {
         TStaticSpectrumAnalyzer& s = *Spectrum(i);
         if (Value) {
@@ -200,7 +208,9 @@ void TSpectrogram::Reset() {
     // The slots stay as spares: a new recording fills them again without allocating.
     FCount = 0;
     FHead = 0;
+    FFirstSerial = 0;
     FRunFrames = 0;
+    Revise();
     RefreshSamplingTime();
     SetExtremes(0, 0, 0, 0);
 }
@@ -227,6 +237,7 @@ TStaticSpectrumAnalyzer* TSpectrogram::OpenRun(int n) {
 
 TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
     if (FCount > FMaxSpectrumCount) {
+        Revise();
         Settle();
         while (FCount > FMaxSpectrumCount) FSpectrumList->Delete(--FCount);
     } else if (FCount < FMaxSpectrumCount) {
@@ -237,11 +248,13 @@ TStaticSpectrumAnalyzer& TSpectrogram::NextSlot() {
     } else {
         // Full: the oldest slot is overwritten and the ring's start moves on by one.
         FHead = FHead + 1 < FCount ? FHead + 1 : 0;
+        ++FFirstSerial;
     }
     return *Spectrum(FCount - 1);
 }
 
 void TSpectrogram::Insert(int Index) {
+    Revise();
     Settle();
     FRunFrames = 0;
     FSpectrumList->Insert(Index);
@@ -250,6 +263,7 @@ void TSpectrogram::Insert(int Index) {
 }
 
 void TSpectrogram::Delete(int Index) {
+    Revise();
     Settle();
     FRunFrames = 0;
     FSpectrumList->Delete(Index);
@@ -258,12 +272,14 @@ void TSpectrogram::Delete(int Index) {
 }
 
 void TSpectrogram::Move(int SrcIdx, int DstIdx) {
+    Revise();
     Settle();
     FRunFrames = 0;
     FSpectrumList->Move(SrcIdx, DstIdx);
 }
 
 void TSpectrogram::Rotate(int Offset) {
+    Revise();
     Settle();
     FRunFrames = 0;
     FSpectrumList->Rotate(Offset);

@@ -62,6 +62,17 @@ class TSpectrogram : public TStaticSpectrumAnalyzer {
     bool TraceOnly() const { return FTraceOnly; }
     void SetTraceOnly(bool Value) { FTraceOnly = Value; }
 
+    // What a display needs to follow the history a spectrum at a time. FirstSerial is the
+    // running number of stored spectrum 0: storing a spectrum into the full ring, which
+    // drops the oldest, moves it on by one, so stored spectrum i is spectrum FirstSerial + i
+    // of the recording. Revision stays while the stored spectra change only by the ring
+    // storing its newest (and dropping its oldest) or a run merging into the newest; every
+    // other change of them (Reset, the list operations, a lower MaxSpectrumCount, the
+    // switch to or from dB) takes a new one, unique among all spectrograms. A stored
+    // amplitude changed through Spectrum() is not seen.
+    int64_t FirstSerial() const { return FFirstSerial; }
+    uint64_t Revision() const { return FRevision; }
+
     void Reset() override;
     void Insert(int Index);
     void Delete(int Index);
@@ -116,6 +127,13 @@ private:
     std::unique_ptr<TStaticSpectrumAnalyzerList> FSpectrumList;
     int FCount = 0;
     int FHead = 0;
+    int64_t FFirstSerial = 0;
+    // The revisions of all spectrograms come from one count, so that a spectrogram made
+    // where another one was freed never shows the revision the other had.
+    static uint64_t NewRevision();
+    uint64_t FRevision = NewRevision();
+    // Takes a new revision: the stored spectra changed other than at the ends of the ring.
+    void Revise() { FRevision = NewRevision(); }
     double LDBSpan = 120;
     double FSpectralSamplingTime = 0;
     double FSpectralDt = 1;

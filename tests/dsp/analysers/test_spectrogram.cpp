@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,49 @@ TEST(Spectrogram, WrappedRingKeepsItsOrder) {
     rig.G->Insert(1);
     EXPECT_EQ(rig.G->Count(), 4);
     EXPECT_EQ(rig.G->Spectrum(2)->Amplt().Values()[0], 20);
+}
+
+// What a live display follows: stored spectrum i is spectrum FirstSerial + i of the
+// recording, and the revision stays while the ring only stores its newest (or a run grows
+// it); every other change of the stored spectra takes a revision no spectrogram had.
+TEST(Spectrogram, SerialAndRevisionFollowTheRing) {
+    TFixedRig rig(4, 10);
+    rig.G->SetMaxSpectrumCount(3);
+    for (int k = 0; k < 3; ++k) rig.Push(100 * k);
+    const uint64_t first = rig.G->Revision();
+    EXPECT_EQ(rig.G->FirstSerial(), 0);
+    for (int k = 3; k < 8; ++k) {
+        rig.Push(100 * k);
+        EXPECT_EQ(rig.G->FirstSerial(), k - 2);
+        EXPECT_EQ(rig.G->Spectrum(0)->Amplt().Values()[0], 100 * rig.G->FirstSerial());
+    }
+    rig.G->SetFramesPerSpectrum(2);
+    rig.Push(800);
+    rig.Push(850);  // merged into the newest
+    EXPECT_EQ(rig.G->FirstSerial(), 6);
+    EXPECT_EQ(rig.G->Revision(), first);
+
+    std::vector<uint64_t> seen = {first};
+    TFixedRig other(4, 10);
+    seen.push_back(other.G->Revision());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"Insert", [&] { rig.G->Insert(1); }},
+        {"Delete", [&] { rig.G->Delete(1); }},
+        {"Move", [&] { rig.G->Move(0, 2); }},
+        {"Rotate", [&] { rig.G->Rotate(1); }},
+        {"dB", [&] { rig.G->SetLogarithmic(true); }},
+        {"fewer spectra", [&] { rig.G->SetMaxSpectrumCount(2); }},
+        {"Reset", [&] { rig.G->Reset(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), rig.G->Revision()), seen.end()) << name;
+        seen.push_back(rig.G->Revision());
+    }
+    EXPECT_EQ(rig.G->FirstSerial(), 0) << "after Reset";
+    rig.G->SetMaxSpectrumCount(5);
+    rig.G->SetLogarithmic(true);
+    EXPECT_EQ(rig.G->Revision(), seen.back()) << "settings that change no stored spectrum";
 }
 
 // With runs of three frames each stored spectrum is the per-line maximum of its run; the
