@@ -3,12 +3,15 @@
 //   demultiplexing, the Hilbert transformer, the delay bookkeeping and the series), beside
 //   a plain direct-form loop of the same taps over the same samples; goal: within 1.3x
 //   (ours_over_base below 1.3).
-// - The live colour map: the spectrogram form's UpdateDisplay with 2000 stored spectra of
-//   2049 bins, and the paint of its 1600 x 900 map chart, beside bare CopyAmpltTransposed
-//   and TRix::PixelResample of the same spectra into the map's pixels; goal: within 1.3x
-//   and at least 20 updates per second (updates_per_s), the display's top rate. The copy alone
-//   (CopyAmpltTransposed) beside a plain loop writing one column per spectrum; goal: faster
-//   than that loop (ours_over_base below 1).
+// - The live colour map: one live update of the spectrogram form with 2000 stored spectra of
+//   2049 bins (one more spectrum stored, the oldest dropped, UpdateDisplay, and the paint of
+//   its 1600 x 900 map chart), in CPU time per update (ours_ns); its baseline is pyqtgraph's
+//   ImageItem.setImage of the same array into a view of the same size, timed by
+//   bench/peers.py in the same run. Goals: at least 60 updates per second (updates_per_s,
+//   ours_ns within budget_ns) and at least twice pyqtgraph's rate. Argument 1 redraws the
+//   whole map at every update (what a zoom, a palette or a resolution change costs once).
+//   The copy alone (CopyAmpltTransposed) beside a plain loop writing one column per
+//   spectrum; goal: faster than that loop (ours_over_base below 1).
 // - The surface redraw of a 650 x 500 plot at GridResolution 80 and 160 beside
 //   QPainter::drawPolygon of the same quads and brushes on a picture of the same size;
 //   goal: within 1.3x and, at 80, at least 60 redraws per second (redraws_per_s).
@@ -23,7 +26,9 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QVBoxLayout>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -109,15 +114,19 @@ struct TLiveSpectrogram {
         TSpectrogram& g = *List.Items(0);
         g.SetInput(&Spectrum);
         g.SetMaxSpectrumCount(Spectra);
-        for (int s = 0; s < Spectra; ++s) {
-            TSample* a = Spectrum.Amplt().Values();
-            for (int i = 0; i < Bins; ++i)
-                a[i] = static_cast<TSample>(1e-3 * i + std::exp(-0.001 * (i - s) * (i - s)));
-            g.Update();
-        }
+        for (int s = 0; s < Spectra; ++s) Append();
         Slots.SetCount(1);
         Slots.SetCurrentSlotIndex(0);
     }
+    // One more stored spectrum (the oldest dropped once the ring is full), its ridge a line
+    // further up, round the bins.
+    void Append() {
+        const int s = Next++ % Bins;
+        TSample* a = Spectrum.Amplt().Values();
+        for (int i = 0; i < Bins; ++i) a[i] = static_cast<TSample>(1e-3 * i + std::exp(-0.001 * (i - s) * (i - s)));
+        List.Items(0)->Update();
+    }
+    int Next = 0;
 };
 
 TLiveSpectrogram& Live() {
@@ -136,7 +145,15 @@ struct TLiveForm {
     }
 };
 
-void BM_LiveColorMapBesideResample(benchmark::State& state) {
+// The CPU time of the whole process (Qt may hand parts of a paint to its threads), in ns.
+double ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+void BM_LiveColorMap(benchmark::State& state) {
+    const bool whole = state.range(0) != 0;
     TLiveForm f;
     TSpectrogramChartsForm& form = f.Form;
     TLiveSpectrogram& live = f.Live;
@@ -144,25 +161,34 @@ void BM_LiveColorMapBesideResample(benchmark::State& state) {
     TChart& chart = form.PeriodogramChart();
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
     auto update = [&] {
+        live.Append();
         form.UpdateDisplay(&live.List, rdSpectrogram);
+        if (whole) form.Series1().Update();
         QPainter p(&image);
         chart.Draw(p, image.rect());
     };
     update();
     const QRect pixels = form.Series1().BitmapRect();
     if (pixels.isEmpty()) return state.SkipWithError("the map was not resampled to the screen");
-    const TSpectrogram& g = *live.List.Items(0);
-    TRix src, dst;
-    dst.Size(pixels.height(), pixels.width());
-    bench::Alternate(state, "copy_resample_ns", update, [&] {
-        g.CopyAmpltTransposed(src);
-        src.PixelResample(dst, TRect{0, 0, src.Cols() - 1, src.Rows() - 1}, pdsAverage);
-        benchmark::DoNotOptimize(dst.Values());
-    });
+    using Clock = std::chrono::steady_clock;
+    double cpuNs = 0, wallNs = 0;
+    for (auto _ : state) {
+        const double c0 = ProcessCpuNs();
+        const auto t0 = Clock::now();
+        update();
+        wallNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        cpuNs += ProcessCpuNs() - c0;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ns"] = cpuNs / n;
+    state.counters["wall_ns"] = wallNs / n;
+    state.counters["budget_ns"] = 1e9 / 60;
     bench::OursRate(state, "updates_per_s");
-    state.SetLabel(std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) + " map pixels");
+    state.counters["pixel_columns"] = form.Series1().RenderedColumns();
+    state.SetLabel(std::to_string(pixels.width()) + " x " + std::to_string(pixels.height()) + " map pixels" +
+                   (whole ? ", whole map redrawn" : ""));
 }
-BENCHMARK(BM_LiveColorMapBesideResample)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveColorMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The copy alone: the spectrogram's strip-wise transpose beside a plain loop writing one column per spectrum.
 void BM_CopyAmpltTransposedBesideColumnLoop(benchmark::State& state) {

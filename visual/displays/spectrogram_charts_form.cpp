@@ -487,17 +487,47 @@ void TSpectrogramChartsForm::DrawColorMap() {
     if (!spc || spc->Count() == 0) {
         series.SetMatrix(TRix());
         series.Update();
+        FMapFeed = {};
         return;
     }
-    // Straight into the series' matrix: a live display refills it many times a second, and
-    // a copy beside it would cost as much again as the filling.
-    spc->CopyAmpltTransposed(series.EditMatrix());
+    FeedColorMap(series, *spc);
     series.SetXOffset(0);
     series.SetYOffset(spc->Spectrum(0)->BandWidthL());
     series.SetYStep(spc->Spectrum(0)->HzRes());
     series.SetXStep(spc->SpectralDt());
     series.SetShowInLegend(false);
-    series.Update();
+}
+
+void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectrogram& Spc) {
+    const int count = Spc.Count(), rows = Spc.Spectrum(count - 1)->Length();
+    auto sameLength = [&](int From) {
+        for (int j = From; j < count; ++j)
+            if (Spc.Spectrum(j)->Length() != rows) return false;
+        return true;
+    };
+    const TGridColumns* held = Series.Columns();
+    const int64_t moved = Spc.FirstSerial() - FMapFeed.FirstSerial;
+    const bool follows = held && FMapFeed.Source == &Spc && FMapFeed.Revision == Spc.Revision() &&
+                         held->Rows() == rows && held->Count() == count &&
+                         held->FirstSerial() == FMapFeed.FirstSerial && moved >= 0 && moved <= count;
+    const int from = follows ? std::max(0, count - static_cast<int>(moved) - 1) : 0;
+    if (!sameLength(from)) {
+        // After a change of the spectrum length: the map of both lengths, as the matrix.
+        Spc.CopyAmpltTransposed(Series.EditMatrix());
+        Series.Update();
+        FMapFeed = {};
+        return;
+    }
+    if (follows)
+        Series.ScrollColumns(static_cast<int>(moved));
+    else
+        Series.SetColumns(rows, count, Spc.FirstSerial());
+    for (int j = from; j < count; ++j) {
+        const TSample* a = Spc.Spectrum(j)->Amplt().Values();
+        std::copy(a, a + rows, Series.ColumnValues(j));
+    }
+    if (follows) Series.ColumnsChanged(from);
+    FMapFeed = {&Spc, Spc.Revision(), Spc.FirstSerial()};
 }
 
 void TSpectrogramChartsForm::ClearCursorCharts() {

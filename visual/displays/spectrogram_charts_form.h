@@ -187,6 +187,10 @@ private:
     void RedrawActive();
     void AddSlice();
     void DrawColorMap();
+    // The map's series filled from Spc as columns: only the spectra stored since the last
+    // fill (and the newest before them, which a run may have grown) while the series still
+    // holds the others, else all of them; spectra of unequal lengths as the matrix.
+    void FeedColorMap(TRixGridSeries& Series, const TSpectrogram& Spc);
     void DrawSpectrumAtTimeLine();
     // The side spectrum's first item, made when the chart has none, bound to the chart's first
     // series or, on a chart without one, to a new horizontal-line series.
@@ -206,6 +210,13 @@ private:
     TSpectrogram* FCurrentSpectrogram = nullptr;
     int FSlicesCount = 4;
     int Peridogram2X = 0, Peridogram2Y = 0;
+    // What the map's series was last filled from as columns.
+    struct TMapFeed {
+        const TSpectrogram* Source = nullptr;
+        uint64_t Revision = 0;
+        int64_t FirstSerial = 0;
+    };
+    TMapFeed FMapFeed;
 
     // The components' owner: charts, series and tools go with it.
     std::unique_ptr<class TComponent> FOwner;

@@ -161,7 +161,59 @@ void TRixGridSeries::Assign(const TPersistent& Source) {
 
 void TRixGridSeries::SetMatrix(const TRix& Value) {
     if (&Value != &FMatrix) FMatrix.Copy(Value);
+    LeaveColumns();
     ResetData();
+}
+
+const TRix& TRixGridSeries::Matrix() const {
+    if (FColumnMode && FMatrixStale) {
+        FColumns.Transposed(FMatrix);
+        FMatrixStale = false;
+    }
+    return FMatrix;
+}
+
+TRix& TRixGridSeries::EditMatrix() {
+    Matrix();
+    LeaveColumns();
+    return FMatrix;
+}
+
+void TRixGridSeries::LeaveColumns() {
+    if (!FColumnMode) return;
+    FColumnMode = false;
+    FMatrixStale = false;
+    FColumns.Reset(0, 0, 0);
+    FColumnImage.Clear();
+}
+
+void TRixGridSeries::SetColumns(int Rows, int Count, int64_t FirstSerial) {
+    FColumnMode = true;
+    FColumns.Reset(Rows, Count, FirstSerial);
+    // The matrix is made again when read.
+    FMatrix.Size(0, 0, false);
+    FMatrixStale = true;
+    ResetData();
+}
+
+void TRixGridSeries::ColumnsMoved() {
+    FMatrixStale = true;
+    FColumnsDirty = true;
+    FTablePrepared = false;
+    FWorkValid = false;
+    Repaint();
+}
+
+void TRixGridSeries::ScrollColumns(int Count) {
+    if (!FColumnMode || Count <= 0) return;
+    FColumns.Scroll(std::min(Count, FColumns.Count()));
+    ColumnsMoved();
+}
+
+void TRixGridSeries::ColumnsChanged(int First) {
+    if (!FColumnMode) return;
+    FChangedSerial = std::min(FChangedSerial, FColumns.FirstSerial() + std::max(First, 0));
+    ColumnsMoved();
 }
 
 void TRixGridSeries::Update() { ResetData(); }
@@ -170,6 +222,7 @@ void TRixGridSeries::ResetData() {
     FCellRect = FPixelRect = QRect();
     FTablePrepared = false;
     FWorkValid = false;
+    FColumnsReset = true;
     // One placeholder point, so that the chart counts the series as drawn.
     Clear();
     AddXY(0, 0);
@@ -182,24 +235,24 @@ void TRixGridSeries::UpdateColor() {
 }
 
 double TRixGridSeries::MinXValue() const {
-    return FMatrix.Cols() > 0 ? FXOffset - FXStep / 2 : FXOffset;
+    return DataCols() > 0 ? FXOffset - FXStep / 2 : FXOffset;
 }
 double TRixGridSeries::MaxXValue() const {
-    return FMatrix.Cols() > 0 ? FXOffset + (FMatrix.Cols() - 0.5) * FXStep : FXOffset;
+    return DataCols() > 0 ? FXOffset + (DataCols() - 0.5) * FXStep : FXOffset;
 }
 double TRixGridSeries::MinYValue() const {
-    return FMatrix.Rows() > 0 ? FYOffset - FYStep / 2 : FYOffset;
+    return DataRows() > 0 ? FYOffset - FYStep / 2 : FYOffset;
 }
 double TRixGridSeries::MaxYValue() const {
-    return FMatrix.Rows() > 0 ? FYOffset + (FMatrix.Rows() - 0.5) * FYStep : FYOffset;
+    return DataRows() > 0 ? FYOffset + (DataRows() - 0.5) * FYStep : FYOffset;
 }
 
 int TRixGridSeries::Clicked(int X, int Y) const {
-    if (!Context() || FMatrix.Length() == 0 || FXStep == 0 || FYStep == 0) return -1;
+    if (!Context() || DataRows() == 0 || DataCols() == 0 || FXStep == 0 || FYStep == 0) return -1;
     const int c = grid_series::CellOf(XScreenToValue(X), FXOffset, FXStep);
     const int r = grid_series::CellOf(YScreenToValue(Y), FYOffset, FYStep);
-    if (c < 0 || c >= FMatrix.Cols() || r < 0 || r >= FMatrix.Rows()) return -1;
-    return c + r * FMatrix.Cols();
+    if (c < 0 || c >= DataCols() || r < 0 || r >= DataRows()) return -1;
+    return c + r * DataCols();
 }
 
 // --- legend ---
@@ -237,12 +290,13 @@ void TRixGridSeries::DrawLegendItemSymbol(QPainter& P, const QRect& Rect, int Le
 }
 
 void TRixGridSeries::SeriesToLegend(const TRixGridSeries* Src, TColorScaleLegend Direction) {
-    if (!Src || Src->FMatrix.Length() == 0) return;
+    if (!Src || Src->DataRows() == 0 || Src->DataCols() == 0) return;
     const double lo = Src->FColorPalette.MinValue(), hi = Src->FColorPalette.MaxValue();
     // A bar needs a range to stretch over: a constant, empty or non-finite one gives none.
     if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo)) return;
     const double step = (hi - lo) / grid_series::LegendBarCells;
     if (!(step > 0) || !std::isfinite(step)) return;
+    LeaveColumns();
     if (Direction == cslVertical) {
         FMatrix.Size(grid_series::LegendBarCells, 1);
         FXOffset = 0, FXStep = 1, FYOffset = lo, FYStep = step;
@@ -262,20 +316,58 @@ void TRixGridSeries::SeriesToLegend(const TRixGridSeries* Src, TColorScaleLegend
 
 // --- drawing ---
 
-void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, int Cols, bool FlipRows,
-                               bool FlipCols) {
+QRgb TRixGridSeries::TColorLookup::Pixel(TSample V) const {
+    const int e = static_cast<int>(Pixels.size()) - 1;
+    if (e == 0) return 0u;
+    if (!Custom) {
+        // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
+        // range) picks the transparent pixel past the table.
+        const double t = (V - Lo) * Scale;
+        return Pixels[static_cast<size_t>(t == t ? static_cast<int>(t < 0 ? 0 : t > Top ? Top : t) : e)];
+    }
+    const int k = Sorted ? (std::isnan(V) ? -1 : grid_series::SortedIndex(Palette->Entries(), V)) : Palette->CellIndex(V);
+    return k < 0 ? 0u : Pixels[static_cast<size_t>(k)];
+}
+
+bool TRixGridSeries::TColorLookup::operator==(const TColorLookup& Other) const {
+    // Bitwise, so that a NaN bound or range counts as unchanged only where it is the same.
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (Custom != Other.Custom || Sorted != Other.Sorted || Pixels != Other.Pixels || !same(Lo, Other.Lo) ||
+        !same(Scale, Other.Scale) || !same(Top, Other.Top) || Bounds.size() != Other.Bounds.size())
+        return false;
+    for (size_t i = 0; i < Bounds.size(); ++i)
+        if (!same(Bounds[i], Other.Bounds[i])) return false;
+    return true;
+}
+
+TRixGridSeries::TColorLookup TRixGridSeries::MakeLookup() const {
+    TColorLookup l;
     const TPaletteList& table = FColorPalette.Entries();
     const int e = static_cast<int>(table.size());
     // The pixels of the entries, and a transparent one for cells without a colour.
-    std::vector<QRgb> pixels(static_cast<size_t>(e) + 1, 0u);
-    for (int i = 0; i < e; ++i) pixels[static_cast<size_t>(i)] = table[static_cast<size_t>(i)].RGBColor;
-    const QRgb* colour = pixels.data();
-    const bool custom = FColorPalette.PaletteStyle() == palCustom;
-    const bool sorted = custom && grid_series::SortedByBound(table);
+    l.Pixels.assign(static_cast<size_t>(e) + 1, 0u);
+    for (int i = 0; i < e; ++i) l.Pixels[static_cast<size_t>(i)] = table[static_cast<size_t>(i)].RGBColor;
+    l.Custom = FColorPalette.PaletteStyle() == palCustom;
+    if (l.Custom) {
+        l.Sorted = grid_series::SortedByBound(table);
+        l.Palette = &FColorPalette;
+        l.Bounds.reserve(table.size());
+        for (const TGridPalette& entry : table) l.Bounds.push_back(entry.UpToValue);
+        return l;
+    }
     const double lo = FColorPalette.RangeMin(), hi = FColorPalette.RangeMax();
     // As the palette's own lookup: no scale for an empty range.
-    const double scale = e > 0 && hi - lo != 0 ? (e - 1) * (1 / (hi - lo)) : 0.0;
-    const double top = e > 0 ? e - 1 : 0;
+    l.Lo = lo;
+    l.Scale = e > 0 && hi - lo != 0 ? (e - 1) * (1 / (hi - lo)) : 0.0;
+    l.Top = e > 0 ? e - 1 : 0;
+    return l;
+}
+
+void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, int Cols, bool FlipRows,
+                               bool FlipCols, const TColorLookup& Lookup) {
+    const int e = static_cast<int>(Lookup.Pixels.size()) - 1;
+    const QRgb* colour = Lookup.Pixels.data();
+    const double lo = Lookup.Lo, scale = Lookup.Scale, top = Lookup.Top;
     for (int y = 0; y < Rows; ++y) {
         const TSample* src = Src.PValues(Row0 + (FlipRows ? Rows - 1 - y : y), Col0);
         auto* line = reinterpret_cast<QRgb*>(FBitmap.scanLine(y));
@@ -283,35 +375,35 @@ void TRixGridSeries::ColorRows(const TRix& Src, int Row0, int Col0, int Rows, in
         const TSample* v = FlipCols ? src + Cols - 1 : src;
         if (e == 0) {
             std::fill(line, line + Cols, 0u);
-        } else if (!custom) {
-            // Normalise, clamp and truncate; NaN (a NaN cell, or any cell over an empty held
-            // range) picks the transparent pixel past the table.
+        } else if (!Lookup.Custom) {
+            // TColorLookup::Pixel, written out for the whole row.
             for (int x = 0; x < Cols; ++x, v += step) {
                 const double t = (*v - lo) * scale;
                 const int k = t == t ? static_cast<int>(t < 0 ? 0 : t > top ? top : t) : e;
                 line[x] = colour[k];
             }
         } else {
-            for (int x = 0; x < Cols; ++x, v += step) {
-                const int k = sorted ? (std::isnan(*v) ? -1 : grid_series::SortedIndex(table, *v))
-                                     : FColorPalette.CellIndex(*v);
-                line[x] = k < 0 ? 0u : colour[k];
-            }
+            for (int x = 0; x < Cols; ++x, v += step) line[x] = Lookup.Pixel(*v);
         }
     }
 }
 
 void TRixGridSeries::UpdateColorRange(const TRix& Src) {
     if (FColorPalette.PaletteStyle() != palAuto) return;
+    double hi = 0, lo = 0;
+    if (FColorPalette.AutoMaxMin()) grid_series::FiniteMaxMin(Src, hi, lo);
+    ApplyColorRange(hi, lo);
+}
+
+void TRixGridSeries::ApplyColorRange(double DataMax, double DataMin) {
+    if (FColorPalette.PaletteStyle() != palAuto) return;
     // The range the data gives and the table rebuilt from it are part of this draw, not
     // changes to report: reported, they would ask for the draw again.
     TNotifyEvent quiet;
     std::swap(quiet, FColorPalette.OnUpdateColor);
     if (FColorPalette.AutoMaxMin()) {
-        double hi = 0, lo = 0;
-        grid_series::FiniteMaxMin(Src, hi, lo);
-        FColorPalette.SetMaxValue(hi);
-        FColorPalette.SetMinValue(lo);
+        FColorPalette.SetMaxValue(DataMax);
+        FColorPalette.SetMinValue(DataMin);
     }
     double hi = FColorPalette.MaxValue(), lo = FColorPalette.MinValue();
     FColorPalette.ApplyColorBalance(hi, lo);
@@ -320,8 +412,8 @@ void TRixGridSeries::UpdateColorRange(const TRix& Src) {
 }
 
 void TRixGridSeries::DoBeforeDrawChart() {
-    if (FPixelResample || FTablePrepared || FMatrix.Length() == 0 || FMatrix.IsComplex()) return;
-    UpdateColorRange(FMatrix);
+    if (FPixelResample || FTablePrepared || !HasData()) return;
+    UpdateColorRange(Matrix());
     FTablePrepared = true;
 }
 
@@ -331,6 +423,10 @@ void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCo
     const int h = resample ? FPixelRect.height() : Cells.height();
     if (FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied)
         FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    FRingStart = 0;
+    // The picture of columns lives apart; the next one is built anew.
+    FColumnsReset = true;
+    const TRix& data = Matrix();
     // One pixel per cell colours by the whole matrix, resampled pixels by what they show.
     if (resample) {
         // The work matrix keeps its storage between draws: a zoom or a resize of the chart
@@ -340,29 +436,65 @@ void TRixGridSeries::RenderBitmap(const QRect& Cells, bool FlipRows, bool FlipCo
         if (!FWorkValid || FWorkCells != Cells || FWork.Rows() != h || FWork.Cols() != w) {
             FWorkValid = false;
             FWork.Size(h, w);
-            FMatrix.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
-                                  FPixelResampleMethod);
+            data.PixelResample(FWork, TRect{Cells.left(), Cells.top(), Cells.right(), Cells.bottom()},
+                               FPixelResampleMethod);
             FWorkCells = Cells;
             FWorkValid = true;
         }
         UpdateColorRange(FWork);
-        ColorRows(FWork, 0, 0, h, w, FlipRows, FlipCols);
+        ColorRows(FWork, 0, 0, h, w, FlipRows, FlipCols, MakeLookup());
         return;
     }
     if (!FTablePrepared) {
-        UpdateColorRange(FMatrix);
+        UpdateColorRange(data);
         FTablePrepared = true;
     }
-    ColorRows(FMatrix, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols);
+    ColorRows(data, Cells.top(), Cells.left(), h, w, FlipRows, FlipCols, MakeLookup());
+}
+
+void TRixGridSeries::RenderColumns(const QRect& Cells, bool FlipRows, bool FlipCols, bool Recolor) {
+    const int w = FPixelRect.width(), h = FPixelRect.height();
+    const TGridColumnImage::TLayout layout{Cells, w, h, FPixelResampleMethod, FlipCols};
+    FColoredColumns.clear();
+    const bool advanced =
+        !FColumnsReset && FColumnImage.Advance(FColumns, layout, FChangedSerial, FColoredColumns);
+    if (!advanced) FColumnImage.Build(FColumns, layout);
+    FColumnsReset = false;
+    FChangedSerial = std::numeric_limits<int64_t>::max();
+    FRenderedColumns = advanced ? static_cast<int>(FColoredColumns.size()) : w;
+    FRingStart = FColumnImage.Start();
+    const bool fresh =
+        FBitmap.width() != w || FBitmap.height() != h || FBitmap.format() != QImage::Format_ARGB32_Premultiplied;
+    if (fresh) FBitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    const TRix& values = FColumnImage.Values();
+    if (values.Rows() != h || values.Cols() != w) {
+        FBitmap.fill(0u);
+        return;
+    }
+    double hi = 0, lo = 0;
+    FColumnImage.Extremes(hi, lo);
+    ApplyColorRange(hi, lo);
+    TColorLookup lookup = MakeLookup();
+    // A new range or table (the automatic range follows the data), new colours or another
+    // way up recolour every pixel; else only the pixel columns computed anew.
+    if (!advanced || fresh || Recolor || FlipRows != FLookupFlipRows || !(lookup == FLookup)) {
+        ColorRows(values, 0, 0, h, w, FlipRows, false, lookup);
+    } else {
+        for (const int k : FColoredColumns)
+            for (int y = 0; y < h; ++y)
+                reinterpret_cast<QRgb*>(FBitmap.scanLine(y))[k] = lookup.Pixel(values(FlipRows ? h - 1 - y : y, k));
+    }
+    FLookup = std::move(lookup);
+    FLookupFlipRows = FlipRows;
 }
 
 void TRixGridSeries::DrawValues(QPainter& P) {
     const TChartAxis* haxis = GetHorizAxis();
     const TChartAxis* vaxis = GetVertAxis();
-    if (!haxis || !vaxis || FMatrix.Length() == 0 || FMatrix.IsComplex()) return;
+    if (!haxis || !vaxis || !HasData()) return;
     int c0, c1, r0, r1;
-    if (!grid_series::VisibleCells(*haxis, FXOffset, FXStep, FMatrix.Cols(), c0, c1)) return;
-    if (!grid_series::VisibleCells(*vaxis, FYOffset, FYStep, FMatrix.Rows(), r0, r1)) return;
+    if (!grid_series::VisibleCells(*haxis, FXOffset, FXStep, DataCols(), c0, c1)) return;
+    if (!grid_series::VisibleCells(*vaxis, FYOffset, FYStep, DataRows(), r0, r1)) return;
     // The outer edges of the first and last visible cells, in pixels (far outside the plot
     // when the view is zoomed deep into a few cells).
     const QPoint depth = DepthOffset();
@@ -388,18 +520,27 @@ void TRixGridSeries::DrawValues(QPainter& P) {
     // An image of one pixel per cell does not depend on where the cells land on screen: a
     // pan that keeps the same cells only moves it.
     const bool resized = resample && pixels.size() != FPixelRect.size();
-    if (cells != FCellRect || resized || orientation != FOrientation || FColorsChanged || FBitmap.isNull()) {
+    if (cells != FCellRect || resized || orientation != FOrientation || FColorsChanged || FColumnsDirty ||
+        FBitmap.isNull()) {
+        const bool recolor = FColorsChanged;
         FCellRect = cells;
         FPixelRect = pixels;
         FOrientation = orientation;
         FColorsChanged = false;
-        RenderBitmap(cells, flipRows, flipCols);
+        FColumnsDirty = false;
+        if (resample && FColumnMode)
+            RenderColumns(cells, flipRows, flipCols, recolor);
+        else
+            RenderBitmap(cells, flipRows, flipCols);
     }
     FPixelRect = resample ? pixels : QRect();
     P.save();
     P.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (resample) {
-        P.drawImage(pixels.topLeft(), FBitmap);
+        // A ring of pixel columns: the part from its left edge on, then the part before it.
+        const int s = FRingStart, w = FBitmap.width(), h = FBitmap.height();
+        P.drawImage(pixels.topLeft(), FBitmap, QRect(s, 0, w - s, h));
+        if (s > 0) P.drawImage(pixels.topLeft() + QPoint(w - s, 0), FBitmap, QRect(0, 0, s, h));
     } else {
         // Only the part of the stretched image inside the plot, taken from the matching part
         // of the image: a rectangle far past the plot never reaches the painter.
