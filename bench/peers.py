@@ -1,13 +1,15 @@
 """The peers some benchmarks are compared with, timed in the same run as the benchmarks:
 scipy and numpy (Debian's packages, which setup.sh installs) doing the same operation on
-data of the same size and precision. Each figure is the median of several timeit
-repeats, in nanoseconds per call.
+data of the same size and precision, and pyqtgraph (Debian's, with PyQt5; setup.sh installs
+them for the benchmark job) drawing the same colour map. Each figure is the median of
+several timeit repeats, in nanoseconds per call.
 
 bench/summary.py imports it; run alone it prints the figures:
     python3 bench/peers.py [d|s]
 """
 import statistics
 import sys
+import time
 import timeit
 
 import numpy as np
@@ -17,12 +19,14 @@ REPEATS = 5
 
 
 def median_ns(call, min_seconds=0.02):
-    """The median time of call over REPEATS repeats, each of enough calls to take min_seconds."""
+    """The median time of call over REPEATS repeats, each of enough calls to take min_seconds;
+    in the clock the call names as its timer, else in elapsed time."""
+    timer = getattr(call, "timer", time.perf_counter)
     number = 1
-    while timeit.timeit(call, number=number) < min_seconds and number < 1 << 20:
+    while timeit.timeit(call, number=number, timer=timer) < min_seconds and number < 1 << 20:
         number *= 4
     call()  # warm: first touch of the buffers, the library's own set-up
-    times = timeit.repeat(call, number=number, repeat=REPEATS)
+    times = timeit.repeat(call, number=number, repeat=REPEATS, timer=timer)
     return statistics.median(times) / number * 1e9, (max(times) - min(times)) / statistics.median(times)
 
 
@@ -77,6 +81,36 @@ def designs():
     }
 
 
+def colour_map(dtype):
+    """pyqtgraph's ImageItem.setImage of the array of bench_displays' live colour map (2000
+    spectra of 2049 lines: a ridge over a slope) into a 1600 x 900 plot with a table of 1000
+    colours and its levels from the data, the plot rendered offscreen to an image: one live
+    update of a colour map as pyqtgraph draws it. Timed in the CPU time of the process, as
+    bench_displays times ours."""
+    from PyQt5 import QtGui, QtWidgets  # imported first, it is the binding pyqtgraph takes
+    import pyqtgraph as pg
+    app = QtWidgets.QApplication.instance() or QtWidgets.QApplication(["peers", "-platform", "offscreen"])
+    lines, spectra = np.arange(2049), np.arange(2000)[:, None]
+    amplitudes = (1e-3 * lines + np.exp(-0.001 * (lines - spectra) ** 2)).astype(dtype)
+    plot = pg.PlotWidget()
+    plot.resize(1600, 900)
+    plot.show()
+    app.processEvents()
+    item = pg.ImageItem()
+    item.setLookupTable(pg.colormap.get("viridis").getLookupTable(nPts=1000))
+    plot.addItem(item)
+    image = QtGui.QImage(1600, 900, QtGui.QImage.Format_ARGB32_Premultiplied)
+
+    def call():
+        item.setImage(amplitudes)
+        painter = QtGui.QPainter(image)
+        plot.render(painter)
+        painter.end()
+    call.timer = time.process_time
+    call.widgets = (app, plot)  # kept alive with the call
+    return call
+
+
 def measure(precision):
     """Every peer at the precision ('d' or 's'): name -> (ns per call, spread of the repeats)."""
     dtype = np.float64 if precision == "d" else np.float32
@@ -87,6 +121,7 @@ def measure(precision):
         "resample_poly_147_160": resample_block(147, 160, dtype),
         **distributions(dtype),
         **designs(),
+        "pyqtgraph_colour_map": colour_map(dtype),
     }
     return {name: median_ns(call) for name, call in calls.items()}
 
