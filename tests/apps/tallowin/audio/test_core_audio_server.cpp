@@ -69,7 +69,8 @@ TEST(CoreAudioServer, EndpointsByMode) {
     TSignalCoreAudioIn in(nullptr);
     TStringList names;
     in.GetDeviceList(names);
-    ASSERT_EQ(names.Count(), 1);
+    // The server's source first (the devices it does not reach follow).
+    ASSERT_GE(names.Count(), 1);
     EXPECT_EQ(names.Strings(0), "TestSource");
     EXPECT_EQ(in.DeviceIndex(), -1);
     TPcmStreamFormat mix;
@@ -80,7 +81,7 @@ TEST(CoreAudioServer, EndpointsByMode) {
     // Loopback: the sinks' monitors first.
     in.SetLoopbackOutputDevices(true);
     in.GetDeviceList(names);
-    ASSERT_EQ(names.Count(), 2);
+    ASSERT_GE(names.Count(), 2);
     EXPECT_EQ(names.Strings(0), "Monitor of TestSink (Loopback)");
     EXPECT_EQ(names.Strings(1), "TestSource");
     // Exclusive use lists the devices as they are, not the server's.
