@@ -6,8 +6,8 @@
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
 //   17-tap dot product plus the 34-element scale-and-add per output sample (separate
 //   kernel calls), on phases of the same coefficient table; goal 1.5x;
-// - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
-//   least 3x resample_poly(x, 147, 160);
+// - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s), on these
+//   blocks and on one block of 10^7 samples; goal at least 3x resample_poly(x, 147, 160);
 // - 48 to 44.1 kHz through the variable-ratio converter held at that ratio (MinFactor 0.5,
 //   MaxFactor 1: up by 2, the variable stage, down by 2) beside the rate converter, the
 //   two alternated in one run; goal within 2x.
@@ -150,6 +150,26 @@ void Converter48To44(benchmark::State& state) {
     state.counters["bandlimited_stage_ns"] = nsSince(t0);
 }
 BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
+
+// 48 to 44.1 kHz over one block of 10^7 samples (a long recording converted at once);
+// the summary times resample_poly(x, 147, 160) over as many samples (goal: at most 0.3 of
+// its time).
+void Converter48To44Long(benchmark::State& state) {
+    constexpr int Long = 10000000;
+    TVec x;
+    FillNoise(x, Long, 4);
+    TFed fed(x, 48000);
+    TSignalRateConverter c(nullptr);
+    c.SetFactor(44100.0 / 48000);
+    c.SetInputSignal(&fed.In);
+    c.Initialize();
+    for (auto _ : state) {
+        c.Update();
+        benchmark::DoNotOptimize(c.Data().Values());
+    }
+    state.SetItemsProcessed(state.iterations() * Long);
+}
+BENCHMARK(Converter48To44Long)->Unit(benchmark::kMillisecond);
 
 void VariableBesideFixedConverter(benchmark::State& state) {
     TVec x;
