@@ -1,9 +1,11 @@
-// Shared pieces of the stream component tests: the paced device's fixture, and a capture
-// that collects every block it delivers.
+// Shared pieces of the stream component tests: the paced device's fixture and the limit of
+// its capture, and a capture that collects every block it delivers.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,32 @@ inline int DeviceIndexOf(const TSignalCoreAudio& Audio, const std::string& Name)
         if (names.Strings(i) == Name) return i;
     return -1;
 }
+
+// How long a stream may take to get where a test waits for it (ms): a sanitizer build on
+// a busy machine runs many times slower than real time, and each wait returns as soon as
+// its condition holds.
+inline constexpr int kPatience = 120000;
+
+// While this object lives, the paced device's capture clock stops at Frames (frames since
+// the start): a test that compares frames bounds what the device makes available, so that
+// no backlog can grow beyond what the capture holds however slowly this machine takes the
+// blocks, or lets the device run on as its consumer takes them.
+class TCaptureLimit {
+public:
+    explicit TCaptureLimit(int64_t Frames) { Set(Frames); }
+    ~TCaptureLimit() { Remove(); }
+    TCaptureLimit(const TCaptureLimit&) = delete;
+    TCaptureLimit& operator=(const TCaptureLimit&) = delete;
+
+    // Written whole: the device reads the file at any moment.
+    void Set(int64_t Frames) {
+        const std::string next = Path() + ".next";
+        std::ofstream(next, std::ios::trunc) << Frames;
+        std::rename(next.c_str(), Path().c_str());
+    }
+    static void Remove() { std::remove(Path().c_str()); }
+    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.limit"; }
+};
 
 // Every block a capture delivers, joined per channel, with the length of each call.
 struct TCollector {

@@ -53,6 +53,9 @@ void ExpectFound(const TCollector& Got, const std::vector<int16_t>& Expected) {
 }
 
 void ConfigureLoopback(TSignalCoreAudioIn& In, const std::string& Monitor) {
+    // The server's clock runs in real time: the longest backlog the capture holds before it
+    // drops (25 s) is out of reach of these short runs however slowly the blocks are taken.
+    In.SetExtendedBufferTime(5000);
     In.SetLoopbackOutputDevices(true);
     In.SetDeviceIndex(DeviceIndexOf(In, Monitor));
     In.SetChannelCount(2);
@@ -125,13 +128,13 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     TCollector got;
     got.Attach(in);
     in.Start();
-    const bool started = WaitUntil([&] { return got.Frames() > 0; }, 5000);
+    const bool started = WaitUntil([&] { return got.Frames() > 0; }, kPatience);
     play = true;
     const bool enough = started && WaitUntil([&] {
         const auto& l = got.Channels[0];
         return std::find_if(l.begin(), l.end(), [](double v) { return v != 0; }) != l.end() &&
                got.Frames() > 48000;
-    }, 8000);
+    }, kPatience);
     in.Stop();
     stop = true;
     player.join();
@@ -158,6 +161,8 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
     out.SetChannelCount(2);
     out.SetSamplingFrequency(48000);
+    // The whole source is buffered at the start: an owner kept from its refills leaves no gap.
+    out.SetExtendedBufferTime(5000);
     out.SetInputs(&source);
     int stops = 0;
     out.SetOnStop([&](TObject*) { ++stops; });
@@ -165,9 +170,10 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
     TCollector got;
     got.Attach(in);
-    out.Start();
+    // The capture first: however long its start takes here, it misses none of the sound.
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
+    out.Start();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, kPatience));
     audio_test::Spin(300);
     in.Stop();
     EXPECT_EQ(in.SamplesDropped(), 0);
@@ -186,9 +192,9 @@ TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {
     got.Attach(in);
     TRaisedFromEventLoop raised;
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
     scope.Server.Stop();
-    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
     EXPECT_EQ(raised.Message, kGetBufferUnplugged);
     EXPECT_FALSE(in.Active());
 }
