@@ -1,11 +1,10 @@
-// Shared pieces of the stream component tests: the paced device's fixture and the limit of
-// its capture, and a capture that collects every block it delivers.
+// Shared pieces of the stream component tests: the paced device's fixture and frames given
+// a second at a time, and a capture that collects every block it delivers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,31 +24,36 @@ inline int DeviceIndexOf(const TSignalCoreAudio& Audio, const std::string& Name)
     return -1;
 }
 
-// How long a stream may take to get where a test waits for it (ms): a sanitizer build on
-// a busy machine runs many times slower than real time, and each wait returns as soon as
-// its condition holds.
-inline constexpr int kPatience = 120000;
+using audio_test::kPatience;
+using audio_test::TCaptureLimit;
 
-// While this object lives, the paced device's capture clock stops at Frames (frames since
-// the start): a test that compares frames bounds what the device makes available, so that
-// no backlog can grow beyond what the capture holds however slowly this machine takes the
-// blocks, or lets the device run on as its consumer takes them.
-class TCaptureLimit {
-public:
-    explicit TCaptureLimit(int64_t Frames) { Set(Frames); }
-    ~TCaptureLimit() { Remove(); }
-    TCaptureLimit(const TCaptureLimit&) = delete;
-    TCaptureLimit& operator=(const TCaptureLimit&) = delete;
-
-    // Written whole: the device reads the file at any moment.
-    void Set(int64_t Frames) {
-        const std::string next = Path() + ".next";
-        std::ofstream(next, std::ios::trunc) << Frames;
-        std::rename(next.c_str(), Path().c_str());
+// Lets the paced device give Frames frames to the capture In (no rate conversion), a block
+// of In at a time: the next once In holds no more than a block that its owner has not taken
+// (it hands a block on once more than a block waits). In so never holds more than two
+// blocks, below its drop limit (at least three) however slowly the owner takes them. Limit was made before In started; runs the event loop meanwhile; false (a
+// failure reported) when a block did not come or was not taken within Patience.
+inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Frames, int Patience = kPatience) {
+    const int64_t block = In.InputDataLength();
+    int64_t allowed = std::min(block, Frames);
+    Limit.Set(allowed);
+    for (;;) {
+        const bool taken = audio_test::WaitUntil([&] {
+            int capacity = 0, buffered = 0;
+            In.BufferStats(capacity, buffered);
+            return In.ElapsedSamples() >= allowed && buffered <= block;
+        }, Patience);
+        if (!taken) {
+            int capacity = 0, buffered = 0;
+            In.BufferStats(capacity, buffered);
+            ADD_FAILURE() << "the device was to give " << allowed << " frames in blocks of " << block << ", the capture read "
+                          << In.ElapsedSamples() << " and holds " << buffered << " its owner has not taken";
+            return false;
+        }
+        if (allowed == Frames) return true;
+        allowed = std::min(allowed + block, Frames);
+        Limit.Set(allowed);
     }
-    static void Remove() { std::remove(Path().c_str()); }
-    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.limit"; }
-};
+}
 
 // Every block a capture delivers, joined per channel, with the length of each call.
 struct TCollector {
