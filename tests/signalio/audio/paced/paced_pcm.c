@@ -10,10 +10,12 @@
  * or while playback has played all it was given, and runs on at the nominal rate from
  * there, so that a slow application is slow and loses nothing.
  *
- * Capture's clock also stops at the frame count written (as decimal text) in the file
- * named by "limit", while that file exists: a test bounds what the device makes available
- * with it, or lets it run on a little at a time as its consumer takes the frames. The file
- * is read at every position query; write it whole (a new file renamed over it). */
+ * Capture makes no frame beyond the count written (as decimal text) in the file named by
+ * "limit" available while that file exists; the clock runs on meanwhile (up to a buffer
+ * ahead of what was read), and what it has made ready comes at once when the limit rises.
+ * A test bounds what the device gives with it, or lets it give a little at a time as its
+ * consumer takes the frames. The file is read at every position query; write it whole (a
+ * new file renamed over it). */
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -107,24 +109,20 @@ static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
     if (!p->running) return 0;
     const uint64_t elapsed = frames_since_start(p);
     uint64_t clock_frames = elapsed > p->held ? elapsed - p->held : 0;
-    uint64_t stop_at = UINT64_MAX;
+    /* Waiting, the clock stands still where an xrun would come, and runs on from there. */
+    const uint64_t xrun_at = io->stream == SND_PCM_STREAM_CAPTURE ? p->moved + io->buffer_size : p->moved;
+    if (clock_frames > xrun_at) {
+        if (!p->wait && (io->stream == SND_PCM_STREAM_CAPTURE || io->state != SND_PCM_STATE_DRAINING)) return -EPIPE;
+        p->held += clock_frames - xrun_at;
+        clock_frames = xrun_at;
+    }
+    /* The limit only withholds frames: the clock runs on, and what it made ready comes at
+     * once when the limit rises. The position never goes back. */
     if (io->stream == SND_PCM_STREAM_CAPTURE) {
-        if (clock_frames > p->moved + io->buffer_size) {
-            if (!p->wait) return -EPIPE;
-            stop_at = p->moved + io->buffer_size;
-        }
         const uint64_t limit = capture_limit(p);
-        if (limit < stop_at) stop_at = limit;
-    } else if (clock_frames > p->moved) {
-        if (!p->wait && io->state != SND_PCM_STATE_DRAINING) return -EPIPE;
-        stop_at = p->moved;
+        if (clock_frames > limit) clock_frames = limit;
     }
-    /* The clock stands still there (never going back), and runs on from there later. */
-    if (stop_at < p->position) stop_at = p->position;
-    if (clock_frames > stop_at) {
-        p->held += clock_frames - stop_at;
-        clock_frames = stop_at;
-    }
+    if (clock_frames < p->position) clock_frames = p->position;
     p->position = clock_frames;
     return (snd_pcm_sframes_t)clock_frames;
 }
