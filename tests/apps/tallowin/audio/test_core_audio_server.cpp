@@ -40,12 +40,19 @@ std::vector<int16_t> Pattern(int Frames) {
     return v;
 }
 
+// The first collected frame that is not silence (the count of frames when there is none).
+size_t FirstSound(const TCollector& Got) {
+    const auto& left = Got.Channels[0];
+    size_t at = 0;
+    while (at < left.size() && left[at] == 0 && Got.Channels[1][at] == 0) ++at;
+    return at;
+}
+
 // Expected (interleaved stereo) found in the collected channels from the first frame
 // that is not silence on.
 void ExpectFound(const TCollector& Got, const std::vector<int16_t>& Expected) {
     const auto& left = Got.Channels[0];
-    size_t at = 0;
-    while (at < left.size() && left[at] == 0 && Got.Channels[1][at] == 0) ++at;
+    const size_t at = FirstSound(Got);
     ASSERT_GE(left.size(), at + Expected.size() / 2) << "first sound at " << at;
     for (size_t i = 0; i < Expected.size() / 2; ++i)
         for (size_t c = 0; c < 2; ++c)
@@ -130,10 +137,10 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     in.Start();
     const bool started = WaitUntil([&] { return got.Frames() > 0; }, kPatience);
     play = true;
+    // Until the fixture has come whole, however late the player's sound begins here.
     const bool enough = started && WaitUntil([&] {
-        const auto& l = got.Channels[0];
-        return std::find_if(l.begin(), l.end(), [](double v) { return v != 0; }) != l.end() &&
-               got.Frames() > 48000;
+        const size_t at = FirstSound(got);
+        return at < got.Frames() && got.Frames() >= at + fixture.size() / 2;
     }, kPatience);
     in.Stop();
     stop = true;
