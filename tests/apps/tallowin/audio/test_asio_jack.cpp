@@ -99,10 +99,19 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
             for (int i = 0; i < host.Items(c)->Data().Length(); ++i)
                 joined[size_t(c)].push_back(host.Items(c)->Data().Values()[i]);
     });
-    host.Start();
-    ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }, core_audio_test::kPatience));
-    host.Stop();
-    if (feeder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
+    // A run in which the server reported a late cycle may have lost frames through no fault
+    // of the host: it is run again, up to five times, until one ran on time.
+    bool onTime = false;
+    for (int attempt = 0; attempt < 5 && !onTime; ++attempt) {
+        for (auto& j : joined) j.clear();
+        lengths.clear();
+        const int xruns = feeder.Xruns();
+        host.Start();
+        ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }, core_audio_test::kPatience));
+        host.Stop();
+        onTime = feeder.Xruns() == xruns;
+    }
+    if (!onTime) GTEST_SKIP() << "the server ran late in every run: frames may be lost";
     for (int l : lengths) EXPECT_EQ(l, 4096);
     EXPECT_EQ(host.InputBufferSkipped(), 0);
     // Where in the fixture the first frame lies (its value tells).
