@@ -101,9 +101,10 @@ TEST(CoreAudioCapture, EachBlockReachesTheOwnerAsItCompletes) {
     // 4096-sample blocks from 10 ms packets: a block ends within a packet, 8.53 packets after
     // the last. Timed from the last message, the messages would come every 9 packets and each
     // block would wait 4.7 ms longer than the one before, up to a whole block (85 ms).
-    // The device goes one frame beyond each block and then waits until the owner has the
-    // block: a capture that holds a completed block back for more time or more frames
-    // never hands it on. The owner's own delays (a busy machine) only slow the run down.
+    // The device gives one frame beyond each block and no more until the owner has the
+    // block (its clock runs on meanwhile): a capture that holds a completed block back for
+    // more frames, or for time since its last message, never hands it on. The owner's own
+    // delays (a busy machine) only slow the run down.
     const int block = 4096;
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 4800));
     TCaptureLimit limit(block + 1);

@@ -35,7 +35,7 @@ struct paced {
     int timer_fd;
     FILE* in;  /* capture source, NULL once it ran out */
     FILE* out; /* playback sink */
-    char* limit; /* capture: the file with the frame count the clock stops at, or NULL */
+    char* limit; /* capture: the file with the frame count it gives no frame beyond, or NULL */
     int wait;    /* wait for the application instead of an xrun */
     struct timespec started;
     int running;
