@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/brevant/brevant_configuration.h"
+#include "platform/codepage.h"
 #include "platform/component_stream.h"
 #include "platform/streams.h"
 #include "tests/apps/brevant/configuration_headers.h"
@@ -168,6 +169,12 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
             target.Load(c.Content, {[&] { hooked = true; }, [&] { hooked = true; }, [&] { hooked = true; }});
         EXPECT_EQ(outcome.Result, TBrevantConfigResult::Damaged);
         EXPECT_FALSE(outcome.Error.empty());
+        // The reason reads as text: no byte of the file that is not text comes with it.
+        EXPECT_TRUE(IsValidUtf8(outcome.Error)) << outcome.Error;
+        EXPECT_EQ(std::count_if(outcome.Error.begin(), outcome.Error.end(),
+                                [](char b) { return (uint8_t(b) < 0x20 && b != '\n') || b == 0x7F; }),
+                  0)
+            << outcome.Error;
         EXPECT_EQ(outcome.Message("/cfg/b.sav").rfind("Configuration file /cfg/b.sav could not be loaded: ", 0), 0u)
             << outcome.Message("/cfg/b.sav");
         EXPECT_FALSE(hooked);
