@@ -133,6 +133,15 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
             cases.push_back({"signature flipped at " + std::to_string(at - file.begin()) + " in " + block, flipped});
         }
     }
+    // A property's name with a byte in it that is no text ("FilePr\xF6cessing...").
+    {
+        const std::string name = "FileProcessing";
+        const auto at = std::search(file.begin() + starts[2], file.begin() + starts[3], name.begin(), name.end());
+        ASSERT_NE(at, file.begin() + starts[3]);
+        Bytes edited = file;
+        edited[static_cast<size_t>(at - file.begin()) + 6] = 0xF6;
+        cases.push_back({"a property's name damaged", edited});
+    }
     // Counts: the slot list's, after the state's component body; the dual charts' chart and
     // slot counts; the generator display's channel count.
     auto withInt32 = [&](const std::string& Name, int64_t At, int32_t Value) {
