@@ -72,6 +72,35 @@ std::string Lower(std::string Text) {
     return Text;
 }
 
+// The splash window: the program's title in a box centred on the screen. It stays above the
+// main window, which is shown after it, until its time is up; a modal window that comes up
+// meanwhile (a configuration message) is not hidden by it: the splash steps aside until the
+// modal window is answered.
+class TSplashWindow : public QLabel {
+public:
+    explicit TSplashWindow(const QString& Title)
+        : QLabel(Title, nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName("SplashForm");
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAlignment(Qt::AlignCenter);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        QFont big = font();
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+        big.setBold(true);
+        setFont(big);
+        resize(std::max(360, sizeHint().width() + 80), 160);
+        if (const QScreen* shown = QGuiApplication::primaryScreen())
+            move(shown->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+
+protected:
+    bool event(QEvent* Event) override {
+        if (Event->type() == QEvent::WindowBlocked) hide();
+        if (Event->type() == QEvent::WindowUnblocked) show();
+        return QLabel::event(Event);
+    }
+};
+
 }  // namespace
 
 TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Parent), FApp(App), FState(App.State()) {
@@ -87,24 +116,8 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FCustomize = new TCustomizeForm(this);
     FWizard = std::make_unique<TFileProcessOptionsForm>(FState);
     FOpenSignal = std::make_unique<TOpenSignalForm>();
-    // 5: the splash window, painted at once. It stays above the main window, which is shown
-    // after it, until its time is up.
-    auto* splash = new QLabel(QString(Title), nullptr,
-                              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    splash->setObjectName("SplashForm");
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->setAlignment(Qt::AlignCenter);
-    splash->setFrameStyle(QFrame::Box | QFrame::Plain);
-    splash->setLineWidth(1);
-    QFont big = splash->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    splash->setFont(big);
-    splash->resize(std::max(360, splash->sizeHint().width() + 80), 160);
-    if (const QScreen* shown = QGuiApplication::primaryScreen()) {
-        const QRect area = shown->availableGeometry();
-        splash->move(area.center() - QPoint(splash->width() / 2, splash->height() / 2));
-    }
+    // 5: the splash window, painted at once.
+    auto* splash = new TSplashWindow(Title);
     splash->show();
     splash->repaint();
     FSplash = splash;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScreen>
@@ -83,6 +84,17 @@ TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
     EXPECT_LE((splash->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
                   .manhattanLength(),
               2);
+    // A modal window meanwhile is not covered: the splash steps aside until it is answered.
+    QDialog message;
+    message.setModal(true);
+    bool hidden = false;
+    QTimer::singleShot(0, &message, [&] {
+        hidden = splash && !splash->isVisible();
+        message.accept();
+    });
+    message.exec();
+    EXPECT_TRUE(hidden);
+    if (since.elapsed() < 2500) EXPECT_TRUE(splash && splash->isVisible());
     EXPECT_TRUE(WaitFor([&] { return splash.isNull(); }, 20000));
     EXPECT_GE(since.elapsed(), 3000);
 }
