@@ -3,11 +3,12 @@
 // its display area before another display form moves its panel in.
 #pragma once
 
+#include "visual/controls/flow_tool_bar.h"
+
 class QMenu;
 class QToolBar;
 class QWidget;
 class TChart;
-class TFlowToolBar;
 class TRixGridSeries;
 
 namespace display_panels {
