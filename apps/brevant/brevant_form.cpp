@@ -191,6 +191,8 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     // 13: the splash closes after three seconds.
     FSplashTimer = new QTimer(this);
     FSplashTimer->setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early.
+    FSplashTimer->setTimerType(Qt::PreciseTimer);
     connect(FSplashTimer, &QTimer::timeout, this, [this] {
         FSplashTimer->stop();
         if (FSplash) FSplash->close();
