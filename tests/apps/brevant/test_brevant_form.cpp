@@ -94,7 +94,9 @@ TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
     });
     message.exec();
     EXPECT_TRUE(hidden);
-    if (since.elapsed() < 2500) EXPECT_TRUE(splash && splash->isVisible());
+    if (since.elapsed() < 2500) {
+        EXPECT_TRUE(splash && splash->isVisible());
+    }
     EXPECT_TRUE(WaitFor([&] { return splash.isNull(); }, 20000));
     EXPECT_GE(since.elapsed(), 3000);
 }

@@ -67,8 +67,12 @@ inline void ExpectChartsReadable(QWidget& Window, int MinPlotWidth, int MinPlotH
         bool horizontal = false, vertical = false;
         for (const TChartAxis* a : axes) (a->Horizontal() ? horizontal : vertical) = true;
         const QRect plot = chart->ChartRect();
-        if (horizontal) EXPECT_GE(plot.width(), MinPlotWidth);
-        if (vertical) EXPECT_GE(plot.height(), MinPlotHeight);
+        if (horizontal) {
+            EXPECT_GE(plot.width(), MinPlotWidth);
+        }
+        if (vertical) {
+            EXPECT_GE(plot.height(), MinPlotHeight);
+        }
         const QRect bounds(0, 0, chart->Width(), chart->Height());
         // The title's row at the top, as the chart lays it out.
         const bool titled = chart->Title().Visible() && !chart->Title().Text().empty();
@@ -76,8 +80,9 @@ inline void ExpectChartsReadable(QWidget& Window, int MinPlotWidth, int MinPlotH
         std::vector<TAxisLabel> placed;
         for (TChartAxis* axis : axes) {
             // A scale reads from two numbers at least.
-            if (axis->LabelsVisible() && axis->LabelStyle() != talNone)
+            if (axis->LabelsVisible() && axis->LabelStyle() != talNone) {
                 EXPECT_GE(axis->LabelLayout().Labels.size(), 2u) << "axis " << chart->AxisIndex(axis);
+            }
             for (const TAxisLabel& label : axis->LabelLayout().Labels) {
                 EXPECT_TRUE(bounds.contains(label.Rect)) << Describe(label) << " leaves the chart";
                 EXPECT_FALSE(label.Rect.intersects(title)) << Describe(label) << " covers the title";
@@ -118,15 +123,21 @@ inline void ExpectToolBarsWhole(QWidget& Window) {
         if (!bar->isVisibleTo(&Window)) continue;
         SCOPED_TRACE("tool bar " + bar->objectName().toStdString());
         for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (b->objectName() == "qt_toolbar_ext_button") EXPECT_FALSE(b->isVisibleTo(bar)) << "extension button shown";
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                EXPECT_FALSE(b->isVisibleTo(bar)) << "extension button shown";
+            }
         auto* flow = dynamic_cast<TFlowToolBar*>(bar);
-        if (flow) EXPECT_FALSE(flow->UnfoldButton().isVisibleTo(bar)) << "items folded away";
+        if (flow) {
+            EXPECT_FALSE(flow->UnfoldButton().isVisibleTo(bar)) << "items folded away";
+        }
         for (QAction* a : bar->actions()) {
             if (!a->isVisible() || a->isSeparator()) continue;
             QWidget* w = flow ? flow->ItemWidget(a) : bar->widgetForAction(a);
             const std::string item = "\"" + a->text().toStdString() + "\" (" + a->objectName().toStdString() + ")";
             EXPECT_TRUE(w && w->isVisibleTo(bar)) << item << " hidden";
-            if (w) EXPECT_TRUE(bar->rect().contains(w->geometry())) << item << " cut";
+            if (w) {
+                EXPECT_TRUE(bar->rect().contains(w->geometry())) << item << " cut";
+            }
         }
     }
 }
