@@ -34,6 +34,7 @@
 #include "visual/common/about_form.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/customize_form.h"
+#include "visual/controls/application_title.h"
 #include "visual/controls/position_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
@@ -139,7 +140,7 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     // Hints stay 3500 ms.
     QApplication::instance()->installEventFilter(new THintDuration(3500, this));
     Controller().SetThreadCount(1);
-    const std::string title = QApplication::applicationDisplayName().toStdString();
+    const std::string title = ApplicationTitle().toStdString();
     FRegini = OpenSettings(ParseRegistryKey(kRegistryRoot + title), "Settings");
     FAboutForm = new TAboutForm(this);
     FAppTitle = title + " - single precision math" + " - 32bit app";

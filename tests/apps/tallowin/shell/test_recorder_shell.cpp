@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QTest>
@@ -38,6 +39,8 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
     EXPECT_EQ(rig.Prompts->Messages[0], "Default settings file \"" + rig.DefaultsPath() + "\"  not found!");
     EXPECT_EQ(rig.Form().windowTitle().toStdString(), "Wavemire - Tallowin - single precision math - 32bit app");
+    // Nothing makes the platform append the program's name to the titles again.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(rig.State().RawBufferLength(), 4000);
     EXPECT_EQ(rig.State().RecordingDevice(), -1);
     EXPECT_TRUE(rig.Form().FirstRun());
