@@ -72,8 +72,11 @@ void ExpectToolBarsWhole(QMainWindow& Window) {
     for (QToolBar* bar : Window.findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
         if (!bar->isVisibleTo(&Window)) continue;
         SCOPED_TRACE("tool bar " + bar->objectName().toStdString());
-        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-            if (b->objectName() == "qt_toolbar_ext_button") EXPECT_FALSE(b->isVisibleTo(bar)) << "extension button shown";
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                EXPECT_FALSE(b->isVisibleTo(bar)) << "extension button shown";
+            }
+        }
         for (QAction* a : bar->actions()) {
             if (!a->isVisible() || a->isSeparator()) continue;
             QWidget* w = bar->widgetForAction(a);
