@@ -4,8 +4,8 @@
 //
 // The position is the frame's (where the window manager's border begins: pos(), move()),
 // the size the window's own (size(), resize()). Kept that way the window comes back where
-// it was closed; geometry() would put it the frame's width and height lower and further
-// right at every start.
+// it was closed; geometry() would move it down by the title bar and right by the border at
+// every start.
 #pragma once
 
 #include <QRect>
