@@ -151,9 +151,10 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { SwitchWriters(On); });
     BuildMenus();
     // The status panels are 200, 400 and 100 pixels wide; the recording's text gets the room
-    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes.
+    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes,
+    // and samples the computer lost on the way.
     const int statusWidth = statusBar()->fontMetrics().horizontalAdvance(
-        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB  ");
+        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB, Dropped = 0000000  ");
     FStreamPanel = new TStatusPanel(200, this);
     FStatusPanel = new TStatusPanel(std::max(400, statusWidth), this);
     FStatusPanel->setObjectName("StatusPanel");
