@@ -40,7 +40,7 @@ packages=(
 
 # Only the clang and fuzz jobs need these.
 clang_packages=(clang libclang-rt-14-dev)
-# Only the benchmark job: pyqtgraph, a peer bench/peers.py times (the live colour map).
+# Only the benchmark job needs these: pyqtgraph, a peer of the charts' colour maps (bench/peers.py).
 bench_packages=(python3-pyqtgraph python3-pyqt5)
 
 install_packages() {  # [extra packages...]

@@ -511,8 +511,10 @@ void TSpectrogramChartsForm::FeedColorMap(TRixGridSeries& Series, const TSpectro
                          held->Rows() == rows && held->Count() == count &&
                          held->FirstSerial() == FMapFeed.FirstSerial && moved >= 0 && moved <= count;
     const int from = follows ? std::max(0, count - static_cast<int>(moved) - 1) : 0;
-    if (!sameLength(from)) {
-        // After a change of the spectrum length: the map of both lengths, as the matrix.
+    if (!Series.PixelResample() || !sameLength(from)) {
+        // One image pixel per cell is coloured from the matrix itself (held beside the
+        // columns it would double the memory); after a change of the spectrum length the map
+        // holds both lengths: the matrix.
         Spc.CopyAmpltTransposed(Series.EditMatrix());
         Series.Update();
         FMapFeed = {};

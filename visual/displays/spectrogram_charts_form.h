@@ -189,7 +189,8 @@ private:
     void DrawColorMap();
     // The map's series filled from Spc as columns: only the spectra stored since the last
     // fill (and the newest before them, which a run may have grown) while the series still
-    // holds the others, else all of them; spectra of unequal lengths as the matrix.
+    // holds the others, else all of them. A map not resampled to the pixels, or of spectra
+    // of unequal lengths, is filled as the matrix.
     void FeedColorMap(TRixGridSeries& Series, const TSpectrogram& Spc);
     void DrawSpectrumAtTimeLine();
     // The side spectrum's first item, made when the chart has none, bound to the chart's first

@@ -2,8 +2,8 @@
 // map chart painted after each. A new spectrum recomputes a few pixel columns of the map,
 // and the picture is always the one a fresh form draws from the same spectra, pixel for
 // pixel: after many updates, under a fixed colour range, zoomed, after a palette change, a
-// change of the resampling, a resize, with runs of input spectra merged into the newest, a
-// switch to dB and a change of the spectrum length.
+// change of the resampling (and none), a resize, with runs of input spectra merged into the
+// newest, a switch to dB and a change of the spectrum length.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -176,6 +176,14 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
     set([](TMapForm& f) { f.Form.Series1().SetPixelResampleMethod(pdsPeak); });
     wholeUpdate("peak_resampling");
     liveUpdates(10, "peaks");
+
+    // One image pixel per spectrum and line ("Default"): the matrix, drawn whole.
+    set([](TMapForm& f) { f.Form.Series1().SetPixelResample(false); });
+    for (int k = 0; k < 3; ++k) update();
+    EXPECT_EQ(map.Columns(), nullptr);
+    expectFullPicture(live.Draw(size), "cells");
+    set([](TMapForm& f) { f.Form.Series1().SetPixelResample(true); });
+    wholeUpdate("resampled_again");
 
     size = QSize(470, 300);
     wholeUpdate("resized");
