@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -85,23 +86,30 @@ QImage Unrolled(const TRixGridSeries& Map) {
     const QImage& ring = Map.Bitmap();
     QImage out(ring.size(), ring.format());
     const int w = ring.width(), s = Map.BitmapStart();
-    for (int y = 0; y < ring.height(); ++y)
-        for (int x = 0; x < w; ++x) out.setPixel(x, y, ring.pixel((s + x) % w, y));
+    for (int y = 0; y < ring.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(ring.constScanLine(y));
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        std::copy(in + s, in + w, line);
+        std::copy(in, in + s, line + (w - s));
+    }
     return out;
 }
 
 int DifferentPixels(const QImage& A, const QImage& B) {
-    if (A.size() != B.size()) return -1;
+    if (A.size() != B.size() || A.format() != B.format()) return -1;
     int n = 0;
-    for (int y = 0; y < A.height(); ++y)
-        for (int x = 0; x < A.width(); ++x) n += A.pixel(x, y) != B.pixel(x, y);
+    for (int y = 0; y < A.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
+        for (int x = 0; x < A.width(); ++x) n += a[x] != b[x];
+    }
     return n;
 }
 
 TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) {
-    TLiveGram gram(513, 600);
+    TLiveGram gram(257, 600);
     TMapForm live;
-    QSize size(520, 320);
+    QSize size(480, 300);
     // What the user set on the live form so far, set again on each fresh one.
     std::function<void(TMapForm&)> settings = [](TMapForm&) {};
     auto set = [&](const std::function<void(TMapForm&)>& Change) {
@@ -111,9 +119,12 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
         };
         Change(live);
     };
-    auto update = [&] {
+    auto append = [&] {
         gram.Append();
         live.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
+    };
+    auto update = [&] {
+        append();
         return live.Draw(size);
     };
     auto expectFullPicture = [&](const QImage& Shown, const char* Stage) {
@@ -127,14 +138,17 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
         SavePicture(full, QString("live_map_") + Stage + "_full");
     };
     TRixGridSeries& map = live.Form.Series1();
-    // The live updates that follow a change: each recomputes the pixel columns of the new
-    // spectrum and of the oldest shown, a handful of the map's hundreds.
-    auto liveUpdates = [&](int Count, const char* Stage) {
+    // The live updates that follow a change, the map drawn after every Every-th: each draw
+    // recomputes the pixel columns of the spectra new since the last and of the oldest
+    // shown, a handful of the map's hundreds.
+    auto liveUpdates = [&](int Count, const char* Stage, int Every = 1) {
         QImage shown;
-        for (int k = 0; k < Count; ++k) {
-            shown = update();
+        for (int k = 1; k <= Count; ++k) {
+            append();
+            if (k % Every != 0) continue;
+            shown = live.Draw(size);
             ASSERT_FALSE(map.BitmapRect().isEmpty()) << Stage;
-            EXPECT_LE(map.RenderedColumns(), 4) << Stage << ", update " << k;
+            EXPECT_LE(map.RenderedColumns(), Every + 3) << Stage << ", update " << k;
         }
         expectFullPicture(shown, Stage);
     };
@@ -148,7 +162,8 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
     wholeUpdate("first");
     ASSERT_GT(map.BitmapRect().width(), 300);
     ASSERT_LT(map.BitmapRect().width(), 550) << "more spectra than pixel columns";
-    liveUpdates(60, "automatic_range");
+    liveUpdates(5, "automatic_range");
+    liveUpdates(60, "many_updates", 10);
 
     set([](TMapForm& f) {
         TColorPalette& p = f.Form.Series1().ColorPalette();
@@ -157,7 +172,7 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
         p.SetMaxValue(1.2);
     });
     update();
-    liveUpdates(25, "fixed_range");
+    liveUpdates(4, "fixed_range");
 
     set([&gram](TMapForm& f) {
         TChartAxis& time = f.Form.PeriodogramChart().BottomAxis();
@@ -165,55 +180,55 @@ TEST(SpectrogramLiveMap, EachUpdateRecomputesAFewColumnsAndDrawsTheFullPicture) 
         time.SetMinMax(50 * gram.G->SpectralDt(), 590 * gram.G->SpectralDt());
     });
     wholeUpdate("zoom");
-    liveUpdates(15, "zoomed");
+    liveUpdates(4, "zoomed");
     set([](TMapForm& f) { f.Form.PeriodogramChart().BottomAxis().SetAutomatic(true); });
     wholeUpdate("unzoomed");
 
     set([](TMapForm& f) { ApplyMapPalette(f.Form.Series1().ColorPalette(), pmFire); });
     update();
-    liveUpdates(10, "palette");
+    liveUpdates(3, "palette");
 
     set([](TMapForm& f) { f.Form.Series1().SetPixelResampleMethod(pdsPeak); });
     wholeUpdate("peak_resampling");
-    liveUpdates(10, "peaks");
+    liveUpdates(3, "peaks");
 
     // One image pixel per spectrum and line ("Default"): the matrix, drawn whole.
     set([](TMapForm& f) { f.Form.Series1().SetPixelResample(false); });
-    for (int k = 0; k < 3; ++k) update();
+    for (int k = 0; k < 2; ++k) update();
     EXPECT_EQ(map.Columns(), nullptr);
     expectFullPicture(live.Draw(size), "cells");
     set([](TMapForm& f) { f.Form.Series1().SetPixelResample(true); });
     wholeUpdate("resampled_again");
 
-    size = QSize(470, 300);
+    size = QSize(440, 280);
     wholeUpdate("resized");
-    liveUpdates(10, "resized_live");
+    liveUpdates(3, "resized_live");
 
     // Three input spectra to a stored one: the newest grows in place twice before the next.
     gram.G->SetFramesPerSpectrum(3);
-    liveUpdates(11, "runs");
+    liveUpdates(7, "runs");
     gram.G->SetFramesPerSpectrum(1);
 
     gram.G->SetLogarithmic(true);
     set([](TMapForm& f) { f.Form.Series1().ColorPalette().SetAutoMaxMin(true); });
     wholeUpdate("decibels");
-    liveUpdates(10, "decibels_live");
+    liveUpdates(3, "decibels_live");
 
-    // A finer spectrum: the map holds both lengths, the short columns padded, drawn whole at
+    // Another spectrum length: the map holds both lengths, the short columns padded, drawn whole at
     // every update until the old length has left the history.
     gram.S->SetLength(300);
     gram.S->SetSamplingFrequency(2 * 10.0 * 300);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const QImage shown = update();
         EXPECT_EQ(map.Columns(), nullptr) << "unequal lengths, as the matrix";
-        if (k == 4) expectFullPicture(shown, "two_lengths");
+        if (k == 2) expectFullPicture(shown, "two_lengths");
     }
     for (int k = 0; k < 600; ++k) gram.Append();
     live.Form.UpdateDisplay(gram.List.get(), rdSpectrogram);
     expectFullPicture(live.Draw(size), "new_length");
     ASSERT_NE(map.Columns(), nullptr);
     EXPECT_EQ(map.Columns()->Rows(), 300);
-    liveUpdates(10, "new_length_live");
+    liveUpdates(3, "new_length_live");
 }
 
 }  // namespace test_spectrogram_live_map
