@@ -124,6 +124,10 @@ void TEditorFormSkeleton::UpdateEditor(TRixComponent* AComponent, bool DoBackup)
 
 bool TEditorFormSkeleton::Live() const { return FLiveItem->isChecked(); }
 
+bool TEditorFormSkeleton::DisplayPending() const { return FRelay->Pending(); }
+
+void TEditorFormSkeleton::SetDisplayInterval(std::chrono::microseconds Value) { FRelay->SetMinimumInterval(Value); }
+
 void TEditorFormSkeleton::ToggleLive(bool Value) {
     FLiveItem->setChecked(Value);
     FUpdate->setVisible(!Value);
@@ -227,6 +231,14 @@ void TEditorFormSkeleton::closeEvent(QCloseEvent* Event) {
     // The window's own close button keeps the changes, as OK.
     if (!FClosed) accept();
     Event->accept();
+}
+
+bool TEditorFormSkeleton::event(QEvent* Event) {
+    if (Event->type() != QEvent::UpdateRequest) return QDialog::event(Event);
+    const auto started = std::chrono::steady_clock::now();
+    const bool handled = QDialog::event(Event);
+    FRelay->AddPaintingTime(std::chrono::steady_clock::now() - started);
+    return handled;
 }
 
 void TEditorFormSkeleton::done(int Result) {
