@@ -10,7 +10,7 @@
 // iteration turns the event loop until the editor shows the final state. Before the
 // measured updates the editor has followed a hundred, as an editor open for a while has.
 // The counter process_cpu_us is the process's CPU time per iteration (the summary's
-// figure).
+// figure); refreshes is how often the editor refreshed in the run.
 // Paced: each update waits for the editor to show it, as when the analysis updates more
 // slowly than the screen shows frames (a recorder's display at ten per second); the time
 // is the update and a whole refresh of the editor (the wait itself costs no CPU time).
@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <cmath>
@@ -114,6 +115,15 @@ bool WaitForDisplay(TSpectrumAnaForm& Form, TSpectrumAnalyzer& A) {
     return true;
 }
 
+// Counts the paintings of a widget.
+struct TPaintings : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
 enum TPace { paLive, paPaced };
 
 // Times Burst updates and one turn of the event loop per iteration, with the editor open
@@ -143,6 +153,9 @@ void UpdatesAndTurns(benchmark::State& state, bool Editor, int Burst, TPace Pace
         state.SkipWithError("the editor did not show the first update");
         return;
     }
+    // The count of averages changes with every update, so each refresh paints it anew.
+    TPaintings refreshes;
+    if (form) form->BandPages().InfoLabel(7)->installEventFilter(&refreshes);
     const double started = ProcessCpuSeconds();
     while (state.KeepRunning()) {
         for (int k = 0; k < Burst; ++k) analysed.Update();
@@ -155,6 +168,7 @@ void UpdatesAndTurns(benchmark::State& state, bool Editor, int Burst, TPace Pace
     }
     state.counters["process_cpu_us"] = benchmark::Counter((ProcessCpuSeconds() - started) * 1e6,
                                                           benchmark::Counter::kAvgIterations);
+    if (form) state.counters["refreshes"] = refreshes.Count;
 }
 
 void AnalyzerUpdateEditorOpen(benchmark::State& state) { UpdatesAndTurns(state, true, 1); }
@@ -165,8 +179,10 @@ void AnalyzerBurstNoEditor(benchmark::State& state) { UpdatesAndTurns(state, fal
 
 }  // namespace
 
-BENCHMARK(AnalyzerUpdateNoEditor)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(AnalyzerUpdateEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+// The live runs last at least 0.2 s of CPU time whatever the command line asks, so that the
+// refresh their last iteration waits for weighs little beside the refreshes of the run.
+BENCHMARK(AnalyzerUpdateNoEditor)->Arg(4096)->MeasureProcessCPUTime()->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnalyzerUpdateEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->MinTime(0.2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnalyzerPacedEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnalyzerBurstNoEditor)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(AnalyzerBurstEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

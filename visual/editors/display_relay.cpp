@@ -7,11 +7,15 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace display_relay {
 
-// A refresh is followed by at least this many times its length before the next one starts.
-constexpr int CostFactor = 20;
+// While updates keep coming, a refresh waits until the process has spent this many times the
+// CPU time of the last one since it began.
+constexpr double CostFactor = 20;
+// ... but no longer than this (or CostFactor times the refresh's length) after it began.
+constexpr std::chrono::milliseconds LongestHold{250};
 
 }  // namespace display_relay
 
@@ -56,13 +60,16 @@ void TDisplayRelay::SetMinimumInterval(std::chrono::microseconds Value) {
     if (FTimer->isActive()) Schedule(FState);
 }
 
-void TDisplayRelay::AddPaintingTime(std::chrono::steady_clock::duration Value) {
+void TDisplayRelay::AddPaintingTime(double CpuSeconds) {
     if (!FState->AwaitingPainting) return;
     FState->AwaitingPainting = false;
-    FState->LastCost += Value;
+    FState->LastCost += CpuSeconds;
 }
 
+double TDisplayRelay::ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 void TDisplayRelay::Post(const std::shared_ptr<TState>& State) {
+    State->Updates.fetch_add(1, std::memory_order_relaxed);
     // Posting under the lock: the target cannot be detached (and so not destroyed) between
     // the check and the post; Qt drops the posted call if the target goes afterwards.
     std::lock_guard<std::mutex> guard(State->Lock);
@@ -84,16 +91,39 @@ void TDisplayRelay::Post(const std::shared_ptr<TState>& State) {
         Qt::QueuedConnection);
 }
 
-// On the target's thread: the refresh now, or a wait for its time. The wait is measured
-// again when it ends, as the painting after the last refresh may have lengthened it.
+// On the target's thread: the refresh now, or a wait for its time. A wait for CPU time is
+// looked at again within a frame: the updates may have stopped by then.
 void TDisplayRelay::Schedule(const std::shared_ptr<TState>& State) {
-    const TClock::duration wait =
-        State->Refreshed ? State->LastRefresh + Interval(*State) - TClock::now() : TClock::duration::zero();
+    using namespace std::chrono;
+    TClock::duration wait = TClock::duration::zero();
+    const uint64_t updates = State->Updates.load(std::memory_order_relaxed);
+    const bool updating = updates != State->UpdatesSeen;
+    State->UpdatesSeen = updates;
+    if (State->Refreshed) {
+        const TClock::time_point now = TClock::now();
+        if (State->MinimumInterval.count() >= 0) {
+            wait = State->LastRefresh + State->MinimumInterval - now;
+        } else {
+            const TClock::duration frame = Frame(*State);
+            wait = State->LastRefresh + frame - now;
+            if (wait <= TClock::duration::zero() && updating) {
+                const double share = display_relay::CostFactor * State->LastCost;
+                const TClock::duration held =
+                    State->LastRefresh +
+                    std::max<TClock::duration>(display_relay::LongestHold,
+                                               duration_cast<TClock::duration>(duration<double>(share))) -
+                    now;
+                const double owed = State->LastRefreshCpu + share - ProcessCpuSeconds();
+                if (owed > 0 && held > TClock::duration::zero())
+                    wait = std::min({frame, held, duration_cast<TClock::duration>(duration<double>(owed))});
+            }
+        }
+    }
     if (wait <= TClock::duration::zero()) {
         State->Timer->stop();
         Run(State);
     } else {
-        State->Timer->start(std::chrono::ceil<std::chrono::milliseconds>(wait));
+        State->Timer->start(ceil<milliseconds>(wait));
     }
 }
 
@@ -105,20 +135,18 @@ void TDisplayRelay::Run(const std::shared_ptr<TState>& State) {
         State->Pending = false;
         refresh = State->Refresh;
     }
-    const TClock::time_point started = TClock::now();
     State->Refreshed = true;
-    State->LastRefresh = started;
+    State->LastRefresh = TClock::now();
+    State->LastRefreshCpu = ProcessCpuSeconds();
     refresh();
-    State->LastCost = TClock::now() - started;
+    State->LastCost = ProcessCpuSeconds() - State->LastRefreshCpu;
     State->AwaitingPainting = true;
 }
 
-TDisplayRelay::TClock::duration TDisplayRelay::Interval(const TState& State) {
-    if (State.MinimumInterval.count() >= 0) return State.MinimumInterval;
+TDisplayRelay::TClock::duration TDisplayRelay::Frame(const TState& State) {
     const auto* widget = qobject_cast<const QWidget*>(State.Target);
     const QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
     double rate = screen ? screen->refreshRate() : 0;
     if (!(rate >= 1)) rate = 60;
-    const auto frame = std::chrono::microseconds(static_cast<int64_t>(std::ceil(1e6 / rate)));
-    return std::max<TClock::duration>(frame, State.LastCost * display_relay::CostFactor);
+    return std::chrono::microseconds(static_cast<int64_t>(std::ceil(1e6 / rate)));
 }

@@ -7,14 +7,18 @@
 //
 // An update marks the form's display out of date and posts one refresh to the form's
 // thread; further updates post nothing until that refresh has run. A refresh runs no sooner
-// than one frame (of the screen the form shows on) after the one before, nor sooner than
-// twenty times as long as that one took (with the painting that followed it, which the form
-// reports): the refreshes take at most a twentieth of the time, however slow or busy the
-// machine and however much changed. One that comes sooner is held back until then, so
-// after the last update of a run the form shows the latest state.
+// than one frame (of the screen the form shows on) after the one before. While updates
+// keep coming it also waits until the process has spent twenty times the CPU time of the
+// last refresh (with the painting that followed it, which the form reports) since that one
+// began: the refreshes take at most a twentieth of the process's time, however slow or
+// busy the machine and however much changed. That wait ends after a quarter of a second
+// (or twenty times the refresh's length, when that is longer), so a display that follows a
+// running analysis still moves when the process is mostly idle. Once the updates stop for
+// a frame the refresh runs, so the form shows the latest state.
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -41,13 +45,15 @@ public:
 
     // On Target's thread: True from an update until the refresh it asked for has run.
     bool Pending() const;
-    // On Target's thread: the least time between two refreshes. By default (a negative
-    // value) one frame of the screen Target's window shows on (60 per second when that is
-    // unknown), or twenty times the last refresh's length when that is longer.
+    // On Target's thread: the least time between two refreshes, in place of the frame and
+    // the share of CPU time above; negative: those.
     void SetMinimumInterval(std::chrono::microseconds Value);
-    // On Target's thread: the time the painting after the last refresh took, counted with
-    // the refresh; further paintings before the next refresh are not the refresh's.
-    void AddPaintingTime(std::chrono::steady_clock::duration Value);
+    // On Target's thread: the process's CPU time the painting after the last refresh took,
+    // counted with the refresh; further paintings before the next refresh are not the
+    // refresh's.
+    void AddPaintingTime(double CpuSeconds);
+    // The process's CPU time so far, in seconds.
+    static double ProcessCpuSeconds();
 
 private:
     using TClock = std::chrono::steady_clock;
@@ -57,18 +63,21 @@ private:
         std::function<void()> Refresh;
         bool Pending = false;
         uint64_t Generation = 0;  // a refresh posted before a detach finds it changed
+        std::atomic<uint64_t> Updates{0};  // how often the hook has fired
         // Used on Target's thread only.
         QTimer* Timer = nullptr;
         bool Refreshed = false;
+        uint64_t UpdatesSeen = 0;  // Updates when the refresh's time was last looked at
         TClock::time_point LastRefresh;
-        TClock::duration LastCost{};  // the last refresh and the painting after it
+        double LastRefreshCpu = 0;  // the process's CPU time when the last refresh began
+        double LastCost = 0;        // the CPU time of the last refresh and its painting
         bool AwaitingPainting = false;
         std::chrono::microseconds MinimumInterval{-1};
     };
     static void Post(const std::shared_ptr<TState>& State);
     static void Schedule(const std::shared_ptr<TState>& State);
     static void Run(const std::shared_ptr<TState>& State);
-    static TClock::duration Interval(const TState& State);
+    static TClock::duration Frame(const TState& State);
     std::shared_ptr<TState> FState;
     std::unique_ptr<QTimer> FTimer;
 };

@@ -239,9 +239,9 @@ void TEditorFormSkeleton::closeEvent(QCloseEvent* Event) {
 
 bool TEditorFormSkeleton::event(QEvent* Event) {
     if (Event->type() != QEvent::UpdateRequest) return QDialog::event(Event);
-    const auto started = std::chrono::steady_clock::now();
+    const double started = TDisplayRelay::ProcessCpuSeconds();
     const bool handled = QDialog::event(Event);
-    FRelay->AddPaintingTime(std::chrono::steady_clock::now() - started);
+    FRelay->AddPaintingTime(TDisplayRelay::ProcessCpuSeconds() - started);
     return handled;
 }
 

@@ -13,8 +13,9 @@
 //
 // The display hook: binding sets SG's OnDisplayUpdate to a relay that posts the refresh to
 // the form's thread (the update may run on a worker), so DisplayUpdate always runs on the
-// GUI thread, at most once per frame of the screen however fast SG updates, and after SG's
-// last update within a frame. DisplayUpdate itself writes only what changed.
+// GUI thread, at most once per frame of the screen however fast SG updates and for at most a
+// twentieth of the process's time, and after SG's last update within a frame.
+// DisplayUpdate itself writes only what changed.
 #pragma once
 
 #include <QDialog>
@@ -64,8 +65,8 @@ public:
     bool UpdatingDisplay() const { return FUpdatingDisplay; }
     // True from an update of the bound component until the form has shown it.
     bool DisplayPending() const;
-    // The least time between two refreshes of the display; negative: one frame of the
-    // screen the form shows on.
+    // The least time between two refreshes of the display in place of the screen's frame
+    // and the share of CPU time; negative: those.
     void SetDisplayInterval(std::chrono::microseconds Value);
 
     // ----- controls -----
