@@ -308,12 +308,17 @@ def run(program, names, arguments, json_path, log):
     log.write(f"\n==== {os.path.basename(program)} {' '.join(arguments)}\n")
     log.flush()
     started = time.monotonic()
-    result = subprocess.run([program, "--benchmark_filter=" + exact_filter(names), *arguments,
-                             "--benchmark_out=" + json_path, "--benchmark_out_format=json"],
-                            stdout=log, stderr=subprocess.STDOUT, env=BENCH_ENVIRONMENT)
-    log.write(f"==== {os.path.basename(program)}: {time.monotonic() - started:.1f} s\n")
-    if result.returncode != 0:
-        raise SystemExit(f"{os.path.basename(program)} failed ({result.returncode}); see {log.name}")
+    child = subprocess.Popen([program, "--benchmark_filter=" + exact_filter(names), *arguments,
+                              "--benchmark_out=" + json_path, "--benchmark_out_format=json"],
+                             stdout=log, stderr=subprocess.STDOUT, env=BENCH_ENVIRONMENT)
+    # The program's own CPU time beside its wall time (the other precision's program runs
+    # meanwhile, so the resource use of all children would mix the two).
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = returncode = os.waitstatus_to_exitcode(status)
+    log.write(f"==== {os.path.basename(program)}: {time.monotonic() - started:.1f} s, "
+              f"CPU {usage.ru_utime + usage.ru_stime:.1f} s\n")
+    if returncode != 0:
+        raise SystemExit(f"{os.path.basename(program)} failed ({returncode}); see {log.name}")
     with open(json_path) as f:
         return json.load(f)["benchmarks"]
 
