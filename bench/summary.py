@@ -260,7 +260,7 @@ HEADLINES = [
     Row("start-up", "brevant_startup", "analyser splash painted", "defaults file",
         "StartupBesideBare/0/real_time:splash_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window"),
     Row("start-up", "brevant_startup", "analyser window shown", "defaults file",
-        "StartupBesideBare/0/real_time:main_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window", 2),
+        "StartupBesideBare/0/real_time:main_ns", "StartupBesideBare/0/real_time:budget_ns", "0.4 s", 1),
     Row("start-up", "brevant_startup", "analyser splash painted", "32 slots",
         "StartupBesideBare/1/real_time:splash_ns", "StartupBesideBare/1/real_time:bare_ns", "bare Qt main window"),
     Row("start-up", "brevant_startup", "analyser window shown", "32 slots",
