@@ -40,6 +40,8 @@ packages=(
 
 # Only the clang and fuzz jobs need these.
 clang_packages=(clang libclang-rt-14-dev)
+# Only the benchmark job needs these: pyqtgraph, a peer of the charts' colour maps (bench/peers.py).
+bench_packages=(python3-pyqtgraph python3-pyqt5)
 
 install_packages() {  # [extra packages...]
   local missing=()
@@ -103,7 +105,7 @@ case "$job" in
     ;;
   bench)
     # Only the benchmark programs, both precisions, at the release flags.
-    install_packages
+    install_packages "${bench_packages[@]}"
     build_quietly build bench_programs -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=OFF
     ;;
   *)
