@@ -9,15 +9,16 @@
 // the files made here:
 //   0  the defaults: no settings and no per-user configuration, so the program loads the
 //      defaults file beside its executable (written here over a fresh main window's parts).
-//      Goal: the main window shown within 2 times the bare program's time.
+//      Guard: the main window shown at most 0.4 s after the spawn (most of a start, ours or
+//      the bare program's, is the loading of the libraries).
 //   1  32 slots: the settings name a per-user configuration whose 32 slots hold one-minute
 //      WAV files (44.1 kHz, mono, 16-bit) whose overviews exist in the configured repository.
 //      Goal: the main window shown at most 1 s after the bare program's.
 // Each iteration starts both programs Rounds times, alternately, and keeps the medians; one
 // untimed start of each comes first (the font cache of the scratch home is built then).
 //
-// Counters (ns from the spawn): splash_ns, main_ns, bare_ns; budget_ns, the bare time plus
-// 1 s; main_over_bare.
+// Counters (ns from the spawn): splash_ns, main_ns, bare_ns; budget_ns, the main window's
+// limit (0.4 s for the defaults, the bare time plus 1 s for the 32 slots); main_over_bare.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -75,6 +76,7 @@ constexpr int WavSeconds = 60;
 // A start that takes longer than this is taken as hung (a modal box, a dead loop).
 constexpr int ChildTimeoutMs = 60000;
 constexpr int ReportFd = 3;
+constexpr double DefaultsBudgetNs = 4e8;
 constexpr double ExtraBudgetNs = 1e9;
 
 long long MonotonicNs() {
@@ -423,7 +425,7 @@ void StartupBesideBare(benchmark::State& state) {
     state.counters["splash_ns"] = splash / n;
     state.counters["main_ns"] = main / n;
     state.counters["bare_ns"] = base / n;
-    state.counters["budget_ns"] = base / n + ExtraBudgetNs;
+    state.counters["budget_ns"] = state.range(0) == 0 ? DefaultsBudgetNs : base / n + ExtraBudgetNs;
     state.counters["main_over_bare"] = main / base;
 }
 

@@ -1,17 +1,32 @@
 // The spectrum analyser's update at N = 4096 (Hanning, linear infinite averaging, largest
 // peaks traced, 20 bands) with its editor open on the Info page and all seven statistics
-// ticked, beside the same analyser without an editor; each update is followed by one turn
-// of the event loop, in which the open editor repaints. Goal: within 1.15x. The editor's
-// refresh is posted once per burst of updates, so a pull of several frames between two
-// turns repaints once; the burst variant times eight updates per turn. The two sides run as
-// two benchmarks, not alternately: a repaint lands in whichever turn follows, and would be
-// counted against the other side.
+// ticked, beside the same analyser without an editor. Times are the process's CPU time: Qt
+// paints on threads of its own, and the machine may be shared.
+//
+// Live (the goal: within 1.15x): each update is followed by one turn of the event loop, as
+// a live analysis runs. The editor refreshes in those turns, at most once per frame of the
+// screen, so what it costs an update is its refresh spread over the updates of a frame.
+// Every refresh the measured updates ask for is inside the measured time: the last
+// iteration turns the event loop until the editor shows the final state. Before the
+// measured updates the editor has followed a hundred, as an editor open for a while has.
+// The counter process_cpu_us is the process's CPU time per iteration (the summary's
+// figure); refreshes is how often the editor refreshed in the run.
+// Paced: each update waits for the editor to show it, as when the analysis updates more
+// slowly than the screen shows frames (a recorder's display at ten per second); the time
+// is the update and a whole refresh of the editor (the wait itself costs no CPU time).
+// Burst: eight updates per turn.
+// The two sides run as two benchmarks, not alternately: a refresh lands in whichever turn
+// follows, and would be counted against the other side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QLabel>
 #include <QTabWidget>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -36,17 +51,25 @@ void Turn() {
     QApplication::processEvents();
 }
 
-// An analyser over a fixed frame, set up as the editor benchmark measures it.
+// An analyser set up as the editor benchmark measures it, over frames that differ from one
+// update to the next as a live signal's do (a tone and a little noise), so that the
+// measured values the editor shows change as they do in use.
 struct TAnalysed {
     TSignal In{nullptr};
-    TVec Frame;
+    std::vector<TVec> Frames = std::vector<TVec>(8);
+    size_t NextFrame = 0;
     std::unique_ptr<TSpectrumAnalyzer> A = std::make_unique<TSpectrumAnalyzer>(nullptr);
 
     explicit TAnalysed(int N) {
         std::vector<TSample> x(static_cast<size_t>(N));
-        for (int i = 0; i < N; ++i) x[i] = static_cast<TSample>(std::sin(0.1234 * i) + 0.01 * std::cos(2.1 * i));
-        bench::LoadValues(Frame, x);
-        In.SetData(&Frame);
+        TVec noise;
+        for (size_t f = 0; f < Frames.size(); ++f) {
+            bench::FillNoise(noise, N, static_cast<unsigned>(f + 1));
+            for (int i = 0; i < N; ++i)
+                x[i] = static_cast<TSample>(std::sin(0.1234 * i) + 0.01 * std::cos(2.1 * i) + 0.05 * noise[i]);
+            bench::LoadValues(Frames[f], x);
+        }
+        In.SetData(&Frames[0]);
         In.SetSamplingFrequency(48000);
         A->SetInput(&In);
         A->SetWindow(wtHanning);
@@ -62,19 +85,59 @@ struct TAnalysed {
             A->Bands().Template().Add(band);
         }
     }
+
+    // The next frame and the analyser's update over it.
+    void Update() {
+        In.SetData(&Frames[NextFrame++ % Frames.size()]);
+        A->Update();
+    }
 };
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Whether the editor shows the analyser's latest update (its count of averages).
+bool ShowsLatest(TSpectrumAnaForm& Form, TSpectrumAnalyzer& A) {
+    return Form.BandPages().InfoLabel(7)->text() == QString("Averages made: %1").arg(A.Stats().Averaged());
+}
+
+// Turns the event loop until the editor shows the analyser's latest update, and paints it.
+bool WaitForDisplay(TSpectrumAnaForm& Form, TSpectrumAnalyzer& A) {
+    const QDeadlineTimer deadline(10000);
+    while (!ShowsLatest(Form, A)) {
+        if (deadline.hasExpired()) return false;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    Turn();
+    return true;
+}
+
+// Counts the paintings of a widget.
+struct TPaintings : QObject {
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++Count;
+        return false;
+    }
+};
+
+enum TPace { paLive, paPaced };
+
 // Times Burst updates and one turn of the event loop per iteration, with the editor open
-// (Editor) or without any; the editor's repaint of one iteration may fall into the next
-// turn, so the steady state per iteration holds it whole.
-void UpdatesAndTurns(benchmark::State& state, bool Editor, int Burst) {
+// (Editor) or without any. Paced: every iteration waits until the editor shows its update;
+// live: the last one does.
+void UpdatesAndTurns(benchmark::State& state, bool Editor, int Burst, TPace Pace = paLive) {
     EditorsStartup();
     TAnalysed analysed(static_cast<int>(state.range(0)));
     TSpectrumAnalyzerDialog dialog(nullptr);
+    TSpectrumAnaForm* form = nullptr;
     if (Editor) {
         dialog.SetSource(analysed.A.get());
         dialog.Execute();
-        auto* form = dynamic_cast<TSpectrumAnaForm*>(dialog.EditorForm());
+        form = dynamic_cast<TSpectrumAnaForm*>(dialog.EditorForm());
         if (!form) {
             state.SkipWithError("no spectrum editor");
             return;
@@ -82,23 +145,46 @@ void UpdatesAndTurns(benchmark::State& state, bool Editor, int Burst) {
         form->Pages()->setCurrentWidget(form->BandPages().InfoPage());
         for (int i = 0; i < 7; ++i) form->BandPages().StatBox(i)->setChecked(true);
     }
-    Turn();
-    for (auto _ : state) {
-        for (int k = 0; k < Burst; ++k) analysed.A->Update();
+    for (int k = 0; k < 100; ++k) {
+        analysed.Update();
         Turn();
     }
+    if (form && !WaitForDisplay(*form, *analysed.A)) {
+        state.SkipWithError("the editor did not show the first update");
+        return;
+    }
+    // The count of averages changes with every update, so each refresh paints it anew.
+    TPaintings refreshes;
+    if (form) form->BandPages().InfoLabel(7)->installEventFilter(&refreshes);
+    const double started = ProcessCpuSeconds();
+    while (state.KeepRunning()) {
+        for (int k = 0; k < Burst; ++k) analysed.Update();
+        Turn();
+        if (form && (Pace == paPaced || state.iterations() == state.max_iterations) &&
+            !WaitForDisplay(*form, *analysed.A)) {
+            state.SkipWithError("the editor did not show the latest update");
+            return;
+        }
+    }
+    state.counters["process_cpu_us"] = benchmark::Counter((ProcessCpuSeconds() - started) * 1e6,
+                                                          benchmark::Counter::kAvgIterations);
+    if (form) state.counters["refreshes"] = refreshes.Count;
 }
 
 void AnalyzerUpdateEditorOpen(benchmark::State& state) { UpdatesAndTurns(state, true, 1); }
 void AnalyzerUpdateNoEditor(benchmark::State& state) { UpdatesAndTurns(state, false, 1); }
+void AnalyzerPacedEditorOpen(benchmark::State& state) { UpdatesAndTurns(state, true, 1, paPaced); }
 void AnalyzerBurstEditorOpen(benchmark::State& state) { UpdatesAndTurns(state, true, 8); }
 void AnalyzerBurstNoEditor(benchmark::State& state) { UpdatesAndTurns(state, false, 8); }
 
 }  // namespace
 
-BENCHMARK(AnalyzerUpdateNoEditor)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(AnalyzerUpdateEditorOpen)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(AnalyzerBurstNoEditor)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(AnalyzerBurstEditorOpen)->Arg(4096)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The live runs last at least 0.2 s of CPU time whatever the command line asks, so that the
+// refresh their last iteration waits for weighs little beside the refreshes of the run.
+BENCHMARK(AnalyzerUpdateNoEditor)->Arg(4096)->MeasureProcessCPUTime()->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnalyzerUpdateEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnalyzerPacedEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnalyzerBurstNoEditor)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AnalyzerBurstEditorOpen)->Arg(4096)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) { return bench::RunWithWidgetApplication(argc, argv); }

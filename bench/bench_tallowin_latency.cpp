@@ -322,10 +322,10 @@ void SpectrogramLatency(benchmark::State& state) { Latency(state, feedSpectrogra
 
 }  // namespace
 
-// The smallest case first: the smoke run makes one short pass of each display.
-BENCHMARK(TimeSignalLatency)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(EnvelopeLatency)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SpectrogramLatency)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The smallest case first: the smoke run makes one short pass of each display, one impulse.
+BENCHMARK(TimeSignalLatency)->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EnvelopeLatency)->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SpectrogramLatency)->Arg(1)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     Folder = bench::PreparePacedDevices("capture.raw", true);

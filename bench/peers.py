@@ -4,9 +4,18 @@ data of the same size and precision, and pyqtgraph (Debian's, with PyQt5; setup.
 them for the benchmark job) drawing the same colour map. Each figure is the median of
 several timeit repeats, in nanoseconds per call.
 
+The peers run with the C library's heap kept: numpy and scipy make fresh arrays of
+megabytes on every call, and by default the heap is trimmed and those pages are faulted in
+and zeroed again on the next call. What that costs depends on the machine's load (on a busy
+virtual machine it took five to ten times the arithmetic: the damped sine 55 ms instead of
+6 ms, resample_poly over 10^7 samples 0.62 s instead of 0.11 s), so a peer timed that way
+moves our ratios with the load. Our benchmarks time steady states whose buffers stay
+allocated; the peers are timed in the same state.
+
 bench/summary.py imports it; run alone it prints the figures:
     python3 bench/peers.py [d|s]
 """
+import ctypes
 import statistics
 import sys
 import time
@@ -16,6 +25,21 @@ import numpy as np
 from scipy import signal, special
 
 REPEATS = 5
+
+
+def keep_heap():
+    """Freed memory stays in the heap, and large arrays come from it, for the rest of the
+    process (glibc's mallopt; elsewhere nothing changes)."""
+    try:
+        libc = ctypes.CDLL("libc.so.6")
+    except OSError:
+        return
+    M_TRIM_THRESHOLD, M_MMAP_THRESHOLD = -1, -3
+    libc.mallopt(M_TRIM_THRESHOLD, 1 << 30)
+    libc.mallopt(M_MMAP_THRESHOLD, 1 << 30)
+
+
+keep_heap()
 
 
 def median_ns(call, min_seconds=0.02):

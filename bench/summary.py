@@ -4,7 +4,8 @@ measured in the same run.
 
 - The headline rows (HEADLINES below) run with a warm-up and REPETITIONS repetitions; the
   table shows their medians, and marks a ratio whose repetitions spread by more than
-  SPREAD_MARK.
+  SPREAD_MARK. The long ones that warm up themselves run without the warm-up, and the
+  recorder's real-time latency runs once (WARM_THEMSELVES).
 - Every other benchmark runs once, briefly: its figures are in the raw output only.
 - The peers that are not our programs (scipy, numpy) are timed by bench/peers.py in the
   same run, at the same sizes and precision.
@@ -28,13 +29,34 @@ import peers
 
 REPETITIONS = 3
 SPREAD_MARK = 0.20
-HEADLINE_ARGUMENTS = ["--benchmark_min_warmup_time=0.01", "--benchmark_min_time=0.03",
-                      f"--benchmark_repetitions={REPETITIONS}", "--benchmark_display_aggregates_only=true"]
 REST_ARGUMENTS = ["--benchmark_min_time=0.005"]
-# Two programs run at a time (one per precision): BLAS runs single-threaded in each, as
-# OpenBLAS's threads handing work over on a shared machine would time the hand-over instead
-# of the routines. Ours and the BLAS baselines call the same library, so their ratio holds.
+# Headline benchmarks whose passes take seconds and that warm up themselves (an untimed
+# first pass of both sides, a settling time before the timing, untimed first starts): the
+# library's warm-up would only repeat a whole pass. Each runs the repetitions given; the
+# recorder's real-time latency runs (15 s each, their repetitions agree within a few per
+# cent) run once.
+WARM_THEMSELVES = {
+    "WorkerBesideBareLoop/60/50": REPETITIONS,
+    "BM_GridOpenAndScroll/10000000/iterations:3": REPETITIONS,
+    "BM_OverviewBuildBesidePass/256/iterations:2": REPETITIONS,
+    "CaptureThreadCpu/iterations:2/real_time": REPETITIONS,
+    "JackCallbackCpu/iterations:2/real_time": REPETITIONS,
+    "StartupBesideBare/0/real_time": REPETITIONS,
+    "StartupBesideBare/1/real_time": REPETITIONS,
+    "TimeSignalLatency/4/iterations:1/real_time": 1,
+    "EnvelopeLatency/4/iterations:1/real_time": 1,
+    "SpectrogramLatency/4/iterations:1/real_time": 1,
+}
+# Two programs run at a time: BLAS runs single-threaded in each, as OpenBLAS's threads
+# handing work over on a shared machine would time the hand-over instead of the routines.
+# Ours and the BLAS baselines call the same library, so their ratio holds.
 BENCH_ENVIRONMENT = dict(os.environ, OPENBLAS_NUM_THREADS="1")
+
+
+def headline_arguments(repetitions, warm_up):
+    return ((["--benchmark_min_warmup_time=0.01"] if warm_up else []) +
+            ["--benchmark_min_time=0.03", f"--benchmark_repetitions={repetitions}",
+             "--benchmark_display_aggregates_only=true"])
 
 
 @dataclass
@@ -236,7 +258,8 @@ HEADLINES = [
     Row("editors", "korvane_grid", "grid open and scroll", "1e7", "BM_GridOpenAndScroll/10000000/iterations:3:ours_ns",
         "BM_GridOpenAndScroll/10000000/iterations:3:bare_ns", "bare table view", 1.2),
     Row("editors", "spectrum_editor", "analyser update, editor open", "4096, 20 bands",
-        "AnalyzerUpdateEditorOpen/4096/real_time", "AnalyzerUpdateNoEditor/4096/real_time", "no editor", 1.15),
+        "AnalyzerUpdateEditorOpen/4096/min_time:0.200/process_time:process_cpu_us",
+        "AnalyzerUpdateNoEditor/4096/min_time:0.200/process_time:process_cpu_us", "no editor", 1.15),
     Row("charts", "pixel_downsample", "pixel columns", "", "PixelDownSampleColumns", "PlainMinMaxPass",
         "plain min/max pass"),
     Row("slots", "slots", "save + load 32 slots", "30,980 B", "SaveLoadSlots:ours_ns", "SaveLoadSlots:memcpy_ns",
@@ -264,7 +287,7 @@ HEADLINES = [
     Row("start-up", "brevant_startup", "analyser splash painted", "defaults file",
         "StartupBesideBare/0/real_time:splash_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window"),
     Row("start-up", "brevant_startup", "analyser window shown", "defaults file",
-        "StartupBesideBare/0/real_time:main_ns", "StartupBesideBare/0/real_time:bare_ns", "bare Qt main window", 2),
+        "StartupBesideBare/0/real_time:main_ns", "StartupBesideBare/0/real_time:budget_ns", "0.4 s", 1),
     Row("start-up", "brevant_startup", "analyser splash painted", "32 slots",
         "StartupBesideBare/1/real_time:splash_ns", "StartupBesideBare/1/real_time:bare_ns", "bare Qt main window"),
     Row("start-up", "brevant_startup", "analyser window shown", "32 slots",
@@ -312,12 +335,17 @@ def run(program, names, arguments, json_path, log):
     log.write(f"\n==== {os.path.basename(program)} {' '.join(arguments)}\n")
     log.flush()
     started = time.monotonic()
-    result = subprocess.run([program, "--benchmark_filter=" + exact_filter(names), *arguments,
-                             "--benchmark_out=" + json_path, "--benchmark_out_format=json"],
-                            stdout=log, stderr=subprocess.STDOUT, env=BENCH_ENVIRONMENT)
-    log.write(f"==== {os.path.basename(program)}: {time.monotonic() - started:.1f} s\n")
-    if result.returncode != 0:
-        raise SystemExit(f"{os.path.basename(program)} failed ({result.returncode}); see {log.name}")
+    child = subprocess.Popen([program, "--benchmark_filter=" + exact_filter(names), *arguments,
+                              "--benchmark_out=" + json_path, "--benchmark_out_format=json"],
+                             stdout=log, stderr=subprocess.STDOUT, env=BENCH_ENVIRONMENT)
+    # The program's own CPU time beside its wall time (the other precision's program runs
+    # meanwhile, so the resource use of all children would mix the two).
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = returncode = os.waitstatus_to_exitcode(status)
+    log.write(f"==== {os.path.basename(program)}: {time.monotonic() - started:.1f} s, "
+              f"CPU {usage.ru_utime + usage.ru_stime:.1f} s\n")
+    if returncode != 0:
+        raise SystemExit(f"{os.path.basename(program)} failed ({returncode}); see {log.name}")
     with open(json_path) as f:
         return json.load(f)["benchmarks"]
 
@@ -338,28 +366,30 @@ def samples(results, ref):
     return [nanoseconds(r, counter) for r in rows]
 
 
-def measure(build, precision, log, progress):
-    """Runs every program of one precision in turn; returns {benchmark name: [iteration rows]}."""
+def measure(build, program, log):
+    """Runs one program: its headline benchmarks (in groups of the same arguments), then the
+    rest; returns the rows of their JSON output."""
     out_dir = os.path.join(build, "bench_results")
     os.makedirs(out_dir, exist_ok=True)
-    results = {}
-    for program in programs(build, precision):
-        base = os.path.basename(program)
-        area = base[len("bench_"):-2]
-        listed = subprocess.run([program, "--benchmark_list_tests=true"], stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True, check=True).stdout.split("\n")
-        listed = [n.strip() for n in listed if n.strip()]
-        wanted = {bench_name(ref) for row in HEADLINES if row.program == area
-                  for ref in (row.ours, row.base) if not ref.startswith("peer:")}
-        missing = wanted - set(listed)
-        if missing:
-            raise SystemExit(f"{base} has no benchmark {', '.join(sorted(missing))} (bench/summary.py HEADLINES)")
-        rows = run(program, wanted, HEADLINE_ARGUMENTS, os.path.join(out_dir, base + "_headline.json"), log)
-        rows += run(program, set(listed) - wanted, REST_ARGUMENTS, os.path.join(out_dir, base + "_rest.json"), log)
-        for r in rows:
-            results.setdefault(r["run_name"], []).append(r)
-        progress.step(base)
-    return results
+    base = os.path.basename(program)
+    area = base[len("bench_"):-2]
+    listed = subprocess.run([program, "--benchmark_list_tests=true"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, check=True).stdout.split("\n")
+    listed = [n.strip() for n in listed if n.strip()]
+    wanted = {bench_name(ref) for row in HEADLINES if row.program == area
+              for ref in (row.ours, row.base) if not ref.startswith("peer:")}
+    missing = wanted - set(listed)
+    if missing:
+        raise SystemExit(f"{base} has no benchmark {', '.join(sorted(missing))} (bench/summary.py HEADLINES)")
+    groups = {}
+    for name in wanted:
+        groups.setdefault(WARM_THEMSELVES.get(name), set()).add(name)
+    rows = []
+    for repetitions, names in sorted(groups.items(), key=lambda g: g[0] or 0):
+        suffix = "_headline" if repetitions is None else f"_headline_{repetitions}"
+        rows += run(program, names, headline_arguments(repetitions or REPETITIONS, repetitions is None),
+                    os.path.join(out_dir, base + suffix + ".json"), log)
+    return rows + run(program, set(listed) - wanted, REST_ARGUMENTS, os.path.join(out_dir, base + "_rest.json"), log)
 
 
 def programs(build, precisions):
@@ -433,19 +463,31 @@ def main():
     started = time.monotonic()
     log_path = os.path.join(build, "bench_output.txt")
     progress = Progress(len(programs(build, precisions)) + len(precisions))
-    # The two precisions run side by side (two programs at a time on the machine), each
-    # program of a precision after the other; each writes its own part of the output.
-    parts = {p: f"{log_path}.{p}" for p in precisions}
-    results, failures = {}, []
+    # Two programs run at a time, each taking the next of the queue (mostly an area's two
+    # precisions side by side), so neither waits for the other precision's programs to end.
+    # Each program writes its own part of the output.
+    queue = programs(build, precisions)
+    parts = {program: f"{log_path}.{os.path.basename(program)}" for program in queue}
+    results, failures, lock = {p: {} for p in precisions}, [], threading.Lock()
 
-    def measure_one(p):
-        try:
-            with open(parts[p], "w") as log:
-                results[p] = measure(build, p, log, progress)
-        except (SystemExit, OSError, subprocess.CalledProcessError) as e:
-            failures.append(str(e))
+    def measure_queue():
+        while True:
+            with lock:
+                if not queue or failures:
+                    return
+                program = queue.pop(0)
+            try:
+                with open(parts[program], "w") as log:
+                    rows = measure(build, program, log)
+                with lock:
+                    for r in rows:
+                        results[program[-1]].setdefault(r["run_name"], []).append(r)
+                progress.step(os.path.basename(program))
+            except (SystemExit, OSError, subprocess.CalledProcessError) as e:
+                with lock:
+                    failures.append(str(e))
 
-    threads = [threading.Thread(target=measure_one, args=(p,)) for p in precisions]
+    threads = [threading.Thread(target=measure_queue) for _ in range(2)]
     for t in threads:
         t.start()
     for t in threads:
@@ -454,10 +496,11 @@ def main():
         progress.end()
         raise SystemExit("\n".join(failures))
     with open(log_path, "w") as log:
-        for p in precisions:
-            with open(parts[p]) as part:
-                log.write(part.read())
-            os.remove(parts[p])
+        for part_path in sorted(parts.values()):
+            if os.path.exists(part_path):
+                with open(part_path) as part:
+                    log.write(part.read())
+                os.remove(part_path)
         peer_times = {}
         for p in precisions:
             peer_times[p] = peers.measure(p)
@@ -468,7 +511,7 @@ def main():
     lines, flagged = table(results, peer_times, precisions)
     print()
     print("Each ratio is our time divided by the baseline's, both measured in this run, median of "
-          f"{REPETITIONS} repetitions: below 1 ours is faster.")
+          f"{REPETITIONS} repetitions (the recorder's capture-to-paint latencies: one run): below 1 ours is faster.")
     print("The benchmark library is the distribution's debug build (its own notice says so); our code and the "
           "benchmarks are built optimised. BLAS runs single-threaded.")
     print()

@@ -28,6 +28,7 @@
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
+#include "visual/editors/detail/live_text.h"
 #include "visual/editors/rix_grid_view.h"
 
 namespace band_pages {
@@ -57,6 +58,15 @@ bool ReadPeak(const TRixFloatEdit& Edit, double& Value) {
 // The number in a frequency edit; "NAN" and "INF" texts are numbers too. Any other text
 // raises the conversion error.
 double EdgeValue(const TRixFloatEdit& Edit) { return StrToDouble(Edit.text().toStdString()); }
+
+// What a band row's number and range show, as bytes: the line and the band's edges bit for
+// bit.
+QByteArray EdgesKey(int Line, const TBandRecord& Band) {
+    const double edges[2] = {Band.StartHz, Band.EndHz};
+    QByteArray key(reinterpret_cast<const char*>(&Line), sizeof Line);
+    key.append(reinterpret_cast<const char*>(edges), sizeof edges);
+    return key;
+}
 
 // A statistics box: its name, the value's pattern ("" general with 7 digits) and unit.
 struct TStatistic {
@@ -228,9 +238,19 @@ void TBandPages::ShowBand(int Line, QTreeWidgetItem* Item) {
         FAdjust->setChecked(band.SpcTypeAdjust);
         FGrid->RixRestoreUpdate(saved);
     }
+    // A live refresh writes only what changed: the range is formatted again only when the
+    // row's number or the band's edges changed (the row keeps them beside its texts), and
+    // a row that shows the band already is left as it is.
+    if (!Item) return;
+    const QByteArray edges = band_pages::EdgesKey(Line, band);
+    const bool edgesShown = Item->data(0, Qt::UserRole).toByteArray() == edges;
+    const QString rms = QString::fromStdString(FormatFloat(FormatFloatRMS, band.RMSValue));
+    if (edgesShown && Item->text(2) == rms && (Item->checkState(0) == Qt::Checked) == band.Checked) return;
     FGrid->RixLineHeader(Item, band.Checked,
-                         {FormatFloatGeneral(band.StartHz, 15, 0) + "<->" + FormatFloatGeneral(band.EndHz, 15, 0),
-                          FormatFloat(FormatFloatRMS, band.RMSValue)});
+                         {edgesShown ? Item->text(1).toStdString()
+                                     : FormatFloatGeneral(band.StartHz, 15, 0) + "<->" + FormatFloatGeneral(band.EndHz, 15, 0),
+                          rms.toStdString()});
+    Item->setData(0, Qt::UserRole, edges);
 }
 
 void TBandPages::StoreBand(int Line, QTreeWidgetItem* Item, TEdge From) {
@@ -340,18 +360,19 @@ void TBandPages::Display(bool Updating) {
     using namespace band_pages;
     TSpectrumAnalyzer* sg = FContext.BandsAnalyzer();
     if (!sg) return;
+    using live_text::SetLiveText;
     const double fs = sg->Peaks().NormalizedFreq().DefaultFS();
-    FInfo[0]->setText(QString::fromStdString("Sampling frequency: " + General7(fs) + " [Hz]"));
-    FInfo[1]->setText(QString::fromStdString("Bandwidth: " + General7(fs / 2) + " [Hz]"));
+    SetLiveText(FInfo[0], QString::fromStdString("Sampling frequency: " + General7(fs) + " [Hz]"));
+    SetLiveText(FInfo[1], QString::fromStdString("Bandwidth: " + General7(fs / 2) + " [Hz]"));
     if (TSignal* in = sg->Input()) {
-        FInfo[2]->setText(QString("Samples analyzed: %1").arg(in->Length()));
-        FInfo[3]->setText(QString::fromStdString("Signal length: " + General7(in->SamplingTime()) + " [s]"));
-        FInfo[4]->setText(QString::fromStdString("Frequency resolution: " + General7(in->HzRes()) + " [Hz]"));
+        SetLiveText(FInfo[2], QString("Samples analyzed: %1").arg(in->Length()));
+        SetLiveText(FInfo[3], QString::fromStdString("Signal length: " + General7(in->SamplingTime()) + " [s]"));
+        SetLiveText(FInfo[4], QString::fromStdString("Frequency resolution: " + General7(in->HzRes()) + " [Hz]"));
     }
-    FInfo[5]->setText(QString("Frequency bins: %1").arg(sg->Length()));
-    FInfo[6]->setText(QString::fromStdString("Frequency bin spacing: " +
-                                             General7(sg->Peaks().NormalizedFreq().DefaultHzRes()) + " [Hz]"));
-    FInfo[7]->setText(QString("Averages made: %1").arg(sg->Stats().Averaged()));
+    SetLiveText(FInfo[5], QString("Frequency bins: %1").arg(sg->Length()));
+    SetLiveText(FInfo[6], QString::fromStdString("Frequency bin spacing: " +
+                                                 General7(sg->Peaks().NormalizedFreq().DefaultHzRes()) + " [Hz]"));
+    SetLiveText(FInfo[7], QString("Averages made: %1").arg(sg->Stats().Averaged()));
 
     if (FKind != bpBiSpectrum) {
         for (int i = 0; i < 7; ++i) {
@@ -361,7 +382,7 @@ void TBandPages::Display(bool Updating) {
                 const double v = StatisticValue(*sg, i);
                 caption += " = " + (*s.Pattern ? FormatFloat(s.Pattern, v) : General7(v)) + s.Unit;
             }
-            FStats[i]->setText(QString::fromStdString(caption));
+            SetLiveText(FStats[i], QString::fromStdString(caption));
         }
         std::string message;
         bool peakMeasures = false;

@@ -128,6 +128,10 @@ void TEditorFormSkeleton::UpdateEditor(TRixComponent* AComponent, bool DoBackup)
 
 bool TEditorFormSkeleton::Live() const { return FLiveItem->isChecked(); }
 
+bool TEditorFormSkeleton::DisplayPending() const { return FRelay->Pending(); }
+
+void TEditorFormSkeleton::SetDisplayInterval(std::chrono::microseconds Value) { FRelay->SetMinimumInterval(Value); }
+
 void TEditorFormSkeleton::ToggleLive(bool Value) {
     FLiveItem->setChecked(Value);
     FUpdate->setVisible(!Value);
@@ -231,6 +235,14 @@ void TEditorFormSkeleton::closeEvent(QCloseEvent* Event) {
     // The window's own close button keeps the changes, as OK.
     if (!FClosed) accept();
     Event->accept();
+}
+
+bool TEditorFormSkeleton::event(QEvent* Event) {
+    if (Event->type() != QEvent::UpdateRequest) return QDialog::event(Event);
+    const double started = TDisplayRelay::ProcessCpuSeconds();
+    const bool handled = QDialog::event(Event);
+    FRelay->AddPaintingTime(TDisplayRelay::ProcessCpuSeconds() - started);
+    return handled;
 }
 
 void TEditorFormSkeleton::done(int Result) {

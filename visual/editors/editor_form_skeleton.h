@@ -13,10 +13,13 @@
 //
 // The display hook: binding sets SG's OnDisplayUpdate to a relay that posts the refresh to
 // the form's thread (the update may run on a worker), so DisplayUpdate always runs on the
-// GUI thread, at most once per turn of the event loop.
+// GUI thread, at most once per frame of the screen however fast SG updates and for at most a
+// twentieth of the process's time, and after SG's last update within a frame.
+// DisplayUpdate itself writes only what changed.
 #pragma once
 
 #include <QDialog>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,6 +63,11 @@ public:
     bool CancelChanges() const { return FCancelChanges; }
     // True while the display routine repaints.
     bool UpdatingDisplay() const { return FUpdatingDisplay; }
+    // True from an update of the bound component until the form has shown it.
+    bool DisplayPending() const;
+    // The least time between two refreshes of the display in place of the screen's frame
+    // and the share of CPU time; negative: those.
+    void SetDisplayInterval(std::chrono::microseconds Value);
 
     // ----- controls -----
     QTabWidget* Pages() const { return FPages; }
@@ -83,6 +91,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    // Times the window's painting for the display relay.
+    bool event(QEvent* Event) override;
 
     // ----- the typed layer (TComponentEditorForm) -----
     // Takes AComponent as SG; answers it, or null when it is null or of another class.

@@ -14,6 +14,7 @@
 #include "dsp/spectrum/spectrum_stats.h"
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
+#include "visual/editors/detail/live_text.h"
 #include "visual/editors/rix_grid_view.h"
 
 namespace spectrum_ana_form {
@@ -337,7 +338,7 @@ void TSpectrumAnaForm::ApplyDependencies() {
 }
 
 void TSpectrumAnaForm::DisplayUpdate() {
-    AveragesMadeLabel->setText(QString("Averages made: %1").arg(SG->Stats().Averaged()));
+    live_text::SetLiveText(AveragesMadeLabel, QString("Averages made: %1").arg(SG->Stats().Averaged()));
     FBandPages->Display(UpdatingDisplay());
 }
 
