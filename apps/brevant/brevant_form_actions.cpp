@@ -238,7 +238,7 @@ void TBrevantForm::CreateBatchActions() {
         const std::string className = j.ClassName;
         for (const auto& [name, mode] : {std::pair{j.FileAction, fpBatch}, std::pair{j.IdeAction, fpIDE}}) {
             if (!name) continue;
-            connect(NewAction(name, j.Caption), &QAction::triggered, this, [this, className, mode] {
+            connect(NewAction(name, j.Caption), &QAction::triggered, this, [this, className, mode = mode] {
                 ShowErrors([&] { StartJob(className, mode); });
             });
         }

@@ -440,7 +440,7 @@ void TBandPages::BuildReport() {
           std::tuple{"Phase:", FPhaseFormat, &TSpectrumReport::SetPhaseFormat}}) {
         fields->addWidget(new QLabel(caption), row, 0);
         fields->addWidget(edit, row++, 1);
-        connect(edit, &QLineEdit::textChanged, this, [this, set](const QString& Text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, set = set](const QString& Text) {
             if (FBinding) return;
             ShowErrors([&] {
                 if (TSpectrumReport* r = Report()) (r->*set)(Text.toStdString());
