@@ -530,5 +530,25 @@ TEST(GridSeries, StreamsAndIsInTheGallery) {
     EXPECT_EQ(again.Bytes(), out.Bytes());
 }
 
+// A new grid leans its palette by -0.5; a balance of 0 is what the writer leaves out, and
+// it comes back as 0, not as the new series' lean.
+TEST(GridSeries, AColorBalanceOfZeroSurvivesTheChartBlock) {
+    TChart chart(nullptr);
+    auto* s = new TRixGridSeries(&chart);
+    s->SetName("Grid1");
+    s->ColorPalette().SetColorBalance(0);
+    TMemoryStream out;
+    ChartToStream(chart, out, 0);
+    TChart fresh(nullptr);
+    TMemoryStream in(out.Bytes());
+    ChartFromStream(fresh, in);
+    auto* loaded = dynamic_cast<TRixGridSeries*>(fresh.FindSeries("Grid1"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->ColorPalette().ColorBalance(), 0);
+    TMemoryStream again;
+    ChartToStream(fresh, again, 0);
+    EXPECT_EQ(again.Bytes(), out.Bytes());
+}
+
 }  // namespace test_grid_series
 }  // namespace
