@@ -4,8 +4,7 @@
 
 #include "apps/brevant/app_state.h"
 #include "signalio/processors/processors_startup.h"
-#include "tests/apps/stream_field_startups.h"
-#include "tests/support/stream_field_round_trip.h"
+#include "tests/apps/stream_field_check.h"
 
 namespace {
 namespace test_stream_fields {
@@ -14,12 +13,7 @@ TEST(StreamFields, EveryRegisteredClassRefusesOrKeepsAwkwardNumbers) {
     RegisterLibraryClasses();
     ProcessorsStartup();
     AppStateStartup();
-    const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
-    EXPECT_GT(r.Classes.size(), 100u);
-    EXPECT_GT(r.Validated, 0);
-    EXPECT_GT(r.Refused, 0);
-    for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that the table does not classify";
-    for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();
+    ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers();
 }
 
 }  // namespace test_stream_fields

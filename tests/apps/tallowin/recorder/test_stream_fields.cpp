@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/tallowin/recorder/recorder_startup.h"
-#include "tests/apps/stream_field_startups.h"
-#include "tests/support/stream_field_round_trip.h"
+#include "tests/apps/stream_field_check.h"
 
 namespace {
 namespace test_stream_fields {
@@ -12,12 +11,7 @@ namespace test_stream_fields {
 TEST(StreamFields, EveryRegisteredClassRefusesOrKeepsAwkwardNumbers) {
     RegisterLibraryClasses();
     RecorderStartup();
-    const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
-    EXPECT_GT(r.Classes.size(), 100u);
-    EXPECT_GT(r.Validated, 0);
-    EXPECT_GT(r.Refused, 0);
-    for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that the table does not classify";
-    for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();
+    ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers();
 }
 
 }  // namespace test_stream_fields
