@@ -38,7 +38,8 @@ public:
     virtual TPrecision Precision() const = 0;
     // Frames of the selected record.
     virtual int64_t RecordLength() const = 0;
-    // Compressed WAV: whether the block keeps its length (wave_decoding.h).
+    // Compressed WAV: whether the converter's buffers are sized for the block, which must
+    // then be whole frames (wave_decoding.h).
     virtual bool ForceLength() const = 0;
     virtual void SetPrecision(TPrecision Value) = 0;
     virtual void SetChannelCount(int Value) = 0;
@@ -67,8 +68,7 @@ public:
     // and sets its parameters; false when there is no such record.
     virtual bool SelectRecord(TFormatReadContext& Reader, int Number);
     // Block := the values from frame Position of the selected record on (all channels
-    // interleaved), zeros past the record's end. Compressed WAV data without ForceLength
-    // sets the block's length too.
+    // interleaved), zeros past the record's end.
     virtual void ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) = 0;
     // Whether an error while reading a block closes the file.
     virtual bool ClosesOnReadError() const { return false; }

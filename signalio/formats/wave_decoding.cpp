@@ -60,21 +60,17 @@ void TWaveDecoding::Reposition(int64_t Position) {
 }
 
 void TWaveDecoding::ReadBlock(TFormatReadContext& Reader, int64_t Position, TVec& Block) {
+    const int64_t length = Block.Length();
     if (Reader.ForceLength()) {
-        if (!FAcm.SuggestSampleCount(Block.Length()))
+        // Buffers for the block. When whole codec blocks cannot fill them with exactly the
+        // block, it comes from several buffers; what no buffer gives is part of a frame.
+        if (!FAcm.SuggestSampleCount(Block.Length()) && length % FChannels != 0)
             RaiseKorvaneError("The suggested Length of the data block can not be used with the current audio format!");
     } else {
         FAcm.SuggestSampleCount(-1);
     }
     const int64_t p = std::max<int64_t>(Position, 0);
     const int64_t left = std::max<int64_t>(FFrames - p, 0) * FChannels;
-    if (!Reader.ForceLength()) {
-        // The converter's buffer size, or what is left of the data (a block at the end
-        // of the data keeps that size, filled with zeros).
-        const int64_t values = FAcm.DstByteCount() / 2;
-        Block.SetLength(static_cast<int>(left > 0 ? std::min(values, left) : values));
-    }
-    const int64_t length = Block.Length();
     const int64_t wanted = std::min(length, left);
     int64_t filled = 0;
     if (wanted > 0) {

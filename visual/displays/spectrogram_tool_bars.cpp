@@ -30,6 +30,7 @@
 #include "visual/tools/axis_scale_tool.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/tools/chart_actions.h"
+#include "visual/controls/flow_tool_bar.h"
 
 using namespace display_panels;
 
@@ -101,6 +102,8 @@ void TSpectrogramChartsForm::BuildPanels() {
 }
 
 // This form draws nothing into these two displays; their bars and box act on the maps they name.
+// The second cursor display is laid out as the first: the map with its side spectrum, below
+// them the signal chart as wide as the map and the list.
 void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
     QToolBar* bar;
     FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", bar, "DualToolBar");
@@ -141,7 +144,11 @@ void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
         TRixGridSeries* grid = CurrentGridSeries();
         BarToColorBalance(*balance, grid ? &grid->ColorPalette() : nullptr);
     });
-    FSignalPanel->layout()->addWidget(FPeriodogram5->Widget());
+    const TTracePanel parts = LayOutTracePanel(*FSignalPanel, FPeriodogram5->Widget(), FSpectrum1->Widget(),
+                                               FSignal1->Widget(), "SignalChartPanel1", FListBox1);
+    FSignalHolder1 = parts.Holder;
+    // No trace actions here: the list has no tool bar.
+    parts.TraceBar->hide();
 }
 
 void TSpectrogramChartsForm::AddChartActions(QToolBar& Bar) {
@@ -258,7 +265,7 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
     const TTracePanel parts = LayOutTracePanel(*FPeriodogramPanel2, FPeriodogram2->Widget(), FSpectrum->Widget(),
                                                FSignal->Widget(), "SignalChartPanel", FTraceList);
     FSignalHolder = parts.Holder;
-    QToolBar* traceBar = parts.TraceBar;
+    TFlowToolBar* traceBar = parts.TraceBar;
 
     const struct {
         const char* Name;
@@ -283,6 +290,10 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
     // "Add a new trace" unticks it: the tick follows the traces.
     normalize->OnUpdate = [this](TIdleAction* a) { a->setChecked(FTraces->Normalized()); };
     traceBar->insertAction(traceBar->actions().value(3), normalize);
+    // The trace list's column is as wide as its widest button, and its tool bar may take the
+    // column's height (the list keeps what the rows leave).
+    traceBar->SetParentShare(1);
+    FSpectrum->Widget()->setMinimumWidth(traceBar->minimumSizeHint().width());
 }
 
 void TSpectrogramChartsForm::BuildSurfacePanel(QAction* AmplitudeRange,

@@ -38,6 +38,8 @@ void SetupOverviewChart(TCustomChart& Chart) {
     }
 }
 
+bool OverviewHoldsPoints(const TCustomChart& Chart) { return Chart.SeriesCount() > 0 && Chart.Series(0)->Count() > 0; }
+
 void PlaceOverviewLine(TCustomChart& Chart, int Index, double Value) {
     while (Chart.ToolCount() <= Index) {
         auto* line = new TColorLineTool(&Chart);

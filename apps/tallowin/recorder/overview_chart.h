@@ -28,6 +28,9 @@ void SetupOverviewChart(TCustomChart& Chart);
 // at that position is left alone.
 void PlaceOverviewLine(TCustomChart& Chart, int Index, double Value);
 
+// Whether the chart's first lane holds points: a recording is there to be saved or cut.
+bool OverviewHoldsPoints(const TCustomChart& Chart);
+
 // The lane height of a capture precision: 1.1 x its full scale (2 for floating-point
 // samples, 2^bits for integers). Any other precision raises EKorvaneException
 // "Precision not supported for the Overview chart: " and the precision's description.

@@ -1,6 +1,7 @@
 #include "apps/tallowin/recording/recording_form.h"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cmath>
 #include <sys/file.h>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 #include "platform/user_prompts.h"
 #include "signalio/audio/signal_timer.h"
 #include "signalio/processors/file_copy_jobs.h"
+#include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
 #include "visual/controls/position_panel.h"
 #include "visual/controls/status_panel.h"
@@ -128,7 +130,11 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     bar->addActions({FStartAction, FPauseAction, FStopAction});
     bar->addSeparator();
     bar->addActions({FMonitorAction, FWriteToFileAction});
-    FSaveAsAction = action("SaveAsAction", "Save As...");
+    // "Save As..." has something to copy once the navigation chart shows a recording.
+    auto* saveAs = new TIdleAction("Save As...", this);
+    saveAs->setObjectName("SaveAsAction");
+    saveAs->OnUpdate = [this](TIdleAction* Sender) { Sender->setEnabled(OverviewHoldsPoints(*FOverviewChart)); };
+    FSaveAsAction = saveAs;
     FClearBuffersAction = action("ClearBuffersAction", "Clear buffers",
                                  "Reinitializes the buffering and preserves recording stream.");
     FClearBuffersAction->setEnabled(false);
@@ -142,11 +148,16 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FStopAction, &QAction::triggered, this, [this] { ShowErrors([this] { StopActionExecute(); }); });
     connect(FPauseAction, &QAction::triggered, this, [this] { PauseActionExecute(); });
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
-    connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { FNetwork.SetWriting(On); });
+    connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { SwitchWriters(On); });
     BuildMenus();
-    // The status panels are 200, 400 and 100 pixels wide.
+    // The status panels are 200, 400 and 100 pixels wide; the recording's text gets the room
+    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes,
+    // and samples the computer lost on the way.
+    const int statusWidth = statusBar()->fontMetrics().horizontalAdvance(
+        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB, Dropped = 0000000  ");
     FStreamPanel = new TStatusPanel(200, this);
-    FStatusPanel = new TStatusPanel(400, this);
+    FStatusPanel = new TStatusPanel(std::max(400, statusWidth), this);
+    FStatusPanel->setObjectName("StatusPanel");
     FConfigPanel = new TStatusPanel(100, this);
     for (QLabel* panel : {FStreamPanel, FStatusPanel, FConfigPanel}) statusBar()->addWidget(panel);
     FWasSaved = LastRecordingSaved();
@@ -176,17 +187,17 @@ bool TSignalRecordingForm::Recording() const { return FRunning; }
 QString TSignalRecordingForm::StatusText() const { return FStatusPanel->text(); }
 QString TSignalRecordingForm::StreamText() const { return FStreamPanel->text(); }
 
-bool TSignalRecordingForm::CanUseRecordingFile(const std::string& Name) {
+TSignalRecordingForm::TFileUse TSignalRecordingForm::CanUseRecordingFile(const std::string& Name) {
     // Opening neither truncates nor creates anything another recorder could lose.
     const int fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return fuUnusable;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return false;
+        return fuHeld;
     }
     ReleaseRecordingFile();
     FLockFd = fd;
-    return true;
+    return fuUsable;
 }
 
 void TSignalRecordingForm::ReleaseRecordingFile() {
@@ -199,12 +210,13 @@ bool TSignalRecordingForm::ChooseRecordingFiles() {
     if (dir.empty() || dir.back() != '/') dir += "/";
     FState.SetTemporaryDir(dir);
     std::string name = dir + "Default.wav";
-    bool found = CanUseRecordingFile(name);
+    bool found = false;
     for (int i = 0; i <= 20 && !found; ++i) {
-        name = dir + "Default_" + std::to_string(i) + ".wav";
-        found = CanUseRecordingFile(name);
+        found = CanUseRecordingFile(name) == fuUsable;
+        if (!found) name = dir + "Default_" + std::to_string(i) + ".wav";
     }
-    if (!found) {
+    // The last name is taken without a further test, unless another recorder writes it.
+    if (!found && CanUseRecordingFile(name) == fuHeld) {
         UserPrompts().ShowMessage("Every recording file name in " + dir + " is in use by another recording!");
         return false;
     }
@@ -241,8 +253,16 @@ void TSignalRecordingForm::ConfigureNetwork() {
         // One slot per input channel.
         EnsureInputSlots(FState.Slots(), settings.ChannelCount);
     }
-    FNetwork.SetWriting(FWriteToFileAction->isChecked());
+    // The clipping monitors are checked again, also those "Ignore all" switched off.
+    for (int i = 0; i < FNetwork.ChannelCount(); ++i) FNetwork.Monitor(i).SetActive(true);
+    // The writers follow the Store flags again, whatever "Writing to file" was left at.
+    FWriteToFileAction->setChecked(true);
+    SwitchWriters(true);
     FRawSignalTimer->SetFrequency(FState.DisplayUpdateFreq());
+}
+
+void TSignalRecordingForm::SwitchWriters(bool On) {
+    FNetwork.SetWriters(On && FState.StoreRawSignal(), On && FState.StoreEnvelope(), On && FState.StoreEnergy());
 }
 
 void TSignalRecordingForm::StartActionExecute() {
@@ -431,11 +451,6 @@ bool TSignalRecordingForm::CopyRecordingFile(const std::string& Source, const st
 }
 
 void TSignalRecordingForm::SaveAsActionExecute() {
-    // A file being written is not copied: the copy would be cut and the recording marked saved.
-    if (FRunning) {
-        UserPrompts().ShowMessage("Cannot save files while recording!");
-        return;
-    }
     TFileChoice choice;
     choice.Filter = "PCM Audio|*.wav";
     choice.DefaultExt = "wav";
@@ -445,13 +460,16 @@ void TSignalRecordingForm::SaveAsActionExecute() {
     const std::string base = WithoutExtension(choice.FileName);
     const std::string target = base + ".wav";
     const std::shared_ptr<void> copying = CopyingScope();
+    // A copy made while recording holds what was written so far: the rest of the recording
+    // is still to be saved.
+    const bool whole = !FRunning;
     FStartAction->setEnabled(false);
     bool ok = true;
     if (ok && FState.StoreRawSignal()) ok = CopyRecordingFile(FRawName, target, 0, -1);
     if (ok && FState.StoreEnvelope()) ok = CopyRecordingFile(FEnvelopeName, base + "-envelope.dat", 0, -1);
     if (ok && FState.StoreEnergy()) ok = CopyRecordingFile(FEnergyName, base + "-energy.dat", 0, -1);
     FStartAction->setEnabled(true);
-    if (ok) SetWasSaved(true);
+    if (ok && whole) SetWasSaved(true);
 }
 
 void TSignalRecordingForm::RecordingSettingsActionExecute() {

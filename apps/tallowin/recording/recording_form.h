@@ -5,12 +5,18 @@
 //
 // A run's files are held under an exclusive lock while they are written, so a second
 // recorder skips them when it looks for a free name; a name is tested without emptying the
-// file. Whether the last recording was saved is kept in the configuration's "Settings"
-// section, so Start asks before it overwrites a recording a previous run left unsaved.
+// file. When "Default.wav" and "Default_0.wav" .. "Default_19.wav" are all refused,
+// "Default_20.wav" is taken without a further test, unless another recorder holds it (Start
+// is then refused). "Save As..." is enabled while the navigation chart shows a recording; a
+// copy made while recording does not count as saving it. Whether the last recording was
+// saved is kept in the configuration's "Settings" section, so Start asks before it
+// overwrites a recording a previous run left unsaved.
 //
 // The program's start-up (FormCreate, after construction) opens the registry section
-// "Settings", makes the displays (TRecorderDisplays) and restores the last configuration
-// file; closing the window writes the configuration file and the registry values. A close
+// "Settings", makes the displays (TRecorderDisplays), restores the last configuration
+// file and puts the window where the last close left it (a first start centres it on the
+// screen at a size that shows it whole); closing the window writes the configuration file
+// and the registry values, the window's frame position and size among them. A close
 // asked for while a recording file is being copied waits for the copy to end.
 // Stop has the capture deliver everything it holds, writes it, then closes the files; a
 // block that arrives later reaches no writer.
@@ -71,7 +77,7 @@ public:
     // why) when it failed.
     bool CopyRecordingFile(const std::string& Source, const std::string& Destination, int64_t First, int64_t Last);
     // "Save selection..." (the section at ClickSeconds) and "Save all selections": refused
-    // while recording; the recording counts as saved only when a section's files were copied.
+    // while recording; the recording counts as saved unless a copy failed.
     void SaveSelectionAt(const TSectionList& Sections, double ClickSeconds);
     void SaveAllSelections(const TSectionList& Sections);
     // Applies the state to the capture and the network; refuses settings it cannot run.
@@ -121,6 +127,7 @@ public:
     QAction* StartAction() const { return FStartAction; }
     QAction* MonitorAction() const { return FMonitorAction; }
     QAction* WriteToFileAction() const { return FWriteToFileAction; }
+    QAction* SaveAsAction() const { return FSaveAsAction; }
     QString StatusText() const;
     QString StreamText() const;
 
@@ -156,14 +163,21 @@ public:
     // The file copies' progress bar, over the status bar's third panel; hidden between copies.
     TRixPositionPanel* ProgressPanel() const { return FProgressPanel; }
     void PlaceProgressPanel();
+    // The least size of a first start (the screen permitting): every tool bar button, and
+    // the display below the navigation chart with room for its charts.
+    QSize FirstStartLeastSize() const;
+    static constexpr int kFirstStartLeastWidth = 1000, kFirstStartLeastHeight = 700;
 
 protected:
-    // FormClose: the configuration file, then "LastFileName" and "FirstRun" (False).
+    // FormClose: the configuration file, then "LastFileName", "FirstRun" (False) and the
+    // window's frame position and size.
     void closeEvent(QCloseEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void ApplyStateToCapture();
+    // Each writer on when On and its Store flag are set.
+    void SwitchWriters(bool On);
     // LoadConfiguration's reading and applying, without the reports.
     TConfigLoadOutcome ReadConfiguration(const std::string& FileName);
     // Tells the user why FileName did not load; a file a close would write is moved aside.
@@ -182,8 +196,10 @@ private:
     void CheckRecordingLevel();
     // Finds a free raw file name and holds its lock; false (told) when every name is taken.
     bool ChooseRecordingFiles();
-    // Locks Name for this run without emptying it; false when another recorder holds it.
-    bool CanUseRecordingFile(const std::string& Name);
+    // Locks Name for this run without emptying it: usable, held by another recorder, or not
+    // to be opened at all (its folder missing, no rights).
+    enum TFileUse { fuUsable, fuHeld, fuUnusable };
+    TFileUse CanUseRecordingFile(const std::string& Name);
     void ReleaseRecordingFile();
     void SetWasSaved(bool Value);
     TRecordingFiles CurrentFiles() const;

@@ -190,9 +190,6 @@ void TRecordingNetwork::Configure(const TCaptureSettings& Settings) {
         ch->Monitor.SetActive(true);
         FChannels.push_back(std::move(ch));
     }
-    FRawMax.assign(size_t(Settings.ChannelCount), 0);
-    FRawMin.assign(size_t(Settings.ChannelCount), 0);
-    FHasRaw = false;
 }
 
 void TRecordingNetwork::Open(const std::string& Raw, const std::string& Envelope, const std::string& Energy,
@@ -235,9 +232,6 @@ void TRecordingNetwork::Open(const std::string& Raw, const std::string& Envelope
         ch->Monitor.Reset();
         ch->Monitor.SetActive(true);
     }
-    std::fill(FRawMax.begin(), FRawMax.end(), TSample(0));
-    std::fill(FRawMin.begin(), FRawMin.end(), TSample(0));
-    FHasRaw = false;
     FOpen = true;
 }
 
@@ -275,13 +269,9 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
         if (in.Length() != len) RaiseKorvaneError("The capture delivered channels of different lengths!");
         ch.Raw.Data().Copy(in);
         src[size_t(c)] = ch.Raw.Data().Values();
-        const TSample mx = ch.Raw.Data().Max(), mn = ch.Raw.Data().Min();
-        if (!FHasRaw || mx > FRawMax[size_t(c)]) FRawMax[size_t(c)] = mx;
-        if (!FHasRaw || mn < FRawMin[size_t(c)]) FRawMin[size_t(c)] = mn;
     }
-    FHasRaw = true;
     try {
-        if (FOpen && FWriting && FStoreRaw) WriteInterleaved(*FRawWrite, src, len);
+        if (FOpen && FRawOn && FStoreRaw) WriteInterleaved(*FRawWrite, src, len);
     } catch (...) {
         Fail();
         throw;
@@ -330,8 +320,8 @@ void TRecordingNetwork::ProcessBlock(TSignalList& Channels, const std::vector<TS
     }
     FBlockAnalysed = true;
     try {
-        if (FOpen && FWriting && FStoreEnvelope && envLength > 0) WriteInterleaved(*FEnvelopeWrite, env, envLength);
-        if (FOpen && FWriting && FStoreEnergy && energyLength > 0) WriteInterleaved(*FEnergyWrite, energy, energyLength);
+        if (FOpen && FEnvelopeOn && FStoreEnvelope && envLength > 0) WriteInterleaved(*FEnvelopeWrite, env, envLength);
+        if (FOpen && FEnergyOn && FStoreEnergy && energyLength > 0) WriteInterleaved(*FEnergyWrite, energy, energyLength);
     } catch (...) {
         Fail();
         throw;
@@ -359,12 +349,16 @@ const std::vector<TSample>& TRecordingNetwork::EnergyBlock(int Channel) const {
 
 TSignalSaturationWarning& TRecordingNetwork::Monitor(int Channel) { return FChannels.at(size_t(Channel))->Monitor; }
 
+void TRecordingNetwork::SetWriters(bool Raw, bool Envelope, bool Energy) {
+    FRawOn = Raw, FEnvelopeOn = Envelope, FEnergyOn = Energy;
+}
+
 int TRecordingNetwork::QuietChannel() const {
-    if (!FHasRaw) return -1;
     for (int c = 0; c < int(FChannels.size()); ++c) {
-        TSignalSaturationWarning& m = FChannels[size_t(c)]->Monitor;
-        // A signal is too quiet only when it stays far inside the limits on both sides.
-        if (FRawMax[size_t(c)] * 32 < m.UpperLimit() && FRawMin[size_t(c)] * 32 > m.LowerLimit()) return c;
+        const TChannel& ch = *FChannels[size_t(c)];
+        const TVec& overview = ch.Overview.Data();
+        if (overview.Length() == 0) continue;
+        if (overview.Max() * 32 < ch.Monitor.UpperLimit() || overview.Min() * 32 > ch.Monitor.LowerLimit()) return c;
     }
     return -1;
 }

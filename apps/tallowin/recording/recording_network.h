@@ -6,11 +6,11 @@
 //
 // The network is Qt-free; the main form owns one, hands it the capture's block and draws
 // what it holds. Configure checks the settings before anything is allocated and sizes every
-// per-channel stage and the slots to the capture's channels. The clipping monitors and the
-// level check see the block before calibration, so a slot's scale never moves the A/D
-// limits. Finish writes what the last block left (a part energy frame is not written: only
-// whole frames make a value) and closes the files; after it nothing reaches a writer until
-// the next Open.
+// per-channel stage and the slots to the capture's channels. The clipping monitors see the
+// block before calibration, so a slot's scale never makes a signal clip; the level check
+// reads the overview, which holds the calibrated signal. Finish writes what the last block
+// left (a part energy frame is not written: only whole frames make a value) and closes the
+// files; after it nothing reaches a writer until the next Open.
 #pragma once
 
 #include <cstdint>
@@ -98,9 +98,9 @@ public:
     void Open(const std::string& Raw, const std::string& Envelope, const std::string& Energy, bool StoreRaw,
               bool StoreEnvelope, bool StoreEnergy);
     bool IsOpen() const { return FOpen; }
-    // "Writing to file": a writer only writes while its Store flag and this are set.
-    void SetWriting(bool Value) { FWriting = Value; }
-    bool Writing() const { return FWriting; }
+    // Switches the raw, envelope and energy writers on or off ("Writing to file" and the Store
+    // flags). A writer only writes into a file Open created. All on until set.
+    void SetWriters(bool Raw, bool Envelope, bool Energy);
 
     // One captured block (Channels holds ChannelCount signals of equal length). Scales and
     // Offsets (per channel) calibrate Channels in place after the raw file got them. A
@@ -120,12 +120,9 @@ public:
     // Per-channel parts the form draws and checks.
     const TSignalBrowseBuffer& Overview(int Channel) const;
     TSignalSaturationWarning& Monitor(int Channel);
-    // The extremes of the raw (uncalibrated) samples since the last Configure.
-    TSample RawMax(int Channel) const { return FRawMax[size_t(Channel)]; }
-    TSample RawMin(int Channel) const { return FRawMin[size_t(Channel)]; }
-    bool HasRawValues() const { return FHasRaw; }
-    // The first channel whose raw peak stays more than 32 times inside the A/D limits on both
-    // sides; -1 when none does (or nothing was recorded).
+    // The level check: the first channel whose overview (everything recorded since Open) has
+    // its maximum more than 32 times below the clipping monitor's upper limit, or its minimum
+    // more than 32 times above the lower limit; -1 when none has (or nothing was recorded).
     int QuietChannel() const;
 
     int64_t RawBytesWritten() const;
@@ -144,10 +141,10 @@ private:
     int FFactor = 2048, FEnergyFrame = 2048;
     std::vector<std::unique_ptr<TChannel>> FChannels;
     std::unique_ptr<TSignalWrite> FRawWrite, FEnvelopeWrite, FEnergyWrite;
+    // The files Open created, and the writers switched on.
     bool FStoreRaw = true, FStoreEnvelope = true, FStoreEnergy = true;
-    bool FOpen = false, FWriting = true;
-    std::vector<TSample> FRawMax, FRawMin;
-    bool FHasRaw = false;
+    bool FRawOn = true, FEnvelopeOn = true, FEnergyOn = true;
+    bool FOpen = false;
     bool FBlockAnalysed = false;
     std::vector<TSample> FScratch;
 };

@@ -25,11 +25,11 @@ bool SaveSection(const TSectionDescriptor& Section, const TRecordingFiles& Files
 bool SaveSectionAt(const TSectionList& Sections, double ClickSeconds, const TRecordingFiles& Files,
                    const TSectionCopier& Copy) {
     const int i = Sections.SectionAt(ClickSeconds * 1000);
-    return i >= 0 && SaveSection(Sections.Items(i), Files, Copy);
+    return i < 0 || SaveSection(Sections.Items(i), Files, Copy);
 }
 
 bool SaveAllSections(const TSectionList& Sections, const TRecordingFiles& Files, const TSectionCopier& Copy) {
     for (int i = 0; i < Sections.Count(); ++i)
         if (!SaveSection(Sections.Items(i), Files, Copy)) return false;
-    return Sections.Count() > 0;
+    return true;
 }

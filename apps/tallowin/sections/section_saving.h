@@ -4,8 +4,8 @@
 // the owner's (the recording's file converter); they run in list order and the first
 // failure ends the whole save.
 //
-// Only a save that copied something counts as saving the recording: a click beside every
-// section, or a list without sections, saves nothing and answers false.
+// A save counts as saving the recording unless a copy failed: a click beside every section,
+// or a list without sections, copies nothing and answers true.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +30,10 @@ using TSectionCopier =
 
 // The copies of one section; false at the first that fails.
 bool SaveSection(const TSectionDescriptor& Section, const TRecordingFiles& Files, const TSectionCopier& Copy);
-// "Save selection...": the last section holding the time ClickSeconds; true when there is
-// one and all of its copies succeeded.
+// "Save selection...": the last section holding the time ClickSeconds; false when one of its
+// copies failed, true otherwise (also when no section holds that time).
 bool SaveSectionAt(const TSectionList& Sections, double ClickSeconds, const TRecordingFiles& Files,
                    const TSectionCopier& Copy);
-// "Save all selections": every section in list order; true when there was at least one and
-// every copy succeeded.
+// "Save all selections": every section in list order; false when a copy failed, true
+// otherwise (also without sections).
 bool SaveAllSections(const TSectionList& Sections, const TRecordingFiles& Files, const TSectionCopier& Copy);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "apps/tallowin/recorder/overview_chart.h"
 #include "apps/tallowin/sections/section_bands.h"
 #include "apps/tallowin/sections/section_selection_form.h"
 #include "platform/user_prompts.h"
@@ -52,10 +53,7 @@ void TRecorderSections::AddFileMenuEntries(QMenu& File) const {
     File.addActions({FSectionsAction, FClearSelectionsAction, FSaveAllSelectionsAction});
 }
 
-bool TRecorderSections::HasRecording() const {
-    const TChart& chart = *FContext.OverviewChart;
-    return chart.SeriesCount() > 0 && chart.Series(0)->Count() > 0;
-}
+bool TRecorderSections::HasRecording() const { return OverviewHoldsPoints(*FContext.OverviewChart); }
 
 void TRecorderSections::SectionsActionExecute() {
     if (FSectionForm) FSectionForm->Execute(FContext.StorageDir(), FContext.OverviewChart);

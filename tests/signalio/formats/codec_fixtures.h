@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "signalio/formats/wave_format.h"
+#include "tests/support/compressed_wav_files.h"
 #include "tests/support/test_data.h"
 
 namespace codec_test {
@@ -66,17 +67,7 @@ inline const TOracle& Oracle(const std::string& Name) {
     return it->second;
 }
 
-inline uint64_t Fnv1a64(const std::vector<int16_t>& Values) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (int16_t v : Values) {
-        const auto u = static_cast<uint16_t>(v);
-        for (uint8_t b : {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8)}) {
-            h ^= b;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
-}
+using compressed_wav::Fnv1a64;
 
 // The source sox encoded, for a fixture of Channels channels that has one.
 inline std::vector<int16_t> Source(int Channels) {

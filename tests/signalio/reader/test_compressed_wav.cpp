@@ -1,7 +1,9 @@
 // Compressed WAV read through the converter, against sox's own decoder (independent of
-// libsndfile): whole files block after block, blocks at any position (inside a codec
-// block, across buffers, going back), including GSM, whose blocks need those before
-// them; how ForceLength decides the block length; and a format the codec refuses.
+// libsndfile): whole files block after block, blocks of any length at any position
+// (inside a codec block, across codec blocks and the converter's buffers, going back, at
+// the end of the data), including GSM, whose blocks need those before them; streaming;
+// what ForceLength refuses; and a format the codec refuses. The files of every kind (the
+// writers, channel counts and extensible formats) are tests/data/compressed_wav/.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "signalio/formats/acm_converter.h"
 #include "tests/signalio/formats/codec_fixtures.h"
 #include "tests/signalio/reader/reader_test_support.h"
+#include "tests/support/compressed_wav_files.h"
 
 namespace {
 namespace test_compressed_wav {
@@ -21,25 +24,14 @@ struct TCodec {
     const char* File;
     int Channels;
     const char* Tag;
-    // The block length without ForceLength, in values: the converter's buffer.
-    int BufferValues;
-    // Whether ForceLength keeps any block length.
-    bool KeepsLength;
 };
 
-// IMA ADPCM: 256-byte blocks of 505 frames (mono), 512-byte blocks of 505 frames (stereo),
-// 4096-byte buffers; Microsoft ADPCM: blocks of 500 frames; GSM 6.10: 65-byte blocks of
-// 320 frames, 4160-byte buffers; mu-law and A-law: 1024 samples.
 const TCodec Codecs[] = {
-    {"ima_mono.wav", 1, "IMA ADPCM", 16 * 505, false},
-    {"ima_stereo.wav", 2, "IMA ADPCM", 8 * 505 * 2, false},
-    {"ms_mono.wav", 1, "Microsoft ADPCM", 16 * 500, false},
-    {"ms_stereo.wav", 2, "Microsoft ADPCM", 8 * 500 * 2, false},
-    {"ulaw_mono.wav", 1, "U-Law", 1024, true},
-    {"ulaw_stereo.wav", 2, "U-Law", 1024, true},
-    {"alaw_mono.wav", 1, "A-Law", 1024, true},
-    {"alaw_stereo.wav", 2, "A-Law", 1024, true},
-    {"gsm_mono.wav", 1, "GSM 6.10", 64 * 320, false},
+    {"ima_mono.wav", 1, "IMA ADPCM"},      {"ima_stereo.wav", 2, "IMA ADPCM"},
+    {"ms_mono.wav", 1, "Microsoft ADPCM"}, {"ms_stereo.wav", 2, "Microsoft ADPCM"},
+    {"ulaw_mono.wav", 1, "U-Law"},         {"ulaw_stereo.wav", 2, "U-Law"},
+    {"alaw_mono.wav", 1, "A-Law"},         {"alaw_stereo.wav", 2, "A-Law"},
+    {"gsm_mono.wav", 1, "GSM 6.10"},
 };
 
 std::vector<int16_t> SoxDecode(const std::string& File) {
@@ -93,8 +85,7 @@ TEST_P(CompressedWav, BlocksAtAnyPosition) {
     const int64_t positions[] = {0, 17, 250, 480, 1500, 3, 1499, 700, frames - 40, frames + 5};
     for (int64_t p : positions) {
         ReadBlock(*r, p, 333);
-        const int64_t left = std::max<int64_t>(frames - p, 0) * c.Channels;
-        ASSERT_EQ(r->Length(), left > 0 ? std::min<int64_t>(c.BufferValues, left) : c.BufferValues) << p;
+        ASSERT_EQ(r->Length(), 333 * c.Channels) << p;
         for (int i = 0; i < r->Length(); ++i) {
             const int64_t k = p * c.Channels + i;
             const TSample want = k < int64_t(sox.size()) ? TSample(sox[size_t(k)]) : TSample(0);
@@ -103,25 +94,12 @@ TEST_P(CompressedWav, BlocksAtAnyPosition) {
     }
 }
 
-TEST_P(CompressedWav, ForceLengthKeepsTheBlockOrRefusesTheFormat) {
+TEST_P(CompressedWav, ForceLengthKeepsWholeFramesAndRefusesPartOfOne) {
     const TCodec& c = GetParam();
     const std::vector<int16_t> sox = SoxDecode(c.File);
     auto r = MakeReader(Fixture(c.File));
     ASSERT_TRUE(r->ForceLength());
     r->OpenFile();
-    if (!c.KeepsLength) {
-        // Whole codec blocks never give exactly the block: the read is refused and the
-        // file closed; without ForceLength the same reader reads on.
-        // (the reader's name, empty here, stands before a failure while it updates)
-        EXPECT_EQ(MessageOf([&] { ReadBlock(*r, 11, 505); }), ": " + SuggestedLength);
-        EXPECT_FALSE(r->FileIsOpen());
-        EXPECT_FALSE(r->Acm().StreamOpen());
-        r->SetForceLength(false);
-        ReadBlock(*r, 11, 505);
-        EXPECT_EQ(r->Length(), std::min<int64_t>(c.BufferValues, (r->RecordLength() - 11) * c.Channels));
-        EXPECT_EQ(r->Data().Values()[0], TSample(sox[size_t(11 * c.Channels)]));
-        return;
-    }
     for (int frames : {1, 7, 505, 1000, 3000}) {
         for (int64_t p : {int64_t(0), int64_t(11), int64_t(2090)}) {
             ReadBlock(*r, p, frames);
@@ -133,6 +111,23 @@ TEST_P(CompressedWav, ForceLengthKeepsTheBlockOrRefusesTheFormat) {
             }
         }
     }
+    if (c.Channels == 1) return;
+    // Part of a frame: refused and the file closed; without ForceLength the same reader
+    // reads it.
+    // (the reader's name, empty here, stands before a failure while it updates)
+    auto partOfAFrame = [&] {
+        r->SetLength(505 * c.Channels + 1);
+        r->SetRecordPosition(-1);
+        r->SetRecordPosition(11);
+    };
+    EXPECT_EQ(MessageOf(partOfAFrame), ": " + SuggestedLength);
+    EXPECT_FALSE(r->FileIsOpen());
+    EXPECT_FALSE(r->Acm().StreamOpen());
+    r->SetForceLength(false);
+    partOfAFrame();
+    ASSERT_EQ(r->Length(), 505 * c.Channels + 1);
+    for (int i = 0; i < r->Length(); ++i)
+        ASSERT_EQ(r->Data().Values()[i], TSample(sox[size_t(11 * c.Channels + i)])) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, CompressedWav, ::testing::ValuesIn(Codecs));
@@ -185,6 +180,140 @@ TEST(CompressedWav, AFormatTheCodecRefusesLeavesTheReaderClosed) {
     ReadBlock(*r, 0, 10);
     EXPECT_EQ(r->Data().Values()[5], TSample(SoxDecode("ima_mono.wav")[5]));
 }
+
+// ---------------------------------------------------------------------------------
+// Every kind, as sox, ffmpeg and libsndfile write it (tests/data/compressed_wav/)
+
+using compressed_wav::TFile;
+
+// A reader of the file, open, without ForceLength.
+std::unique_ptr<TSignalRead> OpenWithoutForceLength(const TFile& F) {
+    auto r = MakeReader(F.Path());
+    r->SetForceLength(false);
+    r->OpenFile();
+    return r;
+}
+
+// The values of the whole record read in one block (without ForceLength), checked
+// against sox's decoding.
+std::vector<int16_t> WholeRecord(const TFile& F) {
+    auto r = OpenWithoutForceLength(F);
+    EXPECT_EQ(r->RecordLength(), F.Frames);
+    ReadBlock(*r, 0, static_cast<int>(r->RecordLength()));
+    EXPECT_EQ(r->Length(), F.Frames * F.Channels) << "the block keeps its length";
+    std::vector<int16_t> v;
+    for (int i = 0; i < r->Length(); ++i) v.push_back(static_cast<int16_t>(r->Data().Values()[i]));
+    EXPECT_EQ(compressed_wav::Fnv1a64(v), F.Hash) << "differs from sox's and libsndfile's decoding";
+    return v;
+}
+
+// The block holds Values values from frame Position on: the decoded ones, zeros past them.
+void ExpectBlock(const TSignalRead& R, const std::vector<int16_t>& All, int64_t Position, int Values) {
+    ASSERT_EQ(R.Length(), Values) << "the block keeps its length";
+    ASSERT_EQ(R.RecordPosition(), Position);
+    for (int i = 0; i < Values; ++i) {
+        const int64_t k = Position * R.GetChannelCount() + i;
+        const TSample want = k < int64_t(All.size()) ? TSample(All[size_t(k)]) : TSample(0);
+        ASSERT_EQ(R.Data().Values()[i], want) << "frame " << Position << ", value " << i;
+    }
+}
+
+class CompressedWavKinds : public ::testing::TestWithParam<TFile> {};
+
+TEST_P(CompressedWavKinds, TheWholeRecordInOneBlock) {
+    const TFile& f = GetParam();
+    EXPECT_EQ(int64_t(WholeRecord(f).size()), f.Frames * f.Channels);
+}
+
+TEST_P(CompressedWavKinds, BlocksOfAnyLengthAtAnyPosition) {
+    const TFile& f = GetParam();
+    const std::vector<int16_t> all = WholeRecord(f);
+    auto r = OpenWithoutForceLength(f);
+    const int ch = f.Channels;
+    const int64_t frames = r->RecordLength();
+    const int64_t block = r->Acm().BlockFrames();
+    ReadBlock(*r, 0, 1);
+    const int64_t buffer = int64_t(r->Acm().DstByteCount()) / 2 / ch;
+    struct TCase {
+        const char* What;
+        int64_t Position;
+        int Values;
+    };
+    const TCase cases[] = {
+        {"the first frame", 0, 37 * ch},
+        {"frame 1", 1, 37 * ch},
+        {"across frame 1024", 1000, 37 * ch},
+        {"across the second codec block", std::max<int64_t>(2 * block - 5, 7), 37 * ch},
+        {"across the converter's buffer", buffer - 3, 37 * ch},
+        {"a frame and a value", 5, ch + 1},
+        {"the last partial block", frames - 10, 37 * ch},
+        {"past the end", frames + 5, 37 * ch},
+        {"back near the start", 3, 2048 * ch},
+        {"the whole record from frame 1", 1, static_cast<int>(frames * ch)},
+        {"one value", frames / 2, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        r->SetLength(c.Values);
+        r->SetRecordPosition(-1);
+        r->SetRecordPosition(c.Position);
+        ExpectBlock(*r, all, c.Position, c.Values);
+    }
+    // Frames counted in blocks of 37 frames.
+    r->SetLength(37 * ch);
+    r->SetFrameNumber(0);
+    r->SetFrameNumber(1);
+    ExpectBlock(*r, all, 37, 37 * ch);
+    r->SetFrameNumber(29);
+    ExpectBlock(*r, all, 29 * 37, 37 * ch);
+}
+
+TEST_P(CompressedWavKinds, StreamsInBlocksOf37FramesToTheEnd) {
+    const TFile& f = GetParam();
+    const std::vector<int16_t> all = WholeRecord(f);
+    auto r = OpenWithoutForceLength(f);
+    r->SetLength(37 * f.Channels);
+    r->SetContinuous(true);
+    std::vector<int16_t> streamed;
+    int64_t blocks = 0;
+    while (r->Pull() != pipeEnd) {
+        ExpectBlock(*r, all, 37 * blocks, 37 * f.Channels);
+        const int64_t left = (r->RecordLength() - r->RecordPosition()) * f.Channels;
+        for (int i = 0; i < std::min<int64_t>(r->Length(), left); ++i)
+            streamed.push_back(static_cast<int16_t>(r->Data().Values()[i]));
+        ASSERT_LT(++blocks, 1000);
+    }
+    EXPECT_EQ(blocks, (f.Frames + 36) / 37);
+    EXPECT_EQ(streamed.size(), all.size());
+    EXPECT_TRUE(streamed == all);
+}
+
+// With ForceLength (how the programs read) every kind reads at the analyser's frame
+// lengths; only a length that is not whole frames is refused.
+TEST_P(CompressedWavKinds, ForceLengthReadsWholeFrames) {
+    const TFile& f = GetParam();
+    const std::vector<int16_t> all = WholeRecord(f);
+    auto r = MakeReader(f.Path());
+    ASSERT_TRUE(r->ForceLength());
+    r->OpenFile();
+    for (int frames : {2048, 1024, 37}) {
+        for (int64_t p : {int64_t(0), int64_t(1), int64_t(1000), f.Frames - 100}) {
+            ReadBlock(*r, p, frames);
+            ExpectBlock(*r, all, p, frames * f.Channels);
+        }
+    }
+    if (f.Channels == 1) return;
+    r->SetLength(2048 * f.Channels - 1);
+    r->SetRecordPosition(-1);
+    EXPECT_EQ(MessageOf([&] { r->SetRecordPosition(0); }), ": " + SuggestedLength);
+    EXPECT_FALSE(r->FileIsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CompressedWavKinds, ::testing::ValuesIn(compressed_wav::Files()),
+                         [](const ::testing::TestParamInfo<TFile>& Info) {
+                             std::string name = Info.param.Name.substr(0, Info.param.Name.find('.'));
+                             return name;
+                         });
 
 }  // namespace
 

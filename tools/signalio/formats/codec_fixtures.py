@@ -22,12 +22,14 @@ Output in tests/data/signalio/formats/:
 Usage: codec_fixtures.py [root]   (needs numpy, scipy and sox)
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
 from scipy.io import wavfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+from codec_decoding import fnv1a64, run, sox_decode  # noqa: E402
 
 root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "..")
 root = os.path.abspath(root)
@@ -36,30 +38,12 @@ reader_data = os.path.join(root, "tests", "data", "signalio", "reader")
 os.makedirs(out, exist_ok=True)
 
 
-def run(*args):
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
 def speech(n, channels):
     # The same sound as tools/signalio/reader/reader_fixtures.py gives sox.
     t = np.arange(n)
     cols = [9000 * np.sin(2 * np.pi * (300 + 170 * c) * t / 8000.0) * (0.6 + 0.4 * np.sin(t / 97.0 + c))
             for c in range(channels)]
     return np.round(np.stack(cols, axis=1)).astype(np.int16)
-
-
-def sox_decode(path, tmp):
-    raw = os.path.join(tmp, "decoded.s16")
-    run("sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw)
-    return np.fromfile(raw, dtype="<i2")
-
-
-def fnv1a64(data):
-    h = 0xcbf29ce484222325
-    for b in data:
-        h ^= b
-        h = (h * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-    return h
 
 
 rows = []

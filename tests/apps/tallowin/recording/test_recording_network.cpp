@@ -1,11 +1,13 @@
 // The recorder's file road on synthetic blocks: the raw file holds the blocks as captured,
-// the envelope and energy files their calibrated statistics, the level and clipping checks
-// see raw values, and settings the network cannot run are refused before anything changes.
+// the envelope and energy files their calibrated statistics, the clipping check sees raw
+// values, the level check the overview's, and settings the network cannot run are refused
+// before anything changes.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,7 +90,7 @@ TEST(RecordingNetwork, FilesHoldTheBlocksTheirEnvelopeAndEnergy) {
             EXPECT_NEAR(energy[2 * k], std::sqrt(s0 / 2048), 2e-6 * scale) << k;
             EXPECT_NEAR(energy[2 * k + 1], std::sqrt(s1 / 2048), 2e-6 * scale) << k;
         }
-        // A scale moves neither the clipping limits nor the level check.
+        // A scale of two makes the signal neither clip nor too quiet.
         EXPECT_FALSE(rig.Net.Monitor(0).Clipped());
         EXPECT_EQ(rig.Net.QuietChannel(), -1);
     }
@@ -128,28 +130,47 @@ TEST(RecordingNetwork, AnImpulsesEnvelopePeaksAfterTheFiltersDelayInTheBlockThat
     }
 }
 
-TEST(RecordingNetwork, LevelCheckWarnsOnlyForASignalQuietOnBothSides) {
+TEST(RecordingNetwork, LevelCheckWarnsForASignalQuietOnEitherSide) {
     struct TCase {
-        double A0, A1;
+        const char* Name;
+        std::function<double(int64_t, int)> Value;  // sample i of channel c
+        TSample Scale;
         int Quiet;
     };
-    for (const TCase& k : {TCase{0.99 / 40, 0.5, 0}, TCase{0.5, 0.99 / 40, 1}, TCase{0.5, 0.25, -1}}) {
+    const auto sines = [](double A0, double A1) {
+        return [=](int64_t I, int C) { return C == 0 ? Sine(A0, 1000, I) : Sine(A1, 440, I); };
+    };
+    const TCase cases[] = {
+        {"channel 0 at 1/40", sines(0.99 / 40, 0.5), 1, 0},
+        {"channel 1 at 1/40", sines(0.5, 0.99 / 40), 1, 1},
+        {"both loud", sines(0.5, 0.25), 1, -1},
+        // Its minimum 0 lies more than 32 times inside the lower limit.
+        {"positive only", [](int64_t I, int) { return 0.9 * double(I % 100) / 99.0; }, 1, 0},
+        {"negative only", [](int64_t I, int) { return -0.9 * double(I % 100) / 99.0; }, 1, 0},
+        // The overview holds the calibrated signal: a slot's scale of 1/50 makes 0.5 quiet.
+        {"calibrated to 1/50", sines(0.5, 0.25), TSample(0.02), 0},
+    };
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
         TRig rig;
+        EXPECT_EQ(rig.Net.QuietChannel(), -1);  // nothing recorded
         rig.Start();
-        rig.Feed(1, k.A0, k.A1);
-        EXPECT_EQ(rig.Net.QuietChannel(), k.Quiet) << k.A0 << " " << k.A1;
+        const int n = rig.Net.Settings().InputDataLength;
+        for (int c = 0; c < 2; ++c) {
+            TVec& d = rig.Capture.Items(c)->Data();
+            d.Size(n, false);
+            for (int i = 0; i < n; ++i) d.Values()[i] = TSample(k.Value(i, c));
+        }
+        rig.Net.ProcessBlock(rig.Capture, {k.Scale, k.Scale}, {});
+        EXPECT_EQ(rig.Net.QuietChannel(), k.Quiet);
     }
-    // A one-sided signal between 0 and 0.9 uses the dynamic range upwards: no warning.
+    // Long after the overview went over to pairs it still holds channel 0's early peak.
     TRig rig;
     rig.Start();
-    const int n = rig.Net.Settings().InputDataLength;
-    for (int c = 0; c < 2; ++c) {
-        TVec& d = rig.Capture.Items(c)->Data();
-        d.Size(n, false);
-        for (int i = 0; i < n; ++i) d.Values()[i] = TSample(0.9 * (i % 100) / 99.0);
-    }
-    rig.Net.ProcessBlock(rig.Capture, {}, {});
-    EXPECT_EQ(rig.Net.QuietChannel(), -1);
+    rig.Feed(1, 0.5, 0.01);
+    rig.Feed(44, 0.01, 0.01);
+    ASSERT_EQ(rig.Net.Overview(0).OverviewLevel(), 2);
+    EXPECT_EQ(rig.Net.QuietChannel(), 1);
 }
 
 TEST(RecordingNetwork, AWriterThatFailsEndsTheRunOnce) {

@@ -1,10 +1,10 @@
-// A recording from the paced test device through the main window: Start, about three seconds,
-// Stop; the raw file holds every frame captured (16-bit codes as floats give their codes
+// A recording from the paced test device through the main window: Start, three and a half
+// seconds of frames (however long they take to come here), Stop; the raw file holds every frame captured (16-bit codes as floats give their codes
 // back; 16-bit integers and floats recorded as captured are the captured bytes), the
 // envelope and energy files every whole frame of 2048 with the values the journey table
 // holds; Save As copies the three files and the next Start asks nothing. Start asks
-// before it overwrites an unsaved recording, skips names another recorder holds, and Save As
-// is refused while recording.
+// before it overwrites an unsaved recording and skips names another recorder holds; Save As
+// while recording copies what was written so far and leaves the recording unsaved.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -16,17 +16,22 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cmath>
 #include <cstring>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
+#include "apps/tallowin/recorder/saturation_warning.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/recording/recording_form.h"
+#include "apps/tallowin/recording/recording_settings_form.h"
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "apps/tallowin/sections/time_sections.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
+#include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
 #include "visual/chart/chart_series.h"
 #include "tests/signalio/audio/audio_test_support.h"
@@ -97,10 +102,14 @@ struct TRig {
         SetUserPrompts(nullptr);
     }
     std::string Path(const std::string& Name) const { return Dir.path().toStdString() + "/" + Name; }
+    // Records Ms of the device's frames at 48 kHz, given a block at a time as the recorder
+    // takes them (core_audio_test::FeedFrames): a slow machine records them all, later.
     void Record(int Ms) {
+        const int64_t frames = int64_t(Ms) * 48;
+        audio_test::TCaptureLimit limit(0);
         Form->StartActionExecute();
         ASSERT_TRUE(Form->Recording());
-        audio_test::Spin(Ms);
+        core_audio_test::FeedFrames(Form->SignalCoreIn(), limit, frames);
         Form->StopActionExecute();
     }
 };
@@ -116,8 +125,9 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         TRawCheck Raw;
     };
     const TCase cases[] = {
-        // Floats from 16-bit codes: each value gives its code back.
-        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 1, rcCodes},
+        // Floats from 16-bit codes: each value is its code / 32768 (the table's values are
+        // codes / 32767).
+        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 32767.0 / 32768.0, rcCodes},
         // Integers from integers, floats from floats: the data chunk is the captured bytes.
         {"16-bit codes recorded as 16-bit integers", asp16, prSmallInt, "s16", 32767, rcBytes},
         {"floats recorded as floats", asp32f, prSingle, "f32", 1, rcBytes},
@@ -139,7 +149,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
             int wrong = 0;
             for (int64_t i = 0; i < m; ++i)
                 for (int c = 0; c < 2; ++c)
-                    if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
+                    if (raw[size_t(2 * i + c)] * 32768 != Code(i, c)) ++wrong;
             EXPECT_EQ(wrong, 0);
         } else {
             const std::vector<uint8_t> data = WavDataBytes(rig.Path("Default.wav"));
@@ -233,17 +243,18 @@ TEST(RecordingRun, ANarrowZoomGetsTheHistoryItsSpectraNeed) {
     EXPECT_NEAR(PeakFrequency(s), 20, 80 / (2.0 * s.Length()));
 }
 
-TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
+TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedUnlessACopyFails) {
     TRig rig;
     rig.Record(2500);
-    TSectionList none;
-    rig.Form->SaveAllSelections(none);
-    EXPECT_FALSE(rig.Form->WasSaved());
     TSectionList sections;
     TSectionDescriptor& s = sections.Add();
     s.Start = 1000, s.Stop = 2000, s.Filename = rig.Path("part.wav");
-    rig.Form->SaveSelectionAt(sections, 3.5);  // beside the section: nothing copied
+    // A folder where the file should go: the copy fails.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(s.Filename)));
+    rig.Form->SaveAllSelections(sections);
     EXPECT_FALSE(rig.Form->WasSaved());
+    ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
+    ASSERT_TRUE(QDir().rmdir(QString::fromStdString(s.Filename)));
     rig.Form->SaveAllSelections(sections);
     EXPECT_TRUE(rig.Form->WasSaved());
     int c = 0;
@@ -259,6 +270,18 @@ TEST(RecordingRun, SelectionSavesCutTheirRangeAndMarkSavedOnlyAfterCopies) {
         EXPECT_EQ(std::vector<double>(cut.begin(), cut.begin() + 48), std::vector<double>(all.begin() + 46, all.begin() + 94))
             << kind;
     }
+    // A save that finds nothing to copy counts too: a click beside every section, a list
+    // without sections.
+    rig.Record(300);
+    EXPECT_FALSE(rig.Form->WasSaved());
+    rig.Form->SaveSelectionAt(sections, 3.5);
+    EXPECT_TRUE(rig.Form->WasSaved());
+    rig.Record(300);
+    EXPECT_FALSE(rig.Form->WasSaved());
+    rig.Form->SaveAllSelections(TSectionList());
+    EXPECT_TRUE(rig.Form->WasSaved());
+    EXPECT_TRUE(rig.Prompts->Questions.empty());
+    EXPECT_EQ(rig.Prompts->Messages.size(), 1u);
 }
 
 TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
@@ -274,17 +297,33 @@ TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
     EXPECT_FALSE(rig.Form->Recording());
     EXPECT_FALSE(rig.Form->StartAction()->isChecked());
     EXPECT_EQ(QFile(QString::fromStdString(rig.Path("Default.wav"))).size(), before);
-    // Saving while recording is refused and marks nothing.
+    // Saving while recording copies what was written so far and does not count: the rest of
+    // the recording is still to be saved.
     rig.Prompts->Confirms.push_back(true);
     rig.Form->StartActionExecute();
     ASSERT_TRUE(rig.Form->Recording());
+    // Some seconds in, so that every file holds values.
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return rig.Form->Network().EnergyBytesWritten() > 0; }));
+    audio_test::Spin(3000);
     rig.Prompts->Confirm = true;
     rig.Prompts->Answer = rig.Path("early");
+    const size_t messages = rig.Prompts->Messages.size();
     rig.Form->SaveAsActionExecute();
-    EXPECT_EQ(rig.Prompts->Messages.back(), "Cannot save files while recording!");
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(rig.Path("early.wav"))));
+    EXPECT_EQ(rig.Prompts->Messages.size(), messages) << rig.Prompts->Messages.back();
+    EXPECT_TRUE(rig.Form->Recording());
+    EXPECT_FALSE(rig.Form->WasSaved());
     rig.Form->StopActionExecute();
     EXPECT_FALSE(rig.Form->WasSaved());
+    for (const auto& [from, to] : {std::pair{"Default.wav", "early.wav"}, std::pair{"Default-envelope.dat", "early-envelope.dat"},
+                                   std::pair{"Default-energy.dat", "early-energy.dat"}}) {
+        int a = 0, b = 0;
+        const std::vector<double> all = ReadAllValues(rig.Path(from), a);
+        const std::vector<double> early = ReadAllValues(rig.Path(to), b);
+        EXPECT_EQ(b, 2) << to;
+        EXPECT_GT(early.size(), 0u) << to;
+        EXPECT_LT(early.size(), all.size()) << to;
+        EXPECT_EQ(early, std::vector<double>(all.begin(), all.begin() + std::min(early.size(), all.size()))) << to;
+    }
 }
 
 TEST(RecordingRun, NamesHeldByAnotherRecorderAreSkipped) {
@@ -292,7 +331,9 @@ TEST(RecordingRun, NamesHeldByAnotherRecorderAreSkipped) {
         int Held;  // Default.wav and Default_0 .. Default_(Held - 2)
         const char* Expected;
     };
-    for (const TCase& k : {TCase{1, "Default_0.wav"}, TCase{3, "Default_2.wav"}, TCase{22, ""}}) {
+    // With "Default.wav" and the indexes 0 to 19 held, index 20 is taken untested; unless it is
+    // held too.
+    for (const TCase& k : {TCase{1, "Default_0.wav"}, TCase{3, "Default_2.wav"}, TCase{21, "Default_20.wav"}, TCase{22, ""}}) {
         TRig rig;
         std::vector<int> fds;
         for (int i = 0; i < k.Held; ++i) {
@@ -313,6 +354,55 @@ TEST(RecordingRun, NamesHeldByAnotherRecorderAreSkipped) {
         rig.Form->StopActionExecute();
         for (int fd : fds) ::close(fd);
     }
+}
+
+TEST(RecordingRun, AFolderThatTakesNoFileLeavesTheLastNameToTheWriters) {
+    // No name can even be opened: the last one is used, and the writer tells why it fails.
+    TRig rig;
+    rig.State.SetTemporaryDir(rig.Path("missing"));
+    try {
+        rig.Form->StartActionExecute();
+        ADD_FAILURE() << "started";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Error occured while saving audio file. Possibly unable to overwrite!");
+    }
+    EXPECT_EQ(rig.Form->RawFileName(), rig.Path("missing/Default_20.wav"));
+    EXPECT_FALSE(rig.Form->Recording());
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+}
+
+TEST(RecordingRun, SaveAsIsEnabledOnceTheNavigationChartShowsARecording) {
+    TRig rig;
+    UpdateIdleActions();
+    EXPECT_FALSE(rig.Form->SaveAsAction()->isEnabled());
+    rig.Form->StartActionExecute();
+    ASSERT_TRUE(rig.Form->Recording());
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return rig.Form->OverviewChart().Series(0)->Count() > 0; }));
+    UpdateIdleActions();
+    EXPECT_TRUE(rig.Form->SaveAsAction()->isEnabled());
+    rig.Form->StopActionExecute();
+    UpdateIdleActions();
+    EXPECT_TRUE(rig.Form->SaveAsAction()->isEnabled());
+}
+
+TEST(RecordingRun, TheSettingsDialogDuringARunSwitchesTheWritersAndMonitorsBackOn) {
+    TRig rig;
+    rig.Form->StartActionExecute();
+    ASSERT_TRUE(rig.Form->Recording());
+    TRecordingNetwork& net = rig.Form->Network();
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return net.RawBytesWritten() > 0; }));
+    // "Ignore all" on channel 0, and "Writing to file" off.
+    net.Monitor(0).SetActive(false);
+    rig.Form->WriteToFileAction()->setChecked(false);
+    const int64_t stopped = net.RawBytesWritten();
+    audio_test::Spin(1500);
+    EXPECT_EQ(net.RawBytesWritten(), stopped);
+    QTimer::singleShot(0, rig.Form.get(), [&] { rig.Form->RecordingSettings().OkClick(); });
+    rig.Form->RecordingSettingsActionExecute();
+    EXPECT_TRUE(net.Monitor(0).Active());
+    EXPECT_TRUE(rig.Form->WriteToFileAction()->isChecked());
+    EXPECT_TRUE(audio_test::WaitUntil([&] { return net.RawBytesWritten() > stopped; }));
+    rig.Form->StopActionExecute();
 }
 
 }  // namespace test_recording_run

@@ -1,5 +1,5 @@
 // Saving sections: the ranges and targets of each copy, the order, the first failure
-// ending the save, and a save counting only when it copied something.
+// ending the save, and a save counting unless a copy failed.
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -65,13 +65,13 @@ TEST(SectionSaving, OnlyStoredFilesAreCopiedAndTheFirstFailureEndsTheSave) {
     EXPECT_EQ(std::get<1>(copies.Done[1]), "/out/one-energy.dat");
 }
 
-TEST(SectionSaving, ASaveThatCopiesNothingDoesNotCount) {
+TEST(SectionSaving, ASaveThatCopiesNothingCountsAndOnlyAFailedCopyDoesNot) {
     TSectionList sections;
     TCopies copies;
-    EXPECT_FALSE(SaveAllSections(sections, Files(), copies.Copier()));
+    EXPECT_TRUE(SaveAllSections(sections, Files(), copies.Copier()));
     sections.Add() = {1000, 2000, "/out/one.wav"};
     sections.Add() = {1500, 3000, "/out/two.wav"};
-    EXPECT_FALSE(SaveSectionAt(sections, 3.5, Files(), copies.Copier()));
+    EXPECT_TRUE(SaveSectionAt(sections, 3.5, Files(), copies.Copier()));
     EXPECT_TRUE(copies.Done.empty());
     // Inside both: the later section in the list.
     EXPECT_TRUE(SaveSectionAt(sections, 1.75, Files(), copies.Copier()));

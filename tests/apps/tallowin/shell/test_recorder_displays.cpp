@@ -1,16 +1,19 @@
 // The recorder's displays: the display and stream actions, the analyser settings by display,
-// the channel box and the series check marks, and a picture of the main window with a
-// display up.
+// the channel box and the series check marks, a picture of the main window with a display
+// up, and time-signal charts that draw the recorded stream without a join in it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QMenuBar>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
+#include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
@@ -26,6 +29,7 @@
 #include "visual/chart/chart_series.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 
 namespace {
 namespace test_recorder_displays {
@@ -36,14 +40,26 @@ void StartRecording(TShellRig& Rig) {
     ASSERT_TRUE(Rig.Form().Recording());
 }
 
-// Both charts of the display draw a series for each of the two channels.
+// The series of Chart that draw something.
+int DrawnSeries(TCustomChart& Chart) {
+    int drawn = 0;
+    for (int i = 0; i < Chart.SeriesCount(); ++i)
+        if (Chart.Series(i)->Count() > 0) ++drawn;
+    return drawn;
+}
+
+// Whether both charts of the display draw a series for each of the two channels.
+bool BothChartsDrawBothChannels(TRecorderDisplays& d) {
+    return d.TopChart() && d.BottomChart() && DrawnSeries(*d.TopChart()) == 2 && DrawnSeries(*d.BottomChart()) == 2;
+}
+
+// Both charts of the display draw a series for each of the two channels, once the
+// recording has brought enough for them (however long that takes here).
 void ExpectBothChartsDrawBothChannels(TRecorderDisplays& d) {
+    audio_test::WaitUntil([&] { return BothChartsDrawBothChannels(d); });
     for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
         ASSERT_NE(chart, nullptr);
-        int drawn = 0;
-        for (int i = 0; i < chart->SeriesCount(); ++i)
-            if (chart->Series(i)->Count() > 0) ++drawn;
-        EXPECT_EQ(drawn, 2) << chart->Name();
+        EXPECT_EQ(DrawnSeries(*chart), 2) << chart->Name();
     }
 }
 
@@ -127,13 +143,13 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              d.DisplayAction(rdSpectrogram)->trigger();
              StartRecording(Rig);
              auto filled = [&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; };
-             ASSERT_TRUE(audio_test::WaitUntil(filled, 15000));
+             ASSERT_TRUE(audio_test::WaitUntil(filled));
              d.DisplayAction(rdSignal)->trigger();
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(0).Count(), 0);
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(1).Count(), 0);
              // Back on the spectrogram it fills afresh.
              d.DisplayAction(rdSpectrogram)->trigger();
-             EXPECT_TRUE(audio_test::WaitUntil(filled, 15000));
+             EXPECT_TRUE(audio_test::WaitUntil(filled));
          }},
         {"the series check marks follow the channel box",
          [](TShellRig& Rig) {
@@ -226,7 +242,7 @@ TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
     rig.Form().resize(1100, 800);
     rig.Form().Displays().DisplayAction(rdSignalSpectrum)->trigger();
     StartRecording(rig);
-    audio_test::Spin(2500);
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return BothChartsDrawBothChannels(rig.Form().Displays()); }));
     const QString pictures = QDir::tempPath() + "/recorder_shell_pictures";
     QDir().mkpath(pictures);
     const QImage picture = rig.Form().grab().toImage();
@@ -250,10 +266,102 @@ TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
         stream->trigger();
         for (TCustomChart* chart : {d.TopChart(), d.BottomChart()})
             for (int i = 0; chart && i < chart->SeriesCount(); ++i) chart->Series(i)->Clear();
-        audio_test::Spin(2000);
         ExpectBothChartsDrawBothChannels(d);
     }
     rig.Form().StopActionExecute();
+}
+
+// Channel 0 a 200 Hz tone at 0.501, channel 1 the rig's 440 Hz at 0.25: both inside every
+// zoomed band below.
+float JoinFixture(int64_t I, int C) {
+    return C == 0 ? float(0.501 * std::sin(2 * M_PI * 200 * double(I) / 48000)) : ShellFixture(I, C);
+}
+
+// The largest distance of a drawn series from the tone of frequency F and amplitude A at the
+// phase that fits it best (least squares), and that amplitude's error.
+struct TToneFit {
+    double Worst = 0, AmplitudeError = 0;
+};
+TToneFit FitTone(const TChartSeries& S, double F, double A) {
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    for (int i = 0; i < S.Count(); ++i) {
+        const double w = 2 * M_PI * F * S.XValues().Value(i), y = S.YValues().Value(i);
+        ss += std::sin(w) * std::sin(w), sc += std::sin(w) * std::cos(w), cc += std::cos(w) * std::cos(w);
+        ys += y * std::sin(w), yc += y * std::cos(w);
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    TToneFit fit;
+    fit.AmplitudeError = std::abs(std::hypot(a, b) - A);
+    for (int i = 0; i < S.Count(); ++i) {
+        const double w = 2 * M_PI * F * S.XValues().Value(i);
+        fit.Worst = std::max(fit.Worst, std::abs(S.YValues().Value(i) - a * std::sin(w) - b * std::cos(w)));
+    }
+    return fit;
+}
+
+// What the time-signal charts draw during a recording is the tone, whole, at every point of
+// every redraw: the samples the display ticks fetch between the blocks (their zoomed band
+// once its filters have settled), or the band the blocks feed at the extended resolution,
+// whose window spans more than a block.
+TEST(RecorderDisplays, TimeSignalChartsDrawTheStreamWithoutJoins) {
+    struct TCase {
+        const char* Name;
+        bool Zoom, Extended;
+        int RawBufferLength;
+    };
+    const TCase cases[] = {{"raw samples", false, false, 4000},
+                           {"zoomed band of the fetched samples", true, false, 4000},
+                           {"zoomed band of the whole stream", true, true, 8000}};
+    const double amplitudes[] = {0.501, 0.25}, frequencies[] = {200, 440};
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TShellRig rig(JoinFixture);
+        rig.Launch();
+        TRecorderAppState& state = rig.State();
+        state.SetZoomSpectrumEnabled(k.Zoom);
+        state.SetZoomSpectrumExtResolution(k.Extended);
+        state.SetZoomSpectrumStart(0);
+        state.SetZoomSpectrumStop(4000);
+        state.SetRawBufferLength(k.RawBufferLength);
+        TRecorderDisplays& d = rig.Form().Displays();
+        d.DisplayAction(rdSignal)->trigger();
+        StartRecording(rig);
+        // The series of each channel on the upper chart.
+        auto* chart = dynamic_cast<TAnalysisChart*>(d.TopChart());
+        ASSERT_NE(chart, nullptr);
+        ASSERT_GE(chart->DspCollection()->Count(), 2);
+        const TChartSeries* series[2];
+        for (int c = 0; c < 2; ++c) {
+            series[c] = chart->DspCollection()->Items(c)->Series();
+            ASSERT_NE(series[c], nullptr);
+        }
+        // Every redraw once the stream is three blocks old (the band's filters start with it),
+        // whenever it comes.
+        const int64_t settled = 3 * int64_t(rig.Form().SignalCoreIn().InputDataLength());
+        std::vector<double> last;
+        int redraws = 0;
+        auto checkRedraw = [&] {
+            if (rig.Form().SignalCoreIn().ElapsedSamples() < settled) return;
+            std::vector<double> now(series[0]->YValues().Data(), series[0]->YValues().Data() + series[0]->Count());
+            if (now.empty() || now == last) return;
+            last = now;
+            ++redraws;
+            for (int c = 0; c < 2; ++c) {
+                const TToneFit fit = FitTone(*series[c], frequencies[c], amplitudes[c]);
+                EXPECT_LT(fit.Worst, 1e-4) << "channel " << c << ", redraw " << redraws << " of " << series[c]->Count()
+                                           << " points";
+                EXPECT_LT(fit.AmplitudeError, 1e-4) << "channel " << c << ", redraw " << redraws;
+            }
+        };
+        const bool enough = audio_test::WaitUntil(
+            [&] {
+                checkRedraw();
+                return redraws >= 6;
+            },
+            60000);
+        EXPECT_TRUE(enough) << redraws << " redraws";
+        rig.Form().StopActionExecute();
+    }
 }
 
 TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
@@ -267,9 +375,9 @@ TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
     EXPECT_EQ(d.TopChart(), form.CurrentSpcChart());
     EXPECT_EQ(d.BottomChart(), nullptr);
     StartRecording(rig);
-    audio_test::Spin(2500);
     // Blocks feed the bispectra while the display is up and the form draws the current
     // channel's from them.
+    audio_test::WaitUntil([&] { return form.CurrentBispectrum() != nullptr && form.Bicoherence().Rows() > 0; });
     EXPECT_NE(form.CurrentBispectrum(), nullptr);
     EXPECT_GT(form.Bicoherence().Rows(), 0);
     // Other streams hand the form no list: it keeps nothing of the run.
@@ -312,7 +420,7 @@ TEST(RecorderDisplays, BicoherenceMapOfARecordingShowsThePhaseCoupling) {
     TBicoherenceChartsForm& form = d.BicoherenceCharts();
     StartRecording(rig);
     d.DisplayAction(rdBicoherence)->trigger();
-    audio_test::Spin(3000);
+    audio_test::WaitUntil([&] { return form.CurrentBispectrum() && form.CurrentBispectrum()->Stats().Averaged() > 50; });
     const TBiSpectrumAnalyzer* a = form.CurrentBispectrum();
     ASSERT_NE(a, nullptr);
     EXPECT_GT(a->Stats().Averaged(), 50u);
