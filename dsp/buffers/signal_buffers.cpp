@@ -42,11 +42,12 @@ const TClassInfo& TSignalBuffer::StaticClassInfo() {
         "TSignalBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalBuffer>& p) {
             p.Double("IncrementStep", &TSignalBuffer::IncrementStep, &TSignalBuffer::SetIncrementStep);
             p.Double("Overlapping", &TSignalBuffer::Overlapping, &TSignalBuffer::SetOverlapping);
-            p.Integer("StrideLength", &TSignalBuffer::StrideLength, &TSignalBuffer::SetStrideLength, 0);
+            p.Integer("StrideLength", &TSignalBuffer::StrideLength, &TSignalBuffer::SetStrideLength, 0).Exact();
             p.Enumeration("BufferType", &TSignalBuffer::BufferType, &TSignalBuffer::SetBufferType, BufferTypeNames,
                           bftStreaming);
             p.Integer("BufferSizeLimit", &TSignalBuffer::BufferSizeLimit, &TSignalBuffer::SetBufferSizeLimit,
-                      2000000);
+                      2000000)
+                .Exact();
         });
     return info;
 }
@@ -330,7 +331,7 @@ TPipeState TSignalBuffer::Storing() {
 const TClassInfo& TSignalIncBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalIncBuffer>(
         "TSignalIncBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalIncBuffer>& p) {
-            p.Integer("Factor", &TSignalIncBuffer::Factor, &TSignalIncBuffer::SetFactor, 1);
+            p.Integer("Factor", &TSignalIncBuffer::Factor, &TSignalIncBuffer::SetFactor, 1).Exact();
         });
     return info;
 }
@@ -365,7 +366,7 @@ TPipeState TSignalIncBuffer::ComputeStage() {
 const TClassInfo& TSignalDecBuffer::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalDecBuffer>(
         "TSignalDecBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalDecBuffer>& p) {
-            p.Integer("Factor", &TSignalDecBuffer::Factor, &TSignalDecBuffer::SetFactor, 1);
+            p.Integer("Factor", &TSignalDecBuffer::Factor, &TSignalDecBuffer::SetFactor, 1).Exact();
         });
     return info;
 }
@@ -415,7 +416,8 @@ const TClassInfo& TSignalStoreBuffer::StaticClassInfo() {
         "TSignalStoreBuffer", &TSignal::StaticClassInfo(), [](TPropertyBuilder<TSignalStoreBuffer>& p) {
             p.Double("IncrementStep", &TSignalStoreBuffer::IncrementStep, &TSignalStoreBuffer::SetIncrementStep);
             p.Integer("InitialBufferSize", &TSignalStoreBuffer::InitialBufferSize,
-                      &TSignalStoreBuffer::SetInitialBufferSize, 16);
+                      &TSignalStoreBuffer::SetInitialBufferSize, 16)
+                .Exact();
             p.Integer("MaxBufferLength", &TSignalStoreBuffer::MaxBufferLength, &TSignalStoreBuffer::SetMaxBufferLength,
                       -1);
             p.Integer("ActualBufferSize", &TSignalStoreBuffer::ActualBufferSize,

@@ -13,7 +13,8 @@ const TClassInfo& TSignalEnvelopeDetector::StaticClassInfo() {
             p.Double("HilbertRipple", &TSignalEnvelopeDetector::HilbertRipple,
                      &TSignalEnvelopeDetector::SetHilbertRipple);
             p.Double("HilbertTransBW", &TSignalEnvelopeDetector::HilbertTransBW,
-                     &TSignalEnvelopeDetector::SetHilbertTransBW);
+                     &TSignalEnvelopeDetector::SetHilbertTransBW)
+                .Exact();
         });
     return info;
 }

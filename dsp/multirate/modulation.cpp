@@ -118,7 +118,8 @@ TPipeState TSignalDemodulator::ComputeStage() {
 const TClassInfo& TSignalModulator::StaticClassInfo() {
     static const TClassInfo info = TClassInfo::Make<TSignalModulator>(
         "TSignalModulator", &TSignalRateConverter::StaticClassInfo(), [](TPropertyBuilder<TSignalModulator>& p) {
-            p.Double("CarrierFrequency", &TSignalModulator::CarrierFrequency, &TSignalModulator::SetCarrierFrequency);
+            p.Double("CarrierFrequency", &TSignalModulator::CarrierFrequency, &TSignalModulator::SetCarrierFrequency)
+                .Exact();
         });
     return info;
 }

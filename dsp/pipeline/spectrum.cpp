@@ -39,7 +39,7 @@ const TClassInfo& TSpectrum::StaticClassInfo() {
             p.Double("SamplingFrequency", &TSpectrum::SamplingFrequency, &TSpectrum::SetSamplingFrequency);
             p.Integer("Harmonics", &TSpectrum::Harmonics, &TSpectrum::SetHarmonics, 10);
             p.Boolean("Complex", &TSpectrum::Complex, &TSpectrum::SetComplex, false);
-            p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1);
+            p.Integer("ZeroPadding", &TSpectrum::ZeroPadding, &TSpectrum::SetZeroPadding, 1).Exact();
             p.Component("Input", &TSpectrum::Input, &TSpectrum::SetInputSignal).Stored(&TSpectrum::StoreInputLinks);
         });
     return info;
@@ -103,10 +103,13 @@ void TSpectrum::SetZeroPadding(int Value) {
     SetSamplingFrequency(FSamplingFrequency);
 }
 
+// The scales follow from the rate, which is kept exactly: Dt is 1/Fs only for a positive
+// finite rate (another one leaves Dt as it was), so a rate derived from Dt could bring
+// back the rate before it.
 void TSpectrum::SetComplex(bool Value) {
     FComplex = Value;
     FComplexFix = Value ? 1 : 2;
-    if (FZeroPadding > 0) SetSamplingTime(FAmplt->Length() * FDt * FComplexFix / FZeroPadding);
+    if (FZeroPadding > 0) SetSamplingFrequency(FSamplingFrequency);
 }
 
 void TSpectrum::SetBandWidthL(double Value) {

@@ -150,8 +150,10 @@ const TClassInfo& TRixProgressDialog::StaticClassInfo() {
                           {"tpIdle", "tpLowest", "tpLower", "tpNormal", "tpHigher", "tpHighest", "tpTimeCritical"},
                           tpNormal);
             p.Boolean("InternalLoop", &TRixProgressDialog::InternalLoop, &TRixProgressDialog::SetInternalLoop, true);
-            p.Integer("Min", &TRixProgressDialog::Min, &TRixProgressDialog::SetMin, 0);
-            p.Integer("Max", &TRixProgressDialog::Max, &TRixProgressDialog::SetMax, 0);
+            // No defaults: both are always written, so that Max, read last, puts back the
+            // range that Loops and Min moved while they were read.
+            p.Integer("Min", &TRixProgressDialog::Min, &TRixProgressDialog::SetMin);
+            p.Integer("Max", &TRixProgressDialog::Max, &TRixProgressDialog::SetMax);
             p.Integer("UpdateInterval", &TRixProgressDialog::UpdateInterval, &TRixProgressDialog::SetUpdateInterval,
                       200);
             p.Boolean("InfiniteLoop", &TRixProgressDialog::InfiniteLoop, &TRixProgressDialog::SetInfiniteLoop, false);

@@ -2,8 +2,10 @@
 // collections, the extended layout and file replacement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "platform/class_registry.h"
@@ -297,6 +299,99 @@ TEST(ComponentStream, Int64PropertiesKeepEveryBit) {
         TReader(s).ReadRootComponent(back);
         EXPECT_EQ(back.Position(), value);
     }
+}
+
+// Numbers whose setters limit what they are given. Rate ignores a non-positive value,
+// Width keeps at least 1 and Steps (not Exact) too; High pulls Low down to itself.
+class TLimits : public TComponent {
+    WAVEMIRE_PUBLISHED(TLimits)
+    using TComponent::TComponent;
+    double Rate() const { return FRate; }
+    void SetRate(double Value) {
+        if (Value > 0) FRate = Value;
+    }
+    int Width() const { return FWidth; }
+    void SetWidth(int Value) { FWidth = std::max(Value, 1); }
+    int Steps() const { return FSteps; }
+    void SetSteps(int Value) { FSteps = std::max(Value, 1); }
+    double Low() const { return FLow; }
+    void SetLow(double Value) { FLow = Value; }
+    double High() const { return FHigh; }
+    void SetHigh(double Value) {
+        FHigh = Value;
+        FLow = std::min(FLow, Value);
+    }
+    double FRate = 1, FLow = 0, FHigh = 10;
+    int FWidth = 1, FSteps = 1;
+};
+
+const TClassInfo& TLimits::StaticClassInfo() {
+    static const TClassInfo info = TClassInfo::Make<TLimits>("TLimits", &TComponent::StaticClassInfo(), [](auto& p) {
+        p.Double("Rate", &TLimits::Rate, &TLimits::SetRate).Exact();
+        p.Integer("Width", &TLimits::Width, &TLimits::SetWidth, 1).Exact();
+        p.Integer("Steps", &TLimits::Steps, &TLimits::SetSteps, 1);
+        p.Double("Low", &TLimits::Low, &TLimits::SetLow).Exact();
+        p.Double("High", &TLimits::High, &TLimits::SetHigh);
+    });
+    return info;
+}
+
+// An Exact number that its property does not hold once the body is read refuses the body:
+// one its setter limits or ignores, or one that a later value moved. The later of two
+// values counts; other numbers are taken as their setters take them.
+TEST(ComponentStream, ExactNumbersAreHeldOrTheBodyIsRefused) {
+    using TValue = std::function<void(TWriter&)>;
+    const auto body = [](const std::vector<std::pair<std::string, TValue>>& Values) {
+        TMemoryStream s;
+        s.WriteBuffer("TPF0\x07TLimits\0", 13);
+        TWriter w(s);
+        for (const auto& [name, value] : Values) {
+            const auto n = static_cast<uint8_t>(name.size());
+            s.WriteBuffer(&n, 1);
+            s.WriteBuffer(name.data(), n);
+            value(w);
+        }
+        s.WriteBuffer("\0\0", 2);
+        return s.Bytes();
+    };
+    const auto dbl = [](double V) { return [V](TWriter& W) { W.WriteDouble(V); }; };
+    const auto num = [](int V) { return [V](TWriter& W) { W.WriteInteger(V); }; };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* What;
+        std::vector<std::pair<std::string, TValue>> Values;
+        const char* Refusal;  // null: read
+    } cases[] = {
+        {"a rate taken", {{"Rate", dbl(2.5)}}, nullptr},
+        {"a rate ignored", {{"Rate", dbl(0)}}, "Invalid value of property Rate: 0"},
+        {"a NaN rate", {{"Rate", dbl(nan)}}, "Invalid value of property Rate: NAN"},
+        {"the later rate", {{"Rate", dbl(-1)}, {"Rate", dbl(4)}}, nullptr},
+        {"a width limited", {{"Width", num(0)}}, "Invalid value of property Width: 0"},
+        {"steps limited, not Exact", {{"Steps", num(-3)}}, nullptr},
+        {"a low moved later", {{"Low", dbl(5)}, {"High", dbl(3)}}, "Invalid value of property Low: 5"},
+        {"a low kept", {{"Low", dbl(2)}, {"High", dbl(3)}}, nullptr},
+    };
+    for (const auto& c : cases) {
+        TLimits target(nullptr);
+        TMemoryStream s(body(c.Values));
+        if (!c.Refusal) {
+            TReader(s).ReadRootComponent(target);
+            continue;
+        }
+        try {
+            TReader(s).ReadRootComponent(target);
+            ADD_FAILURE() << c.What << ": read";
+        } catch (const EReadError& e) {
+            EXPECT_STREQ(e.what(), c.Refusal) << c.What;
+        }
+        EXPECT_FALSE(target.Loading()) << c.What;
+    }
+    TLimits read(nullptr);
+    TMemoryStream s(body({{"Rate", dbl(4)}, {"Steps", num(-3)}, {"Low", dbl(2)}, {"High", dbl(3)}}));
+    TReader(s).ReadRootComponent(read);
+    EXPECT_EQ(read.Rate(), 4);
+    EXPECT_EQ(read.Steps(), 1);
+    EXPECT_EQ(read.Low(), 2);
 }
 
 }  // namespace test_component_runtime

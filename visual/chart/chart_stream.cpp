@@ -6,6 +6,7 @@
 
 #include "platform/class_registry.h"
 #include "platform/component_stream.h"
+#include "platform/published.h"
 #include "visual/chart/chart_tools.h"
 
 namespace {
@@ -174,8 +175,11 @@ std::string ShortStr(const std::string& S) {
     return std::string(1, static_cast<char>(S.size())) + S;
 }
 
-// Reads the object's known properties into Obj through the component reader.
+// Reads the object's known properties into Obj through the component reader. The block
+// leaves out what holds the writer's default, which is not always what a new object holds
+// (a series' float that is 0): the properties go back to those defaults first.
 void ReadObject(TComponent& Obj, const TObjectText& Text) {
+    ResetPropertiesToDefault(Obj);
     std::string body = "TPF0" + ShortStr(Text.ClassName) + ShortStr(std::string());
     for (const auto& [name, value] : Text.Properties)
         if (KnowsProperty(Obj, name)) body += ShortStr(name) + value;

@@ -233,9 +233,11 @@ const TClassInfo& TRixFloatEdit::StaticClassInfo() {
         "TRixFloatEdit", &TComponent::StaticClassInfo(), [](TPropertyBuilder<TRixFloatEdit>& p) {
             p.Boolean("IntegerIncrement", &TRixFloatEdit::IntegerIncrement, &TRixFloatEdit::SetIntegerIncrement,
                       false);
-            p.String("Increment", &TRixFloatEdit::Increment, &SetIncrementText);
-            p.String("MinValue", &TRixFloatEdit::MinValue, &SetMinValueText);
-            p.String("MaxValue", &TRixFloatEdit::MaxValue, &SetMaxValueText);
+            // The texts of a new field: what the writer leaves out, the reset before a
+            // read puts back (an empty text is no number).
+            p.String("Increment", &TRixFloatEdit::Increment, &SetIncrementText, "0.1");
+            p.String("MinValue", &TRixFloatEdit::MinValue, &SetMinValueText, "0");
+            p.String("MaxValue", &TRixFloatEdit::MaxValue, &SetMaxValueText, "0");
             p.String("ReFormat", &TRixFloatEdit::ReFormat, &TRixFloatEdit::SetReFormat);
             p.String("ImFormat", &TRixFloatEdit::ImFormat, &TRixFloatEdit::SetImFormat);
             p.Boolean("Scientific", &TRixFloatEdit::Scientific, &TRixFloatEdit::SetScientific, false);

@@ -33,9 +33,10 @@ class TStatsBuffer : public TSignal {
     // The newest value written: the one before Counter, the last of the data just after
     // a wrap. Valid only while HasValues.
     TSample NewestValue() const;
-    // Input samples that make one statistic; stores max(1, Value).
+    // Input samples that make one statistic; stores max(1, Value). A stream keeps 0, the
+    // value of a buffer never set up, which it holds from its construction.
     int StrideLength() const { return FStrideLength; }
-    void SetStrideLength(int Value) { FStrideLength = Value < 1 ? 1 : Value; }
+    void SetStrideLength(int Value) { FStrideLength = Value < 1 && !(Value == 0 && Loading()) ? 1 : Value; }
     // Kept for the settings only.
     TRixExpression* Expression() const { return FExpression; }
     void SetExpression(TRixExpression* Value) { FExpression = Value; }

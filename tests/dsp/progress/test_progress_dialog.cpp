@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "numeric/core/controller.h"
@@ -499,6 +500,25 @@ TEST(ProgressStream, SettingsTravelInTheTemplateStream) {
     EXPECT_EQ(b.UpdateInterval(), 50);
     EXPECT_EQ(b.ThreadPriority(), tpLower);
     EXPECT_EQ(b.ThreadName(), "Overview");
+}
+
+// Loops and Min move Max while they are read; Max, always written, puts the range back
+// (a range ending at 0 once came back one longer).
+TEST(ProgressStream, RangesEndingAtZeroComeBack) {
+    ProgressStartup();
+    for (const auto& [min, max] : {std::pair{-1, 0}, std::pair{-5, 0}, std::pair{0, 0}, std::pair{3, 9}}) {
+        TRixProgressDialog a(nullptr);
+        a.DefineLoop(min, max);
+        TMemoryStream s;
+        a.SaveToStream(s);
+        s.SetPosition(0);
+        TRixProgressDialog b(nullptr);
+        b.DefineLoop(7, 20);
+        b.LoadFromStream(s);
+        EXPECT_EQ(b.Min(), min) << min << ".." << max;
+        EXPECT_EQ(b.Max(), max) << min << ".." << max;
+        EXPECT_EQ(b.Loops(), max - min + 1) << min << ".." << max;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 
@@ -491,6 +492,17 @@ TEST(GridSeries, DrawMatrixCopiesRealMatricesOnly) {
     EXPECT_NE(g.Series->Bitmap().cacheKey(), key) << "new data, new image";
 }
 
+// Chart's block read into Into: the grid named Grid1 there (null when missing), and the
+// block's bytes.
+TRixGridSeries* ThroughChartBlock(TChart& Chart, TChart& Into, std::vector<uint8_t>& Bytes) {
+    TMemoryStream out;
+    ChartToStream(Chart, out, 0);
+    Bytes = out.Bytes();
+    TMemoryStream in(Bytes);
+    ChartFromStream(Into, in);
+    return dynamic_cast<TRixGridSeries*>(Into.FindSeries("Grid1"));
+}
+
 TEST(GridSeries, StreamsAndIsInTheGallery) {
     bool listed = false;
     for (const TTeeSeriesClass& c : TeeSeriesClasses())
@@ -508,12 +520,9 @@ TEST(GridSeries, StreamsAndIsInTheGallery) {
     s->ColorPalette().SetTopColor(clRed);
     s->ColorPalette().SetUseTopMostColor(true);
     s->ColorPalette().Rainbow().SetTopColor(bcGreen);
-    TMemoryStream out;
-    ChartToStream(chart, out, 0);
     TChart fresh(nullptr);
-    TMemoryStream in(out.Bytes());
-    ChartFromStream(fresh, in);
-    auto* loaded = dynamic_cast<TRixGridSeries*>(fresh.FindSeries("Grid1"));
+    std::vector<uint8_t> out;
+    auto* loaded = ThroughChartBlock(chart, fresh, out);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->XStep(), 0.25);
     EXPECT_EQ(loaded->YOffset(), -3);
@@ -527,7 +536,14 @@ TEST(GridSeries, StreamsAndIsInTheGallery) {
     EXPECT_EQ(loaded->ColorPalette().ColorBalance(), -0.5);
     TMemoryStream again;
     ChartToStream(fresh, again, 0);
-    EXPECT_EQ(again.Bytes(), out.Bytes());
+    EXPECT_EQ(again.Bytes(), out);
+    // A balance of 0 is what the writer leaves out: it comes back as 0, not as the -0.5 a
+    // new grid leans by.
+    loaded->ColorPalette().SetColorBalance(0);
+    TChart third(nullptr);
+    auto* levelled = ThroughChartBlock(fresh, third, out);
+    ASSERT_NE(levelled, nullptr);
+    EXPECT_EQ(levelled->ColorPalette().ColorBalance(), 0);
 }
 
 }  // namespace test_grid_series

@@ -1,0 +1,61 @@
+// The start-ups of every library that registers classes for streaming, and the check of
+// every registered class's numbers, for the programs' test programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dsp/analysers/analysers_startup.h"
+#include "dsp/components/components_startup.h"
+#include "dsp/filters/filters_startup.h"
+#include "dsp/multirate/multirate_startup.h"
+#include "dsp/pipeline/pipeline_startup.h"
+#include "dsp/processing_lists/processing_startup.h"
+#include "dsp/progress/progress_dialog.h"
+#include "dsp/reports/reports_startup.h"
+#include "dsp/spectrum/spectrum_startup.h"
+#include "signalio/audio/audio_startup.h"
+#include "signalio/browse/signal_browse.h"
+#include "signalio/reader/reader_startup.h"
+#include "signalio/writer/signal_write.h"
+#include "tests/support/stream_field_round_trip.h"
+#include "visual/common/visual_startup.h"
+#include "visual/displays/plot3d.h"
+#include "visual/displays/surface_plot_editor.h"
+
+// The expression layer's value tags share their type's name with the component stream's,
+// so its header stays out of the files that include this one; its start-up is all they
+// need of it.
+void FunctionEvaluatorStartup();
+
+inline void RegisterLibraryClasses() {
+    ComponentsStartup();
+    PipelineStartup();
+    ProgressStartup();
+    FiltersStartup();
+    SpectrumStartup();
+    MultiRateStartup();
+    AnalysersStartup();
+    ReportsStartup();
+    ProcessingStartup();
+    FunctionEvaluatorStartup();
+    AudioStartup();
+    ReaderStartup();
+    BrowseStartup();
+    WriterStartup();
+    VisualStartup();
+    RegisterPlot3D();
+    RegisterSurfacePlotEditor();
+}
+
+// Every class registered so far: awkward numbers in its stream are refused with the
+// object unchanged, or load as the table says and save back alike.
+inline void ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers() {
+    const stream_fields::TCheckResult r = stream_fields::CheckEveryRegisteredClass();
+    EXPECT_GT(r.Classes.size(), 100u);
+    EXPECT_GT(r.Validated, 0);
+    EXPECT_GT(r.Refused, 0);
+    for (const std::string& c : r.Uncovered) ADD_FAILURE() << c << " streams numbers that the table does not classify";
+    for (const stream_fields::TFinding& f : r.Findings) ADD_FAILURE() << f.Text();
+}

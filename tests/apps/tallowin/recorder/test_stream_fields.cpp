@@ -1,0 +1,18 @@
+// Awkward numbers in the streams of every class the recorder registers, its own and those
+// of the libraries below it: refused, or loaded and saved back.
+#include <gtest/gtest.h>
+
+#include "apps/tallowin/recorder/recorder_startup.h"
+#include "tests/apps/stream_field_check.h"
+
+namespace {
+namespace test_stream_fields {
+
+TEST(StreamFields, EveryRegisteredClassRefusesOrKeepsAwkwardNumbers) {
+    RegisterLibraryClasses();
+    RecorderStartup();
+    ExpectEveryRegisteredClassRefusesOrKeepsAwkwardNumbers();
+}
+
+}  // namespace test_stream_fields
+}  // namespace

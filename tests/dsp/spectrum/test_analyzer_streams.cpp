@@ -1,0 +1,56 @@
+// A static analyser's stream with an explicit sampling frequency: what loads is what was
+// stored, and what it saves loads into a fresh analyser that saves the same bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "dsp/spectrum/spectrum_startup.h"
+#include "dsp/spectrum/static_analyzer.h"
+#include "platform/class_registry.h"
+#include "tests/support/stream_field_round_trip.h"
+
+namespace {
+namespace test_analyzer_streams {
+
+// Two lines of amplitude and phase; SamplingFrequency written as a double, also where it
+// holds 0, which the writer itself leaves out.
+TEST(StaticAnalyzerStream, TheStoredSamplingFrequencyLoadsAndSavesBack) {
+    SpectrumStartup();
+    const stream_fields::TClassUnderTest analyser{GetRegisteredClass("TStaticSpectrumAnalyzer"), true};
+    ASSERT_NE(analyser.Class, nullptr);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const bool complex : {false, true})
+        for (const double fs : {0.0, -1.0, inf, 48000.0, 1.0 / 3}) {
+            const std::string what = "Fs " + std::to_string(fs) + (complex ? ", complex" : ", real");
+            TStaticSpectrumAnalyzer source(nullptr);
+            source.Amplt().Size(2);
+            source.Amplt().Values()[0] = 1;
+            source.Amplt().Values()[1] = 0.5;
+            source.Phase().Size(2);
+            source.Phase().SetZero();
+            source.Phase().Values()[1] = 90;
+            source.SetComplex(complex);
+            const stream_fields::TBytes stream = stream_fields::StreamHolding(
+                analyser, source, "SamplingFrequency", TPropKind::pkDouble, {fs, 0, std::to_string(fs)});
+
+            TStaticSpectrumAnalyzer first(nullptr);
+            TMemoryStream in(stream);
+            first.LoadFromStream(in);
+            EXPECT_EQ(first.SamplingFrequency(), fs) << what;
+            EXPECT_EQ(first.Complex(), complex) << what;
+            ASSERT_EQ(first.Amplt().Length(), 2) << what;
+            EXPECT_EQ(first.Phase().Values()[1], 90) << what;
+            const stream_fields::TBytes saved = analyser.Save(first);
+
+            TStaticSpectrumAnalyzer second(nullptr);
+            TMemoryStream again(saved);
+            second.LoadFromStream(again);
+            EXPECT_EQ(second.SamplingFrequency(), fs) << what;
+            EXPECT_TRUE(analyser.Save(second) == saved) << what;
+        }
+}
+
+}  // namespace test_analyzer_streams
+}  // namespace
