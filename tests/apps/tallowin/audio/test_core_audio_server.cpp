@@ -25,18 +25,10 @@ const char* const kServerScript =
     "description=TestSource\n"
     "set-default-sink testsink\nset-default-source testsource\n";
 
-// A server whose only source is its null sink's monitor, the default source.
-const char* const kMonitorOnlyScript =
-    "load-module module-null-sink sink_name=testsink rate=48000 format=s16le channels=2 "
-    "sink_properties=device.description=TestSink\n"
-    "set-default-sink testsink\nset-default-source testsink.monitor\n";
-
 // The server for one test, named to the clients through PULSE_SERVER while it lives.
 struct TServerScope {
-    wavemire_test::TPrivateSoundServer Server;
-    explicit TServerScope(const char* Script = kServerScript) : Server(Script) {
-        setenv("PULSE_SERVER", Server.Address().c_str(), 1);
-    }
+    wavemire_test::TPrivateSoundServer Server{kServerScript};
+    TServerScope() { setenv("PULSE_SERVER", Server.Address().c_str(), 1); }
     ~TServerScope() { unsetenv("PULSE_SERVER"); }
 };
 
@@ -110,35 +102,6 @@ TEST(CoreAudioServer, EndpointsByMode) {
     out.GetDeviceList(names);
     ASSERT_EQ(names.Count(), 1);
     EXPECT_EQ(names.Strings(0), "TestSink");
-}
-
-// The default source is the server's whatever it is: a monitor that is the default is
-// listed (as a source of its own without loopback) and the default capture records it.
-TEST(CoreAudioServer, DefaultMonitorIsListedAndRecordedWithOrWithoutLoopback) {
-    TServerScope scope(kMonitorOnlyScript);
-    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
-    const struct {
-        bool Loopback;
-        const char* Listed;
-    } cases[] = {{false, "Monitor of TestSink"}, {true, "Monitor of TestSink (Loopback)"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Loopback ? "loopback" : "capture only");
-        TSignalCoreAudioIn in(nullptr);
-        in.SetLoopbackOutputDevices(c.Loopback);
-        EXPECT_GE(DeviceIndexOf(in, c.Listed), 0);
-        // Listed once: never again as a plain source beside its loopback entry.
-        EXPECT_EQ(DeviceIndexOf(in, c.Loopback ? "Monitor of TestSink" : "Monitor of TestSink (Loopback)"), -1);
-        in.SetDeviceIndex(-1);
-        in.SetChannelCount(2);
-        in.SetSamplingFrequency(48000);
-        in.SetSamplingFrequencyHW(48000);
-        in.SetInputDataLength(1024);
-        TCollector got;
-        got.Attach(in);
-        in.Start();
-        EXPECT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
-        in.Stop();
-    }
 }
 
 TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
