@@ -127,7 +127,10 @@ case "$job" in
     /usr/bin/python3 bench/summary.py build
     ;;
   test)
-    ctest --test-dir build-test --output-on-failure -j "$jobs"
+    # A test program that hangs fails with its output after this many seconds (the slowest
+    # take a few minutes under the sanitizers on two cores), instead of holding the job up.
+    test_timeout=1500
+    ctest --test-dir build-test --output-on-failure --timeout "$test_timeout" -j "$jobs"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
@@ -137,14 +140,14 @@ case "$job" in
     # programs stay out of this pass: built and run under the sanitizers they cost a sixth
     # of the job's time budget, and their brief runs in build-test/ already fail the job.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan --output-on-failure -j "$jobs"
+      ctest --test-dir build-asan --output-on-failure --timeout "$test_timeout" -j "$jobs"
     echo "== the threaded tests under ThreadSanitizer"
     # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time.
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d > /dev/null
     cmake --build build-tsan -j "$jobs" --target threads_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-      ctest --test-dir build-tsan -L threads --output-on-failure
+      ctest --test-dir build-tsan -L threads --output-on-failure --timeout "$test_timeout"
     ;;
   clang)
     CC=clang CXX=clang++ configure_and_build build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \

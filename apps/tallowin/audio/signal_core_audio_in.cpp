@@ -140,6 +140,7 @@ void TSignalCoreAudioIn::DrainStopped() {
         const long frames = ReadPacket(FPacketFrames, false);
         if (frames <= 0) break;
         HandOffInput(frames, false);
+        if (frames < FPacketFrames) break;
     }
     if (!DeliverWholeBlocks() || !FHasHandler.load() || FExtBuffers.empty()) return;
     const int rest = FExtBuffers[0].Count();
@@ -178,11 +179,15 @@ long TSignalCoreAudioIn::ReadPacket(long Frames, bool Throw) {
 
 void TSignalCoreAudioIn::ProcessShared() {
     if (!WaitForBuffer()) return;
+    // Packets until one comes back short: the device had no more ready. A device whose
+    // frames come a few at a time would otherwise keep the pass reading for ever once a
+    // read takes longer than a frame lasts, and the thread could never be stopped.
     for (;;) {
         const long frames = ReadPacket(FPacketFrames, true);
         if (frames == 0) return;
         if (FOnProcessRealTime) FOnProcessRealTime(this);
         HandOffInput(frames, true);
+        if (frames < FPacketFrames) return;
     }
 }
 

@@ -268,6 +268,28 @@ TEST(CoreAudioCapture, LongBlockAtLowRateStillArrives) {
     in.Stop();
 }
 
+// The paced device makes frames ready one at a time, so a pass whose packets each take
+// longer than a frame lasts always finds more: it still ends, and Stop returns.
+TEST(CoreAudioCapture, StopsWhenEveryPacketTakesLongerThanAFrame) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp32f, 2, 19200));
+    TSignalCoreAudioIn in(nullptr);
+    Configure(in, asp32f, 2, 192000, 4096);
+    int packets = 0;
+    in.SetOnProcessRealTime([&](TObject*) {
+        ++packets;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    TCollector got;
+    got.Attach(in);
+    int stops = 0;
+    in.SetOnStop([&](TObject*) { ++stops; });
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }, kPatience));
+    in.Stop();
+    EXPECT_EQ(stops, 1);
+    EXPECT_GT(packets, 0);
+}
+
 TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) {
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, 4800));
     TSignalCoreAudioIn in(nullptr);

@@ -304,7 +304,6 @@ TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
     ASSERT_TRUE(rig.Form->Recording());
     // Some seconds in, so that every file holds values.
     ASSERT_TRUE(audio_test::WaitUntil([&] { return rig.Form->Network().EnergyBytesWritten() > 0; }));
-    audio_test::Spin(3000);
     rig.Prompts->Confirm = true;
     rig.Prompts->Answer = rig.Path("early");
     const size_t messages = rig.Prompts->Messages.size();
@@ -312,6 +311,12 @@ TEST(RecordingRun, AnUnsavedRecordingIsNotOverwrittenUnasked) {
     EXPECT_EQ(rig.Prompts->Messages.size(), messages) << rig.Prompts->Messages.back();
     EXPECT_TRUE(rig.Form->Recording());
     EXPECT_FALSE(rig.Form->WasSaved());
+    // Every file grows past what was copied before the recording stops.
+    TRecordingNetwork& net = rig.Form->Network();
+    const int64_t raw = net.RawBytesWritten(), envelope = net.EnvelopeBytesWritten(), energy = net.EnergyBytesWritten();
+    ASSERT_TRUE(audio_test::WaitUntil([&] {
+        return net.RawBytesWritten() > raw && net.EnvelopeBytesWritten() > envelope && net.EnergyBytesWritten() > energy;
+    }));
     rig.Form->StopActionExecute();
     EXPECT_FALSE(rig.Form->WasSaved());
     for (const auto& [from, to] : {std::pair{"Default.wav", "early.wav"}, std::pair{"Default-envelope.dat", "early-envelope.dat"},
