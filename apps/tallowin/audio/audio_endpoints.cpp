@@ -64,9 +64,14 @@ TEndpointList ListEndpoints(TDataFlow Flow, bool Exclusive) {
             if (e.Name == wanted) list.Default = list.Items.back();
         }
         if (Flow != eRender) {
-            // The default source is the server's whatever it is: a monitor as well.
+            // The default source is the server's whatever it is: a monitor as well. Without
+            // the loopback entries such a monitor is listed among the sources, so that the
+            // list holds the default it records from.
             for (const TServerEndpoint& m : server.Monitors)
-                if (m.Name == wanted) list.Default = ServerEndpoint(m, false);
+                if (m.Name == wanted) {
+                    list.Default = ServerEndpoint(m, false);
+                    if (Flow == eCapture) list.Items.push_back(list.Default);
+                }
             std::vector<std::string> cards;
             for (const auto* group : {&server.Sinks, &server.Sources, &server.Monitors})
                 for (const TServerEndpoint& e : *group)

@@ -2,7 +2,8 @@
 // - Shared use with a sound server running: the server's sinks (render), its sources
 //   (capture) and its sinks' monitors (loopback sources), reached through alsa-lib's
 //   "pulse" plugin with a configuration made in memory; the defaults are the server's (for
-//   capture its default source, a monitor too). Capture lists after them every hinted
+//   capture its default source, a monitor too; a capture list without loopback sources
+//   lists a default monitor after the sources). Capture lists after them every hinted
 //   device the server does not reach itself: neither one of the server's plug-ins nor a
 //   device of a card the server holds (a JACK server, a card of its own).
 // - Shared use without a server: the PCM devices of alsa-lib's name hints, "default" the

@@ -127,6 +127,48 @@ TEST(SpectrumMarkTool, SingleClickTogglesAndHarmonicOnlyAdds) {
     EXPECT_EQ(f.AfterMarkPeak, 4);
 }
 
+// A spectrum whose peak estimate lies Shift beside the line it is asked about.
+struct TShiftedSpectrum : TSpectrum {
+    using TSpectrum::TSpectrum;
+    double Shift = 0;
+    double PeakApproximate(double Freq) override { return Freq + Shift; }
+};
+
+// Live data moves a marked peak's estimate a little while the pointer rests on it: the
+// candidate there is the marked line itself and does not stand beside the mark (their texts
+// would cover each other on the axis); a line further on still gets its candidate.
+TEST(SpectrumMarkTool, ACandidateOnAMarkedLineShowsOnce) {
+    TMarkChart<TSpectrumChart, TSpectrumMarkTool> f;
+    TShiftedSpectrum s(nullptr);
+    s.SetLength(1024);
+    s.SetSamplingFrequency(20.0 * 1024);
+    s.Amplt().SetZero();
+    s.Phase().SetZero();
+    for (int bin : {100, 300}) {
+        TSample* a = s.Amplt().Values();
+        a[bin] = 5;
+        a[bin - 1] = a[bin + 1] = 2.5;
+    }
+    TSpectrumTeeItem* item = f.Chart.Spectrums().Add();
+    item->SetInput(&s);
+    item->SetSeries(&f.Line);
+    f.Chart.DrawAllValues();
+    f.Show();
+    const QPoint p = f.At(1000);
+    f.Click(p);
+    ASSERT_EQ(s.Marks().Count(), 1);
+    ASSERT_EQ(s.Marks().Values(0).Freq, 1000.0);
+    s.Shift = 0.4;
+    f.Move(p);
+    f.Paint();
+    EXPECT_EQ(f.Tool.ActiveMark().Freq, 1000.4);
+    EXPECT_EQ(XValues(f.Marks), std::vector<double>{1000});
+    EXPECT_EQ(AxisLabels(f.Chart.BottomAxis()), std::vector<std::string>{"1000.00"});
+    f.Move(f.At(3000));
+    EXPECT_EQ(XValues(f.Marks), (std::vector<double>{1000, 3000.4}));
+    item->SetInput(nullptr);
+}
+
 TEST(SpectrumMarkTool, TwoClickModesPlaceTheirFamilies) {
     struct TCase {
         TSpectrumMarkMode Mode;

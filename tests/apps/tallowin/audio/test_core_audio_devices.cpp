@@ -87,7 +87,14 @@ TEST(CoreAudioDevices, TheDefaultOfAMonitorOnlyServerIsTheMonitor) {
     TServerScope scope(kSinkOnly);
     ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
     TSignalCoreAudioIn in(nullptr);
+    // Listed once, as a source of its own without loopback and among the monitors with it,
+    // so that a list of the default's devices is never empty.
+    in.SetLoopbackOutputDevices(true);
+    EXPECT_TRUE(Listed(Names(in), "Monitor of TestSink (Loopback)"));
     EXPECT_FALSE(Listed(Names(in), "Monitor of TestSink"));
+    in.SetLoopbackOutputDevices(false);
+    EXPECT_TRUE(Listed(Names(in), "Monitor of TestSink"));
+    EXPECT_FALSE(Listed(Names(in), "Monitor of TestSink (Loopback)"));
     EXPECT_EQ(in.DeviceIndex(), -1);
     ASSERT_FALSE(in.DeviceId().empty());
     TPcmStreamFormat mix;

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "apps/tallowin/shell/recorder_displays.h"
+#include "visual/chart/chart.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
 #include "tests/visual/controls/window_layout_checks.h"
 #include "visual/common/window_placement.h"
@@ -96,13 +97,54 @@ void ExpectLabelsWhole(QWidget& Window) {
     }
 }
 
+// Every display the recorder's menus offer, and the energy stream on the first; the main ones
+// on every screen, the others on the smaller screen, where room is least. A side chart beside
+// a map (the analysers' frequency spectrum) is narrower than the first start's plots, with
+// room for its scale all the same.
+struct TFirstStartCase {
+    const char* Name;
+    TDataDisplay Display;
+    bool Energy;
+    bool EveryScreen;
+    int PlotWidth;
+};
+constexpr int SideChartPlotWidth = 240;
+const TFirstStartCase EveryDisplay[] = {
+    {"signal", rdSignal, false, true, FirstStartPlotWidth},
+    {"spectrum", rdSpectrum, false, true, FirstStartPlotWidth},
+    {"signal_spectrum", rdSignalSpectrum, false, false, FirstStartPlotWidth},
+    {"spectrogram", rdSpectrogram, false, true, FirstStartPlotWidth},
+    {"spectrogram_analyzer", rdSpectrogram2, false, false, SideChartPlotWidth},
+    {"spectrogram_surface", rdSpectrogramSurface, false, false, FirstStartPlotWidth},
+    {"orbital", rdOrbital, false, false, FirstStartPlotWidth},
+    {"cross_spectrum", rdCrossSpectral, false, false, FirstStartPlotWidth},
+    {"bicoherence", rdBicoherence, false, true, FirstStartPlotWidth},
+    {"bicoherence_analysis", rdBicoherence2, false, false, SideChartPlotWidth},
+    {"bicoherence_surface", rdBicoherenceSurface, false, false, FirstStartPlotWidth},
+    {"energy", rdSignal, true, true, FirstStartPlotWidth},
+};
+
+// Every bar and chart a person sees in Window, and every panel of its display area, has room
+// on both sides: none squeezed to nothing by its neighbours.
+void ExpectNothingCollapsed(QWidget& Window, QWidget& Area) {
+    for (QWidget* w : Window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&Window)) continue;
+        const bool panel = qobject_cast<QToolBar*>(w) || TChart::FromWidget(w) || w->parentWidget() == &Area;
+        if (!panel) continue;
+        EXPECT_TRUE(w->width() > 0 && w->height() > 0)
+            << w->metaObject()->className() << " \"" << w->objectName().toStdString() << "\" is " << w->width() << "x"
+            << w->height();
+    }
+}
+
 // A first start (no settings) on the screens users have, during a recording: the window at
-// the size the start-up gives it there shows each display, its charts with room, every tool
-// bar item and every text whole.
+// the size the start-up gives it there shows each display whole (its bars and charts with
+// room), every tool bar item and every text whole.
 TEST(RecorderWindowPictures, FirstStartOnCommonScreens) {
     const QString pictures = QDir::homePath() + "/pictures";
     QDir().mkpath(pictures);
-    for (const TWindowSize& screen : {TWindowSize{1280, 1024}, TWindowSize{1920, 1080}}) {
+    const TWindowSize Screens[] = {{1280, 1024}, {1920, 1080}};
+    for (const TWindowSize& screen : Screens) {
         TShellRig rig;
         rig.Launch();
         const QRect placed =
@@ -112,7 +154,8 @@ TEST(RecorderWindowPictures, FirstStartOnCommonScreens) {
         rig.Form().SetFirstRun(false);
         rig.Form().StartActionExecute();
         ASSERT_TRUE(rig.Form().Recording());
-        for (const TDisplayCase& c : Displays) {
+        for (const TFirstStartCase& c : EveryDisplay) {
+            if (!c.EveryScreen && &screen != &Screens[0]) continue;
             (c.Energy ? d.SignalEnergyAction() : d.RawSignalAction())->trigger();
             d.DisplayAction(c.Display)->trigger();
             // A block has been written: the recording's text holds every file's size.
@@ -125,9 +168,11 @@ TEST(RecorderWindowPictures, FirstStartOnCommonScreens) {
                                      .arg(screen.Height);
             SCOPED_TRACE(name.toStdString());
             EXPECT_TRUE(rig.Form().grab().save(name));
-            window_checks::ExpectOneDisplayPanel(*rig.Form().findChild<QWidget*>("DisplayPanel"));
+            QWidget& area = *rig.Form().findChild<QWidget*>("DisplayPanel");
+            window_checks::ExpectOneDisplayPanel(area);
+            ExpectNothingCollapsed(rig.Form(), area);
             window_checks::ExpectStatusPanelsApart(rig.Form());
-            window_checks::ExpectChartsReadable(rig.Form(), FirstStartPlotWidth, FirstStartPlotHeight);
+            window_checks::ExpectChartsReadable(rig.Form(), c.PlotWidth, FirstStartPlotHeight);
             ExpectToolBarsWhole(rig.Form());
             ExpectLabelsWhole(rig.Form());
         }
