@@ -384,7 +384,7 @@ TEST(VariableConverter, ShortBlocksGiveTheLongRunsSamples) {
         auto sa = std::make_shared<TSweep>(TSweep{a.D(), {}});
         auto sb = std::make_shared<TSweep>(TSweep{b.D(), {}});
         // Keep the sweep within the limits: a ratio of 1 for the fixed 1 .. 1 case.
-        auto where = [&](std::shared_ptr<TSweep> s) -> TPositions {
+        auto where = [&, lo = lo, hi = hi](std::shared_ptr<TSweep> s) -> TPositions {
             if (lo == hi) return Steady(1, 1, 0);
             return [s](long long m) { return (*s)(m); };
         };

@@ -94,7 +94,7 @@ TEST_F(Random, DrawsFollowTheirDistributionOverTheParameterGrid) {
     const std::vector<std::pair<std::string, std::string>> kinds = {
         {"ExprRandom", "random"}, {"ExprRandomg", "randomg"}, {"ExprRandg", "randg(mu, sigma)"}};
     for (const auto& [kind, text] : kinds) {
-        CheckOracleRows("random_sweep.txt", kind, 0, 5, [&](const OracleRow& row) -> std::string {
+        CheckOracleRows("random_sweep.txt", kind, 0, 5, [&, kind = kind, text = text](const OracleRow& row) -> std::string {
             const std::vector<double>& w = row.values;
             mu.SetDoubleValue(w.at(0));
             sigma.SetDoubleValue(w.at(1));

@@ -109,14 +109,14 @@ bool ComplexClose(const TCplx& got, double re, double im, bool hasIm, double Wid
 
 TEST(MathHelpersSweep, IncompleteFunctionHelpersMatchTheOracle) {
     for (const auto& [name, f] : Scalars)
-        CheckOracleRows(Table, name, 10, 1, [&](const OracleRow& row) -> std::string {
+        CheckOracleRows(Table, name, 10, 1, [&, name = name, f = f](const OracleRow& row) -> std::string {
             const Args& v = row.values;
             const size_t n = v.size() - 2;
             const double got = f(Args(v.begin(), v.begin() + long(n)));
             return SpecialClose(got, v[n], v[n + 1], ToleranceOf(name, v)) ? "" : Mismatch(got, v[n]);
         });
     for (const auto& [name, f] : TailPairs)
-        CheckOracleRows(Table, name, 10, 2, [&](const OracleRow& row) -> std::string {
+        CheckOracleRows(Table, name, 10, 2, [&, name = name, f = f](const OracleRow& row) -> std::string {
             const Args& v = row.values;
             const size_t n = v.size() - 3;
             const special::Tails t = f(Args(v.begin(), v.begin() + long(n)));
@@ -161,7 +161,7 @@ TEST(MathHelpersSweep, IntegerFunctionsAreExact) {
         {"FloorPowerOfTwo", [](const Args& v) { return FloorPowerOfTwo(int(v[0])); }},
     };
     for (const auto& [name, f] : forms)
-        CheckOracleRows(Table, name, 10, 1, [&](const OracleRow& row) -> std::string {
+        CheckOracleRows(Table, name, 10, 1, [&, f = f](const OracleRow& row) -> std::string {
             const int got = f(row.values), expected = int(row.values.back());
             return got == expected ? "" : ": got " + std::to_string(got);
         });

@@ -275,7 +275,7 @@ TEST(RixPatternSweep, ToeplitzAndHankel) {
         {"toep1", [](TRix& t, const TVec& v) { t.Toeplitz(v); }},
         {"hankel", [](TRix& t, const TVec& v) { t.Hankel(v); }}};
     for (const auto& [kind, build] : single)
-        ForRows(kind, [&](TCursor& c) {
+        ForRows(kind, [&, build = build](TCursor& c) {
             TVec v;
             ReadVec(c, v);
             TRix t;
