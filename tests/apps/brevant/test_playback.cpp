@@ -508,6 +508,47 @@ TEST(SlotPlayback, CursorTickPlacesTheCursorAndMovesTheSlots) {
     EXPECT_EQ(rig.ShownTimes.size(), shown);
 }
 
+// Right after the start the reader may run only one buffer ahead (the output asks for the
+// next one from the event loop): the cursor and the slots stay at the run's start until the
+// reckoning reaches it, never jumping back towards the file's start; a rewind lets them go
+// back.
+TEST(SlotPlayback, TheCursorHoldsAtTheRunsStartUntilTheReckoningReachesIt) {
+    TWindowRig rig;
+    rig.State.SetFramesPerSecond(10);
+    rig.Open(ToneFile(rig, "tone.wav", prSmallInt, 44100, 1000, 6 * 44100), 0, 2 * 44100);
+    rig.AxisMin = 0;
+    rig.AxisMax = 6;
+    rig.P().StartAction()->trigger();
+    ASSERT_TRUE(rig.P().Playing());
+    rig.P().RawSignalTimer().SetEnabled(false);  // the ticks are made by hand here
+    const double start = rig.P().StartTimePosition();
+    ASSERT_DOUBLE_EQ(start, 2);
+    const double buffer = 32768.0 / 44100;
+    const auto reckoning = [&] {
+        return TSlotPlayback::CursorTime(rig.P().TickCounter() + 1, 10, buffer, 1, 44100, 44100,
+                                         rig.P().SignalRead().RecordTimePosition());
+    };
+    rig.Moves.clear();
+    ASSERT_LT(reckoning(), start) << "the reader already runs two buffers ahead";
+    rig.P().CursorTick();
+    ASSERT_EQ(rig.Moves.size(), size_t(1));
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), start);
+    EXPECT_DOUBLE_EQ(rig.Cursor.back(), start);
+    EXPECT_DOUBLE_EQ(rig.ShownTimes.back(), start);
+    // Once the output has taken its next buffer the cursor follows the reckoning.
+    ASSERT_TRUE(WaitFor([&] { return reckoning() > start; }));
+    const double t = reckoning();
+    rig.P().CursorTick();
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), t);
+    // Back to the section's start: the cursor goes back with the reader.
+    rig.P().BackToStartAction()->trigger();
+    const double back = std::max(reckoning(), 0.0);
+    ASSERT_LT(back, start);
+    rig.P().CursorTick();
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), back);
+    rig.P().StopAction()->trigger();
+}
+
 // ---- the options window ------------------------------------------------------------------
 
 TEST(SlotPlayback, OptionsWindowAppliesOneControlAtATime) {
