@@ -189,6 +189,31 @@ TEST(AudioPlayback, TailPlaysOutExactlyOnce) {
     for (size_t i = expected.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "only silence after the data";
 }
 
+// Three 16-bit channels (6-byte frames): each frame of a ramp reaches the output once and
+// in order, with blocks of a few sizes (the last one short).
+TEST(AudioPlayback, ThreeChannelsPlayEveryFrameOnce) {
+    for (const int block : {3 * 1000, 3 * 1365, 3 * 4096}) {
+        SCOPED_TRACE(block);
+        std::vector<double> values;
+        std::vector<int16_t> codes;
+        for (int i = 0; i < 3 * 10000; ++i) {
+            values.push_back(i % 30000 - 15000);
+            codes.push_back(static_cast<int16_t>(values.back()));
+        }
+        BlockSource source(values, block, 3, 44100);
+        TSignalOut player(nullptr);
+        player.SetWaveDevice(1);
+        player.SetInput(&source);
+        RunToStop(player);
+        const std::vector<uint8_t> out = ReadBytes(PlaybackOutput());
+        const std::vector<uint8_t> expected = Int16Bytes(codes);
+        ASSERT_GE(out.size(), expected.size());
+        const auto differs = std::mismatch(expected.begin(), expected.end(), out.begin());
+        EXPECT_TRUE(differs.first == expected.end()) << "first differing byte " << (differs.first - expected.begin());
+        for (size_t i = expected.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "only silence after the data";
+    }
+}
+
 TEST(AudioPlayback, FirstPullWithoutDataRaisesAndStaysClosed) {
     BlockSource source({}, 16, 1, 8000);
     TSignalOut player(nullptr);
