@@ -85,6 +85,18 @@ public:
         Overview->OpenBrowseFile(File);
     }
 
+    // Plays File from Position at 10 ticks a second with the cursor timer off (the ticks
+    // are made by hand), the navigation axis from 0 to AxisMaximum; answers whether it plays.
+    bool PlayForHandTicks(const std::string& File, int64_t Position, double AxisMaximum) {
+        State.SetFramesPerSecond(10);
+        Open(File, 0, Position);
+        AxisMin = 0;
+        AxisMax = AxisMaximum;
+        P().StartAction()->trigger();
+        P().RawSignalTimer().SetEnabled(false);
+        return P().Playing();
+    }
+
     TSlotItem* CurrentSlot() override { return HasSlot ? &Slot : nullptr; }
     TSignalRead* CurrentLiveReader() override { return HasSlot ? &Live : nullptr; }
     TSignalDemux* CurrentLiveDemux() override { return HasSlot ? &LiveDemux : nullptr; }
@@ -476,13 +488,7 @@ TEST(SlotPlayback, CursorTimeFollowsTheTickCounter) {
 
 TEST(SlotPlayback, CursorTickPlacesTheCursorAndMovesTheSlots) {
     TWindowRig rig;
-    rig.State.SetFramesPerSecond(10);
-    rig.Open(ToneFile(rig, "tone.wav", prSmallInt, 8000, 1000, 8 * 8000), 0, 3 * 8000);
-    rig.AxisMin = 0;
-    rig.AxisMax = 8;
-    rig.P().StartAction()->trigger();
-    ASSERT_TRUE(rig.P().Playing());
-    rig.P().RawSignalTimer().SetEnabled(false);  // the ticks are made by hand here
+    ASSERT_TRUE(rig.PlayForHandTicks(ToneFile(rig, "tone.wav", prSmallInt, 8000, 1000, 8 * 8000), 3 * 8000, 8));
     rig.Moves.clear();
     rig.ShownTimes.clear();
     const int counter = rig.P().TickCounter();
@@ -514,13 +520,7 @@ TEST(SlotPlayback, CursorTickPlacesTheCursorAndMovesTheSlots) {
 // back.
 TEST(SlotPlayback, TheCursorHoldsAtTheRunsStartUntilTheReckoningReachesIt) {
     TWindowRig rig;
-    rig.State.SetFramesPerSecond(10);
-    rig.Open(ToneFile(rig, "tone.wav", prSmallInt, 44100, 1000, 6 * 44100), 0, 2 * 44100);
-    rig.AxisMin = 0;
-    rig.AxisMax = 6;
-    rig.P().StartAction()->trigger();
-    ASSERT_TRUE(rig.P().Playing());
-    rig.P().RawSignalTimer().SetEnabled(false);  // the ticks are made by hand here
+    ASSERT_TRUE(rig.PlayForHandTicks(ToneFile(rig, "tone.wav", prSmallInt, 44100, 1000, 6 * 44100), 2 * 44100, 6));
     const double start = rig.P().StartTimePosition();
     ASSERT_DOUBLE_EQ(start, 2);
     const double buffer = 32768.0 / 44100;
