@@ -42,6 +42,7 @@
 #include "visual/common/about_form.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/customize_form.h"
+#include "visual/common/window_placement.h"
 #include "visual/controls/position_panel.h"
 #include "visual/controls/status_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
@@ -180,12 +181,8 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     } else {
         LoadDefaults();
     }
-    // 10: position and size: the position is the frame's (where the title bar starts), the
-    // size the window's own. A first start centres a window of a useful size on the screen.
-    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect first = FirstStartGeometry(shown ? shown->availableGeometry() : QRect(QPoint(0, 0), FirstStartSize));
-    resize(FRegIni->value("Width", first.width()).toInt(), FRegIni->value("Height", first.height()).toInt());
-    move(FRegIni->value("Left", first.left()).toInt(), FRegIni->value("Top", first.top()).toInt());
+    // 10: position and size; a first start centres a window of a useful size on the screen.
+    RestoreWindowPlacement(*this, *FRegIni, FirstStartSize);
     // 11-12: the last folder, and the displays this build does not offer.
     FOpenSignal->SetLastPath(FState.LastPath());
     // 13: the splash closes after three seconds.
@@ -198,17 +195,6 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
         if (FSplash) FSplash->close();
     });
     FSplashTimer->start(SplashMilliseconds);
-}
-
-QRect TBrevantForm::FirstStartGeometry(const QRect& Area) {
-    // The frame (borders and title bar) is known only once the window is shown: a typical one
-    // is allowed for. The window takes four fifths of the screen, and no less than the size
-    // whose tool bars show every button, as far as the screen holds it with its frame.
-    const QSize room = (Area.size() - TypicalFrame).expandedTo(QSize(1, 1));
-    const QSize size = FirstStartSize.expandedTo(Area.size() * 4 / 5).boundedTo(room);
-    const QSize frame = size + TypicalFrame;
-    return QRect(Area.left() + std::max(0, (Area.width() - frame.width()) / 2),
-                 Area.top() + std::max(0, (Area.height() - frame.height()) / 2), size.width(), size.height());
 }
 
 TBrevantForm::~TBrevantForm() {
@@ -377,10 +363,7 @@ void TBrevantForm::closeEvent(QCloseEvent* Event) {
         // A failed save is shown; the window still closes and keeps its settings.
         ShowErrors([this] { SaveConfiguration(FConfigFileName); });
         FRegIni->setValue("ConfigFileName", QString::fromStdString(FConfigFileName));
-        FRegIni->setValue("Left", x());
-        FRegIni->setValue("Top", y());
-        FRegIni->setValue("Width", width());
-        FRegIni->setValue("Height", height());
+        SaveWindowPlacement(*this, *FRegIni);
         FRegIni->sync();
         FRegIni.reset();
     }

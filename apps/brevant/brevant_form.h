@@ -66,8 +66,6 @@ public:
     static constexpr int StatusPanelWidths[3] = {230, 550, 200};
     // The least size of a first start, where the screen holds it.
     static constexpr QSize FirstStartSize{1000, 700};
-    // What a window manager's frame usually adds to the window's size (borders, title bar).
-    static constexpr QSize TypicalFrame{2, 25};
 
     // Creates the window in its start-up order and loads the configuration named in the
     // settings (or the per-user default).
@@ -116,9 +114,6 @@ public:
     void UpdateSlotAnalysis(int SlotIndex);
 
     // ----- configuration -----
-    // Where a first start (no stored position and size) puts the window on a screen whose
-    // free area is Area: the frame's position and the window's size, centred.
-    static QRect FirstStartGeometry(const QRect& Area);
     void ApplyConfiguration();
     bool LoadConfiguration(const std::string& FileName);
     void LoadDefaults();

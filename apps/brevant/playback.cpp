@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/playback_options_form.h"
@@ -247,6 +248,7 @@ void TSlotPlayback::StartFile() {
         const TSignalDemux* liveDemux = FContext.CurrentLiveDemux();
         FSignalDemux->SetChannel(liveDemux ? liveDemux->Channel() : slot.Channel());
         FStartTimePosition = read.RecordTimePosition();
+        FCursorFloor = FStartTimePosition;
         if (FContext.ZoomScrollMode()) FContext.SetNavigationBandActive(false);
 
         // A new run starts from empty filter states and an empty buffer: nothing of an
@@ -289,7 +291,13 @@ void TSlotPlayback::CursorTick() {
     const double bufferDuration = bufferFs > 0 ? FSignalBuffer->Length() / bufferFs : 0;
     double t = CursorTime(FTickCounter, FRawSignalTimer->Frequency(), bufferDuration, FRateFactor, fs,
                           FState.PlaybackFrequency(), FSignalRead->RecordTimePosition());
-    t = std::max(t, FContext.NavigationAxisMinimum());
+    // The reckoning takes the reader two buffers ahead of the sound card. Right after the
+    // start it may be only one ahead until the output asks for its next buffer, which on a busy
+    // machine comes after the first ticks: the cursor stays at the run's start until the
+    // reckoning reaches it, or until the reader went back before it (rewind, loop, a click).
+    if (t >= FCursorFloor || FSignalRead->RecordTimePosition() < FStartTimePosition)
+        FCursorFloor = -std::numeric_limits<double>::infinity();
+    t = std::max({t, FCursorFloor, FContext.NavigationAxisMinimum()});
     const double position = t < 0 ? 0 : t;
     if (FContext.ZoomScrollMode()) FContext.MoveToTime(position);
     FContext.SetNavigationCursor(position);

@@ -153,6 +153,8 @@ private:
 
     int FTickCounter = 0;
     double FStartTimePosition = 0;
+    // The least time the cursor shows: the run's start, until the reckoning reaches it.
+    double FCursorFloor = 0;
     double FRateFactor = 1;
 
     QAction* FStartAction;

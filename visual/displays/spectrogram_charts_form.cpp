@@ -656,6 +656,10 @@ void TSpectrogramChartsForm::DrawSurface() {
         FPlot3D->UpdateParams();
         return;
     }
+    // A box never set (the display was entered before there were spectra) selects nothing:
+    // the first spectra set it.
+    if (band->LeftValue() == 0 && band->RightValue() == 0 && band->BottomValue() == 0 && band->TopValue() == 0)
+        ResetColorBox();
     TRix src;
     spc->CopyAmpltTransposed(src, band->LeftValue(), band->RightValue(), band->BottomValue(), band->TopValue());
     const double r = FPlot3D->GridResolution();

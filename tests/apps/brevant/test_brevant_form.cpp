@@ -32,6 +32,8 @@
 #include "visual/controls/qt_user_prompts.h"
 #include "dsp/analysers/spectrogram.h"
 #include "visual/displays/dual_charts_form.h"
+#include "visual/displays/plot3d.h"
+#include "visual/displays/spectrogram_charts_form.h"
 #include "visual/displays/spectrogram_processing.h"
 #include "visual/common/chart_handling.h"
 #include "visual/series/analysis_chart.h"
@@ -478,6 +480,25 @@ TEST(BrevantJourney, SpectrogramComputesForTheCurrentSlot) {
     EXPECT_GT(rig.F().SpectrogramProcessing().SpectrogramList().Items(0)->Count(), 1);
     EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
     rig.F().grab().save(BrevantPictureFolder() + "/brevant_main_window_spectrogram.png");
+}
+
+// The surface display chosen before anything was computed: "Compute" fills the surface with
+// the colour box over the new spectrogram.
+TEST(BrevantJourney, TheSurfaceShowsTheSpectrogramComputedOnIt) {
+    TBrevantFormRig rig;
+    WriteSine(rig.Dir("sg.wav"), 16000, 8000);
+    rig.Open(rig.Dir("sg.wav"));
+    rig.F().Action("SpectrogramSurfaceAction")->trigger();
+    const TPlot3D& plot = rig.F().SpectrogramChartsForm().Plot3D();
+    EXPECT_EQ(plot.GridCols(), 0);
+    brevant_journey::ConfirmNextDialog();
+    rig.F().Action("NavAverageSpectrumAction")->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().SpectrogramProcessing().Running(); }));
+    QTest::qWait(20);
+    EXPECT_GT(plot.GridCols(), 1);
+    EXPECT_GT(plot.GridRows(), 1);
+    EXPECT_TRUE(rig.Prompts->Messages.empty()) << rig.Prompts->Messages.front();
+    rig.F().grab().save(BrevantPictureFolder() + "/brevant_surface_computed_on_it.png");
 }
 
 // What the display forms get for a slot: each display's own analysis for the types it

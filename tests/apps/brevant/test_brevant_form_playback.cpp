@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -87,7 +88,10 @@ TEST(BrevantFormPlayback, PlaysTheCurrentSlotFromItsLivePositionWhileTheSlotsFol
     QTest::qWait(50);
     ASSERT_GE(positions.size(), size_t(3));
     for (size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]) << i;
-    EXPECT_GT(positions.back(), Start + Samples / 4);
+    // The slots stand where the cursor last stood, ahead of the start. (How far the cursor
+    // gets before the last buffer is handed over depends on the machine's pace.)
+    EXPECT_GT(positions.back(), Start);
+    EXPECT_EQ(positions.back(), std::llround(rig.F().FileNavigationForm().PositionEdit()->value()));
     EXPECT_EQ(rig.Slots().Items(0)->RecordPosition(), live.RecordPosition());
     EXPECT_EQ(dialogMoves, 0);
     EXPECT_GT(rig.F().FileNavigationForm().TimeEdit()->value(), double(Start) / 44100);

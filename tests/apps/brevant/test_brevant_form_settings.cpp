@@ -15,6 +15,7 @@
 #include "apps/brevant/playback_options_form.h"
 #include "platform/settings_path.h"
 #include "visual/common/app_paths.h"
+#include "visual/common/window_placement.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
 
 namespace {
@@ -68,14 +69,14 @@ TEST(BrevantFormSettings, AFirstStartCentresAWindowOfAUsefulSize) {
         {{0, 30, 1920, 1050}, {1536, 840}},    // a panel along the top
         {{1920, 0, 1280, 1024}, {1024, 819}},  // a second screen
         {{0, 0, 1024, 768}, {1000, 700}},
-        {{0, 0, 800, 600}, QSize(800, 600) - TBrevantForm::TypicalFrame},
+        {{0, 0, 800, 600}, QSize(800, 600) - TypicalWindowFrame},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Area.width() << "x" << c.Area.height() << "+" << c.Area.left() << "+"
                                         << c.Area.top());
-        const QRect g = TBrevantForm::FirstStartGeometry(c.Area);
+        const QRect g = FirstStartPlacement(c.Area, TBrevantForm::FirstStartSize);
         EXPECT_EQ(g.size(), c.Size);
-        const QRect frame(g.topLeft(), g.size() + TBrevantForm::TypicalFrame);
+        const QRect frame(g.topLeft(), g.size() + TypicalWindowFrame);
         EXPECT_TRUE(c.Area.contains(frame));
         EXPECT_LE(std::abs((frame.left() - c.Area.left()) - (c.Area.right() - frame.right())), 1);
         EXPECT_LE(std::abs((frame.top() - c.Area.top()) - (c.Area.bottom() - frame.bottom())), 1);
@@ -85,7 +86,7 @@ TEST(BrevantFormSettings, AFirstStartCentresAWindowOfAUsefulSize) {
     TBrevantApp app;
     TBrevantForm form(app);
     form.show();
-    const QRect expected = TBrevantForm::FirstStartGeometry(form.screen()->availableGeometry());
+    const QRect expected = FirstStartPlacement(form.screen()->availableGeometry(), TBrevantForm::FirstStartSize);
     EXPECT_EQ(form.pos(), expected.topLeft());
     EXPECT_EQ(form.size(), expected.size());
 }

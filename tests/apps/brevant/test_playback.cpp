@@ -85,6 +85,18 @@ public:
         Overview->OpenBrowseFile(File);
     }
 
+    // Plays File from Position at 10 ticks a second with the cursor timer off (the ticks
+    // are made by hand), the navigation axis from 0 to AxisMaximum; answers whether it plays.
+    bool PlayForHandTicks(const std::string& File, int64_t Position, double AxisMaximum) {
+        State.SetFramesPerSecond(10);
+        Open(File, 0, Position);
+        AxisMin = 0;
+        AxisMax = AxisMaximum;
+        P().StartAction()->trigger();
+        P().RawSignalTimer().SetEnabled(false);
+        return P().Playing();
+    }
+
     TSlotItem* CurrentSlot() override { return HasSlot ? &Slot : nullptr; }
     TSignalRead* CurrentLiveReader() override { return HasSlot ? &Live : nullptr; }
     TSignalDemux* CurrentLiveDemux() override { return HasSlot ? &LiveDemux : nullptr; }
@@ -476,13 +488,7 @@ TEST(SlotPlayback, CursorTimeFollowsTheTickCounter) {
 
 TEST(SlotPlayback, CursorTickPlacesTheCursorAndMovesTheSlots) {
     TWindowRig rig;
-    rig.State.SetFramesPerSecond(10);
-    rig.Open(ToneFile(rig, "tone.wav", prSmallInt, 8000, 1000, 8 * 8000), 0, 3 * 8000);
-    rig.AxisMin = 0;
-    rig.AxisMax = 8;
-    rig.P().StartAction()->trigger();
-    ASSERT_TRUE(rig.P().Playing());
-    rig.P().RawSignalTimer().SetEnabled(false);  // the ticks are made by hand here
+    ASSERT_TRUE(rig.PlayForHandTicks(ToneFile(rig, "tone.wav", prSmallInt, 8000, 1000, 8 * 8000), 3 * 8000, 8));
     rig.Moves.clear();
     rig.ShownTimes.clear();
     const int counter = rig.P().TickCounter();
@@ -506,6 +512,41 @@ TEST(SlotPlayback, CursorTickPlacesTheCursorAndMovesTheSlots) {
     const size_t shown = rig.ShownTimes.size();
     rig.P().CursorTick();
     EXPECT_EQ(rig.ShownTimes.size(), shown);
+}
+
+// Right after the start the reader may run only one buffer ahead (the output asks for the
+// next one from the event loop): the cursor and the slots stay at the run's start until the
+// reckoning reaches it, never jumping back towards the file's start; a rewind lets them go
+// back.
+TEST(SlotPlayback, TheCursorHoldsAtTheRunsStartUntilTheReckoningReachesIt) {
+    TWindowRig rig;
+    ASSERT_TRUE(rig.PlayForHandTicks(ToneFile(rig, "tone.wav", prSmallInt, 44100, 1000, 6 * 44100), 2 * 44100, 6));
+    const double start = rig.P().StartTimePosition();
+    ASSERT_DOUBLE_EQ(start, 2);
+    const double buffer = 32768.0 / 44100;
+    const auto reckoning = [&] {
+        return TSlotPlayback::CursorTime(rig.P().TickCounter() + 1, 10, buffer, 1, 44100, 44100,
+                                         rig.P().SignalRead().RecordTimePosition());
+    };
+    rig.Moves.clear();
+    ASSERT_LT(reckoning(), start) << "the reader already runs two buffers ahead";
+    rig.P().CursorTick();
+    ASSERT_EQ(rig.Moves.size(), size_t(1));
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), start);
+    EXPECT_DOUBLE_EQ(rig.Cursor.back(), start);
+    EXPECT_DOUBLE_EQ(rig.ShownTimes.back(), start);
+    // Once the output has taken its next buffer the cursor follows the reckoning.
+    ASSERT_TRUE(WaitFor([&] { return reckoning() > start; }));
+    const double t = reckoning();
+    rig.P().CursorTick();
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), t);
+    // Back to the section's start: the cursor goes back with the reader.
+    rig.P().BackToStartAction()->trigger();
+    const double back = std::max(reckoning(), 0.0);
+    ASSERT_LT(back, start);
+    rig.P().CursorTick();
+    EXPECT_DOUBLE_EQ(rig.Moves.back(), back);
+    rig.P().StopAction()->trigger();
 }
 
 // ---- the options window ------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "apps/brevant/tour/journey.h"
 #include "tests/apps/brevant/brevant_form_rig.h"
 #include "tests/visual/controls/window_layout_checks.h"
+#include "visual/common/window_placement.h"
 #include "visual/displays/spectrogram_processing.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(BrevantWindowPictures, AFirstStartOnCommonScreens) {
         const TBuildDefaults build(app.DefaultsFileName());
         TBrevantForm form(app);
         EXPECT_TRUE(prompts->Messages.empty()) << prompts->Messages.front();
-        const QRect start = TBrevantForm::FirstStartGeometry(QRect(QPoint(0, 0), screen));
+        const QRect start = FirstStartPlacement(QRect(QPoint(0, 0), screen), TBrevantForm::FirstStartSize);
         form.resize(start.size());
         form.show();
         for (const TDisplayCase& d : Displays) {

@@ -169,24 +169,39 @@ TEST(AudioRecording, UnrecoverableDeviceErrorStopsTheRun) {
     }
 }
 
-TEST(AudioPlayback, TailPlaysOutExactlyOnce) {
-    // 10 000 frames in blocks of 4096: exactly those frames reach the output.
-    std::vector<double> values;
-    std::vector<int16_t> codes;
-    for (int i = 0; i < 10000; ++i) {
-        values.push_back((i * 7) % 20001 - 10000);
-        codes.push_back(static_cast<int16_t>(values.back()));
-    }
-    BlockSource source(values, 4096, 1, 44100);
+// Plays Codes (interleaved frames of Channels) from a source of Block values a pull through
+// "play": exactly those bytes reach the output, then only silence.
+void ExpectPlayedOnce(const std::vector<int16_t>& Codes, int Block, int Channels) {
+    const std::vector<double> values(Codes.begin(), Codes.end());
+    BlockSource source(values, Block, Channels, 44100);
     TSignalOut player(nullptr);
     player.SetWaveDevice(1);
     player.SetInput(&source);
     RunToStop(player);
     const std::vector<uint8_t> out = ReadBytes(PlaybackOutput());
-    const std::vector<uint8_t> expected = Int16Bytes(codes);
+    const std::vector<uint8_t> expected = Int16Bytes(Codes);
     ASSERT_GE(out.size(), expected.size());
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin()));
+    const auto differs = std::mismatch(expected.begin(), expected.end(), out.begin());
+    EXPECT_TRUE(differs.first == expected.end()) << "first differing byte " << (differs.first - expected.begin());
     for (size_t i = expected.size(); i < out.size(); ++i) ASSERT_EQ(out[i], 0) << "only silence after the data";
+}
+
+TEST(AudioPlayback, TailPlaysOutExactlyOnce) {
+    // 10 000 frames in blocks of 4096: exactly those frames reach the output.
+    std::vector<int16_t> codes;
+    for (int i = 0; i < 10000; ++i) codes.push_back(static_cast<int16_t>((i * 7) % 20001 - 10000));
+    ExpectPlayedOnce(codes, 4096, 1);
+}
+
+// Three 16-bit channels (6-byte frames): each frame of a ramp reaches the output once and
+// in order, with blocks of a few sizes (two of them ending in a short one).
+TEST(AudioPlayback, ThreeChannelsPlayEveryFrameOnce) {
+    std::vector<int16_t> codes;
+    for (int i = 0; i < 3 * 10000; ++i) codes.push_back(static_cast<int16_t>(i % 30000 - 15000));
+    for (const int block : {3 * 1000, 3 * 1365, 3 * 4096}) {
+        SCOPED_TRACE(block);
+        ExpectPlayedOnce(codes, block, 3);
+    }
 }
 
 TEST(AudioPlayback, FirstPullWithoutDataRaisesAndStaysClosed) {
