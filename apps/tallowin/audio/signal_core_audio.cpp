@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 
 #include "numeric/vector/vec.h"
 #include "platform/audio/pcm_device.h"
@@ -14,6 +14,9 @@ namespace {
 const char* const kUnplugged =
     "The audio endpoint device has been unplugged, or the audio hardware or associated hardware resources have been "
     "reconfigured, disabled, removed, or otherwise made unavailable for use";
+
+// How long a stream volume call waits for a server that does not answer at once.
+constexpr int kServerVolumeTimeoutMs = 2000;
 
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
@@ -143,6 +146,7 @@ void TSignalCoreAudio::SetDeviceIndex(int Value) {
 void TSignalCoreAudio::SelectDevice(int Index) {
     FDeviceIndex = Index;
     FDevice = Index < 0 ? FEndpoints.Default : FEndpoints.Items[static_cast<size_t>(Index)];
+    FStreamGain.store(1, std::memory_order_release);
     FAudioVolumeCallback.reset();
     FVolumeControl->Bind(ControlNameOf(FDevice),
                          FDataFlow == eRender ? TMixerDirection::Playback : TMixerDirection::Capture);
@@ -265,7 +269,10 @@ void TSignalCoreAudio::OpenStream() {
     const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
     format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
     format.Periods = FExclusive ? 4 : FDataFlow == eRender ? 20 : 40;
+    // The server's stream is told by its appearing (server_stream_volume.h).
+    if (FDevice.Server) FServerVolume.Note(FDataFlow != eRender, kServerVolumeTimeoutMs);
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
+    if (err == 0 && FDevice.Server) FServerVolume.Find();
     if (err < 0) {
         if (err == -EBUSY)
             throw Exception(
@@ -344,13 +351,36 @@ bool TSignalCoreAudio::WaitForBuffer() {
 
 void TSignalCoreAudio::ProcessingPass() {
     if (!ActiveFlag()) return;
-    const auto started = std::chrono::steady_clock::now();
+    const double started = FPassClock.CounterMs();
+    const int64_t tick = FPassClock.TickMs();
     if (FExclusive)
         ProcessExclusive();
     else
         ProcessShared();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (ms > FProcessingTime.load(std::memory_order_relaxed)) FProcessingTime.store(ms, std::memory_order_release);
+    const double ms = FPassClock.CounterMs() - started;
+    // The worst pass since Start, then checked against the ticks of this pass.
+    const double worst = std::max(ms, FProcessingTime.load(std::memory_order_relaxed));
+    FProcessingTime.store(TickCheckedTime(worst, FPassClock.TickMs() - tick), std::memory_order_release);
+}
+
+float TSignalCoreAudio::Volume() {
+    if (!FStream.IsOpen()) return FVolume;
+    if (!FDevice.Server) return static_cast<float>(FStreamGain.load(std::memory_order_acquire));
+    double gain = 0;
+    if (!FServerVolume.Get(gain))
+        throw Exception("ISimpleAudioVolume.GetMasterVolume: The stream volume could not be read from the sound server.");
+    return static_cast<float>(gain);
+}
+
+void TSignalCoreAudio::SetVolume(float Value) {
+    FVolume = std::isnan(Value) ? 0.0f : std::clamp(Value, 0.0f, 1.0f);
+    if (!FStream.IsOpen()) return;
+    if (!FDevice.Server) {
+        FStreamGain.store(static_cast<TSample>(FVolume), std::memory_order_release);
+        return;
+    }
+    if (!FServerVolume.Set(FVolume))
+        throw Exception("ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
 }
 
 void TSignalCoreAudio::Post(int32_t Message) { FNotifier->Post({Message, Run(), 0}); }

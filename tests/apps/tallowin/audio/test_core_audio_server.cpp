@@ -1,9 +1,10 @@
 // The stream components over a sound server of the test's own (a null sink, a null
 // source): the endpoint lists, a played fixture returning from the sink's monitor bit for
-// bit, the render stream returning equal on the monitor, and a server that goes away
-// under a running capture.
+// bit, the render stream returning equal on the monitor, the streams' volumes, and a
+// server that goes away under a running capture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -172,6 +173,60 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     in.Stop();
     EXPECT_EQ(in.SamplesDropped(), 0);
     ExpectFound(got, sound);
+}
+
+// Whether the last three windows of 4800 frames of every channel lie within 0.05 dB of
+// Level dB below Reference (an RMS value); frames the capture lost shift no level.
+bool SteadyAt(const TCollector& Got, double Reference, double Level) {
+    const size_t window = 4800;
+    for (const auto& channel : Got.Channels) {
+        if (channel.size() < 3 * window) return false;
+        for (size_t w = 1; w <= 3; ++w) {
+            double sum = 0;
+            for (size_t i = channel.size() - w * window; i < channel.size() - (w - 1) * window; ++i)
+                sum += channel[i] * channel[i];
+            if (std::abs(20 * std::log10(std::sqrt(sum / double(window)) / Reference) - Level) > 0.05) return false;
+        }
+    }
+    return true;
+}
+
+// A sine that the render component plays into the sink returns from the monitor at its
+// level; with the sink input's volume (the render stream's) set to 0.5 on the server,
+// 6.02 dB below it; with the source output's (the capture's) set to 0.5 too, 12.04 dB.
+TEST(CoreAudioServer, StreamVolumeIsTheServersStreamVolume) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    const double amplitude = 16000;
+    std::vector<double> sine;
+    for (int i = 0; i < 48000 * 30; ++i) sine.push_back(std::round(amplitude * std::sin(2 * M_PI * 997.0 * i / 48000)));
+    TSignalList source(nullptr);
+    source.AddItem(new audio_test::BlockSource(sine, 1000, 1, 48000));
+    TSignalCoreAudioOut out(nullptr);
+    out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
+    out.SetChannelCount(2);
+    out.SetSamplingFrequency(48000);
+    out.SetInputs(&source);
+    TSignalCoreAudioIn in(nullptr);
+    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
+    TCollector got;
+    got.Attach(in);
+    out.Start();
+    in.Start();
+    EXPECT_NEAR(out.Volume(), 1.0, 1e-4);
+    EXPECT_NEAR(in.Volume(), 1.0, 1e-4);
+    const double reference = amplitude / std::sqrt(2.0), half = 20 * std::log10(0.5);
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, 0); }, 15000));
+    out.SetVolume(0.5f);
+    EXPECT_NEAR(out.Volume(), 0.5, 1e-4);
+    EXPECT_NEAR(in.Volume(), 1.0, 1e-4);
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, half); }, 15000));
+    in.SetVolume(0.5f);
+    EXPECT_NEAR(in.Volume(), 0.5, 1e-4);
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, 2 * half); }, 15000));
+    in.Stop();
+    out.Stop();
+    EXPECT_EQ(in.Volume(), 0.5f);
 }
 
 TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {
