@@ -19,7 +19,7 @@
 // stops the component and raises the message from the event loop (WM_AUDIO_ERROR).
 //
 // ProcessingTime is the last switch's processing time, checked against the tick count
-// (pass_clock.h); MaxProcessingTime the worst of them since Start.
+// (buffer_thread.h); MaxProcessingTime the worst of them since Start.
 //
 // Input blocks go to the owning thread when more than a block waits; when the owning
 // thread falls behind by more than five extended-buffer times (or three blocks, whichever
@@ -36,7 +36,6 @@
 
 #include "apps/tallowin/audio/asio_driver.h"
 #include "apps/tallowin/audio/buffer_thread.h"
-#include "apps/tallowin/audio/pass_clock.h"
 #include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/sample_ring.h"
 #include "dsp/pipeline/lists.h"

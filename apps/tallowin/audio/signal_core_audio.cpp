@@ -15,9 +15,6 @@ const char* const kUnplugged =
     "The audio endpoint device has been unplugged, or the audio hardware or associated hardware resources have been "
     "reconfigured, disabled, removed, or otherwise made unavailable for use";
 
-// How long a stream volume call waits for a server that does not answer at once.
-constexpr int kServerVolumeTimeoutMs = 2000;
-
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
 }
@@ -269,8 +266,9 @@ void TSignalCoreAudio::OpenStream() {
     const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
     format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
     format.Periods = FExclusive ? 4 : FDataFlow == eRender ? 20 : 40;
-    // The server's stream is told by its appearing (server_stream_volume.h).
-    if (FDevice.Server) FServerVolume.Note(FDataFlow != eRender, kServerVolumeTimeoutMs);
+    // The server's stream is told by its appearing (server_stream_volume.h); its volume calls
+    // wait at most 2 s for a server that does not answer at once.
+    if (FDevice.Server) FServerVolume.Note(FDataFlow != eRender, 2000);
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
     if (err == 0 && FDevice.Server) FServerVolume.Find();
     if (err < 0) {

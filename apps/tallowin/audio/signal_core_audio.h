@@ -12,14 +12,6 @@
 //
 // Stop switches the thread off and waits until it has acknowledged that no pass runs (at
 // most one 20 ms wait for the device), then releases the stream.
-//
-// Volume is the open stream's own volume, a linear gain. Over a sound server it is the
-// server's volume of the stream (its sink input or source output; a new stream starts at
-// the volume the server gives it). On any other device it is a gain that the derived class
-// applies where it converts the packets; it lasts for the component's life on its endpoint
-// (1 when an endpoint is selected), as a session's volume does, so a later stream starts
-// with it. While no stream is open Volume reads the value last set, and setting it only
-// stores the value.
 #pragma once
 
 #include <atomic>
@@ -32,7 +24,6 @@
 #include "apps/tallowin/audio/audio_endpoints.h"
 #include "apps/tallowin/audio/buffer_thread.h"
 #include "apps/tallowin/audio/core_audio_format.h"
-#include "apps/tallowin/audio/pass_clock.h"
 #include "apps/tallowin/audio/volume_control.h"
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
@@ -96,10 +87,15 @@ class TSignalCoreAudio : public TSignalList {
     // The selected endpoint's device name; empty when none is held.
     const std::string& DeviceId() const { return FDevice.Id; }
     bool DisabledOrDisconnected() const { return false; }
-    // The worst pass time since Start, in ms, checked against the tick count (pass_clock.h).
+    // The worst pass time since Start, in ms, checked against the tick count (buffer_thread.h).
     double ProcessingTime() const { return FProcessingTime.load(std::memory_order_acquire); }
-    // The stream's volume, 0..1 (see the header comment); raises when the server's stream
-    // volume cannot be read or set.
+    // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
+    // server's volume of the stream (its sink input or source output; a new stream starts
+    // at the volume the server gives it). On any other device it is a gain that the derived
+    // class applies where it converts the packets; it lasts for the component's life on its
+    // endpoint (1 when an endpoint is selected), as a session's volume does, so a later
+    // stream starts with it. While no stream is open Volume reads the value last set, and
+    // setting it only stores the value. Raises when the server's volume cannot be read or set.
     float Volume();
     void SetVolume(float Value);
     const std::string& ErrorMessage() const { return FErrorMessage; }

@@ -125,13 +125,13 @@ public:
     static int TypeBytes(int32_t Type) { return Type == ASIOSTInt16LSB ? 2 : Type == ASIOSTInt24LSB ? 3 : Type == ASIOSTFloat64LSB ? 8 : 4; }
 
     // One switch of half Half (the driver's thread's work); a deferring driver waits at
-    // most 10 s for the host to process it.
-    void Switch(int Half) {
+    // most 10 s for the host to process it, unless told not to wait.
+    void Switch(int Half, bool Wait = true) {
         const long before = Processed.load();
         Callbacks.bufferSwitch(Half, S.Deferred ? 0 : 1);
         ++Switches;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (S.Deferred && Processed.load() == before && std::chrono::steady_clock::now() < deadline)
+        while (S.Deferred && Wait && Processed.load() == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 

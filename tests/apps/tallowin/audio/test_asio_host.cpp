@@ -4,6 +4,7 @@
 // messages, the processing time's tick check, and a failing buffer switch.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -389,31 +390,38 @@ TEST(AsioHost, ProcessingTimeIsCheckedAgainstTheTickCount) {
     }
 }
 
-// A buffer switch that raises reaches the driver as a normal return: the host stops its
-// switches and raises the message on the owning thread.
+// A buffer switch that raises reaches the driver as a normal return, processed at once or
+// on the host's buffer thread: the host stops its switches and raises the message on the
+// owning thread.
 TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
-    TRegisteredDriver test("Test");
-    TSignalAsio a(nullptr);
-    a.SetDriverName("Test");
-    a.SetInputsSelected(0, true);
-    int calls = 0;
-    a.SetOnInputBufferReady([](TObject*) {});
-    a.SetOnProcessRealTime([&](TObject*) {
-        ++calls;
-        throw Exception("the handler failed");
-    });
-    a.SetOutputsSelected(0, true);
-    int stops = 0;
-    a.SetOnStop([&](TObject*) { ++stops; });
-    a.Start();
-    core_audio_test::TRaisedFromEventLoop raised;
-    test.Last->Switch(0);
-    test.Last->Switch(1);
-    EXPECT_EQ(calls, 1);
-    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
-    EXPECT_EQ(raised.Message, "the handler failed");
-    EXPECT_FALSE(a.Active());
-    EXPECT_EQ(stops, 1);
+    for (bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        TTestDriverSetup s;
+        s.Deferred = deferred;
+        TRegisteredDriver test("Test", s);
+        TSignalAsio a(nullptr);
+        a.SetDriverName("Test");
+        a.SetInputsSelected(0, true);
+        std::atomic<int> calls{0};
+        a.SetOnInputBufferReady([](TObject*) {});
+        a.SetOnProcessRealTime([&](TObject*) {
+            ++calls;
+            throw Exception("the handler failed");
+        });
+        a.SetOutputsSelected(0, true);
+        int stops = 0;
+        a.SetOnStop([&](TObject*) { ++stops; });
+        a.Start();
+        core_audio_test::TRaisedFromEventLoop raised;
+        // The failed half is never processed to its end: the driver does not wait for it.
+        test.Last->Switch(0, false);
+        test.Last->Switch(1, false);
+        ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+        EXPECT_EQ(calls.load(), 1);
+        EXPECT_EQ(raised.Message, "the handler failed");
+        EXPECT_FALSE(a.Active());
+        EXPECT_EQ(stops, 1);
+    }
 }
 
 // A 64-bit float output: the single-precision build's sample writer refuses it, at the first
