@@ -108,33 +108,33 @@ bool TServerStreamVolume::Find() {
     return Get(gain);
 }
 
-bool TServerStreamVolume::Get(double& Gain) {
+template <class TUse>
+bool TServerStreamVolume::WithStream(TUse Use) {
     TConnection connection(FTimeoutMs);
     if (!connection.Ready()) return false;
     TLock lock(connection.Loop());
     std::vector<TStream> streams;
     if (!List(connection, FCapture, streams)) return false;
     const TStream* s = Locate(streams, FBefore, FIndex);
-    if (!s) return false;
-    Gain = pa_sw_volume_to_linear(pa_cvolume_max(&s->Volume));
-    return true;
+    return s && Use(connection, *s);
+}
+
+bool TServerStreamVolume::Get(double& Gain) {
+    return WithStream([&](TConnection&, const TStream& S) {
+        Gain = pa_sw_volume_to_linear(pa_cvolume_max(&S.Volume));
+        return true;
+    });
 }
 
 bool TServerStreamVolume::Set(double Gain) {
-    TConnection connection(FTimeoutMs);
-    if (!connection.Ready()) return false;
-    TLock lock(connection.Loop());
-    std::vector<TStream> streams;
-    if (!List(connection, FCapture, streams)) return false;
-    const TStream* s = Locate(streams, FBefore, FIndex);
-    if (!s) return false;
-    pa_cvolume volume;
-    pa_cvolume_set(&volume, s->Volume.channels, pa_sw_volume_from_linear(std::clamp(Gain, 0.0, 1.0)));
-    TSetting setting;
-    setting.Connection = &connection;
-    pa_operation* o = FCapture ? pa_context_set_source_output_volume(connection.Context(), FIndex, &volume,
-                                                                     &Settled, &setting)
-                               : pa_context_set_sink_input_volume(connection.Context(), FIndex, &volume, &Settled,
-                                                                  &setting);
-    return Await(connection, o, [&] { return setting.Done; }) && setting.Ok;
+    return WithStream([&](TConnection& C, const TStream& S) {
+        pa_cvolume volume;
+        pa_cvolume_set(&volume, S.Volume.channels, pa_sw_volume_from_linear(std::clamp(Gain, 0.0, 1.0)));
+        TSetting setting;
+        setting.Connection = &C;
+        pa_operation* o =
+            FCapture ? pa_context_set_source_output_volume(C.Context(), S.Index, &volume, &Settled, &setting)
+                     : pa_context_set_sink_input_volume(C.Context(), S.Index, &volume, &Settled, &setting);
+        return Await(C, o, [&] { return setting.Done; }) && setting.Ok;
+    });
 }

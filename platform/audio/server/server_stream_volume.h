@@ -28,6 +28,10 @@ public:
     bool Set(double Gain);
 
 private:
+    // Connects, finds the stream and answers Use(connection, stream) (false: none found).
+    template <class TUse>
+    bool WithStream(TUse Use);
+
     bool FCapture = false;
     int FTimeoutMs = 0;
     std::vector<uint32_t> FBefore;

@@ -41,6 +41,20 @@ struct TRegisteredDriver {
     ~TRegisteredDriver() { UnregisterAsioDriver(Name); }
 };
 
+// The test driver, deferring its switches or not, opened in a host.
+struct THostOnDriver {
+    TRegisteredDriver Test;
+    TSignalAsio Host{nullptr};
+
+    explicit THostOnDriver(bool Deferred) : Test("Test", Setup(Deferred)) { Host.SetDriverName("Test"); }
+    static TTestDriverSetup Setup(bool Deferred) {
+        TTestDriverSetup s;
+        s.Deferred = Deferred;
+        return s;
+    }
+    TTestAsioDriver& Driver() { return *Test.Last; }
+};
+
 int IndexOf(const TSignalAsio& Host, const std::string& Name) {
     TStringList names;
     Host.GetDriverList(names);
@@ -303,11 +317,8 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
     std::vector<int16_t> played[2];
     for (bool deferred : {false, true}) {
         SCOPED_TRACE(deferred);
-        TTestDriverSetup s;
-        s.Deferred = deferred;
-        TRegisteredDriver test("Test", s);
-        TSignalAsio a(nullptr);
-        a.SetDriverName("Test");
+        THostOnDriver h(deferred);
+        TSignalAsio& a = h.Host;
         a.SetInputsSelected(1, true);
         a.SetOutputsSelected(0, true);
         a.SetExtendedBufferTime(200);  // the source's first fill lasts the run
@@ -323,7 +334,7 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
         std::thread::id processedOn;
         a.SetOnProcessRealTime([&](TObject*) { processedOn = std::this_thread::get_id(); });
         a.Start();
-        TTestAsioDriver& d = *test.Last;
+        TTestAsioDriver& d = h.Driver();
         // 21 switches of 256 samples: five blocks. The last comes after half an
         // extended-buffer time, so that it hands the blocks over.
         for (int k = 0; k < 21; ++k) {
@@ -353,9 +364,8 @@ TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
 // (0), a real-time tick (1 or 2), changed latencies (3, read from the driver), a new rate
 // (4, in lParam); anything else is ignored.
 TEST(AsioHost, DriverEventsReachTheOwningThread) {
-    TRegisteredDriver test("Test");
-    TSignalAsio a(nullptr);
-    a.SetDriverName("Test");
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
     std::string seen;
     const std::thread::id owner = std::this_thread::get_id();
     auto note = [&](const std::string& What) {
@@ -366,8 +376,8 @@ TEST(AsioHost, DriverEventsReachTheOwningThread) {
     a.SetOnLatencyChanged(
         [&](TObject*, int In, int Out) { note("latencies " + std::to_string(In) + " " + std::to_string(Out)); });
     a.SetOnSampleRateChanged([&](TObject*, double Rate) { note("rate " + std::to_string(int(Rate))); });
-    ASSERT_NE(test.Last->Host, nullptr);
-    for (int64_t w : {0, 1, 2, 3, 4, 5}) test.Last->Host->Post({WM_ASIO_DRIVER_EVENT, w, 44100});
+    ASSERT_NE(h.Driver().Host, nullptr);
+    for (int64_t w : {0, 1, 2, 3, 4, 5}) h.Driver().Host->Post({WM_ASIO_DRIVER_EVENT, w, 44100});
     const std::string expected = "reset\nreal time\nreal time\nlatencies 256 256\nrate 44100\n";
     ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); }, 2000)) << seen;
     Spin(20);
@@ -377,13 +387,12 @@ TEST(AsioHost, DriverEventsReachTheOwningThread) {
 TEST(AsioHost, ProcessingTimeIsCheckedAgainstTheTickCount) {
     for (const core_audio_test::TTickCase& k : core_audio_test::kTickCases) {
         SCOPED_TRACE(std::to_string(k.Counter) + " ms in " + std::to_string(k.Ticks) + " ticks");
-        TRegisteredDriver test("Test");
-        TSignalAsio a(nullptr);
-        a.SetDriverName("Test");
+        THostOnDriver h(false);
+        TSignalAsio& a = h.Host;
         a.SetInputsSelected(0, true);
         a.SetPassClock(core_audio_test::SteppingClock(k.Counter, k.Ticks));
         a.Start();
-        test.Last->Switch(0);
+        h.Driver().Switch(0);
         EXPECT_EQ(a.ProcessingTime(), k.Expected);
         EXPECT_EQ(a.MaxProcessingTime(), k.Expected);
         a.Stop();
@@ -396,11 +405,8 @@ TEST(AsioHost, ProcessingTimeIsCheckedAgainstTheTickCount) {
 TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
     for (bool deferred : {false, true}) {
         SCOPED_TRACE(deferred);
-        TTestDriverSetup s;
-        s.Deferred = deferred;
-        TRegisteredDriver test("Test", s);
-        TSignalAsio a(nullptr);
-        a.SetDriverName("Test");
+        THostOnDriver h(deferred);
+        TSignalAsio& a = h.Host;
         a.SetInputsSelected(0, true);
         std::atomic<int> calls{0};
         a.SetOnInputBufferReady([](TObject*) {});
@@ -414,8 +420,8 @@ TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
         a.Start();
         core_audio_test::TRaisedFromEventLoop raised;
         // The failed half is never processed to its end: the driver does not wait for it.
-        test.Last->Switch(0, false);
-        test.Last->Switch(1, false);
+        h.Driver().Switch(0, false);
+        h.Driver().Switch(1, false);
         ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
         EXPECT_EQ(calls.load(), 1);
         EXPECT_EQ(raised.Message, "the handler failed");

@@ -142,6 +142,25 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     ExpectFound(got, fixture);
 }
 
+// The render component playing one signal per channel (or one for both) into the test
+// sink, and a capture of the sink's monitor that collects what it delivers.
+struct TSinkLoop {
+    TSignalList Source{nullptr};
+    TSignalCoreAudioOut Out{nullptr};
+    TSignalCoreAudioIn In{nullptr};
+    TCollector Got;
+
+    explicit TSinkLoop(const std::vector<std::vector<double>>& Channels) {
+        for (const auto& c : Channels) Source.AddItem(new audio_test::BlockSource(c, 1000, 1, 48000));
+        Out.SetDeviceIndex(DeviceIndexOf(Out, "TestSink"));
+        Out.SetChannelCount(2);
+        Out.SetSamplingFrequency(48000);
+        Out.SetInputs(&Source);
+        ConfigureLoopback(In, "Monitor of TestSink (Loopback)");
+        Got.Attach(In);
+    }
+};
+
 TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     TServerScope scope;
     ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
@@ -153,26 +172,16 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
         for (size_t i = 0; i < sound.size() / 2; ++i) channels[size_t(c)].push_back(sound[2 * i + size_t(c)]);
         channels[size_t(c)].resize(channels[size_t(c)].size() + 48000 / 2, 0.0);
     }
-    TSignalList source(nullptr);
-    for (const auto& c : channels) source.AddItem(new audio_test::BlockSource(c, 1000, 1, 48000));
-    TSignalCoreAudioOut out(nullptr);
-    out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
-    out.SetChannelCount(2);
-    out.SetSamplingFrequency(48000);
-    out.SetInputs(&source);
+    TSinkLoop loop(channels);
     int stops = 0;
-    out.SetOnStop([&](TObject*) { ++stops; });
-    TSignalCoreAudioIn in(nullptr);
-    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
-    TCollector got;
-    got.Attach(in);
-    out.Start();
-    in.Start();
+    loop.Out.SetOnStop([&](TObject*) { ++stops; });
+    loop.Out.Start();
+    loop.In.Start();
     ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
     audio_test::Spin(300);
-    in.Stop();
-    EXPECT_EQ(in.SamplesDropped(), 0);
-    ExpectFound(got, sound);
+    loop.In.Stop();
+    EXPECT_EQ(loop.In.SamplesDropped(), 0);
+    ExpectFound(loop.Got, sound);
 }
 
 // Whether the last three windows of 4800 frames of every channel lie within 0.05 dB of
@@ -200,17 +209,10 @@ TEST(CoreAudioServer, StreamVolumeIsTheServersStreamVolume) {
     const double amplitude = 16000;
     std::vector<double> sine;
     for (int i = 0; i < 48000 * 30; ++i) sine.push_back(std::round(amplitude * std::sin(2 * M_PI * 997.0 * i / 48000)));
-    TSignalList source(nullptr);
-    source.AddItem(new audio_test::BlockSource(sine, 1000, 1, 48000));
-    TSignalCoreAudioOut out(nullptr);
-    out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
-    out.SetChannelCount(2);
-    out.SetSamplingFrequency(48000);
-    out.SetInputs(&source);
-    TSignalCoreAudioIn in(nullptr);
-    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
-    TCollector got;
-    got.Attach(in);
+    TSinkLoop loop({sine});
+    TSignalCoreAudioOut& out = loop.Out;
+    TSignalCoreAudioIn& in = loop.In;
+    const TCollector& got = loop.Got;
     out.Start();
     in.Start();
     EXPECT_NEAR(out.Volume(), 1.0, 1e-4);
