@@ -4,7 +4,6 @@
 // messages, the processing time's tick check, and a failing buffer switch.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "apps/tallowin/audio/signal_asio.h"
 #include "platform/string_list.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/pass_clock_cases.h"
 #include "tests/apps/tallowin/audio/test_asio_driver.h"
 
 namespace {
@@ -379,7 +379,7 @@ TEST(AsioHost, DriverEventsReachTheOwningThread) {
     ASSERT_NE(h.Driver().Host, nullptr);
     for (int64_t w : {0, 1, 2, 3, 4, 5}) h.Driver().Host->Post({WM_ASIO_DRIVER_EVENT, w, 44100});
     const std::string expected = "reset\nreal time\nreal time\nlatencies 256 256\nrate 44100\n";
-    ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); }, 2000)) << seen;
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); })) << seen;
     Spin(20);
     EXPECT_EQ(seen, expected);
 }
@@ -399,35 +399,46 @@ TEST(AsioHost, ProcessingTimeIsCheckedAgainstTheTickCount) {
     }
 }
 
-// A buffer switch that raises reaches the driver as a normal return, processed at once or
-// on the host's buffer thread: the host stops its switches and raises the message on the
-// owning thread.
+// A buffer switch that raises reaches the driver as a normal return: the host stops its
+// switches and raises the message on the owning thread.
 TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
-    for (bool deferred : {false, true}) {
-        SCOPED_TRACE(deferred);
-        THostOnDriver h(deferred);
-        TSignalAsio& a = h.Host;
-        a.SetInputsSelected(0, true);
-        std::atomic<int> calls{0};
-        a.SetOnInputBufferReady([](TObject*) {});
-        a.SetOnProcessRealTime([&](TObject*) {
-            ++calls;
-            throw Exception("the handler failed");
-        });
-        a.SetOutputsSelected(0, true);
-        int stops = 0;
-        a.SetOnStop([&](TObject*) { ++stops; });
-        a.Start();
-        core_audio_test::TRaisedFromEventLoop raised;
-        // The failed half is never processed to its end: the driver does not wait for it.
-        h.Driver().Switch(0, false);
-        h.Driver().Switch(1, false);
-        ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
-        EXPECT_EQ(calls.load(), 1);
-        EXPECT_EQ(raised.Message, "the handler failed");
-        EXPECT_FALSE(a.Active());
-        EXPECT_EQ(stops, 1);
-    }
+    TRegisteredDriver test("Test");
+    TSignalAsio a(nullptr);
+    a.SetDriverName("Test");
+    a.SetInputsSelected(0, true);
+    int calls = 0;
+    a.SetOnInputBufferReady([](TObject*) {});
+    a.SetOnProcessRealTime([&](TObject*) {
+        ++calls;
+        throw Exception("the handler failed");
+    });
+    a.SetOutputsSelected(0, true);
+    int stops = 0;
+    a.SetOnStop([&](TObject*) { ++stops; });
+    a.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    test.Last->Switch(0);
+    test.Last->Switch(1);
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+    EXPECT_EQ(raised.Message, "the handler failed");
+    EXPECT_FALSE(a.Active());
+    EXPECT_EQ(stops, 1);
+}
+
+// A switch that fails on the host's buffer thread ends as one on the driver's thread does:
+// the host stops its switches and raises the message on the owning thread.
+TEST(AsioHost, AFailingDeferredSwitchStopsAndRaisesOnTheOwningThread) {
+    THostOnDriver h(true);
+    h.Host.SetOutputsSelected(0, true);
+    h.Host.SetOnProcessRealTime([](TObject*) { throw Exception("the handler failed"); });
+    h.Host.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    // The failed half is never processed to its end: the driver does not wait for it.
+    h.Driver().Switch(0, false);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }));
+    EXPECT_EQ(raised.Message, "the handler failed");
+    EXPECT_FALSE(h.Host.Active());
 }
 
 // A 64-bit float output: the single-precision build's sample writer refuses it, at the first

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/pass_clock_cases.h"
 
 namespace {
 namespace test_core_audio_capture {

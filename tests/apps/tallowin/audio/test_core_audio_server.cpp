@@ -142,6 +142,39 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     ExpectFound(got, fixture);
 }
 
+TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    // Silence first, longer than a pass, so that the first pass's fade-in changes nothing.
+    std::vector<int16_t> sound = Pattern(9600);
+    std::vector<std::vector<double>> channels(2);
+    for (int c = 0; c < 2; ++c) {
+        channels[size_t(c)].assign(48000 / 2, 0.0);
+        for (size_t i = 0; i < sound.size() / 2; ++i) channels[size_t(c)].push_back(sound[2 * i + size_t(c)]);
+        channels[size_t(c)].resize(channels[size_t(c)].size() + 48000 / 2, 0.0);
+    }
+    TSignalList source(nullptr);
+    for (const auto& c : channels) source.AddItem(new audio_test::BlockSource(c, 1000, 1, 48000));
+    TSignalCoreAudioOut out(nullptr);
+    out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
+    out.SetChannelCount(2);
+    out.SetSamplingFrequency(48000);
+    out.SetInputs(&source);
+    int stops = 0;
+    out.SetOnStop([&](TObject*) { ++stops; });
+    TSignalCoreAudioIn in(nullptr);
+    ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
+    TCollector got;
+    got.Attach(in);
+    out.Start();
+    in.Start();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
+    audio_test::Spin(300);
+    in.Stop();
+    EXPECT_EQ(in.SamplesDropped(), 0);
+    ExpectFound(got, sound);
+}
+
 // The render component playing one signal per channel (or one for both) into the test
 // sink, and a capture of the sink's monitor that collects what it delivers.
 struct TSinkLoop {
@@ -160,29 +193,6 @@ struct TSinkLoop {
         Got.Attach(In);
     }
 };
-
-TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
-    TServerScope scope;
-    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
-    // Silence first, longer than a pass, so that the first pass's fade-in changes nothing.
-    std::vector<int16_t> sound = Pattern(9600);
-    std::vector<std::vector<double>> channels(2);
-    for (int c = 0; c < 2; ++c) {
-        channels[size_t(c)].assign(48000 / 2, 0.0);
-        for (size_t i = 0; i < sound.size() / 2; ++i) channels[size_t(c)].push_back(sound[2 * i + size_t(c)]);
-        channels[size_t(c)].resize(channels[size_t(c)].size() + 48000 / 2, 0.0);
-    }
-    TSinkLoop loop(channels);
-    int stops = 0;
-    loop.Out.SetOnStop([&](TObject*) { ++stops; });
-    loop.Out.Start();
-    loop.In.Start();
-    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
-    audio_test::Spin(300);
-    loop.In.Stop();
-    EXPECT_EQ(loop.In.SamplesDropped(), 0);
-    ExpectFound(loop.Got, sound);
-}
 
 // Whether the last three windows of 4800 frames of every channel lie within 0.05 dB of
 // Level dB below Reference (an RMS value); frames the capture lost shift no level.
