@@ -3,9 +3,7 @@
 // LAPACK and FFTW's fftwf_ interface; double: the D routines and fftw_), so that a
 // benchmark hands its TSample data to the baseline of the same precision.
 //
-// The double-precision Fortran routines are declared by the numeric library; the
-// single-precision ones, which only the benchmarks call, are declared here in the same
-// convention (every argument by reference, one hidden length per character option).
+// The Fortran routines of both precisions are declared by the numeric library.
 #pragma once
 
 #include <fftw3.h>
@@ -17,23 +15,6 @@
 #include "numeric/kernels/fft/fft.h"
 #include "numeric/kernels/lapack/blas.h"
 #include "numeric/kernels/lapack/lapack.h"
-
-extern "C" {
-void sgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k, const float* alpha,
-            const float* a, const int* lda, const float* b, const int* ldb, const float* beta, float* c,
-            const int* ldc, size_t transa_len = 1, size_t transb_len = 1);
-void ssymm_(const char* side, const char* uplo, const int* m, const int* n, const float* alpha, const float* a,
-            const int* lda, const float* b, const int* ldb, const float* beta, float* c, const int* ldc,
-            size_t side_len = 1, size_t uplo_len = 1);
-void strmm_(const char* side, const char* uplo, const char* transa, const char* diag, const int* m, const int* n,
-            const float* alpha, const float* a, const int* lda, float* b, const int* ldb, size_t side_len = 1,
-            size_t uplo_len = 1, size_t transa_len = 1, size_t diag_len = 1);
-void sgetrf_(const int* m, const int* n, float* a, const int* lda, int* ipiv, int* info);
-void sgetrs_(const char* trans, const int* n, const int* nrhs, const float* a, const int* lda, const int* ipiv,
-             float* b, const int* ldb, int* info, size_t trans_len = 1);
-void sgels_(const char* trans, const int* m, const int* n, const int* nrhs, float* a, const int* lda, float* b,
-            const int* ldb, float* work, const int* lwork, int* info, size_t trans_len = 1);
-}  // extern "C"
 
 namespace bench {
 

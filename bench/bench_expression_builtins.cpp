@@ -128,7 +128,28 @@ void BM_EvaluateDoubleVsCoreScalars(benchmark::State& state) {
     });
 }
 
+// y = sin(x)*exp(-x/10)+sqrt(abs(x)) over 10^6 values of a ramp from 0 to 100, ms per
+// evaluation; the summary (bench/summary.py) times numpy on the same values in the same
+// run (goal: at most 0.15 of numpy's time).
+void BM_DampedSineExpression(benchmark::State& state) {
+    TVec x, y;
+    x.Size(N);
+    for (int i = 0; i < N; ++i) x.Values()[i] = static_cast<TSample>(100.0 * i / (N - 1));
+    y.Size(N);
+    TRixExpression e;
+    e.DefineVector("x", x);
+    e.DefineVector("y", y);
+    e.AddExpr("y = sin(x)*exp(-x/10)+sqrt(abs(x))");
+    e.Evaluate();
+    for (auto _ : state) {
+        e.Evaluate();
+        benchmark::ClobberMemory();
+    }
+    bench::PerElement(state, N);
+}
+
 BENCHMARK(BM_ExpressionVsDirectCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DampedSineExpression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExpressionVsPlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluateDoubleVsInline);
 BENCHMARK(BM_EvaluateDoubleVsCoreScalars);

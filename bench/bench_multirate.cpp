@@ -6,8 +6,8 @@
 // - the band-limited interpolator (factor 1.37, default tier: 17 taps) beside one plain
 //   17-tap dot product plus the 34-element scale-and-add per output sample (separate
 //   kernel calls), on phases of the same coefficient table; goal 1.5x;
-// - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s); goal at
-//   least 3x resample_poly(x, 147, 160);
+// - 48 to 44.1 kHz through the rate converter (reported as input Msamples/s), on these
+//   blocks and on one block of 10^7 samples; goal at least 3x resample_poly(x, 147, 160);
 // - 48 to 44.1 kHz through the variable-ratio converter held at that ratio (MinFactor 0.5,
 //   MaxFactor 1: up by 2, the variable stage, down by 2) beside the rate converter, the
 //   two alternated in one run; goal within 2x.
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -110,19 +111,30 @@ void BandlimitedBesideDotProducts(benchmark::State& state) {
 }
 BENCHMARK(BandlimitedBesideDotProducts)->Unit(benchmark::kMicrosecond);
 
-void Converter48To44(benchmark::State& state) {
+// The rate converter from 48 to 44.1 kHz on Length samples of noise, timed over repeated
+// updates of the same block.
+struct TConverterRun {
     TVec x;
-    FillNoise(x, Block, 4);
-    TFed fed(x, 48000);
-    TSignalRateConverter c(nullptr);
-    c.SetFactor(44100.0 / 48000);
-    c.SetInputSignal(&fed.In);
-    c.Initialize();
-    for (auto _ : state) {
-        c.Update();
-        benchmark::DoNotOptimize(c.Data().Values());
+    std::unique_ptr<TFed> fed;
+    TSignalRateConverter c{nullptr};
+    TConverterRun(benchmark::State& state, int Length) {
+        FillNoise(x, Length, 4);
+        fed = std::make_unique<TFed>(x, 48000);
+        c.SetFactor(44100.0 / 48000);
+        c.SetInputSignal(&fed->In);
+        c.Initialize();
+        for (auto _ : state) {
+            c.Update();
+            benchmark::DoNotOptimize(c.Data().Values());
+        }
+        state.SetItemsProcessed(state.iterations() * Length);
     }
-    state.SetItemsProcessed(state.iterations() * Block);
+};
+
+void Converter48To44(benchmark::State& state) {
+    TConverterRun run(state, Block);
+    const TVec& x = run.x;
+    TSignalRateConverter& c = run.c;
     state.counters["first_stage_taps"] = c.FirstInterpolator().FinalTaps().Length();
     // The split of the time: the first stage's taps on bare kernel states, and the
     // band-limited stage alone on the first stage's output (after one update that
@@ -150,6 +162,12 @@ void Converter48To44(benchmark::State& state) {
     state.counters["bandlimited_stage_ns"] = nsSince(t0);
 }
 BENCHMARK(Converter48To44)->Unit(benchmark::kMicrosecond);
+
+// 48 to 44.1 kHz over one block of 10^7 samples (a long recording converted at once);
+// the summary times resample_poly(x, 147, 160) over as many samples (goal: at most 0.3 of
+// its time).
+void Converter48To44Long(benchmark::State& state) { TConverterRun run(state, 10000000); }
+BENCHMARK(Converter48To44Long)->Unit(benchmark::kMillisecond);
 
 void VariableBesideFixedConverter(benchmark::State& state) {
     TVec x;

@@ -39,11 +39,18 @@ def lfilter_block(taps, dtype):
     return call
 
 
-def resample_block(up, down, dtype):
-    """scipy.signal.resample_poly(x, up, down) over one 65536-sample block of noise (as
+def resample_block(up, down, dtype, n=65536):
+    """scipy.signal.resample_poly(x, up, down) over one block of n samples of noise (as
     bench_multirate's rate changes run)."""
-    x = np.random.default_rng(1).uniform(-1, 1, 65536).astype(dtype)
+    x = np.random.default_rng(1).uniform(-1, 1, n).astype(dtype)
     return lambda: signal.resample_poly(x, up, down)
+
+
+def damped_sine(dtype):
+    """numpy's sin(x)*exp(-x/10)+sqrt(abs(x)) over the 10^6 values of bench_expression_builtins
+    (a ramp from 0 to 100)."""
+    x = np.linspace(0, 100, 1000000).astype(dtype)
+    return lambda: np.sin(x) * np.exp(-x / 10) + np.sqrt(np.abs(x))
 
 
 def points(lo, hi, n=1000):
@@ -85,6 +92,8 @@ def measure(precision):
         "lfilter_512": lfilter_block(512, dtype),
         "resample_poly_1_64": resample_block(1, 64, dtype),
         "resample_poly_147_160": resample_block(147, 160, dtype),
+        "resample_poly_147_160_1e7": resample_block(147, 160, dtype, 10000000),
+        "damped_sine_1e6": damped_sine(dtype),
         **distributions(dtype),
         **designs(),
     }

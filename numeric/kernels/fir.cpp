@@ -45,6 +45,8 @@ struct FirState {
 namespace {
 
 constexpr int Chunk = 256;
+// The inputs of one pass of the block filter over a long block (see Fir).
+constexpr int PassInputs = 1 << 15;
 
 // Σ a[i]·b[i] in four interleaved partial sums, combined in a fixed order, so the
 // result does not depend on where a block boundary fell.
@@ -431,6 +433,22 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state) {
     const int hist = static_cast<int>(s.History.size());
     const long long inLen = static_cast<long long>(numIters) * s.Down;
     if (inLen + hist > 0x7FFFFFFF || static_cast<long long>(numIters) * s.Up > 0x7FFFFFFF) return StsSizeErr;
+    // A long block goes through in passes of PassInputs inputs or so: the work buffer then
+    // stays in the cache instead of a copy of the whole block (a fresh buffer of tens of
+    // megabytes, filled and faulted in page by page, took longer than the filter). Each
+    // output is the same sum of the same products wherever a pass ends. Not in place: a
+    // pass would overwrite inputs of the next one.
+    const int passIters = std::max(1, PassInputs / s.Down);
+    const long long outLen = static_cast<long long>(numIters) * s.Up;
+    if (numIters > passIters && (dst + outLen <= src || src + inLen <= dst)) {
+        for (int done = 0; done < numIters; done += passIters) {
+            const int m = std::min(passIters, numIters - done);
+            const Status status = Fir(src + static_cast<size_t>(done) * s.Down, dst + static_cast<size_t>(done) * s.Up,
+                                      m, state);
+            if (status != StsNoErr) return status;
+        }
+        return StsNoErr;
+    }
     const int n = static_cast<int>(inLen);
     try {
         if (static_cast<int>(s.Work.size()) < hist + n) s.Work.resize(hist + n);

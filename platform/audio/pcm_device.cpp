@@ -41,6 +41,31 @@ std::vector<std::string> PcmDeviceNames(TPcmStream Stream) {
     return names;
 }
 
+std::string PcmDeviceType(const std::string& Name) {
+    snd_config_t* top = nullptr;
+    if (snd_config_update_ref(&top) < 0) return {};
+    std::string type;
+    snd_config_t* definition = nullptr;
+    if (snd_config_search_definition(top, "pcm", Name.c_str(), &definition) >= 0) {
+        snd_config_t* node = nullptr;
+        const char* text = nullptr;
+        if (snd_config_search(definition, "type", &node) >= 0 && snd_config_get_string(node, &text) >= 0 && text)
+            type = text;
+        snd_config_delete(definition);
+    }
+    snd_config_unref(top);
+    return type;
+}
+
+int PcmDeviceCard(const std::string& Name) {
+    const size_t at = Name.find("CARD=");
+    if (at == std::string::npos) return -1;
+    const size_t from = at + 5, end = Name.find(',', from);
+    const std::string card = Name.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    const int index = snd_card_get_index(card.c_str());
+    return index < 0 ? -1 : index;
+}
+
 std::string PcmErrorText(int Code) { return snd_strerror(Code); }
 
 bool PcmBitsSupported(int Bits) { return FormatOf(Bits) != SND_PCM_FORMAT_UNKNOWN; }

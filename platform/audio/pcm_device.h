@@ -37,6 +37,12 @@ inline constexpr int32_t kPcmDeviceError = 2;
 // The PCM devices that alsa-lib's name hints list for one direction, in hint order:
 // those without a direction and those of that direction.
 std::vector<std::string> PcmDeviceNames(TPcmStream Stream);
+// The type of the PCM Name in alsa-lib's configuration ("hw", "pulse", "jack", ...); empty
+// when the configuration does not define it.
+std::string PcmDeviceType(const std::string& Name);
+// The index of the sound card a device name addresses ("hw:CARD=x,DEV=0" and the like), -1
+// when it names none or a card the system does not have.
+int PcmDeviceCard(const std::string& Name);
 // alsa-lib's text of an error code.
 std::string PcmErrorText(int Code);
 // Whether Bits is one of the sample formats the layer moves (8, 16, 24, 32).

@@ -60,8 +60,11 @@ int Restrict(snd_pcm_t* Pcm, snd_pcm_hw_params_t* Hw, const TPcmStreamFormat& Fo
     return snd_pcm_hw_params_set_rate(Pcm, Hw, Format.Rate, 0);
 }
 
+std::atomic<int64_t> gOpenings{0};
+
 // Opens Name, from Config alone when one is given.
 int OpenPcm(snd_pcm_t** Pcm, const std::string& Name, TPcmStream Stream, const std::string& Config) {
+    gOpenings.fetch_add(1, std::memory_order_relaxed);
     if (Config.empty()) return snd_pcm_open(Pcm, Name.c_str(), DirectionOf(Stream), SND_PCM_NONBLOCK);
     snd_config_t* top = nullptr;
     int err = snd_config_top(&top);
@@ -88,6 +91,12 @@ int PcmSampleBytes(TPcmSampleKind Kind) {
     }
     return 0;
 }
+
+bool TPcmCapabilities::Takes(TPcmSampleKind Kind, unsigned Rate) const {
+    return std::find(Taken.begin(), Taken.end(), std::make_pair(Kind, Rate)) != Taken.end();
+}
+
+int64_t TPcmPassStream::Openings() { return gOpenings.load(std::memory_order_relaxed); }
 
 TPcmPassStream::TPcmPassStream(TPcmStream Stream) : FStream(Stream) {}
 
@@ -136,6 +145,40 @@ int TPcmPassStream::Test(const std::string& Name, TPcmStream Stream, const TPcmS
     }
     snd_pcm_close(pcm);
     return result;
+}
+
+TPcmCapabilities TPcmPassStream::Probe(const std::string& Name, TPcmStream Stream, int Channels,
+                                       const std::vector<unsigned>& Rates, const std::string& Config) {
+    TPcmCapabilities found;
+    found.Channels = Channels;
+    if (Channels < 1) {
+        found.Error = -EINVAL;
+        return found;
+    }
+    snd_pcm_t* pcm = nullptr;
+    if ((found.Error = OpenPcm(&pcm, Name, Stream, Config)) < 0) return found;
+    snd_pcm_hw_params_t* any = nullptr;
+    snd_pcm_hw_params_alloca(&any);
+    snd_pcm_hw_params_t* hw = nullptr;
+    snd_pcm_hw_params_alloca(&hw);
+    // As Test restricts: interleaved access without resampling, then kind and channels.
+    if ((found.Error = snd_pcm_hw_params_any(pcm, any)) < 0 ||
+        (found.Error = snd_pcm_hw_params_set_access(pcm, any, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0) {
+        snd_pcm_close(pcm);
+        return found;
+    }
+    snd_pcm_hw_params_set_rate_resample(pcm, any, 0);
+    for (TPcmSampleKind kind : {TPcmSampleKind::Int16, TPcmSampleKind::Int24Packed, TPcmSampleKind::Int32,
+                                TPcmSampleKind::Float32}) {
+        snd_pcm_hw_params_copy(hw, any);
+        if (snd_pcm_hw_params_set_format(pcm, hw, FormatOf(kind)) < 0 ||
+            snd_pcm_hw_params_set_channels(pcm, hw, static_cast<unsigned>(Channels)) < 0)
+            continue;
+        for (unsigned rate : Rates)
+            if (snd_pcm_hw_params_test_rate(pcm, hw, rate, 0) == 0) found.Taken.emplace_back(kind, rate);
+    }
+    snd_pcm_close(pcm);
+    return found;
 }
 
 int TPcmPassStream::Open(const std::string& Name, const TPcmStreamFormat& Format, const std::string& Config) {

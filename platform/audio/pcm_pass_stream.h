@@ -11,7 +11,9 @@
 // integers and 32-bit floats, little endian), interleaved. Test asks the device whether
 // it takes a format exactly, and, when not, which format it would take instead: the
 // closest match, found with the same "near" rules alsa-lib uses to pick a rate or a
-// channel count.
+// channel count. Probe answers the same question for every kind and a list of rates from
+// one opening of the device (opening some devices, a JACK client's for one, takes a good
+// part of a second).
 //
 // Threads: Open, Start and Close run on the owner's thread while no pass runs; Wait, Read,
 // Write and Available on the thread that serves the passes. The counters may be read from
@@ -21,6 +23,8 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct _snd_pcm;
 enum class TPcmStream;
@@ -38,6 +42,14 @@ struct TPcmStreamFormat {
 // Bytes of one sample of Kind.
 int PcmSampleBytes(TPcmSampleKind Kind);
 
+// What a device takes at one channel count: the sample kinds and rates Test would accept.
+struct TPcmCapabilities {
+    int Error = 0;  // the opening's error code (nothing is taken then)
+    int Channels = 0;
+    std::vector<std::pair<TPcmSampleKind, unsigned>> Taken;
+    bool Takes(TPcmSampleKind Kind, unsigned Rate) const;
+};
+
 class TPcmPassStream {
 public:
     explicit TPcmPassStream(TPcmStream Stream);
@@ -53,6 +65,12 @@ public:
     // read instead of the configuration files).
     static int Test(const std::string& Name, TPcmStream Stream, const TPcmStreamFormat& Format,
                     TPcmStreamFormat& Closest, const std::string& Config = {});
+    // Which of the four kinds at which of Rates device Name takes exactly at Channels, from
+    // one opening.
+    static TPcmCapabilities Probe(const std::string& Name, TPcmStream Stream, int Channels,
+                                  const std::vector<unsigned>& Rates, const std::string& Config = {});
+    // Openings of devices by Test, Probe and Open since the program started (any thread).
+    static int64_t Openings();
     // Opens Name for Format (period and buffer sizes as near as the device allows; the
     // sizes it took are in Format()). 0 or an error code; the stream then stays closed.
     int Open(const std::string& Name, const TPcmStreamFormat& Format, const std::string& Config = {});

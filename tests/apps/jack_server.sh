@@ -2,7 +2,10 @@
 # The JACK server of one test program (a CTest fixture):
 #   jack_server.sh start NAME PIDFILE   starts "jackd -n NAME" on the dummy backend (48 kHz,
 #                                       1024-frame periods, 8 ports each way) and returns
-#                                       once it answers
+#                                       once it answers; its threads and its clients' run
+#                                       at real-time priority where the system grants it,
+#                                       so that other programs busy on the machine do not
+#                                       make its cycles late
 #   jack_server.sh stop NAME PIDFILE    stops the server started so, by its process id
 set -u
 action=$1 name=$2 pidfile=$3
@@ -24,7 +27,7 @@ stop_recorded() {
 case $action in
 start)
     stop_recorded
-    setsid jackd -n "$name" -r -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
+    setsid jackd -n "$name" -R -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
     echo $! > "$pidfile"
     if ! timeout 20 jack_wait -s "$name" -w > /dev/null 2>&1; then
         cat "$pidfile.log" >&2

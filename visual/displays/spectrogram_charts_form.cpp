@@ -48,6 +48,22 @@ TChart* NewChart(TComponent* Owner, const char* Name) {
     return chart;
 }
 
+TSpectrumChart* NewSpectrumChart(TComponent* Owner, const char* Name) {
+    auto* chart = new TSpectrumChart(Owner);
+    chart->SetName(Name);
+    chart->Legend().SetVisible(false);
+    chart->Title().SetText("Frequency spectrum");
+    return chart;
+}
+
+TSignalChart* NewSignalChart(TComponent* Owner, const char* Name) {
+    auto* chart = new TSignalChart(Owner);
+    chart->SetName(Name);
+    chart->Legend().SetVisible(false);
+    chart->BottomAxis().Title().SetText("Time [s]");
+    return chart;
+}
+
 void AddLine(TComponent* Owner, TChart& Chart, TChartAxis& Axis) {
     auto* line = new TColorLineTool(Owner);
     line->SetAxis(&Axis);
@@ -78,17 +94,14 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPeriodogram = NewChart(owner, "PeriodogramChart");
     FColorScale = NewChart(owner, "ColorScaleChart1");
     FPeriodogram2 = NewChart(owner, "PeriodogramChart2");
-    FSpectrum = new TSpectrumChart(owner);
-    FSpectrum->SetName("SpectrumChart");
-    FSpectrum->Legend().SetVisible(false);
-    FSpectrum->Title().SetText("Frequency spectrum");
-    FSignal = new TSignalChart(owner);
-    FSignal->SetName("SignalChart");
-    FSignal->Legend().SetVisible(false);
-    FSignal->BottomAxis().Title().SetText("Time [s]");
+    FSpectrum = NewSpectrumChart(owner, "SpectrumChart");
+    FSignal = NewSignalChart(owner, "SignalChart");
     FPeriodogram3 = NewChart(owner, "PeriodogramChart3");
     FPeriodogram4 = NewChart(owner, "PeriodogramChart4");
     FPeriodogram5 = NewChart(owner, "PeriodogramChart5");
+    // The second copy of the cursor layout: its map with the same two charts beside and below it.
+    FSpectrum1 = NewSpectrumChart(owner, "SpectrumChart1");
+    FSignal1 = NewSignalChart(owner, "SignalChart1");
     FChart4 = NewChart(owner, "Chart4");
     FChart1 = NewChart(owner, "Chart1");
     FChart3 = NewChart(owner, "Chart3");
@@ -97,7 +110,7 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
         c->BottomAxis().Title().SetText("Color Scale");
         c->LeftAxis().SetVisible(false);
     }
-    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3, FPeriodogram4, FChart4}) {
+    for (TChart* c : {FPeriodogram, FPeriodogram2, FPeriodogram3, FPeriodogram4, FChart4, FPeriodogram5}) {
         c->BottomAxis().Title().SetText("Time [s]");
         c->LeftAxis().Title().SetText("Frequency [Hz]");
     }
@@ -134,6 +147,8 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
     FPlot3D->ZAxis().SetScaleFactor(0.5);
     FTraceList = new QListWidget(FHome);
     FTraceList->setObjectName("TraceListBox");
+    FListBox1 = new QListWidget(FHome);
+    FListBox1->setObjectName("ListBox1");
     FSurfaceResample = new QComboBox(FHome);
     FSurfaceResample->setObjectName("SurfaceResampleBox");
     FSurfaceResample->addItems({"Average", "Peak"});
@@ -179,37 +194,11 @@ TSpectrogramChartsForm::TSpectrogramChartsForm(QWidget* Parent)
 
 void TSpectrogramChartsForm::DesignCharts() {
     TComponent* owner = FOwner.get();
-    // The waterfall's amplitude and the side spectrum's amplitude hold their peaks; the side
-    // spectrum's amplitude grows towards the map.
-    FSpectrum->BottomAxis().SetInverted(true);
-    TChart *signal = FSignal, *spectrum = FSpectrum;
-    for (auto [chart, axis] : {std::pair{FWaterfall, &FWaterfall->LeftAxis()},
-                               std::pair{spectrum, &spectrum->BottomAxis()},
-                               std::pair{signal, &signal->LeftAxis()}}) {
-        auto* tool = new TAxisScaleTool(owner);
-        tool->SetAxis(axis);
-        tool->SetAxisScaleMode(amPeakHold);
-        tool->SetDataIsSpectrum(chart != signal);
-        tool->SetParentChart(chart);
-    }
-
-    // Marks on the cursor trace: free style, cleared by a double click.
-    auto* marks = new TPointSeries(owner);
-    marks->SetName("MarkSeries");
-    marks->SetShowInLegend(false);
-    marks->SetParentChart(FSignal);
-    auto* markTool = new TSignalMarkTool(owner);
-    markTool->SetParentChart(FSignal);
-    markTool->SetSeries(&CursorTraceSeries());
-    markTool->SetMarkSeries(marks);
-    markTool->SetMarkMode(tmFreeStyle);
-    markTool->SetDoubleClickClear(true);
-    markTool->SetTimeFormat("0.00#");
-    markTool->SetAmpltFormat("0.00#");
-    markTool->SetCursorActive(true);
-    // The marks carry texts: the axes keep their numbers rather than take those as labels.
-    FSignal->BottomAxis().SetLabelStyle(talValue);
-    FSignal->LeftAxis().SetLabelStyle(talValue);
+    // The waterfall's amplitude holds its peaks.
+    AddPeakHoldTool(*FWaterfall, FWaterfall->LeftAxis(), true);
+    DesignCursorCharts(*FSpectrum, *FSignal, "CursorTrace", "MarkSeries");
+    CursorTraceSeries();  // the trace of the first copy draws the form's cursor signal
+    DesignCursorCharts(*FSpectrum1, *FSignal1, "CursorTrace1", "MarkSeries1");
 
     TRixGridSeries& map = Series1();
     map.SetPixelResampleMethod(pdsAverage);
@@ -252,6 +241,40 @@ void TSpectrogramChartsForm::DesignCharts() {
     surface.Rainbow().SetMidToTop(true);
 }
 
+void TSpectrogramChartsForm::AddPeakHoldTool(TChart& Chart, TChartAxis& Axis, bool Spectrum) {
+    auto* tool = new TAxisScaleTool(FOwner.get());
+    tool->SetAxis(&Axis);
+    tool->SetAxisScaleMode(amPeakHold);
+    tool->SetDataIsSpectrum(Spectrum);
+    tool->SetParentChart(&Chart);
+}
+
+void TSpectrogramChartsForm::DesignCursorCharts(TSpectrumChart& Spectrum, TSignalChart& Signal,
+                                                const char* TraceName, const char* MarksName) {
+    // The side spectrum's amplitude grows towards the map; both amplitudes hold their peaks.
+    Spectrum.BottomAxis().SetInverted(true);
+    AddPeakHoldTool(Spectrum, Spectrum.BottomAxis(), true);
+    AddPeakHoldTool(Signal, Signal.LeftAxis(), false);
+
+    // Marks on the cursor trace: free style, cleared by a double click.
+    auto* marks = new TPointSeries(FOwner.get());
+    marks->SetName(MarksName);
+    marks->SetShowInLegend(false);
+    marks->SetParentChart(&Signal);
+    auto* markTool = new TSignalMarkTool(FOwner.get());
+    markTool->SetParentChart(&Signal);
+    markTool->SetSeries(&TraceSeriesOf(Signal, TraceName));
+    markTool->SetMarkSeries(marks);
+    markTool->SetMarkMode(tmFreeStyle);
+    markTool->SetDoubleClickClear(true);
+    markTool->SetTimeFormat("0.00#");
+    markTool->SetAmpltFormat("0.00#");
+    markTool->SetCursorActive(true);
+    // The marks carry texts: the axes keep their numbers rather than take those as labels.
+    Signal.BottomAxis().SetLabelStyle(talValue);
+    Signal.LeftAxis().SetLabelStyle(talValue);
+}
+
 void TSpectrogramChartsForm::DrawColorLegend() {
     TRixGridSeries* legend = nullptr;
     for (int i = 0; i < FColorScale->SeriesCount() && !legend; ++i)
@@ -269,7 +292,8 @@ bool TSpectrogramChartsForm::eventFilter(QObject* Watched, QEvent* Event) {
     } else if (Event->type() == QEvent::MouseButtonRelease) {
         const auto* e = static_cast<QMouseEvent*>(Event);
         ColorMapMouseUp(e->button(), e->position().toPoint().x(), e->position().toPoint().y());
-    } else if (Event->type() == QEvent::Resize && Watched == FPeriodogram2->Widget()) {
+    } else if (Event->type() == QEvent::Resize &&
+               (Watched == FPeriodogram2->Widget() || Watched == FPeriodogram5->Widget())) {
         FitSignalPanel();
     }
     return QWidget::eventFilter(Watched, Event);
@@ -277,6 +301,7 @@ bool TSpectrogramChartsForm::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TSpectrogramChartsForm::FitSignalPanel() {
     if (FSignalHolder) FSignalHolder->setFixedWidth(FPeriodogram2->Widget()->width() + 2);
+    if (FSignalHolder1) FSignalHolder1->setFixedWidth(FPeriodogram5->Widget()->width() + 2);
 }
 
 void TSpectrogramChartsForm::SyncZoom() {
@@ -443,6 +468,7 @@ void TSpectrogramChartsForm::AddSlice() {
     if (FWaterfall->SeriesCount() < FSlicesCount) {
         auto* series = new TSignalHighLowSeries(FOwner.get());
         series->SetSeriesColor(FWaterfall->SeriesCount() % 2 ? static_cast<TColor>(0xFF8080FFu) : clRed);
+        series->SetZMiddleDepth(true);
         series->SetParentChart(FWaterfall);
         slice = series;
     } else {
@@ -515,18 +541,24 @@ void TSpectrogramChartsForm::DrawSpectrumAtTimeLine() {
     s.UpdateNotify();
 }
 
-TChartSeries& TSpectrogramChartsForm::CursorTraceSeries() {
-    TSignalTeeCollection& items = FSignal->Signals();
+TChartSeries& TSpectrogramChartsForm::TraceSeriesOf(TSignalChart& Chart, const char* Name) {
+    TSignalTeeCollection& items = Chart.Signals();
     TSignalTeeItem* item = items.Count() > 0 ? items.Items(0) : items.Add();
     if (!item->Series()) {
         auto* series = new TRixFastLineSeries(FOwner.get());
-        series->SetName("CursorTrace");
+        series->SetName(Name);
         series->SetTitle("Cursor trace");
-        series->SetParentChart(FSignal);
+        series->SetParentChart(&Chart);
         item->SetSeries(series);
     }
-    if (!item->Input()) item->SetInput(FCursorSignal.get());
     return *item->Series();
+}
+
+TChartSeries& TSpectrogramChartsForm::CursorTraceSeries() {
+    TChartSeries& series = TraceSeriesOf(*FSignal, "CursorTrace");
+    TSignalTeeItem* item = FSignal->Signals().Items(0);
+    if (!item->Input()) item->SetInput(FCursorSignal.get());
+    return series;
 }
 
 void TSpectrogramChartsForm::DrawCursorTrace() {

@@ -46,6 +46,7 @@ class TChartAction;
 class TIdleAction;
 class TSurfacePlotEditor;
 class TChart;
+class TChartAxis;
 class TChartHandling;
 class TChartSeries;
 class TCustomChart;
@@ -121,6 +122,13 @@ public:
     TChart& Chart1() const { return *FChart1; }
     TChart& Chart4() const { return *FChart4; }
     TChart& Chart3() const { return *FChart3; }
+    // The second cursor display: PeriodogramChart5 with SpectrumChart1 beside it, SignalChart1
+    // and ListBox1 below, made as the cursor display's charts and list are; this form draws
+    // nothing into them.
+    TChart& PeriodogramChart5() const { return *FPeriodogram5; }
+    TSpectrumChart& SpectrumChart1() const { return *FSpectrum1; }
+    TSignalChart& SignalChart1() const { return *FSignal1; }
+    QListWidget& ListBox1() const { return *FListBox1; }
     TPlot3D& Plot3D() const { return *FPlot3D; }
     // The shared colour-map series: the first grid series of PeriodogramChart2, 3 or the
     // first map, made on PeriodogramChart2 when none has one.
@@ -139,6 +147,12 @@ private:
     TRixGridSeries* CurrentGridSeries() const;
     // Designed settings of the charts, series and plot.
     void DesignCharts();
+    // An axis-scale tool holding the peaks of Axis.
+    void AddPeakHoldTool(TChart& Chart, TChartAxis& Axis, bool Spectrum);
+    // A cursor layout's side spectrum and signal chart: the trace (TraceName) marked in free
+    // style into MarksName.
+    void DesignCursorCharts(TSpectrumChart& Spectrum, TSignalChart& Signal, const char* TraceName,
+                            const char* MarksName);
     // The colour legend under PeriodogramChart, from that chart's grid series.
     void DrawColorLegend();
     // The panels with their tool bars (spectrogram_tool_bars.cpp).
@@ -178,7 +192,9 @@ private:
     // series or, on a chart without one, to a new horizontal-line series.
     TSpectrumTeeItem& SpectrumItem();
     void DrawCursorTrace();
-    // The series of the signal chart's first item, made ("Cursor trace") when it has none.
+    // The series of a signal chart's first item, made ("Cursor trace", named Name) when it has none.
+    TChartSeries& TraceSeriesOf(TSignalChart& Chart, const char* Name);
+    // The cursor display's trace, drawing the form's cursor signal.
     TChartSeries& CursorTraceSeries();
     void ClearCursorCharts();
     QWidget* PanelOf(TDataDisplay Display) const;
@@ -196,6 +212,8 @@ private:
     TChart *FWaterfall, *FPeriodogram, *FColorScale, *FPeriodogram2, *FPeriodogram3;
     TSpectrumChart* FSpectrum;
     TSignalChart* FSignal;
+    TSpectrumChart* FSpectrum1;
+    TSignalChart* FSignal1;
     TChart *FPeriodogram4, *FPeriodogram5, *FChart1, *FChart4, *FChart3;
     TPlot3D* FPlot3D;
     // The cursor trace: bin k of every stored spectrum, the signal chart's first item.
@@ -206,8 +224,9 @@ private:
     QWidget *FHome, *FWaterfallPanel, *FPeriodogramPanel, *FPeriodogramPanel2, *FSurfacePanel, *FDualPanel,
         *FSignalPanel;
     QListWidget* FTraceList;
+    QListWidget* FListBox1;
     QComboBox* FSurfaceResample;
-    QWidget* FSignalHolder = nullptr;
+    QWidget *FSignalHolder = nullptr, *FSignalHolder1 = nullptr;
     QSpinBox* FSlicesEdit = nullptr;
     QComboBox *FResampleBox = nullptr, *FResampleBox2 = nullptr, *FMarkModeBox = nullptr;
     QScrollBar *FBalanceBar = nullptr, *FBalanceExtBar = nullptr, *FBalanceSurfaceBar = nullptr,

@@ -101,6 +101,8 @@ void TSpectrogramChartsForm::BuildPanels() {
 }
 
 // This form draws nothing into these two displays; their bars and box act on the maps they name.
+// The second cursor display is laid out as the first: the map with its side spectrum, below
+// them the signal chart as wide as the map and the list.
 void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
     QToolBar* bar;
     FDualPanel = NewPanel(FHome, "PeriodogramDualPanel", bar, "DualToolBar");
@@ -141,7 +143,11 @@ void TSpectrogramChartsForm::BuildDualAndSignalPanels() {
         TRixGridSeries* grid = CurrentGridSeries();
         BarToColorBalance(*balance, grid ? &grid->ColorPalette() : nullptr);
     });
-    FSignalPanel->layout()->addWidget(FPeriodogram5->Widget());
+    const TTracePanel parts = LayOutTracePanel(*FSignalPanel, FPeriodogram5->Widget(), FSpectrum1->Widget(),
+                                               FSignal1->Widget(), "SignalChartPanel1", FListBox1);
+    FSignalHolder1 = parts.Holder;
+    // No trace actions here: the list has no tool bar.
+    parts.TraceBar->hide();
 }
 
 void TSpectrogramChartsForm::AddChartActions(QToolBar& Bar) {

@@ -44,8 +44,8 @@ TRixFloatEdit* NumberEdit(const char* Max, bool Integer) {
     return edit;
 }
 
-// The number in Edit when it is a finite one.
-bool ReadEdge(const TRixFloatEdit& Edit, double& Value) {
+// The number in the peak-number edit when it is a finite one.
+bool ReadPeak(const TRixFloatEdit& Edit, double& Value) {
     try {
         Value = StrToDouble(Edit.text().toStdString());
     } catch (const Exception&) {
@@ -53,6 +53,10 @@ bool ReadEdge(const TRixFloatEdit& Edit, double& Value) {
     }
     return std::isfinite(Value);
 }
+
+// The number in a frequency edit; "NAN" and "INF" texts are numbers too. Any other text
+// raises the conversion error.
+double EdgeValue(const TRixFloatEdit& Edit) { return StrToDouble(Edit.text().toStdString()); }
 
 // A statistics box: its name, the value's pattern ("" general with 7 digits) and unit.
 struct TStatistic {
@@ -233,43 +237,48 @@ void TBandPages::StoreBand(int Line, QTreeWidgetItem* Item, TEdge From) {
     TSpectrumAnalyzer* sg = FContext.BandsAnalyzer();
     if (!sg || Line < 0 || Line >= sg->Bands().Template().Count()) return;
     TBandRecord& band = sg->Bands().Items(Line);
-    double v = 0;
+    // These are stored whatever becomes of the edge typed.
+    if (FReference->currentIndex() >= 0) band.BandReference = static_cast<TBandReference>(FReference->currentIndex());
+    band.SpcTypeAdjust = FAdjust->isChecked();
+    if (Item) band.Checked = Item->checkState(0) == Qt::Checked;
+    double peak = 0;
+    if (band_pages::ReadPeak(*FPeakNumber, peak)) band.PeakNumber = static_cast<int32_t>(std::nearbyint(peak));
+    // The edge typed is read before any edge changes: a text that is no number leaves them all.
     switch (From) {
-        case edStartTrans:
-            if (!band_pages::ReadEdge(*FStartTrans, v)) return;
+        case edStartTrans: {
+            const double v = band_pages::EdgeValue(*FStartTrans);
             band.StartTransHz = v;
             band.StartHz = std::max(band.StartHz, v);
             band.EndHz = std::max(band.EndHz, band.StartHz);
             band.EndTransHz = std::max(band.EndTransHz, band.EndHz);
             break;
-        case edStart:
-            if (!band_pages::ReadEdge(*FStart, v)) return;
+        }
+        case edStart: {
+            const double v = band_pages::EdgeValue(*FStart);
             band.StartHz = v;
             band.StartTransHz = std::min(band.StartTransHz, v);
             band.EndHz = std::max(band.EndHz, v);
             band.EndTransHz = std::max(band.EndTransHz, band.EndHz);
             break;
-        case edEnd:
-            if (!band_pages::ReadEdge(*FEnd, v)) return;
+        }
+        case edEnd: {
+            const double v = band_pages::EdgeValue(*FEnd);
             band.EndHz = v;
             band.StartHz = std::min(band.StartHz, v);
             band.StartTransHz = std::min(band.StartTransHz, band.StartHz);
             band.EndTransHz = std::max(band.EndTransHz, v);
             break;
-        case edEndTrans:
-            if (!band_pages::ReadEdge(*FEndTrans, v)) return;
+        }
+        case edEndTrans: {
+            const double v = band_pages::EdgeValue(*FEndTrans);
             band.EndTransHz = v;
             band.EndHz = std::min(band.EndHz, v);
             band.StartHz = std::min(band.StartHz, band.EndHz);
             band.StartTransHz = std::min(band.StartTransHz, band.StartHz);
             break;
+        }
         case edNone: break;
     }
-    if (FReference->currentIndex() >= 0) band.BandReference = static_cast<TBandReference>(FReference->currentIndex());
-    band.SpcTypeAdjust = FAdjust->isChecked();
-    if (Item) band.Checked = Item->checkState(0) == Qt::Checked;
-    double peak = 0;
-    if (band_pages::ReadEdge(*FPeakNumber, peak)) band.PeakNumber = static_cast<int32_t>(std::nearbyint(peak));
 }
 
 void TBandPages::ApplyBandEdit(TEdge From) {

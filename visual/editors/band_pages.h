@@ -3,10 +3,12 @@
 //
 // Bands: a template grid view over the analyser's band templates with the edits of the
 // selected band. The four frequency edits keep StartTransHz <= StartHz <= EndHz <=
-// EndTransHz: the edge typed is taken as it is and the others move to keep the order. A
-// text that is not a finite number (half typed, "INF", "NAN") changes nothing and shows
-// no message. With Live ticked an edit is applied as it is typed, otherwise when it loses
-// the focus or Enter is pressed.
+// EndTransHz: the edge typed is taken as it is and the others move to keep the order.
+// Texts holding "NAN" or "INF" are numbers; any other text that is no number raises the
+// conversion error and leaves the edges as they were, while the reference, "Adjust for
+// spectrum type", the row's check and the peak number are stored all the same. With Live
+// ticked an edit is applied as it is typed, otherwise when it loses the focus or Enter is
+// pressed.
 //
 // Info: facts of the analysed signal and spectrum, and (not in the bispectrum editor) the
 // seven distortion and noise measures the user ticks one by one, with a message line that

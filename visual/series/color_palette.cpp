@@ -198,11 +198,10 @@ void TColorPalette::SetPaletteStyle(TGridPaletteStyle Value) {
 }
 
 void TColorPalette::SetPaletteScale(TPaletteScale Value) {
-    if (Value == ppsPeakHold) {
-        // Also when it was on already: choosing it again starts the held range over.
-        FIMin = color_palette::Infinity, FIMax = -color_palette::Infinity;
-    }
-    FPaletteScale = Value;
+    // The scale it already has changes nothing: a held range holds across frames however
+    // often the scale is set.
+    if (!color_palette::Store(FPaletteScale, Value)) return;
+    if (Value == ppsPeakHold) FIMin = color_palette::Infinity, FIMax = -color_palette::Infinity;
     Changed();
 }
 

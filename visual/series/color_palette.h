@@ -93,7 +93,8 @@ class TColorPalette : public TPersistent {
     void SetPaletteSteps(int Value);
     TGridPaletteStyle PaletteStyle() const { return FPaletteStyle; }
     void SetPaletteStyle(TGridPaletteStyle Value);
-    // Switching to ppsPeakHold empties the held range.
+    // Switching to ppsPeakHold empties the held range; the scale it has already changes
+    // nothing and reports nothing.
     TPaletteScale PaletteScale() const { return FPaletteScale; }
     void SetPaletteScale(TPaletteScale Value);
     // Kept within -0.99999 ... 0.99999; a non-finite value raises and changes nothing.

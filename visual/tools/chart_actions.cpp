@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dsp/pipeline/lists.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "numeric/core/errors.h"
@@ -15,8 +16,12 @@
 namespace chart_actions {
 
 // The analyser an item of a spectrum chart shows, when it has one whose amplitude can be
-// switched to dB. An item whose list index lies outside its list resolves to none.
-TCustomSpectrumAnalyzer* ItemAnalyser(TSpectrumTeeItem& Item) {
+// switched to dB. With Strict, an item whose list index lies outside its list raises the
+// list's index error; without, it resolves to none (the idle update, which would raise
+// again at every pass).
+TCustomSpectrumAnalyzer* ItemAnalyser(TSpectrumTeeItem& Item, bool Strict) {
+    if (Strict && !Item.Input() && Item.Inputs())
+        return dynamic_cast<TCustomSpectrumAnalyzer*>(Item.Inputs()->Items(Item.InputsItemIndex()));
     return dynamic_cast<TCustomSpectrumAnalyzer*>(Item.Resolve());
 }
 
@@ -94,7 +99,7 @@ void TLogarithmicYAxisAction::ExecuteTarget(TSpectrumChart& Target) {
     const bool logarithmic = !isChecked();
     TSpectrumTeeCollection& items = Target.Spectrums();
     for (int i = 0; i < items.Count(); ++i) {
-        TCustomSpectrumAnalyzer* analyser = chart_actions::ItemAnalyser(*items.Items(i));
+        TCustomSpectrumAnalyzer* analyser = chart_actions::ItemAnalyser(*items.Items(i), true);
         if (!analyser) continue;
         analyser->SetLogarithmic(logarithmic);
         if (auto* full = dynamic_cast<TSpectrumAnalyzer*>(analyser)) full->UpdateLogarithmic();
@@ -110,7 +115,7 @@ void TLogarithmicYAxisAction::UpdateTarget() {
     if (!chart) return;
     TSpectrumTeeCollection& items = chart->Spectrums();
     for (int i = 0; i < items.Count(); ++i)
-        if (TCustomSpectrumAnalyzer* analyser = chart_actions::ItemAnalyser(*items.Items(i))) {
+        if (TCustomSpectrumAnalyzer* analyser = chart_actions::ItemAnalyser(*items.Items(i), false)) {
             setChecked(analyser->Logarithmic());
             return;
         }

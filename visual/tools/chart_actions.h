@@ -95,7 +95,9 @@ protected:
     void UpdateTarget() override;
 };
 
-// Shows the spectra's amplitude in dB or linear, and starts the held axis ranges over.
+// Shows the spectra's amplitude in dB or linear, and starts the held axis ranges over. An
+// item whose list index lies outside its list raises the list's index error when it runs;
+// its update passes over such an item.
 class TLogarithmicYAxisAction : public TSpectrumChartAction {
 public:
     explicit TLogarithmicYAxisAction(QObject* Parent = nullptr);

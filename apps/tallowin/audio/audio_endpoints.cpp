@@ -13,13 +13,26 @@ constexpr int kServerTimeoutMs = 2000;
 const char* const kServerPcm = "wavemire_server";
 
 bool ReachesHardwareAsItIs(const std::string& Name) {
-    static const char* const kPlugins[] = {"default", "sysdefault", "pulse", "pipewire", "null", "jack", "oss"};
+    static const char* const kPlugins[] = {"default", "sysdefault", "pulse", "pipewire", "null", "oss"};
     return std::none_of(std::begin(kPlugins), std::end(kPlugins), [&](const char* p) { return Name == p; });
 }
 
-void AppendHinted(TEndpointList& Dst, TPcmStream Stream, bool Exclusive, bool Loopback) {
+// Whether the sound server reaches the hinted device Name itself: through one of its
+// plug-ins, or on a card it holds (Cards: their indexes).
+bool ServerReaches(const std::string& Name, const std::vector<std::string>& Cards) {
+    const int card = PcmDeviceCard(Name);
+    if (card >= 0) return std::find(Cards.begin(), Cards.end(), std::to_string(card)) != Cards.end();
+    // Devices with arguments are the cards' (above) or plug-ins over them.
+    if (Name.find(':') != std::string::npos) return false;
+    const std::string type = PcmDeviceType(Name);
+    return type == "pulse" || type == "pipewire";
+}
+
+void AppendHinted(TEndpointList& Dst, TPcmStream Stream, bool Exclusive, bool Loopback,
+                  const std::vector<std::string>* ServerCards = nullptr) {
     for (const std::string& name : PcmDeviceNames(Stream)) {
         if (Exclusive && !ReachesHardwareAsItIs(name)) continue;
+        if (ServerCards && ServerReaches(name, *ServerCards)) continue;
         Dst.Items.push_back({name, Loopback ? name + " (Loopback)" : name, {}, Loopback, false});
     }
 }
@@ -49,6 +62,16 @@ TEndpointList ListEndpoints(TDataFlow Flow, bool Exclusive) {
         for (const TServerEndpoint& e : own) {
             list.Items.push_back(ServerEndpoint(e, false));
             if (e.Name == wanted) list.Default = list.Items.back();
+        }
+        if (Flow != eRender) {
+            // The default source is the server's whatever it is: a monitor as well.
+            for (const TServerEndpoint& m : server.Monitors)
+                if (m.Name == wanted) list.Default = ServerEndpoint(m, false);
+            std::vector<std::string> cards;
+            for (const auto* group : {&server.Sinks, &server.Sources, &server.Monitors})
+                for (const TServerEndpoint& e : *group)
+                    if (!e.Card.empty()) cards.push_back(e.Card);
+            AppendHinted(list, TPcmStream::Capture, false, false, &cards);
         }
         list.MixFormat = {KindOf(server), server.Channels, server.Rate, 0, 0};
         return list;

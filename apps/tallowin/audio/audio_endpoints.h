@@ -1,11 +1,15 @@
 // The endpoints the sound-card components choose from, by data flow.
 // - Shared use with a sound server running: the server's sinks (render), its sources
 //   (capture) and its sinks' monitors (loopback sources), reached through alsa-lib's
-//   "pulse" plugin with a configuration made in memory; the defaults are the server's.
+//   "pulse" plugin with a configuration made in memory; the defaults are the server's (for
+//   capture its default source, a monitor too). Capture lists after them every hinted
+//   device the server does not reach itself: neither one of the server's plug-ins nor a
+//   device of a card the server holds (a JACK server, a card of its own).
 // - Shared use without a server: the PCM devices of alsa-lib's name hints, "default" the
 //   default.
 // - Exclusive use: the hinted devices that reach hardware as it is (neither "default" nor
-//   the server's or the null plug-in); the first stands for the default.
+//   the server's, the null or a converting plug-in; JACK is taken as it is); the first
+//   stands for the default.
 // A capture list that includes loopback sources puts them first, named with " (Loopback)".
 #pragma once
 

@@ -15,6 +15,9 @@ const char* const kUnplugged =
     "The audio endpoint device has been unplugged, or the audio hardware or associated hardware resources have been "
     "reconfigured, disabled, removed, or otherwise made unavailable for use";
 
+// The notice of an answer about a device's formats (beside the stream's messages).
+constexpr int32_t kDeviceFormatsReady = 3410;
+
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
 }
@@ -53,6 +56,7 @@ TSignalCoreAudio::TSignalCoreAudio(TComponent* AOwner, TDataFlow Flow)
     FNotifier = std::make_unique<TOwnerNotifier>([this](const TOwnerNotice& n) { HandleNotice(n); });
     FBufferThread = std::make_unique<TBufferThread>([this] { ProcessingPass(); },
                                                     [this](const std::string& m) { ThreadFailed(m); });
+    FFormats = std::make_unique<TDeviceFormats>([this] { FNotifier->Post({kDeviceFormatsReady, 0, 0}); });
     RefreshDevices();
 }
 
@@ -66,6 +70,7 @@ void TSignalCoreAudio::ShutDown() {
         // Nothing leaves a destructor; the stream is closed below whatever happened.
     }
     FBufferThread.reset();
+    FFormats.reset();
     FStream.Close();
     FAudioVolumeCallback.reset();
     FNotifier.reset();
@@ -122,6 +127,7 @@ void TSignalCoreAudio::SetDeviceRole(TDeviceRole Value) {
 
 void TSignalCoreAudio::RefreshDevices() {
     if (Active()) Refuse("TSignalCoreAudio.SDeviceIndex");
+    FFormats->Forget();
     FEndpoints = ListEndpoints(FDataFlow, FExclusive);
     SelectDevice(-1);
 }
@@ -192,14 +198,27 @@ bool TSignalCoreAudio::IsFormatSupported() {
     return false;
 }
 
+TDeviceKey TSignalCoreAudio::KeyOf(const TAudioEndpoint& Endpoint) const {
+    return {Endpoint.Id, Endpoint.Config, FDataFlow == eRender ? TPcmStream::Playback : TPcmStream::Capture,
+            ChannelCount()};
+}
+
 void TSignalCoreAudio::GetSupportedSamplingFrequencies(TStringList& Dst) {
     Dst.Clear();
-    const double saved = GetHardwareRate();
-    for (int rate : {44100, 48000, 96000, 192000}) {
-        SetHardwareRate(rate);
-        if (IsFormatSupported()) Dst.Add(std::to_string(rate));
-    }
-    SetHardwareRate(saved);
+    if (FDevice.Id.empty()) return;
+    // What IsFormatSupported answers for each rate, from the device's kept answer.
+    const TPcmCapabilities taken = FFormats->Get(KeyOf(FDevice));
+    for (unsigned rate : TDeviceFormats::Rates())
+        if (taken.Takes(PcmKindOf(FPrecisionHw), rate)) Dst.Add(std::to_string(rate));
+}
+
+bool TSignalCoreAudio::DeviceFormatsKnown() const { return FDevice.Id.empty() || FFormats->Known(KeyOf(FDevice)); }
+
+void TSignalCoreAudio::PrepareDeviceFormats() {
+    std::vector<TDeviceKey> keys;
+    if (!FDevice.Id.empty()) keys.push_back(KeyOf(FDevice));
+    for (const TAudioEndpoint& e : FEndpoints.Items) keys.push_back(KeyOf(e));
+    FFormats->ProbeInBackground(keys);
 }
 
 void TSignalCoreAudio::GetSupportedPrecisionHWs(TStringList& Dst) {
@@ -254,6 +273,7 @@ void TSignalCoreAudio::StartBase() {
 void TSignalCoreAudio::OpenStream() {
     if (FOnStart) FOnStart(this);
     if (FDevice.Id.empty()) throw Exception("TSignalCoreIn: Device not specifed with DeviceIndex!");
+    FFormats->Halt();
     FStream.Close();
     if (!IsFormatSupported()) throw Exception(FErrorMessage);
     TPcmStreamFormat format;
@@ -389,6 +409,10 @@ void TSignalCoreAudio::ThreadFailed(const std::string& Message) {
 }
 
 void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
+    if (Notice.Code == kDeviceFormatsReady) {
+        if (FOnDeviceFormatsReady) FOnDeviceFormatsReady(this);
+        return;
+    }
     if (Notice.Value1 != Run() || !ActiveFlag()) return;
     switch (Notice.Code) {
         case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;

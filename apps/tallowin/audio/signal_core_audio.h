@@ -12,6 +12,12 @@
 //
 // Stop switches the thread off and waits until it has acknowledged that no pass runs (at
 // most one 20 ms wait for the device), then releases the stream.
+//
+// The formats a device takes (GetSupportedSamplingFrequencies, GetSupportedPrecisionHWs)
+// are asked once per device and channel count and kept until the devices are listed
+// again; PrepareDeviceFormats asks every listed device ahead on a worker thread, and
+// OnDeviceFormatsReady tells each answer on the owning thread. Start first ends that
+// asking (waiting for a device being asked), so that no device is held twice.
 #pragma once
 
 #include <atomic>
@@ -24,6 +30,7 @@
 #include "apps/tallowin/audio/audio_endpoints.h"
 #include "apps/tallowin/audio/buffer_thread.h"
 #include "apps/tallowin/audio/core_audio_format.h"
+#include "apps/tallowin/audio/device_formats.h"
 #include "apps/tallowin/audio/volume_control.h"
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
@@ -110,6 +117,12 @@ class TSignalCoreAudio : public TSignalList {
     virtual void SetHardwareRate(double Value) { SetSamplingFrequency(Value); }
     virtual void GetSupportedSamplingFrequencies(TStringList& Dst);
     virtual void GetSupportedPrecisionHWs(TStringList& Dst);
+    // Whether the selected device's formats are known without opening it (true without a
+    // device).
+    bool DeviceFormatsKnown() const;
+    // Asks the selected device and then every listed one on a worker thread.
+    void PrepareDeviceFormats();
+    void SetOnDeviceFormatsReady(TNotifyEvent Value) { FOnDeviceFormatsReady = std::move(Value); }
     // Whether the device takes the format of ChannelCount, the hardware rate and
     // PrecisionHw; when not, ErrorMessage tells why.
     bool IsFormatSupported();
@@ -186,6 +199,7 @@ private:
     void ApplyActive(bool Value);
     void ThreadFailed(const std::string& Message);
     void SelectDevice(int Index);
+    TDeviceKey KeyOf(const TAudioEndpoint& Endpoint) const;
 
     double FRipple = 1e-5, FTransBW = 0.1;
     TPrecision FPrecision = prSmallInt;
@@ -207,6 +221,8 @@ private:
     std::string FThreadError;  // written by the buffer thread before it posts the error
     std::unique_ptr<TOwnerNotifier> FNotifier;
     std::unique_ptr<TBufferThread> FBufferThread;
+    std::unique_ptr<TDeviceFormats> FFormats;
+    TNotifyEvent FOnDeviceFormatsReady;
     std::unique_ptr<TVolumeControl> FVolumeControl = std::make_unique<TVolumeControl>();
     std::unique_ptr<TAudioVolumeCallback> FAudioVolumeCallback;
     std::mutex FVolumeEventLock;  // OnVolumeChanged is set on the owning thread, fired on the watcher's

@@ -148,7 +148,9 @@ TRecordingSettingsForm::TRecordingSettingsForm(TRecorderAppState& State, QWidget
     Pages->setCurrentIndex(0);
 }
 
-TRecordingSettingsForm::~TRecordingSettingsForm() = default;
+TRecordingSettingsForm::~TRecordingSettingsForm() {
+    if (FSignalIn) FSignalIn->SetOnDeviceFormatsReady(nullptr);
+}
 
 // ----- building
 
@@ -546,7 +548,7 @@ void TRecordingSettingsForm::DeviceBoxChange() {
     if (!FSignalIn || DeviceBox->currentIndex() < 0) return;
     FState.SetRecordingDevice(DeviceBox->currentIndex());
     FSignalIn->SetDeviceIndex(FState.RecordingDevice());
-    RefreshRatesAndFormats();
+    ShowDeviceFormats();
     RefreshDisplayLabels();
 }
 
@@ -555,11 +557,18 @@ void TRecordingSettingsForm::DefaultDeviceBoxClick() {
         DeviceBox->setEnabled(false);
         DeviceBox->setCurrentIndex(-1);
         FState.SetRecordingDevice(-1);
-    } else {
-        DeviceBox->setEnabled(!FIsLive);
-        DeviceBox->setCurrentIndex(DeviceBox->count() > 0 ? 0 : -1);
-        FState.SetRecordingDevice(DeviceBox->count() > 0 ? 0 : -1);
+        return;
     }
+    DeviceBox->setEnabled(!FIsLive);
+    DeviceBox->setCurrentIndex(DeviceBox->count() > 0 ? 0 : -1);
+    FState.SetRecordingDevice(DeviceBox->count() > 0 ? 0 : -1);
+    // The lists follow the device now shown.
+    if (!FSignalIn || FIsLive || FSignalIn->Active()) return;
+    ShowErrors([this] {
+        FSignalIn->SetDeviceIndex(FState.RecordingDevice());
+        ShowDeviceFormats();
+        RefreshDisplayLabels();
+    });
 }
 
 void TRecordingSettingsForm::FSBoxChange() {
@@ -611,7 +620,7 @@ void TRecordingSettingsForm::ExclusiveBoxClick() {
     const int device = UsableDevice();
     FSignalIn->SetDeviceIndex(device);
     DeviceBox->setCurrentIndex(device);
-    RefreshRatesAndFormats();
+    ShowDeviceFormats();
     RefreshDisplayLabels();
 }
 
@@ -627,7 +636,7 @@ void TRecordingSettingsForm::LoopbackBoxClick() {
     const int device = UsableDevice();
     DeviceBox->setCurrentIndex(device);
     FSignalIn->SetDeviceIndex(device);
-    RefreshRatesAndFormats();
+    ShowDeviceFormats();
 }
 
 void TRecordingSettingsForm::RawBufferEditChange() {
@@ -692,12 +701,46 @@ void TRecordingSettingsForm::FillDeviceBox() {
     Fill(DeviceBox, names);
 }
 
+void TRecordingSettingsForm::ShowDeviceFormats() {
+    FFormatsPending = !FSignalIn->DeviceFormatsKnown();
+    if (!FFormatsPending) {
+        RefreshRatesAndFormats();
+        return;
+    }
+    FSBox->clear();
+    DynamicsHWBox->clear();
+    FSignalIn->PrepareDeviceFormats();
+}
+
+void TRecordingSettingsForm::DeviceFormatsReady() {
+    if (!FFormatsPending || !FSignalIn || !FSignalIn->DeviceFormatsKnown()) return;
+    FFormatsPending = false;
+    ShowErrors([this] { RefreshRatesAndFormats(); });
+}
+
 void TRecordingSettingsForm::RefreshRatesAndFormats() {
     TSignalCoreAudioIn& in = *FSignalIn;
     const TCoreAudioPrecision remembered = in.PrecisionHw();
-    in.SetPrecisionHw(asp16);
-    TStringList rates;
-    in.GetSupportedSamplingFrequencies(rates);
+    // The rates offered are those the device takes in at least one of its formats (a JACK
+    // server takes floats only).
+    TStringList formats, rates;
+    try {
+        in.GetSupportedPrecisionHWs(formats);
+        std::vector<int> offered;
+        TStringList some;
+        for (int i = 0; i < formats.Count(); ++i) {
+            in.SetPrecisionHw(TextToCoreAudioPrecision(formats.Strings(i)));
+            in.GetSupportedSamplingFrequencies(some);
+            for (int k = 0; k < some.Count(); ++k) offered.push_back(int(std::lround(StrToDouble(some.Strings(k)))));
+        }
+        std::sort(offered.begin(), offered.end());
+        offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
+        for (int r : offered) rates.Add(std::to_string(r));
+    } catch (...) {
+        in.SetPrecisionHw(remembered);
+        throw;
+    }
+    in.SetPrecisionHw(remembered);
     Fill(FSBox, rates);
     if (rates.Count() == 1) {
         FSBox->setCurrentIndex(0);
@@ -706,13 +749,6 @@ void TRecordingSettingsForm::RefreshRatesAndFormats() {
     } else {
         SelectText(FSBox, std::to_string(std::lround(FState.SamplingFrequencyHW())));
         if (FSBox->currentIndex() >= 0) in.SetSamplingFrequencyHW(FState.SamplingFrequencyHW());
-    }
-    TStringList formats;
-    try {
-        in.GetSupportedPrecisionHWs(formats);
-    } catch (...) {
-        in.SetPrecisionHw(remembered);
-        throw;
     }
     Fill(DynamicsHWBox, formats);
     if (formats.Count() == 1) {
@@ -845,7 +881,11 @@ void TRecordingSettingsForm::Load(TSignalCoreAudioIn& SignalIn) {
             DeviceBox->setCurrentIndex(s.RecordingDevice());
         }
         SignalIn.SetDeviceIndex(s.RecordingDevice());
+        FFormatsPending = false;
         RefreshRatesAndFormats();
+        // Every other device is asked ahead, so that choosing one answers at once.
+        SignalIn.SetOnDeviceFormatsReady([this](TObject*) { DeviceFormatsReady(); });
+        SignalIn.PrepareDeviceFormats();
     }
     FLoading = false;
     RefreshDisplayLabels();
@@ -855,5 +895,6 @@ void TRecordingSettingsForm::Load(TSignalCoreAudioIn& SignalIn) {
 void TRecordingSettingsForm::Execute(TSignalCoreAudioIn& SignalIn) {
     Load(SignalIn);
     exec();
+    SignalIn.SetOnDeviceFormatsReady(nullptr);
     FSignalIn = nullptr;
 }

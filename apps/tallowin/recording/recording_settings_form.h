@@ -11,6 +11,11 @@
 // (or not a rate the recorder can run with) is not stored and keeps the dialog open on OK.
 // A stored device beyond the current device list opens the dialog on the default device,
 // as the network does when it is configured.
+//
+// The rates and formats a device takes are asked once per device (opening some devices
+// takes a good part of a second): opening the dialog asks every listed device on the
+// capture's worker thread, and a device chosen before its answer came shows empty lists
+// until it comes, so that the dialog always answers at once.
 #pragma once
 
 #include <QDialog>
@@ -121,6 +126,10 @@ private:
     // The state's device, or -1 (stored) when the current list does not hold it.
     int UsableDevice();
     void RefreshRatesAndFormats();
+    // RefreshRatesAndFormats when the shown device's answer is known, else empty lists
+    // until it comes.
+    void ShowDeviceFormats();
+    void DeviceFormatsReady();
     void RefreshDisplayLabels();
     void RefreshSpectrogramTotals();
     void ApplyZoomEnabling();
@@ -145,4 +154,6 @@ private:
     // Set while controls are loaded or set by another control's handler.
     bool FLoading = false;
     bool FRawBufferDetached = false;
+    // The shown device's rates and formats wait for its answer.
+    bool FFormatsPending = false;
 };

@@ -11,9 +11,9 @@ bool ListServerEndpoints(TServerEndpoints& Dst, int TimeoutMs) {
     TLock lock(connection.Loop());
     if (!connection.Survey()) return false;
     const TSurvey& found = connection.Found();
-    for (const TNode& n : found.Sinks) Dst.Sinks.push_back({n.Name, n.Description});
+    for (const TNode& n : found.Sinks) Dst.Sinks.push_back({n.Name, n.Description, n.Card});
     for (const TNode& n : found.Sources)
-        (n.IsMonitor ? Dst.Monitors : Dst.Sources).push_back({n.Name, n.Description});
+        (n.IsMonitor ? Dst.Monitors : Dst.Sources).push_back({n.Name, n.Description, n.Card});
     Dst.DefaultSink = found.DefaultSink;
     Dst.DefaultSource = found.DefaultSource;
     Dst.Rate = found.Spec.rate;

@@ -14,6 +14,7 @@
 struct TServerEndpoint {
     std::string Name;         // the server's name of the sink or source
     std::string Description;  // the name shown
+    std::string Card;         // the index of the sound card the server reaches it on (empty: none)
 };
 
 struct TServerEndpoints {

@@ -61,8 +61,9 @@ public:
     void SetBusyCursor(bool Value) override { Busy = Value; }
 };
 
-// Runs the event loop until Done answers true or TimeoutMs passed; answers Done().
-inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000) {
+// Runs the event loop until Done answers true or TimeoutMs passed; answers Done(). The
+// default bears a sanitizer build on a busy machine: the wait ends as soon as Done holds.
+inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 120000) {
     QElapsedTimer clock;
     clock.start();
     while (!Done() && clock.elapsed() < TimeoutMs) QTest::qWait(5);

@@ -180,7 +180,7 @@ TEST(BrevantClose, InsideTheWaitForAnOverviewTheBuildEndsAndTheCloseFollowsTheWa
     EXPECT_FALSE(hub.Waiting());
     EXPECT_FALSE(fs::exists(rig.F().ConfigFileName()));
 
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(rig.F().ConfigFileName()); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(rig.F().ConfigFileName()); }));
     EXPECT_FALSE(rig.F().isVisible());
     EXPECT_EQ(FolderNames(rig.Repository()), overviews);
     ExpectClosedCleanly(rig, files);
@@ -238,7 +238,7 @@ TEST(BrevantClose, InsideTheMediaExtractionTheCloseFollowsItsEnd) {
     EXPECT_TRUE(rig.F().isVisible());
     EXPECT_FALSE(fs::exists(rig.F().ConfigFileName()));
 
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(rig.F().ConfigFileName()); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(rig.F().ConfigFileName()); }));
     EXPECT_FALSE(rig.F().isVisible());
     ExpectClosedCleanly(rig, {extracted});
 }

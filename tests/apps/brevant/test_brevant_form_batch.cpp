@@ -255,7 +255,7 @@ TEST(BrevantFormBatch, AnIdeJobLoadsItsResultIntoANewSlot) {
     });
     rig.F().Action("NavAverageSpectrumAction")->trigger();
     ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().Pool().Running(); }));
-    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }));
     const std::string result = rig.Slots().Items(1)->FileName();
     EXPECT_TRUE(fs::is_regular_file(result)) << result;
     EXPECT_EQ(rig.Slots().Items(1)->Name(), fs::path(result).stem().string());
@@ -297,7 +297,7 @@ TEST(BrevantFormBatch, AnIdeCopyReplacesEachSelectedSlotsFile) {
     rig.Slots().Items(0)->SetSelectionStart(1000);
     rig.Slots().Items(0)->SetSelectionStop(2500);
     RunIdeJob(rig, "CopyAction", "In the same slot replacing source file");
-    ASSERT_TRUE(WaitFor([&] { return rig.Slots().Items(1)->FileName() != sources[1]; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Slots().Items(1)->FileName() != sources[1]; }));
     ASSERT_EQ(rig.Rows(), 2);
     for (int slot = 0; slot < 2; ++slot) {
         SCOPED_TRACE(slot);
@@ -325,7 +325,7 @@ TEST(BrevantFormBatch, AnIdeNormalizeOpensItsResultInANewSlot) {
     rig.Open(rig.Dir("n.wav"));
     rig.F().SetActiveDisplay(rdAveragedSpectrum);
     RunIdeJob(rig, "NormalizeAction", "In the new empty slot");
-    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Rows() == 2; }));
     EXPECT_EQ(rig.Slots().Items(0)->FileName(), rig.Dir("n.wav"));
     const TSlotItem& added = *rig.Slots().Items(1);
     EXPECT_EQ(added.Name(), "n_NL");

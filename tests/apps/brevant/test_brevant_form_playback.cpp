@@ -83,7 +83,7 @@ TEST(BrevantFormPlayback, PlaysTheCurrentSlotFromItsLivePositionWhileTheSlotsFol
     ASSERT_TRUE(WaitFor([&] {
         if (positions.empty() || positions.back() != live.RecordPosition()) positions.push_back(live.RecordPosition());
         return !playback.Playing();
-    }, 20000));
+    }));
     QTest::qWait(50);
     ASSERT_GE(positions.size(), size_t(3));
     for (size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]) << i;

@@ -273,7 +273,7 @@ TEST(SlotPlayback, PlaysTheSlotsChannelResampledOnBothChannelsToTheEnd) {
     EXPECT_EQ(rig.P().SignalRead().ScaleFactor(), 32768 / Peak);
     EXPECT_DOUBLE_EQ(rig.P().SignalRateConverter().FilterDelay(), Delay);
     // The end of the file ends the output by itself.
-    ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }));
     EXPECT_FALSE(rig.P().StartAction()->isChecked());
     EXPECT_FALSE(rig.P().PauseAction()->isChecked());
     EXPECT_FALSE(rig.P().RawSignalTimer().Enabled());
@@ -343,7 +343,7 @@ TEST(SlotPlayback, PlaysEverySampleOfTheSectionThenSilence) {
         EXPECT_EQ(rig.P().RateFactor(), 1);
         EXPECT_EQ(rig.P().SignalOut().Quantization(), 16);
         EXPECT_EQ(rig.P().SignalRead().ScaleFactor(), row.Scale);
-        ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return !rig.P().Playing(); }));
         EXPECT_EQ(stops, 1);
         EXPECT_FALSE(rig.P().StartAction()->isChecked());
         EXPECT_FALSE(rig.P().PauseAction()->isChecked());

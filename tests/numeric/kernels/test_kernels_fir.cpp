@@ -186,6 +186,37 @@ TEST(KernelFir, MultiRateBlocksEqualThePlainSums) {
     }
 }
 
+// A block far longer than one pass of the block filter (and in place, which takes one
+// pass) continues the stream exactly as the same samples in short blocks do, at single
+// rate, up and down.
+TEST(KernelFir, BlocksOfManyPassesEqualShortBlocks) {
+    std::vector<TSample> h(37), x(300003);
+    for (int k = 0; k < 37; ++k) h[k] = static_cast<TSample>(std::sin(0.37 * k + 0.1) / (1 + k % 7));
+    for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<TSample>(std::cos(1e-5 * double(i) * double(i)) - 0.25);
+    struct Case {
+        int up, down;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 5}}) {
+        const std::string name = "up " + std::to_string(c.up) + ", down " + std::to_string(c.down);
+        TFir<TSample> whole, pieces, inPlace;
+        for (auto* f : {&whole, &pieces, &inPlace})
+            ASSERT_EQ(c.up == 1 && c.down == 1 ? FirInitSingleRate(&f->State, h.data(), 37)
+                                               : FirInitMultiRate(&f->State, h.data(), 37, c.up, 0, c.down, 0),
+                      StsNoErr);
+        // The first block is short, the second spans many passes.
+        const auto y = Feed(whole.State, x, c.down, c.up, {7});
+        const auto want = Feed(pieces.State, x, c.down, c.up, std::vector<int>(size_t(x.size()) / 997 + 1, 997));
+        ASSERT_EQ(y.size(), want.size()) << name;
+        for (size_t m = 0; m < y.size(); ++m) ASSERT_TRUE(SameSample(y[m], want[m])) << name << " at " << m;
+        if (c.up <= c.down) {
+            std::vector<TSample> buffer = x;
+            const int iters = static_cast<int>(x.size()) / c.down;
+            ASSERT_EQ(Fir(buffer.data(), buffer.data(), iters, inPlace.State), StsNoErr);
+            for (size_t m = 0; m < size_t(iters) * c.up; ++m) ASSERT_TRUE(SameSample(buffer[m], want[m])) << name;
+        }
+    }
+}
+
 TEST(KernelFir, RefusedArguments) {
     const TSample taps[3] = {1, 2, 3};
     FirState<TSample>* state = nullptr;

@@ -1,12 +1,14 @@
 // Shared pieces of the sound-card tests: the files of the test devices (capture reads
-// CaptureFixture, "play" writes PlaybackOutput, "default" writes DefaultOutput), waits that
-// run the event loop, a block source and a collecting consumer.
+// CaptureFixture, "play" writes PlaybackOutput, "default" writes DefaultOutput; the paced
+// device's capture stops at the limit a TCaptureLimit sets), waits that run the event loop,
+// a block source and a collecting consumer.
 #pragma once
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -23,6 +25,33 @@ namespace audio_test {
 inline std::string CaptureFixture() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.raw"; }
 inline std::string PlaybackOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/playback.raw"; }
 inline std::string DefaultOutput() { return std::string(WAVEMIRE_ALSA_DIR) + "/default.raw"; }
+
+// How long a stream may take to get where a test waits for it (ms): a sanitizer build on
+// a busy machine runs many times slower than real time, and each wait returns as soon as
+// its condition holds.
+inline constexpr int kPatience = 120000;
+
+// While this object lives, the paced test device's capture clock stops at Frames (frames
+// since the start; tests/signalio/audio/paced/paced_pcm.c): a test that compares frames
+// bounds what the device makes available, so that no backlog can grow beyond what the
+// capture holds however slowly this machine takes the blocks, or lets the device run on as
+// its consumer takes them.
+class TCaptureLimit {
+public:
+    explicit TCaptureLimit(int64_t Frames) { Set(Frames); }
+    ~TCaptureLimit() { Remove(); }
+    TCaptureLimit(const TCaptureLimit&) = delete;
+    TCaptureLimit& operator=(const TCaptureLimit&) = delete;
+
+    // Written whole: the device reads the file at any moment.
+    void Set(int64_t Frames) {
+        const std::string next = Path() + ".next";
+        std::ofstream(next, std::ios::trunc) << Frames;
+        std::rename(next.c_str(), Path().c_str());
+    }
+    static void Remove() { std::remove(Path().c_str()); }
+    static std::string Path() { return std::string(WAVEMIRE_ALSA_DIR) + "/capture.limit"; }
+};
 
 inline void WriteBytes(const std::string& Path, const std::vector<uint8_t>& Bytes) {
     std::ofstream f(Path, std::ios::binary | std::ios::trunc);
@@ -44,8 +73,8 @@ inline std::vector<uint8_t> Int16Bytes(const std::vector<int16_t>& Codes) {
     return b;
 }
 
-// Runs the event loop until Done answers true or 10 s have passed; answers Done().
-inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = 10000) {
+// Runs the event loop until Done answers true or TimeoutMs have passed; answers Done().
+inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = kPatience) {
     QElapsedTimer clock;
     clock.start();
     while (!Done() && clock.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

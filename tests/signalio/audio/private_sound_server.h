@@ -1,11 +1,13 @@
 // A sound server of the test's own: pulseaudio run as a child in a scratch folder (its
 // home, runtime and configuration folders, its log and its one native socket), told what
 // to load by a script of the caller's lines and nothing else, and stopped with the object.
-// Root may run it this way: in user mode the server only warns about it.
+// Root may run it this way: in user mode the server only warns about it. Its sinks and
+// sources run at real-time priority where the system grants it (as a desktop's server
+// does), so that other programs busy on the machine do not make them late.
 //
 // And a tone player: a thread that plays a sine of a given amplitude per channel into a
-// sink of a server until stopped (libpulse's simple API, a short buffer, so that the tone
-// ends within a few tens of milliseconds of the stop).
+// sink of a server until stopped (libpulse's simple API; the stop flushes what the stream
+// still holds, so that the tone ends at once).
 #pragma once
 
 #include <pulse/error.h>
@@ -49,7 +51,7 @@ public:
         std::ofstream(script) << Script << "\nload-module module-native-protocol-unix auth-anonymous=1 socket="
                               << Socket() << "\n";
         std::vector<std::string> args{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                      "--use-pid-file=no", "--realtime=no", "--high-priority=no",
+                                      "--use-pid-file=no", "--realtime=yes", "--high-priority=yes",
                                       "--log-target=file:" + FFolder + "/server.log", "-F", script};
         // The parent's environment less what would lead the server to another one's
         // folders, bus or display.
@@ -155,7 +157,9 @@ public:
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
         pa_buffer_attr attr;
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(30 * PA_USEC_PER_MSEC, &spec));
+        // A quarter of a second ahead: a player that a busy machine keeps waiting does not
+        // leave gaps in the tone.
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(250 * PA_USEC_PER_MSEC, &spec));
         int error = 0;
         FStream = pa_simple_new(Address.c_str(), "tone", PA_STREAM_PLAYBACK, Sink.c_str(), "tone", &spec, nullptr,
                                 &attr, &error);

@@ -33,7 +33,7 @@ void RecordAndProbe(const std::vector<int16_t>& Codes, TSignalIn& Rec, const std
     Rec.SetOnBufferFilled([&](TObject*) {
         const int p = Rec.ProcessedBuffersCount();
         const int expected = (p + kBuffers - 1) * kFrames;
-        EXPECT_TRUE(WaitUntil([&] { return Rec.ElapsedSamples() == expected; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return Rec.ElapsedSamples() == expected; }));
         return Probe(p);
     });
     ASSERT_TRUE(Rec.Start());

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <set>
+#include <vector>
 
 #include "numeric/core/types.h"
+#include "tests/support/test_data.h"
 #include "tests/visual/controls/picture_support.h"
 #include "visual/common/about_form.h"
 #include "visual/common/customize_form.h"
@@ -48,17 +56,62 @@ TEST(AboutForm, WithoutAVersionShowsZero) {
     EXPECT_EQ(form.VersionLabel->text(), "0.0");
 }
 
-TEST(CustomizeForm, ShowsPlainLinesAndClose) {
+// Catches what the desktop is asked to open (a handler set with QDesktopServices::setUrlHandler
+// is called through the handler's "setSource" slot): no browser is started.
+class TUrlCatcher : public QTextBrowser {
+public:
+    std::vector<QUrl> Urls;
+
+protected:
+    void doSetSource(const QUrl& Url, QTextDocument::ResourceType) override { Urls.push_back(Url); }
+};
+
+// The anchors of the README's headings ("## What it does not do" is "what-it-does-not-do").
+std::set<QString> ReadmeAnchors() {
+    QFile readme(QString::fromStdString(TestDataPath("../../README.md")));
+    EXPECT_TRUE(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::set<QString> anchors;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
+        const qsizetype hashes = line.indexOf(QRegularExpression("[^#]"));
+        if (hashes > 0 && line[hashes] == ' ') anchors.insert(line.mid(hashes + 1).trimmed().toLower().replace(' ', '-'));
+    }
+    return anchors;
+}
+
+// Four lines are links into the README beside the program, each at one of its sections; a
+// click hands the address to the desktop. The lines around them stay plain text.
+TEST(CustomizeForm, ShowsLinesLinksAndClose) {
     TCustomizeForm form;
     EXPECT_EQ(form.windowTitle(), "Customization");
     ASSERT_FALSE(form.Lines.isEmpty());
-    for (const QLabel* line : form.Lines) {
-        EXPECT_FALSE(line->text().isEmpty());
-        EXPECT_EQ(line->textFormat(), Qt::PlainText);
-        EXPECT_FALSE(line->openExternalLinks());
-    }
     EXPECT_EQ(form.CloseButton->text(), "Close");
+    TUrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "setSource");
     form.show();
+    const QUrl readme = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/README.md");
+    const std::set<QString> sections = ReadmeAnchors();
+    int links = 0;
+    for (QLabel* line : form.Lines) {
+        const std::string text = line->text().toStdString();
+        EXPECT_FALSE(line->text().isEmpty());
+        catcher.Urls.clear();
+        // A click on the middle of the line's text.
+        const int width = line->fontMetrics().horizontalAdvance(QTextDocumentFragment::fromHtml(line->text()).toPlainText());
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->contentsRect().left() + width / 2, line->height() / 2));
+        if (line->textFormat() == Qt::PlainText) {
+            EXPECT_TRUE(catcher.Urls.empty()) << text;
+            continue;
+        }
+        ++links;
+        ASSERT_EQ(catcher.Urls.size(), 1u) << text;
+        const QUrl opened = catcher.Urls[0];
+        EXPECT_EQ(opened.adjusted(QUrl::RemoveFragment), readme) << text;
+        EXPECT_TRUE(sections.count(opened.fragment())) << text << ": " << opened.fragment().toStdString();
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    EXPECT_EQ(links, 4);
+    EXPECT_EQ(form.Lines.front()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form.Lines.back()->textFormat(), Qt::PlainText);
     Picture(form, "customize_form");
 }
 

@@ -29,6 +29,7 @@
 #include "visual/series/chart_items.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/series_startup.h"
+#include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/tools/color_band_tool.h"
 #include "visual/tools/tools_startup.h"
@@ -68,6 +69,12 @@ TEST(SpectrogramChartsForm, WaterfallReusesItsOldestSliceInFront) {
         drawn.push_back(w.Series(w.SeriesCount() - 1));
     }
     EXPECT_EQ(order(), drawn);
+    // Each slice stands at the middle of its depth slot.
+    for (TChartSeries* s : drawn) {
+        auto* slice = dynamic_cast<TSignalHighLowSeries*>(s);
+        ASSERT_TRUE(slice);
+        EXPECT_TRUE(slice->ZMiddleDepth());
+    }
     EXPECT_EQ(w.Series(0)->SeriesColor(), clRed);
     EXPECT_NE(w.Series(1)->SeriesColor(), clRed);
     // The slice holds the oldest stored spectrum along frequency.

@@ -6,9 +6,14 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <cmath>
 #include <memory>
+#include <sstream>
+#include <typeinfo>
 #include <string>
 
 #include "numeric/core/errors.h"
@@ -28,10 +33,13 @@
 #include "visual/displays/spectrogram_scaling.h"
 #include "visual/series/grid_series.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/series/color_palette.h"
 #include "visual/series/chart_items.h"
 #include "visual/slots/slot_list.h"
+#include "visual/tools/axis_scale_tool.h"
 #include "visual/tools/color_band_tool.h"
 #include "visual/tools/signal_mark_tool.h"
+#include "visual/tools/tool_lookups.h"
 
 namespace {
 namespace test_spectrogram_charts_bars {
@@ -446,6 +454,127 @@ TEST(SpectrogramChartsBars, CursorChartsFollowTheMapsZoomLinesAndWidth) {
     EXPECT_FALSE(trace->Active());
     f.Action("NavigatingLinesAction").trigger();
     for (TColorLineTool* line : {mapFreq, spectrumFreq, mapTime, signalTime}) EXPECT_TRUE(line->Active());
+}
+
+// What a chart is made of: its titles, axes, tools and series, by what they do (names aside).
+std::string DesignOf(TChart& Chart) {
+    std::ostringstream d;
+    d << "title '" << Chart.Title().Text() << "' legend " << Chart.Legend().Visible();
+    for (TChartAxis* axis : {&Chart.LeftAxis(), &Chart.BottomAxis()})
+        d << " | axis '" << axis->Title().Text() << "' inverted " << axis->Inverted() << " labels "
+          << axis->LabelStyle();
+    const auto side = [&](const TChartAxis* Axis) { return Axis == &Chart.LeftAxis() ? "left" : "bottom"; };
+    for (TAxisScaleTool* t : tool_lookups::ToolsOf<TAxisScaleTool>(Chart))
+        d << " | scale tool " << side(t->Axis()) << " mode " << t->AxisScaleMode() << " spectrum "
+          << t->DataIsSpectrum();
+    for (TSignalMarkTool* t : tool_lookups::ToolsOf<TSignalMarkTool>(Chart))
+        d << " | mark tool " << t->MarkMode() << " cursor " << t->CursorActive() << " clear "
+          << t->DoubleClickClear() << " '" << t->TimeFormat() << "' '" << t->AmpltFormat() << "' on '"
+          << (t->Series() ? t->Series()->Title() : "") << "' marks " << (t->MarkSeries() != nullptr);
+    for (int i = 0; i < Chart.SeriesCount(); ++i)
+        d << " | series '" << Chart.Series(i)->Title() << "' " << typeid(*Chart.Series(i)).name();
+    return d.str();
+}
+
+// The second cursor display is a copy of the cursor layout: its map with the side spectrum to
+// the right, below them the signal chart as wide as the map beside the list, each made as the
+// cursor display's own. The form draws nothing into them.
+TEST(SpectrogramChartsBars, SecondCursorDisplayCopiesTheCursorLayout) {
+    TGram gram(16, 10, 6);
+    TFixture f;
+    // Compared before the cursor display is first shown (which draws into its charts).
+    EXPECT_EQ(DesignOf(f.form.SpectrumChart1()), DesignOf(f.form.SpectrumChart()));
+    EXPECT_EQ(DesignOf(f.form.SignalChart1()), DesignOf(f.form.SignalChart()));
+    TChart& map = f.form.PeriodogramChart5();
+    EXPECT_EQ(map.BottomAxis().Title().Text(), "Time [s]");
+    EXPECT_EQ(map.LeftAxis().Title().Text(), "Frequency [Hz]");
+    EXPECT_EQ(f.form.SpectrumChart1().Name(), "SpectrumChart1");
+    EXPECT_EQ(f.form.SignalChart1().Name(), "SignalChart1");
+    EXPECT_EQ(f.form.ListBox1().objectName(), "ListBox1");
+
+    f.form.SwitchDisplay(rdSpectrogramSignal, &f.host);
+    f.form.UpdateDisplay(gram.List.get(), rdSpectrogramSignal);
+    f.host.show();
+    QApplication::processEvents();
+    QWidget *mapW = map.Widget(), *spectrumW = f.form.SpectrumChart1().Widget(),
+            *signalW = f.form.SignalChart1().Widget(), *listW = &f.form.ListBox1();
+    for (QWidget* w : {mapW, spectrumW, signalW, listW}) ASSERT_TRUE(f.host.isAncestorOf(w)) << w->objectName().toStdString();
+    const auto at = [&](QWidget* W) { return QRect(W->mapTo(&f.host, QPoint()), W->size()); };
+    EXPECT_GE(at(spectrumW).left(), at(mapW).right());
+    EXPECT_EQ(at(spectrumW).top(), at(mapW).top());
+    EXPECT_GE(at(signalW).top(), at(mapW).bottom());
+    EXPECT_EQ(at(signalW).left(), at(mapW).left());
+    EXPECT_GE(at(listW).left(), at(signalW).right());
+    EXPECT_EQ(f.Control<QWidget>("SignalChartPanel1")->width(), mapW->width() + 2);
+    // Nothing drawn into them.
+    for (TChart* c : std::initializer_list<TChart*>{&map, &f.form.SpectrumChart1(), &f.form.SignalChart1()})
+        for (int i = 0; i < c->SeriesCount(); ++i) EXPECT_EQ(c->Series(i)->Count(), 0) << c->Name();
+    EXPECT_EQ(f.form.ListBox1().count(), 0);
+    // Leaving the display takes the whole layout with it.
+    f.form.SwitchDisplay(rdSpectrogram, &f.host);
+    for (QWidget* w : {mapW, spectrumW, signalW, listW}) EXPECT_FALSE(f.host.isAncestorOf(w));
+}
+
+// With "Auto peak scale" ticked on the surface, the surface's colours hold the largest range
+// across frames however many idle passes come between; a shown surface with nothing changing is
+// not painted again.
+TEST(SpectrogramChartsBars, SurfacePeakScaleHoldsAndAnIdleSurfaceRests) {
+    TGram big(16, 10, 6), small(16, 10, 2);
+    TFixture f;
+    TColorPalette& palette = f.form.Plot3D().ColorPalette();
+    QAction& peak = f.Action("AutoPeakScaleSurfaceAction");
+    peak.trigger();
+    ASSERT_TRUE(peak.isChecked());
+    UpdateIdleActions();
+    ASSERT_EQ(palette.PaletteScale(), ppsPeakHold);
+
+    // The first frame, on entering the display (whose colour box then spans it).
+    f.form.UpdateDisplay(big.List.get(), rdSpectrogramSurface);
+    f.form.SwitchDisplay(rdSpectrogramSurface, &f.host);
+    f.host.show();
+    QApplication::processEvents();
+    ASSERT_GT(f.form.Plot3D().GridCols(), 0);
+    const double heldMax = palette.RangeMax(), heldMin = palette.RangeMin();
+    ASSERT_GT(heldMax, 400);
+    UpdateIdleActions();
+    f.form.UpdateDisplay(small.List.get(), rdSpectrogramSurface);
+    UpdateIdleActions();
+    (void)f.form.Plot3D().grab();
+    EXPECT_EQ(palette.RangeMax(), heldMax);
+    EXPECT_EQ(palette.RangeMin(), heldMin);
+
+    // Shown and idle: the event loop runs for a second, waiting between its events as a
+    // program's loop does (each wait brings an idle pass), and the plot receives no paint.
+    QApplication::processEvents();
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } counter;
+    f.form.Plot3D().installEventFilter(&counter);
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    f.form.Plot3D().removeEventFilter(&counter);
+    EXPECT_EQ(counter.Paints, 0);
+    // Unticked it goes back to the automatic scale, once.
+    int notes = 0;
+    const TNotifyEvent plotHandler = palette.OnUpdateColor;
+    palette.OnUpdateColor = [&](TObject* Sender) {
+        ++notes;
+        plotHandler(Sender);
+    };
+    peak.trigger();
+    UpdateIdleActions();
+    UpdateIdleActions();
+    EXPECT_EQ(palette.PaletteScale(), ppsAuto);
+    EXPECT_EQ(notes, 1);
+    palette.OnUpdateColor = plotHandler;
+    // The second frame alone spans less than the range held.
+    (void)f.form.Plot3D().grab();
+    EXPECT_LT(palette.RangeMax(), heldMax / 2);
 }
 
 TEST(SpectrogramChartsBars, SurfaceActionsSaveTheChosenFileAndResetTheBox) {

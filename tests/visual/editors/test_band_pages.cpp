@@ -2,6 +2,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -19,7 +21,12 @@ namespace {
 
 struct TEdges {
     double StartTrans, Start, End, EndTrans;
-    bool operator==(const TEdges&) const = default;
+    // A NaN edge equals a NaN edge.
+    bool operator==(const TEdges& O) const {
+        const auto same = [](double A, double B) { return A == B || (std::isnan(A) && std::isnan(B)); };
+        return same(StartTrans, O.StartTrans) && same(Start, O.Start) && same(End, O.End) &&
+               same(EndTrans, O.EndTrans);
+    }
 };
 std::ostream& operator<<(std::ostream& S, const TEdges& E) {
     return S << E.StartTrans << "/" << E.Start << "/" << E.End << "/" << E.EndTrans;
@@ -51,7 +58,9 @@ protected:
     }
 };
 
-// An edge typed is taken as it is; the others move to keep the order.
+// An edge typed is taken as it is; the others move to keep the order. "NAN" and "INF" texts
+// are numbers; any other text that is no number raises the conversion error and leaves the
+// edges as they were.
 TEST_F(BandPagesTest, TypedEdgesKeepTheBandInOrder) {
     TSpectrumAnaForm& f = Open();
     TBandPages& p = f.BandPages();
@@ -60,24 +69,32 @@ TEST_F(BandPagesTest, TypedEdgesKeepTheBandInOrder) {
     EXPECT_FALSE(p.StartEdit()->isEnabled());
     ChooseRow(p, 0);
     EXPECT_TRUE(p.StartEdit()->isEnabled());
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
     struct TCase {
         TRixFloatEdit* Edit;
         const char* Text;
         TEdges Expected;
+        const char* Message;  // "" for none
     };
     // Typed with Live off and Enter; the texts that are no finite number arrive as the
-    // text of a Live edit (as they do at every keystroke) and change nothing.
+    // text of a Live edit (as they do at every keystroke).
     const std::vector<TCase> cases = {
-        {p.StartEdit(), "500", {100, 500, 500, 500}},  {p.EndTransEdit(), "50", {50, 50, 50, 50}},
-        {p.EndEdit(), "350", {100, 200, 350, 400}},    {p.StartTransEdit(), "250", {250, 250, 300, 400}},
-        {p.StartEdit(), "1e", {100, 200, 300, 400}},   {p.EndEdit(), "-", {100, 200, 300, 400}},
-        {p.EndEdit(), "INF", {100, 200, 300, 400}},    {p.StartEdit(), "-inf", {100, 200, 300, 400}},
-        {p.StartEdit(), "NAN", {100, 200, 300, 400}},
+        {p.StartEdit(), "500", {100, 500, 500, 500}, ""},
+        {p.EndTransEdit(), "50", {50, 50, 50, 50}, ""},
+        {p.EndEdit(), "350", {100, 200, 350, 400}, ""},
+        {p.StartTransEdit(), "250", {250, 250, 300, 400}, ""},
+        {p.StartEdit(), "1e", {100, 200, 300, 400}, "'1e' is not a valid floating point value"},
+        {p.EndEdit(), "-", {100, 200, 300, 400}, "'-' is not a valid floating point value"},
+        {p.EndTransEdit(), "12x", {100, 200, 300, 400}, "'12x' is not a valid floating point value"},
+        {p.EndEdit(), "INF", {100, 200, inf, inf}, ""},
+        {p.StartEdit(), "-inf", {-inf, -inf, 300, 400}, ""},
+        {p.StartEdit(), "NAN", {100, nan, 300, 400}, ""},
     };
     for (const TCase& c : cases) {
         TBandRecord& b = Analyzer->Bands().Items(0);
         b.StartTransHz = 100, b.StartHz = 200, b.EndHz = 300, b.EndTransHz = 400;
-        const bool number = std::isdigit(static_cast<unsigned char>(c.Text[0])) && std::string(c.Text) != "1e";
+        Prompts->Messages.clear();
+        const bool number = std::isdigit(static_cast<unsigned char>(c.Text[0])) && *c.Message == 0;
         f.ToggleLive(!number);
         if (number)
             Type(c.Edit, c.Text, true);
@@ -85,10 +102,37 @@ TEST_F(BandPagesTest, TypedEdgesKeepTheBandInOrder) {
             c.Edit->setText(c.Text);
         EXPECT_EQ(EdgesOf(*Analyzer, 0), c.Expected) << c.Text;
         EXPECT_EQ(EdgesOf(*Analyzer, 1), (TEdges{1000, 1100, 1200, 1300})) << c.Text;
+        EXPECT_EQ(Prompts->Messages, *c.Message ? std::vector<std::string>{c.Message} : std::vector<std::string>{})
+            << c.Text;
     }
-    EXPECT_TRUE(Prompts->Messages.empty());
     // The row shows the corrected range.
     EXPECT_EQ(p.Grid()->topLevelItem(0)->text(1).toStdString().find("<->") != std::string::npos, true);
+}
+
+// A band's reference, "Adjust for spectrum type", row check and peak number are stored even
+// when the edge typed with them is no number.
+TEST_F(BandPagesTest, AnEdgeThatIsNoNumberStillStoresTheOtherFields) {
+    TSpectrumAnaForm& f = Open();
+    TBandPages& p = f.BandPages();
+    ChooseRow(p, 0);
+    TBandRecord& b = Analyzer->Bands().Items(0);
+    {
+        // Shown but not yet applied, as a Live-off edit or a row check waits.
+        const QSignalBlocker r(p.ReferenceList()), a(p.AdjustBox()), g(p.Grid());
+        p.ReferenceList()->setCurrentIndex(fnNthPeak);
+        p.AdjustBox()->setChecked(!b.SpcTypeAdjust);
+        p.Grid()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    }
+    const bool adjust = p.AdjustBox()->isChecked();
+    p.PeakNumberEdit()->setText("7");
+    p.StartEdit()->setText("1e");  // as a half-typed number stands when Enter is pressed
+    QTest::keyClick(p.StartEdit(), Qt::Key_Return);
+    EXPECT_EQ(Prompts->Messages, (std::vector<std::string>{"'1e' is not a valid floating point value"}));
+    EXPECT_EQ(EdgesOf(*Analyzer, 0), (TEdges{100, 200, 300, 400}));
+    EXPECT_EQ(b.BandReference, fnNthPeak);
+    EXPECT_EQ(b.SpcTypeAdjust, adjust);
+    EXPECT_FALSE(b.Checked);
+    EXPECT_EQ(b.PeakNumber, 7);
 }
 
 // Live off: a typed edge waits for Enter or the loss of focus; Live on: it is applied and

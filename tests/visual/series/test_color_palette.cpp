@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -222,16 +223,28 @@ TEST(ColorPalette, PeakHoldOnlyGrows) {
         EXPECT_EQ(p.RangeMin(), f.HeldMin);
     }
     EXPECT_DOUBLE_EQ(p.Entries().back().UpToValue, 12);
-    // Both ways to start over.
-    p.ResetPeakScale();
-    p.UpdatePalette(5, 2);
-    EXPECT_EQ(p.RangeMax(), 5);
-    EXPECT_EQ(p.RangeMin(), 2);
-    p.UpdatePalette(7, 3);
-    p.SetPaletteScale(ppsPeakHold);
-    p.UpdatePalette(4, 3);
-    EXPECT_EQ(p.RangeMax(), 4);
-    EXPECT_EQ(p.RangeMin(), 3);
+    // Both ways to start over: ResetPeakScale, and switching to peak hold from another scale.
+    // Setting the scale it has already changes nothing and reports nothing: the range holds.
+    int notes = 0;
+    p.OnUpdateColor = [&](TObject*) { ++notes; };
+    const struct {
+        const char* Step;
+        std::function<void()> Before;
+        double Max, Min, HeldMax, HeldMin;
+        int Notes;
+    } steps[] = {
+        {"reset", [&] { p.ResetPeakScale(); }, 5, 2, 5, 2, 1},
+        {"next frame", [] {}, 7, 3, 7, 2, 1},
+        {"peak hold again", [&] { p.SetPaletteScale(ppsPeakHold); }, 4, 3, 7, 2, 1},
+        {"auto, then peak hold", [&] { p.SetPaletteScale(ppsAuto), p.SetPaletteScale(ppsPeakHold); }, 4, 3, 4, 3, 3},
+    };
+    for (const auto& step : steps) {
+        step.Before();
+        p.UpdatePalette(step.Max, step.Min);
+        EXPECT_EQ(p.RangeMax(), step.HeldMax) << step.Step;
+        EXPECT_EQ(p.RangeMin(), step.HeldMin) << step.Step;
+        EXPECT_EQ(notes, step.Notes) << step.Step;
+    }
     // A constant frame under the automatic scale leaves the table as it was.
     p.SetPaletteScale(ppsAuto);
     const TPaletteList before = p.Entries();

@@ -199,8 +199,9 @@ TEST(ChartActions, FilterModeSetsNumericInterpolationBothWays) {
     }
 }
 
-// The log action switches every item's analyser and starts the peak-hold ranges over; an
-// item whose list index lies outside its list is skipped, at run and at update alike.
+// The log action switches every item's analyser and starts the peak-hold ranges over. An
+// item whose list index lies outside its list raises the list's index error, and nothing
+// after it is switched; the update passes over such an item to the first analyser.
 TEST(ChartActions, LogarithmicAmplitude) {
     TPromptsScope prompts;
     TSpectrumFixture f;
@@ -222,16 +223,28 @@ TEST(ChartActions, LogarithmicAmplitude) {
     TLogarithmicYAxisAction action;
     action.SetChart(&f.Chart);
     action.trigger();
-    EXPECT_TRUE(f.Data.Analyser.Logarithmic());
-    EXPECT_TRUE(action.isChecked());
-    EXPECT_LT(hold->HeldMaximum(), -1e308);
+    EXPECT_EQ(prompts->Messages, (std::vector<std::string>{"List index out of bounds (3)"}));
+    EXPECT_FALSE(f.Data.Analyser.Logarithmic());
+    EXPECT_FALSE(action.isChecked());
+    EXPECT_GT(hold->HeldMaximum(), 0);
     // The update reads the first analyser.
+    f.Data.Analyser.SetLogarithmic(true);
+    UpdateIdleActions();
+    EXPECT_TRUE(action.isChecked());
     f.Data.Analyser.SetLogarithmic(false);
     UpdateIdleActions();
     EXPECT_FALSE(action.isChecked());
+    EXPECT_EQ(prompts->Messages.size(), 1u);
+
+    // Inside its list the item's member (no analyser) is passed over.
+    stray->SetInputsItemIndex(0);
     action.trigger();
     EXPECT_TRUE(f.Data.Analyser.Logarithmic());
-    EXPECT_TRUE(prompts->Messages.empty());
+    EXPECT_TRUE(action.isChecked());
+    EXPECT_LT(hold->HeldMaximum(), -1e308);
+    action.trigger();
+    EXPECT_FALSE(f.Data.Analyser.Logarithmic());
+    EXPECT_EQ(prompts->Messages.size(), 1u);
 }
 
 TEST(ChartActions, LogarithmicWithoutItemsOnlyFlips) {

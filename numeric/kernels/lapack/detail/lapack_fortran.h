@@ -1,11 +1,13 @@
-// Our own bindings of the Fortran LAPACK routines the library uses (double precision).
+// Our own bindings of the Fortran LAPACK routines the library uses, in both precisions:
+// the D routines on double and the S routines on float, declared once for both below.
 //
 // Fortran calling convention: every argument by reference, 32-bit INTEGER, DOUBLE
-// PRECISION as double, and one hidden string length per CHARACTER argument, passed by
-// value after all the others (they default to 1: every option is one character).
+// PRECISION as double, REAL as float, and one hidden string length per CHARACTER
+// argument, passed by value after all the others (they default to 1: every option is
+// one character).
 //
 // Most routines are reached through the entry points of numeric/kernels/lapack/lapack.h; the
-// matrix class calls dgetrf_, dgeev_ and dgelsy_ directly. An illegal argument ends in
+// matrix class calls xGETRF, xGEEV and xGELSY directly. An illegal argument ends in
 // our xerbla_, which raises EKorvaneException; these declarations must not be noexcept.
 #pragma once
 
@@ -16,137 +18,133 @@ extern "C" {
 // LAPACK's error handler; ours replaces the library's (numeric/kernels/lapack/xerbla.cpp).
 void xerbla_(const char* srname, const int* info, size_t srname_len);
 
-// ---- called directly by the matrix class -----------------------------------------------------
-void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
-void dgeev_(const char* jobvl, const char* jobvr, const int* n, double* a, const int* lda, double* wr,
-            double* wi, double* vl, const int* ldvl, double* vr, const int* ldvr, double* work,
-            const int* lwork, int* info, size_t jobvl_len = 1, size_t jobvr_len = 1);
-void dgelsy_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
-             const int* ldb, int* jpvt, const double* rcond, int* rank, double* work, const int* lwork,
-             int* info);
+#define WAVEMIRE_LAPACK_ROUTINES(R, P) \
+    /* ---- called directly by the matrix class */ \
+    void P##getrf_(const int* m, const int* n, R* a, const int* lda, int* ipiv, int* info); \
+    void P##geev_(const char* jobvl, const char* jobvr, const int* n, R* a, const int* lda, R* wr, \
+                R* wi, R* vl, const int* ldvl, R* vr, const int* ldvr, R* work, \
+                const int* lwork, int* info, size_t jobvl_len = 1, size_t jobvr_len = 1); \
+    void P##gelsy_(const int* m, const int* n, const int* nrhs, R* a, const int* lda, R* b, \
+                 const int* ldb, int* jpvt, const R* rcond, int* rank, R* work, const int* lwork, \
+                 int* info); \
+    /* ---- least squares and SVD */ \
+    void P##gelsd_(const int* m, const int* n, const int* nrhs, R* a, const int* lda, R* b, \
+                 const int* ldb, R* s, const R* rcond, int* rank, R* work, const int* lwork, \
+                 int* iwork, int* info); \
+    void P##gesdd_(const char* jobz, const int* m, const int* n, R* a, const int* lda, R* s, R* u, \
+                 const int* ldu, R* vt, const int* ldvt, R* work, const int* lwork, int* iwork, \
+                 int* info, size_t jobz_len = 1); \
+    void P##gels_(const char* trans, const int* m, const int* n, const int* nrhs, R* a, const int* lda, \
+                R* b, const int* ldb, R* work, const int* lwork, int* info, size_t trans_len = 1); \
+    /* ---- symmetric positive definite */ \
+    void P##potrf_(const char* uplo, const int* n, R* a, const int* lda, int* info, size_t uplo_len = 1); \
+    void P##potrs_(const char* uplo, const int* n, const int* nrhs, const R* a, const int* lda, R* b, \
+                 const int* ldb, int* info, size_t uplo_len = 1); \
+    void P##pocon_(const char* uplo, const int* n, const R* a, const int* lda, const R* anorm, \
+                 R* rcond, R* work, int* iwork, int* info, size_t uplo_len = 1); \
+    void P##porfs_(const char* uplo, const int* n, const int* nrhs, const R* a, const int* lda, \
+                 const R* af, const int* ldaf, const R* b, const int* ldb, R* x, const int* ldx, \
+                 R* ferr, R* berr, R* work, int* iwork, int* info, size_t uplo_len = 1); \
+    void P##potri_(const char* uplo, const int* n, R* a, const int* lda, int* info, size_t uplo_len = 1); \
+    /* ---- symmetric indefinite */ \
+    void P##sytrf_(const char* uplo, const int* n, R* a, const int* lda, int* ipiv, R* work, \
+                 const int* lwork, int* info, size_t uplo_len = 1); \
+    void P##sytrs_(const char* uplo, const int* n, const int* nrhs, const R* a, const int* lda, \
+                 const int* ipiv, R* b, const int* ldb, int* info, size_t uplo_len = 1); \
+    void P##sycon_(const char* uplo, const int* n, const R* a, const int* lda, const int* ipiv, \
+                 const R* anorm, R* rcond, R* work, int* iwork, int* info, size_t uplo_len = 1); \
+    void P##syrfs_(const char* uplo, const int* n, const int* nrhs, const R* a, const int* lda, \
+                 const R* af, const int* ldaf, const int* ipiv, const R* b, const int* ldb, R* x, \
+                 const int* ldx, R* ferr, R* berr, R* work, int* iwork, int* info, \
+                 size_t uplo_len = 1); \
+    void P##sytri_(const char* uplo, const int* n, R* a, const int* lda, const int* ipiv, R* work, \
+                 int* info, size_t uplo_len = 1); \
+    /* ---- orthogonal factorisations */ \
+    void P##geqrf_(const int* m, const int* n, R* a, const int* lda, R* tau, R* work, \
+                 const int* lwork, int* info); \
+    void P##orgqr_(const int* m, const int* n, const int* k, R* a, const int* lda, const R* tau, \
+                 R* work, const int* lwork, int* info); \
+    void P##gelqf_(const int* m, const int* n, R* a, const int* lda, R* tau, R* work, \
+                 const int* lwork, int* info); \
+    void P##orglq_(const int* m, const int* n, const int* k, R* a, const int* lda, const R* tau, \
+                 R* work, const int* lwork, int* info); \
+    void P##geqp3_(const int* m, const int* n, R* a, const int* lda, int* jpvt, R* tau, R* work, \
+                 const int* lwork, int* info); \
+    /* ---- eigenproblems */ \
+    void P##sytrd_(const char* uplo, const int* n, R* a, const int* lda, R* d, R* e, R* tau, \
+                 R* work, const int* lwork, int* info, size_t uplo_len = 1); \
+    void P##orgtr_(const char* uplo, const int* n, R* a, const int* lda, const R* tau, R* work, \
+                 const int* lwork, int* info, size_t uplo_len = 1); \
+    void P##steqr_(const char* compz, const int* n, R* d, R* e, R* z, const int* ldz, R* work, \
+                 int* info, size_t compz_len = 1); \
+    void P##pteqr_(const char* compz, const int* n, R* d, R* e, R* z, const int* ldz, R* work, \
+                 int* info, size_t compz_len = 1); \
+    void P##sterf_(const int* n, R* d, R* e, int* info); \
+    void P##gehrd_(const int* n, const int* ilo, const int* ihi, R* a, const int* lda, R* tau, \
+                 R* work, const int* lwork, int* info); \
+    void P##orghr_(const int* n, const int* ilo, const int* ihi, R* a, const int* lda, const R* tau, \
+                 R* work, const int* lwork, int* info); \
+    void P##gebal_(const char* job, const int* n, R* a, const int* lda, int* ilo, int* ihi, R* scale, \
+                 int* info, size_t job_len = 1); \
+    void P##gebak_(const char* job, const char* side, const int* n, const int* ilo, const int* ihi, \
+                 const R* scale, const int* m, R* v, const int* ldv, int* info, size_t job_len = 1, \
+                 size_t side_len = 1); \
+    void P##hseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi, R* h, \
+                 const int* ldh, R* wr, R* wi, R* z, const int* ldz, R* work, const int* lwork, \
+                 int* info, size_t job_len = 1, size_t compz_len = 1); \
+    void P##trsyl_(const char* trana, const char* tranb, const int* isgn, const int* m, const int* n, \
+                 const R* a, const int* lda, const R* b, const int* ldb, R* c, const int* ldc, \
+                 R* scale, int* info, size_t trana_len = 1, size_t tranb_len = 1); \
+    /* ---- triangular */ \
+    void P##trtrs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs, \
+                 const R* a, const int* lda, R* b, const int* ldb, int* info, size_t uplo_len = 1, \
+                 size_t trans_len = 1, size_t diag_len = 1); \
+    void P##trcon_(const char* norm, const char* uplo, const char* diag, const int* n, const R* a, \
+                 const int* lda, R* rcond, R* work, int* iwork, int* info, size_t norm_len = 1, \
+                 size_t uplo_len = 1, size_t diag_len = 1); \
+    void P##trrfs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs, \
+                 const R* a, const int* lda, const R* b, const int* ldb, const R* x, \
+                 const int* ldx, R* ferr, R* berr, R* work, int* iwork, int* info, \
+                 size_t uplo_len = 1, size_t trans_len = 1, size_t diag_len = 1); \
+    void P##trtri_(const char* uplo, const char* diag, const int* n, R* a, const int* lda, int* info, \
+                 size_t uplo_len = 1, size_t diag_len = 1); \
+    /* ---- general */ \
+    void P##getrs_(const char* trans, const int* n, const int* nrhs, const R* a, const int* lda, \
+                 const int* ipiv, R* b, const int* ldb, int* info, size_t trans_len = 1); \
+    void P##gecon_(const char* norm, const int* n, const R* a, const int* lda, const R* anorm, \
+                 R* rcond, R* work, int* iwork, int* info, size_t norm_len = 1); \
+    void P##gerfs_(const char* trans, const int* n, const int* nrhs, const R* a, const int* lda, \
+                 const R* af, const int* ldaf, const int* ipiv, const R* b, const int* ldb, R* x, \
+                 const int* ldx, R* ferr, R* berr, R* work, int* iwork, int* info, \
+                 size_t trans_len = 1); \
+    void P##getri_(const int* n, R* a, const int* lda, const int* ipiv, R* work, const int* lwork, \
+                 int* info); \
+    /* ---- band symmetric positive definite */ \
+    void P##pbtrf_(const char* uplo, const int* n, const int* kd, R* ab, const int* ldab, int* info, \
+                 size_t uplo_len = 1); \
+    void P##pbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const R* ab, \
+                 const int* ldab, R* b, const int* ldb, int* info, size_t uplo_len = 1); \
+    void P##pbcon_(const char* uplo, const int* n, const int* kd, const R* ab, const int* ldab, \
+                 const R* anorm, R* rcond, R* work, int* iwork, int* info, size_t uplo_len = 1); \
+    void P##pbrfs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const R* ab, \
+                 const int* ldab, const R* afb, const int* ldafb, const R* b, const int* ldb, R* x, \
+                 const int* ldx, R* ferr, R* berr, R* work, int* iwork, int* info, \
+                 size_t uplo_len = 1); \
+    /* ---- band general */ \
+    void P##gbtrf_(const int* m, const int* n, const int* kl, const int* ku, R* ab, const int* ldab, int* ipiv, \
+                 int* info); \
+    void P##gbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const R* ab, \
+                 const int* ldab, const int* ipiv, R* b, const int* ldb, int* info, size_t trans_len = 1); \
+    void P##gbrfs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const R* ab, \
+                 const int* ldab, const R* afb, const int* ldafb, const int* ipiv, const R* b, \
+                 const int* ldb, R* x, const int* ldx, R* ferr, R* berr, R* work, int* iwork, \
+                 int* info, size_t trans_len = 1); \
+    void P##gbcon_(const char* norm, const int* n, const int* kl, const int* ku, const R* ab, const int* ldab, \
+                 const int* ipiv, const R* anorm, R* rcond, R* work, int* iwork, int* info, \
+                 size_t norm_len = 1);
 
-// ---- least squares and SVD ---------------------------------------------------------------------
-void dgelsd_(const int* m, const int* n, const int* nrhs, double* a, const int* lda, double* b,
-             const int* ldb, double* s, const double* rcond, int* rank, double* work, const int* lwork,
-             int* iwork, int* info);
-void dgesdd_(const char* jobz, const int* m, const int* n, double* a, const int* lda, double* s, double* u,
-             const int* ldu, double* vt, const int* ldvt, double* work, const int* lwork, int* iwork,
-             int* info, size_t jobz_len = 1);
-void dgels_(const char* trans, const int* m, const int* n, const int* nrhs, double* a, const int* lda,
-            double* b, const int* ldb, double* work, const int* lwork, int* info, size_t trans_len = 1);
-
-// ---- symmetric positive definite ---------------------------------------------------------------
-void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len = 1);
-void dpotrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda, double* b,
-             const int* ldb, int* info, size_t uplo_len = 1);
-void dpocon_(const char* uplo, const int* n, const double* a, const int* lda, const double* anorm,
-             double* rcond, double* work, int* iwork, int* info, size_t uplo_len = 1);
-void dporfs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
-             const double* af, const int* ldaf, const double* b, const int* ldb, double* x, const int* ldx,
-             double* ferr, double* berr, double* work, int* iwork, int* info, size_t uplo_len = 1);
-void dpotri_(const char* uplo, const int* n, double* a, const int* lda, int* info, size_t uplo_len = 1);
-
-// ---- symmetric indefinite ----------------------------------------------------------------------
-void dsytrf_(const char* uplo, const int* n, double* a, const int* lda, int* ipiv, double* work,
-             const int* lwork, int* info, size_t uplo_len = 1);
-void dsytrs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info, size_t uplo_len = 1);
-void dsycon_(const char* uplo, const int* n, const double* a, const int* lda, const int* ipiv,
-             const double* anorm, double* rcond, double* work, int* iwork, int* info, size_t uplo_len = 1);
-void dsyrfs_(const char* uplo, const int* n, const int* nrhs, const double* a, const int* lda,
-             const double* af, const int* ldaf, const int* ipiv, const double* b, const int* ldb, double* x,
-             const int* ldx, double* ferr, double* berr, double* work, int* iwork, int* info,
-             size_t uplo_len = 1);
-void dsytri_(const char* uplo, const int* n, double* a, const int* lda, const int* ipiv, double* work,
-             int* info, size_t uplo_len = 1);
-
-// ---- orthogonal factorisations -----------------------------------------------------------------
-void dgeqrf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
-             const int* lwork, int* info);
-void dorgqr_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau,
-             double* work, const int* lwork, int* info);
-void dgelqf_(const int* m, const int* n, double* a, const int* lda, double* tau, double* work,
-             const int* lwork, int* info);
-void dorglq_(const int* m, const int* n, const int* k, double* a, const int* lda, const double* tau,
-             double* work, const int* lwork, int* info);
-void dgeqp3_(const int* m, const int* n, double* a, const int* lda, int* jpvt, double* tau, double* work,
-             const int* lwork, int* info);
-
-// ---- eigenproblems -----------------------------------------------------------------------------
-void dsytrd_(const char* uplo, const int* n, double* a, const int* lda, double* d, double* e, double* tau,
-             double* work, const int* lwork, int* info, size_t uplo_len = 1);
-void dorgtr_(const char* uplo, const int* n, double* a, const int* lda, const double* tau, double* work,
-             const int* lwork, int* info, size_t uplo_len = 1);
-void dsteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work,
-             int* info, size_t compz_len = 1);
-void dpteqr_(const char* compz, const int* n, double* d, double* e, double* z, const int* ldz, double* work,
-             int* info, size_t compz_len = 1);
-void dsterf_(const int* n, double* d, double* e, int* info);
-void dgehrd_(const int* n, const int* ilo, const int* ihi, double* a, const int* lda, double* tau,
-             double* work, const int* lwork, int* info);
-void dorghr_(const int* n, const int* ilo, const int* ihi, double* a, const int* lda, const double* tau,
-             double* work, const int* lwork, int* info);
-void dgebal_(const char* job, const int* n, double* a, const int* lda, int* ilo, int* ihi, double* scale,
-             int* info, size_t job_len = 1);
-void dgebak_(const char* job, const char* side, const int* n, const int* ilo, const int* ihi,
-             const double* scale, const int* m, double* v, const int* ldv, int* info, size_t job_len = 1,
-             size_t side_len = 1);
-void dhseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi, double* h,
-             const int* ldh, double* wr, double* wi, double* z, const int* ldz, double* work, const int* lwork,
-             int* info, size_t job_len = 1, size_t compz_len = 1);
-void dtrsyl_(const char* trana, const char* tranb, const int* isgn, const int* m, const int* n,
-             const double* a, const int* lda, const double* b, const int* ldb, double* c, const int* ldc,
-             double* scale, int* info, size_t trana_len = 1, size_t tranb_len = 1);
-
-// ---- triangular --------------------------------------------------------------------------------
-void dtrtrs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs,
-             const double* a, const int* lda, double* b, const int* ldb, int* info, size_t uplo_len = 1,
-             size_t trans_len = 1, size_t diag_len = 1);
-void dtrcon_(const char* norm, const char* uplo, const char* diag, const int* n, const double* a,
-             const int* lda, double* rcond, double* work, int* iwork, int* info, size_t norm_len = 1,
-             size_t uplo_len = 1, size_t diag_len = 1);
-void dtrrfs_(const char* uplo, const char* trans, const char* diag, const int* n, const int* nrhs,
-             const double* a, const int* lda, const double* b, const int* ldb, const double* x,
-             const int* ldx, double* ferr, double* berr, double* work, int* iwork, int* info,
-             size_t uplo_len = 1, size_t trans_len = 1, size_t diag_len = 1);
-void dtrtri_(const char* uplo, const char* diag, const int* n, double* a, const int* lda, int* info,
-             size_t uplo_len = 1, size_t diag_len = 1);
-
-// ---- general -----------------------------------------------------------------------------------
-void dgetrs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const int* ipiv, double* b, const int* ldb, int* info, size_t trans_len = 1);
-void dgecon_(const char* norm, const int* n, const double* a, const int* lda, const double* anorm,
-             double* rcond, double* work, int* iwork, int* info, size_t norm_len = 1);
-void dgerfs_(const char* trans, const int* n, const int* nrhs, const double* a, const int* lda,
-             const double* af, const int* ldaf, const int* ipiv, const double* b, const int* ldb, double* x,
-             const int* ldx, double* ferr, double* berr, double* work, int* iwork, int* info,
-             size_t trans_len = 1);
-void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work, const int* lwork,
-             int* info);
-
-// ---- band symmetric positive definite ----------------------------------------------------------
-void dpbtrf_(const char* uplo, const int* n, const int* kd, double* ab, const int* ldab, int* info,
-             size_t uplo_len = 1);
-void dpbtrs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab,
-             const int* ldab, double* b, const int* ldb, int* info, size_t uplo_len = 1);
-void dpbcon_(const char* uplo, const int* n, const int* kd, const double* ab, const int* ldab,
-             const double* anorm, double* rcond, double* work, int* iwork, int* info, size_t uplo_len = 1);
-void dpbrfs_(const char* uplo, const int* n, const int* kd, const int* nrhs, const double* ab,
-             const int* ldab, const double* afb, const int* ldafb, const double* b, const int* ldb, double* x,
-             const int* ldx, double* ferr, double* berr, double* work, int* iwork, int* info,
-             size_t uplo_len = 1);
-
-// ---- band general ------------------------------------------------------------------------------
-void dgbtrf_(const int* m, const int* n, const int* kl, const int* ku, double* ab, const int* ldab, int* ipiv,
-             int* info);
-void dgbtrs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const double* ab,
-             const int* ldab, const int* ipiv, double* b, const int* ldb, int* info, size_t trans_len = 1);
-void dgbrfs_(const char* trans, const int* n, const int* kl, const int* ku, const int* nrhs, const double* ab,
-             const int* ldab, const double* afb, const int* ldafb, const int* ipiv, const double* b,
-             const int* ldb, double* x, const int* ldx, double* ferr, double* berr, double* work, int* iwork,
-             int* info, size_t trans_len = 1);
-void dgbcon_(const char* norm, const int* n, const int* kl, const int* ku, const double* ab, const int* ldab,
-             const int* ipiv, const double* anorm, double* rcond, double* work, int* iwork, int* info,
-             size_t norm_len = 1);
+WAVEMIRE_LAPACK_ROUTINES(double, d)
+WAVEMIRE_LAPACK_ROUTINES(float, s)
+#undef WAVEMIRE_LAPACK_ROUTINES
 
 }  // extern "C"

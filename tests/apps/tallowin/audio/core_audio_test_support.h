@@ -1,7 +1,8 @@
-// Shared pieces of the stream component tests: the paced device's fixture, and a capture
-// that collects every block it delivers.
+// Shared pieces of the stream component tests: the paced device's fixture and frames given
+// a second at a time, and a capture that collects every block it delivers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,6 +22,37 @@ inline int DeviceIndexOf(const TSignalCoreAudio& Audio, const std::string& Name)
     for (int i = 0; i < names.Count(); ++i)
         if (names.Strings(i) == Name) return i;
     return -1;
+}
+
+using audio_test::kPatience;
+using audio_test::TCaptureLimit;
+
+// Lets the paced device give Frames frames to the capture In (no rate conversion), a block
+// of In at a time: the next once In holds no more than a block that its owner has not taken
+// (it hands a block on once more than a block waits). In so never holds more than two
+// blocks, below its drop limit (at least three) however slowly the owner takes them. Limit was made before In started; runs the event loop meanwhile; false (a
+// failure reported) when a block did not come or was not taken within Patience.
+inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Frames, int Patience = kPatience) {
+    const int64_t block = In.InputDataLength();
+    int64_t allowed = std::min(block, Frames);
+    Limit.Set(allowed);
+    for (;;) {
+        const bool taken = audio_test::WaitUntil([&] {
+            int capacity = 0, buffered = 0;
+            In.BufferStats(capacity, buffered);
+            return In.ElapsedSamples() >= allowed && buffered <= block;
+        }, Patience);
+        if (!taken) {
+            int capacity = 0, buffered = 0;
+            In.BufferStats(capacity, buffered);
+            ADD_FAILURE() << "the device was to give " << allowed << " frames in blocks of " << block << ", the capture read "
+                          << In.ElapsedSamples() << " and holds " << buffered << " its owner has not taken";
+            return false;
+        }
+        if (allowed == Frames) return true;
+        allowed = std::min(allowed + block, Frames);
+        Limit.Set(allowed);
+    }
 }
 
 // Every block a capture delivers, joined per channel, with the length of each call.

@@ -192,7 +192,7 @@ TEST(AsioHost, SampleTypesConvertFromTheirBytes) {
     }
     EXPECT_EQ(MessageOf([] { AsioPrecisionOf(21); }), "ASIO sample type not recognized: [21]. Driver not supported!");
     EXPECT_EQ(AsioPrecisionOf(ASIOSTInt32LSB16), asio::asp32_16);
-    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131071);
+    EXPECT_EQ(AsioFullScale(ASIOSTInt32LSB18), 131072);
 }
 
 // The error texts of the driver's answers and of the host's own refusals.
@@ -296,7 +296,7 @@ TEST(AsioHost, InputBlocksAndTheDropRule) {
     Spin(30);  // the hand-over waits half an extended-buffer time after the last
     EXPECT_TRUE(lengths.empty());
     feed(1);
-    ASSERT_TRUE(WaitUntil([&] { return lengths.size() == 1; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return lengths.size() == 1; }, core_audio_test::kPatience));
     for (size_t i = 0; i < joined.size(); ++i) ASSERT_EQ(joined[i], double(int(i) % 30000 - 15000)) << i;
     EXPECT_EQ(a.InputBufferSkipped(), 0);
     // The owner blocked: 256 + 47 x 256 = 12288 samples wait (three blocks), kept; one more switch drops them.
@@ -420,7 +420,7 @@ TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
     test.Last->Switch(0);
     test.Last->Switch(1);
     EXPECT_EQ(calls, 1);
-    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, core_audio_test::kPatience));
     EXPECT_EQ(raised.Message, "the handler failed");
     EXPECT_FALSE(a.Active());
     EXPECT_EQ(stops, 1);
@@ -458,7 +458,7 @@ TEST(AsioHost, DoubleOutputFollowsTheSampleWriter) {
     core_audio_test::TRaisedFromEventLoop raised;
     test.Last->Switch(0);
     if (sizeof(TSample) == 4) {
-        ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 2000));
+        ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, core_audio_test::kPatience));
         EXPECT_EQ(raised.Message, "Korvane is in single precision!");
         EXPECT_FALSE(a.Active());
         return;

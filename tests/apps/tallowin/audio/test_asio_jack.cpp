@@ -88,6 +88,9 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
     host.SetInputsSelected(0, true);
     host.SetInputsSelected(1, true);
     host.SetInputPrecision(prSingle);
+    // The server's clock runs in real time: the backlog the host holds before it drops
+    // (10 s) is out of reach of this short run however slowly the blocks are taken.
+    host.SetExtendedBufferTime(2000);
     std::vector<std::vector<double>> joined(2);
     std::vector<int> lengths;
     host.SetOnInputBufferReady([&](TObject*) {
@@ -96,10 +99,19 @@ TEST_F(AsioJack, InputsEqualWhatAClientFeeds) {
             for (int i = 0; i < host.Items(c)->Data().Length(); ++i)
                 joined[size_t(c)].push_back(host.Items(c)->Data().Values()[i]);
     });
-    host.Start();
-    ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }));
-    host.Stop();
-    if (feeder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
+    // A run in which the server reported a late cycle may have lost frames through no fault
+    // of the host: it is run again, up to five times, until one ran on time.
+    bool onTime = false;
+    for (int attempt = 0; attempt < 5 && !onTime; ++attempt) {
+        for (auto& j : joined) j.clear();
+        lengths.clear();
+        const int xruns = feeder.Xruns();
+        host.Start();
+        ASSERT_TRUE(WaitUntil([&] { return lengths.size() >= 3; }, core_audio_test::kPatience));
+        host.Stop();
+        onTime = feeder.Xruns() == xruns;
+    }
+    if (!onTime) GTEST_SKIP() << "the server ran late in every run: frames may be lost";
     for (int l : lengths) EXPECT_EQ(l, 4096);
     EXPECT_EQ(host.InputBufferSkipped(), 0);
     // Where in the fixture the first frame lies (its value tells).
@@ -120,7 +132,8 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
     std::vector<std::vector<double>> source(2);
     for (int c = 0; c < 2; ++c)
         for (size_t i = 0; i < frames; ++i) source[size_t(c)].push_back((FixtureValue(i, c) + 1.5f) / 4.0f);
-    jack_test::TRecorder recorder(2, 48000 * 3);
+    // Room for a minute: the host's start may come long after the recorder's on a busy machine.
+    jack_test::TRecorder recorder(2, 48000 * 60);
     ASSERT_TRUE(recorder.Ok() && recorder.Activate());
     TSignalAsio host(nullptr);
     TJackAsioDriver& driver = Open(host);
@@ -128,13 +141,15 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
     host.SetOutputsSelected(0, true);
     host.SetOutputsSelected(1, true);
     host.SetOutputPrecision(prSingle);
+    // The whole source is buffered at the start: an owner kept from its refills leaves no gap.
+    host.SetExtendedBufferTime(2000);
     TSignalList list(nullptr);
     for (int c = 0; c < 2; ++c) list.AddItem(new BlockSource(source[size_t(c)], 3000, 1, 48000));
     host.SetInputs(&list);
     int stops = 0;
     host.SetOnStop([&](TObject*) { ++stops; });
     host.Start();
-    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, core_audio_test::kPatience));
     EXPECT_EQ(host.OutputBufferSkipped(), 0);
     // Everything the host played, and a period of silence after it. The first period fades
     // in; the source's values are distinct, so the second period's first one tells where
@@ -146,7 +161,7 @@ TEST_F(AsioJack, OutputsReachARecordingClient) {
         const size_t n = recorder.Recorded();
         for (; !found && start < n; ++start) found = recorder.Frames[0][start] == second;
         return found && n >= start - 1 + frames + 1024;
-    }));
+    }, core_audio_test::kPatience));
     start -= 1 + 1024;
     if (recorder.Xruns() > 0) GTEST_SKIP() << "the server ran late: frames may be lost";
     for (int c = 0; c < 2; ++c) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,10 @@ TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
         SCOPED_TRACE(std::to_string(k.Channels) + " channels at " + std::to_string(int(k.Rate)));
         const int frames = int(k.Rate * 0.3);
         audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(k.Kind, k.Channels, frames));
+        // The device gives the fixture and three blocks of silence, and then waits: far less
+        // than the capture holds before it drops, so that a machine too slow to take the
+        // blocks in real time takes them later, all of them.
+        TCaptureLimit limit(frames + 3 * block);
         TSignalCoreAudioIn in(nullptr);
         Configure(in, k.Kind, k.Channels, k.Rate, block);
         TCollector got;
@@ -66,7 +71,7 @@ TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
         in.SetOnStop([&](TObject*) { ++stops; });
         in.Start();
         EXPECT_FALSE(in.RealTimeThread() && in.Exclusive());
-        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(frames + block); }));
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(frames + block); }, kPatience));
         in.Stop();
         const size_t delivered = got.Frames();
         EXPECT_EQ(stops, 1);
@@ -86,6 +91,7 @@ TEST(CoreAudioCapture, BlocksEqualTheFixtureFrameForFrame) {
         }
         EXPECT_EQ(in.InputBufferSkipped(), 0);
         EXPECT_EQ(in.SamplesDropped(), 0);
+        EXPECT_EQ(in.Xruns(), 0);
         // A finished run's messages deliver nothing.
         Spin(60);
         EXPECT_EQ(got.Frames(), delivered);
@@ -96,8 +102,13 @@ TEST(CoreAudioCapture, EachBlockReachesTheOwnerAsItCompletes) {
     // 4096-sample blocks from 10 ms packets: a block ends within a packet, 8.53 packets after
     // the last. Timed from the last message, the messages would come every 9 packets and each
     // block would wait 4.7 ms longer than the one before, up to a whole block (85 ms).
+    // The device gives one frame beyond each block and no more until the owner has the
+    // block (its clock runs on meanwhile): a capture that holds a completed block back for
+    // more frames, or for time since its last message, never hands it on. The owner's own
+    // delays (a busy machine) only slow the run down.
     const int block = 4096;
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 4800));
+    TCaptureLimit limit(block + 1);
     TSignalCoreAudioIn in(nullptr);
     Configure(in, asp16, 1, 48000, block);
     // For each block: how many samples the capture had read beyond it when the owner got it.
@@ -106,21 +117,24 @@ TEST(CoreAudioCapture, EachBlockReachesTheOwnerAsItCompletes) {
     in.SetOnInputBufferReady([&](TObject*) {
         delivered += in.Items(0)->Data().Length();
         waited.push_back(in.ElapsedSamples() - delivered);
+        limit.Set(delivered + block + 1);
     });
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return waited.size() >= 24; }));
+    EXPECT_TRUE(WaitUntil([&] { return waited.size() >= 24; }, kPatience)) << waited.size() << " blocks arrived";
+    // (The stop delivers the rest as a shorter block of its own.)
+    const std::vector<int64_t> running = waited;
+    EXPECT_EQ(delivered, int64_t(running.size()) * block);
     in.Stop();
+    for (size_t b = 0; b < running.size(); ++b) EXPECT_EQ(running[b], 1) << b;
     EXPECT_EQ(in.SamplesDropped(), 0);
-    // The packet that ends a block brings it (at most 480 samples more), and the event loop
-    // hands it on at once; the median bears a busy machine's odd late turn.
-    std::sort(waited.begin(), waited.end());
-    EXPECT_LT(waited[waited.size() / 2], 720) << "the blocks waited " << waited.front() << " to " << waited.back() << " samples";
 }
 
 TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
     // A 1 kHz tone at 48 kHz delivered at 44.1 kHz is the same tone, delayed by the
     // converter; at equal rates no converter runs.
     const int frames = 48000 / 2;
+    // The tone and a little silence, then the device waits: nothing piles up on a slow run.
+    TCaptureLimit limit(frames + 4096);
     std::vector<int16_t> tone;
     for (int i = 0; i < frames; ++i) tone.push_back(int16_t(std::lround(16000 * std::sin(2 * M_PI * 1000.0 * i / 48000))));
     for (double rate : {48000.0, 44100.0}) {
@@ -138,7 +152,8 @@ TEST(CoreAudioCapture, ConvertersRunOnlyForUnequalRates) {
         if (rate == 48000) {
             EXPECT_EQ(delay, 0);
         }
-        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); })) << in.ErrorMessage() << in.Active() << " " << got.Frames();
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(rate * 0.4); }, kPatience))
+            << in.ErrorMessage() << in.Active() << " " << got.Frames();
         in.Stop();
         const auto& y = got.Channels[0];
         double worst = 0;
@@ -164,7 +179,7 @@ TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
     const size_t beforeWindow = got.Frames();
     // Then the clock runs for a fifth of a second, however long that takes here, and no
     // frame is delivered meanwhile, nor at the stop beyond what came before the pause.
-    ASSERT_TRUE(WaitUntil([&] { return in.ElapsedSamples() - atPause > 48000 * 0.2; }));
+    ASSERT_TRUE(WaitUntil([&] { return in.ElapsedSamples() - atPause > 48000 * 0.2; }, kPatience));
     Spin(50);
     EXPECT_EQ(got.Frames(), beforeWindow);
     in.Stop();
@@ -174,6 +189,7 @@ TEST(CoreAudioCapture, PausedDeliversNothingWhileTheClockRuns) {
 TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     const int frames = 24000;
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 2, frames));
+    TCaptureLimit limit(2 * frames);
     TSignalCoreAudioIn in(nullptr);
     Configure(in, asp16, 2, 48000, 4096);
     TSignalList monitor(nullptr);
@@ -183,7 +199,7 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     int stops = 0;
     in.SetOnStop([&](TObject*) { ++stops; });
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 8192; }));
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 8192; }, kPatience));
     // The newest samples, those handed on as blocks included; more than the buffers hold
     // gives false.
     int capacity = 0, buffered = 0;
@@ -191,7 +207,7 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     EXPECT_FALSE(in.MonitorInput(monitor, capacity + 1));
     EXPECT_TRUE(in.MonitorInput(monitor, 8192));
     EXPECT_EQ(monitor.Items(0)->Data().Length(), 8192);
-    ASSERT_TRUE(WaitUntil([&] { return in.MonitorInput(monitor, 256); }));
+    ASSERT_TRUE(WaitUntil([&] { return in.MonitorInput(monitor, 256); }, kPatience));
     EXPECT_EQ(monitor.Count(), 2);
     EXPECT_EQ(monitor.Items(1)->Data().Length(), 256);
     TVec last;
@@ -200,41 +216,55 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
     EXPECT_THROW(in.MonitorInputBuffer(last, 2), Exception);
     // A graceful stop delivers the rest, then stops from the event loop.
     in.StopGracefully();
-    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, kPatience));
     EXPECT_FALSE(in.Active());
     EXPECT_EQ(got.Frames() % 4096 == 0, got.LastBlocks == 0);
     for (int i = 0; i < std::min<int>(frames, int(got.Frames())); ++i)
         ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
 }
 
+// Polls Done, without running the event loop (the owner is blocked), for up to Ms.
+bool BlockedUntil(const std::function<bool()>& Done, int Ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+    while (!Done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return Done();
+}
+
 TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 48000));
+    // The owner stays blocked while the device gives 18000 samples: one backlog past the
+    // limit, dropped, and less than another one after it, however the packets fall.
+    TCaptureLimit limit(18000);
     TSignalCoreAudioIn in(nullptr);
     Configure(in, asp16, 1, 48000, 1024);
     in.SetExtendedBufferTime(50);  // drops above 250 ms = 12000 samples
     TCollector got;
     got.Attach(in);
     in.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Spin(50);
+    ASSERT_TRUE(BlockedUntil([&] { return in.ElapsedSamples() >= 18000 && in.InputBufferSkipped() > 0; }, kPatience));
     EXPECT_EQ(in.InputBufferSkipped(), 1);
     EXPECT_GT(in.SamplesDropped(), 12000);
+    // Then the owner takes the blocks again; what the device gives now stays under the
+    // limit even if none of it were taken, and the capture goes on delivering.
+    limit.Set(18000 + 6000);
     const size_t before = got.Frames();
-    Spin(200);
-    EXPECT_GT(got.Frames(), before);
+    EXPECT_TRUE(WaitUntil([&] { return got.Frames() > before; }, kPatience));
     EXPECT_EQ(in.InputBufferSkipped(), 1);
     in.Stop();
 }
 
 TEST(CoreAudioCapture, LongBlockAtLowRateStillArrives) {
     audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 8000));
+    // No more than the fixture: less than the capture holds for a long block, however
+    // slowly the owner takes it.
+    TCaptureLimit limit(8000);
     TSignalCoreAudioIn in(nullptr);
     Configure(in, asp16, 1, 8000, 4096);
     in.SetExtendedBufferTime(50);  // five buffer times are 2000 samples, under one block
     TCollector got;
     got.Attach(in);
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 4096; }, kPatience));
     EXPECT_EQ(in.InputBufferSkipped(), 0);
     in.Stop();
 }
@@ -266,9 +296,9 @@ TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) 
     got.Attach(in);
     TRaisedFromEventLoop raised;
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
     in.FailNextTransfer(-ENODEV);
-    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
     EXPECT_EQ(raised.Message, kGetBufferUnplugged);
     EXPECT_FALSE(in.Active());
     EXPECT_EQ(in.ErrorMessage(), raised.Message);

@@ -41,12 +41,19 @@ std::vector<int16_t> Pattern(int Frames) {
     return v;
 }
 
+// The first collected frame that is not silence (the count of frames when there is none).
+size_t FirstSound(const TCollector& Got) {
+    const auto& left = Got.Channels[0];
+    size_t at = 0;
+    while (at < left.size() && left[at] == 0 && Got.Channels[1][at] == 0) ++at;
+    return at;
+}
+
 // Expected (interleaved stereo) found in the collected channels from the first frame
 // that is not silence on.
 void ExpectFound(const TCollector& Got, const std::vector<int16_t>& Expected) {
     const auto& left = Got.Channels[0];
-    size_t at = 0;
-    while (at < left.size() && left[at] == 0 && Got.Channels[1][at] == 0) ++at;
+    const size_t at = FirstSound(Got);
     ASSERT_GE(left.size(), at + Expected.size() / 2) << "first sound at " << at;
     for (size_t i = 0; i < Expected.size() / 2; ++i)
         for (size_t c = 0; c < 2; ++c)
@@ -54,6 +61,9 @@ void ExpectFound(const TCollector& Got, const std::vector<int16_t>& Expected) {
 }
 
 void ConfigureLoopback(TSignalCoreAudioIn& In, const std::string& Monitor) {
+    // The server's clock runs in real time: the longest backlog the capture holds before it
+    // drops (25 s) is out of reach of these short runs however slowly the blocks are taken.
+    In.SetExtendedBufferTime(5000);
     In.SetLoopbackOutputDevices(true);
     In.SetDeviceIndex(DeviceIndexOf(In, Monitor));
     In.SetChannelCount(2);
@@ -70,7 +80,8 @@ TEST(CoreAudioServer, EndpointsByMode) {
     TSignalCoreAudioIn in(nullptr);
     TStringList names;
     in.GetDeviceList(names);
-    ASSERT_EQ(names.Count(), 1);
+    // The server's source first (the devices it does not reach follow).
+    ASSERT_GE(names.Count(), 1);
     EXPECT_EQ(names.Strings(0), "TestSource");
     EXPECT_EQ(in.DeviceIndex(), -1);
     TPcmStreamFormat mix;
@@ -81,7 +92,7 @@ TEST(CoreAudioServer, EndpointsByMode) {
     // Loopback: the sinks' monitors first.
     in.SetLoopbackOutputDevices(true);
     in.GetDeviceList(names);
-    ASSERT_EQ(names.Count(), 2);
+    ASSERT_GE(names.Count(), 2);
     EXPECT_EQ(names.Strings(0), "Monitor of TestSink (Loopback)");
     EXPECT_EQ(names.Strings(1), "TestSource");
     // Exclusive use lists the devices as they are, not the server's.
@@ -126,13 +137,13 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     TCollector got;
     got.Attach(in);
     in.Start();
-    const bool started = WaitUntil([&] { return got.Frames() > 0; }, 5000);
+    const bool started = WaitUntil([&] { return got.Frames() > 0; }, kPatience);
     play = true;
+    // Until the fixture has come whole, however late the player's sound begins here.
     const bool enough = started && WaitUntil([&] {
-        const auto& l = got.Channels[0];
-        return std::find_if(l.begin(), l.end(), [](double v) { return v != 0; }) != l.end() &&
-               got.Frames() > 48000;
-    }, 8000);
+        const size_t at = FirstSound(got);
+        return at < got.Frames() && got.Frames() >= at + fixture.size() / 2;
+    }, kPatience);
     in.Stop();
     stop = true;
     player.join();
@@ -159,6 +170,8 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     out.SetDeviceIndex(DeviceIndexOf(out, "TestSink"));
     out.SetChannelCount(2);
     out.SetSamplingFrequency(48000);
+    // The whole source is buffered at the start: an owner kept from its refills leaves no gap.
+    out.SetExtendedBufferTime(5000);
     out.SetInputs(&source);
     int stops = 0;
     out.SetOnStop([&](TObject*) { ++stops; });
@@ -166,9 +179,10 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     ConfigureLoopback(in, "Monitor of TestSink (Loopback)");
     TCollector got;
     got.Attach(in);
-    out.Start();
+    // The capture first: however long its start takes here, it misses none of the sound.
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, 8000));
+    out.Start();
+    ASSERT_TRUE(WaitUntil([&] { return stops > 0; }, kPatience));
     audio_test::Spin(300);
     in.Stop();
     EXPECT_EQ(in.SamplesDropped(), 0);
@@ -253,9 +267,9 @@ TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {
     got.Attach(in);
     TRaisedFromEventLoop raised;
     in.Start();
-    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return got.Frames() > 0; }, kPatience));
     scope.Server.Stop();
-    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
     EXPECT_EQ(raised.Message, kGetBufferUnplugged);
     EXPECT_FALSE(in.Active());
 }

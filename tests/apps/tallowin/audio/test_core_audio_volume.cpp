@@ -89,7 +89,7 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
         return WaitUntil([&] {
             std::lock_guard<std::mutex> guard(lock);
             return !reports.empty() && reports.back().Channels == std::vector<float>{Level, Level};
-        }, 3000);
+        }, core_audio_test::kPatience);
     };
     // A change of this control's own carries its event context.
     v.SetMasterLevel(0.5f);
@@ -117,7 +117,7 @@ TEST(CoreAudioVolume, ChangesAreReportedWithTheirContext) {
     ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard<std::mutex> guard(lock);
         return reports.back().Muted;
-    }, 3000));
+    }, core_audio_test::kPatience));
     {
         std::lock_guard<std::mutex> guard(lock);
         EXPECT_EQ(reports.back().Context, v.EventContext());

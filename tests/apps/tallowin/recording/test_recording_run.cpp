@@ -1,5 +1,5 @@
-// A recording from the paced test device through the main window: Start, about three seconds,
-// Stop; the raw file holds every frame captured (16-bit codes as floats give their codes
+// A recording from the paced test device through the main window: Start, three and a half
+// seconds of frames (however long they take to come here), Stop; the raw file holds every frame captured (16-bit codes as floats give their codes
 // back; 16-bit integers and floats recorded as captured are the captured bytes), the
 // envelope and energy files every whole frame of 2048 with the values the journey table
 // holds; Save As copies the three files and the next Start asks nothing. Start asks
@@ -29,6 +29,7 @@
 #include "dsp/buffers/signal_buffers.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "apps/tallowin/sections/time_sections.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/recording/recording_file_support.h"
 #include "visual/chart/action_updates.h"
 #include "visual/chart/chart.h"
@@ -101,10 +102,14 @@ struct TRig {
         SetUserPrompts(nullptr);
     }
     std::string Path(const std::string& Name) const { return Dir.path().toStdString() + "/" + Name; }
+    // Records Ms of the device's frames at 48 kHz, given a block at a time as the recorder
+    // takes them (core_audio_test::FeedFrames): a slow machine records them all, later.
     void Record(int Ms) {
+        const int64_t frames = int64_t(Ms) * 48;
+        audio_test::TCaptureLimit limit(0);
         Form->StartActionExecute();
         ASSERT_TRUE(Form->Recording());
-        audio_test::Spin(Ms);
+        core_audio_test::FeedFrames(Form->SignalCoreIn(), limit, frames);
         Form->StopActionExecute();
     }
 };
@@ -120,8 +125,9 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
         TRawCheck Raw;
     };
     const TCase cases[] = {
-        // Floats from 16-bit codes: each value gives its code back.
-        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 1, rcCodes},
+        // Floats from 16-bit codes: each value is its code / 32768 (the table's values are
+        // codes / 32767).
+        {"16-bit codes recorded as floats", asp16, prSingle, "s16", 32767.0 / 32768.0, rcCodes},
         // Integers from integers, floats from floats: the data chunk is the captured bytes.
         {"16-bit codes recorded as 16-bit integers", asp16, prSmallInt, "s16", 32767, rcBytes},
         {"floats recorded as floats", asp32f, prSingle, "f32", 1, rcBytes},
@@ -143,7 +149,7 @@ TEST(RecordingRun, StartStopWritesEveryFrameAndSaveAsCopiesTheFiles) {
             int wrong = 0;
             for (int64_t i = 0; i < m; ++i)
                 for (int c = 0; c < 2; ++c)
-                    if (std::lround(raw[size_t(2 * i + c)] * 32767) != Code(i, c)) ++wrong;
+                    if (raw[size_t(2 * i + c)] * 32768 != Code(i, c)) ++wrong;
             EXPECT_EQ(wrong, 0);
         } else {
             const std::vector<uint8_t> data = WavDataBytes(rig.Path("Default.wav"));

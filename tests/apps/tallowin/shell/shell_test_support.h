@@ -20,6 +20,7 @@
 #include "apps/tallowin/recording/recording_form.h"
 #include "apps/tallowin/shell/recorder_program.h"
 #include "platform/settings_path.h"
+#include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/signalio/audio/audio_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
 #include "visual/common/app_paths.h"
@@ -37,6 +38,7 @@ struct TShellRig {
     TRecordingPrompts* Prompts = nullptr;
     std::unique_ptr<TRecorderProgram> Program;
     std::vector<uint8_t> Captured;
+    std::unique_ptr<audio_test::TCaptureLimit> Limit;
 
     // Source gives what the device captures: frame I of channel C at 48 kHz.
     explicit TShellRig(const std::function<float(int64_t, int)>& Source = ShellFixture) {
@@ -57,6 +59,7 @@ struct TShellRig {
     }
     ~TShellRig() {
         Program.reset();
+        Limit.reset();
         SetUserPrompts(nullptr);
     }
     std::string Path(const std::string& Name) const { return Dir.path().toStdString() + "/" + Name; }
@@ -75,6 +78,18 @@ struct TShellRig {
         Program.reset();
     }
     TSignalRecordingForm& Form() { return Program->MainForm(); }
+    // Starts a recording and lets the device give it Ms of frames at 48 kHz, a block at a
+    // time as the recorder takes them (core_audio_test::FeedFrames): however long that takes
+    // here, the recording then holds them all, and the device gives no more while the rig
+    // lives.
+    void RecordFor(int Ms) {
+        const int64_t frames = int64_t(Ms) * 48;
+        Limit = std::make_unique<audio_test::TCaptureLimit>(0);
+        Form().SetFirstRun(false);
+        Form().StartActionExecute();
+        ASSERT_TRUE(Form().Recording());
+        core_audio_test::FeedFrames(Form().SignalCoreIn(), *Limit, frames);
+    }
     TRecorderAppState& State() { return Program->State(); }
     QVariant Registry(const char* Name) const {
         return OpenSettings(ParseRegistryKey(RecorderRegistryKey), "Settings")->value(Name);

@@ -36,14 +36,26 @@ void StartRecording(TShellRig& Rig) {
     ASSERT_TRUE(Rig.Form().Recording());
 }
 
-// Both charts of the display draw a series for each of the two channels.
+// The series of Chart that draw something.
+int DrawnSeries(TCustomChart& Chart) {
+    int drawn = 0;
+    for (int i = 0; i < Chart.SeriesCount(); ++i)
+        if (Chart.Series(i)->Count() > 0) ++drawn;
+    return drawn;
+}
+
+// Whether both charts of the display draw a series for each of the two channels.
+bool BothChartsDrawBothChannels(TRecorderDisplays& d) {
+    return d.TopChart() && d.BottomChart() && DrawnSeries(*d.TopChart()) == 2 && DrawnSeries(*d.BottomChart()) == 2;
+}
+
+// Both charts of the display draw a series for each of the two channels, once the
+// recording has brought enough for them (however long that takes here).
 void ExpectBothChartsDrawBothChannels(TRecorderDisplays& d) {
+    audio_test::WaitUntil([&] { return BothChartsDrawBothChannels(d); });
     for (TCustomChart* chart : {d.TopChart(), d.BottomChart()}) {
         ASSERT_NE(chart, nullptr);
-        int drawn = 0;
-        for (int i = 0; i < chart->SeriesCount(); ++i)
-            if (chart->Series(i)->Count() > 0) ++drawn;
-        EXPECT_EQ(drawn, 2) << chart->Name();
+        EXPECT_EQ(DrawnSeries(*chart), 2) << chart->Name();
     }
 }
 
@@ -127,13 +139,13 @@ TEST(RecorderDisplays, ActionsSwitchStreamsAnalysersAndCheckMarks) {
              d.DisplayAction(rdSpectrogram)->trigger();
              StartRecording(Rig);
              auto filled = [&] { return Rig.Form().Analysis().RawSpectrogram(0).Count() > 0; };
-             ASSERT_TRUE(audio_test::WaitUntil(filled, 15000));
+             ASSERT_TRUE(audio_test::WaitUntil(filled));
              d.DisplayAction(rdSignal)->trigger();
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(0).Count(), 0);
              EXPECT_EQ(Rig.Form().Analysis().RawSpectrogram(1).Count(), 0);
              // Back on the spectrogram it fills afresh.
              d.DisplayAction(rdSpectrogram)->trigger();
-             EXPECT_TRUE(audio_test::WaitUntil(filled, 15000));
+             EXPECT_TRUE(audio_test::WaitUntil(filled));
          }},
         {"the series check marks follow the channel box",
          [](TShellRig& Rig) {
@@ -226,7 +238,7 @@ TEST(RecorderDisplays, PictureOfTheMainWindowWithADisplayUp) {
     rig.Form().resize(1100, 800);
     rig.Form().Displays().DisplayAction(rdSignalSpectrum)->trigger();
     StartRecording(rig);
-    audio_test::Spin(2500);
+    ASSERT_TRUE(audio_test::WaitUntil([&] { return BothChartsDrawBothChannels(rig.Form().Displays()); }));
     const QString pictures = QDir::tempPath() + "/recorder_shell_pictures";
     QDir().mkpath(pictures);
     const QImage picture = rig.Form().grab().toImage();
@@ -250,7 +262,6 @@ TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
         stream->trigger();
         for (TCustomChart* chart : {d.TopChart(), d.BottomChart()})
             for (int i = 0; chart && i < chart->SeriesCount(); ++i) chart->Series(i)->Clear();
-        audio_test::Spin(2000);
         ExpectBothChartsDrawBothChannels(d);
     }
     rig.Form().StopActionExecute();
@@ -267,9 +278,9 @@ TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {
     EXPECT_EQ(d.TopChart(), form.CurrentSpcChart());
     EXPECT_EQ(d.BottomChart(), nullptr);
     StartRecording(rig);
-    audio_test::Spin(2500);
     // Blocks feed the bispectra while the display is up and the form draws the current
     // channel's from them.
+    audio_test::WaitUntil([&] { return form.CurrentBispectrum() != nullptr && form.Bicoherence().Rows() > 0; });
     EXPECT_NE(form.CurrentBispectrum(), nullptr);
     EXPECT_GT(form.Bicoherence().Rows(), 0);
     // Other streams hand the form no list: it keeps nothing of the run.
@@ -312,7 +323,7 @@ TEST(RecorderDisplays, BicoherenceMapOfARecordingShowsThePhaseCoupling) {
     TBicoherenceChartsForm& form = d.BicoherenceCharts();
     StartRecording(rig);
     d.DisplayAction(rdBicoherence)->trigger();
-    audio_test::Spin(3000);
+    audio_test::WaitUntil([&] { return form.CurrentBispectrum() && form.CurrentBispectrum()->Stats().Averaged() > 50; });
     const TBiSpectrumAnalyzer* a = form.CurrentBispectrum();
     ASSERT_NE(a, nullptr);
     EXPECT_GT(a->Stats().Averaged(), 50u);

@@ -28,10 +28,7 @@ namespace test_recorder_sections {
 bool Exists(const std::string& Name) { return QFileInfo::exists(QString::fromStdString(Name)); }
 
 void Record(TShellRig& Rig, int Ms) {
-    Rig.Form().SetFirstRun(false);
-    Rig.Form().StartActionExecute();
-    ASSERT_TRUE(Rig.Form().Recording());
-    audio_test::Spin(Ms);
+    Rig.RecordFor(Ms);
     Rig.Form().StopActionExecute();
 }
 

@@ -394,11 +394,9 @@ TSndInfo ReadWithSndfile(const std::string& Name) {
 TEST(RecorderShell, ClosingDuringARecordingCompletesItsFiles) {
     TShellRig rig;
     rig.Launch();
-    rig.Form().SetFirstRun(false);
-    rig.Form().StartActionExecute();
+    rig.RecordFor(2000);
     ASSERT_TRUE(rig.Form().Recording());
     const std::string raw = rig.Form().RawFileName();
-    audio_test::Spin(2000);
     rig.Close();
     EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
     const TSndInfo wav = ReadWithSndfile(raw);
@@ -443,7 +441,7 @@ TEST(RecorderShell, ClosingDuringSaveAsEndsTheCopyFirst) {
     EXPECT_EQ(copy.Values, source.Values);
     for (const char* side : {"-envelope.dat", "-energy.dat"}) EXPECT_TRUE(Exists(rig.Path(std::string("kept") + side)));
     // Then the window closes as asked.
-    audio_test::WaitUntil([&] { return !rig.Form().isVisible(); }, 3000);
+    audio_test::WaitUntil([&] { return !rig.Form().isVisible(); });
     EXPECT_FALSE(rig.Form().isVisible());
     EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
 }

@@ -5,8 +5,19 @@
  * packed 24-bit, 32-bit and float samples, 1 to 8 channels, 8 to 192 kHz.
  *
  * An application that falls behind by more than the buffer (capture), or lets the buffer
- * run dry (playback), meets an xrun as it would on hardware. */
+ * run dry (playback), meets an xrun as it would on hardware. With "wait on" the device
+ * waits for it instead: its clock stops while capture holds a full buffer that nobody read,
+ * or while playback has played all it was given, and runs on at the nominal rate from
+ * there, so that a slow application is slow and loses nothing.
+ *
+ * Capture makes no frame beyond the count written (as decimal text) in the file named by
+ * "limit" available while that file exists; the clock runs on meanwhile (up to a buffer
+ * ahead of what was read), and what it has made ready comes at once when the limit rises.
+ * A test bounds what the device gives with it, or lets it give a little at a time as its
+ * consumer takes the frames. The file is read at every position query; write it whole (a
+ * new file renamed over it). */
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -24,10 +35,29 @@ struct paced {
     int timer_fd;
     FILE* in;  /* capture source, NULL once it ran out */
     FILE* out; /* playback sink */
+    char* limit; /* capture: the file with the frame count it gives no frame beyond, or NULL */
+    int wait;    /* wait for the application instead of an xrun */
     struct timespec started;
     int running;
-    uint64_t moved; /* frames transferred since the stream was prepared */
+    uint64_t moved;    /* frames transferred since the stream was prepared */
+    uint64_t held;     /* frames of time the clock stood still while it waited */
+    uint64_t position; /* the clock's last answer, in frames since the start */
 };
+
+/* The frame count in the limit file; UINT64_MAX without one. */
+static uint64_t capture_limit(const struct paced* p) {
+    if (!p->limit) return UINT64_MAX;
+    const int fd = open(p->limit, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return UINT64_MAX;
+    char text[32];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return UINT64_MAX;
+    text[got] = 0;
+    char* end = NULL;
+    const unsigned long long value = strtoull(text, &end, 10);
+    return end == text ? UINT64_MAX : (uint64_t)value;
+}
 
 static uint64_t frames_since_start(struct paced* p) {
     struct timespec now;
@@ -66,22 +96,35 @@ static int paced_prepare(snd_pcm_ioplug_t* io) {
     struct paced* p = io->private_data;
     p->running = 0;
     p->moved = 0;
+    p->held = 0;
+    p->position = 0;
     return arm_timer(p, 0);
 }
 
-/* The hardware position within the buffer: the frames the clock has made ready (capture)
- * or played (playback) since the start. */
+/* The hardware position: the frames the clock has made ready (capture) or played
+ * (playback) since the start, counted up to alsa-lib's boundary (SND_PCM_IOPLUG_FLAG_BOUNDARY_WA),
+ * so that a whole buffer's advance is not mistaken for none. */
 static snd_pcm_sframes_t paced_pointer(snd_pcm_ioplug_t* io) {
     struct paced* p = io->private_data;
     if (!p->running) return 0;
-    uint64_t clock_frames = frames_since_start(p);
-    if (io->stream == SND_PCM_STREAM_CAPTURE) {
-        if (clock_frames > p->moved + io->buffer_size) return -EPIPE;
-    } else if (clock_frames > p->moved) {
-        if (io->state != SND_PCM_STATE_DRAINING) return -EPIPE;
-        clock_frames = p->moved;
+    const uint64_t elapsed = frames_since_start(p);
+    uint64_t clock_frames = elapsed > p->held ? elapsed - p->held : 0;
+    /* Waiting, the clock stands still where an xrun would come, and runs on from there. */
+    const uint64_t xrun_at = io->stream == SND_PCM_STREAM_CAPTURE ? p->moved + io->buffer_size : p->moved;
+    if (clock_frames > xrun_at) {
+        if (!p->wait && (io->stream == SND_PCM_STREAM_CAPTURE || io->state != SND_PCM_STATE_DRAINING)) return -EPIPE;
+        p->held += clock_frames - xrun_at;
+        clock_frames = xrun_at;
     }
-    return (snd_pcm_sframes_t)(clock_frames % io->buffer_size);
+    /* The limit only withholds frames: the clock runs on, and what it made ready comes at
+     * once when the limit rises. The position never goes back. */
+    if (io->stream == SND_PCM_STREAM_CAPTURE) {
+        const uint64_t limit = capture_limit(p);
+        if (clock_frames > limit) clock_frames = limit;
+    }
+    if (clock_frames < p->position) clock_frames = p->position;
+    p->position = clock_frames;
+    return (snd_pcm_sframes_t)clock_frames;
 }
 
 static snd_pcm_sframes_t paced_transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* areas,
@@ -121,12 +164,16 @@ static int paced_poll_revents(snd_pcm_ioplug_t* io, struct pollfd* pfd, unsigned
     return 0;
 }
 
-static int paced_close(snd_pcm_ioplug_t* io) {
-    struct paced* p = io->private_data;
+static void paced_free(struct paced* p) {
     if (p->in) fclose(p->in);
     if (p->out) fclose(p->out);
-    close(p->timer_fd);
+    if (p->timer_fd >= 0) close(p->timer_fd);
+    free(p->limit);
     free(p);
+}
+
+static int paced_close(snd_pcm_ioplug_t* io) {
+    paced_free(io->private_data);
     return 0;
 }
 
@@ -159,6 +206,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
     (void)root;
     const char* infile = NULL;
     const char* outfile = NULL;
+    const char* limit = NULL;
+    int wait = 0;
     snd_config_iterator_t i, next;
     snd_config_for_each(i, next, conf) {
         snd_config_t* n = snd_config_iterator_entry(i);
@@ -167,6 +216,8 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
         if (!strcmp(id, "comment") || !strcmp(id, "type") || !strcmp(id, "hint")) continue;
         if (!strcmp(id, "infile") && snd_config_get_string(n, &infile) == 0) continue;
         if (!strcmp(id, "outfile") && snd_config_get_string(n, &outfile) == 0) continue;
+        if (!strcmp(id, "limit") && snd_config_get_string(n, &limit) == 0) continue;
+        if (!strcmp(id, "wait") && (wait = snd_config_get_bool(n)) >= 0) continue;
         SNDERR("Unknown field %s", id);
         return -EINVAL;
     }
@@ -174,8 +225,14 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
     if (!p) return -ENOMEM;
     p->timer_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (p->timer_fd < 0) {
+        const int err = -errno;
         free(p);
-        return -errno;
+        return err;
+    }
+    p->wait = wait;
+    if (stream == SND_PCM_STREAM_CAPTURE && limit && !(p->limit = strdup(limit))) {
+        paced_free(p);
+        return -ENOMEM;
     }
     if (stream == SND_PCM_STREAM_CAPTURE && infile) p->in = fopen(infile, "rb");
     if (stream == SND_PCM_STREAM_PLAYBACK && outfile) p->out = fopen(outfile, "wb");
@@ -186,13 +243,10 @@ SND_PCM_PLUGIN_DEFINE_FUNC(wmpaced) {
     p->io.poll_fd = p->timer_fd;
     p->io.poll_events = POLLIN;
     p->io.mmap_rw = 0;
-    p->io.flags = SND_PCM_IOPLUG_FLAG_MONOTONIC;
+    p->io.flags = SND_PCM_IOPLUG_FLAG_MONOTONIC | SND_PCM_IOPLUG_FLAG_BOUNDARY_WA;
     int err = snd_pcm_ioplug_create(&p->io, name, stream, mode);
     if (err < 0) {
-        if (p->in) fclose(p->in);
-        if (p->out) fclose(p->out);
-        close(p->timer_fd);
-        free(p);
+        paced_free(p);
         return err;
     }
     if ((err = set_constraints(&p->io)) < 0) {

@@ -62,9 +62,10 @@ bool Near(const TPeak& P, int Left, int Right) {
 }
 
 // Polls the line every 10 ms until it reads (Left, Right) ten times running; the server's
-// blocks come 25 times a second, so a level that holds is read several times.
+// blocks come 25 times a second, so a level that holds is read several times. The deadline
+// bears a sanitizer build on a busy machine: the poll ends as soon as the level holds.
 ::testing::AssertionResult Settles(TSignalOSMixer& Mixer, int Destination, int Connection, int Left, int Right) {
-    const auto deadline = TClock::now() + std::chrono::seconds(5);
+    const auto deadline = TClock::now() + std::chrono::seconds(60);
     int running = 0;
     TPeak last;
     while (TClock::now() < deadline) {
@@ -239,7 +240,7 @@ TEST_F(MixerPeak, AServerThatGoesAwayStopsTheMeterAndOneThatComesBackRestartsIt)
         }
         other.Stop();
         // The meter learns of it from its stream: within a few polls it answers false.
-        const auto deadline = TClock::now() + std::chrono::seconds(5);
+        const auto deadline = TClock::now() + std::chrono::seconds(60);
         TPeak p = Peak(mixer, 0, -1);
         while (p.Result && TClock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -252,7 +253,7 @@ TEST_F(MixerPeak, AServerThatGoesAwayStopsTheMeterAndOneThatComesBackRestartsIt)
     // The suite's server is the one named again: the meter starts on it at a later call.
     TTonePlayer tone(Server->Address(), "wm_card", 0.25f, 0.25f);
     ASSERT_TRUE(tone.Playing()) << tone.Error();
-    const auto deadline = TClock::now() + std::chrono::milliseconds(TSignalOSMixer::kServerRetryMs + 5000);
+    const auto deadline = TClock::now() + std::chrono::milliseconds(TSignalOSMixer::kServerRetryMs + 60000);
     while (!Peak(mixer, 0, -1).Result && TClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(Settles(mixer, 0, -1, Level(0.25), Level(0.25)));
