@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -71,6 +72,35 @@ std::string Lower(std::string Text) {
     return Text;
 }
 
+// The splash window: the program's title in a box centred on the screen. It stays above the
+// main window, which is shown after it, until its time is up; a modal window that comes up
+// meanwhile (a configuration message) is not hidden by it: the splash steps aside until the
+// modal window is answered.
+class TSplashWindow : public QLabel {
+public:
+    explicit TSplashWindow(const QString& Title)
+        : QLabel(Title, nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+        setObjectName("SplashForm");
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAlignment(Qt::AlignCenter);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        QFont big = font();
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+        big.setBold(true);
+        setFont(big);
+        resize(std::max(360, sizeHint().width() + 80), 160);
+        if (const QScreen* shown = QGuiApplication::primaryScreen())
+            move(shown->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+
+protected:
+    bool event(QEvent* Event) override {
+        if (Event->type() == QEvent::WindowBlocked) hide();
+        if (Event->type() == QEvent::WindowUnblocked) show();
+        return QLabel::event(Event);
+    }
+};
+
 }  // namespace
 
 TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Parent), FApp(App), FState(App.State()) {
@@ -87,11 +117,7 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     FWizard = std::make_unique<TFileProcessOptionsForm>(FState);
     FOpenSignal = std::make_unique<TOpenSignalForm>();
     // 5: the splash window, painted at once.
-    auto* splash = new QLabel(QString(Title), nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
-    splash->setObjectName("SplashForm");
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->setAlignment(Qt::AlignCenter);
-    splash->setMinimumSize(360, 160);
+    auto* splash = new TSplashWindow(Title);
     splash->show();
     splash->repaint();
     FSplash = splash;
@@ -154,21 +180,35 @@ TBrevantForm::TBrevantForm(TBrevantApp& App, QWidget* Parent) : QMainWindow(Pare
     } else {
         LoadDefaults();
     }
-    // 10: position and size.
-    const QRect g = geometry();
-    setGeometry(FRegIni->value("Left", g.left()).toInt(), FRegIni->value("Top", g.top()).toInt(),
-                FRegIni->value("Width", std::max(g.width(), 1000)).toInt(),
-                FRegIni->value("Height", std::max(g.height(), 700)).toInt());
+    // 10: position and size: the position is the frame's (where the title bar starts), the
+    // size the window's own. A first start centres a window of a useful size on the screen.
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect first = FirstStartGeometry(shown ? shown->availableGeometry() : QRect(QPoint(0, 0), FirstStartSize));
+    resize(FRegIni->value("Width", first.width()).toInt(), FRegIni->value("Height", first.height()).toInt());
+    move(FRegIni->value("Left", first.left()).toInt(), FRegIni->value("Top", first.top()).toInt());
     // 11-12: the last folder, and the displays this build does not offer.
     FOpenSignal->SetLastPath(FState.LastPath());
     // 13: the splash closes after three seconds.
     FSplashTimer = new QTimer(this);
     FSplashTimer->setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early.
+    FSplashTimer->setTimerType(Qt::PreciseTimer);
     connect(FSplashTimer, &QTimer::timeout, this, [this] {
         FSplashTimer->stop();
         if (FSplash) FSplash->close();
     });
     FSplashTimer->start(SplashMilliseconds);
+}
+
+QRect TBrevantForm::FirstStartGeometry(const QRect& Area) {
+    // The frame (borders and title bar) is known only once the window is shown: a typical one
+    // is allowed for. The window takes four fifths of the screen, and no less than the size
+    // whose tool bars show every button, as far as the screen holds it with its frame.
+    const QSize room = (Area.size() - TypicalFrame).expandedTo(QSize(1, 1));
+    const QSize size = FirstStartSize.expandedTo(Area.size() * 4 / 5).boundedTo(room);
+    const QSize frame = size + TypicalFrame;
+    return QRect(Area.left() + std::max(0, (Area.width() - frame.width()) / 2),
+                 Area.top() + std::max(0, (Area.height() - frame.height()) / 2), size.width(), size.height());
 }
 
 TBrevantForm::~TBrevantForm() {
@@ -337,10 +377,10 @@ void TBrevantForm::closeEvent(QCloseEvent* Event) {
         // A failed save is shown; the window still closes and keeps its settings.
         ShowErrors([this] { SaveConfiguration(FConfigFileName); });
         FRegIni->setValue("ConfigFileName", QString::fromStdString(FConfigFileName));
-        FRegIni->setValue("Left", geometry().left());
-        FRegIni->setValue("Top", geometry().top());
-        FRegIni->setValue("Width", geometry().width());
-        FRegIni->setValue("Height", geometry().height());
+        FRegIni->setValue("Left", x());
+        FRegIni->setValue("Top", y());
+        FRegIni->setValue("Width", width());
+        FRegIni->setValue("Height", height());
         FRegIni->sync();
         FRegIni.reset();
     }

@@ -11,6 +11,8 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -39,6 +41,7 @@ class TCustomizeForm;
 class TDualChChartsForm;
 class TFileNavigationForm;
 class TFileProcessOptionsForm;
+class TFlowToolBar;
 class TLedrovaAppState;
 class TOpenSignalForm;
 class TOrbitalAnalysisForm;
@@ -61,6 +64,10 @@ class TBrevantForm : public QMainWindow, private TNavigationContext {
 public:
     static constexpr const char* Title = "Wavemire - Brevant";
     static constexpr int StatusPanelWidths[3] = {230, 550, 200};
+    // The least size of a first start, where the screen holds it.
+    static constexpr QSize FirstStartSize{1000, 700};
+    // What a window manager's frame usually adds to the window's size (borders, title bar).
+    static constexpr QSize TypicalFrame{2, 25};
 
     // Creates the window in its start-up order and loads the configuration named in the
     // settings (or the per-user default).
@@ -109,6 +116,9 @@ public:
     void UpdateSlotAnalysis(int SlotIndex);
 
     // ----- configuration -----
+    // Where a first start (no stored position and size) puts the window on a screen whose
+    // free area is Area: the frame's position and the window's size, centred.
+    static QRect FirstStartGeometry(const QRect& Area);
     void ApplyConfiguration();
     bool LoadConfiguration(const std::string& FileName);
     void LoadDefaults();
@@ -272,7 +282,7 @@ private:
     QTimer* FSplashTimer = nullptr;
 
     std::map<std::string, QAction*> FActions;
-    QToolBar* FMainToolBar = nullptr;
+    TFlowToolBar* FMainToolBar = nullptr;
     QMenu* FDisplayMenu = nullptr;
     TNavigationChart* FNavigation = nullptr;
     QSplitter* FSplitter = nullptr;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QUrl>
 
@@ -23,6 +24,7 @@
 #include "platform/user_prompts.h"
 #include "visual/common/about_form.h"
 #include "visual/common/customize_form.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 
@@ -206,8 +208,16 @@ void TBrevantForm::CreateMenus() {
     help->setObjectName("HelpMenu");
     add(help, {"AboutAction", "UsersManualAction", "CustomizeAction"});
 
-    FMainToolBar = addToolBar("Main");
+    // The tool bar stands above the navigation chart in the window's own column (a main
+    // window's tool bar area gives a bar one row), so its buttons take a second row in a
+    // narrow window instead of hiding.
+    FMainToolBar = new TFlowToolBar(centralWidget());
     FMainToolBar->setObjectName("MainToolBar");
+    FMainToolBar->setWindowTitle("Main");
+    // Over the whole window a tenth of its height is room enough for the tool bar's rows:
+    // two from the first start's least size on, one in a smaller window.
+    FMainToolBar->SetParentShare(10);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, FMainToolBar);
     for (const char* name : {"OpenFileAction", "FileCloseAction", "ReconfigureFileAction", "FileDeleteAction",
                              "FileMoveAction", "", "BackToStartAction", "StartAction", "PauseAction", "StopAction",
                              "LoopAction", "PlaySelectionAction", "", "TopChartSeriesAction",

@@ -11,6 +11,7 @@
 #include "visual/tools/chart_actions.h"
 #include "visual/tools/signal_mark_tool.h"
 #include "visual/tools/spectrum_mark_tool.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TDisplayChartBar CommonBar(TComponent* Owner, TChart& Chart, bool Spectrum, cons
     scale->SetAxisScaleMode(amPeakHold);
     scale->SetDataIsSpectrum(Spectrum);
     TDisplayChartBar b;
-    b.Bar = new QToolBar(Parent);
+    b.Bar = new TFlowToolBar(Parent);
     b.Editor = new TChartEditor(Owner);
     b.Editor->SetTitle(EditorTitle.toStdString());
     b.Editor->SetChart(&Chart);

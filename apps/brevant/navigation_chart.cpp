@@ -32,6 +32,7 @@
 #include "visual/chart/chart_tools.h"
 #include "visual/series/signal_series.h"
 #include "visual/slots/slot_list.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TNavigationChart::TNavigationChart(TNavigationContext& Context, QWidget* Parent)
 
     ChartLoaded();
 
-    FToolBar = new QToolBar(this);
+    FToolBar = new TFlowToolBar(this);
     FToolBar->setObjectName("NavigationToolBar");
     FPeakScale = FToolBar->addAction("Peak scale");
     FPeakScale->setObjectName("NavigationPeakScale");

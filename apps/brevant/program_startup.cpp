@@ -5,9 +5,10 @@
 #include "apps/brevant/brevant_form.h"
 #include "visual/common/silver_style.h"
 #include "visual/common/visual_startup.h"
+#include "visual/controls/application_title.h"
 
 void BrevantProgramStartup(QApplication& App) {
     ApplySilverStyle(App);
-    QApplication::setApplicationDisplayName(TBrevantForm::Title);
+    SetApplicationTitle(TBrevantForm::Title);
     VisualStartup();
 }

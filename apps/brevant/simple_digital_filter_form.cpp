@@ -17,6 +17,7 @@
 #include "visual/series/fast_line_series.h"
 #include "visual/slots/slot_list.h"
 #include "visual/tools/chart_actions.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 namespace simple_filter_form {
@@ -74,7 +75,7 @@ TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<T
     FPanel = new QWidget;
     auto* layout = new QVBoxLayout(FPanel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* settings = new QToolBar(FPanel);
+    auto* settings = new TFlowToolBar(FPanel);
     FAnalysisBox =
         ToolBox(*settings, {"Filter impulse", "Real data"}, "Select impulse response or real data filtering");
     FFilterTypeBox = ToolBox(*settings, {"Bandpass filter", "Bandstop filter"}, "Filter can be bandpass or bandstop");

@@ -1,5 +1,6 @@
 #include "visual/common/configuration_loading.h"
 
+#include <QString>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -12,10 +13,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A reader's message may repeat what it read (a property's name, a class name), and in a
+// damaged file those are bytes of any value: each run of bytes that are no text (not UTF-8, or
+// control characters) is shown as one "?".
+std::string ReadableText(const std::string& Message) {
+    const QString decoded = QString::fromUtf8(Message.data(), static_cast<qsizetype>(Message.size()));
+    QString shown;
+    bool gap = false;
+    for (const QChar c : decoded) {
+        const bool text = c != QChar::ReplacementCharacter && (c == QLatin1Char('\n') || c.isPrint() || c.isSurrogate());
+        if (text) shown += c;
+        else if (!gap) shown += QLatin1Char('?');
+        gap = !text;
+    }
+    return shown.toStdString();
+}
+
 TConfigLoadOutcome Damaged(const std::exception& Error) {
     TConfigLoadOutcome outcome;
     outcome.Result = TConfigLoadResult::Damaged;
-    outcome.Error = Error.what();
+    outcome.Error = ReadableText(Error.what());
     return outcome;
 }
 

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "visual/controls/application_title.h"
+
 namespace {
 
 bool Choose(TFileChoice& Choice, QFileDialog::AcceptMode Mode) {
@@ -39,7 +41,7 @@ QStringList QtNameFilters(const std::string& Filter) {
 }
 
 void TQtUserPrompts::ShowMessage(const std::string& Text) {
-    QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),
+    QMessageBox::information(QApplication::activeWindow(), ApplicationTitle(),
                              QString::fromStdString(Text));
 }
 
@@ -58,7 +60,7 @@ bool TQtUserPrompts::InputQuery(const std::string& Title, const std::string& Pro
 }
 
 bool TQtUserPrompts::AskYesNo(const std::string& Text) {
-    return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationName(),
+    return QMessageBox::question(QApplication::activeWindow(), ApplicationTitle(),
                                  QString::fromStdString(Text), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }

@@ -25,6 +25,7 @@
 #include "visual/slots/slot_list.h"
 #include "visual/slots/slots_to_chart_form.h"
 #include "visual/tools/chart_actions.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 namespace orbital_form {
@@ -87,7 +88,7 @@ TOrbitalAnalysisForm::TOrbitalAnalysisForm() : FOwner(std::make_unique<TComponen
     FPanel = new QWidget;
     auto* layout = new QVBoxLayout(FPanel);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QToolBar(FPanel);
+    auto* bar = new TFlowToolBar(FPanel);
     layout->addWidget(bar);
     FSeriesAction = bar->addAction("Series");
     FChartEditor = new TChartEditor(FOwner.get());

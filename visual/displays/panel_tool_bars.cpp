@@ -8,11 +8,12 @@
 
 #include "visual/chart/chart.h"
 #include "visual/series/grid_series.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace display_panels {
 
-QToolBar* NewBar(QWidget* Parent, const char* Name) {
-    auto* bar = new QToolBar(Parent);
+TFlowToolBar* NewBar(QWidget* Parent, const char* Name) {
+    auto* bar = new TFlowToolBar(Parent);
     bar->setObjectName(Name);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return bar;

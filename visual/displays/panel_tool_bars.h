@@ -3,6 +3,8 @@
 // its display area before another display form moves its panel in.
 #pragma once
 
+#include "visual/controls/flow_tool_bar.h"
+
 class QMenu;
 class QToolBar;
 class QWidget;
@@ -11,8 +13,8 @@ class TRixGridSeries;
 
 namespace display_panels {
 
-// A tool bar of text-only buttons.
-QToolBar* NewBar(QWidget* Parent, const char* Name);
+// A tool bar of text-only buttons, which takes more rows where one is too narrow.
+TFlowToolBar* NewBar(QWidget* Parent, const char* Name);
 // A panel under Home holding a new tool bar (returned in Bar) at its top.
 QWidget* NewPanel(QWidget* Home, const char* Name, QToolBar*& Bar, const char* BarName);
 // A menu opened from a tool-bar button captioned with the menu's title.
@@ -28,7 +30,7 @@ TRixGridSeries* GridSeriesOf(TChart* Chart);
 // under its tool bar "TraceToolBar".
 struct TTracePanel {
     QWidget* Holder;
-    QToolBar* TraceBar;
+    TFlowToolBar* TraceBar;
 };
 TTracePanel LayOutTracePanel(QWidget& Panel, QWidget* Map, QWidget* Side, QWidget* Below, const char* HolderName,
                              QWidget* TraceList);

@@ -27,6 +27,7 @@
 #include "visual/slots/slots_to_chart_form.h"
 #include "visual/tools/axis_scale_tool.h"
 #include "visual/tools/chart_actions.h"
+#include "visual/controls/flow_tool_bar.h"
 
 namespace {
 namespace slot_chart_pairs {
@@ -82,6 +83,8 @@ void PrepareChart(TAnalysisChart& Chart, TComponent* Owner, const char* Name, co
     auto* points = new TPointSeries(&Chart);
     points->SetTitle("Marks");
     points->SetShowInLegend(false);
+    // Each mark is labelled with its value (the mark tool gives the text).
+    points->Marks().SetVisible(true);
     Chart.AddSeries(points);
     Chart.LeftAxis().SetAutomatic(false);
     auto* scale = new TAxisScaleTool(Owner);
@@ -181,7 +184,7 @@ TAnalysisChart* TSlotChartPairs::LowerChart() const {
 QToolBar* TSlotChartPairs::NewBar(TChartBar& Bar, const QString& Name) {
     Bar.Part = new QWidget;
     Bar.Part->setObjectName(Name + "Part");
-    Bar.Bar = new QToolBar(Bar.Part);
+    Bar.Bar = new TFlowToolBar(Bar.Part);
     Bar.Bar->setObjectName(Name + "ToolBar");
     AddActionSet(*Bar.Bar, Bar.Upper);
     return Bar.Bar;

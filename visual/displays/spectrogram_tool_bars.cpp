@@ -30,6 +30,7 @@
 #include "visual/tools/axis_scale_tool.h"
 #include "visual/series/analysis_chart.h"
 #include "visual/tools/chart_actions.h"
+#include "visual/controls/flow_tool_bar.h"
 
 using namespace display_panels;
 
@@ -264,7 +265,7 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
     const TTracePanel parts = LayOutTracePanel(*FPeriodogramPanel2, FPeriodogram2->Widget(), FSpectrum->Widget(),
                                                FSignal->Widget(), "SignalChartPanel", FTraceList);
     FSignalHolder = parts.Holder;
-    QToolBar* traceBar = parts.TraceBar;
+    TFlowToolBar* traceBar = parts.TraceBar;
 
     const struct {
         const char* Name;
@@ -289,6 +290,10 @@ void TSpectrogramChartsForm::BuildCursorPanel(QAction* AmplitudeRange,
     // "Add a new trace" unticks it: the tick follows the traces.
     normalize->OnUpdate = [this](TIdleAction* a) { a->setChecked(FTraces->Normalized()); };
     traceBar->insertAction(traceBar->actions().value(3), normalize);
+    // The trace list's column is as wide as its widest button, and its tool bar may take the
+    // column's height (the list keeps what the rows leave).
+    traceBar->SetParentShare(1);
+    FSpectrum->Widget()->setMinimumWidth(traceBar->minimumSizeHint().width());
 }
 
 void TSpectrogramChartsForm::BuildSurfacePanel(QAction* AmplitudeRange,

@@ -48,6 +48,10 @@ TEditorFormSkeleton::TEditorFormSkeleton(QWidget* Parent) : QDialog(Parent) {
     column->setContentsMargins(4, 4, 4, 4);
     FBody = new QVBoxLayout;
     FPages = new QTabWidget(this);
+    // Every page's tab shows: the dialog is at least as wide as its tabs, which neither
+    // scroll nor cut their captions.
+    FPages->setUsesScrollButtons(false);
+    FPages->setElideMode(Qt::ElideNone);
     FBody->addWidget(FPages);
     column->addLayout(FBody, 1);
 

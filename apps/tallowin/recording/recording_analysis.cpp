@@ -114,6 +114,8 @@ void TRecordingAnalysis::Configure(const TRecorderAppState& State, const TRecord
         if (FZoom) {
             ConfigureZoom(ch->Demod, State, fs);
             ch->Demod.SetInput(&raw);
+            // The band is cut to its settled part before anything that shows it is told.
+            ch->Demod.SetOnAfterUpdate([this](TObject* Sender) { KeepSettledBand(*static_cast<TSignal*>(Sender)); });
             ch->RawSpc.SetInput(&ch->Demod);
             // Enough samples that the demodulator delivers RawBufferLength of its own after
             // its filters' delay.
@@ -296,12 +298,14 @@ void TRecordingAnalysis::UpdateRawSpectra() {
 }
 
 void TRecordingAnalysis::UpdateZoomBand(TChannel& Channel) {
-    if (!FZoom) return;
+    if (FZoom) Channel.Demod.Update();
+}
+
+void TRecordingAnalysis::KeepSettledBand(TSignal& Band) const {
     // Each tick's samples are a new stretch of the stream: what the demodulator's filters
     // carry over from the previous stretch fades within their delay, and only its last
-    // RawBufferLength samples, past twice that delay, are analysed.
-    Channel.Demod.Update();
-    TVec& d = Channel.Demod.Data();
+    // RawBufferLength samples, past twice that delay, are shown and analysed.
+    TVec& d = Band.Data();
     const int extra = d.Length() - FRawBufferLength;
     if (extra > 0) {
         TSample* v = d.Values();

@@ -123,6 +123,9 @@ private:
     // With the zoom on: the channel's zoomed band of the fetched samples, its last
     // RawBufferLength values.
     void UpdateZoomBand(TChannel& Channel);
+    // The band's last RawBufferLength values: cut while the demodulator updates, before the
+    // charts that show it draw.
+    void KeepSettledBand(TSignal& Band) const;
 
     std::vector<std::unique_ptr<TChannel>> FChannels;
     std::unique_ptr<TSignalList> FRawSignals;

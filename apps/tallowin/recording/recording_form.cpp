@@ -1,6 +1,7 @@
 #include "apps/tallowin/recording/recording_form.h"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cmath>
 #include <sys/file.h>
 #include <unistd.h>
@@ -149,9 +150,14 @@ TSignalRecordingForm::TSignalRecordingForm(TRecorderAppState& State, QWidget* Pa
     connect(FSaveAsAction, &QAction::triggered, this, [this] { ShowErrors([this] { SaveAsActionExecute(); }); });
     connect(FWriteToFileAction, &QAction::toggled, this, [this](bool On) { SwitchWriters(On); });
     BuildMenus();
-    // The status panels are 200, 400 and 100 pixels wide.
+    // The status panels are 200, 400 and 100 pixels wide; the recording's text gets the room
+    // it takes in the bar's font, for hours of recording in a file of thousands of megabytes,
+    // and samples the computer lost on the way.
+    const int statusWidth = statusBar()->fontMetrics().horizontalAdvance(
+        "Raw: 00:00:00, Size = 0000.000MB, Env = 00.000MB, Energy = 00.000MB, Dropped = 0000000  ");
     FStreamPanel = new TStatusPanel(200, this);
-    FStatusPanel = new TStatusPanel(400, this);
+    FStatusPanel = new TStatusPanel(std::max(400, statusWidth), this);
+    FStatusPanel->setObjectName("StatusPanel");
     FConfigPanel = new TStatusPanel(100, this);
     for (QLabel* panel : {FStreamPanel, FStatusPanel, FConfigPanel}) statusBar()->addWidget(panel);
     FWasSaved = LastRecordingSaved();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTime>
@@ -122,6 +123,9 @@ TRecordingSettingsForm::TRecordingSettingsForm(TRecorderAppState& State, QWidget
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     Pages = new QTabWidget(this);
+    // Every page's tab shows whole, none behind scroll arrows: the dialog is as wide as they.
+    Pages->tabBar()->setUsesScrollButtons(false);
+    Pages->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(Pages);
     auto page = [this](const char* Title) {
         auto* w = new QWidget(Pages);
@@ -159,6 +163,11 @@ void TRecordingSettingsForm::BuildAudioPage(QWidget* Page) {
     auto* config = new QGroupBox("Configuration", Page);
     auto* grid = new QGridLayout(config);
     DeviceBox = new QComboBox(config);
+    // As wide as its longest name whenever the list is filled again, the dialog growing with it.
+    DeviceBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const auto fitNames = [this] { DeviceBox->setMinimumWidth(DeviceBox->sizeHint().width()); };
+    connect(DeviceBox->model(), &QAbstractItemModel::rowsInserted, DeviceBox, fitNames);
+    connect(DeviceBox->model(), &QAbstractItemModel::rowsRemoved, DeviceBox, fitNames);
     DeviceBox->setToolTip("Recording source");
     AddRow(grid, 0, "Device:", DeviceBox);
     DefaultDeviceBox = new QCheckBox("Use default", config);

@@ -13,6 +13,7 @@
 #include "visual/common/customize_form.h"
 #include "visual/common/silver_style.h"
 #include "visual/common/visual_startup.h"
+#include "visual/controls/application_title.h"
 #include "visual/controls/qt_user_prompts.h"
 #include "platform/user_prompts.h"
 #include "visual/displays/spectrogram_dialogs.h"
@@ -56,7 +57,7 @@ TRecorderProgram::~TRecorderProgram() {
 }
 
 void TRecorderProgram::CreateForms() {
-    QApplication::setApplicationDisplayName("Wavemire - Tallowin");
+    SetApplicationTitle("Wavemire - Tallowin");
     FForms = std::make_unique<TForms>();
     FDebugForm = std::make_unique<TDebugForm>();
     FForms->Customize = std::make_unique<TCustomizeForm>();

@@ -34,6 +34,8 @@
 #include "visual/common/about_form.h"
 #include "visual/common/app_paths.h"
 #include "visual/common/customize_form.h"
+#include "visual/common/window_placement.h"
+#include "visual/controls/application_title.h"
 #include "visual/controls/position_panel.h"
 #include "visual/displays/cross_spectrum_charts_form.h"
 #include "visual/displays/dual_charts_form.h"
@@ -139,10 +141,11 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     // Hints stay 3500 ms.
     QApplication::instance()->installEventFilter(new THintDuration(3500, this));
     Controller().SetThreadCount(1);
-    const std::string title = QApplication::applicationDisplayName().toStdString();
+    const std::string title = ApplicationTitle().toStdString();
     FRegini = OpenSettings(ParseRegistryKey(kRegistryRoot + title), "Settings");
     FAboutForm = new TAboutForm(this);
-    FAppTitle = title + " - single precision math" + " - 32bit app";
+    // The suffix names the build the program was made as.
+    FAppTitle = title + " - single precision math" + (sizeof(void*) == 8 ? " - 64bit app" : " - 32bit app");
     setWindowTitle(QString::fromStdString(FAppTitle));
     FSplashForm = std::make_unique<TSplashForm>();
     FSplashForm->show();
@@ -181,6 +184,12 @@ void TSignalRecordingForm::FormCreate(const std::string& DefaultsPath, TDebugFor
     FProgressPanel->setObjectName("ProgressPanel");
     PlaceProgressPanel();
     FProgressPanel->hide();
+    // Where the last close left the window, or a first start's place.
+    RestoreWindowPlacement(*this, *FRegini, FirstStartLeastSize());
+}
+
+QSize TSignalRecordingForm::FirstStartLeastSize() const {
+    return QSize(std::max(sizeHint().width(), kFirstStartLeastWidth), kFirstStartLeastHeight);
 }
 
 void TSignalRecordingForm::PlaceProgressPanel() {
@@ -362,6 +371,7 @@ void TSignalRecordingForm::closeEvent(QCloseEvent* Event) {
     ShowErrors([this] { SaveConfiguration(FConfigFileName); });
     FRegini->setValue("LastFileName", QString::fromStdString(FConfigFileName));
     FRegini->setValue("FirstRun", false);
+    SaveWindowPlacement(*this, *FRegini);
     FRegini->sync();
     FRegini.reset();
     Event->accept();

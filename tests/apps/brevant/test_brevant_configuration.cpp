@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/brevant/brevant_configuration.h"
+#include "platform/codepage.h"
 #include "platform/component_stream.h"
 #include "platform/streams.h"
 #include "tests/apps/brevant/configuration_headers.h"
@@ -132,6 +133,15 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
             cases.push_back({"signature flipped at " + std::to_string(at - file.begin()) + " in " + block, flipped});
         }
     }
+    // A property's name with a byte in it that is no text ("FilePr\xF6cessing...").
+    {
+        const std::string name = "FileProcessing";
+        const auto at = std::search(file.begin() + starts[2], file.begin() + starts[3], name.begin(), name.end());
+        ASSERT_NE(at, file.begin() + starts[3]);
+        Bytes edited = file;
+        edited[static_cast<size_t>(at - file.begin()) + 6] = 0xF6;
+        cases.push_back({"a property's name damaged", edited});
+    }
     // Counts: the slot list's, after the state's component body; the dual charts' chart and
     // slot counts; the generator display's channel count.
     auto withInt32 = [&](const std::string& Name, int64_t At, int32_t Value) {
@@ -168,6 +178,12 @@ TEST(BrevantConfiguration, DamagedFilesAreRefusedAndChangeNothing) {
             target.Load(c.Content, {[&] { hooked = true; }, [&] { hooked = true; }, [&] { hooked = true; }});
         EXPECT_EQ(outcome.Result, TBrevantConfigResult::Damaged);
         EXPECT_FALSE(outcome.Error.empty());
+        // The reason reads as text: no byte of the file that is not text comes with it.
+        EXPECT_TRUE(IsValidUtf8(outcome.Error)) << outcome.Error;
+        EXPECT_EQ(std::count_if(outcome.Error.begin(), outcome.Error.end(),
+                                [](char b) { return (uint8_t(b) < 0x20 && b != '\n') || b == 0x7F; }),
+                  0)
+            << outcome.Error;
         EXPECT_EQ(outcome.Message("/cfg/b.sav").rfind("Configuration file /cfg/b.sav could not be loaded: ", 0), 0u)
             << outcome.Message("/cfg/b.sav");
         EXPECT_FALSE(hooked);

@@ -2,6 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScreen>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -24,6 +29,7 @@
 #include "tests/apps/brevant/brevant_form_rig.h"
 #include "visual/chart/chart_series.h"
 #include "visual/controls/position_panel.h"
+#include "visual/controls/qt_user_prompts.h"
 #include "dsp/analysers/spectrogram.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/displays/spectrogram_processing.h"
@@ -38,6 +44,62 @@ namespace {
 namespace test_brevant_form {
 
 namespace fs = std::filesystem;
+
+// The desktop shows each title as the program gives it: nothing adds the program's name to it
+// again (the platform appends Qt's application display name to every window's title once one
+// is set), and the message boxes carry the program's title.
+TEST(BrevantForm, EveryTitleCarriesTheProgramsNameOnce) {
+    TBrevantFormRig rig;
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(rig.F().windowTitle().count("Brevant"), 1) << rig.F().windowTitle().toStdString();
+    TQtUserPrompts boxes;
+    QString boxTitle;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxTitle = box->windowTitle();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    boxes.ShowMessage("A message");
+    EXPECT_EQ(boxTitle.toStdString(), "Wavemire - Brevant");
+}
+
+// The splash window is shown before the main window and stays above it (the desktop keeps
+// the main window, shown later, beneath it) until it closes after three seconds.
+TEST(BrevantForm, TheSplashStaysAboveTheMainWindowForThreeSeconds) {
+    QElapsedTimer since;
+    since.start();
+    TPromptsScope prompts;
+    TBrevantApp app;
+    TBrevantForm form(app);
+    form.show();
+    QPointer<QWidget> splash;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "SplashForm") splash = w;
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_LE((splash->geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                  .manhattanLength(),
+              2);
+    // A modal window meanwhile is not covered: the splash steps aside until it is answered.
+    QDialog message;
+    message.setModal(true);
+    bool hidden = false;
+    QTimer::singleShot(0, &message, [&] {
+        hidden = splash && !splash->isVisible();
+        message.accept();
+    });
+    message.exec();
+    EXPECT_TRUE(hidden);
+    if (since.elapsed() < 2500) {
+        EXPECT_TRUE(splash && splash->isVisible());
+    }
+    EXPECT_TRUE(WaitFor([&] { return splash.isNull(); }, 20000));
+    EXPECT_GE(since.elapsed(), 3000);
+}
 
 TEST(BrevantForm, CaptionAndDisplayActionFollowTheDisplay) {
     TBrevantFormRig rig;

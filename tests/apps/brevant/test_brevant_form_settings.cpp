@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QScreen>
 #include <QSettings>
 #include <QTreeWidget>
 #include <cmath>
@@ -27,11 +28,15 @@ std::string WithWord(std::string Bytes, int Index, int32_t Value) {
     return Bytes;
 }
 
+// The stored position is the frame's (where the window manager puts the title bar), the
+// size the window's own: both come back exactly.
 TEST(BrevantFormSettings, ClosingStoresTheWindowAndTheNextStartTakesItBack) {
     TClearConfig clear;
     {
         TBrevantFormRig rig;
-        rig.F().setGeometry(40, 50, 900, 640);
+        rig.F().move(40, 50);
+        rig.F().resize(900, 640);
+        ASSERT_NE(rig.F().geometry().topLeft(), QPoint(40, 50)) << "the platform draws no frame";
         const std::string config = rig.F().ConfigFileName();
         EXPECT_FALSE(config.empty());
         rig.F().close();
@@ -45,7 +50,44 @@ TEST(BrevantFormSettings, ClosingStoresTheWindowAndTheNextStartTakesItBack) {
     TPromptsScope prompts;
     TBrevantApp app;
     TBrevantForm again(app);
-    EXPECT_EQ(again.geometry(), QRect(40, 50, 900, 640));
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(40, 50));
+    EXPECT_EQ(again.size(), QSize(900, 640));
+}
+
+// Without stored values the window is centred on the screen's free area, at four fifths of
+// it and no smaller than the size whose tool bars show every button (as far as the screen
+// holds that with the window's frame).
+TEST(BrevantFormSettings, AFirstStartCentresAWindowOfAUsefulSize) {
+    struct TCase {
+        QRect Area;
+        QSize Size;
+    } cases[] = {
+        {{0, 0, 1280, 1024}, {1024, 819}},
+        {{0, 0, 1920, 1080}, {1536, 864}},
+        {{0, 30, 1920, 1050}, {1536, 840}},    // a panel along the top
+        {{1920, 0, 1280, 1024}, {1024, 819}},  // a second screen
+        {{0, 0, 1024, 768}, {1000, 700}},
+        {{0, 0, 800, 600}, QSize(800, 600) - TBrevantForm::TypicalFrame},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Area.width() << "x" << c.Area.height() << "+" << c.Area.left() << "+"
+                                        << c.Area.top());
+        const QRect g = TBrevantForm::FirstStartGeometry(c.Area);
+        EXPECT_EQ(g.size(), c.Size);
+        const QRect frame(g.topLeft(), g.size() + TBrevantForm::TypicalFrame);
+        EXPECT_TRUE(c.Area.contains(frame));
+        EXPECT_LE(std::abs((frame.left() - c.Area.left()) - (c.Area.right() - frame.right())), 1);
+        EXPECT_LE(std::abs((frame.top() - c.Area.top()) - (c.Area.bottom() - frame.bottom())), 1);
+    }
+    TClearConfig clear;
+    TPromptsScope prompts;
+    TBrevantApp app;
+    TBrevantForm form(app);
+    form.show();
+    const QRect expected = TBrevantForm::FirstStartGeometry(form.screen()->availableGeometry());
+    EXPECT_EQ(form.pos(), expected.topLeft());
+    EXPECT_EQ(form.size(), expected.size());
 }
 
 TEST(BrevantFormSettings, SaveSettingsAsRefusesTheDefaultsFileName) {
@@ -241,7 +283,7 @@ TEST(BrevantFormSettings, AFailedSaveAtCloseIsReportedAndTheWindowCloses) {
     fs::remove(rig.Dir("mine.sav"));
     fs::create_directories(rig.Dir("mine.sav"));
     rig.Prompts->Messages.clear();
-    rig.F().setGeometry(30, 40, 800, 600);
+    rig.F().resize(800, 600);
     EXPECT_TRUE(rig.F().close());
     EXPECT_FALSE(rig.F().isVisible());
     ASSERT_EQ(rig.Prompts->Messages.size(), 1u);

@@ -17,6 +17,18 @@ namespace chart_test_support {
 inline QRgb Rgb(TColor C) { return static_cast<QRgb>(C) | 0xFF000000u; }
 inline QRgb At(const QImage& I, int X, int Y) { return I.pixel(X, Y) | 0xFF000000u; }
 
+// The fill of a series' mark box (the label drawn beside a point).
+const QRgb MarkFill = qRgb(255, 255, 224);
+
+// The bounding box of the mark boxes' fill, or an empty rectangle when none is drawn.
+inline QRect MarkFillBounds(const QImage& Image) {
+    QRect r;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (At(Image, x, y) == MarkFill) r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+
 template <class T>
 T* Find(QWidget& W, const char* Name) {
     T* t = W.findChild<T*>(Name);

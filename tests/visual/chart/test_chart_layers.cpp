@@ -16,11 +16,11 @@ namespace {
 namespace test_chart_layers {
 
 using chart_test_support::At;
+using chart_test_support::MarkFillBounds;
 using chart_test_support::Rgb;
 using chart_test_support::SavePicture;
 
 constexpr int W = 200, H = 150;
-const QRgb MarkFill = qRgb(255, 255, 224);
 
 struct TPlot {
     TChart Chart{nullptr};
@@ -153,15 +153,6 @@ TEST(ChartLayers, ZoomBandLeavesTheDataVisible) {
         p.Chart.MouseUp(mbLeft, ssLeft, x1, y + 30);
         EXPECT_TRUE(p.Chart.ZoomBand().isEmpty());
     }
-}
-
-// The bounding box of the mark's fill, or an empty rectangle when none is drawn.
-QRect MarkFillBounds(const QImage& Image) {
-    QRect r;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            if (At(Image, x, y) == MarkFill) r = r.united(QRect(x, y, 1, 1));
-    return r;
 }
 
 bool Dark(QRgb C) { return qGray(C) < 160; }

@@ -3,7 +3,7 @@
 // panel in the display area; status panels side by side inside the status bar; and every
 // chart shown with a plot of some size, two labels or more on each scale, its axis labels
 // apart from each other, from the other axes' labels and from the title, and inside the
-// chart.
+// chart; and every tool bar showing all its items, none of them behind its extension button.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +11,14 @@
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 #include <vector>
 
 #include "visual/chart/chart.h"
+#include "visual/controls/flow_tool_bar.h"
 #include "visual/controls/status_panel.h"
 
 namespace window_checks {
@@ -64,8 +67,12 @@ inline void ExpectChartsReadable(QWidget& Window, int MinPlotWidth, int MinPlotH
         bool horizontal = false, vertical = false;
         for (const TChartAxis* a : axes) (a->Horizontal() ? horizontal : vertical) = true;
         const QRect plot = chart->ChartRect();
-        if (horizontal) EXPECT_GE(plot.width(), MinPlotWidth);
-        if (vertical) EXPECT_GE(plot.height(), MinPlotHeight);
+        if (horizontal) {
+            EXPECT_GE(plot.width(), MinPlotWidth);
+        }
+        if (vertical) {
+            EXPECT_GE(plot.height(), MinPlotHeight);
+        }
         const QRect bounds(0, 0, chart->Width(), chart->Height());
         // The title's row at the top, as the chart lays it out.
         const bool titled = chart->Title().Visible() && !chart->Title().Text().empty();
@@ -73,8 +80,9 @@ inline void ExpectChartsReadable(QWidget& Window, int MinPlotWidth, int MinPlotH
         std::vector<TAxisLabel> placed;
         for (TChartAxis* axis : axes) {
             // A scale reads from two numbers at least.
-            if (axis->LabelsVisible() && axis->LabelStyle() != talNone)
+            if (axis->LabelsVisible() && axis->LabelStyle() != talNone) {
                 EXPECT_GE(axis->LabelLayout().Labels.size(), 2u) << "axis " << chart->AxisIndex(axis);
+            }
             for (const TAxisLabel& label : axis->LabelLayout().Labels) {
                 EXPECT_TRUE(bounds.contains(label.Rect)) << Describe(label) << " leaves the chart";
                 EXPECT_FALSE(label.Rect.intersects(title)) << Describe(label) << " covers the title";
@@ -104,6 +112,33 @@ inline void ExpectStatusPanelsApart(QMainWindow& Window) {
     for (size_t i = 0; i < panels.size(); ++i) {
         EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(panels[i])) << "status panel " << i << " leaves the bar";
         for (size_t k = 0; k < i; ++k) EXPECT_FALSE(panels[i].intersects(panels[k])) << "status panels " << k << ", " << i;
+    }
+}
+
+// Every tool bar a person sees in Window shows each of its visible items whole: none is left to
+// the bar's extension menu (whose button stays hidden), and a bar that takes more rows where
+// one is too narrow holds all of them within its bounds.
+inline void ExpectToolBarsWhole(QWidget& Window) {
+    for (QToolBar* bar : Window.findChildren<QToolBar*>()) {
+        if (!bar->isVisibleTo(&Window)) continue;
+        SCOPED_TRACE("tool bar " + bar->objectName().toStdString());
+        for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (b->objectName() == "qt_toolbar_ext_button") {
+                EXPECT_FALSE(b->isVisibleTo(bar)) << "extension button shown";
+            }
+        auto* flow = dynamic_cast<TFlowToolBar*>(bar);
+        if (flow) {
+            EXPECT_FALSE(flow->UnfoldButton().isVisibleTo(bar)) << "items folded away";
+        }
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || a->isSeparator()) continue;
+            QWidget* w = flow ? flow->ItemWidget(a) : bar->widgetForAction(a);
+            const std::string item = "\"" + a->text().toStdString() + "\" (" + a->objectName().toStdString() + ")";
+            EXPECT_TRUE(w && w->isVisibleTo(bar)) << item << " hidden";
+            if (w) {
+                EXPECT_TRUE(bar->rect().contains(w->geometry())) << item << " cut";
+            }
+        }
     }
 }
 

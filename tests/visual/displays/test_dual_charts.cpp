@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -10,6 +12,7 @@
 
 #include "dsp/spectrum/spectrum_stats.h"
 #include "visual/chart/action_updates.h"
+#include "platform/float_format.h"
 #include "platform/streams.h"
 #include "tests/visual/chart/chart_test_support.h"
 #include "tests/visual/controls/recording_prompts.h"
@@ -395,6 +398,49 @@ TEST(DualChartsForm, LowerPartTakesHalfThePanelRoundedDown) {
 
 TEST(DualChartsForm, ChartsBlockSavesLoadsAndSavesAgainByteForByte) {
     ExpectChartsBlockRoundTrip<TDualChChartsForm>(rdSpectrum, 2, 6);
+}
+
+// A click with "Mark values" on marks the peak, and the mark is labelled with the marked
+// amplitude (as the mark tool formats it), drawn in a box at the mark.
+TEST(DualChartsForm, AMarkedPeakIsLabelledWithItsAmplitude) {
+    TDualRig rig(1);
+    rig.host.layout()->setContentsMargins(0, 0, 0, 0);
+    rig.host.resize(900, 640);
+    rig.host.show();
+    rig.form.SwitchDisplay(rdSpectrum, &rig.host);
+    TAnalysisChart& chart = ChartAt(rig.form, 2);
+    chart.SetAntialiasing(false);
+    rig.form.Bar(2).SpectrumMarkAction->trigger();
+    TSpectrumMarkTool* tool = FindSpectrumMarkTool(chart);
+    ASSERT_TRUE(tool && tool->CursorActive() && tool->MarkSeries());
+    (void)chart.Widget()->grab();
+    // Slot 0's sine lies on line 8.
+    const TVec& amplt = rig.analyzers[0]->Amplt();
+    const double line = 8 * rig.analyzers[0]->HzRes() + rig.analyzers[0]->BandWidthL();
+    const QRect plot = chart.ChartRect();
+    const QPoint at(chart.BottomAxis().CalcPosValue(line), plot.top() + plot.height() / 2);
+    QTest::mouseMove(chart.Widget(), at + QPoint(1, 0));
+    QTest::mouseMove(chart.Widget(), at);
+    QTest::mouseClick(chart.Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(rig.analyzers[0]->Marks().Count(), 1);
+    TChartSeries& marks = *tool->MarkSeries();
+    ASSERT_EQ(marks.Count(), 1);
+    // At the peak the tool places (its approximation lies within the line's bin).
+    EXPECT_NEAR(marks.XValues()[0], line, rig.analyzers[0]->HzRes() / 2);
+    EXPECT_NEAR(marks.YValues()[0], amplt.Values()[8], 1e-2);
+    EXPECT_TRUE(marks.Marks().Visible());
+    EXPECT_EQ(marks.MarkText(0), FormatFloat("0.00#", marks.YValues()[0]));
+
+    const QImage picture = chart.Widget()->grab().toImage();
+    chart_test_support::SavePicture(picture, "dual_charts_marked_peak");
+    const QRect box = chart_test_support::MarkFillBounds(picture);
+    ASSERT_FALSE(box.isEmpty()) << "no label drawn";
+    const QPoint mark(marks.CalcXPos(0), marks.CalcYPos(0));
+    const int textWidth = QFontMetrics(TCustomChart::TextFont()).horizontalAdvance(QString::fromStdString(marks.MarkText(0)));
+    EXPECT_GE(box.width(), textWidth);
+    EXPECT_TRUE(box.left() <= mark.x() && mark.x() <= box.right()) << "the label stands off the mark";
+    EXPECT_LE(std::min(std::abs(box.bottom() - mark.y()), std::abs(box.top() - mark.y())),
+              marks.Marks().ArrowLength() + 2);
 }
 
 TEST(DualChartsForm, PicturesOfTheThreePanels) {

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +131,13 @@ TEST_F(SpectrumEditorTest, TheFirstVisiblePageOpens) {
     EXPECT_EQ(f.windowTitle(), "Spectral analysis");
     // Every page at the form's own size shows all its controls (saved for a person to look at).
     f.adjustSize();
+    // and every tab whole, with no scroll arrows in the tab bar.
+    const QTabBar& tabs = *f.Pages()->tabBar();
+    for (int i = 0; i < tabs.count(); ++i)
+        if (tabs.isTabVisible(i))
+            EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString() << " cut";
+    for (const QToolButton* arrow : tabs.findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisibleTo(&f)) << "scroll arrow " << arrow->objectName().toStdString() << " shown";
     for (int i = 0; i < f.Pages()->count(); ++i) {
         f.Pages()->setCurrentIndex(i);
         const QImage picture = Picture(f, "spectrum_editor_" + f.Pages()->tabText(i));

@@ -2,10 +2,11 @@
 // writes every change to the state at once and keeps the capture in step, and the cases
 // where one control moves another (the zoom band and the raw buffer, the timer's times, the
 // exclusive and loopback boxes, a single offered rate or format) hold. Bad input is told,
-// never stored. The pages are saved as pictures.
+// never stored. The pages are saved as pictures; every tab and device name shows whole.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,12 +14,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/recorder/recorder_app_state.h"
@@ -454,6 +461,54 @@ TEST(RecordingSettings, TheFirstRecordingAsksForTheSettingsOnTheDefaultDevice) {
     EXPECT_TRUE(form.Recording());
     EXPECT_TRUE(form.ClearBuffersAction()->isEnabled());
     form.StopActionExecute();
+}
+
+// A capture whose device names the test gives: a sound server lists its monitors once
+// Loopback is ticked, under names as long as a card's.
+class TNamedDevicesIn : public TSignalCoreAudioIn {
+public:
+    TNamedDevicesIn() : TSignalCoreAudioIn(nullptr) {}
+    std::vector<std::string> Names;
+    void GetDeviceList(TStringList& Dst) const override {
+        Dst.Clear();
+        for (const std::string& n : Names) Dst.Add(n);
+    }
+};
+
+// The dialog as a user sees it: every page's tab whole and none behind scroll arrows, and a
+// device name that comes only once the dialog is up (Loopback ticked) shown whole as well.
+TEST(RecordingSettings, EveryTabAndTheLongestDeviceNameShowWhole) {
+    QTemporaryDir dir;
+    TPromptsScope prompts;
+    TRecorderAppState state(nullptr);
+    state.SetTemporaryDir(dir.path().toStdString() + "/");
+    TNamedDevicesIn in;
+    TRecordingSettingsForm f(state);
+    f.Load(in);
+    f.show();
+    QApplication::processEvents();
+    const std::string longest = "Monitor of USB Audio Interface Analog Stereo Output (Loopback)";
+    in.Names = {"Paced default", longest};
+    f.LoopbackBox->setChecked(true);
+    emit f.LoopbackBox->clicked(true);
+    QApplication::processEvents();
+    ASSERT_EQ(f.DeviceBox->count(), 2);
+
+    QTabBar& tabs = *f.Pages->tabBar();
+    for (QToolButton* b : tabs.findChildren<QToolButton*>()) EXPECT_FALSE(b->isVisible()) << "scroll arrow shown";
+    for (int i = 0; i < f.Pages->count(); ++i) {
+        if (!f.Pages->isTabVisible(i)) continue;
+        const QRect tab = tabs.tabRect(i);
+        SCOPED_TRACE(f.Pages->tabText(i).toStdString());
+        EXPECT_TRUE(tabs.rect().contains(tab) && tab.right() < f.Pages->width());
+        EXPECT_GT(tab.width(), tabs.fontMetrics().horizontalAdvance(f.Pages->tabText(i)));
+    }
+    QStyleOptionComboBox box;
+    box.initFrom(f.DeviceBox);
+    const QRect field =
+        f.DeviceBox->style()->subControlRect(QStyle::CC_ComboBox, &box, QStyle::SC_ComboBoxEditField, f.DeviceBox);
+    EXPECT_LE(f.DeviceBox->fontMetrics().horizontalAdvance(QString::fromStdString(longest)), field.width());
+    f.hide();
 }
 
 }  // namespace test_recording_settings

@@ -1,16 +1,19 @@
 // The recorder's displays: the display and stream actions, the analyser settings by display,
-// the channel box and the series check marks, and a picture of the main window with a
-// display up.
+// the channel box and the series check marks, a picture of the main window with a display
+// up, and time-signal charts that draw the recorded stream without a join in it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QMenuBar>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
+#include "apps/tallowin/audio/signal_core_audio_in.h"
 #include "apps/tallowin/displays/bicoherence_charts_form.h"
 #include "apps/tallowin/recording/recording_analysis.h"
 #include "apps/tallowin/shell/recorder_displays.h"
@@ -26,6 +29,7 @@
 #include "visual/chart/chart_series.h"
 #include "visual/displays/dual_charts_form.h"
 #include "visual/series/analysis_chart.h"
+#include "visual/series/chart_items.h"
 
 namespace {
 namespace test_recorder_displays {
@@ -265,6 +269,99 @@ TEST(RecorderDisplays, EnvelopeAndEnergyTimeSignalsRedrawDuringARecording) {
         ExpectBothChartsDrawBothChannels(d);
     }
     rig.Form().StopActionExecute();
+}
+
+// Channel 0 a 200 Hz tone at 0.501, channel 1 the rig's 440 Hz at 0.25: both inside every
+// zoomed band below.
+float JoinFixture(int64_t I, int C) {
+    return C == 0 ? float(0.501 * std::sin(2 * M_PI * 200 * double(I) / 48000)) : ShellFixture(I, C);
+}
+
+// The largest distance of a drawn series from the tone of frequency F and amplitude A at the
+// phase that fits it best (least squares), and that amplitude's error.
+struct TToneFit {
+    double Worst = 0, AmplitudeError = 0;
+};
+TToneFit FitTone(const TChartSeries& S, double F, double A) {
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    for (int i = 0; i < S.Count(); ++i) {
+        const double w = 2 * M_PI * F * S.XValues().Value(i), y = S.YValues().Value(i);
+        ss += std::sin(w) * std::sin(w), sc += std::sin(w) * std::cos(w), cc += std::cos(w) * std::cos(w);
+        ys += y * std::sin(w), yc += y * std::cos(w);
+    }
+    const double det = ss * cc - sc * sc, a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    TToneFit fit;
+    fit.AmplitudeError = std::abs(std::hypot(a, b) - A);
+    for (int i = 0; i < S.Count(); ++i) {
+        const double w = 2 * M_PI * F * S.XValues().Value(i);
+        fit.Worst = std::max(fit.Worst, std::abs(S.YValues().Value(i) - a * std::sin(w) - b * std::cos(w)));
+    }
+    return fit;
+}
+
+// What the time-signal charts draw during a recording is the tone, whole, at every point of
+// every redraw: the samples the display ticks fetch between the blocks (their zoomed band
+// once its filters have settled), or the band the blocks feed at the extended resolution,
+// whose window spans more than a block.
+TEST(RecorderDisplays, TimeSignalChartsDrawTheStreamWithoutJoins) {
+    struct TCase {
+        const char* Name;
+        bool Zoom, Extended;
+        int RawBufferLength;
+    };
+    const TCase cases[] = {{"raw samples", false, false, 4000},
+                           {"zoomed band of the fetched samples", true, false, 4000},
+                           {"zoomed band of the whole stream", true, true, 8000}};
+    const double amplitudes[] = {0.501, 0.25}, frequencies[] = {200, 440};
+    for (const TCase& k : cases) {
+        SCOPED_TRACE(k.Name);
+        TShellRig rig(JoinFixture);
+        rig.Launch();
+        TRecorderAppState& state = rig.State();
+        state.SetZoomSpectrumEnabled(k.Zoom);
+        state.SetZoomSpectrumExtResolution(k.Extended);
+        state.SetZoomSpectrumStart(0);
+        state.SetZoomSpectrumStop(4000);
+        state.SetRawBufferLength(k.RawBufferLength);
+        TRecorderDisplays& d = rig.Form().Displays();
+        d.DisplayAction(rdSignal)->trigger();
+        StartRecording(rig);
+        // The series of each channel on the upper chart.
+        auto* chart = dynamic_cast<TAnalysisChart*>(d.TopChart());
+        ASSERT_NE(chart, nullptr);
+        ASSERT_GE(chart->DspCollection()->Count(), 2);
+        const TChartSeries* series[2];
+        for (int c = 0; c < 2; ++c) {
+            series[c] = chart->DspCollection()->Items(c)->Series();
+            ASSERT_NE(series[c], nullptr);
+        }
+        // Every redraw once the stream is three blocks old (the band's filters start with it),
+        // whenever it comes.
+        const int64_t settled = 3 * int64_t(rig.Form().SignalCoreIn().InputDataLength());
+        std::vector<double> last;
+        int redraws = 0;
+        auto checkRedraw = [&] {
+            if (rig.Form().SignalCoreIn().ElapsedSamples() < settled) return;
+            std::vector<double> now(series[0]->YValues().Data(), series[0]->YValues().Data() + series[0]->Count());
+            if (now.empty() || now == last) return;
+            last = now;
+            ++redraws;
+            for (int c = 0; c < 2; ++c) {
+                const TToneFit fit = FitTone(*series[c], frequencies[c], amplitudes[c]);
+                EXPECT_LT(fit.Worst, 1e-4) << "channel " << c << ", redraw " << redraws << " of " << series[c]->Count()
+                                           << " points";
+                EXPECT_LT(fit.AmplitudeError, 1e-4) << "channel " << c << ", redraw " << redraws;
+            }
+        };
+        const bool enough = audio_test::WaitUntil(
+            [&] {
+                checkRedraw();
+                return redraws >= 6;
+            },
+            60000);
+        EXPECT_TRUE(enough) << redraws << " redraws";
+        rig.Form().StopActionExecute();
+    }
 }
 
 TEST(RecorderDisplays, BicoherenceDisplayShowsTheRunsBispectrum) {

@@ -1,5 +1,6 @@
-// The recorder's life cycle: a clean start, the configuration file and registry values
-// closing writes, what the next start restores, the defaults file, damaged and foreign
+// The recorder's life cycle: a clean start (its window centred at a useful size), the
+// configuration file and registry values closing writes (the window's place among them),
+// what the next start restores, the defaults file, damaged and foreign
 // configuration files, the settings actions, and closing during a recording or a copy.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <sndfile.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QTest>
@@ -25,6 +28,8 @@
 #include "dsp/analysers/cross_spectrum.h"
 #include "dsp/spectrum/spectrum_analyzer.h"
 #include "tests/apps/tallowin/shell/shell_test_support.h"
+#include "visual/common/window_placement.h"
+#include "visual/controls/status_panel.h"
 #include "visual/displays/dual_charts_form.h"
 
 namespace {
@@ -37,7 +42,11 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     rig.Launch();
     ASSERT_EQ(rig.Prompts->Messages.size(), 1u);
     EXPECT_EQ(rig.Prompts->Messages[0], "Default settings file \"" + rig.DefaultsPath() + "\"  not found!");
-    EXPECT_EQ(rig.Form().windowTitle().toStdString(), "Wavemire - Tallowin - single precision math - 32bit app");
+    // The last suffix names the build the program was made as.
+    EXPECT_EQ(rig.Form().windowTitle().toStdString(), std::string("Wavemire - Tallowin - single precision math - ") +
+                                                          (sizeof(void*) == 8 ? "64bit app" : "32bit app"));
+    // Nothing makes the platform append the program's name to the titles again.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(rig.State().RawBufferLength(), 4000);
     EXPECT_EQ(rig.State().RecordingDevice(), -1);
     EXPECT_TRUE(rig.Form().FirstRun());
@@ -47,11 +56,20 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     EXPECT_TRUE(rig.Form().SplashTimer()->isActive());
     EXPECT_TRUE(rig.Form().SplashTimer()->isSingleShot());
     EXPECT_EQ(rig.Form().SplashTimer()->interval(), 3000);
-    // The copies' progress bar lies over the third status panel, hidden.
+    // A first start centres a window of a useful size on the screen's free area: the display
+    // below the navigation chart has room for its charts.
+    const QRect first = FirstStartPlacement(rig.Form().screen()->availableGeometry(), rig.Form().FirstStartLeastSize());
+    EXPECT_EQ(rig.Form().pos(), first.topLeft());
+    EXPECT_EQ(rig.Form().size(), first.size());
+    EXPECT_GE(rig.Form().findChild<QWidget*>("DisplayPanel")->height(), 400);
+    // The copies' progress bar lies over the third status panel, hidden: right of the stream
+    // panel (200 pixels) and the recording's text (400, or what that text takes in the font).
     rig.Form().resize(1000, 700);
+    const int statusWidth = rig.Form().findChild<TStatusPanel*>("StatusPanel")->PanelWidth();
+    EXPECT_GE(statusWidth, 400);
     const QRect bar = rig.Form().ProgressPanel()->geometry();
-    EXPECT_EQ(bar.left(), 603);
-    EXPECT_EQ(bar.width(), 1000 - 603 - 8);
+    EXPECT_EQ(bar.left(), 3 + 200 + statusWidth);
+    EXPECT_EQ(bar.width(), 1000 - (3 + 200 + statusWidth) - 8);
     EXPECT_FALSE(rig.Form().ProgressPanel()->isVisible());
     // F12 shows the debug window whatever has the focus.
     QComboBox& box = rig.Form().Displays().SlotSelectionBox();
@@ -80,14 +98,21 @@ TEST(RecorderShell, CleanStartThenCloseAndRestartRestoresEverything) {
     dual.SetVisible(3, 1, false);
     rig.Form().Displays().RawSpcList().Items(1)->SetSidelobeAtt(77);
     rig.Form().Analysis().CrossSpectrum().SetSidelobeAtt(55);
+    // Where the window stands: its frame's position and its size.
+    rig.Form().move(123, 45);
+    rig.Form().resize(1111, 777);
     rig.Close();
     EXPECT_TRUE(Exists(GetDefaultConfigFileName()));
     EXPECT_EQ(rig.Registry("LastFileName").toString().toStdString(), GetDefaultConfigFileName());
     EXPECT_EQ(rig.Registry("FirstRun").toBool(), false);
+    EXPECT_EQ(QPoint(rig.Registry("Left").toInt(), rig.Registry("Top").toInt()), QPoint(123, 45));
+    EXPECT_EQ(QSize(rig.Registry("Width").toInt(), rig.Registry("Height").toInt()), QSize(1111, 777));
 
     rig.Prompts->Messages.clear();
     rig.Launch();
     EXPECT_TRUE(rig.Prompts->Messages.empty());
+    EXPECT_EQ(rig.Form().pos(), QPoint(123, 45));
+    EXPECT_EQ(rig.Form().size(), QSize(1111, 777));
     // The next Start opens no settings dialog.
     EXPECT_FALSE(rig.Form().FirstRun());
     EXPECT_EQ(rig.State().RawBufferLength(), 3000);
