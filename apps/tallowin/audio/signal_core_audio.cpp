@@ -17,6 +17,8 @@ const char* const kUnplugged =
 
 // The notice of an answer about a device's formats (beside the stream's messages).
 constexpr int32_t kDeviceFormatsReady = 3410;
+// The notice of a stream on a sound server that was made anew after an xrun.
+constexpr int32_t kServerStreamRenewed = 3411;
 
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
@@ -289,6 +291,7 @@ void TSignalCoreAudio::OpenStream() {
     // The server's stream is told by its appearing (server_stream_volume.h); its volume calls
     // wait at most 2 s for a server that does not answer at once.
     if (FDevice.Server) FServerVolume.Note(FDataFlow != eRender, 2000);
+    FServerGain = -1;
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
     if (err == 0 && FDevice.Server) FServerVolume.Find();
     if (err < 0) {
@@ -311,6 +314,7 @@ void TSignalCoreAudio::BeginRun() {
         throw Exception(CallError("pAudioClient.Start", err, "."));
     }
     ApplyActive(true);
+    FSeenXruns = 0;
     FBufferThread->Start(FDesiredLatency < 10 && FExclusive);
 }
 
@@ -379,6 +383,12 @@ void TSignalCoreAudio::ProcessingPass() {
     // The worst pass since Start, then checked against the ticks of this pass.
     const double worst = std::max(ms, FProcessingTime.load(std::memory_order_relaxed));
     FProcessingTime.store(TickCheckedTime(worst, FPassClock.TickMs() - tick), std::memory_order_release);
+    // The sound server's plugin recovers from an xrun with a new stream, at the server's
+    // volume: the owning thread gives it the volume set on the stream before.
+    if (FDevice.Server && FStream.Xruns() != FSeenXruns) {
+        FSeenXruns = FStream.Xruns();
+        Post(kServerStreamRenewed);
+    }
 }
 
 float TSignalCoreAudio::Volume() {
@@ -399,6 +409,7 @@ void TSignalCoreAudio::SetVolume(float Value) {
     }
     if (!FServerVolume.Set(FVolume))
         throw Exception("ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
+    FServerGain = FVolume;
 }
 
 void TSignalCoreAudio::Post(int32_t Message) { FNotifier->Post({Message, Run(), 0}); }
@@ -418,6 +429,10 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;
         case WM_AUDIO_INPUT_READY: DeliverInputBuffers(); break;
         case WM_AUDIO_STOPPED: Stop(); break;
+        // A server that does not answer fails the stream too, and that failure is reported.
+        case kServerStreamRenewed:
+            if (FServerGain >= 0) FServerVolume.Set(FServerGain);
+            break;
         case WM_AUDIO_ERROR: {
             const std::string message = FThreadError;
             // The device failed: what it still holds is given up if it cannot be read.

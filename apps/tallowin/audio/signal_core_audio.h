@@ -98,7 +98,8 @@ class TSignalCoreAudio : public TSignalList {
     double ProcessingTime() const { return FProcessingTime.load(std::memory_order_acquire); }
     // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
     // server's volume of the stream (its sink input or source output; a new stream starts
-    // at the volume the server gives it). On any other device it is a gain that the derived
+    // at the volume the server gives it, and a volume set holds for the stream's life, also
+    // when an xrun makes the server's stream anew). On any other device it is a gain that the derived
     // class applies where it converts the packets; it lasts for the component's life on its
     // endpoint (1 when an endpoint is selected), as a session's volume does, so a later
     // stream starts with it. While no stream is open Volume reads the value last set, and
@@ -216,6 +217,8 @@ private:
     float FVolume = 0;
     std::atomic<TSample> FStreamGain{1};
     TServerStreamVolume FServerVolume;
+    float FServerGain = -1;  // the volume set on the open server stream (-1: none)
+    int64_t FSeenXruns = 0;  // buffer thread: the xruns the last pass saw
     std::atomic<bool> FActiveFlag{false};
     std::atomic<int64_t> FRun{1};
     std::string FThreadError;  // written by the buffer thread before it posts the error

@@ -13,6 +13,7 @@ namespace {
 
 struct TStream {
     uint32_t Index = PA_INVALID_INDEX;
+    uint32_t Client = PA_INVALID_INDEX;
     pa_cvolume Volume{};
 };
 
@@ -31,7 +32,7 @@ void Listed(pa_context*, const TInfo* Info, int Eol, void* Self) {
         listing->Done = true;
     } else if (Info) {
         const char* pid = Info->proplist ? pa_proplist_gets(Info->proplist, PA_PROP_APPLICATION_PROCESS_ID) : nullptr;
-        if (pid && listing->Pid == pid) listing->Streams.push_back({Info->index, Info->volume});
+        if (pid && listing->Pid == pid) listing->Streams.push_back({Info->index, Info->client, Info->volume});
     }
     listing->Connection->Wake();
 }
@@ -78,6 +79,7 @@ bool TServerStreamVolume::Note(bool Capture, int TimeoutMs) {
     FTimeoutMs = TimeoutMs;
     FBefore.clear();
     FIndex = PA_INVALID_INDEX;
+    FClient = PA_INVALID_INDEX;
     TConnection connection(FTimeoutMs);
     if (!connection.Ready()) return false;
     TLock lock(connection.Loop());
@@ -89,15 +91,21 @@ bool TServerStreamVolume::Note(bool Capture, int TimeoutMs) {
 
 namespace {
 
-// The stream of Index among Streams, or else the newest that Before does not hold.
-const TStream* Locate(const std::vector<TStream>& Streams, const std::vector<uint32_t>& Before, uint32_t& Index) {
+// The stream of Index among Streams; else the newest of Client's (a stream made anew);
+// else, with no client known yet, the newest that Before does not hold. Index and Client
+// follow what was found.
+const TStream* Locate(const std::vector<TStream>& Streams, const std::vector<uint32_t>& Before, uint32_t& Index,
+                      uint32_t& Client) {
     const TStream* newest = nullptr;
     for (const TStream& s : Streams) {
         if (s.Index == Index) return &s;
-        if (std::find(Before.begin(), Before.end(), s.Index) == Before.end() && (!newest || s.Index > newest->Index))
-            newest = &s;
+        const bool candidate = Client != PA_INVALID_INDEX
+                                   ? s.Client == Client
+                                   : std::find(Before.begin(), Before.end(), s.Index) == Before.end();
+        if (candidate && (!newest || s.Index > newest->Index)) newest = &s;
     }
     Index = newest ? newest->Index : PA_INVALID_INDEX;
+    if (newest) Client = newest->Client;
     return newest;
 }
 
@@ -115,7 +123,7 @@ bool TServerStreamVolume::WithStream(TUse Use) {
     TLock lock(connection.Loop());
     std::vector<TStream> streams;
     if (!List(connection, FCapture, streams)) return false;
-    const TStream* s = Locate(streams, FBefore, FIndex);
+    const TStream* s = Locate(streams, FBefore, FIndex, FClient);
     return s && Use(connection, *s);
 }
 

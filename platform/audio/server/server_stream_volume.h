@@ -5,8 +5,10 @@
 // The plugin tells nothing of its stream, so the stream is told by its appearing: Note,
 // called before the PCM is opened, lists this process's streams of the direction; the
 // stream is then the newest of this process's streams of the direction that Note did not
-// list. A stream that the plugin made anew (it does so when it recovers from an xrun) is
-// found again so.
+// list. Each opened PCM is a client of its own on the server, and a stream that the
+// plugin makes anew (it does so when it recovers from an xrun) belongs to the same
+// client: it is found again by that. A new stream starts at the volume the server gives
+// it; the owner sets its volume again where it should hold.
 //
 // Every call connects to the server named by the environment as libpulse finds it
 // (PULSE_SERVER, client.conf, the user's runtime folder) without starting one, and waits
@@ -36,4 +38,5 @@ private:
     int FTimeoutMs = 0;
     std::vector<uint32_t> FBefore;
     uint32_t FIndex = UINT32_MAX;
+    uint32_t FClient = UINT32_MAX;
 };
