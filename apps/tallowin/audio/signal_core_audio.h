@@ -99,11 +99,12 @@ class TSignalCoreAudio : public TSignalList {
     // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
     // server's volume of the stream (its sink input or source output; a new stream starts
     // at the volume the server gives it, and a volume set holds for the stream's life, also
-    // when an xrun makes the server's stream anew). On any other device it is a gain that the derived
-    // class applies where it converts the packets; it lasts for the component's life on its
-    // endpoint (1 when an endpoint is selected), as a session's volume does, so a later
-    // stream starts with it. While no stream is open Volume reads the value last set, and
-    // setting it only stores the value. Raises when the server's volume cannot be read or set.
+    // when an xrun makes the server's stream anew). On any other device it is a gain that
+    // the derived class applies where it converts the packets; it lasts for the component's
+    // life on its endpoint (1 when an endpoint is selected), as a session's volume does, so
+    // a later stream starts with it. While no stream is open Volume reads the value last
+    // set, and setting it only stores the value. Raises when the server's volume cannot be
+    // read or set.
     float Volume();
     void SetVolume(float Value);
     const std::string& ErrorMessage() const { return FErrorMessage; }
