@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "apps/tallowin/audio/core_audio_format.h"
@@ -109,9 +110,8 @@ struct TAsioRow {
     static int32_t Message(int32_t Selector, int32_t Value, void*, double*) {
         return TSignalAsio::AsioMessageAt(Row, Selector, Value);
     }
-    static TASIOTime* TimeInfo(TASIOTime* Params, int32_t Half, int32_t Direct) {
-        (void)Params;
-        TSignalAsio::BufferSwitchAt(Row, Half, Direct);
+    static TASIOTime* TimeInfo(TASIOTime* Params, int32_t Half, int32_t) {
+        TSignalAsio::BufferSwitchTimeInfoAt(Row, Params, Half);
         return nullptr;
     }
     static constexpr TASIOCallbacks Callbacks() { return {BufferSwitch, RateChanged, Message, TimeInfo}; }
@@ -153,6 +153,8 @@ TSignalAsio::TSignalAsio(TComponent* AOwner)
     TAnalysisList::SetContinuous(false);
     SetCount(0);
     FNotifier = std::make_unique<TOwnerNotifier>([this](const TOwnerNotice& n) { HandleNotice(n); });
+    FBufferThread = std::make_unique<TBufferThread>([this] { DeferredPass(); },
+                                                    [this](const std::string& m) { Failed(m); });
     ReadAsioDriverList(driverlist);
 }
 
@@ -573,10 +575,13 @@ void TSignalAsio::Start() {
     }
     FActiveFlag.store(true);
     TAnalysisList::SetActive(true);
+    FDeferredHalf.store(-1);
+    FBufferThread->Start(false);
     const TASIOError r = FDriver->Start();
     if (r == ASE_OK || r == ASE_SUCCESS) return;
     FActiveFlag.store(false);
     TAnalysisList::SetActive(false);
+    FBufferThread->Stop();
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
     if (r == ASE_HWMalfunction) throw Exception("ASIO: Hardware failed to start.");
     throw Exception("ASIO: Unable to start due to unknown configuration error " + std::to_string(r));
@@ -586,8 +591,11 @@ void TSignalAsio::Stop() {
     if (!FActiveFlag.load()) return;
     FActiveFlag.store(false);
     TAnalysisList::SetActive(false);
-    // The driver returns from Stop once no switch runs: nothing of this run follows.
+    // The driver returns from Stop once no switch runs, the buffer thread once no pass runs:
+    // nothing of this run follows.
     const TASIOError r = FDriver ? FDriver->Stop() : ASE_OK;
+    FBufferThread->Stop();
+    FDeferredHalf.store(-1);
     FRun.fetch_add(1);
     if (r == ASE_NotPresent) throw Exception("ASIO: Either input or output hardware connection is not present.");
     if (r != ASE_OK && r != ASE_SUCCESS) throw Exception("ASIO: Unable to stop due to unknown error.");
@@ -606,26 +614,57 @@ void TSignalAsio::PostDriverEvent(int64_t WParam, int64_t LParam) {
     FNotifier->Post({WM_ASIO_DRIVER_EVENT, WParam, LParam});
 }
 
-void TSignalAsio::BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess) {
-    (void)DirectProcess;
+TSignalAsio* TSignalAsio::Serving(int Row) {
     TSignalAsio* a = AsioInstanceTable[Row].load();
-    if (!a || !a->FActiveFlag.load() || a->FFailed.load()) return;
+    return a && a->FActiveFlag.load() && !a->FFailed.load() ? a : nullptr;
+}
+
+void TSignalAsio::BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess) {
+    TSignalAsio* a = Serving(Row);
+    if (!a) return;
+    if (DirectProcess)
+        a->ProcessNow(Half, nullptr);
+    else
+        a->FDeferredHalf.store(Half, std::memory_order_release);
+}
+
+void TSignalAsio::BufferSwitchTimeInfoAt(int Row, const TASIOTime* Params, int32_t Half) {
+    if (TSignalAsio* a = Serving(Row)) a->ProcessNow(Half, Params);
+}
+
+void TSignalAsio::ProcessNow(int Half, const TASIOTime* Time) {
     // Nothing may reach the driver: a failure stops the switches and goes to the owner.
     try {
-        TASIOInt64 position, stamp;
-        if (a->FDriver->GetSamplePosition(position, stamp) == ASE_OK) {
-            a->AsioTime.timeInfo.samplePosition = position;
-            a->AsioTime.timeInfo.systemTime = stamp;
-            a->AsioTime.timeInfo.flags = 3;
-        }
-        a->ProcessBuffers(Half);
+        if (Time)
+            AsioTime = *Time;
+        else
+            ReadSamplePosition();
+        ProcessBuffers(Half);
     } catch (const Exception& e) {
-        a->Failed(e.Message());
+        Failed(e.Message());
     } catch (const std::exception& e) {
-        a->Failed(e.what());
+        Failed(e.what());
     } catch (...) {
-        a->Failed("ASIO: buffer switch failed");
+        Failed("ASIO: buffer switch failed");
     }
+}
+
+void TSignalAsio::DeferredPass() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Taken before it is processed: a switch meanwhile leaves its half for the next pass.
+    const int32_t half = FDeferredHalf.exchange(-1, std::memory_order_acq_rel);
+    if (half < 0 || !FActiveFlag.load() || FFailed.load()) return;
+    // A failure ends processing; the thread reports it (Failed) and goes on idling.
+    ReadSamplePosition();
+    ProcessBuffers(half);
+}
+
+void TSignalAsio::ReadSamplePosition() {
+    TASIOInt64 position, stamp;
+    if (FDriver->GetSamplePosition(position, stamp) != ASE_OK) return;
+    AsioTime.timeInfo.samplePosition = position;
+    AsioTime.timeInfo.systemTime = stamp;
+    AsioTime.timeInfo.flags = 3;
 }
 
 void TSignalAsio::Failed(const std::string& Message) {
@@ -659,7 +698,8 @@ int32_t TSignalAsio::AsioMessageAt(int Row, int32_t Selector, int32_t Value) {
 }
 
 void TSignalAsio::ProcessBuffers(int Half) {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = FPassClock.CounterMs();
+    const int64_t tick = FPassClock.TickMs();
     {
         std::lock_guard<std::mutex> guard(csIn);
         for (size_t c = 0; c < FInputs.size(); ++c)
@@ -668,7 +708,7 @@ void TSignalAsio::ProcessBuffers(int Half) {
     }
     HandOffInput();
     WriteOutput(Half);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const double ms = TickCheckedTime(FPassClock.CounterMs() - started, FPassClock.TickMs() - tick);
     FProcessingTime.store(ms);
     if (ms > MaxProcessingTimeMs.load()) MaxProcessingTimeMs.store(ms);
     FDriver->OutputReady();
@@ -774,6 +814,10 @@ void TSignalAsio::HandleNotice(const TOwnerNotice& Notice) {
         switch (Notice.Value1) {
             case 0:
                 if (FOnAsioReset) FOnAsioReset(this);
+                break;
+            case 1:
+            case 2:
+                if (FOnProcessRealTime) FOnProcessRealTime(this);
                 break;
             case 3:
                 if (FDriver && FOnLatencyChanged) {

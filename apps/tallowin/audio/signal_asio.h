@@ -10,10 +10,16 @@
 // most 16 drivers, each once.
 //
 // Threads: settings, Start, Stop and the messages run on the owning thread (it runs a Qt
-// event loop). Buffer switches run on the driver's thread, processed at once: they lock
-// only to copy and allocate nothing. A switch that fails (a conversion the build cannot
-// write, a handler that raises) stops the switches; the owning thread then stops the
-// component and raises the message from the event loop (WM_AUDIO_ERROR).
+// event loop). A buffer switch that asks for direct processing (and every time-info
+// switch) is processed at once on the driver's thread; any other only leaves its half for
+// the component's buffer thread, which looks for one every millisecond while the component
+// is active and processes it there (a half left before the last was taken is replaced).
+// Processing locks only to copy and allocates nothing. A switch that fails (a conversion
+// the build cannot write, a handler that raises) stops the switches; the owning thread then
+// stops the component and raises the message from the event loop (WM_AUDIO_ERROR).
+//
+// ProcessingTime is the last switch's processing time, checked against the tick count
+// (buffer_thread.h); MaxProcessingTime the worst of them since Start.
 //
 // Input blocks go to the owning thread when more than a block waits; when the owning
 // thread falls behind by more than five extended-buffer times (or three blocks, whichever
@@ -29,6 +35,7 @@
 #include <vector>
 
 #include "apps/tallowin/audio/asio_driver.h"
+#include "apps/tallowin/audio/buffer_thread.h"
 #include "apps/tallowin/audio/render_feed.h"
 #include "apps/tallowin/audio/sample_ring.h"
 #include "dsp/pipeline/lists.h"
@@ -125,6 +132,8 @@ class TSignalAsio : public TSignalList {
     double MaxProcessingTime() const { return MaxProcessingTimeMs.load(); }
     // The driver itself, while one is open (for what the host does not wrap).
     IOpenASIODriver* Driver() const { return FDriver.get(); }
+    // Test seam: the clocks the switches are timed with (set while not active).
+    void SetPassClock(TPassClock Clock) { FPassClock = std::move(Clock); }
 
     void GetDriverList(TStringList& Dst) const;
     void GetInputChannels(TStringList& Dst);
@@ -156,6 +165,7 @@ class TSignalAsio : public TSignalList {
 
     // The process-wide tables' share of a driver index (for the callbacks).
     static void BufferSwitchAt(int Row, int32_t Half, int32_t DirectProcess);
+    static void BufferSwitchTimeInfoAt(int Row, const TASIOTime* Params, int32_t Half);
     static void SampleRateDidChangeAt(int Row, double Rate);
     static int32_t AsioMessageAt(int Row, int32_t Selector, int32_t Value);
 
@@ -171,6 +181,14 @@ private:
     bool QueryDriverChannels();
     void CreateBuffers();
     void DisposeBuffers();
+    // The component of Row while it takes switches (null otherwise).
+    static TSignalAsio* Serving(int Row);
+    // Driver's thread: processes Half at once, with Time (null: the driver's sample
+    // position); a failure goes to the owning thread.
+    void ProcessNow(int Half, const TASIOTime* Time);
+    // Buffer thread: waits a millisecond, then processes the half a switch left.
+    void DeferredPass();
+    void ReadSamplePosition();
     void ProcessBuffers(int Half);
     void HandOffInput();
     void WriteOutput(int Half);
@@ -210,6 +228,8 @@ private:
     TAsioPrecision FInPrecision = asio::asp16, FOutPrecision = asio::asp16;
     TSample fInPrecisionScaleFactor = 1, fOutPrecisionScaleFactor = 1;
     std::atomic<double> FProcessingTime{0}, MaxProcessingTimeMs{0};
+    TPassClock FPassClock = TPassClock::System();
+    std::atomic<int32_t> FDeferredHalf{-1};  // the half a switch left for the buffer thread (-1: none)
     std::chrono::steady_clock::time_point RecordingTick;
     bool FDesiredLatencyFromDriver = true;
     std::string ErrorMessage;  // written by the switch that failed, read after its message
@@ -228,4 +248,6 @@ private:
     int FBufferSize = 0;
     int FDropLimit = 0;
     std::vector<TSample> FScratch;
+    // Last: it goes first, before anything its passes touch.
+    std::unique_ptr<TBufferThread> FBufferThread;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <cmath>
 
 #include "numeric/vector/vec.h"
 #include "platform/audio/pcm_device.h"
@@ -17,6 +17,8 @@ const char* const kUnplugged =
 
 // The notice of an answer about a device's formats (beside the stream's messages).
 constexpr int32_t kDeviceFormatsReady = 3410;
+// The notice of a stream on a sound server that was made anew after an xrun.
+constexpr int32_t kServerStreamRenewed = 3411;
 
 [[noreturn]] void Refuse(const char* Setting) {
     throw Exception(std::string(Setting) + " can only be set when Active property is false!");
@@ -149,6 +151,7 @@ void TSignalCoreAudio::SetDeviceIndex(int Value) {
 void TSignalCoreAudio::SelectDevice(int Index) {
     FDeviceIndex = Index;
     FDevice = Index < 0 ? FEndpoints.Default : FEndpoints.Items[static_cast<size_t>(Index)];
+    FStreamGain.store(1, std::memory_order_release);
     FAudioVolumeCallback.reset();
     FVolumeControl->Bind(ControlNameOf(FDevice),
                          FDataFlow == eRender ? TMixerDirection::Playback : TMixerDirection::Capture);
@@ -285,7 +288,12 @@ void TSignalCoreAudio::OpenStream() {
     const int periodMs = FExclusive ? std::max(FDesiredLatency, 5) : 10;
     format.PeriodFrames = std::max(16, static_cast<int>(format.Rate) * periodMs / 1000);
     format.Periods = FExclusive ? 4 : FDataFlow == eRender ? 20 : 40;
+    // The server's stream is told by its appearing (server_stream_volume.h); its volume calls
+    // wait at most 2 s for a server that does not answer at once.
+    if (FDevice.Server) FServerVolume.Note(FDataFlow != eRender, 2000);
+    FServerGain = -1;
     const int err = FStream.Open(FDevice.Id, format, FDevice.Config);
+    if (err == 0 && FDevice.Server) FServerVolume.Find();
     if (err < 0) {
         if (err == -EBUSY)
             throw Exception(
@@ -306,6 +314,7 @@ void TSignalCoreAudio::BeginRun() {
         throw Exception(CallError("pAudioClient.Start", err, "."));
     }
     ApplyActive(true);
+    FSeenXruns = 0;
     FBufferThread->Start(FDesiredLatency < 10 && FExclusive);
 }
 
@@ -364,13 +373,43 @@ bool TSignalCoreAudio::WaitForBuffer() {
 
 void TSignalCoreAudio::ProcessingPass() {
     if (!ActiveFlag()) return;
-    const auto started = std::chrono::steady_clock::now();
+    const double started = FPassClock.CounterMs();
+    const int64_t tick = FPassClock.TickMs();
     if (FExclusive)
         ProcessExclusive();
     else
         ProcessShared();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (ms > FProcessingTime.load(std::memory_order_relaxed)) FProcessingTime.store(ms, std::memory_order_release);
+    const double ms = FPassClock.CounterMs() - started;
+    // The worst pass since Start, then checked against the ticks of this pass.
+    const double worst = std::max(ms, FProcessingTime.load(std::memory_order_relaxed));
+    FProcessingTime.store(TickCheckedTime(worst, FPassClock.TickMs() - tick), std::memory_order_release);
+    // The sound server's plugin recovers from an xrun with a new stream, at the server's
+    // volume: the owning thread gives it the volume set on the stream before.
+    if (FDevice.Server && FStream.Xruns() != FSeenXruns) {
+        FSeenXruns = FStream.Xruns();
+        Post(kServerStreamRenewed);
+    }
+}
+
+float TSignalCoreAudio::Volume() {
+    if (!FStream.IsOpen()) return FVolume;
+    if (!FDevice.Server) return static_cast<float>(FStreamGain.load(std::memory_order_acquire));
+    double gain = 0;
+    if (!FServerVolume.Get(gain))
+        throw Exception("ISimpleAudioVolume.GetMasterVolume: The stream volume could not be read from the sound server.");
+    return static_cast<float>(gain);
+}
+
+void TSignalCoreAudio::SetVolume(float Value) {
+    FVolume = std::isnan(Value) ? 0.0f : std::clamp(Value, 0.0f, 1.0f);
+    if (!FStream.IsOpen()) return;
+    if (!FDevice.Server) {
+        FStreamGain.store(static_cast<TSample>(FVolume), std::memory_order_release);
+        return;
+    }
+    if (!FServerVolume.Set(FVolume))
+        throw Exception("ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
+    FServerGain = FVolume;
 }
 
 void TSignalCoreAudio::Post(int32_t Message) { FNotifier->Post({Message, Run(), 0}); }
@@ -390,6 +429,10 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;
         case WM_AUDIO_INPUT_READY: DeliverInputBuffers(); break;
         case WM_AUDIO_STOPPED: Stop(); break;
+        // A server that does not answer fails the stream too, and that failure is reported.
+        case kServerStreamRenewed:
+            if (FServerGain >= 0) FServerVolume.Set(FServerGain);
+            break;
         case WM_AUDIO_ERROR: {
             const std::string message = FThreadError;
             // The device failed: what it still holds is given up if it cannot be read.

@@ -35,6 +35,7 @@
 #include "dsp/pipeline/lists.h"
 #include "platform/audio/owner_notifier.h"
 #include "platform/audio/pcm_pass_stream.h"
+#include "platform/audio/server/server_stream_volume.h"
 
 class TVec;
 
@@ -93,8 +94,19 @@ class TSignalCoreAudio : public TSignalList {
     // The selected endpoint's device name; empty when none is held.
     const std::string& DeviceId() const { return FDevice.Id; }
     bool DisabledOrDisconnected() const { return false; }
-    // The worst pass time since Start, in ms.
+    // The worst pass time since Start, in ms, checked against the tick count (buffer_thread.h).
     double ProcessingTime() const { return FProcessingTime.load(std::memory_order_acquire); }
+    // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
+    // server's volume of the stream (its sink input or source output; a new stream starts
+    // at the volume the server gives it, and a volume set holds for the stream's life, also
+    // when an xrun makes the server's stream anew). On any other device it is a gain that
+    // the derived class applies where it converts the packets; it lasts for the component's
+    // life on its endpoint (1 when an endpoint is selected), as a session's volume does, so
+    // a later stream starts with it. While no stream is open Volume reads the value last
+    // set, and setting it only stores the value. Raises when the server's volume cannot be
+    // read or set.
+    float Volume();
+    void SetVolume(float Value);
     const std::string& ErrorMessage() const { return FErrorMessage; }
 
     virtual void Start();
@@ -132,6 +144,8 @@ class TSignalCoreAudio : public TSignalList {
     void FailNextTransfer(int Code) { FStream.FailNextTransfer(Code); }
     // Whether the buffer thread got real-time scheduling for this run.
     bool RealTimeThread() const { return FBufferThread && FBufferThread->RealTime(); }
+    // Test seam: the clocks the passes are timed with (set while not active).
+    void SetPassClock(TPassClock Clock) { FPassClock = std::move(Clock); }
 
 protected:
     // Stops the run when active (see the header comment); derived classes release their
@@ -158,6 +172,9 @@ protected:
     bool WaitForBuffer();
     // Buffer thread: one pass with its timing.
     void ProcessingPass();
+    // Buffer thread: the gain of the stream's volume for the packet conversion (1 where the
+    // sound server applies the volume).
+    TSample StreamGain() const { return FDevice.Server ? TSample(1) : FStreamGain.load(std::memory_order_acquire); }
     // Any thread: posts Message for the current run.
     void Post(int32_t Message);
     // The text of a failed stream call: Call + ": " + the meaning of Code + End.
@@ -197,6 +214,12 @@ private:
     TEndpointList FEndpoints;
     TAudioEndpoint FDevice;
     std::atomic<double> FProcessingTime{0};
+    TPassClock FPassClock = TPassClock::System();
+    float FVolume = 0;
+    std::atomic<TSample> FStreamGain{1};
+    TServerStreamVolume FServerVolume;
+    float FServerGain = -1;  // the volume set on the open server stream (-1: none)
+    int64_t FSeenXruns = 0;  // buffer thread: the xruns the last pass saw
     std::atomic<bool> FActiveFlag{false};
     std::atomic<int64_t> FRun{1};
     std::string FThreadError;  // written by the buffer thread before it posts the error

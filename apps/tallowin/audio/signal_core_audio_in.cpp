@@ -171,7 +171,7 @@ long TSignalCoreAudioIn::ReadPacket(long Frames, bool Throw) {
     }
     if (got == 0) return 0;
     std::lock_guard<std::mutex> guard(cs);
-    PacketToChannels(FPacketBytes.data(), PrecisionHw(), FChannels, static_cast<int>(got), FScale,
+    PacketToChannels(FPacketBytes.data(), PrecisionHw(), FChannels, static_cast<int>(got), FScale * StreamGain(),
                      FInputPointers.data(), FMux.data());
     FLastPacketFrames = static_cast<int>(got);
     return got;

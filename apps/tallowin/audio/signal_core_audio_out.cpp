@@ -149,7 +149,7 @@ void TSignalCoreAudioOut::PrepareOutput(int n) {
 void TSignalCoreAudioOut::WriteOutput(int n) {
     {
         std::lock_guard<std::mutex> guard(cs);
-        InterleaveScaled(FFeed.OutputPointers(), FChannels, n, FScale, FMux.data());
+        InterleaveScaled(FFeed.OutputPointers(), FChannels, n, FScale * StreamGain(), FMux.data());
         SamplesToPacket(FMux.data(), PrecisionHw(), FPacketBytes.data(), n * FChannels);
     }
     for (int done = 0; done < n;) {

@@ -320,6 +320,11 @@ TEST(HubWorker, EachRunKeepsItsSlotAndCancelEndsIt) {
     ASSERT_EQ(f.Finished.size(), 1u);
     EXPECT_EQ(f.Finished[0], f.Hub.AveragedSpectrumList().Items(1));
     EXPECT_TRUE(f.Hub.CrossSpectrumRunning());
+    // The cross worker has averaged a frame (on a busy machine it may not have yet): a run
+    // cancelled before its first frame closes no statistics and reports nothing.
+    const size_t shown = f.Panel.Spans.size();
+    ASSERT_TRUE(WaitFor([&] { return f.Panel.Spans.size() > shown && f.Panel.Spans.back() > 0; }));
+    EXPECT_TRUE(f.Hub.CrossSpectrumRunning());
     f.Hub.Cancel();
     ASSERT_TRUE(f.Idle());
     // The clean-up ran once, for the cross worker's own slot.

@@ -1,15 +1,22 @@
 // A driver for the host's tests: any channel counts, sample types and answers, with the
 // double buffers it hands out open to the test, which runs the buffer switches itself
-// (standing for the driver's thread).
+// (standing for the driver's thread). A driver set to defer leaves each switch's
+// processing to the host and waits until the host has told it that the half is processed
+// (OutputReady), so that the test may look at the half then. The host's notifier, which
+// the driver gets at Init, lets the test post the driver's own messages to the host.
 #pragma once
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/tallowin/audio/asio_driver.h"
+#include "platform/audio/owner_notifier.h"
 
 namespace asio_test {
 
@@ -19,6 +26,7 @@ struct TTestDriverSetup {
     double Rate = 48000;
     int MinSize = 64, MaxSize = 2048, Preferred = 256, Granularity = 32;
     int Clocks = 1;
+    bool Deferred = false;  // the switches ask the host to process later (directProcess 0)
     // The answers of the calls that can fail (ASE_OK: they succeed).
     TASIOError GetRateResult = ASE_OK, SetRateResult = ASE_OK, CreateResult = ASE_OK, StartResult = ASE_OK,
                StopResult = ASE_OK;
@@ -28,7 +36,10 @@ class TTestAsioDriver : public IOpenASIODriver {
 public:
     explicit TTestAsioDriver(TTestDriverSetup Setup) : S(Setup) {}
 
-    int32_t Init(void*) override { return 1; }
+    int32_t Init(void* SysHandle) override {
+        Host = static_cast<TOwnerNotifier*>(SysHandle);
+        return 1;
+    }
     void GetDriverName(char* Name) override { CopyAsioText(Name, 32, "Test driver"); }
     int32_t GetDriverVersion() override { return 7; }
     void GetErrorMessage(char* ErrorString) override { CopyAsioText(ErrorString, 124, ""); }
@@ -106,22 +117,32 @@ public:
     }
     TASIOError ControlPanel() override { return ASE_OK; }
     TASIOError Future(int32_t, void*) override { return ASE_NotPresent; }
-    TASIOError OutputReady() override { return ASE_OK; }
+    TASIOError OutputReady() override {
+        Processed.fetch_add(1);
+        return ASE_OK;
+    }
 
     static int TypeBytes(int32_t Type) { return Type == ASIOSTInt16LSB ? 2 : Type == ASIOSTInt24LSB ? 3 : Type == ASIOSTFloat64LSB ? 8 : 4; }
 
-    // One switch of half Half (the driver's thread's work).
-    void Switch(int Half) {
-        Callbacks.bufferSwitch(Half, 1);
+    // One switch of half Half (the driver's thread's work); a deferring driver waits at
+    // most 10 s for the host to process it, unless told not to wait.
+    void Switch(int Half, bool Wait = true) {
+        const long before = Processed.load();
+        Callbacks.bufferSwitch(Half, S.Deferred ? 0 : 1);
         ++Switches;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (S.Deferred && Wait && Processed.load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 
     TTestDriverSetup S;
     bool Running = false;
     int CurrentClock = 0;
     int BufferSize = 0;
-    long Switches = 0;
+    std::atomic<long> Switches{0};
     TASIOCallbacks Callbacks;
+    TOwnerNotifier* Host = nullptr;
+    std::atomic<long> Processed{0};  // the host's OutputReady calls
     std::vector<TASIOBufferInfo> Kinds;
     std::vector<std::array<std::vector<uint8_t>, 2>> Buffers;  // per entry of the host's buffer list, per half
 };

@@ -1,16 +1,19 @@
 // The ASIO-style host over the test driver: driver selection and its limits, the buffer
 // size, the sample types, the refusals and failures with their texts, the hand-off of
-// input blocks with its drop rule, and a failing buffer switch.
+// input blocks with its drop rule, switches left to the host's buffer thread, the driver's
+// messages, the processing time's tick check, and a failing buffer switch.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "apps/tallowin/audio/signal_asio.h"
 #include "platform/string_list.h"
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/pass_clock_cases.h"
 #include "tests/apps/tallowin/audio/test_asio_driver.h"
 
 namespace {
@@ -36,6 +39,20 @@ struct TRegisteredDriver {
         });
     }
     ~TRegisteredDriver() { UnregisterAsioDriver(Name); }
+};
+
+// The test driver, deferring its switches or not, opened in a host.
+struct THostOnDriver {
+    TRegisteredDriver Test;
+    TSignalAsio Host{nullptr};
+
+    explicit THostOnDriver(bool Deferred) : Test("Test", Setup(Deferred)) { Host.SetDriverName("Test"); }
+    static TTestDriverSetup Setup(bool Deferred) {
+        TTestDriverSetup s;
+        s.Deferred = Deferred;
+        return s;
+    }
+    TTestAsioDriver& Driver() { return *Test.Last; }
 };
 
 int IndexOf(const TSignalAsio& Host, const std::string& Name) {
@@ -291,6 +308,97 @@ TEST(AsioHost, InputBlocksAndTheDropRule) {
     a.Stop();
 }
 
+// The same switches processed at once on the driver's thread and left to the host's
+// buffer thread: the same input blocks and the same output halves.
+TEST(AsioHost, DeferredSwitchesGiveWhatDirectOnesGive) {
+    std::vector<double> source;
+    for (int i = 0; i < 48000; ++i) source.push_back(double((i * 7919) % 30000 - 15000));
+    auto code = [](int i) { return double((i * 7) % 60000 - 30000); };
+    std::vector<int16_t> played[2];
+    for (bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred);
+        THostOnDriver h(deferred);
+        TSignalAsio& a = h.Host;
+        a.SetInputsSelected(1, true);
+        a.SetOutputsSelected(0, true);
+        a.SetExtendedBufferTime(200);  // the source's first fill lasts the run
+        a.SetInputDataLength(1024);
+        TSignalList list(nullptr);
+        list.AddItem(new BlockSource(source, 1000, 1, 48000));
+        a.SetInputs(&list);
+        std::vector<double> joined;
+        a.SetOnInputBufferReady([&](TObject*) {
+            const TVec& d = a.Items(0)->Data();
+            joined.insert(joined.end(), d.Values(), d.Values() + d.Length());
+        });
+        std::thread::id processedOn;
+        a.SetOnProcessRealTime([&](TObject*) { processedOn = std::this_thread::get_id(); });
+        a.Start();
+        TTestAsioDriver& d = h.Driver();
+        // 21 switches of 256 samples: five blocks. The last comes after half an
+        // extended-buffer time, so that it hands the blocks over.
+        for (int k = 0; k < 21; ++k) {
+            if (k == 20) Spin(150);
+            const int half = k % 2;
+            auto* in = reinterpret_cast<int16_t*>(d.Buffers[0][size_t(half)].data());
+            for (int i = 0; i < 256; ++i) in[i] = int16_t(code(k * 256 + i));
+            d.Switch(half);
+            const auto* out = reinterpret_cast<const int16_t*>(d.Buffers[1][size_t(half)].data());
+            played[deferred].insert(played[deferred].end(), out, out + 256);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return joined.size() >= 5 * 1024; }));
+        a.Stop();
+        EXPECT_EQ(joined.size(), 5u * 1024);
+        for (size_t i = 0; i < joined.size(); ++i) ASSERT_EQ(joined[i], code(int(i))) << i;
+        EXPECT_EQ(a.OutputBufferSkipped(), 0);
+        // Deferred switches are processed on the buffer thread, direct ones on the driver's.
+        EXPECT_NE(processedOn, std::thread::id());
+        EXPECT_EQ(processedOn == std::this_thread::get_id(), !deferred);
+    }
+    EXPECT_EQ(played[0], played[1]);
+    // After the first switch's fade-in, the source as it is.
+    for (size_t i = 256; i < played[0].size(); ++i) ASSERT_EQ(played[0][i], source[i]) << i;
+}
+
+// What the driver posts to the host's handle reaches the owning thread: a reset request
+// (0), a real-time tick (1 or 2), changed latencies (3, read from the driver), a new rate
+// (4, in lParam); anything else is ignored.
+TEST(AsioHost, DriverEventsReachTheOwningThread) {
+    THostOnDriver h(false);
+    TSignalAsio& a = h.Host;
+    std::string seen;
+    const std::thread::id owner = std::this_thread::get_id();
+    auto note = [&](const std::string& What) {
+        seen += (std::this_thread::get_id() == owner ? "" : "elsewhere: ") + What + "\n";
+    };
+    a.SetOnAsioReset([&](TObject*) { note("reset"); });
+    a.SetOnProcessRealTime([&](TObject*) { note("real time"); });
+    a.SetOnLatencyChanged(
+        [&](TObject*, int In, int Out) { note("latencies " + std::to_string(In) + " " + std::to_string(Out)); });
+    a.SetOnSampleRateChanged([&](TObject*, double Rate) { note("rate " + std::to_string(int(Rate))); });
+    ASSERT_NE(h.Driver().Host, nullptr);
+    for (int64_t w : {0, 1, 2, 3, 4, 5}) h.Driver().Host->Post({WM_ASIO_DRIVER_EVENT, w, 44100});
+    const std::string expected = "reset\nreal time\nreal time\nlatencies 256 256\nrate 44100\n";
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() >= expected.size(); })) << seen;
+    Spin(20);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(AsioHost, ProcessingTimeIsCheckedAgainstTheTickCount) {
+    for (const core_audio_test::TTickCase& k : core_audio_test::kTickCases) {
+        SCOPED_TRACE(std::to_string(k.Counter) + " ms in " + std::to_string(k.Ticks) + " ticks");
+        THostOnDriver h(false);
+        TSignalAsio& a = h.Host;
+        a.SetInputsSelected(0, true);
+        a.SetPassClock(core_audio_test::SteppingClock(k.Counter, k.Ticks));
+        a.Start();
+        h.Driver().Switch(0);
+        EXPECT_EQ(a.ProcessingTime(), k.Expected);
+        EXPECT_EQ(a.MaxProcessingTime(), k.Expected);
+        a.Stop();
+    }
+}
+
 // A buffer switch that raises reaches the driver as a normal return: the host stops its
 // switches and raises the message on the owning thread.
 TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
@@ -316,6 +424,21 @@ TEST(AsioHost, AFailingSwitchStopsAndRaisesOnTheOwningThread) {
     EXPECT_EQ(raised.Message, "the handler failed");
     EXPECT_FALSE(a.Active());
     EXPECT_EQ(stops, 1);
+}
+
+// A switch that fails on the host's buffer thread ends as one on the driver's thread does:
+// the host stops its switches and raises the message on the owning thread.
+TEST(AsioHost, AFailingDeferredSwitchStopsAndRaisesOnTheOwningThread) {
+    THostOnDriver h(true);
+    h.Host.SetOutputsSelected(0, true);
+    h.Host.SetOnProcessRealTime([](TObject*) { throw Exception("the handler failed"); });
+    h.Host.Start();
+    core_audio_test::TRaisedFromEventLoop raised;
+    // The failed half is never processed to its end: the driver does not wait for it.
+    h.Driver().Switch(0, false);
+    ASSERT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }));
+    EXPECT_EQ(raised.Message, "the handler failed");
+    EXPECT_FALSE(h.Host.Active());
 }
 
 // A 64-bit float output: the single-precision build's sample writer refuses it, at the first

@@ -1,6 +1,6 @@
 // Capture from the paced test device: blocks equal to the fixture, whole blocks with a
-// shorter final one at Stop, pausing, a blocked owner thread, and a device that fails
-// under a running capture.
+// shorter final one at Stop, pausing, a blocked owner thread, the pass time's tick check,
+// and a device that fails under a running capture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
+#include "tests/apps/tallowin/audio/pass_clock_cases.h"
 
 namespace {
 namespace test_core_audio_capture {
@@ -288,6 +289,25 @@ TEST(CoreAudioCapture, StopsWhenEveryPacketTakesLongerThanAFrame) {
     in.Stop();
     EXPECT_EQ(stops, 1);
     EXPECT_GT(packets, 0);
+}
+
+// Every pass takes the same time by the stepping clocks: the worst since Start, checked
+// against the ticks, is what the check leaves of that time.
+TEST(CoreAudioCapture, PassTimesAreCheckedAgainstTheTickCount) {
+    audio_test::WriteBytes(audio_test::CaptureFixture(), FixtureBytes(asp16, 1, 4800));
+    for (const TTickCase& k : kTickCases) {
+        SCOPED_TRACE(std::to_string(k.Counter) + " ms in " + std::to_string(k.Ticks) + " ticks");
+        TSignalCoreAudioIn in(nullptr);
+        Configure(in, asp16, 1, 48000, 256);
+        in.SetPassClock(SteppingClock(k.Counter, k.Ticks));
+        TCollector got;
+        got.Attach(in);
+        in.Start();
+        ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= 512; }));
+        // Once stopped no pass runs; the time stays until the next Start.
+        in.Stop();
+        EXPECT_EQ(in.ProcessingTime(), k.Expected);
+    }
 }
 
 TEST(CoreAudioCapture, DeviceGoneUnderARunningCaptureStopsWithTheUnpluggedText) {

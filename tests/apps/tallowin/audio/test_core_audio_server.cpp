@@ -1,11 +1,15 @@
 // The stream components over a sound server of the test's own (a null sink, a null
 // source): the endpoint lists, a played fixture returning from the sink's monitor bit for
-// bit, the render stream returning equal on the monitor, and a server that goes away
-// under a running capture.
+// bit, the render stream returning equal on the monitor, the streams' volumes, and a
+// server that goes away under a running capture.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_out.h"
@@ -186,6 +190,96 @@ TEST(CoreAudioServer, RenderReturnsEqualOnTheMonitor) {
     in.Stop();
     EXPECT_EQ(in.SamplesDropped(), 0);
     ExpectFound(got, sound);
+}
+
+// The render component playing one signal per channel (or one for both) into the test
+// sink, and a capture of the sink's monitor that collects what it delivers.
+struct TSinkLoop {
+    TSignalList Source{nullptr};
+    // Before the capture: it delivers its last blocks when it goes.
+    TCollector Got;
+    TSignalCoreAudioOut Out{nullptr};
+    TSignalCoreAudioIn In{nullptr};
+
+    explicit TSinkLoop(const std::vector<std::vector<double>>& Channels) {
+        for (const auto& c : Channels) Source.AddItem(new audio_test::BlockSource(c, 1000, 1, 48000));
+        Out.SetDeviceIndex(DeviceIndexOf(Out, "TestSink"));
+        Out.SetChannelCount(2);
+        Out.SetSamplingFrequency(48000);
+        // Seconds of the source buffered ahead: an owner kept from its refills leaves no gap.
+        Out.SetExtendedBufferTime(5000);
+        Out.SetInputs(&Source);
+        ConfigureLoopback(In, "Monitor of TestSink (Loopback)");
+        Got.Attach(In);
+    }
+};
+
+// Whether the last three windows of 4800 frames of every channel lie within 0.05 dB of
+// Level dB below Reference (an RMS value); frames the capture lost shift no level.
+bool SteadyAt(const TCollector& Got, double Reference, double Level) {
+    const size_t window = 4800;
+    for (const auto& channel : Got.Channels) {
+        if (channel.size() < 3 * window) return false;
+        for (size_t w = 1; w <= 3; ++w) {
+            double sum = 0;
+            for (size_t i = channel.size() - w * window; i < channel.size() - (w - 1) * window; ++i)
+                sum += channel[i] * channel[i];
+            if (std::abs(20 * std::log10(std::sqrt(sum / double(window)) / Reference) - Level) > 0.05) return false;
+        }
+    }
+    return true;
+}
+
+// Whether the stream volume of A reads Gain, within the server's volume steps. (An xrun
+// may have made A's server stream anew just now: its volume follows from the owning
+// thread.)
+bool VolumeReads(TSignalCoreAudio& A, double Gain) {
+    return WaitUntil([&] { return std::abs(A.Volume() - Gain) < 1e-4; });
+}
+
+// A sine that the render component plays into the sink returns from the monitor at its
+// level; with the sink input's volume (the render stream's) set to 0.5 on the server,
+// 6.02 dB below it; with the source output's (the capture's) set to 0.5 too, 12.04 dB.
+// A stall of the render stream's buffer thread, longer than the stream's buffer, makes the
+// server's stream anew: the volume set holds on it.
+TEST(CoreAudioServer, StreamVolumeIsTheServersStreamVolume) {
+    TServerScope scope;
+    ASSERT_TRUE(scope.Server.Running()) << scope.Server.Error();
+    const double amplitude = 16000;
+    std::vector<double> sine;
+    for (int i = 0; i < 48000 * 30; ++i) sine.push_back(std::round(amplitude * std::sin(2 * M_PI * 997.0 * i / 48000)));
+    // Before the components: their threads may read it until they go.
+    std::atomic<bool> stall{false};
+    TSinkLoop loop({sine});
+    TSignalCoreAudioOut& out = loop.Out;
+    TSignalCoreAudioIn& in = loop.In;
+    const TCollector& got = loop.Got;
+    out.SetOnProcessRealTime([&](TObject*) {
+        if (stall.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    });
+    out.Start();
+    in.Start();
+    EXPECT_TRUE(VolumeReads(out, 1.0));
+    EXPECT_TRUE(VolumeReads(in, 1.0));
+    const double reference = amplitude / std::sqrt(2.0), half = 20 * std::log10(0.5);
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, 0); }, 15000));
+    out.SetVolume(0.5f);
+    EXPECT_TRUE(VolumeReads(out, 0.5));
+    EXPECT_TRUE(VolumeReads(in, 1.0));
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, half); }, 15000));
+    in.SetVolume(0.5f);
+    EXPECT_TRUE(VolumeReads(in, 0.5));
+    EXPECT_TRUE(WaitUntil([&] { return SteadyAt(got, reference, 2 * half); }, 15000));
+    const int64_t xruns = out.Xruns();
+    stall = true;
+    ASSERT_TRUE(WaitUntil([&] { return out.Xruns() > xruns; }));
+    // A second past the stall (what the pipeline still held then has passed), the volumes set.
+    const size_t from = got.Frames();
+    EXPECT_TRUE(WaitUntil([&] { return got.Frames() > from + 48000 && SteadyAt(got, reference, 2 * half); }, 15000));
+    EXPECT_TRUE(VolumeReads(out, 0.5));
+    in.Stop();
+    out.Stop();
+    EXPECT_EQ(in.Volume(), 0.5f);
 }
 
 TEST(CoreAudioServer, ServerGoneUnderACaptureGivesTheUnpluggedText) {

@@ -1,9 +1,11 @@
 // The endpoint volume over the paced device's control device (the mixer tests' control
 // held in memory: Master 0..100 and Capture 0..31, stereo, with switches): levels, steps
 // and mute in both directions, the change reports with their event context, and an
-// endpoint without a control device.
+// endpoint without a control device. And the stream volume on the paced device: a gain on
+// the packets of the open stream.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -139,6 +141,100 @@ TEST(CoreAudioVolume, AnEndpointWithoutAControlDeviceHasNoVolume) {
     EXPECT_EQ(v.ChannelCount(), 0);
     EXPECT_FALSE(v.Mute());
     EXPECT_EQ(v.VolumeStepCount(), 0u);
+}
+
+// A signal of one magnitude with a changing sign: every sample shows the gain it went
+// through, wherever it lies in the run (frames the device may drop shift nothing).
+const double kFull = 20000;
+double OneMagnitude(int Frame, int Channel) { return (Frame * 7919 + Channel * 104729) % 3 == 0 ? -kFull : kFull; }
+
+// Values, silence aside, at full magnitude and then at half of it: one switch, never back,
+// more than MinHalf at half. Answers the level of the half part below the full part (or
+// below kFull when the switch came first), in dB.
+double LevelAfterTheSwitch(const std::vector<double>& Values, size_t MinHalf) {
+    size_t full = 0, half = 0, fullAfterHalf = 0, other = 0;
+    double fullSum = 0, halfSum = 0;
+    for (double v : Values) {
+        const double m = std::abs(v);
+        if (m == kFull) {
+            fullAfterHalf += half > 0;
+            ++full;
+            fullSum += v * v;
+        } else if (m == kFull / 2) {
+            ++half;
+            halfSum += v * v;
+        } else {
+            other += m != 0;
+        }
+    }
+    EXPECT_EQ(fullAfterHalf, 0u);
+    EXPECT_EQ(other, 0u);
+    EXPECT_GT(half, MinHalf);
+    const double fullLevel = full > 0 ? std::sqrt(fullSum / double(full)) : kFull;
+    return half > 0 ? 20 * std::log10(std::sqrt(halfSum / double(half)) / fullLevel) : 0.0;
+}
+
+// Volume on the open stream of each direction: 1 from the start, 0.5 once set (6.02 dB
+// below); while closed the value last set; a later stream of the component keeps the gain.
+TEST(CoreAudioVolume, StreamVolumeIsAGainOnThePackets) {
+    const int frames = 48000;
+    for (bool render : {false, true}) {
+        SCOPED_TRACE(render ? "render" : "capture");
+        TSignalCoreAudioIn in(nullptr);
+        TSignalCoreAudioOut out(nullptr);
+        TSignalCoreAudio& a = render ? static_cast<TSignalCoreAudio&>(out) : in;
+        a.SetDeviceIndex(DeviceIndexOf(a, "paced"));
+        a.SetChannelCount(2);
+        a.SetSamplingFrequency(48000);
+        in.SetSamplingFrequencyHW(48000);
+        in.SetInputDataLength(1024);
+        // The render source: silence longer than the first pass (which fades in), then the
+        // signal. The capture fixture: the signal.
+        TSignalList source(nullptr);
+        std::vector<int16_t> fixture;
+        for (int c = 0; c < 2; ++c) {
+            std::vector<double> v(12000, 0.0);
+            for (int i = 0; i < frames; ++i) v.push_back(OneMagnitude(i, c));
+            source.AddItem(new audio_test::BlockSource(v, 1000, 1, 48000));
+        }
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < 2; ++c) fixture.push_back(int16_t(OneMagnitude(i, c)));
+        audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(fixture));
+        out.SetInputs(&source);
+        core_audio_test::TCollector got;
+        got.Attach(in);
+        int stops = 0;
+        a.SetOnStop([&](TObject*) { ++stops; });
+        a.SetVolume(0.25f);
+        EXPECT_EQ(a.Volume(), 0.25f);
+        a.Start();
+        EXPECT_EQ(a.Volume(), 1.0f);
+        a.SetVolume(1.5f);
+        EXPECT_EQ(a.Volume(), 1.0f);
+        a.SetVolume(0.5f);
+        EXPECT_EQ(a.Volume(), 0.5f);
+        std::vector<std::vector<double>> played(2);
+        if (render) {
+            ASSERT_TRUE(WaitUntil([&] { return stops > 0; }));
+            const std::vector<uint8_t> bytes = audio_test::ReadBytes(audio_test::PlaybackOutput());
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+                played[i / 2 % 2].push_back(int16_t(bytes[i] | (bytes[i + 1] << 8)));
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return got.Frames() >= size_t(frames); }));
+            a.Stop();
+            played = got.Channels;
+        }
+        for (int c = 0; c < 2; ++c)
+            EXPECT_NEAR(LevelAfterTheSwitch(played[size_t(c)], size_t(frames / 2)), 20 * std::log10(0.5), 1e-9) << c;
+        EXPECT_EQ(a.Volume(), 0.5f);
+        a.SetVolume(0.75f);
+        EXPECT_EQ(a.Volume(), 0.75f);
+        // The gain the stream had is the next stream's.
+        out.SetInputs(nullptr);
+        a.Start();
+        EXPECT_EQ(a.Volume(), 0.5f);
+        a.Stop();
+    }
 }
 
 }  // namespace test_core_audio_volume
