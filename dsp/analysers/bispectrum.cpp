@@ -76,10 +76,12 @@ void PassStretch(const TCellPass& p, const TStretch& s, TCplx* Cells, TSample* N
     TCplx* __restrict B = Cells + s.Col;
     TSample* __restrict R = Modified ? Norms + s.Col : nullptr;
     TSample* __restrict Res = Show != TShow::None ? Results + s.Col : nullptr;
-    const double* __restrict xbr = Zeros ? nullptr : p.Xr + s.B;
-    const double* __restrict xbi = Zeros ? nullptr : p.Xi + s.B;
-    const double* __restrict xcr = Zeros ? nullptr : p.Xr + s.C;
-    const double* __restrict xci = Zeros ? nullptr : p.Xi + s.C;
+    // The frame is read only where it is taken (a pass that only shows has none).
+    constexpr bool ReadsFrame = Take != TTake::None && !Zeros;
+    const double* __restrict xbr = ReadsFrame ? p.Xr + s.B : nullptr;
+    const double* __restrict xbi = ReadsFrame ? p.Xi + s.B : nullptr;
+    const double* __restrict xcr = ReadsFrame ? p.Xr + s.C : nullptr;
+    const double* __restrict xci = ReadsFrame ? p.Xi + s.C : nullptr;
     // The power spectrum is read only for the bicoherence of the default normalisation
     // (the bispectrum magnitude may run without one).
     constexpr bool ReadsPower = Show == TShow::Bicoherence && !Modified && !Zeros;

@@ -125,7 +125,8 @@ struct RandomForm {
 // result z² times over.
 int NormalPDFUlps(double x, double mu, double sigma) {
     const double z = (x - mu) / sigma;
-    return static_cast<int>(std::min(8 + 3 * z * z, 1e9));
+    // Where z is not a number (infinite x or mu) the forms must agree exactly.
+    return std::isnan(z) ? 0 : static_cast<int>(std::min(8 + 3 * z * z, 1e9));
 }
 
 TSample S(double v) { return static_cast<TSample>(v); }

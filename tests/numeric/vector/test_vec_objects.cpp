@@ -26,12 +26,17 @@ std::vector<TSample> ValuesOf(const TVec& v) {
     return std::vector<TSample>(v.Values(), v.Values() + n);
 }
 
-// Counts the size events of an object.
+// Counts the size events of an object while it lives (the object may outlive it: a pooled
+// one is reset when it goes back to the pool).
 struct TSizeEvents {
     int Count = 0;
-    explicit TSizeEvents(TKorvaneBase& Obj) {
+    TKorvaneBase& Obj;
+    explicit TSizeEvents(TKorvaneBase& Obj) : Obj(Obj) {
         Obj.SetOnSetSize([this](TObject*) { ++Count; });
     }
+    ~TSizeEvents() { Obj.SetOnSetSize(nullptr); }
+    TSizeEvents(const TSizeEvents&) = delete;
+    TSizeEvents& operator=(const TSizeEvents&) = delete;
 };
 
 const std::string SubRangeMessage =
