@@ -77,7 +77,15 @@ TEST(ValueRanges, RefuseCountsTheLibraryCannotHold) {
     EXPECT_THROW(zero.VectorValue(), EDivByZero);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// The address checker's allocator ends the program on a failed allocation instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define VALUES_TEST_ADDRESS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALUES_TEST_ADDRESS_CHECKED 1
+#endif
+#endif
+#if !defined(VALUES_TEST_ADDRESS_CHECKED)
 TEST(ValueRanges, FailedAllocationEndsInOutOfMemory) {
     // In a child with 1 GB of address space: 0:3e8 needs 2.4 GB of doubles.
     const pid_t child = fork();
@@ -104,6 +112,7 @@ TEST(ValueRanges, FailedAllocationEndsInOutOfMemory) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
+#undef VALUES_TEST_ADDRESS_CHECKED
 
 TEST(ValueRanges, PromoteChecksTheBounds) {
     TValueRec ok;
