@@ -239,7 +239,7 @@ TEST(FileProcessWizard, RateFactorChecks) {
         {-1, "Rate conversion factor can not be negative!"},
     };
     for (const auto& [factor, message] : cases)
-        EXPECT_EQ(MessageOf([&] { CheckRateConversionFactor(factor); }), message) << factor;
+        EXPECT_EQ(MessageOf([factor = factor] { CheckRateConversionFactor(factor); }), message) << factor;
 }
 
 TEST(FileProcessWizard, SourceListHandling) {

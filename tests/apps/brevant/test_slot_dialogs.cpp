@@ -325,7 +325,7 @@ TEST(AnalyzerSettingsForm, GridShowsSlotsAndEditsOrClearsThem) {
         for (const auto& [trigger, name] : triggers) {
             SCOPED_TRACE(name);
             bool edited = false;
-            WhenShown([&] {
+            WhenShown([&, name = name] {
                 edited = openForm.isVisible();
                 openForm.NameEdit()->setText(QString::fromStdString(name));
                 openForm.OkButton()->click();
