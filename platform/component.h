@@ -81,11 +81,14 @@ protected:
     // The first step of the release path: the object is still whole. Raising here is
     // reported, never passed on.
     virtual void BeforeDestruction() {}
+    // Tells the components that asked to be told that this one goes. A class whose
+    // notified components read its members calls it first in its destructor, so that a
+    // component on the stack or a member is told while those members still live.
+    void ReleaseFreeNotifies() noexcept;
 
 private:
     void ReleaseWhole() noexcept;
     void LeaveOwner() noexcept;
-    void ReleaseFreeNotifies() noexcept;
     void ValidateRename(const std::string& NewName) const;
 
     TComponent* FOwner = nullptr;

@@ -175,6 +175,8 @@ TChartSeries::TChartSeries(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TChartSeries::~TChartSeries() {
+    // The tools that follow a series clear its handlers when told it goes.
+    ReleaseFreeNotifies();
     if (FContext) FContext->RemoveSeries(this);
 }
 

@@ -121,7 +121,7 @@ private:
     TComplexSignalPart FComplexSignalPart = cspReal;
 };
 
-enum TSpectrumPart { sppAmplt, sppPhase };
+enum TSpectrumPart : int { sppAmplt, sppPhase };
 
 class TSpectrumChart : public TAnalysisChart {
     WAVEMIRE_PUBLISHED(TSpectrumChart)
