@@ -77,6 +77,8 @@ inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Fra
 struct TCollector {
     std::vector<std::vector<double>> Channels;
     std::vector<int> BlockLengths;
+    // Whether each block came first after a drop.
+    std::vector<bool> AfterDrop;
     int LastBlocks = 0;
     int64_t ElapsedAtFirst = -1;
 
@@ -85,6 +87,7 @@ struct TCollector {
         In.SetOnInputBufferReady([this, &In](TObject*) {
             if (ElapsedAtFirst < 0) ElapsedAtFirst = In.ElapsedSamples();
             BlockLengths.push_back(In.Items(0)->Data().Length());
+            AfterDrop.push_back(In.BlockAfterDrop());
             if (In.LastBlock()) ++LastBlocks;
             for (int c = 0; c < In.ChannelCount(); ++c) {
                 const TVec& d = In.Items(c)->Data();
