@@ -116,6 +116,8 @@ void TSignalCoreAudioIn::AllocateBuffers() {
     for (TSampleRing& r : FExtBuffers) r.Reset(FDropLimit + packetOut + 1);
     FHandedOff = 0;
     FNextReadyAt = FBlock;
+    FDropsDelivered = 0;
+    FBlockAfterDrop = false;
     for (int c = 0; c < FChannels; ++c) {
         TSignal* s = Items(c);
         s->SetSamplingFrequency(fs);
@@ -145,6 +147,7 @@ void TSignalCoreAudioIn::DrainStopped() {
     if (!DeliverWholeBlocks() || !FHasHandler.load() || FExtBuffers.empty()) return;
     const int rest = FExtBuffers[0].Count();
     if (rest <= 0) return;
+    TakeDrops();
     for (int c = 0; c < FChannels; ++c) {
         TVec& data = Items(c)->Data();
         data.Size(rest);
@@ -259,6 +262,7 @@ bool TSignalCoreAudioIn::DeliverWholeBlocks() {
         {
             std::lock_guard<std::mutex> guard(cs);
             if (FExtBuffers.empty() || FExtBuffers[0].Count() < FBlock) return true;
+            TakeDrops();
             for (int c = 0; c < FChannels; ++c) {
                 TVec& data = Items(c)->Data();
                 if (data.Length() != FBlock) data.Size(FBlock);
@@ -269,6 +273,14 @@ bool TSignalCoreAudioIn::DeliverWholeBlocks() {
         FOnInputBufferReady(this);
         if (Run() != run) return false;
     }
+}
+
+void TSignalCoreAudioIn::TakeDrops() {
+    // A drop empties the buffers under the same lock: every sample taken after it came after
+    // the gap.
+    const int drops = FInputBufferSkipped.load(std::memory_order_acquire);
+    FBlockAfterDrop = drops != FDropsDelivered;
+    FDropsDelivered = drops;
 }
 
 void TSignalCoreAudioIn::DeliverInputBuffers() { DeliverWholeBlocks(); }

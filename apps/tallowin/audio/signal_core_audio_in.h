@@ -70,6 +70,9 @@ class TSignalCoreAudioIn : public TSignalCoreAudio {
     int64_t SamplesDropped() const { return FSamplesDropped.load(std::memory_order_acquire) + FStream.LostFrames(); }
     // True while OnInputBufferReady sees the shorter final block of a stopped run.
     bool LastBlock() const { return FLastBlock; }
+    // True while OnInputBufferReady sees the first block after a drop: it does not follow
+    // the block before it, and whatever joins blocks into a stream starts afresh with it.
+    bool BlockAfterDrop() const { return FBlockAfterDrop; }
 
 protected:
     void AllocateBuffers() override;
@@ -84,6 +87,9 @@ private:
     void HandOffInput(long Frames, bool Post);
     // Fires OnInputBufferReady for every whole block; false when the run ended meanwhile.
     bool DeliverWholeBlocks();
+    // Notes, while the block about to be delivered is taken (under cs, or with the thread
+    // stopped), whether a drop came since the block before.
+    void TakeDrops();
 
     bool FLoopbackOutputDevices = false;
     int FInputDataLength = 4096;
@@ -118,4 +124,7 @@ private:
     int64_t FNextReadyAt = 0;
     bool FLastBlock = false;
     bool FDelivering = false;
+    // The drops up to the block last delivered (owner thread).
+    int FDropsDelivered = 0;
+    bool FBlockAfterDrop = false;
 };

@@ -70,6 +70,10 @@ public:
     // the cross spectrum) are taken from the block's demodulated band as well.
     void ProcessBlock(const TRecordingNetwork& Network, bool Monitor, bool RawSpectrogram, bool Bicoherence = false,
                       bool CrossSpectrum = false);
+    // The next block does not follow the last one (the capture dropped samples between
+    // them): the band's demodulation and the frames start afresh with it, as after a block
+    // nothing read.
+    void StreamGap() { ++FBlocks; }
     // Whether the blocks feed the raw displays (the extended zoom resolution): the display
     // timer then fetches nothing.
     bool BlocksFeedRawDisplays() const { return FExtended; }

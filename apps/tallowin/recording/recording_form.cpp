@@ -337,6 +337,7 @@ void TSignalRecordingForm::SignalCoreInInputBufferReady() {
     const auto now = std::chrono::steady_clock::now();
     const double deltaMs = std::chrono::duration<double, std::milli>(now - FLastBlock).count();
     FLastBlock = now;
+    if (FSignalCoreIn->BlockAfterDrop()) FAnalysis->StreamGap();
     FAnalysis->ProcessBlock(FNetwork, FMonitorAction->isChecked(), FRawSpectrogramShown, FBicoherenceShown,
                             FCrossSpectrumShown);
     FDebugMemo = FAnalysis->DebugLines(deltaMs, FSignalCoreIn->ExtendedBufferTime(), FNetwork.Settings().InputDataLength,

@@ -27,6 +27,28 @@ inline int DeviceIndexOf(const TSignalCoreAudio& Audio, const std::string& Name)
 using audio_test::kPatience;
 using audio_test::TCaptureLimit;
 
+// Whether the capture In has read the Allowed frames the paced device may give, and its
+// owner has taken all but at most a block of them.
+inline bool BlockTaken(TSignalCoreAudioIn& In, int64_t Allowed) {
+    int capacity = 0, buffered = 0;
+    In.BufferStats(capacity, buffered);
+    return In.ElapsedSamples() >= Allowed && buffered <= In.InputDataLength();
+}
+
+// The paced device's frames given without end, a block at a time as the capture's owner
+// takes them (as FeedFrames does), one step from each check of a wait's condition: however
+// slowly the owner works, the capture never holds more than two blocks and drops nothing.
+struct TBlockFeed {
+    TSignalCoreAudioIn& In;
+    TCaptureLimit& Limit;
+    int64_t Allowed = 0;
+    void Step() {
+        if (!BlockTaken(In, Allowed)) return;
+        Allowed += In.InputDataLength();
+        Limit.Set(Allowed);
+    }
+};
+
 // Lets the paced device give Frames frames to the capture In (no rate conversion), a block
 // of In at a time: the next once In holds no more than a block that its owner has not taken
 // (it hands a block on once more than a block waits). In so never holds more than two
@@ -37,11 +59,7 @@ inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Fra
     int64_t allowed = std::min(block, Frames);
     Limit.Set(allowed);
     for (;;) {
-        const bool taken = audio_test::WaitUntil([&] {
-            int capacity = 0, buffered = 0;
-            In.BufferStats(capacity, buffered);
-            return In.ElapsedSamples() >= allowed && buffered <= block;
-        }, Patience);
+        const bool taken = audio_test::WaitUntil([&] { return BlockTaken(In, allowed); }, Patience);
         if (!taken) {
             int capacity = 0, buffered = 0;
             In.BufferStats(capacity, buffered);
@@ -59,6 +77,8 @@ inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Fra
 struct TCollector {
     std::vector<std::vector<double>> Channels;
     std::vector<int> BlockLengths;
+    // Whether each block came first after a drop.
+    std::vector<bool> AfterDrop;
     int LastBlocks = 0;
     int64_t ElapsedAtFirst = -1;
 
@@ -67,6 +87,7 @@ struct TCollector {
         In.SetOnInputBufferReady([this, &In](TObject*) {
             if (ElapsedAtFirst < 0) ElapsedAtFirst = In.ElapsedSamples();
             BlockLengths.push_back(In.Items(0)->Data().Length());
+            AfterDrop.push_back(In.BlockAfterDrop());
             if (In.LastBlock()) ++LastBlocks;
             for (int c = 0; c < In.ChannelCount(); ++c) {
                 const TVec& d = In.Items(c)->Data();

@@ -251,6 +251,10 @@ TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
     EXPECT_TRUE(WaitUntil([&] { return got.Frames() > before; }, kPatience));
     EXPECT_EQ(in.InputBufferSkipped(), 1);
     in.Stop();
+    // The first block taken after the drop says so, to whatever joins the blocks; no other.
+    ASSERT_FALSE(got.AfterDrop.empty());
+    EXPECT_TRUE(got.AfterDrop.front());
+    EXPECT_EQ(std::count(got.AfterDrop.begin(), got.AfterDrop.end(), true), 1);
 }
 
 TEST(CoreAudioCapture, LongBlockAtLowRateStillArrives) {

@@ -360,17 +360,26 @@ TEST(RecordingAnalysis, ExtendedZoomFeedsTheRawDisplaysFromTheBlocks) {
 
 TEST(RecordingAnalysis, FramesStartAfreshAfterTheStreamWasNotRead) {
     // A frame every 50 ms (2400 samples) passes 832 samples into the next block. After a
-    // block in which no display read the stream, framing starts at the next block's first
-    // sample: no frame joins samples from both sides of the gap or skips into the new ones.
-    TRig rig(50);
-    rig.Feed(1, true, false, true);
-    rig.Feed(1, true, false, false);
-    rig.Feed(1, true, false, true);
-    const int perBlock = (32768 - 1024) / 2400 + 1;
-    const TBiSpectrumAnalyzer& bi = *rig.Analysis.BiSpectrumAnalyzerList().Items(0);
-    EXPECT_EQ(bi.Stats().Averaged(), uint32_t(2 * perBlock));
-    const int64_t start = 2 * 32768 + int64_t(perBlock - 1) * 2400;
-    for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
+    // block in which no display read the stream, or one the capture dropped, framing starts
+    // at the next block's first sample: no frame joins samples from both sides of the gap or
+    // skips into the new ones.
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "not read");
+        TRig rig(50);
+        rig.Feed(1, true, false, true);
+        if (dropped) {
+            rig.Frame += 32768;
+            rig.Analysis.StreamGap();
+        } else {
+            rig.Feed(1, true, false, false);
+        }
+        rig.Feed(1, true, false, true);
+        const int perBlock = (32768 - 1024) / 2400 + 1;
+        const TBiSpectrumAnalyzer& bi = *rig.Analysis.BiSpectrumAnalyzerList().Items(0);
+        EXPECT_EQ(bi.Stats().Averaged(), uint32_t(2 * perBlock));
+        const int64_t start = 2 * 32768 + int64_t(perBlock - 1) * 2400;
+        for (int i = 0; i < 1024; i += 97) EXPECT_EQ(bi.Input()->Data().Values()[i], Fixture(start + i, 0)) << i;
+    }
     // At the extended zoom resolution the band keeps flowing into the raw spectra between
     // the two bicoherence stretches; the framing still starts again after them, so both
     // stretches give the same number of frames (a frame needs about four blocks of band).

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "apps/tallowin/audio/signal_core_audio_in.h"
@@ -38,6 +39,16 @@ void StartRecording(TShellRig& Rig) {
     Rig.Form().SetFirstRun(false);
     Rig.Form().StartActionExecute();
     ASSERT_TRUE(Rig.Form().Recording());
+}
+
+// A recording whose device gives its frames a block at a time as the recorder takes them:
+// however slowly this machine runs the displays, the stream reaches them whole (the
+// capture drops nothing) and is the fixture's, not the silence the device gives past its
+// end. The returned feed is to be stepped from the wait's condition.
+core_audio_test::TBlockFeed StartFedRecording(TShellRig& Rig) {
+    Rig.Limit = std::make_unique<audio_test::TCaptureLimit>(0);
+    StartRecording(Rig);
+    return core_audio_test::TBlockFeed{Rig.Form().SignalCoreIn(), *Rig.Limit};
 }
 
 // The series of Chart that draw something.
@@ -325,7 +336,7 @@ TEST(RecorderDisplays, TimeSignalChartsDrawTheStreamWithoutJoins) {
         state.SetRawBufferLength(k.RawBufferLength);
         TRecorderDisplays& d = rig.Form().Displays();
         d.DisplayAction(rdSignal)->trigger();
-        StartRecording(rig);
+        core_audio_test::TBlockFeed feed = StartFedRecording(rig);
         // The series of each channel on the upper chart.
         auto* chart = dynamic_cast<TAnalysisChart*>(d.TopChart());
         ASSERT_NE(chart, nullptr);
@@ -355,11 +366,13 @@ TEST(RecorderDisplays, TimeSignalChartsDrawTheStreamWithoutJoins) {
         };
         const bool enough = audio_test::WaitUntil(
             [&] {
+                feed.Step();
                 checkRedraw();
                 return redraws >= 6;
             },
             60000);
         EXPECT_TRUE(enough) << redraws << " redraws";
+        EXPECT_EQ(rig.Form().SignalCoreIn().SamplesDropped(), 0);
         rig.Form().StopActionExecute();
     }
 }
@@ -418,9 +431,13 @@ TEST(RecorderDisplays, BicoherenceMapOfARecordingShowsThePhaseCoupling) {
     rig.Launch();
     TRecorderDisplays& d = rig.Form().Displays();
     TBicoherenceChartsForm& form = d.BicoherenceCharts();
-    StartRecording(rig);
+    core_audio_test::TBlockFeed feed = StartFedRecording(rig);
     d.DisplayAction(rdBicoherence)->trigger();
-    audio_test::WaitUntil([&] { return form.CurrentBispectrum() && form.CurrentBispectrum()->Stats().Averaged() > 50; });
+    audio_test::WaitUntil([&] {
+        feed.Step();
+        return form.CurrentBispectrum() && form.CurrentBispectrum()->Stats().Averaged() > 50;
+    });
+    EXPECT_EQ(rig.Form().SignalCoreIn().SamplesDropped(), 0);
     const TBiSpectrumAnalyzer* a = form.CurrentBispectrum();
     ASSERT_NE(a, nullptr);
     EXPECT_GT(a->Stats().Averaged(), 50u);
