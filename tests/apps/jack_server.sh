@@ -29,11 +29,19 @@ start)
     stop_recorded
     setsid jackd -n "$name" -R -d dummy -r 48000 -p 1024 -C 8 -P 8 > "$pidfile.log" 2>&1 < /dev/null &
     echo $! > "$pidfile"
-    if ! timeout 20 jack_wait -s "$name" -w > /dev/null 2>&1; then
-        cat "$pidfile.log" >&2
-        stop_recorded
-        exit 1
-    fi
+    # Asks until the server answers (a first question can come before its socket exists,
+    # and then fails at once), for at most 20 s and while the server still runs.
+    pid=$(cat "$pidfile")
+    tries=0
+    until JACK_NO_START_SERVER=1 jack_wait -s "$name" -c 2> /dev/null | grep -qx running; do
+        tries=$((tries + 1))
+        if [ "$tries" -ge 100 ] || [ ! -d /proc/"$pid" ]; then
+            cat "$pidfile.log" >&2
+            stop_recorded
+            exit 1
+        fi
+        sleep 0.2
+    done
     ;;
 stop)
     stop_recorded
