@@ -9,8 +9,8 @@
 #                     and print the benchmark summary (bench/summary.py)
 #   ./setup.sh test   install, build and run every test in both precisions: the
 #                     single precision optimised (build-test/), the double precision
-#                     under AddressSanitizer and UndefinedBehaviorSanitizer
-#                     (build-asan/); the fuzz targets over their corpus and a fixed
+#                     under AddressSanitizer and UndefinedBehaviorSanitizer, built with
+#                     clang (build-asan/); the fuzz targets over their corpus and a fixed
 #                     number of mutations included, and every benchmark program run
 #                     once briefly in the single precision (ctest label bench_smoke);
 #                     then the threaded tests under ThreadSanitizer
@@ -38,7 +38,7 @@ packages=(
   ffmpeg  # the analyser's media extraction runs it; its tests make their media file with it
 )
 
-# Only the clang and fuzz jobs need these.
+# The clang, fuzz and test jobs need these (the test job builds its sanitizer pass with clang).
 clang_packages=(clang libclang-rt-14-dev)
 # Only the benchmark job needs these: pyqtgraph, a peer of the charts' colour maps (bench/peers.py).
 bench_packages=(python3-pyqtgraph python3-pyqt5)
@@ -94,8 +94,8 @@ case "$job" in
   test)
     # Each precision is built once: the single precision at the release flags with the
     # benchmarks (only checked to build, at -O1, and run briefly: see bench/CMakeLists.txt),
-    # the double precision in the sanitizer pass below.
-    install_packages
+    # the double precision in the sanitizer pass below, built with clang.
+    install_packages "${clang_packages[@]}"
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
     ;;
   run)
@@ -135,7 +135,10 @@ case "$job" in
     ctest --test-dir build-test --output-on-failure --timeout "$test_timeout" -j "$jobs"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    # clang compiles this build in about half the CPU time gcc takes (1,800 s against 3,700 s
+    # measured on a busy 8-core machine), and its checker sees more (virtual calls on objects
+    # being destroyed, enum loads, float-to-integer casts).
+    CC=clang CXX=clang++ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
     # A sanitizer report ends the program with an error: AddressSanitizer's always,
     # UndefinedBehaviorSanitizer's by -fno-sanitize-recover and halt_on_error. The benchmark
