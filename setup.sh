@@ -151,7 +151,10 @@ case "$job" in
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d > /dev/null
     cmake --build build-tsan -j "$jobs" --target threads_tests
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    # Qt's libraries are not built with the checker: the worker threads Qt GUI starts for
+    # itself (its image scaling pool) allocate and free with synchronisation it cannot see,
+    # so the checker watches only the calls from the project's own code.
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure --timeout "$test_timeout"
     ;;
   clang)
