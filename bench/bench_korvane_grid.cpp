@@ -93,7 +93,11 @@ double HeapWhileOpen(TOpen Open) {
 void BM_GridOpenAndScroll(benchmark::State& state) {
     TVec v;
     bench::FillNoise(v, static_cast<int>(state.range(0)), 5);
-    bench::Alternate(state, "bare_ns", [&] { OursOpenAndScroll(v); }, [&] { BareOpenAndScroll(v); });
+    // Both views open once untimed in the first repetition only: what that warms (Qt's
+    // fonts and styles) stays warm for the later ones.
+    static bool warmed = false;
+    bench::Alternate(state, "bare_ns", [&] { OursOpenAndScroll(v); }, [&] { BareOpenAndScroll(v); }, !warmed);
+    warmed = true;
     const double ours = HeapWhileOpen([&](const std::function<void()>& Read) { OursOpenAndScroll(v, Read); });
     const double bare = HeapWhileOpen([&](const std::function<void()>& Read) { BareOpenAndScroll(v, Read); });
     state.counters["ours_heap_KiB"] = ours / 1024.0;

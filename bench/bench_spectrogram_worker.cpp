@@ -23,8 +23,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/baselines.h"
@@ -167,14 +169,34 @@ private:
     int64_t FFrames = 0;
 };
 
+// The worker and the bare loop of each case, kept over its repetitions: the first
+// repetition runs both once untimed, the later ones time them as they stand (an hour's
+// warm-up pass per repetition would only repeat a pass). Cleared before the Qt
+// application ends.
+struct TCase {
+    std::unique_ptr<TWorkerRun> Worker;
+    std::unique_ptr<TBareSpectrogram> Bare;
+};
+
+std::map<std::pair<int, int>, TCase>& Cases() {
+    static std::map<std::pair<int, int>, TCase> cases;
+    return cases;
+}
+
 void WorkerBesideBareLoop(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
     const double overlap = static_cast<double>(state.range(1));
     const std::string& file = Source(minutes);
-    TWorkerRun worker(file, SampleCount(minutes), overlap);
-    TBareSpectrogram bare(file, overlap);
+    TCase& c = Cases()[{minutes, static_cast<int>(state.range(1))}];
+    const bool warm = c.Worker != nullptr;
+    if (!warm) {
+        c.Worker = std::make_unique<TWorkerRun>(file, SampleCount(minutes), overlap);
+        c.Bare = std::make_unique<TBareSpectrogram>(file, overlap);
+    }
+    TWorkerRun& worker = *c.Worker;
+    TBareSpectrogram& bare = *c.Bare;
     bool ok = true;
-    bench::Alternate(state, "bare_ns", [&] { ok = worker.Run() && ok; }, [&] { ok = bare.Run() && ok; });
+    bench::Alternate(state, "bare_ns", [&] { ok = worker.Run() && ok; }, [&] { ok = bare.Run() && ok; }, !warm);
     if (!ok) state.SkipWithError("a run failed");
     state.counters["stored"] = worker.Spectrogram().Count();
     state.counters["frames_per_spectrum"] = worker.Spectrogram().FramesPerSpectrum();
@@ -241,6 +263,7 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argv[2], std::atoi(argv[3]), std::atof(argv[4]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    Cases().clear();
     benchmark::Shutdown();
     return 0;
 }

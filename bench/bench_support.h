@@ -107,12 +107,15 @@ void HeapGrowthOver100(benchmark::State& state, F Redraw) {
     state.counters["heap growth KiB"] = static_cast<double>(peak - before) / 1024.0;
 }
 
-// Times ours and the baseline alternately and reports both per call and their ratio.
+// Times ours and the baseline alternately and reports both per call and their ratio. Both
+// run once untimed first, unless WarmUp is false (the caller's objects have run already).
 template <class Ours, class Base>
-void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base base) {
+void Alternate(benchmark::State& state, const char* BaseName, Ours ours, Base base, bool WarmUp = true) {
     using Clock = std::chrono::steady_clock;
-    ours();
-    base();
+    if (WarmUp) {
+        ours();
+        base();
+    }
     double oursNs = 0, baseNs = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
