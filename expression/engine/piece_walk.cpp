@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 #include "expression/engine/expr_rec.h"
 #include "expression/engine/rix_expression.h"
@@ -119,18 +118,19 @@ void TPieceWalk::RunPieces(int Length, TSample* Destination) {
         for (const TInputSlot& s : FSlots)
             s.Node->Args[size_t(s.Arg)] = ToPieces ? FInputPieces[size_t(s.Input)].get() : FInputs[size_t(s.Input)];
     };
+    auto undo = [&] {
+        last.AssignTarget = target;
+        redirect(false);
+        swapResults();
+    };
     struct TRestore {
-        std::function<void()> Undo;
+        decltype(undo)& Undo;
         ~TRestore() { Undo(); }
     };
     swapResults();
     redirect(true);
     last.AssignTarget = nullptr;
-    TRestore restore{[&] {
-        last.AssignTarget = target;
-        redirect(false);
-        swapResults();
-    }};
+    TRestore restore{undo};
     for (int start = 0; start < Length; start += PieceLength) {
         const int n = std::min(PieceLength, Length - start);
         for (size_t k = 0; k < FInputs.size(); ++k) {
