@@ -205,18 +205,20 @@ TEST(EvaluationPaths, FailedEvaluationLeavesTheVariable) {
     EXPECT_TRUE(Same(ElementsOf(y), Reals({2, 3, 4})));
 }
 
-// A fresh engine over copies of x and z and a y of its own: its first evaluation walks the
-// chain node by node.
-struct TNodeByNode {
+// An engine with Text over its own vectors x, z and y.
+struct TEngineXZY {
     TRixExpression E;
     TVec X, Z, Y;
-    TNodeByNode(const char* Text, const TVec& x, const TVec& z) {
-        X.Copy(x);
-        Z.Copy(z);
+    explicit TEngineXZY(const char* Text) {
         E.DefineVector("x", X);
         E.DefineVector("z", Z);
         E.DefineVector("y", Y);
         E.AddExpr(Text);
+    }
+    // A fresh engine over copies of x and z: its first evaluation walks node by node.
+    TEngineXZY(const char* Text, const TVec& x, const TVec& z) : TEngineXZY(Text) {
+        X.Copy(x);
+        Z.Copy(z);
     }
 };
 
@@ -245,18 +247,15 @@ TEST(EvaluationPaths, ChainsByPiecesGiveTheNodeByNodeValues) {
     const int lengths[] = {2 * P, 3 * P + 17, 2 * P + 1, 37, 1, 0, 5 * P - 3, 2 * P - 1, 2 * P};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Text) + (c.Complex ? " (complex x)" : ""));
-        TRixExpression e;
-        TVec x, z, y;
-        e.DefineVector("x", x);
-        e.DefineVector("z", z);
-        e.DefineVector("y", y);
-        e.AddExpr(c.Text);
+        TEngineXZY ours(c.Text);
+        TRixExpression& e = ours.E;
+        TVec &x = ours.X, &z = ours.Z, &y = ours.Y;
         unsigned seed = 0;
         for (int n : lengths) {
             SCOPED_TRACE(n);
             Fill(x, n, c.Complex, ++seed);
             Fill(z, n, false, seed + 7);
-            TNodeByNode fresh(c.Text, x, z);
+            TEngineXZY fresh(c.Text, x, z);
             const std::vector<C> plain = ElementsOf(fresh.E.EvaluateVector());
             EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain));
             EXPECT_TRUE(Same(ElementsOf(x), ElementsOf(fresh.X)));
@@ -270,12 +269,9 @@ TEST(EvaluationPaths, ChainsByPiecesGiveTheNodeByNodeValues) {
 // node-by-node walk and leave the variable; matrices and complex data take that walk.
 TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
     constexpr int P = TPieceWalk::PieceLength;
-    TRixExpression e;
-    TVec x, z, y;
-    e.DefineVector("x", x);
-    e.DefineVector("z", z);
-    e.DefineVector("y", y);
-    e.AddExpr("y = x*z + sin(x)");
+    TEngineXZY ours("y = x*z + sin(x)");
+    TRixExpression& e = ours.E;
+    TVec &x = ours.X, &z = ours.Z, &y = ours.Y;
     Fill(x, 2 * P + 5, false, 1);
     Fill(z, 2 * P + 5, false, 2);
     e.Evaluate();
@@ -283,7 +279,7 @@ TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
     ASSERT_TRUE(e.ExprItem(0).Pieces.Prepared());
     const std::vector<C> before = ElementsOf(y);
     Fill(z, 2 * P + 4, false, 3);
-    TNodeByNode fresh("y = x*z + sin(x)", x, z);
+    TEngineXZY fresh("y = x*z + sin(x)", x, z);
     const std::string plain = RaisedBy([&] { fresh.E.Evaluate(); });
     EXPECT_NE(plain, "no exception");
     EXPECT_EQ(RaisedBy([&] { e.Evaluate(); }), plain);
@@ -307,7 +303,7 @@ TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
         e.DefineVector("z", z);
         Fill(x, 3 * P, complex, 4);
         Fill(z, 3 * P, false, 5);
-        TNodeByNode again("y = x*z + sin(x)", x, z);
+        TEngineXZY again("y = x*z + sin(x)", x, z);
         const std::vector<C> plain = ElementsOf(again.E.EvaluateVector());
         EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
         EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
