@@ -309,6 +309,19 @@ TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
         EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
     }
     EXPECT_TRUE(e.ExprItem(0).Pieces.Prepared());
+    // x a window on the assigned variable's storage, one element on.
+    TEngineXZY shifted("y = sin(x)*2 + x");
+    for (int round = 0; round < 3; ++round) {
+        TEngineXZY fresh("y = sin(x)*2 + x");
+        for (TEngineXZY* t : {&shifted, &fresh}) {
+            Fill(t->Y, 2 * P + 10, false, unsigned(round));
+            t->X.SetSubRange(t->Y, 1, 2 * P + 8);
+            t->E.Evaluate();
+        }
+        shifted.X.SetFullRange();
+        fresh.X.SetFullRange();
+        EXPECT_TRUE(Same(ElementsOf(shifted.Y), ElementsOf(fresh.Y))) << "round " << round;
+    }
 }
 
 TEST(EvaluationPaths, KindsChangingBetweenEvaluations) {
