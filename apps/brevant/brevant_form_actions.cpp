@@ -156,7 +156,7 @@ void TBrevantForm::CreateActions() {
         });
     });
     connect(NewAction("AboutAction", "About..."), &QAction::triggered, this, [this] { FAbout->exec(); });
-    connect(NewAction("UsersManualAction", "Users manual..."), &QAction::triggered, this, [this] {
+    connect(NewAction("UsersManualAction", "Users manual..."), &QAction::triggered, this, [] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/" + UsersManualFile));
     });
     connect(NewAction("CustomizeAction", "Customize..."), &QAction::triggered, this, [this] { FCustomize->exec(); });

@@ -10,6 +10,7 @@
 
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/brevant_form.h"
+#include "apps/brevant/detail/form_helpers.h"
 #include "apps/brevant/processing_hub.h"
 #include "apps/brevant/signal_generator_unit_form.h"
 #include "apps/brevant/simple_digital_filter_form.h"
@@ -82,7 +83,7 @@ constexpr TDisplayAction DisplayActions[] = {
     {"SignalGeneratorAnaAction", rdSignalGenerator, false},
 };
 
-int Channels(const TSignalRead& R) { return std::max(R.GetChannelCount(), 1); }
+using brevant_detail::Channels;
 
 double FrameSeconds(const TSignalRead& R) {
     return R.SamplingFrequency() > 0 ? double(R.Length() / Channels(R)) / R.SamplingFrequency() : 0;

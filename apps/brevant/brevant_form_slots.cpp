@@ -6,6 +6,7 @@
 #include "apps/brevant/analyzer_settings_form.h"
 #include "apps/brevant/app_state.h"
 #include "apps/brevant/brevant_form.h"
+#include "apps/brevant/detail/form_helpers.h"
 #include "apps/brevant/ffmpeg_form.h"
 #include "apps/brevant/file_navigation_form.h"
 #include "apps/brevant/open_signal_form.h"
@@ -38,10 +39,7 @@ constexpr int SlotRole = Qt::UserRole;
 // Milliseconds between the overview builders' progress reports.
 constexpr int OverviewUpdateInterval = 50;
 
-bool FileExists(const std::string& Name) {
-    std::error_code ec;
-    return !Name.empty() && fs::is_regular_file(Name, ec);
-}
+using brevant_detail::FileExists;
 
 // Moves a file, copying it and deleting the original when the folders lie on different
 // file systems. Raises when the target exists (nothing is replaced) or the move fails; a

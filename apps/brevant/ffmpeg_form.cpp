@@ -23,6 +23,7 @@
 #include <system_error>
 
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/detail/form_helpers.h"
 #include "platform/user_prompts.h"
 
 namespace {
@@ -46,11 +47,7 @@ std::string Quoted(const std::string& Text) {
 
 std::string Stamp() { return S(QLocale().toString(QDateTime::currentDateTime(), QLocale::LongFormat)); }
 
-// Shows the wait cursor for the life of the object.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using brevant_detail::TWaitCursor;
 
 }  // namespace
 

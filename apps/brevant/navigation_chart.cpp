@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "apps/brevant/detail/form_helpers.h"
 #include "apps/brevant/file_navigation_form.h"
 #include "apps/brevant/processing_hub.h"
 #include "dsp/analysers/analysis_lists.h"
@@ -41,12 +42,8 @@ constexpr int ClickPixels = 2;
 // The shortest frame an end-line drag leaves, all channels together.
 constexpr int MinimumFrameSamples = 8;
 
-bool FileExists(const std::string& Name) {
-    std::error_code ec;
-    return !Name.empty() && std::filesystem::is_regular_file(Name, ec);
-}
-
-int Channels(const TSignalRead& Reader) { return std::max(Reader.GetChannelCount(), 1); }
+using brevant_detail::Channels;
+using brevant_detail::FileExists;
 
 double FrameDuration(const TSignalRead& Reader) {
     const double fs = Reader.SamplingFrequency();

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "apps/brevant/detail/form_helpers.h"
 #include "platform/user_prompts.h"
 #include "signalio/formats/file_formats.h"
 #include "signalio/formats/header_file.h"
@@ -30,10 +31,7 @@ constexpr TPrecision BoxPrecisions[] = {prDouble, prSingle, prInteger, prInt24, 
 // "All known file extensions" in the signal file filter.
 constexpr int AllKnownFilterIndex = 8;
 
-bool FileThere(const std::string& Name) {
-    std::error_code ec;
-    return !Name.empty() && fs::is_regular_file(Name, ec);
-}
+using brevant_detail::FileExists;
 
 std::string NameWithoutExtension(const std::string& FileName) { return fs::path(FileName).stem().string(); }
 
@@ -177,7 +175,7 @@ bool TOpenSignalForm::Execute(TSlotItem* aItem) {
     FSlot = aItem;
 
     FIsEditing = true;
-    const bool exists = FileThere(fileName);
+    const bool exists = FileExists(fileName);
     if (exists) {
         OpenReader(fileName, *aItem);
         FSignalRead->SetScaleFactor(scale);
@@ -302,7 +300,7 @@ void TOpenSignalForm::BrowseClicked() {
         FRecordEdit->setEnabled(false);
         FChannelEdit->setEnabled(false);
     }
-    UpdateCaption(FileThere(FFileEdit->text().toStdString()));
+    UpdateCaption(FileExists(FFileEdit->text().toStdString()));
 }
 
 void TOpenSignalForm::RecordChanged(int Value) {
@@ -342,7 +340,7 @@ void TOpenSignalForm::OpenReader(const std::string& FileName, const TSlotItem& F
         reader.SetComplex(FormatFrom.Complex());
     }
     reader.OpenFile();
-    if (!reader.RawFileFormat() || !FileThere(HeaderFileName(FileName))) reader.SetBandWidthL(FormatFrom.BwStart());
+    if (!reader.RawFileFormat() || !FileExists(HeaderFileName(FileName))) reader.SetBandWidthL(FormatFrom.BwStart());
 }
 
 void TOpenSignalForm::ReopenReader() {

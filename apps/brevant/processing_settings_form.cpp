@@ -15,18 +15,9 @@
 #include <algorithm>
 
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/detail/form_helpers.h"
 #include "numeric/core/controller.h"
 #include "platform/user_prompts.h"
-
-namespace {
-
-// The hourglass for the life of the object.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 TProcessingSettingsForm::TProcessingSettingsForm(TLedrovaAppState& State, TKorvaneController& Controller,
                                                  QWidget* Parent)
@@ -130,7 +121,7 @@ void TProcessingSettingsForm::Clear(bool Repository) {
     const std::string question = std::string("Are you sure you want to delete all files in the \"") +
                                  (Repository ? "peaks" : "work") + "\" dir?\n" + edit.text().toStdString();
     if (!UserPrompts().AskYesNo(question)) return;
-    TWaitCursor wait;
+    brevant_detail::TWaitCursor wait;
     if (Repository) {
         FState.SetRepositoryPath(edit.text().toStdString());
         FState.ClearRepository();

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "apps/brevant/app_state.h"
+#include "apps/brevant/detail/form_helpers.h"
 #include "dsp/analysers/analysis_lists.h"
 #include "dsp/processing_lists/processing_lists.h"
 #include "numeric/core/errors.h"
@@ -30,7 +31,6 @@
 #include "visual/series/fast_line_series.h"
 
 namespace {
-namespace generator_form {
 
 // Runs Action on every resize of the object it watches.
 class TResizeWatch : public QObject {
@@ -68,13 +68,7 @@ TRixFastLineSeries* FindSeries(const TChart& Chart, const std::string& Name) {
     return nullptr;
 }
 
-TRixFastLineSeries* MakeSeries(TComponent* Owner, TChart& Chart, const std::string& Name, const std::string& Title) {
-    auto* s = new TRixFastLineSeries(Owner);
-    s->SetName(Name);
-    s->SetTitle(Title);
-    s->SetParentChart(&Chart);
-    return s;
-}
+using brevant_detail::MakeSeries;
 
 void Int32Out(TStream& Dst, int32_t V) { Dst.WriteBuffer(&V, sizeof V); }
 void DoubleOut(TStream& Dst, double V) { Dst.WriteBuffer(&V, sizeof V); }
@@ -95,10 +89,7 @@ std::string NumberText(double V) {
     return text;
 }
 
-}  // namespace generator_form
 }  // namespace
-
-using namespace generator_form;
 
 TSignalGeneratorUnitForm::TSignalGeneratorUnitForm(const TLedrovaAppState& State)
     : FState(State), FOwner(std::make_unique<TComponent>(nullptr)) {

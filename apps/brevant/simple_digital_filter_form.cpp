@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "apps/brevant/detail/form_helpers.h"
 #include "apps/brevant/simple_filter_design.h"
 #include "dsp/pipeline/signal.h"
 #include "dsp/routines/filter_states.h"
@@ -20,15 +21,8 @@
 #include "visual/controls/flow_tool_bar.h"
 
 namespace {
-namespace simple_filter_form {
 
-TRixFastLineSeries* MakeSeries(TComponent* Owner, TChart& Chart, const std::string& Name, const std::string& Title) {
-    auto* s = new TRixFastLineSeries(Owner);
-    s->SetName(Name);
-    s->SetTitle(Title);
-    s->SetParentChart(&Chart);
-    return s;
-}
+using brevant_detail::MakeSeries;
 
 QComboBox* ToolBox(QToolBar& Bar, const QStringList& Items, const QString& Hint) {
     auto* box = new QComboBox(&Bar);
@@ -46,10 +40,7 @@ QScrollBar* Bar(int Min, int Max, int Position, const QString& Hint) {
     return bar;
 }
 
-}  // namespace simple_filter_form
 }  // namespace
-
-using namespace simple_filter_form;
 
 TSimpleDigitalFilterForm::TSimpleDigitalFilterForm() : FOwner(std::make_unique<TComponent>(nullptr)) {
     TComponent* owner = FOwner.get();
