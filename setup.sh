@@ -56,10 +56,18 @@ install_packages() {  # [extra packages...]
   fi
 }
 
-configure_and_build() {  # <build dir> [cmake options...]
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" > /dev/null
-  cmake --build "$dir" -j "$jobs"
+# The compilers' memory on huge pages where the kernel gives them on request: fewer page-table
+# misses take about a tenth off a compile (no effect where the kernel gives none, or all).
+compile_tunables=glibc.malloc.hugetlb=1
+
+configure_and_build() {  # <build dir> [cmake options...] [-- <target>]
+  local dir=$1 target=()
+  shift
+  local options=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 1 ] && target=(--target "$2")
+  cmake -S . -B "$dir" -G Ninja "${options[@]}" > /dev/null
+  GLIBC_TUNABLES=$compile_tunables cmake --build "$dir" -j "$jobs" "${target[@]}"
 }
 
 # Builds one target with its output in <build dir>/build.log, showing only the progress:
@@ -72,7 +80,7 @@ build_quietly() {  # <build dir> <target> [cmake options...]
   if ! cmake -S . -B "$dir" -G Ninja "$@" > "$log" 2>&1; then
     tail -n 30 "$log"; return 1
   fi
-  if ! cmake --build "$dir" -j "$jobs" --target "$target" 2>&1 | tee -a "$log" | while IFS= read -r line; do
+  if ! GLIBC_TUNABLES=$compile_tunables cmake --build "$dir" -j "$jobs" --target "$target" 2>&1 | tee -a "$log" | while IFS= read -r line; do
       [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
       local n=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
       (( n > 0 )) || continue  # the check of the source lists before the build proper
@@ -89,6 +97,18 @@ build_quietly() {  # <build dir> <target> [cmake options...]
   echo "Built in $(( SECONDS - started )) s"
 }
 
+# The CPU seconds (user + system) of the finished child processes, and what a pass took of it.
+cpu_spent=0
+cpu_report() {  # <pass>
+  local now times_file
+  times_file=$(mktemp)
+  times > "$times_file"  # in this shell: a command substitution's subshell has no children yet
+  now=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }' "$times_file")
+  rm -f "$times_file"
+  echo "== CPU: $1 $(( now - cpu_spent )) s (the job so far: $now s)"
+  cpu_spent=$now
+}
+
 case "$job" in
   clang|fuzz) install_packages "${clang_packages[@]}" ;;
   test)
@@ -96,7 +116,9 @@ case "$job" in
     # benchmarks (only checked to build, at -O1, and run briefly: see bench/CMakeLists.txt),
     # the double precision in the sanitizer pass below, built with clang.
     install_packages "${clang_packages[@]}"
+    cpu_report "installing"
     configure_and_build build-test -DCMAKE_BUILD_TYPE=Release -DWAVEMIRE_BENCH_CHECK=ON -DWAVEMIRE_PRECISIONS=s
+    cpu_report "the single precision's build"
     ;;
   run)
     # The program and its tour (the tour target builds the program and its defaults file).
@@ -133,6 +155,7 @@ case "$job" in
     # take a few minutes under the sanitizers on two cores), instead of holding the job up.
     test_timeout=1500
     ctest --test-dir build-test --output-on-failure --timeout "$test_timeout" -j "$jobs"
+    cpu_report "the single precision's tests"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"
     # Shared layer libraries: statically linked, the sanitizer build's programs took 9 GB of disk.
     # clang compiles this build in about half the CPU time gcc takes (1,800 s against 3,700 s
@@ -140,22 +163,27 @@ case "$job" in
     # being destroyed, enum loads, float-to-integer casts).
     CC=clang CXX=clang++ configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DWAVEMIRE_SANITIZE=ON -DWAVEMIRE_SHARED_LIBS=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d
+    cpu_report "the sanitizer build"
     # A sanitizer report ends the program with an error: AddressSanitizer's always,
     # UndefinedBehaviorSanitizer's by -fno-sanitize-recover and halt_on_error. The benchmark
     # programs stay out of this pass: built and run under the sanitizers they cost a sixth
     # of the job's time budget, and their brief runs in build-test/ already fail the job.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure --timeout "$test_timeout" -j "$jobs"
+    cpu_report "the sanitizer tests"
     echo "== the threaded tests under ThreadSanitizer"
-    # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time.
-    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF -DWAVEMIRE_PRECISIONS=d > /dev/null
-    cmake --build build-tsan -j "$jobs" --target threads_tests
+    # -O1 -g1: what ThreadSanitizer needs for its reports (line tables), at less compile time;
+    # with clang, as the sanitizer pass (its checker's build took 920 CPU s against gcc's 1,075).
+    CC=clang CXX=clang++ configure_and_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DWAVEMIRE_TSAN=ON -DWAVEMIRE_BENCH=OFF \
+      -DWAVEMIRE_PRECISIONS=d -- threads_tests
+    cpu_report "the thread checker's build"
     # Qt's libraries are not built with the checker: the worker threads Qt GUI starts for
     # itself (its image scaling pool) allocate and free with synchronisation it cannot see,
     # so the checker watches only the calls from the project's own code.
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1" \
       ctest --test-dir build-tsan -L threads --output-on-failure --timeout "$test_timeout"
+    cpu_report "the thread checker's tests"
     ;;
   clang)
     CC=clang CXX=clang++ configure_and_build build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWAVEMIRE_BENCH=OFF \

@@ -77,6 +77,31 @@ function(wavemire_library_pch precision)
   target_precompile_headers(${target} PRIVATE ${WAVEMIRE_LIBRARY_PCH})
 endfunction()
 
+# The Qt headers the widget sources include most: parsing them costs a widget source about
+# five seconds of CPU (QWidget and QPainter alone), loading them precompiled a fraction of that.
+set(WAVEMIRE_WIDGETS_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QPointer> <QtCore/QTimer>
+  <QtGui/QPainter> <QtGui/QAction> <QtGui/QMouseEvent>
+  <QtWidgets/QWidget> <QtWidgets/QApplication> <QtWidgets/QBoxLayout> <QtWidgets/QGridLayout>
+  <QtWidgets/QFormLayout> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QCheckBox>
+  <QtWidgets/QComboBox> <QtWidgets/QLineEdit> <QtWidgets/QGroupBox> <QtWidgets/QTabWidget>
+  <QtWidgets/QSpinBox> <QtWidgets/QToolBar> <QtWidgets/QMenu> <QtWidgets/QDialog>)
+
+# The holder of the precompiled headers of one widget layer and precision: the library
+# headers and the Qt ones, compiled with the layer's usage requirements (Qt's definitions
+# and position-independent code), which every folder of the layer shares.
+function(wavemire_widgets_pch name precision)
+  set(target ${name}_widgets_pch_${precision})
+  if(TARGET ${target})
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/${target}.cpp "// precompiled widget headers\n")
+  add_library(${target} OBJECT ${CMAKE_BINARY_DIR}/${target}.cpp)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  wavemire_precision_definitions(${target} ${precision})
+  wavemire_link(${target} ${precision} PUBLIC ${ARGN} Qt6::Widgets)
+  target_precompile_headers(${target} PRIVATE ${WAVEMIRE_LIBRARY_PCH} ${WAVEMIRE_WIDGETS_PCH})
+endfunction()
+
 # wavemire_dual_library(<name> [SOURCES ...] [OBJECTS ...] [LINK ...]): a static library
 # per precision (static, or shared with WAVEMIRE_SHARED_LIBS) from its own sources and the
 # object libraries of its folders.
@@ -173,11 +198,43 @@ function(wavemire_qt_test_environment target)
   set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT QT_QPA_PLATFORM=offscreen HOME=${home})
 endfunction()
 
+# The holder of the precompiled header of the Qt test programs that link one set of
+# libraries, in one precision: GoogleTest, QtTest and the library headers, and the widget
+# headers where the libraries place widgets. Sets WAVEMIRE_QT_TEST_PCH_TARGET in the caller.
+function(wavemire_qt_test_pch precision)
+  string(REPLACE "_@" "" key "${ARGN}")
+  string(MAKE_C_IDENTIFIER "${key}" key)
+  set(target wavemire_qt_test_pch_${key}_${precision})
+  set(WAVEMIRE_QT_TEST_PCH_TARGET ${target} PARENT_SCOPE)
+  if(TARGET ${target})
+    return()
+  endif()
+  set(headers ${WAVEMIRE_TEST_PCH} <QtCore/QObject> <QtCore/QString> <QtTest/QTest>)
+  foreach(lib IN LISTS ARGN)
+    string(REPLACE "_@" "_${precision}" lib "${lib}")
+    if(TARGET ${lib})
+      get_target_property(interface ${lib} INTERFACE_LINK_LIBRARIES)
+      if("Qt6::Widgets" IN_LIST interface)
+        list(APPEND headers ${WAVEMIRE_WIDGETS_PCH})
+        break()
+      endif()
+    endif()
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/${target}.cpp "// precompiled Qt test headers\n")
+  add_library(${target} OBJECT ${CMAKE_BINARY_DIR}/${target}.cpp)
+  wavemire_precision_definitions(${target} ${precision})
+  wavemire_test_settings(${target} ${precision})
+  wavemire_link(${target} ${precision} PRIVATE ${ARGN})
+  target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # wavemire_dual_test(<name> LABEL <folder> SOURCES ... LINK ... [QT]): one GoogleTest
 # program per precision, registered with CTest and labelled by folder and precision.
-# QT: the program of a folder that uses Qt: without the shared precompiled header (Qt's
-# usage requirements differ from it), with QtTest, run headless on the offscreen
-# platform; its sources supply main (the application object must exist first).
+# QT: the program of a folder that uses Qt: with a precompiled header of its own (Qt's
+# usage requirements differ from the shared one, see wavemire_qt_test_pch), with QtTest,
+# run headless on the offscreen platform; its sources supply main (the application object
+# must exist first).
 function(wavemire_dual_test name)
   cmake_parse_arguments(ARG "QT" "LABEL" "SOURCES;LINK" ${ARGN})
   foreach(p IN LISTS WAVEMIRE_PRECISIONS)
@@ -188,6 +245,8 @@ function(wavemire_dual_test name)
     wavemire_link(${target} ${p} PRIVATE ${ARG_LINK})
     if(ARG_QT)
       target_link_libraries(${target} PRIVATE Qt6::Core Qt6::Test)
+      wavemire_qt_test_pch(${p} ${ARG_LINK})
+      target_precompile_headers(${target} REUSE_FROM ${WAVEMIRE_QT_TEST_PCH_TARGET})
     else()
       wavemire_test_pch(${p})
       target_precompile_headers(${target} REUSE_FROM wavemire_test_pch_${p})
@@ -209,8 +268,8 @@ endfunction()
 # in the layer's CMakeLists.txt, or the two share one definition.
 # QT_CORE folders use QtCore behind Qt-free headers: they link it privately and skip the
 # shared precompiled headers (Qt's usage requirements differ from them). WIDGETS: the layer
-# places windows and paints (visual/): every folder links Qt Widgets publicly and skips the
-# shared precompiled headers. OWN folders have a CMakeLists.txt of their own and stay out
+# places windows and paints (visual/): every folder links Qt Widgets publicly and uses the
+# layer's own precompiled headers (wavemire_widgets_pch). OWN folders have a CMakeLists.txt of their own and stay out
 # of the archive.
 function(wavemire_layer name)
   cmake_parse_arguments(ARG "WIDGETS" "" "LINK;QT_CORE;OWN" ${ARGN})
@@ -242,6 +301,10 @@ function(wavemire_layer name)
     endif()
     if(ARG_WIDGETS)
       wavemire_dual_objects(${target} UNITY SOURCES ${own} LINK ${ARG_LINK} Qt6::Widgets)
+      foreach(p IN LISTS WAVEMIRE_PRECISIONS)
+        wavemire_widgets_pch(${name} ${p} ${ARG_LINK})
+        target_precompile_headers(${target}_${p} REUSE_FROM ${name}_widgets_pch_${p})
+      endforeach()
     elseif(folder IN_LIST ARG_QT_CORE)
       wavemire_dual_objects(${target} UNITY SOURCES ${own} LINK ${ARG_LINK})
       foreach(p IN LISTS WAVEMIRE_PRECISIONS)

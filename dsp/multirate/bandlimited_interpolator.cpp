@@ -178,13 +178,13 @@ void TBandlimitedInterpolator::BeginBlock(const TVec& In) {
 }
 
 void TBandlimitedInterpolator::SplitPosition(double T, int& J, double& B) {
-    double jf = std::floor(T);
-    B = 0;
-    if (T > jf) {
-        jf += 1;
-        B = jf - T;
-    }
-    J = static_cast<int>(jf);
+    // Written without branches, so that a loop over positions vectorises.
+    const double jf = std::floor(T);
+    const bool up = T > jf;
+    const double jc = jf + 1;
+    const double d = jc - T;
+    B = up ? d : 0.0;
+    J = static_cast<int>(up ? jc : jf);
 }
 
 template <class TPlace>
@@ -212,46 +212,53 @@ void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace P
     const TSample* values = slopes + L * P;
     const TSample* breaks = FBreaks->Values();
     TSample* taps = FTaps.Values();
-    // Window start j (0 .. n) of every output, in samples of the seam; the phase c and
-    // the interpolation weight a between its slope and value rows.
-    auto place = [&](int i, int& j, int& c, TSample& a) {
-        double b;
-        Place(i, j, b);
-        c = std::min(static_cast<int>(P * b), P - 1);
-        a = static_cast<TSample>(b - breaks[c]);
+    // The outputs go in batches: their window starts j (0 .. n, in samples of the seam),
+    // phases c and interpolation weights a between the slope and value rows first, then
+    // the sums.
+    constexpr int Batch = 64;
+    int jp[Batch], cp[Batch];
+    double bp[Batch];
+    TSample ap[Batch];
+    auto placeBatch = [&, P, breaks](int i0, int m) {
+        Place(i0, m, jp, bp);
+        for (int q = 0; q < m; ++q) {
+            const int c = std::min(static_cast<int>(P * bp[q]), P - 1);
+            cp[q] = c;
+            ap[q] = static_cast<TSample>(bp[q] - breaks[c]);
+        }
     };
     if (cplx) {
         const TCplx* x = In.CValues();
-        for (int i = 0; i < Count; ++i) {
-            int j, c;
-            TSample a;
-            place(i, j, c, a);
-            const TSample* sc = slopes + c * L;
-            const TSample* vc = values + c * L;
-            for (int k = 0; k < L; ++k) {
-                const TSample scaled = sc[k] * a;
-                taps[k] = scaled + vc[k];
+        for (int i0 = 0; i0 < Count; i0 += Batch) {
+            const int m = std::min(Batch, Count - i0);
+            placeBatch(i0, m);
+            for (int q = 0; q < m; ++q) {
+                const int j = jp[q];
+                const TSample* sc = slopes + cp[q] * L;
+                const TSample* vc = values + cp[q] * L;
+                for (int k = 0; k < L; ++k) {
+                    const TSample scaled = sc[k] * ap[q];
+                    taps[k] = scaled + vc[k];
+                }
+                kernels::DotProd(taps, j <= L ? seam.CValues() + j : x + (j - L), L, out.CValues() + i0 + q);
             }
-            kernels::DotProd(taps, j <= L ? seam.CValues() + j : x + (j - L), L, out.CValues() + i);
         }
     } else {
         const TSample* x = In.Values();
         const TSample* sx = seam.Values();
         TSample* y = out.Values();
-        // The places of a batch of outputs first, then the sums four at a time.
-        constexpr int Batch = 64;
+        // The sums four at a time.
         const TSample* sp[Batch];
         const TSample* vp[Batch];
         const TSample* xp[Batch];
-        TSample ap[Batch];
         kernels::wide::RunWide([&] {
             for (int i0 = 0; i0 < Count; i0 += Batch) {
                 const int m = std::min(Batch, Count - i0);
+                placeBatch(i0, m);
                 for (int q = 0; q < m; ++q) {
-                    int j, c;
-                    place(i0 + q, j, c, ap[q]);
-                    sp[q] = slopes + c * L;
-                    vp[q] = values + c * L;
+                    const int j = jp[q];
+                    sp[q] = slopes + cp[q] * L;
+                    vp[q] = values + cp[q] * L;
                     xp[q] = j <= L ? sx + j : x + (j - L);
                 }
                 int q = 0;
@@ -276,12 +283,14 @@ TPipeState TBandlimitedInterpolator::ComputeStage() {
         RaiseKorvaneError("Resampled block too long: " + std::to_string(span + 1) + " samples exceed the vector limit");
     const int count = FloatToIntSaturate<int>(span, TIntRounding::Trunc) + 1;
     const double position = FPosition;
-    ResampleBlock(in, count, [=](int i, int& j, double& b) {
-        SplitPosition(i / R + position, j, b);
+    ResampleBlock(in, count, [=](int i0, int m, int* j, double* b) {
+        // Locals, so that the stores cannot be taken to change them.
+        const double r = R, start = position;
+        for (int q = 0; q < m; ++q) SplitPosition((i0 + q) / r + start, j[q], b[q]);
         // Rounding may carry the last output a hair past the block: it reads the block's end.
-        if (i == count - 1 && j > n) {
-            j = n;
-            b = 0;
+        if (i0 + m == count && j[m - 1] > n) {
+            j[m - 1] = n;
+            b[m - 1] = 0;
         }
     });
     FPosition = std::max(0.0, FFilterLength + (count / R + FPosition) - (FFilterLength + n));
@@ -321,7 +330,9 @@ TPipeState TVariableBandlimitedInterpolator::ComputeStage() {
         if (!(qv[i] >= 0 && qv[i] <= n))
             RaiseKorvaneError("ResampleVector[" + std::to_string(i) + "] = " + SampleToStr(qv[i]) + " outside 0 .. " +
                               std::to_string(n));
-    ResampleBlock(in, q.Length(), [qv](int i, int& j, double& b) { SplitPosition(qv[i], j, b); });
+    ResampleBlock(in, q.Length(), [qv](int i0, int m, int* j, double* b) {
+        for (int k = 0; k < m; ++k) SplitPosition(qv[i0 + k], j[k], b[k]);
+    });
     SetSamplingFrequency(src->SamplingFrequency() * ResampleFactor());
     return pipeOK;
 }

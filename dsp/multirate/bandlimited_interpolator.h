@@ -61,10 +61,10 @@ protected:
     // Prepares when needed and checks the block's length ("Input.Length < FilterLength").
     void BeginBlock(const TVec& In);
     // Resamples the block In into Data, Count outputs, and keeps its last L samples for
-    // the next block. Place(i, j, b) tells where output i lies: the window of its L taps
-    // starts at j (0 .. n) in the history-and-block sequence, b in [0, 1) is the
-    // distance from the output's instant forward to sample j. Defined beside the two
-    // stages' update steps, its only callers.
+    // the next block. Place(i0, m, j, b) tells where outputs i0 .. i0 + m - 1 lie: the
+    // window of output i0 + q's L taps starts at j[q] (0 .. n) in the history-and-block
+    // sequence, b[q] in [0, 1) is the distance from the output's instant forward to
+    // sample j[q]. Defined beside the two stages' update steps, its only callers.
     template <class TPlace>
     void ResampleBlock(const TVec& In, int Count, TPlace Place);
     // J := ceil(T), B := J - T.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "expression/builtins/detail/operands.h"
 #include "expression/engine/rix_expression.h"
@@ -423,6 +424,17 @@ void RegisterArithmeticOperators(TRixExpression& Engine) {
     Engine.DefineOperator("-", DispatchBinary<SubTable>, 2, 40, "x-y: subtraction operator");
     Engine.DefineOperator("-.", DispatchBinary<DottedTable<TOp::Sub>>, 2, 40, "x-.y or x.-y: subtraction operator");
     Engine.DefineOperator("=", Assignment, 2, 200, "x = y: assignment operator");
+    // Every pair of real vectors of one length and of a real vector with a double works
+    // element by element.
+    auto markPairs = [&Engine](const char* Sign, const char* Dotted, auto Op) {
+        constexpr TOp op = decltype(Op)::value;
+        for (const char* name : {Sign, Dotted})
+            MarkElementWise(Engine, name, {ElementWise<op>, ArrayScalar<op>, ScalarArray<op>});
+    };
+    markPairs("*", "*.", std::integral_constant<TOp, TOp::Mul>{});
+    markPairs("/", "/.", std::integral_constant<TOp, TOp::Div>{});
+    markPairs("+", "+.", std::integral_constant<TOp, TOp::Add>{});
+    markPairs("-", "-.", std::integral_constant<TOp, TOp::Sub>{});
     TExprWordList& words = Engine.WordList();
     int index = 0;
     if (words.Find("=", index)) {

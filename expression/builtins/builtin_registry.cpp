@@ -14,6 +14,8 @@
 #include "expression/builtins/special_function_builtins.h"
 #include "expression/builtins/statistics_builtins.h"
 #include "expression/builtins/vector_builtins.h"
+#include "expression/builtins/detail/operands.h"
+#include "expression/engine/rix_expression.h"
 #include "expression/engine/vocabulary.h"
 
 // The vocabulary every engine starts with, in registration order after the brackets and
@@ -40,4 +42,12 @@ std::span<const TRegisterWords> BuiltInFamilies() {
         RegisterComparisonOperators,
     };
     return Families;
+}
+
+void builtins_detail::MarkElementWise(TRixExpression& Engine, const char* Name,
+                                      std::initializer_list<TExprFunc> Variants) {
+    TExprWordList& words = Engine.WordList();
+    int index = 0;
+    if (!words.Find(Name, index)) return;
+    for (TExprFunc v : Variants) words[index]->AddElementWiseVariant(v);
 }

@@ -256,18 +256,18 @@ void RegisterElementwiseBuiltIns(TRixExpression& Engine) {
     Engine.DefineOperator("-@", DispatchUnary<NegateTable>, 1, 10, "-x: minus operator");
     Engine.DefineOperator("+@", DispatchUnary<PlusTable>, 1, 10, "+x: plus operator");
 
-    Engine.DefineFunction("exp", DispatchUnary<MathTable<Exp, Exp, &TKorvane::Exp>>, 1, "exp(x): e to the power x");
-    Engine.DefineFunction("sqr", DispatchUnary<MathTable<SqrReal, Sqr, &TKorvane::Sqr>>, 1, "sqr(x): x squared");
-    Engine.DefineFunction("sqrt", DispatchUnary<MathTable<SqrtReal, Sqrt, &TKorvane::Sqrt>>, 1,
+    DefineElementWiseFunction<MathTable<Exp, Exp, &TKorvane::Exp>>(Engine, "exp", "exp(x): e to the power x");
+    DefineElementWiseFunction<MathTable<SqrReal, Sqr, &TKorvane::Sqr>>(Engine, "sqr", "sqr(x): x squared");
+    DefineElementWiseFunction<MathTable<SqrtReal, Sqrt, &TKorvane::Sqrt>>(Engine, "sqrt",
                           "sqrt(x): square root");
     Engine.DefineFunction("abs", DispatchUnaryReal<AbsTable>, 1, "abs(x): absolute value");
-    Engine.DefineFunction("round", DispatchUnary<MathTable<RoundReal, Round, &TKorvane::Round>>, 1,
+    DefineElementWiseFunction<MathTable<RoundReal, Round, &TKorvane::Round>>(Engine, "round",
                           "round(x): nearest integer");
-    Engine.DefineFunction("trunc", DispatchUnary<MathTable<TruncReal, Trunc, &TKorvane::Trunc>>, 1,
+    DefineElementWiseFunction<MathTable<TruncReal, Trunc, &TKorvane::Trunc>>(Engine, "trunc",
                           "trunc(x): integer part");
-    Engine.DefineFunction("sin", DispatchUnary<MathTable<Sin, Sin, &TKorvane::Sin>>, 1, "sin(x): sine");
-    Engine.DefineFunction("cos", DispatchUnary<MathTable<Cos, Cos, &TKorvane::Cos>>, 1, "cos(x): cosine");
-    Engine.DefineFunction("tan", DispatchUnary<MathTable<Tan, Tan, &TKorvane::Tan>>, 1, "tan(x): tangent");
+    DefineElementWiseFunction<MathTable<Sin, Sin, &TKorvane::Sin>>(Engine, "sin", "sin(x): sine");
+    DefineElementWiseFunction<MathTable<Cos, Cos, &TKorvane::Cos>>(Engine, "cos", "cos(x): cosine");
+    DefineElementWiseFunction<MathTable<Tan, Tan, &TKorvane::Tan>>(Engine, "tan", "tan(x): tangent");
     Engine.DefineFunction("isnan", DispatchUnaryReal<ClassifyTable<IsNan, IsNan>>, 1, "isnan(x): 1 when x is NaN");
     Engine.DefineFunction("isinf", DispatchUnaryReal<ClassifyTable<IsInfinite, IsInfinite>>, 1,
                           "isinf(x): 1 when x is infinite");
@@ -281,10 +281,10 @@ void RegisterElementwiseBuiltIns(TRixExpression& Engine) {
     Engine.DefineFunction("conj", DispatchUnary<ConjTable>, 1, "conj(x): complex conjugate");
     Engine.DefineFunction("flip", DispatchUnaryComplex<FlipTable>, 1, "flip(x): real and imaginary parts swapped");
     Engine.DefineFunction("norm", DispatchUnaryReal<NormTable>, 1, "norm(x): squared magnitude");
-    Engine.DefineFunction("exp2", DispatchUnary<MathTable<Exp2, Exp2, &TKorvane::Exp2>>, 1, "exp2(x): 2 to the power x");
-    Engine.DefineFunction("exp10", DispatchUnary<MathTable<Exp10, Exp10, &TKorvane::Exp10>>, 1,
+    DefineElementWiseFunction<MathTable<Exp2, Exp2, &TKorvane::Exp2>>(Engine, "exp2", "exp2(x): 2 to the power x");
+    DefineElementWiseFunction<MathTable<Exp10, Exp10, &TKorvane::Exp10>>(Engine, "exp10",
                           "exp10(x): 10 to the power x");
-    Engine.DefineFunction("cbrt", DispatchUnary<MathTable<CbrtReal, CbrtComplex, &TKorvane::Cbrt>>, 1,
+    DefineElementWiseFunction<MathTable<CbrtReal, CbrtComplex, &TKorvane::Cbrt>>(Engine, "cbrt",
                           "cbrt(x): cube root");
     Engine.DefineFunction("erf", DispatchUnary<RealOnlyTable<ErfReal, ErfMessage, &TKorvane::Erf>>, 1,
                           "erf(x): error function");
@@ -294,10 +294,15 @@ void RegisterElementwiseBuiltIns(TRixExpression& Engine) {
                           "erfInv(x): inverse error function");
     Engine.DefineFunction("fixAngle", DispatchUnary<RealOnlyTable<FixAngle, FixAngleMessage, &TKorvane::FixAngle>>, 1,
                           "fixAngle(x): angle moved into [-pi, pi]");
-    Engine.DefineFunction("frac", DispatchUnary<MathTable<FracReal, FracComplex, &TKorvane::Frac>>, 1,
+    DefineElementWiseFunction<MathTable<FracReal, FracComplex, &TKorvane::Frac>>(Engine, "frac",
                           "frac(x): fractional part");
     Engine.DefineFunction("threshBottom", DispatchUnary<ThreshTable<true>>, 2,
                           "threshBottom(x,level): values below level raised to it");
     Engine.DefineFunction("threshTop", DispatchUnary<ThreshTable<false>>, 2,
                           "threshTop(x,level): values above level lowered to it");
+    // abs gives real magnitudes; the signs scale real data.
+    MarkElementWise(Engine, "abs", {VectorVariant(AbsTable)});
+    MarkElementWise(Engine, "-@", {VectorVariant(NegateTable)});
+    MarkElementWise(Engine, "+@", {VectorVariant(PlusTable)});
+    MarkElementWise(Engine, "%", {VectorVariant(PercentTable)});
 }

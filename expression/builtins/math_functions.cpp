@@ -143,8 +143,8 @@ template <TCplx (*F)(const TCplx&), const char* Message>
 constexpr TDispatchTable9 PolarTable =
     UnaryTable(Refuse<Message>, PolarScalar<F>, PolarArray<F, Message>, PolarArray<F, Message>);
 
-#define SAME_KIND(Engine, Name, RealFn, ComplexFn, Method, Help)                                             \
-    Engine.DefineFunction(Name, DispatchUnary<MathTable<RealFn, ComplexFn, &TKorvane::Method>>, 1, Help)
+#define SAME_KIND(Engine, Name, RealFn, ComplexFn, Method, Help) \
+    DefineElementWiseFunction<MathTable<RealFn, ComplexFn, &TKorvane::Method>>(Engine, Name, Help)
 
 }  // namespace
 

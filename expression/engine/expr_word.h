@@ -96,6 +96,17 @@ public:
     // Declares the last Count arguments of the ArgCount-argument body as its outputs.
     void SetTrailingResults(int ArgCount, int Count);
 
+    // Variants of the word's bodies that, given real vectors of one length and doubles,
+    // compute each element of their real vector result from the same element of the
+    // vectors alone, the same for any length: a chain of such variants may be run over
+    // pieces of its vectors.
+    void AddElementWiseVariant(TExprFunc Variant) { FElementWiseVariants.push_back(Variant); }
+    bool IsElementWiseVariant(TExprFunc Variant) const {
+        for (TExprFunc v : FElementWiseVariants)
+            if (v == Variant) return true;
+        return false;
+    }
+
     // The kind of the nodes made for the word (nkCall unless declared otherwise).
     TNodeKind NodeKind() const { return FNodeKind; }
     void SetNodeKind(TNodeKind Value) { FNodeKind = Value; }
@@ -123,6 +134,7 @@ protected:
     std::unique_ptr<TValueRec> FVRec;
     uint16_t FWrittenArgs[MaxExprArgs + 1] = {};
     TNodeKind FNodeKind = nkCall;
+    std::vector<TExprFunc> FElementWiseVariants;
     std::string FLiteralText;
 
     friend class TExprFunction;

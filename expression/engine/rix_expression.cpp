@@ -17,6 +17,8 @@ void TSingleExpression::DisposeChain() noexcept {
     DoubleNodes.clear();
     DoubleInputs.clear();
     DoubleWalkRefused = false;
+    Pieces.Clear();
+    PieceWalkRefused = false;
 }
 
 TRixExpression::TRixExpression(TVocabulary Vocabulary) : FWordList(true, 200) {
@@ -195,11 +197,22 @@ TValueRec& TRixExpression::EvaluateItem(TSingleExpression& Item) {
             Item.Res = last;
             return last->Res;
         }
+    if (Item.Pieces.Prepared())
+        if (TExprRec* last = Item.Pieces.Run()) {
+            Item.Res = last;
+            return last->Res;
+        }
     bool redispatched = false;
     Item.Res = RunChain(Item.Rec, &redispatched);
-    if (redispatched) Item.DoubleWalkRefused = false;
+    if (redispatched) {
+        Item.DoubleWalkRefused = false;
+        Item.Pieces.Clear();
+        Item.PieceWalkRefused = false;
+    }
     if (Item.Res->Res.ValueType() == vtDoubleValue && Item.DoubleNodes.empty() && !Item.DoubleWalkRefused)
         PrepareDoubleChain(Item);
+    if (Item.Res->Res.ValueType() == vtVectorValue && !Item.Pieces.Prepared() && !Item.PieceWalkRefused)
+        Item.PieceWalkRefused = !Item.Pieces.Prepare(Item.Rec);
     return Item.Res->Res;
 }
 

@@ -20,6 +20,7 @@
 
 #include "expression/engine/expr_rec.h"
 #include "expression/engine/expr_word.h"
+#include "expression/engine/piece_walk.h"
 #include "expression/engine/value_rec.h"
 #include "platform/persistent.h"
 
@@ -56,6 +57,10 @@ public:
     std::vector<TValueRec*> DoubleInputs;
     // Whether the chain was found unfit for the lean walk since its last new dispatch.
     bool DoubleWalkRefused = false;
+    // The walk over pieces of an element-wise chain of vectors, prepared after an
+    // evaluation that left the chain fit for it.
+    TPieceWalk Pieces;
+    bool PieceWalkRefused = false;
 };
 
 // Called with every token list before it is checked; the handler may change the list.

@@ -242,7 +242,9 @@ __attribute__((target("avx2"))) int SaturateViaSingleVectorAvx2(const double* sr
 // GCC 12 takes the undefined pass-through operand of the 512-bit intrinsics for an
 // uninitialised value.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 template <TIntRounding Mode>
 WAVEMIRE_AVX512 inline __m512i SaturateToInt32Avx512(__m512 x) {

@@ -370,7 +370,7 @@ TAddTraceForm::TAddTraceForm(QWidget* Parent) : QDialog(Parent) {
             Check(FPeaks, peaks().TraceMethod() - 1);
         });
     });
-    connect(FPeaks, &QButtonGroup::idClicked, this, [=, this](int Id) {
+    connect(FPeaks, &QButtonGroup::idClicked, this, [=](int Id) {
         live([&] { peaks().SetTraceMethod(static_cast<TPeakTraceMethod>(Id + 1)); });
     });
     connect(FBandwidthL, &QLineEdit::textChanged, this,
@@ -378,7 +378,7 @@ TAddTraceForm::TAddTraceForm(QWidget* Parent) : QDialog(Parent) {
     connect(FBandwidthH, &QLineEdit::textChanged, this,
             [=, this] { live([&] { peaks().SetBandwidthH(FBandwidthH->Position()); }); });
     connect(FFullBandwidth, &QCheckBox::toggled, this,
-            [=, this](bool On) { live([&] { peaks().SetUseFullBandwidth(On); }); });
+            [=](bool On) { live([&] { peaks().SetUseFullBandwidth(On); }); });
     connect(FTraceInterval, &QLineEdit::textChanged, this,
             [=, this] { live([&] { peaks().SetTraceInterval(FTraceInterval->Position()); }); });
     connect(FLargest, &QLineEdit::textChanged, this,
@@ -386,7 +386,7 @@ TAddTraceForm::TAddTraceForm(QWidget* Parent) : QDialog(Parent) {
     connect(FHarmonics, &QLineEdit::textChanged, this,
             [=, this] { live([&] { peaks().SetHarmonicsCount(FHarmonics->IntPosition()); }); });
     connect(FInterpolateHarmonics, &QCheckBox::toggled, this,
-            [=, this](bool On) { live([&] { peaks().Interpolation().SetHarmonics(On); }); });
+            [=](bool On) { live([&] { peaks().Interpolation().SetHarmonics(On); }); });
 
     auto* buttons = new QHBoxLayout;
     auto* back = new QPushButton("<<", this);

@@ -4,14 +4,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
 #include "expression/engine/dispatch.h"
+#include "expression/engine/rix_expression.h"
 #include "expression/engine/rix_parse_error.h"
 #include "numeric/core/controller.h"
 #include "numeric/matrix/rix.h"
 #include "numeric/vector/vec.h"
+
 
 namespace builtins_detail {
 
@@ -99,6 +102,20 @@ void WholeArray(TExprRec& E) {
 
 template <TSample (*R)(TSample), TCplx (*C)(const TCplx&), TArrayMethod A>
 inline constexpr TDispatchTable9 MathTable = UnaryTable(RealScalar<R>, ComplexScalar<C>, WholeArray<A>, WholeArray<A>);
+
+// Declares the variants given element-wise variants of the word Name (see
+// TExprWord::AddElementWiseVariant); the word must be registered.
+void MarkElementWise(TRixExpression& Engine, const char* Name, std::initializer_list<TExprFunc> Variants);
+// The vector variant of a one-argument table.
+constexpr TExprFunc VectorVariant(const TDispatchTable9& Table) { return Table[size_t(KindCell(vtVectorValue))]; }
+
+// A one-argument function of the same kind as its argument whose vector variant works
+// element by element on real data.
+template <const TDispatchTable9& Table>
+void DefineElementWiseFunction(TRixExpression& Engine, const char* Name, const char* Help) {
+    Engine.DefineFunction(Name, DispatchUnary<Table>, 1, Help);
+    MarkElementWise(Engine, Name, {VectorVariant(Table)});
+}
 
 // Res (vector or matrix) sized like Source, with real or complex data.
 inline int SizeLike(TValueRec& Res, TValueRec& Source, bool Complex) {

@@ -50,6 +50,29 @@ TEST(OperatorAllocation, NoneAfterTheFirstEvaluation) {
     }
 }
 
+// A chain run over pieces keeps its piece vectors from one evaluation to the next.
+TEST(OperatorAllocation, NoneInTheWalkByPieces) {
+    for (const char* text : {"y = sin(v)*exp(-v/10) + sqrt(abs(v))", "sin(v)*w - v/3"}) {
+        SCOPED_TRACE(text);
+        TRixExpression e;
+        TVec v, w, y;
+        v.Size(3 * TPieceWalk::PieceLength + 17);
+        w.Size(v.Length());
+        v.Ramp();
+        w.Ramp();
+        e.DefineVector("v", v);
+        e.DefineVector("w", w);
+        e.DefineVector("y", y);
+        e.AddExpr(text);
+        e.Evaluate();
+        e.Evaluate();
+        ASSERT_TRUE(e.ExprItem(0).Pieces.Prepared());
+        const long before = AllocationCount();
+        for (int k = 0; k < 10; ++k) e.Evaluate();
+        EXPECT_EQ(AllocationCount() - before, 0);
+    }
+}
+
 }  // namespace
 }  // namespace test_allocation
 

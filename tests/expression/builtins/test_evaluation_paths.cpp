@@ -33,15 +33,15 @@ bool Same(const std::vector<C>& a, const std::vector<C>& b) {
     return true;
 }
 
-// x: n values drawn from [-2, 2) after NaN, infinity and -0, complex when asked; Seed
+// x: n values drawn from [-2, 2) after NaN, infinity and -0 (as many as fit), complex when asked; Seed
 // varies them.
 void Fill(TVec& x, int n, bool Complex, unsigned Seed) {
     x.Size(n, Complex);
     for (int k = 0; k < (Complex ? 2 * n : n); ++k)
         x.Values()[k] = TSample(std::sin(0.7 * k + Seed) * 2 - 0.25 * (k % 3 == 0));
-    x.Values()[0] = std::numeric_limits<TSample>::quiet_NaN();
-    x.Values()[1] = -std::numeric_limits<TSample>::infinity();
-    x.Values()[2] = TSample(-0.0);
+    const TSample specials[] = {std::numeric_limits<TSample>::quiet_NaN(), -std::numeric_limits<TSample>::infinity(),
+                                TSample(-0.0)};
+    for (int k = 0; k < 3 && k < n; ++k) x.Values()[k] = specials[k];
 }
 
 using TPlainSteps = std::function<void(const TVec& x, TVec& y)>;
@@ -203,6 +203,125 @@ TEST(EvaluationPaths, FailedEvaluationLeavesTheVariable) {
     b.SetIt({1, 1, 1});
     e.Evaluate();
     EXPECT_TRUE(Same(ElementsOf(y), Reals({2, 3, 4})));
+}
+
+// An engine with Text over its own vectors x, z and y.
+struct TEngineXZY {
+    TRixExpression E;
+    TVec X, Z, Y;
+    explicit TEngineXZY(const char* Text) {
+        E.DefineVector("x", X);
+        E.DefineVector("z", Z);
+        E.DefineVector("y", Y);
+        E.AddExpr(Text);
+    }
+    // A fresh engine over copies of x and z: its first evaluation walks node by node.
+    TEngineXZY(const char* Text, const TVec& x, const TVec& z) : TEngineXZY(Text) {
+        X.Copy(x);
+        Z.Copy(z);
+    }
+};
+
+// Chains of element-wise nodes run over pieces of their vectors once an evaluation has
+// found them fit: every value equal to the last bit to the node-by-node walk of a fresh
+// engine, at lengths of whole pieces, of pieces and a rest and below two pieces (the
+// node-by-node walk), changing between evaluations.
+TEST(EvaluationPaths, ChainsByPiecesGiveTheNodeByNodeValues) {
+    constexpr int P = TPieceWalk::PieceLength;
+    const struct {
+        const char* Text;
+        bool Complex;   // x complex
+        bool ByPieces;  // whether the chain qualifies
+    } cases[] = {
+        {"y = sin(x)*exp(-x/10)+sqrt(abs(x))", false, true},
+        {"sin(x)*exp(-x/10)+sqrt(abs(x))", false, true},
+        {"y = 2*x - z/3 + x*z + 1/z", false, true},
+        {"y = -(x - 2)% + cos(z)/(1 + x*x) - tan(+x) + x/.z - (z*.x)", false, true},
+        {"y = exp2(x) - floor(z*3) + cbrt(x)*ln(abs(z))", false, true},
+        {"x = sin(x)*2 + x", false, true},
+        // A reduction, a power and complex data keep the node-by-node walk.
+        {"y = x*sum(z) + 1", false, false},
+        {"y = sin(x)^2 + z", false, false},
+        {"y = sin(x)*2 + z", true, false},
+    };
+    const int lengths[] = {2 * P, 3 * P + 17, 2 * P + 1, 37, 1, 0, 5 * P - 3, 2 * P - 1, 2 * P};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + (c.Complex ? " (complex x)" : ""));
+        TEngineXZY ours(c.Text);
+        TRixExpression& e = ours.E;
+        TVec &x = ours.X, &z = ours.Z, &y = ours.Y;
+        unsigned seed = 0;
+        for (int n : lengths) {
+            SCOPED_TRACE(n);
+            Fill(x, n, c.Complex, ++seed);
+            Fill(z, n, false, seed + 7);
+            TEngineXZY fresh(c.Text, x, z);
+            const std::vector<C> plain = ElementsOf(fresh.E.EvaluateVector());
+            EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain));
+            EXPECT_TRUE(Same(ElementsOf(x), ElementsOf(fresh.X)));
+            EXPECT_TRUE(Same(ElementsOf(y), ElementsOf(fresh.Y)));
+        }
+        EXPECT_EQ(e.ExprItem(0).Pieces.Prepared(), c.ByPieces);
+    }
+}
+
+// A chain over pieces whose vectors stop qualifying: other lengths give the message of the
+// node-by-node walk and leave the variable; matrices and complex data take that walk.
+TEST(EvaluationPaths, ChainsByPiecesGiveWayToOtherShapes) {
+    constexpr int P = TPieceWalk::PieceLength;
+    TEngineXZY ours("y = x*z + sin(x)");
+    TRixExpression& e = ours.E;
+    TVec &x = ours.X, &z = ours.Z, &y = ours.Y;
+    Fill(x, 2 * P + 5, false, 1);
+    Fill(z, 2 * P + 5, false, 2);
+    e.Evaluate();
+    e.Evaluate();
+    ASSERT_TRUE(e.ExprItem(0).Pieces.Prepared());
+    const std::vector<C> before = ElementsOf(y);
+    Fill(z, 2 * P + 4, false, 3);
+    TEngineXZY fresh("y = x*z + sin(x)", x, z);
+    const std::string plain = RaisedBy([&] { fresh.E.Evaluate(); });
+    EXPECT_NE(plain, "no exception");
+    EXPECT_EQ(RaisedBy([&] { e.Evaluate(); }), plain);
+    EXPECT_TRUE(Same(ElementsOf(y), before));
+    // x a matrix, then complex data, then real again.
+    TRix m;
+    m.Size(128, 128, false);
+    for (int k = 0; k < m.Length(); ++k) m.Values()[k] = TSample(std::cos(0.3 * k));
+    e.DefineMatrix("x", m);
+    e.DefineMatrix("z", m);
+    TRixExpression matrices;
+    TRix mp;
+    mp.Copy(m);
+    matrices.DefineMatrix("x", mp);
+    matrices.DefineMatrix("z", mp);
+    matrices.DefineVector("y");
+    matrices.AddExpr("y = x*z + sin(x)");
+    EXPECT_TRUE(Same(ValuesOf(e.Evaluate()), ValuesOf(matrices.Evaluate())));
+    for (bool complex : {true, false}) {
+        e.DefineVector("x", x);
+        e.DefineVector("z", z);
+        Fill(x, 3 * P, complex, 4);
+        Fill(z, 3 * P, false, 5);
+        TEngineXZY again("y = x*z + sin(x)", x, z);
+        const std::vector<C> plain = ElementsOf(again.E.EvaluateVector());
+        EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
+        EXPECT_TRUE(Same(ElementsOf(e.EvaluateVector()), plain)) << complex;
+    }
+    EXPECT_TRUE(e.ExprItem(0).Pieces.Prepared());
+    // x a window on the assigned variable's storage, one element on.
+    TEngineXZY shifted("y = sin(x)*2 + x");
+    for (int round = 0; round < 3; ++round) {
+        TEngineXZY fresh("y = sin(x)*2 + x");
+        for (TEngineXZY* t : {&shifted, &fresh}) {
+            Fill(t->Y, 2 * P + 10, false, unsigned(round));
+            t->X.SetSubRange(t->Y, 1, 2 * P + 8);
+            t->E.Evaluate();
+        }
+        shifted.X.SetFullRange();
+        fresh.X.SetFullRange();
+        EXPECT_TRUE(Same(ElementsOf(shifted.Y), ElementsOf(fresh.Y))) << "round " << round;
+    }
 }
 
 TEST(EvaluationPaths, KindsChangingBetweenEvaluations) {
