@@ -43,7 +43,8 @@ double CpuSeconds() {
 void BM_RecordingBlockBesideWrite(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
     const bool monitor = state.range(1) != 0;
-    const std::string dir = QDir::tempPath().toStdString() + "/bench_tallowin_recording";
+    // A folder of this process: the other precision's program runs beside it.
+    const std::string dir = QDir::tempPath().toStdString() + "/bench_tallowin_recording_" + std::to_string(::getpid());
     QDir().mkpath(QString::fromStdString(dir));
     TCaptureSettings settings;
     settings.SamplingFrequency = Rate;
