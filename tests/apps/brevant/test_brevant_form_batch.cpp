@@ -298,6 +298,15 @@ TEST(BrevantFormBatch, AnIdeCopyReplacesEachSelectedSlotsFile) {
     rig.Slots().Items(0)->SetSelectionStop(2500);
     RunIdeJob(rig, "CopyAction", "In the same slot replacing source file");
     ASSERT_TRUE(WaitFor([&] { return rig.Slots().Items(1)->FileName() != sources[1]; }));
+    // The slot list is rebuilt once the job has ended, after the slots took their files.
+    ASSERT_TRUE(WaitFor([&] { return !rig.F().Processing().Pool().Running(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        for (int slot = 0; slot < 2; ++slot) {
+            const QTreeWidgetItem* row = rig.F().SlotSelectionList().topLevelItem(slot);
+            if (!row || row->text(2).toStdString() != rig.Slots().Items(slot)->FileName()) return false;
+        }
+        return true;
+    }));
     ASSERT_EQ(rig.Rows(), 2);
     for (int slot = 0; slot < 2; ++slot) {
         SCOPED_TRACE(slot);
