@@ -2,6 +2,7 @@
 // This file alone is compiled for AVX2 (see detail/vmath_wide_avx2.h); it includes nothing
 // that could give the program an AVX2 copy of a shared inline function.
 #include "numeric/kernels/detail/vmath_wide_avx2.h"
+#include "numeric/kernels/detail/vmath_wide_lanes.h"
 
 #if defined(__x86_64__) && defined(WAVEMIRE_HAVE_LIBMVEC)
 
@@ -50,33 +51,6 @@ __m256 _ZGVdN8vv_powf(__m256, __m256);
 
 namespace kernels::wide_math::avx2 {
 namespace {
-
-using VecD = __m256d (*)(__m256d);
-using VecS = __m256 (*)(__m256);
-
-template <VecD F>
-void MapD(const double* src, double* dst, int len) {
-    int i = 0;
-    for (; i + 4 <= len; i += 4) _mm256_storeu_pd(dst + i, F(_mm256_loadu_pd(src + i)));
-    if (i < len) {
-        alignas(32) double block[4] = {0, 0, 0, 0};
-        for (int k = 0; i + k < len; ++k) block[k] = src[i + k];
-        _mm256_store_pd(block, F(_mm256_load_pd(block)));
-        for (int k = 0; i + k < len; ++k) dst[i + k] = block[k];
-    }
-}
-
-template <VecS F>
-void MapS(const float* src, float* dst, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8) _mm256_storeu_ps(dst + i, F(_mm256_loadu_ps(src + i)));
-    if (i < len) {
-        alignas(32) float block[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        for (int k = 0; i + k < len; ++k) block[k] = src[i + k];
-        _mm256_store_ps(block, F(_mm256_load_ps(block)));
-        for (int k = 0; i + k < len; ++k) dst[i + k] = block[k];
-    }
-}
 
 using VecD2 = __m256d (*)(__m256d, __m256d);
 using VecS2 = __m256 (*)(__m256, __m256);
@@ -159,9 +133,9 @@ void CplxExpS(const float* src, float* dst, int len) {
 
 }  // namespace
 
-#define WAVEMIRE_AVX2_MAP(Name, FD, FS)                                              \
-    void Name(const double* src, double* dst, int len) { MapD<FD>(src, dst, len); } \
-    void Name(const float* src, float* dst, int len) { MapS<FS>(src, dst, len); }
+#define WAVEMIRE_AVX2_MAP(Name, FD, FS)                                                  \
+    void Name(const double* src, double* dst, int len) { MapLanes<double, FD>(src, dst, len); } \
+    void Name(const float* src, float* dst, int len) { MapLanes<float, FS>(src, dst, len); }
 WAVEMIRE_AVX2_MAP(Exp, _ZGVdN4v_exp, _ZGVdN8v_expf)
 WAVEMIRE_AVX2_MAP(Log, _ZGVdN4v_log, _ZGVdN8v_logf)
 WAVEMIRE_AVX2_MAP(Log10, _ZGVdN4v_log10, _ZGVdN8v_log10f)

@@ -1,9 +1,11 @@
 // Vectorised versions of the C library's exp, log, log10, cbrt, pow, the trigonometric
 // and hyperbolic functions with their inverses, atan2, erf and erfc (and of the complex
 // exponential built on exp, sin and cos), taken from glibc's vector math library on
-// processors with AVX2 and FMA. Their results stay within a few units in the last place,
-// like the scalar functions; special values (zeros, infinities, NaN, subnormals, huge
-// arguments of sin and cos) follow the scalar functions.
+// processors with AVX2 and FMA, and for sin, cos and exp its AVX-512 variants where the
+// processor has AVX-512F as well (they give the values of the AVX2 ones). Their results
+// stay within a few units in the last place (sin, cos and exp within four); special
+// values (zeros, infinities, NaN, subnormals, huge arguments of sin and cos) follow the
+// scalar functions.
 //
 // Each function returns false, having computed nothing, when the vector library is not
 // available on this build or processor; the caller then runs its plain loop. Every

@@ -7,6 +7,7 @@
 
 #include "numeric/kernels/vector_math.h"
 #include "numeric/kernels/vmath.h"
+#include "numeric/kernels/vmath_trig.h"
 
 namespace {
 namespace test_kernels_vector_math {
@@ -44,6 +45,90 @@ TEST(KernelsVectorMath, ExpWithinOneUlp) {
     ASSERT_EQ(kernels::Exp(z.data(), z.data(), 2), kernels::StsNoErr);
     EXPECT_TRUE(std::isnan(z[0]));
     EXPECT_EQ(z[1], std::exp(2.0));
+}
+
+// Distance in units of the last place of the float nearest to expected.
+double FloatUlps(float got, double expected) {
+    const float e = static_cast<float>(expected);
+    const double ulp = double(std::nextafter(std::fabs(e), std::numeric_limits<float>::infinity())) - std::fabs(e);
+    return std::fabs(double(got) - expected) / std::max(ulp, double(std::numeric_limits<float>::denorm_min()));
+}
+
+// Arguments of the sine and cosine: the benchmark's ramp over [0, 100], magnitudes over
+// many decades of both signs, and the doubles next to multiples of pi/2 up to 10^5,
+// where the reduction has to keep the digits of a small result.
+std::vector<double> TrigArguments() {
+    std::vector<double> x;
+    for (int i = 0; i < 100000; ++i) x.push_back(100.0 * i / 99999);
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> decade(-8, 5);
+    for (int i = 0; i < 100001; ++i) x.push_back((i % 2 ? -1 : 1) * std::pow(10.0, decade(random)));
+    for (int k = 1; k < 63662; k += 7) {
+        const double m = k * 1.5707963267948966;
+        x.push_back(m);
+        x.push_back(std::nextafter(m, 0.0));
+        x.push_back(std::nextafter(m, 1e6));
+    }
+    return x;
+}
+
+// The sine and cosine of doubles against the C library's in long double, and of floats
+// against the double functions: within the four units in the last place the vector math
+// library keeps to (its values lie up to about 3.4 units from the rounded ones, on AVX2
+// and AVX-512 alike), whichever vector unit runs them; and each value the same wherever
+// it stands in the array.
+TEST(KernelsVectorMath, SinCosWithinFourUlps) {
+    const std::vector<double> x = TrigArguments();
+    const int n = static_cast<int>(x.size());
+    std::vector<float> xf(x.begin(), x.end());
+    std::vector<double> y(x.size());
+    std::vector<float> yf(x.size());
+    struct TCase {
+        const char* Name;
+        kernels::Status (*Double)(const double*, double*, int);
+        kernels::Status (*Single)(const float*, float*, int);
+        long double (*Reference)(long double);
+    };
+    const TCase cases[] = {{"Sin", kernels::Sin, kernels::Sin, sinl}, {"Cos", kernels::Cos, kernels::Cos, cosl}};
+    for (const TCase& c : cases) {
+        ASSERT_EQ(c.Double(x.data(), y.data(), n), kernels::StsNoErr);
+        ASSERT_EQ(c.Single(xf.data(), yf.data(), n), kernels::StsNoErr);
+        for (int i = 0; i < n; ++i) {
+            const long double want = c.Reference(x[i]);
+            const double ulp = std::nextafter(std::fabs(double(want)), std::numeric_limits<double>::infinity()) - std::fabs(double(want));
+            ASSERT_LE(double(std::fabs(y[i] - want) / ulp), 4) << c.Name << "(" << x[i] << ")";
+            ASSERT_LE(FloatUlps(yf[i], double(c.Reference(xf[i]))), 4) << c.Name << "(" << xf[i] << "f)";
+        }
+        for (int at : {0, n / 3, n - 1}) {
+            std::vector<double> same(19, x[size_t(at)]), out(19);
+            std::vector<float> samef(19, xf[size_t(at)]), outf(19);
+            c.Double(same.data(), out.data(), 19);
+            c.Single(samef.data(), outf.data(), 19);
+            for (int k = 0; k < 19; ++k) {
+                EXPECT_EQ(out[size_t(k)], y[size_t(at)]) << c.Name << " " << k;
+                EXPECT_EQ(outf[size_t(k)], yf[size_t(at)]) << c.Name << " " << k;
+            }
+        }
+    }
+}
+
+// The exponential of floats against the double function, over the whole range with the
+// overflow and underflow edges: within the vector math library's four units.
+TEST(KernelsVectorMath, ExpOfFloatsWithinFourUlps) {
+    std::vector<float> x = {0, -0.0f, 1, -1, 88.7f, 88.72f, 88.73f, -87.3f, -103.9f, -104, -110};
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<float> wide(-104, 89), narrow(-2, 2);
+    for (int i = 0; i < 200001; ++i) x.push_back(i % 2 ? wide(random) : narrow(random));
+    std::vector<float> y(x.size());
+    ASSERT_EQ(kernels::Exp(x.data(), y.data(), static_cast<int>(x.size())), kernels::StsNoErr);
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double expected = std::exp(double(x[i]));
+        if (expected > std::numeric_limits<float>::max()) {
+            EXPECT_EQ(y[i], std::numeric_limits<float>::infinity()) << x[i];
+            continue;
+        }
+        ASSERT_LE(FloatUlps(y[i], expected), 4) << x[i];
+    }
 }
 
 TEST(KernelsVectorMath, ExpRefusesBadArguments) {
