@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "numeric/kernels/wide_loops.h"
@@ -40,7 +41,12 @@ struct FirState {
     std::vector<T> Phases;
     std::vector<const T*> Pointers;
     std::vector<T> Outputs;
+    // Up-sampling by two: both classes' taps over the samples they share (see SharedPair).
+    std::vector<T> SharedTaps[2];
 };
+
+// Samples past the end of the work buffer that the shared pair kernel may read (as zeros).
+constexpr int WorkPad = 3;
 
 namespace {
 
@@ -199,6 +205,32 @@ struct OutputClass {
     int Count[4];
 };
 
+// The K vectors of W outputs of class c from output i on, four partial sums each, into r.
+template <class T, int Bytes, int K, class V>
+inline void ClassBlock(const OutputClass<T>& c, int i, V* r) {
+    constexpr int W = static_cast<int>(Bytes / sizeof(T));
+    V acc[4][K];
+#pragma GCC unroll 4
+    for (int s = 0; s < 4; ++s) {
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k) acc[s][k] = V{};
+        const T* h = c.Taps[s];
+        const T* const* x = c.Samples[s];
+        for (int t = 0; t < c.Count[s]; ++t) {
+            const T ht = h[t];
+            const T* xt = x[t] + i;
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k) {
+                V v;
+                std::memcpy(&v, xt + k * W, sizeof(V));
+                acc[s][k] = acc[s][k] + v * ht;
+            }
+        }
+    }
+#pragma GCC unroll 16
+    for (int k = 0; k < K; ++k) r[k] = (acc[0][k] + acc[1][k]) + (acc[2][k] + acc[3][k]);
+}
+
 // Forms outputs in register blocks: K vectors of W outputs, four partial sums each.
 // Returns how many of the n outputs it formed (a multiple of W).
 template <class T, int Bytes, int K>
@@ -207,35 +239,45 @@ inline int MultiRateRegisterBlocks(const OutputClass<T>& c, T* out, int n) {
     constexpr int W = static_cast<int>(Bytes / sizeof(T));
     int i = 0;
     for (; i + K * W <= n; i += K * W) {
-        V acc[4][K];
-#pragma GCC unroll 4
-        for (int s = 0; s < 4; ++s) {
+        V r[K];
+        ClassBlock<T, Bytes, K>(c, i, r);
 #pragma GCC unroll 16
-            for (int k = 0; k < K; ++k) acc[s][k] = V{};
-            const T* h = c.Taps[s];
-            const T* const* x = c.Samples[s];
-            for (int t = 0; t < c.Count[s]; ++t) {
-                const T ht = h[t];
-                const T* xt = x[t] + i;
-#pragma GCC unroll 16
-                for (int k = 0; k < K; ++k) {
-                    V v;
-                    std::memcpy(&v, xt + k * W, sizeof(V));
-                    acc[s][k] = acc[s][k] + v * ht;
-                }
-            }
-        }
-#pragma GCC unroll 16
-        for (int k = 0; k < K; ++k) {
-            const V r = (acc[0][k] + acc[1][k]) + (acc[2][k] + acc[3][k]);
-            std::memcpy(out + i + k * W, &r, sizeof(V));
-        }
+        for (int k = 0; k < K; ++k) std::memcpy(out + i + k * W, &r[k], sizeof(V));
     }
     return i;
 }
 
+// out[0 .. 2W) := a0, b0, a1, b1, ... (two vectors of W lanes interleaved).
+template <class T, class V, int W, int... Lane>
+inline void StoreInterleaved(const V& a, const V& b, T* out, std::integer_sequence<int, Lane...>) {
+    const V low = __builtin_shufflevector(a, b, (Lane / 2 + (Lane % 2) * W)...);
+    const V high = __builtin_shufflevector(a, b, (W / 2 + Lane / 2 + (Lane % 2) * W)...);
+    std::memcpy(out, &low, sizeof(V));
+    std::memcpy(out + W, &high, sizeof(V));
+}
+
+// Two classes at once whose outputs alternate (up-sampling by two: out[2k] of class c0,
+// out[2k + 1] of class c1), stored interleaved. Returns how many outputs of each class
+// it formed (a multiple of W).
+template <class T, int Bytes, int K>
+inline int MultiRatePairBlocks(const OutputClass<T>& c0, const OutputClass<T>& c1, T* out, int n) {
+    typedef T V __attribute__((vector_size(Bytes)));
+    constexpr int W = static_cast<int>(Bytes / sizeof(T));
+    int i = 0;
+    for (; i + K * W <= n; i += K * W) {
+        V r0[K], r1[K];
+        ClassBlock<T, Bytes, K>(c0, i, r0);
+        ClassBlock<T, Bytes, K>(c1, i, r1);
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k)
+            StoreInterleaved<T, V, W>(r0[k], r1[k], out + 2 * (i + k * W), std::make_integer_sequence<int, W>());
+    }
+    return i;
+}
+
+// Outputs from .. n − 1 of class c, output i at out[i·stride].
 template <class T>
-void MultiRateTail(const OutputClass<T>& c, T* out, int from, int n) {
+void MultiRateTail(const OutputClass<T>& c, T* out, int stride, int from, int n) {
     for (int i = from; i < n; ++i) {
         T acc[4];
         for (int s = 0; s < 4; ++s) {
@@ -243,7 +285,7 @@ void MultiRateTail(const OutputClass<T>& c, T* out, int from, int n) {
             for (int t = 0; t < c.Count[s]; ++t) a = a + c.Taps[s][t] * c.Samples[s][t][i];
             acc[s] = a;
         }
-        out[i] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+        out[static_cast<size_t>(i) * stride] = (acc[0] + acc[1]) + (acc[2] + acc[3]);
     }
 }
 
@@ -256,6 +298,18 @@ __attribute__((target("avx2"), flatten)) int MultiRateAvx2(const OutputClass<T>&
 template <class T>
 __attribute__((target("avx512f"), flatten)) int MultiRateAvx512(const OutputClass<T>& c, T* out, int n) {
     return MultiRateRegisterBlocks<T, 64, 4>(c, out, n);
+}
+
+template <class T>
+__attribute__((target("avx2"), flatten)) int MultiRatePairAvx2(const OutputClass<T>& c0, const OutputClass<T>& c1,
+                                                                T* out, int n) {
+    return MultiRatePairBlocks<T, 32, 2>(c0, c1, out, n);
+}
+
+template <class T>
+__attribute__((target("avx512f"), flatten)) int MultiRatePairAvx512(const OutputClass<T>& c0,
+                                                                     const OutputClass<T>& c1, T* out, int n) {
+    return MultiRatePairBlocks<T, 64, 4>(c0, c1, out, n);
 }
 #endif
 
@@ -270,7 +324,110 @@ void MultiRateOutputs(const OutputClass<T>& c, T* out, int n) {
     else
 #endif
         done = MultiRateRegisterBlocks<T, 16, 1>(c, out, n);
-    MultiRateTail(c, out, done, n);
+    MultiRateTail(c, out, 1, done, n);
+}
+
+// Up-sampling by two from one phase (Up = 2·Down): the outputs of both classes at index k
+// read the same run of samples, class 1's taps Shift (0 or 1) samples after class 0's. One
+// pass over the samples serves both: the sample at offset d (from class 0's first) meets
+// tap d of class 0 and tap d − Shift of class 1, each added to the partial sum of its place
+// modulo 4, in increasing order, as ClassBlock adds them. Offsets outside a class's taps (and its last
+// count mod 4 taps, added afterwards to partial sum 0 as Dot adds them) hold zero taps:
+// for finite samples their products are ±0, which leave a partial sum as it was (it starts
+// at +0 and is never −0 after), so the outputs are ClassBlock's bit for bit.
+template <class T>
+struct SharedPair {
+    const T* First;       // class 0's first sample for output 0
+    const T* Taps[2];     // the classes' taps at offsets 0 .. Span − 1, Span a multiple of 4
+    int Span;
+    const T* Rest[2];     // the classes' last taps (fewer than four) and their first samples
+    const T* RestFirst[2];
+    int RestCount[2];
+};
+
+// Stores the outputs interleaved, class 0 first. Returns how many outputs of each class it
+// formed (a multiple of W).
+template <class T, int Bytes, int K, int Shift>
+inline int SharedPairBlocks(const SharedPair<T>& c, T* out, int n) {
+    typedef T V __attribute__((vector_size(Bytes)));
+    constexpr int W = static_cast<int>(Bytes / sizeof(T));
+    int i = 0;
+    for (; i + K * W <= n; i += K * W) {
+        V a[4][K], b[4][K];
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g)
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k) a[g][k] = b[g][k] = V{};
+        const T* x = c.First + i;
+        for (int u = 0; u < c.Span; u += 4) {
+#pragma GCC unroll 4
+            for (int o = 0; o < 4; ++o) {
+                const T ha = c.Taps[0][u + o], hb = c.Taps[1][u + o];
+#pragma GCC unroll 16
+                for (int k = 0; k < K; ++k) {
+                    V v;
+                    std::memcpy(&v, x + u + o + k * W, sizeof(V));
+                    a[o][k] = a[o][k] + v * ha;
+                    b[(o - Shift) & 3][k] = b[(o - Shift) & 3][k] + v * hb;
+                }
+            }
+        }
+        V r[2][K];
+        // The last taps into partial sum 0, then the four sums combined.
+        auto finish = [&](V(&acc)[4][K], int q) {
+            for (int t = 0; t < c.RestCount[q]; ++t) {
+                const T h = c.Rest[q][t];
+                const T* xt = c.RestFirst[q] + t + i;
+#pragma GCC unroll 16
+                for (int k = 0; k < K; ++k) {
+                    V v;
+                    std::memcpy(&v, xt + k * W, sizeof(V));
+                    acc[0][k] = acc[0][k] + v * h;
+                }
+            }
+#pragma GCC unroll 16
+            for (int k = 0; k < K; ++k) r[q][k] = (acc[0][k] + acc[1][k]) + (acc[2][k] + acc[3][k]);
+        };
+        finish(a, 0);
+        finish(b, 1);
+#pragma GCC unroll 16
+        for (int k = 0; k < K; ++k)
+            StoreInterleaved<T, V, W>(r[0][k], r[1][k], out + 2 * (i + k * W), std::make_integer_sequence<int, W>());
+    }
+    return i;
+}
+
+template <class T, int Bytes, int K>
+inline int SharedPairDispatch(const SharedPair<T>& c, int Shift, T* out, int n) {
+    return Shift == 0 ? SharedPairBlocks<T, Bytes, K, 0>(c, out, n) : SharedPairBlocks<T, Bytes, K, 1>(c, out, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+template <class T>
+__attribute__((target("avx2"), flatten)) int SharedPairAvx2(const SharedPair<T>& c, int Shift, T* out, int n) {
+    return SharedPairDispatch<T, 32, 1>(c, Shift, out, n);
+}
+
+template <class T>
+__attribute__((target("avx512f"), flatten)) int SharedPairAvx512(const SharedPair<T>& c, int Shift, T* out, int n) {
+    return SharedPairDispatch<T, 64, 2>(c, Shift, out, n);
+}
+#endif
+
+// n outputs of each of two alternating classes: out[2k] of c0, out[2k + 1] of c1.
+template <class T>
+void MultiRatePairOutputs(const OutputClass<T>& c0, const OutputClass<T>& c1, T* out, int n) {
+    int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide::HasAvx512())
+        done = MultiRatePairAvx512(c0, c1, out, n);
+    else if (wide::HasAvx2())
+        done = MultiRatePairAvx2(c0, c1, out, n);
+    else
+#endif
+        done = MultiRatePairBlocks<T, 16, 1>(c0, c1, out, n);
+    MultiRateTail(c0, out, 2, done, n);
+    MultiRateTail(c1, out + 1, 2, done, n);
 }
 
 // True when every value is finite.
@@ -289,6 +446,51 @@ bool AllFinite(const T* x, int n) {
     for (int k = 0; k < W; ++k) s = s + acc[k];
     for (; i < n; ++i) s = s + (x[i] - x[i]);
     return s == T(0);
+}
+
+// The outputs of two alternating classes from one phase through SharedPairBlocks (the
+// samples finite), those past its blocks through the classes' tails. Class q's first
+// sample is hist + ⌊e_q/Up⌋ − count_q + 1 with e_1 = e_0 + Down: when ⌊e/Up⌋ stays, class
+// 1's branch is Down further on and has the same count or one fewer; when it steps by
+// one, the branch is Down earlier with the same count or one more. Either way class 1
+// starts 0 or 1 sample after class 0.
+template <class T>
+void SharedPairOutputs(FirState<T>& s, const int* branch, const OutputClass<T>* classes, const T* work, T* dst,
+                       int n) {
+    const int hist = static_cast<int>(s.History.size());
+    int first[2], count[2], main[2];
+    for (int q = 0; q < 2; ++q) {
+        const long long e = static_cast<long long>(q) * s.Down + s.DownPhase - s.UpPhase;
+        count[q] = s.BranchLen[branch[q]];
+        main[q] = count[q] / 4 * 4;
+        first[q] = static_cast<int>(hist + FloorDiv(e, s.Up) - count[q] + 1);
+    }
+    const int shift = first[1] - first[0];
+    const int span = (std::max(main[0], shift + main[1]) + 3) / 4 * 4;
+    SharedPair<T> c;
+    c.First = work + first[0];
+    c.Span = span;
+    for (int q = 0; q < 2; ++q) {
+        const T* rtaps = s.Taps.data() + s.BranchStart[branch[q]];
+        std::vector<T>& taps = s.SharedTaps[q];
+        taps.assign(span, T(0));
+        std::copy(rtaps, rtaps + main[q], taps.begin() + (q == 0 ? 0 : shift));
+        c.Taps[q] = taps.data();
+        c.Rest[q] = rtaps + main[q];
+        c.RestFirst[q] = work + first[q] + main[q];
+        c.RestCount[q] = count[q] - main[q];
+    }
+    int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (wide::HasAvx512())
+        done = SharedPairAvx512(c, shift, dst, n);
+    else if (wide::HasAvx2())
+        done = SharedPairAvx2(c, shift, dst, n);
+    else
+#endif
+        done = SharedPairDispatch<T, 16, 1>(c, shift, dst, n);
+    MultiRateTail(classes[0], dst, 2, done, n);
+    MultiRateTail(classes[1], dst + 1, 2, done, n);
 }
 
 // The multi-rate outputs of one block of real elements (see Fir): outputs whose index
@@ -312,22 +514,24 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
     }
     const int hist = static_cast<int>(s.History.size());
     const int perClass = outLen / mStep;
+    // The classes' sample pointers, all in one array (sized first: it must not move).
+    std::vector<int> branch(mStep);
+    size_t total = 0;
     for (int rho = 0; rho < mStep; ++rho) {
         const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
         const long long qb = FloorDiv(e, s.Up);
-        const int r = static_cast<int>(e - qb * s.Up);
-        const int count = s.BranchLen[r];
-        T* out = dst + rho;
-        if (count == 0) {
-            for (int k = 0; k < perClass; ++k) out[static_cast<size_t>(k) * mStep] = T(0);
-            continue;
-        }
-        const int base = static_cast<int>(hist + qb - count + 1);
-        OutputClass<T> c;
-        int total = 0;
-        for (int q = 0; q < 4; ++q) total += static_cast<int>(groups[r][q].Index.size());
-        s.Pointers.resize(total);
-        const T** p = s.Pointers.data();
+        branch[rho] = static_cast<int>(e - qb * s.Up);
+        for (int q = 0; q < 4; ++q) total += groups[branch[rho]][q].Index.size();
+    }
+    s.Pointers.resize(total);
+    const T** p = s.Pointers.data();
+    std::vector<OutputClass<T>> classes(mStep);
+    for (int rho = 0; rho < mStep; ++rho) {
+        const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
+        const long long qb = FloorDiv(e, s.Up);
+        const int r = branch[rho];
+        const int base = static_cast<int>(hist + qb - s.BranchLen[r] + 1);
+        OutputClass<T>& c = classes[rho];
         for (int q = 0; q < 4; ++q) {
             const auto& grp = groups[r][q];
             c.Taps[q] = grp.Taps.data();
@@ -338,11 +542,24 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
                 *p++ = phase0 + static_cast<size_t>(at % xStep) * phaseLen + at / xStep;
             }
         }
-        if (mStep == 1) {
-            MultiRateOutputs(c, out, perClass);
+    }
+    if (mStep == 2 && s.BranchLen[branch[0]] > 0 && s.BranchLen[branch[1]] > 0) {
+        if (xStep == 1 && AllFinite(work, workLen)) {
+            SharedPairOutputs(s, branch.data(), classes.data(), work, dst, perClass);
+            return;
+        }
+        MultiRatePairOutputs(classes[0], classes[1], dst, perClass);
+        return;
+    }
+    for (int rho = 0; rho < mStep; ++rho) {
+        T* out = dst + rho;
+        if (s.BranchLen[branch[rho]] == 0) {
+            for (int k = 0; k < perClass; ++k) out[static_cast<size_t>(k) * mStep] = T(0);
+        } else if (mStep == 1) {
+            MultiRateOutputs(classes[rho], out, perClass);
         } else {
             s.Outputs.resize(perClass);
-            MultiRateOutputs(c, s.Outputs.data(), perClass);
+            MultiRateOutputs(classes[rho], s.Outputs.data(), perClass);
             for (int k = 0; k < perClass; ++k) out[static_cast<size_t>(k) * mStep] = s.Outputs[k];
         }
     }
@@ -451,13 +668,14 @@ Status Fir(const T* src, T* dst, int numIters, FirState<T>* state) {
     }
     const int n = static_cast<int>(inLen);
     try {
-        if (static_cast<int>(s.Work.size()) < hist + n) s.Work.resize(hist + n);
+        if (static_cast<int>(s.Work.size()) < hist + n + WorkPad) s.Work.resize(hist + n + WorkPad);
     } catch (const std::bad_alloc&) {
         return StsMemAllocErr;
     }
     T* work = s.Work.data();
     std::copy(s.History.begin(), s.History.end(), work);
     std::copy(src, src + n, work + hist);  // src may be dst: read it all before writing
+    std::fill(work + hist + n, work + hist + n + WorkPad, detail::ZeroOf<T>());
 
     if (!s.MultiRate) {
         SingleRate(s.Taps.data(), s.TapsLen, work, dst, n);

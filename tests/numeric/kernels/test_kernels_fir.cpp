@@ -150,7 +150,9 @@ bool SameSample(TSample a, TSample b) {
 // Long blocks through the vectorised classes of outputs and their tails equal the plain
 // sums exactly: a half-band design with every other tap zero (decimation by 2 and
 // interpolation by 2), uneven rates with phases, and zero taps meeting infinite or NaN
-// samples (0·inf must still give NaN there).
+// samples (0·inf must still give NaN there). Up-sampling by two (Up = 2·Down) forms its
+// two classes over shared samples, their branches starting 0 or 1 sample apart, with
+// 0 to 3 last taps outside the groups of four.
 TEST(KernelFir, MultiRateBlocksEqualThePlainSums) {
     std::vector<TSample> halfBand(23), dense(37), x(2400);
     for (int k = 0; k < 23; ++k) {
@@ -170,7 +172,9 @@ TEST(KernelFir, MultiRateBlocksEqualThePlainSums) {
     };
     const Case cases[] = {{&halfBand, &x, 1, 0, 2, 0},   {&halfBand, &x, 1, 0, 2, 1},   {&halfBand, &x, 2, 0, 1, 0},
                           {&halfBand, &bad, 1, 0, 2, 0}, {&halfBand, &bad, 2, 1, 1, 0}, {&dense, &x, 3, 1, 2, 1},
-                          {&dense, &x, 4, 2, 6, 5},      {&dense, &bad, 1, 0, 3, 2},    {&dense, &x, 5, 4, 1, 0}};
+                          {&dense, &x, 4, 2, 6, 5},      {&dense, &bad, 1, 0, 3, 2},    {&dense, &x, 5, 4, 1, 0},
+                          {&halfBand, &x, 2, 1, 1, 0},   {&dense, &x, 2, 0, 1, 0},      {&dense, &x, 2, 1, 1, 0},
+                          {&dense, &x, 4, 3, 2, 1},      {&halfBand, &x, 4, 0, 2, 1},   {&dense, &bad, 2, 0, 1, 0}};
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.h->size()) + " taps, up " + std::to_string(c.up) + "/" +
                                  std::to_string(c.upPhase) + ", down " + std::to_string(c.down) + "/" +
