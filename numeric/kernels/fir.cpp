@@ -430,20 +430,29 @@ void MultiRatePairOutputs(const OutputClass<T>& c0, const OutputClass<T>& c1, T*
     MultiRateTail(c1, out + 1, 2, done, n);
 }
 
-// True when every value is finite.
+// True when every value is finite: v − v is 0 for a finite v and NaN otherwise, and a sum
+// of such terms is 0 only when all are. Four independent sums, so the additions overlap.
 template <class T>
 bool AllFinite(const T* x, int n) {
     typedef T V __attribute__((vector_size(32)));
     constexpr int W = static_cast<int>(32 / sizeof(T));
-    V acc{};
+    V acc[4] = {};
     int i = 0;
+    for (; i + 4 * W <= n; i += 4 * W)
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            V v;
+            std::memcpy(&v, x + i + k * W, sizeof(V));
+            acc[k] = acc[k] + (v - v);
+        }
     for (; i + W <= n; i += W) {
         V v;
         std::memcpy(&v, x + i, sizeof(V));
-        acc = acc + (v - v);
+        acc[0] = acc[0] + (v - v);
     }
+    const V all = (acc[0] + acc[1]) + (acc[2] + acc[3]);
     T s = T(0);
-    for (int k = 0; k < W; ++k) s = s + acc[k];
+    for (int k = 0; k < W; ++k) s = s + all[k];
     for (; i < n; ++i) s = s + (x[i] - x[i]);
     return s == T(0);
 }
