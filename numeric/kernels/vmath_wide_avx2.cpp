@@ -133,28 +133,25 @@ void CplxExpS(const float* src, float* dst, int len) {
 
 }  // namespace
 
-#define WAVEMIRE_AVX2_MAP(Name, FD, FS)                                                  \
-    void Name(const double* src, double* dst, int len) { MapLanes<double, FD>(src, dst, len); } \
-    void Name(const float* src, float* dst, int len) { MapLanes<float, FS>(src, dst, len); }
-WAVEMIRE_AVX2_MAP(Exp, _ZGVdN4v_exp, _ZGVdN8v_expf)
-WAVEMIRE_AVX2_MAP(Log, _ZGVdN4v_log, _ZGVdN8v_logf)
-WAVEMIRE_AVX2_MAP(Log10, _ZGVdN4v_log10, _ZGVdN8v_log10f)
-WAVEMIRE_AVX2_MAP(Cbrt, _ZGVdN4v_cbrt, _ZGVdN8v_cbrtf)
-WAVEMIRE_AVX2_MAP(Sin, _ZGVdN4v_sin, _ZGVdN8v_sinf)
-WAVEMIRE_AVX2_MAP(Cos, _ZGVdN4v_cos, _ZGVdN8v_cosf)
-WAVEMIRE_AVX2_MAP(Tan, _ZGVdN4v_tan, _ZGVdN8v_tanf)
-WAVEMIRE_AVX2_MAP(Asin, _ZGVdN4v_asin, _ZGVdN8v_asinf)
-WAVEMIRE_AVX2_MAP(Acos, _ZGVdN4v_acos, _ZGVdN8v_acosf)
-WAVEMIRE_AVX2_MAP(Atan, _ZGVdN4v_atan, _ZGVdN8v_atanf)
-WAVEMIRE_AVX2_MAP(Sinh, _ZGVdN4v_sinh, _ZGVdN8v_sinhf)
-WAVEMIRE_AVX2_MAP(Cosh, _ZGVdN4v_cosh, _ZGVdN8v_coshf)
-WAVEMIRE_AVX2_MAP(Tanh, _ZGVdN4v_tanh, _ZGVdN8v_tanhf)
-WAVEMIRE_AVX2_MAP(Asinh, _ZGVdN4v_asinh, _ZGVdN8v_asinhf)
-WAVEMIRE_AVX2_MAP(Acosh, _ZGVdN4v_acosh, _ZGVdN8v_acoshf)
-WAVEMIRE_AVX2_MAP(Atanh, _ZGVdN4v_atanh, _ZGVdN8v_atanhf)
-WAVEMIRE_AVX2_MAP(Erf, _ZGVdN4v_erf, _ZGVdN8v_erff)
-WAVEMIRE_AVX2_MAP(Erfc, _ZGVdN4v_erfc, _ZGVdN8v_erfcf)
-#undef WAVEMIRE_AVX2_MAP
+WAVEMIRE_LANES_MAP(Exp, _ZGVdN4v_exp, _ZGVdN8v_expf)
+WAVEMIRE_LANES_MAP(Log, _ZGVdN4v_log, _ZGVdN8v_logf)
+WAVEMIRE_LANES_MAP(Log10, _ZGVdN4v_log10, _ZGVdN8v_log10f)
+WAVEMIRE_LANES_MAP(Cbrt, _ZGVdN4v_cbrt, _ZGVdN8v_cbrtf)
+WAVEMIRE_LANES_MAP(Sin, _ZGVdN4v_sin, _ZGVdN8v_sinf)
+WAVEMIRE_LANES_MAP(Cos, _ZGVdN4v_cos, _ZGVdN8v_cosf)
+WAVEMIRE_LANES_MAP(Tan, _ZGVdN4v_tan, _ZGVdN8v_tanf)
+WAVEMIRE_LANES_MAP(Asin, _ZGVdN4v_asin, _ZGVdN8v_asinf)
+WAVEMIRE_LANES_MAP(Acos, _ZGVdN4v_acos, _ZGVdN8v_acosf)
+WAVEMIRE_LANES_MAP(Atan, _ZGVdN4v_atan, _ZGVdN8v_atanf)
+WAVEMIRE_LANES_MAP(Sinh, _ZGVdN4v_sinh, _ZGVdN8v_sinhf)
+WAVEMIRE_LANES_MAP(Cosh, _ZGVdN4v_cosh, _ZGVdN8v_coshf)
+WAVEMIRE_LANES_MAP(Tanh, _ZGVdN4v_tanh, _ZGVdN8v_tanhf)
+WAVEMIRE_LANES_MAP(Asinh, _ZGVdN4v_asinh, _ZGVdN8v_asinhf)
+WAVEMIRE_LANES_MAP(Acosh, _ZGVdN4v_acosh, _ZGVdN8v_acoshf)
+WAVEMIRE_LANES_MAP(Atanh, _ZGVdN4v_atanh, _ZGVdN8v_atanhf)
+WAVEMIRE_LANES_MAP(Erf, _ZGVdN4v_erf, _ZGVdN8v_erff)
+WAVEMIRE_LANES_MAP(Erfc, _ZGVdN4v_erfc, _ZGVdN8v_erfcf)
+#undef WAVEMIRE_LANES_MAP
 
 void Atan2(const double* y, const double* x, double* dst, int len) { MapD2<_ZGVdN4vv_atan2>(y, x, 0, dst, len); }
 void Atan2(const float* y, const float* x, float* dst, int len) { MapS2<_ZGVdN8vv_atan2f>(y, x, 0, dst, len); }

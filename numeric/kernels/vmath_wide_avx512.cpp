@@ -26,13 +26,10 @@ __m512 _ZGVeN16v_expf(__m512);
 
 namespace kernels::wide_math::avx512 {
 
-#define WAVEMIRE_AVX512_MAP(Name, FD, FS)                                                \
-    void Name(const double* src, double* dst, int len) { MapLanes<double, FD>(src, dst, len); } \
-    void Name(const float* src, float* dst, int len) { MapLanes<float, FS>(src, dst, len); }
-WAVEMIRE_AVX512_MAP(Sin, _ZGVeN8v_sin, _ZGVeN16v_sinf)
-WAVEMIRE_AVX512_MAP(Cos, _ZGVeN8v_cos, _ZGVeN16v_cosf)
-WAVEMIRE_AVX512_MAP(Exp, _ZGVeN8v_exp, _ZGVeN16v_expf)
-#undef WAVEMIRE_AVX512_MAP
+WAVEMIRE_LANES_MAP(Sin, _ZGVeN8v_sin, _ZGVeN16v_sinf)
+WAVEMIRE_LANES_MAP(Cos, _ZGVeN8v_cos, _ZGVeN16v_cosf)
+WAVEMIRE_LANES_MAP(Exp, _ZGVeN8v_exp, _ZGVeN16v_expf)
+#undef WAVEMIRE_LANES_MAP
 
 }  // namespace kernels::wide_math::avx512
 

@@ -40,3 +40,8 @@ void MapLanes(const T* src, T* dst, int len) {
 
 }  // namespace
 }  // namespace kernels::wide_math
+
+// The double and float Name of a file's instruction set over the vector functions FD and FS.
+#define WAVEMIRE_LANES_MAP(Name, FD, FS)                                                          \
+    void Name(const double* src, double* dst, int len) { MapLanes<double, FD>(src, dst, len); } \
+    void Name(const float* src, float* dst, int len) { MapLanes<float, FS>(src, dst, len); }
