@@ -4,12 +4,19 @@
 // sample type, and the sum of the taps times the history-and-block samples. The stage's
 // vector forms may only differ by the rounding of the sums. Ratios are those the rate
 // converter plans for its band-limited stage, blocks from 37 samples to 65536, one block
-// and many, real and complex, fixed and variable positions.
+// and many, real and complex, fixed and variable positions. Every output must also be,
+// bit for bit, what the kernels give for it: the taps by MulC and Add, their sum with the
+// samples by DotProd.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "dsp/multirate/rate_converter.h"
+#include "numeric/kernels/arith.h"
+#include "numeric/kernels/vector_steps.h"
 #include "tests/dsp/multirate/multirate_test_support.h"
 
 namespace {
@@ -33,6 +40,8 @@ struct TReference {
     TBandlimitedInterpolator& Stage;
     std::vector<TCplx> History;  // the last L samples seen (zeros before the first block)
     double Worst = 0;            // the largest error relative to the allowed one
+    int Mismatches = 0;          // outputs that differ from the kernels' in any bit
+    std::string FirstMismatch;
 
     explicit TReference(TBandlimitedInterpolator& S) : Stage(S) {}
 
@@ -57,6 +66,27 @@ struct TReference {
         mag = static_cast<double>(sm);
     }
 
+    // The output at window start j, distance b through the kernel calls.
+    TCplx KernelForm(const std::vector<TCplx>& seq, bool complex, int j, double b) const {
+        const int L = Stage.FilterLength(), P = Stage.ImpulseFactor();
+        const TSample* slopes = Stage.Coefficients().Values();
+        const TSample* values = slopes + L * P;
+        const int c = std::min(static_cast<int>(P * b), P - 1);
+        const TSample a = static_cast<TSample>(b - static_cast<TSample>(static_cast<double>(c) / P));
+        std::vector<TSample> taps(static_cast<size_t>(L));
+        kernels::MulC(slopes + c * L, a, taps.data(), L);
+        kernels::Add(taps.data(), values + c * L, taps.data(), L);
+        TCplx y(0, 0);
+        if (complex) {
+            kernels::DotProd(taps.data(), seq.data() + j, L, &y);
+        } else {
+            std::vector<TSample> x(static_cast<size_t>(L));
+            for (int k = 0; k < L; ++k) x[static_cast<size_t>(k)] = seq[static_cast<size_t>(j + k)].Re;
+            kernels::DotProd(taps.data(), x.data(), L, &y.Re);
+        }
+        return y;
+    }
+
     // Checks Got (the stage's block output) for the block In, whose outputs lie at Places.
     template <class TPlaces>
     void Check(const TVec& In, const TVec& Got, TPlaces Places) {
@@ -78,6 +108,15 @@ struct TReference {
             const double allowRe = sumTol * mag + resultTol * std::fabs(re) + 1e-300;
             const double allowIm = sumTol * mag + resultTol * std::fabs(im) + 1e-300;
             Worst = std::max({Worst, errRe / allowRe, errIm / allowIm});
+            const TCplx k = KernelForm(seq, In.IsComplex(), j, b);
+            if (std::memcmp(&k.Re, &y.Re, sizeof(TSample)) != 0 || std::memcmp(&k.Im, &y.Im, sizeof(TSample)) != 0) {
+                if (Mismatches++ == 0) {
+                    char text[160];
+                    std::snprintf(text, sizeof text, "output %d of a block of %d: %.17g, %.17g instead of %.17g, %.17g",
+                                  i, n, double(y.Re), double(y.Im), double(k.Re), double(k.Im));
+                    FirstMismatch = text;
+                }
+            }
         }
         History.assign(seq.end() - L, seq.end());
     }
@@ -159,6 +198,9 @@ TEST(BandlimitedSums, FixedRatiosMatchThePlainFormInOneBlockAndInMany) {
                 }
                 EXPECT_LE(ref.Worst, 1.0) << "factor " << p.Factor << " ripple " << p.Ripple << " blocks "
                                           << feed.Blocks.size() << " complex " << complex;
+                EXPECT_EQ(ref.Mismatches, 0) << "factor " << p.Factor << " ripple " << p.Ripple << " blocks "
+                                             << feed.Blocks.size() << " complex " << complex << ": "
+                                             << ref.FirstMismatch;
             }
 }
 
@@ -183,6 +225,7 @@ TEST(BandlimitedSums, VariablePositionsMatchThePlainForm) {
             ref.Check(block, got, [&](int i, int& j, double& b) { Split(q.Values()[i], j, b); });
         }
         EXPECT_LE(ref.Worst, 1.0) << "ripple " << ripple;
+        EXPECT_EQ(ref.Mismatches, 0) << "ripple " << ripple << ": " << ref.FirstMismatch;
     }
 }
 
