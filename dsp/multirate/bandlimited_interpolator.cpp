@@ -31,16 +31,39 @@ constexpr std::array<TRippleTier, 5> RippleTiers{{{0.0001, 60, 13, 1e-6},
 // The largest block the resampler writes: complex outputs take two values each.
 constexpr int64_t MaxOutputCount = INT32_MAX / 2;
 
-// y[g] = Σ (slopes[g][k]·a[g] + values[g][k])·x[g][k] over k < L, for G outputs at
-// once (independent sums, so their additions overlap). Each tap is rounded as
-// kernels::MulC and kernels::Add round it, and each sum is formed as kernels::DotProd
-// forms it: in double, four partial sums by k mod 4 (the last L mod 4 terms into the
-// first), combined pairwise. The results are those of the three calls, in one pass.
+// The prototype's instant n/P in input samples, in the sample type: the start of phase n.
+inline TSample PhaseBreak(int n, int P) { return static_cast<TSample>(static_cast<double>(n) / P); }
+
+// Where an output's L samples start for window start j: in the seam (the history followed
+// by the block's first L samples) up to j = L, in the block after.
+struct TWindowStarts {
+    const TSample* Seam;
+    const TSample* Block;
+    int L;
+    const TSample* operator()(int j) const { return j <= L ? Seam + j : Block + (j - L); }
+};
+
+// y[g] = Σ (slopes[o[g] + k]·a[g] + values[o[g] + k])·x[g][k] over k < L, x[g] the window
+// at start j[g], for G outputs at once (independent sums, so their additions overlap).
+// Each tap is rounded as kernels::MulC and kernels::Add round it, and each sum is formed
+// as kernels::DotProd forms it: in double, four partial sums by k mod 4 (the last L mod 4
+// terms into the first), combined pairwise. The results are those of the three calls, in
+// one pass. Four outputs combine their partial sums as vectors: partial sum i of every
+// output in one vector, then the same additions lane by lane.
 template <int G>
-inline void InterpolatedDots(const TSample* const* slopes, const TSample* const* values, const TSample* a,
-                             const TSample* const* x, int L, TSample* y) {
+inline void InterpolatedDots(const TSample* slopes, const TSample* values, const int* o, const TSample* a,
+                             const int* j, TWindowStarts windows, int L, TSample* y) {
     typedef TSample VT __attribute__((vector_size(4 * sizeof(TSample))));
     typedef double VD __attribute__((vector_size(4 * sizeof(double))));
+    const TSample* sg[G];
+    const TSample* vg[G];
+    const TSample* xg[G];
+#pragma GCC unroll 4
+    for (int g = 0; g < G; ++g) {
+        sg[g] = slopes + o[g];
+        vg[g] = values + o[g];
+        xg[g] = windows(j[g]);
+    }
     VD acc[G];
 #pragma GCC unroll 4
     for (int g = 0; g < G; ++g) acc[g] = VD{};
@@ -49,29 +72,43 @@ inline void InterpolatedDots(const TSample* const* slopes, const TSample* const*
 #pragma GCC unroll 4
         for (int g = 0; g < G; ++g) {
             VT s, v, xv;
-            std::memcpy(&s, slopes[g] + k, sizeof(VT));
-            std::memcpy(&v, values[g] + k, sizeof(VT));
-            std::memcpy(&xv, x[g] + k, sizeof(VT));
+            std::memcpy(&s, sg[g] + k, sizeof(VT));
+            std::memcpy(&v, vg[g] + k, sizeof(VT));
+            std::memcpy(&xv, xg[g] + k, sizeof(VT));
             const VT scaled = s * a[g];
             const VT tap = scaled + v;
             const VD product = __builtin_convertvector(tap, VD) * __builtin_convertvector(xv, VD);
             acc[g] = acc[g] + product;
         }
     }
-    double s0[G];
+    auto tailProduct = [&](int g, int k) {
+        const TSample scaled = sg[g][k] * a[g];
+        const TSample tap = scaled + vg[g][k];
+        return static_cast<double>(tap) * xg[g][k];
+    };
+    if constexpr (G == 4) {
+        const VD lo01 = __builtin_shufflevector(acc[0], acc[1], 0, 4, 2, 6);
+        const VD hi01 = __builtin_shufflevector(acc[0], acc[1], 1, 5, 3, 7);
+        const VD lo23 = __builtin_shufflevector(acc[2], acc[3], 0, 4, 2, 6);
+        const VD hi23 = __builtin_shufflevector(acc[2], acc[3], 1, 5, 3, 7);
+        VD s0 = __builtin_shufflevector(lo01, lo23, 0, 1, 4, 5);
+        const VD s1 = __builtin_shufflevector(hi01, hi23, 0, 1, 4, 5);
+        const VD s2 = __builtin_shufflevector(lo01, lo23, 2, 3, 6, 7);
+        const VD s3 = __builtin_shufflevector(hi01, hi23, 2, 3, 6, 7);
+        for (; k < L; ++k) s0 = s0 + VD{tailProduct(0, k), tailProduct(1, k), tailProduct(2, k), tailProduct(3, k)};
+        const VT r = __builtin_convertvector((s0 + s1) + (s2 + s3), VT);
+        std::memcpy(y, &r, sizeof(VT));
+    } else {
+        double s0[G];
 #pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) s0[g] = acc[g][0];
-    for (; k < L; ++k) {
+        for (int g = 0; g < G; ++g) s0[g] = acc[g][0];
+        for (; k < L; ++k) {
 #pragma GCC unroll 4
-        for (int g = 0; g < G; ++g) {
-            const TSample scaled = slopes[g][k] * a[g];
-            const TSample tap = scaled + values[g][k];
-            const double product = static_cast<double>(tap) * x[g][k];
-            s0[g] = s0[g] + product;
+            for (int g = 0; g < G; ++g) s0[g] = s0[g] + tailProduct(g, k);
         }
-    }
 #pragma GCC unroll 4
-    for (int g = 0; g < G; ++g) y[g] = static_cast<TSample>((s0[g] + acc[g][1]) + (acc[g][2] + acc[g][3]));
+        for (int g = 0; g < G; ++g) y[g] = static_cast<TSample>((s0[g] + acc[g][1]) + (acc[g][2] + acc[g][3]));
+    }
 }
 }  // namespace
 
@@ -90,7 +127,7 @@ const TClassInfo& TBandlimitedInterpolator::StaticClassInfo() {
 
 TBandlimitedInterpolator::TBandlimitedInterpolator(TComponent* AOwner)
     : TSignal(AOwner), FHistory(std::make_unique<TVec>()), FPrototype(std::make_unique<TVec>()),
-      FBreaks(std::make_unique<TVec>()), FCoefficients(std::make_unique<TRix>()), FSeam(std::make_unique<TVec>()) {
+      FCoefficients(std::make_unique<TRix>()), FSeam(std::make_unique<TVec>()) {
     SetUsesInputs(true);
 }
 
@@ -147,17 +184,14 @@ void TBandlimitedInterpolator::PrepareFilter() {
     FPrototype->Mul(static_cast<TSample>(FScaleFactor));
 
     // Slopes and values of every phase, L consecutive entries per phase.
-    FBreaks->Size(m, false);
-    for (int n = 0; n < m; ++n) FBreaks->Values()[n] = static_cast<TSample>(static_cast<double>(n) / P);
     FCoefficients->Size(2, L * P);
     TSample* slopes = FCoefficients->Values();
     TSample* values = slopes + L * P;
     const TSample* h = FPrototype->Values();
-    const TSample* br = FBreaks->Values();
     for (int k = 0; k < L; ++k)
         for (int c = 0; c < P; ++c) {
             const int s = k * P + c;
-            slopes[c * L + k] = (h[s + 1] - h[s]) / (br[s + 1] - br[s]);
+            slopes[c * L + k] = (h[s + 1] - h[s]) / (PhaseBreak(s + 1, P) - PhaseBreak(s, P));
             values[c * L + k] = h[s];
         }
 
@@ -210,21 +244,22 @@ void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace P
 
     const TSample* slopes = FCoefficients->Values();
     const TSample* values = slopes + L * P;
-    const TSample* breaks = FBreaks->Values();
     TSample* taps = FTaps.Values();
     // The outputs go in batches: their window starts j (0 .. n, in samples of the seam),
-    // phases c and interpolation weights a between the slope and value rows first, then
-    // the sums.
+    // the offsets o of their phases c in the slope and value rows and their interpolation
+    // weights a first, each in one pass over the batch, then the sums.
     constexpr int Batch = 64;
-    int jp[Batch], cp[Batch];
+    int jp[Batch], op[Batch];
     double bp[Batch];
     TSample ap[Batch];
-    auto placeBatch = [&, P, breaks](int i0, int m) {
+    auto placeBatch = [&](int i0, int m) {
         Place(i0, m, jp, bp);
+        // Locals, so that the stores cannot be taken to change them (the loop vectorises).
+        const int p = P, l = L;
         for (int q = 0; q < m; ++q) {
-            const int c = std::min(static_cast<int>(P * bp[q]), P - 1);
-            cp[q] = c;
-            ap[q] = static_cast<TSample>(bp[q] - breaks[c]);
+            const int c = std::min(static_cast<int>(p * bp[q]), p - 1);
+            op[q] = c * l;
+            ap[q] = static_cast<TSample>(bp[q] - PhaseBreak(c, p));
         }
     };
     if (cplx) {
@@ -234,8 +269,8 @@ void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace P
             placeBatch(i0, m);
             for (int q = 0; q < m; ++q) {
                 const int j = jp[q];
-                const TSample* sc = slopes + cp[q] * L;
-                const TSample* vc = values + cp[q] * L;
+                const TSample* sc = slopes + op[q];
+                const TSample* vc = values + op[q];
                 for (int k = 0; k < L; ++k) {
                     const TSample scaled = sc[k] * ap[q];
                     taps[k] = scaled + vc[k];
@@ -244,26 +279,17 @@ void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace P
             }
         }
     } else {
-        const TSample* x = In.Values();
-        const TSample* sx = seam.Values();
+        const TWindowStarts windows{seam.Values(), In.Values(), L};
         TSample* y = out.Values();
         // The sums four at a time.
-        const TSample* sp[Batch];
-        const TSample* vp[Batch];
-        const TSample* xp[Batch];
         kernels::wide::RunWide([&] {
             for (int i0 = 0; i0 < Count; i0 += Batch) {
                 const int m = std::min(Batch, Count - i0);
                 placeBatch(i0, m);
-                for (int q = 0; q < m; ++q) {
-                    const int j = jp[q];
-                    sp[q] = slopes + cp[q] * L;
-                    vp[q] = values + cp[q] * L;
-                    xp[q] = j <= L ? sx + j : x + (j - L);
-                }
                 int q = 0;
-                for (; q + 4 <= m; q += 4) InterpolatedDots<4>(sp + q, vp + q, ap + q, xp + q, L, y + i0 + q);
-                for (; q < m; ++q) InterpolatedDots<1>(sp + q, vp + q, ap + q, xp + q, L, y + i0 + q);
+                for (; q + 4 <= m; q += 4)
+                    InterpolatedDots<4>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
+                for (; q < m; ++q) InterpolatedDots<1>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
             }
         });
     }

@@ -82,7 +82,6 @@ private:
     bool FPrepared = false;
     std::unique_ptr<TVec> FHistory;
     std::unique_ptr<TVec> FPrototype;
-    std::unique_ptr<TVec> FBreaks;
     std::unique_ptr<TRix> FCoefficients;
     std::unique_ptr<TVec> FSeam;
     TVec FTaps;
