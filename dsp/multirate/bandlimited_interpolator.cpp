@@ -50,9 +50,11 @@ struct TWindowStarts {
 // terms into the first), combined pairwise. The results are those of the three calls, in
 // one pass. Four outputs combine their partial sums as vectors: partial sum i of every
 // output in one vector, then the same additions lane by lane.
-template <int G>
+// FixedL > 0 is L known when compiling (the loops over k unroll).
+template <int G, int FixedL>
 inline void InterpolatedDots(const TSample* slopes, const TSample* values, const int* o, const TSample* a,
-                             const int* j, TWindowStarts windows, int L, TSample* y) {
+                             const int* j, TWindowStarts windows, int AnyL, TSample* y) {
+    const int L = FixedL > 0 ? FixedL : AnyL;
     typedef TSample VT __attribute__((vector_size(4 * sizeof(TSample))));
     typedef double VD __attribute__((vector_size(4 * sizeof(double))));
     const TSample* sg[G];
@@ -282,14 +284,26 @@ void TBandlimitedInterpolator::ResampleBlock(const TVec& In, int Count, TPlace P
         const TWindowStarts windows{seam.Values(), In.Values(), L};
         TSample* y = out.Values();
         // The sums four at a time.
-        kernels::wide::RunWide([&] {
+        auto run = [&]<int FixedL>() {
             for (int i0 = 0; i0 < Count; i0 += Batch) {
                 const int m = std::min(Batch, Count - i0);
                 placeBatch(i0, m);
                 int q = 0;
                 for (; q + 4 <= m; q += 4)
-                    InterpolatedDots<4>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
-                for (; q < m; ++q) InterpolatedDots<1>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
+                    InterpolatedDots<4, FixedL>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
+                for (; q < m; ++q)
+                    InterpolatedDots<1, FixedL>(slopes, values, op + q, ap + q, jp + q, windows, L, y + i0 + q);
+            }
+        };
+        // The tiers' lengths with their loops unrolled.
+        kernels::wide::RunWide([&] {
+            switch (L) {
+                case RippleTiers[0].L: run.template operator()<RippleTiers[0].L>(); break;
+                case RippleTiers[1].L: run.template operator()<RippleTiers[1].L>(); break;
+                case RippleTiers[2].L: run.template operator()<RippleTiers[2].L>(); break;
+                case RippleTiers[3].L: run.template operator()<RippleTiers[3].L>(); break;
+                case RippleTiers[4].L: run.template operator()<RippleTiers[4].L>(); break;
+                default: run.template operator()<0>(); break;
             }
         });
     }
