@@ -73,12 +73,18 @@ inline std::vector<uint8_t> Int16Bytes(const std::vector<int16_t>& Codes) {
     return b;
 }
 
-// Runs the event loop until Done answers true or TimeoutMs have passed; answers Done().
+// Runs the event loop until Done answers true or TimeoutMs have passed; answers the check
+// that ended the wait, and asks nothing more: asked again, a condition on a stream that
+// another thread moves on may answer otherwise (a capture that had read a packet but not yet
+// handed it on holds it the moment after), and a wait that succeeded would read as failed.
 inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = kPatience) {
     QElapsedTimer clock;
     clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return Done();
+    for (;;) {
+        if (Done()) return true;
+        if (clock.elapsed() >= TimeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
 }
 
 // Runs the event loop for about Ms milliseconds.

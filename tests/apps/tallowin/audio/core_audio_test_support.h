@@ -28,7 +28,9 @@ using audio_test::kPatience;
 using audio_test::TCaptureLimit;
 
 // Whether the capture In has read the Allowed frames the paced device may give, and its
-// owner has taken all but at most a block of them.
+// owner has taken all but at most a block of them. (A packet's frames count as read a moment
+// before they are in the capture's buffer: answered true in that moment, the capture holds
+// that packet besides.)
 inline bool BlockTaken(TSignalCoreAudioIn& In, int64_t Allowed) {
     int capacity = 0, buffered = 0;
     In.BufferStats(capacity, buffered);
@@ -52,7 +54,8 @@ struct TBlockFeed {
 // Lets the paced device give Frames frames to the capture In (no rate conversion), a block
 // of In at a time: the next once In holds no more than a block that its owner has not taken
 // (it hands a block on once more than a block waits). In so never holds more than two
-// blocks, below its drop limit (at least three) however slowly the owner takes them. Limit was made before In started; runs the event loop meanwhile; false (a
+// blocks and a packet, below its drop limit (at least three blocks) however slowly the owner
+// takes them. Limit was made before In started; runs the event loop meanwhile; false (a
 // failure reported) when a block did not come or was not taken within Patience.
 inline bool FeedFrames(TSignalCoreAudioIn& In, TCaptureLimit& Limit, int64_t Frames, int Patience = kPatience) {
     const int64_t block = In.InputDataLength();
