@@ -61,13 +61,18 @@ public:
     void SetBusyCursor(bool Value) override { Busy = Value; }
 };
 
-// Runs the event loop until Done answers true or TimeoutMs passed; answers Done(). The
-// default bears a sanitizer build on a busy machine: the wait ends as soon as Done holds.
+// Runs the event loop until Done answers true or TimeoutMs passed; answers the check that
+// ended the wait (asked again, a condition on a worker's progress may already answer
+// otherwise). The default bears a sanitizer build on a busy machine: the wait ends as soon
+// as Done holds.
 inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 120000) {
     QElapsedTimer clock;
     clock.start();
-    while (!Done() && clock.elapsed() < TimeoutMs) QTest::qWait(5);
-    return Done();
+    for (;;) {
+        if (Done()) return true;
+        if (clock.elapsed() >= TimeoutMs) return false;
+        QTest::qWait(5);
+    }
 }
 
 // A file of Channels channels of Samples samples each at Fs: channel c holds a sine of

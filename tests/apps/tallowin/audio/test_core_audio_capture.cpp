@@ -223,11 +223,15 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
         ASSERT_EQ(got.Channels[1][size_t(i)], FixtureValue(asp16, i, 1)) << i;
 }
 
-// Polls Done, without running the event loop (the owner is blocked), for up to Ms.
+// Polls Done, without running the event loop (the owner is blocked), for up to Ms; answers
+// the check that ended the wait, as WaitUntil does.
 bool BlockedUntil(const std::function<bool()>& Done, int Ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    while (!Done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return Done();
+    for (;;) {
+        if (Done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
