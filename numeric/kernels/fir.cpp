@@ -464,15 +464,12 @@ bool AllFinite(const T* x, int n) {
 // one, the branch is Down earlier with the same count or one more. Either way class 1
 // starts 0 or 1 sample after class 0.
 template <class T>
-void SharedPairOutputs(FirState<T>& s, const int* branch, const OutputClass<T>* classes, const T* work, T* dst,
-                       int n) {
-    const int hist = static_cast<int>(s.History.size());
-    int first[2], count[2], main[2];
+void SharedPairOutputs(FirState<T>& s, const int* branch, const int* first, const OutputClass<T>* classes,
+                       const T* work, T* dst, int n) {
+    int count[2], main[2];
     for (int q = 0; q < 2; ++q) {
-        const long long e = static_cast<long long>(q) * s.Down + s.DownPhase - s.UpPhase;
         count[q] = s.BranchLen[branch[q]];
         main[q] = count[q] / 4 * 4;
-        first[q] = static_cast<int>(hist + FloorDiv(e, s.Up) - count[q] + 1);
     }
     const int shift = first[1] - first[0];
     const int span = (std::max(main[0], shift + main[1]) + 3) / 4 * 4;
@@ -510,7 +507,13 @@ template <class T>
 void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLen) {
     const int g = std::gcd(s.Up, s.Down);
     const int mStep = s.Up / g, xStep = s.Down / g;
-    const auto& groups = s.HasZeroTap && AllFinite(work, workLen) ? s.Lean : s.Full;
+    // Whether every sample of the block is finite, found once when first asked.
+    int finite = -1;
+    auto allFinite = [&] {
+        if (finite < 0) finite = AllFinite(work, workLen) ? 1 : 0;
+        return finite == 1;
+    };
+    const auto& groups = s.HasZeroTap && allFinite() ? s.Lean : s.Full;
     // Phase p holds work[p], work[p + xStep], ...
     const int phaseLen = (workLen + xStep - 1) / xStep;
     const T* phase0 = work;
@@ -523,23 +526,23 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
     }
     const int hist = static_cast<int>(s.History.size());
     const int perClass = outLen / mStep;
-    // The classes' sample pointers, all in one array (sized first: it must not move).
-    std::vector<int> branch(mStep);
+    // Each class's branch and first sample; the classes' sample pointers, all in one array
+    // (sized first: it must not move).
+    std::vector<int> branch(mStep), first(mStep);
     size_t total = 0;
     for (int rho = 0; rho < mStep; ++rho) {
         const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
         const long long qb = FloorDiv(e, s.Up);
         branch[rho] = static_cast<int>(e - qb * s.Up);
+        first[rho] = static_cast<int>(hist + qb - s.BranchLen[branch[rho]] + 1);
         for (int q = 0; q < 4; ++q) total += groups[branch[rho]][q].Index.size();
     }
     s.Pointers.resize(total);
     const T** p = s.Pointers.data();
     std::vector<OutputClass<T>> classes(mStep);
     for (int rho = 0; rho < mStep; ++rho) {
-        const long long e = static_cast<long long>(rho) * s.Down + s.DownPhase - s.UpPhase;
-        const long long qb = FloorDiv(e, s.Up);
         const int r = branch[rho];
-        const int base = static_cast<int>(hist + qb - s.BranchLen[r] + 1);
+        const int base = first[rho];
         OutputClass<T>& c = classes[rho];
         for (int q = 0; q < 4; ++q) {
             const auto& grp = groups[r][q];
@@ -553,8 +556,8 @@ void MultiRateReal(FirState<T>& s, const T* work, int workLen, T* dst, int outLe
         }
     }
     if (mStep == 2 && s.BranchLen[branch[0]] > 0 && s.BranchLen[branch[1]] > 0) {
-        if (xStep == 1 && AllFinite(work, workLen)) {
-            SharedPairOutputs(s, branch.data(), classes.data(), work, dst, perClass);
+        if (xStep == 1 && allFinite()) {
+            SharedPairOutputs(s, branch.data(), first.data(), classes.data(), work, dst, perClass);
             return;
         }
         MultiRatePairOutputs(classes[0], classes[1], dst, perClass);

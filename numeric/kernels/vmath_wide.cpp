@@ -2,6 +2,7 @@
 
 #include "numeric/kernels/detail/vmath_wide_avx2.h"
 #include "numeric/kernels/detail/vmath_wide_avx512.h"
+#include "numeric/kernels/wide_loops.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(WAVEMIRE_HAVE_LIBMVEC)
 
@@ -17,7 +18,7 @@ namespace {
 
 // The 512-bit foundation, which the library's AVX-512 variants take their vectors in.
 bool Avx512Available() {
-    static const bool ok = Available() && __builtin_cpu_supports("avx512f") != 0;
+    static const bool ok = Available() && wide::HasAvx512();
     return ok;
 }
 
