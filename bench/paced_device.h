@@ -5,17 +5,29 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 // CaptureName: the file in the answered folder that the device captures from each time it
 // opens, then silence (empty, or no such file yet: silence only, which costs the same to move). AsDefault: the device also answers as the default device, which a program
-// started without a chosen device records from. Answers the folder it wrote.
+// started without a chosen device records from. Answers the folder it wrote, which is
+// removed with what it holds when the program ends.
 inline std::string PreparePacedDevices(const std::string& CaptureName = "", bool AsDefault = false) {
     char folder[] = "/tmp/wavemire_bench_tallowinXXXXXX";
     if (!mkdtemp(folder)) std::abort();
+    struct TRemovedAtExit {
+        std::vector<std::string> Paths;
+        ~TRemovedAtExit() {
+            std::error_code ignored;
+            for (const std::string& path : Paths) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static TRemovedAtExit removed;
+    removed.Paths.push_back(folder);
     const std::string conf = std::string(folder) + "/devices.conf";
     const std::string source = CaptureName.empty() ? "" : "infile \"" + std::string(folder) + "/" + CaptureName + "\"; ";
     std::ofstream out(conf);

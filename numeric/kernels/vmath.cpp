@@ -62,11 +62,13 @@ Status Sqr(const TCplx* src, TCplx* dst, int len) {
 }
 
 // The square root instruction is exact: a vector loop (the kernels are built without
-// errno, so the compiler emits it inline).
+// errno, so the compiler emits it inline), in AVX-512 vectors where the processor has them.
 Status Sqrt(const double* src, double* dst, int len) {
+    if (len > 0 && !AnyNull(src, dst) && wide_math::Sqrt(src, dst, len)) return StsNoErr;
     return Map(src, dst, len, [](double x) { return std::sqrt(x); });
 }
 Status Sqrt(const float* src, float* dst, int len) {
+    if (len > 0 && !AnyNull(src, dst) && wide_math::Sqrt(src, dst, len)) return StsNoErr;
     return Map(src, dst, len, [](float x) { return std::sqrt(x); });
 }
 Status Sqrt(const TCplx* src, TCplx* dst, int len) {

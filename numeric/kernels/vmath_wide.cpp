@@ -48,6 +48,13 @@ WAVEMIRE_WIDER_MAP(Exp)
 WAVEMIRE_WIDER_MAP(Sin)
 WAVEMIRE_WIDER_MAP(Cos)
 #undef WAVEMIRE_WIDER_MAP
+
+bool Sqrt(const double* src, double* dst, int len) {
+    return Avx512Available() && (avx512::Sqrt(src, dst, len), true);
+}
+bool Sqrt(const float* src, float* dst, int len) {
+    return Avx512Available() && (avx512::Sqrt(src, dst, len), true);
+}
 WAVEMIRE_WIDE_MAP(Log)
 WAVEMIRE_WIDE_MAP(Log10)
 WAVEMIRE_WIDE_MAP(Cbrt)

@@ -25,10 +25,19 @@ __m512 _ZGVeN16v_expf(__m512);
 }
 
 namespace kernels::wide_math::avx512 {
+namespace {
+
+// The square root instruction, exact at every width: the wider one only takes twice the
+// elements in the same time on processors whose divider is the limit.
+__m512d SqrtPd(__m512d v) { return _mm512_sqrt_pd(v); }
+__m512 SqrtPs(__m512 v) { return _mm512_sqrt_ps(v); }
+
+}  // namespace
 
 WAVEMIRE_LANES_MAP(Sin, _ZGVeN8v_sin, _ZGVeN16v_sinf)
 WAVEMIRE_LANES_MAP(Cos, _ZGVeN8v_cos, _ZGVeN16v_cosf)
 WAVEMIRE_LANES_MAP(Exp, _ZGVeN8v_exp, _ZGVeN16v_expf)
+WAVEMIRE_LANES_MAP(Sqrt, SqrtPd, SqrtPs)
 #undef WAVEMIRE_LANES_MAP
 
 }  // namespace kernels::wide_math::avx512

@@ -29,6 +29,11 @@ bool Log10(const double* src, double* dst, int len);
 bool Log10(const float* src, float* dst, int len);
 bool Cbrt(const double* src, double* dst, int len);
 bool Cbrt(const float* src, float* dst, int len);
+// The square root in AVX-512 vectors where the processor has AVX-512F (the instruction is
+// exact, so the values are those of any other loop); false, having computed nothing,
+// elsewhere.
+bool Sqrt(const double* src, double* dst, int len);
+bool Sqrt(const float* src, float* dst, int len);
 // Complex exponential of len interleaved (re, im) pairs: e^x·cos y, e^x·sin y.
 bool CplxExp(const double* src, double* dst, int len);
 bool CplxExp(const float* src, float* dst, int len);

@@ -13,5 +13,7 @@ void Cos(const double* src, double* dst, int len);
 void Cos(const float* src, float* dst, int len);
 void Exp(const double* src, double* dst, int len);
 void Exp(const float* src, float* dst, int len);
+void Sqrt(const double* src, double* dst, int len);
+void Sqrt(const float* src, float* dst, int len);
 
 }  // namespace kernels::wide_math::avx512

@@ -131,6 +131,46 @@ TEST(KernelsVectorMath, ExpOfFloatsWithinFourUlps) {
     }
 }
 
+// The square root is exact whatever vectors run it: equal to the C library's for doubles
+// and floats, the special values (signed zeros, negatives, infinities, NaN, subnormals)
+// included, at every length up to a few vectors (each tail length) and in place.
+template <class T>
+void ExpectExactSquareRoots() {
+    const T inf = std::numeric_limits<T>::infinity();
+    std::vector<T> x = {0, T(-0.0), 1, -1, 2, inf, -inf, std::numeric_limits<T>::quiet_NaN(),
+                        std::numeric_limits<T>::denorm_min(), std::numeric_limits<T>::min(),
+                        std::numeric_limits<T>::max(), T(1e-3), T(3)};
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> exponent(-30, 30);
+    while (x.size() < 40) x.push_back(T(std::pow(10.0, exponent(random))));
+    for (int len = 1; len <= int(x.size()); ++len) {
+        std::vector<T> y(size_t(len), T(7));
+        ASSERT_EQ(kernels::Sqrt(x.data(), y.data(), len), kernels::StsNoErr);
+        for (int i = 0; i < len; ++i) {
+            const T expected = std::sqrt(x[size_t(i)]);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(y[size_t(i)])) << len << " " << x[size_t(i)];
+            } else {
+                EXPECT_EQ(y[size_t(i)], expected) << len << " " << x[size_t(i)];
+                EXPECT_EQ(std::signbit(y[size_t(i)]), std::signbit(expected)) << x[size_t(i)];
+            }
+        }
+    }
+    std::vector<T> same(x);
+    ASSERT_EQ(kernels::Sqrt(same.data(), same.data(), int(same.size())), kernels::StsNoErr);
+    for (size_t i = 0; i < x.size(); ++i)
+        if (!std::isnan(x[i]) && x[i] >= 0) EXPECT_EQ(same[i], std::sqrt(x[i])) << x[i];
+}
+
+TEST(KernelsVectorMath, SquareRootIsExactAtEveryLength) {
+    ExpectExactSquareRoots<double>();
+    ExpectExactSquareRoots<float>();
+    double v = 4;
+    EXPECT_EQ(kernels::Sqrt(&v, static_cast<double*>(nullptr), 1), kernels::StsNullPtrErr);
+    EXPECT_EQ(kernels::Sqrt(&v, &v, -1), kernels::StsSizeErr);
+    EXPECT_EQ(v, 4);
+}
+
 TEST(KernelsVectorMath, ExpRefusesBadArguments) {
     double v = 1;
     EXPECT_EQ(kernels::Exp(nullptr, &v, 1), kernels::StsNullPtrErr);
