@@ -154,6 +154,10 @@ case "$job" in
     # A test program that hangs fails with its output after this many seconds (the slowest
     # take a few minutes under the sanitizers on two cores), instead of holding the job up.
     test_timeout=1500
+    # OpenBLAS starts a thread per core in every program that loads it, and each spins for
+    # about a tenth of a second before it sleeps: some 0.7 CPU s a program on 8 cores, for
+    # test programs whose matrices are far too small to share out. One thread each.
+    export OPENBLAS_NUM_THREADS=1
     ctest --test-dir build-test --output-on-failure --timeout "$test_timeout" -j "$jobs"
     cpu_report "the single precision's tests"
     echo "== the double precision under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -112,7 +112,10 @@ void BandlimitedBesideDotProducts(benchmark::State& state) {
 BENCHMARK(BandlimitedBesideDotProducts)->Unit(benchmark::kMicrosecond);
 
 // The rate converter from 48 to 44.1 kHz on Length samples of noise, timed over repeated
-// updates of the same block.
+// updates of the same block. One untimed update first: the converter's buffers for a block
+// of this length are allocated and touched once, as the peer's arrays are before it is
+// timed (bench/peers.py); a single long update would otherwise time the kernel handing out
+// and zeroing a few hundred megabytes of fresh pages.
 struct TConverterRun {
     TVec x;
     std::unique_ptr<TFed> fed;
@@ -123,6 +126,7 @@ struct TConverterRun {
         c.SetFactor(44100.0 / 48000);
         c.SetInputSignal(&fed->In);
         c.Initialize();
+        c.Update();
         for (auto _ : state) {
             c.Update();
             benchmark::DoNotOptimize(c.Data().Values());

@@ -51,6 +51,13 @@ WARM_THEMSELVES = {
 # handing work over on a shared machine would time the hand-over instead of the routines.
 # Ours and the BLAS baselines call the same library, so their ratio holds.
 BENCH_ENVIRONMENT = dict(os.environ, OPENBLAS_NUM_THREADS="1")
+# The areas whose programs mostly wait for a sound card's clock (a few seconds of CPU in a
+# minute): they take turns in a queue of their own beside the two, so their real time
+# overlaps the others' work instead of adding to it.
+CLOCKED_AREAS = ("tallowin_latency", "tallowin_audio", "audio")
+# The areas whose programs take longest start first, so that neither of the two ends with a
+# long program while the other has nothing left.
+LONGEST_AREAS = ("spectrogram_worker", "signal_write", "brevant_pool", "tallowin_recording", "chart")
 
 
 def headline_arguments(repetitions, warm_up):
@@ -372,7 +379,7 @@ def measure(build, program, log):
     out_dir = os.path.join(build, "bench_results")
     os.makedirs(out_dir, exist_ok=True)
     base = os.path.basename(program)
-    area = base[len("bench_"):-2]
+    area = area_of(program)
     listed = subprocess.run([program, "--benchmark_list_tests=true"], stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, text=True, check=True).stdout.split("\n")
     listed = [n.strip() for n in listed if n.strip()]
@@ -390,6 +397,11 @@ def measure(build, program, log):
         rows += run(program, names, headline_arguments(repetitions or REPETITIONS, repetitions is None),
                     os.path.join(out_dir, base + suffix + ".json"), log)
     return rows + run(program, set(listed) - wanted, REST_ARGUMENTS, os.path.join(out_dir, base + "_rest.json"), log)
+
+
+def area_of(program):
+    """The area of a benchmark program's path: bench_<area>_d -> <area>."""
+    return os.path.basename(program)[len("bench_"):-2]
 
 
 def programs(build, precisions):
@@ -464,13 +476,18 @@ def main():
     log_path = os.path.join(build, "bench_output.txt")
     progress = Progress(len(programs(build, precisions)) + len(precisions))
     # Two programs run at a time, each taking the next of the queue (mostly an area's two
-    # precisions side by side), so neither waits for the other precision's programs to end.
-    # Each program writes its own part of the output.
-    queue = programs(build, precisions)
-    parts = {program: f"{log_path}.{os.path.basename(program)}" for program in queue}
+    # precisions side by side), so neither waits for the other precision's programs to end;
+    # the clocked ones run one at a time beside them. Each program writes its own part of
+    # the output.
+    every = programs(build, precisions)
+    parts = {program: f"{log_path}.{os.path.basename(program)}" for program in every}
+    clocked = [p for p in every if area_of(p) in CLOCKED_AREAS]
+    computing = sorted((p for p in every if p not in clocked),
+                       key=lambda p: LONGEST_AREAS.index(area_of(p)) if area_of(p) in LONGEST_AREAS
+                       else len(LONGEST_AREAS))
     results, failures, lock = {p: {} for p in precisions}, [], threading.Lock()
 
-    def measure_queue():
+    def measure_queue(queue):
         while True:
             with lock:
                 if not queue or failures:
@@ -487,7 +504,7 @@ def main():
                 with lock:
                     failures.append(str(e))
 
-    threads = [threading.Thread(target=measure_queue) for _ in range(2)]
+    threads = [threading.Thread(target=measure_queue, args=(queue,)) for queue in (computing, computing, clocked)]
     for t in threads:
         t.start()
     for t in threads:
