@@ -126,6 +126,7 @@ WAVEMIRE_WIDE_NONE(Acosh)
 WAVEMIRE_WIDE_NONE(Atanh)
 WAVEMIRE_WIDE_NONE(Erf)
 WAVEMIRE_WIDE_NONE(Erfc)
+WAVEMIRE_WIDE_NONE(Sqrt)
 #undef WAVEMIRE_WIDE_NONE
 bool Atan2(const double*, const double*, double*, int) {
     return false;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
 #include <cstdint>
@@ -21,6 +20,7 @@
 #include "dsp/progress/progress_panel.h"
 #include "numeric/vector/vec.h"
 #include "signalio/writer/signal_write.h"
+#include "tests/support/poll_until.h"
 
 class TScriptedJob : public TBatchJob {
 public:
@@ -66,13 +66,7 @@ public:
 // otherwise). The default bears a sanitizer build on a busy machine: the wait ends as soon
 // as Done holds.
 inline bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 120000) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (Done()) return true;
-        if (clock.elapsed() >= TimeoutMs) return false;
-        QTest::qWait(5);
-    }
+    return test_support::PollUntil(Done, TimeoutMs, [] { QTest::qWait(5); });
 }
 
 // A file of Channels channels of Samples samples each at Fs: channel c holds a sine of

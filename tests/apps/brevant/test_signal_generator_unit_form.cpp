@@ -3,6 +3,7 @@
 // converter, their frequency), its channel bank and boxes, and its stored block.
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>

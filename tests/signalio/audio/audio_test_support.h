@@ -19,6 +19,7 @@
 
 #include "dsp/pipeline/signal.h"
 #include "signalio/audio/audio_signal.h"
+#include "tests/support/poll_until.h"
 
 namespace audio_test {
 
@@ -74,17 +75,10 @@ inline std::vector<uint8_t> Int16Bytes(const std::vector<int16_t>& Codes) {
 }
 
 // Runs the event loop until Done answers true or TimeoutMs have passed; answers the check
-// that ended the wait, and asks nothing more: asked again, a condition on a stream that
-// another thread moves on may answer otherwise (a capture that had read a packet but not yet
-// handed it on holds it the moment after), and a wait that succeeded would read as failed.
+// that ended the wait (a capture that had read a packet but not yet handed it on holds it
+// the moment after: see test_support::PollUntil).
 inline bool WaitUntil(const std::function<bool()>& Done, int TimeoutMs = kPatience) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (Done()) return true;
-        if (clock.elapsed() >= TimeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    return test_support::PollUntil(Done, TimeoutMs, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
 }
 
 // Runs the event loop for about Ms milliseconds.

@@ -13,6 +13,7 @@
 
 #include "tests/apps/tallowin/audio/core_audio_test_support.h"
 #include "tests/apps/tallowin/audio/pass_clock_cases.h"
+#include "tests/support/poll_until.h"
 
 namespace {
 namespace test_core_audio_capture {
@@ -226,12 +227,7 @@ TEST(CoreAudioCapture, MonitorAndGracefulStop) {
 // Polls Done, without running the event loop (the owner is blocked), for up to Ms; answers
 // the check that ended the wait, as WaitUntil does.
 bool BlockedUntil(const std::function<bool()>& Done, int Ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
-    for (;;) {
-        if (Done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return test_support::PollUntil(Done, Ms, [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
 }
 
 TEST(CoreAudioCapture, OwnerBlockedPastFiveBufferTimesDropsOnceCounted) {
