@@ -278,12 +278,7 @@ void TCustomKorvaneGrid::AdjustColWidths(int ColWidth) {
 }
 
 void TCustomKorvaneGrid::Repaint() {
-    // Column 0 is 48 pixels wide, wider where the font needs it for the kind in the top-left
-    // cell or the largest row number.
-    const QFontMetrics metrics = fontMetrics();
-    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Complex")),
-                                metrics.horizontalAdvance(QString::number(std::max(DataRows() - 1, 0))));
-    FSideHeader->SetExtent(std::max(RowNumberWidth, widest + 8));
+    FSideHeader->SetExtent(RowNumberWidth);
     updateGeometries();
     if (FAutoSizeColumns) {
         AdjustColWidths(AutoColumnWidth());
