@@ -208,9 +208,11 @@ TEST_F(SpectrumEditorTest, TheFirstVisiblePageOpens) {
     f.adjustSize();
     // and every tab whole, with no scroll arrows in the tab bar.
     const QTabBar& tabs = *f.Pages()->tabBar();
-    for (int i = 0; i < tabs.count(); ++i)
-        if (tabs.isTabVisible(i))
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (tabs.isTabVisible(i)) {
             EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString() << " cut";
+        }
+    }
     for (const QToolButton* arrow : tabs.findChildren<QToolButton*>())
         EXPECT_FALSE(arrow->isVisibleTo(&f)) << "scroll arrow " << arrow->objectName().toStdString() << " shown";
     for (int i = 0; i < f.Pages()->count(); ++i) {
