@@ -159,7 +159,7 @@ TEST(KorvaneGrid, CtrlDeleteRemovesTheCurrentRow) {
 TEST(KorvaneGrid, TheRowNumberColumnIs48PixelsWide) {
     GridFixture f;
     TVec large;
-    large.Size(100000, true);
+    large.Size(2000000, true);
     for (TDenseKorvane* data : std::initializer_list<TDenseKorvane*>{&f.V, &f.M, &large}) {
         f.Grid.SetDatasource(data);
         for (int points : {9, 14}) {
@@ -168,6 +168,9 @@ TEST(KorvaneGrid, TheRowNumberColumnIs48PixelsWide) {
             EXPECT_EQ(f.Grid.verticalHeader()->width(), 48) << data->Length() << " values, " << points << " pt";
         }
     }
+    // Seven-digit row numbers and the kind are drawn small enough to be read whole.
+    f.Grid.SetCurrentCell(1, 1999990);
+    Picture(f.Grid, "korvane_grid_row_numbers");
 }
 
 TEST(KorvaneGrid, ColumnWidthZeroIsTheFormatsAdvancePlusFour) {
