@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <utility>
 
 #include "numeric/core/errors.h"
 #include "platform/class_registry.h"
@@ -68,15 +69,21 @@ void TRixDialog::CloseEditorForm() {
     delete FEditorForm.data();
 }
 
+// The form of an earlier source goes through its own closing (its last report, and what it
+// writes back), then at once, before the next form is made.
+void TRixDialog::CloseEarlierForm() {
+    if (!FEditorForm) return;
+    QObject::disconnect(FFormGone);
+    QPointer<QWidget> form = FEditorForm;
+    form->close();
+    FormGone();
+    delete form.data();
+}
+
 void TRixDialog::SetSource(TRixComponent* Value) {
     if (Value == FSource) return;
-    if (FSource) {
-        FSource->Reference().RemoveWithoutNotify(*this);
-        if (FEditedSource == FSource) {
-            FEditedSource->SetEditorActive(false);
-            FEditedSource = nullptr;
-        }
-    }
+    // The component an open form edits stays linked until the form goes.
+    if (FSource && FSource != FEditedSource) FSource->Reference().RemoveWithoutNotify(*this);
     FSource = Value;
     if (FSource) FSource->Reference().Add(*this);
 }
@@ -87,8 +94,10 @@ void TRixDialog::ReferenceRemoved(TObject* Sender) {
 }
 
 void TRixDialog::FormGone() {
-    if (FEditedSource) FEditedSource->SetEditorActive(false);
-    FEditedSource = nullptr;
+    TRixComponent* edited = std::exchange(FEditedSource, nullptr);
+    if (!edited) return;
+    edited->SetEditorActive(false);
+    if (edited != FSource) edited->Reference().RemoveWithoutNotify(*this);
 }
 
 void TRixDialog::Execute() { Open(false, nullptr); }
@@ -108,7 +117,7 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
     }
     const auto factory = EditorForms().Find(s->EditorFormClassName());
     if (!factory || !*factory) return;
-    CloseEditorForm();  // the form of an earlier source
+    CloseEarlierForm();
     QWidget* form = (*factory)();
     if (!form) return;
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -126,6 +135,7 @@ void TRixDialog::Open(bool Modal, QWidget* Parent) {
     if (!FFormCaption.empty()) form->setWindowTitle(QString::fromStdString(FFormCaption));
     s->SetEditorActive(true);
     FEditedSource = s;
+    s->Reference().Add(*this);  // so that the dialog learns when the edited component goes
     if (FStayOnTop) form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (Parent) {
         form->setParent(Parent, Qt::Widget);  // no frame of its own

@@ -47,7 +47,8 @@ class TRixDialog : public TRixComponent {
     // Opens the editor modeless, modal, or embedded in Parent (modeless). Raises
     // EKorvaneException "Source = nil" without a source; while the source's editor is
     // open only brings the form to the front; a component without a registered editor
-    // opens nothing.
+    // opens nothing. A form the dialog still holds for another component is closed first,
+    // through its own closing.
     void Execute();
     void ExecuteModal();
     virtual void Execute(QWidget* Parent);
@@ -58,6 +59,9 @@ class TRixDialog : public TRixComponent {
     void ReferenceRemoved(TObject* Sender) override;
 
 protected:
+    // The component the open form was opened for (null without a form); the dialog stays
+    // linked to it while the form is open, also when Source changes meanwhile.
+    TRixComponent* EditedSource() const { return FEditedSource; }
     // Empty here: the dialogs of the editors hand their source to the form.
     virtual void PrepareEditor(bool Modal) { (void)Modal; }
 
@@ -65,6 +69,7 @@ private:
     void Open(bool Modal, QWidget* Parent);
     void FormGone();
     void CloseEditorForm();
+    void CloseEarlierForm();
 
     TRixComponent* FSource = nullptr;
     bool FStoreInRegistry = false;
@@ -76,7 +81,7 @@ private:
     std::string FFormCaption;
     QPointer<QWidget> FEditorForm;
     QMetaObject::Connection FFormGone;
-    TRixComponent* FEditedSource = nullptr;  // whose EditorActive the open form holds
+    TRixComponent* FEditedSource = nullptr;  // whose EditorActive the open form holds; linked
 };
 
 // The filter of the template dialogs.

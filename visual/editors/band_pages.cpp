@@ -28,6 +28,7 @@
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
+#include "visual/editors/detail/leave_or_enter.h"
 #include "visual/editors/detail/live_text.h"
 #include "visual/editors/rix_grid_view.h"
 
@@ -206,8 +207,18 @@ void TBandPages::BuildBands() {
     ConnectEdge(FEnd, edEnd);
     ConnectEdge(FEndTrans, edEndTrans);
     ConnectEdge(FPeakNumber, edNone);
-    connect(FReference, &QComboBox::currentIndexChanged, this, [this] { ApplyBandEdit(edNone); });
-    connect(FAdjust, &QCheckBox::toggled, this, [this] { ApplyBandEdit(edNone); });
+    // The reference and "Adjust for spectrum type" as the edits: at once with Live ticked,
+    // otherwise once the user is done with them.
+    for (QWidget* control : {static_cast<QWidget*>(FReference), static_cast<QWidget*>(FAdjust)})
+        leave_or_enter::OnLeaveOrEnter(control, [this] {
+            if (!FContext.LiveOn()) ApplyBandEdit(edNone);
+        });
+    connect(FReference, &QComboBox::currentIndexChanged, this, [this] {
+        if (FContext.LiveOn()) ApplyBandEdit(edNone);
+    });
+    connect(FAdjust, &QCheckBox::toggled, this, [this] {
+        if (FContext.LiveOn()) ApplyBandEdit(edNone);
+    });
 }
 
 void TBandPages::ConnectEdge(TRixFloatEdit* Edit, TEdge Edge) {

@@ -7,8 +7,8 @@
 // Texts holding "NAN" or "INF" are numbers; any other text that is no number raises the
 // conversion error and leaves the edges as they were, while the reference, "Adjust for
 // spectrum type", the row's check and the peak number are stored all the same. With Live
-// ticked an edit is applied as it is typed, otherwise when it loses the focus or Enter is
-// pressed.
+// ticked a band control's change is applied as it is made, otherwise when the control loses
+// the focus or Enter is pressed in it.
 //
 // Info: facts of the analysed signal and spectrum, and (not in the bispectrum editor) the
 // seven distortion and noise measures the user ticks one by one, with a message line that

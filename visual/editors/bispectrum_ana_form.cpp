@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "dsp/analysers/bispectrum.h"
 #include "platform/user_prompts.h"
@@ -10,6 +11,7 @@
 TBiSpectrumAnaForm::TBiSpectrumAnaForm(QWidget* Parent)
     : TSpectrumAnaForm(Parent, std::make_unique<TBiSpectrumAnalyzer>(nullptr), bpBiSpectrum) {
     setWindowTitle("Higher order spectral analysis");
+    UpdateButton()->setText(" Update");
     // Bind takes only bispectrum analysers.
     const auto bi = [this] { return static_cast<TBiSpectrumAnalyzer*>(SG); };
     QGridLayout* g = AddGroup(BasicPage, "Higher order control");

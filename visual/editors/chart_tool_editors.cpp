@@ -216,9 +216,9 @@ void TSpectrumMarkToolEditor::LoadOwn() {
 void TSpectrumMarkToolEditor::ConfidenceChanged(const QString& Text) {
     Write([this, Text] {
         auto* analyzer = dynamic_cast<TSpectrumAnalyzer*>(MarkTool()->GetSpectrum());
-        double value = 0;
-        if (!analyzer || !ReadNumber(Text, value)) return;
-        analyzer->Stats().SetConfidenceInterval(value);
+        if (!analyzer) return;
+        // Text that is no number raises the conversion error; the interval keeps its value.
+        analyzer->Stats().SetConfidenceInterval(StrToSample(Text.toStdString()));
         analyzer->Stats().UpdateStatsLimits();
         analyzer->UpdateNotify();
     });

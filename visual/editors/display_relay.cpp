@@ -9,15 +9,40 @@
 #include <cmath>
 #include <ctime>
 
-namespace display_relay {
+TRefreshPacing::TClock::duration TRefreshPacing::Wait(TClock::time_point Now, double Cpu, TClock::duration Frame,
+                                                      bool Updating) const {
+    using namespace std::chrono;
+    if (!FRefreshed) return TClock::duration::zero();
+    if (MinimumInterval.count() >= 0) return FLastRefresh + MinimumInterval - Now;
+    TClock::duration wait = FLastRefresh + Frame - Now;
+    if (wait <= TClock::duration::zero() && Updating) {
+        const double share = CostFactor * FLastCost;
+        const TClock::duration held =
+            FLastRefresh + std::max<TClock::duration>(LongestHold, duration_cast<TClock::duration>(duration<double>(share))) -
+            Now;
+        const double owed = FLastRefreshCpu + share - Cpu;
+        if (owed > 0 && held > TClock::duration::zero())
+            wait = std::min({Frame, held, duration_cast<TClock::duration>(duration<double>(owed))});
+    }
+    return wait;
+}
 
-// While updates keep coming, a refresh waits until the process has spent this many times the
-// CPU time of the last one since it began.
-constexpr double CostFactor = 20;
-// ... but no longer than this (or CostFactor times the refresh's length) after it began.
-constexpr std::chrono::milliseconds LongestHold{250};
+void TRefreshPacing::Begin(TClock::time_point Now, double Cpu) {
+    FRefreshed = true;
+    FLastRefresh = Now;
+    FLastRefreshCpu = Cpu;
+}
 
-}  // namespace display_relay
+void TRefreshPacing::End(double CpuAfter) {
+    FLastCost = CpuAfter - FLastRefreshCpu;
+    FAwaitingPainting = true;
+}
+
+void TRefreshPacing::AddPaintingTime(double CpuSeconds) {
+    if (!FAwaitingPainting) return;
+    FAwaitingPainting = false;
+    FLastCost += CpuSeconds;
+}
 
 TDisplayRelay::TDisplayRelay(QObject* Target, std::function<void()> Refresh)
     : FState(std::make_shared<TState>()), FTimer(std::make_unique<QTimer>()) {
@@ -55,16 +80,12 @@ bool TDisplayRelay::Pending() const {
 }
 
 void TDisplayRelay::SetMinimumInterval(std::chrono::microseconds Value) {
-    FState->MinimumInterval = Value;
+    FState->Pacing.MinimumInterval = Value;
     // A refresh held back waits for the new interval instead.
     if (FTimer->isActive()) Schedule(FState);
 }
 
-void TDisplayRelay::AddPaintingTime(double CpuSeconds) {
-    if (!FState->AwaitingPainting) return;
-    FState->AwaitingPainting = false;
-    FState->LastCost += CpuSeconds;
-}
+void TDisplayRelay::AddPaintingTime(double CpuSeconds) { FState->Pacing.AddPaintingTime(CpuSeconds); }
 
 double TDisplayRelay::ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -95,30 +116,10 @@ void TDisplayRelay::Post(const std::shared_ptr<TState>& State) {
 // looked at again within a frame: the updates may have stopped by then.
 void TDisplayRelay::Schedule(const std::shared_ptr<TState>& State) {
     using namespace std::chrono;
-    TClock::duration wait = TClock::duration::zero();
     const uint64_t updates = State->Updates.load(std::memory_order_relaxed);
     const bool updating = updates != State->UpdatesSeen;
     State->UpdatesSeen = updates;
-    if (State->Refreshed) {
-        const TClock::time_point now = TClock::now();
-        if (State->MinimumInterval.count() >= 0) {
-            wait = State->LastRefresh + State->MinimumInterval - now;
-        } else {
-            const TClock::duration frame = Frame(*State);
-            wait = State->LastRefresh + frame - now;
-            if (wait <= TClock::duration::zero() && updating) {
-                const double share = display_relay::CostFactor * State->LastCost;
-                const TClock::duration held =
-                    State->LastRefresh +
-                    std::max<TClock::duration>(display_relay::LongestHold,
-                                               duration_cast<TClock::duration>(duration<double>(share))) -
-                    now;
-                const double owed = State->LastRefreshCpu + share - ProcessCpuSeconds();
-                if (owed > 0 && held > TClock::duration::zero())
-                    wait = std::min({frame, held, duration_cast<TClock::duration>(duration<double>(owed))});
-            }
-        }
-    }
+    const TClock::duration wait = State->Pacing.Wait(TClock::now(), ProcessCpuSeconds(), Frame(*State), updating);
     if (wait <= TClock::duration::zero()) {
         State->Timer->stop();
         Run(State);
@@ -135,12 +136,9 @@ void TDisplayRelay::Run(const std::shared_ptr<TState>& State) {
         State->Pending = false;
         refresh = State->Refresh;
     }
-    State->Refreshed = true;
-    State->LastRefresh = TClock::now();
-    State->LastRefreshCpu = ProcessCpuSeconds();
+    State->Pacing.Begin(TClock::now(), ProcessCpuSeconds());
     refresh();
-    State->LastCost = ProcessCpuSeconds() - State->LastRefreshCpu;
-    State->AwaitingPainting = true;
+    State->Pacing.End(ProcessCpuSeconds());
 }
 
 TDisplayRelay::TClock::duration TDisplayRelay::Frame(const TState& State) {

@@ -28,6 +28,39 @@
 
 class QTimer;
 
+// The relay's rule of when a refresh may run, apart from clocks and timers: the times are
+// handed in.
+class TRefreshPacing {
+public:
+    using TClock = std::chrono::steady_clock;
+
+    // How long a refresh asked for at Now (the process's CPU time Cpu seconds) waits before
+    // it runs; nothing or less: it runs now. Frame: the screen's frame; Updating: updates
+    // came since the last time this was asked.
+    TClock::duration Wait(TClock::time_point Now, double Cpu, TClock::duration Frame, bool Updating) const;
+    // A refresh begins at Now, the process's CPU time being Cpu; it ends at CpuAfter.
+    void Begin(TClock::time_point Now, double Cpu);
+    void End(double CpuAfter);
+    // The CPU time of the painting that followed the last refresh, counted with it once.
+    void AddPaintingTime(double CpuSeconds);
+    // The least time between two refreshes in place of the frame and the share of CPU time;
+    // negative: those.
+    std::chrono::microseconds MinimumInterval{-1};
+
+    // While updates keep coming, a refresh waits until the process has spent this many times
+    // the CPU time of the last one since it began ...
+    static constexpr double CostFactor = 20;
+    // ... but no longer than this (or CostFactor times the refresh's length) after it began.
+    static constexpr std::chrono::milliseconds LongestHold{250};
+
+private:
+    bool FRefreshed = false;
+    TClock::time_point FLastRefresh;
+    double FLastRefreshCpu = 0;  // the process's CPU time when the last refresh began
+    double FLastCost = 0;        // the CPU time of the last refresh and its painting
+    bool FAwaitingPainting = false;
+};
+
 class TDisplayRelay {
 public:
     // Refresh runs on Target's thread; Target must outlive the relay or Detach it first.
@@ -66,13 +99,8 @@ private:
         std::atomic<uint64_t> Updates{0};  // how often the hook has fired
         // Used on Target's thread only.
         QTimer* Timer = nullptr;
-        bool Refreshed = false;
         uint64_t UpdatesSeen = 0;  // Updates when the refresh's time was last looked at
-        TClock::time_point LastRefresh;
-        double LastRefreshCpu = 0;  // the process's CPU time when the last refresh began
-        double LastCost = 0;        // the CPU time of the last refresh and its painting
-        bool AwaitingPainting = false;
-        std::chrono::microseconds MinimumInterval{-1};
+        TRefreshPacing Pacing;
     };
     static void Post(const std::shared_ptr<TState>& State);
     static void Schedule(const std::shared_ptr<TState>& State);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "dsp/components/stream_templates.h"
 #include "platform/user_prompts.h"
@@ -120,8 +121,9 @@ void TEditorFormSkeleton::UpdateEditor(TRixComponent* AComponent, bool DoBackup)
         for (const auto& fill : FFillers) fill();
         FillControls();
         ApplyDependencies();
-        FContinuousItem->setChecked(FEdited->Continuous());
+        if (BindsContinuousMark()) FContinuousItem->setChecked(FEdited->Continuous());
     });
+    BindingWritesBack();
     AttachDisplayHook();
     RunDisplay();
 }
@@ -184,8 +186,9 @@ void TEditorFormSkeleton::ReportChange() {
     }
 }
 
-void TEditorFormSkeleton::Handle(const std::function<void()>& Action) {
+void TEditorFormSkeleton::Handle(const std::function<void()>& Action, QObject* Control) {
     if (Filling() || !FEdited) return;
+    QObject* const outer = std::exchange(FChanged, Control);
     ShowErrors([&] {
         FSkipReport = false;
         Action();
@@ -193,6 +196,7 @@ void TEditorFormSkeleton::Handle(const std::function<void()>& Action) {
         if (!FSkipReport) ReportChange();
         FSkipReport = false;
     });
+    FChanged = outer;
 }
 
 void TEditorFormSkeleton::Fill(const std::function<void()>& Action) {
@@ -207,15 +211,15 @@ void TEditorFormSkeleton::Fill(const std::function<void()>& Action) {
 }
 
 void TEditorFormSkeleton::ConnectCombo(QComboBox* Box, std::function<void(int)> Write) {
-    connect(Box, &QComboBox::currentIndexChanged, this, [this, Write = std::move(Write)](int Index) {
+    connect(Box, &QComboBox::currentIndexChanged, this, [this, Box, Write = std::move(Write)](int Index) {
         if (Index < 0) return;
-        Handle([&] { Write(Index); });
+        Handle([&] { Write(Index); }, Box);
     });
 }
 
 void TEditorFormSkeleton::ConnectCheck(QCheckBox* Box, std::function<void(bool)> Write) {
-    connect(Box, &QCheckBox::toggled, this, [this, Write = std::move(Write)](bool Checked) {
-        Handle([&] { Write(Checked); });
+    connect(Box, &QCheckBox::toggled, this, [this, Box, Write = std::move(Write)](bool Checked) {
+        Handle([&] { Write(Checked); }, Box);
     });
 }
 
@@ -264,8 +268,10 @@ void TEditorFormSkeleton::CloseSequence(bool Cancelled) {
             grid->DoComboChange();
         }
         sg->SetEditorActive(false);
-        if (FOnParameterUpdate) FOnParameterUpdate(sg);
-        sg->ParamUpdate(this);
+        CloseReports([&] {
+            if (FOnParameterUpdate) FOnParameterUpdate(sg);
+            sg->ParamUpdate(this);
+        });
     } catch (...) {
         // The form closes whatever failed: the component must take its next editor and
         // must not call this one any more. The caller shows the error.
@@ -369,11 +375,7 @@ TRixFloatEdit* TEditorFormSkeleton::AddNumber(QGridLayout* Grid, const QString& 
     edit->SetIntegerIncrement(Limits.Integer);
     int row = 0;
     FCompanions.emplace_back(edit, editor_form_skeleton::CaptionRow(Grid, Caption, edit, row));
-    if (!Unit.isEmpty()) {
-        auto* unit = new QLabel(Unit);
-        Grid->addWidget(unit, row, 2);
-        FCompanions.emplace_back(edit, unit);
-    }
+    if (!Unit.isEmpty()) AddUnit(Grid, edit, Unit);
     FFillers.push_back([edit, Get] { edit->SetPosition(Get()); });
     const bool integer = Limits.Integer;
     connect(edit, &QLineEdit::textChanged, this, [this, edit, integer, Set = std::move(Set)] {
@@ -385,9 +387,18 @@ TRixFloatEdit* TEditorFormSkeleton::AddNumber(QGridLayout* Grid, const QString& 
             return;  // half typed ("1e", "-"): the setting keeps its value
         }
         if (integer) v = std::nearbyint(v);
-        Handle([&] { Set(v); });
+        Handle([&] { Set(v); }, edit);
     });
     return edit;
+}
+
+QLabel* TEditorFormSkeleton::AddUnit(QGridLayout* Grid, QWidget* Control, const QString& Unit) {
+    int row = 0, column = 0, rows = 0, columns = 0;
+    Grid->getItemPosition(Grid->indexOf(Control), &row, &column, &rows, &columns);
+    auto* unit = new QLabel(Unit);
+    Grid->addWidget(unit, row, column + columns);
+    FCompanions.emplace_back(Control, unit);
+    return unit;
 }
 
 void TEditorFormSkeleton::EnableControl(QWidget* Control, bool Enabled) {

@@ -33,6 +33,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QMenu;
 class QTabWidget;
 class QToolButton;
@@ -111,15 +112,25 @@ protected:
     virtual bool ComponentReportsFirst() const { return false; }
     // Loads a .cfg file into SG and shows it; answers whether a file was loaded.
     virtual bool LoadSettings();
+    // Whether binding ticks the Continuous item from SG (the forms that leave the mark as
+    // it is answer False).
+    virtual bool BindsContinuousMark() const { return true; }
+    // What binding does to SG beyond showing it, once the controls are filled.
+    virtual void BindingWritesBack() {}
+    // Runs the close sequence's reports (the form's event and SG's ParamUpdate).
+    virtual void CloseReports(const std::function<void()>& Reports) { Reports(); }
     virtual void StayOnTopChanged(bool Value) { (void)Value; }
 
     // Every handler that wrote a setting into SG ends here: with Live ticked (and the grid
     // view not filled by program) fires the form's OnParameterUpdate (SG) and SG's
     // ParamUpdate (form), in the form's order.
     void ReportChange();
-    // Runs Action as a change handler: nothing while the form fills its controls; errors
-    // are shown; on success the dependencies are re-applied and the change reported.
-    void Handle(const std::function<void()>& Action);
+    // Runs Action as a change handler of Control: nothing while the form fills its
+    // controls; errors are shown; on success the dependencies are re-applied and the change
+    // reported.
+    void Handle(const std::function<void()>& Action, QObject* Control = nullptr);
+    // The control whose change handler is running; null while the form binds.
+    QObject* ChangedControl() const { return FChanged; }
     // Called by a handler that reported (or needs to report) nothing itself.
     void NoReport() { FSkipReport = true; }
     // True while UpdateEditor fills the controls.
@@ -160,6 +171,8 @@ protected:
     TRixFloatEdit* AddNumber(QGridLayout* Grid, const QString& Caption, const TNumberLimits& Limits,
                              std::function<double()> Get, std::function<void(double)> Set,
                              const QString& Unit = QString());
+    // A unit label after Control in its row of Grid; it is enabled with Control.
+    QLabel* AddUnit(QGridLayout* Grid, QWidget* Control, const QString& Unit);
     // Enables or disables Control (null: nothing) with its caption and unit labels.
     void EnableControl(QWidget* Control, bool Enabled);
 
@@ -177,6 +190,7 @@ private:
     bool FDock = false;
     bool FSkipReport = false;
     int FFilling = 0;
+    QObject* FChanged = nullptr;
     std::unique_ptr<TDisplayRelay> FRelay;
     std::vector<std::function<void()>> FFillers;
     std::vector<std::pair<QWidget*, QWidget*>> FCompanions;  // (control, label)

@@ -231,18 +231,12 @@ void TFileReadDialogForm::BuildControl() {
     connect(FFraming, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!Filling() && SG && i >= 0) ShowErrors([&] { SG->SetFraming(static_cast<TFraming>(i)); });
     });
+    // A text that is no whole number raises the conversion error, and the reader keeps its
+    // block size.
     connect(FBlockSize, &QComboBox::currentTextChanged, this, [this](const QString& Text) {
         if (Filling() || !SG) return;
-        // A text that is not (yet) a whole number of at least one sample changes nothing.
-        int length = 0;
-        try {
-            length = StrToInt(Text.trimmed().toStdString());
-        } catch (const Exception&) {
-            return;
-        }
-        if (length < 1) return;
         Change([&] {
-            SG->SetLength(length);
+            SG->SetLength(StrToInt(Text.toStdString()));
             SG->SetFraming(SG->Framing());
         });
     });
@@ -333,13 +327,8 @@ void TFileReadDialogForm::OpenFile() {
         DisplayUpdate();
 }
 
-void TFileReadDialogForm::done(int Result) {
-    if (!SG) {
-        TComponentEditorForm<TSignalRead>::done(Result);
-        return;
-    }
-    TSignalRead* reader = SG;
-    file_read_dialog_form::WithoutContinuous(*reader, [&] { TComponentEditorForm<TSignalRead>::done(Result); });
+void TFileReadDialogForm::CloseReports(const std::function<void()>& Reports) {
+    file_read_dialog_form::WithoutContinuous(*SG, Reports);
 }
 
 bool TFileReadDialogForm::LoadSettings() { return LoadComponentTemplate(*SG); }

@@ -35,9 +35,6 @@ class TFileReadDialogForm : public TComponentEditorForm<TSignalRead> {
 public:
     explicit TFileReadDialogForm(QWidget* Parent = nullptr);
 
-    // The close sequence reports with the reader's Continuous off.
-    void done(int Result) override;
-
     // ----- controls, for the program and the tests -----
     TRixFloatEdit* PositionEdit() const { return FPosition; }
     QLabel* PositionUnit() const { return FPositionUnit; }
@@ -62,6 +59,10 @@ protected:
     void ApplyDependencies() override;
     void DisplayUpdate() override;
     bool LoadSettings() override;
+    // The Continuous item keeps its mark: it is not taken from the reader.
+    bool BindsContinuousMark() const override { return false; }
+    // The close sequence reports with the reader's Continuous off (after Cancel's restore).
+    void CloseReports(const std::function<void()>& Reports) override;
 
 private:
     void BuildControl();

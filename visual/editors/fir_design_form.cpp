@@ -25,6 +25,7 @@
 #include "platform/user_prompts.h"
 #include "visual/controls/float_edit.h"
 #include "visual/controls/rix_dialog.h"
+#include "visual/editors/detail/leave_or_enter.h"
 #include "visual/editors/editor_number_text.h"
 #include "visual/editors/korvane_edit.h"
 #include "visual/editors/rix_grid_view.h"
@@ -61,69 +62,123 @@ double PassFactorLimit() { return FactorFromDb(6, false); }
 
 TBandLimits BandLimits(TBandKind Kind) {
     switch (Kind) {
-        case bkPass: return {false, 1, 1e-10, 6, 1e-10, PassFactorLimit()};
+        case bkPass: return {false, 1, 1e-10, 6, 1e-10, 0.5};
         case bkStop: return {false, 0, 2, 300, 1e-10, 0.5};
         case bkPassGain: break;
     }
-    return {true, 0, 1e-10, 6, 1e-10, PassFactorLimit()};
+    return {true, 0, 1e-10, 6, 1e-10, 0.5};
+}
+
+namespace {
+
+bool DesignsFir(TResponseType R) { return R == rstFIR || R == rstDifferentiator || R == rstHilbert; }
+bool ParksOnly(TResponseType R) { return R == rstDoubleDifferentiator || R == rstIntegrator || R == rstDoubleIntegrator; }
+// The differentiators and integrators of higher order design by Parks-McClellan alone.
+bool WindowMethod(const TSignalFilter& F) { return F.FirMethod() == fimWindow && !ParksOnly(F.Response()); }
+
+}  // namespace
+
+void ApplyFirMethod(TFilterControls& C, const TSignalFilter& F) {
+    if (WindowMethod(F)) {
+        C.GridShown = false;
+        C.WindowEnabled = true;
+        ApplyWindow(C, F);
+    } else {
+        C.GridShown = true;
+        C.BetaEnabled = C.IgnoreAttEnabled = C.WindowEnabled = false;
+    }
+}
+
+void ApplyWindow(TFilterControls& C, const TSignalFilter& F) {
+    const bool windowMethod = WindowMethod(F);
+    C.AutoLengthShown = (windowMethod && F.Window() == wtKaiser) || !windowMethod;
+    if (!DesignsFir(F.Response()) || !windowMethod) return;
+    const bool manual = !F.AutoFilterOrder();
+    if (F.Window() == wtKaiser) {
+        C.LengthEnabled = C.BetaEnabled = C.IgnoreAttEnabled = manual;
+    } else if (F.Window() == wtBlackman) {
+        C.LengthEnabled = C.BetaEnabled = true;
+        C.IgnoreAttEnabled = false;
+    } else {
+        C.LengthEnabled = true;
+        C.BetaEnabled = C.IgnoreAttEnabled = false;
+    }
+}
+
+void ApplyAutoLength(TFilterControls& C, const TSignalFilter& F) {
+    const bool manual = !F.AutoFilterOrder();
+    C.LengthEnabled = manual;
+    if (!DesignsFir(F.Response())) return;
+    C.BetaEnabled = C.IgnoreAttEnabled = WindowMethod(F) && F.Window() == wtKaiser && manual;
+}
+
+void ApplyAutoOrder(TFilterControls& C, const TSignalFilter& F) { C.OrderEnabled = !F.AutoFilterOrder(); }
+
+void ApplyLength(TFilterControls& C, const TSignalFilter& F) {
+    if (F.Response() == rstSavGolay) C.OrderMax = F.FirLength() - 1;
+}
+
+void ApplyIirMethod(TFilterControls& C, const TSignalFilter& F) {
+    C.TransformEnabled = F.IirMethod() != fimDC && F.IirMethod() != fimNotch;
+}
+
+void ApplyWavelet(TFilterControls& C, const TSignalFilter& F) {
+    C.Par1Enabled = C.Par2Enabled = false;
+    switch (F.Wavelet()) {
+        case wtDaublet: C.Par1Enabled = true, C.Par1Max = 10; break;
+        case wtSymmlet: C.Par1Enabled = true, C.Par1Max = 7; break;
+        case wtCoiflet: C.Par1Enabled = true, C.Par1Max = 5; break;
+        case wtBSpline:
+        case wtBSplineDual:
+            C.Par1Enabled = C.Par2Enabled = true;
+            C.Par1Max = 3;
+            C.Par2Max = 9;
+            break;
+        default: break;
+    }
+}
+
+void ApplyResponse(TFilterControls& C, const TSignalFilter& F) {
+    const TResponseType r = F.Response();
+    // Everything off first; the response then turns on what it uses.
+    C.DesignerPage = C.ProcessingPage = false;
+    C.FirMethodEnabled = C.IirMethodEnabled = C.WindowEnabled = C.LengthEnabled = C.BetaEnabled = false;
+    C.NormalizedFsEnabled = C.WaveletEnabled = C.IgnoreAttEnabled = C.TransformEnabled = false;
+    C.GridShown = C.OrderShown = C.AutoOrderShown = C.AutoLengthShown = C.LengthShown = C.WaveletParsShown = false;
+    C.LengthStep = 1;
+    C.OrderMax = 50;
+    if (DesignsFir(r) || ParksOnly(r)) {
+        C.DesignerPage = true;
+        C.FirMethodEnabled = DesignsFir(r);
+        ApplyFirMethod(C, F);
+        C.AutoLengthShown = C.LengthShown = true;
+        C.NormalizedFsEnabled = true;
+        ApplyAutoLength(C, F);
+    } else if (r == rstIIR) {
+        C.DesignerPage = true;
+        C.AutoOrderShown = C.OrderShown = true;
+        C.IirMethodEnabled = true;
+        ApplyIirMethod(C, F);
+        C.NormalizedFsEnabled = true;
+        ApplyAutoOrder(C, F);
+    } else if (r == rstSavGolay) {
+        C.LengthShown = C.LengthEnabled = true;
+        C.LengthStep = 2;
+        C.OrderShown = C.OrderEnabled = true;
+        C.OrderMax = F.FirLength() - 1;
+    } else if (r == rstMovingAverage || r == rstMedian || r == rstEnvelope || r == rstIntegerDelay) {
+        C.LengthShown = C.LengthEnabled = true;
+    } else if (r == rstWavelet) {
+        C.WaveletEnabled = true;
+        C.WaveletParsShown = true;
+        ApplyWavelet(C, F);
+    }
+    C.ProcessingPage = r == rstFIR;
 }
 
 TFilterControls FilterControls(const TSignalFilter& F) {
     TFilterControls c;
-    const TResponseType r = F.Response();
-    const bool automatic = F.AutoFilterOrder();
-    const bool windowMethod = F.FirMethod() == fimWindow;
-    const bool designsFir = r == rstFIR || r == rstDifferentiator || r == rstHilbert;
-    const bool parksOnly = r == rstDoubleDifferentiator || r == rstIntegrator || r == rstDoubleIntegrator;
-    if (designsFir || parksOnly) {
-        c.DesignerPage = true;
-        c.FirMethodEnabled = designsFir;
-        c.LengthShown = true;
-        c.NormalizedFsEnabled = true;
-        const bool parks = parksOnly || !windowMethod;
-        c.GridShown = parks;
-        c.WindowEnabled = !parks;
-        // A length of its own is estimated for the Kaiser window and by Parks-McClellan only;
-        // for every other window the length is the user's.
-        c.AutoLengthShown = parks || F.Window() == wtKaiser;
-        const bool automaticLength = automatic && c.AutoLengthShown;
-        c.LengthEnabled = !automaticLength;
-        if (!parks && F.Window() == wtKaiser) {
-            c.BetaEnabled = c.IgnoreAttEnabled = !automaticLength;
-        } else if (!parks && F.Window() == wtBlackman) {
-            c.BetaEnabled = true;
-        }
-    } else if (r == rstIIR) {
-        c.DesignerPage = true;
-        c.AutoOrderShown = c.OrderShown = true;
-        c.IirMethodEnabled = true;
-        c.TransformEnabled = F.IirMethod() != fimDC && F.IirMethod() != fimNotch;
-        c.NormalizedFsEnabled = true;
-        c.OrderEnabled = !automatic;
-    } else if (r == rstSavGolay) {
-        c.LengthShown = c.LengthEnabled = true;
-        c.LengthStep = 2;
-        c.OrderShown = c.OrderEnabled = true;
-        c.OrderMax = F.FirLength() - 1;
-    } else if (r == rstMovingAverage || r == rstMedian || r == rstEnvelope || r == rstIntegerDelay) {
-        c.LengthShown = c.LengthEnabled = true;
-    } else if (r == rstWavelet) {
-        c.WaveletEnabled = true;
-        c.WaveletParsShown = true;
-        switch (F.Wavelet()) {
-            case wtDaublet: c.Par1Enabled = true, c.Par1Max = 10; break;
-            case wtSymmlet: c.Par1Enabled = true, c.Par1Max = 7; break;
-            case wtCoiflet: c.Par1Enabled = true, c.Par1Max = 5; break;
-            case wtBSpline:
-            case wtBSplineDual:
-                c.Par1Enabled = c.Par2Enabled = true;
-                c.Par1Max = 3;
-                c.Par2Max = 9;
-                break;
-            default: break;
-        }
-    }
-    c.ProcessingPage = r == rstFIR;
+    ApplyResponse(c, F);
     return c;
 }
 
@@ -245,27 +300,30 @@ void TFIRDesignForm::BuildParameters() {
     Pages()->addTab(page, "Parameters");
 
     connect(FResponse, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) Change([&] { SetResponse(i); });
+        if (i >= 0) Change([&] { SetResponse(i); }, ApplyResponse);
     });
-    ConnectList(FFirMethod, [this](int i) { SG->SetFirMethod(static_cast<TFirFilterMethod>(i)); });
-    ConnectList(FWindow, [this](int i) { SG->SetWindow(static_cast<TSignalWindowType>(i)); });
-    ConnectList(FIirMethod, [this](int i) { SG->SetIirMethod(static_cast<TIirFilterMethod>(i)); });
+    ConnectList(FFirMethod, [this](int i) { SG->SetFirMethod(static_cast<TFirFilterMethod>(i)); }, ApplyFirMethod);
+    ConnectList(FWindow, [this](int i) { SG->SetWindow(static_cast<TSignalWindowType>(i)); }, ApplyWindow);
+    ConnectList(FIirMethod, [this](int i) { SG->SetIirMethod(static_cast<TIirFilterMethod>(i)); }, ApplyIirMethod);
     ConnectList(FIirTransform, [this](int i) { SG->SetIIRFrequencyTransform(static_cast<TIirFrequencyTransform>(i)); });
-    ConnectList(FWavelet, [this](int i) { SG->SetWavelet(static_cast<TWaveletType>(i)); });
+    ConnectList(FWavelet, [this](int i) { SG->SetWavelet(static_cast<TWaveletType>(i)); }, ApplyWavelet);
     ConnectList(FDecompositions, [this](int i) { SG->SetWaveletDecomp(static_cast<TWaveletDecomp>(i)); });
-    connect(FAutoLength, &QCheckBox::toggled, this, [this](bool On) { Change([&] { SG->SetAutoFilterOrder(On); }); });
+    connect(FAutoLength, &QCheckBox::toggled, this,
+            [this](bool On) { Change([&] { SG->SetAutoFilterOrder(On); }, ApplyAutoLength); });
     // The automatic order changes no design on its own: nothing is reported.
     connect(FAutoOrder, &QCheckBox::toggled, this, [this](bool On) {
         if (Filling() || !SG) return;
         ShowErrors([&] {
             SG->SetAutoFilterOrder(On);
-            Fill([this] { ApplyDependencies(); });
+            ApplyAutoOrder(FControls, *SG);
+            Fill([this] { ShowControls(); });
         });
     });
     connect(FNormalizedSpecs, &QCheckBox::toggled, this,
             [this](bool On) { Change([&] { SG->SetUseNormalizedFrequency(On); }); });
     connect(FIgnoreAtt, &QCheckBox::toggled, this, [this](bool On) { Change([&] { SG->SetIgnoreAtt(On); }); });
-    ConnectNumber(FLength, [this](double x) { SG->SetFirLength(static_cast<int>(std::clamp(x, 1.0, 10000.0))); });
+    ConnectNumber(FLength, [this](double x) { SG->SetFirLength(static_cast<int>(std::clamp(x, 1.0, 10000.0))); },
+                  ApplyLength);
     ConnectNumber(FOrder, [this](double x) { SG->SetOrder(static_cast<int>(std::clamp(x, -1e6, 1e6))); });
     ConnectNumber(FBeta, [this](double x) { SG->SetBeta(x); });
     ConnectNumber(FGridDensity, [this](double x) { SG->SetGridDensity(static_cast<int>(std::clamp(x, 1.0, 1e6))); });
@@ -343,10 +401,11 @@ void TFIRDesignForm::BuildDesigner() {
         WriteBand(Index, Row, nullptr);
     };
     FGrid->OnRixUpdateEdits = [this](TRixGridView*, int Index, QTreeWidgetItem* Row) { ShowBand(Index, Row); };
+    // A new template (also the one binding shows) is designed again.
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
         SG->SetPrepared(false);
-        if (!Filling()) ShowErrors([this] { LiveUpdate(); });
+        ShowErrors([this] { LiveUpdate(); });
     };
 
     for (TRixFloatEdit* edit : {FStart, FEnd, FDb, FGain, FFactor})
@@ -363,10 +422,14 @@ void TFIRDesignForm::BuildDesigner() {
     connect(FFactor, &QLineEdit::textChanged, this, [this] {
         if (!Filling()) FactorChanged();
     });
+    // A pick sets the type's gain and limits; the band takes them once the user is done with
+    // the list.
     connect(FBandType, &QComboBox::activated, this, [this](int i) {
-        if (Filling() || i < 0) return;
-        ApplyBandKind(static_cast<TBandKind>(i));
-        CommitBand(FBandType, i != bkPassGain);
+        if (!Filling() && i >= 0) ApplyBandKind(static_cast<TBandKind>(i));
+    });
+    leave_or_enter::OnLeaveOrEnter(FBandType, [this] {
+        const int kind = FBandType->currentIndex();
+        if (!Filling() && kind >= 0) CommitBand(FBandType, kind != bkPassGain);
     });
 }
 
@@ -418,26 +481,29 @@ void TFIRDesignForm::BuildProcessing() {
 
 // ----- changes
 
-void TFIRDesignForm::Change(const std::function<void()>& Action) {
+void TFIRDesignForm::Change(const std::function<void()>& Action, TControlsStep Step) {
     if (Filling() || !SG) return;
     ShowErrors([&] {
         Action();
-        Fill([this] { ApplyDependencies(); });
+        if (Step) {
+            Step(FControls, *SG);
+            Fill([this] { ShowControls(); });
+        }
         LiveUpdate();
     });
 }
 
-void TFIRDesignForm::ConnectList(QComboBox* Box, std::function<void(int)> Write) {
-    connect(Box, &QComboBox::currentIndexChanged, this, [this, Write = std::move(Write)](int Index) {
-        if (Index >= 0) Change([&] { Write(Index); });
+void TFIRDesignForm::ConnectList(QComboBox* Box, std::function<void(int)> Write, TControlsStep Step) {
+    connect(Box, &QComboBox::currentIndexChanged, this, [this, Step, Write = std::move(Write)](int Index) {
+        if (Index >= 0) Change([&] { Write(Index); }, Step);
     });
 }
 
-void TFIRDesignForm::ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write) {
-    connect(Edit, &QLineEdit::textChanged, this, [this, Edit, Write = std::move(Write)] {
+void TFIRDesignForm::ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write, TControlsStep Step) {
+    connect(Edit, &QLineEdit::textChanged, this, [this, Edit, Step, Write = std::move(Write)] {
         double x = 0;
         if (Filling() || !SG || !editor_number_text::ReadReal(Edit, x)) return;
-        Change([&] { Write(x); });
+        Change([&] { Write(x); }, Step);
     });
 }
 
@@ -584,7 +650,8 @@ void TFIRDesignForm::FactorChanged() {
     double factor = 0;
     if (!editor_number_text::ReadReal(FFactor, factor) || factor <= 0) return;
     const bool stop = StopBandShown();
-    // A band with gain keeps its factor within the 6 dB ripple limit: 0.5 would be infinite.
+    // A factor of a band with gain at or above that of the 6 dB ripple gives the largest
+    // ripple the dB edit takes (0.5 itself would be an infinite one).
     if (!stop) factor = std::min(factor, fir_design_form::PassFactorLimit());
     const double db = fir_design_form::DbFromFactor(factor, stop);
     if (!std::isfinite(db)) return;
@@ -654,7 +721,12 @@ void TFIRDesignForm::FillControls() {
 }
 
 void TFIRDesignForm::ApplyDependencies() {
-    const fir_design_form::TFilterControls c = fir_design_form::FilterControls(*SG);
+    fir_design_form::ApplyResponse(FControls, *SG);
+    ShowControls();
+}
+
+void TFIRDesignForm::ShowControls() {
+    const fir_design_form::TFilterControls& c = FControls;
     Pages()->setTabVisible(1, c.DesignerPage);
     Pages()->setTabVisible(2, c.ProcessingPage);
     FFirMethod->setEnabled(c.FirMethodEnabled);

@@ -33,8 +33,8 @@ TBandKind BandKindOfGain(double Gain);
 // (1 - 10^(-dB/20)) / 2 for a band with gain.
 double FactorFromDb(double Db, bool Stop);
 double DbFromFactor(double Factor, bool Stop);
-// The largest pass-band factor, that of the 6 dB ripple limit (about 0.2494); a larger factor
-// would reach 0.5, whose ripple in dB is infinite.
+// The pass-band factor of the 6 dB ripple limit (about 0.2494): a larger factor, up to the
+// edit's 0.5, stands for that ripple.
 double PassFactorLimit();
 
 // The limits of the band's edits by band type.
@@ -45,8 +45,10 @@ struct TBandLimits {
 };
 TBandLimits BandLimits(TBandKind Kind);
 
-// Which controls of the form are shown and enabled for the filter's settings: the response
-// with its method, window and automatic length, and the wavelet's parameter ranges.
+// Which controls of the form are shown and enabled. Each handler of a setting that decides
+// about other controls moves this state by its own step (ApplyFirMethod after a new design
+// method, ...), so what shows depends on the order of the user's choices as well as on the
+// filter's settings.
 struct TFilterControls {
     bool DesignerPage = false, ProcessingPage = false;
     bool FirMethodEnabled = false, IirMethodEnabled = false, TransformEnabled = false;
@@ -60,6 +62,22 @@ struct TFilterControls {
     int LengthStep = 1;
     int OrderMax = 50;
 };
+// The response's step, which binding also runs: everything off, then what the response
+// uses, with the steps of its design method and of "Auto length" or "Auto order".
+void ApplyResponse(TFilterControls& C, const TSignalFilter& Filter);
+// "Fir method:": the window method with the window's step, or Parks-McClellan.
+void ApplyFirMethod(TFilterControls& C, const TSignalFilter& Filter);
+// "Window:": "Auto length" for Kaiser or Parks-McClellan; "Length:", "Beta:" and "Ignore
+// att." by the window for the window method.
+void ApplyWindow(TFilterControls& C, const TSignalFilter& Filter);
+// "Auto length": "Length:" while manual; "Beta:" and "Ignore att." only for Kaiser.
+void ApplyAutoLength(TFilterControls& C, const TSignalFilter& Filter);
+void ApplyAutoOrder(TFilterControls& C, const TSignalFilter& Filter);
+void ApplyIirMethod(TFilterControls& C, const TSignalFilter& Filter);
+void ApplyWavelet(TFilterControls& C, const TSignalFilter& Filter);
+// "Length:": the largest Savitzky-Golay order.
+void ApplyLength(TFilterControls& C, const TSignalFilter& Filter);
+// The state right after binding or a change of the response.
 TFilterControls FilterControls(const TSignalFilter& Filter);
 
 }  // namespace fir_design_form
@@ -77,6 +95,10 @@ public:
     QComboBox* WindowBox() const { return FWindow; }
     QComboBox* WaveletBox() const { return FWavelet; }
     TRixFloatEdit* LengthEdit() const { return FLength; }
+    QCheckBox* AutoLengthBox() const { return FAutoLength; }
+    TRixFloatEdit* BetaEdit() const { return FBeta; }
+    QCheckBox* IgnoreAttBox() const { return FIgnoreAtt; }
+    TRixFloatEdit* GridDensityEdit() const { return FGridDensity; }
     TRixFloatEdit* OrderEdit() const { return FOrder; }
     TRixFloatEdit* Par1Edit() const { return FPar1; }
     TRixFloatEdit* Par2Edit() const { return FPar2; }
@@ -109,10 +131,14 @@ private:
     void BuildParameters();
     void BuildDesigner();
     void BuildProcessing();
-    // Runs Action as a change of a setting, then the live update.
-    void Change(const std::function<void()>& Action);
-    void ConnectList(QComboBox* Box, std::function<void(int)> Write);
-    void ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write);
+    using TControlsStep = void (*)(fir_design_form::TFilterControls&, const TSignalFilter&);
+    // Runs Action as a change of a setting, then the control step (if any) and the live
+    // update.
+    void Change(const std::function<void()>& Action, TControlsStep Step = nullptr);
+    void ConnectList(QComboBox* Box, std::function<void(int)> Write, TControlsStep Step = nullptr);
+    void ConnectNumber(TRixFloatEdit* Edit, std::function<void(double)> Write, TControlsStep Step = nullptr);
+    // Shows and enables the controls as FControls says.
+    void ShowControls();
     // The form's way of reporting a change: the band check where the response needs bands,
     // then, with Live ticked, the report and a new design.
     void LiveUpdate();
@@ -135,6 +161,7 @@ private:
     bool StopBandShown() const;
 
     std::string FFormatFloatHz = "0.000##";
+    fir_design_form::TFilterControls FControls;
     QComboBox* FResponse = nullptr;
     QComboBox* FFirMethod = nullptr;
     TRixFloatEdit* FGridDensity = nullptr;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,18 @@ namespace {
 constexpr int RowNumberWidth = 48;
 constexpr int DefaultRowHeight = 16;
 constexpr int InfoHeaderHeight = 32;
+
+// Font, made smaller where Lines would not fit into Width pixels: a column of fixed width
+// shows every digit of a row number however many it has.
+QFont FittingFont(const QFont& Font, const QStringList& Lines, int Width) {
+    const QFontMetricsF metrics(Font);
+    double widest = 0;
+    for (const QString& line : Lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (widest <= Width || Width <= 0) return Font;
+    QFont smaller = Font;
+    smaller.setPointSizeF(std::max(1.0, Font.pointSizeF() * Width / widest));
+    return smaller;
+}
 
 }  // namespace
 
@@ -119,6 +132,16 @@ public:
         return s;
     }
 
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override {
+        if (orientation() == Qt::Vertical && model()) {
+            const QString text = model()->headerData(LogicalIndex, Qt::Vertical, Qt::DisplayRole).toString();
+            const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+            Painter->setFont(FittingFont(Painter->font(), {text}, Rect.width() - margin));
+        }
+        QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+    }
+
 private:
     int FExtent;
 };
@@ -137,7 +160,10 @@ protected:
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
         p.setPen(palette().color(QPalette::ButtonText));
-        p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter, FText());
+        const QString text = FText();
+        const QRect area = rect().adjusted(2, 0, -2, 0);
+        p.setFont(FittingFont(font(), text.split(QLatin1Char('\n')), area.width()));
+        p.drawText(area, Qt::AlignCenter, text);
     }
 
 private:
@@ -278,12 +304,7 @@ void TCustomKorvaneGrid::AdjustColWidths(int ColWidth) {
 }
 
 void TCustomKorvaneGrid::Repaint() {
-    // Column 0 is 48 pixels wide, wider where the font needs it for the kind in the top-left
-    // cell or the largest row number.
-    const QFontMetrics metrics = fontMetrics();
-    const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("Complex")),
-                                metrics.horizontalAdvance(QString::number(std::max(DataRows() - 1, 0))));
-    FSideHeader->SetExtent(std::max(RowNumberWidth, widest + 8));
+    FSideHeader->SetExtent(RowNumberWidth);
     updateGeometries();
     if (FAutoSizeColumns) {
         AdjustColWidths(AutoColumnWidth());

@@ -64,7 +64,6 @@ void TCustomSignalDialog::SetSourceList(TAnalysisList* Value) {
     UnlinkList();
     FSourceList = Value;
     if (FSourceList) FSourceList->Reference().Add(*this);
-    SetSourceListIndex(FSourceListIndex);
 }
 
 void TCustomSignalDialog::SetSourceListIndex(int Value) {
@@ -87,34 +86,18 @@ void TCustomSignalDialog::DoParameterUpdate(TObject* Sender) {
 }
 
 void TCustomSignalDialog::ReferenceRemoved(TObject* Sender) {
-    // A list frees its items before it announces its own end, so a form bound to one of
-    // them goes with the list, and one bound to a lone component with that component.
-    if (Sender == FSourceList || Sender == FBound) {
-        if (FBound && FBound != Source() && Sender != FBound) FBound->Reference().RemoveWithoutNotify(*this);
-        FBound = nullptr;
-        delete EditorForm();
-    }
+    // The form goes with the component it edits (a list frees its items before it announces
+    // its own end).
+    const bool formGoes = Sender && Sender == EditedSource();
     if (Sender == FSourceList) FSourceList = nullptr;
     TRixDialog::ReferenceRemoved(Sender);
+    if (formGoes) delete EditorForm();
 }
 
 void TCustomSignalDialog::PrepareEditor(bool Modal) {
     (void)Modal;
-    QWidget* form = EditorForm();
-    auto* protocol = dynamic_cast<TEditorFormProtocol*>(form);
+    auto* protocol = dynamic_cast<TEditorFormProtocol*>(EditorForm());
     if (!protocol) return;
-    // A list item is not linked to the dialog; while the form edits it, it is, so that the
-    // form learns when the list drops it.
-    TRixComponent* bound = CurrentSource();
-    if (bound != Source()) {
-        bound->Reference().Add(*this);
-        QObject::connect(form, &QObject::destroyed, [this, bound] {
-            if (FBound != bound) return;
-            bound->Reference().RemoveWithoutNotify(*this);
-            FBound = nullptr;
-        });
-    }
-    FBound = bound;
     protocol->SetOnParameterUpdate([this](TObject* Sender) { DoParameterUpdate(Sender); });
     InitEditorForm(*protocol);
 }

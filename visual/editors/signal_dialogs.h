@@ -4,8 +4,9 @@
 // InitEditorForm).
 //
 // Source and SourceList exclude each other: setting one clears the other. The dialog is
-// linked to whichever it has, so it forgets a component or list that is destroyed, and
-// frees an editor form still bound to that component.
+// linked to whichever it has and to the component its open form edits, so it forgets a
+// component or list that is destroyed, and frees an editor form still bound to that
+// component.
 #pragma once
 
 #include <memory>
@@ -34,7 +35,8 @@ class TCustomSignalDialog : public TRixDialog {
     // A non-empty source drops the list.
     void SetSource(TRixComponent* Value) override;
     TAnalysisList* SourceList() const { return FSourceList; }
-    // A non-empty list drops the source; the index is clamped into the new list.
+    // A non-empty list drops the source; the index stays as it is (CurrentSource is null
+    // while it lies outside the list).
     void SetSourceList(TAnalysisList* Value);
     int SourceListIndex() const { return FSourceListIndex; }
     // With a list clamped into 0 .. Count - 1 (-1 for an empty list); without one 0.
@@ -63,7 +65,6 @@ private:
     TAnalysisList* FSourceList = nullptr;
     int FSourceListIndex = 0;
     TNotifyEvent FOnParameterUpdate;
-    TRixComponent* FBound = nullptr;  // the component the open form was bound to
 };
 
 // Which pages of the spectrum editors are shown; every switch True by default.

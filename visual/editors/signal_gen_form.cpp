@@ -177,10 +177,11 @@ void TSignalGenForm::BuildControls() {
         const int last = std::exchange(FPendingLine, -1);
         if (QTreeWidgetItem* row = Begin ? nullptr : FGrid->topLevelItem(last)) ShowLine(last, row);
     };
+    // A new template (also the one binding shows): prepare again, and report it.
     FGrid->OnRixDataIsDirty = [this](TRixGridView*) {
         if (!SG) return;
-        SG->Reset();  // a new template: prepare again
-        if (!Filling()) ReportChange();
+        SG->Reset();
+        ReportChange();
     };
 
     // ----- the line's controls

@@ -124,6 +124,7 @@ void TSpectrumAnaForm::Build(TBandPagesKind Kind) {
         g = AddGroup(BasicPage, "Logarithmic");
         LogSpanList = AddList(g, "Logarithmic span:", {"30", "45", "60", "90", "120", "150", "200", "350"},
                               [this] { return int(SG->LogSpan()); }, [this](int i) { SG->SetLogSpan(TLogSpan(i)); });
+        AddUnit(g, LogSpanList, "[dB]");
         LogTypeList = AddList(g, "Logarithmic scale:", {"Absolute", "Relative"}, [this] { return int(SG->LogType()); },
                               [this](int i) { SG->SetLogType(TLogType(i)); });
         g = AddGroup(BasicPage, "Window");
@@ -328,13 +329,25 @@ void TSpectrumAnaForm::ApplyDependencies() {
         EnableControl(AveragesEdit, avg == 2);
     }
     if (InterpolationList) EnableControl(PrecisionList, InterpolationList->currentIndex() == imNumeric);
+    // "Default" enables the phase controls, "Running:" among them; a click on "Unwrap
+    // phase" then ties "Running:" to it. At binding the mode has the last word.
     if (PhaseModeList) {
-        const bool degrees = PhaseModeList->currentIndex() == pm360;
-        for (QWidget* w : {static_cast<QWidget*>(PhaseUnitsList), static_cast<QWidget*>(PhaseRangeList),
-                           static_cast<QWidget*>(UnwrapBox)})
-            EnableControl(w, degrees);
-        EnableControl(RunningList, degrees && UnwrapBox->isChecked());
+        const QObject* changed = ChangedControl();
+        if (changed == UnwrapBox) EnableControl(RunningList, UnwrapBox->isChecked());
+        if (!changed || changed == PhaseModeList) {
+            const bool phase = PhaseModeList->currentIndex() == pm360;
+            for (QWidget* w : {static_cast<QWidget*>(PhaseUnitsList), static_cast<QWidget*>(PhaseRangeList),
+                               static_cast<QWidget*>(UnwrapBox), static_cast<QWidget*>(RunningList)})
+                EnableControl(w, phase);
+        }
     }
+}
+
+// With "Logarithmic" ticked and an average being made, binding rebuilds the dB display from
+// the average, as a click on "Logarithmic" does.
+void TSpectrumAnaForm::BindingWritesBack() {
+    if (FKind == bpSpectrum && LogarithmicBox->isChecked() && SG->Stats().Averaging() != avNone)
+        SG->UpdateLogarithmic();
 }
 
 void TSpectrumAnaForm::DisplayUpdate() {

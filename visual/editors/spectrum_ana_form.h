@@ -77,6 +77,7 @@ protected:
     void RestoreBackup() override { SG->Assign(*Backup); }
     void FillControls() override;
     void ApplyDependencies() override;
+    void BindingWritesBack() override;
     void DisplayUpdate() override;
     TRixGridView* GridView() const override;
     TStreamTemplates* TemplateStore() const override;

@@ -49,6 +49,8 @@ public:
 protected:
     void FillControls() override;
     void DisplayUpdate() override;
+    // The Continuous item keeps its mark: it is not taken from the analyser.
+    bool BindsContinuousMark() const override { return false; }
 
 private:
     void BuildParameters();

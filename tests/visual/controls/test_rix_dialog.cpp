@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -41,6 +42,21 @@ const TClassInfo& TEditedThing::StaticClassInfo() {
         });
     return info;
 }
+
+// Notes whether the widget it watches was asked to close.
+class TCloseWatch : public QObject {
+public:
+    explicit TCloseWatch(bool& Asked) : FAsked(Asked) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Close) FAsked = true;
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    bool& FAsked;
+};
 
 class RixDialogTest : public testing::Test {
 protected:
@@ -84,6 +100,37 @@ TEST_F(RixDialogTest, ExecuteTwiceShowsOneEditor) {
     EXPECT_FALSE(Thing->EditorActive());
     Dialog.Execute();
     EXPECT_EQ(Created, 2);
+}
+
+// A new Source is only stored and linked: the open form keeps editing the earlier one, whose
+// editor stays active, until the next Execute closes that form and opens the new source's.
+TEST_F(RixDialogTest, ANewSourceLeavesTheOpenEditorToItsComponent) {
+    Dialog.Execute();
+    QPointer<QWidget> first = Dialog.EditorForm();
+    ASSERT_TRUE(first);
+    bool asked = false;
+    TCloseWatch watch(asked);
+    first->installEventFilter(&watch);
+    auto* other = new TEditedThing(nullptr);
+    Dialog.SetSource(other);
+    EXPECT_TRUE(Thing->EditorActive()) << "the Source setter ended the earlier editor";
+    EXPECT_TRUE(first && first->isVisible());
+    Dialog.Execute();
+    EXPECT_TRUE(asked) << "the earlier form was not closed through its own closing";
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(Thing->EditorActive());
+    EXPECT_TRUE(other->EditorActive());
+    EXPECT_EQ(Created, 2);
+
+    // The earlier component going while its form is open is no harm to the form's closing.
+    Dialog.SetSource(Thing);
+    QPointer<QWidget> second = Dialog.EditorForm();
+    delete other;
+    ASSERT_TRUE(second);
+    second->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Dialog.EditorForm(), nullptr);
+    EXPECT_EQ(Dialog.Source(), Thing);
 }
 
 TEST_F(RixDialogTest, NumericFieldsGetTheDialogsSettingsKey) {

@@ -135,24 +135,43 @@ TEST_F(BandPagesTest, AnEdgeThatIsNoNumberStillStoresTheOtherFields) {
     EXPECT_EQ(b.PeakNumber, 7);
 }
 
-// Live off: a typed edge waits for Enter or the loss of focus; Live on: it is applied and
-// reported as typed.
+// Live off: a typed edge, a reference chosen and "Adjust for spectrum type" wait for Enter or
+// the loss of focus; Live on: they are applied and reported as they change.
 TEST_F(BandPagesTest, LiveOffWaitsForEnterOrFocusLoss) {
     TSpectrumAnaForm& f = Open(false);
     TBandPages& p = f.BandPages();
+    const TBandRecord& band = Analyzer->Bands().Items(0);
     f.Pages()->setCurrentWidget(p.BandsPage());
     QApplication::setActiveWindow(&f);
     ChooseRow(p, 0);
     Type(p.EndEdit(), "350", false);
-    EXPECT_EQ(Analyzer->Bands().Items(0).EndHz, 300);
+    EXPECT_EQ(band.EndHz, 300);
     p.StartEdit()->setFocus();  // the end edit loses the focus
-    EXPECT_EQ(Analyzer->Bands().Items(0).EndHz, 350);
+    EXPECT_EQ(band.EndHz, 350);
+
+    p.ReferenceList()->setFocus();
+    QTest::keyClick(p.ReferenceList(), Qt::Key_Down);
+    EXPECT_EQ(p.ReferenceList()->currentIndex(), fnNyquist);
+    EXPECT_EQ(band.BandReference, fnSamplingFrequency);
+    QTest::keyClick(p.ReferenceList(), Qt::Key_Return);
+    EXPECT_EQ(band.BandReference, fnNyquist);
+
+    ASSERT_FALSE(band.SpcTypeAdjust);
+    p.AdjustBox()->setFocus();
+    p.AdjustBox()->setChecked(true);
+    EXPECT_FALSE(band.SpcTypeAdjust);
+    p.StartEdit()->setFocus();
+    EXPECT_TRUE(band.SpcTypeAdjust);
     EXPECT_EQ(Reports, 0);
 
     f.ToggleLive(true);
     Type(p.EndTransEdit(), "45", false);
-    EXPECT_EQ(Analyzer->Bands().Items(0).EndTransHz, 45);
+    EXPECT_EQ(band.EndTransHz, 45);
     EXPECT_GT(Reports, 0);
+    const int reports = Reports;
+    p.ReferenceList()->setCurrentIndex(fnOrder);
+    EXPECT_EQ(band.BandReference, fnOrder);
+    EXPECT_GT(Reports, reports);
 }
 
 TEST_F(BandPagesTest, AddingABandNeedsATemplate) {

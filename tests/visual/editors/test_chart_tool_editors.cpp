@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,8 +147,8 @@ TEST(MarkToolEditors, SignalControlsWriteTheTool) {
     EXPECT_EQ(f.Tool.TimeFormat(), "0.000 s");
 }
 
-// The confidence edit reaches an analyser's statistics only; texts that are no number (yet)
-// keep the value and raise no message at each keystroke.
+// The confidence edit reaches an analyser's statistics only; for an analyser a text that is
+// no number raises the conversion error and the interval keeps its value.
 TEST(MarkToolEditors, ConfidenceEditWritesOnlyAnAnalysersStatistics) {
     TPromptsScope prompts;
     struct TCase {
@@ -176,9 +178,14 @@ TEST(MarkToolEditors, ConfidenceEditWritesOnlyAnAnalysersStatistics) {
         if (c.Analyser) {
             EXPECT_EQ(edit->text(), "90");
         }
-        for (const char* text : {"9", "95", "95e", "-", "abc"}) edit->setText(text);
+        prompts->Messages.clear();
+        const std::vector<std::string> notNumbers = {"95e", "-", "abc"};
+        for (const char* text : {"9", "95"}) edit->setText(text);
+        for (const std::string& text : notNumbers) edit->setText(QString::fromStdString(text));
         EXPECT_DOUBLE_EQ(analyser.Stats().ConfidenceInterval(), c.Analyser ? 95 : 90);
-        EXPECT_TRUE(prompts->Messages.empty());
+        ASSERT_EQ(prompts->Messages.size(), c.Analyser ? notNumbers.size() : 0u);
+        for (size_t i = 0; i < prompts->Messages.size(); ++i)
+            EXPECT_NE(prompts->Messages[i].find("'" + notNumbers[i] + "'"), std::string::npos) << prompts->Messages[i];
         page.reset();
         f.Chart.Spectrums().Clear();
     }

@@ -168,6 +168,7 @@ TEST_F(AnalyserEditorsTest, BispectrumEditorHasItsOwnPagesAndLines) {
     auto* f = dynamic_cast<TBiSpectrumAnaForm*>(dialog.EditorForm());
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle(), "Higher order spectral analysis");
+    EXPECT_EQ(f->UpdateButton()->text(), " Update");
     QStringList captions;
     for (int i = 0; i < f->Pages()->count(); ++i) captions << f->Pages()->tabText(i);
     EXPECT_EQ(captions.join(","), "Basic,Peaks,Bands,Order,Info,Report");

@@ -133,30 +133,60 @@ TEST(FileReadForm, ProcessAllShowsProgressAndRestoresTheReader) {
     }
 }
 
-TEST(FileReadForm, BlockSizeTakesOnlyWholeNumbers) {
+// "Block size:" hands the whole number typed to the reader, which refuses a negative one;
+// a text that is no whole number raises the conversion error. Each refusal is shown and the
+// reader keeps its block size.
+TEST(FileReadForm, BlockSizeTakesTheNumberTypedAndRefusesTheRest) {
     const struct {
         const char* Text;
         int Length;
-    } cases[] = {{"abc", 256}, {"0", 256}, {"-", 256}, {"1024", 1024}};
+        std::vector<std::string> Messages;  // one per keystroke refused
+    } cases[] = {
+        {"abc", 256,
+         {"'a' is not a valid integer value", "'ab' is not a valid integer value", "'abc' is not a valid integer value"}},
+        {"-5", 256, {"'-' is not a valid integer value", "TVec.Length can not be smaller than zero!"}},
+        {"0", 0, {}},
+        {"1024", 1024, {}},
+    };
     for (const auto& c : cases) {
         ReadFormFixture f;
         f.Form->BlockSizeBox()->setFocus();
         f.Form->BlockSizeBox()->lineEdit()->selectAll();
         QTest::keyClicks(f.Form->BlockSizeBox()->lineEdit(), c.Text);
         EXPECT_EQ(f.Reader->Length(), c.Length) << c.Text;
-        EXPECT_TRUE(f.Prompts->Messages.empty()) << c.Text;
+        EXPECT_EQ(f.Prompts->Messages, c.Messages) << c.Text;
     }
 }
 
-TEST(FileReadForm, CancelRestoresTheReader) {
+// Cancel restores the reader first, Continuous included; the close reports with the
+// reader's Continuous off, then it is restored: to the bound value after Cancel, to the
+// edited one after OK.
+TEST(FileReadForm, CancelRestoresTheReaderAndReportsWithoutContinuous) {
     for (bool cancel : {true, false}) {
         ReadFormFixture f;
+        ASSERT_TRUE(f.Reader->Continuous());
+        std::vector<bool> reportedWith;
+        f.Reader->SetOnParameterUpdate([&](TObject*) { reportedWith.push_back(f.Reader->Continuous()); });
         ClickMark(f.Form->LoopBox());
         TypeInto(f.Form->ScaleFactorEdit(), "2");
+        f.Form->ContinuousItem()->trigger();
+        ASSERT_FALSE(f.Reader->Continuous());
         QTest::mouseClick(cancel ? f.Form->CancelButton() : f.Form->OkButton(), Qt::LeftButton);
         EXPECT_EQ(EditorTemplateBytes(*f.Reader) == f.BeforeBinding, cancel) << cancel;
+        EXPECT_EQ(f.Reader->Continuous(), cancel) << cancel;
+        EXPECT_EQ(reportedWith, std::vector<bool>{false}) << cancel;
         EXPECT_FALSE(f.Reader->EditorActive());
     }
+}
+
+// The Continuous item keeps the mark it has (ticked in the form's design) through binding.
+TEST(FileReadForm, TheContinuousMarkIsNotTakenFromTheReader) {
+    ReadFormFixture f;
+    EXPECT_TRUE(f.Form->ContinuousItem()->isChecked());
+    f.Reader->SetContinuous(false);
+    f.Form->UpdateEditor(f.Reader.get(), false);
+    EXPECT_TRUE(f.Form->ContinuousItem()->isChecked());
+    EXPECT_FALSE(f.Reader->Continuous());
 }
 
 TEST(FileReadForm, ForeignSettingsFileIsRefused) {

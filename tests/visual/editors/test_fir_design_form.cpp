@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +50,11 @@ struct FirFormFixture {
     std::vector<std::string> Calls;
     std::string BeforeBinding;  // the template bytes Cancel restores
 
-    FirFormFixture(std::vector<TBandFilterRecord> Bands, TResponseType Response, bool Live) {
+    FirFormFixture(std::vector<TBandFilterRecord> Bands, TResponseType Response, bool Live,
+                   const std::function<void(TSignalFilter&)>& Settings = nullptr) {
         Filter->SetSamplingFrequency(1000);
         Filter->SetResponse(Response);
+        if (Settings) Settings(*Filter);
         Filter->Filters().AddTemplate("Bands");
         for (const TBandFilterRecord& b : Bands) Filter->Filters().Template().Add(b);
         Filter->SetOnParameterUpdate([this](TObject*) { Calls.push_back("component"); });
@@ -98,10 +102,12 @@ TEST(FirDesignRules, FactorsMatchNumpyAndConvertBack) {
         EXPECT_NEAR(DbFromFactor(r.Factor, r.Stop), r.Db, 1e-6 * (1 + r.Db)) << r.Db;
     }
     EXPECT_NEAR(PassFactorLimit(), 0.24940638318636388, 1e-12);
-    EXPECT_LT(BandLimits(bkPass).FactorMax, 0.5);
-    EXPECT_TRUE(std::isfinite(DbFromFactor(BandLimits(bkPassGain).FactorMax, false)));
+    for (TBandKind kind : {bkPass, bkStop, bkPassGain}) EXPECT_EQ(BandLimits(kind).FactorMax, 0.5) << kind;
 }
 
+// The controls right after binding or a change of the response: for the FIR designs "Auto
+// length" shows, "Length:" is disabled while automatic, "Beta:" only enabled for a manual
+// Kaiser window.
 TEST(FirDesignRules, ControlsFollowTheResponse) {
     struct Case {
         const char* Name;
@@ -109,18 +115,18 @@ TEST(FirDesignRules, ControlsFollowTheResponse) {
         TFirFilterMethod Method;
         TSignalWindowType Window;
         bool Automatic;
-        bool Designer, Processing, LengthEnabled, BetaEnabled, GridShown, OrderShown;
+        bool Designer, Processing, AutoLengthShown, LengthEnabled, BetaEnabled, GridShown, OrderShown;
     };
     const Case cases[] = {
-        {"unit", rstUnit, fimWindow, wtKaiser, true, false, false, false, false, false, false},
-        {"fir kaiser auto", rstFIR, fimWindow, wtKaiser, true, true, true, false, false, false, false},
-        {"fir kaiser manual", rstFIR, fimWindow, wtKaiser, false, true, true, true, true, false, false},
-        {"fir hanning", rstFIR, fimWindow, wtHanning, true, true, true, true, false, false, false},
-        {"fir blackman", rstFIR, fimWindow, wtBlackman, false, true, true, true, true, false, false},
-        {"fir parks", rstFIR, fimParksMcClellan, wtKaiser, false, true, true, true, false, true, false},
-        {"integrator", rstIntegrator, fimWindow, wtKaiser, true, true, false, false, false, true, false},
-        {"iir", rstIIR, fimWindow, wtKaiser, true, true, false, false, false, false, true},
-        {"median", rstMedian, fimWindow, wtKaiser, true, false, false, true, false, false, false},
+        {"unit", rstUnit, fimWindow, wtKaiser, true, false, false, false, false, false, false, false},
+        {"fir kaiser auto", rstFIR, fimWindow, wtKaiser, true, true, true, true, false, false, false, false},
+        {"fir kaiser manual", rstFIR, fimWindow, wtKaiser, false, true, true, true, true, true, false, false},
+        {"fir hanning auto", rstFIR, fimWindow, wtHanning, true, true, true, true, false, false, false, false},
+        {"fir blackman manual", rstFIR, fimWindow, wtBlackman, false, true, true, true, true, false, false, false},
+        {"hilbert parks", rstHilbert, fimParksMcClellan, wtKaiser, false, true, false, true, true, false, true, false},
+        {"integrator", rstIntegrator, fimWindow, wtKaiser, true, true, false, true, false, false, true, false},
+        {"iir", rstIIR, fimWindow, wtKaiser, true, true, false, false, false, false, false, true},
+        {"median", rstMedian, fimWindow, wtKaiser, true, false, false, false, true, false, false, false},
     };
     for (const Case& c : cases) {
         TSignalFilter f(nullptr);
@@ -131,11 +137,97 @@ TEST(FirDesignRules, ControlsFollowTheResponse) {
         const TFilterControls s = FilterControls(f);
         EXPECT_EQ(s.DesignerPage, c.Designer) << c.Name;
         EXPECT_EQ(s.ProcessingPage, c.Processing) << c.Name;
+        EXPECT_EQ(s.AutoLengthShown, c.AutoLengthShown) << c.Name;
         EXPECT_EQ(s.LengthEnabled, c.LengthEnabled) << c.Name;
         EXPECT_EQ(s.BetaEnabled, c.BetaEnabled) << c.Name;
         EXPECT_EQ(s.GridShown, c.GridShown) << c.Name;
         EXPECT_EQ(s.OrderShown, c.OrderShown) << c.Name;
     }
+}
+
+// Each handler moves only the controls it is responsible for, so what shows depends on the
+// order of the user's choices: the window list decides "Auto length" and "Beta:" by the
+// window, "Auto length" and a new response by their own rules.
+TEST(FirDesignForm, ControlsFollowTheChoicesInTheirOrder) {
+    struct Shown {
+        bool AutoLength, Length, Beta, IgnoreAtt;
+    };
+    struct Case {
+        const char* Name;
+        TSignalWindowType Window;
+        bool Automatic;
+        std::function<void(TFIRDesignForm&)> Act;
+        Shown Expected;
+    };
+    const auto window = [](TSignalWindowType W) { return [W](TFIRDesignForm& F) { F.WindowBox()->setCurrentIndex(W); }; };
+    const Case cases[] = {
+        {"bound, hanning, automatic", wtHanning, true, [](TFIRDesignForm&) {}, {true, false, false, false}},
+        {"bound, kaiser, manual", wtKaiser, false, [](TFIRDesignForm&) {}, {true, true, true, true}},
+        {"kaiser, then hanning", wtKaiser, true, window(wtHanning), {false, true, false, false}},
+        {"kaiser, then blackman", wtKaiser, false, window(wtBlackman), {false, true, true, false}},
+        {"blackman, then Hilbert", wtKaiser, false,
+         [&](TFIRDesignForm& F) {
+             window(wtBlackman)(F);
+             F.ResponseBox()->setCurrentIndex(rstHilbert);
+         },
+         {true, true, false, false}},
+        {"hanning, then auto length", wtHanning, false, [](TFIRDesignForm& F) { ClickMark(F.AutoLengthBox()); },
+         {true, false, false, false}},
+        {"kaiser, then Parks-McClellan", wtKaiser, false,
+         [](TFIRDesignForm& F) { F.FirMethodBox()->setCurrentIndex(fimParksMcClellan); }, {true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FirFormFixture f(LowPass, rstFIR, false, [&](TSignalFilter& F) {
+            F.SetWindow(c.Window);
+            F.SetAutoFilterOrder(c.Automatic);
+        });
+        c.Act(*f.Form);
+        EXPECT_EQ(!f.Form->AutoLengthBox()->isHidden(), c.Expected.AutoLength);
+        EXPECT_EQ(f.Form->LengthEdit()->isEnabled(), c.Expected.Length);
+        EXPECT_EQ(f.Form->BetaEdit()->isEnabled(), c.Expected.Beta);
+        EXPECT_EQ(f.Form->IgnoreAttBox()->isEnabled(), c.Expected.IgnoreAtt);
+    }
+}
+
+// Binding rebuilds the band rows, which runs the live update: the band check shows its
+// message, and with Live ticked the design is reported (after Load settings too).
+TEST(FirDesignForm, BindingRunsTheLiveUpdate) {
+    {
+        FirFormFixture f({Band(0, 0.2, 1, 0.1)}, rstFIR, false);
+        EXPECT_EQ(f.Form->MessageLabel()->text(), "Filter needs at least two bands (stop and/or pass)!");
+        EXPECT_FALSE(f.Form->MessageLabel()->isHidden());
+        EXPECT_TRUE(f.Calls.empty());
+    }
+    FirFormFixture f(LowPass, rstFIR, true);
+    f.Calls.clear();
+    f.Form->UpdateEditor(f.Filter.get(), false);
+    EXPECT_EQ(f.Form->MessageLabel()->text(), "Filter is OK!");
+    EXPECT_EQ(f.Calls, (std::vector<std::string>{"form", "component"}));
+}
+
+// A pick in the band-type list sets the type's gain and limits at once; the band takes them
+// when the list is left or Enter is pressed in it.
+TEST(FirDesignForm, TheBandTypeIsCommittedWhenTheListIsLeft) {
+    FirFormFixture f(LowPass, rstFIR, false);
+    f.Form->Pages()->setCurrentIndex(1);
+    f.Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form));
+    f.SelectBand(0);
+    QComboBox* type = f.Form->BandTypeBox();
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);  // "Stop band"
+    EXPECT_EQ(type->currentIndex(), bkStop);
+    EXPECT_EQ(f.Form->GainEdit()->Position(), 0);
+    EXPECT_EQ(f.Item(0).Gain, 1) << "the pick reached the band";
+    f.Form->StartEdit()->setFocus();
+    EXPECT_EQ(f.Item(0).Gain, 0);
+    EXPECT_EQ(f.Item(0).AttRipple, 2) << "the stop band's least attenuation";
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Up);  // "Pass band"
+    EXPECT_EQ(f.Item(0).Gain, 0);
+    QTest::keyClick(type, Qt::Key_Return);
+    EXPECT_EQ(f.Item(0).Gain, 1);
 }
 
 TEST(FirDesignForm, FirWithOneBandFlashesTheMessageAndDesignsNothing) {
@@ -205,14 +297,16 @@ TEST(FirDesignForm, BandEditsAndFactors) {
              EXPECT_EQ(f.Item(1).BandStart, 0.1);
              EXPECT_EQ(f.Item(1).BandEnd, 0.1);
          }},
-        {"pass factor 0.5 stays within the 6 dB limit", 0,
+        {"pass factor 0.5 is the 6 dB limit", 0,
          [](FirFormFixture& f) {
              TypeInto(f.Form->FactorEdit(), "0.5");
              QTest::keyClick(f.Form->FactorEdit(), Qt::Key_Return);
          },
          [](FirFormFixture& f) {
-             EXPECT_TRUE(std::isfinite(f.Item(0).AttRipple));
-             EXPECT_LE(f.Item(0).AttRipple, 6.0 + 1e-9);
+             EXPECT_EQ(f.Form->FactorEdit()->MaxValue(), "0.5");
+             EXPECT_NEAR(f.Item(0).AttRipple, 6.0, 1e-9);
+             // Shown again: the factor of the band's 6 dB.
+             EXPECT_NEAR(f.Form->FactorEdit()->Position(), PassFactorLimit(), 1e-5);
          }},
         {"half-typed edge keeps the band", 0,
          [](FirFormFixture& f) {

@@ -155,6 +155,24 @@ TEST(KorvaneGrid, CtrlDeleteRemovesTheCurrentRow) {
     EXPECT_EQ(f.M.Rows(), 1);
 }
 
+// Column 0, the row numbers, is 48 pixels wide whatever the data, the font or the size.
+TEST(KorvaneGrid, TheRowNumberColumnIs48PixelsWide) {
+    GridFixture f;
+    TVec large;
+    large.Size(2000000, true);
+    for (TDenseKorvane* data : std::initializer_list<TDenseKorvane*>{&f.V, &f.M, &large}) {
+        f.Grid.SetDatasource(data);
+        for (int points : {9, 14}) {
+            f.Grid.setFont(QFont(QStringLiteral("DejaVu Sans"), points));
+            f.Grid.Repaint();
+            EXPECT_EQ(f.Grid.verticalHeader()->width(), 48) << data->Length() << " values, " << points << " pt";
+        }
+    }
+    // Seven-digit row numbers and the kind are drawn small enough to be read whole.
+    f.Grid.SetCurrentCell(1, 1999990);
+    Picture(f.Grid, "korvane_grid_row_numbers");
+}
+
 TEST(KorvaneGrid, ColumnWidthZeroIsTheFormatsAdvancePlusFour) {
     GridFixture f;
     QFont font(QStringLiteral("DejaVu Sans"), 9);

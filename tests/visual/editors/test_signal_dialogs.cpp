@@ -140,6 +140,45 @@ TEST_F(SignalDialogTest, SourceListIndexIsClampedIntoTheList) {
     EXPECT_EQ(Dialog.SourceListIndex(), 0);
 }
 
+// Assigning a list leaves the index alone: a list assigned empty opens its first item once
+// it has one.
+TEST_F(SignalDialogTest, AListAssignedEmptyOpensItsFirstItemOnceFilled) {
+    TSpectrumAnalyzerList list(nullptr);
+    Dialog.SetSourceList(&list);
+    EXPECT_EQ(Dialog.SourceListIndex(), 0);
+    list.SetCount(2);
+    Dialog.Execute();
+    ASSERT_TRUE(Form);
+    EXPECT_TRUE(list.Items(0)->EditorActive());
+    EXPECT_FALSE(list.Items(1)->EditorActive());
+}
+
+// The editor of another item closes the form of the earlier one through its own close
+// sequence: its last report goes out for the earlier item, which is free for a new editor.
+TEST_F(SignalDialogTest, AnotherItemsEditorClosesTheEarlierFormThroughItsCloseSequence) {
+    TSpectrumAnalyzerList list(nullptr);
+    list.SetCount(2);
+    for (int i = 0; i < 2; ++i)
+        list.Items(i)->SetOnParameterUpdate([this, i](TObject*) { Log.push_back("component " + std::to_string(i)); });
+    Dialog.SetOnParameterUpdate([&](TObject* Sender) {
+        Log.push_back(Sender == list.Items(0) ? "dialog 0" : Sender == list.Items(1) ? "dialog 1" : "dialog ?");
+    });
+    Dialog.SetSourceList(&list);
+    Dialog.Execute();
+    QPointer<TSpectrumProbe> first = Form;
+    ASSERT_TRUE(first);
+    first->Padding->setCurrentIndex(2);
+    Dialog.SetSourceListIndex(1);
+    Dialog.Execute();
+    EXPECT_FALSE(first);
+    EXPECT_EQ(Log, (std::vector<std::string>{"dialog 0", "component 0"}));
+    EXPECT_EQ(list.Items(0)->ZeroPadding(), 4) << "the earlier form's change was undone";
+    EXPECT_FALSE(list.Items(0)->EditorActive());
+    EXPECT_FALSE(static_cast<bool>(list.Items(0)->OnDisplayUpdate()));
+    ASSERT_TRUE(Form);
+    EXPECT_TRUE(list.Items(1)->EditorActive());
+}
+
 TEST_F(SignalDialogTest, SourceAndSourceListExcludeEachOther) {
     TSpectrumAnalyzerList list(nullptr);
     list.SetCount(2);

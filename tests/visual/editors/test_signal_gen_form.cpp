@@ -226,6 +226,21 @@ TEST(SignalGenForm, LoadSettingsAsksWhetherToKeepTheEarlierTemplates) {
     std::filesystem::remove(file);
 }
 
+// Binding shows the generator's template as a new one: the generator prepares again and,
+// with Live ticked, the change is reported (so after Load settings too).
+TEST(SignalGenForm, BindingReportsTheTemplateItShowsWhenLive) {
+    for (bool live : {false, true}) {
+        GenFormFixture f(live);
+        f.Gen->Prepare();
+        ASSERT_TRUE(f.Gen->Prepared());
+        f.Calls.clear();
+        f.Form->UpdateEditor(f.Gen.get(), false);
+        EXPECT_FALSE(f.Gen->Prepared()) << live;
+        const std::vector<std::string> reported = {"form", "component"};
+        EXPECT_EQ(f.Calls, live ? reported : std::vector<std::string>()) << live;
+    }
+}
+
 TEST(SignalGenForm, ResyncWithoutASelectedRowDoesNothing) {
     GenFormFixture f;
     f.Form->Lines()->clearSelection();

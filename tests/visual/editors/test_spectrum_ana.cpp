@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -8,7 +9,11 @@
 #include <QToolButton>
 #include <QAction>
 
+#include <cmath>
+#include <functional>
+
 #include "../controls/picture_support.h"
+#include "dsp/pipeline/signal.h"
 #include "dsp/spectrum/normalization.h"
 #include "dsp/spectrum/peaks.h"
 #include "dsp/spectrum/spectrum_stats.h"
@@ -60,6 +65,76 @@ TEST_F(SpectrumEditorTest, ChoicesEnableTheControlsThatMatter) {
     f.UnwrapBox->setChecked(true);
     EXPECT_TRUE(f.RunningList->isEnabled());
     EXPECT_TRUE(Analyzer->UnwrapPhase());
+}
+
+// "Default" phase enables every phase control, "Running:" among them; only a click on
+// "Unwrap phase" ties "Running:" to the unwrapping, until the mode is chosen again.
+TEST_F(SpectrumEditorTest, DefaultPhaseEnablesRunningAndUnwrapThenDecidesIt) {
+    Analyzer->SetPhaseMode(pm360);
+    Analyzer->SetUnwrapPhase(false);
+    TSpectrumAnaForm& f = Open();
+    struct TStep {
+        const char* Name;
+        std::function<void()> Act;
+        bool Units, Unwrap, Running;
+    };
+    const auto mode = [&f](const char* Item) { f.PhaseModeList->setCurrentIndex(f.PhaseModeList->findText(Item)); };
+    const TStep steps[] = {
+        {"bound", [] {}, true, true, true},
+        {"unwrap on", [&] { Click(f.UnwrapBox); }, true, true, true},
+        {"unwrap off", [&] { Click(f.UnwrapBox); }, true, true, false},
+        {"ignore", [&] { mode("Ignore"); }, false, false, false},
+        {"default", [&] { mode("Default"); }, true, true, true},
+    };
+    for (const TStep& s : steps) {
+        s.Act();
+        EXPECT_EQ(f.PhaseUnitsList->isEnabled(), s.Units) << s.Name;
+        EXPECT_EQ(f.PhaseRangeList->isEnabled(), s.Units) << s.Name;
+        EXPECT_EQ(f.UnwrapBox->isEnabled(), s.Unwrap) << s.Name;
+        EXPECT_EQ(f.RunningList->isEnabled(), s.Running) << s.Name;
+    }
+    EXPECT_FALSE(Analyzer->UnwrapPhase());
+}
+
+// The "[dB]" after "Logarithmic span:" follows the span's list, which only "Logarithmic"
+// enables.
+TEST_F(SpectrumEditorTest, TheLogarithmicSpanShowsItsUnit) {
+    TSpectrumAnaForm& f = Open();
+    QLabel* unit = nullptr;
+    for (QLabel* label : f.LogSpanList->parentWidget()->findChildren<QLabel*>())
+        if (label->text() == "[dB]") unit = label;
+    ASSERT_NE(unit, nullptr);
+    for (bool on : {true, false}) {
+        Click(f.LogarithmicBox);
+        EXPECT_EQ(f.LogarithmicBox->isChecked(), on);
+        EXPECT_EQ(unit->isEnabled(), on);
+        EXPECT_EQ(f.LogSpanList->isEnabled(), on);
+    }
+}
+
+// An analyser that averages and is logarithmic, opened (or given such settings by Load
+// settings), shows its average in dB at once: binding rebuilds the dB display as a click on
+// "Logarithmic" does.
+TEST_F(SpectrumEditorTest, BindingRebuildsTheDbDisplayOfAnAverage) {
+    const int n = 1024;
+    TVec tone;
+    tone.Size(n);
+    for (int i = 0; i < n; ++i) tone[i] = static_cast<TSample>(2 * std::sin(2 * M_PI * 64 * i / n));
+    TSignal in(nullptr);
+    in.SetData(&tone);
+    in.SetSamplingFrequency(n);
+    Analyzer->SetInput(&in);
+    Analyzer->Stats().SetAveraging(avLinearInf);
+    Analyzer->Update();
+    Analyzer->Update();
+    const double linear = Analyzer->Amplt().Max();
+    ASSERT_NEAR(linear, 2, 1e-4);
+    Analyzer->SetLogarithmic(true);  // the setter only stores
+    ASSERT_EQ(Analyzer->Amplt().Max(), linear);
+    Open();
+    EXPECT_NEAR(Analyzer->Amplt().Max(), 20 * std::log10(linear), 1e-4);
+    EXPECT_EQ(Reports, 0);
+    Analyzer->SetInput(nullptr);
 }
 
 // Zero padding shows the number of halvings; a value no item shows is left alone.
@@ -133,9 +208,11 @@ TEST_F(SpectrumEditorTest, TheFirstVisiblePageOpens) {
     f.adjustSize();
     // and every tab whole, with no scroll arrows in the tab bar.
     const QTabBar& tabs = *f.Pages()->tabBar();
-    for (int i = 0; i < tabs.count(); ++i)
-        if (tabs.isTabVisible(i))
+    for (int i = 0; i < tabs.count(); ++i) {
+        if (tabs.isTabVisible(i)) {
             EXPECT_TRUE(tabs.rect().contains(tabs.tabRect(i))) << tabs.tabText(i).toStdString() << " cut";
+        }
+    }
     for (const QToolButton* arrow : tabs.findChildren<QToolButton*>())
         EXPECT_FALSE(arrow->isVisibleTo(&f)) << "scroll arrow " << arrow->objectName().toStdString() << " shown";
     for (int i = 0; i < f.Pages()->count(); ++i) {

@@ -132,6 +132,21 @@ TEST(TimeAnaForm, LiveReportsParametersButNotTheWindowOrTheReport) {
     }
 }
 
+// The Continuous item keeps its own mark through binding, whatever the analyser holds; a
+// click on it sets the analyser's.
+TEST(TimeAnaForm, TheContinuousMarkIsNotTakenFromTheAnalyser) {
+    TimeFormFixture f;
+    ASSERT_TRUE(f.Analyser->Continuous());
+    EXPECT_FALSE(f.Form->ContinuousItem()->isChecked());
+    f.Form->ContinuousItem()->trigger();
+    EXPECT_TRUE(f.Form->ContinuousItem()->isChecked());
+    EXPECT_TRUE(f.Analyser->Continuous());
+    f.Analyser->SetContinuous(false);
+    f.Form->UpdateEditor(f.Analyser, false);
+    EXPECT_TRUE(f.Form->ContinuousItem()->isChecked());
+    EXPECT_FALSE(f.Analyser->Continuous());
+}
+
 TEST(TimeAnaForm, CancelRestoresTheTemplateAndOkKeepsIt) {
     for (bool cancel : {true, false}) {
         TimeFormFixture f;
