@@ -1,6 +1,6 @@
 // The sound-card components' buffer thread: runs the owner's passes one after the other
 // while processing is on, each pass waiting for the device itself (at most 20 ms), and
-// turns an exception of a pass into a report to the owner.
+// turns whatever a pass raises into a report to the owner.
 //
 // Switching processing off returns only once the thread has acknowledged that no pass
 // runs and none will start, so that the owner may release the stream at once: at most one
@@ -30,6 +30,9 @@ struct TPassClock {
     // The steady clock, read in full for the counter and in whole milliseconds for the ticks.
     static TPassClock System();
 };
+
+// The report of a pass that raised neither an Exception nor a std::exception.
+inline constexpr const char* kUnknownPassFailure = "BufferThread: the pass raised an exception of an unknown kind.";
 
 // Ms checked against Ticks, the ticks that passed while it was measured (see above).
 double TickCheckedTime(double Ms, int64_t Ticks);
