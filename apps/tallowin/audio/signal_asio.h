@@ -16,10 +16,10 @@
 // is active and processes it there (a half left before the last was taken is replaced).
 // Switches are processed one at a time, whichever thread runs them, and only for the run
 // they came in: once Stop has begun none starts, and Stop returns (and stops the driver)
-// only after the one under way has ended. Processing allocates nothing. A switch that
-// fails (a conversion the build cannot write, a handler that raises) stops the switches;
-// the owning thread then stops the component and raises the message from the event loop
-// (WM_AUDIO_ERROR).
+// only after the one under way has ended. Processing allocates nothing (but for the event
+// of a message it posts to the owning thread). A switch that fails (a conversion the
+// build cannot write, a handler that raises) stops the switches; the owning thread then
+// stops the component and raises the message from the event loop (WM_AUDIO_ERROR).
 //
 // ProcessingTime is the last switch's processing time, checked against the tick count
 // (buffer_thread.h); MaxProcessingTime the worst of them since Start.

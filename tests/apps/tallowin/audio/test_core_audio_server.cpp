@@ -117,8 +117,8 @@ TEST(CoreAudioServer, PlayedFixtureReturnsFromTheMonitorBitForBit) {
     std::string error;
     std::thread player([&] {
         const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 2};
-        // Two seconds ahead: with the client library's default (a quarter of a second) a
-        // player that a busy machine kept waiting left a gap of silence inside the fixture.
+        // Two seconds ahead (the client library's default is a quarter of a second), so that
+        // a player a busy machine keeps waiting leaves no gap of silence inside the fixture.
         pa_buffer_attr attr;
         attr.maxlength = attr.prebuf = attr.minreq = attr.fragsize = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(2 * PA_USEC_PER_SEC, &spec));
