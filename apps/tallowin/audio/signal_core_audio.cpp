@@ -207,9 +207,19 @@ TDeviceKey TSignalCoreAudio::KeyOf(const TAudioEndpoint& Endpoint) const {
 
 void TSignalCoreAudio::GetSupportedSamplingFrequencies(TStringList& Dst) {
     Dst.Clear();
+    FFormatsUnanswered = false;
     if (FDevice.Id.empty()) return;
-    // What IsFormatSupported answers for each rate, from the device's kept answer.
-    const TPcmCapabilities taken = FFormats->Get(KeyOf(FDevice));
+    // What IsFormatSupported answers for each rate, from the device's answer.
+    TPcmCapabilities taken;
+    if (!FFormats->Get(KeyOf(FDevice), taken)) {
+        FFormatsUnanswered = true;
+        FErrorMessage = "pAudioClient.IsFormatSupported: The audio endpoint device did not answer.";
+        return;
+    }
+    if (taken.Error != 0) {
+        FErrorMessage = CallError("pAudioClient.IsFormatSupported", taken.Error, ".");
+        return;
+    }
     for (unsigned rate : TDeviceFormats::Rates())
         if (taken.Takes(PcmKindOf(FPrecisionHw), rate)) Dst.Add(std::to_string(rate));
 }
