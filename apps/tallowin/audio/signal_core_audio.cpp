@@ -439,9 +439,12 @@ void TSignalCoreAudio::HandleNotice(const TOwnerNotice& Notice) {
         case WM_AUDIO_FILL_OUTPUT: FillOutputBuffers(); break;
         case WM_AUDIO_INPUT_READY: DeliverInputBuffers(); break;
         case WM_AUDIO_STOPPED: Stop(); break;
-        // A server that does not answer fails the stream too, and that failure is reported.
+        // The volume set on the stream before holds on the new one; one that cannot be set
+        // again is reported (the run goes on at the server's volume).
         case kServerStreamRenewed:
-            if (FServerGain >= 0) FServerVolume.Set(FServerGain);
+            if (FServerGain >= 0 && !FServerVolume.Set(FServerGain))
+                throw Exception(
+                    "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
             break;
         case WM_AUDIO_ERROR: {
             const std::string message = FThreadError;

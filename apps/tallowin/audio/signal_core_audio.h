@@ -102,7 +102,8 @@ class TSignalCoreAudio : public TSignalList {
     // The open stream's own volume, 0..1, a linear gain. Over a sound server it is the
     // server's volume of the stream (its sink input or source output; a new stream starts
     // at the volume the server gives it, and a volume set holds for the stream's life, also
-    // when an xrun makes the server's stream anew). On any other device it is a gain that
+    // when an xrun makes the server's stream anew: one that cannot be set on the new stream
+    // is raised from the event loop). On any other device it is a gain that
     // the derived class applies where it converts the packets; it lasts for the component's
     // life on its endpoint (1 when an endpoint is selected), as a session's volume does, so
     // a later stream starts with it. While no stream is open Volume reads the value last
