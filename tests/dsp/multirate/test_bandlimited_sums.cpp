@@ -5,9 +5,8 @@
 // vector forms may only differ by the rounding of the sums. Ratios are those the rate
 // converter plans for its band-limited stage at ripples that reach every tier of its
 // filter, blocks from 37 samples to 65536, one block and many, real and complex, fixed and
-// variable positions. Every output must also be,
-// bit for bit, what the kernels give for it: the taps by MulC and Add, their sum with the
-// samples by DotProd.
+// variable positions. Every output must also be, bit for bit, what the kernels give for it:
+// the taps by MulC and Add, their sum with the samples by DotProd.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
