@@ -90,7 +90,8 @@ bool RunProbe(TShared& S, TProbe& Probe) {
     Probe.Result = found;
     Probe.Answered = answered;
     Probe.Done = true;
-    S.UnderWay.erase(std::find_if(S.UnderWay.begin(), S.UnderWay.end(), [&](const auto& p) { return p.get() == &Probe; }));
+    S.UnderWay.erase(
+        std::find_if(S.UnderWay.begin(), S.UnderWay.end(), [&](const auto& p) { return p.get() == &Probe; }));
     const bool keep = answered && !S.Stopped && Probe.Generation == S.Generation && !S.Find(Probe.Key);
     if (keep) S.Known.push_back({Probe.Key, found});
     S.Changed.notify_all();

@@ -6,13 +6,15 @@
 // whose opening hangs (a sound server or a JACK server that stopped answering) holds only
 // that thread. Get answers with the kept answer, or waits for the device's probe (the one
 // under way, or one it starts) at most WaitMs and then goes on without an answer; a probe
-// that a wait gave up on is not waited for again, and its answer, when it comes, is kept and
-// told through Ready. ProbeInBackground asks a list of devices ahead, one after the other,
-// and tells each answer through Ready. Ready is called on the probing thread and must not
-// call into this object. No device is probed twice at the same time. Only answers are kept: a device that could not be opened is asked again the
-// next time. Halt drops the queued probes and waits at most WaitMs for the ones under way
-// (not for those a wait gave up on), so that the device may then be opened for a stream. Forget drops the queued probes and
-// every answer (the devices were listed again); an answer under way is then not kept.
+// that a wait gave up on is not waited for again, and its answer, when it comes, is kept
+// and told through Ready. ProbeInBackground asks a list of devices ahead, one after the
+// other, and tells each answer through Ready. Ready is called on the probing thread and
+// must not call into this object. No device is probed twice at the same time. Only answers
+// are kept: a device that could not be opened is asked again the next time. Halt drops the
+// queued probes and waits at most WaitMs for the ones under way (not for those a wait gave
+// up on), so that the device may then be opened for a stream. Forget drops the queued
+// probes and every answer (the devices were listed again); an answer under way is then not
+// kept.
 //
 // Threads: every member may be called from any thread. The destructor drops what is
 // queued, tells nothing more through Ready and waits at most WaitMs for the probes under

@@ -23,7 +23,8 @@ TEST(CoreAudioAllocation, PassesAllocateNothingOnceStarted) {
     // A second of a tone, two channels, and no frame beyond it.
     std::vector<int16_t> tone;
     for (int i = 0; i < 48000; ++i)
-        for (int c = 0; c < 2; ++c) tone.push_back(int16_t(std::lround(12000 * std::sin(2 * M_PI * (440.0 + 110 * c) * i / 48000))));
+        for (int c = 0; c < 2; ++c)
+            tone.push_back(int16_t(std::lround(12000 * std::sin(2 * M_PI * (440.0 + 110 * c) * i / 48000))));
     audio_test::WriteBytes(audio_test::CaptureFixture(), audio_test::Int16Bytes(tone));
     TCaptureLimit limit(48000);
     // The packets counted: from the tenth (the converters have taken their first blocks)

@@ -310,7 +310,8 @@ TEST(CoreAudioServer, AVolumeThatCannotBeSetAgainIsReported) {
     stall = true;
     ASSERT_TRUE(WaitUntil([&] { return out.Xruns() > xruns; }));
     EXPECT_TRUE(WaitUntil([&] { return !raised.Message.empty(); }, kPatience));
-    EXPECT_EQ(raised.Message, "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
+    EXPECT_EQ(raised.Message,
+              "ISimpleAudioVolume.SetMasterVolume: The stream volume could not be set on the sound server.");
     EXPECT_TRUE(out.Active());
     setenv("PULSE_SERVER", scope.Server.Address().c_str(), 1);
     out.Stop();
